@@ -1,0 +1,91 @@
+# One way to declare every library, shared module, tool and test suite of the tree.
+
+set(VELTRANE_WARNINGS -Wall -Wextra -Wshadow -Wimplicit-fallthrough)
+
+if(VELTRANE_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VELTRANE_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
+# Collects the .cpp files of a folder (not of its tests/ or bench/ subfolders).
+function(veltrane_collect_sources out dir)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+    list(FILTER found EXCLUDE REGEX "/(tests|bench)/")
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# veltrane_add_library(NAME name [DIR dir] [SOURCES ...] [PUBLIC_INCLUDES ...] [DEPS ...] [PRIVATE_DEPS ...])
+# A static, position-independent library with the alias veltrane::name. Without SOURCES every .cpp
+# below DIR (default: the current folder) except tests/ and bench/ is compiled.
+function(veltrane_add_library)
+    cmake_parse_arguments(ARG "" "NAME;DIR" "SOURCES;PUBLIC_INCLUDES;DEPS;PRIVATE_DEPS;DEFINITIONS" ${ARGN})
+    if(NOT ARG_DIR)
+        set(ARG_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+    if(NOT ARG_SOURCES)
+        veltrane_collect_sources(ARG_SOURCES "${ARG_DIR}")
+    endif()
+    add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+    add_library(veltrane::${ARG_NAME} ALIAS ${ARG_NAME})
+    if(NOT ARG_PUBLIC_INCLUDES)
+        set(ARG_PUBLIC_INCLUDES "${ARG_DIR}")
+    endif()
+    target_include_directories(${ARG_NAME} PUBLIC ${ARG_PUBLIC_INCLUDES})
+    target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_WARNINGS})
+    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    if(ARG_DEFINITIONS)
+        target_compile_definitions(${ARG_NAME} PUBLIC ${ARG_DEFINITIONS})
+    endif()
+endfunction()
+
+# veltrane_add_module(NAME name SOURCES ... DEPS ...)
+# A shared module named without the "lib" prefix, exporting only what its sources mark visible.
+function(veltrane_add_module)
+    cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+    add_library(${ARG_NAME} MODULE ${ARG_SOURCES})
+    set_target_properties(${ARG_NAME} PROPERTIES PREFIX "")
+    target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_WARNINGS})
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
+    target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic -Wl,--exclude-libs,ALL)
+endfunction()
+
+# veltrane_add_tool(NAME name SOURCES ... DEPS ...)
+function(veltrane_add_tool)
+    cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+    add_executable(${ARG_NAME} ${ARG_SOURCES})
+    target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_WARNINGS})
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# veltrane_add_tests(NAME name [DIR dir] [SOURCES ...] DEPS ... [PROPERTIES ...])
+# One GoogleTest executable per library; without SOURCES every .cpp in DIR (default: ./tests).
+function(veltrane_add_tests)
+    if(NOT VELTRANE_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "NAME;DIR;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+    if(NOT ARG_DIR)
+        set(ARG_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+    endif()
+    if(NOT ARG_SOURCES)
+        file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    add_executable(${ARG_NAME} ${ARG_SOURCES})
+    target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_WARNINGS})
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${ARG_NAME} PRIVATE
+        VELTRANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        VELTRANE_BINARY_DIR="${PROJECT_BINARY_DIR}"
+        VELTRANE_TEST_DATA_DIR="${ARG_DIR}/data")
+    gtest_discover_tests(${ARG_NAME}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+endfunction()

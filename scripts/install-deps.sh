@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the build, the tools and the tests use. Safe to run again.
+set -euo pipefail
+
+packages=(
+    # toolchain and test framework
+    build-essential cmake ninja-build ccache lld pkg-config python3
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    # core services and engine
+    librapidxml-dev libfftw3-dev libsoxr-dev libsndfile1-dev libboost-dev
+    libboost-serialization-dev
+    # presets
+    libhunspell-dev nlohmann-json3-dev libutfcpp-dev robin-map-dev libsqlite3-dev zlib1g-dev
+    zip unzip locales
+    # JUCE as installed by Debian, with the system libraries it links
+    juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libgl-dev libx11-dev
+    libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libxrender-dev
+    libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
+    # VST 2 interface header
+    fst-dev
+    # headless editor tests
+    xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The preset archive must not depend on the user's number format: tests write under de_DE.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    $sudo locale-gen >/dev/null
+fi

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+build_dir="${VELTRANE_BUILD_DIR:-build/dev}"
+jobs="${VELTRANE_JOBS:-$(nproc)}"
+
+cmake --preset dev -B "$build_dir" >/dev/null
+cmake --build "$build_dir" --parallel "$jobs"
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 900
