@@ -12,9 +12,9 @@
 
 using Kestavo::CLog;
 using Kestavo::LogConfig;
-using Kestavo::Test::CoutCapture;
-using Kestavo::Test::RunDriver;
-using Kestavo::Test::TempFolder;
+using Kestavo::TestSupport::CoutCapture;
+using Kestavo::TestSupport::RunDriver;
+using Kestavo::TestSupport::TempFolder;
 
 namespace
 {
@@ -207,7 +207,7 @@ TEST(CLogTest, CategoryTableInsertsOnceUnderConcurrency)
 
 TEST(CLogTest, CaptureSeesMessagesWithoutAnyOutput)
 {
-    Kestavo::Test::LogCapture capture;
+    Kestavo::TestSupport::LogCapture capture;
     CLog::Log("preset", LogLevel::Notice, "Loaded ", 3, " presets at ", 0.5);
     EXPECT_TRUE(capture.Contains("preset", LogLevel::Notice, "Loaded 3 presets at 0.5"))
         << capture.Dump();

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <sstream>
 
-namespace Kestavo::Test
+namespace Kestavo::TestSupport
 {
 /** Captures what is streamed to std::cout while it lives. */
 class CoutCapture
@@ -22,4 +22,4 @@ private:
     std::ostringstream mText;
     std::streambuf* mPrevious;
 };
-} // namespace Kestavo::Test
+} // namespace Kestavo::TestSupport

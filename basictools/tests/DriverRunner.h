@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace Kestavo::Test
+namespace Kestavo::TestSupport
 {
 struct DriverResult
 {
@@ -74,4 +74,4 @@ inline DriverResult RunDriver(const TempFolder& folder, const std::vector<std::s
     result.mStderr = TempFolder::Read(errPath);
     return result;
 }
-} // namespace Kestavo::Test
+} // namespace Kestavo::TestSupport

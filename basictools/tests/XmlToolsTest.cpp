@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 using namespace Kestavo;
-using Kestavo::Test::LogCapture;
-using Kestavo::Test::TempFolder;
+using Kestavo::TestSupport::LogCapture;
+using Kestavo::TestSupport::TempFolder;
 
 namespace
 {
