@@ -317,10 +317,12 @@ TEST_F(PerfLoggerTest, WorkerPrintsToStandardOutputAndStopsWithTheLastGroup)
     CoutCapture capture;
     {
         auto group = PerfLogger::Register({"process"});
-        EXPECT_TRUE(PerfLogger::GetInstance().IsThreadRunning());
+        PerfLogger& logger = PerfLogger::GetInstance();
+        EXPECT_TRUE(logger.IsThreadRunning());
+        // Two whole periods with samples; the capture is read once the worker has stopped.
+        const int64_t first = logger.GetPeriodCount();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (capture.Text().find("process| Avg: 7us") == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline)
+        while (logger.GetPeriodCount() < first + 3 && std::chrono::steady_clock::now() < deadline)
         {
             group->AddSample(0, 7000);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
