@@ -204,6 +204,7 @@ TEST_F(ResourcesTest, SearchListOrderAndNoWorkingDirectory)
         d + "/Kestavo/basictools_tests/resources/",
     };
     EXPECT_EQ(resources.GetResourcePaths(), expected);
+    EXPECT_EQ(resources.GetUserDataFolder(), d + "/Kestavo/basictools_tests/");
 }
 
 TEST_F(ResourcesTest, AddNewResourcesPathPutsOneEntryInFront)
