@@ -99,8 +99,8 @@ void CLog::WriteText(std::string_view category, LogLevel level, std::string_view
     const std::string line = mCsvFormat.load(std::memory_order_relaxed)
                                  ? FormatCsvLine(category, level, text)
                                  : FormatLine(category, level, text);
-    const bool configured = mFileOpen.load(std::memory_order_relaxed) ||
-                            mLogInRelease.load(std::memory_order_relaxed);
+    const bool configured =
+        mFileOpen.load(std::memory_order_relaxed) || mLogInRelease.load(std::memory_order_relaxed);
     // A line that only a sink enabled is not written out.
     if (configured && mCategories.IsEnabled(category, level, LogLevel::Warning))
     {
@@ -144,8 +144,7 @@ void CLog::WriteText(std::string_view category, LogLevel level, std::string_view
     }
 }
 
-std::string CLog::FormatLine(std::string_view category, LogLevel level,
-                             std::string_view text) const
+std::string CLog::FormatLine(std::string_view category, LogLevel level, std::string_view text) const
 {
     std::ostringstream line;
     line.imbue(std::locale::classic());
@@ -202,8 +201,7 @@ LogLevel CLog::LevelFromName(std::string_view name)
 void CLog::SetCategoryLevel(const std::string& category, LogLevel level)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    std::cout << "[LOG] Setting category " << category << " to level " << LevelName(level)
-              << "\n";
+    std::cout << "[LOG] Setting category " << category << " to level " << LevelName(level) << "\n";
     std::cout.flush();
     mCategories.Set(category, level);
 }
@@ -355,8 +353,7 @@ LogConfig CLog::ParseLogConf(const std::string& path)
         }
         else if (config.mCategories.find(key) == config.mCategories.end())
         {
-            config.mCategories.emplace(key,
-                                       debugAll > 0 ? LogLevel::Debug : LevelFromName(value));
+            config.mCategories.emplace(key, debugAll > 0 ? LogLevel::Debug : LevelFromName(value));
         }
     }
     return config;

@@ -59,7 +59,8 @@ public:
      * output file name. The caller holds GetMutex().
      * @thread message
      */
-    void InitLog(const std::string& confPath, const std::string& outputOverride, bool reportMissing);
+    void InitLog(const std::string& confPath, const std::string& outputOverride,
+                 bool reportMissing);
 
     /** The mutex that guards configuration changes; InitLog's callers hold it. */
     std::mutex& GetMutex() { return mMutex; }
@@ -98,7 +99,8 @@ public:
      * Installs a message sink (null removes it). While a sink is installed every category is
      * enabled from `minLevel` up to Error, even with logging otherwise off, and each message goes
      * to the sink as well. Levels Except and Assert keep following the configuration, so a sink
-     * does not make CLog::Assert throw. Not owned; meant for tests (see tests/support/LogCapture.h).
+     * does not make CLog::Assert throw. Not owned; meant for tests (see
+     * tests/support/LogCapture.h).
      * @thread any
      */
     void SetMessageSink(ILogMessageSink* sink, LogLevel minLevel = LogLevel::Debug);

@@ -1,14 +1,14 @@
+#include "Resources.h"
+
 #include "DynamicLibrary.h"
 #include "LogCapture.h"
 #include "PathTools.h"
-#include "Resources.h"
 #include "TempFolder.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
 
@@ -171,8 +171,7 @@ TEST(PathToolsTest, SharedDataFoldersFromXdgDataDirs)
         EXPECT_EQ(GetSharedDataFolders(), (std::vector<std::string>{"/opt/share", "/usr/share"}));
     }
     ScopedEnvironment dirs("XDG_DATA_DIRS", std::nullopt);
-    EXPECT_EQ(GetSharedDataFolders(),
-              (std::vector<std::string>{"/usr/local/share", "/usr/share"}));
+    EXPECT_EQ(GetSharedDataFolders(), (std::vector<std::string>{"/usr/local/share", "/usr/share"}));
 }
 
 TEST(PathToolsTest, ModulePathIsAbsolute)
