@@ -63,6 +63,13 @@ public:
     /** Writes every queued realtime message now. @thread message */
     void FlushRealtime();
 
+    /**
+     * Stops the thread that writes realtime messages (after writing what is queued); called at
+     * module teardown so no thread runs this module's code once it is unloaded.
+     * @thread message
+     */
+    void StopRealtimeWriter();
+
     /** Formats the stream's text into one line and writes it. @thread any */
     void WriteStream(std::string_view category, LogLevel level, const std::ostringstream& stream);
 
