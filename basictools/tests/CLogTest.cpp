@@ -386,3 +386,13 @@ TEST(CLogTest, ReinitWithoutConfKeepsTheOpenLogAndOverrideMovesIt)
     EXPECT_NE(TempFolder::Read(second).find("| gui         | info    | moved\n"),
               std::string::npos);
 }
+
+TEST(CLogTest, SetCategoryLevelReportsAndAddsTheCategory)
+{
+    CLog& log = CLog::GetInstance();
+    CoutCapture capture;
+    log.SetCategoryLevel("level_editor_test", LogLevel::Notice);
+    EXPECT_EQ(capture.Text(), "[LOG] Setting category level_editor_test to level notice\n");
+    EXPECT_TRUE(log.HasCategory("level_editor_test"));
+    EXPECT_EQ(log.GetCategoryLevels().at("level_editor_test"), LogLevel::Notice);
+}
