@@ -349,3 +349,14 @@ TEST(XMLReaderTest, LoadsRootnodeOrLogsWhyNot)
 
     EXPECT_THROW(XMLReader(folder.Write("bad.xml", "<rootnode><a></rootnode")), CException);
 }
+
+TEST(XmlToolsTest, DocumentFileParseErrorsWriteBackslashesAsSlashes)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("odd\\name.xml", "<rootnode><a></rootnode");
+    std::unique_ptr<XmlDocument> holder;
+    const std::string message = MessageOf([&] { ParseXmlDocumentFile(path, holder); });
+    EXPECT_EQ(message.rfind("Failed to parse file: " + folder.File("odd/name.xml") + "\n", 0), 0u)
+        << message;
+    EXPECT_EQ(holder, nullptr);
+}
