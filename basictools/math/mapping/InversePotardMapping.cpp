@@ -14,11 +14,11 @@ float CheckedMin(float min, float max)
     const bool bothNegative = !(min >= 0.0f) && !(max >= 0.0f);
     if (!bothPositive && !bothNegative)
     {
-        throw CException("Inverse Mapping range should not cross 0 value", __FILE__, __LINE__);
+        KESTAVO_THROW("Inverse Mapping range should not cross 0 value");
     }
     if (!(min < max))
     {
-        throw CException("Max value must be bigger than min value", __FILE__, __LINE__);
+        KESTAVO_THROW("Max value must be bigger than min value");
     }
     return min;
 }

@@ -70,10 +70,9 @@ std::optional<float> ReadFloat(std::string_view text)
 
 [[noreturn]] void ThrowMalformed(std::string_view text)
 {
-    throw CException("Not well formed mapping tag " + std::string(text) +
-                         " - Expected: Type(Order,Center), where order is a float and type can "
-                         "be X,InvX,Exp,BipolarExp,BipolarX",
-                     __FILE__, __LINE__);
+    KESTAVO_THROW("Not well formed mapping tag " + std::string(text) +
+                  " - Expected: Type(Order,Center), where order is a float and type can be "
+                  "X,InvX,Exp,BipolarExp,BipolarX");
 }
 } // namespace
 
@@ -132,7 +131,7 @@ PotardMappingHolder& MakeMapping(PotardMappingHolder& holder, unsigned type, flo
             holder = PotardMappingHolder(SemiToneToFreqMapping(order, center));
             break;
         default:
-            throw CException("Potard Mapping not found.", __FILE__, __LINE__);
+            KESTAVO_THROW("Potard Mapping not found.");
     }
     return holder;
 }
@@ -184,6 +183,6 @@ PotardMappingHolder& MakeMappingFromName(PotardMappingHolder& holder, std::strin
             return MakeMapping(holder, type, order, center);
         }
     }
-    throw CException("Potard Mapping not found " + std::string(text), __FILE__, __LINE__);
+    KESTAVO_THROW("Potard Mapping not found " + std::string(text));
 }
 } // namespace Kestavo::PotardMappingUtils
