@@ -1,13 +1,13 @@
+#include "Params/ParameterNotifier.h"
+
 #include "LogCapture.h"
 #include "Params/BaseParameter.h"
 #include "Params/GuiParamController.h"
 #include "Params/IParamManager.h"
 #include "Params/InternalParam.h"
-#include "Params/ParameterNotifier.h"
-
-#include <gtest/gtest.h>
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -116,7 +116,8 @@ TEST(ParameterNotifierTest, ListenerRemovedDuringNotificationIsStillCalledButDes
     notifier.AddListener(4, &second, false);
     notifier.AddListener(4, third.get(), false);
 
-    first.mOnCall = [&] {
+    first.mOnCall = [&]
+    {
         notifier.RemoveListener(4, &second);
         third.reset();
     };

@@ -1,11 +1,10 @@
-#include "Params/InternalParam.h"
-#include "Params/ParameterNotifier.h"
 #include "Params/VstParam.h"
 
+#include "Params/InternalParam.h"
+#include "Params/ParameterNotifier.h"
+
 #include <gtest/gtest.h>
-
 #include <pluginterfaces/base/ustring.h>
-
 #include <string>
 #include <vector>
 
@@ -205,7 +204,8 @@ TEST(VstParamTest, SetNameFillsTitles)
 TEST(VstParamTest, Utf8NamesBecomeUtf16)
 {
     ParameterDescriptors descriptor = Continuous(0.0f, 1.0f);
-    descriptor.display_name = "Gr\xC3\xB6\xC3\x9F" "e \xF0\x9F\x8E\xB5";
+    descriptor.display_name = "Gr\xC3\xB6\xC3\x9F"
+                              "e \xF0\x9F\x8E\xB5";
     const auto param = MakeParam(descriptor);
     const Vst::TChar* title = param->getInfo().title;
     EXPECT_EQ(title[2], 0x00F6);

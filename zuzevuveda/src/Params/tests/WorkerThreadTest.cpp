@@ -1,10 +1,9 @@
 #include "Params/WorkerThread.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <system_error>
 #include <thread>
