@@ -8,7 +8,7 @@
 #include <string>
 
 using namespace Kestavo;
-using Kestavo::Test::LogCapture;
+using Kestavo::TestSupport::LogCapture;
 
 namespace
 {
