@@ -37,8 +37,8 @@ TEST(WriteParametersXmlTest, MatchesTheGoldenFile)
     const Kestavo::TestSupport::TempFolder folder;
     const std::string path = folder.File("params.xml");
     ASSERT_TRUE(WriteParametersXml(path, kInstrument));
-    const std::string golden = Kestavo::TestSupport::TempFolder::Read(std::string(VELTRANE_TEST_DATA_DIR) +
-                                                               "/parameters.golden.xml");
+    const std::string golden = Kestavo::TestSupport::TempFolder::Read(
+        std::string(VELTRANE_TEST_DATA_DIR) + "/parameters.golden.xml");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(path), golden);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
