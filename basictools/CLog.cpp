@@ -477,6 +477,7 @@ std::string CLog::ExpandOutputFileVariable(const std::string& value, const std::
 void CLog::InitLog(const std::string& confPath, const std::string& outputOverride,
                    bool reportMissing)
 {
+    bool replaced = false;
     if (confPath.empty())
     {
         PrintLine("#### Log conf file empty.");
@@ -503,11 +504,17 @@ void CLog::InitLog(const std::string& confPath, const std::string& outputOverrid
             mCsvFormat.store(mConfig.mCsvFormat);
             mOutputColors.store(mConfig.mOutputColors);
             UpdateActive();
+            replaced = true;
         }
     }
     if (!outputOverride.empty())
     {
         mConfig.mOutputFile = outputOverride;
+    }
+    else if (!replaced)
+    {
+        // Reopening the same name would truncate the log being written (or advance the rotation).
+        return;
     }
     OpenOutput(mConfig.mOutputFile, mConfig.mExtendedFilename, mConfig.mRotation);
 }
