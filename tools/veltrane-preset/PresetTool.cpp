@@ -100,8 +100,7 @@ int Dump(const std::filesystem::path& path)
     return 0;
 }
 
-template <typename Integer>
-bool ParseInteger(const std::string& text, Integer& value)
+template <typename Integer> bool ParseInteger(const std::string& text, Integer& value)
 {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();

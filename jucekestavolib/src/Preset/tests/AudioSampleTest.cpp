@@ -1,10 +1,10 @@
-#include "LogCapture.h"
 #include "Preset/AudioSample.h"
+
+#include "LogCapture.h"
 #include "TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 using namespace Kestavo::JuceKestavoLib;
 using Kestavo::Test::LogCapture;
@@ -12,8 +12,8 @@ using Kestavo::Test::TempFolder;
 
 namespace
 {
-const std::string kHeader = std::string("\x01\x16", 2) + "serialization::archive" +
-                            std::string("\x01\x0a\x00\x00\x00", 5);
+const std::string kHeader =
+    std::string("\x01\x16", 2) + "serialization::archive" + std::string("\x01\x0a\x00\x00\x00", 5);
 
 AudioSample Named(const std::string& path, std::int32_t folderIndex)
 {
@@ -57,7 +57,8 @@ TEST(AudioSampleTest, LongPathsAreCut)
     EXPECT_EQ(sample.pathLength, 255u);
     EXPECT_EQ(sample.GetPath(), std::string(255, 'p'));
     EXPECT_EQ(sample.path[255], '\0');
-    EXPECT_EQ(DeserializeAudioSample(SerializeAudioSample(sample)).GetPath(), std::string(255, 'p'));
+    EXPECT_EQ(DeserializeAudioSample(SerializeAudioSample(sample)).GetPath(),
+              std::string(255, 'p'));
 }
 
 TEST(AudioSampleTest, EmptyInputsGiveTheEmptyRecordSilently)

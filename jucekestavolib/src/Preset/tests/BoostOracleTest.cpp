@@ -11,7 +11,6 @@
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 using namespace Kestavo::JuceKestavoLib;
@@ -40,12 +39,11 @@ struct MirrorId
     std::string note;
     std::map<std::string, std::string> metadata;
 
-    template <class Archive>
-    void serialize(Archive& ar, unsigned /*version*/)
+    template <class Archive> void serialize(Archive& ar, unsigned /*version*/)
     {
-        ar & name & pack & instrumentId & soundDesigner & legacyType & legacyCharacteristics;
-        ar & isFactory & isFavorite & comment & saveTime & instrumentVersion;
-        ar & flagA & flagB & flagC & mode & variationIndex & productIds & note & metadata;
+        ar& name& pack& instrumentId& soundDesigner& legacyType& legacyCharacteristics;
+        ar& isFactory& isFavorite& comment& saveTime& instrumentVersion;
+        ar& flagA& flagB& flagC& mode& variationIndex& productIds& note& metadata;
     }
 };
 
@@ -57,10 +55,9 @@ struct MirrorPreset
     std::map<std::string, float> parameters;
     std::map<std::string, std::string> stringParameters;
 
-    template <class Archive>
-    void serialize(Archive& ar, unsigned /*version*/)
+    template <class Archive> void serialize(Archive& ar, unsigned /*version*/)
     {
-        ar & id & children & childParts & parameters & stringParameters;
+        ar& id& children& childParts& parameters& stringParameters;
     }
 };
 
@@ -68,11 +65,7 @@ struct MirrorFactoryModified
 {
     bool isFavorite = false;
 
-    template <class Archive>
-    void serialize(Archive& ar, unsigned /*version*/)
-    {
-        ar & isFavorite;
-    }
+    template <class Archive> void serialize(Archive& ar, unsigned /*version*/) { ar& isFavorite; }
 };
 
 struct MirrorFile
@@ -80,11 +73,7 @@ struct MirrorFile
     std::string path;
     std::string data;
 
-    template <class Archive>
-    void serialize(Archive& ar, unsigned /*version*/)
-    {
-        ar & path & data;
-    }
+    template <class Archive> void serialize(Archive& ar, unsigned /*version*/) { ar& path& data; }
 };
 } // namespace
 

@@ -1,13 +1,13 @@
+#include "Preset/PresetArchive.h"
+
 #include "LogCapture.h"
 #include "Preset/ArchiveException.h"
-#include "Preset/PresetArchive.h"
 #include "Preset/PresetData.h"
-
-#include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -186,14 +186,15 @@ TEST_P(PresetArchiveFloatTest, FloatsUseEightSignificantDigits)
     EXPECT_EQ(Read(text).parameters.at("A"), preset.parameters.at("A"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, PresetArchiveFloatTest,
-                         ::testing::Values(FloatCase{0.5f, "0.5"}, FloatCase{1.0f / 3.0f, "0.33333334"},
-                                           FloatCase{0.00001f, "9.9999997e-06"}, FloatCase{0.0f, "0"},
-                                           FloatCase{1.0f, "1"}, FloatCase{-0.25f, "-0.25"},
-                                           FloatCase{123456789.0f, "1.2345679e+08"},
-                                           FloatCase{std::numeric_limits<float>::quiet_NaN(), "0"},
-                                           FloatCase{std::numeric_limits<float>::infinity(), "0"},
-                                           FloatCase{-std::numeric_limits<float>::infinity(), "0"}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, PresetArchiveFloatTest,
+    ::testing::Values(FloatCase{0.5f, "0.5"}, FloatCase{1.0f / 3.0f, "0.33333334"},
+                      FloatCase{0.00001f, "9.9999997e-06"}, FloatCase{0.0f, "0"},
+                      FloatCase{1.0f, "1"}, FloatCase{-0.25f, "-0.25"},
+                      FloatCase{123456789.0f, "1.2345679e+08"},
+                      FloatCase{std::numeric_limits<float>::quiet_NaN(), "0"},
+                      FloatCase{std::numeric_limits<float>::infinity(), "0"},
+                      FloatCase{-std::numeric_limits<float>::infinity(), "0"}));
 
 TEST(PresetArchiveTest, NonFiniteValuesBecomeZeroInTheObject)
 {
@@ -344,10 +345,10 @@ TEST_P(PresetArchiveVersionTest, EveryReadableVersionReads)
     {
         EXPECT_EQ(id.name, "Old");
         EXPECT_EQ(id.pack, "Factory");
-        EXPECT_TRUE(id.flagB);  // A = 7
-        EXPECT_TRUE(id.flagA);  // B = 8
-        EXPECT_TRUE(id.flagC);  // C = 9
-        EXPECT_EQ(id.mode, 1);  // M = 5
+        EXPECT_TRUE(id.flagB); // A = 7
+        EXPECT_TRUE(id.flagA); // B = 8
+        EXPECT_TRUE(id.flagC); // C = 9
+        EXPECT_EQ(id.mode, 1); // M = 5
         EXPECT_EQ(preset.parameters.at("Label"), 0.25f);
         EXPECT_TRUE(preset.stringParameters.empty());
         return;
@@ -482,10 +483,10 @@ std::vector<BadInput> BadInputs()
         {"text longer than the input",
          "22 serialization::archive 10 0 7 0 7 1152921504606846976 abc", "input stream error"},
         {"text length beyond 64 bits",
-         "22 serialization::archive 10 0 7 0 7 99999999999999999999999 abc",
-         "input stream error"},
-        {"huge parameter count", good.substr(0, good.find(" 0 0 1 0 0 0 1 A")) +
-                                     " 0 0 18446744073709551615 0 0 0 1 A 0.5\n",
+         "22 serialization::archive 10 0 7 0 7 99999999999999999999999 abc", "input stream error"},
+        {"huge parameter count",
+         good.substr(0, good.find(" 0 0 1 0 0 0 1 A")) +
+             " 0 0 18446744073709551615 0 0 0 1 A 0.5\n",
          "input stream error"},
         {"tracked class", "22 serialization::archive 10 1 7", "input stream error"},
         {"metadata number that is no number",

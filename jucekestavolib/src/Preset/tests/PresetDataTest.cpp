@@ -1,5 +1,6 @@
-#include "LogCapture.h"
 #include "Preset/PresetData.h"
+
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -99,13 +100,12 @@ TEST(PresetDataTest, IdentityComparisonIgnoresNonComparedMembers)
     b.legacyType = "Pad";
     EXPECT_TRUE(a == b);
 
-    for (auto change : std::vector<void (*)(PresetDataId&)>{
+    for (auto change :
+         std::vector<void (*)(PresetDataId&)>{
              [](PresetDataId& id) { id.name = "Cold"; },
              [](PresetDataId& id) { id.soundDesigner = "x"; },
-             [](PresetDataId& id) { id.pack = "x"; },
-             [](PresetDataId& id) { id.artist = "x"; },
-             [](PresetDataId& id) { id.type = "x"; },
-             [](PresetDataId& id) { id.subtype = "x"; },
+             [](PresetDataId& id) { id.pack = "x"; }, [](PresetDataId& id) { id.artist = "x"; },
+             [](PresetDataId& id) { id.type = "x"; }, [](PresetDataId& id) { id.subtype = "x"; },
              [](PresetDataId& id) { id.instrumentId = 2; },
              [](PresetDataId& id) { id.isFavorite = true; },
              [](PresetDataId& id) { id.characteristics["Mood"] = {}; },
@@ -113,10 +113,8 @@ TEST(PresetDataTest, IdentityComparisonIgnoresNonComparedMembers)
              [](PresetDataId& id) { id.isFactory = true; },
              [](PresetDataId& id) { id.saveTime = 1; },
              [](PresetDataId& id) { id.instrumentVersion = "1"; },
-             [](PresetDataId& id) { id.flagA = true; },
-             [](PresetDataId& id) { id.flagB = true; },
-             [](PresetDataId& id) { id.flagC = true; },
-             [](PresetDataId& id) { id.mode = 1; }})
+             [](PresetDataId& id) { id.flagA = true; }, [](PresetDataId& id) { id.flagB = true; },
+             [](PresetDataId& id) { id.flagC = true; }, [](PresetDataId& id) { id.mode = 1; }})
     {
         PresetDataId c = a;
         change(c);
@@ -181,8 +179,8 @@ TEST(PresetDataTest, PresetPathIsConfinedToTheRoot)
     EXPECT_EQ(id.GetPresetPath("", false), "User/Pads/Warm");
 
     LogCapture capture;
-    for (const std::string& bad : std::vector<std::string>{"", ".", "..", "a/b", "a\\b",
-                                                          std::string("a\0b", 3), "/"})
+    for (const std::string& bad :
+         std::vector<std::string>{"", ".", "..", "a/b", "a\\b", std::string("a\0b", 3), "/"})
     {
         PresetDataId named = id;
         named.name = bad;

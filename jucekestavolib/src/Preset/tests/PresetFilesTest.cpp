@@ -4,9 +4,8 @@
 #include "Preset/PresetFolders.h"
 #include "TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,7 +68,8 @@ TEST(PresetFilesTest, WriteThenReadGivesAnEqualPreset)
     PresetData preset = MakePreset("Warm", "Pads");
     LogCapture capture;
     ASSERT_TRUE(PresetData::WritePresetFile(path, preset)) << capture.Dump();
-    EXPECT_TRUE(capture.Contains("preset", LogLevel::Notice, "save preset to file : " + path.string()));
+    EXPECT_TRUE(
+        capture.Contains("preset", LogLevel::Notice, "save preset to file : " + path.string()));
     EXPECT_EQ(CountEntries(path.parent_path()), 1u); // no temporary file left
 
     PresetData back;
@@ -89,11 +89,16 @@ TEST(PresetFilesTest, OverwritingReplacesTheFileAndKeepsItsMode)
     second.parameters["Cutoff"] = 0.75f;
     LogCapture capture;
     ASSERT_TRUE(PresetData::WritePresetFile(path, second));
-    EXPECT_TRUE(capture.Contains("Writing preset to a file that already exists.\"" + path.string()));
+    EXPECT_TRUE(
+        capture.Contains("Writing preset to a file that already exists.\"" + path.string()));
     PresetData back;
     ASSERT_TRUE(PresetData::ReadPresetFile(path, back, 0));
     EXPECT_EQ(back.parameters.at("Cutoff"), 0.75f);
-    struct stat status{};
+
+    struct stat status
+    {
+    };
+
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
 }
@@ -140,7 +145,8 @@ TEST(PresetFilesTest, EmptyPathAndMissingNamesAreRefused)
     EXPECT_FALSE(PresetData::WritePresetFile("", preset));
     EXPECT_TRUE(capture.Contains("Couldn't write preset file, empty path"));
     EXPECT_FALSE(preset.SaveToFile(temp.Path().string()));
-    EXPECT_TRUE(capture.Contains("can not save a preset that has no pack nor preset name : p : Warm"));
+    EXPECT_TRUE(
+        capture.Contains("can not save a preset that has no pack nor preset name : p : Warm"));
     preset.id.pack = "Pads";
     EXPECT_FALSE(preset.SaveToFileFromFullPath(""));
     EXPECT_TRUE(capture.Contains("can not save a preset with an empty path"));
@@ -228,8 +234,9 @@ TEST(PresetFilesTest, MissingAndDamagedFilesAreReportedAndLeaveTheTargetAlone)
     LogCapture capture;
     const fs::path missing = temp.Path() / "missing";
     EXPECT_FALSE(PresetData::ReadPresetFile(missing, target, 0));
-    EXPECT_TRUE(capture.Contains("preset", LogLevel::Error,
-                                 "Could not read preset. File not found: \"" + missing.string() + "\""));
+    EXPECT_TRUE(
+        capture.Contains("preset", LogLevel::Error,
+                         "Could not read preset. File not found: \"" + missing.string() + "\""));
     EXPECT_TRUE(capture.Contains("PresetDataFiles.cpp:"));
 
     const fs::path garbage = temp.Write("garbage", "this is no preset");
@@ -289,7 +296,8 @@ TEST(PresetFilesTest, UserPresetsFolderIsCreatedUnderTheDataRoot)
     EXPECT_EQ(folder.rfind(temp.Path().string() + "/Kestavo/", 0), 0u) << folder;
     EXPECT_EQ(fs::path(folder).filename(), "preset");
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_TRUE(capture.Contains("description", LogLevel::Info, "[CONF] Presets located on " + folder));
+    EXPECT_TRUE(
+        capture.Contains("description", LogLevel::Info, "[CONF] Presets located on " + folder));
     EXPECT_EQ(GetUserPresetsFolder(), folder);
 }
 

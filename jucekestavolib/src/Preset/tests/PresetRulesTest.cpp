@@ -7,9 +7,8 @@
 #include "Preset/PresetVersions.h"
 #include "TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace Kestavo::JuceKestavoLib;
 using Kestavo::Test::LogCapture;
@@ -75,15 +74,13 @@ TEST_P(TwoPartVersionTest, StrictlyGreater)
     EXPECT_EQ(capture.Count("Invalid version string : "), GetParam().warnings) << capture.Dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TwoPartVersionTest,
-                         ::testing::Values(VersionCase{"1.10", "1.9", true, 0},
-                                           VersionCase{"2.0", "10.0", false, 0},
-                                           VersionCase{"1.2.3", "1.2", false, 0},
-                                           VersionCase{"abc", "1.0", false, 0},
-                                           VersionCase{"x.y", "1.0", false, 1},
-                                           VersionCase{"", "", false, 0},
-                                           VersionCase{"3.-1", "3.-2", true, 0},
-                                           VersionCase{"99999999999.1", "0.5", false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoPartVersionTest,
+    ::testing::Values(VersionCase{"1.10", "1.9", true, 0}, VersionCase{"2.0", "10.0", false, 0},
+                      VersionCase{"1.2.3", "1.2", false, 0}, VersionCase{"abc", "1.0", false, 0},
+                      VersionCase{"x.y", "1.0", false, 1}, VersionCase{"", "", false, 0},
+                      VersionCase{"3.-1", "3.-2", true, 0},
+                      VersionCase{"99999999999.1", "0.5", false, 0}));
 
 TEST(PresetRulesTest, InvalidVersionWarningNamesTheText)
 {
@@ -198,7 +195,8 @@ TEST(PresetRulesTest, NameChecksOfThePackValidation)
     EXPECT_EQ(errors[0].text,
               std::string(33, 'a') + " (32 characters max for instrument Veltrane V2)");
 
-    for (const auto& [length, issues] : std::vector<std::pair<std::size_t, std::size_t>>{{13, 0}, {14, 1}})
+    for (const auto& [length, issues] :
+         std::vector<std::pair<std::size_t, std::size_t>>{{13, 0}, {14, 1}})
     {
         PresetData short66;
         short66.id.instrumentId = 66;

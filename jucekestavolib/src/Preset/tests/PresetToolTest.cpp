@@ -1,9 +1,8 @@
 #include "Preset/PresetData.h"
 #include "TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 using namespace Kestavo::JuceKestavoLib;
@@ -21,7 +20,8 @@ struct ToolRun
 ToolRun RunTool(const std::string& arguments)
 {
     ToolRun run;
-    const std::string command = std::string("'") + VELTRANE_PRESET_TOOL + "' " + arguments + " 2>&1";
+    const std::string command =
+        std::string("'") + VELTRANE_PRESET_TOOL + "' " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;
@@ -39,8 +39,8 @@ TEST(PresetToolTest, WriteThenDump)
 {
     TempFolder temp;
     const std::string path = temp.File("User/Strings/Glass Choir");
-    const ToolRun write = RunTool("write '" + path +
-                              "' @soundDesigner=Kestavo @isFactory=1 Cutoff=0.25 Gain=1 '$Label=a b'");
+    const ToolRun write = RunTool(
+        "write '" + path + "' @soundDesigner=Kestavo @isFactory=1 Cutoff=0.25 Gain=1 '$Label=a b'");
     ASSERT_EQ(write.status, 0) << write.out;
 
     PresetData preset;

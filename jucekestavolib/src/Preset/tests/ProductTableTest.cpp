@@ -1,5 +1,6 @@
-#include "Preset/PresetPartNames.h"
 #include "Preset/ProductTable.h"
+
+#include "Preset/PresetPartNames.h"
 
 #include <gtest/gtest.h>
 
@@ -88,16 +89,14 @@ TEST_P(PartNameTest, PrefixAndDisplayName)
     EXPECT_EQ(display, GetParam().display);
 }
 
-INSTANTIATE_TEST_SUITE_P(Products, PartNameTest,
-                         ::testing::Values(PartNameCase{1, 60, "_Slot1_", "Part 1"},
-                                           PartNameCase{2, 1, "_Slot2_", "Part 2"},
-                                           PartNameCase{0, 50, "", ""},
-                                           PartNameCase{0, 4, "Patch0_", "Patch 1"},
-                                           PartNameCase{0, 7, "PROG0_", "Upper"},
-                                           PartNameCase{1, 7, "PROG1_", "Lower"},
-                                           PartNameCase{11, 13, "Voice11_", "Voice 12"},
-                                           PartNameCase{3, 26, "Voice3_", "Voice 4"},
-                                           PartNameCase{1, 12, "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Products, PartNameTest,
+    ::testing::Values(PartNameCase{1, 60, "_Slot1_", "Part 1"},
+                      PartNameCase{2, 1, "_Slot2_", "Part 2"}, PartNameCase{0, 50, "", ""},
+                      PartNameCase{0, 4, "Patch0_", "Patch 1"},
+                      PartNameCase{0, 7, "PROG0_", "Upper"}, PartNameCase{1, 7, "PROG1_", "Lower"},
+                      PartNameCase{11, 13, "Voice11_", "Voice 12"},
+                      PartNameCase{3, 26, "Voice3_", "Voice 4"}, PartNameCase{1, 12, "", ""}));
 
 TEST(ProductTableTest, PartCounts)
 {
