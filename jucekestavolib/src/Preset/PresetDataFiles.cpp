@@ -1,6 +1,7 @@
 #include "PresetArchive.h"
 #include "PresetConstants.h"
 #include "PresetData.h"
+#include "PresetDataParseHelper.h"
 #include "PresetLog.h"
 #include "SafeFileWrite.h"
 
@@ -46,7 +47,9 @@ bool PresetData::ReadPresetId(const std::filesystem::path& path, PresetDataId& i
     try
     {
         std::ifstream in(path, std::ios::binary);
-        PresetDataId read = PresetArchive::ReadIdentity(in);
+        PresetDataParseHelper helper;
+        helper.LoadFromArchiveStream(in);
+        PresetDataId read = std::move(helper.id);
         if ((options & eRead_CheckAgainstFileSystem) != 0)
             CheckPresetDataAgainstFileSystem(path, read);
         if (read.isFactory)
