@@ -318,3 +318,20 @@ TEST(PresetFilesTest, DefaultPresetPathIgnoresTheName)
     EXPECT_EQ(path, GetUserProductFolder() + "/tmp/defaultpreset.pref");
     EXPECT_EQ(path.rfind(temp.Path().string(), 0), 0u);
 }
+
+TEST(PresetFilesTest, ALinkedPresetFileStaysALink)
+{
+    TempFolder temp;
+    const fs::path real = temp.Path() / "elsewhere" / "Warm";
+    PresetData preset = MakePreset("Warm", "Pads");
+    ASSERT_TRUE(PresetData::WritePresetFile(real, preset));
+    const fs::path link = temp.Path() / "User" / "Pads" / "Warm";
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(real, link);
+    preset.parameters["Cutoff"] = 0.5f;
+    ASSERT_TRUE(PresetData::WritePresetFile(link, preset));
+    EXPECT_TRUE(fs::is_symlink(link));
+    PresetData back;
+    ASSERT_TRUE(PresetData::ReadPresetFile(real, back, 0));
+    EXPECT_EQ(back.parameters.at("Cutoff"), 0.5f);
+}
