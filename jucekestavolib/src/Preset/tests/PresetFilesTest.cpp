@@ -2,6 +2,7 @@
 #include "Preset/InstrumentVariationTable.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
+#include "Resources.h"
 #include "TempFolder.h"
 
 #include <cstdlib>
@@ -10,8 +11,8 @@
 #include <unistd.h>
 
 using namespace Kestavo::JuceKestavoLib;
-using Kestavo::Test::LogCapture;
-using Kestavo::Test::TempFolder;
+using Kestavo::TestSupport::LogCapture;
+using Kestavo::TestSupport::TempFolder;
 namespace fs = std::filesystem;
 
 namespace
@@ -37,7 +38,8 @@ std::size_t CountEntries(const fs::path& folder)
     return count;
 }
 
-/** Points the per-user data root at a folder for the lifetime of the object. */
+/** Points the per-user data root at a folder for the lifetime of the object; Resources is made
+    afresh so it sees the root. */
 class ScopedDataRoot
 {
 public:
@@ -46,6 +48,7 @@ public:
         if (const char* previous = std::getenv("VELTRANE_DATA_ROOT"))
             mPrevious = previous;
         ::setenv("VELTRANE_DATA_ROOT", root.c_str(), 1);
+        Kestavo::Resources::ReleaseInstance();
     }
 
     ~ScopedDataRoot()
@@ -54,6 +57,7 @@ public:
             ::unsetenv("VELTRANE_DATA_ROOT");
         else
             ::setenv("VELTRANE_DATA_ROOT", mPrevious.c_str(), 1);
+        Kestavo::Resources::ReleaseInstance();
     }
 
 private:
