@@ -2,6 +2,8 @@
 
 #include "ZipLog.h"
 
+#include "CLog.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -183,12 +185,12 @@ bool ZipFile::AddFile(const std::string& name, std::istream& data)
 {
     if (mFiles.count(name) != 0)
     {
-        ZipLog::Log("common", ZipLog::kWarning, "This file " + name + " is already in the ZipFile");
+        CLog::Log("common", LogLevel::Warning, "This file " + name + " is already in the ZipFile");
         return false;
     }
     if (name.size() > 0xFFFF || mDirectory.size() >= kMaxEntries)
     {
-        ZipLog::Log("common", ZipLog::kError,
+        CLog::Log("common", LogLevel::Error,
                     "This file " + name.substr(0, 256) + " does not fit in the ZipFile");
         return false;
     }
@@ -199,7 +201,7 @@ bool ZipFile::AddFile(const std::string& name, std::istream& data)
     data.seekg(0, std::ios::beg);
     if (end < 0 || !data || static_cast<uint64_t>(end) > kMaxStoredSize)
     {
-        ZipLog::Log("common", ZipLog::kError,
+        CLog::Log("common", LogLevel::Error,
                     "This file " + name + " cannot be read or is too large for the ZipFile");
         return false;
     }
@@ -207,7 +209,7 @@ bool ZipFile::AddFile(const std::string& name, std::istream& data)
     data.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (static_cast<size_t>(data.gcount()) != bytes.size())
     {
-        ZipLog::Log("common", ZipLog::kError, "This file " + name + " could not be read whole");
+        CLog::Log("common", LogLevel::Error, "This file " + name + " could not be read whole");
         return false;
     }
 
@@ -218,7 +220,7 @@ bool ZipFile::AddFile(const std::string& name, std::istream& data)
         const auto found = mFiles.find(record.fileName);
         if (found == mFiles.end())
         {
-            ZipLog::Log("common", ZipLog::kWarning,
+            CLog::Log("common", LogLevel::Warning,
                         "This file " + record.fileName +
                             " is in the directories entry but not in the data map");
             return false;
@@ -227,7 +229,7 @@ bool ZipFile::AddFile(const std::string& name, std::istream& data)
     }
     if (offset > kMaxStoredSize)
     {
-        ZipLog::Log("common", ZipLog::kError,
+        CLog::Log("common", LogLevel::Error,
                     "This file " + name + " would lie beyond 4 GiB in the ZipFile");
         return false;
     }
@@ -236,8 +238,8 @@ bool ZipFile::AddFile(const std::string& name, std::istream& data)
     const std::optional<std::tm> now = mClock();
     if (!now)
     {
-        ZipLog::LogWithLocation("internal", ZipLog::kError, "error retrieving localtime ",
-                                __FILE__, __LINE__, __func__);
+        CLog::Log("internal", LogLevel::Error, "error retrieving localtime ", __FILE_NAME__, ":",
+                  __LINE__, " [", __func__, "]");
         return false;
     }
 
@@ -429,7 +431,7 @@ void ZipFile::Load(std::istream& in)
 
     if (reader.Size() < 4 || reader.U32() != kLocalHeaderSignature)
     {
-        ZipLog::Log("common", ZipLog::kWarning, "there is no data in this zip, or it is corrupted");
+        CLog::Log("common", LogLevel::Warning, "there is no data in this zip, or it is corrupted");
         mFiles.clear();
         mDirectory.clear();
         return;
@@ -485,7 +487,7 @@ void ZipFile::Load(std::istream& in)
     reader.Skip(reader.U16()); // the zip comment: an end record cut short is refused
     if (directoryPosition != uint64_t{directoryOffset} + 4)
     {
-        ZipLog::Log("common", ZipLog::kError,
+        CLog::Log("common", LogLevel::Error,
                     "the position of the central directory computed by parsing the file and the "
                     "one using the end central dir are different");
     }

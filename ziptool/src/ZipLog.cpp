@@ -1,27 +1,18 @@
 #include "ZipLog.h"
 
-#include <iostream>
-#include <stdexcept>
+#include "CException.h"
+#include "CLog.h"
+
+#include <filesystem>
 
 namespace Kestavo::zip::ZipLog
 {
 
-void Log(const char* category, int level, const std::string& text)
-{
-    std::clog << category << " " << level << " " << text << "\n";
-}
-
-void LogWithLocation(const char* category, int level, const std::string& text, const char* file,
-                     int line, const char* function)
-{
-    std::clog << category << " " << level << " " << file << ":" << line << " [" << function << "] "
-              << text << "\n";
-}
-
 void Fail(const std::string& message, const char* file, int line)
 {
-    Log("common", kError, message);
-    throw std::runtime_error(message + "(" + file + ":" + std::to_string(line) + ")");
+    CLog::Log("common", LogLevel::Error, message);
+    const std::string fileName = std::filesystem::path(file).filename().string();
+    throw CException(message, fileName.c_str(), line);
 }
 
 } // namespace Kestavo::zip::ZipLog

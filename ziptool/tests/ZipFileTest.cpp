@@ -1,3 +1,6 @@
+#include "CException.h"
+#include "LogCapture.h"
+#include "TempFolder.h"
 #include "ZipFile.h"
 
 #include <gmock/gmock.h>
@@ -6,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace
@@ -108,28 +110,8 @@ const std::string kGoldenTwoEntryZip =
     "0000" "42"
     "504b050600000000020002005e000000460000000000";
 
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::random_device random;
-        mPath = fs::temp_directory_path() /
-                ("ziptool-test-" + std::to_string(random()) + std::to_string(random()));
-        fs::create_directories(mPath);
-    }
-
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(mPath, ignored);
-    }
-
-    const fs::path& Path() const { return mPath; }
-
-private:
-    fs::path mPath;
-};
+using Kestavo::Test::LogCapture;
+using Kestavo::Test::TempFolder;
 
 void WriteFile(const fs::path& path, const std::string& bytes)
 {
@@ -228,7 +210,9 @@ TEST(ZipFileTest, SameNameTwiceKeepsTheFirstBytes)
 {
     ZipFile zip(&FixedClock);
     EXPECT_TRUE(Add(zip, "A", "first"));
+    LogCapture capture;
     EXPECT_FALSE(Add(zip, "A", "second"));
+    EXPECT_TRUE(capture.Contains("common", LogLevel::Warning, "This file A is already in the ZipFile"));
     EXPECT_EQ(zip.GetDirectory().size(), 1u);
     EXPECT_EQ(*zip.FindEntry("A"), "first");
 }
@@ -236,7 +220,9 @@ TEST(ZipFileTest, SameNameTwiceKeepsTheFirstBytes)
 TEST(ZipFileTest, UnavailableTimeAddsNothing)
 {
     ZipFile zip([] { return std::optional<std::tm>(); });
+    LogCapture capture;
     EXPECT_FALSE(Add(zip, "A", "abc"));
+    EXPECT_TRUE(capture.Contains("internal", LogLevel::Error, "error retrieving localtime "));
     EXPECT_EQ(zip.GetEntryCount(), 0u);
     EXPECT_TRUE(zip.GetDirectory().empty());
     EXPECT_NO_THROW(SaveToString(zip));
@@ -247,7 +233,10 @@ TEST(ZipFileTest, NoZipDataGivesAnEmptyZip)
     for (const std::string& bytes : {std::string(), std::string("hello, this is text\n"),
                                      std::string("PK\x03")})
     {
+        LogCapture capture;
         const ZipFile zip = LoadFromString(bytes);
+        EXPECT_TRUE(capture.Contains("common", LogLevel::Warning,
+                                     "there is no data in this zip, or it is corrupted"));
         EXPECT_EQ(zip.GetEntryCount(), 0u);
         EXPECT_TRUE(zip.GetDirectory().empty());
     }
@@ -272,15 +261,17 @@ TEST_P(ZipFileBadInputTest, RefusedWithAClearErrorAndNothingLoaded)
     ZipFile zip(&FixedClock);
     ASSERT_TRUE(Add(zip, "kept", "previous content"));
     std::istringstream in(bytes);
+    LogCapture capture;
     try
     {
         zip.Load(in);
         FAIL() << "no error for " << GetParam().label;
     }
-    catch (const std::exception& error)
+    catch (const Kestavo::CException& error)
     {
         EXPECT_THAT(error.what(), HasSubstr(GetParam().message));
     }
+    EXPECT_TRUE(capture.Contains("common", LogLevel::Error, GetParam().message)) << capture.Dump();
     EXPECT_EQ(zip.GetEntryCount(), 1u);
     ASSERT_NE(zip.FindEntry("kept"), nullptr);
 }
@@ -418,7 +409,7 @@ TEST_F(ZipProgramTest, CompressedZipIsRefused)
         zip.Load(in);
         FAIL() << "a compressed entry was read";
     }
-    catch (const std::exception& error)
+    catch (const Kestavo::CException& error)
     {
         EXPECT_THAT(error.what(), HasSubstr("is compressed (method 8)"));
     }
