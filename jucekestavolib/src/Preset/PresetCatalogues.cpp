@@ -8,8 +8,6 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 
-constexpr std::int32_t kEffectCategory = 9;
-
 PresetCatalogues& Storage()
 {
     static PresetCatalogues catalogues = PresetCatalogues::MakeDefault();
@@ -85,8 +83,9 @@ void PresetCatalogues::SetCurrent(PresetCatalogues catalogues)
 
 bool PresetCatalogues::IsEffect(std::int32_t instrumentId)
 {
-    return instrumentId >= 0 && instrumentId < 105 &&
-           ProductTable::GetCategory(static_cast<std::uint32_t>(instrumentId)) == kEffectCategory;
+    return instrumentId >= 0 &&
+           GetInstrumentCategory(static_cast<std::uint32_t>(instrumentId)) ==
+               ProductTable::kEffectCategory;
 }
 
 const TypeCatalogue& PresetCatalogues::TypesFor(std::int32_t instrumentId) const

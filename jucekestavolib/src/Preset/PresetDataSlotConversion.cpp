@@ -52,7 +52,8 @@ void RemoveWithPrefix(Map& map, const std::string& prefix)
 std::string HostVersionText()
 {
     PRESET_LOG_AT("preset", LogLevel::Error, "VERSION_STRING not defined !");
-    return std::to_string(ProductTable::GetVersionNumber(kHostProduct));
+    const ProductRow* host = ProductTable::Current().Find(kHostProduct);
+    return std::to_string(host != nullptr ? host->version : 0);
 }
 
 void SetPartMembers(PresetDataId& id, unsigned slot, const PresetDataId& part)
@@ -443,8 +444,13 @@ bool PresetData::UpdateVariationIndex()
         const auto count = static_cast<std::int32_t>(found->second.names.size());
         if (count > 0)
         {
-            const auto index = static_cast<std::int32_t>(static_cast<float>(count) * value->second);
-            id.variationIndex = std::clamp(index, 0, count - 1);
+            // Truncated toward zero; NaN and out-of-range values land on the nearest end.
+            const float scaled = static_cast<float>(count) * value->second;
+            id.variationIndex =
+                scaled >= 1.0f ? std::min(static_cast<std::int32_t>(std::min(
+                                              scaled, static_cast<float>(count))),
+                                          count - 1)
+                               : 0;
         }
     }
     if (id.instrumentId == 7)
