@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Kestavo::JuceKestavoLib
+{
+struct PresetData;
+
+/** Preset operations shared by the controller and the browser; the controller implements it. */
+class IPresetManager
+{
+public:
+    /** Notifications of the preset manager, delivered on the message thread. All do nothing by
+        default. */
+    class IListener
+    {
+    public:
+        virtual ~IListener() = default;
+        virtual void OnPresetListChanged() {}
+        /** A preset became current: after setting it, after a single/multi conversion, and after
+            the second step of a load that asks for it. */
+        virtual void OnCurrentPresetChanged() {}
+        virtual void OnPresetModifiedChanged() {}
+        virtual void OnPresetLoaded(const PresetData& /*current*/, std::int32_t /*slot*/,
+                                    std::int32_t /*step*/)
+        {
+        }
+    };
+
+    virtual ~IPresetManager() = default;
+
+    /** An ordered set: adding a listener twice keeps one entry. @thread message */
+    virtual void AddListener(IListener* listener) = 0;
+    /** @thread message */
+    virtual void RemoveListener(IListener* listener) = 0;
+    /** The controller's preset-loading flag. @thread any */
+    virtual bool IsLoadingPreset() const = 0;
+    /** Display name with version of the instrument in a slot. @thread message */
+    virtual std::string GetInstrumentName(std::int32_t slot) const = 0;
+};
+} // namespace Kestavo::JuceKestavoLib

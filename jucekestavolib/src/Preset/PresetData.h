@@ -1,0 +1,118 @@
+#pragma once
+
+#include "PresetDataId.h"
+#include "PresetFileIssue.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Kestavo::JuceKestavoLib
+{
+/** A preset in memory: parameter values by name, named string values, the identity and, for
+    multi presets, the identities of the parts. A plain value: copyable, no locking; preset
+    operations change it in place.
+    @thread any (one object belongs to one thread at a time) */
+struct PresetData
+{
+    /** Options of ReadPresetId and ReadPresetFile. */
+    enum ReadOptions : unsigned
+    {
+        eRead_None = 0,
+        /** Correct the identity's name and pack from the file's place on disk. */
+        eRead_CheckAgainstFileSystem = 1,
+        /** Update derived fields (type conversion, upgrade of older presets). */
+        eRead_UpdateDerived = 2,
+    };
+
+    /** Parameter name to normalized value, in byte-wise key order. */
+    std::map<std::string, float> parameters;
+    /** Named string values; some hold 4-byte integers as raw bytes. */
+    std::map<std::string, std::string> stringParameters;
+    PresetDataId id;
+    /** One identity per part of a multi preset; element 0 is part 1. */
+    std::vector<PresetDataId> children;
+    /** For each element of `children`, that part's own children; index-aligned. */
+    std::vector<std::vector<PresetDataId>> childParts;
+
+    PresetData() = default;
+    explicit PresetData(const PresetDataId& identity);
+
+    /** True when identities, parameters (absolute tolerance 0.00001), string parameters,
+        children or child parts differ. The first differing parameter pair is logged. */
+    bool operator!=(const PresetData& other) const;
+    bool operator==(const PresetData& other) const { return !(*this != other); }
+
+    /** Writes the preset archive. Non-finite parameter values become 0 and `metadata` is
+        brought in line with the typed members, in this object. Throws ArchiveException. */
+    void SaveToArchiveStream(std::ostream& out);
+
+    /** Reads a preset archive. The object changes only when the whole read succeeds; throws
+        ArchiveException, std::runtime_error (class version too high) or the integer
+        conversion's std::invalid_argument / std::out_of_range. */
+    void LoadFromArchiveStream(std::istream& in);
+
+    /** Parts of multi instruments (0 = the preset itself). */
+    static std::pair<std::int32_t, std::int32_t> GetMainInstrumentAndPart(const PresetData& preset);
+    std::int32_t GetInstrumentOfPart(std::int32_t part) const;
+    std::int32_t GetVariationOfPart(std::int32_t part) const;
+    std::string GetInstrumentVersionOfPart(std::int32_t part) const;
+
+    // Preset files and ".info" side files. @thread message or the preset loader's worker.
+    static bool ReadPresetId(const std::filesystem::path& path, PresetDataId& identity,
+                             unsigned options);
+    static bool ReadPresetFile(const std::filesystem::path& path, PresetData& preset,
+                               unsigned options);
+    /** Writes to a temporary file beside `path`, reads it back, compares, then renames it over
+        `path`; on any failure the previous file stays as it was. */
+    static bool WritePresetFile(const std::filesystem::path& path, PresetData& preset);
+    bool SaveToFile(const std::string& root);
+    bool SaveToFileFromFullPath(const std::string& fullPath);
+    /** Corrects the identity's name and pack from the file's place; never rewrites the file. */
+    static void CheckPresetDataAgainstFileSystem(const std::filesystem::path& path,
+                                                 PresetDataId& identity);
+    static std::filesystem::path GetFactoryEditInfoPath(const std::filesystem::path& presetPath);
+    static bool ReadFactoryEditInfo(const std::filesystem::path& path, PresetDataId& identity);
+    static bool WriteFactoryEditInfo(const std::filesystem::path& path,
+                                     const PresetDataId& identity);
+
+    // Variation index. Part selector: 0 the preset's own instrument, 1 part 1, 2 part 2.
+    bool UpdatePartVariationIndex(std::int32_t part);
+    bool CheckVariationIndex(std::int32_t part) const;
+
+    /** Name checks of the pack validation; appends its findings to `errors`. */
+    void CheckNameForValidation(std::vector<PresetFileIssue>& errors,
+                                const std::string& diskName) const;
+
+    // Part and slot conversions; defined with the conversion sources.
+    bool ConvertPresetToCalvenorSlot(unsigned slot, std::int32_t mode);
+    bool ConvertCalvenorSlotToPluginSingle(unsigned slot, bool keepName);
+    bool ReplaceCalvenorSlotWithPluginSingle(const PresetData& source, unsigned slot);
+    bool RemoveSlot(unsigned slot);
+    bool ConvertPresetChildXToChildY(std::int32_t sourceChild, std::int32_t destinationChild);
+    static PresetData BuildForPart(const PresetDataId& identity, const PresetData& current,
+                                   unsigned part, std::int32_t instrumentId);
+    bool UpdatePartMetadata();
+    bool UpdateVariationIndex();
+    bool SetDefaultFxSelectors();
+
+    // Macro and mapping parameters; defined with the conversion sources.
+    bool RemoveParameters(const std::vector<std::string>& names,
+                          const std::vector<std::string>& stringNames);
+    bool RemoveMacrosParameters(std::int32_t part, std::optional<std::int32_t> macroIndex = {});
+    bool SetDefaultMacroNames(std::optional<std::int32_t> macroIndex = {});
+    bool NormalizeMacroNames();
+    bool RemoveReservedStateParameters();
+    bool RemoveMacroMappings();
+    void RebaseMappedIndices(unsigned first, unsigned last);
+
+    // Upgrade on load; defined with the upgrade sources.
+    bool NormalizeAfterLoad();
+    bool UpgradePart(std::int32_t part);
+};
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,294 @@
+#include "PresetArchive.h"
+#include "PresetConstants.h"
+#include "PresetData.h"
+#include "PresetLog.h"
+#include "SafeFileWrite.h"
+
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+/** A path as the file-system library streams it: in double quotes, "&" escaping. */
+std::string Quoted(const std::filesystem::path& path)
+{
+    std::ostringstream stream;
+    stream << std::quoted(path.string(), '"', '&');
+    return stream.str();
+}
+
+bool IsTwoPartProduct(std::int32_t instrumentId)
+{
+    return instrumentId == 1 || instrumentId == 50 || instrumentId == 60;
+}
+
+bool PathExists(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return !error && status.type() != std::filesystem::file_type::not_found;
+}
+
+/** The name of a pack folder as the side-file tree names it. */
+std::string SideFilePackFolder(const std::string& parentName)
+{
+    return parentName == "Dezoviv Ezirizi" ? std::string(PresetConstants::kFactoryBank)
+                                           : parentName;
+}
+} // namespace
+
+bool PresetData::ReadPresetId(const std::filesystem::path& path, PresetDataId& identity,
+                              unsigned options)
+{
+    try
+    {
+        std::ifstream in(path, std::ios::binary);
+        PresetDataId read = PresetArchive::ReadIdentity(in);
+        if ((options & eRead_CheckAgainstFileSystem) != 0)
+            CheckPresetDataAgainstFileSystem(path, read);
+        if (read.isFactory)
+            ReadFactoryEditInfo(path, read);
+        if ((options & eRead_UpdateDerived) != 0)
+            read.UpgradeTypes();
+        identity = std::move(read);
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        PRESET_LOG_AT(LogLevel::Error, "Invalid preset : could not read data \"", Quoted(path),
+                      "\" with error : ", error.what());
+    }
+    catch (...)
+    {
+        PRESET_LOG_AT(LogLevel::Error, "Invalid preset : could not read data \"", Quoted(path),
+                      "\"");
+    }
+    return false;
+}
+
+bool PresetData::ReadPresetFile(const std::filesystem::path& path, PresetData& preset,
+                                unsigned options)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open())
+    {
+        PRESET_LOG_AT(LogLevel::Error, "Could not read preset. File not found: ", Quoted(path));
+        return false;
+    }
+    try
+    {
+        PresetData loaded;
+        loaded.LoadFromArchiveStream(in);
+        if ((options & eRead_CheckAgainstFileSystem) != 0)
+            CheckPresetDataAgainstFileSystem(path, loaded.id);
+        if (loaded.id.isFactory)
+            ReadFactoryEditInfo(path, loaded.id);
+        if (loaded.id.variationIndex == -1)
+            loaded.UpdateVariationIndex();
+        const PresetDataId& identity = loaded.id;
+        if (IsTwoPartProduct(identity.instrumentId) &&
+            (identity.instrumentPart1 == 0 || identity.instrumentVersionPart1.empty()) &&
+            (identity.instrumentPart2 == 0 || identity.instrumentVersionPart2.empty()))
+            loaded.UpdatePartMetadata();
+        if ((options & eRead_UpdateDerived) != 0)
+            loaded.NormalizeAfterLoad();
+        PRESET_LOG(LogLevel::Info, "+ preset ", loaded.id.name, " in bank ", loaded.id.pack,
+                   " from file ", Quoted(path));
+        preset = std::move(loaded);
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        PRESET_LOG_AT(LogLevel::Error, "Invalid preset : could not read data \"", Quoted(path),
+                      "\" with error : ", error.what());
+    }
+    catch (...)
+    {
+        PRESET_LOG_AT(LogLevel::Error, "Invalid preset : could not read data \"", Quoted(path),
+                      "\"");
+    }
+    return false;
+}
+
+bool PresetData::WritePresetFile(const std::filesystem::path& path, PresetData& preset)
+{
+    if (path.empty())
+    {
+        PRESET_LOG_AT(LogLevel::Error, "Couldn't write preset file, empty path");
+        return false;
+    }
+    if (PathExists(path))
+        PRESET_LOG_AT(LogLevel::Info, "Writing preset to a file that already exists.",
+                      Quoted(path));
+
+    std::string bytes;
+    try
+    {
+        const std::filesystem::path folder = path.parent_path();
+        if (!folder.empty() && !PathExists(folder))
+            std::filesystem::create_directories(folder);
+        std::ostringstream archive;
+        preset.SaveToArchiveStream(archive);
+        bytes = archive.str();
+    }
+    catch (const std::exception& error)
+    {
+        PRESET_LOG_AT(LogLevel::Error, "Failed to write data to ", Quoted(path), " with error : ",
+                      error.what());
+        return false;
+    }
+
+    SafeFileWrite write(path);
+    std::string error;
+    if (!write.IsTargetWritable() || !write.Write(bytes, error))
+    {
+        PRESET_LOG_AT(LogLevel::Error,
+                      "could not reopen preset for save for error checking permissions: ",
+                      path.string());
+        PRESET_LOG_AT(LogLevel::Error, "Failed to write data to ", Quoted(path), " with error : ",
+                      "output stream error");
+        return false;
+    }
+    PRESET_LOG(LogLevel::Notice, "save preset to file : ", path.string());
+
+    try
+    {
+        std::ifstream in(write.GetTempPath(), std::ios::binary);
+        if (!in.is_open())
+            PRESET_LOG_AT(LogLevel::Error, "could not reopen preset after save for error checking: ",
+                          path.string());
+        PresetData readBack;
+        readBack.LoadFromArchiveStream(in);
+        if (readBack != preset)
+        {
+            PRESET_LOG_AT(LogLevel::Error, "error while writing preset ", preset.id.ToString());
+            return false;
+        }
+    }
+    catch (const std::exception& readError)
+    {
+        PRESET_LOG_AT(LogLevel::Error, "Failed to check for errors in file ", Quoted(path),
+                      " with error : ", readError.what());
+        return false;
+    }
+
+    if (!write.Commit(error))
+    {
+        PRESET_LOG_AT(LogLevel::Error, "Failed to write data to ", Quoted(path), " with error : ",
+                      error);
+        return false;
+    }
+    return true;
+}
+
+bool PresetData::SaveToFile(const std::string& root)
+{
+    if (id.name.empty() || id.pack.empty())
+    {
+        PRESET_LOG_AT(LogLevel::Error, "can not save a preset that has no pack nor preset name : ",
+                      id.ToString());
+        return false;
+    }
+    // An empty root would place the preset relative to the working folder.
+    if (root.empty())
+    {
+        PRESET_LOG_AT(LogLevel::Error, "can not save a preset with an empty path");
+        return false;
+    }
+    const std::filesystem::path path = id.GetPresetPath(std::filesystem::path(root), id.isFactory);
+    if (path.empty())
+        return false;
+    return WritePresetFile(path, *this);
+}
+
+bool PresetData::SaveToFileFromFullPath(const std::string& fullPath)
+{
+    if (id.name.empty() || id.pack.empty())
+    {
+        PRESET_LOG_AT(LogLevel::Error, "can not save a preset that has no pack nor preset name : ",
+                      id.ToString());
+        return false;
+    }
+    if (fullPath.empty())
+    {
+        PRESET_LOG_AT(LogLevel::Error, "can not save a preset with an empty path");
+        return false;
+    }
+    return WritePresetFile(std::filesystem::path(fullPath), *this);
+}
+
+void PresetData::CheckPresetDataAgainstFileSystem(const std::filesystem::path& path,
+                                                  PresetDataId& identity)
+{
+    const std::string fileName = path.filename().string();
+    const std::string folderName = path.parent_path().filename().string();
+    if (identity.name == fileName &&
+        (identity.playlistPreset != 0 || identity.pack == folderName))
+        return;
+    // Only the identity in memory follows the file's place; the user's file is left untouched
+    // (a read never rewrites it) and is corrected the next time the preset is saved.
+    identity.name = fileName;
+    if (identity.playlistPreset == 0)
+        identity.pack = folderName;
+    PRESET_LOG(LogLevel::Notice, "preset name and pack taken from the file's place : ",
+               path.string());
+}
+
+std::filesystem::path PresetData::GetFactoryEditInfoPath(const std::filesystem::path& presetPath)
+{
+    const std::filesystem::path parent = presetPath.parent_path();
+    const std::filesystem::path second = parent.parent_path();
+    const std::filesystem::path third = second.parent_path();
+    if (presetPath.filename().empty() || parent.filename().empty() ||
+        second.filename().empty() || third.filename().empty() || !third.has_parent_path())
+        return {};
+    const std::filesystem::path fourth = third.parent_path();
+    return fourth / PresetConstants::kFactoryEditFolder / third.filename() / second.filename() /
+           SideFilePackFolder(parent.filename().string()) /
+           (presetPath.filename().string() + ".info");
+}
+
+bool PresetData::ReadFactoryEditInfo(const std::filesystem::path& path, PresetDataId& identity)
+{
+    try
+    {
+        const std::filesystem::path infoPath = GetFactoryEditInfoPath(path);
+        if (infoPath.empty())
+            return false;
+        std::ifstream in(infoPath, std::ios::binary);
+        if (!in.is_open())
+            return false;
+        identity.isFavorite = PresetArchive::ReadFactoryModified(in).isFavorite;
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool PresetData::WriteFactoryEditInfo(const std::filesystem::path& path,
+                                      const PresetDataId& identity)
+{
+    try
+    {
+        const std::filesystem::path infoPath = GetFactoryEditInfoPath(path);
+        if (infoPath.empty())
+            return false;
+        if (!PathExists(infoPath.parent_path()))
+            std::filesystem::create_directories(infoPath.parent_path());
+        std::ostringstream archive;
+        PresetArchive::WriteFactoryModified(archive, PresetDataFactoryModified{identity.isFavorite});
+        SafeFileWrite write(infoPath);
+        std::string error;
+        return write.Write(archive.str(), error) && write.Commit(error);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,56 @@
+#include "PresetConstants.h"
+#include "PresetData.h"
+#include "PresetFileChecks.h"
+#include "PresetNameRules.h"
+#include "ProductTable.h"
+
+#include <fstream>
+#include <string_view>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+constexpr std::size_t kHeadCompared = 31;
+constexpr std::size_t kHeadRead = 32;
+} // namespace
+
+std::optional<std::int32_t> GetPresetFileVersion(std::vector<PresetFileIssue>& errors,
+                                                 const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open())
+        errors.push_back({PresetFileIssue::eInvalidFile, path});
+    std::string head;
+    char c = 0;
+    while (head.size() < kHeadRead && in.is_open() && in.get(c) && c != '\n')
+        head.push_back(c);
+    const std::string_view expected(kExpectedPresetFileHead);
+    if (head.size() < kHeadCompared ||
+        std::string_view(head).substr(0, kHeadCompared) != expected.substr(0, kHeadCompared))
+        errors.push_back({PresetFileIssue::eInvalidHeader, path + " : " + head});
+    if (head.size() < kHeadRead || head[kHeadRead - 1] < '0' || head[kHeadRead - 1] > '9')
+        return std::nullopt;
+    return head[kHeadRead - 1] - '0';
+}
+
+void PresetData::CheckNameForValidation(std::vector<PresetFileIssue>& errors,
+                                        const std::string& diskName) const
+{
+    const std::string& name = id.name;
+    const std::size_t maxLength = id.instrumentId == 66 ? 13 : 32;
+    if (name.size() > maxLength)
+        errors.push_back(
+            {PresetFileIssue::eNameTooLong,
+             name + " (" + std::to_string(maxLength) + " characters max for instrument " +
+                 GetInstrumentName(static_cast<std::uint32_t>(id.instrumentId), true) + ")"});
+    const std::int32_t validity = CheckNameValidity(name);
+    if (validity != eName_Valid)
+        errors.push_back(
+            {PresetFileIssue::eFilenameCheckNotPassed, GetNameValidityMessage("", validity)});
+    if (!PresetConstants::HasOnlyAllowedNameCharacters(name))
+        errors.push_back({PresetFileIssue::eInvalidCharInName, name + " - [PDATA]"});
+    if (!PresetConstants::HasOnlyAllowedNameCharacters(diskName))
+        errors.push_back({PresetFileIssue::eInvalidCharInName, diskName + " - [DISK]"});
+}
+} // namespace Kestavo::JuceKestavoLib

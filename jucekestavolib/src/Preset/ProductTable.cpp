@@ -1,0 +1,141 @@
+#include "ProductTable.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+std::atomic<const ProductTable*> gOverride{nullptr};
+
+/** Products whose full name never carries the version number. */
+constexpr std::uint32_t kUnversionedIds[] = {15, 22, 48, 60, 66, 71, 77, 78, 82, 84, 86, 96, 101};
+
+ProductTable MakeBuiltinTable()
+{
+    std::vector<ProductRow> rows(ProductTable::kRowCount);
+    // PLACEHOLDER DATA: the maker's product catalogue is not delivered yet. Every row but 0 and
+    // 12 holds a neutral stand-in that keeps the columns, the row count, the ids other code
+    // relies on and category 9 for effects. Replace the stand-ins here, in this one place.
+    for (std::uint32_t id = 1; id < ProductTable::kRowCount; ++id)
+    {
+        const std::string number = std::to_string(id);
+        rows[id] = ProductRow{"Product " + number, 1,      "product" + number,
+                              1,                   "",     "product-" + number};
+    }
+    for (std::uint32_t id = 90; id < ProductTable::kRowCount; ++id)
+        rows[id].category = ProductTable::kEffectCategory;
+    rows[1] = {"Calvenor", 1, "calvenor", 1, "", "calvenor"};
+    rows[60] = {"Calvenor", 2, "calvenor2", 1, " 2", "calvenor-2"};
+
+    rows[12] = {"Veltrane", 2, "veltrane", 6, " V", "veltrane-v"};
+
+    std::map<std::uint32_t, std::string> shortNames = {
+        {1, "Multi Classic"}, {7, "Product 7 Short"},   {13, "Product 13 Short"},
+        {22, "Product 22 Short"}, {26, "Product 26 Short"}, {50, "Product 50 Short"},
+        {58, "Product 58 Short"}, {60, "Multi"},            {66, "Product 66 Short"},
+        {69, "Sampler"}};
+    return ProductTable(std::move(rows), std::move(shortNames));
+}
+} // namespace
+
+ProductTable::ProductTable(std::vector<ProductRow> rows,
+                           std::map<std::uint32_t, std::string> shortNames)
+    : mRows(std::move(rows))
+    , mShortNames(std::move(shortNames))
+{
+}
+
+const ProductTable& ProductTable::Builtin()
+{
+    static const ProductTable table = MakeBuiltinTable();
+    return table;
+}
+
+const ProductTable& ProductTable::Current()
+{
+    const ProductTable* installed = gOverride.load(std::memory_order_acquire);
+    return installed != nullptr ? *installed : Builtin();
+}
+
+ProductTable::ScopedOverride::ScopedOverride(const ProductTable& table)
+    : mPrevious(gOverride.exchange(&table, std::memory_order_acq_rel))
+{
+}
+
+ProductTable::ScopedOverride::~ScopedOverride()
+{
+    gOverride.store(mPrevious, std::memory_order_release);
+}
+
+const ProductRow* ProductTable::Find(std::uint32_t id) const
+{
+    return id < mRows.size() && id < kRowCount ? &mRows[id] : nullptr;
+}
+
+std::string GetInstrumentBaseName(std::uint32_t id)
+{
+    const auto& table = ProductTable::Current();
+    const auto shortName = table.GetShortNames().find(id);
+    if (shortName != table.GetShortNames().end())
+        return shortName->second;
+    const ProductRow* row = table.Find(id);
+    return row != nullptr ? row->displayName : std::string();
+}
+
+std::string ResolveInstrumentTableName(const std::string& text)
+{
+    const auto& table = ProductTable::Current();
+    for (const auto& [id, shortName] : table.GetShortNames())
+    {
+        if (shortName == text)
+        {
+            const ProductRow* row = table.Find(id);
+            return row != nullptr ? row->displayName : std::string();
+        }
+    }
+    return text;
+}
+
+std::int32_t FindInstrumentId(const std::string& text)
+{
+    const auto& table = ProductTable::Current();
+    for (std::uint32_t id = 0; id < ProductTable::kRowCount; ++id)
+    {
+        const ProductRow* row = table.Find(id);
+        if (row != nullptr && row->displayName == text)
+            return static_cast<std::int32_t>(id);
+    }
+    return 0;
+}
+
+std::string GetInstrumentName(std::uint32_t id, bool withVersion)
+{
+    if (id == 0)
+        return {};
+    const ProductRow* row = ProductTable::Current().Find(id);
+    if (row == nullptr)
+        return {};
+    std::string name = row->displayName + row->suffix;
+    const bool unversioned = std::find(std::begin(kUnversionedIds), std::end(kUnversionedIds),
+                                       id) != std::end(kUnversionedIds);
+    if (!unversioned && withVersion && row->version > 1)
+        name += std::to_string(row->version);
+    return name;
+}
+
+std::int32_t GetInstrumentIdFromName(const std::string& text)
+{
+    for (std::uint32_t id = 0; id < ProductTable::kRowCount; ++id)
+        if (GetInstrumentName(id, true) == text)
+            return static_cast<std::int32_t>(id);
+    return 0;
+}
+
+std::int32_t GetInstrumentCategory(std::uint32_t id)
+{
+    const ProductRow* row = ProductTable::Current().Find(id);
+    return row != nullptr ? row->category : 0;
+}
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,141 @@
+#include "SafeFileWrite.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+std::atomic<unsigned> gTempCounter{0};
+
+std::string ErrnoText(const char* what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0)
+    {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+} // namespace
+
+SafeFileWrite::SafeFileWrite(std::filesystem::path target)
+    : mTarget(std::move(target))
+{
+}
+
+SafeFileWrite::~SafeFileWrite()
+{
+    if (!mCommitted)
+        RemoveTemp();
+}
+
+void SafeFileWrite::RemoveTemp()
+{
+    if (!mTempPath.empty())
+    {
+        ::unlink(mTempPath.c_str());
+        mTempPath.clear();
+    }
+}
+
+bool SafeFileWrite::IsTargetWritable() const
+{
+    struct stat status{};
+    if (::stat(mTarget.c_str(), &status) != 0)
+        return true;
+    const int fd = ::open(mTarget.c_str(), O_WRONLY | O_APPEND);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+bool SafeFileWrite::Write(std::string_view bytes, std::string& error)
+{
+    RemoveTemp();
+    const std::filesystem::path folder = mTarget.parent_path();
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt)
+    {
+        const std::string name = "." + mTarget.filename().string() + ".tmp-" +
+                                 std::to_string(::getpid()) + "-" +
+                                 std::to_string(gTempCounter.fetch_add(1));
+        mTempPath = folder / name;
+        // 0666 before the umask, as any newly created file.
+        fd = ::open(mTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+    {
+        error = ErrnoText("cannot create temporary file");
+        mTempPath.clear();
+        return false;
+    }
+    struct stat status{};
+    if (::stat(mTarget.c_str(), &status) == 0)
+        ::fchmod(fd, status.st_mode & 07777);
+
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0)
+    {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            error = ErrnoText("write failed");
+            ::close(fd);
+            RemoveTemp();
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (::fsync(fd) != 0)
+    {
+        error = ErrnoText("fsync failed");
+        ::close(fd);
+        RemoveTemp();
+        return false;
+    }
+    if (::close(fd) != 0)
+    {
+        error = ErrnoText("close failed");
+        RemoveTemp();
+        return false;
+    }
+    return true;
+}
+
+bool SafeFileWrite::Commit(std::string& error)
+{
+    if (mTempPath.empty())
+    {
+        error = "nothing written";
+        return false;
+    }
+    if (::rename(mTempPath.c_str(), mTarget.c_str()) != 0)
+    {
+        error = ErrnoText("rename failed");
+        RemoveTemp();
+        return false;
+    }
+    mTempPath.clear();
+    mCommitted = true;
+    SyncFolder(mTarget.parent_path());
+    return true;
+}
+} // namespace Kestavo::JuceKestavoLib
