@@ -60,12 +60,6 @@ PresetCatalogues PresetCatalogues::MakeDefault()
         {"Genres", {"Ambient", "Electronic", "Pop", "Rock"}},
         {"Styles", {"Classic", "Modern", "Vintage"}},
     };
-    c.variations = {
-        {12, {"Ensemble Size", {"Chamber", "Section", "Orchestra"}}},
-        {16, {"Piano Model", {"Piano Grand", "Piano Upright"}}},
-        {28, {"Piano Model", {"Piano Grand", "Piano Upright"}}},
-        {7, {"Keyboard Mode", {"Whole", "Split", "Layer"}}},
-    };
     c.superseded = {{1, 60}, {3, 94},  {4, 72},  {6, 68},   {7, 58},  {8, 103},
                     {9, 88}, {16, 28}, {17, 59}, {18, 38}, {28, 73}};
     return c;

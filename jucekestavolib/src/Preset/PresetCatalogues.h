@@ -14,16 +14,9 @@ using TypeCatalogue = std::map<std::string, std::vector<std::string>>;
 /// Characteristic group ("Characteristics", "Genres", "Styles") to its allowed words.
 using CharacteristicCatalogue = std::map<std::string, std::vector<std::string>>;
 
-/// The variation parameter of a product and the names of its variations, in index order.
-struct InstrumentVariation
-{
-    std::string parameterName;
-    std::vector<std::string> names;
-};
-
 /// The sound-design catalogues that the type conversion and the preset validation consult: type
-/// and characteristic catalogues for instruments and for effects, the instrument-variation table
-/// and the superseded-instrument map.
+/// and characteristic catalogues for instruments and for effects, and the superseded-instrument
+/// map.
 ///
 /// The catalogue words are sound-design data; the defaults here are this product's own lists and
 /// can be replaced as a whole (tests and the sound-design tools do so through `SetCurrent`).
@@ -34,8 +27,6 @@ struct PresetCatalogues
     TypeCatalogue effectTypes;
     CharacteristicCatalogue instrumentCharacteristics;
     CharacteristicCatalogue effectCharacteristics;
-    /// Product id to its variations.
-    std::map<std::int32_t, InstrumentVariation> variations;
     /// Old product id to the id that replaces it.
     std::map<std::int32_t, std::int32_t> superseded;
 

@@ -1,6 +1,7 @@
 // Type and characteristic conversion of PresetDataId: derives the second-generation type, subtype
 // and grouped characteristics from the first-generation fields and renames outdated values.
 
+#include "InstrumentVariationTable.h"
 #include "PresetCatalogues.h"
 #include "PresetDataId.h"
 
@@ -170,18 +171,18 @@ constexpr EffectDerivation kEffectDerivations[] = {
     {56, "Modulation", "Phaser"},
 };
 
-void DeriveFromLegacy(PresetDataId& id, const PresetCatalogues& catalogues)
+void DeriveFromLegacy(PresetDataId& id)
 {
     const std::int32_t instrument = id.instrumentId;
     if (instrument == 16 || instrument == 28)
     {
         id.type = "Piano";
-        const auto variation = catalogues.variations.find(instrument);
-        if (variation != catalogues.variations.end() && id.variationIndex != -1)
+        const InstrumentVariation* variation = InstrumentVariationTable::Find(instrument);
+        if (variation != nullptr && id.variationIndex != -1)
         {
             // A variation index beyond the list is reported to the caller as out of range.
             const std::string& name =
-                variation->second.names.at(static_cast<size_t>(id.variationIndex));
+                variation->variationNames.at(static_cast<size_t>(id.variationIndex));
             if (name == "Piano Upright")
             {
                 id.subtype = "Acoustic Upright";
@@ -298,7 +299,7 @@ bool PresetDataId::UpgradeTypes()
 
     if (subtype.empty() && name != "Default")
     {
-        DeriveFromLegacy(*this, catalogues);
+        DeriveFromLegacy(*this);
         if (type != legacyType && types.count(type) == 0 && TypeRenames().count(type) == 0)
         {
             subtype = type;

@@ -2,7 +2,8 @@
 // macros and its hardware-control mappings, and the preset-level edits of them.
 
 #include "PresetData.h"
-#include "PresetLogLine.h"
+#include "PresetLog.h"
+#include "PresetPartNames.h"
 #include "PresetMappingValue.h"
 #include "ProductTable.h"
 
@@ -63,7 +64,7 @@ bool PresetData::RemoveMacrosParameters(std::int32_t part, std::optional<std::in
 {
     if (macroIndex && (*macroIndex > 3 || *macroIndex < 0))
     {
-        PRESET_LOG_AT("preset", LogLevel::Error, "Cannot remove macro at index ", *macroIndex);
+        PRESET_LOG_AT(LogLevel::Error, "Cannot remove macro at index ", *macroIndex);
         return false;
     }
     const std::string prefix = PartPrefix(part, id.instrumentId);

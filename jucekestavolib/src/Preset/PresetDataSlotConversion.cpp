@@ -1,9 +1,10 @@
 // Part and slot conversions of PresetData: moving single presets in and out of the two slots of
 // the host product's multi presets.
 
-#include "PresetCatalogues.h"
+#include "InstrumentVariationTable.h"
 #include "PresetData.h"
-#include "PresetLogLine.h"
+#include "PresetLog.h"
+#include "PresetPartNames.h"
 #include "PresetMappingValue.h"
 #include "ProductTable.h"
 
@@ -51,7 +52,7 @@ void RemoveWithPrefix(Map& map, const std::string& prefix)
 /// The host product's version number as text, stamped into presets written into a slot.
 std::string HostVersionText()
 {
-    PRESET_LOG_AT("preset", LogLevel::Error, "VERSION_STRING not defined !");
+    PRESET_LOG_AT(LogLevel::Error, "VERSION_STRING not defined !");
     const ProductRow* host = ProductTable::Current().Find(kHostProduct);
     return std::to_string(host != nullptr ? host->version : 0);
 }
@@ -85,12 +86,12 @@ bool PresetData::ConvertPresetToCalvenorSlot(unsigned slot, std::int32_t mode)
 {
     if (slot == 0)
     {
-        CLog::Log("preset", LogLevel::Info, "Cannot load a preset on slot 0 ", id.ToString());
+        PRESET_LOG(LogLevel::Info, "Cannot load a preset on slot 0 ", id.ToString());
         return false;
     }
     if (slot > 2)
     {
-        PRESET_LOG_AT("preset", LogLevel::Error,
+        PRESET_LOG_AT(LogLevel::Error,
                       "Cannot convert on slot bigger than 2 (calvenor slots nb)", id.ToString());
         return false;
     }
@@ -139,24 +140,24 @@ bool PresetData::ConvertCalvenorSlotToPluginSingle(unsigned slot, bool keepName)
 {
     if (slot == 0)
     {
-        CLog::Log("preset", LogLevel::Info, "Cannot convert slot 0 (Not supported) - ",
+        PRESET_LOG(LogLevel::Info, "Cannot convert slot 0 (Not supported) - ",
                   id.ToString());
         return false;
     }
     if (!IsTwoPartHost(id.instrumentId))
     {
-        PRESET_LOG_AT("preset", LogLevel::Error, "Can convert ONLY calvenor - ", id.ToString());
+        PRESET_LOG_AT(LogLevel::Error, "Can convert ONLY calvenor - ", id.ToString());
         return false;
     }
     if (id.mode == PresetDataId::eMode_Single && slot != 1)
     {
-        PRESET_LOG_AT("preset", LogLevel::Error, "Cannot convert slot ", slot,
+        PRESET_LOG_AT(LogLevel::Error, "Cannot convert slot ", slot,
                       " as the current slot is a Single - ", id.ToString());
         return false;
     }
     if (children.size() < slot)
     {
-        PRESET_LOG_AT("preset", LogLevel::Error, "Trying to extract slot ", slot,
+        PRESET_LOG_AT(LogLevel::Error, "Trying to extract slot ", slot,
                       " to single when preset only has ", children.size(), " children - ",
                       id.ToString());
         return false;
@@ -219,32 +220,32 @@ bool PresetData::ReplaceCalvenorSlotWithPluginSingle(const PresetData& source, u
 {
     if (slot == 0)
     {
-        CLog::Log("preset", LogLevel::Info, "Cannot load a preset on slot 0 ", id.ToString());
+        PRESET_LOG(LogLevel::Info, "Cannot load a preset on slot 0 ", id.ToString());
         return false;
     }
     if (slot > 2)
     {
-        PRESET_LOG_AT("preset", LogLevel::Error,
+        PRESET_LOG_AT(LogLevel::Error,
                       "Cannot convert on slot bigger than 2 (calvenor slots nb)", id.ToString());
         return false;
     }
     if (id.instrumentId != kHostProduct)
     {
-        PRESET_LOG_AT("preset", LogLevel::Error,
+        PRESET_LOG_AT(LogLevel::Error,
                       "Cannot replace a slot in a preset that is not an calvenor preset.",
                       id.ToString());
         return false;
     }
     if (source.id.instrumentId == kHostProduct)
     {
-        PRESET_LOG_AT("preset", LogLevel::Error,
+        PRESET_LOG_AT(LogLevel::Error,
                       "Must replace an calvenor slot with a single instrument preset data source.",
                       id.ToString());
         return false;
     }
     if (id.mode != PresetDataId::eMode_Multi)
     {
-        PRESET_LOG_AT("preset", LogLevel::Error, "Calvenor presets must have eMode_Multi.",
+        PRESET_LOG_AT(LogLevel::Error, "Calvenor presets must have eMode_Multi.",
                       id.ToString());
         return false;
     }
@@ -280,19 +281,19 @@ bool PresetData::RemoveSlot(unsigned slot)
 {
     if (slot == 0)
     {
-        PRESET_LOG_AT("preset", LogLevel::Error, "This preset is a Single - cannot remove slot - ",
+        PRESET_LOG_AT(LogLevel::Error, "This preset is a Single - cannot remove slot - ",
                       id.ToString());
         return false;
     }
     if (!IsTwoPartHost(id.instrumentId))
     {
-        PRESET_LOG_AT("preset", LogLevel::Error, "Can remove slot ONLY on calvenor - ",
+        PRESET_LOG_AT(LogLevel::Error, "Can remove slot ONLY on calvenor - ",
                       id.ToString());
         return false;
     }
     if (children.size() < slot)
     {
-        PRESET_LOG_AT("preset", LogLevel::Error, "Trying to remove slot ", slot,
+        PRESET_LOG_AT(LogLevel::Error, "Trying to remove slot ", slot,
                       " when preset only has ", children.size(), " children - ", id.ToString());
         return false;
     }
@@ -324,13 +325,13 @@ bool PresetData::ConvertPresetChildXToChildY(std::int32_t sourceChild, std::int3
 {
     if (sourceChild == destinationChild)
     {
-        CLog::Log("preset", LogLevel::Info, "Do not convert when src and dest are identical");
+        PRESET_LOG(LogLevel::Info, "Do not convert when src and dest are identical");
         return false;
     }
     const std::string partZeroPrefix = BuildPartSlotName(0, id.instrumentId).first;
     if (partZeroPrefix.empty() || sourceChild < 0 || destinationChild < 0)
     {
-        PRESET_LOG_AT("preset", LogLevel::Error,
+        PRESET_LOG_AT(LogLevel::Error,
                       "Cannot convert slot when no instrument specified - ", id.ToString());
         return false;
     }
@@ -432,26 +433,15 @@ bool PresetData::UpdatePartMetadata()
 bool PresetData::UpdateVariationIndex()
 {
     id.variationIndex = 0;
-    const auto& variations = PresetCatalogues::Current().variations;
-    const auto found = variations.find(id.instrumentId);
-    if (found != variations.end())
+    if (const InstrumentVariation* variation = InstrumentVariationTable::Find(id.instrumentId))
     {
-        const auto value = parameters.find(found->second.parameterName);
+        const auto value = parameters.find(variation->parameterName);
         if (value == parameters.end())
         {
             return false;
         }
-        const auto count = static_cast<std::int32_t>(found->second.names.size());
-        if (count > 0)
-        {
-            // Truncated toward zero; NaN and out-of-range values land on the nearest end.
-            const float scaled = static_cast<float>(count) * value->second;
-            id.variationIndex =
-                scaled >= 1.0f ? std::min(static_cast<std::int32_t>(std::min(
-                                              scaled, static_cast<float>(count))),
-                                          count - 1)
-                               : 0;
-        }
+        id.variationIndex = InstrumentVariationTable::IndexFromValue(
+            variation->variationNames.size(), value->second);
     }
     if (id.instrumentId == 7)
     {

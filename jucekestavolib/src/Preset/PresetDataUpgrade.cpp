@@ -3,7 +3,7 @@
 
 #include "MacroMappingEditor.h"
 #include "PresetData.h"
-#include "PresetVersionText.h"
+#include "PresetVersions.h"
 #include "ProductTable.h"
 #include "Version.h"
 
