@@ -249,6 +249,12 @@ struct BadZipCase
     const char* message;
 };
 
+/// Test names show the row label rather than the row's bytes.
+void PrintTo(const BadZipCase& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
 class ZipFileBadInputTest : public ::testing::TestWithParam<BadZipCase>
 {
 };

@@ -333,6 +333,12 @@ struct EscapeCase
     std::function<fs::path(const fs::path& root, const fs::path& outside)> path;
 };
 
+/// Test names show the row label rather than the row's bytes.
+void PrintTo(const EscapeCase& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
 class PresetBundleEscapeTest : public PresetBundleTest,
                                public ::testing::WithParamInterface<EscapeCase>
 {

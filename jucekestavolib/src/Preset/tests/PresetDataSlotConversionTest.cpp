@@ -79,6 +79,12 @@ struct RefusedCase
     const char* message;
 };
 
+/// Test names show the row label rather than the row's bytes.
+void PrintTo(const RefusedCase& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
 class PresetRefusedOperationTest : public ::testing::TestWithParam<RefusedCase>
 {
 };

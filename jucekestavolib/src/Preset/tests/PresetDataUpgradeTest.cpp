@@ -57,6 +57,12 @@ struct TypeCase
     Characteristics characteristics;
 };
 
+/// Test names show the row label rather than the row's bytes.
+void PrintTo(const TypeCase& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
 class PresetTypeConversionTest : public ::testing::TestWithParam<TypeCase>
 {
 };
@@ -294,6 +300,12 @@ struct UpgradeCase
     std::function<PresetData()> make;
     std::function<void(const PresetData&)> check;
 };
+
+/// Test names show the row label rather than the row's bytes.
+void PrintTo(const UpgradeCase& row, std::ostream* out)
+{
+    *out << row.label;
+}
 
 class PresetUpgradeTest : public ::testing::TestWithParam<UpgradeCase>
 {

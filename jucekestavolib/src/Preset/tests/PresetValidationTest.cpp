@@ -86,6 +86,12 @@ struct RuleCase
     Texts texts;
 };
 
+/// Test names show the row label rather than the row's bytes.
+void PrintTo(const RuleCase& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
 class PresetCommonRuleTest : public ::testing::TestWithParam<RuleCase>
 {
 };
@@ -411,6 +417,12 @@ struct InstrumentRuleCase
     std::function<void(PresetData&, bool& changed)> setup;
     std::function<void(const Lists&, const PresetData&, const LogCapture&)> check;
 };
+
+/// Test names show the row label rather than the row's bytes.
+void PrintTo(const InstrumentRuleCase& row, std::ostream* out)
+{
+    *out << row.label;
+}
 
 class PresetInstrumentRuleTest : public ::testing::TestWithParam<InstrumentRuleCase>
 {
