@@ -324,7 +324,8 @@ TEST(PresetDataSlotConversionTest, UpdateVariationIndex)
     EXPECT_TRUE(listed.UpdateVariationIndex());
     EXPECT_EQ(listed.id.variationIndex, 2);
 
-    InstrumentVariationTable::ScopedOverride empty(InstrumentVariationTable::Map{});
+    const InstrumentVariationTable::Map none;
+    InstrumentVariationTable::ScopedOverride empty(none);
     PresetData unlisted = Single(7);
     unlisted.id.mode = PresetDataId::eMode_Multi;
     EXPECT_TRUE(unlisted.UpdateVariationIndex());
