@@ -99,8 +99,8 @@ void CLog::WriteText(std::string_view category, LogLevel level, std::string_view
     const std::string line = mCsvFormat.load(std::memory_order_relaxed)
                                  ? FormatCsvLine(category, level, text)
                                  : FormatLine(category, level, text);
-    const bool configured = mFileOpen.load(std::memory_order_relaxed) ||
-                            mLogInRelease.load(std::memory_order_relaxed);
+    const bool configured =
+        mFileOpen.load(std::memory_order_relaxed) || mLogInRelease.load(std::memory_order_relaxed);
     // A line that only a sink enabled is not written out.
     if (configured && mCategories.IsEnabled(category, level, LogLevel::Warning))
     {
@@ -144,8 +144,7 @@ void CLog::WriteText(std::string_view category, LogLevel level, std::string_view
     }
 }
 
-std::string CLog::FormatLine(std::string_view category, LogLevel level,
-                             std::string_view text) const
+std::string CLog::FormatLine(std::string_view category, LogLevel level, std::string_view text) const
 {
     std::ostringstream line;
     line.imbue(std::locale::classic());
@@ -202,8 +201,7 @@ LogLevel CLog::LevelFromName(std::string_view name)
 void CLog::SetCategoryLevel(const std::string& category, LogLevel level)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    std::cout << "[LOG] Setting category " << category << " to level " << LevelName(level)
-              << "\n";
+    std::cout << "[LOG] Setting category " << category << " to level " << LevelName(level) << "\n";
     std::cout.flush();
     mCategories.Set(category, level);
 }
@@ -305,7 +303,9 @@ LogConfig CLog::ParseLogConf(const std::string& path)
         if (key == "OutputFile")
         {
             PrintLine("## OutputFile : " + value);
-            config.mOutputFile = value;
+            config.mOutputFile = sExpandOutputFileVariables
+                                     ? ExpandOutputFileVariable(value, GetFolderOfPath(path))
+                                     : value;
         }
         else if (key == "ExtendedFilename")
         {
@@ -353,11 +353,45 @@ LogConfig CLog::ParseLogConf(const std::string& path)
         }
         else if (config.mCategories.find(key) == config.mCategories.end())
         {
-            config.mCategories.emplace(key,
-                                       debugAll > 0 ? LogLevel::Debug : LevelFromName(value));
+            config.mCategories.emplace(key, debugAll > 0 ? LogLevel::Debug : LevelFromName(value));
         }
     }
     return config;
+}
+
+std::string CLog::ExpandOutputFileVariable(const std::string& value, const std::string& confFolder)
+{
+    const size_t open = value.find("${");
+    const size_t close = value.find('}');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+    {
+        return value;
+    }
+    const std::string variable = value.substr(open, close - open + 1);
+    std::string folder;
+    bool found = false;
+    if (variable == "${DESKTOP_DIR}")
+    {
+        found = GetKnownFolderPath(KnownFolder::Desktop, folder);
+    }
+    else if (variable == "${DOWNLOADS_DIR}")
+    {
+        found = GetKnownFolderPath(KnownFolder::Downloads, folder);
+    }
+    else if (variable == "${USER_DIR}")
+    {
+        found = GetKnownFolderPath(KnownFolder::Profile, folder);
+    }
+    else if (variable == "${CONF_DIR}")
+    {
+        folder = confFolder;
+        found = !folder.empty();
+    }
+    if (!found || folder.empty())
+    {
+        return value;
+    }
+    return value.substr(0, open) + folder + value.substr(close + 1);
 }
 
 void CLog::InitLog(const std::string& confPath, const std::string& outputOverride,

@@ -59,7 +59,8 @@ public:
      * output file name. The caller holds GetMutex().
      * @thread message
      */
-    void InitLog(const std::string& confPath, const std::string& outputOverride, bool reportMissing);
+    void InitLog(const std::string& confPath, const std::string& outputOverride,
+                 bool reportMissing);
 
     /** The mutex that guards configuration changes; InitLog's callers hold it. */
     std::mutex& GetMutex() { return mMutex; }
@@ -98,13 +99,28 @@ public:
      * Installs a message sink (null removes it). While a sink is installed every category is
      * enabled from `minLevel` up to Error, even with logging otherwise off, and each message goes
      * to the sink as well. Levels Except and Assert keep following the configuration, so a sink
-     * does not make CLog::Assert throw. Not owned; meant for tests (see tests/support/LogCapture.h).
+     * does not make CLog::Assert throw. Not owned; meant for tests (see
+     * tests/support/LogCapture.h).
      * @thread any
      */
     void SetMessageSink(ILogMessageSink* sink, LogLevel minLevel = LogLevel::Debug);
 
     /** Parses a "log.conf" file; reports on standard output as logging does. */
     static LogConfig ParseLogConf(const std::string& path);
+
+    /**
+     * Makes ParseLogConf expand one folder variable in `OutputFile` values (the AAX wrapper's
+     * logger does; the plug-in's does not). @thread message, before the first InitLog
+     */
+    static void SetExpandOutputFileVariables(bool expand) { sExpandOutputFileVariables = expand; }
+
+    /**
+     * Replaces the text from the first "${" through the first "}" when it is ${DESKTOP_DIR},
+     * ${DOWNLOADS_DIR}, ${USER_DIR} or ${CONF_DIR} (the folder of the conf file); any other
+     * variable, or a folder that cannot be found, leaves the value unchanged.
+     */
+    static std::string ExpandOutputFileVariable(const std::string& value,
+                                                const std::string& confFolder);
 
     /** One plain line: "| ms | Ttid | category | level | text\n" with padded columns. */
     std::string FormatLine(std::string_view category, LogLevel level, std::string_view text) const;
@@ -140,6 +156,7 @@ private:
     void UpdateActive();
 
     static inline std::atomic<bool> sActive{false};
+    static inline std::atomic<bool> sExpandOutputFileVariables{false};
 
     std::atomic<ILogListener*> mListener{nullptr};
     std::atomic<ILogMessageSink*> mSink{nullptr};

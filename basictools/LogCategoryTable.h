@@ -27,7 +27,8 @@ public:
     LogCategoryTable(const LogCategoryTable&) = delete;
     LogCategoryTable& operator=(const LogCategoryTable&) = delete;
 
-    /** Whether `level` reaches the category's threshold; an absent category is added at `fallback`. */
+    /** Whether `level` reaches the category's threshold; an absent category is added at `fallback`.
+     */
     bool IsEnabled(std::string_view category, LogLevel level, LogLevel fallback);
 
     /** Sets the threshold, adding the category when absent. */

@@ -270,7 +270,10 @@ bool GetDataParentFolder(std::string_view filePath, std::string& folder)
 
 bool PathExists(const std::string& path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
+
     return !path.empty() && ::stat(path.c_str(), &status) == 0;
 }
 } // namespace Kestavo
