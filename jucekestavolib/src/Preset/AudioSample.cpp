@@ -148,8 +148,7 @@ std::string_view AudioSample::GetPath() const
 bool AudioSample::operator==(const AudioSample& other) const
 {
     return std::equal(std::begin(path), std::end(path), std::begin(other.path)) &&
-           pathLength == other.pathLength && kind == other.kind &&
-           folderIndex == other.folderIndex;
+           pathLength == other.pathLength && kind == other.kind && folderIndex == other.folderIndex;
 }
 
 std::string SerializeAudioSample(const AudioSample& sample)
@@ -160,8 +159,8 @@ std::string SerializeAudioSample(const AudioSample& sample)
     out.append(kSignature);
     PutPortable(out, kLibraryVersion);
     out.push_back('\0'); // flags
-    PutPortable(out, 0);  // tracking
-    PutPortable(out, 0);  // class version
+    PutPortable(out, 0); // tracking
+    PutPortable(out, 0); // class version
     out.append(sample.path, AudioSample::kPathBytes);
     PutPortable(out, static_cast<std::int64_t>(sample.pathLength));
     PutPortable(out, sample.kind);
@@ -187,9 +186,9 @@ AudioSample DeserializeAudioSample(std::string_view bytes)
     }
     catch (const std::exception& error)
     {
-        CLog::Log("parameters", LogLevel::Error,
-                  "[AudioSample]: Unable to deserialize audio sample data with error : ",
-                  error.what());
+        CLog::Log(
+            "parameters", LogLevel::Error,
+            "[AudioSample]: Unable to deserialize audio sample data with error : ", error.what());
     }
     catch (...)
     {

@@ -17,11 +17,15 @@ public:
     {
     public:
         virtual ~IListener() = default;
+
         virtual void OnPresetListChanged() {}
+
         /** A preset became current: after setting it, after a single/multi conversion, and after
             the second step of a load that asks for it. */
         virtual void OnCurrentPresetChanged() {}
+
         virtual void OnPresetModifiedChanged() {}
+
         virtual void OnPresetLoaded(const PresetData& /*current*/, std::int32_t /*slot*/,
                                     std::int32_t /*step*/)
         {

@@ -57,8 +57,7 @@ std::int32_t MetadataInt(const std::map<std::string, std::string>& metadata, con
 
 /** Product ids are stored as unsigned decimals; a negative id therefore reads back from its
     unsigned form instead of making the whole preset unreadable. */
-std::int32_t MetadataProductId(const std::map<std::string, std::string>& metadata,
-                               const char* key)
+std::int32_t MetadataProductId(const std::map<std::string, std::string>& metadata, const char* key)
 {
     const auto found = metadata.find(key);
     if (found == metadata.end())
@@ -216,8 +215,8 @@ PresetDataId ReadIdentityObject(TextArchiveReader& reader)
         identity.soundDesigner = reader.ReadText();
         identity.legacyType = reader.ReadText();
         identity.isFactory = reader.ReadBool();
-        identity.pack = identity.isFactory ? PresetConstants::kFactoryBank
-                                           : PresetConstants::kUserBank;
+        identity.pack =
+            identity.isFactory ? PresetConstants::kFactoryBank : PresetConstants::kUserBank;
         return identity;
     }
     identity.name = reader.ReadText();
@@ -419,7 +418,8 @@ std::string BuildCharacteristicsText(const std::map<std::string, std::vector<std
 void ParseCharacteristicsText(const std::string& text,
                               std::map<std::string, std::vector<std::string>>& groups)
 {
-    for (const auto& part : SplitSkippingEmpty(text, PresetConstants::kCharacteristicGroupSeparator))
+    for (const auto& part :
+         SplitSkippingEmpty(text, PresetConstants::kCharacteristicGroupSeparator))
     {
         const auto pieces = SplitSkippingEmpty(part, PresetConstants::kCharacteristicKeySeparator);
         if (pieces.empty())

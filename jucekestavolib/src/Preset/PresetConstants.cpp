@@ -46,9 +46,8 @@ const std::set<std::string>& LibraryPacksOfInstrument26()
 
 const std::set<std::string>& VersionedPacksOfInstrument22()
 {
-    static const std::set<std::string> packs = {"Product 22 2.0", "Product 22 3.0",
-                                                "Product 22 3.5", "Product 22 4.0",
-                                                "Product 22 5.0"};
+    static const std::set<std::string> packs = {
+        "Product 22 2.0", "Product 22 3.0", "Product 22 3.5", "Product 22 4.0", "Product 22 5.0"};
     return packs;
 }
 

@@ -68,9 +68,11 @@ inline constexpr const char* kMultiLoaderAttributeNbChild = "nb-child";
 inline constexpr const char* kMultiLoaderAttributeSingleType = "single-type";
 inline constexpr const char* kMultiLoaderAttributeResetPresetName = "reset-preset-name";
 inline constexpr std::array<const char*, 9> kMultiLoaderSignalsAndSlots = {
-    "Children_State_Changed", "CurrentGroupChanged_PresetName", "CurrentGroupChanged_Id",
-    "SingleWasReset",         "presetchanged",                  "presetmodified",
-    "EditPreviousGroup",      "EditNextGroup",                  "SetSingleName"};
+    "Children_State_Changed", "CurrentGroupChanged_PresetName",
+    "CurrentGroupChanged_Id", "SingleWasReset",
+    "presetchanged",          "presetmodified",
+    "EditPreviousGroup",      "EditNextGroup",
+    "SetSingleName"};
 
 /** "single" 0, "multi" 1, "all" 2. */
 const std::map<std::string, std::int32_t>& LoaderModes();

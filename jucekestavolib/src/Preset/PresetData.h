@@ -46,6 +46,7 @@ struct PresetData
     /** True when identities, parameters (absolute tolerance 0.00001), string parameters,
         children or child parts differ. The first differing parameter pair is logged. */
     bool operator!=(const PresetData& other) const;
+
     bool operator==(const PresetData& other) const { return !(*this != other); }
 
     /** Writes the preset archive. Non-finite parameter values become 0 and `metadata` is

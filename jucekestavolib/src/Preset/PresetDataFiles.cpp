@@ -1,6 +1,7 @@
 #include "PresetArchive.h"
 #include "PresetConstants.h"
 #include "PresetData.h"
+#include "PresetDataParseHelper.h"
 #include "PresetLog.h"
 #include "SafeFileWrite.h"
 
@@ -46,7 +47,9 @@ bool PresetData::ReadPresetId(const std::filesystem::path& path, PresetDataId& i
     try
     {
         std::ifstream in(path, std::ios::binary);
-        PresetDataId read = PresetArchive::ReadIdentity(in);
+        PresetDataParseHelper helper;
+        helper.LoadFromArchiveStream(in);
+        PresetDataId read = std::move(helper.id);
         if ((options & eRead_CheckAgainstFileSystem) != 0)
             CheckPresetDataAgainstFileSystem(path, read);
         if (read.isFactory)
@@ -136,8 +139,8 @@ bool PresetData::WritePresetFile(const std::filesystem::path& path, PresetData& 
     }
     catch (const std::exception& error)
     {
-        PRESET_LOG_AT(LogLevel::Error, "Failed to write data to ", Quoted(path), " with error : ",
-                      error.what());
+        PRESET_LOG_AT(LogLevel::Error, "Failed to write data to ", Quoted(path),
+                      " with error : ", error.what());
         return false;
     }
 
@@ -145,11 +148,11 @@ bool PresetData::WritePresetFile(const std::filesystem::path& path, PresetData& 
     std::string error;
     if (!write.IsTargetWritable() || !write.Write(bytes, error))
     {
-        PRESET_LOG_AT(LogLevel::Error,
-                      "could not reopen preset for save for error checking permissions: ",
-                      path.string());
-        PRESET_LOG_AT(LogLevel::Error, "Failed to write data to ", Quoted(path), " with error : ",
-                      "output stream error");
+        PRESET_LOG_AT(
+            LogLevel::Error,
+            "could not reopen preset for save for error checking permissions: ", path.string());
+        PRESET_LOG_AT(LogLevel::Error, "Failed to write data to ", Quoted(path),
+                      " with error : ", "output stream error");
         return false;
     }
     PRESET_LOG(LogLevel::Notice, "save preset to file : ", path.string());
@@ -158,8 +161,8 @@ bool PresetData::WritePresetFile(const std::filesystem::path& path, PresetData& 
     {
         std::ifstream in(write.GetTempPath(), std::ios::binary);
         if (!in.is_open())
-            PRESET_LOG_AT(LogLevel::Error, "could not reopen preset after save for error checking: ",
-                          path.string());
+            PRESET_LOG_AT(LogLevel::Error,
+                          "could not reopen preset after save for error checking: ", path.string());
         PresetData readBack;
         readBack.LoadFromArchiveStream(in);
         if (readBack != preset)
@@ -177,8 +180,8 @@ bool PresetData::WritePresetFile(const std::filesystem::path& path, PresetData& 
 
     if (!write.Commit(error))
     {
-        PRESET_LOG_AT(LogLevel::Error, "Failed to write data to ", Quoted(path), " with error : ",
-                      error);
+        PRESET_LOG_AT(LogLevel::Error, "Failed to write data to ", Quoted(path),
+                      " with error : ", error);
         return false;
     }
     return true;
@@ -188,8 +191,8 @@ bool PresetData::SaveToFile(const std::string& root)
 {
     if (id.name.empty() || id.pack.empty())
     {
-        PRESET_LOG_AT(LogLevel::Error, "can not save a preset that has no pack nor preset name : ",
-                      id.ToString());
+        PRESET_LOG_AT(LogLevel::Error,
+                      "can not save a preset that has no pack nor preset name : ", id.ToString());
         return false;
     }
     // An empty root would place the preset relative to the working folder.
@@ -208,8 +211,8 @@ bool PresetData::SaveToFileFromFullPath(const std::string& fullPath)
 {
     if (id.name.empty() || id.pack.empty())
     {
-        PRESET_LOG_AT(LogLevel::Error, "can not save a preset that has no pack nor preset name : ",
-                      id.ToString());
+        PRESET_LOG_AT(LogLevel::Error,
+                      "can not save a preset that has no pack nor preset name : ", id.ToString());
         return false;
     }
     if (fullPath.empty())
@@ -225,16 +228,15 @@ void PresetData::CheckPresetDataAgainstFileSystem(const std::filesystem::path& p
 {
     const std::string fileName = path.filename().string();
     const std::string folderName = path.parent_path().filename().string();
-    if (identity.name == fileName &&
-        (identity.playlistPreset != 0 || identity.pack == folderName))
+    if (identity.name == fileName && (identity.playlistPreset != 0 || identity.pack == folderName))
         return;
     // Only the identity in memory follows the file's place; the user's file is left untouched
     // (a read never rewrites it) and is corrected the next time the preset is saved.
     identity.name = fileName;
     if (identity.playlistPreset == 0)
         identity.pack = folderName;
-    PRESET_LOG(LogLevel::Notice, "preset name and pack taken from the file's place : ",
-               path.string());
+    PRESET_LOG(LogLevel::Notice,
+               "preset name and pack taken from the file's place : ", path.string());
 }
 
 std::filesystem::path PresetData::GetFactoryEditInfoPath(const std::filesystem::path& presetPath)
@@ -242,8 +244,8 @@ std::filesystem::path PresetData::GetFactoryEditInfoPath(const std::filesystem::
     const std::filesystem::path parent = presetPath.parent_path();
     const std::filesystem::path second = parent.parent_path();
     const std::filesystem::path third = second.parent_path();
-    if (presetPath.filename().empty() || parent.filename().empty() ||
-        second.filename().empty() || third.filename().empty() || !third.has_parent_path())
+    if (presetPath.filename().empty() || parent.filename().empty() || second.filename().empty() ||
+        third.filename().empty() || !third.has_parent_path())
         return {};
     const std::filesystem::path fourth = third.parent_path();
     return fourth / PresetConstants::kFactoryEditFolder / third.filename() / second.filename() /
@@ -281,7 +283,8 @@ bool PresetData::WriteFactoryEditInfo(const std::filesystem::path& path,
         if (!PathExists(infoPath.parent_path()))
             std::filesystem::create_directories(infoPath.parent_path());
         std::ostringstream archive;
-        PresetArchive::WriteFactoryModified(archive, PresetDataFactoryModified{identity.isFavorite});
+        PresetArchive::WriteFactoryModified(archive,
+                                            PresetDataFactoryModified{identity.isFavorite});
         SafeFileWrite write(infoPath);
         std::string error;
         return write.Write(archive.str(), error) && write.Commit(error);

@@ -47,8 +47,8 @@ std::filesystem::path PresetDataId::GetPresetPath(const std::filesystem::path& r
 {
     if (!IsSafePathComponent(name) || !IsSafePathComponent(pack))
     {
-        PRESET_LOG_AT(LogLevel::Error, "refusing preset path for an unsafe name or pack : ",
-                      ToString());
+        PRESET_LOG_AT(LogLevel::Error,
+                      "refusing preset path for an unsafe name or pack : ", ToString());
         return {};
     }
     const char* bank = factory ? PresetConstants::kFactoryBank : PresetConstants::kUserBank;

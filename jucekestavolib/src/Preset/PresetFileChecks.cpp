@@ -1,6 +1,7 @@
+#include "PresetFileChecks.h"
+
 #include "PresetConstants.h"
 #include "PresetData.h"
-#include "PresetFileChecks.h"
 #include "PresetNameRules.h"
 #include "ProductTable.h"
 

@@ -21,8 +21,8 @@ ProductTable MakeBuiltinTable()
     for (std::uint32_t id = 1; id < ProductTable::kRowCount; ++id)
     {
         const std::string number = std::to_string(id);
-        rows[id] = ProductRow{"Product " + number, 1,      "product" + number,
-                              1,                   "",     "product-" + number};
+        rows[id] =
+            ProductRow{"Product " + number, 1, "product" + number, 1, "", "product-" + number};
     }
     for (std::uint32_t id = 90; id < ProductTable::kRowCount; ++id)
         rows[id].category = ProductTable::kEffectCategory;
@@ -32,10 +32,11 @@ ProductTable MakeBuiltinTable()
     rows[12] = {"Veltrane", 2, "veltrane", 6, " V", "veltrane-v"};
 
     std::map<std::uint32_t, std::string> shortNames = {
-        {1, "Multi Classic"}, {7, "Product 7 Short"},   {13, "Product 13 Short"},
-        {22, "Product 22 Short"}, {26, "Product 26 Short"}, {50, "Product 50 Short"},
-        {58, "Product 58 Short"}, {60, "Multi"},            {66, "Product 66 Short"},
-        {69, "Sampler"}};
+        {1, "Multi Classic"},     {7, "Product 7 Short"},
+        {13, "Product 13 Short"}, {22, "Product 22 Short"},
+        {26, "Product 26 Short"}, {50, "Product 50 Short"},
+        {58, "Product 58 Short"}, {60, "Multi"},
+        {66, "Product 66 Short"}, {69, "Sampler"}};
     return ProductTable(std::move(rows), std::move(shortNames));
 }
 } // namespace

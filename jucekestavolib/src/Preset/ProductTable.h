@@ -55,6 +55,7 @@ public:
 
     /** The row of an id, or nullptr for ids outside the table. */
     const ProductRow* Find(std::uint32_t id) const;
+
     const std::map<std::uint32_t, std::string>& GetShortNames() const { return mShortNames; }
 
 private:

@@ -51,7 +51,10 @@ void SafeFileWrite::RemoveTemp()
 
 bool SafeFileWrite::IsTargetWritable() const
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
+
     if (::stat(mTarget.c_str(), &status) != 0)
         return true;
     const int fd = ::open(mTarget.c_str(), O_WRONLY | O_APPEND);
@@ -83,7 +86,11 @@ bool SafeFileWrite::Write(std::string_view bytes, std::string& error)
         mTempPath.clear();
         return false;
     }
-    struct stat status{};
+
+    struct stat status
+    {
+    };
+
     if (::stat(mTarget.c_str(), &status) == 0)
         ::fchmod(fd, status.st_mode & 07777);
 

@@ -140,8 +140,8 @@ std::string TextArchiveReader::ReadText()
             remaining < kTextChunk ? static_cast<std::size_t>(remaining) : kTextChunk;
         const std::size_t offset = text.size();
         text.resize(offset + chunk);
-        const std::streamsize got = buffer->sgetn(text.data() + offset,
-                                                  static_cast<std::streamsize>(chunk));
+        const std::streamsize got =
+            buffer->sgetn(text.data() + offset, static_cast<std::streamsize>(chunk));
         if (got != static_cast<std::streamsize>(chunk))
         {
             mIn.setstate(std::ios::eofbit | std::ios::failbit);

@@ -35,9 +35,13 @@ public:
 
     std::uint64_t ReadUnsigned(std::uint64_t maxValue = UINT64_MAX);
     std::int64_t ReadSigned(std::int64_t minValue, std::int64_t maxValue);
+
     std::int32_t ReadInt32() { return static_cast<std::int32_t>(ReadSigned(INT32_MIN, INT32_MAX)); }
+
     std::uint8_t ReadUInt8() { return static_cast<std::uint8_t>(ReadUnsigned(UINT8_MAX)); }
+
     bool ReadBool() { return ReadUnsigned(1) != 0; }
+
     float ReadFloat();
     std::string ReadText();
 

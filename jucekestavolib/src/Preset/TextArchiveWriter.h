@@ -29,7 +29,9 @@ public:
 
     void WriteUnsigned(std::uint64_t value);
     void WriteSigned(std::int64_t value);
+
     void WriteBool(bool value) { WriteUnsigned(value ? 1 : 0); }
+
     void WriteFloat(float value);
     void WriteText(std::string_view text);
 

@@ -1,0 +1,158 @@
+#include "Preset/AudioSample.h"
+
+#include "LogCapture.h"
+#include "TempFolder.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+using namespace Kestavo::JuceKestavoLib;
+using Kestavo::Test::LogCapture;
+using Kestavo::Test::TempFolder;
+
+namespace
+{
+const std::string kHeader =
+    std::string("\x01\x16", 2) + "serialization::archive" + std::string("\x01\x0a\x00\x00\x00", 5);
+
+AudioSample Named(const std::string& path, std::int32_t folderIndex)
+{
+    AudioSample sample;
+    sample.SetPath(path);
+    sample.kind = 0;
+    sample.folderIndex = folderIndex;
+    return sample;
+}
+} // namespace
+
+TEST(AudioSampleTest, EmptyRecordBytes)
+{
+    const AudioSample empty;
+    const std::string bytes = SerializeAudioSample(empty);
+    ASSERT_EQ(bytes.size(), 290u);
+    EXPECT_EQ(bytes.substr(0, 29), kHeader);
+    EXPECT_EQ(bytes.substr(29, 256), std::string(256, '\0'));
+    EXPECT_EQ(bytes.substr(285), std::string("\x00\xff\x01\xff\x01", 5));
+    EXPECT_EQ(DeserializeAudioSample(bytes), empty);
+}
+
+TEST(AudioSampleTest, NamedRecordBytesAndRoundTrip)
+{
+    const AudioSample sample = Named("Samples/kick-01.wav.", 0);
+    ASSERT_EQ(sample.pathLength, 20u);
+    const std::string bytes = SerializeAudioSample(sample);
+    ASSERT_EQ(bytes.size(), 289u);
+    EXPECT_EQ(bytes.substr(285), std::string("\x01\x14\x00\x00", 4));
+    EXPECT_EQ(DeserializeAudioSample(bytes), sample);
+
+    const AudioSample far = Named("/abs/path.wav", 300);
+    const std::string farBytes = SerializeAudioSample(far);
+    EXPECT_EQ(farBytes.substr(farBytes.size() - 3), std::string("\x02\x2c\x01", 3));
+    EXPECT_EQ(DeserializeAudioSample(farBytes), far);
+}
+
+TEST(AudioSampleTest, LongPathsAreCut)
+{
+    const AudioSample sample = Named(std::string(300, 'p'), -1);
+    EXPECT_EQ(sample.pathLength, 255u);
+    EXPECT_EQ(sample.GetPath(), std::string(255, 'p'));
+    EXPECT_EQ(sample.path[255], '\0');
+    EXPECT_EQ(DeserializeAudioSample(SerializeAudioSample(sample)).GetPath(),
+              std::string(255, 'p'));
+}
+
+TEST(AudioSampleTest, EmptyInputsGiveTheEmptyRecordSilently)
+{
+    LogCapture capture;
+    EXPECT_EQ(DeserializeAudioSample(""), AudioSample());
+    EXPECT_EQ(DeserializeAudioSample(std::string("\0garbage", 8)), AudioSample());
+    EXPECT_TRUE(capture.Lines().empty());
+}
+
+struct DamagedRecord
+{
+    const char* label;
+    std::string bytes;
+    const char* message;
+
+    friend void PrintTo(const DamagedRecord& record, std::ostream* out) { *out << record.label; }
+};
+
+class AudioSampleDamageTest : public ::testing::TestWithParam<DamagedRecord>
+{
+};
+
+TEST_P(AudioSampleDamageTest, IsLoggedAndGivesTheEmptyRecord)
+{
+    LogCapture capture;
+    const AudioSample sample = DeserializeAudioSample(GetParam().bytes);
+    EXPECT_EQ(sample.kind, -1);
+    EXPECT_EQ(sample.folderIndex, -1);
+    EXPECT_EQ(sample.pathLength, 0u);
+    EXPECT_TRUE(capture.Contains("parameters", LogLevel::Error,
+                                 std::string("[AudioSample]: Unable to deserialize audio sample "
+                                             "data, boost exception: ") +
+                                     GetParam().message))
+        << capture.Dump();
+}
+
+namespace
+{
+std::vector<DamagedRecord> DamagedRecords()
+{
+    const std::string good = SerializeAudioSample(Named("a.wav", 2));
+    std::string otherSignature = good;
+    otherSignature[5] = 'X';
+    std::string version11 = good;
+    version11[25] = 11;
+    std::string wideTracking = good;
+    wideTracking[27] = 2;
+    return {{"signature", otherSignature, "invalid signature"},
+            {"library version 11", version11, "unsupported version"},
+            {"short", good.substr(0, 10), "input stream error"},
+            {"integer too wide", wideTracking, "requested integer size exceeds type size"}};
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Records, AudioSampleDamageTest, ::testing::ValuesIn(DamagedRecords()));
+
+TEST(AudioSampleTest, RecordsFromOutsideAreCutToTheirText)
+{
+    // A path of 256 bytes without NUL and a length claiming more than it holds.
+    std::string bytes = kHeader + std::string(256, 'q') + std::string("\x01\xff\x00\x00", 4);
+    const AudioSample sample = DeserializeAudioSample(bytes);
+    EXPECT_EQ(sample.pathLength, 255u);
+    EXPECT_EQ(sample.GetPath(), std::string(255, 'q'));
+    EXPECT_EQ(sample.path[255], '\0');
+    EXPECT_EQ(sample.kind, 0);
+
+    std::string big = kHeader + std::string(256, '\0');
+    big.replace(29, 3, "abc");
+    big += std::string("\x01\x09\x00\xff\x01", 5);
+    const AudioSample cut = DeserializeAudioSample(big);
+    EXPECT_EQ(cut.pathLength, 3u);
+    EXPECT_EQ(cut.GetPath(), "abc");
+}
+
+TEST(AudioSampleTest, BigEndianArchivesAreRead)
+{
+    std::string bytes = SerializeAudioSample(Named("x", 0));
+    bytes[26] = 0x40;
+    bytes.replace(bytes.size() - 4, 4, std::string("\x01\x01\x00\x02\x01\x2c", 6));
+    EXPECT_EQ(DeserializeAudioSample(bytes).folderIndex, 300);
+}
+
+TEST(AudioSampleTest, SamplesFolderUnderTheDataRoot)
+{
+    TempFolder temp;
+    ::setenv("VELTRANE_DATA_ROOT", temp.Path().c_str(), 1);
+    LogCapture capture;
+    const auto missing = GetUserSamplesFolder("Veltrane V2");
+    EXPECT_EQ(missing, temp.Path() / "Kestavo" / "Samples" / "Veltrane V2");
+    EXPECT_TRUE(capture.Contains("[CONF] No samples folder defined."));
+
+    temp.Write("Kestavo/Samples/Veltrane V2/a.wav", "RIFF");
+    EXPECT_EQ(GetUserSamplesFolder("Veltrane V2"), missing);
+    EXPECT_TRUE(capture.Contains("[CONF] Samples located on " + missing.string()));
+    ::unsetenv("VELTRANE_DATA_ROOT");
+}

@@ -1,0 +1,222 @@
+// veltrane-preset: prints a preset file, or writes one from name=value pairs.
+//
+//   veltrane-preset dump FILE
+//   veltrane-preset write FILE [@member=value ...] [$name=text ...] [Parameter=value ...]
+//
+// `write` takes the name from the file name and the pack from its folder unless @name or @pack
+// says otherwise; the instrument is this one (12). Members: @name @pack @instrumentId
+// @soundDesigner @legacyType @type @subtype @artist @comment @note @instrumentVersion
+// @variationIndex @mode @saveTime @isFactory @isFavorite. Numbers are read and printed in the C
+// locale. Exit status: 0 done, 1 failed, 2 usage.
+#include "Preset/PresetData.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+
+using namespace Kestavo::JuceKestavoLib;
+
+namespace
+{
+int Usage()
+{
+    std::cerr << "usage: veltrane-preset dump FILE\n"
+                 "       veltrane-preset write FILE [@member=value] [$name=text] [Param=value]\n";
+    return 2;
+}
+
+std::string FormatFloat(float value)
+{
+    char buffer[48];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 8);
+    return std::string(buffer, result.ptr);
+}
+
+/** Printable text: bytes outside printable ASCII as \xHH, backslash doubled. */
+std::string Printable(const std::string& text)
+{
+    std::string out;
+    for (const unsigned char c : text)
+    {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c >= 0x20 && c < 0x7f)
+            out += static_cast<char>(c);
+        else
+        {
+            char hex[5];
+            std::snprintf(hex, sizeof(hex), "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+void PrintIdentity(const PresetDataId& id, const std::string& indent)
+{
+    std::cout << indent << "name: " << Printable(id.name) << "\n"
+              << indent << "pack: " << Printable(id.pack) << "\n"
+              << indent << "instrumentId: " << id.instrumentId << "\n"
+              << indent << "soundDesigner: " << Printable(id.soundDesigner) << "\n"
+              << indent << "legacyType: " << Printable(id.legacyType) << "\n"
+              << indent << "type: " << Printable(id.type) << "\n"
+              << indent << "subtype: " << Printable(id.subtype) << "\n"
+              << indent << "artist: " << Printable(id.artist) << "\n"
+              << indent << "isFactory: " << id.isFactory << "\n"
+              << indent << "isFavorite: " << id.isFavorite << "\n"
+              << indent << "comment: " << Printable(id.comment) << "\n"
+              << indent << "saveTime: " << id.saveTime << "\n"
+              << indent << "instrumentVersion: " << Printable(id.instrumentVersion) << "\n"
+              << indent << "variationIndex: " << id.variationIndex << "\n"
+              << indent << "mode: " << id.mode << "\n";
+    for (const auto& [key, value] : id.metadata)
+        std::cout << indent << "metadata " << Printable(key) << ": " << Printable(value) << "\n";
+}
+
+int Dump(const std::filesystem::path& path)
+{
+    PresetData preset;
+    if (!PresetData::ReadPresetFile(path, preset, 0))
+    {
+        std::cerr << "veltrane-preset: cannot read a preset from " << path << "\n";
+        return 1;
+    }
+    PrintIdentity(preset.id, "");
+    for (std::size_t i = 0; i < preset.children.size(); ++i)
+    {
+        std::cout << "child " << i + 1 << ":\n";
+        PrintIdentity(preset.children[i], "  ");
+    }
+    for (const auto& [name, value] : preset.parameters)
+        std::cout << "param " << Printable(name) << " = " << FormatFloat(value) << "\n";
+    for (const auto& [name, value] : preset.stringParameters)
+        std::cout << "string " << Printable(name) << " = " << Printable(value) << "\n";
+    return 0;
+}
+
+template <typename Integer> bool ParseInteger(const std::string& text, Integer& value)
+{
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+bool ParseBool(const std::string& text, bool& value)
+{
+    if (text == "1" || text == "true")
+        value = true;
+    else if (text == "0" || text == "false")
+        value = false;
+    else
+        return false;
+    return true;
+}
+
+bool SetMember(PresetDataId& id, const std::string& member, const std::string& value)
+{
+    const std::map<std::string, std::string*> texts = {
+        {"name", &id.name},
+        {"pack", &id.pack},
+        {"soundDesigner", &id.soundDesigner},
+        {"legacyType", &id.legacyType},
+        {"type", &id.type},
+        {"subtype", &id.subtype},
+        {"artist", &id.artist},
+        {"comment", &id.comment},
+        {"note", &id.note},
+        {"instrumentVersion", &id.instrumentVersion}};
+    if (const auto text = texts.find(member); text != texts.end())
+    {
+        *text->second = value;
+        return true;
+    }
+    if (member == "instrumentId")
+        return ParseInteger(value, id.instrumentId);
+    if (member == "variationIndex")
+        return ParseInteger(value, id.variationIndex);
+    if (member == "mode")
+        return ParseInteger(value, id.mode);
+    if (member == "saveTime")
+        return ParseInteger(value, id.saveTime);
+    if (member == "isFactory")
+        return ParseBool(value, id.isFactory);
+    if (member == "isFavorite")
+        return ParseBool(value, id.isFavorite);
+    return false;
+}
+
+int Write(const std::filesystem::path& path, int argc, char** argv)
+{
+    PresetData preset;
+    preset.id.name = path.filename().string();
+    preset.id.pack = path.parent_path().filename().string();
+    preset.id.instrumentId = 12;
+    for (int i = 0; i < argc; ++i)
+    {
+        const std::string pair = argv[i];
+        const std::size_t equals = pair.find('=');
+        if (equals == std::string::npos || equals == 0)
+        {
+            std::cerr << "veltrane-preset: expected name=value, got \"" << pair << "\"\n";
+            return 2;
+        }
+        const std::string key = pair.substr(0, equals);
+        const std::string value = pair.substr(equals + 1);
+        if (key[0] == '@')
+        {
+            if (!SetMember(preset.id, key.substr(1), value))
+            {
+                std::cerr << "veltrane-preset: bad member or value \"" << pair << "\"\n";
+                return 2;
+            }
+        }
+        else if (key[0] == '$')
+        {
+            preset.stringParameters[key.substr(1)] = value;
+        }
+        else
+        {
+            float number = 0.0f;
+            const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (result.ec != std::errc() || result.ptr != value.data() + value.size() ||
+                !std::isfinite(number))
+            {
+                std::cerr << "veltrane-preset: \"" << value << "\" is not a number\n";
+                return 2;
+            }
+            preset.parameters[key] = number;
+        }
+    }
+    if (!PresetData::WritePresetFile(path, preset))
+    {
+        std::cerr << "veltrane-preset: cannot write " << path << "\n";
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return Usage();
+    const std::string command = argv[1];
+    try
+    {
+        if (command == "dump" && argc == 3)
+            return Dump(argv[2]);
+        if (command == "write")
+            return Write(argv[2], argc - 3, argv + 3);
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "veltrane-preset: " << error.what() << "\n";
+        return 1;
+    }
+    return Usage();
+}
