@@ -110,8 +110,8 @@ const std::string kGoldenTwoEntryZip =
     "0000" "42"
     "504b050600000000020002005e000000460000000000";
 
-using Kestavo::Test::LogCapture;
-using Kestavo::Test::TempFolder;
+using Kestavo::TestSupport::LogCapture;
+using Kestavo::TestSupport::TempFolder;
 
 void WriteFile(const fs::path& path, const std::string& bytes)
 {

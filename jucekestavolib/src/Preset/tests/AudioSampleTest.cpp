@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 using namespace Kestavo::JuceKestavoLib;
-using Kestavo::Test::LogCapture;
-using Kestavo::Test::TempFolder;
+using Kestavo::TestSupport::LogCapture;
+using Kestavo::TestSupport::TempFolder;
 
 namespace
 {

@@ -18,8 +18,8 @@ namespace
 {
 
 using namespace Kestavo::JuceKestavoLib;
-using Kestavo::Test::LogCapture;
-using Kestavo::Test::TempFolder;
+using Kestavo::TestSupport::LogCapture;
+using Kestavo::TestSupport::TempFolder;
 namespace fs = std::filesystem;
 
 /// One data root per test process: the resource folders are resolved once per process.

@@ -14,7 +14,7 @@ namespace
 {
 
 using namespace Kestavo::JuceKestavoLib;
-using Kestavo::Test::LogCapture;
+using Kestavo::TestSupport::LogCapture;
 
 std::string Serialise(PresetData preset)
 {

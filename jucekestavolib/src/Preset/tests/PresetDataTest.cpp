@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace Kestavo::JuceKestavoLib;
-using Kestavo::Test::LogCapture;
+using Kestavo::TestSupport::LogCapture;
 
 TEST(PresetDataTest, DefaultIdentity)
 {

@@ -16,7 +16,7 @@ namespace
 {
 
 using namespace Kestavo::JuceKestavoLib;
-using Kestavo::Test::LogCapture;
+using Kestavo::TestSupport::LogCapture;
 using Characteristics = std::map<std::string, std::vector<std::string>>;
 using Words = std::vector<std::string>;
 
@@ -569,7 +569,7 @@ TEST(PresetUpgradeTest, MissingAlgorithmAndMissingPartAreOutOfRange)
 
 TEST(PresetUpgradeTest, DestinationShiftIsAppliedOnceAcrossSaveAndLoad)
 {
-    Kestavo::Test::TempFolder folder;
+    Kestavo::TestSupport::TempFolder folder;
     PresetData preset = Preset(75, "0.90.1");
     preset.stringParameters["Macro1_Mapped3"] = Int(95);
     preset.NormalizeAfterLoad();

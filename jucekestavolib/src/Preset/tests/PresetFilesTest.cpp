@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 using namespace Kestavo::JuceKestavoLib;
-using Kestavo::Test::LogCapture;
-using Kestavo::Test::TempFolder;
+using Kestavo::TestSupport::LogCapture;
+using Kestavo::TestSupport::TempFolder;
 namespace fs = std::filesystem;
 
 namespace

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 
 using namespace Kestavo::JuceKestavoLib;
-using Kestavo::Test::TempFolder;
+using Kestavo::TestSupport::TempFolder;
 
 namespace
 {

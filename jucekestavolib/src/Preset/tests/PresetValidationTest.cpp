@@ -18,7 +18,7 @@ namespace
 
 using namespace Kestavo::JuceKestavoLib;
 using namespace Kestavo::JuceKestavoLib::PresetIssueKinds;
-using Kestavo::Test::LogCapture;
+using Kestavo::TestSupport::LogCapture;
 using Texts = std::vector<std::string>;
 
 const std::string kFile = "Veltrane V2/Factory/Deep Pads/Slow Bloom";
@@ -379,7 +379,7 @@ protected:
         mChecker = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
     }
 
-    Kestavo::Test::TempFolder mFolder;
+    Kestavo::TestSupport::TempFolder mFolder;
     std::unique_ptr<Hunspell> mChecker;
 };
 
