@@ -1,16 +1,14 @@
 #include "ZipFile.h"
 
-#include "ZipLog.h"
-
 #include "CLog.h"
-
-#include <zlib.h>
+#include "ZipLog.h"
 
 #include <algorithm>
 #include <istream>
 #include <limits>
 #include <ostream>
 #include <sstream>
+#include <zlib.h>
 
 namespace Kestavo::zip
 {
@@ -51,8 +49,8 @@ public:
     {
         if (position > mSize)
         {
-            ZipLog::Fail("offset " + std::to_string(position) + " lies beyond the end of the zip (" +
-                         std::to_string(mSize) + " bytes)");
+            ZipLog::Fail("offset " + std::to_string(position) +
+                         " lies beyond the end of the zip (" + std::to_string(mSize) + " bytes)");
         }
         mIn.clear();
         mIn.seekg(static_cast<std::streamoff>(position));
@@ -191,7 +189,7 @@ bool ZipFile::AddFile(const std::string& name, std::istream& data)
     if (name.size() > 0xFFFF || mDirectory.size() >= kMaxEntries)
     {
         CLog::Log("common", LogLevel::Error,
-                    "This file " + name.substr(0, 256) + " does not fit in the ZipFile");
+                  "This file " + name.substr(0, 256) + " does not fit in the ZipFile");
         return false;
     }
 
@@ -202,7 +200,7 @@ bool ZipFile::AddFile(const std::string& name, std::istream& data)
     if (end < 0 || !data || static_cast<uint64_t>(end) > kMaxStoredSize)
     {
         CLog::Log("common", LogLevel::Error,
-                    "This file " + name + " cannot be read or is too large for the ZipFile");
+                  "This file " + name + " cannot be read or is too large for the ZipFile");
         return false;
     }
     std::string bytes(static_cast<size_t>(end), '\0');
@@ -221,8 +219,8 @@ bool ZipFile::AddFile(const std::string& name, std::istream& data)
         if (found == mFiles.end())
         {
             CLog::Log("common", LogLevel::Warning,
-                        "This file " + record.fileName +
-                            " is in the directories entry but not in the data map");
+                      "This file " + record.fileName +
+                          " is in the directories entry but not in the data map");
             return false;
         }
         offset += kLocalHeaderSize + record.fileName.size() + found->second.size();
@@ -230,7 +228,7 @@ bool ZipFile::AddFile(const std::string& name, std::istream& data)
     if (offset > kMaxStoredSize)
     {
         CLog::Log("common", LogLevel::Error,
-                    "This file " + name + " would lie beyond 4 GiB in the ZipFile");
+                  "This file " + name + " would lie beyond 4 GiB in the ZipFile");
         return false;
     }
 
@@ -488,8 +486,8 @@ void ZipFile::Load(std::istream& in)
     if (directoryPosition != uint64_t{directoryOffset} + 4)
     {
         CLog::Log("common", LogLevel::Error,
-                    "the position of the central directory computed by parsing the file and the "
-                    "one using the end central dir are different");
+                  "the position of the central directory computed by parsing the file and the "
+                  "one using the end central dir are different");
     }
     if (recordsTotal > headersWalked)
     {

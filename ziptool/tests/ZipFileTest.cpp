@@ -1,14 +1,14 @@
+#include "ZipFile.h"
+
 #include "CException.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
-#include "ZipFile.h"
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace
@@ -102,12 +102,18 @@ std::string TwoEntryZip()
 // Layout: local A at 0 (30 + 1 + 3), local B at 34 (30 + 1 + 5), central directory at 70 (two
 // headers of 46 + 1), end record at 164.
 const std::string kGoldenTwoEntryZip =
-    "504b0304000000000000af6da658c2412435030000000300000001000000" "41" "616263"
-    "504b0304000000000000af6da65886a61036050000000500000001000000" "42" "68656c6c6f"
+    "504b0304000000000000af6da658c2412435030000000300000001000000"
+    "41"
+    "616263"
+    "504b0304000000000000af6da65886a61036050000000500000001000000"
+    "42"
+    "68656c6c6f"
     "504b01020000000000000000af6da658c2412435030000000300000001000000000000000000000000000000"
-    "0000" "41"
+    "0000"
+    "41"
     "504b01020000000000000000af6da65886a61036050000000500000001000000000000000000000000002200"
-    "0000" "42"
+    "0000"
+    "42"
     "504b050600000000020002005e000000460000000000";
 
 using Kestavo::TestSupport::LogCapture;
@@ -180,13 +186,12 @@ TEST(ZipFileTest, GoldenFilePassesUnzipAndPython)
     WriteFile(zipPath, TwoEntryZip());
 
     EXPECT_EQ(RunQuiet("unzip -t '" + zipPath.string() + "'"), 0);
-    const std::string script =
-        "import sys, zipfile\n"
-        "z = zipfile.ZipFile(sys.argv[1])\n"
-        "assert z.testzip() is None\n"
-        "assert z.namelist() == ['A', 'B']\n"
-        "assert z.read('A') == b'abc' and z.read('B') == b'hello'\n"
-        "assert z.getinfo('B').date_time == (2024, 5, 6, 13, 45, 30)\n";
+    const std::string script = "import sys, zipfile\n"
+                               "z = zipfile.ZipFile(sys.argv[1])\n"
+                               "assert z.testzip() is None\n"
+                               "assert z.namelist() == ['A', 'B']\n"
+                               "assert z.read('A') == b'abc' and z.read('B') == b'hello'\n"
+                               "assert z.getinfo('B').date_time == (2024, 5, 6, 13, 45, 30)\n";
     WriteFile(folder.Path() / "check.py", script);
     EXPECT_EQ(RunQuiet("python3 '" + (folder.Path() / "check.py").string() + "' '" +
                        zipPath.string() + "'"),
@@ -212,7 +217,8 @@ TEST(ZipFileTest, SameNameTwiceKeepsTheFirstBytes)
     EXPECT_TRUE(Add(zip, "A", "first"));
     LogCapture capture;
     EXPECT_FALSE(Add(zip, "A", "second"));
-    EXPECT_TRUE(capture.Contains("common", LogLevel::Warning, "This file A is already in the ZipFile"));
+    EXPECT_TRUE(
+        capture.Contains("common", LogLevel::Warning, "This file A is already in the ZipFile"));
     EXPECT_EQ(zip.GetDirectory().size(), 1u);
     EXPECT_EQ(*zip.FindEntry("A"), "first");
 }
@@ -230,8 +236,8 @@ TEST(ZipFileTest, UnavailableTimeAddsNothing)
 
 TEST(ZipFileTest, NoZipDataGivesAnEmptyZip)
 {
-    for (const std::string& bytes : {std::string(), std::string("hello, this is text\n"),
-                                     std::string("PK\x03")})
+    for (const std::string& bytes :
+         {std::string(), std::string("hello, this is text\n"), std::string("PK\x03")})
     {
         LogCapture capture;
         const ZipFile zip = LoadFromString(bytes);

@@ -1,14 +1,13 @@
 #include "PresetBundle.h"
 
+#include "CLog.h"
 #include "PresetArchive.h"
 #include "PresetConstants.h"
 #include "PresetNameRules.h"
 #include "PresetTextRules.h"
 #include "ProductTable.h"
-#include "ZipFile.h"
-
-#include "CLog.h"
 #include "Resources.h"
+#include "ZipFile.h"
 
 #include <atomic>
 #include <fstream>
@@ -135,8 +134,8 @@ bool VerifyWrittenZip(const fs::path& path, const zip::ZipFile& expected)
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kCategory, LogLevel::Error, "The exported bundle could not be read back: ",
-                  error.what());
+        CLog::Log(kCategory, LogLevel::Error,
+                  "The exported bundle could not be read back: ", error.what());
         return false;
     }
 }
@@ -200,8 +199,7 @@ void WritePackImage(const std::string& entryName, const std::string& bytes, bool
 
 void ImportPreset(const std::string& entryName, const std::string& bytes,
                   const AdditionalFilesHandler& handler, const fs::path& filesRoot,
-                  std::vector<PresetData>& working, std::vector<PresetDataId>& failed,
-                  bool& result)
+                  std::vector<PresetData>& working, std::vector<PresetDataId>& failed, bool& result)
 {
     std::istringstream stream(bytes);
     PresetData preset;
@@ -279,8 +277,8 @@ void AddFilesToStream(std::ostream& out, const std::vector<SampleFileEntry>& fil
     {
         if (!fs::exists(file.source))
         {
-            CLog::Log(kCategory, LogLevel::Error, "Couldn't find file to export: ",
-                      Slashed(file.source));
+            CLog::Log(kCategory, LogLevel::Error,
+                      "Couldn't find file to export: ", Slashed(file.source));
         }
         std::ifstream in(file.source, std::ios::binary);
         if (!in.is_open())
@@ -293,8 +291,8 @@ void AddFilesToStream(std::ostream& out, const std::vector<SampleFileEntry>& fil
         }
         catch (const std::runtime_error&)
         {
-            CLog::Log(kCategory, LogLevel::Error, "Failed to read file for export: ",
-                      Slashed(file.source));
+            CLog::Log(kCategory, LogLevel::Error,
+                      "Failed to read file for export: ", Slashed(file.source));
         }
     }
     if (!collected.empty())
@@ -344,15 +342,15 @@ bool WriteAdditionalFiles(const std::vector<FileToImport>& files, const fs::path
         {
             // The preset would lose this file: counted as a failure so the preset is not
             // imported half.
-            CLog::Log(kCategory, LogLevel::Error, "Additional file: could not creat folder for : ",
-                      Slashed(file.path));
+            CLog::Log(kCategory, LogLevel::Error,
+                      "Additional file: could not creat folder for : ", Slashed(file.path));
             failure = true;
             continue;
         }
         if (!WriteFileReplacing(*target, file.data))
         {
-            CLog::Log(kCategory, LogLevel::Error, "Couldn't import additional file: ",
-                      Slashed(file.path));
+            CLog::Log(kCategory, LogLevel::Error,
+                      "Couldn't import additional file: ", Slashed(file.path));
             failure = true;
         }
     }
@@ -385,8 +383,8 @@ ExportResult Export(const fs::path& zipPath, std::vector<PresetData>& presets,
             preset.id.isFactory = false;
         }
 
-        const std::string entryName = Slashed(
-            preset.id.GetPresetPath(InstrumentFolderName(preset.id.instrumentId), false));
+        const std::string entryName =
+            Slashed(preset.id.GetPresetPath(InstrumentFolderName(preset.id.instrumentId), false));
         if (entryName.empty())
         {
             CLog::Log(kCategory, LogLevel::Error, "Preset ", preset.id.name,
@@ -444,21 +442,21 @@ ExportResult Export(const fs::path& zipPath, std::vector<PresetData>& presets,
     if (!written || !VerifyWrittenZip(temporary, zip))
     {
         fs::remove(temporary, error);
-        CLog::Log(kCategory, LogLevel::Error, "The bundle could not be written: ",
-                  Slashed(zipPath));
+        CLog::Log(kCategory, LogLevel::Error,
+                  "The bundle could not be written: ", Slashed(zipPath));
         return Failure("Cannot write " + Slashed(zipPath));
     }
     if (fs::exists(zipPath))
     {
-        CLog::Log(kCategory, LogLevel::Info, "This file is already existing, it is replaced: ",
-                  Slashed(zipPath));
+        CLog::Log(kCategory, LogLevel::Info,
+                  "This file is already existing, it is replaced: ", Slashed(zipPath));
     }
     fs::rename(temporary, zipPath, error);
     if (error)
     {
         fs::remove(temporary, error);
-        CLog::Log(kCategory, LogLevel::Error, "The bundle could not be written: ",
-                  Slashed(zipPath));
+        CLog::Log(kCategory, LogLevel::Error,
+                  "The bundle could not be written: ", Slashed(zipPath));
         return Failure("Cannot write " + Slashed(zipPath));
     }
     return {true, {}};

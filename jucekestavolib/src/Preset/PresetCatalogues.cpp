@@ -49,9 +49,9 @@ PresetCatalogues PresetCatalogues::MakeDefault()
     };
     c.instrumentCharacteristics = {
         {"Characteristics",
-         {"Acid", "Ambient", "Bizarre", "Bright", "Complex", "Dark", "Digital", "Distorted",
-          "Ensemble", "Funky", "Hard", "Long", "Noise", "Sequence/Loop", "Short", "Simple", "Soft",
-          "Soundscape", "Soundtrack", "Warm"}},
+         {"Acid",      "Ambient",  "Bizarre", "Bright",     "Complex",    "Dark",  "Digital",
+          "Distorted", "Ensemble", "Funky",   "Hard",       "Long",       "Noise", "Sequence/Loop",
+          "Short",     "Simple",   "Soft",    "Soundscape", "Soundtrack", "Warm"}},
         {"Genres", {"Ambient", "Cinematic", "Electronic", "Hip Hop/Trap", "Jazz", "Pop", "Rock"}},
         {"Styles", {"Classic", "Modern", "Vintage"}},
     };
@@ -60,7 +60,7 @@ PresetCatalogues PresetCatalogues::MakeDefault()
         {"Genres", {"Ambient", "Electronic", "Pop", "Rock"}},
         {"Styles", {"Classic", "Modern", "Vintage"}},
     };
-    c.superseded = {{1, 60}, {3, 94},  {4, 72},  {6, 68},   {7, 58},  {8, 103},
+    c.superseded = {{1, 60}, {3, 94},  {4, 72},  {6, 68},  {7, 58}, {8, 103},
                     {9, 88}, {16, 28}, {17, 59}, {18, 38}, {28, 73}};
     return c;
 }
@@ -77,9 +77,8 @@ void PresetCatalogues::SetCurrent(PresetCatalogues catalogues)
 
 bool PresetCatalogues::IsEffect(std::int32_t instrumentId)
 {
-    return instrumentId >= 0 &&
-           GetInstrumentCategory(static_cast<std::uint32_t>(instrumentId)) ==
-               ProductTable::kEffectCategory;
+    return instrumentId >= 0 && GetInstrumentCategory(static_cast<std::uint32_t>(instrumentId)) ==
+                                    ProductTable::kEffectCategory;
 }
 
 const TypeCatalogue& PresetCatalogues::TypesFor(std::int32_t instrumentId) const

@@ -56,7 +56,9 @@ const std::map<std::string, WordMap, std::less<>>& LegacyWordMaps()
           {"Soundtrack", "Evolving Pad"}}},
         {"SFX", {{"Ambient", "Ambient SFX"}, {"Noise", "Noise"}, {"Soundtrack", "Soundtrack"}}},
         {"Strings",
-         {{"Ensemble", "String Ensemble"}, {"Long", "Bowed Strings"}, {"Short", "Plucked Strings"}}},
+         {{"Ensemble", "String Ensemble"},
+          {"Long", "Bowed Strings"},
+          {"Short", "Plucked Strings"}}},
     };
     return maps;
 }
@@ -64,8 +66,8 @@ const std::map<std::string, WordMap, std::less<>>& LegacyWordMaps()
 const WordMap& TypeRenames()
 {
     static const WordMap renames = {
-        {"Percussive", "Drums"},     {"Percussion", "Drums"},   {"Brass", "Brass & Winds"},
-        {"Synth Lead", "Lead"},      {"SFX", "Sound Effects"}, {"Guitar", "Keys"},
+        {"Percussive", "Drums"}, {"Percussion", "Drums"},  {"Brass", "Brass & Winds"},
+        {"Synth Lead", "Lead"},  {"SFX", "Sound Effects"}, {"Guitar", "Keys"},
     };
     return renames;
 }
@@ -159,15 +161,24 @@ struct EffectDerivation
 };
 
 constexpr EffectDerivation kEffectDerivations[] = {
-    {24, "Filter", "Sequenced Filter"}, {31, "Filter", "Sequenced Filter"},
-    {32, "Filter", "Sequenced Filter"}, {29, "EQ", "Classic EQ"},
-    {30, "EQ", "Classic EQ"},           {33, "EQ", "Classic EQ"},
-    {40, "Dynamics", "Compressor"},     {41, "Dynamics", "Compressor"},
-    {42, "Dynamics", "Compressor"},     {43, "Reverb", "Room"},
-    {44, "Delay", "Tape Delay"},        {45, "Delay", "Digital Delay"},
-    {46, "Delay", "Analog Delay"},      {47, "Reverb", "Spring"},
-    {49, "Reverb", "Plate"},            {54, "Modulation", "Chorus"},
-    {61, "Modulation", "Chorus"},       {55, "Modulation", "Flanger"},
+    {24, "Filter", "Sequenced Filter"},
+    {31, "Filter", "Sequenced Filter"},
+    {32, "Filter", "Sequenced Filter"},
+    {29, "EQ", "Classic EQ"},
+    {30, "EQ", "Classic EQ"},
+    {33, "EQ", "Classic EQ"},
+    {40, "Dynamics", "Compressor"},
+    {41, "Dynamics", "Compressor"},
+    {42, "Dynamics", "Compressor"},
+    {43, "Reverb", "Room"},
+    {44, "Delay", "Tape Delay"},
+    {45, "Delay", "Digital Delay"},
+    {46, "Delay", "Analog Delay"},
+    {47, "Reverb", "Spring"},
+    {49, "Reverb", "Plate"},
+    {54, "Modulation", "Chorus"},
+    {61, "Modulation", "Chorus"},
+    {55, "Modulation", "Flanger"},
     {56, "Modulation", "Phaser"},
 };
 
@@ -322,7 +333,7 @@ bool PresetDataId::UpgradeTypes()
                 if (type == "Brass & Winds" && !KeepsBrassSubtype(instrumentId))
                 {
                     subtype = mapped->second.find("Brass") != std::string::npos ? "Brass Synth"
-                                                                                  : "Winds Synth";
+                                                                                : "Winds Synth";
                 }
             }
         }
@@ -346,8 +357,8 @@ bool PresetDataId::UpgradeTypes()
 
         if (subtype == "Ambient Pad")
         {
-            subtype = Contains(legacyCharacteristics, "Soundtrack") ? "Atmosphere"
-                                                                    : "Classic Synth Pad";
+            subtype =
+                Contains(legacyCharacteristics, "Soundtrack") ? "Atmosphere" : "Classic Synth Pad";
         }
     }
 

@@ -3,8 +3,8 @@
 
 #include "PresetData.h"
 #include "PresetLog.h"
-#include "PresetPartNames.h"
 #include "PresetMappingValue.h"
+#include "PresetPartNames.h"
 #include "ProductTable.h"
 
 #include <array>
@@ -19,8 +19,8 @@ constexpr int kMacroCount = 4;
 constexpr int kDestinationCount = 36;
 constexpr int kEnvelopePointCount = 32;
 constexpr int kMappingCount = 20;
-constexpr std::array<const char*, kMacroCount> kDefaultMacroNames = {"Brightness", "Timbre",
-                                                                       "Time", "Movement"};
+constexpr std::array<const char*, kMacroCount> kDefaultMacroNames = {"Brightness", "Timbre", "Time",
+                                                                     "Movement"};
 
 std::string PartPrefix(std::int32_t part, std::int32_t instrumentId)
 {
@@ -82,8 +82,8 @@ bool PresetData::RemoveMacrosParameters(std::int32_t part, std::optional<std::in
         {
             const std::string number = std::to_string(i);
             stringNames.push_back(macro + "_Mapped" + number);
-            for (const char* field : {"_Amount", "_MinValue", "_MaxValue", "_BaseValue",
-                                      "_TotalValue"})
+            for (const char* field :
+                 {"_Amount", "_MinValue", "_MaxValue", "_BaseValue", "_TotalValue"})
             {
                 names.push_back(macro + field + number);
             }

@@ -4,8 +4,8 @@
 #include "InstrumentVariationTable.h"
 #include "PresetData.h"
 #include "PresetLog.h"
-#include "PresetPartNames.h"
 #include "PresetMappingValue.h"
+#include "PresetPartNames.h"
 #include "ProductTable.h"
 
 #include <algorithm>
@@ -40,8 +40,7 @@ bool StartsWith(const std::string& text, std::string_view prefix)
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-template <typename Map>
-void RemoveWithPrefix(Map& map, const std::string& prefix)
+template <typename Map> void RemoveWithPrefix(Map& map, const std::string& prefix)
 {
     for (auto it = map.begin(); it != map.end();)
     {
@@ -91,8 +90,8 @@ bool PresetData::ConvertPresetToCalvenorSlot(unsigned slot, std::int32_t mode)
     }
     if (slot > 2)
     {
-        PRESET_LOG_AT(LogLevel::Error,
-                      "Cannot convert on slot bigger than 2 (calvenor slots nb)", id.ToString());
+        PRESET_LOG_AT(LogLevel::Error, "Cannot convert on slot bigger than 2 (calvenor slots nb)",
+                      id.ToString());
         return false;
     }
 
@@ -140,8 +139,7 @@ bool PresetData::ConvertCalvenorSlotToPluginSingle(unsigned slot, bool keepName)
 {
     if (slot == 0)
     {
-        PRESET_LOG(LogLevel::Info, "Cannot convert slot 0 (Not supported) - ",
-                  id.ToString());
+        PRESET_LOG(LogLevel::Info, "Cannot convert slot 0 (Not supported) - ", id.ToString());
         return false;
     }
     if (!IsTwoPartHost(id.instrumentId))
@@ -225,8 +223,8 @@ bool PresetData::ReplaceCalvenorSlotWithPluginSingle(const PresetData& source, u
     }
     if (slot > 2)
     {
-        PRESET_LOG_AT(LogLevel::Error,
-                      "Cannot convert on slot bigger than 2 (calvenor slots nb)", id.ToString());
+        PRESET_LOG_AT(LogLevel::Error, "Cannot convert on slot bigger than 2 (calvenor slots nb)",
+                      id.ToString());
         return false;
     }
     if (id.instrumentId != kHostProduct)
@@ -245,8 +243,7 @@ bool PresetData::ReplaceCalvenorSlotWithPluginSingle(const PresetData& source, u
     }
     if (id.mode != PresetDataId::eMode_Multi)
     {
-        PRESET_LOG_AT(LogLevel::Error, "Calvenor presets must have eMode_Multi.",
-                      id.ToString());
+        PRESET_LOG_AT(LogLevel::Error, "Calvenor presets must have eMode_Multi.", id.ToString());
         return false;
     }
 
@@ -287,14 +284,13 @@ bool PresetData::RemoveSlot(unsigned slot)
     }
     if (!IsTwoPartHost(id.instrumentId))
     {
-        PRESET_LOG_AT(LogLevel::Error, "Can remove slot ONLY on calvenor - ",
-                      id.ToString());
+        PRESET_LOG_AT(LogLevel::Error, "Can remove slot ONLY on calvenor - ", id.ToString());
         return false;
     }
     if (children.size() < slot)
     {
-        PRESET_LOG_AT(LogLevel::Error, "Trying to remove slot ", slot,
-                      " when preset only has ", children.size(), " children - ", id.ToString());
+        PRESET_LOG_AT(LogLevel::Error, "Trying to remove slot ", slot, " when preset only has ",
+                      children.size(), " children - ", id.ToString());
         return false;
     }
 
@@ -321,7 +317,8 @@ bool PresetData::RemoveSlot(unsigned slot)
     return true;
 }
 
-bool PresetData::ConvertPresetChildXToChildY(std::int32_t sourceChild, std::int32_t destinationChild)
+bool PresetData::ConvertPresetChildXToChildY(std::int32_t sourceChild,
+                                             std::int32_t destinationChild)
 {
     if (sourceChild == destinationChild)
     {
@@ -331,8 +328,8 @@ bool PresetData::ConvertPresetChildXToChildY(std::int32_t sourceChild, std::int3
     const std::string partZeroPrefix = BuildPartSlotName(0, id.instrumentId).first;
     if (partZeroPrefix.empty() || sourceChild < 0 || destinationChild < 0)
     {
-        PRESET_LOG_AT(LogLevel::Error,
-                      "Cannot convert slot when no instrument specified - ", id.ToString());
+        PRESET_LOG_AT(LogLevel::Error, "Cannot convert slot when no instrument specified - ",
+                      id.ToString());
         return false;
     }
     const std::string sourcePrefix = BuildPartSlotName(sourceChild + 1, id.instrumentId).first;
@@ -381,8 +378,8 @@ PresetData PresetData::BuildForPart(const PresetDataId& identity, const PresetDa
         }
         if (part > result.children.size())
         {
-            throw std::out_of_range("BuildForPart: part " + std::to_string(part) +
-                                    " beyond the " + std::to_string(result.children.size()) +
+            throw std::out_of_range("BuildForPart: part " + std::to_string(part) + " beyond the " +
+                                    std::to_string(result.children.size()) +
                                     " children of the current preset");
         }
         result.children[part - 1] = identity;

@@ -1,13 +1,12 @@
 // Upgrade on load: brings presets written by older versions of an instrument, or of the host
 // product, up to date right after they are read.
 
+#include "CLog.h"
 #include "MacroMappingEditor.h"
 #include "PresetData.h"
 #include "PresetVersions.h"
 #include "ProductTable.h"
 #include "Version.h"
-
-#include "CLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,8 +79,9 @@ const std::vector<DestinationRenumbering>& DestinationRenumberings()
         {35, "1.4.0",
          [](MacroMappingEditor& e) { e.RemapDestinations("Macro3", Product35Indices(), 6); }},
         {36, "1.4.0",
-         [](MacroMappingEditor& e)
-         { e.RemapDestinations("Macro4", {11030, 11031, 11032, 11033}, 20); }},
+         [](MacroMappingEditor& e) {
+             e.RemapDestinations("Macro4", {11030, 11031, 11032, 11033}, 20);
+         }},
         {52, "1.1.1",
          [](MacroMappingEditor& e)
          {
@@ -292,8 +292,8 @@ private:
     void Product8()
     {
         const auto source = [](int i) { return "Modulation " + std::to_string(i) + " Source"; };
-        bool anyIsOne = P("VCF Modulation Source") == 1.0f ||
-                        P("VCO1 Modulation Source") == 1.0f || P("VCO2 Modulation Source") == 1.0f;
+        bool anyIsOne = P("VCF Modulation Source") == 1.0f || P("VCO1 Modulation Source") == 1.0f ||
+                        P("VCO2 Modulation Source") == 1.0f;
         for (int i = 1; i <= 8; ++i)
         {
             anyIsOne = anyIsOne || P(source(i)) == 1.0f;
@@ -491,8 +491,8 @@ bool PresetData::NormalizeAfterLoad()
         childParts.clear();
         children.clear();
     }
-    else if (id.instrumentId == 60 && id.mode == PresetDataId::eMode_Multi &&
-             children.size() > 1 && childParts.size() > 1)
+    else if (id.instrumentId == 60 && id.mode == PresetDataId::eMode_Multi && children.size() > 1 &&
+             childParts.size() > 1)
     {
         if (children[0].instrumentId == 58)
         {
@@ -607,6 +607,7 @@ bool PresetData::UpgradePart(std::int32_t part)
             unsigned first;
             unsigned last;
         };
+
         static constexpr Rebase kRebases[] = {
             {38, "2.1.1", 369, 386},
             {4, "3.5.1", 1004, 1009},
@@ -626,8 +627,7 @@ bool PresetData::UpgradePart(std::int32_t part)
     // raised past the gate: a preset saved afterwards is not renumbered again when it is loaded.
     for (const DestinationRenumbering& renumbering : DestinationRenumberings())
     {
-        if (instrument == renumbering.instrument &&
-            AtMostParsed(partVersion(), renumbering.atMost))
+        if (instrument == renumbering.instrument && AtMostParsed(partVersion(), renumbering.atMost))
         {
             MacroMappingEditor editor(*this, prefix);
             renumbering.apply(editor);

@@ -1,10 +1,9 @@
 // Sound-design rules tied to one instrument: each looks at the preset's instrument id and does
 // nothing for the others. Several repair the working copy that the validation checks.
 
+#include "CLog.h"
 #include "PresetMappingValue.h"
 #include "PresetValidation.h"
-
-#include "CLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,8 +192,8 @@ void SectionVolumes(RuleContext& c)
         c.MarkChanged();
     }
     const char* upper[] = {"Violin", "Viola", "Trumpet", "Humana", "Horn"};
-    const bool upperActive =
-        std::any_of(std::begin(upper), std::end(upper), [&c](const char* n) { return c.Get(n) > 0.0f; });
+    const bool upperActive = std::any_of(std::begin(upper), std::end(upper),
+                                         [&c](const char* n) { return c.Get(n) > 0.0f; });
     if (upperActive && c.Get("Upper Volume") == 0.0f)
     {
         c.Warn("Some Upper instrument active but Upper Volume is 0 => disable Violin, Viola, "
@@ -306,8 +305,7 @@ void SustainAndChorus(RuleContext& c)
         c.Set("PEDALE_SUSTAIN_ON", 1.0f);
         c.MarkChanged();
     }
-    if (c.Get("ON_CHORUS") == 0.0f && c.Get("TYPE_CHORUS") == 0.0f &&
-        c.Get("DEPTH_CHORUS") == 0.0f)
+    if (c.Get("ON_CHORUS") == 0.0f && c.Get("TYPE_CHORUS") == 0.0f && c.Get("DEPTH_CHORUS") == 0.0f)
     {
         c.Warn("Chorus Off / Tremolo Off / Depth = 0. Set the depth to a value > 0 to improve "
                "efficiency into Calvenor");
@@ -369,13 +367,13 @@ void ModulationSlots(RuleContext& c)
     {
         const float source = c.Get(src(s));
         const float destination = c.Get(dest(s));
-        filterEnvelope = filterEnvelope || ((destination == kFilterFrequency ||
-                                             destination == kFilterResonance) &&
-                                            isEnvelope(source));
-        vcaEnvelope = vcaEnvelope ||
-                      (std::fabs(destination - kSecondVca) < 0.00001f && isEnvelope(source));
-        cutoffLfo = cutoffLfo ||
-                    (isLfo(source) && std::fabs(destination - kFilterFrequency) < 0.00001f);
+        filterEnvelope = filterEnvelope ||
+                         ((destination == kFilterFrequency || destination == kFilterResonance) &&
+                          isEnvelope(source));
+        vcaEnvelope =
+            vcaEnvelope || (std::fabs(destination - kSecondVca) < 0.00001f && isEnvelope(source));
+        cutoffLfo =
+            cutoffLfo || (isLfo(source) && std::fabs(destination - kFilterFrequency) < 0.00001f);
         if (!freeSlot && source == 0.0f)
         {
             freeSlot = s;
@@ -402,8 +400,9 @@ void ModulationSlots(RuleContext& c)
         std::optional<int> unusedEnvelope;
         for (int k = 1; k <= 5 && !unusedEnvelope; ++k)
         {
-            const bool used = std::any_of(inputs.begin(), inputs.end(), [&](const std::string& n)
-                                          { return c.Get(n) == envelope(k); });
+            const bool used =
+                std::any_of(inputs.begin(), inputs.end(),
+                            [&](const std::string& n) { return c.Get(n) == envelope(k); });
             if (!used)
             {
                 unusedEnvelope = k;
@@ -517,8 +516,8 @@ void Equalizer(RuleContext& c)
 void HostMacrosAndSwitches(RuleContext& c)
 {
     const PresetDataId& id = c.Preset().id;
-    const bool twoPart = id.mode == PresetDataId::eMode_Multi && id.instrumentPart1 != 0 &&
-                         id.instrumentPart2 != 0;
+    const bool twoPart =
+        id.mode == PresetDataId::eMode_Multi && id.instrumentPart1 != 0 && id.instrumentPart2 != 0;
     const std::string prefix = twoPart ? std::string() : "_Slot1_";
     for (int i = 1; i <= 4; ++i)
     {
@@ -548,8 +547,9 @@ void HostMacrosAndSwitches(RuleContext& c)
 int Steps(float value, int count)
 {
     const float scaled = value * static_cast<float>(count);
-    return scaled >= static_cast<float>(count - 1) ? count - 1
-                                                   : (scaled >= 1.0f ? static_cast<int>(scaled) : 0);
+    return scaled >= static_cast<float>(count - 1)
+               ? count - 1
+               : (scaled >= 1.0f ? static_cast<int>(scaled) : 0);
 }
 
 void ModWheelEffectsVoices(RuleContext& c)

@@ -74,8 +74,9 @@ std::string PresetPlace(const PresetData& preset)
 
 std::string GetPresetIssueTitle(PresetIssueKind kind)
 {
-    return kind >= 0 && static_cast<size_t>(kind) < kTitles.size() ? kTitles[static_cast<size_t>(kind)]
-                                                                    : "";
+    return kind >= 0 && static_cast<size_t>(kind) < kTitles.size()
+               ? kTitles[static_cast<size_t>(kind)]
+               : "";
 }
 
 std::string GetPresetIssueFixText(PresetIssueKind kind)

@@ -1,9 +1,8 @@
 // The parameter-name rule of instrument 22: highlighted parameters, mod wheel, macros and effects
 // are families of parameters recognised by their names.
 
-#include "PresetValidation.h"
-
 #include "CLog.h"
+#include "PresetValidation.h"
 
 #include <array>
 #include <regex>

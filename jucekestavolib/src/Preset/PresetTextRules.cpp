@@ -11,8 +11,9 @@ namespace
 
 // 32 entries, "of" twice, as the sound-design guidelines list them.
 constexpr std::array<std::string_view, 32> kSmallWords = {
-    "and", "to", "in",  "of", "is", "as", "at", "a",  "an", "it",  "of",  "or", "on", "the", "&",  "n",
-    "for", "into", "w", "with", "m7", "m9", "bpm", "la", "du", "le", "un", "les", "des", "ne", "de", "it)"};
+    "and", "to", "in",  "of", "is", "as",  "at",   "a",  "an",   "it", "of",
+    "or",  "on", "the", "&",  "n",  "for", "into", "w",  "with", "m7", "m9",
+    "bpm", "la", "du",  "le", "un", "les", "des",  "ne", "de",   "it)"};
 
 bool IsLowerAscii(char c)
 {

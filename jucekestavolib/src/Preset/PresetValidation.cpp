@@ -1,16 +1,14 @@
 #include "PresetValidation.h"
 
+#include "CLog.h"
 #include "PresetConstants.h"
 #include "PresetMappingValue.h"
 #include "PresetTextRules.h"
 #include "ProductTable.h"
 
-#include "CLog.h"
-
-#include <hunspell/hunspell.hxx>
-
 #include <algorithm>
 #include <cmath>
+#include <hunspell/hunspell.hxx>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -99,8 +97,8 @@ void CheckTextRules(PresetIssueList& errors, PresetIssueList& warnings, PresetDa
     }
     const PresetTextRuleConfig& config = GetPresetTextRuleConfig();
     if (name != config.exemptName && !config.forbiddenWord.empty() &&
-        PresetTextRules::ToLowerAscii(name).find(PresetTextRules::ToLowerAscii(
-            config.forbiddenWord)) != std::string::npos)
+        PresetTextRules::ToLowerAscii(name).find(
+            PresetTextRules::ToLowerAscii(config.forbiddenWord)) != std::string::npos)
     {
         AssignPresetFilePath(errors, kForbiddenWord, name, preset);
     }
@@ -162,8 +160,7 @@ void CheckMacroRanges(PresetIssueList& warnings, const PresetData& preset, int p
                 if (invalid)
                 {
                     AssignPresetFilePath(warnings, kMacroRange,
-                                         name + " " + FormatSixDecimals(v) + " in " + file,
-                                         preset);
+                                         name + " " + FormatSixDecimals(v) + " in " + file, preset);
                 }
             }
         }
@@ -217,8 +214,8 @@ std::string GetStringParam(const PresetData& preset, const std::string& name)
 
 void ReportGuideline(PresetIssueList& list, const PresetData& preset, const std::string& text)
 {
-    const std::string line =
-        "[" + InstrumentDisplayName(preset.id.instrumentId) + "] " + preset.id.name + " - " + text + ".";
+    const std::string line = "[" + InstrumentDisplayName(preset.id.instrumentId) + "] " +
+                             preset.id.name + " - " + text + ".";
     CLog::Log("common", LogLevel::Warning, line);
     AssignPresetFilePath(list, kGuideline, line, preset);
 }
@@ -275,7 +272,8 @@ void CheckPresetCommonRules(PresetIssueList& errors, PresetIssueList& warnings, 
         else if (!(id.instrumentId == 26 && id.mode == PresetDataId::eMode_Single))
         {
             const bool templateWithoutSubtype = id.subtype.empty() && id.type == "Template";
-            if (!templateWithoutSubtype && (id.subtype.empty() || !Contains(type->second, id.subtype)))
+            if (!templateWithoutSubtype &&
+                (id.subtype.empty() || !Contains(type->second, id.subtype)))
             {
                 AssignPresetFilePath(errors, kSubtype,
                                      "Invalid SubType " + id.subtype + " [Type:" + id.type +
@@ -299,10 +297,9 @@ void CheckPresetCommonRules(PresetIssueList& errors, PresetIssueList& warnings, 
     }
     else if (id.artist.empty() && id.pack.find(" Tribute") != std::string::npos)
     {
-        AssignPresetFilePath(errors, kTributeArtist,
-                             "Tribute pack " + id.pack + " have empty Tribute Artist for file " +
-                                 file,
-                             preset);
+        AssignPresetFilePath(
+            errors, kTributeArtist,
+            "Tribute pack " + id.pack + " have empty Tribute Artist for file " + file, preset);
     }
 
     if (id.name != "Default")
@@ -350,7 +347,8 @@ void CheckPresetCommonRules(PresetIssueList& errors, PresetIssueList& warnings, 
     const std::string packText = id.pack + " for file " + file;
     if (id.instrumentId == 26 && id.mode == PresetDataId::eMode_Single)
     {
-        if (!PackAccepted(id.pack, PresetConstants::LibraryPacksOfInstrument26(), acceptedPackNames))
+        if (!PackAccepted(id.pack, PresetConstants::LibraryPacksOfInstrument26(),
+                          acceptedPackNames))
         {
             AssignPresetFilePath(errors, kPack, packText, preset);
         }

@@ -1,17 +1,16 @@
-#include "Preset/PresetArchive.h"
 #include "Preset/PresetBundle.h"
-#include "ZipFile.h"
 
 #include "CException.h"
 #include "LogCapture.h"
+#include "Preset/PresetArchive.h"
 #include "Resources.h"
 #include "TempFolder.h"
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+#include "ZipFile.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace
@@ -104,7 +103,8 @@ TEST_F(PresetBundleTest, RoundTripWithPackImageAndAdditionalFile)
     const fs::path sample = mFolder.Path() / "source" / "bow.wav";
     WriteBytes(sample, std::string("RIFF\0\0\0\0WAVE", 12));
 
-    std::vector<PresetData> presets = {MakePreset("Warm", "Pads", true), MakePreset("Airy", "Pads")};
+    std::vector<PresetData> presets = {MakePreset("Warm", "Pads", true),
+                                       MakePreset("Airy", "Pads")};
     const std::vector<PresetData> originals = presets;
     const fs::path zipPath = mFolder.Path() / "out" / "bundle.zip";
     const ExportResult result = Export(zipPath, presets,
@@ -225,7 +225,8 @@ TEST_F(PresetBundleTest, FolderThatCannotBeCreatedIsAFailure)
 {
     WriteBytes(mFolder.Path() / "plain-file", "x");
     std::vector<PresetData> presets = {MakePreset("Warm", "Pads")};
-    const ExportResult result = Export(mFolder.Path() / "plain-file" / "sub" / "b.zip", presets, {});
+    const ExportResult result =
+        Export(mFolder.Path() / "plain-file" / "sub" / "b.zip", presets, {});
     EXPECT_FALSE(result.success);
     EXPECT_THAT(result.message, ::testing::HasSubstr("Cannot create folder"));
 }
@@ -236,8 +237,9 @@ TEST_F(PresetBundleTest, MissingAdditionalFileIsLeftOut)
     const fs::path zipPath = mFolder.Path() / "bundle.zip";
     LogCapture capture;
     ASSERT_TRUE(Export(zipPath, presets,
-                       [&](const PresetData&, std::vector<SampleFileEntry>& files)
-                       { files.push_back({mFolder.Path() / "missing.wav", "S/missing.wav", {}}); })
+                       [&](const PresetData&, std::vector<SampleFileEntry>& files) {
+                           files.push_back({mFolder.Path() / "missing.wav", "S/missing.wav", {}});
+                       })
                     .success);
     EXPECT_TRUE(capture.Contains("preset", LogLevel::Error, "Couldn't find file to export: "));
 
@@ -258,9 +260,12 @@ TEST_F(PresetBundleTest, PackIsTrimmedThenCutWithoutSplittingACharacter)
         std::string pack;
         std::string expected;
     };
+
     const Case cases[] = {
         {"  Orchestral Strings Collection  ", "Orchestral Strings Colle"},
-        {"Orchestral Strings Coll\xC3\xA9" "ction", "Orchestral Strings Coll"},
+        {"Orchestral Strings Coll\xC3\xA9"
+         "ction",
+         "Orchestral Strings Coll"},
         {"\tDeep Pads\n", "Deep Pads"},
         {"Orchestral Strings Co    ", "Orchestral Strings Co"},
         {"Twenty Four Bytes Exact ", "Twenty Four Bytes Exact"},
@@ -307,8 +312,9 @@ TEST_F(PresetBundleTest, TruncatedBundleChangesNothing)
     std::vector<PresetData> presets = {MakePreset("Warm", "Pads")};
     const fs::path zipPath = mFolder.Path() / "bundle.zip";
     ASSERT_TRUE(Export(zipPath, presets,
-                       [&](const PresetData&, std::vector<SampleFileEntry>& files)
-                       { files.push_back({sample, "S/bow.wav", {}}); })
+                       [&](const PresetData&, std::vector<SampleFileEntry>& files) {
+                           files.push_back({sample, "S/bow.wav", {}});
+                       })
                     .success);
     fs::remove(PacksFolder() / "Pads.png");
     const std::string bytes = ReadBytes(zipPath);
@@ -404,15 +410,16 @@ TEST_F(PresetBundleTest, HandlerSeesAndChangesTheFiles)
                 {FileToImport{"A/a.wav", "a"}, FileToImport{"A/drop.wav", "d"}});
     std::vector<PresetData> imported;
     std::vector<PresetDataId> failed;
-    EXPECT_TRUE(Import(zipPath, imported, failed,
-                       [&](PresetData& preset, std::vector<FileToImport>& files)
-                       {
-                           ASSERT_EQ(files.size(), 2u);
-                           files.pop_back();
-                           files[0].path = root / "Moved" / "a.wav";
-                           preset.stringParameters["Sample"] = "Moved/a.wav";
-                       },
-                       root));
+    EXPECT_TRUE(Import(
+        zipPath, imported, failed,
+        [&](PresetData& preset, std::vector<FileToImport>& files)
+        {
+            ASSERT_EQ(files.size(), 2u);
+            files.pop_back();
+            files[0].path = root / "Moved" / "a.wav";
+            preset.stringParameters["Sample"] = "Moved/a.wav";
+        },
+        root));
     ASSERT_EQ(imported.size(), 1u);
     EXPECT_EQ(imported[0].stringParameters["Sample"], "Moved/a.wav");
     EXPECT_EQ(ReadBytes(root / "Moved" / "a.wav"), "a");

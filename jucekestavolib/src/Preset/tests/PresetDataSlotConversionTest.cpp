@@ -1,13 +1,11 @@
+#include "LogCapture.h"
 #include "Preset/InstrumentVariationTable.h"
 #include "Preset/MacroMappingEditor.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetMappingValue.h"
 
-#include "LogCapture.h"
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace
@@ -185,8 +183,8 @@ TEST(PresetDataSlotConversionTest, WrapIntoSlot2)
     EXPECT_EQ(preset.id.variationIndexPart2, 1);
     EXPECT_EQ(preset.id.instrumentVersionPart2, "2.13.4");
     EXPECT_EQ(preset.id.instrumentPart1, 0);
-    EXPECT_EQ(preset.parameters, (std::map<std::string, float>{{"_Slot2_Cello", 0.25f},
-                                                               {"_Slot2_Violin", 0.75f}}));
+    EXPECT_EQ(preset.parameters,
+              (std::map<std::string, float>{{"_Slot2_Cello", 0.25f}, {"_Slot2_Violin", 0.75f}}));
     EXPECT_EQ(IntOf(preset.stringParameters.at("_Slot2___HW_Mapped__0")), 23);
     EXPECT_EQ(IntOf(preset.stringParameters.at("_Slot2___HW_Mapped__1")), 19);
     EXPECT_EQ(preset.stringParameters.count("_Slot2___HW_Mapped__2"), 0u);
@@ -261,8 +259,8 @@ TEST(PresetDataSlotConversionTest, RemoveSlot2)
     EXPECT_EQ(preset.children[1], PresetDataId{});
     EXPECT_EQ(preset.id.instrumentPart2, 0);
     EXPECT_EQ(preset.id.variationIndexPart2, -1);
-    EXPECT_EQ(preset.parameters, (std::map<std::string, float>{{"FX1_SELECTOR", 0.0f},
-                                                               {"_Slot1_Cello", 0.5f}}));
+    EXPECT_EQ(preset.parameters,
+              (std::map<std::string, float>{{"FX1_SELECTOR", 0.0f}, {"_Slot1_Cello", 0.5f}}));
     EXPECT_EQ(preset.stringParameters.size(), 1u);
 }
 
@@ -285,10 +283,13 @@ TEST(PresetDataSlotConversionTest, DefaultFxSelectors)
         float fx1;
         float fx2;
     };
-    const Case cases[] = {{0, 0.0f, 0.0f},         {12, 0.5f, 4 * 0.083333336f},
+
+    const Case cases[] = {{0, 0.0f, 0.0f},
+                          {12, 0.5f, 4 * 0.083333336f},
                           {38, 0.33333334f, 7 * 0.083333336f},
                           {36, 0.4166667f, 4 * 0.083333336f},
-                          {17, 0.4166667f, 0.5f},  {99, 0.4166667f, 7 * 0.083333336f}};
+                          {17, 0.4166667f, 0.5f},
+                          {99, 0.4166667f, 7 * 0.083333336f}};
     for (const Case& c : cases)
     {
         PresetData preset = HostMulti();
@@ -447,18 +448,17 @@ TEST(PresetMacroParametersTest, ReservedStateAndMacroMappings)
 TEST(PresetMacroParametersTest, RebaseMappedIndices)
 {
     PresetData preset;
-    preset.stringParameters = {{"__Mapped__3", Int(12)},
-                               {"__Mapped__4", Int(9)},
-                               {"__Mapped__5", Int(20)},
-                               {"__Mapped__6", Int(-1)},
-                               {"__Mapped__7", Int(10)},
-                               {"Other", Int(12)}};
+    preset.stringParameters = {{"__Mapped__3", Int(12)}, {"__Mapped__4", Int(9)},
+                               {"__Mapped__5", Int(20)}, {"__Mapped__6", Int(-1)},
+                               {"__Mapped__7", Int(10)}, {"Other", Int(12)}};
     preset.RebaseMappedIndices(10, 19);
-    EXPECT_EQ(IntOf(preset.stringParameters.at("__Mapped__3")), static_cast<std::int32_t>(0x80000002u));
+    EXPECT_EQ(IntOf(preset.stringParameters.at("__Mapped__3")),
+              static_cast<std::int32_t>(0x80000002u));
     EXPECT_EQ(IntOf(preset.stringParameters.at("__Mapped__4")), 9);
     EXPECT_EQ(IntOf(preset.stringParameters.at("__Mapped__5")), 20);
     EXPECT_EQ(IntOf(preset.stringParameters.at("__Mapped__6")), -1);
-    EXPECT_EQ(IntOf(preset.stringParameters.at("__Mapped__7")), static_cast<std::int32_t>(0x80000000u));
+    EXPECT_EQ(IntOf(preset.stringParameters.at("__Mapped__7")),
+              static_cast<std::int32_t>(0x80000000u));
     EXPECT_EQ(IntOf(preset.stringParameters.at("Other")), 12);
 }
 
@@ -473,11 +473,13 @@ struct EditorCase
 TEST(MacroMappingEditorTest, RemapAndShift)
 {
     constexpr std::uint32_t kBit = 0x80000000u;
-    const auto shift68 = [](MacroMappingEditor& e)
-    { e.ShiftDestinations("Macro1", {92, 136, 269, 402}, {2, 1, 1, 1}); };
+    const auto shift68 = [](MacroMappingEditor& e) {
+        e.ShiftDestinations("Macro1", {92, 136, 269, 402}, {2, 1, 1, 1});
+    };
     const auto shift75 = [](MacroMappingEditor& e) { e.ShiftDestinations("Macro1", {91}, {5}); };
-    const auto remap36 = [](MacroMappingEditor& e)
-    { e.RemapDestinations("Macro1", {11030, 11031, 11032, 11033}, 20); };
+    const auto remap36 = [](MacroMappingEditor& e) {
+        e.RemapDestinations("Macro1", {11030, 11031, 11032, 11033}, 20);
+    };
     const EditorCase cases[] = {
         {"68 passes two thresholds", shift68, 135, 138},
         {"68 below every threshold", shift68, 91, 91},
@@ -489,7 +491,10 @@ TEST(MacroMappingEditorTest, RemapAndShift)
         {"36 first index", remap36, kBit | 11030, kBit | 20},
         {"36 plain number stays", remap36, 11030, 11030},
         {"lists of other lengths do nothing",
-         [](MacroMappingEditor& e) { e.ShiftDestinations("Macro1", {1, 2}, {5}); }, 95, 95},
+         [](MacroMappingEditor& e) {
+             e.ShiftDestinations("Macro1", {1, 2}, {5});
+         },
+         95, 95},
     };
     for (const EditorCase& c : cases)
     {
@@ -497,8 +502,9 @@ TEST(MacroMappingEditorTest, RemapAndShift)
         preset.stringParameters["_Slot1_Macro1_Mapped3"] = Int(static_cast<std::int32_t>(c.before));
         MacroMappingEditor editor(preset, "_Slot1_");
         c.edit(editor);
-        EXPECT_EQ(static_cast<std::uint32_t>(IntOf(preset.stringParameters.at("_Slot1_Macro1_Mapped3"))),
-                  c.after)
+        EXPECT_EQ(
+            static_cast<std::uint32_t>(IntOf(preset.stringParameters.at("_Slot1_Macro1_Mapped3"))),
+            c.after)
             << c.label;
     }
 }

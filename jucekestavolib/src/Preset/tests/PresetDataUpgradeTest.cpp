@@ -1,15 +1,13 @@
+#include "LogCapture.h"
 #include "Preset/InstrumentVariationTable.h"
 #include "Preset/PresetCatalogues.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetMappingValue.h"
 #include "Preset/ProductTable.h"
-
-#include "LogCapture.h"
 #include "TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace
@@ -93,7 +91,9 @@ const TypeCase kTypeCases[] = {
          id.legacyType = "Bass";
          id.legacyCharacteristics = {"Warm", "Dark", "Short"};
      },
-     "Bass", "Sub Bass", {"Warm", "Dark", "Short"},
+     "Bass",
+     "Sub Bass",
+     {"Warm", "Dark", "Short"},
      {{"Characteristics", {"Warm", "Dark", "Short"}}}},
     {"brass_user",
      [](PresetDataId& id)
@@ -101,7 +101,10 @@ const TypeCase kTypeCases[] = {
          id.legacyType = "Brass";
          id.legacyCharacteristics = {"Warm"};
      },
-     "Brass & Winds", "Synth Brass", {"Warm"}, {{"Characteristics", {"Warm"}}}},
+     "Brass & Winds",
+     "Synth Brass",
+     {"Warm"},
+     {{"Characteristics", {"Warm"}}}},
     {"brass_factory_of_product_12",
      [](PresetDataId& id)
      {
@@ -109,7 +112,10 @@ const TypeCase kTypeCases[] = {
          id.legacyCharacteristics = {"Warm"};
          id.isFactory = true;
      },
-     "Brass & Winds", "Brass Synth", {"Warm"}, {{"Characteristics", {"Warm"}}}},
+     "Brass & Winds",
+     "Brass Synth",
+     {"Warm"},
+     {{"Characteristics", {"Warm"}}}},
     {"default_keeps_empty_subtype",
      [](PresetDataId& id)
      {
@@ -117,7 +123,10 @@ const TypeCase kTypeCases[] = {
          id.legacyType = "Bass";
          id.legacyCharacteristics = {"Dark"};
      },
-     "Bass", "", {"Dark"}, {{"Characteristics", {"Dark"}}}},
+     "Bass",
+     "",
+     {"Dark"},
+     {{"Characteristics", {"Dark"}}}},
     {"guitar_becomes_keys", [](PresetDataId& id) { id.type = "Guitar"; }, "Keys", "", {}, {}},
     {"unknown_type_moves_to_subtype",
      [](PresetDataId& id)
@@ -125,9 +134,16 @@ const TypeCase kTypeCases[] = {
          id.type = "Glass Harp";
          id.legacyType = "Pad";
      },
-     "Custom", "Glass Harp", {}, {}},
-    {"catalogue_type_stays", [](PresetDataId& id) { id.type = "Electric Piano"; },
-     "Electric Piano", "", {}, {}},
+     "Custom",
+     "Glass Harp",
+     {},
+     {}},
+    {"catalogue_type_stays",
+     [](PresetDataId& id) { id.type = "Electric Piano"; },
+     "Electric Piano",
+     "",
+     {},
+     {}},
     {"factory_words_renamed_sorted_unique",
      [](PresetDataId& id)
      {
@@ -136,7 +152,10 @@ const TypeCase kTypeCases[] = {
          id.isFactory = true;
          id.legacyCharacteristics = {"Quiet", "Overdrive", "Aggressive", "Overdrive"};
      },
-     "Lead", "Hard Lead", {"Distorted"}, {{"Characteristics", {"Distorted"}}}},
+     "Lead",
+     "Hard Lead",
+     {"Distorted"},
+     {{"Characteristics", {"Distorted"}}}},
     {"factory_ambient_pad_with_soundtrack",
      [](PresetDataId& id)
      {
@@ -144,7 +163,9 @@ const TypeCase kTypeCases[] = {
          id.isFactory = true;
          id.legacyCharacteristics = {"Ambient", "Soundtrack"};
      },
-     "Pad", "Atmosphere", {"Ambient", "Soundtrack"},
+     "Pad",
+     "Atmosphere",
+     {"Ambient", "Soundtrack"},
      {{"Characteristics", {"Ambient", "Soundtrack"}}}},
     {"factory_ambient_pad",
      [](PresetDataId& id)
@@ -153,14 +174,20 @@ const TypeCase kTypeCases[] = {
          id.isFactory = true;
          id.legacyCharacteristics = {"Soft"};
      },
-     "Pad", "Classic Synth Pad", {"Soft"}, {{"Characteristics", {"Soft"}}}},
+     "Pad",
+     "Classic Synth Pad",
+     {"Soft"},
+     {{"Characteristics", {"Soft"}}}},
     {"user_ambient_pad_stays",
      [](PresetDataId& id)
      {
          id.legacyType = "Pad";
          id.legacyCharacteristics = {"Soft"};
      },
-     "Pad", "Ambient Pad", {"Soft"}, {{"Characteristics", {"Soft"}}}},
+     "Pad",
+     "Ambient Pad",
+     {"Soft"},
+     {{"Characteristics", {"Soft"}}}},
     {"sequence_arp_in_name",
      [](PresetDataId& id)
      {
@@ -168,39 +195,62 @@ const TypeCase kTypeCases[] = {
          id.legacyType = "Sequence";
          id.legacyCharacteristics = {"Noise"};
      },
-     "Sequence", "Arpeggio", {"Noise"}, {{"Characteristics", {"Noise"}}}},
+     "Sequence",
+     "Arpeggio",
+     {"Noise"},
+     {{"Characteristics", {"Noise"}}}},
     {"sequence_noise",
      [](PresetDataId& id)
      {
          id.legacyType = "Sequence";
          id.legacyCharacteristics = {"Noise"};
      },
-     "Sequence", "Noise Sequence", {"Noise"}, {{"Characteristics", {"Noise"}}}},
+     "Sequence",
+     "Noise Sequence",
+     {"Noise"},
+     {{"Characteristics", {"Noise"}}}},
     {"keys_funky",
      [](PresetDataId& id)
      {
          id.legacyType = "Keys";
          id.legacyCharacteristics = {"Funky"};
      },
-     "Keys", "Plucked Keys", {"Funky"}, {{"Characteristics", {"Funky"}}}},
+     "Keys",
+     "Plucked Keys",
+     {"Funky"},
+     {{"Characteristics", {"Funky"}}}},
     {"sfx",
      [](PresetDataId& id)
      {
          id.legacyType = "SFX";
          id.legacyCharacteristics = {"Dark", "Noise"};
      },
-     "Sound Effects", "Noise", {"Dark", "Noise"}, {{"Characteristics", {"Dark", "Noise"}}}},
-    {"organ_product_18", [](PresetDataId& id) { id.instrumentId = 18; }, "Organ",
-     "Tonewheel Organ", {}, {}},
+     "Sound Effects",
+     "Noise",
+     {"Dark", "Noise"},
+     {{"Characteristics", {"Dark", "Noise"}}}},
+    {"organ_product_18",
+     [](PresetDataId& id) { id.instrumentId = 18; },
+     "Organ",
+     "Tonewheel Organ",
+     {},
+     {}},
     {"piano_variation",
      [](PresetDataId& id)
      {
          id.instrumentId = 28;
          id.variationIndex = 1;
      },
-     "Piano", "Acoustic Grand", {}, {}},
-    {"effect_product_44", [](PresetDataId& id) { id.instrumentId = 44; }, "Delay", "Tape Delay",
-     {}, {}},
+     "Piano",
+     "Acoustic Grand",
+     {},
+     {}},
+    {"effect_product_44",
+     [](PresetDataId& id) { id.instrumentId = 44; },
+     "Delay",
+     "Tape Delay",
+     {},
+     {}},
     {"groups_from_the_catalogue",
      [](PresetDataId& id)
      {
@@ -208,7 +258,9 @@ const TypeCase kTypeCases[] = {
          id.subtype = "Bright Pad";
          id.legacyCharacteristics = {"Warm", "Jazz", "Zither"};
      },
-     "Pad", "Bright Pad", {"Warm", "Jazz", "Zither"},
+     "Pad",
+     "Bright Pad",
+     {"Warm", "Jazz", "Zither"},
      {{"Characteristics", {"Warm", "Zither"}}, {"Genres", {"Jazz"}}}},
     {"factory_characteristic_cleanup",
      [](PresetDataId& id)
@@ -218,7 +270,10 @@ const TypeCase kTypeCases[] = {
          id.isFactory = true;
          id.characteristics = {{"Characteristics", {"Dezoviv Ezirizi", "Long Release", "Warm"}}};
      },
-     "Pad", "Bright Pad", {}, {{"Characteristics", {"Long", "Warm"}}}},
+     "Pad",
+     "Bright Pad",
+     {},
+     {{"Characteristics", {"Long", "Warm"}}}},
     {"factory_piano_subtype_rename",
      [](PresetDataId& id)
      {
@@ -226,7 +281,10 @@ const TypeCase kTypeCases[] = {
          id.subtype = "Grand Piano";
          id.isFactory = true;
      },
-     "Piano", "Acoustic Grand", {}, {}},
+     "Piano",
+     "Acoustic Grand",
+     {},
+     {}},
     {"factory_woodwind_kept_product",
      [](PresetDataId& id)
      {
@@ -235,7 +293,10 @@ const TypeCase kTypeCases[] = {
          id.subtype = "Woodwind";
          id.isFactory = true;
      },
-     "Brass & Winds", "Winds Acoustic", {}, {}},
+     "Brass & Winds",
+     "Winds Acoustic",
+     {},
+     {}},
     {"factory_woodwind_synth_form",
      [](PresetDataId& id)
      {
@@ -243,7 +304,10 @@ const TypeCase kTypeCases[] = {
          id.subtype = "Woodwind";
          id.isFactory = true;
      },
-     "Brass & Winds", "Winds Synth", {}, {}},
+     "Brass & Winds",
+     "Winds Synth",
+     {},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PresetTypeConversionTest, ::testing::ValuesIn(kTypeCases),
@@ -487,8 +551,7 @@ const UpgradeCase kUpgradeCases[] = {
          p.stringParameters["__Mapped__0"] = Int(370);
          return p;
      },
-     [](const PresetData& p)
-     { EXPECT_EQ(IntOf(p.stringParameters.at("__Mapped__0")), kBit | 1); }},
+     [](const PresetData& p) { EXPECT_EQ(IntOf(p.stringParameters.at("__Mapped__0")), kBit | 1); }},
     {"mapping_rebase_not_for_factory",
      []
      {

@@ -30,8 +30,12 @@ TEST(PresetTextRulesTest, CutNeverSplitsAUtf8Character)
     const CutCase cases[] = {
         {"Orchestral Strings Collection", 24, "Orchestral Strings Colle"},
         {"short", 24, "short"},
-        {"Orchestral Strings Coll\xC3\xA9" "ction", 24, "Orchestral Strings Coll"}, // é at 23..24
-        {"Orchestral Strings Col\xC3\xA9" "ction", 24, "Orchestral Strings Col\xC3\xA9"},
+        {"Orchestral Strings Coll\xC3\xA9"
+         "ction",
+         24, "Orchestral Strings Coll"}, // é at 23..24
+        {"Orchestral Strings Col\xC3\xA9"
+         "ction",
+         24, "Orchestral Strings Col\xC3\xA9"},
         {"Orchestral Strings Co\xE2\x82\xAC", 24, "Orchestral Strings Co\xE2\x82\xAC"},
         {"Orchestral Strings Col\xE2\x82\xAC", 24, "Orchestral Strings Col"},
         {"Orchestral Strings C\xF0\x9F\x8E\xBB", 24, "Orchestral Strings C\xF0\x9F\x8E\xBB"},
@@ -59,9 +63,9 @@ struct TitleCase
 TEST(PresetTextRulesTest, TitleCaseWords)
 {
     const TitleCase cases[] = {
-        {"Deep", false, false}, {"and", false, false}, {"dark", true, true},
-        {"bright", true, true}, {"dB", true, false},   {"d'Or", true, false},
-        {"wX", true, false},    {"w", false, false},   {"wx", true, true},
+        {"Deep", false, false}, {"and", false, false},  {"dark", true, true},
+        {"bright", true, true}, {"dB", true, false},    {"d'Or", true, false},
+        {"wX", true, false},    {"w", false, false},    {"wx", true, true},
         {"it)", false, false},  {"1984", false, false}, {"", false, false},
     };
     for (const TitleCase& c : cases)

@@ -1,17 +1,15 @@
-#include "Preset/InstrumentVariationTable.h"
-#include "Preset/PresetCatalogues.h"
-#include "Preset/PresetMappingValue.h"
 #include "Preset/PresetValidation.h"
 
 #include "LogCapture.h"
+#include "Preset/InstrumentVariationTable.h"
+#include "Preset/PresetCatalogues.h"
+#include "Preset/PresetMappingValue.h"
 #include "TempFolder.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <hunspell/hunspell.hxx>
-
-#include <functional>
 
 namespace
 {
@@ -50,10 +48,9 @@ Lists RunCommonRules(PresetData& preset, std::vector<std::string> accepted = {"D
 {
     Lists lists;
     const PresetCatalogues& catalogues = PresetCatalogues::Current();
-    CheckPresetCommonRules(lists.errors, lists.warnings, preset,
-                           catalogues.TypesFor(preset.id.instrumentId),
-                           catalogues.CharacteristicsFor(preset.id.instrumentId), accepted,
-                           lists.changed);
+    CheckPresetCommonRules(
+        lists.errors, lists.warnings, preset, catalogues.TypesFor(preset.id.instrumentId),
+        catalogues.CharacteristicsFor(preset.id.instrumentId), accepted, lists.changed);
     return lists;
 }
 
@@ -117,22 +114,36 @@ PresetData& Host(PresetData& p)
 const std::string kHostFile = "Calvenor 2/Factory/Deep Pads/Slow Bloom";
 
 const RuleCase kRuleCases[] = {
-    {"user_preset", [](PresetData& p) { p.id.isFactory = false; }, true, kFactory,
+    {"user_preset",
+     [](PresetData& p) { p.id.isFactory = false; },
+     true,
+     kFactory,
      {"Veltrane V2/User/Deep Pads/Slow Bloom"}},
     {"favorite", [](PresetData& p) { p.id.isFavorite = true; }, true, kFavorite, {kFile}},
     {"host_single_mode",
-     [](PresetData& p)
-     {
-         Host(p).id.mode = PresetDataId::eMode_Single;
-     },
-     true, kHostMode, {kHostFile}},
-    {"variation", [](PresetData& p) { p.id.instrumentId = 13; }, true, kInstrumentVariation,
+     [](PresetData& p) { Host(p).id.mode = PresetDataId::eMode_Single; },
+     true,
+     kHostMode,
+     {kHostFile}},
+    {"variation",
+     [](PresetData& p) { p.id.instrumentId = 13; },
+     true,
+     kInstrumentVariation,
      {"Product 13/Factory/Deep Pads/Slow Bloom"}},
-    {"type", [](PresetData& p) { p.id.type = "Bogus"; }, true, kType,
+    {"type",
+     [](PresetData& p) { p.id.type = "Bogus"; },
+     true,
+     kType,
      {"Invalid Type Bogus for file " + kFile}},
-    {"subtype", [](PresetData& p) { p.id.subtype = "Nope"; }, true, kSubtype,
+    {"subtype",
+     [](PresetData& p) { p.id.subtype = "Nope"; },
+     true,
+     kSubtype,
      {"Invalid SubType Nope [Type:Pad] for file " + kFile}},
-    {"empty_subtype", [](PresetData& p) { p.id.subtype = ""; }, true, kSubtype,
+    {"empty_subtype",
+     [](PresetData& p) { p.id.subtype = ""; },
+     true,
+     kSubtype,
      {"Invalid SubType  [Type:Pad] for file " + kFile}},
     {"template_without_subtype",
      [](PresetData& p)
@@ -140,34 +151,57 @@ const RuleCase kRuleCases[] = {
          p.id.type = "Template";
          p.id.subtype = "";
      },
-     true, kSubtype, {}},
+     true,
+     kSubtype,
+     {}},
     {"template_with_other_subtype",
      [](PresetData& p)
      {
          p.id.type = "Template";
          p.id.subtype = "Other";
      },
-     true, kSubtype, {"Invalid SubType Other [Type:Template] for file " + kFile}},
+     true,
+     kSubtype,
+     {"Invalid SubType Other [Type:Template] for file " + kFile}},
     {"single_26_any_subtype",
      [](PresetData& p)
      {
          p.id.instrumentId = 26;
          p.id.subtype = "Anything";
      },
-     true, kSubtype, {}},
-    {"sound_designer", [](PresetData& p) { p.id.soundDesigner = "Nobody"; }, true, kSoundDesigner,
+     true,
+     kSubtype,
+     {}},
+    {"sound_designer",
+     [](PresetData& p) { p.id.soundDesigner = "Nobody"; },
+     true,
+     kSoundDesigner,
      {"Invalid Sound Designer Nobody for file " + kFile}},
-    {"artist", [](PresetData& p) { p.id.artist = "Someone Else"; }, true, kTributeArtist,
+    {"artist",
+     [](PresetData& p) { p.id.artist = "Someone Else"; },
+     true,
+     kTributeArtist,
      {"Invalid Tribute Artist Someone Else for file " + kFile}},
-    {"tribute_pack_without_artist", [](PresetData& p) { p.id.pack = "My Tribute"; }, true,
+    {"tribute_pack_without_artist",
+     [](PresetData& p) { p.id.pack = "My Tribute"; },
+     true,
      kTributeArtist,
      {"Tribute pack My Tribute have empty Tribute Artist for file Veltrane V2/Factory/My "
       "Tribute/Slow Bloom"}},
     {"characteristics",
-     [](PresetData& p) { p.id.characteristics = {{"Genres", {"Polka", "Jazz", "Drone"}}}; }, true,
-     kStyles, {"Genres|Polka for file " + kFile, "Genres|Drone for file " + kFile}},
-    {"no_characteristic", [](PresetData& p) { p.id.characteristics = {{"Genres", {}}}; }, false,
-     kStyles, {"No characteristic on file " + kFile}},
+     [](PresetData& p) {
+         p.id.characteristics = {{"Genres", {"Polka", "Jazz", "Drone"}}};
+     },
+     true,
+     kStyles,
+     {"Genres|Polka for file " + kFile, "Genres|Drone for file " + kFile}},
+    {"no_characteristic",
+     [](PresetData& p) {
+         p.id.characteristics = {{"Genres", {}}};
+     },
+     false,
+     kStyles,
+     {"No characteristic on file " + kFile}},
     {"default_type",
      [](PresetData& p)
      {
@@ -176,7 +210,8 @@ const RuleCase kRuleCases[] = {
          p.id.subtype = "";
          p.id.characteristics.clear();
      },
-     true, kType,
+     true,
+     kType,
      {"Invalid Type Custom for file Veltrane V2/Factory/Deep Pads/Default",
       "Expected Type:Template for file Veltrane V2/Factory/Deep Pads/Default"}},
     {"default_no_characteristic_warning",
@@ -185,7 +220,9 @@ const RuleCase kRuleCases[] = {
          p.id.name = "Default";
          p.id.characteristics.clear();
      },
-     false, kStyles, {}},
+     false,
+     kStyles,
+     {}},
     {"default_subtype_and_characteristics",
      [](PresetData& p)
      {
@@ -193,7 +230,8 @@ const RuleCase kRuleCases[] = {
          p.id.type = "Template";
          p.id.characteristics = {{"Genres", {"Jazz"}}, {"Styles", {}}, {"Characteristics", {"A"}}};
      },
-     true, kStyles,
+     true,
+     kStyles,
      {"Expected empty characs for file Veltrane V2/Factory/Deep Pads/Default",
       "Expected empty characs for file Veltrane V2/Factory/Deep Pads/Default"}},
     {"pack_not_accepted", [](PresetData& p) { p.id.instrumentId = 13; }, true, kPack, {}},
@@ -203,14 +241,18 @@ const RuleCase kRuleCases[] = {
          p.stringParameters["a__STATE__RESERVED__1"] = "x";
          p.stringParameters["b__STATE__RESERVED__2"] = "y";
      },
-     false, kReservedState, {"Data param __STATE__RESERVED__ found for file " + kFile}},
+     false,
+     kReservedState,
+     {"Data param __STATE__RESERVED__ found for file " + kFile}},
     {"macro_range_near_one",
      [](PresetData& p)
      {
          Host(p).stringParameters["_Slot1_Macro2_Mapped3"] = PresetMappingValue::Write(5);
          p.parameters["_Slot1_Macro2_MinValue3"] = 1.000004f;
      },
-     false, kMacroRange, {}},
+     false,
+     kMacroRange,
+     {}},
     {"macro_range_outside",
      [](PresetData& p)
      {
@@ -218,7 +260,8 @@ const RuleCase kRuleCases[] = {
          p.parameters["_Slot1_Macro2_MinValue3"] = 1.2f;
          p.parameters["_Slot1_Macro2_MaxValue3"] = -0.5f;
      },
-     false, kMacroRange,
+     false,
+     kMacroRange,
      {"_Slot1_Macro2_MinValue3 1.200000 in " + kHostFile,
       "_Slot1_Macro2_MaxValue3 -0.500000 in " + kHostFile}},
     {"macro_range_main_part_of_any_instrument",
@@ -227,14 +270,18 @@ const RuleCase kRuleCases[] = {
          p.stringParameters["Macro1_Mapped1"] = PresetMappingValue::Write(5);
          p.parameters["Macro1_MaxValue1"] = 2.0f;
      },
-     false, kMacroRange, {"Macro1_MaxValue1 2.000000 in " + kFile}},
+     false,
+     kMacroRange,
+     {"Macro1_MaxValue1 2.000000 in " + kFile}},
     {"part_switch_off",
      [](PresetData& p)
      {
          Host(p).parameters["Part2_OnOff"] = 0.5f;
          p.parameters["Part1_OnOff"] = 0.51f;
      },
-     true, kPartSwitch, {"Part 2 should be ON in " + kHostFile}},
+     true,
+     kPartSwitch,
+     {"Part 2 should be ON in " + kHostFile}},
     {"macro_on_incomplete_host",
      [](PresetData& p)
      {
@@ -242,7 +289,9 @@ const RuleCase kRuleCases[] = {
          p.stringParameters["Macro1_Mapped3"] = PresetMappingValue::Write(-1);
          p.stringParameters["Macro1_Mapped4"] = std::string("\x05", 1);
      },
-     true, kMacroOnMainSlot, {"Macro1_Mapped2 mapped in " + kHostFile}},
+     true,
+     kMacroOnMainSlot,
+     {"Macro1_Mapped2 mapped in " + kHostFile}},
     {"macro_on_complete_host",
      [](PresetData& p)
      {
@@ -250,7 +299,9 @@ const RuleCase kRuleCases[] = {
          p.id.instrumentPart1 = 12;
          p.id.instrumentPart2 = 12;
      },
-     true, kMacroOnMainSlot, {}},
+     true,
+     kMacroOnMainSlot,
+     {}},
     {"hardware_mappings",
      [](PresetData& p)
      {
@@ -258,54 +309,107 @@ const RuleCase kRuleCases[] = {
          p.parameters["_Slot2_HardwareMappingChanged"] = 1.0f;
          p.parameters["_Slot1_HardwareMappingChanged"] = 0.5f;
      },
-     true, kHardwareMappings,
+     true,
+     kHardwareMappings,
      {"CalvenorV mappings changed in preset " + kFile,
       "CalvenorV mappings changed in preset " + kFile}},
     // Text rules.
     {"blank_comment", [](PresetData& p) { p.id.comment = " \t "; }, false, kNoComment, {kFile}},
     {"one_letter_comment", [](PresetData& p) { p.id.comment = "x"; }, false, kNoComment, {kFile}},
-    {"short_comment", [](PresetData& p) { p.id.comment = "  Warm pad  "; }, false,
-     kCommentTooShort, {kFile}},
-    {"comment_without_final_dot", [](PresetData& p) { p.id.comment = "  Warm pad  "; }, false,
-     kCommentFinalDot, {kFile}},
-    {"comment_capital", [](PresetData& p) { p.id.comment = "warm and wide pad for chords."; },
-     false, kCommentCapital, {kFile}},
-    {"comment_digit", [](PresetData& p) { p.id.comment = "3 voices layered for a broad pad."; },
-     false, kCommentCapital, {}},
+    {"short_comment",
+     [](PresetData& p) { p.id.comment = "  Warm pad  "; },
+     false,
+     kCommentTooShort,
+     {kFile}},
+    {"comment_without_final_dot",
+     [](PresetData& p) { p.id.comment = "  Warm pad  "; },
+     false,
+     kCommentFinalDot,
+     {kFile}},
+    {"comment_capital",
+     [](PresetData& p) { p.id.comment = "warm and wide pad for chords."; },
+     false,
+     kCommentCapital,
+     {kFile}},
+    {"comment_digit",
+     [](PresetData& p) { p.id.comment = "3 voices layered for a broad pad."; },
+     false,
+     kCommentCapital,
+     {}},
     {"comment_26_intro",
      [](PresetData& p)
      {
          p.id.instrumentId = 26;
          p.id.comment = ".IN the old hall, a quiet voice.";
      },
-     false, kCommentCapital, {}},
+     false,
+     kCommentCapital,
+     {}},
     {"comment_intro_other_instrument",
-     [](PresetData& p) { p.id.comment = ".IN the old hall, a quiet voice."; }, false,
-     kCommentCapital, {kFile}},
-    {"pack_title_case", [](PresetData& p) { p.id.pack = "Deep and dark pads"; }, true,
-     kPackTitleCase, {"Pack Deep and dark pads for file Veltrane V2/Factory/Deep and dark pads/Slow Bloom"}},
-    {"pack_small_words", [](PresetData& p) { p.id.pack = "Deep and Dark"; }, true,
-     kPackTitleCase, {}},
-    {"pack_underscore", [](PresetData& p) { p.id.pack = "Deep_Pads"; }, true, kPackUnderscore,
+     [](PresetData& p) { p.id.comment = ".IN the old hall, a quiet voice."; },
+     false,
+     kCommentCapital,
+     {kFile}},
+    {"pack_title_case",
+     [](PresetData& p) { p.id.pack = "Deep and dark pads"; },
+     true,
+     kPackTitleCase,
+     {"Pack Deep and dark pads for file Veltrane V2/Factory/Deep and dark pads/Slow Bloom"}},
+    {"pack_small_words",
+     [](PresetData& p) { p.id.pack = "Deep and Dark"; },
+     true,
+     kPackTitleCase,
+     {}},
+    {"pack_underscore",
+     [](PresetData& p) { p.id.pack = "Deep_Pads"; },
+     true,
+     kPackUnderscore,
      {"Deep_Pads"}},
-    {"pack_25_bytes", [](PresetData& p) { p.id.pack = "Abcdefghij Klmnopqrst Uvw"; }, true,
-     kPackNameLength, {"24 characters max for instrument Veltrane"}},
-    {"pack_24_bytes", [](PresetData& p) { p.id.pack = "Abcdefghij Klmnopqrst Uv"; }, true,
-     kPackNameLength, {}},
-    {"forbidden_word", [](PresetData& p) { p.id.name = "My KESTAVO Pad"; }, true,
-     kForbiddenWord, {"My KESTAVO Pad"}},
-    {"exempt_name", [](PresetData& p) { p.id.name = "Kestavo Signature"; }, true,
-     kForbiddenWord, {}},
-    {"name_brackets_open", [](PresetData& p) { p.id.name = "Pad ( Soft )"; }, true,
-     kNameOpeningBracketBlank, {"Veltrane V2/Factory/Deep Pads/Pad ( Soft )"}},
-    {"name_brackets_close", [](PresetData& p) { p.id.name = "Pad ( Soft )"; }, true,
-     kNameClosingBracketBlank, {"Veltrane V2/Factory/Deep Pads/Pad ( Soft )"}},
-    {"name_underscore", [](PresetData& p) { p.id.name = "Soft_Pad"; }, true, kNameUnderscore,
+    {"pack_25_bytes",
+     [](PresetData& p) { p.id.pack = "Abcdefghij Klmnopqrst Uvw"; },
+     true,
+     kPackNameLength,
+     {"24 characters max for instrument Veltrane"}},
+    {"pack_24_bytes",
+     [](PresetData& p) { p.id.pack = "Abcdefghij Klmnopqrst Uv"; },
+     true,
+     kPackNameLength,
+     {}},
+    {"forbidden_word",
+     [](PresetData& p) { p.id.name = "My KESTAVO Pad"; },
+     true,
+     kForbiddenWord,
+     {"My KESTAVO Pad"}},
+    {"exempt_name",
+     [](PresetData& p) { p.id.name = "Kestavo Signature"; },
+     true,
+     kForbiddenWord,
+     {}},
+    {"name_brackets_open",
+     [](PresetData& p) { p.id.name = "Pad ( Soft )"; },
+     true,
+     kNameOpeningBracketBlank,
+     {"Veltrane V2/Factory/Deep Pads/Pad ( Soft )"}},
+    {"name_brackets_close",
+     [](PresetData& p) { p.id.name = "Pad ( Soft )"; },
+     true,
+     kNameClosingBracketBlank,
+     {"Veltrane V2/Factory/Deep Pads/Pad ( Soft )"}},
+    {"name_underscore",
+     [](PresetData& p) { p.id.name = "Soft_Pad"; },
+     true,
+     kNameUnderscore,
      {"Veltrane V2/Factory/Deep Pads/Soft_Pad"}},
-    {"name_lower_word", [](PresetData& p) { p.id.name = "A bright Pad"; }, true, kNameTitleCase,
+    {"name_lower_word",
+     [](PresetData& p) { p.id.name = "A bright Pad"; },
+     true,
+     kNameTitleCase,
      {"Veltrane V2/Factory/Deep Pads/A bright Pad"}},
-    {"name_allowed_words", [](PresetData& p) { p.id.name = "Low dB Pad d'Or wX Bright in the Air"; },
-     true, kNameTitleCase, {}},
+    {"name_allowed_words",
+     [](PresetData& p) { p.id.name = "Low dB Pad d'Or wX Bright in the Air"; },
+     true,
+     kNameTitleCase,
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PresetCommonRuleTest, ::testing::ValuesIn(kRuleCases),
@@ -364,7 +468,8 @@ TEST(PresetValidationTest, Guidelines)
     ReportGuidelineFailure(list, preset, "Fix that");
     EXPECT_EQ(list.Texts(kGuideline), (Texts{"[Veltrane] Slow Bloom - Check this.",
                                              "[Veltrane] Slow Bloom (failed). Fix that."}));
-    EXPECT_TRUE(capture.Contains("common", LogLevel::Warning, "[Veltrane] Slow Bloom - Check this."));
+    EXPECT_TRUE(
+        capture.Contains("common", LogLevel::Warning, "[Veltrane] Slow Bloom - Check this."));
 }
 
 /// A dictionary of our own, just big enough for the spelling tests.
@@ -373,7 +478,8 @@ class SpellCheckTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::string aff = mFolder.Write("tiny.aff", "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\n");
+        const std::string aff =
+            mFolder.Write("tiny.aff", "SET UTF-8\nTRY esianrtolcdugmphbyfvkwz\n");
         const std::string dic =
             mFolder.Write("tiny.dic", "8\nwarm\npad\ntape\nstrings\npads\nwith\na\nsoft\n");
         mChecker = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
@@ -461,7 +567,8 @@ const InstrumentRuleCase kInstrumentRuleCases[] = {
      [](PresetData& p, bool&)
      {
          SetFx(p, {0.0f, 0.25f, 0.5f, 0.75f, 0.3f});
-         for (const char* name : {"Flanger On/Off", "Phaser On/Off", "Chorus On/Off", "Delay On/Off"})
+         for (const char* name :
+              {"Flanger On/Off", "Phaser On/Off", "Chorus On/Off", "Delay On/Off"})
          {
              p.parameters[name] = 1.0f;
          }
@@ -530,7 +637,8 @@ const InstrumentRuleCase kInstrumentRuleCases[] = {
          EXPECT_TRUE(l.errors.Empty());
          EXPECT_EQ(p.parameters.count("Modulation 1 Source"), 0u);
      }},
-    {"lfo_routing_repair", 8, [](PresetData& p, bool&) { p.parameters["Modulation 1 Source"] = 0.5f; },
+    {"lfo_routing_repair", 8,
+     [](PresetData& p, bool&) { p.parameters["Modulation 1 Source"] = 0.5f; },
      [](const Lists& l, const PresetData& p, const LogCapture& log)
      {
          EXPECT_FLOAT_EQ(p.parameters.at("Modulation 2 Source"), 0.875f);
@@ -549,7 +657,8 @@ const InstrumentRuleCase kInstrumentRuleCases[] = {
      [](const Lists& l, const PresetData&, const LogCapture&)
      {
          EXPECT_EQ(l.warnings.Count(kGuideline), 1u);
-         EXPECT_EQ(l.errors.Texts(kGuideline), Texts{G(8, "LFO not connected - no empty slot", true)});
+         EXPECT_EQ(l.errors.Texts(kGuideline),
+                   Texts{G(8, "LFO not connected - no empty slot", true)});
      }},
     {"envelopes_all_in_use", 13,
      [](PresetData& p, bool&)
@@ -612,37 +721,33 @@ const InstrumentRuleCase kInstrumentRuleCases[] = {
          }
      },
      [](const Lists& l, const PresetData&, const LogCapture&)
-     {
-         EXPECT_EQ(l.warnings.Count(kGuideline), 1u);
-     }},
+     { EXPECT_EQ(l.warnings.Count(kGuideline), 1u); }},
     {"unison_and_polyphony", 51,
      [](PresetData& p, bool&)
      {
-         p.parameters = {{"UnisonNb", 0.5f},          {"Polyphony", 0.2f},
-                         {"FX1_ModuleType", 0.2f},    {"FX2_ModuleType", 0.2f},
-                         {"FX1_Bypass", 1.0f},        {"FX2_Bypass", 1.0f},
-                         {"ModMatrixDest6", 0.3f},    {"UnisonOn", 1.0f}};
+         p.parameters = {{"UnisonNb", 0.5f},       {"Polyphony", 0.2f},  {"FX1_ModuleType", 0.2f},
+                         {"FX2_ModuleType", 0.2f}, {"FX1_Bypass", 1.0f}, {"FX2_Bypass", 1.0f},
+                         {"ModMatrixDest6", 0.3f}, {"UnisonOn", 1.0f}};
      },
      [](const Lists& l, const PresetData&, const LogCapture&)
      {
-         EXPECT_EQ(l.warnings.Texts(kGuideline),
-                   Texts{G(51, "Uni = 5 and poly = 3. You should consider changing the poly to 15")});
+         EXPECT_EQ(
+             l.warnings.Texts(kGuideline),
+             Texts{G(51, "Uni = 5 and poly = 3. You should consider changing the poly to 15")});
          EXPECT_TRUE(l.errors.Empty());
      }},
     {"polyphony_10", 51,
-     [](PresetData& p, bool&)
-     {
+     [](PresetData& p, bool&) {
          p.parameters = {{"UnisonNb", 0.5f}, {"Polyphony", 0.95f}};
      },
      [](const Lists& l, const PresetData&, const LogCapture&)
      {
          EXPECT_TRUE(l.warnings.Empty());
-         EXPECT_EQ(l.errors.Texts(kGuideline),
-                   (Texts{G(51, ": Modwheel is not assigned", true),
-                          G(51, ": No FX is selected on slot 1", true),
-                          G(51, ": FX 1 is bypassed", true),
-                          G(51, ": No FX is selected on slot 2", true),
-                          G(51, ": FX 2 is bypassed", true)}));
+         EXPECT_EQ(l.errors.Texts(kGuideline), (Texts{G(51, ": Modwheel is not assigned", true),
+                                                      G(51, ": No FX is selected on slot 1", true),
+                                                      G(51, ": FX 1 is bypassed", true),
+                                                      G(51, ": No FX is selected on slot 2", true),
+                                                      G(51, ": FX 2 is bypassed", true)}));
      }},
     {"host_switch_off", 60,
      [](PresetData& p, bool&)
@@ -660,13 +765,11 @@ const InstrumentRuleCase kInstrumentRuleCases[] = {
     {"equalizer", 28,
      [](PresetData& p, bool&)
      {
-         p.parameters = {{"Equalizer Low Shelf Active", 1.0f},
-                         {"Equalizer High Shelf Active", 0.0f},
-                         {"Equalizer Band 1 Gain", 0.7f},
-                         {"Equalizer Band 1 Active", 1.0f},
-                         {"Equalizer Band 1 Q", 0.4f},
-                         {"Equalizer Band 2 Q", 0.1f},
-                         {"Equalizer Band 3 Q", 0.4f}};
+         p.parameters = {
+             {"Equalizer Low Shelf Active", 1.0f}, {"Equalizer High Shelf Active", 0.0f},
+             {"Equalizer Band 1 Gain", 0.7f},      {"Equalizer Band 1 Active", 1.0f},
+             {"Equalizer Band 1 Q", 0.4f},         {"Equalizer Band 2 Q", 0.1f},
+             {"Equalizer Band 3 Q", 0.4f}};
      },
      [](const Lists& l, const PresetData& p, const LogCapture& log)
      {
@@ -774,8 +877,9 @@ TEST(PresetParameterPatternsTest, SelectorBucketsCompareVersionsAsText)
         int sources;
         int modWheel;
     };
-    const Case cases[] = {{"1.0", 26, 18}, {"10.0", 27, 18}, {"2.9", 29, 20},
-                          {"3.1.10", 29, 20}, {"3.2", 31, 22}};
+
+    const Case cases[] = {
+        {"1.0", 26, 18}, {"10.0", 27, 18}, {"2.9", 29, 20}, {"3.1.10", 29, 20}, {"3.2", 31, 22}};
     for (const Case& c : cases)
     {
         PresetData preset = Kovalith(c.version);
@@ -797,11 +901,12 @@ TEST(PresetParameterPatternsTest, MissingVersionIsReportedOnce)
     PresetIssueList errors;
     LogCapture capture;
     PatternWarnings(preset, &errors);
-    EXPECT_EQ(errors.Texts(kGuideline),
-              Texts{"[Product 22] Slow Bloom (failed). ERROR : No Kovalith version in the preset."});
+    EXPECT_EQ(
+        errors.Texts(kGuideline),
+        Texts{"[Product 22] Slow Bloom (failed). ERROR : No Kovalith version in the preset."});
     EXPECT_EQ(capture.Count("No Kovalith version in the preset"), 2u); // log line and guideline
-    EXPECT_TRUE(capture.Contains("Preset Guideline", LogLevel::Error,
-                                 "No Kovalith version in the preset"));
+    EXPECT_TRUE(
+        capture.Contains("Preset Guideline", LogLevel::Error, "No Kovalith version in the preset"));
 }
 
 TEST(PresetParameterPatternsTest, EffectConfiguration)
