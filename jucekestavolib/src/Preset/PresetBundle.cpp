@@ -7,13 +7,12 @@
 #include "PresetTextRules.h"
 #include "ProductTable.h"
 #include "Resources.h"
+#include "SafeFileWrite.h"
 #include "ZipFile.h"
 
-#include <atomic>
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <unistd.h>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -51,39 +50,18 @@ std::string InstrumentFolderName(std::int32_t instrumentId)
     return row != nullptr ? row->displayName : std::string();
 }
 
-/// A file name beside `target` that no other writer uses.
-fs::path TemporaryPathBeside(const fs::path& target)
-{
-    static std::atomic<unsigned> counter{0};
-    return target.parent_path() / ("." + target.filename().string() + ".tmp-" +
-                                   std::to_string(getpid()) + "-" + std::to_string(++counter));
-}
-
 /// Writes `bytes` to a temporary file beside `target` and renames it over `target`; the target
 /// changes only when the whole content was written.
 bool WriteFileReplacing(const fs::path& target, std::string_view bytes)
 {
-    const fs::path temporary = TemporaryPathBeside(target);
+    SafeFileWrite write(target);
+    std::string error;
+    if (write.Write(bytes, error) && write.Commit(error))
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out)
-        {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
+        return true;
     }
-    std::error_code error;
-    fs::rename(temporary, target, error);
-    if (error)
-    {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    CLog::Log(kCategory, LogLevel::Error, "Cannot write ", Slashed(target), ": ", error);
+    return false;
 }
 
 /// `requested` resolved below `root` (a relative path is taken from `root`), or empty when it
@@ -122,7 +100,7 @@ std::optional<fs::path> ConfinedPath(const fs::path& root, const fs::path& reque
     return canonicalCandidate;
 }
 
-/// Reads `bytes` back as a zip and checks that it holds exactly `expected`.
+/// Reads the written file back as a zip and checks that it holds exactly `expected`.
 bool VerifyWrittenZip(const fs::path& path, const zip::ZipFile& expected)
 {
     try
@@ -428,36 +406,22 @@ ExportResult Export(const fs::path& zipPath, std::vector<PresetData>& presets,
         }
     }
 
-    const fs::path temporary = TemporaryPathBeside(zipPath);
-    bool written = false;
+    std::ostringstream bytes;
+    zip.Save(bytes);
+    const bool replacing = fs::exists(zipPath);
+    SafeFileWrite write(zipPath);
+    std::string writeError;
+    if (!bytes || !write.Write(bytes.str(), writeError) ||
+        !VerifyWrittenZip(write.GetTempPath(), zip) || !write.Commit(writeError))
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out)
-        {
-            zip.Save(out);
-            out.flush();
-            written = static_cast<bool>(out);
-        }
-    }
-    if (!written || !VerifyWrittenZip(temporary, zip))
-    {
-        fs::remove(temporary, error);
-        CLog::Log(kCategory, LogLevel::Error,
-                  "The bundle could not be written: ", Slashed(zipPath));
+        CLog::Log(kCategory, LogLevel::Error, "The bundle could not be written: ", Slashed(zipPath),
+                  " ", writeError);
         return Failure("Cannot write " + Slashed(zipPath));
     }
-    if (fs::exists(zipPath))
+    if (replacing)
     {
         CLog::Log(kCategory, LogLevel::Info,
-                  "This file is already existing, it is replaced: ", Slashed(zipPath));
-    }
-    fs::rename(temporary, zipPath, error);
-    if (error)
-    {
-        fs::remove(temporary, error);
-        CLog::Log(kCategory, LogLevel::Error,
-                  "The bundle could not be written: ", Slashed(zipPath));
-        return Failure("Cannot write " + Slashed(zipPath));
+                  "This file is already existing, it was replaced: ", Slashed(zipPath));
     }
     return {true, {}};
 }

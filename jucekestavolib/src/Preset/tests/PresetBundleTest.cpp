@@ -173,6 +173,29 @@ TEST_F(PresetBundleTest, ImportAppendsToTheCallersList)
     EXPECT_EQ(list[1].id.name, "Warm");
 }
 
+TEST_F(PresetBundleTest, HostSinglePresetGoesOutAsItsPart)
+{
+    PresetData host = MakePreset("Layer", "Pads");
+    host.id.instrumentId = 60;
+    host.id.mode = PresetDataId::eMode_Single;
+    host.children.resize(2);
+    host.childParts.resize(2);
+    host.children[0] = MakePreset("Inner", "Pads").id;
+    host.parameters = {{"_Slot1_Cello", 0.5f}, {"Global", 1.0f}};
+    std::vector<PresetData> presets = {host};
+    const fs::path zipPath = mFolder.Path() / "bundle.zip";
+    ASSERT_TRUE(Export(zipPath, presets, {}).success);
+    EXPECT_EQ(presets[0].id.instrumentId, 12);
+    EXPECT_EQ(presets[0].id.name, "Inner");
+
+    std::vector<PresetData> imported;
+    std::vector<PresetDataId> failed;
+    EXPECT_TRUE(Import(zipPath, imported, failed, {}, mFolder.Path() / "files"));
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(imported[0].id.name, "Inner");
+    EXPECT_EQ(imported[0].parameters, (std::map<std::string, float>{{"Cello", 0.5f}}));
+}
+
 TEST_F(PresetBundleTest, DuplicatePresetIsDroppedWithAWarning)
 {
     std::vector<PresetData> presets = {MakePreset("Warm", "Pads"), MakePreset("Warm", "Pads")};
