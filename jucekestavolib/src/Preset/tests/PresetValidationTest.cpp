@@ -599,6 +599,20 @@ const InstrumentRuleCase kInstrumentRuleCases[] = {
                    Texts{G(14, "FX 5 active will not be accessible on Calvenor - please reorder "
                                "your fx")});
      }},
+    {"fx_same_effect_twice", 14,
+     [](PresetData& p, bool&)
+     {
+         SetFx(p, {0.5f, 0.5f, 0.3f, 0.0f, 1.0f});
+         p.parameters["Chorus On/Off"] = 1.0f;
+         p.parameters["Overdrive On/Off"] = 1.0f;
+     },
+     [](const Lists& l, const PresetData& p, const LogCapture&)
+     {
+         EXPECT_EQ(l.errors.Texts(kAlgorithm), Texts{"[Vostrelle] Slow Bloom"});
+         EXPECT_EQ(l.warnings.Texts(kUntitled), Texts{"[Vostrelle] Slow Bloom"});
+         EXPECT_FLOAT_EQ(p.parameters.at("FX 1"), 0.5f);
+         EXPECT_FALSE(l.changed);
+     }},
     {"fx_all_active", 14,
      [](PresetData& p, bool&)
      {
