@@ -31,6 +31,9 @@ public:
      */
     bool IsEnabled(std::string_view category, LogLevel level, LogLevel fallback);
 
+    /** IsEnabled without adding anything: an absent category compares with `fallback`. */
+    bool IsEnabledNoInsert(std::string_view category, LogLevel level, LogLevel fallback) const;
+
     /** Sets the threshold, adding the category when absent. */
     void Set(std::string_view category, LogLevel level);
 

@@ -129,6 +129,13 @@ bool GetKnownFolderPath(KnownFolder folder, std::string& out)
                 out = home + "/Downloads";
             }
             return true;
+        case KnownFolder::Documents:
+            out = ReadUserDir("DOCUMENTS", home);
+            if (out.empty())
+            {
+                out = home + "/Documents";
+            }
+            return true;
         case KnownFolder::Profile:
         case KnownFolder::ProgramData:
             out = home;

@@ -25,6 +25,8 @@ enum class KnownFolder
     Desktop,
     /** XDG user dir DOWNLOAD, else ~/Downloads. */
     Downloads,
+    /** XDG user dir DOCUMENTS, else ~/Documents. */
+    Documents,
     /** The home folder. */
     Profile,
 };

@@ -35,15 +35,12 @@ bool IsAbsoluteName(const std::string& name)
 
 Resources::Resources()
 {
-    if (!GetKnownFolderPath(KnownFolder::ProgramData, mProgramDataPath))
+    const bool found = GetKnownFolderPath(KnownFolder::ProgramData, mProgramDataPath);
+    CLog::Log(kCategory, LogLevel::Info, "[CONF] ProgramData Path : ", mProgramDataPath);
+    if (!found)
     {
-        CLog::Log(kCategory, LogLevel::Info, "[CONF] ProgramData Path : ", mProgramDataPath);
         CLog::Log(kCategory, LogLevel::Error,
                   "[CONF] ProgramData not found - Path : ", mProgramDataPath);
-    }
-    else
-    {
-        CLog::Log(kCategory, LogLevel::Info, "[CONF] ProgramData Path : ", mProgramDataPath);
     }
     while (!mProgramDataPath.empty() &&
            (mProgramDataPath.back() == '/' || mProgramDataPath.back() == '\\'))

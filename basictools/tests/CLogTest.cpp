@@ -368,3 +368,21 @@ TEST(CLogTest, OutputFileVariablesExpandOnlyWhenAsked)
     EXPECT_EQ(CLog::ParseLogConf(conf).mOutputFile, path + "/out.txt");
     CLog::SetExpandOutputFileVariables(false);
 }
+
+TEST(CLogTest, ReinitWithoutConfKeepsTheOpenLogAndOverrideMovesIt)
+{
+    TempFolder folder;
+    const std::string first = folder.File("first.txt");
+    const std::string second = folder.File("second_Log.txt");
+    const std::string conf =
+        folder.Write("log.conf", "OutputFile " + first + "\nExtendedFilename 0\ngui info\n");
+    RunDriver(folder, {"init", conf, "-",    "1", "log", "gui", "1", "before",
+                       "init", "",   "-",    "0", "log", "gui", "1", "kept",
+                       "init", "",   second, "0", "log", "gui", "1", "moved"});
+    const std::string firstText = TempFolder::Read(first);
+    EXPECT_NE(firstText.find("| before\n"), std::string::npos) << firstText;
+    EXPECT_NE(firstText.find("| kept\n"), std::string::npos) << firstText;
+    EXPECT_EQ(firstText.find("| moved\n"), std::string::npos);
+    EXPECT_NE(TempFolder::Read(second).find("| gui         | info    | moved\n"),
+              std::string::npos);
+}

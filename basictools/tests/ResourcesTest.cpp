@@ -143,6 +143,8 @@ TEST(PathToolsTest, KnownFoldersFollowXdg)
     EXPECT_EQ(out, home + "/.local/share");
     ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Profile, out));
     EXPECT_EQ(out, home);
+    ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Documents, out));
+    EXPECT_EQ(out, home + "/Documents");
 
     folder.Write("config/user-dirs.dirs", "# written by xdg-user-dirs-update\n"
                                           "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n"
