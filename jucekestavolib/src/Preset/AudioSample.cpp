@@ -3,6 +3,7 @@
 #include "ArchiveException.h"
 #include "CLog.h"
 #include "PathTools.h"
+#include "Resources.h"
 
 #include <algorithm>
 #include <cstring>
@@ -203,8 +204,7 @@ std::filesystem::path GetUserSamplesFolder(const std::string& instrumentName)
 {
     const std::filesystem::path moduleRoot =
         GetFolderOfPath(GetFolderOfPath(GetFolderOfPath(GetDyLibFullPath())));
-    std::string dataRoot;
-    GetKnownFolderPath(KnownFolder::ProgramData, dataRoot);
+    const std::string& dataRoot = Resources::GetInstance().GetProgramDataPath();
     std::filesystem::path result =
         std::filesystem::path(dataRoot) / "Kestavo" / "Samples" / instrumentName;
     if (!moduleRoot.empty() && Exists(moduleRoot) && !IsUsableFolder(result))

@@ -1,28 +1,18 @@
 #include "PresetFolders.h"
 
 #include "CLog.h"
-#include "PathTools.h"
 #include "PresetNameRules.h"
 #include "ProductTable.h"
 #include "Resources.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
 constexpr const char* kMakerFolder = "Kestavo";
-constexpr const char* kDefaultProductName = "veltrane_vst3";
-
-std::string DataRoot()
-{
-    std::string root;
-    GetKnownFolderPath(KnownFolder::ProgramData, root);
-    while (!root.empty() && root.back() == '/')
-        root.pop_back();
-    return root;
-}
 
 bool Exists(const std::string& path)
 {
@@ -34,18 +24,23 @@ bool Exists(const std::string& path)
 
 std::string GetUserProductFolder()
 {
-    std::string product = Resources::GetInstance().GetProductName();
-    if (product.empty())
-        product = kDefaultProductName;
-    return DataRoot() + "/" + kMakerFolder + "/" + product;
+    std::string folder = Resources::GetInstance().GetUserDataFolder();
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    return folder;
 }
 
 std::string GetUserPresetsFolder()
 {
-    std::string folder = GetUserProductFolder() + "/preset";
+    const std::string product = GetUserProductFolder();
+    // Without a data root the folder would land at the file-system root.
+    if (product.empty())
+        throw std::runtime_error("no per-user data folder for the user presets");
+    std::string folder = product + "/preset";
     if (!Exists(folder))
     {
-        const std::string shared = DataRoot() + "/" + kMakerFolder + "/Presets";
+        const std::string shared =
+            Resources::GetInstance().GetProgramDataPath() + "/" + kMakerFolder + "/Presets";
         if (Exists(shared))
             folder = shared;
         else
@@ -57,10 +52,12 @@ std::string GetUserPresetsFolder()
 
 std::string GetDefaultPresetPath(const std::string& name)
 {
+    const std::string product = GetUserProductFolder();
+    if (product.empty())
+        return {};
     const bool isEffect =
         GetInstrumentCategory(ProductTable::kThisInstrumentId) == ProductTable::kEffectCategory;
     const bool insertName = isEffect && IsSafePathComponent(name);
-    return GetUserProductFolder() + "/tmp/defaultpreset" + (insertName ? name : std::string()) +
-           ".pref";
+    return product + "/tmp/defaultpreset" + (insertName ? name : std::string()) + ".pref";
 }
 } // namespace Kestavo::JuceKestavoLib

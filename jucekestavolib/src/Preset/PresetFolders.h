@@ -6,14 +6,17 @@ namespace Kestavo::JuceKestavoLib
 {
 /** The folder of user presets, under the writable per-user product folder
     (<data root>/Kestavo/<product>/preset), or <data root>/Kestavo/Presets when only that one
-    exists; the first is created when neither exists (a creation error is thrown to the caller).
+    exists; the first is created when neither exists. A creation error, or an unknown data root,
+    is thrown to the caller.
     @thread message */
 std::string GetUserPresetsFolder();
 
 /** <data root>/Kestavo/<product>/tmp/defaultpreset.pref; the name is inserted before ".pref"
-    only for effect products, so this instrument ignores it. @thread any */
+    only for effect products, so this instrument ignores it. Empty when no data root is known.
+    @thread any */
 std::string GetDefaultPresetPath(const std::string& name);
 
-/** <data root>/Kestavo/<product>: the writable per-user folder of this plug-in. @thread any */
+/** <data root>/Kestavo/<product> without a trailing separator: the writable per-user folder of
+    this plug-in, as Resources knows it. @thread any */
 std::string GetUserProductFolder();
 } // namespace Kestavo::JuceKestavoLib

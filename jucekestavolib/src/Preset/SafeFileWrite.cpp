@@ -32,6 +32,14 @@ void SyncFolder(const std::filesystem::path& folder)
 SafeFileWrite::SafeFileWrite(std::filesystem::path target)
     : mTarget(std::move(target))
 {
+    // A symbolic link stays a link: the file it points to is the one replaced.
+    std::error_code error;
+    if (std::filesystem::is_symlink(mTarget, error))
+    {
+        const std::filesystem::path resolved = std::filesystem::canonical(mTarget, error);
+        if (!error)
+            mTarget = resolved;
+    }
 }
 
 SafeFileWrite::~SafeFileWrite()

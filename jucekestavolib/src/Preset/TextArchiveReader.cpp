@@ -2,6 +2,7 @@
 
 #include "ArchiveException.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -37,13 +38,16 @@ void TextArchiveReader::Fail()
 TextArchiveReader::TextArchiveReader(std::istream& in)
     : mIn(in)
 {
+    MeasureInput();
     // The signature is a text; its length is checked before any of its bytes are taken.
     if (ReadUnsigned() != kSignature.size())
         throw ArchiveException(ArchiveException::Code::InvalidSignature);
     std::streambuf* buffer = mIn.rdbuf();
     char signature[kSignature.size() + 1];
     const auto wanted = static_cast<std::streamsize>(sizeof(signature));
-    if (buffer->sgetn(signature, wanted) != wanted)
+    const std::streamsize got = buffer->sgetn(signature, wanted);
+    mConsumed += static_cast<std::uint64_t>(got < 0 ? 0 : got);
+    if (got != wanted)
     {
         mIn.setstate(std::ios::eofbit | std::ios::failbit);
         Fail();
@@ -67,6 +71,7 @@ std::string TextArchiveReader::ReadNumberToken(bool allowFloat)
     while (c != std::char_traits<char>::eof() && IsSpace(c))
     {
         buffer->sbumpc();
+        ++mConsumed;
         c = buffer->sgetc();
     }
     std::string token;
@@ -76,6 +81,7 @@ std::string TextArchiveReader::ReadNumberToken(bool allowFloat)
             Fail();
         token.push_back(static_cast<char>(c));
         buffer->sbumpc();
+        ++mConsumed;
         c = buffer->sgetc();
     }
     if (token.empty())
@@ -133,6 +139,13 @@ std::string TextArchiveReader::ReadText()
         mIn.setstate(std::ios::eofbit | std::ios::failbit);
         Fail();
     }
+    ++mConsumed;
+    // On a seekable stream a length beyond the bytes left fails before any allocation.
+    if (mInputSize != kUnknownSize && remaining > mInputSize - std::min(mConsumed, mInputSize))
+    {
+        mIn.setstate(std::ios::eofbit | std::ios::failbit);
+        Fail();
+    }
     std::string text;
     while (remaining > 0)
     {
@@ -150,6 +163,24 @@ std::string TextArchiveReader::ReadText()
         remaining -= chunk;
     }
     return text;
+}
+
+void TextArchiveReader::MeasureInput()
+{
+    std::streambuf* buffer = mIn.good() ? mIn.rdbuf() : nullptr;
+    if (buffer == nullptr)
+        return;
+    const std::streampos start = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
+    if (start == std::streampos(-1))
+        return;
+    const std::streampos end = buffer->pubseekoff(0, std::ios::end, std::ios::in);
+    if (buffer->pubseekpos(start, std::ios::in) != start)
+    {
+        mIn.setstate(std::ios::failbit);
+        return;
+    }
+    if (end != std::streampos(-1) && end >= start)
+        mInputSize = static_cast<std::uint64_t>(end - start);
 }
 
 unsigned TextArchiveReader::ReadClassInfo(ArchiveClass archiveClass)

@@ -12,8 +12,9 @@ namespace Kestavo::JuceKestavoLib
 /** Bounded reader of the text archive layout of library versions up to 10.
 
     Numbers are parsed in the C locale whatever the stream's locale; a text's length is never
-    trusted for an allocation: its bytes are taken in chunks as they arrive, so a damaged length
-    ends in an error at the end of the input rather than in a large allocation. Collection counts
+    trusted for an allocation: on a seekable stream a length beyond the bytes left fails at once,
+    and on any stream the bytes are taken in chunks as they arrive, so a damaged length ends in an
+    error rather than in a large allocation. Collection counts
     are returned as read; callers add elements one by one as they are read, never reserving.
 
     Every failure throws ArchiveException: "invalid signature", "unsupported version" (library
@@ -53,11 +54,18 @@ public:
     std::uint64_t ReadCollectionHeader();
 
 private:
+    static constexpr std::uint64_t kUnknownSize = UINT64_MAX;
+
+    /** Learns how many bytes a seekable stream holds from its current position. */
+    void MeasureInput();
     std::string ReadNumberToken(bool allowFloat);
     [[noreturn]] static void Fail();
 
     std::istream& mIn;
     unsigned mLibraryVersion = 0;
+    /** Bytes the stream holds from where the archive starts; kUnknownSize for a pipe. */
+    std::uint64_t mInputSize = kUnknownSize;
+    std::uint64_t mConsumed = 0;
     std::array<bool, static_cast<std::size_t>(ArchiveClass::Count)> mClassSeen{};
     std::array<unsigned, static_cast<std::size_t>(ArchiveClass::Count)> mClassVersion{};
 };

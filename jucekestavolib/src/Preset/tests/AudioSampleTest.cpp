@@ -1,6 +1,7 @@
 #include "Preset/AudioSample.h"
 
 #include "LogCapture.h"
+#include "Resources.h"
 #include "TempFolder.h"
 
 #include <cstdlib>
@@ -146,6 +147,7 @@ TEST(AudioSampleTest, SamplesFolderUnderTheDataRoot)
 {
     TempFolder temp;
     ::setenv("VELTRANE_DATA_ROOT", temp.Path().c_str(), 1);
+    Kestavo::Resources::ReleaseInstance();
     LogCapture capture;
     const auto missing = GetUserSamplesFolder("Veltrane V2");
     EXPECT_EQ(missing, temp.Path() / "Kestavo" / "Samples" / "Veltrane V2");
@@ -155,4 +157,5 @@ TEST(AudioSampleTest, SamplesFolderUnderTheDataRoot)
     EXPECT_EQ(GetUserSamplesFolder("Veltrane V2"), missing);
     EXPECT_TRUE(capture.Contains("[CONF] Samples located on " + missing.string()));
     ::unsetenv("VELTRANE_DATA_ROOT");
+    Kestavo::Resources::ReleaseInstance();
 }

@@ -548,3 +548,13 @@ TEST(PresetArchiveTest, FileListRoundTripWithAnyBytes)
     EXPECT_EQ(back[0].data, files[0].data);
     EXPECT_EQ(back[1].data, "");
 }
+
+TEST(PresetArchiveTest, IdentityReaderAppliesTheOldestHeader)
+{
+    std::istringstream in(ArchiveOfVersion(0));
+    const PresetDataId id = PresetArchive::ReadIdentity(in);
+    EXPECT_EQ(id.name, "Old");
+    EXPECT_EQ(id.pack, "Factory");
+    EXPECT_TRUE(id.flagA && id.flagB && id.flagC);
+    EXPECT_EQ(id.mode, 1);
+}

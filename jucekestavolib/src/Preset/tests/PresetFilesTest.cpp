@@ -2,6 +2,7 @@
 #include "Preset/InstrumentVariationTable.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
+#include "Resources.h"
 #include "TempFolder.h"
 
 #include <cstdlib>
@@ -37,7 +38,8 @@ std::size_t CountEntries(const fs::path& folder)
     return count;
 }
 
-/** Points the per-user data root at a folder for the lifetime of the object. */
+/** Points the per-user data root at a folder for the lifetime of the object; Resources is made
+    afresh so it sees the root. */
 class ScopedDataRoot
 {
 public:
@@ -46,6 +48,7 @@ public:
         if (const char* previous = std::getenv("VELTRANE_DATA_ROOT"))
             mPrevious = previous;
         ::setenv("VELTRANE_DATA_ROOT", root.c_str(), 1);
+        Kestavo::Resources::ReleaseInstance();
     }
 
     ~ScopedDataRoot()
@@ -54,6 +57,7 @@ public:
             ::unsetenv("VELTRANE_DATA_ROOT");
         else
             ::setenv("VELTRANE_DATA_ROOT", mPrevious.c_str(), 1);
+        Kestavo::Resources::ReleaseInstance();
     }
 
 private:
@@ -317,4 +321,21 @@ TEST(PresetFilesTest, DefaultPresetPathIgnoresTheName)
     EXPECT_EQ(path, GetDefaultPresetPath("Other"));
     EXPECT_EQ(path, GetUserProductFolder() + "/tmp/defaultpreset.pref");
     EXPECT_EQ(path.rfind(temp.Path().string(), 0), 0u);
+}
+
+TEST(PresetFilesTest, ALinkedPresetFileStaysALink)
+{
+    TempFolder temp;
+    const fs::path real = temp.Path() / "elsewhere" / "Warm";
+    PresetData preset = MakePreset("Warm", "Pads");
+    ASSERT_TRUE(PresetData::WritePresetFile(real, preset));
+    const fs::path link = temp.Path() / "User" / "Pads" / "Warm";
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(real, link);
+    preset.parameters["Cutoff"] = 0.5f;
+    ASSERT_TRUE(PresetData::WritePresetFile(link, preset));
+    EXPECT_TRUE(fs::is_symlink(link));
+    PresetData back;
+    ASSERT_TRUE(PresetData::ReadPresetFile(real, back, 0));
+    EXPECT_EQ(back.parameters.at("Cutoff"), 0.5f);
 }
