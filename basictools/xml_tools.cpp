@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Kestavo
@@ -28,6 +29,12 @@ bool NameIs(const char* name, size_t size, std::string_view expected)
 /** Reads the whole stream; false on a short read or read error (after logging it). */
 bool ReadWhole(std::FILE* file, std::string& out, const std::string& pathForMessages)
 {
+    // Folders and devices open too, but have no size to read.
+    struct stat status{};
+    if (::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        return false;
+    }
     if (std::fseek(file, 0, SEEK_END) != 0)
     {
         return false;

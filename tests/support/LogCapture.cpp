@@ -1,6 +1,6 @@
 #include "LogCapture.h"
 
-namespace Kestavo::Test
+namespace Kestavo::TestSupport
 {
 LogCapture::LogCapture(LogLevel minLevel)
 {
@@ -74,4 +74,4 @@ void LogCapture::Clear()
     std::lock_guard<std::mutex> lock(mMutex);
     mLines.clear();
 }
-} // namespace Kestavo::Test
+} // namespace Kestavo::TestSupport

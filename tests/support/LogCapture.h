@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Kestavo::Test
+namespace Kestavo::TestSupport
 {
 /** One captured message. */
 struct LogLine
@@ -20,7 +20,7 @@ struct LogLine
 /**
  * Captures CLog messages while it lives, without any log file or console:
  *
- *     Kestavo::Test::LogCapture capture;               // every category, debug to error
+ *     Kestavo::TestSupport::LogCapture capture;               // every category, debug to error
  *     CodeUnderTest();
  *     EXPECT_TRUE(capture.Contains("description", LogLevel::Error, "[CONF] File not found"));
  *
@@ -61,4 +61,4 @@ private:
     mutable std::mutex mMutex;
     std::vector<LogLine> mLines;
 };
-} // namespace Kestavo::Test
+} // namespace Kestavo::TestSupport

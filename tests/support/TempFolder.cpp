@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace Kestavo::Test
+namespace Kestavo::TestSupport
 {
 TempFolder::TempFolder()
 {
@@ -53,4 +53,4 @@ std::string TempFolder::Read(const std::filesystem::path& path)
     content << in.rdbuf();
     return content.str();
 }
-} // namespace Kestavo::Test
+} // namespace Kestavo::TestSupport

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace Kestavo::Test
+namespace Kestavo::TestSupport
 {
 /**
  * A fresh folder under the system's temp folder, removed with everything in it when the object
@@ -33,4 +33,4 @@ public:
 private:
     std::filesystem::path mPath;
 };
-} // namespace Kestavo::Test
+} // namespace Kestavo::TestSupport
