@@ -433,7 +433,14 @@ void ContentLoader::ReadParamItems(const XmlNode* element, ContentParsingContext
     {
         std::ostringstream shown;
         shown.imbue(std::locale::classic());
-        shown << value;
+        if (std::isnan(value))
+        {
+            shown << "nan";
+        }
+        else
+        {
+            shown << value;
+        }
         KESTAVO_THROW(descriptor.name + ": default_item " + shown.str() +
                       " invalid. Parameter has " + std::to_string(count) + " discrete values.");
     }

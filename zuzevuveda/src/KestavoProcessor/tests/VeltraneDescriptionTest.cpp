@@ -124,6 +124,8 @@ class VeltraneDescriptionTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // Other suites of this process register processors of their own.
+        ProcessorDescriptors::ReleaseInstance();
         TestSupport::LogCapture capture(LogLevel::Error);
         ContentLoader loader(kInstrumentId, true);
         sState = loader.Load(kDescription);
