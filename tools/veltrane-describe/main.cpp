@@ -148,7 +148,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const Kestavo::InstrumentParamDesc& set = Kestavo::InstrumentParamDescArray::Find(kInstrumentId);
+    const Kestavo::InstrumentParamDesc& set =
+        Kestavo::InstrumentParamDescArray::Find(kInstrumentId);
     std::cout << Kestavo::ProcessorDescriptors::GetInstance().LogDescriptors();
     const auto version = set.GetDescriptionVersion();
     std::cout << "version " << int(version[0]) << "." << int(version[1]) << "." << int(version[2])

@@ -9,7 +9,7 @@ namespace Kestavo
 // The record of one audio sample as parameters store it.
 struct AudioSampleRecord
 {
-    char mPath[256] = {};    // zero-filled, at most 255 characters kept
+    char mPath[256] = {};     // zero-filled, at most 255 characters kept
     uint32_t mPathLength = 0; // the written length, at most 255
     int32_t mMakerValue = 0;  // given by the maker of the record
     int32_t mReserved = -1;

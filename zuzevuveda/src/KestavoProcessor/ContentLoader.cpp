@@ -308,7 +308,8 @@ void ContentLoader::ReadProcessors(const XmlNode* root)
     }
     else
     {
-        mMainProcessorInstance = ProcessorDescriptors::GetInstance().GetMainProcessor().mInstanceName;
+        mMainProcessorInstance =
+            ProcessorDescriptors::GetInstance().GetMainProcessor().mInstanceName;
     }
 }
 
@@ -400,13 +401,13 @@ void ContentLoader::ReadVstAndInternalSections(const XmlNode* root)
     }
 
     static const std::pair<const char*, int32_t> kControllerParams[] = {
-        {"VST3_PitchBend", 129},          {"VST3_AfterTouch", 128},
-        {"VST3_CtrlSustainOnOff", 64},    {"VST3_CtrlSustenutoOnOff", 66},
-        {"VST3_CtrlSoftPedalOnOff", 67},  {"VST3_CtrlExpression", 11},
-        {"VST3_CtrlModWheel", 1},         {"VST3_CtrlBreath", 2},
-        {"VST3_CtrlAllNotesOff", 123},    {"VST3_CtrlAllSoundsOff", 120},
-        {"VST3_CtrlOmniModeOff", 124},    {"VST3_CtrlOmniModeOn", 125},
-        {"VST3_CtrlPolyModeOnOff", 126},  {"VST3_CtrlPolyModeOn", 127},
+        {"VST3_PitchBend", 129},         {"VST3_AfterTouch", 128},
+        {"VST3_CtrlSustainOnOff", 64},   {"VST3_CtrlSustenutoOnOff", 66},
+        {"VST3_CtrlSoftPedalOnOff", 67}, {"VST3_CtrlExpression", 11},
+        {"VST3_CtrlModWheel", 1},        {"VST3_CtrlBreath", 2},
+        {"VST3_CtrlAllNotesOff", 123},   {"VST3_CtrlAllSoundsOff", 120},
+        {"VST3_CtrlOmniModeOff", 124},   {"VST3_CtrlOmniModeOn", 125},
+        {"VST3_CtrlPolyModeOnOff", 126}, {"VST3_CtrlPolyModeOn", 127},
     };
     for (const auto& [name, controller] : kControllerParams)
     {
@@ -481,7 +482,8 @@ int64_t ContentLoader::CountSectionParameters(const XmlNode* element,
     for (const XmlNode* ifElement = element->first_node("if"); ifElement != nullptr;
          ifElement = ifElement->next_sibling("if"))
     {
-        ReadIfElement(ifElement, context, [&](const XmlNode* body)
+        ReadIfElement(ifElement, context,
+                      [&](const XmlNode* body)
                       { add(CountSectionParameters(body, helper, context, depth + 1)); });
     }
     helper.GetCountCache()[element] = count;
@@ -507,7 +509,8 @@ void ContentLoader::ReadAndInsertParamsTags(const XmlNode* element, ContentParsi
             child->type() == rapidxml::node_element ? NodeName(child) : std::string_view();
         if (name == "if")
         {
-            ReadIfElement(child, context, [&](const XmlNode* body)
+            ReadIfElement(child, context,
+                          [&](const XmlNode* body)
                           { ReadAndInsertParamsTags(body, context, helper, walk, depth + 1); });
         }
         else if (name == "param")
@@ -558,13 +561,14 @@ void ContentLoader::ExpandBlock(const XmlNode* block, ContentParsingContext& con
     int64_t nbblock = 1;
     if (const XmlAttribute* attribute = FindAttribute(block, "nbblock"))
     {
-        nbblock = EvaluateCount(AttributeText(attribute), context,
-                                "Bad nbblock in block " + name + ": ");
+        nbblock =
+            EvaluateCount(AttributeText(attribute), context, "Bad nbblock in block " + name + ": ");
     }
     int32_t firstblock = 1;
     if (const XmlAttribute* attribute = FindAttribute(block, "firstblock"))
     {
-        firstblock = EvaluateInt32(AttributeText(attribute), context, "firstblock in block " + name);
+        firstblock =
+            EvaluateInt32(AttributeText(attribute), context, "firstblock in block " + name);
     }
     bool underscore = true;
     if (const XmlAttribute* attribute = FindAttribute(block, "underscore"))
@@ -649,12 +653,13 @@ void ContentLoader::ExpandBlock(const XmlNode* block, ContentParsingContext& con
         }
         else
         {
-            inner.mDisplayNamePrefix = walk.mDisplayNamePrefix +
-                                       (walk.mJoinWithUnderscore ? " " : "") + copyDisplayName;
+            inner.mDisplayNamePrefix =
+                walk.mDisplayNamePrefix + (walk.mJoinWithUnderscore ? " " : "") + copyDisplayName;
         }
 
-        inner.mProcessorNamePrefix =
-            walk.mProcessorNamePrefix.empty() ? std::string() : walk.mProcessorNamePrefix + separator;
+        inner.mProcessorNamePrefix = walk.mProcessorNamePrefix.empty()
+                                         ? std::string()
+                                         : walk.mProcessorNamePrefix + separator;
         if (!blockProcName.empty())
         {
             inner.mProcessorNamePrefix += blockProcName + number;
@@ -662,8 +667,9 @@ void ContentLoader::ExpandBlock(const XmlNode* block, ContentParsingContext& con
 
         const std::string& label = copyDisplayName.empty() ? copyName : copyDisplayName;
         const std::string group =
-            groupName != nullptr ? ReplaceBlockIndices(AttributeText(groupName), inner.mNamePrefix, 0)
-                                 : std::string();
+            groupName != nullptr
+                ? ReplaceBlockIndices(AttributeText(groupName), inner.mNamePrefix, 0)
+                : std::string();
         if (parentGroupName != nullptr)
         {
             inner.mDefaultParentGroupName = AttributeText(parentGroupName);
@@ -680,7 +686,7 @@ void ContentLoader::ExpandBlock(const XmlNode* block, ContentParsingContext& con
         else if (!walk.mDefaultParentGroupName.empty())
         {
             inner.mDefaultParentGroupName = walk.mDefaultParentGroupName;
-            inner.mDefaultGroupName = groupName != nullptr          ? group
+            inner.mDefaultGroupName = groupName != nullptr              ? group
                                       : !walk.mDefaultGroupName.empty() ? walk.mDefaultGroupName
                                                                         : label;
         }

@@ -80,12 +80,17 @@ public:
         void MarkFirstMidiHelper();
 
         InstrumentParamDesc& GetTarget() { return mTarget; }
+
         std::unordered_map<const XmlNode*, int64_t>& GetCountCache() { return mCountCache; }
 
         bool IsVstSection() const { return mIsVstSection; }
+
         void SetVstSection(bool isVst) { mIsVstSection = isVst; }
+
         bool IsPrimary() const { return mIsPrimary; }
+
         void SetPreviousAutomatable(bool value) { mPreviousAutomatable = value; }
+
         void SetDefaultProcessorInstance(std::string name) { mDefaultProcessor = std::move(name); }
 
         ParamSectionOptions GetSectionOptions() const;
@@ -115,9 +120,13 @@ public:
     virtual MappingTools::ValueRange CreateMappingRange(const std::string& curveName);
 
     int32_t GetInstrumentId() const { return mInstrumentId; }
+
     bool IsPrimary() const { return mIsPrimary; }
+
     const std::string& GetMainProcessorInstance() const { return mMainProcessorInstance; }
+
     ContentParsingContext& GetContext() { return mContext; }
+
     bool HasCalvenorParams() const { return mCalvenorParams; }
 
     // One "param" element to a descriptor. Throws CException on the first rule that fails.
@@ -132,8 +141,7 @@ public:
 
     // The list that the children of element describe (items, ranges, references, "if").
     ParamItemList* ReadUnversionnedItemList(const XmlNode* element, ContentParsingContext& context,
-                                            const std::string& contextName,
-                                            bool needValues) const;
+                                            const std::string& contextName, bool needValues) const;
 
     // The range of a set of mapping attributes; empty when it holds no curve, bound or table.
     std::optional<MappingTools::ValueRange>

@@ -1,8 +1,7 @@
 // ContentLoader: item lists and discrete values.
 
-#include "ContentLoader.h"
-
 #include "CLog.h"
+#include "ContentLoader.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Version.h"
 
@@ -152,8 +151,8 @@ ParamItemList* GetPrecomputedFromToList(ParamItemList* list, const XmlNode* elem
     std::string key;
     if (to != nullptr)
     {
-        first = CheckedInt32(std::trunc(EvaluateExpression(Text(from), context)), contextName,
-                             "from");
+        first =
+            CheckedInt32(std::trunc(EvaluateExpression(Text(from), context)), contextName, "from");
         last = CheckedInt32(std::trunc(EvaluateExpression(Text(to), context)), contextName, "to");
         count = CheckedItemCount(std::abs(static_cast<double>(last) - first) + 1.0, contextName);
         key = "__From" + std::to_string(first) + "_To" + std::to_string(last);
@@ -237,10 +236,15 @@ ParamItemList* GetPrecomputedFromToList(ParamItemList* list, const XmlNode* elem
     return target;
 }
 
-void ReadListChildren(const ContentLoader& loader, const XmlNode* element, ParamItemList& list,
-                      ContentParsingContext& context, const std::string& contextName,
-                      bool needValues, int32_t& counter)
+void ReadListChildren(const XmlNode* element, ParamItemList& list, ContentParsingContext& context,
+                      const std::string& contextName, bool needValues, int32_t& counter,
+                      int depth = 0)
 {
+    if (depth > kMaxBlockDepth)
+    {
+        KESTAVO_THROW(contextName + ": conditions nested more than " +
+                      std::to_string(kMaxBlockDepth) + " levels deep.");
+    }
     for (const XmlNode* child = element->first_node(); child != nullptr;
          child = child->next_sibling())
     {
@@ -251,9 +255,11 @@ void ReadListChildren(const ContentLoader& loader, const XmlNode* element, Param
         const std::string_view name = NodeName(child);
         if (name == "if")
         {
-            ReadIfElement(child, context, [&](const XmlNode* body)
-                          { ReadListChildren(loader, body, list, context, contextName, needValues,
-                                             counter); });
+            ReadIfElement(child, context,
+                          [&](const XmlNode* body) {
+                              ReadListChildren(body, list, context, contextName, needValues,
+                                               counter, depth + 1);
+                          });
         }
         else if (name == "item_list")
         {
@@ -322,7 +328,6 @@ void ReadListChildren(const ContentLoader& loader, const XmlNode* element, Param
             ++counter;
         }
     }
-    (void) loader;
 }
 } // namespace
 
@@ -354,7 +359,7 @@ ParamItemList* ContentLoader::ReadUnversionnedItemList(const XmlNode* element,
     ParamItemList* list = CreateList(context);
     list->mTexts.reserve(childCount);
     list->mProcessorValues.reserve(childCount);
-    ReadListChildren(*this, element, *list, context, contextName, needValues, counter);
+    ReadListChildren(element, *list, context, contextName, needValues, counter);
     return list;
 }
 
@@ -416,9 +421,9 @@ void ContentLoader::ReadParamItems(const XmlNode* element, ContentParsingContext
     }
     else
     {
-        descriptor.mItemList = ReadUnversionnedItemList(
-            element, context, descriptor.name,
-            descriptor.mTransmission != ParamTransmission::NotTransmitted);
+        descriptor.mItemList =
+            ReadUnversionnedItemList(element, context, descriptor.name,
+                                     descriptor.mTransmission != ParamTransmission::NotTransmitted);
     }
 
     const size_t count = descriptor.GetItemList().GetCount();

@@ -1,20 +1,18 @@
 // ContentLoader: one "param" element to a parameter descriptor.
 
 #include "AudioSampleArchive.h"
-#include "ContentLoader.h"
-
 #include "CLog.h"
+#include "ContentLoader.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/ProcessorDescriptors.h"
 #include "StringTools.h"
 #include "Version.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <string_view>
 #include <unordered_map>
 
@@ -413,12 +411,13 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
     }
     else
     {
-        d.name = rawName.empty() ? walk.mNamePrefix
-                                 : walk.mNamePrefix + (walk.mJoinWithUnderscore ? "_" : "") + rawName;
+        d.name = rawName.empty()
+                     ? walk.mNamePrefix
+                     : walk.mNamePrefix + (walk.mJoinWithUnderscore ? "_" : "") + rawName;
     }
     const std::string& fullName = d.name;
-    d.display_name = has(kDisplayName) ? ReplaceBlockIndices(text(kDisplayName), fullName, 0)
-                                       : rawName;
+    d.display_name =
+        has(kDisplayName) ? ReplaceBlockIndices(text(kDisplayName), fullName, 0) : rawName;
     if (!walk.mDisplayNamePrefix.empty())
     {
         d.display_name = d.display_name.empty() ? walk.mDisplayNamePrefix
@@ -473,8 +472,8 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
             const std::string join = walk.mJoinWithUnderscore ? "_" : "";
             if (!walk.mProcessorNamePrefix.empty())
             {
-                d.processor_paramname =
-                    given.empty() ? walk.mProcessorNamePrefix : walk.mProcessorNamePrefix + join + given;
+                d.processor_paramname = given.empty() ? walk.mProcessorNamePrefix
+                                                      : walk.mProcessorNamePrefix + join + given;
             }
             else if (!walk.mNoPrefixOnProcessorName && !walk.mNamePrefix.empty())
             {
@@ -488,7 +487,8 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
         }
         if (has(kUpdatepresetchangefromengine))
         {
-            d.updatepresetchangefromengine = ReadFlag(attrs[kUpdatepresetchangefromengine], fullName);
+            d.updatepresetchangefromengine =
+                ReadFlag(attrs[kUpdatepresetchangefromengine], fullName);
         }
     }
 
@@ -496,7 +496,8 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
     {
         if (d.mTransmission == ParamTransmission::NotTransmitted)
         {
-            KESTAVO_THROW(fullName + ": `preprocessor` param MUST have transmittedtoprocessor=\"1\"");
+            KESTAVO_THROW(fullName +
+                          ": `preprocessor` param MUST have transmittedtoprocessor=\"1\"");
         }
         if (ReadFlag(attrs[kPreprocessor], fullName))
         {
@@ -582,8 +583,9 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
             {
                 if (size % 4 != 0)
                 {
-                    KESTAVO_THROW(fullName +
-                                  ": When using datainitval, the datasize should be a multiple of 4");
+                    KESTAVO_THROW(
+                        fullName +
+                        ": When using datainitval, the datasize should be a multiple of 4");
                 }
                 const float value = static_cast<float>(std::atof(initial.c_str()));
                 for (size_t offset = 0; offset < size; offset += 4)
@@ -606,8 +608,9 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
                 SplitString(initial, pieces, ",", false);
                 if (pieces.size() != size)
                 {
-                    KESTAVO_THROW(fullName + ": you need to provide as many values as there are "
-                                             "bytes in the data. Expected `" +
+                    KESTAVO_THROW(fullName +
+                                  ": you need to provide as many values as there are "
+                                  "bytes in the data. Expected `" +
                                   std::to_string(size) + "` but found `" +
                                   std::to_string(pieces.size()) + "`");
                 }
@@ -641,8 +644,8 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
 
     if (has(kSingleid))
     {
-        d.singleid = ParseInt32(ReplaceBlockIndices(text(kSingleid), fullName, -1), fullName,
-                                "singleid");
+        d.singleid =
+            ParseInt32(ReplaceBlockIndices(text(kSingleid), fullName, -1), fullName, "singleid");
     }
 
     if (options.mIsVst || options.mAllowAssignableInternalParam)
@@ -816,13 +819,15 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
     // Default and reset values.
     if (has(kDefaultvalnorm) && has(kDefaultvalnormeval))
     {
-        KESTAVO_THROW("Param " + fullName + ": can't have both defaultvalnorm and "
-                                             "defaultvalnormeval.");
+        KESTAVO_THROW("Param " + fullName +
+                      ": can't have both defaultvalnorm and "
+                      "defaultvalnormeval.");
     }
     if ((has(kDefaultvalnorm) || has(kDefaultvalnormeval)) && has(kDefaultvalmapped))
     {
-        KESTAVO_THROW("Param " + fullName + ": can't have both defaultvalnorm and "
-                                             "defaultvalmapped.");
+        KESTAVO_THROW("Param " + fullName +
+                      ": can't have both defaultvalnorm and "
+                      "defaultvalmapped.");
     }
     std::optional<float> defaultValue;
     if (has(kDefaultvalnorm))
@@ -991,8 +996,7 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
     }
     if (has(kCanLoseMessageFromProcessor))
     {
-        d.can_lose_message_from_processor =
-            ReadFlag(attrs[kCanLoseMessageFromProcessor], fullName);
+        d.can_lose_message_from_processor = ReadFlag(attrs[kCanLoseMessageFromProcessor], fullName);
     }
     if (has(kOptimizesaveload))
     {
@@ -1072,7 +1076,8 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
     }
     if (has(kRealtimemidi))
     {
-        d.SetFlag(ParamFlag::realtimemidi, ReadConstantFlag(attrs[kRealtimemidi], fullName, context));
+        d.SetFlag(ParamFlag::realtimemidi,
+                  ReadConstantFlag(attrs[kRealtimemidi], fullName, context));
     }
     if (has(kParamTransferTarget))
     {

@@ -1,9 +1,8 @@
 // ContentLoader: the parameters every instrument gets, and the final check of the families that
 // must come complete.
 
-#include "ContentLoader.h"
-
 #include "CLog.h"
+#include "ContentLoader.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
@@ -18,22 +17,54 @@ constexpr int kMidiHelperControllers = 130; // 0 to 127, 128 aftertouch, 129 pit
 
 // Host type numbers of the "PluginHostType" list.
 constexpr std::array<const char*, 48> kHostNames = {
-    "Unknown Host",         "Ableton Live 6",      "Ableton Live 7",
-    "Ableton Live 8",       "Ableton Live",        "Adobe Audition",
-    "Adobe Premiere",       "Apple Logic",         "Ardour",
-    "Standalone Kestavo",   "Bitwig Studio",       "Cakewalk Sonar 8",
-    "Cakewalk Sonar",       "ProTools",            "DigitalPerformer",
-    "FruityLoops",          "Garage Band",         "Magix Samplitude",
-    "Main Stage",           "Pyramix",             "Muse Receptor",
-    "Reaper",               "Steinberg Cubase 4",  "Steinberg Cubase 5",
-    "Steinberg Cubase 5 Bridged", "Steinberg Cubase 6", "Steinberg Cubase 7",
-    "Steinberg Cubase",     "Steinberg Nuendo 3",  "Steinberg Nuendo 4",
-    "Steinberg Nuendo 5",   "Steinberg Nuendo",    "Steinberg Wavelab 5",
-    "Steinberg Wavelab 6",  "Steinberg Wavelab 7", "Steinberg Wavelab 8",
-    "Steinberg Wavelab",    "Steinberg TestHost",  "Studio One",
-    "Tracktion 3",          "Tracktion",           "WaveBurner",
-    "VBVSTScanner",         "Mixbus",              "Reason",
-    "Komplete Kontrol",     "Maschine",            "Waveform",
+    "Unknown Host",
+    "Ableton Live 6",
+    "Ableton Live 7",
+    "Ableton Live 8",
+    "Ableton Live",
+    "Adobe Audition",
+    "Adobe Premiere",
+    "Apple Logic",
+    "Ardour",
+    "Standalone Kestavo",
+    "Bitwig Studio",
+    "Cakewalk Sonar 8",
+    "Cakewalk Sonar",
+    "ProTools",
+    "DigitalPerformer",
+    "FruityLoops",
+    "Garage Band",
+    "Magix Samplitude",
+    "Main Stage",
+    "Pyramix",
+    "Muse Receptor",
+    "Reaper",
+    "Steinberg Cubase 4",
+    "Steinberg Cubase 5",
+    "Steinberg Cubase 5 Bridged",
+    "Steinberg Cubase 6",
+    "Steinberg Cubase 7",
+    "Steinberg Cubase",
+    "Steinberg Nuendo 3",
+    "Steinberg Nuendo 4",
+    "Steinberg Nuendo 5",
+    "Steinberg Nuendo",
+    "Steinberg Wavelab 5",
+    "Steinberg Wavelab 6",
+    "Steinberg Wavelab 7",
+    "Steinberg Wavelab 8",
+    "Steinberg Wavelab",
+    "Steinberg TestHost",
+    "Studio One",
+    "Tracktion 3",
+    "Tracktion",
+    "WaveBurner",
+    "VBVSTScanner",
+    "Mixbus",
+    "Reason",
+    "Komplete Kontrol",
+    "Maschine",
+    "Waveform",
 };
 
 void SetNotSaved(ParameterDescriptors& d)
@@ -109,9 +140,9 @@ bool IsFamilyComplete(const InstrumentParamDesc& target, const std::string& fami
     {
         return true;
     }
-    const uint32_t listSize = static_cast<uint32_t>(
-        (*first & kInternalParamBit) != 0 ? target.GetInternalParamCount()
-                                          : target.GetVstParamCount());
+    const uint32_t listSize =
+        static_cast<uint32_t>((*first & kInternalParamBit) != 0 ? target.GetInternalParamCount()
+                                                                : target.GetVstParamCount());
     for (uint32_t i = 0; i < 128; ++i)
     {
         if (GetParamListIndex(*first) + i >= listSize ||
@@ -171,6 +202,7 @@ bool ContentLoader::AddReservedVstParameters(ParametersParsingHelper& helper, bo
         const char* mDisplayName;
         bool mMidiAssignable;
     };
+
     static const HardwareControl kHardwareControls[] = {
         {"Select Preset Timeout", nullptr, false},
         {"Browse Preset", "Navigate through presets", true},
@@ -221,8 +253,7 @@ bool ContentLoader::AddReservedVstParameters(ParametersParsingHelper& helper, bo
 
     const ProcessorDescriptor& main =
         RequireMainProcessor(helper.GetSectionOptions().mDefaultProcessorInstance);
-    const auto addMpe = [&](const std::string& name, float min, int32_t channel,
-                            int32_t controller)
+    const auto addMpe = [&](const std::string& name, float min, int32_t channel, int32_t controller)
     {
         ParameterDescriptors d = MakeReserved(name);
         d.display_name = name;

@@ -133,8 +133,7 @@ bool ParseConstants(const XmlNode* element, ContentParsingContext& context)
         if (kind != "double" && kind != "string")
         {
             CLog::Log("gui", LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [ParseConstants] ",
-                      "[XML] Constants Node not supported in param xml: ", kind,
-                      " title = ", name);
+                      "[XML] Constants Node not supported in param xml: ", kind, " title = ", name);
             return false;
         }
         ReadConstant(child, context, name);
@@ -249,8 +248,8 @@ IncludeScope::~IncludeScope()
 bool EvaluateIfCondition(const XmlNode* ifElement, const ContentParsingContext& context)
 {
     const std::string constant = KESTAVO_REQUIRE_ATTRIBUTE(ifElement, "constant", "if");
-    const double value = EvaluateExpression(
-        SubstituteStringConstants(constant, context.mStringConstants), context);
+    const double value =
+        EvaluateExpression(SubstituteStringConstants(constant, context.mStringConstants), context);
     const double truncated = std::trunc(value);
     if (truncated == 1.0)
     {
@@ -363,8 +362,8 @@ std::string ReplaceBlockIndices(std::string_view text, std::string_view qualifie
         {
             ++digitsEnd;
         }
-        const std::string digits(qualifiedName.substr(found + blockName.size(),
-                                                      digitsEnd - found - blockName.size()));
+        const std::string digits(
+            qualifiedName.substr(found + blockName.size(), digitsEnd - found - blockName.size()));
         errno = 0;
         const long long number = std::strtoll(digits.c_str(), nullptr, 10);
         if (errno == ERANGE || number > INT32_MAX)

@@ -6,11 +6,10 @@
 #include "Params/ProcessorDescriptors.h"
 #include "TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -186,15 +185,14 @@ TEST_P(ContentLoaderVersionTest, VersionNumbersStayBelow128)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, ContentLoaderVersionTest,
-    ::testing::ValuesIn(std::vector<VersionCase>{
-        {"127.127.127", kLoaded, ""},
-        {"128.0.0", kLoadFailed, "Version major should be inferior to 127"},
-        {"1.128.0", kLoadFailed, "Version minor should be inferior to 127"},
-        {"1.0.128", kLoadFailed, "Version bugfix should be inferior to 127"},
-        {"1.0", kLoadFailed, "Version without 2 . : 1.0"},
-    }));
+INSTANTIATE_TEST_SUITE_P(Versions, ContentLoaderVersionTest,
+                         ::testing::ValuesIn(std::vector<VersionCase>{
+                             {"127.127.127", kLoaded, ""},
+                             {"128.0.0", kLoadFailed, "Version major should be inferior to 127"},
+                             {"1.128.0", kLoadFailed, "Version minor should be inferior to 127"},
+                             {"1.0.128", kLoadFailed, "Version bugfix should be inferior to 127"},
+                             {"1.0", kLoadFailed, "Version without 2 . : 1.0"},
+                         }));
 
 TEST_F(ContentLoaderTest, MidiHelpersFollowTheReservedParameters)
 {
@@ -307,8 +305,7 @@ TEST_F(ContentLoaderTest, IncludeCyclesAndDeepIncludesAreRefused)
                           ".xml\"/></p>");
     }
     mFolder.Write("deep40.xml", R"(<p><param name="Bottom"/></p>)");
-    EXPECT_EQ(Load(Description(R"(<xmlfile_parameters filename="deep0.xml"/>)"), true,
-                   "deep.xml"),
+    EXPECT_EQ(Load(Description(R"(<xmlfile_parameters filename="deep0.xml"/>)"), true, "deep.xml"),
               kLoadFailed);
     EXPECT_TRUE(mLog.Contains("levels deep.")) << mLog.Dump();
 }
@@ -394,8 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
          R"(<block name="B" nbblock="1000"><block name="C" nbblock="1000000"><param name="P"/>
             </block></block>)",
          "", "Too many parameters in the description"},
-        {"NegativeDatasize", "",
-         R"(<param name="D" datasize="-1" transmittedtoprocessor="0"/>)",
+        {"NegativeDatasize", "", R"(<param name="D" datasize="-1" transmittedtoprocessor="0"/>)",
          "D: datasize -1 must be between 0 and"},
         {"HugeDatasize", "",
          R"(<param name="D" datasize="1024*1024*1024" transmittedtoprocessor="0"/>)",
@@ -497,8 +493,7 @@ TEST_F(ContentLoaderTest, DataParameters)
 
 TEST_F(ContentLoaderTest, MappingsTablesAndDefaults)
 {
-    const std::string definitions =
-        R"(<mapping-table name="Steps" values="0.0f, 10.0f, 100.0f"/>)";
+    const std::string definitions = R"(<mapping-table name="Steps" values="0.0f, 10.0f, 100.0f"/>)";
     ASSERT_EQ(Load(Description(R"x(
         <param name="Table" mapping-table="Steps" defaultvalmapped="10"/>
         <param name="Freq" mapping="Exp(3)" mapping-min="20" mapping-max="20000"
