@@ -46,8 +46,11 @@ std::string SerializeAudioSample(const AudioSampleRecord& record)
 {
     std::string out;
     WriteString(out, "serialization::archive");
-    WriteInteger(out, 18); // archive library version
-    WriteString(out, std::string_view(record.mPath, record.mPathLength));
+    WriteInteger(out, 10); // archive library version
+    out.push_back('\0');   // flags: little-endian integers
+    WriteInteger(out, 0);  // object tracking
+    WriteInteger(out, 0);  // class version
+    out.append(record.mPath, sizeof(record.mPath));
     WriteInteger(out, record.mPathLength);
     WriteInteger(out, record.mMakerValue);
     WriteInteger(out, record.mReserved);

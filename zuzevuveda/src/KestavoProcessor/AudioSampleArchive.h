@@ -17,9 +17,10 @@ struct AudioSampleRecord
     AudioSampleRecord(std::string_view path, int32_t makerValue);
 };
 
-// The record written as a portable binary archive: the archive header, then each field with the
-// archive's integer encoding (a signed length byte, then the magnitude's bytes little-endian; zero
-// is the single byte 0) and the path as its length followed by its bytes. Written by hand: the
+// The record written as a portable binary archive, the bytes the preset files store: the archive
+// header (signature, library version 10, flags, tracking and class version), the 256 path bytes,
+// then the length and the two integers in the archive's integer encoding (a signed length byte,
+// then the magnitude's bytes little-endian; zero is the single byte 0). Written by hand: the
 // portable archive is not available on this platform.
 std::string SerializeAudioSample(const AudioSampleRecord& record);
 } // namespace Kestavo
