@@ -522,3 +522,81 @@ TEST_F(ContentLoaderTest, MappingsTablesAndDefaults)
     EXPECT_TRUE(mLog.Contains("mapping-table 'Bad': Can't convert value to float: x"));
 }
 } // namespace
+
+namespace
+{
+struct DocumentCase
+{
+    const char* mLabel;
+    const char* mDocument;
+    const char* mMessage;
+};
+
+class ContentLoaderDocumentTest : public ContentLoaderTest,
+                                  public ::testing::WithParamInterface<DocumentCase>
+{
+};
+
+TEST_P(ContentLoaderDocumentTest, RefusesMalformedDocuments)
+{
+    EXPECT_EQ(Load(GetParam().mDocument), kLoadFailed);
+    EXPECT_TRUE(mLog.Contains(GetParam().mMessage)) << mLog.Dump();
+}
+
+constexpr const char* kControllers = R"(<param name="VST3_CtrlAllNotesOff" midicc="1"/>
+    <param name="VST3_CtrlAllSoundsOff" midicc="1"/>)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ContentLoaderDocumentTest,
+    ::testing::ValuesIn(std::vector<DocumentCase>{
+        {"TwoVst",
+         R"(<rootnode version="1.0.0"><processor instance="e" libname="e" libpath="." libpath64="."/>
+            <vst/><vst/><internal/></rootnode>)",
+         "Only one vst node is allowed"},
+        {"NoInternal",
+         R"(<rootnode version="1.0.0"><processor instance="e" libname="e" libpath="." libpath64="."/>
+            <vst/></rootnode>)",
+         "Node (internal) required not defined "},
+        {"NoLibpath",
+         R"(<rootnode version="1.0.0"><processor instance="e" libname="e" libpath64="."/>
+            <vst/><internal/></rootnode>)",
+         "Attribute (libpath) required not defined"},
+        {"DuplicateProcessor",
+         R"(<rootnode version="1.0.0"><processor instance="e" libname="e" libpath="." libpath64="."/>
+            <processor instance="e" libname="f" libpath="." libpath64="."/>
+            <vst/><internal/></rootnode>)",
+         "Duplicate processor name e"},
+        {"NoMainProcessor",
+         R"(<rootnode version="1.0.0"><processor instance="e" libname="e" libpath="." libpath64="."
+            is_main="0"/><processor instance="f" libname="f" libpath="." libpath64="." is_main="0"/>
+            <vst/><internal/></rootnode>)",
+         "ProcessorDescriptors: main processor not found."},
+        {"UnsupportedConstant",
+         R"(<rootnode version="1.0.0"><processor instance="e" libname="e" libpath="." libpath64="."/>
+            <constants><int name="x" value="1"/></constants><vst/><internal/></rootnode>)",
+         "[Param XML] Couldn't parse constants node."},
+        {"ConstantStartsWithDigit",
+         R"(<rootnode version="1.0.0"><processor instance="e" libname="e" libpath="." libpath64="."/>
+            <constants><double name="2x" value="1"/></constants><vst/><internal/></rootnode>)",
+         "Constants can't begin with a '-' or a number: 2x"},
+        {"ConflictingStrings",
+         R"(<rootnode version="1.0.0"><processor instance="e" libname="e" libpath="." libpath64="."/>
+            <constants><string name="VOL" value="1"/><string name="VOLUME" value="2"/></constants>
+            <vst/><internal/></rootnode>)",
+         "Conflict in constant names (one is a substring of the other): VOLUME vs VOL "},
+    }),
+    [](const ::testing::TestParamInfo<DocumentCase>& row) { return row.param.mLabel; });
+
+TEST_F(ContentLoaderTest, SingleProcessorIsTheMainOneAndResolvesBesideTheDescription)
+{
+    ASSERT_EQ(Load(std::string(R"(<rootnode version="1.0.0">
+        <processor instance="only" libname="dsp" libpath="x" libpath64="../bin"/><vst>)") +
+                   kControllers + "</vst><internal/></rootnode>"),
+              kLoaded)
+        << mLog.Dump();
+    const ProcessorDescriptor& main = ProcessorDescriptors::GetInstance().GetMainProcessor();
+    EXPECT_EQ(main.mInstanceName, "only");
+    EXPECT_EQ(main.mLibraryPath,
+              (mFolder.Path().parent_path() / "bin/dsp.so").lexically_normal().string());
+}
+} // namespace
