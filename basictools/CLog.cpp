@@ -58,9 +58,84 @@ CLog::CLog()
 
 CLog::~CLog()
 {
+    StopDrainThread();
+    FlushRealtime();
     sActive.store(false);
     std::lock_guard<std::mutex> lock(mMutex);
     CloseOutput();
+}
+
+void CLog::StartDrainThread()
+{
+    if (mDrainThread.joinable())
+    {
+        return;
+    }
+    mDrainStop.store(false);
+    mDrainThread = std::thread(
+        [this]
+        {
+            SetCurrentThreadName("LogDrain");
+            while (!mDrainStop.load())
+            {
+                FlushRealtime();
+                std::unique_lock<std::mutex> lock(mDrainWakeMutex);
+                mDrainWake.wait_for(lock, std::chrono::milliseconds(10),
+                                    [this] { return mDrainStop.load(); });
+            }
+        });
+}
+
+void CLog::StopDrainThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(mDrainWakeMutex);
+        mDrainStop.store(true);
+    }
+    mDrainWake.notify_all();
+    if (mDrainThread.joinable() && mDrainThread.get_id() != std::this_thread::get_id())
+    {
+        mDrainThread.join();
+    }
+}
+
+void CLog::LogRealtime(std::string_view category, LogLevel level, std::string_view text) noexcept
+{
+    // sActive is only set once the instance exists, so GetInstance never creates it here.
+    if (!sActive.load(std::memory_order_relaxed))
+    {
+        return;
+    }
+    CLog& log = GetInstance();
+    bool enabled = log.mSink.load(std::memory_order_acquire) != nullptr &&
+                   level <= LogLevel::Error &&
+                   static_cast<int32_t>(level) >= log.mSinkLevel.load(std::memory_order_relaxed);
+    if (!enabled && (log.mLogInRelease.load(std::memory_order_relaxed) ||
+                     log.mFileOpen.load(std::memory_order_relaxed)))
+    {
+        enabled = log.mCategories.IsEnabledNoInsert(category, level, LogLevel::Warning);
+    }
+    if (enabled)
+    {
+        log.mRealtimeQueue.Push(category, level, text);
+    }
+}
+
+void CLog::FlushRealtime()
+{
+    std::lock_guard<std::mutex> lock(mDrainMutex);
+    std::string category;
+    std::string text;
+    LogLevel level = LogLevel::Debug;
+    while (mRealtimeQueue.Pop(category, level, text))
+    {
+        WriteText(category, level, text);
+    }
+    if (const size_t dropped = mRealtimeQueue.TakeDroppedCount(); dropped > 0)
+    {
+        Log("internal", LogLevel::Warning, "[LOG] ", dropped,
+            " realtime log messages dropped: queue full");
+    }
 }
 
 bool CLog::IsEnabled(std::string_view category, LogLevel level)
@@ -86,7 +161,12 @@ bool CLog::IsEnabled(std::string_view category, LogLevel level)
 
 void CLog::UpdateActive()
 {
-    sActive.store(mLogInRelease.load() || mFileOpen.load() || mSink.load() != nullptr);
+    const bool active = mLogInRelease.load() || mFileOpen.load() || mSink.load() != nullptr;
+    if (active && !mDrainStop.load())
+    {
+        StartDrainThread();
+    }
+    sActive.store(active);
 }
 
 void CLog::WriteStream(std::string_view category, LogLevel level, const std::ostringstream& stream)
@@ -99,8 +179,8 @@ void CLog::WriteText(std::string_view category, LogLevel level, std::string_view
     const std::string line = mCsvFormat.load(std::memory_order_relaxed)
                                  ? FormatCsvLine(category, level, text)
                                  : FormatLine(category, level, text);
-    const bool configured = mFileOpen.load(std::memory_order_relaxed) ||
-                            mLogInRelease.load(std::memory_order_relaxed);
+    const bool configured =
+        mFileOpen.load(std::memory_order_relaxed) || mLogInRelease.load(std::memory_order_relaxed);
     // A line that only a sink enabled is not written out.
     if (configured && mCategories.IsEnabled(category, level, LogLevel::Warning))
     {
@@ -144,8 +224,7 @@ void CLog::WriteText(std::string_view category, LogLevel level, std::string_view
     }
 }
 
-std::string CLog::FormatLine(std::string_view category, LogLevel level,
-                             std::string_view text) const
+std::string CLog::FormatLine(std::string_view category, LogLevel level, std::string_view text) const
 {
     std::ostringstream line;
     line.imbue(std::locale::classic());
@@ -202,8 +281,7 @@ LogLevel CLog::LevelFromName(std::string_view name)
 void CLog::SetCategoryLevel(const std::string& category, LogLevel level)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    std::cout << "[LOG] Setting category " << category << " to level " << LevelName(level)
-              << "\n";
+    std::cout << "[LOG] Setting category " << category << " to level " << LevelName(level) << "\n";
     std::cout.flush();
     mCategories.Set(category, level);
 }
@@ -355,8 +433,7 @@ LogConfig CLog::ParseLogConf(const std::string& path)
         }
         else if (config.mCategories.find(key) == config.mCategories.end())
         {
-            config.mCategories.emplace(key,
-                                       debugAll > 0 ? LogLevel::Debug : LevelFromName(value));
+            config.mCategories.emplace(key, debugAll > 0 ? LogLevel::Debug : LevelFromName(value));
         }
     }
     return config;
@@ -400,6 +477,7 @@ std::string CLog::ExpandOutputFileVariable(const std::string& value, const std::
 void CLog::InitLog(const std::string& confPath, const std::string& outputOverride,
                    bool reportMissing)
 {
+    bool replaced = false;
     if (confPath.empty())
     {
         PrintLine("#### Log conf file empty.");
@@ -426,11 +504,17 @@ void CLog::InitLog(const std::string& confPath, const std::string& outputOverrid
             mCsvFormat.store(mConfig.mCsvFormat);
             mOutputColors.store(mConfig.mOutputColors);
             UpdateActive();
+            replaced = true;
         }
     }
     if (!outputOverride.empty())
     {
         mConfig.mOutputFile = outputOverride;
+    }
+    else if (!replaced)
+    {
+        // Reopening the same name would truncate the log being written (or advance the rotation).
+        return;
     }
     OpenOutput(mConfig.mOutputFile, mConfig.mExtendedFilename, mConfig.mRotation);
 }

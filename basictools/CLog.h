@@ -5,14 +5,17 @@
 #include "LogCategoryTable.h"
 #include "LogConfig.h"
 #include "LogLevel.h"
+#include "RealtimeLogQueue.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <locale>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace Kestavo
 {
@@ -48,6 +51,18 @@ public:
         GetInstance().WriteStream(category, level, stream);
     }
 
+    /**
+     * For the audio thread: queues an already-built text (category cut to 32 bytes, text to 224)
+     * without allocating, locking or blocking; a background thread writes it. Nothing happens
+     * while logging is off; a full queue drops the message (the drop is reported later).
+     * @thread audio
+     */
+    static void LogRealtime(std::string_view category, LogLevel level,
+                            std::string_view text) noexcept;
+
+    /** Writes every queued realtime message now. @thread message */
+    void FlushRealtime();
+
     /** Formats the stream's text into one line and writes it. @thread any */
     void WriteStream(std::string_view category, LogLevel level, const std::ostringstream& stream);
 
@@ -59,7 +74,8 @@ public:
      * output file name. The caller holds GetMutex().
      * @thread message
      */
-    void InitLog(const std::string& confPath, const std::string& outputOverride, bool reportMissing);
+    void InitLog(const std::string& confPath, const std::string& outputOverride,
+                 bool reportMissing);
 
     /** The mutex that guards configuration changes; InitLog's callers hold it. */
     std::mutex& GetMutex() { return mMutex; }
@@ -98,7 +114,8 @@ public:
      * Installs a message sink (null removes it). While a sink is installed every category is
      * enabled from `minLevel` up to Error, even with logging otherwise off, and each message goes
      * to the sink as well. Levels Except and Assert keep following the configuration, so a sink
-     * does not make CLog::Assert throw. Not owned; meant for tests (see tests/support/LogCapture.h).
+     * does not make CLog::Assert throw. Not owned; meant for tests (see
+     * tests/support/LogCapture.h).
      * @thread any
      */
     void SetMessageSink(ILogMessageSink* sink, LogLevel minLevel = LogLevel::Debug);
@@ -139,10 +156,10 @@ public:
     /** Whether the output file is open now. */
     bool IsFileOpen() const { return mFileOpen.load(); }
 
-    /** The configuration installed by the last successful InitLog (without categories changes). */
+    /** The configuration in use, categories included. Not while holding GetMutex(). */
     LogConfig GetConfig() const;
 
-    /** The path of the open output file, or empty. */
+    /** The path of the open output file, or empty. Not while holding GetMutex(). */
     std::string GetOutputPath() const;
 
 private:
@@ -152,6 +169,8 @@ private:
     void OpenOutput(const std::string& name, bool extended, int32_t rotation);
     void CloseOutput();
     void UpdateActive();
+    void StartDrainThread();
+    void StopDrainThread();
 
     static inline std::atomic<bool> sActive{false};
     static inline std::atomic<bool> sExpandOutputFileVariables{false};
@@ -171,6 +190,13 @@ private:
     std::string mOutputPath;
     int64_t mStartTicks = 0;
     mutable std::mutex mMutex;
+    RealtimeLogQueue mRealtimeQueue;
+    /** Held by the one consumer of mRealtimeQueue. */
+    std::mutex mDrainMutex;
+    std::mutex mDrainWakeMutex;
+    std::condition_variable mDrainWake;
+    std::atomic<bool> mDrainStop{false};
+    std::thread mDrainThread;
 };
 
 /**

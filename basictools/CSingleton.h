@@ -8,11 +8,11 @@ namespace Kestavo
 /**
  * Base of the process-wide objects. Each type T gets one instance, created on first use under its
  * own process-wide mutex with a double-tested flag, and released explicitly (or at module unload).
- * T must be default-constructible by CSingleton<T> (make it a friend when the constructor is private).
+ * T must be default-constructible by CSingleton<T> (make it a friend when the constructor is
+ * private).
  * @thread any
  */
-template <typename T>
-class CSingleton
+template <typename T> class CSingleton
 {
 public:
     virtual ~CSingleton() = default;
@@ -63,8 +63,7 @@ private:
  * deletes it. Hold one as a member to keep the instance alive as long as its owner.
  * @thread any
  */
-template <typename T>
-class CRefCountedSingleton
+template <typename T> class CRefCountedSingleton
 {
 public:
     CRefCountedSingleton() { Acquire(); }

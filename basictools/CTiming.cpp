@@ -17,7 +17,8 @@ CTiming::~CTiming()
 {
     if (CLog::IsEnabled(mCategory, mLevel))
     {
-        CLog::Log(mCategory, mLevel, mLabel, " : ", GetElapsed(), " ", mMilliseconds ? "ms" : "micros");
+        CLog::Log(mCategory, mLevel, mLabel, " : ", GetElapsed(), " ",
+                  mMilliseconds ? "ms" : "micros");
     }
 }
 

@@ -28,8 +28,7 @@ public:
     void* GetSymbol(const char* name);
 
     /** GetSymbol cast to a function pointer type. */
-    template <typename Function>
-    Function GetFunction(const char* name)
+    template <typename Function> Function GetFunction(const char* name)
     {
         return reinterpret_cast<Function>(GetSymbol(name));
     }

@@ -38,7 +38,8 @@ public:
      */
     void Forward(const float* input, float* output) noexcept;
 
-    /** Inverse of Forward, divided by the size: GetSize() / 2 + 1 pairs in, GetSize() samples out. */
+    /** Inverse of Forward, divided by the size: GetSize() / 2 + 1 pairs in, GetSize() samples out.
+     */
     void Inverse(const float* input, float* output) noexcept;
 
     /** The transform's scratch memory (stable while the size does not change). */

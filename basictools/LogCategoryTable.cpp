@@ -62,6 +62,17 @@ bool LogCategoryTable::IsEnabled(std::string_view category, LogLevel level, LogL
     return static_cast<int32_t>(level) >= threshold;
 }
 
+bool LogCategoryTable::IsEnabledNoInsert(std::string_view category, LogLevel level,
+                                         LogLevel fallback) const
+{
+    auto* self = const_cast<LogCategoryTable*>(this);
+    const Entry* entry = self->Find(category, false);
+    const int32_t threshold =
+        entry != nullptr ? entry->mThreshold.load(std::memory_order_acquire) : kAbsent;
+    return static_cast<int32_t>(level) >=
+           (threshold == kAbsent ? static_cast<int32_t>(fallback) : threshold);
+}
+
 void LogCategoryTable::Set(std::string_view category, LogLevel level)
 {
     if (Entry* entry = Find(category, true))

@@ -27,8 +27,12 @@ public:
     LogCategoryTable(const LogCategoryTable&) = delete;
     LogCategoryTable& operator=(const LogCategoryTable&) = delete;
 
-    /** Whether `level` reaches the category's threshold; an absent category is added at `fallback`. */
+    /** Whether `level` reaches the category's threshold; an absent category is added at `fallback`.
+     */
     bool IsEnabled(std::string_view category, LogLevel level, LogLevel fallback);
+
+    /** IsEnabled without adding anything: an absent category compares with `fallback`. */
+    bool IsEnabledNoInsert(std::string_view category, LogLevel level, LogLevel fallback) const;
 
     /** Sets the threshold, adding the category when absent. */
     void Set(std::string_view category, LogLevel level);

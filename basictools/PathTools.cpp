@@ -129,6 +129,13 @@ bool GetKnownFolderPath(KnownFolder folder, std::string& out)
                 out = home + "/Downloads";
             }
             return true;
+        case KnownFolder::Documents:
+            out = ReadUserDir("DOCUMENTS", home);
+            if (out.empty())
+            {
+                out = home + "/Documents";
+            }
+            return true;
         case KnownFolder::Profile:
         case KnownFolder::ProgramData:
             out = home;
@@ -270,7 +277,10 @@ bool GetDataParentFolder(std::string_view filePath, std::string& folder)
 
 bool PathExists(const std::string& path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
+
     return !path.empty() && ::stat(path.c_str(), &status) == 0;
 }
 } // namespace Kestavo

@@ -11,18 +11,22 @@ namespace Kestavo
  * backslash met in a stored path is read as a separator too.
  */
 
-/** Environment variable that moves the writable per-user data root (tests point it at a temp dir). */
+/** Environment variable that moves the writable per-user data root (tests point it at a temp dir).
+ */
 inline constexpr const char* kDataRootVariable = "VELTRANE_DATA_ROOT";
 
 /** Folders resolved through the XDG conventions. */
 enum class KnownFolder
 {
-    /** Writable per-user data root: $VELTRANE_DATA_ROOT, else $XDG_DATA_HOME, else ~/.local/share. */
+    /** Writable per-user data root: $VELTRANE_DATA_ROOT, else $XDG_DATA_HOME, else ~/.local/share.
+     */
     ProgramData,
     /** XDG user dir DESKTOP (user-dirs.dirs), else ~/Desktop. */
     Desktop,
     /** XDG user dir DOWNLOAD, else ~/Downloads. */
     Downloads,
+    /** XDG user dir DOCUMENTS, else ~/Documents. */
+    Documents,
     /** The home folder. */
     Profile,
 };

@@ -35,8 +35,7 @@ double CalibrateTicks()
     return ticks > 0 ? micros / static_cast<double>(ticks) : 0.0;
 }
 
-template <typename T>
-void StoreMin(std::atomic<T>& target, T value)
+template <typename T> void StoreMin(std::atomic<T>& target, T value)
 {
     if (value < target.load(kRelaxed))
     {
@@ -44,8 +43,7 @@ void StoreMin(std::atomic<T>& target, T value)
     }
 }
 
-template <typename T>
-void StoreMax(std::atomic<T>& target, T value)
+template <typename T> void StoreMax(std::atomic<T>& target, T value)
 {
     if (value > target.load(kRelaxed))
     {
@@ -256,10 +254,9 @@ void PerfCounters::AddSample(size_t index, int64_t nanoseconds) noexcept
             }
             else
             {
-                const auto position = static_cast<int64_t>((ratio - low) * mHistogram.mBars /
-                                                           (high - low));
-                bin = static_cast<size_t>(
-                    std::clamp<int64_t>(position, 0, mHistogram.mBars - 1));
+                const auto position =
+                    static_cast<int64_t>((ratio - low) * mHistogram.mBars / (high - low));
+                bin = static_cast<size_t>(std::clamp<int64_t>(position, 0, mHistogram.mBars - 1));
             }
         }
     }
@@ -533,8 +530,7 @@ void PerfCounters::DrawHistogram(std::ostream& out, const std::array<uint32_t, k
         }
         else
         {
-            const __int128 range =
-                static_cast<__int128>(settings.mTimeMax) - settings.mTimeMin;
+            const __int128 range = static_cast<__int128>(settings.mTimeMax) - settings.mTimeMin;
             const auto edge = static_cast<int64_t>(settings.mTimeMin + range * b / bars);
             label = std::to_string(edge / 1000);
         }

@@ -17,7 +17,8 @@ enum class PerfCharset : int32_t
     Ascii = 2,
 };
 
-/** The performance logger's settings (environment variables PERF_*, or the same keys in log.conf). */
+/** The performance logger's settings (environment variables PERF_*, or the same keys in log.conf).
+ */
 struct PerfSettings
 {
     bool mEnabled = false;

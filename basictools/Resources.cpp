@@ -35,15 +35,12 @@ bool IsAbsoluteName(const std::string& name)
 
 Resources::Resources()
 {
-    if (!GetKnownFolderPath(KnownFolder::ProgramData, mProgramDataPath))
+    const bool found = GetKnownFolderPath(KnownFolder::ProgramData, mProgramDataPath);
+    CLog::Log(kCategory, LogLevel::Info, "[CONF] ProgramData Path : ", mProgramDataPath);
+    if (!found)
     {
-        CLog::Log(kCategory, LogLevel::Info, "[CONF] ProgramData Path : ", mProgramDataPath);
-        CLog::Log(kCategory, LogLevel::Error, "[CONF] ProgramData not found - Path : ",
-                  mProgramDataPath);
-    }
-    else
-    {
-        CLog::Log(kCategory, LogLevel::Info, "[CONF] ProgramData Path : ", mProgramDataPath);
+        CLog::Log(kCategory, LogLevel::Error,
+                  "[CONF] ProgramData not found - Path : ", mProgramDataPath);
     }
     while (!mProgramDataPath.empty() &&
            (mProgramDataPath.back() == '/' || mProgramDataPath.back() == '\\'))
@@ -97,7 +94,8 @@ void Resources::InitResourcePaths()
     const std::string grandParent = GetFolderOfPath(parent);
 
     const std::string first = binary + "/";
-    CLog::Log(kCategory, LogLevel::Notice, "[CONF] Get Current Binary Folder absolute path:", first);
+    CLog::Log(kCategory, LogLevel::Notice,
+              "[CONF] Get Current Binary Folder absolute path:", first);
     mResourcePaths.push_back(first);
     mResourcePaths.push_back(binary + "/resources/");
     mResourcePaths.push_back(parent + "/resources/");
@@ -106,15 +104,15 @@ void Resources::InitResourcePaths()
     mResourcePaths.push_back(parent + "/");
 
     const std::string workingCopy = grandParent + "/data/resources/";
-    CLog::Log(kCategory, LogLevel::Notice, "[CONF] Get Working copy resources folder:",
-              workingCopy);
+    CLog::Log(kCategory, LogLevel::Notice,
+              "[CONF] Get Working copy resources folder:", workingCopy);
     mResourcePaths.push_back(workingCopy);
 
     if (!mProgramDataPath.empty())
     {
         const std::string product = mProgramDataPath + "/Kestavo/" + mProductName + "/";
-        CLog::Log(kCategory, LogLevel::Notice, "[CONF] Get Program Data Product Absolute path:",
-                  product);
+        CLog::Log(kCategory, LogLevel::Notice,
+                  "[CONF] Get Program Data Product Absolute path:", product);
         mResourcePaths.push_back(product);
         mResourcePaths.push_back(product + "resources/");
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <rapidxml/rapidxml.hpp>
-
 #include <string>
 
 namespace Kestavo
@@ -13,6 +12,7 @@ namespace Kestavo
 struct XmlDocument
 {
     XmlDocument() = default;
+
     explicit XmlDocument(std::string text)
         : mText(std::move(text))
     {

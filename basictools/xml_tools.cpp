@@ -2,13 +2,12 @@
 
 #include "CLog.h"
 
-#include <rapidxml/rapidxml_print.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <rapidxml/rapidxml_print.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +29,10 @@ bool NameIs(const char* name, size_t size, std::string_view expected)
 bool ReadWhole(std::FILE* file, std::string& out, const std::string& pathForMessages)
 {
     // Folders and devices open too, but have no size to read.
-    struct stat status{};
+    struct stat status
+    {
+    };
+
     if (::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
     {
         return false;
@@ -153,8 +155,8 @@ bool StringToBool(std::string_view value, std::string_view nodeName, std::string
         return true;
     }
     KESTAVO_THROW("Invalid argument for attribute " + std::string(attributeName) + " in node " +
-                  std::string(nodeName) + ": required one of 0, false, 1, true instead of : " +
-                  std::string(value));
+                  std::string(nodeName) +
+                  ": required one of 0, false, 1, true instead of : " + std::string(value));
 }
 
 bool GetAttributeAsBool(const XmlAttribute* attribute, std::string_view nodeName)

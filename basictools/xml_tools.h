@@ -3,10 +3,9 @@
 #include "CException.h"
 #include "XmlDocument.h"
 
-#include <rapidxml/rapidxml.hpp>
-
 #include <cmath>
 #include <memory>
+#include <rapidxml/rapidxml.hpp>
 #include <string>
 #include <string_view>
 
@@ -26,7 +25,8 @@ using XmlDoc = rapidxml::xml_document<char>;
 std::string GetAttributeNameForKind(int kind);
 
 /** "0"/"false" give false, "1"/"true" give true; anything else throws the invalid-argument text. */
-bool StringToBool(std::string_view value, std::string_view nodeName, std::string_view attributeName);
+bool StringToBool(std::string_view value, std::string_view nodeName,
+                  std::string_view attributeName);
 
 /** StringToBool of the attribute; a null attribute throws "Attribute empty for node " + node. */
 bool GetAttributeAsBool(const XmlAttribute* attribute, std::string_view nodeName);
@@ -78,8 +78,8 @@ bool GetVersionAttribute(const XmlNode* node, int& major, int& minor, int& patch
  * Required checks for call sites, thrown with the caller's file and line (use the macros below).
  * With a context the message starts with it and ": ".
  */
-std::string RequireAttribute(const XmlNode* node, std::string_view name, const char* file,
-                             int line, std::string_view context = {});
+std::string RequireAttribute(const XmlNode* node, std::string_view name, const char* file, int line,
+                             std::string_view context = {});
 XmlNode* RequireChildNode(const XmlNode* node, std::string_view name, const char* file, int line,
                           std::string_view context = {});
 
@@ -133,7 +133,8 @@ void AppendXmlAttribute(XmlDoc& document, XmlNode* node, std::string_view name,
 /** A new element (name copied into the pool), appended to `parent` when not null. */
 XmlNode* AppendXmlChildNode(XmlDoc& document, std::string_view name, XmlNode* parent);
 
-/** A copy of `source`'s attributes and child elements under a new element `name`; no text values. */
+/** A copy of `source`'s attributes and child elements under a new element `name`; no text values.
+ */
 XmlNode* CopyXmlElement(XmlDoc& document, std::string_view name, XmlNode* parent,
                         const XmlNode* source);
 

@@ -1,12 +1,12 @@
 #include "CLog.h"
+
 #include "CoutCapture.h"
 #include "DriverRunner.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <regex>
 #include <thread>
 
@@ -155,7 +155,8 @@ TEST(CLogTest, LongLineIsCutAndItsRestIsNotANewLine)
 TEST(CLogTest, PlainLinePadsColumnsAndLongCategoryWidens)
 {
     const std::regex plain(R"(\| [0-9]+ *\| T[0-9]+ *\| gui         \| warning \| hello "x"\n)");
-    const std::string line = CLog::GetInstance().FormatLine("gui", LogLevel::Warning, "hello \"x\"");
+    const std::string line =
+        CLog::GetInstance().FormatLine("gui", LogLevel::Warning, "hello \"x\"");
     EXPECT_TRUE(std::regex_match(line, plain)) << line;
     EXPECT_EQ(line.substr(0, 2), "| ");
     EXPECT_EQ(line.find(" | T"), 11u) << "milliseconds take 9 columns";
@@ -220,7 +221,8 @@ TEST(CLogTest, CaptureSeesMessagesWithoutAnyOutput)
     EXPECT_TRUE(capture.Contains("internal", LogLevel::Error,
                                  "assert fail  => x > 0\nat file : File.cpp:7\n"));
     KESTAVO_CHECK(1 == 2, "gui");
-    EXPECT_TRUE(capture.Contains("gui", LogLevel::Error, "Condition failed  => 1 == 2\nin file : "));
+    EXPECT_TRUE(
+        capture.Contains("gui", LogLevel::Error, "Condition failed  => 1 == 2\nin file : "));
 }
 
 TEST(CLogTest, NoConfigurationMeansNothingIsEnabledOrAdded)
@@ -237,8 +239,8 @@ TEST(CLogTest, MissingAndEmptyConfPathsAreReported)
 {
     TempFolder folder;
     const std::string missing = folder.File("nowhere/log.conf");
-    auto result = RunDriver(folder, {"init", missing, "-", "1", "init", missing, "-", "0", "init",
-                                     "", "-", "0"});
+    auto result = RunDriver(
+        folder, {"init", missing, "-", "1", "init", missing, "-", "0", "init", "", "-", "0"});
     EXPECT_EQ(result.mStdout, "Conf file " + missing + " not found.\n#### Log conf file empty.\n");
 }
 
@@ -288,7 +290,8 @@ TEST(CLogTest, FullPathGetsTheStartTimeAfterTheExtension)
     const std::string out = folder.File("logs_out.txt");
     const std::string conf = folder.Write("log.conf", "OutputFile " + out + "\n");
     RunDriver(folder, {"init", conf, "-", "1", "log", "gui", "3", "hello"});
-    const std::regex stamped(R"(logs_out\.txt_[0-9]{4}_[A-Z][a-z]{2}_[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2})");
+    const std::regex stamped(
+        R"(logs_out\.txt_[0-9]{4}_[A-Z][a-z]{2}_[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2})");
     int found = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
     {
@@ -364,4 +367,22 @@ TEST(CLogTest, OutputFileVariablesExpandOnlyWhenAsked)
     CoutCapture quiet;
     EXPECT_EQ(CLog::ParseLogConf(conf).mOutputFile, path + "/out.txt");
     CLog::SetExpandOutputFileVariables(false);
+}
+
+TEST(CLogTest, ReinitWithoutConfKeepsTheOpenLogAndOverrideMovesIt)
+{
+    TempFolder folder;
+    const std::string first = folder.File("first.txt");
+    const std::string second = folder.File("second_Log.txt");
+    const std::string conf =
+        folder.Write("log.conf", "OutputFile " + first + "\nExtendedFilename 0\ngui info\n");
+    RunDriver(folder, {"init", conf, "-",    "1", "log", "gui", "1", "before",
+                       "init", "",   "-",    "0", "log", "gui", "1", "kept",
+                       "init", "",   second, "0", "log", "gui", "1", "moved"});
+    const std::string firstText = TempFolder::Read(first);
+    EXPECT_NE(firstText.find("| before\n"), std::string::npos) << firstText;
+    EXPECT_NE(firstText.find("| kept\n"), std::string::npos) << firstText;
+    EXPECT_EQ(firstText.find("| moved\n"), std::string::npos);
+    EXPECT_NE(TempFolder::Read(second).find("| gui         | info    | moved\n"),
+              std::string::npos);
 }

@@ -1,8 +1,8 @@
 #include "CTiming.h"
+
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <regex>
 #include <thread>
 

@@ -1,9 +1,9 @@
-#include "AppendDecimal.h"
 #include "FftSetup.h"
 
-#include <gtest/gtest.h>
+#include "AppendDecimal.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -86,8 +86,15 @@ TEST(FftSetupTest, SizeChanges)
 TEST(AppendDecimalTest, SmallAndLargeValues)
 {
     const std::pair<uint64_t, const char*> cases[] = {
-        {0, "0"}, {9, "9"}, {10, "10"}, {99, "99"}, {100, "100"}, {255, "255"}, {256, "256"},
-        {1000000, "1000000"}, {std::numeric_limits<uint64_t>::max(), "18446744073709551615"}};
+        {0, "0"},
+        {9, "9"},
+        {10, "10"},
+        {99, "99"},
+        {100, "100"},
+        {255, "255"},
+        {256, "256"},
+        {1000000, "1000000"},
+        {std::numeric_limits<uint64_t>::max(), "18446744073709551615"}};
     for (const auto& [value, text] : cases)
     {
         std::string out = "x=";

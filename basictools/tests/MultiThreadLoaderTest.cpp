@@ -1,10 +1,10 @@
-#include "LogCapture.h"
 #include "MultiThreadLoader.h"
 
-#include <gtest/gtest.h>
+#include "LogCapture.h"
 
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
 

@@ -1,10 +1,10 @@
-#include "CoutCapture.h"
 #include "PerfLogger.h"
+
+#include "CoutCapture.h"
 #include "TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
 
@@ -39,8 +39,7 @@ ReadResult Read(const std::map<std::string, std::string>& file,
     return result;
 }
 
-std::map<std::string, std::string> Histogram(const std::string& minimum,
-                                             const std::string& maximum)
+std::map<std::string, std::string> Histogram(const std::string& minimum, const std::string& maximum)
 {
     return {{"PERF_HISTO", "process"}, {"PERF_HISTO_MIN", minimum}, {"PERF_HISTO_MAX", maximum}};
 }

@@ -1,14 +1,14 @@
+#include "Resources.h"
+
 #include "DynamicLibrary.h"
 #include "LogCapture.h"
 #include "PathTools.h"
-#include "Resources.h"
 #include "TempFolder.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
 
@@ -143,6 +143,8 @@ TEST(PathToolsTest, KnownFoldersFollowXdg)
     EXPECT_EQ(out, home + "/.local/share");
     ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Profile, out));
     EXPECT_EQ(out, home);
+    ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Documents, out));
+    EXPECT_EQ(out, home + "/Documents");
 
     folder.Write("config/user-dirs.dirs", "# written by xdg-user-dirs-update\n"
                                           "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n"
@@ -171,8 +173,7 @@ TEST(PathToolsTest, SharedDataFoldersFromXdgDataDirs)
         EXPECT_EQ(GetSharedDataFolders(), (std::vector<std::string>{"/opt/share", "/usr/share"}));
     }
     ScopedEnvironment dirs("XDG_DATA_DIRS", std::nullopt);
-    EXPECT_EQ(GetSharedDataFolders(),
-              (std::vector<std::string>{"/usr/local/share", "/usr/share"}));
+    EXPECT_EQ(GetSharedDataFolders(), (std::vector<std::string>{"/usr/local/share", "/usr/share"}));
 }
 
 TEST(PathToolsTest, ModulePathIsAbsolute)

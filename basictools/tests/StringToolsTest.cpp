@@ -1,9 +1,9 @@
-#include "LogCapture.h"
 #include "StringTools.h"
 
-#include <gtest/gtest.h>
+#include "LogCapture.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <limits>
 #include <regex>
 

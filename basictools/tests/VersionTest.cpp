@@ -1,5 +1,6 @@
-#include "LogCapture.h"
 #include "Version.h"
+
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,10 @@ TEST(VersionTest, ParseVersion)
     EXPECT_FALSE(capture.Contains("common", LogLevel::Notice, "more than 3"));
 
     EXPECT_EQ(ParseVersion("2.1.3.4"), (Version{2, 1, 3}));
-    EXPECT_TRUE(capture.Contains("common", LogLevel::Notice,
-                                 "Version provided with more than 3 numbers. Be careful, comparison "
-                                 "is only performed on the 3 first numbers"));
+    EXPECT_TRUE(
+        capture.Contains("common", LogLevel::Notice,
+                         "Version provided with more than 3 numbers. Be careful, comparison "
+                         "is only performed on the 3 first numbers"));
     EXPECT_EQ(ParseVersion(""), (Version{0, 0, 0}));
     EXPECT_TRUE(capture.Contains("common", LogLevel::Notice, "Empty version"));
 }

@@ -5,7 +5,6 @@
 #include "xml_tools.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <stdexcept>
 
@@ -263,7 +262,8 @@ TEST(XmlToolsTest, CopyElementCopiesAttributesAndChildrenButNotText)
 
 TEST(XmlToolsTest, PredefinedStyleName)
 {
-    auto doc = Parse(R"(<r><predefined-style title="Dark"/><knob predefined-style="Big"/><x/></r>)");
+    auto doc =
+        Parse(R"(<r><predefined-style title="Dark"/><knob predefined-style="Big"/><x/></r>)");
     XmlNode* r = doc->mFirstNode;
     EXPECT_EQ(GetPredefinedStyleName(FindChildElement(r, "predefined-style")), "Dark");
     EXPECT_EQ(GetPredefinedStyleName(FindChildElement(r, "knob")), "Big");
@@ -332,7 +332,8 @@ TEST(XMLReaderTest, LoadsRootnodeOrLogsWhyNot)
     const std::string missing = folder.File("missing.xml");
     const XMLReader absent(missing);
     EXPECT_FALSE(absent.mIsLoaded);
-    EXPECT_TRUE(capture.Contains("gui", LogLevel::Error, "[XMLReader]  File not found : " + missing));
+    EXPECT_TRUE(
+        capture.Contains("gui", LogLevel::Error, "[XMLReader]  File not found : " + missing));
 
     const std::string emptyPath = folder.Write("empty.xml", "");
     const XMLReader empty(emptyPath);

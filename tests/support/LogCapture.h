@@ -62,3 +62,9 @@ private:
     std::vector<LogLine> mLines;
 };
 } // namespace Kestavo::TestSupport
+
+namespace Kestavo
+{
+/** Earlier name of TestSupport; inside a TEST body a bare `Test::` means ::testing::Test. */
+namespace Test = TestSupport;
+} // namespace Kestavo

@@ -34,3 +34,9 @@ private:
     std::filesystem::path mPath;
 };
 } // namespace Kestavo::TestSupport
+
+namespace Kestavo
+{
+/** Earlier name of TestSupport; inside a TEST body a bare `Test::` means ::testing::Test. */
+namespace Test = TestSupport;
+} // namespace Kestavo

@@ -5,8 +5,8 @@
 //   log <category> <level 0-6> <text>              CLog::Log
 //   enabled <category> <level 0-6>                 prints "enabled <category> <0|1>" to stderr
 //   has <category>                                 prints "has <category> <0|1>" to stderr
-//   assert <text>                                  CLog::Assert; prints "assert <0|1|threw>" to stderr
-//   release                                        releases the logger (closes its file)
+//   assert <text>                                  CLog::Assert; prints "assert <0|1|threw>" to
+//   stderr release                                        releases the logger (closes its file)
 #include "CLog.h"
 
 #include <cstdio>

@@ -94,6 +94,14 @@ std::optional<ParamId> GetParamIdByName(int32_t instrumentId, uint32_t slot, std
     {
         return std::nullopt;
     }
+    // Slots read from names are not trusted: an id that would overflow into the internal bit
+    // (or wrap around) names no parameter.
+    const uint64_t composed =
+        uint64_t{GetParamListIndex(*localId)} + uint64_t{slot} * kParamSlotStride;
+    if (composed >= kInternalParamBit)
+    {
+        return std::nullopt;
+    }
     return *localId + slot * kParamSlotStride;
 }
 

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace Kestavo
@@ -60,6 +61,12 @@ public:
             std::lock_guard<std::mutex> lock(mMutex);
             mWake.store(true);
             mCondition.notify_one();
+        }
+        if (mThread.get_id() == std::this_thread::get_id())
+        {
+            // Joining itself could never return; refused the way std::thread::join refuses it,
+            // without handing the thread its own id to join.
+            throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
         }
         mThread.join();
         mThread = std::thread();

@@ -8,7 +8,7 @@
 #include <string>
 
 using namespace Kestavo;
-using Kestavo::Test::LogCapture;
+using Kestavo::TestSupport::LogCapture;
 
 namespace
 {
@@ -203,6 +203,10 @@ TEST(InstrumentParamDescTest, QualifiedNames)
     EXPECT_EQ(GetParamIdByQualifiedName(instrument, "_Slot2Volume"), 3u);
     EXPECT_EQ(GetParamIdByQualifiedName(instrument, "_Slot1_Hidden"), MakeInternalParamId(1, 0));
     EXPECT_FALSE(GetParamIdByQualifiedName(instrument, "_Slot1_Nothing").has_value());
+    EXPECT_FALSE(GetParamIdByQualifiedName(instrument, "_Slot4295_Volume").has_value())
+        << "a slot whose id would wrap names no parameter";
+    EXPECT_EQ(GetParamIdByQualifiedName(instrument, "_Slot99999999999999999999_Volume"),
+              std::nullopt);
     EXPECT_EQ(MakeSlotQualifiedName(2, "Volume"), "_Slot2_Volume");
     EXPECT_EQ(MakeSlotQualifiedName(0, "Volume"), "Volume");
 }

@@ -113,7 +113,7 @@ TEST(ParamValueTest, EqualityRules)
 
 TEST(ParamValueTest, GetFloatOnDataLogsAndReadsZero)
 {
-    Kestavo::Test::LogCapture capture;
+    Kestavo::TestSupport::LogCapture capture;
     const auto bytes = Bytes(3, 1);
     const ParamValue data(bytes.data(), bytes.size());
     EXPECT_EQ(data.GetFloat(), 0.0f);

@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace Kestavo;
-using Kestavo::Test::LogCapture;
+using Kestavo::TestSupport::LogCapture;
 
 namespace
 {

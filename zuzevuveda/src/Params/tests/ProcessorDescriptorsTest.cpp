@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace Kestavo;
-using Kestavo::Test::LogCapture;
+using Kestavo::TestSupport::LogCapture;
 
 namespace
 {

@@ -34,13 +34,13 @@ TEST(WriteParametersXmlTest, MatchesTheGoldenFile)
     Add(set, ParamListKind::Internal, "ModWheelHelper", "Helper kept: internal",
         VstParamFlags::kMidiHelper);
 
-    const Kestavo::Test::TempFolder folder;
+    const Kestavo::TestSupport::TempFolder folder;
     const std::string path = folder.File("params.xml");
     ASSERT_TRUE(WriteParametersXml(path, kInstrument));
-    const std::string golden = Kestavo::Test::TempFolder::Read(std::string(VELTRANE_TEST_DATA_DIR) +
-                                                               "/parameters.golden.xml");
+    const std::string golden = Kestavo::TestSupport::TempFolder::Read(
+        std::string(VELTRANE_TEST_DATA_DIR) + "/parameters.golden.xml");
     ASSERT_FALSE(golden.empty());
-    EXPECT_EQ(Kestavo::Test::TempFolder::Read(path), golden);
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(path), golden);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
@@ -48,7 +48,7 @@ TEST(WriteParametersXmlTest, UnwritablePathAndUnknownInstrument)
 {
     constexpr int32_t kInstrument = 7002;
     InstrumentParamDescArray::Create(kInstrument);
-    const Kestavo::Test::TempFolder folder;
+    const Kestavo::TestSupport::TempFolder folder;
     EXPECT_FALSE(WriteParametersXml(folder.File("missing/folder/params.xml"), kInstrument));
     EXPECT_THROW(WriteParametersXml(folder.File("params.xml"), 7999), std::out_of_range);
 }
