@@ -5,6 +5,7 @@
 #include "Params/InstrumentParamDesc.h"
 #include "Version.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -108,9 +109,11 @@ std::string FormatFloat(float value)
 
 std::string FormatFixed(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof(text), "%f", value);
-    return text;
+    // "%f" in the C locale: six decimals.
+    char text[400];
+    const auto result =
+        std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 6);
+    return std::string(text, result.ptr);
 }
 
 // A range "item" or a one-child list ("from" with "to", or with "nb" and "step").
@@ -298,7 +301,7 @@ void ReadListChildren(const XmlNode* element, ParamItemList& list, ContentParsin
             if (processorValue != nullptr)
             {
                 list.mAutoValues = false;
-                const double number = std::atof(Text(processorValue).c_str());
+                const double number = ReadLeadingNumber(Text(processorValue));
                 const bool fits = number >= static_cast<double>(INT32_MIN) &&
                                   number <= static_cast<double>(INT32_MAX);
                 value = fits ? static_cast<int32_t>(number) : 0;

@@ -587,7 +587,7 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
                         fullName +
                         ": When using datainitval, the datasize should be a multiple of 4");
                 }
-                const float value = static_cast<float>(std::atof(initial.c_str()));
+                const float value = static_cast<float>(ReadLeadingNumber(initial));
                 for (size_t offset = 0; offset < size; offset += 4)
                 {
                     std::memcpy(buffer.data() + offset, &value, sizeof(value));
@@ -832,7 +832,7 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
     std::optional<float> defaultValue;
     if (has(kDefaultvalnorm))
     {
-        defaultValue = static_cast<float>(std::atof(text(kDefaultvalnorm).c_str()));
+        defaultValue = static_cast<float>(ReadLeadingNumber(text(kDefaultvalnorm)));
     }
     else if (has(kDefaultvalnormeval))
     {
@@ -841,7 +841,7 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
     else if (has(kDefaultvalmapped))
     {
         defaultValue =
-            d.mapping.ToNormalized(static_cast<float>(std::atof(text(kDefaultvalmapped).c_str())));
+            d.mapping.ToNormalized(static_cast<float>(ReadLeadingNumber(text(kDefaultvalmapped))));
     }
     if (defaultValue)
     {
@@ -854,7 +854,7 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
     }
     if (has(kResetvalnorm))
     {
-        d.resetvalnorm = static_cast<float>(std::atof(text(kResetvalnorm).c_str()));
+        d.resetvalnorm = static_cast<float>(ReadLeadingNumber(text(kResetvalnorm)));
     }
 
     // Host flags.
@@ -1068,7 +1068,7 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
 
     if (has(kRpnscalefactor))
     {
-        const float scale = static_cast<float>(std::atof(text(kRpnscalefactor).c_str()));
+        const float scale = static_cast<float>(ReadLeadingNumber(text(kRpnscalefactor)));
         if (scale != 0.0f)
         {
             d.rpnscalefactor = scale;

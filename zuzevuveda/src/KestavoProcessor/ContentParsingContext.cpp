@@ -8,6 +8,7 @@
 #include "math/mapping/TablePotardMapping.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
@@ -96,6 +97,47 @@ ContentParsingContext::ContentParsingContext(InstrumentParamDesc* target, Conten
 }
 
 ContentParsingContext::~ContentParsingContext() = default;
+
+double ReadLeadingNumber(std::string_view text, size_t* consumed)
+{
+    size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t' ||
+                                   text[start] == '\n' || text[start] == '\r'))
+    {
+        ++start;
+    }
+    size_t numberStart = start;
+    if (numberStart < text.size() && text[numberStart] == '+')
+    {
+        ++numberStart;
+    }
+    double value = 0.0;
+    const char* first = text.data() + numberStart;
+    const auto [stop, error] = std::from_chars(first, text.data() + text.size(), value);
+    if (error == std::errc::invalid_argument || stop == first)
+    {
+        if (consumed != nullptr)
+        {
+            *consumed = 0;
+        }
+        return 0.0;
+    }
+    if (consumed != nullptr)
+    {
+        *consumed = static_cast<size_t>(stop - text.data());
+    }
+    if (error == std::errc::result_out_of_range)
+    {
+        // Like atof: overflow gives an infinite value, underflow zero.
+        const bool negative = *first == '-';
+        const std::string_view number(first, static_cast<size_t>(stop - first));
+        const bool tiny = number.find("e-") != std::string_view::npos ||
+                          number.find("E-") != std::string_view::npos;
+        value = tiny ? 0.0 : HUGE_VAL;
+        return negative ? -value : value;
+    }
+    return value;
+}
 
 double EvaluateExpression(std::string_view text, const ContentParsingContext& context)
 {
@@ -299,15 +341,15 @@ void ReadMappingTableDefinitions(const XmlNode* element, ContentParsingContext& 
                 ++position;
                 continue;
             }
-            char* end = nullptr;
-            const float number = std::strtof(position, &end);
-            if (end == position)
+            size_t consumed = 0;
+            const float number = static_cast<float>(ReadLeadingNumber(position, &consumed));
+            if (consumed == 0)
             {
                 KESTAVO_THROW("mapping-table '" + name +
                               "': Can't convert value to float: " + std::string(position));
             }
             table.push_back(number);
-            position = end;
+            position += consumed;
         }
         if (context.mTargetDescriptors == nullptr)
         {

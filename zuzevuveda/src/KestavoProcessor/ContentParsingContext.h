@@ -113,6 +113,11 @@ void ReadItemListDefinitions(const XmlNode* element, ContentParsingContext& cont
 // The "mapping-table" definitions under element.
 void ReadMappingTableDefinitions(const XmlNode* element, ContentParsingContext& context);
 
+// The number at the start of text as the C library's atof reads it in the C locale (hosts change
+// LC_NUMERIC): blanks skipped, then a decimal number; 0 when there is none. consumed receives the
+// characters read (0 when there is no number).
+double ReadLeadingNumber(std::string_view text, size_t* consumed = nullptr);
+
 // Replaces every "IDX_<block>" of text by the copy number written after <block> in
 // qualifiedName, plus offset.
 std::string ReplaceBlockIndices(std::string_view text, std::string_view qualifiedName,

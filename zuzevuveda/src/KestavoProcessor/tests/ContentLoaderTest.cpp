@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 
 #include <atomic>
+#include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -598,5 +599,21 @@ TEST_F(ContentLoaderTest, SingleProcessorIsTheMainOneAndResolvesBesideTheDescrip
     EXPECT_EQ(main.mInstanceName, "only");
     EXPECT_EQ(main.mLibraryPath,
               (mFolder.Path().parent_path() / "bin/dsp.so").lexically_normal().string());
+}
+} // namespace
+
+namespace
+{
+TEST_F(ContentLoaderTest, NumbersAreReadInTheCLocaleWhateverTheHostSets)
+{
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "de_DE.utf8");
+    const int state = Load(Description(
+        R"(<param name="Gain" mapping-min="0.5" mapping-max="2.5" defaultvalnorm="0.25"/>)"));
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    ASSERT_EQ(state, kLoaded) << mLog.Dump();
+    EXPECT_EQ(Named("Gain").mDefaultValue.GetFloat(), 0.25f);
+    EXPECT_EQ(Named("Gain").mapping.GetMin(), 0.5f);
+    EXPECT_EQ(Named("Gain").mapping.GetMax(), 2.5f);
 }
 } // namespace
