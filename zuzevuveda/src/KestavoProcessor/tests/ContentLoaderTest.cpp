@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -615,5 +616,55 @@ TEST_F(ContentLoaderTest, NumbersAreReadInTheCLocaleWhateverTheHostSets)
     EXPECT_EQ(Named("Gain").mDefaultValue.GetFloat(), 0.25f);
     EXPECT_EQ(Named("Gain").mapping.GetMin(), 0.5f);
     EXPECT_EQ(Named("Gain").mapping.GetMax(), 2.5f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ContentLoaderTest, ConcurrentLoadsReadTheFileOnce)
+{
+    ProcessorDescriptors::ReleaseInstance();
+    const std::string path = mFolder.Write("shared.xml", Description(R"(<param name="P"/>)"));
+    // The controllers make their loaders first, then load from their own threads.
+    std::vector<std::unique_ptr<ContentLoader>> loaders;
+    for (int i = 0; i < 4; ++i)
+    {
+        loaders.push_back(std::make_unique<ContentLoader>(4000, true));
+    }
+    std::atomic<int> loaded{0};
+    std::vector<std::thread> threads;
+    for (auto& loader : loaders)
+    {
+        threads.emplace_back(
+            [&path, &loaded, current = loader.get()]
+            {
+                if (current->Load(path) == kLoaded)
+                {
+                    ++loaded;
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(loaded.load(), 4);
+    EXPECT_EQ(mLog.Count("Parsing processor contents file"), 1u);
+}
+
+TEST_F(ContentLoaderTest, UnsupportedConstantInAnIncludedFileIsLoggedAndReadingGoesOn)
+{
+    mFolder.Write("consts.xml", R"(<c><constants><double name="Before" value="1"/>
+        <float name="Odd" value="2"/><double name="After" value="3"/></constants></c>)");
+    ASSERT_EQ(Load(Description(R"(<if constant="Before"><param name="P"/></if>)", "",
+                               R"(version="1.0.0")",
+                               R"(<constants><xmlfile filename="consts.xml"/>
+                                   <double name="Later" value="Before + 1"/></constants>)")),
+              kLoaded)
+        << mLog.Dump();
+    EXPECT_TRUE(
+        mLog.Contains("gui", LogLevel::Error,
+                      "[XML] Constants Node not supported in param xml: float title = Odd"));
+    EXPECT_TRUE(Set().GetValueIndexByName("P"));
 }
 } // namespace
