@@ -99,6 +99,27 @@ void CLog::StopDrainThread()
     }
 }
 
+void CLog::StopRealtimeWriter()
+{
+    StopDrainThread();
+    FlushRealtime();
+}
+
+namespace
+{
+/** Stops the realtime writer when this module's statics go (host exit or module unload). */
+struct RealtimeWriterGuard
+{
+    ~RealtimeWriterGuard()
+    {
+        if (CLog::HasInstance())
+        {
+            CLog::GetInstance().StopRealtimeWriter();
+        }
+    }
+} gRealtimeWriterGuard;
+} // namespace
+
 void CLog::LogRealtime(std::string_view category, LogLevel level, std::string_view text) noexcept
 {
     // sActive is only set once the instance exists, so GetInstance never creates it here.

@@ -26,8 +26,10 @@ namespace Kestavo
  * Callers test IsEnabled before building a message; Log does it for them:
  *     CLog::Log("gui", LogLevel::Error, "Widget::Create: unknown kind ", kind);
  *
- * IsEnabled, Log and WriteStream take no lock and may be called from any thread, the audio thread
- * included; while logging is off IsEnabled is one relaxed atomic load.
+ * IsEnabled, Log and WriteStream take no logger lock and may be called from any thread. While
+ * logging is off IsEnabled is one relaxed atomic load, so the audio thread may test it; with
+ * logging on, Log formats (allocates) and writes through stdio, so the audio thread calls
+ * LogRealtime instead.
  */
 class CLog : public CSingleton<CLog>
 {
@@ -62,6 +64,13 @@ public:
 
     /** Writes every queued realtime message now. @thread message */
     void FlushRealtime();
+
+    /**
+     * Stops the thread that writes realtime messages (after writing what is queued); called at
+     * module teardown so no thread runs this module's code once it is unloaded.
+     * @thread message
+     */
+    void StopRealtimeWriter();
 
     /** Formats the stream's text into one line and writes it. @thread any */
     void WriteStream(std::string_view category, LogLevel level, const std::ostringstream& stream);

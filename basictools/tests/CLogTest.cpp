@@ -386,3 +386,35 @@ TEST(CLogTest, ReinitWithoutConfKeepsTheOpenLogAndOverrideMovesIt)
     EXPECT_NE(TempFolder::Read(second).find("| gui         | info    | moved\n"),
               std::string::npos);
 }
+
+TEST(CLogTest, SetCategoryLevelReportsAndAddsTheCategory)
+{
+    CLog& log = CLog::GetInstance();
+    CoutCapture capture;
+    log.SetCategoryLevel("level_editor_test", LogLevel::Notice);
+    EXPECT_EQ(capture.Text(), "[LOG] Setting category level_editor_test to level notice\n");
+    EXPECT_TRUE(log.HasCategory("level_editor_test"));
+    EXPECT_EQ(log.GetCategoryLevels().at("level_editor_test"), LogLevel::Notice);
+}
+
+TEST(CLogTest, ThreadNamesAreCutToFifteenBytesOnCharacterBoundaries)
+{
+    const auto nameOf = [](const std::string& name)
+    {
+        std::string result;
+        std::thread worker(
+            [&]
+            {
+                Kestavo::SetCurrentThreadName(name);
+                char buffer[32] = {};
+                pthread_getname_np(pthread_self(), buffer, sizeof(buffer));
+                result = buffer;
+            });
+        worker.join();
+        return result;
+    };
+    EXPECT_EQ(nameOf("PerfLogger"), "PerfLogger");
+    EXPECT_EQ(nameOf("EngineCacheCollector"), "EngineCacheColl");
+    EXPECT_EQ(nameOf("Préset loader thread"), "Préset loader ") << "é takes two bytes";
+    EXPECT_EQ(nameOf("Presets loader é"), "Presets loader ") << "never half a character";
+}
