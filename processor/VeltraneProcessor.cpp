@@ -103,7 +103,10 @@ bool VeltraneProcessor::SetSampleRate(const float* rate)
 
     ComputeRateDependentQuantities();
 
-    // The ensemble's set-up and the impulse-response preparation join here; when the reverb
+    // Without its lines the ensemble passes the voice signal through.
+    mEnsemble.SetUp(mSampleRate);
+
+    // The impulse-response preparation joins here; when the reverb
     // cannot follow the rate: LogMessage("## Veltrane V Processor - Reverb may not be
     // available.", 1) and carry on.
 
@@ -217,8 +220,12 @@ void VeltraneProcessor::ClearNetworkStates()
 void VeltraneProcessor::FullReset()
 {
     ClearNetworkStates();
-    // The ensemble, phaser, chorus, delays and the reverb engine clear their states here once
-    // they are wired in.
+    mEnsemble.Clear();
+    mPhaser.Reset();
+    mChorus.Reset();
+    mAnalogDelay.Reset();
+    mDigitalDelay.Reset();
+    // The reverb engine clears its state here once it is wired in.
     mAllNotesOffDone = false;
     SilenceAllKeys();
 }
@@ -325,7 +332,7 @@ bool VeltraneProcessor::Reset()
     mSmoothedAftertouch = mAftertouch;
     RecomputeVelocityFilters();
     ClearNetworkStates();
-    // The phaser's defaults are restored here once it is wired in.
+    mPhaser.SetDefaults();
     mSmoothedCutoff = 20.0;
     mHumanaDuty = 0.5;
     mOutputGain = 0.0;

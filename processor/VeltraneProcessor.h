@@ -15,14 +15,19 @@
 // upper section), VeltraneProcessorBass.cpp (bass voice and arpeggiator),
 // VeltraneProcessorVoice.cpp (modulation, filter and output stage).
 
+#include "AnalogDelay.h"
 #include "Biquad.h"
+#include "Chorus.h"
+#include "DigitalDelay.h"
 #include "EffectSettings.h"
 #include "EngineParameters.h"
 #include "EngineRandom.h"
+#include "Ensemble.h"
 #include "KestavoProcessorContract.h"
 #include "KeyList.h"
 #include "LadderFilter.h"
 #include "OscillatorBanks.h"
+#include "Phaser.h"
 #include "Resonator.h"
 
 #include <cstdint>
@@ -422,6 +427,13 @@ private:
     Biquad mOutputLowPass;
     double mOutputGain = 0.0;
     double mMasterGain = 0.0;
+
+    // Ensemble and the two effect slots (the slots' lines are allocated with the processor).
+    Ensemble mEnsemble;
+    Phaser mPhaser;
+    Chorus mChorus;
+    AnalogDelay mAnalogDelay;
+    DigitalDelay mDigitalDelay;
 
     // Effects.
     EffectSettings mFx;

@@ -1,42 +1,124 @@
 // VeltraneProcessor: the effect chain after the voices. Each step below is where one unit runs:
 // the ensemble, effect slot 1 (phaser or chorus), effect slot 2 (analog or digital delay) and
-// the reverb. Until a unit is wired in its step passes the signal through dry, so the chain's
-// levels and timing are already final.
+// the reverb.
 
 #include "VeltraneProcessor.h"
 
 namespace Kestavo::Processor
 {
 
+namespace
+{
+
+// The parameter code decodes into EffectSettings; these hand the decoded values to the units
+// just before they run (audio thread). Settings whose change makes a unit recompute go through
+// the dirty flags so that the recomputation happens once per change.
+
+void ApplyPhaserSettings(EffectSettings& fx, Phaser& phaser)
+{
+    if (fx.mPhaserDirty)
+    {
+        phaser.SetRate(0, fx.mPhaserRate[0]);
+        phaser.SetRate(1, fx.mPhaserRate[1]);
+        phaser.SetSync(fx.mPhaserSync);
+        phaser.SetDual(fx.mPhaserDual >= 0.5);
+        fx.mPhaserDirty = false;
+    }
+    for (int stage = 0; stage < Phaser::kStageCount; ++stage)
+    {
+        phaser.SetFeedback(stage, fx.mPhaserFeedback[stage]);
+        phaser.SetDepth(stage, fx.mPhaserDepth[stage]);
+    }
+    phaser.SetMix(fx.mFx1Mix);
+}
+
+void ApplyChorusSettings(const EffectSettings& fx, Chorus& chorus)
+{
+    chorus.SetType(static_cast<int>(fx.mChorusType));
+    chorus.SetRate(fx.mChorusRate);
+    chorus.SetAmount(fx.mChorusAmount);
+    chorus.SetDelay(fx.mChorusDelay);
+    chorus.SetStereoWidth(fx.mChorusStereoWidth);
+    chorus.SetStereoRate(fx.mChorusStereoRate);
+    chorus.SetMix(fx.mFx1Mix);
+}
+
+void ApplyAnalogDelaySettings(EffectSettings& fx, AnalogDelay& delay)
+{
+    if (fx.mAnaDelayDirty)
+    {
+        delay.SetTone(fx.mAnaDelayTone);
+        fx.mAnaDelayDirty = false;
+    }
+    delay.SetTime(fx.mAnaDelayTime);
+    delay.SetFeedback(fx.mAnaDelayFeedback);
+    delay.SetDepth(fx.mAnaDelayDepth);
+    delay.SetRate(fx.mAnaDelayRate);
+    delay.SetMix(fx.mFx2Mix);
+}
+
+void ApplyDigitalDelaySettings(EffectSettings& fx, DigitalDelay& delay)
+{
+    if (fx.mDigiDelayDirty)
+    {
+        delay.SetTime(0, fx.mDigiDelayTime[0]);
+        delay.SetTime(1, fx.mDigiDelayTime[1]);
+        delay.SetLink(fx.mDigiDelayLink >= 0.5);
+        delay.SetDamping(fx.mDigiDelayDamping);
+        delay.SetSync(fx.mDigiDelaySync);
+        fx.mDigiDelayDirty = false;
+    }
+    delay.SetFeedback(0, fx.mDigiDelayFeedback[0]);
+    delay.SetFeedback(1, fx.mDigiDelayFeedback[1]);
+    delay.SetPingPong(fx.mDigiDelayPingPong);
+    delay.SetMix(fx.mFx2Mix);
+}
+
+} // namespace
+
 void VeltraneProcessor::RunEnsemble(int begin, int end)
 {
-    // The voices wrote the mono signal into the left channel. With the ensemble amount m > 0 the
-    // unit's three taps o1..o3 mix with the dry sample x as wet (2m - m^2), dry (1 - m^2):
-    // stereo left = (o1 + o2), right = (o2 + o3); mono both = (o1 + o2 + o3). Without the unit
-    // (and when m = 0) the dry signal goes to both sides.
-    (void)mFx.mEnsembleAmount;
-    float* left = mBlockOutput[0];
-    float* right = mBlockOutput[1];
-    for (int i = begin; i < end; ++i)
-    {
-        right[i] = left[i];
-    }
+    // The voices wrote the mono signal into the left channel; the ensemble mixes its taps in
+    // (or, while its amount is 0, idles and copies left to right).
+    mEnsemble.SetStereo(mFx.mEnsembleStereo);
+    mEnsemble.Process(mBlockOutput[0] + begin, mBlockOutput[1] + begin, end - begin,
+                      mFx.mEnsembleAmount);
 }
 
 void VeltraneProcessor::RunEffectSlot1(int begin, int end)
 {
-    // Slot 1 runs when its mix is above 0: chorus (type 1) or phaser (type 0, in pieces of at
-    // most 32 frames with the host tempo), in place on both channels.
-    (void)begin;
-    (void)end;
+    // Called while the slot's mix is above 0: chorus (type 1) or phaser (type 0, which works in
+    // pieces of at most 32 frames with the host tempo), in place on both channels.
+    float* left = mBlockOutput[0] + begin;
+    float* right = mBlockOutput[1] + begin;
+    if (mFx.mFx1Type == 1)
+    {
+        ApplyChorusSettings(mFx, mChorus);
+        mChorus.Process(left, right, end - begin, mSampleRate);
+    }
+    else if (mFx.mFx1Type == 0)
+    {
+        ApplyPhaserSettings(mFx, mPhaser);
+        mPhaser.Process(left, right, end - begin, mSampleRate, static_cast<double>(mTempo));
+    }
 }
 
 void VeltraneProcessor::RunEffectSlot2(int begin, int end)
 {
-    // Slot 2 runs when its mix is above 0: digital delay (type 1, with the host tempo) or analog
-    // delay (type 0), in place on both channels.
-    (void)begin;
-    (void)end;
+    // Called while the slot's mix is above 0: digital delay (type 1, with the host tempo) or
+    // analog delay (type 0), in place on both channels.
+    float* left = mBlockOutput[0] + begin;
+    float* right = mBlockOutput[1] + begin;
+    if (mFx.mFx2Type == 1)
+    {
+        ApplyDigitalDelaySettings(mFx, mDigitalDelay);
+        mDigitalDelay.Process(left, right, end - begin, mSampleRate, static_cast<double>(mTempo));
+    }
+    else if (mFx.mFx2Type == 0)
+    {
+        ApplyAnalogDelaySettings(mFx, mAnalogDelay);
+        mAnalogDelay.Process(left, right, end - begin, mSampleRate);
+    }
 }
 
 void VeltraneProcessor::RunReverb()
@@ -56,12 +138,26 @@ void VeltraneProcessor::RunReverb()
 
 void VeltraneProcessor::ResetEffectSlot1Unit()
 {
-    // Resets the phaser (type 0) or the chorus (type 1).
+    if (mFx.mFx1Type == 0)
+    {
+        mPhaser.Reset();
+    }
+    else if (mFx.mFx1Type == 1)
+    {
+        mChorus.Reset();
+    }
 }
 
 void VeltraneProcessor::ResetEffectSlot2Unit()
 {
-    // Resets the analog delay (type 0) or the digital delay (type 1).
+    if (mFx.mFx2Type == 0)
+    {
+        mAnalogDelay.Reset();
+    }
+    else if (mFx.mFx2Type == 1)
+    {
+        mDigitalDelay.Reset();
+    }
 }
 
 void VeltraneProcessor::ResetReverb()
