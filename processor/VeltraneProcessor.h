@@ -130,6 +130,9 @@ public:
 
     bool IsUpperKeySounding(int key) const;
 
+    // Attack or sustain.
+    bool IsUpperKeyHeld(int key) const;
+
     int GetBassNote() const { return mBass.mCurrent; }
 
     int GetPendingBassNote() const { return mBass.mPending; }
