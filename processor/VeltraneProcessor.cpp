@@ -426,4 +426,10 @@ bool VeltraneProcessor::IsUpperKeySounding(int key) const
     return key >= 0 && key < kKeyCount && mUpperKeys[key].mStage != kIdle;
 }
 
+bool VeltraneProcessor::IsUpperKeyHeld(int key) const
+{
+    return key >= 0 && key < kKeyCount
+           && (mUpperKeys[key].mStage == kAttack || mUpperKeys[key].mStage == kSustain);
+}
+
 } // namespace Kestavo::Processor

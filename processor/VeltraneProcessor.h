@@ -135,7 +135,32 @@ public:
 
     bool IsUpperKeySounding(int key) const;
 
+    // Attack or sustain.
+    bool IsUpperKeyHeld(int key) const;
+
     int GetBassNote() const { return mBass.mCurrent; }
+
+    int GetPendingBassNote() const { return mBass.mPending; }
+
+    bool IsBassKeyHeld(int key) const { return mListA.Contains(key); }
+
+    double GetAftertouch() const { return mAftertouch; }
+
+    double GetCrescendoDepth() const { return mCrescendoDepth; }
+
+    double GetBassReleaseCoefficient() const { return mBass.mRelease; }
+
+    double GetLfoTempoFactor() const { return mLfoTempoFactor; }
+
+    double GetArpTempoFactor() const { return mArpTempoFactor; }
+
+    int GetLfoWave() const { return mLfoWave; }
+
+    int GetResonatorMode() const { return mResonator.GetMode(); }
+
+    double GetGainCompensation() const { return mGainCompensation; }
+
+    double GetTremoloDepth() const { return mTremDepth; }
 
 private:
     enum Stage : int

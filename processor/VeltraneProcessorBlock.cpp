@@ -3,6 +3,8 @@
 
 #include "VeltraneProcessor.h"
 
+#include "DenormalGuard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -47,6 +49,7 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data)
     {
         return true;
     }
+    const DenormalGuard denormalGuard;
 
     const bool realTime = data->mProcessingMode == 0;
     if (realTime != mRealTime)
