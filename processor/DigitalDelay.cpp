@@ -21,9 +21,9 @@ constexpr double kFastestRepeatHz = 2000.0;
 constexpr double kFreeTimeRate = 44100.0;
 
 // Repeats per beat for the 17 ratio steps.
-constexpr std::array<double, 17> kDivisions{32.0, 16.0, 12.0,      8.0,  6.0,       4.0,
-                                            3.0,  2.6666667, 2.0,   1.5,  1.3333334, 1.0,
-                                            0.75, 0.6666667, 0.5,   0.33333334, 0.25};
+constexpr std::array<double, 17> kDivisions{32.0, 16.0,      12.0, 8.0,        6.0,       4.0,
+                                            3.0,  2.6666667, 2.0,  1.5,        1.3333334, 1.0,
+                                            0.75, 0.6666667, 0.5,  0.33333334, 0.25};
 
 double FreeTime(double value)
 {
@@ -104,7 +104,8 @@ void DigitalDelay::PlaceReadPosition(std::size_t line, double delay)
     const double whole = std::ceil(delay);
     auto& state = mLineState[line];
     state.readFraction = whole - delay;
-    state.readBase = (mWritePosition + kLength - static_cast<std::size_t>(whole) % kLength) % kLength;
+    state.readBase =
+        (mWritePosition + kLength - static_cast<std::size_t>(whole) % kLength) % kLength;
     state.delay = delay;
 }
 
@@ -248,9 +249,8 @@ void DigitalDelay::ProcessPiece(float* left, float* right, int frames, double sa
         const auto whole = static_cast<std::size_t>(state.readFraction);
         state.readBase = (state.readBase + whole) % kLength;
         state.readFraction -= static_cast<double>(whole);
-        double delay =
-            static_cast<double>((mWritePosition + kLength - state.readBase) % kLength) -
-            state.readFraction;
+        double delay = static_cast<double>((mWritePosition + kLength - state.readBase) % kLength) -
+                       state.readFraction;
         if (delay < 0.0)
         {
             delay += static_cast<double>(kLength);

@@ -64,7 +64,10 @@ public:
     bool HasLines() const { return mLines != nullptr; }
 
     // Current delay of line 0 or 1 in samples.
-    double GetCurrentDelay(int line) const { return mLineState[static_cast<std::size_t>(line)].delay; }
+    double GetCurrentDelay(int line) const
+    {
+        return mLineState[static_cast<std::size_t>(line)].delay;
+    }
 
 private:
     void ProcessPiece(float* left, float* right, int frames, double sampleRate);

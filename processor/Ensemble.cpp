@@ -48,8 +48,8 @@ double SineOfPhase(double phase)
     const double q = EffectMath::kTwoPi * (phase - std::floor(phase)) - EffectMath::kPi;
     const double q2 = q * q;
     const double series =
-        q * (1.0 + q2 * (-1.0 / 6.0 +
-                         q2 * (1.0 / 120.0 + q2 * (-1.0 / 5040.0 + q2 * (1.0 / 362880.0)))));
+        q * (1.0 +
+             q2 * (-1.0 / 6.0 + q2 * (1.0 / 120.0 + q2 * (-1.0 / 5040.0 + q2 * (1.0 / 362880.0)))));
     return -series;
 }
 

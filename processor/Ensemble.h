@@ -80,6 +80,7 @@ private:
         double previousEven = 0.0;
         std::array<double, 3> odd{};
     };
+
     std::array<TapHistory, 3> mTapHistory{};
 
     // Three delay lines of mLineLength floats each, one allocation; written backwards.

@@ -1,8 +1,8 @@
 #include "AnalogDelay.h"
+
 #include "SignalTools.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace Kestavo::Processor

@@ -1,9 +1,9 @@
-#include "AllocationHooks.h"
 #include "Chorus.h"
+
+#include "AllocationHooks.h"
 #include "SignalTools.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "DigitalDelay.h"
+
 #include "SignalTools.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 #include <memory>
 #include <vector>
@@ -75,11 +75,11 @@ TEST_P(DigitalDelaySyncTest, SyncedEchoFallsOnTheBeatDivision)
 
 INSTANTIATE_TEST_SUITE_P(
     Divisions, DigitalDelaySyncTest,
-    ::testing::Values(SyncCase{120.0, 48000.0, 11, 24000},  // q = 1: one beat
-                      SyncCase{120.0, 48000.0, 14, 48000},  // q = 1/2: two beats
-                      SyncCase{90.0, 44100.0, 8, 14700},    // q = 2
-                      SyncCase{120.0, 96000.0, 16, 95968},  // four beats, clamped to 96000 - n
-                      SyncCase{300.0, 48000.0, 0, 300}));   // q = 32
+    ::testing::Values(SyncCase{120.0, 48000.0, 11, 24000}, // q = 1: one beat
+                      SyncCase{120.0, 48000.0, 14, 48000}, // q = 1/2: two beats
+                      SyncCase{90.0, 44100.0, 8, 14700},   // q = 2
+                      SyncCase{120.0, 96000.0, 16, 95968}, // four beats, clamped to 96000 - n
+                      SyncCase{300.0, 48000.0, 0, 300}));  // q = 32
 
 TEST(DigitalDelayTest, NonFiniteTempoNeverReachesTheTarget)
 {

@@ -10,9 +10,8 @@
 #include "Phaser.h"
 #include "SignalTools.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -194,7 +193,7 @@ protected:
 };
 
 void RunUnit(Unit& unit, std::vector<float>& left, std::vector<float>& right, double sampleRate,
-         int block)
+             int block)
 {
     for (std::size_t i = 0; i < left.size(); i += static_cast<std::size_t>(block))
     {

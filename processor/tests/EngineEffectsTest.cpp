@@ -4,10 +4,9 @@
 
 #include "EngineTestHost.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,8 +74,8 @@ TEST_P(EngineEffectsTest, EffectChangesTheChordAndStaysBounded)
     double difference = 0.0;
     for (std::size_t i = 0; i < dry.Left().size(); ++i)
     {
-        difference += std::fabs(wet.Left()[i] - dry.Left()[i]) +
-                      std::fabs(wet.Right()[i] - dry.Right()[i]);
+        difference +=
+            std::fabs(wet.Left()[i] - dry.Left()[i]) + std::fabs(wet.Right()[i] - dry.Right()[i]);
     }
     EXPECT_GT(difference / static_cast<double>(dry.Left().size()), 1e-3 * dryPeak);
 
@@ -93,62 +92,61 @@ TEST_P(EngineEffectsTest, EffectChangesTheChordAndStaysBounded)
 
 INSTANTIATE_TEST_SUITE_P(
     Units, EngineEffectsTest,
-    ::testing::Values(
-        EffectCase{"EnsembleStereo", {{"Ensemble", 1.0f}, {"EnsembleStereo", 1.0f}}},
-        EffectCase{"Phaser",
-                   {{"Fx1Type", 0.0f},
-                    {"Fx1Mix", 1.0f},
-                    {"PhaserRate1", 0.6f},
-                    {"PhaserDepth1", 1.0f},
-                    {"PhaserDepth2", 1.0f},
-                    {"PhaserFeedback1", 1.0f},
-                    {"PhaserFeedback2", 1.0f}}},
-        EffectCase{"SyncedDualPhaser",
-                   {{"Fx1Type", 0.0f},
-                    {"Fx1Mix", 0.7f},
-                    {"PhaserSync", 1.0f},
-                    {"PhaserRatio1", 0.9f},
-                    {"PhaserDualMode", 1.0f},
-                    {"PhaserDepth1", 0.8f},
-                    {"PhaserFeedback1", 1.0f}}},
-        EffectCase{"Chorus",
-                   {{"Fx1Type", 1.0f},
-                    {"Fx1Mix", 1.0f},
-                    {"ChorusType", 1.0f},
-                    {"ChorusRate", 0.5f},
-                    {"ChorusAmount", 1.0f},
-                    {"ChorusDelay", 0.5f},
-                    {"ChorusStereoWidth", 1.0f},
-                    {"ChorusStereoRate", 0.5f}}},
-        EffectCase{"AnalogDelay",
-                   {{"Fx2Type", 0.0f},
-                    {"Fx2Mix", 0.5f},
-                    {"AnaDelayTime", 0.2f},
-                    {"AnaDelayFeedback", 1.0f},
-                    {"AnaDelayDepth", 1.0f},
-                    {"AnaDelayRate", 1.0f}}},
-        EffectCase{"DigitalDelay",
-                   {{"Fx2Type", 1.0f},
-                    {"Fx2Mix", 0.5f},
-                    {"DigiDelayTime1", 0.3f},
-                    {"DigiDelayTime2", 0.4f},
-                    {"DigiDelayFeedback1", 1.0f},
-                    {"DigiDelayFeedback2", 1.0f},
-                    {"DigiDelayDamping", 0.5f}}},
-        EffectCase{"SyncedLinkedDigitalDelay",
-                   {{"Fx2Type", 1.0f},
-                    {"Fx2Mix", 0.5f},
-                    {"DigiDelaySync", 1.0f},
-                    {"DigiDelayRatio1", 11.5f / 17.0f},
-                    {"DigiDelayLink", 1.0f},
-                    {"DigiDelayFeedback1", 0.8f}}},
-        EffectCase{"EverythingAtOnce",
-                   {{"Ensemble", 1.0f},
-                    {"Fx1Type", 1.0f},
-                    {"Fx1Mix", 0.5f},
-                    {"Fx2Type", 0.0f},
-                    {"Fx2Mix", 0.5f},
-                    {"AnaDelayFeedback", 0.7f}}}),
+    ::testing::Values(EffectCase{"EnsembleStereo", {{"Ensemble", 1.0f}, {"EnsembleStereo", 1.0f}}},
+                      EffectCase{"Phaser",
+                                 {{"Fx1Type", 0.0f},
+                                  {"Fx1Mix", 1.0f},
+                                  {"PhaserRate1", 0.6f},
+                                  {"PhaserDepth1", 1.0f},
+                                  {"PhaserDepth2", 1.0f},
+                                  {"PhaserFeedback1", 1.0f},
+                                  {"PhaserFeedback2", 1.0f}}},
+                      EffectCase{"SyncedDualPhaser",
+                                 {{"Fx1Type", 0.0f},
+                                  {"Fx1Mix", 0.7f},
+                                  {"PhaserSync", 1.0f},
+                                  {"PhaserRatio1", 0.9f},
+                                  {"PhaserDualMode", 1.0f},
+                                  {"PhaserDepth1", 0.8f},
+                                  {"PhaserFeedback1", 1.0f}}},
+                      EffectCase{"Chorus",
+                                 {{"Fx1Type", 1.0f},
+                                  {"Fx1Mix", 1.0f},
+                                  {"ChorusType", 1.0f},
+                                  {"ChorusRate", 0.5f},
+                                  {"ChorusAmount", 1.0f},
+                                  {"ChorusDelay", 0.5f},
+                                  {"ChorusStereoWidth", 1.0f},
+                                  {"ChorusStereoRate", 0.5f}}},
+                      EffectCase{"AnalogDelay",
+                                 {{"Fx2Type", 0.0f},
+                                  {"Fx2Mix", 0.5f},
+                                  {"AnaDelayTime", 0.2f},
+                                  {"AnaDelayFeedback", 1.0f},
+                                  {"AnaDelayDepth", 1.0f},
+                                  {"AnaDelayRate", 1.0f}}},
+                      EffectCase{"DigitalDelay",
+                                 {{"Fx2Type", 1.0f},
+                                  {"Fx2Mix", 0.5f},
+                                  {"DigiDelayTime1", 0.3f},
+                                  {"DigiDelayTime2", 0.4f},
+                                  {"DigiDelayFeedback1", 1.0f},
+                                  {"DigiDelayFeedback2", 1.0f},
+                                  {"DigiDelayDamping", 0.5f}}},
+                      EffectCase{"SyncedLinkedDigitalDelay",
+                                 {{"Fx2Type", 1.0f},
+                                  {"Fx2Mix", 0.5f},
+                                  {"DigiDelaySync", 1.0f},
+                                  {"DigiDelayRatio1", 11.5f / 17.0f},
+                                  {"DigiDelayLink", 1.0f},
+                                  {"DigiDelayFeedback1", 0.8f}}},
+                      EffectCase{"EverythingAtOnce",
+                                 {{"Ensemble", 1.0f},
+                                  {"Fx1Type", 1.0f},
+                                  {"Fx1Mix", 0.5f},
+                                  {"Fx2Type", 0.0f},
+                                  {"Fx2Mix", 0.5f},
+                                  {"AnaDelayFeedback", 0.7f}}}),
     EffectName);
 
 TEST(EngineEffectsTest, MonoEnsembleKeepsBothSidesIdentical)
@@ -191,10 +189,8 @@ TEST(EngineEffectsTest, NonFiniteHostTempoLeavesSyncedEffectsOnTheLastTempo)
     EngineTestHost tested(48000.0f);
     tested.mTempo = std::nanf("");
     const std::vector<std::pair<std::string, float>> settings{
-        {"Fx1Type", 0.0f},       {"Fx1Mix", 1.0f},
-        {"PhaserSync", 1.0f},    {"PhaserDepth1", 1.0f},
-        {"Fx2Type", 1.0f},       {"Fx2Mix", 0.5f},
-        {"DigiDelaySync", 1.0f}, {"DigiDelayFeedback1", 0.5f}};
+        {"Fx1Type", 0.0f}, {"Fx1Mix", 1.0f}, {"PhaserSync", 1.0f},    {"PhaserDepth1", 1.0f},
+        {"Fx2Type", 1.0f}, {"Fx2Mix", 0.5f}, {"DigiDelaySync", 1.0f}, {"DigiDelayFeedback1", 0.5f}};
     RenderChord(reference, settings, 1.0);
     RenderChord(tested, settings, 1.0);
     EXPECT_EQ(tested.Left(), reference.Left());

@@ -1,10 +1,10 @@
-#include "AllocationHooks.h"
 #include "Ensemble.h"
+
+#include "AllocationHooks.h"
 #include "SignalTools.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace Kestavo::Processor

@@ -1,9 +1,9 @@
 #include "Phaser.h"
+
 #include "SignalTools.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
 #include <vector>

@@ -35,8 +35,9 @@ inline std::vector<float> Chord(std::size_t frames, double sampleRate)
         {
             for (int h = 1; h <= 5; ++h)
             {
-                v += std::sin(2.0 * std::numbers::pi * f * h * static_cast<double>(i) / sampleRate) /
-                     (h * 7.0);
+                v +=
+                    std::sin(2.0 * std::numbers::pi * f * h * static_cast<double>(i) / sampleRate) /
+                    (h * 7.0);
             }
         }
         out[i] = static_cast<float>(v);
