@@ -22,9 +22,17 @@ constexpr double kFadeRate = 303.0303;
 
 } // namespace
 
-AnalogDelay::AnalogDelay()
-    : mLine(new (std::nothrow) float[kLineFloats])
+AnalogDelay::AnalogDelay(std::pmr::memory_resource* resource)
+    : mLine(resource)
 {
+    try
+    {
+        mLine.assign(kLineFloats, 0.0f);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Runs without its line: the signal stays dry.
+    }
     Reset();
 }
 
@@ -36,10 +44,7 @@ void AnalogDelay::SetTone(double tone)
 
 void AnalogDelay::Reset()
 {
-    if (mLine)
-    {
-        std::fill_n(mLine.get(), kLineFloats, 0.0f);
-    }
+    std::fill(mLine.begin(), mLine.end(), 0.0f);
     mInputGain = 0.0;
     mDelay = 0.0;
     mDelayStep = 0.0;
@@ -61,7 +66,7 @@ void AnalogDelay::Recompute(double sampleRate)
 
 void AnalogDelay::Process(float* left, float* right, int frames, double sampleRate)
 {
-    if (!mLine || !EffectMath::IsUsableSampleRate(sampleRate))
+    if (mLine.empty() || !EffectMath::IsUsableSampleRate(sampleRate))
     {
         return;
     }
@@ -79,7 +84,7 @@ void AnalogDelay::Process(float* left, float* right, int frames, double sampleRa
     }
     const double lfoStep = EffectMath::kTwoPi * mRate * kModulationInterval / sampleRate;
     const double mix = mMix;
-    float* line = mLine.get();
+    float* line = mLine.data();
 
     for (int i = 0; i < frames; ++i)
     {

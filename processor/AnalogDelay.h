@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <memory_resource>
+#include <vector>
 
 namespace Kestavo::Processor
 {
@@ -10,8 +11,8 @@ namespace Kestavo::Processor
 // gently modulated delay, with a tone control that takes out part of the low-passed echo on
 // every pass. The echo goes to both sides, mixed linearly. Processes a stereo pair in place.
 //
-// The line is allocated by the constructor (message thread); when that fails the unit leaves
-// the signal dry.
+// The line is allocated by the constructor (message thread) from the given memory resource;
+// when that fails the unit leaves the signal dry.
 class AnalogDelay
 {
 public:
@@ -21,7 +22,7 @@ public:
     // a full-feedback loop cannot grow without bound.
     static constexpr double kHeadroom = 8.0;
 
-    AnalogDelay();
+    explicit AnalogDelay(std::pmr::memory_resource* resource = std::pmr::new_delete_resource());
 
     // Delay time in seconds (0.012 to 1).
     // @thread audio
@@ -55,7 +56,7 @@ public:
     // @thread audio
     void Process(float* left, float* right, int frames, double sampleRate);
 
-    bool HasLine() const { return mLine != nullptr; }
+    bool HasLine() const { return !mLine.empty(); }
 
 private:
     void Recompute(double sampleRate);
@@ -77,7 +78,7 @@ private:
     bool mPrimed = false;
 
     // State.
-    std::unique_ptr<float[]> mLine;
+    std::pmr::vector<float> mLine;
     std::size_t mWritePosition = 0;
     double mDelay = 0.0;       // current delay l, samples
     double mDelayTarget = 0.0; // slewed target w, samples

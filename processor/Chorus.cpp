@@ -45,19 +45,24 @@ const std::array<float, Chorus::kModulationTableSize>& Chorus::ModulationTable()
     return table;
 }
 
-Chorus::Chorus()
+Chorus::Chorus(std::pmr::memory_resource* resource)
     : mTable(ModulationTable())
-    , mLines(new (std::nothrow) float[2 * kLineFloats])
+    , mLines(resource)
 {
+    try
+    {
+        mLines.assign(2 * kLineFloats, 0.0f);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Runs without lines: the signal stays dry.
+    }
     Reset();
 }
 
 void Chorus::Reset()
 {
-    if (mLines)
-    {
-        std::fill_n(mLines.get(), 2 * kLineFloats, 0.0f);
-    }
+    std::fill(mLines.begin(), mLines.end(), 0.0f);
     mWritePosition = 0;
     mSmoothedMix = 0.0;
 }
@@ -78,7 +83,7 @@ double Chorus::ReadVoice(const float* line, double delaySamples) const
 
 void Chorus::Process(float* left, float* right, int frames, double sampleRate)
 {
-    if (!mLines || !EffectMath::IsUsableSampleRate(sampleRate))
+    if (mLines.empty() || !EffectMath::IsUsableSampleRate(sampleRate))
     {
         return;
     }
@@ -91,8 +96,8 @@ void Chorus::Process(float* left, float* right, int frames, double sampleRate)
     const int voices = std::clamp(mType, 0, 2) + 1;
     const double stereoIncrement = EffectMath::kTwoPi * mStereoRate / sampleRate;
     const double voiceIncrement = EffectMath::kTwoPi * mRate / sampleRate;
-    float* leftLine = mLines.get();
-    float* rightLine = mLines.get() + kLineFloats;
+    float* leftLine = mLines.data();
+    float* rightLine = mLines.data() + kLineFloats;
     const double c = mSmoothing;
 
     for (int i = 0; i < frames; ++i)

@@ -2,7 +2,8 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
+#include <memory_resource>
+#include <vector>
 
 namespace Kestavo::Processor
 {
@@ -10,8 +11,8 @@ namespace Kestavo::Processor
 // First-slot effect: one to three modulated delay voices per side, read with a quadratic
 // B-spline from mirrored rings, with a slow stereo offset LFO. Processes a stereo pair in place.
 //
-// The two lines are allocated by the constructor (message thread). When that allocation fails
-// the unit leaves the signal dry.
+// The two lines are allocated by the constructor (message thread) from the given memory resource.
+// When that allocation fails the unit leaves the signal dry.
 class Chorus
 {
 public:
@@ -20,7 +21,7 @@ public:
     static constexpr std::size_t kRingLength = 192000;
     static constexpr int kModulationTableSize = 8192;
 
-    Chorus();
+    explicit Chorus(std::pmr::memory_resource* resource = std::pmr::new_delete_resource());
 
     // 0, 1 or 2 for one, two or three voices.
     // @thread audio
@@ -58,7 +59,7 @@ public:
     // @thread audio
     void Process(float* left, float* right, int frames, double sampleRate);
 
-    bool HasLines() const { return mLines != nullptr; }
+    bool HasLines() const { return !mLines.empty(); }
 
     // The shared modulation table: entry j = 4^(j / 4095.5 - 1), built once per process.
     static const std::array<float, kModulationTableSize>& ModulationTable();
@@ -87,7 +88,7 @@ private:
     std::array<double, 3> mVoicePhase{};
 
     // Left line then right line, 2 * kRingLength floats each.
-    std::unique_ptr<float[]> mLines;
+    std::pmr::vector<float> mLines;
     std::size_t mWritePosition = 0;
 };
 

@@ -37,9 +37,17 @@ double Division(double value)
 
 } // namespace
 
-DigitalDelay::DigitalDelay()
-    : mLines(new (std::nothrow) float[kLineCount * kLength])
+DigitalDelay::DigitalDelay(std::pmr::memory_resource* resource)
+    : mLines(resource)
 {
+    try
+    {
+        mLines.assign(kLineCount * kLength, 0.0f);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Runs without lines: the signal stays dry.
+    }
     Reset();
 }
 
@@ -80,10 +88,7 @@ void DigitalDelay::SetSync(bool sync)
 
 void DigitalDelay::Reset()
 {
-    if (mLines)
-    {
-        std::fill_n(mLines.get(), kLineCount * kLength, 0.0f);
-    }
+    std::fill(mLines.begin(), mLines.end(), 0.0f);
     mWritePosition = 0;
     for (auto& line : mLineState)
     {
@@ -111,7 +116,7 @@ void DigitalDelay::PlaceReadPosition(std::size_t line, double delay)
 
 void DigitalDelay::Process(float* left, float* right, int frames, double sampleRate, double tempo)
 {
-    if (!mLines || !EffectMath::IsUsableSampleRate(sampleRate))
+    if (mLines.empty() || !EffectMath::IsUsableSampleRate(sampleRate))
     {
         return;
     }
@@ -183,7 +188,7 @@ void DigitalDelay::ProcessPiece(float* left, float* right, int frames, double sa
     const double fade = 1.0 - std::exp(-kFadeRate / sampleRate);
     const double damping = mDamping;
     const double mix = mMix;
-    std::array<float*, kLineCount> lines{mLines.get(), mLines.get() + kLength};
+    std::array<float*, kLineCount> lines{mLines.data(), mLines.data() + kLength};
 
     auto read = [](const float* line, std::size_t base, double accumulator)
     {

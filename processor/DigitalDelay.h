@@ -2,7 +2,8 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
+#include <memory_resource>
+#include <vector>
 
 namespace Kestavo::Processor
 {
@@ -11,8 +12,8 @@ namespace Kestavo::Processor
 // tempo-synced times, tape-like glide on time changes, damping and a saturator in the loop.
 // The echoes are mixed linearly. Processes a stereo pair in place.
 //
-// The lines are allocated by the constructor (message thread); when that fails the unit leaves
-// the signal dry.
+// The lines are allocated by the constructor (message thread) from the given memory resource;
+// when that fails the unit leaves the signal dry.
 class DigitalDelay
 {
 public:
@@ -21,7 +22,7 @@ public:
     static constexpr int kMaxFrames = 32;
     static constexpr double kShortestDelay = 65.0;
 
-    DigitalDelay();
+    explicit DigitalDelay(std::pmr::memory_resource* resource = std::pmr::new_delete_resource());
 
     // Raw normalized time of line 0 or 1: a free time value or, with sync on, a ratio value.
     // Block processing's parameter code puts the right one here.
@@ -61,7 +62,7 @@ public:
     // @thread audio
     void Process(float* left, float* right, int frames, double sampleRate, double tempo);
 
-    bool HasLines() const { return mLines != nullptr; }
+    bool HasLines() const { return !mLines.empty(); }
 
     // Current delay of line 0 or 1 in samples.
     double GetCurrentDelay(int line) const
@@ -96,7 +97,7 @@ private:
     bool mRecompute = true;
 
     // State.
-    std::unique_ptr<float[]> mLines;
+    std::pmr::vector<float> mLines;
     std::size_t mWritePosition = 0;
     std::array<LineState, kLineCount> mLineState{};
     double mInputGain = 0.0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace Kestavo::Processor
 {
@@ -60,6 +61,11 @@ double WrapPhase(double phase)
 
 } // namespace
 
+Ensemble::Ensemble(std::pmr::memory_resource* resource)
+    : mLines(resource)
+{
+}
+
 bool Ensemble::SetUp(double sampleRate)
 {
     if (!EffectMath::IsUsableSampleRate(sampleRate))
@@ -94,16 +100,18 @@ bool Ensemble::SetUp(double sampleRate)
         length *= 2;
     }
 
-    mLines.reset();
+    std::pmr::vector<float>(mLines.get_allocator()).swap(mLines);
     mLineLength = 0;
     mMask = 0;
     mWritePosition = 0;
-    mLines.reset(new (std::nothrow) float[3 * length]);
-    if (!mLines)
+    try
+    {
+        mLines.assign(3 * length, 0.0f);
+    }
+    catch (const std::bad_alloc&)
     {
         return false;
     }
-    std::fill_n(mLines.get(), 3 * length, 0.0f);
     mLineLength = length;
     mMask = length - 1;
     return true;
@@ -113,7 +121,7 @@ double Ensemble::ReadTap(int tap, double delay) const
 {
     const auto whole = std::min(static_cast<std::size_t>(delay), mLineLength - 2);
     const double fraction = delay - std::floor(delay);
-    const float* line = mLines.get() + static_cast<std::size_t>(tap) * mLineLength;
+    const float* line = mLines.data() + static_cast<std::size_t>(tap) * mLineLength;
     const double newer = line[(mWritePosition + whole) & mMask];
     const double older = line[(mWritePosition + whole + 1) & mMask];
     return newer + (older - newer) * fraction;
@@ -122,7 +130,7 @@ double Ensemble::ReadTap(int tap, double delay) const
 Ensemble::Taps Ensemble::ProcessSample(double x)
 {
     mCleared = false;
-    if (!mLines)
+    if (mLines.empty())
     {
         return {0.0, x, 0.0};
     }
@@ -263,10 +271,7 @@ void Ensemble::ShiftHistoriesByZero()
 void Ensemble::Clear()
 {
     ClearHistories();
-    if (mLines)
-    {
-        std::fill_n(mLines.get(), 3 * mLineLength, 0.0f);
-    }
+    std::fill(mLines.begin(), mLines.end(), 0.0f);
     mCleared = true;
 }
 

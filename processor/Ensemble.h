@@ -2,7 +2,8 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
+#include <memory_resource>
+#include <vector>
 
 namespace Kestavo::Processor
 {
@@ -22,7 +23,8 @@ public:
         double o3 = 0.0;
     };
 
-    Ensemble() = default;
+    // The delay lines come from resource (the default heap unless a caller provides one).
+    explicit Ensemble(std::pmr::memory_resource* resource = std::pmr::new_delete_resource());
 
     // Computes the coefficients for the rate (Hz, > 0), clears the filters and reallocates and
     // zeroes the three delay lines. The LFO phases keep running. Returns false when the lines
@@ -84,7 +86,7 @@ private:
     std::array<TapHistory, 3> mTapHistory{};
 
     // Three delay lines of mLineLength floats each, one allocation; written backwards.
-    std::unique_ptr<float[]> mLines;
+    std::pmr::vector<float> mLines;
     std::size_t mLineLength = 0;
     std::size_t mMask = 0;
     std::size_t mWritePosition = 0;

@@ -1,10 +1,9 @@
 #include "Chorus.h"
 
-#include "AllocationHooks.h"
 #include "SignalTools.h"
 
 #include <gtest/gtest.h>
-#include <optional>
+#include <memory_resource>
 #include <vector>
 
 namespace Kestavo::Processor
@@ -91,11 +90,7 @@ TEST(ChorusTest, ResetFadesTheChorusIn)
 
 TEST(ChorusTest, FailedAllocationLeavesTheSignalDry)
 {
-    std::optional<Chorus> chorus;
-    {
-        Testing::ScopedAllocationFailure failing;
-        chorus.emplace();
-    }
+    auto chorus = std::make_unique<Chorus>(std::pmr::null_memory_resource());
     EXPECT_FALSE(chorus->HasLines());
     chorus->SetMix(1.0);
     chorus->SetType(2);

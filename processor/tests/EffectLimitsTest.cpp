@@ -1,8 +1,7 @@
 // Limits shared by every effect unit: bounded output at maximum feedback, rings never left at
-// high sample rates, no allocation while processing, and a dry signal when the lines could
-// not be allocated.
+// high sample rates, and a dry signal when the lines could not be allocated. (That processing
+// never allocates is proven on the whole engine, effects included, by RealTimeSafetyTest.)
 
-#include "AllocationHooks.h"
 #include "AnalogDelay.h"
 #include "Chorus.h"
 #include "DigitalDelay.h"
@@ -13,7 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -235,20 +234,6 @@ TEST_P(EffectLimitsTest, HighSampleRatesStayInsideTheRings)
     }
 }
 
-TEST_P(EffectLimitsTest, ProcessingNeverAllocates)
-{
-    auto unit = Make();
-    unit->Prepare(48000.0);
-    auto left = Testing::WhiteNoise(4096, 0.5f);
-    auto right = left;
-    for (int frames : {0, 1, 31, 32, 33, 512, 4096})
-    {
-        const long before = Testing::AllocationCount();
-        unit->Process(left.data(), right.data(), frames, 48000.0);
-        EXPECT_EQ(Testing::AllocationCount(), before) << frames;
-    }
-}
-
 std::string UnitName(const ::testing::TestParamInfo<std::size_t>& info)
 {
     return Units()[info.param].name;
@@ -258,17 +243,12 @@ INSTANTIATE_TEST_SUITE_P(Units, EffectLimitsTest, ::testing::Range<std::size_t>(
 
 TEST(EffectAllocationTest, UnitsWithoutLinesLeaveTheSignalDry)
 {
-    std::optional<Chorus> chorus;
-    std::optional<AnalogDelay> analog;
-    std::optional<DigitalDelay> digital;
-    Ensemble ensemble;
-    {
-        Testing::ScopedAllocationFailure failing;
-        chorus.emplace();
-        analog.emplace();
-        digital.emplace();
-        EXPECT_FALSE(ensemble.SetUp(48000.0));
-    }
+    auto* failing = std::pmr::null_memory_resource();
+    auto chorus = std::make_unique<Chorus>(failing);
+    auto analog = std::make_unique<AnalogDelay>(failing);
+    auto digital = std::make_unique<DigitalDelay>(failing);
+    Ensemble ensemble(failing);
+    EXPECT_FALSE(ensemble.SetUp(48000.0));
     EXPECT_FALSE(chorus->HasLines());
     EXPECT_FALSE(analog->HasLine());
     EXPECT_FALSE(digital->HasLines());

@@ -1,10 +1,10 @@
 #include "Ensemble.h"
 
-#include "AllocationHooks.h"
 #include "SignalTools.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory_resource>
 #include <vector>
 
 namespace Kestavo::Processor
@@ -198,11 +198,8 @@ TEST(EnsembleTest, ClearedUnitIsSilentForSilence)
 
 TEST(EnsembleTest, FailedAllocationPassesTheVoiceSignal)
 {
-    Ensemble ensemble;
-    {
-        Testing::ScopedAllocationFailure failing;
-        EXPECT_FALSE(ensemble.SetUp(44100.0));
-    }
+    Ensemble ensemble(std::pmr::null_memory_resource());
+    EXPECT_FALSE(ensemble.SetUp(44100.0));
     EXPECT_EQ(ensemble.GetLineLength(), 0u);
     ensemble.SetStereo(true);
     const auto voice = WhiteNoise(512, 0.5f);
