@@ -38,15 +38,15 @@ private:
     std::filesystem::path mPath;
 };
 
-struct Run
+struct ToolRun
 {
     int mStatus = -1;
     std::string mOutput;
 };
 
-Run RunTool(const std::string& arguments)
+ToolRun RunTool(const std::string& arguments)
 {
-    Run run;
+    ToolRun run;
     const std::string command = std::string("'") + VELTRANE_RENDER_TOOL + "' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -74,7 +74,7 @@ TEST(RendererTest, WritesFloatStereoWavOfTheRequestedLength)
 {
     TempFolder folder;
     const std::string out = folder / "note.wav";
-    const Run run = RunTool("--rate 44100 --note 69@0-0.5:100 --seconds 1 --out '" + out + "'");
+    const ToolRun run = RunTool("--rate 44100 --note 69@0-0.5:100 --seconds 1 --out '" + out + "'");
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
 
     SF_INFO info{};
@@ -101,7 +101,7 @@ TEST(RendererTest, WritesFloatStereoWavOfTheRequestedLength)
 
 TEST(RendererTest, StatsOfTheDemoPhrase)
 {
-    const Run run = RunTool("--midi '" + DemoMidi() + "' --stats");
+    const ToolRun run = RunTool("--midi '" + DemoMidi() + "' --stats");
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
     double peakLeft = 0.0;
     double rmsLeft = 0.0;
@@ -120,11 +120,11 @@ TEST(RendererTest, StatsOfTheDemoPhrase)
 
 TEST(RendererTest, SettingsTakeEffectAndUnknownNamesFail)
 {
-    const Run silent = RunTool("--note 60@0-0.5 --seconds 0.5 --set MasterVol=0 --stats");
+    const ToolRun silent = RunTool("--note 60@0-0.5 --seconds 0.5 --set MasterVol=0 --stats");
     ASSERT_EQ(silent.mStatus, 0) << silent.mOutput;
     EXPECT_NE(silent.mOutput.find("peak  -400.00 dBFS"), std::string::npos) << silent.mOutput;
 
-    const Run unknown = RunTool("--note 60@0-0.5 --set Volume=0.5");
+    const ToolRun unknown = RunTool("--note 60@0-0.5 --set Volume=0.5");
     EXPECT_EQ(unknown.mStatus, 2);
     EXPECT_NE(unknown.mOutput.find("unknown engine parameter 'Volume'"), std::string::npos);
 }
@@ -136,7 +136,7 @@ TEST(RendererTest, BadInputFailsCleanly)
     std::ofstream(corrupt, std::ios::binary) << "MThd\x00\x00\x00\x06garbage that is not midi";
     const std::string out = folder / "never.wav";
 
-    Run run = RunTool("--midi '" + corrupt + "' --out '" + out + "'");
+    ToolRun run = RunTool("--midi '" + corrupt + "' --out '" + out + "'");
     EXPECT_EQ(run.mStatus, 1);
     EXPECT_NE(run.mOutput.find("not a standard MIDI file"), std::string::npos) << run.mOutput;
     EXPECT_FALSE(std::filesystem::exists(out));
