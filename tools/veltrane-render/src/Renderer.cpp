@@ -16,7 +16,7 @@ const std::vector<std::pair<std::string, float>>& Renderer::DefaultSettings()
         {"Viola", 1.0f},          {"Violin", 1.0f},
         {"Contrabass", 1.0f},     {"Cello", 1.0f},
         {"UpperVol", 0.85f},      {"BassVol", 0.8f},
-        {"MasterVol", 0.5f},      {"UpperSus", 0.35f},
+        {"MasterVol", 0.4f},      {"UpperSus", 0.35f},
         {"BassSus", 0.25f},       {"VelGain", 0.3f},
         {"VcfCutoff", 0.55f},     {"VcfRes", 0.2f},
         {"VcfEnv", 0.25f},        {"VcfAttack", 0.05f},
