@@ -247,7 +247,7 @@ private:
     void UpdateLfoIncrement();
     void UpdateArpIncrement();
     void UpdateResonatorBand(int band);
-    void UpdateResonatorGains();
+    void UpdateResonatorGain(int band);
     void SetArpMode(int mode);
     void SetSustainPedal(bool down);
     void SetHorn(bool on);

@@ -90,7 +90,8 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data)
     }
     if (data->mOutputChannelCount != kOutputChannels || data->mFrameCount != kBlockSize)
     {
-        const int channels = std::max(data->mOutputChannelCount, 0);
+        // Only the two channels the engine owns are touched, whatever count the host claims.
+        const int channels = std::clamp(data->mOutputChannelCount, 0, kOutputChannels);
         const int frames = std::max(data->mFrameCount, 0);
         for (int c = 0; c < channels; ++c)
         {

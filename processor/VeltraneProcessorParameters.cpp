@@ -218,19 +218,17 @@ void VeltraneProcessor::UpdateResonatorBand(int band)
     mResonator.SetBand(band, frequency, q, mSampleRate);
 }
 
-void VeltraneProcessor::UpdateResonatorGains()
+void VeltraneProcessor::UpdateResonatorGain(int band)
 {
+    // The band-pass mode alternates the bands' polarity and lifts them by 3 dB.
     static const double kBandPassSign[Resonator::kBandCount] = {-1.41, 1.41, -1.41};
-    for (int band = 0; band < Resonator::kBandCount; ++band)
+    const float v = mValues[kResGain1 + 3 * static_cast<std::uint32_t>(band)];
+    double gain = EngineParameters::DecodeResonatorGain(v);
+    if (mResonator.GetMode() == 2)
     {
-        const float v = mValues[kResGain1 + 3 * static_cast<std::uint32_t>(band)];
-        double gain = EngineParameters::DecodeResonatorGain(v);
-        if (mResonator.GetMode() == 2)
-        {
-            gain *= kBandPassSign[band];
-        }
-        mResonator.Gain(band) = gain;
+        gain *= kBandPassSign[band];
     }
+    mResonator.Gain(band) = gain;
 }
 
 void VeltraneProcessor::SetHorn(bool on)
@@ -457,9 +455,9 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
                     mResonator.Clear();
                 }
                 mResonator.SetMode(mode);
-                if (mode != 0)
+                for (int band = 0; mode != 0 && band < Resonator::kBandCount; ++band)
                 {
-                    UpdateResonatorGains();
+                    UpdateResonatorGain(band);
                 }
             }
             break;
@@ -477,9 +475,13 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
             UpdateResonatorBand(2);
             break;
         case kResGain1:
+            UpdateResonatorGain(0);
+            break;
         case kResGain2:
+            UpdateResonatorGain(1);
+            break;
         case kResGain3:
-            UpdateResonatorGains();
+            UpdateResonatorGain(2);
             break;
         case kCrescendo:
             mCrescendoDepth =

@@ -152,7 +152,11 @@ float VeltraneProcessor::VoiceSample()
 {
     if (mSmoothedAftertouch != mAftertouch)
     {
-        mSmoothedAftertouch += (mAftertouch - mSmoothedAftertouch) * mAftertouchCoefficient;
+        // Snap once the step no longer moves the value, or the filters would be recomputed on
+        // every sample for good.
+        const double next =
+            mSmoothedAftertouch + (mAftertouch - mSmoothedAftertouch) * mAftertouchCoefficient;
+        mSmoothedAftertouch = next == mSmoothedAftertouch ? mAftertouch : next;
         RecomputeVelocityFilters();
     }
 

@@ -250,3 +250,40 @@ TEST(KeyRoutingTest, PolyPressureRaisesAftertouch)
     d.Set(kAfterTouch, 0.25f);
     EXPECT_NEAR(d.mProcessor.GetAftertouch(), 0.25, 1e-6);
 }
+
+TEST(KeyRoutingTest, OneOutputEventPerNoteNumberPerBlock)
+{
+    Driver d;
+    d.Set(kSplitMode, 1.0f);
+    d.Set(kBassSplit, SplitKey(59));
+    d.Set(kArp, 0.5f);
+    d.Block({Note(0x90, 72, 100)});  // a note since the last all-notes-off
+    d.Drain();
+    // All-notes-off fills the buffer with 128 note-offs; the arpeggiator's first step in the same
+    // block overwrites the velocity of its note instead of adding a 129th event.
+    d.Set(kAllNotesOff, 1.0f);
+    d.Block({Note(0x90, 36, 100)});
+    const MidiEvent* list = nullptr;
+    std::int32_t count = 0;
+    d.mProcessor.GetOutputEvents(&list, &count);
+    ASSERT_EQ(count, 128);
+    EXPECT_EQ(list[36].mData1, 36);
+    EXPECT_EQ(list[36].mData2, 127);
+    EXPECT_EQ(list[37].mData2, 0);
+}
+
+TEST(KeyRoutingTest, SecondNoteOnChangesVelocityWithoutRestartingTheEnvelope)
+{
+    Driver d;
+    d.Block({Note(0x90, 60, 20)});
+    for (int i = 0; i < 100; ++i)
+    {
+        d.Block({});
+    }
+    ASSERT_TRUE(d.mProcessor.IsUpperKeyHeld(60));
+    d.Block({Note(0x90, 60, 127)});
+    EXPECT_TRUE(d.mProcessor.IsUpperKeyHeld(60));
+    // Releasing once ends it: the second note-on did not count as a second held key.
+    d.Block({Note(0x80, 60, 0)});
+    EXPECT_FALSE(d.mProcessor.IsUpperKeyHeld(60));
+}

@@ -344,6 +344,16 @@ TEST_F(ModuleTest, WrongBlockShapesGiveSilenceAndLoseTheirEvents)
         }
     }
     EXPECT_EQ(peak, 0.0f);
+    // A claimed channel count above two touches only the two channels the engine owns.
+    std::fill(left.begin(), left.end(), 1.0f);
+    data.mOutputChannelCount = 8;
+    data.mFrameCount = 16;
+    EXPECT_TRUE(mProcessor->Process_V4(&data));
+    EXPECT_EQ(left[0], 0.0f);
+    EXPECT_EQ(left[15], 0.0f);
+    EXPECT_EQ(left[16], 1.0f);
+    data.mOutputChannelCount = 2;
+    data.mFrameCount = 32;
     // Null outputs and a null process record are ignored.
     data.mOutputs = nullptr;
     EXPECT_TRUE(mProcessor->Process_V4(&data));
