@@ -129,6 +129,22 @@ TEST(AnalogDelayTest, EchoesDecayByTheFeedback)
     }
 }
 
+TEST(AnalogDelayTest, InputFadesInAfterAReset)
+{
+    // The input gain starts at 0 and closes (1 - e^(-303.0303 / sr)) of its distance to 1 per
+    // sample, so an impulse k samples after the reset echoes at 1 - e^(-303.0303 k / sr).
+    for (std::size_t k : {0u, 20u, 100u, 400u})
+    {
+        auto delay = std::make_unique<AnalogDelay>(MakeDelay(0.1, 0.0));
+        std::vector<float> left(k + 4410 + 8, 0.0f);
+        std::vector<float> right(left.size(), 0.0f);
+        left[k] = 0.5f;
+        Render(*delay, left, right);
+        const double expected = 0.5 * (1.0 - std::exp(-303.0303 * static_cast<double>(k) / kSr));
+        EXPECT_NEAR(left[k + 4410], expected, 2e-3 * 0.5) << k;
+    }
+}
+
 TEST(AnalogDelayTest, ToneTakesLowsOutOfEachPass)
 {
     // A low sine through full feedback: without tone it keeps its level, with tone it fades.

@@ -72,6 +72,38 @@ INSTANTIATE_TEST_SUITE_P(Types, ChorusImpulseTest,
                          ::testing::Values(ImpulseCase{0, -1.0}, ImpulseCase{1, -2.0},
                                            ImpulseCase{2, -3.0}));
 
+TEST(ChorusTest, StereoWidthAddsItsOffsetToBothSides)
+{
+    // With the stereo LFO standing at 0 both sides are offset by 0.05 x width seconds.
+    constexpr double sr = 48000.0;
+    Chorus chorus;
+    chorus.SetStereoWidth(0.25);
+    chorus.SetStereoRate(0.0);
+    chorus.SetDelay(0.005);
+    chorus.SetMix(1.0);
+    std::vector<float> left(static_cast<std::size_t>(sr) + 2048, 0.0f);
+    std::vector<float> right(left.size(), 0.0f);
+    const auto impulse = static_cast<std::size_t>(sr);
+    left[impulse] = 1.0f;
+    right[impulse] = 1.0f;
+    for (std::size_t i = 0; i < left.size(); i += 32)
+    {
+        const int n = static_cast<int>(std::min<std::size_t>(32, left.size() - i));
+        chorus.Process(left.data() + i, right.data() + i, n, sr);
+    }
+    for (const auto* side : {&left, &right})
+    {
+        double sum = 0.0;
+        double moment = 0.0;
+        for (std::size_t i = impulse; i < side->size(); ++i)
+        {
+            sum += (*side)[i];
+            moment += (*side)[i] * static_cast<double>(i - impulse);
+        }
+        EXPECT_NEAR(moment / sum, (0.005 + 0.0125) * sr + 0.5, 1e-3);
+    }
+}
+
 TEST(ChorusTest, ResetFadesTheChorusIn)
 {
     Chorus chorus;

@@ -158,6 +158,54 @@ TEST(DigitalDelayTest, EchoesDecayByTheLoopGain)
     }
 }
 
+TEST(DigitalDelayTest, LinkMakesLineTwoFollowLineOne)
+{
+    DigitalDelay delay;
+    delay.SetLink(true);
+    delay.SetTime(0, 0.2);
+    delay.SetTime(1, 0.8);
+    delay.SetMix(1.0);
+    std::vector<float> left(64, 0.0f);
+    std::vector<float> right(64, 0.0f);
+    Render(delay, left, right, 44100.0, 120.0);
+    EXPECT_DOUBLE_EQ(delay.GetCurrentDelay(1), delay.GetCurrentDelay(0));
+    EXPECT_NEAR(delay.GetCurrentDelay(0), std::exp(0.6) * 2289.692 - 1889.6919, 1e-6);
+}
+
+TEST(DigitalDelayTest, DampingSoftensTheHighsOfTheEcho)
+{
+    // Full damping passes 0.45 of the echo far above 300 Hz, against 1 without damping.
+    std::vector<double> levels;
+    for (double damping : {0.0, 1.0})
+    {
+        auto delay = MakeSynced(11);
+        delay->SetDamping(damping);
+        std::vector<float> left(48000, 0.0f);
+        for (std::size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = static_cast<float>(0.2 * std::sin(2.0 * 3.14159265 * 6000.0 * i / 48000.0));
+        }
+        std::vector<float> right = left;
+        Render(*delay, left, right, 48000.0, 120.0);
+        levels.push_back(Testing::Rms(left, 30000));
+    }
+    EXPECT_NEAR(levels[1] / levels[0], 0.45, 0.03);
+}
+
+TEST(DigitalDelayTest, InputFadesInAfterAReset)
+{
+    for (std::size_t k : {0u, 20u, 100u, 400u})
+    {
+        auto delay = MakeSynced(11);
+        std::vector<float> left(k + 24000 + 8, 0.0f);
+        std::vector<float> right(left.size(), 0.0f);
+        left[k] = 0.5f;
+        Render(*delay, left, right, 48000.0, 120.0);
+        const double gain = 1.0 - std::exp(-303.0303 * static_cast<double>(k) / 48000.0);
+        EXPECT_NEAR(left[k + 24000], 0.6 * 0.5 * gain, 1e-3) << k;
+    }
+}
+
 TEST(DigitalDelayTest, TimeChangeGlidesAndAOneFrameCallHoldsTheDelay)
 {
     DigitalDelay delay;

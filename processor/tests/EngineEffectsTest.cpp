@@ -4,10 +4,13 @@
 
 #include "EngineTestHost.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,6 +43,17 @@ void RenderChord(EngineTestHost& host, const std::vector<std::pair<std::string, 
     host.RenderSeconds(seconds);
 }
 
+// Processors made within one calendar second draw the same oscillator phases, so renders that
+// are compared sample by sample start at the beginning of a fresh second.
+void WaitForAFreshSecond()
+{
+    const std::time_t start = std::time(nullptr);
+    while (std::time(nullptr) == start)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 double PeakOf(const std::vector<float>& x)
 {
     double peak = 0.0;
@@ -62,9 +76,10 @@ std::string EffectName(const ::testing::TestParamInfo<EffectCase>& info)
 TEST_P(EngineEffectsTest, EffectChangesTheChordAndStaysBounded)
 {
     constexpr double seconds = 8.0;
+    WaitForAFreshSecond();
     EngineTestHost dry(44100.0f);
-    RenderChord(dry, {}, seconds);
     EngineTestHost wet(44100.0f);
+    RenderChord(dry, {}, seconds);
     RenderChord(wet, GetParam().settings, seconds);
 
     ASSERT_EQ(dry.Left().size(), wet.Left().size());
@@ -185,6 +200,7 @@ TEST(EngineEffectsTest, DigitalDelayEchoesAChordStopOneBeatLater)
 
 TEST(EngineEffectsTest, NonFiniteHostTempoLeavesSyncedEffectsOnTheLastTempo)
 {
+    WaitForAFreshSecond();
     EngineTestHost reference(48000.0f);
     EngineTestHost tested(48000.0f);
     tested.mTempo = std::nanf("");

@@ -97,15 +97,35 @@ double Peak(const std::vector<float>& x)
     return peak;
 }
 
+// What shows, in a render of its own, that a unit is at work (each render draws its own
+// oscillator phases, so renders are not compared sample by sample).
+enum class Evidence
+{
+    Stereo,        // the dry chord is mono (left equals right); the unit spreads it
+    EchoOnly,      // at mix 1 a delay holds back the chord for its delay time
+    SummedChannels // dual mode runs both chains on the sum of the (equal) channels
+};
+
 struct EffectCase
 {
     const char* mName;
     const char* mSettings;
+    Evidence mEvidence;
     // Largest output before the master gain: an absolute ring limit, or a multiple of the dry
     // render's peak for the units without feedback into a saturator.
     double mLimit;
     bool mRelativeToDry;
 };
+
+double Rms(const std::vector<float>& x, std::size_t begin, std::size_t end)
+{
+    double sum = 0.0;
+    for (std::size_t i = begin; i < end; ++i)
+    {
+        sum += static_cast<double>(x[i]) * x[i];
+    }
+    return std::sqrt(sum / static_cast<double>(end - begin));
+}
 
 class EffectRenderTest : public ::testing::TestWithParam<EffectCase>
 {
@@ -117,28 +137,55 @@ TEST_P(EffectRenderTest, ChordDiffersFromDryAndStaysBoundedForAMinute)
     TempFolder folder;
     const Audio dry = Render("", folder.File("dry.wav"));
     const Audio wet = Render(effect.mSettings, folder.File("wet.wav"));
-    ASSERT_EQ(dry.mLeft.size(), static_cast<std::size_t>(std::ceil(kSeconds * 44100 / 32)) * 32);
-    ASSERT_EQ(wet.mLeft.size(), dry.mLeft.size());
+    const std::size_t frames = dry.mLeft.size();
+    ASSERT_EQ(frames, static_cast<std::size_t>(std::ceil(kSeconds * 44100 / 32)) * 32);
+    ASSERT_EQ(wet.mLeft.size(), frames);
 
     const double dryPeak = std::max(Peak(dry.mLeft), Peak(dry.mRight));
     ASSERT_GT(dryPeak, 0.01);
+    ASSERT_EQ(dry.mLeft, dry.mRight);
 
-    double difference = 0.0;
-    for (std::size_t i = 0; i < dry.mLeft.size(); ++i)
-    {
-        difference +=
-            std::fabs(wet.mLeft[i] - dry.mLeft[i]) + std::fabs(wet.mRight[i] - dry.mRight[i]);
-    }
-    EXPECT_GT(difference / static_cast<double>(dry.mLeft.size()), 1e-3 * dryPeak);
-
-    const double limit =
-        effect.mRelativeToDry ? effect.mLimit * dryPeak : effect.mLimit * MasterGain() * 1.0001;
     for (const auto* side : {&wet.mLeft, &wet.mRight})
     {
         ASSERT_TRUE(
             std::all_of(side->begin(), side->end(), [](float v) { return std::isfinite(v); }));
-        EXPECT_LE(Peak(*side), limit);
     }
+
+    switch (effect.mEvidence)
+    {
+        case Evidence::Stereo:
+        {
+            double spread = 0.0;
+            for (std::size_t i = 0; i < frames; ++i)
+            {
+                spread += std::fabs(wet.mLeft[i] - wet.mRight[i]);
+            }
+            EXPECT_GT(spread / static_cast<double>(frames), 0.05 * Rms(dry.mLeft, 0, frames));
+            break;
+        }
+        case Evidence::EchoOnly:
+        {
+            // Once the mix has ramped to 1 (0.195 s) and before the first echo (after 0.26 s)
+            // only the echo is heard: silence, where the dry chord sounds.
+            const auto from = static_cast<std::size_t>(0.2 * 44100);
+            const auto to = static_cast<std::size_t>(0.26 * 44100);
+            const auto window = [&](const std::vector<float>& x)
+            { return std::vector<float>(x.begin() + from, x.begin() + to); };
+            EXPECT_GT(Peak(window(dry.mLeft)), 0.01);
+            EXPECT_EQ(Peak(window(wet.mLeft)), 0.0);
+            EXPECT_EQ(Peak(window(wet.mRight)), 0.0);
+            EXPECT_GT(Rms(wet.mLeft, to, frames), 0.1 * Rms(dry.mLeft, to, frames));
+            break;
+        }
+        case Evidence::SummedChannels:
+            EXPECT_GT(Rms(wet.mLeft, 0, frames), 1.5 * Rms(dry.mLeft, 0, frames));
+            break;
+    }
+
+    const double limit =
+        effect.mRelativeToDry ? effect.mLimit * dryPeak : effect.mLimit * MasterGain() * 1.0001;
+    EXPECT_LE(Peak(wet.mLeft), limit);
+    EXPECT_LE(Peak(wet.mRight), limit);
 }
 
 std::string EffectName(const ::testing::TestParamInfo<EffectCase>& info)
@@ -149,37 +196,38 @@ std::string EffectName(const ::testing::TestParamInfo<EffectCase>& info)
 INSTANTIATE_TEST_SUITE_P(
     Units, EffectRenderTest,
     ::testing::Values(
-        EffectCase{"Ensemble", "--set Ensemble=1 --set EnsembleStereo=1", 4.0, true},
+        EffectCase{"Ensemble", "--set Ensemble=1 --set EnsembleStereo=1", Evidence::Stereo, 4.0,
+                   true},
         EffectCase{"Phaser",
                    "--set Fx1Type=0 --set Fx1Mix=1 --set PhaserFeedback1=1 "
                    "--set PhaserFeedback2=1 --set PhaserDepth1=1 --set PhaserDepth2=1 "
                    "--set PhaserRate1=0.7 --set PhaserRate2=0.4",
-                   4.0, true},
+                   Evidence::Stereo, 4.0, true},
         EffectCase{"SyncedDualPhaser",
                    "--set Fx1Type=0 --set Fx1Mix=1 --set PhaserSync=1 --set PhaserDualMode=1 "
                    "--set PhaserRatio1=0.9 --set PhaserFeedback1=1 --set PhaserFeedback2=1 "
                    "--set PhaserDepth1=1 --set PhaserDepth2=1",
-                   4.0, true},
+                   Evidence::SummedChannels, 8.0, true},
         EffectCase{"Chorus",
                    "--set Fx1Type=1 --set Fx1Mix=1 --set ChorusType=1 --set ChorusRate=1 "
                    "--set ChorusAmount=1 --set ChorusDelay=1 --set ChorusStereoWidth=1 "
                    "--set ChorusStereoRate=1",
-                   3.0, true},
+                   Evidence::Stereo, 3.0, true},
         // The delays' rings stay within their saturators: 8, or 2 / 0.0375 in ping-pong.
         EffectCase{"AnalogDelay",
                    "--set Fx2Type=0 --set Fx2Mix=1 --set AnaDelayFeedback=1 "
                    "--set AnaDelayTime=0.3 --set AnaDelayDepth=1 --set AnaDelayRate=1",
-                   8.0, false},
+                   Evidence::EchoOnly, 8.0, false},
         EffectCase{"DigitalDelay",
                    "--set Fx2Type=1 --set Fx2Mix=1 --set DigiDelayFeedback1=1 "
                    "--set DigiDelayFeedback2=1 --set DigiDelayDamping=1 "
-                   "--set DigiDelayTime1=0.3 --set DigiDelayTime2=0.45",
-                   8.0, false},
+                   "--set DigiDelayTime1=0.6 --set DigiDelayTime2=0.65",
+                   Evidence::EchoOnly, 8.0, false},
         EffectCase{"PingPongDelay",
                    "--set Fx2Type=1 --set Fx2Mix=1 --set DigiDelayFeedback1=1 "
                    "--set DigiDelayFeedback2=1 --set DigiDelayPingPong=1 --set DigiDelaySync=1 "
-                   "--set DigiDelayRatio1=0.68",
-                   2.0 / 0.0375, false}),
+                   "--set DigiDelayRatio1=0.68 --set DigiDelayLink=1",
+                   Evidence::EchoOnly, 2.0 / 0.0375, false}),
     EffectName);
 
 } // namespace
