@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <gtest/gtest.h>
 
 using namespace Kestavo::Processor;
@@ -27,6 +28,12 @@ struct DecodeCase
 class DecodeTest : public ::testing::TestWithParam<DecodeCase>
 {
 };
+
+// Names the case in test listings.
+void PrintTo(const DecodeCase& c, std::ostream* os)
+{
+    *os << c.mLabel;
+}
 
 double GainDb(const VeltraneProcessor& p, double (VeltraneProcessor::*get)() const)
 {

@@ -4,6 +4,7 @@
 #include "VeltraneProcessor.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <vector>
 
 using namespace Kestavo::Processor;
@@ -116,6 +117,12 @@ const RoutingCase kRoutingCases[] = {
 class RoutingTest : public ::testing::TestWithParam<RoutingCase>
 {
 };
+
+// Names the case in test listings.
+void PrintTo(const RoutingCase& c, std::ostream* os)
+{
+    *os << c.mLabel;
+}
 
 } // namespace
 

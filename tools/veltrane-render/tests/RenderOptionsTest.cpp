@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 
 #include <clocale>
+#include <ostream>
 #include <gtest/gtest.h>
 
 using namespace Veltrane::Render;
@@ -43,6 +44,12 @@ const NoteCase kNoteCases[] = {
 class NoteSpecTest : public ::testing::TestWithParam<NoteCase>
 {
 };
+
+// Names the case in test listings.
+void PrintTo(const NoteCase& c, std::ostream* os)
+{
+    *os << c.mText;
+}
 
 } // namespace
 
