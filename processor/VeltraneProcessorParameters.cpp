@@ -117,7 +117,7 @@ void VeltraneProcessor::StartParameterRamp(std::uint32_t index, float v)
     {
         if (current != target)
         {
-            *quantity = target;  // cannot happen with eleven ramped parameters; never lose a value
+            *quantity = target; // cannot happen with eleven ramped parameters; never lose a value
         }
         return;
     }
@@ -269,7 +269,7 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
         case kVcfEnv:
         case kModAmount:
         case kModWheel:
-            break;  // read directly from the stored value
+            break; // read directly from the stored value
         case kVelLpf:
         case kAtLpf:
             RecomputeVelocityFilters();
@@ -484,8 +484,8 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
             UpdateResonatorGain(2);
             break;
         case kCrescendo:
-            mCrescendoDepth =
-                1.0 - std::pow(10.0, -60.0 * static_cast<double>(v) * static_cast<double>(v) / 20.0);
+            mCrescendoDepth = 1.0 - std::pow(10.0, -60.0 * static_cast<double>(v) *
+                                                       static_cast<double>(v) / 20.0);
             break;
         case kEnsemble:
             mFx.mEnsembleAmount = on ? 1.0 : 0.0;
@@ -542,8 +542,10 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
             if (on != mFx.mPhaserSync)
             {
                 mFx.mPhaserSync = on;
-                mFx.mPhaserRate[0] = static_cast<double>(mValues[on ? kPhaserRatio1 : kPhaserRate1]);
-                mFx.mPhaserRate[1] = static_cast<double>(mValues[on ? kPhaserRatio2 : kPhaserRate2]);
+                mFx.mPhaserRate[0] =
+                    static_cast<double>(mValues[on ? kPhaserRatio1 : kPhaserRate1]);
+                mFx.mPhaserRate[1] =
+                    static_cast<double>(mValues[on ? kPhaserRatio2 : kPhaserRate2]);
                 mFx.mPhaserDirty = true;
             }
             break;
@@ -563,8 +565,7 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
             mFx.mChorusStereoWidth = 0.25 * static_cast<double>(v);
             break;
         case kChorusDelay:
-            mFx.mChorusDelay =
-                static_cast<double>(std::exp(v) * 0.5819767f - 0.5819767f) * 0.025;
+            mFx.mChorusDelay = static_cast<double>(std::exp(v) * 0.5819767f - 0.5819767f) * 0.025;
             break;
         case kFx2Type:
         {

@@ -4,9 +4,8 @@
 #include "EngineTestHost.h"
 #include "SignalAnalysis.h"
 
-#include <gtest/gtest.h>
-
 #include <ctime>
+#include <gtest/gtest.h>
 
 using namespace Kestavo::Processor;
 using namespace Kestavo::Processor::Testing;
@@ -20,7 +19,7 @@ TEST(VeltraneProcessorConstructionTest, SameSecondSamePhases)
         EngineTestHost b;
         if (std::time(nullptr) != before)
         {
-            continue;  // crossed a second boundary: try again
+            continue; // crossed a second boundary: try again
         }
         for (EngineTestHost* host : {&a, &b})
         {
@@ -62,7 +61,7 @@ TEST(VeltraneProcessorConstructionTest, PlayableRightAfterCreation)
         for (int i = 0; i < 32; ++i)
         {
             peak = std::max(peak, std::fabs(left[i]));
-            ASSERT_EQ(left[i], right[i]);  // no ensemble yet: the same signal on both sides
+            ASSERT_EQ(left[i], right[i]); // no ensemble yet: the same signal on both sides
         }
     }
     EXPECT_GT(peak, 0.01f);

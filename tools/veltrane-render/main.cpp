@@ -48,8 +48,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
         return 1;
     }
-    if ((options.mDefaults && !Renderer::ApplySettings(engine, Renderer::DefaultSettings(), error))
-        || !Renderer::ApplySettings(engine, options.mSettings, error))
+    if ((options.mDefaults &&
+         !Renderer::ApplySettings(engine, Renderer::DefaultSettings(), error)) ||
+        !Renderer::ApplySettings(engine, options.mSettings, error))
     {
         std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
         return 2;
@@ -60,9 +61,9 @@ int main(int argc, char** argv)
     std::vector<float> right;
     Renderer::Render(engine, timeline, seconds, options.mSampleRate, left, right);
 
-    if (!options.mOutput.empty()
-        && !WavFileWriter::Write(options.mOutput, left, right,
-                                 static_cast<int>(options.mSampleRate), error))
+    if (!options.mOutput.empty() &&
+        !WavFileWriter::Write(options.mOutput, left, right, static_cast<int>(options.mSampleRate),
+                              error))
     {
         std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
         return 1;

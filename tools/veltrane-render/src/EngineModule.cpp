@@ -1,8 +1,7 @@
 #include "EngineModule.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
+#include <dlfcn.h>
 #include <filesystem>
 #include <system_error>
 
@@ -50,8 +49,9 @@ std::string EngineModule::DefaultPath()
     {
         return {};
     }
-    for (const auto& candidate : {exe.parent_path().parent_path() / "modules" / "veltraneProcessor.so",
-                                  exe.parent_path() / "veltraneProcessor.so"})
+    for (const auto& candidate :
+         {exe.parent_path().parent_path() / "modules" / "veltraneProcessor.so",
+          exe.parent_path() / "veltraneProcessor.so"})
     {
         if (std::filesystem::exists(candidate, ec))
         {
@@ -124,8 +124,8 @@ int EngineModule::FindParameter(const std::string& name)
     {
         ParameterInfo info{};
         std::int32_t id = 0;
-        if (mProcessor->GetParameterIdAndInfo(static_cast<std::uint32_t>(i), &id, &info)
-            && name == info.mName)
+        if (mProcessor->GetParameterIdAndInfo(static_cast<std::uint32_t>(i), &id, &info) &&
+            name == info.mName)
         {
             return i;
         }

@@ -35,6 +35,7 @@ private:
     {
     public:
         void LogMessage(const char* text, std::int32_t level) override;
+
         void DumpData(const void*, std::size_t) override {}
     };
 

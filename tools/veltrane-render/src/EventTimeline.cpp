@@ -1,9 +1,8 @@
 #include "EventTimeline.h"
 
+#include <algorithm>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
-
-#include <algorithm>
 
 namespace Veltrane::Render
 {
@@ -98,7 +97,7 @@ bool EventTimeline::AddMidiFile(const std::string& path, std::string& error)
             }
             else
             {
-                continue;  // meta events, program changes, other controllers
+                continue; // meta events, program changes, other controllers
             }
             read.push_back(e);
         }

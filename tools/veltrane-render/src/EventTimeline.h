@@ -14,20 +14,20 @@ namespace Veltrane::Render
 enum class ControllerTarget
 {
     None,
-    ModWheel,      // CC 1
-    SustainPedal,  // CC 64
-    PitchBend,     // pitch-bend messages
-    AfterTouch     // channel pressure
+    ModWheel,     // CC 1
+    SustainPedal, // CC 64
+    PitchBend,    // pitch-bend messages
+    AfterTouch    // channel pressure
 };
 
 struct TimedEvent
 {
-    double mTime = 0.0;  // seconds
+    double mTime = 0.0; // seconds
     std::uint8_t mStatus = 0;
     std::uint8_t mData1 = 0;
     std::uint8_t mData2 = 0;
-    ControllerTarget mTarget = ControllerTarget::None;  // set: a parameter change, not MIDI
-    float mValue = 0.0f;                                // normalized parameter value
+    ControllerTarget mTarget = ControllerTarget::None; // set: a parameter change, not MIDI
+    float mValue = 0.0f;                               // normalized parameter value
 };
 
 class EventTimeline

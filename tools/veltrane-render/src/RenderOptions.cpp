@@ -29,8 +29,7 @@ namespace
 bool ParseInteger(const std::string& text, int low, int high, int& value)
 {
     double number = 0.0;
-    if (!ParseNumber(text, number) || number != std::floor(number) || number < low
-        || number > high)
+    if (!ParseNumber(text, number) || number != std::floor(number) || number < low || number > high)
     {
         return false;
     }
@@ -79,9 +78,9 @@ bool ParseNoteSpec(const std::string& text, NoteSpec& note, std::string& error)
     const std::string times = rest.substr(at + 1);
     // The separator is the first '-' after the start time (times are never negative).
     const auto dash = times.find('-', 1);
-    if (dash == std::string::npos || !ParseNumber(times.substr(0, dash), parsed.mStart)
-        || !ParseNumber(times.substr(dash + 1), parsed.mEnd) || parsed.mStart < 0.0
-        || parsed.mEnd < parsed.mStart)
+    if (dash == std::string::npos || !ParseNumber(times.substr(0, dash), parsed.mStart) ||
+        !ParseNumber(times.substr(dash + 1), parsed.mEnd) || parsed.mStart < 0.0 ||
+        parsed.mEnd < parsed.mStart)
     {
         error += ": times must be 0 <= START <= END seconds";
         return false;
@@ -148,8 +147,8 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
             {
                 return false;
             }
-            if (!ParseNumber(text, parsed.mSampleRate) || parsed.mSampleRate < 8000.0
-                || parsed.mSampleRate > 384000.0)
+            if (!ParseNumber(text, parsed.mSampleRate) || parsed.mSampleRate < 8000.0 ||
+                parsed.mSampleRate > 384000.0)
             {
                 error = "bad --rate '" + text + "' (8000..384000 Hz)";
                 return false;
@@ -177,8 +176,8 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
             }
             const auto equals = text.find('=');
             double number = 0.0;
-            if (equals == std::string::npos || equals == 0
-                || !ParseNumber(text.substr(equals + 1), number) || number < 0.0 || number > 1.0)
+            if (equals == std::string::npos || equals == 0 ||
+                !ParseNumber(text.substr(equals + 1), number) || number < 0.0 || number > 1.0)
             {
                 error = "bad --set '" + text + "' (expected Name=value with 0 <= value <= 1)";
                 return false;

@@ -22,15 +22,15 @@ struct NoteSpec
 
 struct RenderOptions
 {
-    std::string mEnginePath;  // empty: the module built beside the tool
+    std::string mEnginePath; // empty: the module built beside the tool
     double mSampleRate = 48000.0;
-    std::vector<std::pair<std::string, float>> mSettings;  // --set Name=value, in order
+    std::vector<std::pair<std::string, float>> mSettings; // --set Name=value, in order
     std::vector<NoteSpec> mNotes;
     std::string mMidiFile;
-    std::optional<double> mSeconds;  // none: until two seconds after the last event
+    std::optional<double> mSeconds; // none: until two seconds after the last event
     std::string mOutput;
     bool mStats = false;
-    bool mDefaults = true;  // start from the usable sound before applying --set
+    bool mDefaults = true; // start from the usable sound before applying --set
     bool mHelp = false;
 };
 

@@ -12,7 +12,7 @@ const std::vector<std::pair<std::string, float>>& Renderer::DefaultSettings()
 {
     static const std::vector<std::pair<std::string, float>> kSettings = {
         {"UpperTranspose", 0.5f}, {"BassTranspose", 0.5f},
-        {"SplitMode", 1.0f},      {"BassSplit", 53.5f / 129.0f},  // bass up to key 52 (E3)
+        {"SplitMode", 1.0f},      {"BassSplit", 53.5f / 129.0f}, // bass up to key 52 (E3)
         {"Viola", 1.0f},          {"Violin", 1.0f},
         {"Contrabass", 1.0f},     {"Cello", 1.0f},
         {"UpperVol", 0.85f},      {"BassVol", 0.8f},
@@ -102,7 +102,7 @@ void Renderer::Render(EngineModule& engine, const EventTimeline& timeline, doubl
         data.mFrameCount = kBlockSize;
         data.mInputEventCount = static_cast<std::int32_t>(blockEvents.size());
         data.mInputEvents = blockEvents.empty() ? nullptr : blockEvents.data();
-        data.mProcessingMode = 1;  // offline
+        data.mProcessingMode = 1; // offline
         data.mTempo = 120.0f;
         data.mTransportPlaying = 1;
         processor.Process_V4(&data);

@@ -1,11 +1,10 @@
 #include "WavFileWriter.h"
 
-#include <sndfile.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sndfile.h>
+#include <unistd.h>
 
 namespace Veltrane::Render
 {
@@ -36,8 +35,8 @@ bool WavFileWriter::Write(const std::string& path, const std::vector<float>& lef
             interleaved[2 * i] = left[first + i];
             interleaved[2 * i + 1] = right[first + i];
         }
-        ok = sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(count))
-             == static_cast<sf_count_t>(count);
+        ok = sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(count)) ==
+             static_cast<sf_count_t>(count);
     }
     if (!ok)
     {

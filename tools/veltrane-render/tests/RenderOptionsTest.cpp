@@ -1,8 +1,8 @@
 #include "RenderOptions.h"
 
-#include <gtest/gtest.h>
-
 #include <clocale>
+#include <ostream>
+#include <gtest/gtest.h>
 
 using namespace Veltrane::Render;
 
@@ -45,6 +45,12 @@ class NoteSpecTest : public ::testing::TestWithParam<NoteCase>
 {
 };
 
+// Names the case in test listings.
+void PrintTo(const NoteCase& c, std::ostream* os)
+{
+    *os << c.mText;
+}
+
 } // namespace
 
 TEST_P(NoteSpecTest, Parses)
@@ -71,11 +77,11 @@ TEST(RenderOptionsTest, FullCommandLine)
 {
     RenderOptions options;
     std::string error;
-    ASSERT_TRUE(ParseRenderOptions({"--engine", "/x/veltraneProcessor.so", "--rate", "44100",
-                                    "--set", "Viola=1", "--set", "UpperVol=0.25", "--note",
-                                    "60@0-1", "--midi", "a.mid", "--seconds", "3.5", "--out",
-                                    "o.wav", "--stats"},
-                                   options, error))
+    ASSERT_TRUE(
+        ParseRenderOptions({"--engine", "/x/veltraneProcessor.so", "--rate", "44100", "--set",
+                            "Viola=1", "--set", "UpperVol=0.25", "--note", "60@0-1", "--midi",
+                            "a.mid", "--seconds", "3.5", "--out", "o.wav", "--stats"},
+                           options, error))
         << error;
     EXPECT_EQ(options.mEnginePath, "/x/veltraneProcessor.so");
     EXPECT_EQ(options.mSampleRate, 44100.0);
@@ -99,10 +105,9 @@ TEST(RenderOptionsTest, DefaultsAndRejections)
     EXPECT_FALSE(options.mSeconds.has_value());
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--rate"},           {"--rate", "0"},        {"--rate", "fast"},
-        {"--set", "Viola"},   {"--set", "Viola=2"},   {"--set", "=0.5"},
-        {"--set", "A=-0.1"},  {"--seconds", "-1"},    {"--seconds", "nan"},
-        {"--bogus"},          {"--note", "60@1-0"},   {"--out"},
+        {"--rate"},           {"--rate", "0"},   {"--rate", "fast"},   {"--set", "Viola"},
+        {"--set", "Viola=2"}, {"--set", "=0.5"}, {"--set", "A=-0.1"},  {"--seconds", "-1"},
+        {"--seconds", "nan"}, {"--bogus"},       {"--note", "60@1-0"}, {"--out"},
     };
     for (const auto& args : bad)
     {

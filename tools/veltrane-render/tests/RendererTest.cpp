@@ -1,16 +1,16 @@
 // The tool end to end: real module, real files, real audio read back through libsndfile.
 
-#include "EngineModule.h"
-#include "EventTimeline.h"
 #include "Renderer.h"
 
-#include <gtest/gtest.h>
-#include <sndfile.h>
+#include "EngineModule.h"
+#include "EventTimeline.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <sndfile.h>
 #include <string>
 
 using namespace Veltrane::Render;
@@ -23,9 +23,10 @@ class TempFolder
 public:
     TempFolder()
     {
-        mPath = std::filesystem::temp_directory_path()
-                / ("veltrane-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
-                   + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        mPath = std::filesystem::temp_directory_path() /
+                ("veltrane-render-test-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(mPath);
         std::filesystem::create_directories(mPath);
     }
@@ -47,7 +48,8 @@ struct ToolRun
 ToolRun RunTool(const std::string& arguments)
 {
     ToolRun run;
-    const std::string command = std::string("'") + VELTRANE_RENDER_TOOL + "' " + arguments + " 2>&1";
+    const std::string command =
+        std::string("'") + VELTRANE_RENDER_TOOL + "' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
     {
@@ -94,7 +96,7 @@ TEST(RendererTest, WritesFloatStereoWavOfTheRequestedLength)
         ASSERT_TRUE(std::isfinite(s));
         peak = std::max(peak, std::fabs(s));
     }
-    EXPECT_GT(peak, 0.01f);  // the usable starting sound plays
+    EXPECT_GT(peak, 0.01f); // the usable starting sound plays
     EXPECT_LT(peak, 1.0f);
     EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
 }
