@@ -220,6 +220,28 @@ TEST(PhaserTest, FeedbackFadesInAfterAReset)
     EXPECT_GT(late, early);
 }
 
+TEST(PhaserTest, WithoutDepthTheRateDoesNotMatter)
+{
+    // At depth 0 both chains sit at 520 Hz whatever the LFOs do: a static colouring.
+    std::vector<std::vector<float>> outputs;
+    for (double rate : {0.05, 0.95})
+    {
+        Phaser phaser;
+        phaser.SetDefaults();
+        phaser.SetRate(0, rate);
+        phaser.SetRate(1, 1.0 - rate);
+        phaser.SetFeedback(0, 0.6);
+        phaser.SetFeedback(1, 0.3);
+        phaser.SetMix(0.7);
+        auto left = WhiteNoise(44100, 0.5f, 9);
+        auto right = WhiteNoise(44100, 0.5f, 10);
+        Render(phaser, left, right, 44100.0, 120.0);
+        left.insert(left.end(), right.begin(), right.end());
+        outputs.push_back(left);
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+}
+
 TEST(PhaserTest, DualModeFeedsBothSidesTheSameSignal)
 {
     Phaser phaser;
