@@ -52,7 +52,7 @@ public:
     VeltraneProcessor& operator=(const VeltraneProcessor&) = delete;
 
     // IProcessor
-    const Info_V5* GetInfo() override;
+    Info_V5* GetInfo() override;
     bool Process(void* processData) override;
     // @thread message
     bool SetSampleRate(const float* rate) override;

@@ -189,7 +189,8 @@ public:
 class IProcessor
 {
 public:
-    virtual const Info_V5* GetInfo() = 0;
+    // The host may write its block size into the returned record (mBlockSize).
+    virtual Info_V5* GetInfo() = 0;
     virtual bool Process(void* processData) = 0;
     virtual bool SetSampleRate(const float* rate) = 0;
     virtual bool Init(IProcessorHandler* handler, void* hostRecord,

@@ -7,8 +7,8 @@
 
 #include <cmath>
 #include <functional>
-#include <ostream>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Kestavo::Processor;
 

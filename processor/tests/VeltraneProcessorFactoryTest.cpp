@@ -140,7 +140,7 @@ TEST_F(ModuleTest, LatencyFollowsTheBlockSizeTheHostWrites)
     Init();
     EXPECT_EQ(mProcessor->GetLatency(), 32);
     EXPECT_EQ(mProcessor->GetAddedLatency(), 0);
-    const_cast<Info_V5*>(mProcessor->GetInfo())->mBlockSize = 64;
+    mProcessor->GetInfo()->mBlockSize = 64;
     EXPECT_EQ(mProcessor->GetLatency(), 64);
 }
 

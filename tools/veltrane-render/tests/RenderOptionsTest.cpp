@@ -1,8 +1,8 @@
 #include "RenderOptions.h"
 
 #include <clocale>
-#include <ostream>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Veltrane::Render;
 
