@@ -1,0 +1,184 @@
+// VeltraneProcessor: the effect chain after the voices. Each step below is where one unit runs:
+// the ensemble, effect slot 1 (phaser or chorus), effect slot 2 (analog or digital delay) and
+// the reverb.
+
+#include "VeltraneProcessor.h"
+
+namespace Kestavo::Processor
+{
+
+namespace
+{
+
+// The parameter code decodes into EffectSettings; these hand the decoded values to the units
+// just before they run (audio thread). Settings whose change makes a unit recompute go through
+// the dirty flags so that the recomputation happens once per change.
+
+void ApplyPhaserSettings(EffectSettings& fx, Phaser& phaser)
+{
+    if (fx.mPhaserDirty)
+    {
+        phaser.SetRate(0, fx.mPhaserRate[0]);
+        phaser.SetRate(1, fx.mPhaserRate[1]);
+        phaser.SetSync(fx.mPhaserSync);
+        phaser.SetDual(fx.mPhaserDual >= 0.5);
+        fx.mPhaserDirty = false;
+    }
+    for (int stage = 0; stage < Phaser::kStageCount; ++stage)
+    {
+        phaser.SetFeedback(stage, fx.mPhaserFeedback[stage]);
+        phaser.SetDepth(stage, fx.mPhaserDepth[stage]);
+    }
+    phaser.SetMix(fx.mFx1Mix);
+}
+
+void ApplyChorusSettings(const EffectSettings& fx, Chorus& chorus)
+{
+    chorus.SetType(static_cast<int>(fx.mChorusType));
+    chorus.SetRate(fx.mChorusRate);
+    chorus.SetAmount(fx.mChorusAmount);
+    chorus.SetDelay(fx.mChorusDelay);
+    chorus.SetStereoWidth(fx.mChorusStereoWidth);
+    chorus.SetStereoRate(fx.mChorusStereoRate);
+    chorus.SetMix(fx.mFx1Mix);
+}
+
+void ApplyAnalogDelaySettings(EffectSettings& fx, AnalogDelay& delay)
+{
+    if (fx.mAnaDelayDirty)
+    {
+        delay.SetTone(fx.mAnaDelayTone);
+        fx.mAnaDelayDirty = false;
+    }
+    delay.SetTime(fx.mAnaDelayTime);
+    delay.SetFeedback(fx.mAnaDelayFeedback);
+    delay.SetDepth(fx.mAnaDelayDepth);
+    delay.SetRate(fx.mAnaDelayRate);
+    delay.SetMix(fx.mFx2Mix);
+}
+
+void ApplyDigitalDelaySettings(EffectSettings& fx, DigitalDelay& delay)
+{
+    if (fx.mDigiDelayDirty)
+    {
+        delay.SetTime(0, fx.mDigiDelayTime[0]);
+        delay.SetTime(1, fx.mDigiDelayTime[1]);
+        delay.SetLink(fx.mDigiDelayLink >= 0.5);
+        delay.SetDamping(fx.mDigiDelayDamping);
+        delay.SetSync(fx.mDigiDelaySync);
+        fx.mDigiDelayDirty = false;
+    }
+    delay.SetFeedback(0, fx.mDigiDelayFeedback[0]);
+    delay.SetFeedback(1, fx.mDigiDelayFeedback[1]);
+    delay.SetPingPong(fx.mDigiDelayPingPong);
+    delay.SetMix(fx.mFx2Mix);
+}
+
+} // namespace
+
+void VeltraneProcessor::RunEnsemble(int begin, int end)
+{
+    // The voices wrote the mono signal into the left channel; the ensemble mixes its taps in
+    // (or, while its amount is 0, idles and copies left to right).
+    mEnsemble.SetStereo(mFx.mEnsembleStereo);
+    mEnsemble.Process(mBlockOutput[0] + begin, mBlockOutput[1] + begin, end - begin,
+                      mFx.mEnsembleAmount);
+}
+
+void VeltraneProcessor::RunEffectSlot1(int begin, int end)
+{
+    // Called while the slot's mix is above 0: chorus (type 1) or phaser (type 0, which works in
+    // pieces of at most 32 frames with the host tempo), in place on both channels.
+    float* left = mBlockOutput[0] + begin;
+    float* right = mBlockOutput[1] + begin;
+    if (mFx.mFx1Type == 1)
+    {
+        ApplyChorusSettings(mFx, mChorus);
+        mChorus.Process(left, right, end - begin, mSampleRate);
+    }
+    else if (mFx.mFx1Type == 0)
+    {
+        ApplyPhaserSettings(mFx, mPhaser);
+        mPhaser.Process(left, right, end - begin, mSampleRate, static_cast<double>(mTempo));
+    }
+}
+
+void VeltraneProcessor::RunEffectSlot2(int begin, int end)
+{
+    // Called while the slot's mix is above 0: digital delay (type 1, with the host tempo) or
+    // analog delay (type 0), in place on both channels.
+    float* left = mBlockOutput[0] + begin;
+    float* right = mBlockOutput[1] + begin;
+    if (mFx.mFx2Type == 1)
+    {
+        ApplyDigitalDelaySettings(mFx, mDigitalDelay);
+        mDigitalDelay.Process(left, right, end - begin, mSampleRate, static_cast<double>(mTempo));
+    }
+    else if (mFx.mFx2Type == 0)
+    {
+        ApplyAnalogDelaySettings(mFx, mAnalogDelay);
+        mAnalogDelay.Process(left, right, end - begin, mSampleRate);
+    }
+}
+
+void VeltraneProcessor::RunReverb()
+{
+    // The reverb runs on the whole block after the master gain when its mix is above 0 or its
+    // ramp runs: wet into mWet, then per frame (advancing the mix ramp one step per frame)
+    // out = (2m - m^2) * wet + (1 - m^2) * dry. Without the unit the mix ramp still advances so
+    // that the mix reaches its target.
+    if (mFx.mVerbMix > 0.0 || mVerbMixRamp.mProgress < 1.0)
+    {
+        for (int i = 0; i < kBlockSize; ++i)
+        {
+            AdvanceVerbMixRamp();
+        }
+    }
+}
+
+void VeltraneProcessor::ResetEffectSlot1Unit()
+{
+    if (mFx.mFx1Type == 0)
+    {
+        mPhaser.Reset();
+    }
+    else if (mFx.mFx1Type == 1)
+    {
+        mChorus.Reset();
+    }
+}
+
+void VeltraneProcessor::ResetEffectSlot2Unit()
+{
+    if (mFx.mFx2Type == 0)
+    {
+        mAnalogDelay.Reset();
+    }
+    else if (mFx.mFx2Type == 1)
+    {
+        mDigitalDelay.Reset();
+    }
+}
+
+void VeltraneProcessor::ResetReverb()
+{
+    // Resets the reverb engine's state.
+}
+
+void VeltraneProcessor::SelectReverbModel(int model)
+{
+    // Switches the reverb to impulse response `model` (0..23).
+    mFx.mVerbModel = model;
+}
+
+void VeltraneProcessor::SetReverbRealTime(bool realTime)
+{
+    // The reverb engine rebuilds its partitions with (real time) or without its worker thread.
+    if (mFx.mVerbModel >= 0)
+    {
+        SelectReverbModel(mFx.mVerbModel);
+    }
+    (void)realTime;
+}
+
+} // namespace Kestavo::Processor

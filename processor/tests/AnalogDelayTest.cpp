@@ -1,0 +1,169 @@
+#include "AnalogDelay.h"
+
+#include "SignalTools.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace Kestavo::Processor
+{
+namespace
+{
+
+constexpr double kSr = 44100.0;
+
+AnalogDelay MakeDelay(double time, double feedback, double depth = 0.0, double tone = 0.0)
+{
+    AnalogDelay delay;
+    delay.SetTime(time);
+    delay.SetFeedback(feedback);
+    delay.SetDepth(depth);
+    delay.SetTone(tone);
+    delay.SetRate(0.5);
+    delay.SetMix(1.0);
+    delay.Reset();
+    return delay;
+}
+
+void Render(AnalogDelay& delay, std::vector<float>& left, std::vector<float>& right)
+{
+    for (std::size_t i = 0; i < left.size(); i += 32)
+    {
+        const int n = static_cast<int>(std::min<std::size_t>(32, left.size() - i));
+        delay.Process(left.data() + i, right.data() + i, n, kSr);
+    }
+}
+
+// Centre of mass of |x| over [from, to), relative to origin.
+double Centroid(const std::vector<float>& v, std::size_t from, std::size_t to, std::size_t origin)
+{
+    double sum = 0.0;
+    double moment = 0.0;
+    for (std::size_t i = from; i < to; ++i)
+    {
+        sum += std::fabs(v[i]);
+        moment += std::fabs(v[i]) * (static_cast<double>(i) - static_cast<double>(origin));
+    }
+    return moment / sum;
+}
+
+struct EchoCase
+{
+    double time;
+    double samples; // sr x time
+};
+
+class AnalogDelayEchoTest : public ::testing::TestWithParam<EchoCase>
+{
+};
+
+TEST_P(AnalogDelayEchoTest, FirstEchoComesAtTheDelayTime)
+{
+    const auto [time, samples] = GetParam();
+    auto delay = std::make_unique<AnalogDelay>(MakeDelay(time, 0.0));
+    const std::size_t impulse = 4000;
+    std::vector<float> left(impulse + static_cast<std::size_t>(samples) + 64, 0.0f);
+    std::vector<float> right(left.size(), 0.0f);
+    left[impulse] = 1.0f;
+    Render(*delay, left, right);
+
+    const auto echoFrom = impulse + static_cast<std::size_t>(samples) - 4;
+    for (std::size_t i = impulse; i < echoFrom; ++i)
+    {
+        ASSERT_EQ(left[i], 0.0f) << i;
+    }
+    EXPECT_NEAR(Centroid(left, echoFrom, left.size(), impulse), samples, 0.01);
+    EXPECT_EQ(Testing::ArgMaxAbs(left, echoFrom, left.size()) - impulse,
+              static_cast<std::size_t>(samples + 0.5));
+    // Only the left input feeds the echo, which goes to both sides.
+    EXPECT_EQ(left, right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, AnalogDelayEchoTest,
+                         ::testing::Values(EchoCase{0.012, 529.2}, EchoCase{0.1, 4410.0},
+                                           EchoCase{0.5, 22050.0}));
+
+TEST(AnalogDelayTest, DepthSwingsTheDelayDownByUpToAboutTenPercent)
+{
+    auto delay = std::make_unique<AnalogDelay>(MakeDelay(0.1, 0.0, 1.0));
+    const double base = 4410.0;
+    const std::size_t spacing = 5000;
+    std::vector<float> left(spacing * 90, 0.0f);
+    std::vector<float> right(left.size(), 0.0f);
+    for (std::size_t i = spacing; i + spacing <= left.size(); i += spacing)
+    {
+        left[i] = 1.0f;
+    }
+    Render(*delay, left, right);
+
+    double shortest = base;
+    double longest = 0.0;
+    for (std::size_t i = 2 * spacing; i + spacing < left.size(); i += spacing)
+    {
+        // The echo of the impulse at i, found between 0.85 B and B after it.
+        const auto from = i + static_cast<std::size_t>(0.85 * base);
+        const double lag = Centroid(left, from, i + static_cast<std::size_t>(base) + 8, i);
+        shortest = std::min(shortest, lag);
+        longest = std::max(longest, lag);
+    }
+    EXPECT_GE(shortest, 0.902 * base - 1.0);
+    EXPECT_LE(longest, base + 1.0);
+    EXPECT_LT(shortest, 0.95 * base);
+}
+
+TEST(AnalogDelayTest, EchoesDecayByTheFeedback)
+{
+    auto delay = std::make_unique<AnalogDelay>(MakeDelay(0.1, 0.5));
+    const std::size_t impulse = 4000;
+    std::vector<float> left(impulse + 4410 * 5 + 16, 0.0f);
+    std::vector<float> right(left.size(), 0.0f);
+    left[impulse] = 0.5f;
+    Render(*delay, left, right);
+    double previous = left[impulse + 4410];
+    EXPECT_NEAR(previous, 0.5, 0.01);
+    for (int echo = 2; echo <= 5; ++echo)
+    {
+        const double current = left[impulse + 4410 * static_cast<std::size_t>(echo)];
+        EXPECT_NEAR(current / previous, 0.5, 0.005) << echo;
+        previous = current;
+    }
+}
+
+TEST(AnalogDelayTest, InputFadesInAfterAReset)
+{
+    // The input gain starts at 0 and closes (1 - e^(-303.0303 / sr)) of its distance to 1 per
+    // sample, so an impulse k samples after the reset echoes at 1 - e^(-303.0303 k / sr).
+    for (std::size_t k : {0u, 20u, 100u, 400u})
+    {
+        auto delay = std::make_unique<AnalogDelay>(MakeDelay(0.1, 0.0));
+        std::vector<float> left(k + 4410 + 8, 0.0f);
+        std::vector<float> right(left.size(), 0.0f);
+        left[k] = 0.5f;
+        Render(*delay, left, right);
+        const double expected = 0.5 * (1.0 - std::exp(-303.0303 * static_cast<double>(k) / kSr));
+        EXPECT_NEAR(left[k + 4410], expected, 2e-3 * 0.5) << k;
+    }
+}
+
+TEST(AnalogDelayTest, ToneTakesLowsOutOfEachPass)
+{
+    // A low sine through full feedback: without tone it keeps its level, with tone it fades.
+    std::vector<double> levels;
+    for (double tone : {0.0, 1.0})
+    {
+        auto delay = std::make_unique<AnalogDelay>(MakeDelay(0.05, 1.0, 0.0, tone));
+        std::vector<float> left(static_cast<std::size_t>(kSr), 0.0f);
+        for (std::size_t i = 0; i < 2205; ++i)
+        {
+            left[i] = static_cast<float>(0.3 * std::sin(2.0 * 3.14159265 * 100.0 * i / kSr));
+        }
+        std::vector<float> right(left.size(), 0.0f);
+        Render(*delay, left, right);
+        levels.push_back(Testing::Rms(left, left.size() - 2205));
+    }
+    EXPECT_GT(levels[0], 0.15);
+    EXPECT_LT(levels[1], 0.1 * levels[0]);
+}
+
+} // namespace
+} // namespace Kestavo::Processor

@@ -1,0 +1,138 @@
+#include "Chorus.h"
+
+#include "SignalTools.h"
+
+#include <gtest/gtest.h>
+#include <memory_resource>
+#include <vector>
+
+namespace Kestavo::Processor
+{
+namespace
+{
+
+TEST(ChorusTest, ModulationTableSpansAQuarterToFour)
+{
+    const auto& table = Chorus::ModulationTable();
+    EXPECT_FLOAT_EQ(table.front(), 0.25f);
+    EXPECT_FLOAT_EQ(table.back(), 4.0f);
+    EXPECT_NEAR(table[4095], 1.0f, 0.001f);
+}
+
+struct ImpulseCase
+{
+    int type;
+    double voiceSum; // the voices add up without normalisation, each negated
+};
+
+class ChorusImpulseTest : public ::testing::TestWithParam<ImpulseCase>
+{
+};
+
+TEST_P(ChorusImpulseTest, ImpulseIsCentredHalfASampleAfterTheDelay)
+{
+    constexpr double sr = 44100.0;
+    constexpr double delay = 0.0101; // 445.41 samples
+    Chorus chorus;
+    chorus.SetType(GetParam().type);
+    chorus.SetRate(3.0);
+    chorus.SetAmount(0.0);
+    chorus.SetStereoWidth(0.0);
+    chorus.SetStereoRate(1.0);
+    chorus.SetDelay(delay);
+    chorus.SetMix(1.0);
+
+    // A second of silence lets the smoothed mix and delay settle.
+    std::vector<float> left(static_cast<std::size_t>(sr) + 2048, 0.0f);
+    std::vector<float> right(left.size(), 0.0f);
+    const std::size_t impulse = static_cast<std::size_t>(sr);
+    left[impulse] = 1.0f;
+    right[impulse] = 0.5f;
+    for (std::size_t i = 0; i < left.size(); i += 32)
+    {
+        const int n = static_cast<int>(std::min<std::size_t>(32, left.size() - i));
+        chorus.Process(left.data() + i, right.data() + i, n, sr);
+    }
+
+    for (const auto& [side, height] : {std::pair{&left, 1.0}, std::pair{&right, 0.5}})
+    {
+        double sum = 0.0;
+        double moment = 0.0;
+        for (std::size_t i = impulse; i < side->size(); ++i)
+        {
+            sum += (*side)[i];
+            moment += (*side)[i] * static_cast<double>(i - impulse);
+        }
+        EXPECT_NEAR(sum, GetParam().voiceSum * height, 1e-5);
+        EXPECT_NEAR(moment / sum, delay * sr + 0.5, 1e-3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ChorusImpulseTest,
+                         ::testing::Values(ImpulseCase{0, -1.0}, ImpulseCase{1, -2.0},
+                                           ImpulseCase{2, -3.0}));
+
+TEST(ChorusTest, StereoWidthAddsItsOffsetToBothSides)
+{
+    // With the stereo LFO standing at 0 both sides are offset by 0.05 x width seconds.
+    constexpr double sr = 48000.0;
+    Chorus chorus;
+    chorus.SetStereoWidth(0.25);
+    chorus.SetStereoRate(0.0);
+    chorus.SetDelay(0.005);
+    chorus.SetMix(1.0);
+    std::vector<float> left(static_cast<std::size_t>(sr) + 2048, 0.0f);
+    std::vector<float> right(left.size(), 0.0f);
+    const auto impulse = static_cast<std::size_t>(sr);
+    left[impulse] = 1.0f;
+    right[impulse] = 1.0f;
+    for (std::size_t i = 0; i < left.size(); i += 32)
+    {
+        const int n = static_cast<int>(std::min<std::size_t>(32, left.size() - i));
+        chorus.Process(left.data() + i, right.data() + i, n, sr);
+    }
+    for (const auto* side : {&left, &right})
+    {
+        double sum = 0.0;
+        double moment = 0.0;
+        for (std::size_t i = impulse; i < side->size(); ++i)
+        {
+            sum += (*side)[i];
+            moment += (*side)[i] * static_cast<double>(i - impulse);
+        }
+        EXPECT_NEAR(moment / sum, (0.005 + 0.0125) * sr + 0.5, 1e-3);
+    }
+}
+
+TEST(ChorusTest, ResetFadesTheChorusIn)
+{
+    Chorus chorus;
+    chorus.SetMix(1.0);
+    chorus.SetDelay(0.01);
+    std::vector<float> left(4410, 0.25f);
+    std::vector<float> right(left.size(), 0.25f);
+    chorus.Process(left.data(), right.data(), static_cast<int>(left.size()), 44100.0);
+    chorus.Reset();
+    std::vector<float> l(1, 0.25f);
+    std::vector<float> r(1, 0.25f);
+    chorus.Process(l.data(), r.data(), 1, 44100.0);
+    // Right after the reset the smoothed mix is one smoothing step above 0: nearly dry.
+    EXPECT_NEAR(l[0], 0.25f, 0.01f);
+}
+
+TEST(ChorusTest, FailedAllocationLeavesTheSignalDry)
+{
+    auto chorus = std::make_unique<Chorus>(std::pmr::null_memory_resource());
+    EXPECT_FALSE(chorus->HasLines());
+    chorus->SetMix(1.0);
+    chorus->SetType(2);
+    auto left = Testing::WhiteNoise(512, 0.5f);
+    auto right = left;
+    const auto dry = left;
+    chorus->Process(left.data(), right.data(), 512, 44100.0);
+    EXPECT_EQ(left, dry);
+    EXPECT_EQ(right, dry);
+}
+
+} // namespace
+} // namespace Kestavo::Processor

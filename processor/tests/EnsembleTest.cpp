@@ -1,0 +1,213 @@
+#include "Ensemble.h"
+
+#include "SignalTools.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory_resource>
+#include <vector>
+
+namespace Kestavo::Processor
+{
+namespace
+{
+
+using Testing::WhiteNoise;
+
+struct LineCase
+{
+    double sampleRate;
+    std::size_t lineLength;
+    double depth;
+};
+
+class EnsembleLineTest : public ::testing::TestWithParam<LineCase>
+{
+};
+
+TEST_P(EnsembleLineTest, LinesHoldAPowerOfTwoAboveTheDepth)
+{
+    Ensemble ensemble;
+    ASSERT_TRUE(ensemble.SetUp(GetParam().sampleRate));
+    EXPECT_EQ(ensemble.GetLineLength(), GetParam().lineLength);
+    EXPECT_NEAR(ensemble.GetDepth(), GetParam().depth, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, EnsembleLineTest,
+                         ::testing::Values(LineCase{44100.0, 256, 152.145},
+                                           LineCase{48000.0, 256, 165.6},
+                                           LineCase{96000.0, 512, 331.2},
+                                           LineCase{384000.0, 2048, 1324.8}));
+
+// Runs the ensemble in 32-frame sub-blocks over a mono voice signal.
+void Render(Ensemble& ensemble, const std::vector<float>& voice, double amount,
+            std::vector<float>& left, std::vector<float>& right)
+{
+    left = voice;
+    right.assign(voice.size(), 0.0f);
+    for (std::size_t i = 0; i < voice.size(); i += 32)
+    {
+        const int n = static_cast<int>(std::min<std::size_t>(32, voice.size() - i));
+        ensemble.Process(left.data() + i, right.data() + i, n, amount);
+    }
+}
+
+TEST(EnsembleTest, MonoOutputHasLeftEqualToRightBitForBit)
+{
+    for (double amount : {1.0, 0.5, 0.01})
+    {
+        Ensemble ensemble;
+        ASSERT_TRUE(ensemble.SetUp(44100.0));
+        ensemble.SetStereo(false);
+        std::vector<float> left, right;
+        Render(ensemble, WhiteNoise(44100, 0.5f), amount, left, right);
+        EXPECT_EQ(0, std::memcmp(left.data(), right.data(), left.size() * sizeof(float)));
+    }
+}
+
+TEST(EnsembleTest, StereoOutputSpreadsTheTaps)
+{
+    Ensemble ensemble;
+    ASSERT_TRUE(ensemble.SetUp(44100.0));
+    ensemble.SetStereo(true);
+    std::vector<float> left, right;
+    Render(ensemble, WhiteNoise(44100, 0.5f), 1.0, left, right);
+    double difference = 0.0;
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        difference += std::fabs(left[i] - right[i]);
+    }
+    EXPECT_GT(difference / static_cast<double>(left.size()), 0.01);
+}
+
+TEST(EnsembleTest, MixFollowsTheWetDryLaw)
+{
+    // With m = 0.5 wet and dry gains are both 0.75.
+    Ensemble mixed;
+    Ensemble reference;
+    ASSERT_TRUE(mixed.SetUp(48000.0));
+    ASSERT_TRUE(reference.SetUp(48000.0));
+    const auto voice = WhiteNoise(4800, 0.5f);
+    std::vector<float> left, right;
+    Render(mixed, voice, 0.5, left, right);
+    for (std::size_t i = 0; i < voice.size(); ++i)
+    {
+        const auto t = reference.ProcessSample(voice[i]);
+        const double expected = (t.o1 + t.o2 + t.o3) * 0.75 + voice[i] * 0.75;
+        ASSERT_NEAR(left[i], expected, 1e-6) << i;
+    }
+}
+
+TEST(EnsembleTest, ConstantInputGivesNoOutputOnceTheHighPassSettles)
+{
+    for (bool stereo : {false, true})
+    {
+        Ensemble ensemble;
+        ASSERT_TRUE(ensemble.SetUp(44100.0));
+        ensemble.SetStereo(stereo);
+        std::vector<float> left, right;
+        Render(ensemble, std::vector<float>(88200, 0.8f), 1.0, left, right);
+        for (std::size_t i = 44100; i < left.size(); ++i)
+        {
+            ASSERT_LT(std::fabs(left[i]), 1e-6) << i;
+            ASSERT_LT(std::fabs(right[i]), 1e-6) << i;
+        }
+    }
+}
+
+TEST(EnsembleTest, ModulatedDelayStaysWithinItsRange)
+{
+    // Each tap's delay swings within about 0.1 to 1.6 ms, that is (0.5 + s) D + 0.5 half-samples
+    // with |s| <= 0.4405, plus up to four samples of the 2x filters and the 9 kHz low-pass.
+    // Cross-correlating short windows of input and tap output finds it.
+    constexpr double sr = 44100.0;
+    Ensemble ensemble;
+    ASSERT_TRUE(ensemble.SetUp(sr));
+    const auto input = WhiteNoise(4 * 44100, 0.5f, 7);
+    std::array<std::vector<double>, 3> taps;
+    for (float x : input)
+    {
+        const auto t = ensemble.ProcessSample(x);
+        taps[0].push_back(t.o1);
+        taps[1].push_back(t.o2);
+        taps[2].push_back(t.o3);
+    }
+
+    constexpr std::size_t window = 256;
+    constexpr int maxLag = 100;
+    const double depth = ensemble.GetDepth();
+    const double lowest = ((0.5 - 0.4405) * depth + 0.5) / 2.0;
+    const double highest = ((0.5 + 0.4405) * depth + 0.5) / 2.0 + 4.0;
+    for (std::size_t tap = 0; tap < 3; ++tap)
+    {
+        int smallest = maxLag;
+        int largest = 0;
+        for (std::size_t start = 2048; start + window + maxLag < input.size(); start += window)
+        {
+            int bestLag = 0;
+            double best = -1.0;
+            for (int lag = 0; lag <= maxLag; ++lag)
+            {
+                double sum = 0.0;
+                for (std::size_t i = start; i < start + window; ++i)
+                {
+                    sum += input[i] * taps[tap][i + static_cast<std::size_t>(lag)];
+                }
+                if (sum > best)
+                {
+                    best = sum;
+                    bestLag = lag;
+                }
+            }
+            smallest = std::min(smallest, bestLag);
+            largest = std::max(largest, bestLag);
+        }
+        EXPECT_GE(smallest, lowest) << "tap " << tap;
+        EXPECT_LE(largest, highest) << "tap " << tap;
+        // The taps really move: taps 1 and 3 swing widely, tap 2 less.
+        EXPECT_GT(largest - smallest, tap == 1 ? 20 : 40) << "tap " << tap;
+    }
+}
+
+TEST(EnsembleTest, IdleCopiesLeftToRight)
+{
+    Ensemble ensemble;
+    ASSERT_TRUE(ensemble.SetUp(44100.0));
+    const auto voice = WhiteNoise(1024, 0.5f);
+    for (int frames : {1, 3, 4, 32})
+    {
+        std::vector<float> left(voice.begin(), voice.begin() + frames);
+        std::vector<float> right(static_cast<std::size_t>(frames), 9.0f);
+        ensemble.Process(left.data(), right.data(), frames, 0.0);
+        EXPECT_EQ(left, std::vector<float>(voice.begin(), voice.begin() + frames));
+        EXPECT_EQ(right, left);
+    }
+}
+
+TEST(EnsembleTest, ClearedUnitIsSilentForSilence)
+{
+    Ensemble ensemble;
+    ASSERT_TRUE(ensemble.SetUp(44100.0));
+    std::vector<float> left, right;
+    Render(ensemble, WhiteNoise(4410, 0.5f), 1.0, left, right);
+    ensemble.Clear();
+    Render(ensemble, std::vector<float>(256, 0.0f), 1.0, left, right);
+    EXPECT_EQ(Testing::Peak(left), 0.0);
+    EXPECT_EQ(Testing::Peak(right), 0.0);
+}
+
+TEST(EnsembleTest, FailedAllocationPassesTheVoiceSignal)
+{
+    Ensemble ensemble(std::pmr::null_memory_resource());
+    EXPECT_FALSE(ensemble.SetUp(44100.0));
+    EXPECT_EQ(ensemble.GetLineLength(), 0u);
+    ensemble.SetStereo(true);
+    const auto voice = WhiteNoise(512, 0.5f);
+    std::vector<float> left, right;
+    Render(ensemble, voice, 1.0, left, right);
+    EXPECT_EQ(left, voice);
+    EXPECT_EQ(right, voice);
+}
+
+} // namespace
+} // namespace Kestavo::Processor
