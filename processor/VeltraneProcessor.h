@@ -133,6 +133,8 @@ public:
     // Attack or sustain.
     bool IsUpperKeyHeld(int key) const;
 
+    double GetUpperKeyLevel(int key) const { return mUpperKeys[key & 127].mLevel; }
+
     int GetBassNote() const { return mBass.mCurrent; }
 
     int GetPendingBassNote() const { return mBass.mPending; }
