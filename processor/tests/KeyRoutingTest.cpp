@@ -329,3 +329,25 @@ TEST(KeyRoutingTest, NewPhraseShortensReleaseTailsWithoutPolyMode)
         }
     }
 }
+
+TEST(KeyRoutingTest, PanicSilencesEverythingAtOnce)
+{
+    for (std::uint32_t index : {kPanic, kPresetLoading})
+    {
+        Driver d;
+        d.Set(kViola, 1.0f);
+        d.Set(kUpperVol, 1.0f);
+        d.Set(kMasterVol, 0.5f);
+        d.Set(kUpperSus, 1.0f);
+        d.Block({Note(0x90, 60, 100), Note(0x90, 64, 100)});
+        d.Block({Note(0x80, 64, 0)});
+        d.Drain();
+        d.Set(index, 1.0f);
+        EXPECT_EQ(d.Drain(), 128);
+        EXPECT_FALSE(d.mProcessor.IsUpperKeySounding(60));
+        EXPECT_FALSE(d.mProcessor.IsUpperKeySounding(64));
+        // Off again: stored only.
+        d.Set(index, 0.0f);
+        EXPECT_EQ(d.Drain(), 0);
+    }
+}
