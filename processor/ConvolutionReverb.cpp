@@ -446,7 +446,7 @@ void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, 
         {
             // The newest tail partition falls due one engine block after its input: wait for it,
             // but never beyond the budget.
-            const auto deadline = std::chrono::steady_clock::now() + kTailWaitBudget;
+            const auto deadline = std::chrono::steady_clock::now() + mTailWaitBudget;
             while (available < wanted && std::chrono::steady_clock::now() < deadline)
             {
                 for (int spin = 0; spin < 64; ++spin)

@@ -89,6 +89,10 @@ public:
     /** The stages in use (head, then the tail with its offset). @thread set-up */
     std::vector<StageInfo> DescribeStages() const;
 
+    /** How long the audio thread may wait for a late tail partition before falling behind.
+        @thread set-up */
+    void SetTailWaitBudget(std::chrono::microseconds budget) noexcept { mTailWaitBudget = budget; }
+
     /** Frames the reverb has fallen behind through late tails. @thread audio or set-up */
     std::int64_t LagFrames() const noexcept { return mLagFrames; }
 
@@ -130,6 +134,7 @@ private:
     bool mTailAcked = true;
     bool mThreadingAllowed = true;
     std::int64_t mLagFrames = 0;
+    std::chrono::microseconds mTailWaitBudget = kTailWaitBudget;
     GrowableBlock mScratch; // 4 x kChunk head sums + 2 x 4096 stage output
 
     // Audio thread -> worker.

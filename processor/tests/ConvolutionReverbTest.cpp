@@ -100,6 +100,8 @@ std::vector<double> DirectConvolution(const std::vector<float>& x, const float* 
 
 void Select(ConvolutionReverb& reverb, const ImpulseResponseSlot& slot)
 {
+    // A loaded test machine may delay the worker; exactness tests must not take the lag path.
+    reverb.SetTailWaitBudget(std::chrono::seconds(5));
     reverb.SelectModel(slot);
     ASSERT_TRUE(reverb.WaitUntilReady(10s));
 }
@@ -345,6 +347,31 @@ TEST(ConvolutionReverb, WithoutAWorkerTheWholeResponseStaysInTheHead)
     const Stereo out = Render(reverb, input);
     EXPECT_LE(RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), 20000), 25000),
               2e-6);
+}
+
+TEST(ConvolutionReverb, ALateTailDelaysTheReverbButLosesNothing)
+{
+    const int length = 30000;
+    ImpulseResponseSlot slot;
+    FillSlot(slot, length, 2, 14u);
+    ConvolutionReverb reverb;
+    Select(reverb, slot);
+    reverb.SetTailWaitBudget(std::chrono::microseconds(0)); // never wait: every late block lags
+    const Stereo input = Noise(60000, 15u);
+    const Stereo out = Render(reverb, input);
+    EXPECT_GT(reverb.LagFrames(), 0);
+    // The output is the exact convolution with runs of silence inserted where the tail was late.
+    const std::vector<double> expected = DirectConvolution(input.left, slot.Samples(0), length);
+    std::vector<float> played;
+    for (float x : out.left)
+    {
+        if (x != 0.0f)
+        {
+            played.push_back(x);
+        }
+    }
+    ASSERT_EQ(played.size(), out.left.size() - static_cast<std::size_t>(reverb.LagFrames()));
+    EXPECT_LE(RelativeError(played, expected, static_cast<int>(played.size())), 2e-6);
 }
 
 TEST(ConvolutionReverb, DestroyedWhileTheWorkerRuns)
