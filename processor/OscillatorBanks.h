@@ -1,0 +1,72 @@
+#pragma once
+// The two divide-down oscillator banks and the band-limited tone kernel.
+//
+// Twelve master phases per bank run at the pitches of the lowest octave (the top-octave
+// frequencies divided by 1024). Tone t has octave o = t / 12 and class c = t % 12; its phase is
+// frac(2^o * p_c), so all octaves of a class stay phase-locked. Tone t sounds at MIDI key t - 12.
+// Bank 2 runs 105 cents sharp and carries no vibrato; it feeds the Humana pulse.
+
+#include "EngineRandom.h"
+
+namespace Kestavo::Processor
+{
+
+class OscillatorBanks
+{
+public:
+    static constexpr int kClassCount = 12;
+    static constexpr int kHistorySize = 4;
+    // Bank 2's pitch factor relative to bank 1: 2^(105 / 1200).
+    static constexpr double kSecondBankRatio = 1.0625273666151527;
+
+    // Lowest-octave master frequencies in Hz, C to B.
+    static const double kMasterFrequency[kClassCount];
+
+    void SetSampleRate(double sampleRate);
+
+    // Draws the twelve initial phases of bank 1 (each in [0, 1/32)); bank 2 starts equal.
+    void DrawInitialPhases(EngineRandom& random);
+
+    // Pitch factors: bank 1 = 2^B times vibrato, bank 2 = 2^B * kSecondBankRatio.
+    void SetPitchFactor(int bank, double factor) { mPitchFactor[bank] = factor; }
+
+    double GetPitchFactor(int bank) const { return mPitchFactor[bank]; }
+
+    // Phase in [0, 1) and per-sample increment of a tone.
+    void GetTonePhase(int bank, int tone, double& phase, double& increment) const;
+
+    // Nominal frequency of a tone in Hz at pitch factor 1.
+    static double ToneFrequency(int tone);
+
+    // One output sample of a falling sawtooth tone (duty < 0) or of a pulse of the given duty,
+    // through the two-times oversampled polynomial step and the half-band decimator.
+    double RenderTone(int bank, int tone, double* history, double duty = -1.0) const;
+
+    // Fills a history as if the tone had been sounding for the last three samples.
+    void PrimeTone(int bank, int tone, double* history, double duty = -1.0) const;
+
+    // PrimeTone on bank 1 and the high-pass state a sawtooth at this phase would have given a
+    // one-pole high-pass of time constant tau (srTau = sr * tau). Returns that state.
+    double PrimeToneWithHighPass(int tone, double* history, double srTau) const;
+
+    // Advances both banks by one sample. @thread audio
+    void Advance();
+
+    double GetMasterPhase(int bank, int noteClass) const { return mPhase[bank][noteClass]; }
+
+private:
+    static double Frac(double x) { return x - static_cast<double>(static_cast<long long>(x)); }
+
+    static double Wrap(double x);
+    static double SawStep(double a, double h);
+    static double SubSample(double a, double h, double duty);
+    static double Fade(double increment);
+    static void Decimate(double* history, double s1, double s2, double* out);
+
+    double mPhase[2][kClassCount] = {};
+    double mIncrement[kClassCount] = {};
+    double mSampleRate = 44100.0;
+    double mPitchFactor[2] = {1.0, kSecondBankRatio};
+};
+
+} // namespace Kestavo::Processor

@@ -1,0 +1,461 @@
+// VeltraneProcessor: the block loop, MIDI input and key routing, the sustain pedal, the
+// all-notes-off routine and the MIDI events the engine sends back.
+
+#include "VeltraneProcessor.h"
+
+#include "DenormalGuard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace Kestavo::Processor
+{
+
+namespace
+{
+
+bool IsBlackKey(int key)
+{
+    switch (key % 12)
+    {
+        case 1:
+        case 3:
+        case 6:
+        case 8:
+        case 10:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Velocity of an on-screen key pressed to depth v (> 0).
+double KeyParameterVelocity(int key, float v)
+{
+    const bool black = IsBlackKey(key);
+    const float a = black ? 0.05f : 0.07f;
+    const float b = black ? 3.5714285f : 1.4084507f;
+    return static_cast<double>(std::clamp((v - a) * b, 1.0f / 127.0f, 1.0f));
+}
+
+constexpr int kNoChannel = -2;  // key parameters skip the channel tests
+
+} // namespace
+
+bool VeltraneProcessor::Process_V4(KestavoProcessData* data)
+{
+    if (data == nullptr)
+    {
+        return true;
+    }
+    const DenormalGuard denormalGuard;
+
+    const bool realTime = data->mProcessingMode == 0;
+    if (realTime != mRealTime)
+    {
+        mRealTime = realTime;
+        SetReverbRealTime(realTime);
+    }
+
+    // A tempo that is not a positive finite number is ignored: it would poison the phases.
+    const float tempo = data->mTempo;
+    if (tempo != mTempo && std::isfinite(tempo) && tempo > 0.0f)
+    {
+        mTempo = tempo;
+        if (mLfoSync)
+        {
+            UpdateLfoIncrement();
+        }
+        if (mArpSync)
+        {
+            UpdateArpIncrement();
+        }
+    }
+
+    const bool playing = data->mTransportPlaying != 0;
+    if (playing != mPlaying)
+    {
+        mPlaying = playing;
+        if (playing)
+        {
+            mArpPhase = 0.0;
+            EndArpNote();
+        }
+    }
+
+    if (data->mOutputs == nullptr)
+    {
+        return true;
+    }
+    if (data->mOutputChannelCount != kOutputChannels || data->mFrameCount != kBlockSize)
+    {
+        const int channels = std::max(data->mOutputChannelCount, 0);
+        const int frames = std::max(data->mFrameCount, 0);
+        for (int c = 0; c < channels; ++c)
+        {
+            if (data->mOutputs[c] != nullptr)
+            {
+                std::fill(data->mOutputs[c], data->mOutputs[c] + frames, 0.0f);
+            }
+        }
+        return true;
+    }
+    if (data->mOutputs[0] == nullptr || data->mOutputs[1] == nullptr)
+    {
+        return true;
+    }
+
+    mBlockOutput[0] = data->mOutputs[0];
+    mBlockOutput[1] = data->mOutputs[1];
+    float* left = mBlockOutput[0];
+    float* right = mBlockOutput[1];
+
+    const MidiEvent* events = data->mInputEvents;
+    const int eventCount = events != nullptr ? std::max(data->mInputEventCount, 0) : 0;
+    int next = 0;
+
+    int f = 0;
+    while (f < kBlockSize)
+    {
+        int e = kBlockSize;
+        if (mActiveRampCount > 0)
+        {
+            AdvanceRamps();
+            if (mActiveRampCount > 0)
+            {
+                e = f + 1;
+            }
+        }
+        // Offsets below the block's start count as 0.
+        while (next < eventCount && events[next].mSampleOffset <= f)
+        {
+            HandleInputEvent(events[next]);
+            ++next;
+        }
+        if (next < eventCount)
+        {
+            e = std::min(e, events[next].mSampleOffset);
+        }
+        for (int i = f; i < e; ++i)
+        {
+            left[i] = VoiceSample();
+        }
+
+        RunEnsemble(f, e);
+        if (mFx.mFx1Mix > 0.0)
+        {
+            RunEffectSlot1(f, e);
+        }
+        if (mFx.mFx2Mix > 0.0)
+        {
+            RunEffectSlot2(f, e);
+        }
+
+        const float master = static_cast<float>(mMasterGain);
+        for (int i = f; i < e; ++i)
+        {
+            left[i] *= master;
+            right[i] *= master;
+        }
+        f = e;
+    }
+
+    // Events at or past the block's end arrive after its audio.
+    for (; next < eventCount; ++next)
+    {
+        HandleInputEvent(events[next]);
+    }
+
+    RunReverb();
+
+    mBlockOutput[0] = nullptr;
+    mBlockOutput[1] = nullptr;
+    return true;
+}
+
+bool VeltraneProcessor::RoutesToUpper(int note, int channel) const
+{
+    if (channel != kNoChannel && mUpperChannel != -1 && mUpperChannel != channel)
+    {
+        return false;
+    }
+    return !(mUpperChannel == mBassChannel && mSplit && note <= mSplitKey);
+}
+
+bool VeltraneProcessor::RoutesToBass(int note, int channel) const
+{
+    if (channel != kNoChannel && mBassChannel != -1 && mBassChannel != channel)
+    {
+        return false;
+    }
+    return !(mBassChannel == mUpperChannel && note > mSplitKey);
+}
+
+void VeltraneProcessor::HandleInputEvent(const MidiEvent& event)
+{
+    if (event.mKind != kMidiEventKindChannel)
+    {
+        return;
+    }
+    const int status = event.mStatus;
+    const int data1 = event.mData1;
+    const int data2 = event.mData2;
+    if (status < 0x80 || data1 >= 0x80 || data2 >= 0x80)
+    {
+        return;
+    }
+    const int channel = status & 0x0F;
+    if (mMidiChannel != -1 && mMidiChannel != channel)
+    {
+        return;
+    }
+    switch (status & 0xF0)
+    {
+        case 0x90:
+            if (data2 > 0)
+            {
+                NoteOn(data1, channel, static_cast<double>(static_cast<float>(data2) / 127.0f),
+                       false, 0.0f);
+            }
+            else
+            {
+                NoteOff(data1, channel, false);
+            }
+            break;
+        case 0x80:
+            NoteOff(data1, channel, false);
+            break;
+        case 0xA0:
+            PolyPressure(data1, channel, static_cast<double>(static_cast<float>(data2) / 127.0f));
+            break;
+        default:
+            // Controllers, bend, aftertouch and the pedal arrive as parameters.
+            break;
+    }
+}
+
+void VeltraneProcessor::NoteOn(int note, int channel, double velocity, bool fromKeyParameter,
+                               float keyValue)
+{
+    if (RoutesToUpper(note, channel))
+    {
+        const int k = note + mUpperTranspose;
+        if (k >= 0 && k < kKeyCount)
+        {
+            UpperNoteOn(k, fromKeyParameter ? KeyParameterVelocity(k, keyValue) : velocity);
+        }
+    }
+    if (RoutesToBass(note, channel))
+    {
+        const int k = note + mBassTranspose;
+        if (k >= 0 && k < kKeyCount)
+        {
+            BassNoteOn(k, fromKeyParameter ? KeyParameterVelocity(k, keyValue) : velocity);
+        }
+    }
+}
+
+void VeltraneProcessor::NoteOff(int note, int channel, bool)
+{
+    if (RoutesToUpper(note, channel))
+    {
+        const int k = note + mUpperTranspose;
+        if (k >= 0 && k < kKeyCount)
+        {
+            if (!mPedalDown)
+            {
+                UpperNoteOff(k);
+            }
+            else if (!mSustained[k])
+            {
+                mSustained[k] = true;
+                ++mSustainedCount;
+            }
+        }
+    }
+    if (RoutesToBass(note, channel))
+    {
+        const int k = note + mBassTranspose;
+        if (k >= 0 && k < kKeyCount)
+        {
+            BassNoteOff(k);
+        }
+    }
+}
+
+void VeltraneProcessor::ApplyKeyParameter(int note, float v)
+{
+    if (v > 0.0f)
+    {
+        NoteOn(note, kNoChannel, 0.0, true, v);
+    }
+    else
+    {
+        NoteOff(note, kNoChannel, true);
+    }
+}
+
+void VeltraneProcessor::PolyPressure(int note, int channel, double pressure)
+{
+    const float p = static_cast<float>(pressure);
+    if (RoutesToUpper(note, channel))
+    {
+        const int k = note + mUpperTranspose;
+        if (k >= 0 && k < kKeyCount)
+        {
+            mPressure[k] = p;
+        }
+    }
+    if (RoutesToBass(note, channel))
+    {
+        const int k = note + mBassTranspose;
+        if (k >= 0 && k < kKeyCount)
+        {
+            mPressure[kKeyCount + k] = p;
+        }
+    }
+
+    float highest = mMaxPressure;
+    if (p > highest)
+    {
+        highest = p;
+    }
+    else if (p < highest)
+    {
+        highest = *std::max_element(mPressure, mPressure + 2 * kKeyCount);
+        if (highest == mMaxPressure)
+        {
+            return;
+        }
+    }
+    else
+    {
+        return;
+    }
+    mMaxPressure = highest;
+    if (highest >= mValues[kAfterTouch])
+    {
+        mAftertouch = static_cast<double>(highest);
+        ApplyAftertouchGain();
+    }
+}
+
+void VeltraneProcessor::SetSustainPedal(bool down)
+{
+    mPedalDown = down;
+    if (down)
+    {
+        if (mArpMode == 1)
+        {
+            mListB = mListA;
+            mBass.mAttack = mC0;
+        }
+        return;
+    }
+
+    for (int i = 0; i < 2 * kKeyCount && mSustainedCount > 0; ++i)
+    {
+        if (!mSustained[i])
+        {
+            continue;
+        }
+        mSustained[i] = false;
+        --mSustainedCount;
+        if (i < kKeyCount)
+        {
+            UpperNoteOff(i);
+        }
+        else
+        {
+            mListA.Remove(i - kKeyCount);
+        }
+    }
+    mSustainedCount = 0;
+    mBassLatch = false;
+    if (mListA.IsEmpty())
+    {
+        EndArpNote();
+        ReleaseBass();
+    }
+}
+
+void VeltraneProcessor::SilenceAllKeys()
+{
+    if (mAllNotesOffDone)
+    {
+        return;
+    }
+    mAllNotesOffDone = true;
+
+    for (UpperKey& key : mUpperKeys)
+    {
+        key.mStage = kIdle;
+        key.mLevel = 0.0;
+        key.mCrescendoStage = kCrescendoIdle;
+    }
+    mUpperCount = 0;
+    mUpperHeld = 0;
+    mListA.Clear();
+    mListB.Clear();
+    mHighestKey = -1;
+
+    mBass.mStage = kIdle;
+    mBass.mLevel = 0.0;
+    mBass.mPending = -1;
+    mBass.mCurrent = -1;
+    mArpNote = -1;
+    mFilterEnvStage = kIdle;
+    mFilterEnvLevel = 0.0;
+    mRetriggerCounter = 0;
+    mLfoDelayCounter = 0;
+    mSharedCrescendoStage = kCrescendoIdle;
+
+    std::fill(std::begin(mSustained), std::end(mSustained), false);
+    mSustainedCount = 0;
+    mBassLatch = false;
+
+    for (int note = 0; note < kOutputEventCapacity; ++note)
+    {
+        MidiEvent& event = mOutputEvents[note];
+        event.mStatus = 0x90;
+        event.mData1 = static_cast<std::uint8_t>(note);
+        event.mData2 = 0;
+        event.mReserved = 0;
+        event.mSampleOffset = 0;
+        event.mKind = kMidiEventKindChannel;
+    }
+    mOutputEventCount = kOutputEventCapacity;
+
+    std::fill(mValues + kKey1, mValues + kParameterCount, 0.0f);
+}
+
+void VeltraneProcessor::EmitNoteEvent(int note, int velocity)
+{
+    // Keys moved out of the MIDI range by a transposition have no MIDI note to report.
+    if (note < 0 || note > 127)
+    {
+        return;
+    }
+    for (int i = 0; i < mOutputEventCount; ++i)
+    {
+        if (mOutputEvents[i].mData1 == note)
+        {
+            mOutputEvents[i].mData2 = static_cast<std::uint8_t>(velocity);
+            return;
+        }
+    }
+    if (mOutputEventCount >= kOutputEventCapacity)
+    {
+        return;
+    }
+    MidiEvent& event = mOutputEvents[mOutputEventCount++];
+    event.mStatus = 0x90;
+    event.mData1 = static_cast<std::uint8_t>(note);
+    event.mData2 = static_cast<std::uint8_t>(velocity);
+    event.mReserved = 0;
+    event.mSampleOffset = 0;
+    event.mKind = kMidiEventKindChannel;
+}
+
+} // namespace Kestavo::Processor

@@ -1,0 +1,27 @@
+#include "VeltraneProcessorFactory.h"
+
+#include "VeltraneProcessor.h"
+
+#include <cstdio>
+
+namespace Kestavo::Processor
+{
+
+VeltraneProcessorFactory::VeltraneProcessorFactory()
+{
+    std::snprintf(mStrings.mInterfaceVersion, sizeof(mStrings.mInterfaceVersion), "%s", "2.13.1");
+    std::snprintf(mStrings.mVendor, sizeof(mStrings.mVendor), "%s", "Kestavo");
+    std::snprintf(mStrings.mProcessorName, sizeof(mStrings.mProcessorName), "%s", "Veltrane V");
+}
+
+std::int32_t VeltraneProcessorFactory::GetInterfaceVersion()
+{
+    return 5;
+}
+
+IProcessor* VeltraneProcessorFactory::CreateProcessor()
+{
+    return new VeltraneProcessor();
+}
+
+} // namespace Kestavo::Processor

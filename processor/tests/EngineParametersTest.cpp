@@ -1,0 +1,269 @@
+// Decoding of normalized values into engine quantities, and the set rules (clamping, unchanged
+// values, ramps), table-driven.
+
+#include "EngineParameters.h"
+#include "VeltraneProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace Kestavo::Processor;
+
+namespace
+{
+
+struct DecodeCase
+{
+    const char* mLabel;
+    std::uint32_t mIndex;
+    float mValue;
+    std::function<double(const VeltraneProcessor&)> mRead;
+    double mExpected;
+    double mTolerance;
+};
+
+class DecodeTest : public ::testing::TestWithParam<DecodeCase>
+{
+};
+
+double GainDb(const VeltraneProcessor& p, double (VeltraneProcessor::*get)() const)
+{
+    return 20.0 * std::log10((p.*get)());
+}
+
+const DecodeCase kDecodeCases[] = {
+    {"MidiCh 0 is all channels", kMidiCh, 0.0f, [](auto& p) { return p.GetMidiChannel(); }, -1, 0},
+    {"MidiCh 1/16 is channel 1", kMidiCh, 1.0f / 16, [](auto& p) { return p.GetMidiChannel(); },
+     0, 0},
+    {"MidiCh 1 is channel 16", kMidiCh, 1.0f, [](auto& p) { return p.GetMidiChannel(); }, 15, 0},
+    {"UpperCh 0.5", kUpperCh, 0.5f, [](auto& p) { return p.GetUpperChannel(); }, 7, 0},
+    {"BassCh 2/17", kBassCh, 2.5f / 17, [](auto& p) { return p.GetBassChannel(); }, 1, 0},
+    {"BassSplit 0 is no bass keys", kBassSplit, 0.0f, [](auto& p) { return p.GetSplitKey(); }, -1,
+     0},
+    {"BassSplit 1 is 127", kBassSplit, 1.0f, [](auto& p) { return p.GetSplitKey(); }, 127, 0},
+    {"BassSplit 60.5/129 is 59", kBassSplit, 60.5f / 129, [](auto& p) { return p.GetSplitKey(); },
+     59, 0},
+    {"SplitMode on", kSplitMode, 0.5f, [](auto& p) { return p.GetSplitFlag() ? 1 : 0; }, 1, 0},
+    {"UpperTranspose 0", kUpperTranspose, 0.0f, [](auto& p) { return p.GetUpperTranspose(); }, -24,
+     0},
+    {"UpperTranspose 0.25", kUpperTranspose, 0.25f, [](auto& p) { return p.GetUpperTranspose(); },
+     -12, 0},
+    {"UpperTranspose 0.5", kUpperTranspose, 0.5f, [](auto& p) { return p.GetUpperTranspose(); }, 0,
+     0},
+    {"UpperTranspose 0.75", kUpperTranspose, 0.75f, [](auto& p) { return p.GetUpperTranspose(); },
+     12, 0},
+    {"UpperTranspose 1", kUpperTranspose, 1.0f, [](auto& p) { return p.GetUpperTranspose(); }, 24,
+     0},
+    {"BassTranspose 0.3", kBassTranspose, 0.3f, [](auto& p) { return p.GetBassTranspose(); }, -12,
+     0},
+    {"LfoRatio 0.5 is 2/3 per beat", kLfoRatio, 0.5f,
+     [](auto& p) { return p.GetLfoTempoFactor() * 60.0; }, 2.0 / 3.0, 1e-12},
+    {"LfoRatio 1 is 16 per beat", kLfoRatio, 1.0f,
+     [](auto& p) { return p.GetLfoTempoFactor() * 60.0; }, 16.0, 1e-12},
+    {"ArpRatio 1 is 1/256", kArpRatio, 1.0f,
+     [](auto& p) { return 1.0 / (240.0 * p.GetArpTempoFactor()); }, 1.0 / 256, 1e-12},
+    {"ArpRatio 0 is 2 whole notes", kArpRatio, 0.0f,
+     [](auto& p) { return 1.0 / (240.0 * p.GetArpTempoFactor()); }, 2.0, 1e-12},
+    {"MasterVol 1 is +24 dB * 0.354", kMasterVol, 1.0f,
+     [](auto& p) { return GainDb(p, &VeltraneProcessor::GetMasterGain); },
+     24.0 + 20.0 * std::log10(0.354), 1e-3},
+    {"MasterVol 0 is silence", kMasterVol, 0.0f, [](auto& p) { return p.GetMasterGain(); }, 0, 0},
+    {"UpperVol 1 is 0 dB", kUpperVol, 1.0f,
+     [](auto& p) { return GainDb(p, &VeltraneProcessor::GetUpperGain); }, 0.0, 1e-3},
+    {"UpperVol 0.25", kUpperVol, 0.25f,
+     [](auto& p) { return GainDb(p, &VeltraneProcessor::GetUpperGain); },
+     -60.0 + 60.0 * 1.0523957 * (1.0 - std::exp(-0.75)), 1e-3},
+    {"UpperSus 0.5 at 44.1 kHz", kUpperSus, 0.5f,
+     [](auto& p) { return p.GetUpperReleaseCoefficient(); }, 1.0 / (0.266 * 1.0 * 44100 + 1),
+     1e-12},
+    {"UpperSus 0 uses the floor", kUpperSus, 0.0f,
+     [](auto& p) { return p.GetUpperReleaseCoefficient(); }, 1.0 / (0.266 * 0.0165 * 44100 + 1),
+     1e-12},
+    {"BassSus 1", kBassSus, 1.0f, [](auto& p) { return p.GetBassReleaseCoefficient(); },
+     1.0 / (0.4 * 4.0 * 44100 + 1), 1e-12},
+    {"VcfRes 1 is feedback 4", kVcfRes, 1.0f, [](auto& p) { return p.GetFeedback(); }, 4.0, 0},
+    {"VcfRes 0 keeps a small feedback", kVcfRes, 0.0f, [](auto& p) { return p.GetFeedback(); },
+     4.0 * 0.006737946999085467, 1e-15},
+    {"TremDepth 1", kTremDepth, 1.0f, [](auto& p) { return p.GetTremoloDepth(); },
+     1.0 - std::pow(10.0, -0.6), 1e-12},
+    {"Crescendo 1 is -60 dB deep", kCrescendo, 1.0f, [](auto& p) { return p.GetCrescendoDepth(); },
+     1.0 - 1e-3, 1e-12},
+    {"LfoWave 1 is square", kLfoWave, 0.7f, [](auto& p) { return p.GetLfoWave(); }, 3, 0},
+    {"ResMode 1 is high-pass", kResMode, 1.0f, [](auto& p) { return p.GetResonatorMode(); }, 3, 0},
+};
+
+} // namespace
+
+TEST_P(DecodeTest, DecodesToTheQuantity)
+{
+    const DecodeCase& c = GetParam();
+    VeltraneProcessor processor;
+    // Leave a ramp no time to matter: decode, then run the ramps to their end.
+    ASSERT_TRUE(processor.SetParameter(c.mIndex, c.mValue));
+    float left[32];
+    float right[32];
+    float* outputs[2] = {left, right};
+    KestavoProcessData data{};
+    data.mOutputs = outputs;
+    data.mOutputChannelCount = 2;
+    data.mFrameCount = 32;
+    data.mTempo = 120.0f;
+    for (int block = 0; block < 100; ++block)
+    {
+        processor.Process_V4(&data);
+    }
+    EXPECT_NEAR(c.mRead(processor), c.mExpected, c.mTolerance) << c.mLabel;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecodeTest, ::testing::ValuesIn(kDecodeCases));
+
+TEST(EngineParametersTest, CutoffRangeIs20HzTo20kHz)
+{
+    EXPECT_NEAR(EngineParameters::DecodeCutoffHz(0.0f), 20.0, 1e-9);
+    EXPECT_NEAR(EngineParameters::DecodeCutoffHz(1.0f), 20000.0, 2.0);
+}
+
+TEST(EngineParametersTest, ResonatorRanges)
+{
+    const double lows[] = {60.0, 340.0, 1500.0};
+    const double highs[] = {450.0, 1730.0, 7600.0};
+    for (int band = 0; band < 3; ++band)
+    {
+        EXPECT_NEAR(EngineParameters::DecodeResonatorFrequency(band, 0.0f), lows[band], 1e-3);
+        EXPECT_NEAR(EngineParameters::DecodeResonatorFrequency(band, 1.0f), highs[band],
+                    highs[band] * 1e-3);
+    }
+    EXPECT_NEAR(EngineParameters::DecodeResonatorQ(0.0f), 0.67, 1e-9);
+    EXPECT_NEAR(EngineParameters::DecodeResonatorQ(1.0f), 9.0, 0.01);
+    EXPECT_NEAR(20 * std::log10(EngineParameters::DecodeResonatorGain(0.0f)), -72.0, 1e-9);
+    EXPECT_NEAR(20 * std::log10(EngineParameters::DecodeResonatorGain(1.0f)), 6.0, 1e-9);
+}
+
+TEST(EngineParametersTest, StepDecodingAndClamping)
+{
+    EXPECT_EQ(EngineParameters::DecodeStep(1.0f, 19), 18);
+    EXPECT_EQ(EngineParameters::DecodeStep(0.5f, 19), 9);
+    EXPECT_EQ(EngineParameters::DecodeStep(0.0f, 4), 0);
+    EXPECT_EQ(EngineParameters::Clamp(1.7f), 1.0f);
+    EXPECT_EQ(EngineParameters::Clamp(-3.0f), 0.0f);
+    EXPECT_EQ(EngineParameters::Clamp(std::nanf("")), 0.0f);
+}
+
+namespace
+{
+
+// Runs the processor sample by sample (one-frame ramps) for `frames` frames.
+void RunFrames(VeltraneProcessor& processor, int frames)
+{
+    float left[32];
+    float right[32];
+    float* outputs[2] = {left, right};
+    KestavoProcessData data{};
+    data.mOutputs = outputs;
+    data.mOutputChannelCount = 2;
+    data.mFrameCount = 32;
+    data.mTempo = 120.0f;
+    for (int i = 0; i < frames; i += 32)
+    {
+        processor.Process_V4(&data);
+    }
+}
+
+} // namespace
+
+TEST(EngineParametersTest, UpperVolRampsToZeroInAbout16Point5Ms)
+{
+    for (float rate : {44100.0f, 96000.0f})
+    {
+        VeltraneProcessor processor;
+        processor.SetSampleRate(&rate);
+        processor.SetParameter(kUpperVol, 1.0f);
+        RunFrames(processor, static_cast<int>(rate * 0.05f));
+        ASSERT_NEAR(processor.GetUpperGain(), 1.0, 1e-9);
+        processor.SetParameter(kUpperVol, 0.0f);
+        float stored = -1.0f;
+        processor.GetParameter(kUpperVol, &stored);
+        EXPECT_EQ(stored, 0.0f);  // the target, not the ramp's position
+        RunFrames(processor, static_cast<int>(rate * 0.012f));
+        EXPECT_GT(processor.GetUpperGain(), 0.0);
+        RunFrames(processor, static_cast<int>(rate * 0.006f));
+        EXPECT_EQ(processor.GetUpperGain(), 0.0) << rate;
+    }
+}
+
+TEST(EngineParametersTest, EnsembleSwitchRampsToOnOrOff)
+{
+    VeltraneProcessor processor;
+    processor.SetParameter(kEnsemble, 0.4f);
+    RunFrames(processor, 44100);
+    EXPECT_EQ(processor.GetEffectSettings().mEnsembleAmount, 0.0);
+    float stored = 0.0f;
+    processor.GetParameter(kEnsemble, &stored);
+    EXPECT_EQ(stored, 0.4f);
+    processor.SetParameter(kEnsemble, 0.5f);
+    RunFrames(processor, 4410);  // 0.1 s into a 0.195 s ramp
+    EXPECT_GT(processor.GetEffectSettings().mEnsembleAmount, 0.3);
+    EXPECT_LT(processor.GetEffectSettings().mEnsembleAmount, 1.0);
+    RunFrames(processor, 44100);
+    EXPECT_EQ(processor.GetEffectSettings().mEnsembleAmount, 1.0);
+}
+
+TEST(EngineParametersTest, VerbModelWaitsForVerbMix)
+{
+    VeltraneProcessor processor;
+    processor.SetParameter(kVerbModel, 10.5f / 24);
+    EXPECT_EQ(processor.GetEffectSettings().mVerbModel, -1);
+    processor.SetParameter(kVerbMix, 0.3f);
+    EXPECT_EQ(processor.GetEffectSettings().mVerbModel, 10);
+    processor.SetParameter(kVerbModel, 3.5f / 24);
+    EXPECT_EQ(processor.GetEffectSettings().mVerbModel, 3);
+}
+
+TEST(EngineParametersTest, SampleRateChangeReappliesStoredValues)
+{
+    VeltraneProcessor processor;
+    processor.SetParameter(kUpperSus, 0.5f);
+    processor.SetParameter(kFx1Type, 1.0f);
+    const float rate = 48000.0f;
+    ASSERT_TRUE(processor.SetSampleRate(&rate));
+    EXPECT_NEAR(processor.GetUpperReleaseCoefficient(), 1.0 / (0.266 * 48000 + 1), 1e-15);
+    EXPECT_EQ(processor.GetEffectSettings().mFx1Type, 1);
+}
+
+TEST(EngineParametersTest, TempoSyncedIncrements)
+{
+    VeltraneProcessor processor;
+    const float rate = 48000.0f;
+    processor.SetSampleRate(&rate);
+    processor.SetParameter(kArpRatio, 11.5f / 20);  // 1/16 note
+    processor.SetParameter(kArpSync, 1.0f);
+    EXPECT_NEAR(processor.GetArpIncrement() * 48000.0, 8.0, 1e-9);  // 8 steps/s at 120 bpm
+    processor.SetParameter(kLfoRatio, 11.5f / 19);                  // 1 cycle per beat
+    processor.SetParameter(kLfoSync, 1.0f);
+    EXPECT_NEAR(processor.GetLfoIncrement() * 48000.0, 2.0, 1e-9);
+
+    // A new tempo from the host recomputes both; a tempo that is no number is ignored.
+    float left[32];
+    float right[32];
+    float* outputs[2] = {left, right};
+    KestavoProcessData data{};
+    data.mOutputs = outputs;
+    data.mOutputChannelCount = 2;
+    data.mFrameCount = 32;
+    data.mTempo = 90.0f;
+    processor.Process_V4(&data);
+    EXPECT_NEAR(processor.GetArpIncrement() * 48000.0, 6.0, 1e-9);
+    EXPECT_NEAR(processor.GetLfoIncrement() * 48000.0, 1.5, 1e-9);
+    for (float bad : {std::nanf(""), -120.0f, 0.0f, INFINITY})
+    {
+        data.mTempo = bad;
+        processor.Process_V4(&data);
+        EXPECT_NEAR(processor.GetArpIncrement() * 48000.0, 6.0, 1e-9);
+        for (float sample : left)
+        {
+            ASSERT_TRUE(std::isfinite(sample));
+        }
+    }
+}

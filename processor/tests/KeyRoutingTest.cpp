@@ -1,0 +1,252 @@
+// Routing of MIDI notes and on-screen keys to the upper and bass sections (channels, split,
+// transposition), the sustain pedal, malformed events and the all-notes-off routine.
+
+#include "VeltraneProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Kestavo::Processor;
+
+namespace
+{
+
+// Normalized value that decodes to a channel setting (-1 = all, 0..15).
+float Channel(int channel)
+{
+    return (static_cast<float>(channel + 1) + 0.5f) / 17.0f;
+}
+
+float SplitKey(int key)
+{
+    return (static_cast<float>(key + 1) + 0.5f) / 129.0f;
+}
+
+float Transpose(int semitones)
+{
+    return (static_cast<float>(semitones + 24) / 12.0f + 0.5f) / 5.0f;
+}
+
+class Driver
+{
+public:
+    Driver()
+    {
+        Set(kUpperTranspose, Transpose(0));
+        Set(kBassTranspose, Transpose(0));
+        Drain();
+    }
+
+    void Set(std::uint32_t index, float value) { mProcessor.SetParameter(index, value); }
+
+    void Block(const std::vector<MidiEvent>& events)
+    {
+        float left[32];
+        float right[32];
+        float* outputs[2] = {left, right};
+        KestavoProcessData data{};
+        data.mOutputs = outputs;
+        data.mOutputChannelCount = 2;
+        data.mFrameCount = 32;
+        data.mInputEventCount = static_cast<std::int32_t>(events.size());
+        data.mInputEvents = events.empty() ? nullptr : events.data();
+        data.mTempo = 120.0f;
+        mProcessor.Process_V4(&data);
+    }
+
+    int Drain()
+    {
+        const MidiEvent* list = nullptr;
+        std::int32_t count = 0;
+        mProcessor.GetOutputEvents(&list, &count);
+        return count;
+    }
+
+    VeltraneProcessor mProcessor;
+};
+
+MidiEvent Note(int status, int note, int velocity, std::int64_t kind = 3)
+{
+    return MidiEvent{static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(note),
+                     static_cast<std::uint8_t>(velocity), 0, 0, kind};
+}
+
+struct RoutingCase
+{
+    const char* mLabel;
+    int mMidiChannel;
+    int mUpperChannel;
+    int mBassChannel;
+    bool mSplit;
+    int mSplitKey;
+    int mUpperTranspose;
+    int mBassTranspose;
+    int mEventChannel;  // -1: the on-screen key parameter
+    int mNote;
+    int mUpperKey;  // key sounding in the upper section, -1 = none
+    int mBassKey;   // key held in the bass section, -1 = none
+};
+
+const RoutingCase kRoutingCases[] = {
+    {"all, no split, low note plays both", -1, -1, -1, false, 59, 0, 0, 0, 48, 48, 48},
+    {"all, no split, high note only upper", -1, -1, -1, false, 59, 0, 0, 0, 72, 72, -1},
+    {"all, split, low note only bass", -1, -1, -1, true, 59, 0, 0, 0, 48, -1, 48},
+    {"all, split, high note only upper", -1, -1, -1, true, 59, 0, 0, 0, 72, 72, -1},
+    {"all, split key itself is bass", -1, -1, -1, true, 59, 0, 0, 0, 59, -1, 59},
+    {"split key -1: no bass keys", -1, -1, -1, true, -1, 0, 0, 0, 0, 0, -1},
+    {"upper ch1, bass ch2: ch1 only upper", -1, 0, 1, true, 127, 0, 0, 0, 40, 40, -1},
+    {"upper ch1, bass ch2: ch2 only bass", -1, 0, 1, true, -1, 0, 0, 1, 80, -1, 80},
+    {"upper ch1, bass ch2: ch3 nowhere", -1, 0, 1, false, 59, 0, 0, 2, 40, -1, -1},
+    {"equal channels split like all", -1, 4, 4, true, 59, 0, 0, 4, 48, -1, 48},
+    {"MIDI filter ch2 drops ch1", 1, -1, -1, false, 59, 0, 0, 0, 48, -1, -1},
+    {"MIDI filter ch2 passes ch2", 1, -1, -1, false, 59, 0, 0, 1, 48, 48, 48},
+    {"transposed upper +12", -1, -1, -1, true, 59, 12, 0, 0, 60, 72, -1},
+    {"split compares untransposed note", -1, -1, -1, true, 59, 0, -12, 0, 59, -1, 47},
+    {"upper transposition out of range drops", -1, -1, -1, false, 59, 24, -24, 0, 110, -1, -1},
+    {"bass transposition below 0 drops", -1, -1, -1, false, 59, 0, -24, 0, 20, 20, -1},
+    {"key parameter ignores channels", 5, 0, 1, false, 59, 0, 0, -1, 40, 40, 40},
+    {"key parameter follows the split", -1, -1, -1, true, 59, 0, 0, -1, 72, 72, -1},
+    {"key parameter bass side", -1, -1, -1, true, 59, 0, 0, -1, 36, -1, 36},
+};
+
+class RoutingTest : public ::testing::TestWithParam<RoutingCase>
+{
+};
+
+} // namespace
+
+TEST_P(RoutingTest, NoteReachesTheExpectedSections)
+{
+    const RoutingCase& c = GetParam();
+    Driver d;
+    d.Set(kMidiCh, Channel(c.mMidiChannel));
+    d.Set(kUpperCh, Channel(c.mUpperChannel));
+    d.Set(kBassCh, Channel(c.mBassChannel));
+    d.Set(kSplitMode, c.mSplit ? 1.0f : 0.0f);
+    d.Set(kBassSplit, SplitKey(c.mSplitKey));
+    d.Set(kUpperTranspose, Transpose(c.mUpperTranspose));
+    d.Set(kBassTranspose, Transpose(c.mBassTranspose));
+    ASSERT_EQ(d.mProcessor.GetSplitKey(), c.mSplitKey);
+    ASSERT_EQ(d.mProcessor.GetUpperTranspose(), c.mUpperTranspose);
+    ASSERT_EQ(d.mProcessor.GetBassChannel(), c.mBassChannel);
+
+    if (c.mEventChannel < 0)
+    {
+        ASSERT_GE(c.mNote, 36);
+        d.Set(kKey1 + static_cast<std::uint32_t>(c.mNote - 36), 0.8f);
+        d.Block({});
+    }
+    else
+    {
+        d.Block({Note(0x90 | c.mEventChannel, c.mNote, 100)});
+    }
+
+    for (int key = 0; key < 128; ++key)
+    {
+        EXPECT_EQ(d.mProcessor.IsUpperKeySounding(key), key == c.mUpperKey)
+            << c.mLabel << ": upper key " << key;
+        EXPECT_EQ(d.mProcessor.IsBassKeyHeld(key), key == c.mBassKey)
+            << c.mLabel << ": bass key " << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TruthTable, RoutingTest, ::testing::ValuesIn(kRoutingCases));
+
+TEST(KeyRoutingTest, MalformedEventsAreSkipped)
+{
+    Driver d;
+    d.Block({Note(0x90, 60, 100, 2), Note(0x90, 61, 100, 0x300000003LL), Note(0x40, 62, 100),
+             Note(0x90, 0x80 | 63, 100), Note(0x90, 64, 0x80), Note(0xB0, 65, 100),
+             Note(0xC0, 66, 0), Note(0xE0, 67, 100)});
+    for (int key = 0; key < 128; ++key)
+    {
+        EXPECT_FALSE(d.mProcessor.IsUpperKeySounding(key)) << key;
+    }
+    d.Block({Note(0x90, 60, 100)});
+    EXPECT_TRUE(d.mProcessor.IsUpperKeyHeld(60));
+    d.Block({Note(0x90, 60, 0)});  // note-on with velocity 0 is a note-off
+    EXPECT_FALSE(d.mProcessor.IsUpperKeyHeld(60));
+    EXPECT_TRUE(d.mProcessor.IsUpperKeySounding(60));
+}
+
+TEST(KeyRoutingTest, PedalHoldsUpperKeysUntilReleased)
+{
+    Driver d;
+    d.Set(kUpperSus, 1.0f);
+    d.Block({Note(0x90, 60, 100), Note(0x90, 64, 100)});
+    d.Set(kSustainPedal, 1.0f);
+    d.Block({Note(0x80, 60, 0)});
+    EXPECT_TRUE(d.mProcessor.IsUpperKeyHeld(60));
+    d.Set(kSustainPedal, 0.0f);
+    EXPECT_FALSE(d.mProcessor.IsUpperKeyHeld(60));
+    EXPECT_TRUE(d.mProcessor.IsUpperKeySounding(60));  // releasing, not cut
+    EXPECT_TRUE(d.mProcessor.IsUpperKeyHeld(64));
+}
+
+TEST(KeyRoutingTest, AllNotesOffEmits128EventsOncePerPhrase)
+{
+    Driver d;
+    d.Block({Note(0x90, 60, 100)});
+    d.Drain();
+    d.Set(kAllNotesOff, 1.0f);
+    EXPECT_EQ(d.Drain(), 128);
+    d.Set(kAllNotesOff, 1.0f);  // same value: still runs, but nothing started since
+    EXPECT_EQ(d.Drain(), 0);
+    d.Block({Note(0x90, 62, 100)});
+    d.Set(kAllNotesOff, 1.0f);
+    EXPECT_EQ(d.Drain(), 128);
+    EXPECT_FALSE(d.mProcessor.IsUpperKeySounding(62));
+}
+
+TEST(KeyRoutingTest, TransposeChangeSilencesAtOnce)
+{
+    Driver d;
+    d.Set(kUpperSus, 1.0f);
+    d.Block({Note(0x90, 60, 100), Note(0x90, 67, 100)});
+    d.Block({Note(0x80, 67, 0)});
+    d.Drain();
+    ASSERT_TRUE(d.mProcessor.IsUpperKeySounding(67));
+    d.Set(kUpperTranspose, Transpose(12));
+    EXPECT_FALSE(d.mProcessor.IsUpperKeySounding(60));
+    EXPECT_FALSE(d.mProcessor.IsUpperKeySounding(67));  // no release tail either
+    EXPECT_EQ(d.Drain(), 128);
+    // The key parameters read back as released.
+    float value = 1.0f;
+    d.mProcessor.GetParameter(kKey1, &value);
+    EXPECT_EQ(value, 0.0f);
+}
+
+TEST(KeyRoutingTest, ViolaSetTwiceActsOnceAndSampleRateKeepsKeysWhenUnchanged)
+{
+    Driver d;
+    d.Block({Note(0x90, 60, 100)});
+    const float same = 44100.0f;
+    EXPECT_TRUE(d.mProcessor.SetSampleRate(&same));
+    EXPECT_TRUE(d.mProcessor.IsUpperKeyHeld(60));
+    d.Drain();
+    const float other = 48000.0f;
+    EXPECT_TRUE(d.mProcessor.SetSampleRate(&other));
+    EXPECT_FALSE(d.mProcessor.IsUpperKeySounding(60));
+    EXPECT_EQ(d.Drain(), 128);
+}
+
+TEST(KeyRoutingTest, ResetKeepsAHeldChord)
+{
+    Driver d;
+    d.Block({Note(0x90, 60, 100), Note(0x90, 64, 100)});
+    EXPECT_TRUE(d.mProcessor.Reset());
+    EXPECT_TRUE(d.mProcessor.IsUpperKeyHeld(60));
+    EXPECT_TRUE(d.mProcessor.IsUpperKeyHeld(64));
+}
+
+TEST(KeyRoutingTest, PolyPressureRaisesAftertouch)
+{
+    Driver d;
+    d.Block({Note(0x90, 60, 100), Note(0xA0, 60, 127)});
+    EXPECT_NEAR(d.mProcessor.GetAftertouch(), 1.0, 1e-6);
+    d.Block({Note(0xA0, 60, 0)});
+    EXPECT_NEAR(d.mProcessor.GetAftertouch(), 0.0, 1e-6);
+    d.Set(kAfterTouch, 0.25f);
+    EXPECT_NEAR(d.mProcessor.GetAftertouch(), 0.25, 1e-6);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// Measurements on rendered audio: level, a precise frequency estimate and single-bin spectra.
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <numbers>
+#include <vector>
+
+namespace Kestavo::Processor::Testing
+{
+
+inline double ToDb(double linear)
+{
+    return linear > 0.0 ? 20.0 * std::log10(linear) : -400.0;
+}
+
+inline double PeakDb(const std::vector<float>& x, std::size_t begin, std::size_t end)
+{
+    double peak = 0.0;
+    for (std::size_t i = begin; i < std::min(end, x.size()); ++i)
+    {
+        peak = std::max(peak, std::fabs(static_cast<double>(x[i])));
+    }
+    return ToDb(peak);
+}
+
+inline double Rms(const std::vector<float>& x, std::size_t begin, std::size_t end)
+{
+    double sum = 0.0;
+    end = std::min(end, x.size());
+    for (std::size_t i = begin; i < end; ++i)
+    {
+        sum += static_cast<double>(x[i]) * x[i];
+    }
+    return end > begin ? std::sqrt(sum / static_cast<double>(end - begin)) : 0.0;
+}
+
+// Windowed DFT of one frequency over [begin, begin + length), with the phase referred to sample 0
+// of the signal. Four-term Blackman-Harris window: sidelobes below -92 dB.
+inline std::complex<double> Bin(const std::vector<float>& x, std::size_t begin, std::size_t length,
+                                double frequency, double sampleRate)
+{
+    std::complex<double> sum = 0.0;
+    const double w = 2.0 * std::numbers::pi * frequency / sampleRate;
+    for (std::size_t n = 0; n < length; ++n)
+    {
+        const double t = 2.0 * std::numbers::pi * static_cast<double>(n) / (length - 1);
+        const double window =
+            0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+        const double phase = w * static_cast<double>(begin + n);
+        sum += window * static_cast<double>(x[begin + n])
+               * std::complex<double>(std::cos(phase), -std::sin(phase));
+    }
+    return sum;
+}
+
+inline double Magnitude(const std::vector<float>& x, std::size_t begin, std::size_t length,
+                        double frequency, double sampleRate)
+{
+    return std::abs(Bin(x, begin, length, frequency, sampleRate));
+}
+
+// Frequency of the partial near `guess`, from the phase advance between two windows `spacing`
+// samples apart; growing spacings refine the estimate without aliasing (a guess within about
+// sampleRate / (4 * window / 64) Hz converges).
+inline double MeasureFrequency(const std::vector<float>& x, std::size_t begin, std::size_t window,
+                               std::size_t spacing, double guess, double sampleRate)
+{
+    auto refine = [&](double f, std::size_t delta)
+    {
+        const std::complex<double> a = Bin(x, begin, window, f, sampleRate);
+        const std::complex<double> b = Bin(x, begin + delta, window, f, sampleRate);
+        const double turn = std::arg(b / a);
+        return f + turn * sampleRate / (2.0 * std::numbers::pi * static_cast<double>(delta));
+    };
+    double f = guess;
+    for (std::size_t delta : {window / 64, window / 8, window, spacing})
+    {
+        f = refine(f, delta);
+    }
+    return f;
+}
+
+inline double Cents(double frequency, double reference)
+{
+    return 1200.0 * std::log2(frequency / reference);
+}
+
+} // namespace Kestavo::Processor::Testing

@@ -1,0 +1,162 @@
+// Rendered and measured: the pitch of every key, the octave of the Violin, the Humana pulse from
+// the second bank, sample-accurate note starts and release to silence.
+
+#include "EngineTestHost.h"
+#include "OscillatorBanks.h"
+#include "SignalAnalysis.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kestavo::Processor;
+using namespace Kestavo::Processor::Testing;
+
+namespace
+{
+
+// Renders one held key with the given voices and measures the partial near `expected`.
+double MeasureKey(const std::vector<std::string>& voices, int key, double expected)
+{
+    EngineTestHost host;
+    SetUpperOnly(host, voices);
+    host.NoteOn(key, 127);
+    const double sr = host.SampleRate();
+    const double window = std::max(0.25, 24.0 / expected);
+    const double spacing = std::max(1.0, 2.0 * window);
+    host.RenderSeconds(0.1 + window + spacing + 0.01);
+    return MeasureFrequency(host.Left(), static_cast<std::size_t>(0.1 * sr),
+                            static_cast<std::size_t>(window * sr),
+                            static_cast<std::size_t>(spacing * sr), expected, sr);
+}
+
+} // namespace
+
+TEST(UpperSectionTest, Key69SoundsAt440Hz)
+{
+    EXPECT_EQ(OscillatorBanks::ToneFrequency(69 + 12), 440.0);
+    const double f = MeasureKey({"Viola"}, 69, 440.0);
+    EXPECT_NEAR(Cents(f, 440.0), 0.0, 0.02) << f;
+}
+
+TEST(UpperSectionTest, EveryViolaKeySoundsAtItsDivideDownFrequency)
+{
+    for (int key = 0; key < 128; ++key)
+    {
+        const double expected = OscillatorBanks::ToneFrequency(key + 12);
+        const double f = MeasureKey({"Viola"}, key, expected);
+        EXPECT_NEAR(Cents(f, expected), 0.0, 0.02) << "key " << key << ": " << f << " Hz";
+        // Within 0.3 cent of equal temperament with A = 440 Hz.
+        EXPECT_NEAR(Cents(expected, 440.0 * std::exp2((key - 69) / 12.0)), 0.0, 0.3);
+    }
+}
+
+TEST(UpperSectionTest, ViolinSoundsAnOctaveAboveViola)
+{
+    for (int key : {48, 60, 69, 84})
+    {
+        const double octave = 2.0 * OscillatorBanks::ToneFrequency(key + 12);
+        EngineTestHost host;
+        SetUpperOnly(host, {"Violin"});
+        host.NoteOn(key, 127);
+        host.RenderSeconds(1.5);
+        const double sr = host.SampleRate();
+        const auto& x = host.Left();
+        const double f = MeasureFrequency(x, 4800, 12000, 48000, octave, sr);
+        EXPECT_NEAR(Cents(f, octave), 0.0, 0.02) << key;
+        // The Violin has no partial at the key's own pitch.
+        const double fundamental = Magnitude(x, 4800, 48000, octave / 2.0, sr);
+        const double upper = Magnitude(x, 4800, 48000, octave, sr);
+        EXPECT_LT(ToDb(fundamental / upper), -60.0) << key;
+    }
+}
+
+TEST(UpperSectionTest, HumanaPulseComesFromTheSharpSecondBank)
+{
+    // Key 69: the saw at 440 Hz from bank 1, the pulse from tone 80 (one semitone down) of bank 2,
+    // 105 cents sharp: 5 cents above the key.
+    const double sr = 48000.0;
+    const double pulse = OscillatorBanks::ToneFrequency(80) * OscillatorBanks::kSecondBankRatio;
+    EXPECT_NEAR(Cents(pulse, 440.0), 5.0, 0.3);
+
+    EngineTestHost host(static_cast<float>(sr));
+    SetUpperOnly(host, {"Humana"});
+    host.NoteOn(69, 127);
+    // Eight periods of the 0.505 Hz pulse-width modulation resolve the two partials.
+    const double seconds = 8.0 / 0.505;
+    host.RenderSeconds(0.2 + seconds);
+    const auto& x = host.Left();
+    const std::size_t begin = static_cast<std::size_t>(0.2 * sr);
+    const std::size_t length = static_cast<std::size_t>(seconds * sr);
+
+    double best = 0.0;
+    double bestFrequency = 0.0;
+    for (double f = pulse - 0.2; f <= pulse + 0.2; f += 0.01)
+    {
+        const double m = Magnitude(x, begin, length, f, sr);
+        if (m > best)
+        {
+            best = m;
+            bestFrequency = f;
+        }
+    }
+    EXPECT_NEAR(Cents(bestFrequency, pulse), 0.0, 0.1) << bestFrequency;
+    EXPECT_NEAR(Cents(bestFrequency, 440.0), 5.0, 0.15);
+    // The saw's own partial is there too, and bank 1 does not sound the pulse's tone.
+    EXPECT_GT(Magnitude(x, begin, length, 440.0, sr), 0.05 * best);
+    const double unsharpened = OscillatorBanks::ToneFrequency(80);
+    EXPECT_LT(Magnitude(x, begin, length, unsharpened, sr), 1e-3 * best);
+}
+
+TEST(UpperSectionTest, NoteAtOffset31StartsAtFrame31)
+{
+    EngineTestHost host;
+    SetUpperOnly(host, {"Viola", "Violin"});
+    host.RenderSeconds(0.05);
+    host.ClearAudio();
+    host.NoteOn(60, 100, 31);
+    host.RenderBlock();
+    const auto& x = host.Left();
+    for (int i = 0; i < 31; ++i)
+    {
+        ASSERT_EQ(x[i], 0.0f) << i;
+    }
+    EXPECT_NE(x[31], 0.0f);
+}
+
+TEST(UpperSectionTest, OffsetPastTheBlockIsHandledAfterItsAudio)
+{
+    EngineTestHost host;
+    SetUpperOnly(host, {"Viola"});
+    host.NoteOn(60, 100, 40);
+    host.RenderBlock();
+    EXPECT_EQ(PeakDb(host.Left(), 0, 32), -400.0);
+    host.RenderBlock();
+    EXPECT_GT(PeakDb(host.Left(), 32, 64), -200.0);
+}
+
+TEST(UpperSectionTest, ReleaseWithZeroSustainFallsBelowMinus120Dbfs)
+{
+    EngineTestHost host;
+    SetUpperOnly(host, {"Viola", "Violin", "Humana", "Trumpet"});
+    host.NoteOn(48, 127);
+    host.NoteOn(60, 127);
+    host.NoteOn(67, 127);
+    host.RenderSeconds(0.5);
+    EXPECT_GT(PeakDb(host.Left(), 0, host.Left().size()), -30.0);
+    host.NoteOff(48);
+    host.NoteOff(60);
+    host.NoteOff(67);
+    host.ClearAudio();
+    host.RenderSeconds(1.0);
+    const std::size_t tail = static_cast<std::size_t>(0.5 * host.SampleRate());
+    EXPECT_LT(PeakDb(host.Left(), tail, host.Left().size()), -120.0);
+    EXPECT_LT(PeakDb(host.Right(), tail, host.Right().size()), -120.0);
+}
+
+TEST(UpperSectionTest, OctaveNeighboursShareTheirTone)
+{
+    // Key 72's 8' tone and key 60's 4' tone are the same tone: Violin on key 60 alone and Viola on
+    // key 72 alone see the same oscillator, so both measure the same frequency to the last digit.
+    const double a = MeasureKey({"Violin"}, 60, OscillatorBanks::ToneFrequency(84));
+    const double b = MeasureKey({"Viola"}, 72, OscillatorBanks::ToneFrequency(84));
+    EXPECT_NEAR(Cents(a, b), 0.0, 0.01);
+}
