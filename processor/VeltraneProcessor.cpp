@@ -103,9 +103,13 @@ bool VeltraneProcessor::SetSampleRate(const float* rate)
 
     ComputeRateDependentQuantities();
 
-    // The ensemble's set-up and the impulse-response preparation join here; when the reverb
-    // cannot follow the rate: LogMessage("## Veltrane V Processor - Reverb may not be
-    // available.", 1) and carry on.
+    // The ensemble's set-up joins here.
+    // The reverb's models follow the rate (resampled here, off the audio thread); a failure
+    // leaves the rest of the instrument working.
+    if (!mImpulseResponses.Load(mSampleRate))
+    {
+        LogMessage("## Veltrane V Processor - Reverb may not be available.", 1);
+    }
 
     // Values no parameter decodes to, so that the re-application below acts on every setting.
     mMidiChannel = -1;
@@ -217,8 +221,8 @@ void VeltraneProcessor::ClearNetworkStates()
 void VeltraneProcessor::FullReset()
 {
     ClearNetworkStates();
-    // The ensemble, phaser, chorus, delays and the reverb engine clear their states here once
-    // they are wired in.
+    // The ensemble, phaser, chorus and delays clear their states here once they are wired in.
+    ResetReverb();
     mAllNotesOffDone = false;
     SilenceAllKeys();
 }

@@ -19,6 +19,7 @@
 #include "EffectSettings.h"
 #include "EngineParameters.h"
 #include "EngineRandom.h"
+#include "ImpulseResponseBank.h"
 #include "KestavoProcessorContract.h"
 #include "KeyList.h"
 #include "LadderFilter.h"
@@ -452,6 +453,7 @@ private:
     EffectSettings mFx;
     float* mBlockOutput[kOutputChannels] = {};  // the host's buffers during Process_V4
     float mWet[kOutputChannels][kBlockSize] = {};
+    ImpulseResponseBank mImpulseResponses;  // the 24 models and the convolution reverb
 };
 
 } // namespace Kestavo::Processor
