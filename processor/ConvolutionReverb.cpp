@@ -17,6 +17,8 @@ namespace
 constexpr int kRingFrames = 32768;     // audio <-> worker rings; about 0.7 s at 48 kHz
 constexpr int kHeadSumFrames = 32768;  // how far the tail may fall behind before a restart
 constexpr int kMaxStageBlock = 4096;   // N/2 of the largest stage (8192 points)
+constexpr int kBoundaryFrames = 64;    // "near a partition boundary": within two engine blocks
+constexpr std::chrono::microseconds kBoundarySpin{1500};
 
 void ZeroFrames(float* left, float* right, int n) noexcept
 {
@@ -506,6 +508,20 @@ void ConvolutionReverb::WorkerMain()
         }
         doomed.clear();
         WorkerRunTail(inputLimit);
+        if (WorkerNearBoundary())
+        {
+            // The next engine block or two complete a partition whose output falls due right
+            // after: stay awake so the audio thread does not also wait for a wake-up.
+            const auto deadline = std::chrono::steady_clock::now() + kBoundarySpin;
+            while (mWake.load(std::memory_order_acquire) == seen
+                   && std::chrono::steady_clock::now() < deadline)
+            {
+                for (int spin = 0; spin < 64; ++spin)
+                {
+                    _mm_pause();
+                }
+            }
+        }
         mWake.wait(seen, std::memory_order_acquire);
     }
 }
@@ -583,6 +599,13 @@ void ConvolutionReverb::WorkerFollowEpoch()
     }
     mAckOutputStart.store(outputStart, std::memory_order_release);
     mAckEpoch.store(epoch, std::memory_order_release);
+}
+
+bool ConvolutionReverb::WorkerNearBoundary() const noexcept
+{
+    const Layout* layout = mWorkerLayout;
+    return layout != nullptr && layout->tail
+           && layout->tailFill >= layout->tail->BlockSize() - kBoundaryFrames;
 }
 
 bool ConvolutionReverb::WorkerFlush()

@@ -120,6 +120,7 @@ private:
     void WorkerFollowEpoch();
     void WorkerRunTail(std::uint64_t inputLimit);
     bool WorkerFlush();
+    bool WorkerNearBoundary() const noexcept;
 
     // Shared set-up state.
     std::mutex mSlotMutex;
