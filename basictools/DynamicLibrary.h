@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+namespace Kestavo
+{
+/**
+ * Holds one shared object loaded by path (dlopen with RTLD_NOW | RTLD_LOCAL). The owner frees an
+ * earlier module before loading another through the same holder; the destructor frees it.
+ * @thread message
+ */
+class DynamicLibrary
+{
+public:
+    DynamicLibrary() = default;
+    ~DynamicLibrary();
+
+    DynamicLibrary(const DynamicLibrary&) = delete;
+    DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+
+    /** True when loaded; otherwise GetLastError() holds dlerror()'s text. */
+    bool LoadLib(const char* path);
+
+    /** Unloads the module, if any, and clears the error text. */
+    void Free();
+
+    /** The entry point of that name, or null (GetLastError() then says why). */
+    void* GetSymbol(const char* name);
+
+    /** GetSymbol cast to a function pointer type. */
+    template <typename Function>
+    Function GetFunction(const char* name)
+    {
+        return reinterpret_cast<Function>(GetSymbol(name));
+    }
+
+    void* GetHandle() const { return mHandle; }
+
+    const std::string& GetLastError() const { return mLastError; }
+
+private:
+    void* mHandle = nullptr;
+    std::string mLastError;
+};
+} // namespace Kestavo

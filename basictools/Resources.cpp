@@ -1,0 +1,283 @@
+#include "Resources.h"
+
+#include "CLog.h"
+#include "PathTools.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+namespace Kestavo
+{
+namespace
+{
+constexpr const char* kCategory = "description";
+
+/** Products renamed between editions: (previous name, current name). Ours is never renamed. */
+constexpr std::array<std::pair<const char*, const char*>, 0> kProductRenames{};
+
+std::string WithTrailingSeparator(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+    {
+        folder += '/';
+    }
+    return folder;
+}
+
+bool IsAbsoluteName(const std::string& name)
+{
+    return (!name.empty() && (name[0] == '/' || name[0] == '\\')) ||
+           (name.size() > 1 && name[1] == ':');
+}
+} // namespace
+
+Resources::Resources()
+{
+    if (!GetKnownFolderPath(KnownFolder::ProgramData, mProgramDataPath))
+    {
+        CLog::Log(kCategory, LogLevel::Info, "[CONF] ProgramData Path : ", mProgramDataPath);
+        CLog::Log(kCategory, LogLevel::Error, "[CONF] ProgramData not found - Path : ",
+                  mProgramDataPath);
+    }
+    else
+    {
+        CLog::Log(kCategory, LogLevel::Info, "[CONF] ProgramData Path : ", mProgramDataPath);
+    }
+    while (!mProgramDataPath.empty() &&
+           (mProgramDataPath.back() == '/' || mProgramDataPath.back() == '\\'))
+    {
+        mProgramDataPath.pop_back();
+    }
+    mModulePath = GetDyLibFullPath();
+    CLog::Log(kCategory, LogLevel::Notice, "[CONF] GetDyLibFullPath filename:", mModulePath);
+    if (!mModulePath.empty())
+    {
+        mProductName = RemoveExtension(GetFileName(mModulePath));
+        for (const auto& [previous, current] : kProductRenames)
+        {
+            if (mProductName == previous)
+            {
+                mProductName = current;
+            }
+        }
+        CLog::Log(kCategory, LogLevel::Notice, "[CONF] productname:", mProductName);
+    }
+    else
+    {
+        CLog::Log(kCategory, LogLevel::Notice, "[CONF] DyLibFullPath not found - Path : ");
+    }
+}
+
+std::string Resources::GetGrandParentFolder() const
+{
+    return GetFolderOfPath(GetFolderOfPath(GetFolderOfPath(mModulePath)));
+}
+
+std::vector<std::string> Resources::GetSharedRoots() const
+{
+    return GetSharedDataFolders();
+}
+
+void Resources::EnsureInitialized()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mIsInitialized)
+    {
+        InitResourcePaths();
+        mIsInitialized = true;
+    }
+}
+
+void Resources::InitResourcePaths()
+{
+    const std::string binary = GetFolderOfPath(mModulePath);
+    const std::string parent = GetFolderOfPath(binary);
+    const std::string grandParent = GetFolderOfPath(parent);
+
+    const std::string first = binary + "/";
+    CLog::Log(kCategory, LogLevel::Notice, "[CONF] Get Current Binary Folder absolute path:", first);
+    mResourcePaths.push_back(first);
+    mResourcePaths.push_back(binary + "/resources/");
+    mResourcePaths.push_back(parent + "/resources/");
+    // A VST3 bundle keeps its data in Contents/Resources beside Contents/x86_64-linux.
+    mResourcePaths.push_back(parent + "/Resources/");
+    mResourcePaths.push_back(parent + "/");
+
+    const std::string workingCopy = grandParent + "/data/resources/";
+    CLog::Log(kCategory, LogLevel::Notice, "[CONF] Get Working copy resources folder:",
+              workingCopy);
+    mResourcePaths.push_back(workingCopy);
+
+    if (!mProgramDataPath.empty())
+    {
+        const std::string product = mProgramDataPath + "/Kestavo/" + mProductName + "/";
+        CLog::Log(kCategory, LogLevel::Notice, "[CONF] Get Program Data Product Absolute path:",
+                  product);
+        mResourcePaths.push_back(product);
+        mResourcePaths.push_back(product + "resources/");
+    }
+    for (const auto& root : GetSharedRoots())
+    {
+        const std::string product = root + "/Kestavo/" + mProductName + "/";
+        mResourcePaths.push_back(product);
+        mResourcePaths.push_back(product + "resources/");
+    }
+}
+
+void Resources::SetResourcesFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mResourcesFolder = WithTrailingSeparator(folder);
+}
+
+std::string Resources::GetResourcesFolder() const
+{
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        folder = mResourcesFolder;
+    }
+    if (folder.empty())
+    {
+        CLog::Log(kCategory, LogLevel::Error, "Resources Folder not yet defined");
+    }
+    return folder;
+}
+
+void Resources::AddNewResourcesPath(const std::string& folder)
+{
+    CLog::Log(kCategory, LogLevel::Info, "AddNewResourcesPath : ", folder);
+    EnsureInitialized();
+    if (folder.empty())
+    {
+        return;
+    }
+    const std::string entry = WithTrailingSeparator(folder);
+    std::lock_guard<std::mutex> lock(mMutex);
+    mResourcePaths.erase(std::remove(mResourcePaths.begin(), mResourcePaths.end(), entry),
+                         mResourcePaths.end());
+    mResourcePaths.insert(mResourcePaths.begin(), entry);
+    mResourcesFolder = entry;
+}
+
+std::vector<std::string> Resources::GetResourcePaths() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mResourcePaths;
+}
+
+bool Resources::FindFile(const std::string& name, std::string& folder, bool warnIfMissing) const
+{
+    const LogLevel missingLevel = warnIfMissing ? LogLevel::Warning : LogLevel::Info;
+    if (IsAbsoluteName(name))
+    {
+        if (PathExists(name))
+        {
+            folder.clear();
+            return true;
+        }
+        CLog::Log(kCategory, missingLevel, "[CONF] File not found: ", name);
+        return false;
+    }
+    std::string resourcesFolder;
+    std::vector<std::string> paths;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        resourcesFolder = mResourcesFolder;
+        paths = mResourcePaths;
+    }
+    // An unset resources folder would mean the working directory: never searched.
+    if (!resourcesFolder.empty() && PathExists(resourcesFolder + name))
+    {
+        folder = resourcesFolder;
+        CLog::Log(kCategory, LogLevel::Info, "[CONF] File found on ", resourcesFolder + name);
+        return true;
+    }
+    for (const auto& entry : paths)
+    {
+        if (!entry.empty() && PathExists(entry + name))
+        {
+            folder = entry;
+            CLog::Log(kCategory, LogLevel::Info, "[CONF] File found on ", entry + name);
+            return true;
+        }
+    }
+    if (CLog::IsEnabled(kCategory, missingLevel))
+    {
+        std::string tried;
+        for (const auto& entry : paths)
+        {
+            tried += entry + name + "\n";
+        }
+        CLog::Log(kCategory, missingLevel, "[CONF] File not found on ", tried);
+    }
+    return false;
+}
+
+std::string Resources::GetSharedFolder() const
+{
+    const std::string grandParent = GetGrandParentFolder();
+    std::vector<std::string> candidates = {grandParent + "/data/Shared/"};
+    if (!mProgramDataPath.empty())
+    {
+        candidates.push_back(mProgramDataPath + "/Kestavo/Shared/");
+    }
+    for (const auto& root : GetSharedRoots())
+    {
+        candidates.push_back(root + "/Kestavo/Shared/");
+    }
+    for (const auto& candidate : candidates)
+    {
+        if (PathExists(candidate))
+        {
+            return candidate;
+        }
+    }
+    throw std::runtime_error("ERROR : unable to find Shared folder");
+}
+
+std::string Resources::GetPackImagesFolder() const
+{
+    return GetSharedFolder() + "/images/quillet8_images/packs";
+}
+
+std::string Resources::FindLibraryFolder(const std::string& name) const
+{
+    const std::string library = "x64/" + name + ".so";
+    const std::string grandParent = GetGrandParentFolder();
+    std::vector<std::string> candidates;
+    const std::string resourcesFolder = GetResourcesFolder();
+    candidates.push_back(!resourcesFolder.empty() ? resourcesFolder + "../Shared/" + library
+                                                  : grandParent + "/data/Shared/" + library);
+    candidates.push_back(grandParent + "/Shared/" + library);
+    candidates.push_back(grandParent + "/../../Shared/" + library);
+    // Relative to the working directory when unset: skipped.
+    if (const std::string again = GetResourcesFolder(); !again.empty())
+    {
+        candidates.push_back(again + "../../Shared/" + library);
+    }
+    if (!mProgramDataPath.empty())
+    {
+        candidates.push_back(mProgramDataPath + "/Kestavo/Shared/" + library);
+    }
+    for (const auto& root : GetSharedRoots())
+    {
+        candidates.push_back(root + "/Kestavo/Shared/" + library);
+    }
+    for (const auto& candidate : candidates)
+    {
+        if (candidate.front() == '/' && PathExists(candidate))
+        {
+            return GetFolderOfPath(candidate);
+        }
+    }
+    throw std::runtime_error("ERROR : unable to find " + name + " folder");
+}
+
+std::string Resources::FindLibraryFile(const std::string& name) const
+{
+    return FindLibraryFolder(name) + "/" + name + ".so";
+}
+} // namespace Kestavo

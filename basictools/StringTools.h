@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kestavo
+{
+/**
+ * Splits `text` and appends the pieces to `out`.
+ * wholeSeparator false: `separator` is a set of characters; pieces are the maximal runs of other
+ * characters (no empty piece). wholeSeparator true: `separator` is one string; a leading
+ * occurrence is skipped, then every piece between occurrences is kept, empty ones included.
+ */
+void SplitString(std::string_view text, std::vector<std::string>& out, std::string_view separator,
+                 bool wholeSeparator = false);
+
+/** SplitString with a character set, returning the pieces. */
+std::vector<std::string> SplitString(std::string_view text, std::string_view separator);
+
+/** SplitString with a character set, giving views into `text` (which must outlive them). */
+void SplitStringView(std::string_view text, std::vector<std::string_view>& out,
+                     std::string_view delimiters);
+
+/** Every occurrence replaced, left to right; inserted text is never searched again. */
+std::string ReplaceAll(std::string_view text, std::string_view search,
+                       std::string_view replacement);
+
+/** ReplaceAll in place; true when something was replaced. An empty search replaces nothing. */
+bool ReplaceAllInPlace(std::string& text, std::string_view search, std::string_view replacement);
+
+/** Whether the whole text is one float (no leading or trailing blank; C locale). */
+bool StringIsFloat(std::string_view text);
+
+/** "4A6B" gives the bytes 0x4A 0x6B; an odd length gives nothing. */
+std::string HexStringToBytes(std::string_view text);
+
+/** Case-insensitive order where digit runs compare as numbers: file9 before file10. */
+bool NaturalLess(std::string_view a, std::string_view b);
+
+/**
+ * Writes each value (general format, 6 significant digits, C locale) in place of its name, for
+ * every name of `values` not in `skip`, in the table's order.
+ */
+std::string SubstituteValues(std::string text, const std::map<std::string, double>& values,
+                             const std::set<std::string>& skip = {});
+
+/** The template with every "%" replaced by a random lower-case hexadecimal digit. */
+std::string FillRandomHex(std::string_view templateText);
+
+/** Logs the message at Error under the category. @thread any */
+void LogCategoryMessage(std::string_view category, std::string_view message);
+
+/** The leading decimal integer as C's atoi reads it (blanks, sign, digits), clamped to int32. */
+int ParseLeadingInt(std::string_view text);
+} // namespace Kestavo

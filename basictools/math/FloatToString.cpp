@@ -1,0 +1,66 @@
+#include "FloatToString.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace Kestavo
+{
+namespace
+{
+// More decimals than a float carries are never useful; the cap also bounds the buffer.
+constexpr int kMaxDecimals = 20;
+} // namespace
+
+int AutomaticPrecision(double value)
+{
+    const double magnitude = std::fabs(value);
+    if (magnitude < 0.0005)
+    {
+        return 2;
+    }
+    if (magnitude < 1.0)
+    {
+        return 3;
+    }
+    if (magnitude < 10.0)
+    {
+        return 2;
+    }
+    if (magnitude < 100.0)
+    {
+        return 1;
+    }
+    return 0;
+}
+
+std::string FormatFixed(double value, int decimals)
+{
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
+    // 309 integer digits for the largest double, a sign, a point and the decimals.
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc())
+    {
+        return {};
+    }
+    return std::string(buffer, result.ptr);
+}
+
+std::string FloatToString(double value, int precision)
+{
+    if (precision < 0)
+    {
+        precision = AutomaticPrecision(value);
+    }
+    precision = std::min(precision, kMaxDecimals);
+    const double scale = std::pow(10.0, precision);
+    double rounded = std::round(value * scale) / scale;
+    if (std::fabs(rounded) < 1.0 / 8388608.0)
+    {
+        rounded = 0.0;
+    }
+    return FormatFixed(rounded, precision);
+}
+} // namespace Kestavo

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace Kestavo
+{
+// Decimals chosen from |value| when no precision is set: below 0.0005 -> 2, below 1 -> 3,
+// below 10 -> 2, below 100 -> 1, else 0.
+int AutomaticPrecision(double value);
+
+// value rounded to precision decimals (a negative precision chooses them with
+// AutomaticPrecision) and printed in fixed notation in the C locale. A rounded magnitude below
+// 2^-23 prints as zero, never with a minus sign.
+std::string FloatToString(double value, int precision);
+
+// value printed in fixed notation with exactly decimals digits after the point, in the C locale.
+std::string FormatFixed(double value, int decimals);
+} // namespace Kestavo

@@ -1,0 +1,139 @@
+#include "LogCapture.h"
+#include "StringTools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <regex>
+
+using namespace Kestavo;
+
+namespace
+{
+std::vector<std::string> Split(std::string_view text, std::string_view separator, bool whole)
+{
+    std::vector<std::string> out;
+    SplitString(text, out, separator, whole);
+    return out;
+}
+} // namespace
+
+TEST(StringToolsTest, SplitStringByCharacterSetOrWholeSeparator)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Split("a,,b", ",", false), (V{"a", "b"}));
+    EXPECT_EQ(Split("a,,b", ",", true), (V{"a", "", "b"}));
+    EXPECT_EQ(Split(",a,b", ",", true), (V{"a", "b"}));
+    EXPECT_EQ(Split("a,b,", ",", true), (V{"a", "b", ""}));
+    EXPECT_EQ(Split("", ",", true), (V{""}));
+    EXPECT_EQ(Split("", ",", false), (V{}));
+    EXPECT_EQ(Split("  gui \t debug ", " \t", false), (V{"gui", "debug"}));
+    EXPECT_EQ(Split("a::b:c", "::", true), (V{"a", "b:c"}));
+    EXPECT_EQ(SplitString("x;y", ";"), (V{"x", "y"}));
+
+    V appended = {"kept"};
+    SplitString("q", appended, ",", false);
+    EXPECT_EQ(appended, (V{"kept", "q"}));
+
+    std::vector<std::string_view> views;
+    const std::string text = "1..2";
+    SplitStringView(text, views, ".");
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[1].data(), text.data() + 3) << "views point into the text";
+}
+
+TEST(StringToolsTest, ReplaceAllNeverSearchesInsertedText)
+{
+    EXPECT_EQ(ReplaceAll("aaa", "a", "aa"), "aaaaaa");
+    EXPECT_EQ(ReplaceAll("say \"x\"", "\"", "\"\""), "say \"\"x\"\"");
+    EXPECT_EQ(ReplaceAll("abc", "", "z"), "abc");
+    std::string text = "one two one";
+    EXPECT_TRUE(ReplaceAllInPlace(text, "one", "1"));
+    EXPECT_EQ(text, "1 two 1");
+    EXPECT_FALSE(ReplaceAllInPlace(text, "three", "3"));
+}
+
+TEST(StringToolsTest, StringIsFloatNeedsTheWholeText)
+{
+    for (const char* accepted : {"1.5", "-2", "3e2", "0"})
+    {
+        EXPECT_TRUE(StringIsFloat(accepted)) << accepted;
+    }
+    for (const char* refused : {"1.5 ", " 1.5", "", "abc", "1.5x", "1,5"})
+    {
+        EXPECT_FALSE(StringIsFloat(refused)) << refused;
+    }
+}
+
+TEST(StringToolsTest, HexStringToBytes)
+{
+    EXPECT_EQ(HexStringToBytes("4A6B"), "\x4A\x6B");
+    EXPECT_EQ(HexStringToBytes("4a6b"), "\x4A\x6B");
+    EXPECT_EQ(HexStringToBytes("4A6"), "");
+    EXPECT_EQ(HexStringToBytes(""), "");
+    EXPECT_EQ(HexStringToBytes("zz"), std::string(1, '\0'));
+    EXPECT_EQ(HexStringToBytes("4z"), "\x04");
+    EXPECT_EQ(HexStringToBytes("FF00"), std::string("\xFF\x00", 2));
+}
+
+TEST(StringToolsTest, NaturalOrder)
+{
+    EXPECT_TRUE(NaturalLess("file9", "file10"));
+    EXPECT_FALSE(NaturalLess("file10", "file9"));
+    EXPECT_TRUE(NaturalLess("Track2", "track3"));
+    EXPECT_FALSE(NaturalLess("FILE1", "file1"));
+    EXPECT_FALSE(NaturalLess("file1", "FILE1"));
+    EXPECT_TRUE(NaturalLess("", "a"));
+    EXPECT_FALSE(NaturalLess("a", ""));
+    EXPECT_TRUE(NaturalLess("ab", "abc"));
+    EXPECT_TRUE(NaturalLess("a", "B"));
+
+    std::vector<std::string> names = {"pad 10", "Pad 2", "pad 1", "bass", "pad 02x"};
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
+    EXPECT_EQ(names.front(), "bass");
+    EXPECT_EQ(names.back(), "pad 10");
+}
+
+TEST(StringToolsTest, NaturalOrderSurvivesHugeNumbers)
+{
+    TestSupport::LogCapture capture;
+    EXPECT_TRUE(NaturalLess("x5", "x99999999999999999999999"));
+    EXPECT_TRUE(capture.Contains("common", LogLevel::Error,
+                                 "Conversion from string to Long Long Int reached out of range."));
+}
+
+TEST(StringToolsTest, SubstituteValues)
+{
+    const std::map<std::string, double> values = {{"gain", 0.5}, {"rate", 44100}, {"skip", 1}};
+    EXPECT_EQ(SubstituteValues("gain*rate+skip", values, {"skip"}), "0.5*44100+skip");
+    EXPECT_EQ(SubstituteValues("x", {{"", 3.0}}), "x");
+    EXPECT_EQ(SubstituteValues("third", {{"third", 1.0 / 3.0}}), "0.333333");
+}
+
+TEST(StringToolsTest, FillRandomHex)
+{
+    const std::string id = FillRandomHex("%%%%-%%%%-%%%%-%%%%");
+    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}")))
+        << id;
+    EXPECT_NE(FillRandomHex("%%%%%%%%%%%%%%%%"), FillRandomHex("%%%%%%%%%%%%%%%%"));
+    EXPECT_EQ(FillRandomHex("plain"), "plain");
+}
+
+TEST(StringToolsTest, ParseLeadingIntActsLikeAtoi)
+{
+    EXPECT_EQ(ParseLeadingInt("42abc"), 42);
+    EXPECT_EQ(ParseLeadingInt("  -7"), -7);
+    EXPECT_EQ(ParseLeadingInt("yes"), 0);
+    EXPECT_EQ(ParseLeadingInt(""), 0);
+    EXPECT_EQ(ParseLeadingInt("99999999999999"), std::numeric_limits<int>::max());
+    EXPECT_EQ(ParseLeadingInt("-99999999999999"), std::numeric_limits<int>::min());
+}
+
+TEST(StringToolsTest, LogCategoryMessageLogsAnError)
+{
+    TestSupport::LogCapture capture;
+    LogCategoryMessage("playlist", "cannot read");
+    EXPECT_TRUE(capture.Contains("playlist", LogLevel::Error, "cannot read"));
+}

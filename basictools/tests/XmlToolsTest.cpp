@@ -1,0 +1,350 @@
+#include "CLog.h"
+#include "LogCapture.h"
+#include "TempFolder.h"
+#include "XMLReader.h"
+#include "xml_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+using namespace Kestavo;
+using Kestavo::TestSupport::LogCapture;
+using Kestavo::TestSupport::TempFolder;
+
+namespace
+{
+/** The CException text without its "(file:line)" tail. */
+std::string MessageOf(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const CException& exception)
+    {
+        std::string text = exception.what();
+        const size_t tail = text.rfind('(');
+        return tail == std::string::npos ? text : text.substr(0, tail);
+    }
+    return "<no exception>";
+}
+
+std::unique_ptr<XmlDocument> Parse(const std::string& text)
+{
+    return ParseXmlString(text);
+}
+} // namespace
+
+TEST(XmlToolsTest, AttributeNameForKind)
+{
+    EXPECT_EQ(GetAttributeNameForKind(0), "item");
+    EXPECT_EQ(GetAttributeNameForKind(1), "path");
+    EXPECT_EQ(GetAttributeNameForKind(2), "id");
+    EXPECT_EQ(GetAttributeNameForKind(3), "name");
+    EXPECT_EQ(MessageOf([] { GetAttributeNameForKind(4); }), "Attribute name not defined for id 4");
+    EXPECT_EQ(MessageOf([] { GetAttributeNameForKind(-1); }),
+              "Attribute name not defined for id -1");
+}
+
+TEST(XmlToolsTest, StringToBoolAcceptsOnlyFourWords)
+{
+    EXPECT_FALSE(StringToBool("0", "n", "a"));
+    EXPECT_FALSE(StringToBool("false", "n", "a"));
+    EXPECT_TRUE(StringToBool("1", "n", "a"));
+    EXPECT_TRUE(StringToBool("true", "n", "a"));
+    for (const std::string refused : {"TRUE", " 1", "", "2"})
+    {
+        EXPECT_EQ(MessageOf([&] { StringToBool(refused, "param", "visible"); }),
+                  "Invalid argument for attribute visible in node param: required one of 0, "
+                  "false, 1, true instead of : " +
+                      refused);
+    }
+}
+
+TEST(XmlToolsTest, AttributeAsBoolAndConstants)
+{
+    auto doc = Parse(R"(<param a="1" b="${one}" c="${point6}" d="${two}" e="${nope}" f="false"/>)");
+    XmlNode* node = doc->mFirstNode;
+    EXPECT_TRUE(GetAttributeAsBool(FindAttribute(node, "a"), "param"));
+    EXPECT_EQ(MessageOf([&] { GetAttributeAsBool(FindAttribute(node, "zz"), "param"); }),
+              "Attribute empty for node param");
+    const std::map<std::string, double> constants = {{"one", 1.0}, {"point6", 0.6}, {"two", 2.0}};
+    EXPECT_TRUE(GetAttributeValue(FindAttribute(node, "b"), "param", constants));
+    EXPECT_TRUE(GetAttributeValue(FindAttribute(node, "c"), "param", constants));
+    EXPECT_FALSE(GetAttributeValue(FindAttribute(node, "f"), "param", constants));
+    EXPECT_EQ(MessageOf([&] { GetAttributeValue(FindAttribute(node, "d"), "param", constants); }),
+              "Invalid argument for attribute d in node param: required one of 0, false, 1, true "
+              "instead of : 2");
+    EXPECT_EQ(MessageOf([&] { GetAttributeValue(FindAttribute(node, "e"), "param", constants); }),
+              "Invalid argument for attribute e in node param: required one of 0, false, 1, true "
+              "instead of : ${nope}");
+    EXPECT_EQ(MessageOf([&] { GetAttributeValue(nullptr, "param", constants); }),
+              "Attribute empty for node param");
+}
+
+TEST(XmlToolsTest, RequiredAttributeAndChild)
+{
+    auto doc = Parse(R"(<a first="1" second="2"><b/><c/><b x="y"/></a>)");
+    XmlNode* a = doc->mFirstNode;
+    EXPECT_EQ(GetRequiredAttribute(a, "second"), "2");
+    EXPECT_EQ(GetRequiredAttribute(a, ""), "1");
+    EXPECT_EQ(MessageOf([&] { GetRequiredAttribute(a, "third"); }),
+              "Attribute (third) required not defined");
+    EXPECT_EQ(MessageOf([&] { GetRequiredAttribute(FindChildElement(a, "b"), ""); }),
+              "Attribute () required not defined");
+    EXPECT_EQ(KESTAVO_REQUIRE_ATTRIBUTE(a, "first"), "1");
+    EXPECT_EQ(KESTAVO_REQUIRE_CHILD_NODE(a, "c")->name(), std::string("c"));
+    EXPECT_EQ(MessageOf([&] { KESTAVO_REQUIRE_CHILD_NODE(a, "d"); }),
+              "Node (d) required not defined ");
+    EXPECT_EQ(MessageOf([&] { KESTAVO_REQUIRE_ATTRIBUTE(a, "z", "Reading block"); }),
+              "Reading block: Attribute (z) required not defined");
+    try
+    {
+        KESTAVO_REQUIRE_CHILD_NODE(a, "d");
+    }
+    catch (const CException& exception)
+    {
+        EXPECT_NE(std::string(exception.what()).find("(XmlToolsTest.cpp:"), std::string::npos)
+            << "the call site's file is named";
+    }
+}
+
+struct VersionCase
+{
+    const char* mValue;
+    const char* mError;
+    int mMajor, mMinor, mPatch;
+};
+
+TEST(XmlToolsTest, VersionAttribute)
+{
+    const VersionCase cases[] = {
+        {"2", "Version without . : 2", 0, 0, 0},
+        {"2.1", "Version without 2 . : 2.1", 0, 0, 0},
+        {"2.1.3", nullptr, 2, 1, 3},
+        {"2.1.3.4", nullptr, 2, 1, 3},
+        {" 7. 8. 9x", nullptr, 7, 8, 9},
+    };
+    for (const auto& row : cases)
+    {
+        auto doc = Parse(std::string("<n version=\"") + row.mValue + "\"/>");
+        int major = -1, minor = -1, patch = -1;
+        if (row.mError != nullptr)
+        {
+            EXPECT_EQ(MessageOf([&] { GetVersionAttribute(doc->mFirstNode, major, minor, patch); }),
+                      row.mError);
+            continue;
+        }
+        EXPECT_TRUE(GetVersionAttribute(doc->mFirstNode, major, minor, patch));
+        EXPECT_EQ(major, row.mMajor) << row.mValue;
+        EXPECT_EQ(minor, row.mMinor) << row.mValue;
+        EXPECT_EQ(patch, row.mPatch) << row.mValue;
+    }
+    auto gap = Parse(R"(<n version="2..3"/>)");
+    int major = 0, minor = 0, patch = 0;
+    EXPECT_THROW(GetVersionAttribute(gap->mFirstNode, major, minor, patch), std::invalid_argument);
+    auto none = Parse(R"(<n/>)");
+    EXPECT_EQ(MessageOf([&] { GetVersionAttribute(none->mFirstNode, major, minor, patch); }),
+              "Attribute (version) required not defined");
+}
+
+TEST(XmlToolsTest, ParseErrorNamesPathMessageAndShortExcerpt)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("bad.xml", "<rootnode>\n<a b=\"1\" <c/>\n</rootnode>");
+    XmlDoc document;
+    std::string buffer;
+    const std::string message = MessageOf([&] { ParseXmlFile(path, document, buffer); });
+    EXPECT_EQ(message.rfind("Failed to parse file: " + path + "\nwith message: \"", 0), 0u)
+        << message;
+    const size_t location = message.find("\nat location: ");
+    ASSERT_NE(location, std::string::npos);
+    const std::string excerpt = message.substr(location + 14);
+    EXPECT_LE(excerpt.size(), 100u);
+    EXPECT_EQ(excerpt.find('\n'), std::string::npos);
+
+    const std::string longText = "<rootnode =" + std::string(300, 'x') + "/>";
+    const std::string longMessage = MessageOf([&] { ParseXmlString(longText); });
+    const size_t at = longMessage.find("at location: ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(longMessage.substr(at + 13).size(), 100u);
+    EXPECT_NE(longMessage.find("Failed to parse file: <string>\n"), std::string::npos);
+}
+
+TEST(XmlToolsTest, ExcerptStopsAfterClosingBracket)
+{
+    const std::string message = MessageOf([] { ParseXmlString("<a><b x=1></b></a>"); });
+    const size_t at = message.find("at location: ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string excerpt = message.substr(at + 13);
+    EXPECT_TRUE(excerpt.empty() || excerpt.back() == '>' || excerpt.find('>') == std::string::npos)
+        << excerpt;
+}
+
+TEST(XmlToolsTest, KeepAllNodesKeepsCommentsAndChecksClosingTags)
+{
+    const std::string text = R"(<?xml version="1.0"?><!-- note --><rootnode><a></a></rootnode>)";
+    auto full = ParseXmlString(text, true);
+    ASSERT_NE(full->mDocument.first_node(), nullptr);
+    EXPECT_EQ(full->mDocument.first_node()->type(), rapidxml::node_declaration);
+    EXPECT_EQ(full->mFirstNode->type(), rapidxml::node_comment);
+    auto light = ParseXmlString(text, false);
+    EXPECT_EQ(std::string(light->mFirstNode->name()), "rootnode");
+    EXPECT_EQ(light->mFirstNode->next_sibling(), nullptr);
+
+    const std::string mismatched = "<rootnode><a></b></rootnode>";
+    EXPECT_THROW(ParseXmlString(mismatched, true), CException);
+    EXPECT_NO_THROW(ParseXmlString(mismatched, false));
+}
+
+TEST(XmlToolsTest, ReadFileToStringWholeOrNothing)
+{
+    TempFolder folder;
+    const std::string bytes("a\0b\r\nc", 6);
+    const std::string path = folder.Write("bytes.bin", bytes);
+    EXPECT_EQ(ReadFileToString(path), bytes);
+    EXPECT_EQ(ReadFileToString(Utf8ToWide(path)), bytes);
+    EXPECT_EQ(ReadFileToString(folder.File("missing")), "");
+    EXPECT_EQ(ReadFileToString(folder.File("")), "") << "a folder is not a file";
+}
+
+TEST(XmlToolsTest, WideTextConversion)
+{
+    EXPECT_EQ(WideToUtf8(L"caf\u00e9 \u266b"), "caf\xc3\xa9 \xe2\x99\xab");
+    const std::wstring surrogates = {wchar_t(0xD83C), wchar_t(0xDFBB)};
+    EXPECT_EQ(WideToUtf8(surrogates), "\xf0\x9f\x8e\xbb");
+    EXPECT_EQ(Utf8ToWide("caf\xc3\xa9"), L"caf\u00e9");
+}
+
+TEST(XmlToolsTest, ParseXmlDocumentFileLeavesHolderOnMissingFile)
+{
+    TempFolder folder;
+    auto holder = ParseXmlString("<keep/>");
+    XmlDocument* before = holder.get();
+    EXPECT_FALSE(ParseXmlDocumentFile(folder.File("missing.xml"), holder));
+    EXPECT_EQ(holder.get(), before);
+    const std::string path = folder.Write("doc.xml", "<?xml version=\"1.0\"?>\n<top a=\"1\"/>");
+    EXPECT_TRUE(ParseXmlDocumentFile(Utf8ToWide(path), holder));
+    EXPECT_EQ(std::string(holder->mFirstNode->name()), "top");
+}
+
+TEST(XmlToolsTest, CreatedDocumentSavesDeclarationAndRootnode)
+{
+    TempFolder folder;
+    XmlDoc document;
+    XmlNode* root = CreateXmlDocument(&document);
+    EXPECT_EQ(CreateXmlDocument(nullptr), nullptr);
+    XmlNode* child = AppendXmlChildNode(document, std::string("preset"), root);
+    AppendXmlAttribute(document, child, std::string("title"), std::string("A & B"));
+    const std::string path = folder.File("saved.xml");
+    ASSERT_TRUE(SaveXmlDocument(path, &document));
+    const std::string saved = TempFolder::Read(path);
+    EXPECT_EQ(saved, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<preset "
+                     "title=\"A &amp; B\"/>\n</rootnode>\n\n");
+    auto reread = ParseXmlString(saved);
+    EXPECT_EQ(std::string(reread->mFirstNode->name()), "rootnode");
+    EXPECT_EQ(reread->mFirstNode->next_sibling(), nullptr);
+    EXPECT_FALSE(SaveXmlDocument(path, nullptr));
+    EXPECT_FALSE(SaveXmlDocument(folder.File("no/such/dir/x.xml"), &document));
+}
+
+TEST(XmlToolsTest, CopyElementCopiesAttributesAndChildrenButNotText)
+{
+    auto source = Parse(R"(<s a="1" b="2">text<c d="3"><e/></c></s>)");
+    XmlDoc document;
+    XmlNode* root = CreateXmlDocument(&document);
+    CopyXmlElement(document, "copy", root, source->mFirstNode);
+    EXPECT_EQ(PrintXmlNode(root->first_node()),
+              "<copy a=\"1\" b=\"2\">\n\t<c d=\"3\">\n\t\t<e/>\n\t</c>\n</copy>\n");
+    EXPECT_EQ(PrintXmlNode(nullptr), "");
+}
+
+TEST(XmlToolsTest, PredefinedStyleName)
+{
+    auto doc = Parse(R"(<r><predefined-style title="Dark"/><knob predefined-style="Big"/><x/></r>)");
+    XmlNode* r = doc->mFirstNode;
+    EXPECT_EQ(GetPredefinedStyleName(FindChildElement(r, "predefined-style")), "Dark");
+    EXPECT_EQ(GetPredefinedStyleName(FindChildElement(r, "knob")), "Big");
+    EXPECT_EQ(GetPredefinedStyleName(FindChildElement(r, "x")), "");
+    EXPECT_EQ(GetPredefinedStyleName(nullptr), "");
+}
+
+TEST(XmlToolsTest, RawAttributes)
+{
+    const std::string text = R"(<a name = "alpha:beta" other="x"/>)";
+    EXPECT_EQ(FindRawAttribute(text, "other"), text.find("other"));
+    EXPECT_EQ(FindRawAttribute(text, "name"), text.find("name"));
+    EXPECT_EQ(FindRawAttribute(text, "missing"), std::string::npos);
+    EXPECT_EQ(GetRawAttributeValue(text, "name"), "alpha:beta");
+    EXPECT_EQ(GetRawAttributeValue(text, "name", true), "alpha");
+    EXPECT_EQ(GetRawAttributeValue(text, "other"), "x");
+    EXPECT_EQ(GetRawAttributeValue("", "other"), "");
+    EXPECT_EQ(GetRawAttributeValue(text, ""), "");
+    EXPECT_EQ(GetRawAttributeValue(R"(k="open)", "k"), "open");
+}
+
+TEST(XmlToolsTest, ReplaceNodeInFileRewritesOnlyThatElement)
+{
+    TempFolder folder;
+    const std::string original = "<rootnode>\n"
+                                 "\t<style title=\"one\" colour=\"red\"/>\n"
+                                 "\t<style title=\"two\">\n"
+                                 "\t\t<part title=\"inner\" v=\"1\"/>\n"
+                                 "\t</style>\n"
+                                 "</rootnode>\n";
+    const std::string path = folder.Write("styles.xml", original);
+
+    auto replacement = Parse(R"(<style title="one" colour="blue"/>)");
+    ASSERT_TRUE(ReplaceNodeInFile(path, replacement->mFirstNode));
+    std::string expected = original;
+    expected.replace(expected.find("<style title=\"one\""), 34,
+                     "<style title=\"one\" colour=\"blue\"/>\n");
+    EXPECT_EQ(TempFolder::Read(path), expected);
+
+    auto nested = Parse(R"(<style title="two"><part title="inner" v="2"/></style>)");
+    ASSERT_TRUE(ReplaceNodeInFile(path, nested->mFirstNode));
+    const std::string rewritten = TempFolder::Read(path);
+    EXPECT_NE(rewritten.find("<style title=\"two\">\n\t<part title=\"inner\" v=\"2\"/>\n</style>\n"
+                             "</rootnode>\n"),
+              std::string::npos)
+        << rewritten;
+    EXPECT_EQ(rewritten.find("v=\"1\""), std::string::npos);
+
+    auto absent = Parse(R"(<style title="three"/>)");
+    const std::string before = TempFolder::Read(path);
+    EXPECT_FALSE(ReplaceNodeInFile(path, absent->mFirstNode));
+    EXPECT_EQ(TempFolder::Read(path), before) << "a node not found leaves the file byte-identical";
+    EXPECT_FALSE(ReplaceNodeInFile(path, nullptr));
+    EXPECT_FALSE(ReplaceNodeInFile(folder.Write("empty.xml", ""), replacement->mFirstNode));
+}
+
+TEST(XMLReaderTest, LoadsRootnodeOrLogsWhyNot)
+{
+    TempFolder folder;
+    LogCapture capture;
+    const XMLReader good(folder.Write("good.xml", "<rootnode a=\"1\"><x/></rootnode>"));
+    EXPECT_TRUE(good.mIsLoaded);
+    ASSERT_NE(good.mRootNode, nullptr);
+    EXPECT_EQ(std::string(good.mRootNode->first_node()->name()), "x");
+
+    const std::string missing = folder.File("missing.xml");
+    const XMLReader absent(missing);
+    EXPECT_FALSE(absent.mIsLoaded);
+    EXPECT_TRUE(capture.Contains("gui", LogLevel::Error, "[XMLReader]  File not found : " + missing));
+
+    const std::string emptyPath = folder.Write("empty.xml", "");
+    const XMLReader empty(emptyPath);
+    EXPECT_FALSE(empty.mIsLoaded);
+    EXPECT_TRUE(capture.Contains("gui", LogLevel::Error,
+                                 "[XMLReader]  Error on opening XML file : " + emptyPath));
+
+    const std::string otherPath = folder.Write("other.xml", "<notroot/>");
+    const XMLReader other(otherPath);
+    EXPECT_FALSE(other.mIsLoaded);
+    EXPECT_TRUE(capture.Contains("Error on opening XML file : " + otherPath));
+    EXPECT_EQ(capture.Lines().front().mText.rfind("XMLReader.cpp:", 0), 0u);
+
+    EXPECT_THROW(XMLReader(folder.Write("bad.xml", "<rootnode><a></rootnode")), CException);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ParamIds.h"
+#include "ParamValue.h"
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace Kestavo
+{
+class IParamListener;
+
+// Calls every listener of a parameter id when that parameter changes. Two tables per processor
+// slot (0 to 2): the active one, and the pending one that collects registrations made while the
+// slot's processor is being replaced. No locks: everything runs on the message thread.
+class ParameterNotifier
+{
+public:
+    static constexpr uint32_t kSlotCount = 3;
+
+    ParameterNotifier() = default;
+    ParameterNotifier(const ParameterNotifier&) = delete;
+    ParameterNotifier& operator=(const ParameterNotifier&) = delete;
+    // Detaches every listener first.
+    ~ParameterNotifier();
+
+    // Nothing for a null listener or an id whose slot is out of range; a listener registered for
+    // id already (with any notifier) is not added again.
+    void AddListener(ParamId id, IParamListener* listener, bool pending);
+
+    // Removes the listener from the active and pending tables of id's slot; logs a warning when
+    // neither held it.
+    void RemoveListener(ParamId id, IParamListener* listener);
+
+    // Calls the active listeners of id with a copy of the listener set, so a listener may remove
+    // itself or others meanwhile; a listener destroyed during the notification is not called.
+    void NotifyListeners(ParamId id, const ParamValue& value, int32_t source);
+
+    // Merges the slot's pending table into its active table.
+    void CommitPendingListeners(uint32_t slot);
+
+    // Empties one table of a slot; its listeners forget those registrations.
+    void ClearSlot(uint32_t slot, bool pending);
+
+    // Clears every table and refuses further removals; called when the controller terminates.
+    void DetachAll();
+
+    bool IsNotifying() const { return mNotifyDepth > 0; }
+    size_t GetListenerCount(ParamId id, bool pending) const;
+    bool HasListener(ParamId id, const IParamListener* listener, bool pending) const;
+
+private:
+    using Listeners = std::vector<IParamListener*>;
+    using Table = std::unordered_map<ParamId, Listeners>;
+
+    Table* GetTable(ParamId id, bool pending);
+    const Table* GetTable(ParamId id, bool pending) const;
+    // Removes listener from the table's set of id; true when it was there.
+    static bool EraseFrom(Table& table, ParamId id, const IParamListener* listener);
+
+    std::array<Table, kSlotCount> mActive;
+    std::array<Table, kSlotCount> mPending;
+    std::unordered_set<const IParamListener*> mDestroyedWhileNotifying;
+    int mNotifyDepth = 0;
+    bool mDestroying = false;
+};
+} // namespace Kestavo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "BaseParameter.h"
+#include "ParameterDescriptors.h"
+#include "math/mapping/ValueRange.h"
+
+#include <public.sdk/source/vst/vstparameters.h>
+
+namespace Kestavo
+{
+// A host-exposed parameter: at once the SDK parameter the host sees and a BaseParameter. Texts
+// and numbers are converted in the C locale. @thread message
+class VstParam : public Steinberg::Vst::Parameter, public BaseParameter
+{
+public:
+    // Sources from this value on make ApplyValue signal the SDK change to its dependents.
+    static constexpr int32_t kFirstNotifyingSource = 2;
+
+    VstParam(const ParameterDescriptors& descriptor, ParamId id, uint32_t vstFlags,
+             ParameterNotifier* notifier);
+
+    // Clamps to 0..1; false when unchanged; otherwise stores and signals the change.
+    bool setNormalized(Steinberg::Vst::ParamValue value) override;
+
+    // List: the item text; otherwise the plain value with decimals chosen from its magnitude.
+    void toString(Steinberg::Vst::ParamValue normalized,
+                  Steinberg::Vst::String128 string) const override;
+
+    // Refuses empty text, text that is neither a number (an item text or index for lists) and
+    // list indexes that are negative or above the step count.
+    bool fromString(const Steinberg::Vst::TChar* string,
+                    Steinberg::Vst::ParamValue& normalized) const override;
+
+    Steinberg::Vst::ParamValue toPlain(Steinberg::Vst::ParamValue normalized) const override;
+    Steinberg::Vst::ParamValue toNormalized(Steinberg::Vst::ParamValue plainValue) const override;
+
+    // An empty name becomes "Undefined"; title and short title follow (127 characters at most).
+    void SetName(const std::string& name) override;
+
+    // Sources 0 and 1 store the float as the normalized value directly; 2 and more go through
+    // setNormalized.
+    void ApplyValue(const ParamValue& value, int32_t source) override;
+
+    const MappingTools::ValueRange& GetValueRange() const { return mRange; }
+
+private:
+    MappingTools::ValueRange mRange;
+};
+} // namespace Kestavo
