@@ -19,6 +19,7 @@ constexpr int kHeadSumFrames = 32768;  // how far the tail may fall behind befor
 constexpr int kMaxStageBlock = 4096;   // N/2 of the largest stage (8192 points)
 constexpr int kBoundaryFrames = 64;    // "near a partition boundary": within two engine blocks
 constexpr std::chrono::microseconds kBoundarySpin{1500};
+constexpr std::chrono::milliseconds kOfflinePreparationLimit{20000};
 
 void ZeroFrames(float* left, float* right, int n) noexcept
 {
@@ -270,16 +271,24 @@ int ConvolutionReverb::SelectModel(const ImpulseResponseSlot& slot)
 {
     mSelectedSlot = &slot;
     mLagFrames = 0;
-    if (mThreadingAllowed && mWorkerRunning)
+    if (mWorkerRunning)
     {
-        // Prepared on the worker; until it is adopted the reverb is silent.
+        // Prepared on the worker, so the processing thread never allocates; until the layout is
+        // adopted the reverb is silent.
+        mRequestThreaded.store(mThreadingAllowed, std::memory_order_relaxed);
         mRequestSlot.store(&slot, std::memory_order_release);
         mWantedSerial = mRequestSerial.fetch_add(1, std::memory_order_acq_rel) + 1;
         Retire(mCurrent);
         mCurrent = nullptr;
         BumpEpoch();
+        if (!mThreadingAllowed)
+        {
+            // Offline rendering may wait: its output must not depend on the preparation time.
+            WaitUntilReady(kOfflinePreparationLimit);
+        }
         return 0;
     }
+    // No worker: prepare here, with the whole response in the head.
     std::unique_ptr<Layout> layout;
     {
         std::lock_guard<std::mutex> lock(mSlotMutex);
@@ -534,6 +543,7 @@ void ConvolutionReverb::WorkerBuild()
         return;
     }
     const ImpulseResponseSlot* slot = mRequestSlot.load(std::memory_order_acquire);
+    const bool threaded = mRequestThreaded.load(std::memory_order_relaxed);
     mBuiltSerial = serial;
     if (slot == nullptr)
     {
@@ -542,7 +552,7 @@ void ConvolutionReverb::WorkerBuild()
     std::unique_ptr<Layout> layout;
     {
         std::lock_guard<std::mutex> lock(mSlotMutex);
-        layout = BuildLayout(*slot, true);
+        layout = BuildLayout(*slot, threaded);
     }
     if (!layout)
     {

@@ -34,8 +34,9 @@ class ImpulseResponseSlot;
  * missing frames (nothing is dropped). New models are prepared on the worker and switched in when
  * ready; meanwhile, and after every Reset, the reverb starts again from silence.
  *
- * Without real-time processing (offline rendering) or without a worker, the whole response is
- * prepared on the calling thread and computed in the head.
+ * Without real-time processing (offline rendering) the whole response is computed in the head on
+ * the calling thread, and SelectModel waits for the worker's preparation. Without a worker the
+ * calling thread also prepares.
  */
 class ConvolutionReverb
 {
@@ -61,9 +62,9 @@ public:
     /** Convolves n frames; output frames not ready yet are zeros. @thread audio */
     void Process(const float* inL, const float* inR, int n, float* outL, float* outR) noexcept;
 
-    /** Switches to the slot's response, starting from silence. Returns the latency (0). In
-        real-time mode with a worker the layout is prepared there and adopted by a later Process.
-        @thread audio or set-up */
+    /** Switches to the slot's response, starting from silence. Returns the latency (0). With a
+        worker the layout is prepared there: in real-time mode a later Process adopts it; offline,
+        this call waits for it. @thread audio or set-up */
     int SelectModel(const ImpulseResponseSlot& slot);
 
     /** Forgets all input; the reverb restarts from silence. @thread audio or set-up */
@@ -141,6 +142,7 @@ private:
     // Audio thread -> worker.
     std::atomic<std::uint64_t> mRequestSerial{0};
     std::atomic<const ImpulseResponseSlot*> mRequestSlot{nullptr};
+    std::atomic<bool> mRequestThreaded{true};
     std::atomic<std::uint64_t> mSequence{0}; // even when the epoch record below is consistent
     std::atomic<std::uint64_t> mEpochRecord{0};
     std::atomic<Layout*> mEpochLayout{nullptr};

@@ -99,6 +99,9 @@ public:
 
     const EffectSettings& GetEffectSettings() const { return mFx; }
 
+    // The reverb's models and engine. @thread message (processing stopped)
+    ImpulseResponseBank& GetImpulseResponses() { return mImpulseResponses; }
+
     int GetMidiChannel() const { return mMidiChannel; }
 
     int GetUpperChannel() const { return mUpperChannel; }

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,7 +46,9 @@ void PlayNoteUnderReverb(EngineTestHost& host)
     host.Set("VerbModel", EngineTestHost::Step(13, 24));
     host.Set("VerbMix", 0.5f);
     host.RenderBlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // model preparation
+    // The model is prepared on the reverb's worker; wait for it as the test's host.
+    auto& engine = dynamic_cast<VeltraneProcessor&>(host.Processor());
+    ASSERT_TRUE(engine.GetImpulseResponses().Reverb().WaitUntilReady(std::chrono::seconds(20)));
     host.NoteOn(60);
     host.RenderSeconds(0.5);
     host.NoteOff(60);
