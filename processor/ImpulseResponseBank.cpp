@@ -4,7 +4,10 @@
 #include "ImpulseResponseModels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <soxr.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace Kestavo::Processor
@@ -67,7 +70,18 @@ bool ImpulseResponseBank::Resample(const float* source, int length, double rate,
 
 bool ImpulseResponseBank::Load(double rate)
 {
-    int failures = 0;
+    struct Job
+    {
+        int model;
+        const float* source;
+        int length;
+        float* destination;
+        int target;
+        const float* copyOf; // a cache hit: copy this earlier destination instead
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(2 * kModelCount);
+    std::array<bool, kModelCount> failed{};
     {
         // No preparation may read the slots while they change.
         auto slotsLock = mReverb.LockSlots();
@@ -79,47 +93,89 @@ bool ImpulseResponseBank::Load(double rate)
             const float* builtIn[2] = {EmbeddedImpulseResponses::Channel(j, 0),
                                        EmbeddedImpulseResponses::Channel(j, 1)};
             const int target = TargetLength(model.length, rate);
-            if (builtIn[0] == nullptr)
+            if (builtIn[0] != nullptr && target == model.length)
             {
-                slot.SetChannelCount(model.channels);
-                slot.SetLength(0);
-                ++failures;
-                continue;
-            }
-            if (target == model.length)
-            {
+                // At the source rate the slot points at the module's own data: no copy.
                 slot.ReferenceBuiltIn(builtIn, model.length, model.channels);
                 continue;
             }
-            if (!slot.SetChannelCount(model.channels) || slot.SetLength(target) == 0)
+            if (builtIn[0] == nullptr || !slot.SetChannelCount(model.channels)
+                || slot.SetLength(target) == 0)
             {
                 slot.SetLength(0);
-                ++failures;
+                failed[static_cast<std::size_t>(j)] = true;
                 continue;
             }
-            bool failed = false;
-            for (int ch = 0; ch < model.channels && !failed; ++ch)
+            for (int ch = 0; ch < model.channels; ++ch)
             {
-                float* destination = slot.OwnSamples(ch);
+                Job job{j, builtIn[ch], model.length, slot.OwnSamples(ch), target, nullptr};
                 for (CacheEntry& entry : cache)
                 {
-                    if (entry.source == builtIn[ch])
+                    if (entry.source == job.source)
                     {
-                        std::copy(entry.resampled, entry.resampled + target, destination);
+                        job.copyOf = entry.resampled;
                         break;
                     }
                     if (entry.source == nullptr)
                     {
-                        entry = {builtIn[ch], destination};
-                        failed = !Resample(builtIn[ch], model.length, rate, destination, target);
+                        entry = {job.source, job.destination};
                         break;
                     }
                 }
+                jobs.push_back(job);
             }
-            if (failed)
+        }
+
+        // Resampling is the costly part of a rate change: share it among a few threads.
+        std::atomic<std::size_t> next{0};
+        std::vector<char> jobFailed(jobs.size(), 0);
+        auto work = [&] {
+            for (std::size_t i = next++; i < jobs.size(); i = next++)
             {
-                slot.SetLength(0);
-                ++failures;
+                const Job& job = jobs[i];
+                if (job.copyOf == nullptr)
+                {
+                    jobFailed[i] = Resample(job.source, job.length, rate, job.destination, job.target)
+                                       ? 0
+                                       : 1;
+                }
+            }
+        };
+        std::vector<std::thread> helpers;
+        const unsigned helperCount = std::min(3u, std::thread::hardware_concurrency() / 2);
+        for (unsigned t = 0; t < helperCount; ++t)
+        {
+            try
+            {
+                helpers.emplace_back(work);
+            }
+            catch (const std::system_error&)
+            {
+                break; // fewer helpers; this thread still does the rest
+            }
+        }
+        work();
+        for (std::thread& helper : helpers)
+        {
+            helper.join();
+        }
+        for (std::size_t i = 0; i < jobs.size(); ++i)
+        {
+            const Job& job = jobs[i];
+            if (job.copyOf != nullptr)
+            {
+                std::copy(job.copyOf, job.copyOf + job.target, job.destination);
+            }
+            if (jobFailed[i] != 0)
+            {
+                failed[static_cast<std::size_t>(job.model)] = true;
+            }
+        }
+        for (int j = 0; j < kModelCount; ++j)
+        {
+            if (failed[static_cast<std::size_t>(j)])
+            {
+                mSlots[static_cast<std::size_t>(j)].SetLength(0);
             }
         }
     }
@@ -127,7 +183,7 @@ bool ImpulseResponseBank::Load(double rate)
     {
         mReverb.SelectModel(mSlots[static_cast<std::size_t>(mCurrentModel)]);
     }
-    return failures == 0;
+    return std::none_of(failed.begin(), failed.end(), [](bool f) { return f; });
 }
 
 void ImpulseResponseBank::SelectModel(int model)
