@@ -344,7 +344,9 @@ bool ConvolutionReverb::WaitUntilReady(std::chrono::milliseconds timeout)
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!IsReady())
     {
-        if (std::chrono::steady_clock::now() > deadline)
+        const bool failed =
+            mWantedSerial != 0 && mFailedSerial.load(std::memory_order_acquire) == mWantedSerial;
+        if (failed || std::chrono::steady_clock::now() > deadline)
         {
             return false;
         }
@@ -556,6 +558,7 @@ void ConvolutionReverb::WorkerBuild()
     }
     if (!layout)
     {
+        mFailedSerial.store(serial, std::memory_order_release); // out of memory: stays silent
         return;
     }
     layout->serial = serial;

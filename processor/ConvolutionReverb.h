@@ -154,6 +154,7 @@ private:
 
     // Worker -> audio thread.
     std::atomic<Layout*> mPublished{nullptr};
+    std::atomic<std::uint64_t> mFailedSerial{0}; // a request whose preparation ran out of memory
     std::atomic<std::uint64_t> mAckEpoch{0};
     std::atomic<std::uint64_t> mAckOutputStart{0};
     SpscFrameRing mOutput;
