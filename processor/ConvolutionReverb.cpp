@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <ctime>
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <system_error>
+#include <unistd.h>
 #include <xmmintrin.h>
 
 namespace Kestavo::Processor
@@ -18,7 +22,8 @@ constexpr int kRingFrames = 32768;     // audio <-> worker rings; about 0.7 s at
 constexpr int kHeadSumFrames = 32768;  // how far the tail may fall behind before a restart
 constexpr int kMaxStageBlock = 4096;   // N/2 of the largest stage (8192 points)
 constexpr int kBoundaryFrames = 64;    // "near a partition boundary": within two engine blocks
-constexpr std::chrono::microseconds kBoundarySpin{1500};
+constexpr std::chrono::microseconds kBoundarySpin{1000};
+constexpr std::chrono::microseconds kSpinBeforeSleep{200};
 constexpr std::chrono::milliseconds kOfflinePreparationLimit{20000};
 
 void ZeroFrames(float* left, float* right, int n) noexcept
@@ -457,17 +462,7 @@ void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, 
         int available = TailAvailable();
         if (available < wanted && mWorkerRunning)
         {
-            // The newest tail partition falls due one engine block after its input: wait for it,
-            // but never beyond the budget.
-            const auto deadline = std::chrono::steady_clock::now() + mTailWaitBudget;
-            while (available < wanted && std::chrono::steady_clock::now() < deadline)
-            {
-                for (int spin = 0; spin < 64; ++spin)
-                {
-                    _mm_pause();
-                }
-                available = TailAvailable();
-            }
+            available = WaitForTail(wanted);
         }
         take = std::min(wanted, available);
     }
@@ -480,6 +475,57 @@ void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, 
     {
         ZeroFrames(outL + take, outR + take, n - take);
         mLagFrames += n - take;
+    }
+}
+
+int ConvolutionReverb::WaitForTail(int wanted) noexcept
+{
+    // The newest tail partition falls due one engine block after its input: wait for it, never
+    // beyond the budget. Spin first (the worker usually needs well under a millisecond), then
+    // sleep on the worker's progress counter so a busy machine gives the worker the core.
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + mTailWaitBudget;
+    int available = TailAvailable();
+    while (available < wanted)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+        {
+            break;
+        }
+        if (now - start < kSpinBeforeSleep)
+        {
+            for (int spin = 0; spin < 64; ++spin)
+            {
+                _mm_pause();
+            }
+        }
+        else
+        {
+            mAudioWaiting.store(true, std::memory_order_seq_cst);
+            const std::uint32_t seen = mTailProgress.load(std::memory_order_seq_cst);
+            if (TailAvailable() < wanted)
+            {
+                const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
+                timespec timeout{static_cast<time_t>(left.count() / 1000000000),
+                                 static_cast<long>(left.count() % 1000000000)};
+                syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&mTailProgress),
+                        FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr, 0);
+            }
+            mAudioWaiting.store(false, std::memory_order_relaxed);
+        }
+        available = TailAvailable();
+    }
+    return available;
+}
+
+void ConvolutionReverb::ReportTailProgress() noexcept
+{
+    mTailProgress.fetch_add(1, std::memory_order_seq_cst);
+    if (mAudioWaiting.load(std::memory_order_seq_cst))
+    {
+        syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&mTailProgress), FUTEX_WAKE_PRIVATE, 1,
+                nullptr, nullptr, 0);
     }
 }
 
@@ -612,6 +658,7 @@ void ConvolutionReverb::WorkerFollowEpoch()
     }
     mAckOutputStart.store(outputStart, std::memory_order_release);
     mAckEpoch.store(epoch, std::memory_order_release);
+    ReportTailProgress();
 }
 
 bool ConvolutionReverb::WorkerNearBoundary() const noexcept
@@ -643,6 +690,7 @@ bool ConvolutionReverb::WorkerFlush()
         mOutput.Push(out0, out1, frames);
         layout.pendingStart += frames;
         layout.pendingCount -= frames;
+        ReportTailProgress();
     }
     return layout.pendingCount == 0;
 }

@@ -113,6 +113,8 @@ private:
     void Retire(Layout* layout) noexcept;
     void RestartTail() noexcept;
     int TailAvailable() noexcept;
+    int WaitForTail(int wanted) noexcept;
+    void ReportTailProgress() noexcept;
     void ProcessChunk(const float* inL, const float* inR, int n, float* outL, float* outR) noexcept;
     void Wake() noexcept;
 
@@ -154,7 +156,9 @@ private:
 
     // Worker -> audio thread.
     std::atomic<Layout*> mPublished{nullptr};
-    std::atomic<std::uint64_t> mFailedSerial{0}; // a request whose preparation ran out of memory
+    std::atomic<std::uint64_t> mFailedSerial{0};
+    std::atomic<std::uint32_t> mTailProgress{0}; // futex word: bumped when tail frames arrive
+    std::atomic<bool> mAudioWaiting{false}; // a request whose preparation ran out of memory
     std::atomic<std::uint64_t> mAckEpoch{0};
     std::atomic<std::uint64_t> mAckOutputStart{0};
     SpscFrameRing mOutput;
