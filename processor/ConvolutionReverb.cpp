@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <ctime>
 #include <linux/futex.h>
+#include <new>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <system_error>
@@ -18,10 +18,10 @@ namespace Kestavo::Processor
 namespace
 {
 
-constexpr int kRingFrames = 32768;     // audio <-> worker rings; about 0.7 s at 48 kHz
-constexpr int kHeadSumFrames = 32768;  // how far the tail may fall behind before a restart
-constexpr int kMaxStageBlock = 4096;   // N/2 of the largest stage (8192 points)
-constexpr int kBoundaryFrames = 64;    // "near a partition boundary": within two engine blocks
+constexpr int kRingFrames = 32768;    // audio <-> worker rings; about 0.7 s at 48 kHz
+constexpr int kHeadSumFrames = 32768; // how far the tail may fall behind before a restart
+constexpr int kMaxStageBlock = 4096;  // N/2 of the largest stage (8192 points)
+constexpr int kBoundaryFrames = 64;   // "near a partition boundary": within two engine blocks
 constexpr std::chrono::microseconds kBoundarySpin{1000};
 constexpr std::chrono::microseconds kSpinBeforeSleep{200};
 constexpr std::chrono::milliseconds kOfflinePreparationLimit{20000};
@@ -64,8 +64,8 @@ struct ConvolutionReverb::Layout
 
 ConvolutionReverb::ConvolutionReverb(bool withWorker)
 {
-    if (!mScratch.Resize(sizeof(float) * (4 * kChunk + 2 * kMaxStageBlock))
-        || !mInput.Allocate(kRingFrames) || !mOutput.Allocate(kRingFrames))
+    if (!mScratch.Resize(sizeof(float) * (4 * kChunk + 2 * kMaxStageBlock)) ||
+        !mInput.Allocate(kRingFrames) || !mOutput.Allocate(kRingFrames))
     {
         throw std::bad_alloc();
     }
@@ -101,8 +101,8 @@ void ConvolutionReverb::Wake() noexcept
     mWake.notify_one();
 }
 
-std::unique_ptr<ConvolutionReverb::Layout> ConvolutionReverb::BuildLayout(
-    const ImpulseResponseSlot& slot, bool threaded)
+std::unique_ptr<ConvolutionReverb::Layout>
+ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
 {
     try
     {
@@ -114,8 +114,8 @@ std::unique_ptr<ConvolutionReverb::Layout> ConvolutionReverb::BuildLayout(
         {
             channels[1] = slot.Samples(1);
             // A stereo response with identical channels is used as a mono one.
-            if (std::memcmp(channels[0], channels[1], sizeof(float) * static_cast<std::size_t>(length))
-                != 0)
+            if (std::memcmp(channels[0], channels[1],
+                            sizeof(float) * static_cast<std::size_t>(length)) != 0)
             {
                 count = 2;
             }
@@ -123,7 +123,8 @@ std::unique_ptr<ConvolutionReverb::Layout> ConvolutionReverb::BuildLayout(
         const int head = length > kHeadLength && threaded ? kHeadLength : length;
 
         // Segment lengths grow with their offset (each at most three times it), so the transform
-        // sizes grow with the distance: direct, 128, 512, 2048 (and 8192 for an all-in-head layout).
+        // sizes grow with the distance: direct, 128, 512, 2048 (and 8192 for an all-in-head
+        // layout).
         int growth = 64;
         int offset = 0;
         int fftLimit = 64;
@@ -144,9 +145,9 @@ std::unique_ptr<ConvolutionReverb::Layout> ConvolutionReverb::BuildLayout(
                 auto stage = std::make_unique<HeadStage>();
                 const int size = std::min(fftLimit, kTailFftSize);
                 const int block = size / 2;
-                if (!stage->stage.Prepare(channels, count, length, offset, take, size)
-                    || !stage->input.Resize(sizeof(float) * 2 * static_cast<std::size_t>(block))
-                    || !stage->output.Allocate(offset + 2 * block + kChunk))
+                if (!stage->stage.Prepare(channels, count, length, offset, take, size) ||
+                    !stage->input.Resize(sizeof(float) * 2 * static_cast<std::size_t>(block)) ||
+                    !stage->output.Allocate(offset + 2 * block + kChunk))
                 {
                     return nullptr;
                 }
@@ -162,8 +163,9 @@ std::unique_ptr<ConvolutionReverb::Layout> ConvolutionReverb::BuildLayout(
         {
             layout->tail = std::make_unique<ConvolutionStage>();
             const std::size_t bytes = sizeof(float) * 2 * (kTailFftSize / 2);
-            if (!layout->tail->Prepare(channels, count, length, head, length - head, kTailFftSize)
-                || !layout->tailInput.Resize(bytes) || !layout->tailOutput.Resize(bytes))
+            if (!layout->tail->Prepare(channels, count, length, head, length - head,
+                                       kTailFftSize) ||
+                !layout->tailInput.Resize(bytes) || !layout->tailOutput.Resize(bytes))
             {
                 return nullptr;
             }
@@ -374,8 +376,8 @@ std::vector<ConvolutionReverb::StageInfo> ConvolutionReverb::DescribeStages() co
     }
     if (mCurrent->tail)
     {
-        stages.push_back({mCurrent->tail->FftSize(), mCurrent->tail->Offset(),
-                          mCurrent->tail->Length()});
+        stages.push_back(
+            {mCurrent->tail->FftSize(), mCurrent->tail->Offset(), mCurrent->tail->Length()});
     }
     return stages;
 }
@@ -430,8 +432,10 @@ void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, 
         for (int done = 0; done < n;)
         {
             const int take = std::min(n - done, block - head->fill);
-            std::memcpy(in0 + head->fill, inL + done, sizeof(float) * static_cast<std::size_t>(take));
-            std::memcpy(in1 + head->fill, inR + done, sizeof(float) * static_cast<std::size_t>(take));
+            std::memcpy(in0 + head->fill, inL + done,
+                        sizeof(float) * static_cast<std::size_t>(take));
+            std::memcpy(in1 + head->fill, inR + done,
+                        sizeof(float) * static_cast<std::size_t>(take));
             head->fill += take;
             done += take;
             if (head->fill == block)
@@ -445,7 +449,8 @@ void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, 
         head->output.PopAdd(sumL, sumR, n);
     }
 
-    const bool queued = (!layout.tail || mInput.Push(inL, inR, n)) && layout.headSums.Push(sumL, sumR, n);
+    const bool queued =
+        (!layout.tail || mInput.Push(inL, inR, n)) && layout.headSums.Push(sumL, sumR, n);
     if (!queued)
     {
         // The worker is far behind: start again from silence rather than lose alignment.
@@ -506,7 +511,8 @@ int ConvolutionReverb::WaitForTail(int wanted) noexcept
             const std::uint32_t seen = mTailProgress.load(std::memory_order_seq_cst);
             if (TailAvailable() < wanted)
             {
-                const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
                 timespec timeout{static_cast<time_t>(left.count() / 1000000000),
                                  static_cast<long>(left.count() % 1000000000)};
                 syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&mTailProgress),
@@ -570,8 +576,8 @@ void ConvolutionReverb::WorkerMain()
             // The next engine block or two complete a partition whose output falls due right
             // after: stay awake so the audio thread does not also wait for a wake-up.
             const auto deadline = std::chrono::steady_clock::now() + kBoundarySpin;
-            while (mWake.load(std::memory_order_acquire) == seen
-                   && std::chrono::steady_clock::now() < deadline)
+            while (mWake.load(std::memory_order_acquire) == seen &&
+                   std::chrono::steady_clock::now() < deadline)
             {
                 for (int spin = 0; spin < 64; ++spin)
                 {
@@ -664,8 +670,8 @@ void ConvolutionReverb::WorkerFollowEpoch()
 bool ConvolutionReverb::WorkerNearBoundary() const noexcept
 {
     const Layout* layout = mWorkerLayout;
-    return layout != nullptr && layout->tail
-           && layout->tailFill >= layout->tail->BlockSize() - kBoundaryFrames;
+    return layout != nullptr && layout->tail &&
+           layout->tailFill >= layout->tail->BlockSize() - kBoundaryFrames;
 }
 
 bool ConvolutionReverb::WorkerFlush()
@@ -733,8 +739,8 @@ void ConvolutionReverb::WorkerRunTail(std::uint64_t inputLimit)
     // the newest partition alone is left when the block completes.
     const int older = tail.Partitions() - 1;
     const int target = static_cast<int>(
-        (static_cast<std::int64_t>(older) * std::min(2 * layout->tailFill, block) + block - 1)
-        / block);
+        (static_cast<std::int64_t>(older) * std::min(2 * layout->tailFill, block) + block - 1) /
+        block);
     tail.AccumulateAhead(target);
 }
 

@@ -22,8 +22,8 @@ class ImpulseResponseSlot;
  * Exact, zero-latency stereo convolution with the selected impulse response.
  *
  * The first 4096 samples of the response (the head) are convolved on the audio thread: 64 direct
- * taps, then uniformly partitioned FFT stages of 128, 512 and 2048 points whose block boundaries are
- * staggered so their transforms fall in different engine blocks. The rest (the tail) runs on a
+ * taps, then uniformly partitioned FFT stages of 128, 512 and 2048 points whose block boundaries
+ * are staggered so their transforms fall in different engine blocks. The rest (the tail) runs on a
  * worker thread in 8192-point partitions; the worker spreads the products of the older partitions
  * over the partition period, so only the newest partition's work is left when its output falls due.
  *
@@ -158,7 +158,7 @@ private:
     std::atomic<Layout*> mPublished{nullptr};
     std::atomic<std::uint64_t> mFailedSerial{0};
     std::atomic<std::uint32_t> mTailProgress{0}; // futex word: bumped when tail frames arrive
-    std::atomic<bool> mAudioWaiting{false}; // a request whose preparation ran out of memory
+    std::atomic<bool> mAudioWaiting{false};      // a request whose preparation ran out of memory
     std::atomic<std::uint64_t> mAckEpoch{0};
     std::atomic<std::uint64_t> mAckOutputStart{0};
     SpscFrameRing mOutput;

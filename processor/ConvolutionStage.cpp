@@ -72,7 +72,8 @@ bool ConvolutionStage::Prepare(const float* const* response, int channels, int r
     mLength = std::clamp(length, 0, std::max(responseLength - mOffset, 0));
     mFftSize = fftSize;
     mPartitions = 0;
-    auto sample = [&](int channel, int index) -> float {
+    auto sample = [&](int channel, int index) -> float
+    {
         if (channel >= mResponseChannels || index < 0 || index >= mLength)
         {
             return 0.0f;
@@ -83,8 +84,8 @@ bool ConvolutionStage::Prepare(const float* const* response, int channels, int r
     if (fftSize == 0)
     {
         mLength = std::min(mLength, kMaxDirectTaps);
-        if (!AllocateZeroed(mTaps, sizeof(float) * 2 * kMaxDirectTaps)
-            || !AllocateZeroed(mHistory, sizeof(float) * 2 * kHistoryFloats))
+        if (!AllocateZeroed(mTaps, sizeof(float) * 2 * kMaxDirectTaps) ||
+            !AllocateZeroed(mHistory, sizeof(float) * 2 * kHistoryFloats))
         {
             return false;
         }
@@ -112,16 +113,16 @@ bool ConvolutionStage::Prepare(const float* const* response, int channels, int r
     for (int r = 0; r < 2; ++r)
     {
         const bool used = r < records;
-        if (!AllocateZeroed(mFilters[r], used ? allBytes : 0)
-            || !AllocateZeroed(mFilterFlags[r], used ? static_cast<std::size_t>(mPartitions) : 0)
-            || !AllocateZeroed(mRings[r], (r == 0 || !IsMonoResponse()) ? allBytes : 0)
-            || !AllocateZeroed(mRingFlags[r], static_cast<std::size_t>(mPartitions)))
+        if (!AllocateZeroed(mFilters[r], used ? allBytes : 0) ||
+            !AllocateZeroed(mFilterFlags[r], used ? static_cast<std::size_t>(mPartitions) : 0) ||
+            !AllocateZeroed(mRings[r], (r == 0 || !IsMonoResponse()) ? allBytes : 0) ||
+            !AllocateZeroed(mRingFlags[r], static_cast<std::size_t>(mPartitions)))
         {
             return false;
         }
     }
-    if (!AllocateZeroed(mOverlaps, sizeof(float) * 2 * block)
-        || !AllocateZeroed(mAccumulators, spectrumBytes * 2))
+    if (!AllocateZeroed(mOverlaps, sizeof(float) * 2 * block) ||
+        !AllocateZeroed(mAccumulators, spectrumBytes * 2))
     {
         return false;
     }
@@ -234,8 +235,8 @@ bool ConvolutionStage::AccumulateStep(int record, int partition, int ringBase, f
                                       bool initialised) noexcept
 {
     const int slot = ((ringBase - partition) % mPartitions + mPartitions) % mPartitions;
-    if (mFilterFlags[record].As<std::uint8_t>()[partition] == 0
-        || mRingFlags[record].As<std::uint8_t>()[slot] == kSlotSilent)
+    if (mFilterFlags[record].As<std::uint8_t>()[partition] == 0 ||
+        mRingFlags[record].As<std::uint8_t>()[slot] == kSlotSilent)
     {
         return initialised;
     }
@@ -316,7 +317,8 @@ void ConvolutionStage::ProcessBlock(const float* in0, const float* in1, float* o
     float* acc0 = mAccumulators.As<float>();
     float* acc1 = acc0 + 2 * size;
 
-    auto load = [&](float* slot, const float* re, const float* im) {
+    auto load = [&](float* slot, const float* re, const float* im)
+    {
         for (int n = 0; n < block; ++n)
         {
             slot[2 * n] = re[n];
@@ -349,8 +351,10 @@ void ConvolutionStage::ProcessBlock(const float* in0, const float* in1, float* o
         return;
     }
 
-    auto isDistinct = [&](int slot) {
-        return flags1[slot] == kSlotOwn || (flags1[slot] == kSlotSilent && flags0[slot] != kSlotSilent);
+    auto isDistinct = [&](int slot)
+    {
+        return flags1[slot] == kSlotOwn ||
+               (flags1[slot] == kSlotSilent && flags0[slot] != kSlotSilent);
     };
     if (isDistinct(mPosition))
     {

@@ -19,8 +19,8 @@ namespace Kestavo::Processor
  * complex transform) or stereo (input channel c with response channel c; when the two inputs are
  * identical one transform and one product give both outputs).
  *
- * Not thread-safe: one owner thread at a time (the audio thread for head stages, the reverb's worker
- * for the tail stage). Prepare allocates; the processing calls never do.
+ * Not thread-safe: one owner thread at a time (the audio thread for head stages, the reverb's
+ * worker for the tail stage). Prepare allocates; the processing calls never do.
  */
 class ConvolutionStage
 {
@@ -98,15 +98,16 @@ private:
 
     // FFT stage. Records: 0 = response channel 0 (+ i channel 1), 1 = channel 1 (stereo only).
     GrowableBlock mFilters[2];
-    GrowableBlock mFilterFlags[2]; // per partition: 0 silent, 1 only the imaginary part, 2 real part
-    GrowableBlock mRings[2];       // P slots of N complex values per input channel
-    GrowableBlock mRingFlags[2];   // SlotFlag per slot
-    GrowableBlock mOverlaps;       // 2 x N/2 floats
-    GrowableBlock mAccumulators;   // 2 x N complex values
-    int mPosition = 0;             // ring slot of the newest block
-    int mDistinctSlots = 0;        // slots whose two channels differ (stereo response)
+    GrowableBlock
+        mFilterFlags[2];         // per partition: 0 silent, 1 only the imaginary part, 2 real part
+    GrowableBlock mRings[2];     // P slots of N complex values per input channel
+    GrowableBlock mRingFlags[2]; // SlotFlag per slot
+    GrowableBlock mOverlaps;     // 2 x N/2 floats
+    GrowableBlock mAccumulators; // 2 x N complex values
+    int mPosition = 0;           // ring slot of the newest block
+    int mDistinctSlots = 0;      // slots whose two channels differ (stereo response)
     bool mLastIdentical = false;
-    int mAheadNext[2] = {1, 1};    // next partition the ahead sums of records 0 and 1 take
+    int mAheadNext[2] = {1, 1}; // next partition the ahead sums of records 0 and 1 take
     bool mAheadFormed[2] = {false, false};
 };
 

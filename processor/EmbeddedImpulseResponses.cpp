@@ -26,8 +26,8 @@ const float* EmbeddedImpulseResponses::Channel(int model, int channel) noexcept
     {
         return nullptr;
     }
-    return EmbeddedTable::Data() + Models::Offset(model)
-           + static_cast<std::size_t>(channel) * static_cast<std::size_t>(layout.length);
+    return EmbeddedTable::Data() + Models::Offset(model) +
+           static_cast<std::size_t>(channel) * static_cast<std::size_t>(layout.length);
 }
 
 bool EmbeddedImpulseResponses::IsComplete() noexcept

@@ -26,6 +26,7 @@ public:
     /** Appends n frames (silence when a pointer is null); false, with nothing written, when the
         queue has no room. */
     bool Push(const float* left, const float* right, int n) noexcept;
+
     bool PushSilence(int n) noexcept { return Push(nullptr, nullptr, n); }
 
     /** Adds the oldest n frames to left/right (accumulate) and removes them. n <= Available(). */

@@ -34,17 +34,9 @@ public:
 
     const std::byte* Data() const noexcept { return mData; }
 
-    template <typename T>
-    T* As() noexcept
-    {
-        return reinterpret_cast<T*>(mData);
-    }
+    template <typename T> T* As() noexcept { return reinterpret_cast<T*>(mData); }
 
-    template <typename T>
-    const T* As() const noexcept
-    {
-        return reinterpret_cast<const T*>(mData);
-    }
+    template <typename T> const T* As() const noexcept { return reinterpret_cast<const T*>(mData); }
 
     std::size_t Size() const noexcept { return mSize; }
 

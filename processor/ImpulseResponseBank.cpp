@@ -27,7 +27,10 @@ struct CacheEntry
 
 } // namespace
 
-ImpulseResponseBank::ImpulseResponseBank(bool withWorker) : mReverb(withWorker) {}
+ImpulseResponseBank::ImpulseResponseBank(bool withWorker)
+    : mReverb(withWorker)
+{
+}
 
 int ImpulseResponseBank::TargetLength(int length, double rate) noexcept
 {
@@ -50,10 +53,9 @@ bool ImpulseResponseBank::Resample(const float* source, int length, double rate,
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, SOXR_LINEAR_PHASE);
     std::size_t produced = 0;
-    const soxr_error_t error =
-        soxr_oneshot(Models::kSourceRate, rate, 1, source, static_cast<std::size_t>(length), nullptr,
-                     target, static_cast<std::size_t>(targetLength), &produced, &io, &quality,
-                     nullptr);
+    const soxr_error_t error = soxr_oneshot(
+        Models::kSourceRate, rate, 1, source, static_cast<std::size_t>(length), nullptr, target,
+        static_cast<std::size_t>(targetLength), &produced, &io, &quality, nullptr);
     if (error != nullptr)
     {
         return false;
@@ -79,6 +81,7 @@ bool ImpulseResponseBank::Load(double rate)
         int target;
         const float* copyOf; // a cache hit: copy this earlier destination instead
     };
+
     std::vector<Job> jobs;
     jobs.reserve(2 * kModelCount);
     std::array<bool, kModelCount> failed{};
@@ -99,8 +102,8 @@ bool ImpulseResponseBank::Load(double rate)
                 slot.ReferenceBuiltIn(builtIn, model.length, model.channels);
                 continue;
             }
-            if (builtIn[0] == nullptr || !slot.SetChannelCount(model.channels)
-                || slot.SetLength(target) == 0)
+            if (builtIn[0] == nullptr || !slot.SetChannelCount(model.channels) ||
+                slot.SetLength(target) == 0)
             {
                 slot.SetLength(0);
                 failed[static_cast<std::size_t>(j)] = true;
@@ -129,15 +132,15 @@ bool ImpulseResponseBank::Load(double rate)
         // Resampling is the costly part of a rate change: share it among a few threads.
         std::atomic<std::size_t> next{0};
         std::vector<char> jobFailed(jobs.size(), 0);
-        auto work = [&] {
+        auto work = [&]
+        {
             for (std::size_t i = next++; i < jobs.size(); i = next++)
             {
                 const Job& job = jobs[i];
                 if (job.copyOf == nullptr)
                 {
-                    jobFailed[i] = Resample(job.source, job.length, rate, job.destination, job.target)
-                                       ? 0
-                                       : 1;
+                    jobFailed[i] =
+                        Resample(job.source, job.length, rate, job.destination, job.target) ? 0 : 1;
                 }
             }
         };

@@ -40,7 +40,10 @@ public:
 
     int CurrentModel() const noexcept { return mCurrentModel; }
 
-    const ImpulseResponseSlot& Slot(int model) const { return mSlots.at(static_cast<std::size_t>(model)); }
+    const ImpulseResponseSlot& Slot(int model) const
+    {
+        return mSlots.at(static_cast<std::size_t>(model));
+    }
 
     ConvolutionReverb& Reverb() noexcept { return mReverb; }
 

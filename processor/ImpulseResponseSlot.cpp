@@ -18,7 +18,8 @@ int ImpulseResponseSlot::Length(int channel) const noexcept
         return 0;
     }
     const Channel& c = mChannels[static_cast<std::size_t>(channel)];
-    return static_cast<int>((c.externalBytes != 0 ? c.externalBytes : c.own.Size()) / sizeof(float));
+    return static_cast<int>((c.externalBytes != 0 ? c.externalBytes : c.own.Size()) /
+                            sizeof(float));
 }
 
 const float* ImpulseResponseSlot::Samples(int channel) const noexcept
@@ -122,7 +123,8 @@ void ImpulseResponseSlot::ReferenceBuiltIn(const float* const* channels, int len
         Channel& channel = mChannels[static_cast<std::size_t>(c)];
         channel.own.Release();
         channel.external = channels[c];
-        channel.externalBytes = channels[c] != nullptr ? sizeof(float) * static_cast<std::size_t>(length) : 0;
+        channel.externalBytes =
+            channels[c] != nullptr ? sizeof(float) * static_cast<std::size_t>(length) : 0;
     }
 }
 

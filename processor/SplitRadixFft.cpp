@@ -23,8 +23,7 @@ constexpr int TableOffset(int size)
     return (size - kFirstTableSize) / 2;
 }
 
-template <int N>
-inline const float* Table()
+template <int N> inline const float* Table()
 {
     static_assert(N >= kFirstTableSize && N <= SplitRadixFft::kMaxSize);
     return gTwiddles + TableOffset(N);
@@ -213,8 +212,7 @@ inline void Inverse8(float* d)
     }
 }
 
-template <int N>
-struct Transform
+template <int N> struct Transform
 {
     static void Forward(float* d) noexcept
     {
@@ -270,32 +268,28 @@ struct Transform
     }
 };
 
-template <>
-struct Transform<8>
+template <> struct Transform<8>
 {
     static void Forward(float* d) noexcept { Forward8(d); }
 
     static void Inverse(float* d) noexcept { Inverse8(d); }
 };
 
-template <>
-struct Transform<4>
+template <> struct Transform<4>
 {
     static void Forward(float* d) noexcept { Forward4(d); }
 
     static void Inverse(float* d) noexcept { Inverse4(d); }
 };
 
-template <>
-struct Transform<2>
+template <> struct Transform<2>
 {
     static void Forward(float* d) noexcept { Forward2(d); }
 
     static void Inverse(float* d) noexcept { Inverse2(d); }
 };
 
-template <bool Fwd>
-void Run(float* data, int size) noexcept
+template <bool Fwd> void Run(float* data, int size) noexcept
 {
     switch (size)
     {

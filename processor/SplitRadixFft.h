@@ -7,8 +7,8 @@ namespace Kestavo::Processor
  * In-place complex FFT of interleaved (real, imaginary) single-precision data, conjugate-pair
  * split radix. Forward decimates in frequency and leaves the spectrum in the algorithm's own
  * scrambled order; Inverse takes that order back to natural order. Neither scales, so
- * Inverse(Forward(x)) is N times x. Spectra are only ever multiplied point by point, which makes the
- * order irrelevant to the convolution.
+ * Inverse(Forward(x)) is N times x. Spectra are only ever multiplied point by point, which makes
+ * the order irrelevant to the convolution.
  *
  * Sizes: every power of two from 2 to 32768 (kMinSize..kMaxSize). Data must be 16-byte aligned.
  */

@@ -30,8 +30,8 @@ int SpscFrameRing::Free() const noexcept
 
 int SpscFrameRing::Available() const noexcept
 {
-    return static_cast<int>(mWrite.load(std::memory_order_acquire)
-                            - mRead.load(std::memory_order_relaxed));
+    return static_cast<int>(mWrite.load(std::memory_order_acquire) -
+                            mRead.load(std::memory_order_relaxed));
 }
 
 bool SpscFrameRing::Push(const float* left, const float* right, int n) noexcept

@@ -1,10 +1,10 @@
 #include "ConvolutionReverb.h"
-#include "ImpulseResponseSlot.h"
 
-#include <gtest/gtest.h>
+#include "ImpulseResponseSlot.h"
 
 #include <chrono>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
@@ -37,7 +37,7 @@ void FillSlot(ImpulseResponseSlot& slot, int length, int channels, unsigned seed
         for (int n = 0; n < length; ++n)
         {
             h[n] = (c > 0 && identicalChannels) ? slot.Samples(0)[n]
-                                                 : noise(random) * std::exp(-3.0f * n / length);
+                                                : noise(random) * std::exp(-3.0f * n / length);
         }
     }
 }
@@ -88,7 +88,8 @@ std::vector<double> DirectConvolution(const std::vector<float>& x, const float* 
     for (std::size_t n = 0; n < x.size(); ++n)
     {
         double sum = 0.0;
-        const int taps = static_cast<int>(std::min<std::size_t>(n + 1, static_cast<std::size_t>(length)));
+        const int taps =
+            static_cast<int>(std::min<std::size_t>(n + 1, static_cast<std::size_t>(length)));
         for (int k = 0; k < taps; ++k)
         {
             sum += static_cast<double>(h[k]) * x[n - static_cast<std::size_t>(k)];
@@ -146,8 +147,8 @@ TEST_P(ConvolutionReverbImpulse, ImpulseGivesTheResponseFromLagZero)
     EXPECT_EQ(reverb.LagFrames(), 0);
 }
 
-const ImpulseCase kImpulseCases[] = {{1, true},    {63, true},    {64, true},     {65, true},
-                                     {4096, true}, {4097, true},  {120422, true}, {65, false},
+const ImpulseCase kImpulseCases[] = {{1, true},     {63, true},     {64, true},     {65, true},
+                                     {4096, true},  {4097, true},   {120422, true}, {65, false},
                                      {4097, false}, {120422, false}};
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ConvolutionReverbImpulse, ::testing::ValuesIn(kImpulseCases));
@@ -176,15 +177,16 @@ TEST_P(ConvolutionReverbRandom, MatchesADoublePrecisionDirectConvolution)
     const Stereo input = Noise(21000, 5u, c.identicalInputs);
     const Stereo out = Render(reverb, input, c.blockSize);
     const int right = c.responseChannels == 2 ? 1 : 0;
-    EXPECT_LE(RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), 21000),
-              2e-6);
     EXPECT_LE(
-        RelativeError(out.right, DirectConvolution(input.right, slot.Samples(right), length), 21000),
+        RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), 21000),
         2e-6);
+    EXPECT_LE(RelativeError(out.right, DirectConvolution(input.right, slot.Samples(right), length),
+                            21000),
+              2e-6);
 }
 
 const RandomCase kRandomCases[] = {
-    {2, false, true, kBlock}, {2, true, true, kBlock},  {1, false, true, kBlock},
+    {2, false, true, kBlock},  {2, true, true, kBlock}, {1, false, true, kBlock},
     {2, false, false, kBlock}, {2, true, false, 1000},  {2, false, true, 77},
 };
 
@@ -207,10 +209,12 @@ TEST(ConvolutionReverb, InputsTurningIdenticalAndBackStayExact)
         input.left[n] = input.right[n] = 0.0f; // silence
     }
     const Stereo out = Render(reverb, input);
-    EXPECT_LE(RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), 40000),
-              2e-6);
-    EXPECT_LE(RelativeError(out.right, DirectConvolution(input.right, slot.Samples(1), length), 40000),
-              2e-6);
+    EXPECT_LE(
+        RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), 40000),
+        2e-6);
+    EXPECT_LE(
+        RelativeError(out.right, DirectConvolution(input.right, slot.Samples(1), length), 40000),
+        2e-6);
 }
 
 TEST(ConvolutionReverb, StereoResponseWithIdenticalChannelsBehavesAsMono)
@@ -261,7 +265,8 @@ TEST(ConvolutionReverb, StageLayoutsFollowTheSegmentRule)
     ConvolutionReverb reverb;
     Select(reverb, slot);
     using Info = ConvolutionReverb::StageInfo;
-    auto same = [](const std::vector<Info>& got, const std::vector<Info>& expected) {
+    auto same = [](const std::vector<Info>& got, const std::vector<Info>& expected)
+    {
         ASSERT_EQ(got.size(), expected.size());
         for (std::size_t i = 0; i < got.size(); ++i)
         {
@@ -325,7 +330,8 @@ TEST(ConvolutionReverb, ChangingTheModelClearsTheTail)
     const Stereo out = Render(reverb, silence);
     EXPECT_EQ(out.left, silence.left);
     ASSERT_TRUE(reverb.WaitUntilReady(10s));
-    const Stereo later = Render(reverb, Stereo{std::vector<float>(30000, 0.0f), std::vector<float>(30000, 0.0f)});
+    const Stereo later =
+        Render(reverb, Stereo{std::vector<float>(30000, 0.0f), std::vector<float>(30000, 0.0f)});
     for (float x : later.left)
     {
         ASSERT_EQ(x, 0.0f);

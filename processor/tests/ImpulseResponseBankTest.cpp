@@ -1,11 +1,11 @@
-#include "EmbeddedImpulseResponses.h"
 #include "ImpulseResponseBank.h"
-#include "ImpulseResponseModels.h"
 
-#include <gtest/gtest.h>
+#include "EmbeddedImpulseResponses.h"
+#include "ImpulseResponseModels.h"
 
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace Kestavo::Processor
@@ -28,11 +28,13 @@ TEST(EmbeddedImpulseResponses, TableIsCompleteAlignedAndPinned)
 {
     ASSERT_TRUE(EmbeddedImpulseResponses::IsComplete());
     EXPECT_EQ(EmbeddedImpulseResponses::TableBytes(), Models::kTableFloats * sizeof(float));
-    EXPECT_EQ(EmbeddedImpulseResponses::ComputeDigest(), EmbeddedImpulseResponses::RecordedDigest());
+    EXPECT_EQ(EmbeddedImpulseResponses::ComputeDigest(),
+              EmbeddedImpulseResponses::RecordedDigest());
     EXPECT_EQ(EmbeddedImpulseResponses::ComputeDigest(), kPinnedDigest);
     for (int j = 0; j < Models::kCount; ++j)
     {
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(EmbeddedImpulseResponses::Channel(j, 0)) % 16, 0u)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(EmbeddedImpulseResponses::Channel(j, 0)) % 16,
+                  0u)
             << "model " << j;
     }
     EXPECT_EQ(EmbeddedImpulseResponses::Channel(0, 1), nullptr);
@@ -106,7 +108,8 @@ TEST_F(ImpulseResponseBankRates, At48000And96000LengthsFollowTheRule)
     for (int j = 0; j < Models::kCount; ++j)
     {
         const int length = Models::kModels[static_cast<std::size_t>(j)].length;
-        EXPECT_EQ(bank.Slot(j).Length(0), static_cast<int>(96000.0 * (1.0 / 44100.0) * length + 0.5));
+        EXPECT_EQ(bank.Slot(j).Length(0),
+                  static_cast<int>(96000.0 * (1.0 / 44100.0) * length + 0.5));
     }
     // Back at 44100 Hz a stereo model has two channels again and points at the built-in data.
     ASSERT_TRUE(bank.Load(44100.0));

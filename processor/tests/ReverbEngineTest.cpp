@@ -5,9 +5,8 @@
 #include "VeltraneProcessor.h"
 #include "VeltraneProcessorFactory.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +21,10 @@ using Testing::EngineTestHost;
 class MessageRecorder : public IProcessorHandler
 {
 public:
-    void LogMessage(const char* text, std::int32_t level) override { mMessages.emplace_back(text, level); }
+    void LogMessage(const char* text, std::int32_t level) override
+    {
+        mMessages.emplace_back(text, level);
+    }
 
     void DumpData(const void*, std::size_t) override {}
 

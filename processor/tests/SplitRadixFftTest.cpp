@@ -1,9 +1,8 @@
 #include "SplitRadixFft.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <complex>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
@@ -14,7 +13,10 @@ namespace
 
 struct AlignedBuffer
 {
-    explicit AlignedBuffer(int complexCount) : storage(2 * complexCount + 4, 0.0f) {}
+    explicit AlignedBuffer(int complexCount)
+        : storage(2 * complexCount + 4, 0.0f)
+    {
+    }
 
     float* data()
     {

@@ -66,8 +66,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             return false;
         }
     }
-    const bool rateOk = options.rate == 44100.0f || options.rate == 48000.0f
-                        || options.rate == 96000.0f || options.rate == 192000.0f;
+    const bool rateOk = options.rate == 44100.0f || options.rate == 48000.0f ||
+                        options.rate == 96000.0f || options.rate == 192000.0f;
     const bool keysOk = options.keys == 1 || options.keys == 10 || options.keys == 128;
     return rateOk && keysOk && options.seconds > 0.0;
 }
@@ -80,7 +80,8 @@ float Step(int step, int count)
 class Renderer
 {
 public:
-    Renderer(IProcessor_V5& processor) : mProcessor(processor)
+    Renderer(IProcessor_V5& processor)
+        : mProcessor(processor)
     {
         mOutputs[0] = mLeft;
         mOutputs[1] = mRight;
@@ -210,7 +211,8 @@ double Percentile(std::vector<double> sorted, double fraction)
     {
         return 0.0;
     }
-    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
+    const auto at =
+        static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
     return sorted[std::min(at, sorted.size() - 1)];
 }
 
@@ -235,8 +237,8 @@ int main(int argc, char** argv)
     auto getFactory =
         reinterpret_cast<GetProcessorFactoryFunction>(dlsym(module, kGetProcessorFactoryName));
     IProcessorFactory* factory = getFactory != nullptr ? getFactory() : nullptr;
-    auto* processor = factory != nullptr ? static_cast<IProcessor_V5*>(factory->CreateProcessor())
-                                         : nullptr;
+    auto* processor =
+        factory != nullptr ? static_cast<IProcessor_V5*>(factory->CreateProcessor()) : nullptr;
     if (processor == nullptr)
     {
         std::fprintf(stderr, "veltrane-bench: the module gave no processor\n");

@@ -20,7 +20,10 @@ constexpr double kEndDecibels = -90.0;
 class Random
 {
 public:
-    explicit Random(std::uint64_t seed) : mState(seed) {}
+    explicit Random(std::uint64_t seed)
+        : mState(seed)
+    {
+    }
 
     // splitmix64: small, fast and the same on every platform.
     std::uint64_t Next()
@@ -45,7 +48,10 @@ private:
 class LowPass
 {
 public:
-    explicit LowPass(double cutoff) : mCoefficient(1.0 - std::exp(-kTwoPi * cutoff / kRate)) {}
+    explicit LowPass(double cutoff)
+        : mCoefficient(1.0 - std::exp(-kTwoPi * cutoff / kRate))
+    {
+    }
 
     double Process(double x)
     {
@@ -62,12 +68,12 @@ private:
 
 struct Character
 {
-    double preDelay;          // seconds before the first reflection
-    double buildUp;           // seconds over which the diffuse tail fades in
-    double reflectionsSpan;   // seconds covered by the early reflections
-    int reflections;          // count per channel
-    double bandDecay[4];      // fraction of the tail's length after which each band is at -90 dB
-    double bandLevel[4];      // relative level of each band
+    double preDelay;        // seconds before the first reflection
+    double buildUp;         // seconds over which the diffuse tail fades in
+    double reflectionsSpan; // seconds covered by the early reflections
+    int reflections;        // count per channel
+    double bandDecay[4];    // fraction of the tail's length after which each band is at -90 dB
+    double bandLevel[4];    // relative level of each band
 };
 
 Character CharacterOf(int model, Random& random)
@@ -94,7 +100,8 @@ void GenerateChannel(const Character& c, int length, Random& random, float* out)
 {
     std::vector<double> h(static_cast<std::size_t>(length), 0.0);
     const double seconds = length / kRate;
-    const int tailStart = static_cast<int>(std::lround((c.preDelay + 0.3 * c.reflectionsSpan) * kRate));
+    const int tailStart =
+        static_cast<int>(std::lround((c.preDelay + 0.3 * c.reflectionsSpan) * kRate));
     const int buildUp = std::max(1, static_cast<int>(std::lround(c.buildUp * kRate)));
 
     // Diffuse tail: white noise split into four bands that sum back to the noise, each band with
