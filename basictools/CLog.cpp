@@ -305,7 +305,9 @@ LogConfig CLog::ParseLogConf(const std::string& path)
         if (key == "OutputFile")
         {
             PrintLine("## OutputFile : " + value);
-            config.mOutputFile = value;
+            config.mOutputFile = sExpandOutputFileVariables
+                                     ? ExpandOutputFileVariable(value, GetFolderOfPath(path))
+                                     : value;
         }
         else if (key == "ExtendedFilename")
         {
@@ -358,6 +360,41 @@ LogConfig CLog::ParseLogConf(const std::string& path)
         }
     }
     return config;
+}
+
+std::string CLog::ExpandOutputFileVariable(const std::string& value, const std::string& confFolder)
+{
+    const size_t open = value.find("${");
+    const size_t close = value.find('}');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+    {
+        return value;
+    }
+    const std::string variable = value.substr(open, close - open + 1);
+    std::string folder;
+    bool found = false;
+    if (variable == "${DESKTOP_DIR}")
+    {
+        found = GetKnownFolderPath(KnownFolder::Desktop, folder);
+    }
+    else if (variable == "${DOWNLOADS_DIR}")
+    {
+        found = GetKnownFolderPath(KnownFolder::Downloads, folder);
+    }
+    else if (variable == "${USER_DIR}")
+    {
+        found = GetKnownFolderPath(KnownFolder::Profile, folder);
+    }
+    else if (variable == "${CONF_DIR}")
+    {
+        folder = confFolder;
+        found = !folder.empty();
+    }
+    if (!found || folder.empty())
+    {
+        return value;
+    }
+    return value.substr(0, open) + folder + value.substr(close + 1);
 }
 
 void CLog::InitLog(const std::string& confPath, const std::string& outputOverride,

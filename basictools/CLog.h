@@ -106,6 +106,20 @@ public:
     /** Parses a "log.conf" file; reports on standard output as logging does. */
     static LogConfig ParseLogConf(const std::string& path);
 
+    /**
+     * Makes ParseLogConf expand one folder variable in `OutputFile` values (the AAX wrapper's
+     * logger does; the plug-in's does not). @thread message, before the first InitLog
+     */
+    static void SetExpandOutputFileVariables(bool expand) { sExpandOutputFileVariables = expand; }
+
+    /**
+     * Replaces the text from the first "${" through the first "}" when it is ${DESKTOP_DIR},
+     * ${DOWNLOADS_DIR}, ${USER_DIR} or ${CONF_DIR} (the folder of the conf file); any other
+     * variable, or a folder that cannot be found, leaves the value unchanged.
+     */
+    static std::string ExpandOutputFileVariable(const std::string& value,
+                                                const std::string& confFolder);
+
     /** One plain line: "| ms | Ttid | category | level | text\n" with padded columns. */
     std::string FormatLine(std::string_view category, LogLevel level, std::string_view text) const;
 
@@ -140,6 +154,7 @@ private:
     void UpdateActive();
 
     static inline std::atomic<bool> sActive{false};
+    static inline std::atomic<bool> sExpandOutputFileVariables{false};
 
     std::atomic<ILogListener*> mListener{nullptr};
     std::atomic<ILogMessageSink*> mSink{nullptr};

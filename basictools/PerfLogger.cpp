@@ -196,6 +196,7 @@ bool PerfLogger::RunPeriod(std::ostream& out, int settleMs)
     }
     out << text.str();
     out.flush();
+    mPeriods.fetch_add(1, std::memory_order_release);
     return printed;
 }
 

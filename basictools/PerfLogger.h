@@ -36,6 +36,9 @@ public:
 
     const PerfSettings& GetSettings() const { return mSettings; }
 
+    /** Number of periods run so far. @thread any */
+    int64_t GetPeriodCount() const { return mPeriods.load(std::memory_order_acquire); }
+
     /** Whether the worker thread runs. */
     bool IsThreadRunning() const;
 
@@ -67,6 +70,7 @@ private:
     std::thread mThread;
     std::atomic<bool> mStop{false};
     std::atomic<int> mCurrentBuffer{0};
+    std::atomic<int64_t> mPeriods{0};
     mutable std::mutex mMutex;
     std::mutex mSleepMutex;
     std::condition_variable mSleep;

@@ -216,6 +216,15 @@ bool Resources::FindFile(const std::string& name, std::string& folder, bool warn
     return false;
 }
 
+std::string Resources::GetUserDataFolder() const
+{
+    if (mProgramDataPath.empty())
+    {
+        return {};
+    }
+    return mProgramDataPath + "/Kestavo/" + mProductName + "/";
+}
+
 std::string Resources::GetSharedFolder() const
 {
     const std::string grandParent = GetGrandParentFolder();

@@ -55,6 +55,12 @@ public:
     /** FindLibraryFolder(name) + "/" + name + ".so". */
     std::string FindLibraryFile(const std::string& name) const;
 
+    /**
+     * The writable per-user folder of this product, D/Kestavo/N/ (preferences, temporary files,
+     * dumps, default preset and mode files); empty when no data root is known. Not created here.
+     */
+    std::string GetUserDataFolder() const;
+
     /** A copy of the search list. */
     std::vector<std::string> GetResourcePaths() const;
 

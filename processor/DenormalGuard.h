@@ -16,7 +16,7 @@ public:
     {
 #if defined(__SSE__) || defined(__x86_64__)
         mSaved = _mm_getcsr();
-        _mm_setcsr(mSaved | 0x8040u);  // FTZ | DAZ
+        _mm_setcsr(mSaved | 0x8040u); // FTZ | DAZ
 #endif
     }
 

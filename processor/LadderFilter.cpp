@@ -11,8 +11,8 @@ double LadderFilter::Saturate(double x)
     const double z2 = z * z;
     const double z4 = z2 * z2;
     const double z6 = z4 * z2;
-    const double t = z * (z6 + 378.0 * z4 + 17325.0 * z2 + 135135.0)
-                     / (28.0 * z6 + 3150.0 * z4 + 62370.0 * z2 + 135135.0);
+    const double t = z * (z6 + 378.0 * z4 + 17325.0 * z2 + 135135.0) /
+                     (28.0 * z6 + 3150.0 * z4 + 62370.0 * z2 + 135135.0);
     return std::clamp(t, -1.0, 1.0);
 }
 

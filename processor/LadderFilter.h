@@ -1,4 +1,5 @@
 #pragma once
+
 // The four-stage nonlinear ladder filter (VCF) that shapes the bass section.
 
 namespace Kestavo::Processor

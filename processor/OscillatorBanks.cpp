@@ -6,9 +6,9 @@ namespace Kestavo::Processor
 {
 
 const double OscillatorBanks::kMasterFrequency[kClassCount] = {
-    4.088169642857143, 4.331248669763922, 4.588754527769294, 4.860668789808917,
-    5.149679947065385, 5.4558440245240005, 5.78125,          6.1249981188580715,
-    6.489147817047486, 6.875,             7.283781546750139, 7.716824431083497};
+    4.088169642857143,  4.331248669763922, 4.588754527769294,  4.860668789808917, 5.149679947065385,
+    5.4558440245240005, 5.78125,           6.1249981188580715, 6.489147817047486, 6.875,
+    7.283781546750139,  7.716824431083497};
 
 void OscillatorBanks::SetSampleRate(double sampleRate)
 {
@@ -148,9 +148,9 @@ double OscillatorBanks::PrimeToneWithHighPass(int tone, double* history, double 
     // (e^(r g) - 1) / (e^r - 1), written so that a large r cannot overflow.
     const double ratio = r > 30.0 ? std::exp(r * (g - 1.0)) * -std::expm1(-r * g) / -std::expm1(-r)
                                   : std::expm1(r * g) / std::expm1(r);
-    const double o = g - ratio
-                     + (0.159154943091895 * r + 1.11275813193051)
-                           / ((0.177673729471737 * r + 0.62702212924805) * r + 2.23557249242233);
+    const double o = g - ratio +
+                     (0.159154943091895 * r + 1.11275813193051) /
+                         ((0.177673729471737 * r + 0.62702212924805) * r + 2.23557249242233);
     return (2.0 * o - 1.0) * Fade(increment);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+
 // The three-band resonator on the upper section: three state-variable filters in parallel whose
 // low-pass (mode 1), band-pass (mode 2) or high-pass (mode 3) outputs replace the signal.
 
@@ -27,7 +28,7 @@ public:
 private:
     int mMode = 0;
     double mGain[kBandCount] = {};
-    double mDamping[kBandCount] = {1.0, 1.0, 1.0};  // 1 / Q
+    double mDamping[kBandCount] = {1.0, 1.0, 1.0}; // 1 / Q
     double mG[kBandCount] = {};
     double mNorm[kBandCount] = {1.0, 1.0, 1.0};
     double mZ1[kBandCount] = {};

@@ -75,7 +75,7 @@ void VeltraneProcessor::LogMessage(const char* text, int level)
     }
 }
 
-const Info_V5* VeltraneProcessor::GetInfo()
+Info_V5* VeltraneProcessor::GetInfo()
 {
     return &mInfo5;
 }

@@ -48,7 +48,7 @@ public:
     VeltraneProcessor& operator=(const VeltraneProcessor&) = delete;
 
     // IProcessor
-    const Info_V5* GetInfo() override;
+    Info_V5* GetInfo() override;
     bool Process(void* processData) override;
     // @thread message
     bool SetSampleRate(const float* rate) override;
@@ -246,7 +246,7 @@ private:
     void UpdateLfoIncrement();
     void UpdateArpIncrement();
     void UpdateResonatorBand(int band);
-    void UpdateResonatorGains();
+    void UpdateResonatorGain(int band);
     void SetArpMode(int mode);
     void SetSustainPedal(bool down);
     void SetHorn(bool on);

@@ -66,8 +66,8 @@ void VeltraneProcessor::BassNoteOn(int k, double velocity)
     {
         return;
     }
-    if ((mBass.mStage == kAttack || mBass.mStage == kSustain) && mBass.mCurrent >= 0
-        && mBass.mCurrent < k)
+    if ((mBass.mStage == kAttack || mBass.mStage == kSustain) && mBass.mCurrent >= 0 &&
+        mBass.mCurrent < k)
     {
         return;
     }
@@ -306,8 +306,8 @@ void VeltraneProcessor::ArpStep()
 
 void VeltraneProcessor::StartFilterCutoffForNote(int note)
 {
-    mCutoffBase = EngineParameters::DecodeCutoffHz(mValues[kVcfCutoff])
-                  * std::exp2((note - 45) / 12.0);
+    mCutoffBase =
+        EngineParameters::DecodeCutoffHz(mValues[kVcfCutoff]) * std::exp2((note - 45) / 12.0);
 }
 
 void VeltraneProcessor::BassSample(double& low, double& high)

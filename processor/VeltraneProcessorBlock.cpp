@@ -1,9 +1,8 @@
 // VeltraneProcessor: the block loop, MIDI input and key routing, the sustain pedal, the
 // all-notes-off routine and the MIDI events the engine sends back.
 
-#include "VeltraneProcessor.h"
-
 #include "DenormalGuard.h"
+#include "VeltraneProcessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +38,7 @@ double KeyParameterVelocity(int key, float v)
     return static_cast<double>(std::clamp((v - a) * b, 1.0f / 127.0f, 1.0f));
 }
 
-constexpr int kNoChannel = -2;  // key parameters skip the channel tests
+constexpr int kNoChannel = -2; // key parameters skip the channel tests
 
 } // namespace
 
@@ -90,7 +89,8 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data)
     }
     if (data->mOutputChannelCount != kOutputChannels || data->mFrameCount != kBlockSize)
     {
-        const int channels = std::max(data->mOutputChannelCount, 0);
+        // Only the two channels the engine owns are touched, whatever count the host claims.
+        const int channels = std::clamp(data->mOutputChannelCount, 0, kOutputChannels);
         const int frames = std::max(data->mFrameCount, 0);
         for (int c = 0; c < channels; ++c)
         {

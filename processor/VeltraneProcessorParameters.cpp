@@ -117,7 +117,7 @@ void VeltraneProcessor::StartParameterRamp(std::uint32_t index, float v)
     {
         if (current != target)
         {
-            *quantity = target;  // cannot happen with eleven ramped parameters; never lose a value
+            *quantity = target; // cannot happen with eleven ramped parameters; never lose a value
         }
         return;
     }
@@ -218,19 +218,17 @@ void VeltraneProcessor::UpdateResonatorBand(int band)
     mResonator.SetBand(band, frequency, q, mSampleRate);
 }
 
-void VeltraneProcessor::UpdateResonatorGains()
+void VeltraneProcessor::UpdateResonatorGain(int band)
 {
+    // The band-pass mode alternates the bands' polarity and lifts them by 3 dB.
     static const double kBandPassSign[Resonator::kBandCount] = {-1.41, 1.41, -1.41};
-    for (int band = 0; band < Resonator::kBandCount; ++band)
+    const float v = mValues[kResGain1 + 3 * static_cast<std::uint32_t>(band)];
+    double gain = EngineParameters::DecodeResonatorGain(v);
+    if (mResonator.GetMode() == 2)
     {
-        const float v = mValues[kResGain1 + 3 * static_cast<std::uint32_t>(band)];
-        double gain = EngineParameters::DecodeResonatorGain(v);
-        if (mResonator.GetMode() == 2)
-        {
-            gain *= kBandPassSign[band];
-        }
-        mResonator.Gain(band) = gain;
+        gain *= kBandPassSign[band];
     }
+    mResonator.Gain(band) = gain;
 }
 
 void VeltraneProcessor::SetHorn(bool on)
@@ -271,7 +269,7 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
         case kVcfEnv:
         case kModAmount:
         case kModWheel:
-            break;  // read directly from the stored value
+            break; // read directly from the stored value
         case kVelLpf:
         case kAtLpf:
             RecomputeVelocityFilters();
@@ -457,9 +455,9 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
                     mResonator.Clear();
                 }
                 mResonator.SetMode(mode);
-                if (mode != 0)
+                for (int band = 0; mode != 0 && band < Resonator::kBandCount; ++band)
                 {
-                    UpdateResonatorGains();
+                    UpdateResonatorGain(band);
                 }
             }
             break;
@@ -477,13 +475,17 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
             UpdateResonatorBand(2);
             break;
         case kResGain1:
+            UpdateResonatorGain(0);
+            break;
         case kResGain2:
+            UpdateResonatorGain(1);
+            break;
         case kResGain3:
-            UpdateResonatorGains();
+            UpdateResonatorGain(2);
             break;
         case kCrescendo:
-            mCrescendoDepth =
-                1.0 - std::pow(10.0, -60.0 * static_cast<double>(v) * static_cast<double>(v) / 20.0);
+            mCrescendoDepth = 1.0 - std::pow(10.0, -60.0 * static_cast<double>(v) *
+                                                       static_cast<double>(v) / 20.0);
             break;
         case kEnsemble:
             mFx.mEnsembleAmount = on ? 1.0 : 0.0;
@@ -540,8 +542,10 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
             if (on != mFx.mPhaserSync)
             {
                 mFx.mPhaserSync = on;
-                mFx.mPhaserRate[0] = static_cast<double>(mValues[on ? kPhaserRatio1 : kPhaserRate1]);
-                mFx.mPhaserRate[1] = static_cast<double>(mValues[on ? kPhaserRatio2 : kPhaserRate2]);
+                mFx.mPhaserRate[0] =
+                    static_cast<double>(mValues[on ? kPhaserRatio1 : kPhaserRate1]);
+                mFx.mPhaserRate[1] =
+                    static_cast<double>(mValues[on ? kPhaserRatio2 : kPhaserRate2]);
                 mFx.mPhaserDirty = true;
             }
             break;
@@ -561,8 +565,7 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
             mFx.mChorusStereoWidth = 0.25 * static_cast<double>(v);
             break;
         case kChorusDelay:
-            mFx.mChorusDelay =
-                static_cast<double>(std::exp(v) * 0.5819767f - 0.5819767f) * 0.025;
+            mFx.mChorusDelay = static_cast<double>(std::exp(v) * 0.5819767f - 0.5819767f) * 0.025;
             break;
         case kFx2Type:
         {

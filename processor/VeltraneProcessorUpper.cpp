@@ -56,7 +56,7 @@ void VeltraneProcessor::RecomputeVelocityFilters()
 void VeltraneProcessor::UpdateHumanaColour()
 {
     const int c = mHighestKey;
-    double w = 2827.4333882308138;  // 450 Hz in rad/s
+    double w = 2827.4333882308138; // 450 Hz in rad/s
     if (c > 26 && c < 74)
     {
         const double s = static_cast<double>((c - 26) * (c - 26)) / 2304.0;
@@ -64,7 +64,7 @@ void VeltraneProcessor::UpdateHumanaColour()
     }
     else if (c >= 74)
     {
-        w = 188495.5592153876;  // 30 kHz
+        w = 188495.5592153876; // 30 kHz
     }
     if (c <= 28)
     {
@@ -73,8 +73,8 @@ void VeltraneProcessor::UpdateHumanaColour()
     else if (c <= 88)
     {
         const double x = (c - 28) / 61.0;
-        mHumanaGain = ((1.6917006768826681 * x - 2.4837679581502923) * x + 1.392067281267624) * x
-                      + 0.4;
+        mHumanaGain =
+            ((1.6917006768826681 * x - 2.4837679581502923) * x + 1.392067281267624) * x + 0.4;
     }
     else
     {
@@ -117,9 +117,8 @@ void VeltraneProcessor::UpperNoteOn(int k, double velocity)
             if (mUpperList[i] != k && other.mStage == kRelease)
             {
                 const double level = other.mLevel;
-                other.mLevel = level > 0.205106564579049
-                                   ? 0.814584260277282 - 0.167076579185639 / level
-                                   : 0.0;
+                other.mLevel =
+                    level > 0.205106564579049 ? 0.814584260277282 - 0.167076579185639 / level : 0.0;
             }
         }
     }
@@ -214,7 +213,7 @@ void VeltraneProcessor::UpperNoteOff(int k)
     --mUpperHeld;
     if (mUpperHeld == 0 && mValues[kLfoDelay] > 0.0f)
     {
-        mLfoDelayCounter = -1;  // the vibrato stops until the next phrase
+        mLfoDelayCounter = -1; // the vibrato stops until the next phrase
         if (mValues[kVibDepth] > 0.0f)
         {
             mBanks.SetPitchFactor(0, std::exp2(mBend));
@@ -328,18 +327,20 @@ void VeltraneProcessor::UpperSectionSample(double& strings, double& brass)
     const double vd = OnePole(mViolaPole[2], 0.5 * s8c[2], k[2]);
     const double vx = OnePole(mViolaPole[3], 0.473 * s8c[3], k[3]);
     const double vf = OnePole(mViolaPole[4], 0.5 * s8c[4], k[4]);
-    const double viola = mViolaHighPass[0].Process(va + vb) + mViolaHighPass[1].Process(vd + vx + vf);
+    const double viola =
+        mViolaHighPass[0].Process(va + vb) + mViolaHighPass[1].Process(vd + vx + vf);
 
     // Violin.
     const double x0 = 0.447 * s4[0];
     const double x1 = 0.422 * s4[1];
     const double violinLow =
         0.65 * (mViolinFilter[0].Process(x0) + mViolinFilter[1].Process(x1)) + 0.35 * (x0 + x1);
-    const double violinHigh = 0.0375 * s4[4]
-                              + 0.95 * OnePole(mViolinPole[2], 0.75 * s4[4], mViolinPoleCoefficient[2])
-                              + OnePole(mViolinPole[1], 0.653 * s4[3], mViolinPoleCoefficient[1])
-                              + OnePole(mViolinPole[0], 0.794 * s4[2], mViolinPoleCoefficient[0]);
-    const double violin = mViolinFilter[2].Process(violinLow) + mViolinFilter[3].Process(violinHigh);
+    const double violinHigh =
+        0.0375 * s4[4] + 0.95 * OnePole(mViolinPole[2], 0.75 * s4[4], mViolinPoleCoefficient[2]) +
+        OnePole(mViolinPole[1], 0.653 * s4[3], mViolinPoleCoefficient[1]) +
+        OnePole(mViolinPole[0], 0.794 * s4[2], mViolinPoleCoefficient[0]);
+    const double violin =
+        mViolinFilter[2].Process(violinLow) + mViolinFilter[3].Process(violinHigh);
 
     // Humana.
     double humana = mHumanaHighPass.Process(mHumanaGain * hum);
@@ -349,9 +350,9 @@ void VeltraneProcessor::UpperSectionSample(double& strings, double& brass)
                          mHumanaCoefficient);
     }
 
-    strings = ((mViolaOn ? viola : 0.0) + (mViolinOn ? violin : 0.0)
-               + (mHumanaOn ? 0.25 * humana : 0.0))
-              * mUpperGain;
+    strings = ((mViolaOn ? viola : 0.0) + (mViolinOn ? violin : 0.0) +
+               (mHumanaOn ? 0.25 * humana : 0.0)) *
+              mUpperGain;
 
     // Brass.
     const double ba = OnePole(mBrassPole[0], 0.447 * s8[0], k[0]);
@@ -359,9 +360,9 @@ void VeltraneProcessor::UpperSectionSample(double& strings, double& brass)
     const double bd = OnePole(mBrassPole[2], 0.5 * s8[2], k[2]);
     const double bx = OnePole(mBrassPole[3], 0.473 * s8[3], k[3]);
     const double bf = OnePole(mBrassPole[4], 0.5 * s8[4], k[4]);
-    const double brassSum = mBrassHighPass[0].Process(ba) + mBrassHighPass[1].Process(bb)
-                            + mBrassHighPass[2].Process(bd) + mBrassHighPass[3].Process(bx)
-                            + mBrassHighPass[4].Process(bf);
+    const double brassSum = mBrassHighPass[0].Process(ba) + mBrassHighPass[1].Process(bb) +
+                            mBrassHighPass[2].Process(bd) + mBrassHighPass[3].Process(bx) +
+                            mBrassHighPass[4].Process(bf);
     const double brassOut = mBrassLowPass.Process(brassSum * (mHornOn ? 0.891 : 0.841));
     brass = (mTrumpetOn || mHornOn) ? brassOut * mUpperGain : 0.0;
 }

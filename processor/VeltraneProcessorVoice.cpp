@@ -98,8 +98,8 @@ void VeltraneProcessor::LfoSample(double& filterModulation, double& tremolo)
         return;
     }
 
-    double b = 1.0 - (1.0 - static_cast<double>(mValues[kModWheel]))
-                         * static_cast<double>(mValues[kModAmount]);
+    double b = 1.0 - (1.0 - static_cast<double>(mValues[kModWheel])) *
+                         static_cast<double>(mValues[kModAmount]);
     if (mUpperHeld > 0 && mLfoFadeLevel < 1.0)
     {
         mLfoFadeLevel += mLfoFadeIncrement;
@@ -152,7 +152,11 @@ float VeltraneProcessor::VoiceSample()
 {
     if (mSmoothedAftertouch != mAftertouch)
     {
-        mSmoothedAftertouch += (mAftertouch - mSmoothedAftertouch) * mAftertouchCoefficient;
+        // Snap once the step no longer moves the value, or the filters would be recomputed on
+        // every sample for good.
+        const double next =
+            mSmoothedAftertouch + (mAftertouch - mSmoothedAftertouch) * mAftertouchCoefficient;
+        mSmoothedAftertouch = next == mSmoothedAftertouch ? mAftertouch : next;
         RecomputeVelocityFilters();
     }
 
@@ -214,14 +218,15 @@ float VeltraneProcessor::VoiceSample()
     double cutoff = mCutoffBase;
     if (modulation > 0.0)
     {
-        cutoff *= std::exp(4.31748811353631 * modulation);  // 75^m
+        cutoff *= std::exp(4.31748811353631 * modulation); // 75^m
     }
     mSmoothedCutoff += (std::min(cutoff, 20000.0) - mSmoothedCutoff) * mCutoffCoefficient;
 
     const double stageGain =
-        0.052 * (1.0 - std::exp(-2.0 * std::numbers::pi * std::min(mSmoothedCutoff / mSampleRate, 0.5)));
-    const double vcf = mLadder.Process(0.0224 * bassSignal, stageGain, mFeedback) * 44.7
-                       * mGainCompensation;
+        0.052 *
+        (1.0 - std::exp(-2.0 * std::numbers::pi * std::min(mSmoothedCutoff / mSampleRate, 0.5)));
+    const double vcf =
+        mLadder.Process(0.0224 * bassSignal, stageGain, mFeedback) * 44.7 * mGainCompensation;
 
     const double shared = CrescendoStep(mSharedCrescendoStage, mSharedCrescendoLevel);
     const double upper = mResonator.Process(brass + (mPolyMode ? strings : strings * shared));

@@ -354,8 +354,10 @@ double ArithmeticExpression::ParseOperand()
         struct DepthGuard
         {
             int& mDepth;
+
             ~DepthGuard() { --mDepth; }
         } guard{++mDepth};
+
         if (mDepth > kMaxNestingDepth)
         {
             Fail("Expression nested too deeply");

@@ -29,8 +29,7 @@ public:
     // Parentheses and unary operators nest at most this deep.
     static constexpr int kMaxNestingDepth = 200;
 
-    template <class Table>
-    static double Evaluate(std::string_view text, const Table& table)
+    template <class Table> static double Evaluate(std::string_view text, const Table& table)
     {
         ArithmeticExpression expression(text, &table, &LookUp<Table>);
         return expression.EvaluateWhole();
@@ -66,7 +65,8 @@ private:
     static bool LookUp(const void* opaqueTable, std::string_view name, double& value)
     {
         const auto& table = *static_cast<const Table*>(opaqueTable);
-        const auto found = [&] {
+        const auto found = [&]
+        {
             if constexpr (requires { table.find(name); })
             {
                 return table.find(name);
@@ -102,8 +102,11 @@ private:
     // between its characters).
     void ExpectOperator(std::string_view word);
     void SkipBlanks();
+
     bool AtEnd() const { return mPosition >= mText.size(); }
+
     char Peek() const { return mText[mPosition]; }
+
     [[noreturn]] void Fail(std::string_view message) const;
 
     std::string_view mText;

@@ -58,6 +58,11 @@ struct ConfCase
     const char* mExpectedLevel;
 };
 
+void PrintTo(const ConfCase& row, std::ostream* out)
+{
+    *out << row.mName;
+}
+
 class ParseLogConfCategories : public ::testing::TestWithParam<ConfCase>
 {
 };
@@ -341,4 +346,22 @@ TEST(CLogTest, AssertLogsThrowsOrBreaksByTheInternalThreshold)
     const auto breaking = RunDriver(folder, {"init", assert, "-", "1", "assert", "a == b"});
     EXPECT_EQ(breaking.mStderr, "assert 1\n");
     EXPECT_EQ(breaking.mStdout.find("assert fail"), std::string::npos);
+}
+
+TEST(CLogTest, OutputFileVariablesExpandOnlyWhenAsked)
+{
+    TempFolder folder;
+    const std::string path = folder.File("conf");
+    EXPECT_EQ(CLog::ExpandOutputFileVariable("${CONF_DIR}/x_Log.txt", folder.File("conf")),
+              path + "/x_Log.txt");
+    EXPECT_EQ(CLog::ExpandOutputFileVariable("${OTHER}/x.txt", path), "${OTHER}/x.txt");
+    EXPECT_EQ(CLog::ExpandOutputFileVariable("a}${CONF_DIR}", path), "a}${CONF_DIR}");
+    EXPECT_EQ(CLog::ExpandOutputFileVariable("plain.txt", path), "plain.txt");
+
+    const std::string conf = folder.Write("conf/log.conf", "OutputFile ${CONF_DIR}/out.txt\n");
+    EXPECT_EQ(Parse(folder, "OutputFile ${CONF_DIR}/out.txt\n").mOutputFile, "${CONF_DIR}/out.txt");
+    CLog::SetExpandOutputFileVariables(true);
+    CoutCapture quiet;
+    EXPECT_EQ(CLog::ParseLogConf(conf).mOutputFile, path + "/out.txt");
+    CLog::SetExpandOutputFileVariables(false);
 }

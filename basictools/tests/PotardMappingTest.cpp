@@ -3,10 +3,9 @@
 #include "math/mapping/TablePotardMapping.h"
 #include "math/mapping/ValueRange.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <string>
@@ -122,8 +121,7 @@ TEST_P(CurveSweepTest, BlockFormEqualsScalarForm)
     for (unsigned i = 0; i < kCount; ++i)
     {
         const bool inTail = i >= kCount - kCount % 4;
-        const float expected =
-            inTail && GetParam().mGroupsOfFour ? input[i] : curve.Map(input[i]);
+        const float expected = inTail && GetParam().mGroupsOfFour ? input[i] : curve.Map(input[i]);
         EXPECT_TRUE(Near(block[i], expected, 2e-5f))
             << GetParam().mName << " at " << input[i] << ": " << block[i] << " vs " << expected;
     }
@@ -141,7 +139,8 @@ TEST_P(CurveSweepTest, FromNormalizedLimitsItsInput)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCurve, CurveSweepTest, ::testing::ValuesIn(Curves()),
-                         [](const auto& testInfo) {
+                         [](const auto& testInfo)
+                         {
                              std::string name = testInfo.param.mName;
                              for (char& c : name)
                              {
@@ -209,7 +208,8 @@ TEST(PotardMappingTest, InverseRangeAndRefusals)
     EXPECT_FLOAT_EQ(range.FromNormalized(0.0f), 20000.0f);
     EXPECT_FLOAT_EQ(range.FromNormalized(1.0f), 20.0f);
 
-    const auto messageOf = [](float min, float max) {
+    const auto messageOf = [](float min, float max)
+    {
         try
         {
             InversePotardMapping curve(min, max);

@@ -1,9 +1,9 @@
-#include "CException.h"
 #include "math/mapping/PotardMappingUtils.h"
 
-#include <gtest/gtest.h>
+#include "CException.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 using Kestavo::MappingTools::PotardMappingHolder;
@@ -57,8 +57,8 @@ const NameCase kNameCases[] = {
     {"Exp( 2.5)", PotardMappingHolder::kExponential, 2.5f, 0.0f},
     {"BipolarExp(2)", PotardMappingHolder::kBipolarExp, 2.0f, 0.0f},
     {"BipolarX(3)", PotardMappingHolder::kBipolarPolynomial, 3.0f, 0.0f},
-    {"BipolarVariableCenterInvPow(2,0.3)", PotardMappingHolder::kBipolarVariableCenterInvPow,
-     2.0f, 0.3f},
+    {"BipolarVariableCenterInvPow(2,0.3)", PotardMappingHolder::kBipolarVariableCenterInvPow, 2.0f,
+     0.3f},
     {"BipolarVariableCenterInvPow(2)", PotardMappingHolder::kBipolarVariableCenterInvPow, 2.0f,
      0.5f},
     {"PotA", PotardMappingHolder::kExponential, 4.429489f, 0.0f},

@@ -1,9 +1,9 @@
 #include "math/mapping/TablePotardMapping.h"
+
 #include "math/mapping/ValueRange.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 

@@ -25,8 +25,8 @@ struct Info_V3
     std::int32_t mParameterNumber;
     std::int32_t mOutputChannelNumber;
     std::int32_t mInputChannelNumber;
-    std::int32_t mHostBufferNumber;  // further host buffers
-    std::int32_t mBlockSize;         // frames; the host may write its own block size here
+    std::int32_t mHostBufferNumber; // further host buffers
+    std::int32_t mBlockSize;        // frames; the host may write its own block size here
     std::int32_t mInfoVersion;
 };
 
@@ -77,13 +77,13 @@ static_assert(offsetof(Info_V4, mAuxInputChannelNumber) == 24);
 struct ParameterInfo
 {
     char mName[256];
-    std::int32_t mHostField256;  // host presets 0
-    float mHostField260;         // host presets 1.0
-    std::int32_t mStepCount;     // number of discrete values, 0 = continuous
-    std::int32_t mHostField268;  // host presets 0
-    std::int32_t mHostField272;  // host presets 1
+    std::int32_t mHostField256; // host presets 0
+    float mHostField260;        // host presets 1.0
+    std::int32_t mStepCount;    // number of discrete values, 0 = continuous
+    std::int32_t mHostField268; // host presets 0
+    std::int32_t mHostField272; // host presets 1
     std::uint8_t mPadding[4];
-    std::uint64_t mHostField280;  // host presets 0
+    std::uint64_t mHostField280; // host presets 0
 };
 
 static_assert(sizeof(ParameterInfo) == 288);
@@ -99,12 +99,12 @@ static_assert(offsetof(ParameterInfo, mHostField280) == 280);
 // for the events the engine sends back.
 struct MidiEvent
 {
-    std::uint8_t mStatus;  // 0x90 + channel: note on, 0x80 + channel: note off, ...
-    std::uint8_t mData1;   // note number
-    std::uint8_t mData2;   // velocity, pressure
-    std::uint8_t mReserved;  // 0 in events the engine makes
-    std::int32_t mSampleOffset;  // frames from the start of the current block
-    std::int64_t mKind;          // kMidiEventKindChannel; every other value is ignored
+    std::uint8_t mStatus;       // 0x90 + channel: note on, 0x80 + channel: note off, ...
+    std::uint8_t mData1;        // note number
+    std::uint8_t mData2;        // velocity, pressure
+    std::uint8_t mReserved;     // 0 in events the engine makes
+    std::int32_t mSampleOffset; // frames from the start of the current block
+    std::int64_t mKind;         // kMidiEventKindChannel; every other value is ignored
 };
 
 inline constexpr std::int64_t kMidiEventKindChannel = 3;
@@ -148,19 +148,19 @@ static_assert(offsetof(OutputParameterData, mSize) == 16);
 struct KestavoProcessData
 {
     std::uint8_t mHostReserved0[16];
-    float** mOutputs;  // left, right; null = nothing to do
+    float** mOutputs; // left, right; null = nothing to do
     std::uint8_t mHostReserved24[12];
     std::int32_t mOutputChannelCount;
     std::int32_t mFrameCount;
     std::uint8_t mHostReserved44[4];
     std::int32_t mInputEventCount;
     std::uint8_t mHostReserved52[4];
-    const MidiEvent* mInputEvents;  // in order of sample offset
+    const MidiEvent* mInputEvents; // in order of sample offset
     std::uint8_t mHostReserved64[96];
-    std::int32_t mProcessingMode;  // 0 = real time, anything else = offline
+    std::int32_t mProcessingMode; // 0 = real time, anything else = offline
     std::uint8_t mHostReserved164[4];
-    float mTempo;  // beats per minute
-    std::uint8_t mTransportPlaying;  // non-zero while the host's transport runs
+    float mTempo;                   // beats per minute
+    std::uint8_t mTransportPlaying; // non-zero while the host's transport runs
     std::uint8_t mHostReserved173[3];
 };
 
@@ -189,7 +189,8 @@ public:
 class IProcessor
 {
 public:
-    virtual const Info_V5* GetInfo() = 0;
+    // The host may write its block size into the returned record (mBlockSize).
+    virtual Info_V5* GetInfo() = 0;
     virtual bool Process(void* processData) = 0;
     virtual bool SetSampleRate(const float* rate) = 0;
     virtual bool Init(IProcessorHandler* handler, void* hostRecord,
@@ -222,8 +223,7 @@ public:
     virtual bool EndParameterUpdate() = 0;
     virtual bool GetOutputParameterChanges(const OutputParameterChange** list,
                                            std::int32_t* count) = 0;
-    virtual bool GetOutputParameterData(const OutputParameterData** list,
-                                        std::int32_t* count) = 0;
+    virtual bool GetOutputParameterData(const OutputParameterData** list, std::int32_t* count) = 0;
     virtual bool GetOutputEvents(const MidiEvent** list, std::int32_t* count) = 0;
     virtual std::uint32_t GetBlockSize(float sampleRate) = 0;
 };
@@ -258,9 +258,9 @@ public:
 // The three strings that follow a factory's operation-table pointer.
 struct ProcessorFactoryStrings
 {
-    char mInterfaceVersion[256];  // "2.13.1"
-    char mVendor[256];            // "Kestavo"
-    char mProcessorName[256];     // "Veltrane V"
+    char mInterfaceVersion[256]; // "2.13.1"
+    char mVendor[256];           // "Kestavo"
+    char mProcessorName[256];    // "Veltrane V"
 };
 
 static_assert(sizeof(ProcessorFactoryStrings) == 768);

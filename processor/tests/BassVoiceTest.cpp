@@ -7,7 +7,6 @@
 #include "VeltraneProcessor.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 using namespace Kestavo::Processor;
@@ -63,7 +62,7 @@ std::vector<int> StepNotes(const EngineTestHost& host)
 void SetArp(EngineTestHost& host, int mode, int playMode)
 {
     host.Set("ArpMode", EngineTestHost::Step(playMode, 4));
-    host.Set("ArpRate", 1.0f);  // 50 steps per second
+    host.Set("ArpRate", 1.0f); // 50 steps per second
     host.Set("Arp", EngineTestHost::Step(mode, 3));
 }
 
@@ -75,10 +74,10 @@ TEST(BassVoiceTest, LowestNoteHasPriority)
     SetBassOnly(host);
     host.NoteOn(36);
     host.RenderSeconds(0.3);
-    host.NoteOn(43);  // higher: 36 keeps sounding
+    host.NoteOn(43); // higher: 36 keeps sounding
     host.RenderSeconds(0.7);
     EXPECT_EQ(Engine(host).GetBassNote(), 36);
-    host.NoteOff(36);  // the voice moves to the held 43
+    host.NoteOff(36); // the voice moves to the held 43
     host.RenderSeconds(0.8);
     EXPECT_EQ(Engine(host).GetBassNote(), 43);
 
@@ -115,7 +114,7 @@ TEST(BassVoiceTest, PedalLatchesTheLastBassNote)
     host.RenderSeconds(0.5);
     const double held = PartialDb(host, 0.3, 0.7, KeyHz(40));
     EXPECT_GT(held, -60.0);
-    host.NoteOn(45);  // releases the latched note and schedules the new one
+    host.NoteOn(45); // releases the latched note and schedules the new one
     host.RenderSeconds(0.5);
     EXPECT_EQ(Engine(host).GetBassNote(), 45);
 }
@@ -127,6 +126,7 @@ TEST(BassVoiceTest, ArpeggiatorPlayModes)
         int mPlayMode;
         std::vector<int> mExpected;
     };
+
     const Case cases[] = {
         {0, {36, 40, 43, 36, 40, 43, 36}},
         {1, {43, 40, 36, 43, 40, 36, 43}},
@@ -178,7 +178,7 @@ TEST(BassVoiceTest, SyncedStepsFollowTheTempo)
 {
     EngineTestHost host;
     SetBassOnly(host);
-    host.Set("ArpRatio", 11.5f / 20.0f);  // sixteenth notes
+    host.Set("ArpRatio", 11.5f / 20.0f); // sixteenth notes
     host.Set("ArpSync", 1.0f);
     host.Set("Arp", EngineTestHost::Step(1, 3));
     host.NoteOn(36);
@@ -199,8 +199,8 @@ TEST(BassVoiceTest, SyncedStepsFollowTheTempo)
         const long long frames = (stepBlocks[i] - stepBlocks[i - 1]) * 32;
         EXPECT_NEAR(static_cast<double>(frames), 6000.0, 32.0) << i;
     }
-    const double average = static_cast<double>(stepBlocks.back() - stepBlocks.front()) * 32.0
-                           / static_cast<double>(stepBlocks.size() - 1);
+    const double average = static_cast<double>(stepBlocks.back() - stepBlocks.front()) * 32.0 /
+                           static_cast<double>(stepBlocks.size() - 1);
     EXPECT_NEAR(average, 6000.0, 3.0);
 }
 
@@ -248,7 +248,7 @@ TEST(BassVoiceTest, ArpeggiatorOffReportsOnlyHeldUpperKeys)
     host.NoteOn(72);
     host.NoteOn(76);
     host.RenderSeconds(0.05);
-    host.NoteOff(76);  // released, still sounding its tail
+    host.NoteOff(76); // released, still sounding its tail
     host.RenderSeconds(0.05);
     const std::size_t before = host.Events().size();
     host.Set("Arp", 0.0f);
@@ -273,5 +273,5 @@ TEST(BassVoiceTest, TransportStartRestartsTheStep)
     host.RenderBlock();
     const std::vector<int> notes = StepNotes(host);
     ASSERT_EQ(notes.size(), before + 1);
-    EXPECT_EQ(notes.back(), 36);  // the step starts over from the first note
+    EXPECT_EQ(notes.back(), 36); // the step starts over from the first note
 }

@@ -2,12 +2,13 @@
 // values, ramps), table-driven.
 
 #include "EngineParameters.h"
-#include "VeltraneProcessor.h"
 
-#include <gtest/gtest.h>
+#include "VeltraneProcessor.h"
 
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Kestavo::Processor;
 
@@ -28,6 +29,12 @@ class DecodeTest : public ::testing::TestWithParam<DecodeCase>
 {
 };
 
+// Names the case in test listings.
+void PrintTo(const DecodeCase& c, std::ostream* os)
+{
+    *os << c.mLabel;
+}
+
 double GainDb(const VeltraneProcessor& p, double (VeltraneProcessor::*get)() const)
 {
     return 20.0 * std::log10((p.*get)());
@@ -35,8 +42,8 @@ double GainDb(const VeltraneProcessor& p, double (VeltraneProcessor::*get)() con
 
 const DecodeCase kDecodeCases[] = {
     {"MidiCh 0 is all channels", kMidiCh, 0.0f, [](auto& p) { return p.GetMidiChannel(); }, -1, 0},
-    {"MidiCh 1/16 is channel 1", kMidiCh, 1.0f / 16, [](auto& p) { return p.GetMidiChannel(); },
-     0, 0},
+    {"MidiCh 1/16 is channel 1", kMidiCh, 1.0f / 16, [](auto& p) { return p.GetMidiChannel(); }, 0,
+     0},
     {"MidiCh 1 is channel 16", kMidiCh, 1.0f, [](auto& p) { return p.GetMidiChannel(); }, 15, 0},
     {"UpperCh 0.5", kUpperCh, 0.5f, [](auto& p) { return p.GetUpperChannel(); }, 7, 0},
     {"BassCh 2/17", kBassCh, 2.5f / 17, [](auto& p) { return p.GetBassChannel(); }, 1, 0},
@@ -185,7 +192,7 @@ TEST(EngineParametersTest, UpperVolRampsToZeroInAbout16Point5Ms)
         processor.SetParameter(kUpperVol, 0.0f);
         float stored = -1.0f;
         processor.GetParameter(kUpperVol, &stored);
-        EXPECT_EQ(stored, 0.0f);  // the target, not the ramp's position
+        EXPECT_EQ(stored, 0.0f); // the target, not the ramp's position
         RunFrames(processor, static_cast<int>(rate * 0.012f));
         EXPECT_GT(processor.GetUpperGain(), 0.0);
         RunFrames(processor, static_cast<int>(rate * 0.006f));
@@ -203,7 +210,7 @@ TEST(EngineParametersTest, EnsembleSwitchRampsToOnOrOff)
     processor.GetParameter(kEnsemble, &stored);
     EXPECT_EQ(stored, 0.4f);
     processor.SetParameter(kEnsemble, 0.5f);
-    RunFrames(processor, 4410);  // 0.1 s into a 0.195 s ramp
+    RunFrames(processor, 4410); // 0.1 s into a 0.195 s ramp
     EXPECT_GT(processor.GetEffectSettings().mEnsembleAmount, 0.3);
     EXPECT_LT(processor.GetEffectSettings().mEnsembleAmount, 1.0);
     RunFrames(processor, 44100);
@@ -237,10 +244,10 @@ TEST(EngineParametersTest, TempoSyncedIncrements)
     VeltraneProcessor processor;
     const float rate = 48000.0f;
     processor.SetSampleRate(&rate);
-    processor.SetParameter(kArpRatio, 11.5f / 20);  // 1/16 note
+    processor.SetParameter(kArpRatio, 11.5f / 20); // 1/16 note
     processor.SetParameter(kArpSync, 1.0f);
-    EXPECT_NEAR(processor.GetArpIncrement() * 48000.0, 8.0, 1e-9);  // 8 steps/s at 120 bpm
-    processor.SetParameter(kLfoRatio, 11.5f / 19);                  // 1 cycle per beat
+    EXPECT_NEAR(processor.GetArpIncrement() * 48000.0, 8.0, 1e-9); // 8 steps/s at 120 bpm
+    processor.SetParameter(kLfoRatio, 11.5f / 19);                 // 1 cycle per beat
     processor.SetParameter(kLfoSync, 1.0f);
     EXPECT_NEAR(processor.GetLfoIncrement() * 48000.0, 2.0, 1e-9);
 

@@ -18,7 +18,7 @@ namespace Kestavo::Processor::Testing
 
 struct RecordedEvent
 {
-    long long mBlock;  // index of the block after which it was collected
+    long long mBlock; // index of the block after which it was collected
     int mNote;
     int mVelocity;
 };
@@ -35,7 +35,7 @@ public:
         // Stored value 0 means two octaves down; tests play untransposed.
         Set("UpperTranspose", 0.5f);
         Set("BassTranspose", 0.5f);
-        Collect();  // drop the all-notes-off events of the set-up
+        Collect(); // drop the all-notes-off events of the set-up
         mEvents.clear();
     }
 

@@ -4,7 +4,7 @@
 #include "VeltraneProcessor.h"
 
 #include <gtest/gtest.h>
-
+#include <ostream>
 #include <vector>
 
 using namespace Kestavo::Processor;
@@ -68,8 +68,12 @@ public:
 
 MidiEvent Note(int status, int note, int velocity, std::int64_t kind = 3)
 {
-    return MidiEvent{static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(note),
-                     static_cast<std::uint8_t>(velocity), 0, 0, kind};
+    return MidiEvent{static_cast<std::uint8_t>(status),
+                     static_cast<std::uint8_t>(note),
+                     static_cast<std::uint8_t>(velocity),
+                     0,
+                     0,
+                     kind};
 }
 
 struct RoutingCase
@@ -82,10 +86,10 @@ struct RoutingCase
     int mSplitKey;
     int mUpperTranspose;
     int mBassTranspose;
-    int mEventChannel;  // -1: the on-screen key parameter
+    int mEventChannel; // -1: the on-screen key parameter
     int mNote;
-    int mUpperKey;  // key sounding in the upper section, -1 = none
-    int mBassKey;   // key held in the bass section, -1 = none
+    int mUpperKey; // key sounding in the upper section, -1 = none
+    int mBassKey;  // key held in the bass section, -1 = none
 };
 
 const RoutingCase kRoutingCases[] = {
@@ -113,6 +117,12 @@ const RoutingCase kRoutingCases[] = {
 class RoutingTest : public ::testing::TestWithParam<RoutingCase>
 {
 };
+
+// Names the case in test listings.
+void PrintTo(const RoutingCase& c, std::ostream* os)
+{
+    *os << c.mLabel;
+}
 
 } // namespace
 
@@ -165,7 +175,7 @@ TEST(KeyRoutingTest, MalformedEventsAreSkipped)
     }
     d.Block({Note(0x90, 60, 100)});
     EXPECT_TRUE(d.mProcessor.IsUpperKeyHeld(60));
-    d.Block({Note(0x90, 60, 0)});  // note-on with velocity 0 is a note-off
+    d.Block({Note(0x90, 60, 0)}); // note-on with velocity 0 is a note-off
     EXPECT_FALSE(d.mProcessor.IsUpperKeyHeld(60));
     EXPECT_TRUE(d.mProcessor.IsUpperKeySounding(60));
 }
@@ -180,7 +190,7 @@ TEST(KeyRoutingTest, PedalHoldsUpperKeysUntilReleased)
     EXPECT_TRUE(d.mProcessor.IsUpperKeyHeld(60));
     d.Set(kSustainPedal, 0.0f);
     EXPECT_FALSE(d.mProcessor.IsUpperKeyHeld(60));
-    EXPECT_TRUE(d.mProcessor.IsUpperKeySounding(60));  // releasing, not cut
+    EXPECT_TRUE(d.mProcessor.IsUpperKeySounding(60)); // releasing, not cut
     EXPECT_TRUE(d.mProcessor.IsUpperKeyHeld(64));
 }
 
@@ -191,7 +201,7 @@ TEST(KeyRoutingTest, AllNotesOffEmits128EventsOncePerPhrase)
     d.Drain();
     d.Set(kAllNotesOff, 1.0f);
     EXPECT_EQ(d.Drain(), 128);
-    d.Set(kAllNotesOff, 1.0f);  // same value: still runs, but nothing started since
+    d.Set(kAllNotesOff, 1.0f); // same value: still runs, but nothing started since
     EXPECT_EQ(d.Drain(), 0);
     d.Block({Note(0x90, 62, 100)});
     d.Set(kAllNotesOff, 1.0f);
@@ -209,7 +219,7 @@ TEST(KeyRoutingTest, TransposeChangeSilencesAtOnce)
     ASSERT_TRUE(d.mProcessor.IsUpperKeySounding(67));
     d.Set(kUpperTranspose, Transpose(12));
     EXPECT_FALSE(d.mProcessor.IsUpperKeySounding(60));
-    EXPECT_FALSE(d.mProcessor.IsUpperKeySounding(67));  // no release tail either
+    EXPECT_FALSE(d.mProcessor.IsUpperKeySounding(67)); // no release tail either
     EXPECT_EQ(d.Drain(), 128);
     // The key parameters read back as released.
     float value = 1.0f;
@@ -249,4 +259,41 @@ TEST(KeyRoutingTest, PolyPressureRaisesAftertouch)
     EXPECT_NEAR(d.mProcessor.GetAftertouch(), 0.0, 1e-6);
     d.Set(kAfterTouch, 0.25f);
     EXPECT_NEAR(d.mProcessor.GetAftertouch(), 0.25, 1e-6);
+}
+
+TEST(KeyRoutingTest, OneOutputEventPerNoteNumberPerBlock)
+{
+    Driver d;
+    d.Set(kSplitMode, 1.0f);
+    d.Set(kBassSplit, SplitKey(59));
+    d.Set(kArp, 0.5f);
+    d.Block({Note(0x90, 72, 100)}); // a note since the last all-notes-off
+    d.Drain();
+    // All-notes-off fills the buffer with 128 note-offs; the arpeggiator's first step in the same
+    // block overwrites the velocity of its note instead of adding a 129th event.
+    d.Set(kAllNotesOff, 1.0f);
+    d.Block({Note(0x90, 36, 100)});
+    const MidiEvent* list = nullptr;
+    std::int32_t count = 0;
+    d.mProcessor.GetOutputEvents(&list, &count);
+    ASSERT_EQ(count, 128);
+    EXPECT_EQ(list[36].mData1, 36);
+    EXPECT_EQ(list[36].mData2, 127);
+    EXPECT_EQ(list[37].mData2, 0);
+}
+
+TEST(KeyRoutingTest, SecondNoteOnChangesVelocityWithoutRestartingTheEnvelope)
+{
+    Driver d;
+    d.Block({Note(0x90, 60, 20)});
+    for (int i = 0; i < 100; ++i)
+    {
+        d.Block({});
+    }
+    ASSERT_TRUE(d.mProcessor.IsUpperKeyHeld(60));
+    d.Block({Note(0x90, 60, 127)});
+    EXPECT_TRUE(d.mProcessor.IsUpperKeyHeld(60));
+    // Releasing once ends it: the second note-on did not count as a second held key.
+    d.Block({Note(0x80, 60, 0)});
+    EXPECT_FALSE(d.mProcessor.IsUpperKeyHeld(60));
 }

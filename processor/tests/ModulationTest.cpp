@@ -29,12 +29,13 @@ TEST(ModulationTest, FullTremoloSwingsTheLevelBy12Db)
 {
     EngineTestHost host;
     SetUpperOnly(host, {"Viola"});
-    host.Set("LfoWave", EngineTestHost::Step(3, 5));  // square
-    host.Set("LfoRate", 0.3f);                        // about 1 Hz
+    host.Set("LfoWave", EngineTestHost::Step(3, 5)); // square
+    host.Set("LfoRate", 0.3f);                       // about 1 Hz
     host.Set("TremDepth", 1.0f);
     host.NoteOn(69, 127);
     host.RenderSeconds(4.0);
-    // 25 ms windows (11 periods): the level sits at 1 in one half of the cycle and at 1 - 0.749 in the other.
+    // 25 ms windows (11 periods): the level sits at 1 in one half of the cycle and at 1 - 0.749 in
+    // the other.
     std::vector<double> levels = WindowRms(host.Left(), 4800, 1200);
     std::sort(levels.begin(), levels.end());
     const double low = levels[levels.size() / 10];
@@ -115,7 +116,7 @@ TEST(ModulationTest, CrescendoDipsAndSwellsBack)
 {
     EngineTestHost host;
     SetUpperOnly(host, {"Viola"});
-    host.Set("Crescendo", 1.0f);  // 60 dB deep
+    host.Set("Crescendo", 1.0f); // 60 dB deep
     host.NoteOn(69, 127);
     host.RenderSeconds(6.0);
     const double sr = host.SampleRate();
@@ -157,7 +158,7 @@ TEST(ModulationTest, VibratoMovesOnlyTheFirstBankAndStopsDuringTheDelay)
     SetUpperOnly(host, {"Viola"});
     host.Set("VibDepth", 1.0f);
     host.Set("LfoRate", 0.5f);
-    host.Set("LfoDelay", 0.6f);  // 1.08 s
+    host.Set("LfoDelay", 0.6f); // 1.08 s
     host.NoteOn(69, 127);
     host.RenderSeconds(1.0);
     // During the delay the pitch is exact.

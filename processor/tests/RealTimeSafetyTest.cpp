@@ -17,7 +17,7 @@ namespace
 thread_local bool tCounting = false;
 thread_local long tAllocations = 0;
 
-void CountAllocation()
+[[maybe_unused]] void CountAllocation()
 {
     if (tCounting)
     {

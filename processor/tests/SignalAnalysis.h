@@ -50,8 +50,8 @@ inline std::complex<double> Bin(const std::vector<float>& x, std::size_t begin, 
         const double window =
             0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
         const double phase = w * static_cast<double>(begin + n);
-        sum += window * static_cast<double>(x[begin + n])
-               * std::complex<double>(std::cos(phase), -std::sin(phase));
+        sum += window * static_cast<double>(x[begin + n]) *
+               std::complex<double>(std::cos(phase), -std::sin(phase));
     }
     return sum;
 }

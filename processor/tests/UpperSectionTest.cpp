@@ -160,3 +160,12 @@ TEST(UpperSectionTest, OctaveNeighboursShareTheirTone)
     const double b = MeasureKey({"Viola"}, 72, OscillatorBanks::ToneFrequency(84));
     EXPECT_NEAR(Cents(a, b), 0.0, 0.01);
 }
+
+TEST(UpperSectionTest, NegativeOffsetCountsAsTheBlockStart)
+{
+    EngineTestHost host;
+    SetUpperOnly(host, {"Viola"});
+    host.NoteOn(60, 100, -5);
+    host.RenderBlock();
+    EXPECT_NE(host.Left()[0], 0.0f);
+}

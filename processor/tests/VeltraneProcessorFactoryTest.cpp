@@ -4,14 +4,13 @@
 #include "EngineParameters.h"
 #include "KestavoProcessorContract.h"
 
-#include <dlfcn.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,8 +40,8 @@ protected:
     {
         mModule = dlopen(VELTRANE_PROCESSOR_MODULE, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(mModule, nullptr) << dlerror();
-        mGetFactory = reinterpret_cast<GetProcessorFactoryFunction>(
-            dlsym(mModule, kGetProcessorFactoryName));
+        mGetFactory =
+            reinterpret_cast<GetProcessorFactoryFunction>(dlsym(mModule, kGetProcessorFactoryName));
         ASSERT_NE(mGetFactory, nullptr);
         mFactory = mGetFactory();
         ASSERT_NE(mFactory, nullptr);
@@ -60,10 +59,7 @@ protected:
         }
     }
 
-    void Init()
-    {
-        mProcessor->Init(&mHandler, nullptr, 0);
-    }
+    void Init() { mProcessor->Init(&mHandler, nullptr, 0); }
 
     void* mModule = nullptr;
     GetProcessorFactoryFunction mGetFactory = nullptr;
@@ -144,35 +140,37 @@ TEST_F(ModuleTest, LatencyFollowsTheBlockSizeTheHostWrites)
     Init();
     EXPECT_EQ(mProcessor->GetLatency(), 32);
     EXPECT_EQ(mProcessor->GetAddedLatency(), 0);
-    const_cast<Info_V5*>(mProcessor->GetInfo())->mBlockSize = 64;
+    mProcessor->GetInfo()->mBlockSize = 64;
     EXPECT_EQ(mProcessor->GetLatency(), 64);
 }
 
 TEST_F(ModuleTest, ParameterNamesAndStepCountsMatchTheTable)
 {
     Init();
+
     struct Row
     {
         std::uint32_t mIndex;
         const char* mName;
         int mSteps;
     };
+
     const Row rows[] = {
-        {0, "PolyMode", 2},         {7, "LfoWave", 5},       {10, "LfoRatio", 19},
-        {14, "VcfCutoff", 0},       {20, "Arp", 3},          {23, "ArpRatio", 20},
-        {24, "ArpMode", 4},         {36, "ResMode", 4},      {47, "Ensemble", 2},
-        {52, "PhaserRatio1", 16},   {61, "ChorusType", 3},   {75, "DigiDelayRatio1", 17},
-        {84, "VerbMix", 0},         {85, "VerbModel", 24},   {86, "MasterVol", 0},
-        {87, "MidiCh", 17},         {91, "BassSplit", 129},  {92, "UpperTranspose", 5},
-        {97, "PitchBend", 0},       {101, "Panic", 2},       {104, "NextPreset", 0},
-        {105, "Key1", 0},           {129, "Key25", 0},       {153, "Key49", 0},
+        {0, "PolyMode", 2},       {7, "LfoWave", 5},      {10, "LfoRatio", 19},
+        {14, "VcfCutoff", 0},     {20, "Arp", 3},         {23, "ArpRatio", 20},
+        {24, "ArpMode", 4},       {36, "ResMode", 4},     {47, "Ensemble", 2},
+        {52, "PhaserRatio1", 16}, {61, "ChorusType", 3},  {75, "DigiDelayRatio1", 17},
+        {84, "VerbMix", 0},       {85, "VerbModel", 24},  {86, "MasterVol", 0},
+        {87, "MidiCh", 17},       {91, "BassSplit", 129}, {92, "UpperTranspose", 5},
+        {97, "PitchBend", 0},     {101, "Panic", 2},      {104, "NextPreset", 0},
+        {105, "Key1", 0},         {129, "Key25", 0},      {153, "Key49", 0},
     };
     for (const Row& row : rows)
     {
         ParameterInfo info{};
         info.mHostField260 = 1.0f;
         info.mHostField272 = 1;
-        info.mStepCount = -7;  // the host's preset stays for continuous parameters
+        info.mStepCount = -7; // the host's preset stays for continuous parameters
         std::int32_t id = -1;
         ASSERT_TRUE(mProcessor->GetParameterIdAndInfo(row.mIndex, &id, &info)) << row.mName;
         EXPECT_EQ(id, static_cast<std::int32_t>(row.mIndex));
@@ -344,6 +342,16 @@ TEST_F(ModuleTest, WrongBlockShapesGiveSilenceAndLoseTheirEvents)
         }
     }
     EXPECT_EQ(peak, 0.0f);
+    // A claimed channel count above two touches only the two channels the engine owns.
+    std::fill(left.begin(), left.end(), 1.0f);
+    data.mOutputChannelCount = 8;
+    data.mFrameCount = 16;
+    EXPECT_TRUE(mProcessor->Process_V4(&data));
+    EXPECT_EQ(left[0], 0.0f);
+    EXPECT_EQ(left[15], 0.0f);
+    EXPECT_EQ(left[16], 1.0f);
+    data.mOutputChannelCount = 2;
+    data.mFrameCount = 32;
     // Null outputs and a null process record are ignored.
     data.mOutputs = nullptr;
     EXPECT_TRUE(mProcessor->Process_V4(&data));

@@ -54,21 +54,24 @@ void BipolarExpPotardMapping::MapBlock(float* values, unsigned count) const
     {
         return;
     }
-    BlockForms::ForEachGroupOfFour(values, count, [this](float* v) {
-        bool upper[4];
-        float e[4];
-        for (int lane = 0; lane < 4; ++lane)
+    BlockForms::ForEachGroupOfFour(
+        values, count,
+        [this](float* v)
         {
-            upper[lane] = v[lane] > 0.5f;
-            e[lane] = (upper[lane] ? 2.0f * v[lane] - 1.0f : 1.0f - 2.0f * v[lane]) * mOrder;
-        }
-        FourLaneMath::Exp(e);
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            const float half = (e[lane] - 1.0f) * mScale;
-            v[lane] = (upper[lane] ? half + 1.0f : 1.0f - half) * 0.5f;
-        }
-    });
+            bool upper[4];
+            float e[4];
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                upper[lane] = v[lane] > 0.5f;
+                e[lane] = (upper[lane] ? 2.0f * v[lane] - 1.0f : 1.0f - 2.0f * v[lane]) * mOrder;
+            }
+            FourLaneMath::Exp(e);
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const float half = (e[lane] - 1.0f) * mScale;
+                v[lane] = (upper[lane] ? half + 1.0f : 1.0f - half) * 0.5f;
+            }
+        });
 }
 
 bool BipolarExpPotardMapping::IsAbsolute() const

@@ -49,21 +49,24 @@ float BipolarVariableCenterInvPowPotardMapping::GetCenter() const
 
 void BipolarVariableCenterInvPowPotardMapping::MapBlock(float* values, unsigned count) const
 {
-    BlockForms::ForEachGroupOfFour(values, count, [this](float* v) {
-        const float rest = 1.0f - mCenter;
-        bool upper[4];
-        float base[4];
-        for (int lane = 0; lane < 4; ++lane)
+    BlockForms::ForEachGroupOfFour(
+        values, count,
+        [this](float* v)
         {
-            upper[lane] = v[lane] > mCenter;
-            base[lane] = upper[lane] ? 1.0f - (v[lane] - mCenter) / rest : v[lane] / mCenter;
-        }
-        FourLaneMath::Pow(base, mOrder);
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            v[lane] = upper[lane] ? (1.0f - base[lane]) * rest + mCenter : base[lane] * mCenter;
-        }
-    });
+            const float rest = 1.0f - mCenter;
+            bool upper[4];
+            float base[4];
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                upper[lane] = v[lane] > mCenter;
+                base[lane] = upper[lane] ? 1.0f - (v[lane] - mCenter) / rest : v[lane] / mCenter;
+            }
+            FourLaneMath::Pow(base, mOrder);
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                v[lane] = upper[lane] ? (1.0f - base[lane]) * rest + mCenter : base[lane] * mCenter;
+            }
+        });
 }
 
 bool BipolarVariableCenterInvPowPotardMapping::IsAbsolute() const

@@ -6,8 +6,7 @@ namespace Kestavo::MappingTools::BlockForms
 {
 // Applies lanes(float[4]) to the first count/4 groups of four values; the values after the last
 // whole group are left unchanged, as the four-lane block forms do.
-template <class Lanes>
-void ForEachGroupOfFour(float* values, unsigned count, Lanes&& lanes)
+template <class Lanes> void ForEachGroupOfFour(float* values, unsigned count, Lanes&& lanes)
 {
     const unsigned groups = count / 4;
     for (unsigned group = 0; group < groups; ++group)

@@ -65,17 +65,19 @@ void ExponentialPotardMapping::MapBlock(float* values, unsigned count) const
     {
         return;
     }
-    BlockForms::ForEachGroupOfFour(values, count, [this](float* v) {
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            v[lane] *= mOrder;
-        }
-        FourLaneMath::Exp(v);
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            v[lane] = (v[lane] - 1.0f) * mScale;
-        }
-    });
+    BlockForms::ForEachGroupOfFour(values, count,
+                                   [this](float* v)
+                                   {
+                                       for (int lane = 0; lane < 4; ++lane)
+                                       {
+                                           v[lane] *= mOrder;
+                                       }
+                                       FourLaneMath::Exp(v);
+                                       for (int lane = 0; lane < 4; ++lane)
+                                       {
+                                           v[lane] = (v[lane] - 1.0f) * mScale;
+                                       }
+                                   });
 }
 
 bool ExponentialPotardMapping::IsAbsolute() const

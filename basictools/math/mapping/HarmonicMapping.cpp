@@ -47,12 +47,14 @@ float HarmonicMapping::GetCenter() const
 
 void HarmonicMapping::MapBlock(float* values, unsigned count) const
 {
-    BlockForms::ForEachGroupOfFour(values, count, [this](float* v) {
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            v[lane] = Map(v[lane]);
-        }
-    });
+    BlockForms::ForEachGroupOfFour(values, count,
+                                   [this](float* v)
+                                   {
+                                       for (int lane = 0; lane < 4; ++lane)
+                                       {
+                                           v[lane] = Map(v[lane]);
+                                       }
+                                   });
 }
 
 bool HarmonicMapping::IsAbsolute() const

@@ -34,18 +34,20 @@ float InvPolynomialPotardMapping::GetCenter() const
 
 void InvPolynomialPotardMapping::MapBlock(float* values, unsigned count) const
 {
-    BlockForms::ForEachGroupOfFour(values, count, [this](float* v) {
-        float rest[4];
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            rest[lane] = 1.0f - v[lane];
-        }
-        FourLaneMath::Pow(rest, mOrder);
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            v[lane] = 1.0f - rest[lane];
-        }
-    });
+    BlockForms::ForEachGroupOfFour(values, count,
+                                   [this](float* v)
+                                   {
+                                       float rest[4];
+                                       for (int lane = 0; lane < 4; ++lane)
+                                       {
+                                           rest[lane] = 1.0f - v[lane];
+                                       }
+                                       FourLaneMath::Pow(rest, mOrder);
+                                       for (int lane = 0; lane < 4; ++lane)
+                                       {
+                                           v[lane] = 1.0f - rest[lane];
+                                       }
+                                   });
 }
 
 bool InvPolynomialPotardMapping::IsAbsolute() const

@@ -10,7 +10,8 @@ const LinearPotardMapping kLinearFallback;
 const IPotardMapping* PotardMappingHolder::Get() const
 {
     return std::visit(
-        [](const auto& curve) -> const IPotardMapping* {
+        [](const auto& curve) -> const IPotardMapping*
+        {
             if constexpr (std::is_pointer_v<std::decay_t<decltype(curve)>>)
             {
                 return curve != nullptr ? static_cast<const IPotardMapping*>(curve)

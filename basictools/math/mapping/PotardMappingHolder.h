@@ -52,7 +52,8 @@ public:
     PotardMappingHolder() = default;
 
     template <class Curve>
-        requires std::is_base_of_v<IPotardMapping, Curve>
+    requires std::is_base_of_v<IPotardMapping, Curve>
+
     explicit PotardMappingHolder(const Curve& curve)
         : mCurve(curve)
     {

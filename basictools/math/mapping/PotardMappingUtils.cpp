@@ -154,9 +154,9 @@ PotardMappingHolder& MakeMappingFromName(PotardMappingHolder& holder, std::strin
     if (open != std::string_view::npos)
     {
         // The final character is taken to be the closing bracket.
-        const std::string_view inside =
-            open + 2 <= text.size() ? text.substr(open + 1, text.size() - open - 2)
-                                    : std::string_view();
+        const std::string_view inside = open + 2 <= text.size()
+                                            ? text.substr(open + 1, text.size() - open - 2)
+                                            : std::string_view();
         const size_t comma = inside.rfind(',');
         const auto readOrder =
             ReadFloat(comma == std::string_view::npos ? inside : inside.substr(0, comma));

@@ -26,12 +26,14 @@ float ReversePotardMapping::GetCenter() const
 
 void ReversePotardMapping::MapBlock(float* values, unsigned count) const
 {
-    BlockForms::ForEachGroupOfFour(values, count, [](float* v) {
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            v[lane] = 1.0f - v[lane];
-        }
-    });
+    BlockForms::ForEachGroupOfFour(values, count,
+                                   [](float* v)
+                                   {
+                                       for (int lane = 0; lane < 4; ++lane)
+                                       {
+                                           v[lane] = 1.0f - v[lane];
+                                       }
+                                   });
 }
 
 bool ReversePotardMapping::IsAbsolute() const

@@ -20,9 +20,9 @@ public:
 
 private:
     float mBase;
-    float mStepCount;   // b - 1
-    float mOneTwelfth;  // 1/12 as a float constant
-    float mInvBase;     // 1 / a
+    float mStepCount;    // b - 1
+    float mOneTwelfth;   // 1/12 as a float constant
+    float mInvBase;      // 1 / a
     float mInvStepCount; // 1 / (b - 1)
 };
 } // namespace Kestavo::MappingTools

@@ -52,8 +52,8 @@ float TablePotardMapping::Map(float x) const
 float TablePotardMapping::Unmap(float y) const
 {
     const auto entriesEnd = mTable.begin() + mEntryCount;
-    const auto k = static_cast<unsigned>(std::lower_bound(mTable.begin(), entriesEnd, y) -
-                                         mTable.begin());
+    const auto k =
+        static_cast<unsigned>(std::lower_bound(mTable.begin(), entriesEnd, y) - mTable.begin());
     if (k == 0)
     {
         return 0.0f;
@@ -76,12 +76,14 @@ float TablePotardMapping::GetCenter() const
 
 void TablePotardMapping::MapBlock(float* values, unsigned count) const
 {
-    BlockForms::ForEachGroupOfFour(values, count, [this](float* v) {
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            v[lane] = Interpolate(v[lane]);
-        }
-    });
+    BlockForms::ForEachGroupOfFour(values, count,
+                                   [this](float* v)
+                                   {
+                                       for (int lane = 0; lane < 4; ++lane)
+                                       {
+                                           v[lane] = Interpolate(v[lane]);
+                                       }
+                                   });
 }
 
 bool TablePotardMapping::IsAbsolute() const

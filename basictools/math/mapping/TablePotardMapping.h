@@ -26,6 +26,7 @@ public:
 
     // The table's entries (without the repeated last entry).
     const float* GetEntries() const { return mTable.data(); }
+
     unsigned GetEntryCount() const { return mEntryCount; }
 
 private:

@@ -39,13 +39,19 @@ public:
 
     // Replaces the curve (a copy of the holder; a custom curve is referred to, not owned).
     void SetMapping(const PotardMappingHolder& holder);
+
     const PotardMappingHolder& GetMappingHolder() const { return mHolder; }
+
     const IPotardMapping& GetMapping() const { return *mCurve; }
 
     float GetMin() const { return mMin; }
+
     float GetMax() const { return mMax; }
+
     void SetMin(float min) { mMin = min; }
+
     void SetMax(float max) { mMax = max; }
+
     void SetRange(float min, float max)
     {
         mMin = min;
@@ -54,14 +60,17 @@ public:
 
     // Display decimals ("mapping-precision"); -1 when not set.
     int GetPrecision() const { return mPrecision; }
+
     void SetPrecision(int precision) { mPrecision = precision; }
 
     // Display decimals for fine adjustment ("mapping-precision-finetune"); -1 when not set.
     int GetFinePrecision() const { return mFinePrecision; }
+
     void SetFinePrecision(int precision) { mFinePrecision = precision; }
 
     // The normalized axis is inverted ("mapping-flipped").
     bool IsReversed() const { return mReversed; }
+
     void SetReversed(bool reversed) { mReversed = reversed; }
 
     // The curve yields plain values itself (its IsAbsolute).

@@ -31,8 +31,7 @@ void BaseParameter::SetValue(ParamValue value, int32_t source, int notifyMode)
     mValue = std::move(value);
     ApplyValue(mValue, source);
 
-    const bool notify =
-        notifyMode == kAlwaysNotify || (notifyMode == kNotifyIfChanged && mChanged);
+    const bool notify = notifyMode == kAlwaysNotify || (notifyMode == kNotifyIfChanged && mChanged);
     if (notify)
     {
         mChanged = false;

@@ -24,13 +24,21 @@ public:
                   std::string unit, float defaultValue, ParameterNotifier* notifier);
 
     const ParamValue& GetValue() const override { return mValue; }
+
     const std::string& GetName() const override { return mName; }
+
     ParamId GetId() const override { return mId; }
+
     float GetDefaultValue() const override { return mDefaultValue; }
+
     bool IsList() const override { return mIsList; }
+
     size_t GetItemCount() const override { return GetItemList().GetCount(); }
+
     void SetName(const std::string& name) override { mName = name; }
+
     void SetDefaultValue(float value) override { mDefaultValue = value; }
+
     void NotifyListeners(const ParamValue& value, int32_t source) override;
 
     // Stores the value, applies it to the concrete parameter, then notifies as the mode says.
@@ -38,12 +46,14 @@ public:
     void SetValue(ParamValue value, int32_t source, int notifyMode);
 
     const std::string& GetUnit() const { return mUnit; }
+
     const ParamItemList& GetItemList() const
     {
         return mItemList != nullptr ? *mItemList : ParamItemList::Empty();
     }
 
     ParameterNotifier* GetNotifier() const { return mNotifier; }
+
     bool IsChanged() const { return mChanged; }
 
 protected:

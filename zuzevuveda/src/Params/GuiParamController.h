@@ -30,6 +30,7 @@ public:
     virtual void HandleFloatParamChanged(const ParamValue& value, int32_t source);
 
     ParamId GetFollowedId() const { return mFollowedId; }
+
     void SetIgnoredSource(int32_t source) { mIgnoredSource = source; }
 
 protected:

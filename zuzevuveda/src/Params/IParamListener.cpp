@@ -21,7 +21,8 @@ void IParamListener::ForgetNotifier(const ParameterNotifier* notifier)
     {
         return;
     }
-    std::erase_if(mRegistrations, [notifier](const auto& entry) { return entry.second == notifier; });
+    std::erase_if(mRegistrations,
+                  [notifier](const auto& entry) { return entry.second == notifier; });
 }
 
 bool IParamListener::RecordRegistration(ParamId id, ParameterNotifier* notifier)

@@ -20,13 +20,13 @@ public:
     IParamListener& operator=(const IParamListener&) = delete;
     virtual ~IParamListener();
 
-    virtual void ParamChangedNotification(ParamId id, const ParamValue& value,
-                                          int32_t source) = 0;
+    virtual void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t source) = 0;
 
     // Erases every registration that points to notifier (unless this listener is going away).
     void ForgetNotifier(const ParameterNotifier* notifier);
 
     size_t GetRegistrationCount() const { return mRegistrations.size(); }
+
     bool IsRegisteredFor(ParamId id) const { return mRegistrations.count(id) != 0; }
 
 private:
@@ -36,6 +36,7 @@ private:
     bool RecordRegistration(ParamId id, ParameterNotifier* notifier);
     // Erases the entry for id when it points to notifier.
     void EraseRegistration(ParamId id, const ParameterNotifier* notifier);
+
     bool IsDestroying() const { return mDestroying; }
 
     std::unordered_map<ParamId, ParameterNotifier*> mRegistrations; // one entry per id

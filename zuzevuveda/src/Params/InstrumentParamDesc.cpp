@@ -124,10 +124,10 @@ const ParameterDescriptors& InstrumentParamDesc::GetDescriptor(uint32_t localId)
         {
             return mInternalParamDescriptors[index];
         }
-        KESTAVO_PARAM_LOG("internal", LogLevel::Error, "out of range internal param idx ",
-                          DumpLine("param_idx", index),
-                          DumpLine("mInternalParamDescriptors.size()",
-                                   mInternalParamDescriptors.size()));
+        KESTAVO_PARAM_LOG(
+            "internal", LogLevel::Error, "out of range internal param idx ",
+            DumpLine("param_idx", index),
+            DumpLine("mInternalParamDescriptors.size()", mInternalParamDescriptors.size()));
         return mDefaultDescriptor;
     }
     if (index < mVstParamDescriptors.size())
@@ -143,8 +143,7 @@ const ParameterDescriptors& InstrumentParamDesc::GetDescriptor(uint32_t localId)
 ParameterDescriptors* InstrumentParamDesc::GetMutableDescriptor(uint32_t localId)
 {
     const uint32_t index = GetParamListIndex(localId);
-    auto& storage =
-        IsInternalParamId(localId) ? mInternalParamDescriptors : mVstParamDescriptors;
+    auto& storage = IsInternalParamId(localId) ? mInternalParamDescriptors : mVstParamDescriptors;
     return index < storage.size() ? &storage[index] : nullptr;
 }
 

@@ -91,7 +91,9 @@ public:
 
     // Logs when unset and returns the unset value (all ones).
     uint32_t GetFirstMIDICCHelperVstIndex() const;
+
     void SetFirstMIDICCHelperVstIndex(uint32_t index) { mFirstMIDIHelper = index; }
+
     bool HasFirstMIDICCHelperVstIndex() const { return mFirstMIDIHelper != kUnsetIndex; }
 
     // A new empty list (autoValues true) owned by this set.
@@ -107,12 +109,17 @@ public:
     const MappingTools::TablePotardMapping* FindCustomMapping(std::string_view name) const;
 
     void SetDescriptionVersion(uint8_t major, uint8_t minor, uint8_t bugfix);
+
     std::array<uint8_t, 3> GetDescriptionVersion() const { return mVersion; }
+
     void SetGeneratedVersion(std::string text) { mGeneratedVersion = std::move(text); }
+
     const std::string& GetGeneratedVersion() const { return mGeneratedVersion; }
 
     size_t GetVstParamCount() const { return mVstParamDescriptors.size(); }
+
     size_t GetInternalParamCount() const { return mInternalParamDescriptors.size(); }
+
     const std::deque<ParameterDescriptors>& GetVstDescriptors() const
     {
         return mVstParamDescriptors;
@@ -139,16 +146,22 @@ public:
 
     // Derived lists (local ids; see AddDescriptor).
     const std::vector<ParamRef>& GetMappingRoleParams() const { return mMappingRoleParams; }
+
     const std::vector<ParamRef>& GetPrefFileParams() const { return mPrefFileParams; }
+
     const std::vector<uint32_t>& GetStateOnlyParams() const { return mStateOnlyParams; }
+
     const std::vector<uint32_t>& GetUnsavedParams() const { return mUnsavedParams; }
+
     const std::vector<uint32_t>& GetOptimizedLoadParams() const { return mOptimizedLoadParams; }
+
     const std::vector<const ParameterDescriptors*>& GetVersionedParams() const
     {
         return mVersionedParams;
     }
 
     const std::vector<ParamRef>& GetEngineListeners() const { return mEngineListeners; }
+
     const std::set<uint32_t>& GetStreamIds() const { return mStreamIds; }
 
     // Save lists: entries hold the list index (without the internal bit) and the descriptor.
@@ -172,6 +185,7 @@ private:
     struct NameEqual
     {
         using is_transparent = void;
+
         bool operator()(std::string_view a, std::string_view b) const { return a == b; }
     };
 

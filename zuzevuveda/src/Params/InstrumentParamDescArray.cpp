@@ -87,8 +87,7 @@ std::optional<uint32_t> GetParamValueIndexByName(int32_t instrumentId, std::stri
     return set != nullptr ? set->GetValueIndexByName(name) : std::nullopt;
 }
 
-std::optional<ParamId> GetParamIdByName(int32_t instrumentId, uint32_t slot,
-                                        std::string_view name)
+std::optional<ParamId> GetParamIdByName(int32_t instrumentId, uint32_t slot, std::string_view name)
 {
     const auto localId = GetParamValueIndexByName(instrumentId, name);
     if (!localId)
@@ -108,7 +107,8 @@ std::optional<ParamId> GetParamIdByQualifiedName(int32_t instrumentId, std::stri
         if (result.ec == std::errc() && result.ptr != rest.data() &&
             result.ptr < rest.data() + rest.size() && *result.ptr == '_')
         {
-            const std::string_view plain(result.ptr + 1, rest.data() + rest.size() - result.ptr - 1);
+            const std::string_view plain(result.ptr + 1,
+                                         rest.data() + rest.size() - result.ptr - 1);
             return GetParamIdByName(instrumentId, slot, plain);
         }
     }

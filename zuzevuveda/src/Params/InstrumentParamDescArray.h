@@ -55,8 +55,7 @@ bool IsMIDICCHelperIndex(uint32_t first, uint32_t index);
 std::optional<uint32_t> GetParamValueIndexByName(int32_t instrumentId, std::string_view name);
 
 // Local id + slot * 1000000.
-std::optional<ParamId> GetParamIdByName(int32_t instrumentId, uint32_t slot,
-                                        std::string_view name);
+std::optional<ParamId> GetParamIdByName(int32_t instrumentId, uint32_t slot, std::string_view name);
 
 // "_Slot<digits>_<name>" addresses a slot; any other name is looked up whole in slot 0.
 std::optional<ParamId> GetParamIdByQualifiedName(int32_t instrumentId, std::string_view name);
@@ -70,6 +69,7 @@ struct ParamIdLookup
     ParamId mId = static_cast<ParamId>(-1);
     bool mOk = false;
 };
+
 ParamIdLookup GetParamIdFromEngineIndex(int32_t instrumentId, uint32_t slot, int32_t engineIndex);
 
 // True (logged) when index is beyond its list; true without a log for an unknown instrument.

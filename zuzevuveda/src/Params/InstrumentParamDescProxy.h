@@ -23,6 +23,7 @@ public:
     const ParameterDescriptors& GetDescriptor(ParamId id, int32_t instrumentId) const;
 
     uint32_t GetSlotNb() const { return mSlotNb; }
+
     const ParameterDescriptors& GetDefaultDescriptor() const { return mDefaultDescriptor; }
 
 private:

@@ -10,8 +10,7 @@ namespace Kestavo
 class InternalParam : public BaseParameter
 {
 public:
-    InternalParam(const ParameterDescriptors& descriptor, ParamId id,
-                  ParameterNotifier* notifier);
+    InternalParam(const ParameterDescriptors& descriptor, ParamId id, ParameterNotifier* notifier);
 
     void ApplyValue(const ParamValue& value, int32_t source) override;
 };

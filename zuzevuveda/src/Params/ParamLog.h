@@ -15,8 +15,7 @@
 namespace Kestavo
 {
 // One dump line of a range-check message: "\n[LOG] ## " name " = " value.
-template <typename Value>
-std::string DumpLine(std::string_view name, const Value& value)
+template <typename Value> std::string DumpLine(std::string_view name, const Value& value)
 {
     std::ostringstream stream;
     stream.imbue(std::locale::classic());

@@ -38,6 +38,7 @@ public:
     bool operator==(const ParamValue& other) const;
 
     bool IsFloat() const { return !mIsData; }
+
     bool IsData() const { return mIsData; }
 
     // The float; a data value logs an error and reads 0.0.
@@ -45,6 +46,7 @@ public:
 
     // The content: a float reads as its 4 bytes.
     const uint8_t* GetData() const;
+
     size_t GetSize() const { return mSize; }
 
     // Heap capacity in bytes (0 when the content is inline).

@@ -7,8 +7,7 @@
 
 namespace Kestavo
 {
-std::string FormatParamValueText(const ParameterDescriptors& descriptor, float value,
-                                 bool withUnit)
+std::string FormatParamValueText(const ParameterDescriptors& descriptor, float value, bool withUnit)
 {
     std::string text;
     if (descriptor.mIsList)

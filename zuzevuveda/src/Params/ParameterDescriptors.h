@@ -88,10 +88,10 @@ struct ParameterDescriptors
 {
     ParameterDescriptors();
 
-    std::string name;              // unique within the instrument (block prefix included)
-    std::string display_name;      // shown to host and user
+    std::string name;         // unique within the instrument (block prefix included)
+    std::string display_name; // shown to host and user
     std::string short_display_name;
-    std::string unit;              // "s-ms" and "ms-s" select switching time units
+    std::string unit; // "s-ms" and "ms-s" select switching time units
     std::string text_desc;
     std::string group_name;
     std::string parent_group_name;
@@ -105,7 +105,7 @@ struct ParameterDescriptors
     MappingTools::ValueRange mapping; // normalized <-> shown value
 
     bool mIsList = false;
-    ParamItemList* mItemList = nullptr; // not owned; see GetItemList
+    ParamItemList* mItemList = nullptr;            // not owned; see GetItemList
     std::vector<VersionedEntry> mVersionedEntries; // ascending version order
 
     uint32_t mVstFlags = VstParamFlags::kCanAutomate; // internal parameters carry 0
@@ -133,12 +133,13 @@ struct ParameterDescriptors
     bool mIsMidiChannelParam = false;
 
     bool HasFlag(ParamFlag flag) const { return mFlags.test(static_cast<size_t>(flag)); }
-    void SetFlag(ParamFlag flag, bool value = true) { mFlags.set(static_cast<size_t>(flag), value); }
 
-    bool HasRole(MappingRole role) const
+    void SetFlag(ParamFlag flag, bool value = true)
     {
-        return mMappingRoles.test(static_cast<size_t>(role));
+        mFlags.set(static_cast<size_t>(flag), value);
     }
+
+    bool HasRole(MappingRole role) const { return mMappingRoles.test(static_cast<size_t>(role)); }
 
     void SetRole(MappingRole role, bool value = true)
     {

@@ -88,7 +88,8 @@ void ParameterNotifier::RemoveListener(ParamId id, IParamListener* listener)
     bool found = false;
     for (const bool pending : {false, true})
     {
-        if (Table* table = GetTable(id, pending); table != nullptr && EraseFrom(*table, id, listener))
+        if (Table* table = GetTable(id, pending);
+            table != nullptr && EraseFrom(*table, id, listener))
         {
             found = true;
         }
@@ -119,11 +120,13 @@ void ParameterNotifier::NotifyListeners(ParamId id, const ParamValue& value, int
     struct DepthGuard
     {
         ParameterNotifier& mNotifier;
+
         explicit DepthGuard(ParameterNotifier& notifier)
             : mNotifier(notifier)
         {
             ++mNotifier.mNotifyDepth;
         }
+
         ~DepthGuard()
         {
             if (--mNotifier.mNotifyDepth == 0)
@@ -219,8 +222,7 @@ size_t ParameterNotifier::GetListenerCount(ParamId id, bool pending) const
     return found != table->end() ? found->second.size() : 0;
 }
 
-bool ParameterNotifier::HasListener(ParamId id, const IParamListener* listener,
-                                    bool pending) const
+bool ParameterNotifier::HasListener(ParamId id, const IParamListener* listener, bool pending) const
 {
     const Table* table = GetTable(id, pending);
     if (table == nullptr)

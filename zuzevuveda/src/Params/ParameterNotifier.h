@@ -49,6 +49,7 @@ public:
     void DetachAll();
 
     bool IsNotifying() const { return mNotifyDepth > 0; }
+
     size_t GetListenerCount(ParamId id, bool pending) const;
     bool HasListener(ParamId id, const IParamListener* listener, bool pending) const;
 

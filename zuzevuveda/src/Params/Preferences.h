@@ -27,6 +27,7 @@ public:
     // The preferences file becomes the folder that contains basePath followed by
     // "/tmp/plugin.pref.xml".
     void SetFilePath(const std::string& basePath);
+
     const std::string& GetFilePath() const { return mFilePath; }
 
     const std::vector<std::pair<std::string, float>>& GetFloatValues() const

@@ -32,8 +32,8 @@ const ProcessorDescriptor& ProcessorDescriptors::FindByName(std::string_view ins
             return descriptor;
         }
     }
-    KESTAVO_PARAM_LOG("description", LogLevel::Error, "ProcessorDescriptors: processor not found: ",
-                      instanceName);
+    KESTAVO_PARAM_LOG("description", LogLevel::Error,
+                      "ProcessorDescriptors: processor not found: ", instanceName);
     return mDefault;
 }
 

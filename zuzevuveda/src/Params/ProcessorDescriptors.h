@@ -42,6 +42,7 @@ public:
     std::string LogDescriptors() const;
 
     size_t GetCount() const { return mDescriptors.size(); }
+
     const ProcessorDescriptor& GetDefaultDescriptor() const { return mDefault; }
 
 private:

@@ -102,7 +102,8 @@ std::string Utf16ToUtf8(const Vst::TChar* text)
         uint32_t code = static_cast<uint16_t>(text[i]);
         if (code >= 0xD800 && code < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
         {
-            code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<uint16_t>(text[i + 1]) - 0xDC00);
+            code =
+                0x10000 + ((code - 0xD800) << 10) + (static_cast<uint16_t>(text[i + 1]) - 0xDC00);
             ++i;
         }
         if (code < 0x80)
@@ -182,8 +183,7 @@ float DefaultAsFloat(const ParameterDescriptors& descriptor)
     return descriptor.mDefaultValue.IsData() ? 0.0f : descriptor.mDefaultValue.GetFloat();
 }
 
-Vst::ParameterInfo MakeInfo(const ParameterDescriptors& descriptor, ParamId id,
-                            uint32_t vstFlags)
+Vst::ParameterInfo MakeInfo(const ParameterDescriptors& descriptor, ParamId id, uint32_t vstFlags)
 {
     Vst::ParameterInfo info{};
     info.id = id;
@@ -248,8 +248,8 @@ Vst::ParamValue VstParam::toNormalized(Vst::ParamValue plainValue) const
     {
         return 0.0;
     }
-    const double limited = std::clamp(plainValue, -static_cast<double>(count),
-                                      static_cast<double>(count));
+    const double limited =
+        std::clamp(plainValue, -static_cast<double>(count), static_cast<double>(count));
     return static_cast<double>(static_cast<int64_t>(limited)) / static_cast<double>(count - 1);
 }
 
@@ -270,7 +270,10 @@ void VstParam::toString(Vst::ParamValue normalized, Vst::String128 string) const
     {
         const double plain = toPlain(normalized);
         const double magnitude = std::fabs(plain);
-        const int decimals = magnitude >= 100.0 ? 0 : magnitude >= 10.0 ? 1 : magnitude >= 1.0 ? 2 : 3;
+        const int decimals = magnitude >= 100.0  ? 0
+                             : magnitude >= 10.0 ? 1
+                             : magnitude >= 1.0  ? 2
+                                                 : 3;
         text = FormatFixed(plain, decimals);
     }
     CopyUtf8ToUtf16(text, string, kMaxTextLength + 1);

@@ -13,8 +13,7 @@ namespace Kestavo
 // One background thread that sleeps until its owner wakes it, then runs the owner's work once.
 // Wakes that arrive while the work runs are folded into one more run. The owner (which may derive
 // from this class) must call Stop before its own members go, since the work runs on the owner.
-template <class Owner>
-class WorkerThread
+template <class Owner> class WorkerThread
 {
 public:
     using Work = void (Owner::*)();

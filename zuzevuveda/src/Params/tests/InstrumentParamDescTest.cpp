@@ -4,7 +4,6 @@
 #include "Params/InstrumentParamDescProxy.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 
@@ -202,8 +201,7 @@ TEST(InstrumentParamDescTest, QualifiedNames)
     EXPECT_EQ(GetParamIdByQualifiedName(instrument, "Volume"), 1u);
     EXPECT_EQ(GetParamIdByQualifiedName(instrument, "_Slot_Volume"), 2u);
     EXPECT_EQ(GetParamIdByQualifiedName(instrument, "_Slot2Volume"), 3u);
-    EXPECT_EQ(GetParamIdByQualifiedName(instrument, "_Slot1_Hidden"),
-              MakeInternalParamId(1, 0));
+    EXPECT_EQ(GetParamIdByQualifiedName(instrument, "_Slot1_Hidden"), MakeInternalParamId(1, 0));
     EXPECT_FALSE(GetParamIdByQualifiedName(instrument, "_Slot1_Nothing").has_value());
     EXPECT_EQ(MakeSlotQualifiedName(2, "Volume"), "_Slot2_Volume");
     EXPECT_EQ(MakeSlotQualifiedName(0, "Volume"), "Volume");

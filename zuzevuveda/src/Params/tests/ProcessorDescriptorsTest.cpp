@@ -1,5 +1,6 @@
-#include "LogCapture.h"
 #include "Params/ProcessorDescriptors.h"
+
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ class ProcessorDescriptorsTest : public ::testing::Test
 protected:
     // A fresh register for each test.
     void SetUp() override { ProcessorDescriptors::ReleaseInstance(); }
+
     void TearDown() override { ProcessorDescriptors::ReleaseInstance(); }
 
     ProcessorDescriptors& Register() { return ProcessorDescriptors::GetInstance(); }

@@ -1,10 +1,10 @@
-#include "Params/InstrumentParamDescArray.h"
 #include "Params/WriteParametersXml.h"
+
+#include "Params/InstrumentParamDescArray.h"
 #include "TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 using namespace Kestavo;
@@ -37,8 +37,8 @@ TEST(WriteParametersXmlTest, MatchesTheGoldenFile)
     const Kestavo::Test::TempFolder folder;
     const std::string path = folder.File("params.xml");
     ASSERT_TRUE(WriteParametersXml(path, kInstrument));
-    const std::string golden =
-        Kestavo::Test::TempFolder::Read(std::string(VELTRANE_TEST_DATA_DIR) + "/parameters.golden.xml");
+    const std::string golden = Kestavo::Test::TempFolder::Read(std::string(VELTRANE_TEST_DATA_DIR) +
+                                                               "/parameters.golden.xml");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(Kestavo::Test::TempFolder::Read(path), golden);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));

@@ -1,0 +1,328 @@
+#include "DynamicLibrary.h"
+#include "LogCapture.h"
+#include "PathTools.h"
+#include "Resources.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+using namespace Kestavo;
+using Kestavo::TestSupport::LogCapture;
+using Kestavo::TestSupport::TempFolder;
+
+namespace
+{
+/** Sets (or unsets, with nullopt) an environment variable for the scope. */
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, std::optional<std::string> value)
+        : mName(name)
+    {
+        if (const char* previous = std::getenv(name))
+        {
+            mPrevious = previous;
+        }
+        if (value)
+        {
+            setenv(name, value->c_str(), 1);
+        }
+        else
+        {
+            unsetenv(name);
+        }
+    }
+
+    ~ScopedEnvironment()
+    {
+        if (mPrevious)
+        {
+            setenv(mName.c_str(), mPrevious->c_str(), 1);
+        }
+        else
+        {
+            unsetenv(mName.c_str());
+        }
+    }
+
+private:
+    std::string mName;
+    std::optional<std::string> mPrevious;
+};
+
+/** A fresh Resources instance whose per-user data root is a temp folder. */
+class ResourcesTest : public ::testing::Test
+{
+protected:
+    ResourcesTest()
+        : mDataRoot(kDataRootVariable, mFolder.File("data"))
+    {
+        Resources::ReleaseInstance();
+    }
+
+    ~ResourcesTest() override { Resources::ReleaseInstance(); }
+
+    Resources& Fresh()
+    {
+        Resources& resources = Resources::GetInstance();
+        resources.EnsureInitialized();
+        return resources;
+    }
+
+    std::string ModuleFolder() const { return GetFolderOfPath(GetDyLibFullPath()); }
+
+    TempFolder mFolder;
+    ScopedEnvironment mDataRoot;
+};
+} // namespace
+
+struct PathCase
+{
+    const char* mPath;
+    const char* mFolder;
+    const char* mFileName;
+    const char* mStem;
+    const char* mExtension;
+};
+
+TEST(PathToolsTest, PathParts)
+{
+    const PathCase cases[] = {
+        {"/a/b/c/m.so", "/a/b/c", "m.so", "/a/b/c/m", ".so"},
+        {"/a/b/c//", "/a/b", "", "/a/b/c//", ""},
+        {"name.txt", "", "name.txt", "name", ".txt"},
+        {"/a/b.d/file", "/a/b.d", "file", "/a/b.d/file", ""},
+        {"C:\\x\\y.z\\w", "C:/x/y.z", "w", "C:\\x\\y.z\\w", ""},
+        {"/a/archive.tar.gz", "/a", "archive.tar.gz", "/a/archive.tar", ".gz"},
+        {"/top", "", "top", "/top", ""},
+    };
+    for (const auto& row : cases)
+    {
+        EXPECT_EQ(GetFolderOfPath(row.mPath), row.mFolder) << row.mPath;
+        EXPECT_EQ(GetFileName(row.mPath), row.mFileName) << row.mPath;
+        EXPECT_EQ(RemoveExtension(row.mPath), row.mStem) << row.mPath;
+        EXPECT_EQ(GetExtension(row.mPath), row.mExtension) << row.mPath;
+    }
+    EXPECT_EQ(GetPathSeparator(), "/");
+}
+
+TEST(PathToolsTest, DriveLettersAndDataParent)
+{
+    std::string drive = "c:\\x";
+    UppercaseDriveLetter(drive);
+    EXPECT_EQ(drive, "C:\\x");
+    std::string unc = "\\\\server\\share";
+    UppercaseDriveLetter(unc);
+    EXPECT_EQ(unc, "\\\\server\\share");
+
+    std::string folder;
+    EXPECT_TRUE(GetDataParentFolder("/opt/kestavo/data/file.xml", folder));
+    EXPECT_EQ(folder, "/opt/kestavo");
+    EXPECT_FALSE(GetDataParentFolder("/opt/kestavo/database/file.xml", folder));
+    EXPECT_EQ(folder, "/opt/kestavo/database");
+}
+
+TEST(PathToolsTest, KnownFoldersFollowXdg)
+{
+    TempFolder folder;
+    const std::string home = folder.File("home");
+    ScopedEnvironment homeVariable("HOME", home);
+    ScopedEnvironment config("XDG_CONFIG_HOME", folder.File("config"));
+    ScopedEnvironment dataHome("XDG_DATA_HOME", std::nullopt);
+    ScopedEnvironment dataRoot(kDataRootVariable, std::nullopt);
+    std::string out;
+    ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Desktop, out));
+    EXPECT_EQ(out, home + "/Desktop");
+    ASSERT_TRUE(GetKnownFolderPath(KnownFolder::ProgramData, out));
+    EXPECT_EQ(out, home + "/.local/share");
+    ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Profile, out));
+    EXPECT_EQ(out, home);
+
+    folder.Write("config/user-dirs.dirs", "# written by xdg-user-dirs-update\n"
+                                          "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n"
+                                          "XDG_DOWNLOAD_DIR=\"/srv/incoming/\"\n");
+    ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Desktop, out));
+    EXPECT_EQ(out, home + "/Bureau");
+    ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Downloads, out));
+    EXPECT_EQ(out, "/srv/incoming");
+
+    {
+        ScopedEnvironment xdgData("XDG_DATA_HOME", folder.File("xdg-data"));
+        ASSERT_TRUE(GetKnownFolderPath(KnownFolder::ProgramData, out));
+        EXPECT_EQ(out, folder.File("xdg-data"));
+    }
+    ScopedEnvironment override(kDataRootVariable, folder.File("root/"));
+    ASSERT_TRUE(GetKnownFolderPath(KnownFolder::ProgramData, out));
+    EXPECT_EQ(out, folder.File("root"));
+    EXPECT_TRUE(GetSharedDataFolders().empty()) << "tests never see installed data";
+}
+
+TEST(PathToolsTest, SharedDataFoldersFromXdgDataDirs)
+{
+    ScopedEnvironment dataRoot(kDataRootVariable, std::nullopt);
+    {
+        ScopedEnvironment dirs("XDG_DATA_DIRS", "/opt/share/:relative:/usr/share");
+        EXPECT_EQ(GetSharedDataFolders(), (std::vector<std::string>{"/opt/share", "/usr/share"}));
+    }
+    ScopedEnvironment dirs("XDG_DATA_DIRS", std::nullopt);
+    EXPECT_EQ(GetSharedDataFolders(),
+              (std::vector<std::string>{"/usr/local/share", "/usr/share"}));
+}
+
+TEST(PathToolsTest, ModulePathIsAbsolute)
+{
+    const std::string path = GetDyLibFullPath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), '/');
+    EXPECT_EQ(GetFileName(path), "basictools_tests");
+    EXPECT_EQ(GetHostFullPath(), path);
+}
+
+TEST_F(ResourcesTest, SearchListOrderAndNoWorkingDirectory)
+{
+    Resources& resources = Fresh();
+    const std::string b = ModuleFolder();
+    const std::string p = GetFolderOfPath(b);
+    const std::string g = GetFolderOfPath(p);
+    const std::string d = mFolder.File("data");
+    EXPECT_EQ(resources.GetProductName(), "basictools_tests");
+    EXPECT_EQ(resources.GetProgramDataPath(), d);
+    const std::vector<std::string> expected = {
+        b + "/",
+        b + "/resources/",
+        p + "/resources/",
+        p + "/Resources/",
+        p + "/",
+        g + "/data/resources/",
+        d + "/Kestavo/basictools_tests/",
+        d + "/Kestavo/basictools_tests/resources/",
+    };
+    EXPECT_EQ(resources.GetResourcePaths(), expected);
+    EXPECT_EQ(resources.GetUserDataFolder(), d + "/Kestavo/basictools_tests/");
+}
+
+TEST_F(ResourcesTest, AddNewResourcesPathPutsOneEntryInFront)
+{
+    Resources& resources = Fresh();
+    const size_t initial = resources.GetResourcePaths().size();
+    resources.AddNewResourcesPath(mFolder.File("first"));
+    resources.AddNewResourcesPath(mFolder.File("second") + "/");
+    resources.AddNewResourcesPath(mFolder.File("first"));
+    const auto paths = resources.GetResourcePaths();
+    ASSERT_EQ(paths.size(), initial + 2);
+    EXPECT_EQ(paths[0], mFolder.File("first") + "/");
+    EXPECT_EQ(paths[1], mFolder.File("second") + "/");
+    EXPECT_EQ(resources.GetResourcesFolder(), mFolder.File("first") + "/");
+    resources.AddNewResourcesPath("");
+    EXPECT_EQ(resources.GetResourcePaths().size(), initial + 2);
+}
+
+TEST_F(ResourcesTest, FindFileSearchesResourcesFolderThenList)
+{
+    Resources& resources = Fresh();
+    LogCapture capture;
+    std::string folder;
+
+    const std::string absolute = mFolder.Write("abs/thing.xml", "<x/>");
+    EXPECT_TRUE(resources.FindFile(absolute, folder, true));
+    EXPECT_EQ(folder, "");
+    EXPECT_FALSE(resources.FindFile(mFolder.File("abs/none.xml"), folder, true));
+    EXPECT_TRUE(capture.Contains("description", LogLevel::Warning,
+                                 "[CONF] File not found: " + mFolder.File("abs/none.xml")));
+
+    mFolder.Write("data/Kestavo/basictools_tests/both.xml", "a");
+    mFolder.Write("data/Kestavo/basictools_tests/resources/both.xml", "b");
+    EXPECT_TRUE(resources.FindFile("both.xml", folder, true));
+    EXPECT_EQ(folder, mFolder.File("data") + "/Kestavo/basictools_tests/");
+    EXPECT_TRUE(capture.Contains("description", LogLevel::Info,
+                                 "[CONF] File found on " + folder + "both.xml"));
+
+    resources.SetResourcesFolder(mFolder.File("res"));
+    mFolder.Write("res/both.xml", "c");
+    EXPECT_TRUE(resources.FindFile("both.xml", folder, false));
+    EXPECT_EQ(folder, mFolder.File("res") + "/");
+
+    capture.Clear();
+    EXPECT_FALSE(resources.FindFile("absent.xml", folder, false));
+    const auto lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].mLevel, LogLevel::Info);
+    std::string expected = "[CONF] File not found on ";
+    for (const auto& entry : resources.GetResourcePaths())
+    {
+        expected += entry + "absent.xml\n";
+    }
+    EXPECT_EQ(lines[0].mText, expected);
+    EXPECT_FALSE(resources.FindFile("absent.xml", folder, true));
+    EXPECT_EQ(capture.Lines().back().mLevel, LogLevel::Warning);
+}
+
+TEST_F(ResourcesTest, SharedFolder)
+{
+    Resources& resources = Fresh();
+    try
+    {
+        resources.GetSharedFolder();
+        FAIL() << "no shared folder exists";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "ERROR : unable to find Shared folder");
+    }
+    std::filesystem::create_directories(mFolder.File("data/Kestavo/Shared"));
+    EXPECT_EQ(resources.GetSharedFolder(), mFolder.File("data") + "/Kestavo/Shared/");
+    EXPECT_EQ(resources.GetPackImagesFolder(),
+              mFolder.File("data") + "/Kestavo/Shared//images/quillet8_images/packs");
+}
+
+TEST_F(ResourcesTest, LibraryFolder)
+{
+    Resources& resources = Fresh();
+    LogCapture capture;
+    try
+    {
+        resources.FindLibraryFolder("libnothing");
+        FAIL();
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "ERROR : unable to find libnothing folder");
+    }
+    EXPECT_EQ(capture.Count("Resources Folder not yet defined"), 2u);
+
+    mFolder.Write("data/Kestavo/Shared/x64/libdemo.so", "");
+    EXPECT_EQ(resources.FindLibraryFolder("libdemo"), mFolder.File("data") + "/Kestavo/Shared/x64");
+    EXPECT_EQ(resources.FindLibraryFile("libdemo"),
+              mFolder.File("data") + "/Kestavo/Shared/x64/libdemo.so");
+
+    std::filesystem::create_directories(mFolder.File("pack/resources"));
+    resources.SetResourcesFolder(mFolder.File("pack/resources"));
+    mFolder.Write("pack/Shared/x64/libdemo.so", "");
+    EXPECT_EQ(resources.FindLibraryFolder("libdemo"),
+              mFolder.File("pack") + "/resources/../Shared/x64");
+}
+
+TEST(DynamicLibraryTest, LoadsResolvesAndReportsErrors)
+{
+    Kestavo::DynamicLibrary library;
+    EXPECT_FALSE(library.LoadLib("/nonexistent/libghost.so"));
+    EXPECT_NE(library.GetLastError().find("libghost.so"), std::string::npos)
+        << library.GetLastError();
+    EXPECT_EQ(library.GetHandle(), nullptr);
+
+    ASSERT_TRUE(library.LoadLib("libm.so.6")) << library.GetLastError();
+    auto cosine = library.GetFunction<double (*)(double)>("cos");
+    ASSERT_NE(cosine, nullptr);
+    EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
+    EXPECT_EQ(library.GetSymbol("no_such_symbol_here"), nullptr);
+    EXPECT_NE(library.GetLastError().find("no_such_symbol_here"), std::string::npos);
+    library.Free();
+    EXPECT_EQ(library.GetHandle(), nullptr);
+    EXPECT_TRUE(library.GetLastError().empty());
+}

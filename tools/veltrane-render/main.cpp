@@ -1,0 +1,83 @@
+// veltrane-render: plays notes or a MIDI file through the DSP engine module and writes or
+// measures the result.
+
+#include "EngineModule.h"
+#include "EventTimeline.h"
+#include "RenderOptions.h"
+#include "Renderer.h"
+#include "WavFileWriter.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace Veltrane::Render;
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    RenderOptions options;
+    std::string error;
+    if (!ParseRenderOptions(args, options, error))
+    {
+        std::fprintf(stderr, "veltrane-render: %s\n%s", error.c_str(), RenderUsage());
+        return 2;
+    }
+    if (options.mHelp)
+    {
+        std::fputs(RenderUsage(), stdout);
+        return 0;
+    }
+
+    EventTimeline timeline;
+    for (const NoteSpec& note : options.mNotes)
+    {
+        timeline.AddNote(note);
+    }
+    if (!options.mMidiFile.empty() && !timeline.AddMidiFile(options.mMidiFile, error))
+    {
+        std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+        return 1;
+    }
+
+    EngineModule engine;
+    const std::string path =
+        options.mEnginePath.empty() ? EngineModule::DefaultPath() : options.mEnginePath;
+    if (!engine.Open(path, static_cast<float>(options.mSampleRate), error))
+    {
+        std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+        return 1;
+    }
+    if ((options.mDefaults &&
+         !Renderer::ApplySettings(engine, Renderer::DefaultSettings(), error)) ||
+        !Renderer::ApplySettings(engine, options.mSettings, error))
+    {
+        std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+        return 2;
+    }
+
+    const double seconds = options.mSeconds.value_or(timeline.EndTime() + 2.0);
+    std::vector<float> left;
+    std::vector<float> right;
+    Renderer::Render(engine, timeline, seconds, options.mSampleRate, left, right);
+
+    if (!options.mOutput.empty() &&
+        !WavFileWriter::Write(options.mOutput, left, right, static_cast<int>(options.mSampleRate),
+                              error))
+    {
+        std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.mStats)
+    {
+        const ChannelStats stats[2] = {Renderer::Measure(left), Renderer::Measure(right)};
+        const char* names[2] = {"left", "right"};
+        for (int c = 0; c < 2; ++c)
+        {
+            // printf formats in the C locale: the program never calls setlocale.
+            std::printf("%-5s peak %8.2f dBFS  rms %8.2f dBFS\n", names[c], stats[c].mPeakDb,
+                        stats[c].mRmsDb);
+        }
+    }
+    return 0;
+}

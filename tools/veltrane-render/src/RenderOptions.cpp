@@ -1,0 +1,225 @@
+#include "RenderOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace Veltrane::Render
+{
+
+bool ParseNumber(const std::string& text, double& value)
+{
+    if (text.empty())
+    {
+        return false;
+    }
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (*begin == '+')
+    {
+        ++begin;
+    }
+    // from_chars always reads the C locale's format, whatever LC_NUMERIC says.
+    const auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+}
+
+namespace
+{
+
+bool ParseInteger(const std::string& text, int low, int high, int& value)
+{
+    double number = 0.0;
+    if (!ParseNumber(text, number) || number != std::floor(number) || number < low || number > high)
+    {
+        return false;
+    }
+    value = static_cast<int>(number);
+    return true;
+}
+
+} // namespace
+
+bool ParseNoteSpec(const std::string& text, NoteSpec& note, std::string& error)
+{
+    error = "bad --note '" + text + "' (expected KEY@START-END[:VELOCITY][/CHANNEL])";
+    NoteSpec parsed;
+    std::string rest = text;
+
+    const auto slash = rest.find('/');
+    if (slash != std::string::npos)
+    {
+        if (!ParseInteger(rest.substr(slash + 1), 1, 16, parsed.mChannel))
+        {
+            error += ": channel must be 1..16";
+            return false;
+        }
+        rest.resize(slash);
+    }
+    const auto colon = rest.find(':');
+    if (colon != std::string::npos)
+    {
+        if (!ParseInteger(rest.substr(colon + 1), 1, 127, parsed.mVelocity))
+        {
+            error += ": velocity must be 1..127";
+            return false;
+        }
+        rest.resize(colon);
+    }
+    const auto at = rest.find('@');
+    if (at == std::string::npos)
+    {
+        return false;
+    }
+    if (!ParseInteger(rest.substr(0, at), 0, 127, parsed.mKey))
+    {
+        error += ": key must be 0..127";
+        return false;
+    }
+    const std::string times = rest.substr(at + 1);
+    // The separator is the first '-' after the start time (times are never negative).
+    const auto dash = times.find('-', 1);
+    if (dash == std::string::npos || !ParseNumber(times.substr(0, dash), parsed.mStart) ||
+        !ParseNumber(times.substr(dash + 1), parsed.mEnd) || parsed.mStart < 0.0 ||
+        parsed.mEnd < parsed.mStart)
+    {
+        error += ": times must be 0 <= START <= END seconds";
+        return false;
+    }
+    note = parsed;
+    error.clear();
+    return true;
+}
+
+bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& options,
+                        std::string& error)
+{
+    RenderOptions parsed;
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out)
+        {
+            if (i + 1 >= args.size())
+            {
+                error = "missing value after " + arg;
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h")
+        {
+            parsed.mHelp = true;
+        }
+        else if (arg == "--stats")
+        {
+            parsed.mStats = true;
+        }
+        else if (arg == "--no-defaults")
+        {
+            parsed.mDefaults = false;
+        }
+        else if (arg == "--engine")
+        {
+            if (!value(parsed.mEnginePath))
+            {
+                return false;
+            }
+        }
+        else if (arg == "--midi")
+        {
+            if (!value(parsed.mMidiFile))
+            {
+                return false;
+            }
+        }
+        else if (arg == "--out")
+        {
+            if (!value(parsed.mOutput))
+            {
+                return false;
+            }
+        }
+        else if (arg == "--rate")
+        {
+            if (!value(text))
+            {
+                return false;
+            }
+            if (!ParseNumber(text, parsed.mSampleRate) || parsed.mSampleRate < 8000.0 ||
+                parsed.mSampleRate > 384000.0)
+            {
+                error = "bad --rate '" + text + "' (8000..384000 Hz)";
+                return false;
+            }
+        }
+        else if (arg == "--seconds")
+        {
+            if (!value(text))
+            {
+                return false;
+            }
+            double seconds = 0.0;
+            if (!ParseNumber(text, seconds) || seconds < 0.0 || seconds > 3600.0)
+            {
+                error = "bad --seconds '" + text + "' (0..3600)";
+                return false;
+            }
+            parsed.mSeconds = seconds;
+        }
+        else if (arg == "--set")
+        {
+            if (!value(text))
+            {
+                return false;
+            }
+            const auto equals = text.find('=');
+            double number = 0.0;
+            if (equals == std::string::npos || equals == 0 ||
+                !ParseNumber(text.substr(equals + 1), number) || number < 0.0 || number > 1.0)
+            {
+                error = "bad --set '" + text + "' (expected Name=value with 0 <= value <= 1)";
+                return false;
+            }
+            parsed.mSettings.emplace_back(text.substr(0, equals), static_cast<float>(number));
+        }
+        else if (arg == "--note")
+        {
+            if (!value(text))
+            {
+                return false;
+            }
+            NoteSpec note;
+            if (!ParseNoteSpec(text, note, error))
+            {
+                return false;
+            }
+            parsed.mNotes.push_back(note);
+        }
+        else
+        {
+            error = "unknown argument '" + arg + "'";
+            return false;
+        }
+    }
+    options = std::move(parsed);
+    return true;
+}
+
+const char* RenderUsage()
+{
+    return "usage: veltrane-render [options]\n"
+           "  --engine PATH        DSP module to load (default: the one built beside the tool)\n"
+           "  --rate HZ            sample rate (default 48000)\n"
+           "  --set Name=value     engine parameter, normalized 0..1 (repeatable)\n"
+           "  --no-defaults        start from the engine's initial values, not the usable sound\n"
+           "  --note KEY@START-END[:VELOCITY][/CHANNEL]\n"
+           "                       play MIDI key KEY from START to END seconds (repeatable)\n"
+           "  --midi FILE          play a standard MIDI file\n"
+           "  --seconds S          length to render (default: 2 s after the last event)\n"
+           "  --out FILE.wav       write 32-bit float stereo\n"
+           "  --stats              print peak and RMS per channel in dBFS\n";
+}
+
+} // namespace Veltrane::Render

@@ -1,0 +1,48 @@
+#pragma once
+// Command line of veltrane-render.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Veltrane::Render
+{
+
+// --note KEY@START-END[:VELOCITY][/CHANNEL]: MIDI key 0..127, times in seconds, velocity 1..127
+// (default 100), channel 1..16 (default 1).
+struct NoteSpec
+{
+    int mKey = 60;
+    double mStart = 0.0;
+    double mEnd = 1.0;
+    int mVelocity = 100;
+    int mChannel = 1;
+};
+
+struct RenderOptions
+{
+    std::string mEnginePath; // empty: the module built beside the tool
+    double mSampleRate = 48000.0;
+    std::vector<std::pair<std::string, float>> mSettings; // --set Name=value, in order
+    std::vector<NoteSpec> mNotes;
+    std::string mMidiFile;
+    std::optional<double> mSeconds; // none: until two seconds after the last event
+    std::string mOutput;
+    bool mStats = false;
+    bool mDefaults = true; // start from the usable sound before applying --set
+    bool mHelp = false;
+};
+
+// Parses a number in the C locale; the whole text must be used.
+bool ParseNumber(const std::string& text, double& value);
+
+bool ParseNoteSpec(const std::string& text, NoteSpec& note, std::string& error);
+
+// Returns false with a message on a malformed command line.
+bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& options,
+                        std::string& error);
+
+const char* RenderUsage();
+
+} // namespace Veltrane::Render

@@ -1,0 +1,135 @@
+#include "RenderOptions.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+#include <ostream>
+
+using namespace Veltrane::Render;
+
+namespace
+{
+
+struct NoteCase
+{
+    const char* mText;
+    bool mValid;
+    int mKey;
+    double mStart;
+    double mEnd;
+    int mVelocity;
+    int mChannel;
+};
+
+const NoteCase kNoteCases[] = {
+    {"60@0-1", true, 60, 0.0, 1.0, 100, 1},
+    {"69@0.5-2.25:90", true, 69, 0.5, 2.25, 90, 1},
+    {"36@1-3/2", true, 36, 1.0, 3.0, 100, 2},
+    {"0@0-0:1/16", true, 0, 0.0, 0.0, 1, 16},
+    {"127@10-12:127/1", true, 127, 10.0, 12.0, 127, 1},
+    {"128@0-1", false, 0, 0, 0, 0, 0},
+    {"-1@0-1", false, 0, 0, 0, 0, 0},
+    {"60@1-0.5", false, 0, 0, 0, 0, 0},
+    {"60@-1-2", false, 0, 0, 0, 0, 0},
+    {"60@0-1:0", false, 0, 0, 0, 0, 0},
+    {"60@0-1:128", false, 0, 0, 0, 0, 0},
+    {"60@0-1/17", false, 0, 0, 0, 0, 0},
+    {"60@0-1/0", false, 0, 0, 0, 0, 0},
+    {"60", false, 0, 0, 0, 0, 0},
+    {"60@", false, 0, 0, 0, 0, 0},
+    {"60@0,5-1", false, 0, 0, 0, 0, 0},
+    {"60.5@0-1", false, 0, 0, 0, 0, 0},
+    {"x@0-1", false, 0, 0, 0, 0, 0},
+};
+
+class NoteSpecTest : public ::testing::TestWithParam<NoteCase>
+{
+};
+
+// Names the case in test listings.
+void PrintTo(const NoteCase& c, std::ostream* os)
+{
+    *os << c.mText;
+}
+
+} // namespace
+
+TEST_P(NoteSpecTest, Parses)
+{
+    const NoteCase& c = GetParam();
+    NoteSpec note;
+    std::string error;
+    ASSERT_EQ(ParseNoteSpec(c.mText, note, error), c.mValid) << c.mText << ": " << error;
+    if (!c.mValid)
+    {
+        EXPECT_FALSE(error.empty());
+        return;
+    }
+    EXPECT_EQ(note.mKey, c.mKey);
+    EXPECT_EQ(note.mStart, c.mStart);
+    EXPECT_EQ(note.mEnd, c.mEnd);
+    EXPECT_EQ(note.mVelocity, c.mVelocity);
+    EXPECT_EQ(note.mChannel, c.mChannel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NoteSpecTest, ::testing::ValuesIn(kNoteCases));
+
+TEST(RenderOptionsTest, FullCommandLine)
+{
+    RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(
+        ParseRenderOptions({"--engine", "/x/veltraneProcessor.so", "--rate", "44100", "--set",
+                            "Viola=1", "--set", "UpperVol=0.25", "--note", "60@0-1", "--midi",
+                            "a.mid", "--seconds", "3.5", "--out", "o.wav", "--stats"},
+                           options, error))
+        << error;
+    EXPECT_EQ(options.mEnginePath, "/x/veltraneProcessor.so");
+    EXPECT_EQ(options.mSampleRate, 44100.0);
+    ASSERT_EQ(options.mSettings.size(), 2u);
+    EXPECT_EQ(options.mSettings[1].first, "UpperVol");
+    EXPECT_EQ(options.mSettings[1].second, 0.25f);
+    EXPECT_EQ(options.mNotes.size(), 1u);
+    EXPECT_EQ(options.mMidiFile, "a.mid");
+    EXPECT_EQ(options.mSeconds.value_or(-1.0), 3.5);
+    EXPECT_EQ(options.mOutput, "o.wav");
+    EXPECT_TRUE(options.mStats);
+    EXPECT_TRUE(options.mDefaults);
+}
+
+TEST(RenderOptionsTest, DefaultsAndRejections)
+{
+    RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRenderOptions({}, options, error));
+    EXPECT_EQ(options.mSampleRate, 48000.0);
+    EXPECT_FALSE(options.mSeconds.has_value());
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--rate"},           {"--rate", "0"},   {"--rate", "fast"},   {"--set", "Viola"},
+        {"--set", "Viola=2"}, {"--set", "=0.5"}, {"--set", "A=-0.1"},  {"--seconds", "-1"},
+        {"--seconds", "nan"}, {"--bogus"},       {"--note", "60@1-0"}, {"--out"},
+    };
+    for (const auto& args : bad)
+    {
+        RenderOptions untouched;
+        untouched.mOutput = "keep";
+        EXPECT_FALSE(ParseRenderOptions(args, untouched, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(untouched.mOutput, "keep");
+    }
+}
+
+TEST(RenderOptionsTest, NumbersIgnoreTheProcessLocale)
+{
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+    {
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    }
+    double value = 0.0;
+    EXPECT_TRUE(ParseNumber("0.25", value));
+    EXPECT_EQ(value, 0.25);
+    EXPECT_FALSE(ParseNumber("0,25", value));
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}

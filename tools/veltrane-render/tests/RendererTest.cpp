@@ -1,0 +1,201 @@
+// The tool end to end: real module, real files, real audio read back through libsndfile.
+
+#include "Renderer.h"
+
+#include "EngineModule.h"
+#include "EventTimeline.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <string>
+
+using namespace Veltrane::Render;
+
+namespace
+{
+
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        mPath = std::filesystem::temp_directory_path() /
+                ("veltrane-render-test-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(mPath);
+        std::filesystem::create_directories(mPath);
+    }
+
+    ~TempFolder() { std::filesystem::remove_all(mPath); }
+
+    std::string operator/(const std::string& name) const { return (mPath / name).string(); }
+
+private:
+    std::filesystem::path mPath;
+};
+
+struct ToolRun
+{
+    int mStatus = -1;
+    std::string mOutput;
+};
+
+ToolRun RunTool(const std::string& arguments)
+{
+    ToolRun run;
+    const std::string command =
+        std::string("'") + VELTRANE_RENDER_TOOL + "' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        return run;
+    }
+    char buffer[512];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+    {
+        run.mOutput += buffer;
+    }
+    const int status = pclose(pipe);
+    run.mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string DemoMidi()
+{
+    return std::string(VELTRANE_SOURCE_DIR) + "/tools/veltrane-render/demo/strings-phrase.mid";
+}
+
+} // namespace
+
+TEST(RendererTest, WritesFloatStereoWavOfTheRequestedLength)
+{
+    TempFolder folder;
+    const std::string out = folder / "note.wav";
+    const ToolRun run = RunTool("--rate 44100 --note 69@0-0.5:100 --seconds 1 --out '" + out + "'");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_EQ(info.samplerate, 44100);
+    EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    // One second in whole 32-frame blocks.
+    EXPECT_EQ(info.frames, 1379 * 32);
+    std::vector<float> samples(static_cast<std::size_t>(info.frames) * 2);
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    float peak = 0.0f;
+    for (float s : samples)
+    {
+        ASSERT_TRUE(std::isfinite(s));
+        peak = std::max(peak, std::fabs(s));
+    }
+    EXPECT_GT(peak, 0.01f); // the usable starting sound plays
+    EXPECT_LT(peak, 1.0f);
+    EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+}
+
+TEST(RendererTest, StatsOfTheDemoPhrase)
+{
+    const ToolRun run = RunTool("--midi '" + DemoMidi() + "' --stats");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    double peakLeft = 0.0;
+    double rmsLeft = 0.0;
+    double peakRight = 0.0;
+    double rmsRight = 0.0;
+    ASSERT_EQ(std::sscanf(run.mOutput.c_str(),
+                          "left peak %lf dBFS rms %lf dBFS\nright peak %lf dBFS rms %lf dBFS",
+                          &peakLeft, &rmsLeft, &peakRight, &rmsRight),
+              4)
+        << run.mOutput;
+    EXPECT_GT(peakLeft, -30.0);
+    EXPECT_LT(peakLeft, 0.0);
+    EXPECT_GT(rmsLeft, -50.0);
+    EXPECT_NEAR(peakLeft, peakRight, 12.0);
+}
+
+TEST(RendererTest, SettingsTakeEffectAndUnknownNamesFail)
+{
+    const ToolRun silent = RunTool("--note 60@0-0.5 --seconds 0.5 --set MasterVol=0 --stats");
+    ASSERT_EQ(silent.mStatus, 0) << silent.mOutput;
+    EXPECT_NE(silent.mOutput.find("peak  -400.00 dBFS"), std::string::npos) << silent.mOutput;
+
+    const ToolRun unknown = RunTool("--note 60@0-0.5 --set Volume=0.5");
+    EXPECT_EQ(unknown.mStatus, 2);
+    EXPECT_NE(unknown.mOutput.find("unknown engine parameter 'Volume'"), std::string::npos);
+}
+
+TEST(RendererTest, BadInputFailsCleanly)
+{
+    TempFolder folder;
+    const std::string corrupt = folder / "corrupt.mid";
+    std::ofstream(corrupt, std::ios::binary) << "MThd\x00\x00\x00\x06garbage that is not midi";
+    const std::string out = folder / "never.wav";
+
+    ToolRun run = RunTool("--midi '" + corrupt + "' --out '" + out + "'");
+    EXPECT_EQ(run.mStatus, 1);
+    EXPECT_NE(run.mOutput.find("not a standard MIDI file"), std::string::npos) << run.mOutput;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    run = RunTool("--midi '" + (folder / "missing.mid") + "'");
+    EXPECT_EQ(run.mStatus, 1);
+
+    run = RunTool("--engine '" + corrupt + "' --note 60@0-1");
+    EXPECT_EQ(run.mStatus, 1);
+    EXPECT_NE(run.mOutput.find("cannot load"), std::string::npos) << run.mOutput;
+
+    run = RunTool("--note 60@0-1 --out '" + (folder / "no/such/folder.wav") + "'");
+    EXPECT_EQ(run.mStatus, 1);
+}
+
+TEST(RendererTest, TimelineOrdersNoteOffsFirstAndReadsTheDemoFile)
+{
+    EventTimeline timeline;
+    timeline.AddNote({60, 1.0, 2.0, 100, 1});
+    timeline.AddNote({60, 0.0, 1.0, 90, 2});
+    std::string error;
+    ASSERT_TRUE(timeline.AddMidiFile(DemoMidi(), error)) << error;
+    const std::vector<TimedEvent> events = timeline.Sorted();
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events.front().mTime, 0.0);
+    for (std::size_t i = 1; i < events.size(); ++i)
+    {
+        ASSERT_LE(events[i - 1].mTime, events[i].mTime);
+    }
+    // At 1 s the note on channel 2 ends before the one on channel 1 starts.
+    for (std::size_t i = 0; i + 1 < events.size(); ++i)
+    {
+        if (events[i].mTime == 1.0 && events[i].mStatus == 0x81)
+        {
+            EXPECT_EQ(events[i + 1].mStatus, 0x90);
+        }
+    }
+    EXPECT_GT(timeline.EndTime(), 10.0);
+}
+
+TEST(RendererTest, RendersThroughTheLoadedModule)
+{
+    EngineModule engine;
+    std::string error;
+    ASSERT_TRUE(engine.Open(VELTRANE_PROCESSOR_MODULE, 48000.0f, error)) << error;
+    EXPECT_EQ(engine.FindParameter("Key49"), 153);
+    EXPECT_EQ(engine.FindParameter("NoSuch"), -1);
+    ASSERT_TRUE(Renderer::ApplySettings(engine, Renderer::DefaultSettings(), error)) << error;
+    EventTimeline timeline;
+    timeline.AddNote({40, 0.0, 0.3, 100, 1});
+    timeline.AddNote({64, 0.0, 0.3, 100, 1});
+    std::vector<float> left;
+    std::vector<float> right;
+    Renderer::Render(engine, timeline, 0.5, 48000.0, left, right);
+    EXPECT_EQ(left.size(), 750u * 32u);
+    const ChannelStats stats = Renderer::Measure(left);
+    EXPECT_GT(stats.mPeakDb, -40.0);
+    EXPECT_LT(stats.mPeakDb, 0.0);
+    EXPECT_LT(stats.mRmsDb, stats.mPeakDb);
+}

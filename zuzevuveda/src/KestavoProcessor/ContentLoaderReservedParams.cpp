@@ -1,0 +1,579 @@
+// ContentLoader: the parameters every instrument gets, and the final check of the families that
+// must come complete.
+
+#include "CLog.h"
+#include "ContentLoader.h"
+#include "Params/InstrumentParamDesc.h"
+#include "Params/InstrumentParamDescArray.h"
+#include "Params/ProcessorDescriptors.h"
+
+#include <array>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+constexpr int kMidiHelperControllers = 130; // 0 to 127, 128 aftertouch, 129 pitch bend
+
+// Host type numbers of the "PluginHostType" list.
+constexpr std::array<const char*, 48> kHostNames = {
+    "Unknown Host",
+    "Ableton Live 6",
+    "Ableton Live 7",
+    "Ableton Live 8",
+    "Ableton Live",
+    "Adobe Audition",
+    "Adobe Premiere",
+    "Apple Logic",
+    "Ardour",
+    "Standalone Kestavo",
+    "Bitwig Studio",
+    "Cakewalk Sonar 8",
+    "Cakewalk Sonar",
+    "ProTools",
+    "DigitalPerformer",
+    "FruityLoops",
+    "Garage Band",
+    "Magix Samplitude",
+    "Main Stage",
+    "Pyramix",
+    "Muse Receptor",
+    "Reaper",
+    "Steinberg Cubase 4",
+    "Steinberg Cubase 5",
+    "Steinberg Cubase 5 Bridged",
+    "Steinberg Cubase 6",
+    "Steinberg Cubase 7",
+    "Steinberg Cubase",
+    "Steinberg Nuendo 3",
+    "Steinberg Nuendo 4",
+    "Steinberg Nuendo 5",
+    "Steinberg Nuendo",
+    "Steinberg Wavelab 5",
+    "Steinberg Wavelab 6",
+    "Steinberg Wavelab 7",
+    "Steinberg Wavelab 8",
+    "Steinberg Wavelab",
+    "Steinberg TestHost",
+    "Studio One",
+    "Tracktion 3",
+    "Tracktion",
+    "WaveBurner",
+    "VBVSTScanner",
+    "Mixbus",
+    "Reason",
+    "Komplete Kontrol",
+    "Maschine",
+    "Waveform",
+};
+
+void SetNotSaved(ParameterDescriptors& d)
+{
+    d.SetFlag(ParamFlag::savedinstate, false);
+    d.SetFlag(ParamFlag::savedinpreset, false);
+}
+
+// The common start of every added parameter: not transmitted, not MIDI-assignable.
+ParameterDescriptors MakeReserved(const std::string& name)
+{
+    ParameterDescriptors d;
+    d.name = name;
+    d.mTransmission = ParamTransmission::NotTransmitted;
+    d.SetFlag(ParamFlag::midiassignable, false);
+    return d;
+}
+
+void SetFloatDefault(ParameterDescriptors& d, float value)
+{
+    d.mDefaultValue.SetFloat(value);
+    d.resetvalnorm = value;
+}
+
+void SetList(ParameterDescriptors& d, InstrumentParamDesc& target,
+             const std::vector<std::string>& texts)
+{
+    ParamItemList* list = target.AttachNewItemList(d);
+    d.mIsList = true;
+    list->mTexts = texts;
+    list->mProcessorValues.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        list->mProcessorValues.push_back(static_cast<int32_t>(i));
+    }
+}
+
+std::vector<std::string> NumberedTexts(const std::string& first, const std::string& prefix,
+                                       int count)
+{
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<size_t>(count) + 1);
+    if (!first.empty())
+    {
+        texts.push_back(first);
+    }
+    for (int i = 1; i <= count; ++i)
+    {
+        texts.push_back(prefix + std::to_string(i));
+    }
+    return texts;
+}
+
+const ProcessorDescriptor& RequireMainProcessor(const std::string& instanceName)
+{
+    const ProcessorDescriptors& processors = ProcessorDescriptors::GetInstance();
+    for (size_t index = 0; index < processors.GetCount(); ++index)
+    {
+        const ProcessorDescriptor& descriptor = processors.GetByIndex(static_cast<int32_t>(index));
+        if (!instanceName.empty() && descriptor.mInstanceName == instanceName)
+        {
+            return descriptor;
+        }
+    }
+    KESTAVO_THROW("No main processor !");
+}
+
+// Checks that the 128 descriptors from familyName + "1" on are numbered 1 to 128 in order.
+bool IsFamilyComplete(const InstrumentParamDesc& target, const std::string& familyName)
+{
+    const std::optional<uint32_t> first = target.GetValueIndexByName(familyName + "1");
+    if (!first)
+    {
+        return true;
+    }
+    const uint32_t listSize =
+        static_cast<uint32_t>((*first & kInternalParamBit) != 0 ? target.GetInternalParamCount()
+                                                                : target.GetVstParamCount());
+    for (uint32_t i = 0; i < 128; ++i)
+    {
+        if (GetParamListIndex(*first) + i >= listSize ||
+            target.GetDescriptor(*first + i).name != familyName + std::to_string(i + 1))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void MakeUnsavedAndIgnored(InstrumentParamDesc& target, uint32_t localId)
+{
+    if (ParameterDescriptors* d = target.GetMutableDescriptor(localId))
+    {
+        SetNotSaved(*d);
+        d->SetFlag(ParamFlag::ignoreonload);
+    }
+}
+} // namespace
+
+ParameterDescriptors& ContentLoader::CreateProgramChangeParam(ParameterDescriptors& descriptor,
+                                                              ParametersParsingHelper& helper,
+                                                              int channel)
+{
+    descriptor = ParameterDescriptors();
+    descriptor.mDefaultValue.SetFloat(0.0f);
+    descriptor.mVstFlags = VstParamFlags::kProgramChange;
+    descriptor.mTransmission = ParamTransmission::NotTransmitted;
+    SetNotSaved(descriptor);
+    descriptor.SetFlag(ParamFlag::midiassignable, false);
+    descriptor.SetFlag(ParamFlag::ignoreonload);
+    descriptor.mIsList = true;
+    ParamItemList* list = helper.GetTarget().AttachNewItemList(descriptor);
+    list->mTexts.reserve(128);
+    for (int program = 0; program < 128; ++program)
+    {
+        list->mTexts.push_back(std::to_string(program));
+    }
+    descriptor.display_name = "VST_ProgramChange_" + std::to_string(channel);
+    descriptor.name = descriptor.display_name;
+    return descriptor;
+}
+
+bool ContentLoader::AddReservedVstParameters(ParametersParsingHelper& helper, bool isPrimary)
+{
+    InstrumentParamDesc& target = helper.GetTarget();
+    for (int channel = 0; channel < 16; ++channel)
+    {
+        ParameterDescriptors descriptor;
+        helper.AddDescriptor(CreateProgramChangeParam(descriptor, helper, channel));
+    }
+
+    struct HardwareControl
+    {
+        const char* mName;
+        const char* mDisplayName;
+        bool mMidiAssignable;
+    };
+
+    static const HardwareControl kHardwareControls[] = {
+        {"Select Preset Timeout", nullptr, false},
+        {"Browse Preset", "Navigate through presets", true},
+        {"Validate Preset", "Select Preset", true},
+        {"Browse Filter", "Navigate through filters", true},
+        {"Validate Filter", "Add/Remove selected filter", true},
+        {"Select Multi Filter", nullptr, false},
+        {"Clear Filters", nullptr, false},
+        {"Active Filter Preset", nullptr, false},
+        {"Active Filter Category", nullptr, false},
+        {"Browse Back", nullptr, false},
+        {"SendValuesToMIDIController", nullptr, false},
+        {"Previous Preset", nullptr, true},
+        {"Next Preset", nullptr, true},
+        {"HW Controller Shift", nullptr, false},
+        {"Select TessaroMk2 Filter", nullptr, false},
+        {"Oct Minus", nullptr, false},
+        {"Oct Plus", nullptr, false},
+        {"HardwareSaveControl", "Saves the current preset", true},
+        {"HardwareUndoControl", "Undo the last action", true},
+        {"HardwareRedoControl", "Redo the last action", true},
+        {"HardwareDisplayControl1", nullptr, false},
+        {"HardwareDisplayControl2", nullptr, false},
+        {"HardwareDisplayControl3", nullptr, false},
+        {"HardwareDisplayControl4", nullptr, false},
+        {"HardwareDisplayControl5", nullptr, false},
+        {"HardwareDisplayControl6", nullptr, false},
+        {"HardwareDisplayControl7", nullptr, false},
+        {"HardwareDisplayControl8", nullptr, false},
+        {"HardwareBackControl", nullptr, false},
+    };
+    int row = 0;
+    for (const HardwareControl& control : kHardwareControls)
+    {
+        ParameterDescriptors d = MakeReserved(control.mName);
+        if (control.mDisplayName != nullptr)
+        {
+            d.display_name = control.mDisplayName;
+        }
+        d.mVstFlags = VstParamFlags::kReadOnly;
+        SetNotSaved(d);
+        d.SetFlag(ParamFlag::ignoreonload);
+        d.SetFlag(ParamFlag::midiassignable, control.mMidiAssignable);
+        SetFloatDefault(d, row < 11 ? 0.5f : 0.0f);
+        helper.AddDescriptor(std::move(d));
+        ++row;
+    }
+
+    const ProcessorDescriptor& main =
+        RequireMainProcessor(helper.GetSectionOptions().mDefaultProcessorInstance);
+    const auto addMpe = [&](const std::string& name, float min, int32_t channel, int32_t controller)
+    {
+        ParameterDescriptors d = MakeReserved(name);
+        d.display_name = name;
+        d.processor_paramname = name;
+        d.mTransmission = ParamTransmission::Processor;
+        d.mProcessorIndex = main.mIndex;
+        d.mVstFlags = VstParamFlags::kMidiHelper;
+        d.mapping = MappingTools::ValueRange(min, 1.0f, 1, 1.0f);
+        SetNotSaved(d);
+        d.SetFlag(ParamFlag::ignoreonload);
+        SetFloatDefault(d, 0.5f);
+        helper.AddDescriptor(std::move(d));
+        target.BindChannelControllerParam(name, channel, controller);
+    };
+    for (int32_t channel = 0; channel < 16; ++channel)
+    {
+        addMpe("MPE_PitchBend_" + std::to_string(channel), -1.0f, channel, 129);
+    }
+    for (int32_t channel = 0; channel < 16; ++channel)
+    {
+        addMpe("MPE_Aftertouch_" + std::to_string(channel), 0.0f, channel, 128);
+    }
+    for (int32_t channel = 0; channel < 16; ++channel)
+    {
+        addMpe("MPE_Brightness_" + std::to_string(channel), 0.0f, channel, 74);
+    }
+    addMpe("MPE_GlobalBrightness", 0.0f, -1, 74);
+    target.BindChannelControllerParam("VST3_PitchBend", -1, 129);
+    target.BindChannelControllerParam("VST3_AfterTouch", -1, 128);
+
+    if (isPrimary)
+    {
+        helper.MarkFirstMidiHelper();
+        for (int channel = 1; channel <= 16; ++channel)
+        {
+            for (int controller = 0; controller < kMidiHelperControllers; ++controller)
+            {
+                ParameterDescriptors d =
+                    MakeReserved("MIDI CC helper " + std::to_string(controller) + " [" +
+                                 std::to_string(channel) + "]");
+                d.display_name = d.name;
+                SetFloatDefault(d, -1.0f);
+                d.mVstFlags = VstParamFlags::kMidiHelper;
+                SetNotSaved(d);
+                helper.AddDescriptor(std::move(d));
+            }
+        }
+    }
+    return true;
+}
+
+bool ContentLoader::AddMandatoryInternalParameters(ParametersParsingHelper& helper)
+{
+    InstrumentParamDesc& target = helper.GetTarget();
+    const ProcessorDescriptor& main =
+        RequireMainProcessor(helper.GetSectionOptions().mDefaultProcessorInstance);
+    const std::vector<std::string> offOn = {"Off", "On"};
+    const std::vector<std::string> channels = NumberedTexts("All", "", 16);
+
+    const auto make = [](const std::string& name)
+    {
+        ParameterDescriptors d = MakeReserved(name);
+        d.mVstFlags = 0;
+        SetFloatDefault(d, 0.0f);
+        return d;
+    };
+    const auto notSavedNotModified = [](ParameterDescriptors& d)
+    {
+        SetNotSaved(d);
+        d.SetFlag(ParamFlag::notsetmodified);
+    };
+    const auto addUnlessDeclared = [&](ParameterDescriptors d)
+    {
+        if (target.GetValueIndexByName(d.name))
+        {
+            CLog::Log("description", LogLevel::Warning, "Internal parameter ", d.name,
+                      " is automatically added on the ContentLoader - please remove it from the "
+                      "param xml file");
+            return;
+        }
+        helper.AddDescriptor(std::move(d));
+    };
+    const auto toMain = [&main](ParameterDescriptors& d)
+    {
+        d.mTransmission = ParamTransmission::Processor;
+        d.mProcessorIndex = main.mIndex;
+        d.processor_paramname = d.name;
+    };
+
+    {
+        ParameterDescriptors d = make("CPU");
+        notSavedNotModified(d);
+        addUnlessDeclared(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("MIDI Channel");
+        SetList(d, target, channels);
+        d.SetFlag(ParamFlag::savedinstate);
+        d.SetFlag(ParamFlag::savedinpreset, false);
+        d.SetFlag(ParamFlag::savedinpreffile);
+        d.SetFlag(ParamFlag::notsetmodified);
+        d.text_desc = "Defines the instrument input MIDI channel";
+        addUnlessDeclared(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("MIDI Assign");
+        SetList(d, target, offOn);
+        notSavedNotModified(d);
+        d.SetFlag(ParamFlag::ignoreonload);
+        d.text_desc = "Enables the MIDI learn mode";
+        addUnlessDeclared(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("ParamIdMidiAssignmentChanged");
+        d.mDefaultValue.SetData(nullptr, 24);
+        notSavedNotModified(d);
+        d.SetFlag(ParamFlag::ignoreonload);
+        addUnlessDeclared(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("CurrentParamIdSelectedForMidiCCAssignment");
+        SetFloatDefault(d, -1.0f);
+        notSavedNotModified(d);
+        d.SetFlag(ParamFlag::ignoreonload);
+        addUnlessDeclared(std::move(d));
+    }
+    if (mCalvenorParams)
+    {
+        for (const char* prefix : {"__Mapped__", "__HW_Mapped__"})
+        {
+            for (int i = 0; i < 20; ++i)
+            {
+                ParameterDescriptors d = make(prefix + std::to_string(i));
+                const int32_t allOnes = -1;
+                d.mDefaultValue.SetData(&allOnes, sizeof(allOnes));
+                d.SetFlag(ParamFlag::savedinstate);
+                d.SetFlag(ParamFlag::savedinpreset);
+                d.SetRole(MappingRole::is_mapping_param);
+                helper.AddDescriptor(std::move(d));
+            }
+        }
+    }
+    {
+        ParameterDescriptors d = make("MIDI Controller");
+        SetList(d, target,
+                mHardwareControllerNames.empty() ? std::vector<std::string>{"None"}
+                                                 : mHardwareControllerNames);
+        SetFloatDefault(d, 0.5f);
+        SetNotSaved(d);
+        d.SetFlag(ParamFlag::ignoreonload);
+        d.mVstFlags = VstParamFlags::kReadOnly;
+        d.text_desc = "Sets the MIDI Controller type for the MIDI mapping";
+        helper.AddDescriptor(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("MidiControllerName");
+        d.mDefaultValue.SetData(nullptr, 32);
+        d.SetFlag(ParamFlag::savedinstate);
+        d.SetFlag(ParamFlag::savedinpreset, false);
+        d.SetFlag(ParamFlag::notsetmodified);
+        d.mVstFlags = VstParamFlags::kReadOnly;
+        helper.AddDescriptor(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("Hardware Display");
+        d.mDefaultValue.SetData(nullptr, 1024);
+        notSavedNotModified(d);
+        helper.AddDescriptor(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("Preview Mode");
+        notSavedNotModified(d);
+        helper.AddDescriptor(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("Hardware TessaroMk2 Filter Display");
+        SetList(d, target, NumberedTexts("Off", "Btn", 9));
+        notSavedNotModified(d);
+        d.SetFlag(ParamFlag::savedinpreffile, false);
+        helper.AddDescriptor(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("Hardware TessaroMk2 Filter Mode");
+        SetList(d, target, {"Category", "Preset"});
+        notSavedNotModified(d);
+        d.SetFlag(ParamFlag::savedinpreffile, false);
+        helper.AddDescriptor(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("MIDITakeOverMode");
+        SetList(d, target, {"None", "Hook", "Scale"});
+        SetFloatDefault(d, 1.0f);
+        SetNotSaved(d);
+        d.SetFlag(ParamFlag::savedinpreffile);
+        d.SetFlag(ParamFlag::notsetmodified);
+        d.display_name = "Fader Pick-Up Mode";
+        helper.AddDescriptor(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("GUI Visible");
+        SetList(d, target, offOn);
+        notSavedNotModified(d);
+        toMain(d);
+        helper.AddDescriptor(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("PluginHostType");
+        SetList(d, target, std::vector<std::string>(kHostNames.begin(), kHostNames.end()));
+        notSavedNotModified(d);
+        d.processor_paramname = d.name;
+        helper.AddDescriptor(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("PolyLimiter");
+        SetList(d, target, NumberedTexts("None", "", 512));
+        notSavedNotModified(d);
+        toMain(d);
+        helper.AddDescriptor(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("PolyBudget");
+        SetList(d, target, NumberedTexts("None", "", 1000));
+        notSavedNotModified(d);
+        toMain(d);
+        helper.AddDescriptor(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("PolyMaxAllowedCPU");
+        notSavedNotModified(d);
+        toMain(d);
+        helper.AddDescriptor(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("HardwareMappingChanged");
+        SetList(d, target, offOn);
+        d.SetFlag(ParamFlag::savedinstate, false);
+        d.SetFlag(ParamFlag::savedinpreset);
+        helper.AddDescriptor(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("EnableAccessibility");
+        SetList(d, target, offOn);
+        notSavedNotModified(d);
+        d.SetFlag(ParamFlag::ignoreonload);
+        d.processor_paramname = d.name;
+        helper.AddDescriptor(std::move(d));
+    }
+    for (const auto& [name, displayName] :
+         {std::pair<const char*, const char*>{"HardwareReceiveSoftConnect",
+                                              "Hardware Receive Soft Connect"},
+          std::pair<const char*, const char*>{"HardwareSendSoftConnect",
+                                              "Hardware Send Soft Connect"}})
+    {
+        ParameterDescriptors d = make(name);
+        SetList(d, target, offOn);
+        SetFloatDefault(d, 1.0f);
+        notSavedNotModified(d);
+        d.SetFlag(ParamFlag::ignoreonload);
+        d.display_name = displayName;
+        d.mVstFlags = VstParamFlags::kReadOnly;
+        helper.AddDescriptor(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("WarnSafetyClip");
+        notSavedNotModified(d);
+        helper.AddDescriptor(std::move(d));
+    }
+    {
+        ParameterDescriptors d = make("GlobalInputMidiChannel");
+        SetList(d, target, channels);
+        d.SetFlag(ParamFlag::savedinstate);
+        d.SetFlag(ParamFlag::savedinpreset, false);
+        d.SetFlag(ParamFlag::savedinpreffile);
+        d.SetFlag(ParamFlag::notsetmodified);
+        d.text_desc = "Defines the global input MIDI channel";
+        helper.AddDescriptor(std::move(d));
+    }
+    return true;
+}
+
+bool CheckKestavoMandatoryParameterDescriptors(const ContentLoader& loader)
+{
+    InstrumentParamDesc* target = FindInstrumentParamDesc(loader.GetInstrumentId());
+    if (target == nullptr)
+    {
+        return false;
+    }
+    if (const std::optional<uint32_t> presetLoading = target->GetValueIndexByName("PresetLoading"))
+    {
+        MakeUnsavedAndIgnored(*target, *presetLoading);
+    }
+    if (!IsFamilyComplete(*target, "KeyboardNote"))
+    {
+        CLog::Log("description", LogLevel::Error,
+                  "[XML] One parameter KeyboardNote is defined - 128 need to be defined to handle "
+                  "the keyboard gui automatically");
+        return false;
+    }
+    if (!IsFamilyComplete(*target, "NoteColor"))
+    {
+        CLog::Log("description", LogLevel::Error,
+                  "[XML] One parameter NoteColor is defined - 128 need to be defined to handle "
+                  "the note colors automatically");
+        return false;
+    }
+    if (!loader.IsPrimary())
+    {
+        return true;
+    }
+    for (const char* name : {"VST3_CtrlAllSoundsOff", "VST3_CtrlAllNotesOff"})
+    {
+        const std::optional<uint32_t> id = target->GetValueIndexByName(name);
+        if (!id)
+        {
+            CLog::Log("description", LogLevel::Error, "[XML] Cannot find mandatory parameter ",
+                      name);
+            return false;
+        }
+        MakeUnsavedAndIgnored(*target, *id);
+    }
+    return true;
+}
+} // namespace Kestavo::ZuzevuvEda
