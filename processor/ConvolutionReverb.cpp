@@ -3,6 +3,7 @@
 #include "ImpulseResponseSlot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <linux/futex.h>
@@ -480,6 +481,46 @@ void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, 
     {
         ZeroFrames(outL + take, outR + take, n - take);
         mLagFrames += n - take;
+    }
+    else if (mLagFrames > 0)
+    {
+        ReclaimLag(layout);
+    }
+}
+
+void ConvolutionReverb::ReclaimLag(Layout& layout) noexcept
+{
+    // A late tail left the reverb behind by mLagFrames. Where the wet signal is silent, dropping
+    // frames loses nothing, so the delay is given back there.
+    constexpr float kSilence = 1e-9f;
+    const int ready = std::min(layout.headSums.Available(), TailAvailable());
+    const int candidates = static_cast<int>(std::min<std::int64_t>(mLagFrames, ready));
+    int silent = 0;
+    for (; silent < candidates; ++silent)
+    {
+        float headL = 0.0f;
+        float headR = 0.0f;
+        float tailL = 0.0f;
+        float tailR = 0.0f;
+        layout.headSums.Peek(silent, headL, headR);
+        mOutput.Peek(silent, tailL, tailR);
+        if (std::fabs(headL + tailL) > kSilence || std::fabs(headR + tailR) > kSilence)
+        {
+            break;
+        }
+    }
+    if (silent > 0)
+    {
+        float* scratchL = mScratch.As<float>() + 2 * kChunk;
+        float* scratchR = scratchL + kMaxStageBlock;
+        for (int done = 0; done < silent;)
+        {
+            const int step = std::min(silent - done, kMaxStageBlock);
+            layout.headSums.Pop(scratchL, scratchR, step);
+            mOutput.Pop(nullptr, nullptr, step);
+            done += step;
+        }
+        mLagFrames -= silent;
     }
 }
 

@@ -94,7 +94,8 @@ public:
         @thread set-up */
     void SetTailWaitBudget(std::chrono::microseconds budget) noexcept { mTailWaitBudget = budget; }
 
-    /** Frames the reverb has fallen behind through late tails. @thread audio or set-up */
+    /** Frames the reverb is behind through late tails; given back where the wet signal is
+        silent. @thread audio or set-up */
     std::int64_t LagFrames() const noexcept { return mLagFrames; }
 
 private:
@@ -114,6 +115,7 @@ private:
     void RestartTail() noexcept;
     int TailAvailable() noexcept;
     int WaitForTail(int wanted) noexcept;
+    void ReclaimLag(Layout& layout) noexcept;
     void ReportTailProgress() noexcept;
     void ProcessChunk(const float* inL, const float* inR, int n, float* outL, float* outR) noexcept;
     void Wake() noexcept;

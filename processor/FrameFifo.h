@@ -32,6 +32,15 @@ public:
     /** Adds the oldest n frames to left/right (accumulate) and removes them. n <= Available(). */
     void PopAdd(float* left, float* right, int n) noexcept;
 
+    /** Frame `index` (< Available()) counted from the oldest, left unread. */
+    void Peek(int index, float& left, float& right) const noexcept
+    {
+        const float* l = mStorage.As<float>();
+        const auto at = static_cast<int>((mRead + static_cast<unsigned>(index)) & (mCapacity - 1));
+        left = l[at];
+        right = l[mCapacity + at];
+    }
+
     /** Copies the oldest n frames to left/right and removes them. n <= Available(). */
     void Pop(float* left, float* right, int n) noexcept;
 

@@ -41,6 +41,17 @@ public:
     /** Adds n <= Available() frames into left/right and removes them. @thread consumer */
     void PopAdd(float* left, float* right, int n) noexcept;
 
+    /** Frame `index` (< Available()) counted from the oldest, left unread. @thread consumer */
+    void Peek(int index, float& left, float& right) const noexcept
+    {
+        const float* l = mStorage.As<float>();
+        const std::uint64_t at =
+            (mRead.load(std::memory_order_relaxed) + static_cast<unsigned>(index)) &
+            static_cast<std::uint64_t>(mCapacity - 1);
+        left = l[at];
+        right = l[static_cast<std::uint64_t>(mCapacity) + at];
+    }
+
     /** Drops every frame before absolute index `index` (<= WriteIndex()). @thread consumer */
     void SkipTo(std::uint64_t index) noexcept;
 

@@ -378,6 +378,17 @@ TEST(ConvolutionReverb, ALateTailDelaysTheReverbButLosesNothing)
     }
     ASSERT_EQ(played.size(), out.left.size() - static_cast<std::size_t>(reverb.LagFrames()));
     EXPECT_LE(RelativeError(played, expected, static_cast<int>(played.size())), 2e-6);
+
+    // Once the wet signal is silent the delay is given back, and the reverb is exact again.
+    reverb.SetTailWaitBudget(std::chrono::seconds(5));
+    const Stereo silence{std::vector<float>(50000, 0.0f), std::vector<float>(50000, 0.0f)};
+    Render(reverb, silence);
+    EXPECT_EQ(reverb.LagFrames(), 0);
+    const Stereo again = Noise(20000, 16u);
+    const Stereo outAgain = Render(reverb, again);
+    EXPECT_LE(RelativeError(outAgain.right, DirectConvolution(again.right, slot.Samples(1), length),
+                            20000),
+              2e-6);
 }
 
 TEST(ConvolutionReverb, DestroyedWhileTheWorkerRuns)
