@@ -11,9 +11,9 @@ namespace
 {
 
 // Last key of each run of keys sharing one high-pass time-constant index j (0..42).
-constexpr int kTauRunEnd[] = {3,  7,   10,  13,  17,  20,  23,  26,  29,  32,  35,
-                              39, 43,  46,  51,  53,  56,  58,  62,  65,  68,  72,
-                              75, 78,  82,  85,  89,  92,  95,  99,  102, 105, 108,
+constexpr int kTauRunEnd[] = {3,   7,   10,  13,  17,  20,  23,  26,  29,  32,  35,
+                              39,  43,  46,  51,  53,  56,  58,  62,  65,  68,  72,
+                              75,  78,  82,  85,  89,  92,  95,  99,  102, 105, 108,
                               112, 115, 119, 122, 126, 129, 132, 135, 138, 139};
 
 constexpr double kTauMantissa[12] = {1.5,  1.2,  1.0,  0.82, 0.68, 0.56,
@@ -30,10 +30,9 @@ double HighPassTimeConstant(int key)
     return 0.0099 * kTauMantissa[j % 12] * std::pow(10.0, -(j / 12));
 }
 
-template <typename InfoRecord>
-void FillInfo(InfoRecord& info, int version)
+template <typename InfoRecord> void FillInfo(InfoRecord& info, int version)
 {
-    info.mParameterNumber = 0;  // until Init
+    info.mParameterNumber = 0; // until Init
     info.mOutputChannelNumber = VeltraneProcessor::kOutputChannels;
     info.mInputChannelNumber = 0;
     info.mHostBufferNumber = 0;
@@ -425,8 +424,8 @@ bool VeltraneProcessor::IsUpperKeySounding(int key) const
 
 bool VeltraneProcessor::IsUpperKeyHeld(int key) const
 {
-    return key >= 0 && key < kKeyCount
-           && (mUpperKeys[key].mStage == kAttack || mUpperKeys[key].mStage == kSustain);
+    return key >= 0 && key < kKeyCount &&
+           (mUpperKeys[key].mStage == kAttack || mUpperKeys[key].mStage == kSustain);
 }
 
 } // namespace Kestavo::Processor

@@ -62,11 +62,9 @@ public:
     // @thread audio (inside a parameter update) or message during set-up
     bool SetParameter(std::uint32_t index, float value) override;
     bool GetParameterData(std::uint32_t index, void* data, std::int32_t* size) override;
-    bool SetParameterData(std::uint32_t index, const void* data,
-                          const std::int32_t& size) override;
+    bool SetParameterData(std::uint32_t index, const void* data, const std::int32_t& size) override;
     bool GetParameterInfo(std::uint32_t index, ParameterInfo* info) override;
-    bool GetParameterIdAndInfo(std::uint32_t index, std::int32_t* id,
-                               ParameterInfo* info) override;
+    bool GetParameterIdAndInfo(std::uint32_t index, std::int32_t* id, ParameterInfo* info) override;
 
     // IProcessor_V2
     std::int32_t GetInterfaceVersion() override;
@@ -136,6 +134,8 @@ public:
 
     // Attack or sustain.
     bool IsUpperKeyHeld(int key) const;
+
+    double GetUpperKeyLevel(int key) const { return mUpperKeys[key & 127].mLevel; }
 
     int GetBassNote() const { return mBass.mCurrent; }
 
@@ -221,9 +221,9 @@ private:
         double mLowPass[2] = {};
         double mHistory16[4] = {};
         double mHistory8[4] = {};
-        double mAttack = 0.0;       // c_ba
-        double mRelease = 0.0;      // c_brel
-        double mReleaseTail = 0.0;  // d_brel
+        double mAttack = 0.0;      // c_ba
+        double mRelease = 0.0;     // c_brel
+        double mReleaseTail = 0.0; // d_brel
     };
 
     // Construction and set-up (VeltraneProcessor.cpp).
@@ -319,8 +319,8 @@ private:
     std::uint32_t mActiveRamps[kMaxActiveRamps] = {};
     int mActiveRampCount = 0;
     Ramp mVerbMixRamp;
-    double mC0 = 0.0;                  // default ramp coefficient, 3.3 ms
-    double mEffectRampCoefficient = 0.0;  // 0.195 s ramps of the effect mixes
+    double mC0 = 0.0;                    // default ramp coefficient, 3.3 ms
+    double mEffectRampCoefficient = 0.0; // 0.195 s ramps of the effect mixes
 
     // Routing.
     int mMidiChannel = -1;
@@ -336,13 +336,13 @@ private:
     int mUpperList[kKeyCount] = {};
     int mUpperCount = 0;
     int mUpperHeld = 0;
-    KeyList mListA;  // held bass keys
-    KeyList mListB;  // arpeggiator sequence
-    bool mSustained[2 * kKeyCount] = {};  // upper keys, then bass keys
+    KeyList mListA;                      // held bass keys
+    KeyList mListB;                      // arpeggiator sequence
+    bool mSustained[2 * kKeyCount] = {}; // upper keys, then bass keys
     int mSustainedCount = 0;
     bool mBassLatch = false;
     bool mPedalDown = false;
-    float mPressure[2 * kKeyCount] = {};  // upper keys, then bass keys
+    float mPressure[2 * kKeyCount] = {}; // upper keys, then bass keys
     float mMaxPressure = 0.0f;
     bool mAllNotesOffDone = false;
 
@@ -352,9 +352,9 @@ private:
     // Tone generation.
     EngineRandom mRandom;
     OscillatorBanks mBanks;
-    double mBend = 0.0;            // octaves
-    double mVibratoDepth = 0.0;    // octaves
-    double mSrTau[140] = {};       // sr * tau of the per-key high-pass
+    double mBend = 0.0;         // octaves
+    double mVibratoDepth = 0.0; // octaves
+    double mSrTau[140] = {};    // sr * tau of the per-key high-pass
     double mHighPassCoefficient[140] = {};
 
     // Upper section.
@@ -382,7 +382,7 @@ private:
     double mViolinPole[3] = {};
     double mHumanaPole[2] = {};
     Biquad mViolaHighPass[2];
-    Biquad mViolinFilter[4];  // LP 2700, LP 3500, HP 280, HP 470
+    Biquad mViolinFilter[4]; // LP 2700, LP 3500, HP 280, HP 470
     Biquad mBrassHighPass[5];
     Biquad mBrassLowPass;
     Biquad mHumanaHighPass;
@@ -400,7 +400,7 @@ private:
     double mBassGain = 0.0;
     double mContrabassCoefficient = 0.0;
     double mContrabassPole = 0.0;
-    double mBassLowPass[2] = {};  // velocity low-pass states
+    double mBassLowPass[2] = {}; // velocity low-pass states
     Biquad mBassHighPass;
     Biquad mBassToneLowPass;
 
@@ -411,8 +411,8 @@ private:
     double mArpPhase = 0.0;
     double mArpIncrement = 0.0;
     bool mArpSync = false;
-    double mArpTempoFactor = 0.0;  // Q
-    int mArpNote = -1;             // the arpeggiator's current note, -1 = none
+    double mArpTempoFactor = 0.0; // Q
+    int mArpNote = -1;            // the arpeggiator's current note, -1 = none
 
     // LFO.
     double mLfoPhase = 0.0;
@@ -425,7 +425,7 @@ private:
     double mLfoRandomValue = 0.0;
     bool mLfoRetrig = false;
     bool mLfoSync = false;
-    double mLfoTempoFactor = 0.0;  // R
+    double mLfoTempoFactor = 0.0; // R
     double mTremDepth = 0.0;
 
     // Crescendo.
@@ -454,7 +454,7 @@ private:
 
     // Effects.
     EffectSettings mFx;
-    float* mBlockOutput[kOutputChannels] = {};  // the host's buffers during Process_V4
+    float* mBlockOutput[kOutputChannels] = {}; // the host's buffers during Process_V4
     float mWet[kOutputChannels][kBlockSize] = {};
     ImpulseResponseBank mImpulseResponses;  // the 24 models and the convolution reverb
 };

@@ -297,3 +297,57 @@ TEST(KeyRoutingTest, SecondNoteOnChangesVelocityWithoutRestartingTheEnvelope)
     d.Block({Note(0x80, 60, 0)});
     EXPECT_FALSE(d.mProcessor.IsUpperKeyHeld(60));
 }
+
+TEST(KeyRoutingTest, NewPhraseShortensReleaseTailsWithoutPolyMode)
+{
+    for (bool polyMode : {false, true})
+    {
+        Driver d;
+        d.Set(kPolyMode, polyMode ? 1.0f : 0.0f);
+        d.Set(kUpperSus, 1.0f); // long tails
+        d.Block({Note(0x90, 60, 100)});
+        for (int i = 0; i < 150; ++i) // about 0.1 s
+        {
+            d.Block({});
+        }
+        d.Block({Note(0x80, 60, 0)});
+        const double before = d.mProcessor.GetUpperKeyLevel(60);
+        ASSERT_GT(before, 0.9);
+        // More than 21 ms after the last note-on: a new phrase.
+        d.Block({Note(0x90, 64, 100)});
+        const double after = d.mProcessor.GetUpperKeyLevel(60);
+        if (polyMode)
+        {
+            EXPECT_GT(after, before - 0.01);
+        }
+        else
+        {
+            EXPECT_NEAR(after, 0.814584260277282 - 0.167076579185639 / before, 0.01);
+            // Within 21 ms of that note-on another note does not cut again.
+            d.Block({Note(0x90, 67, 100)});
+            EXPECT_GT(d.mProcessor.GetUpperKeyLevel(60), after - 0.01);
+        }
+    }
+}
+
+TEST(KeyRoutingTest, PanicSilencesEverythingAtOnce)
+{
+    for (std::uint32_t index : {kPanic, kPresetLoading})
+    {
+        Driver d;
+        d.Set(kViola, 1.0f);
+        d.Set(kUpperVol, 1.0f);
+        d.Set(kMasterVol, 0.5f);
+        d.Set(kUpperSus, 1.0f);
+        d.Block({Note(0x90, 60, 100), Note(0x90, 64, 100)});
+        d.Block({Note(0x80, 64, 0)});
+        d.Drain();
+        d.Set(index, 1.0f);
+        EXPECT_EQ(d.Drain(), 128);
+        EXPECT_FALSE(d.mProcessor.IsUpperKeySounding(60));
+        EXPECT_FALSE(d.mProcessor.IsUpperKeySounding(64));
+        // Off again: stored only.
+        d.Set(index, 0.0f);
+        EXPECT_EQ(d.Drain(), 0);
+    }
+}

@@ -5,9 +5,8 @@
 #include "KestavoProcessorContract.h"
 #include "VeltraneProcessorFactory.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <new>
 #include <vector>
 
@@ -123,8 +122,12 @@ public:
 
 MidiEvent Event(int status, int note, int value, int offset)
 {
-    return MidiEvent{static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(note),
-                     static_cast<std::uint8_t>(value), 0, offset, 3};
+    return MidiEvent{static_cast<std::uint8_t>(status),
+                     static_cast<std::uint8_t>(note),
+                     static_cast<std::uint8_t>(value),
+                     0,
+                     offset,
+                     3};
 }
 
 } // namespace
@@ -154,14 +157,14 @@ TEST(RealTimeSafetyTest, ProcessAllocatesAndLogsNothing)
         events.push_back(Event(0x80, 30 + (i * 7) % 40, 0, 35));
     }
     // Parameters that reroute, silence, switch the arpeggiator, effects, reverb and ramps.
-    const std::uint32_t touched[] = {kUpperVol, kMasterVol, kViola, kViolin, kHumana, kTrumpet,
-                                     kHorn, kContrabass, kCello, kBassVol, kArp, kArpMode,
-                                     kArpSync, kLfoSync, kLfoWave, kVibDepth, kTremDepth,
-                                     kVcfRes, kResMode, kResGain2, kCrescendo, kEnsemble,
-                                     kFx1Type, kFx1Mix, kFx2Type, kFx2Mix, kVerbMix, kVerbModel,
-                                     kPhaserSync, kDigiDelaySync, kSplitMode, kBassSplit,
-                                     kUpperTranspose, kSustainPedal, kAllNotesOff, kPanic,
-                                     kPitchBend, kAfterTouch, kKey1 + 10, kKey1 + 30};
+    const std::uint32_t touched[] = {
+        kUpperVol,  kMasterVol,  kViola,          kViolin,       kHumana,      kTrumpet,
+        kHorn,      kContrabass, kCello,          kBassVol,      kArp,         kArpMode,
+        kArpSync,   kLfoSync,    kLfoWave,        kVibDepth,     kTremDepth,   kVcfRes,
+        kResMode,   kResGain2,   kCrescendo,      kEnsemble,     kFx1Type,     kFx1Mix,
+        kFx2Type,   kFx2Mix,     kVerbMix,        kVerbModel,    kPhaserSync,  kDigiDelaySync,
+        kSplitMode, kBassSplit,  kUpperTranspose, kSustainPedal, kAllNotesOff, kPanic,
+        kPitchBend, kAfterTouch, kKey1 + 10,      kKey1 + 30};
 
     tAllocations = 0;
     tCounting = true;
@@ -172,7 +175,8 @@ TEST(RealTimeSafetyTest, ProcessAllocatesAndLogsNothing)
             processor->BeginParameterUpdate();
             for (std::uint32_t index : touched)
             {
-                processor->SetParameter(index, static_cast<float>((round * 7 + index) % 11) / 10.0f);
+                processor->SetParameter(index,
+                                        static_cast<float>((round * 7 + index) % 11) / 10.0f);
             }
             processor->EndParameterUpdate();
             for (int block = 0; block < 4; ++block)
@@ -253,6 +257,6 @@ TEST(RealTimeSafetyTest, DecayingTailsNeverProduceDenormals)
         }
     }
     EXPECT_EQ(subnormals, 0);
-    EXPECT_EQ(left[31], 0.0f);  // the tail has ended in true silence
+    EXPECT_EQ(left[31], 0.0f); // the tail has ended in true silence
     delete processor;
 }

@@ -169,3 +169,18 @@ TEST(UpperSectionTest, NegativeOffsetCountsAsTheBlockStart)
     host.RenderBlock();
     EXPECT_NE(host.Left()[0], 0.0f);
 }
+
+TEST(UpperSectionTest, PitchDoesNotDependOnTheSampleRate)
+{
+    for (float rate : {44100.0f, 88200.0f, 96000.0f, 192000.0f})
+    {
+        EngineTestHost host(rate);
+        SetUpperOnly(host, {"Viola"});
+        host.NoteOn(69, 127);
+        host.RenderSeconds(1.5);
+        const double f = MeasureFrequency(host.Left(), static_cast<std::size_t>(0.1 * rate),
+                                          static_cast<std::size_t>(0.25 * rate),
+                                          static_cast<std::size_t>(rate), 440.0, rate);
+        EXPECT_NEAR(Cents(f, 440.0), 0.0, 0.02) << rate;
+    }
+}

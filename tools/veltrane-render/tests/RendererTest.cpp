@@ -109,7 +109,10 @@ TEST(RendererTest, StatsOfTheDemoPhrase)
     double rmsLeft = 0.0;
     double peakRight = 0.0;
     double rmsRight = 0.0;
-    ASSERT_EQ(std::sscanf(run.mOutput.c_str(),
+    // Debug builds of JUCE print a banner first.
+    const std::size_t stats = run.mOutput.find("left ");
+    ASSERT_NE(stats, std::string::npos) << run.mOutput;
+    ASSERT_EQ(std::sscanf(run.mOutput.c_str() + stats,
                           "left peak %lf dBFS rms %lf dBFS\nright peak %lf dBFS rms %lf dBFS",
                           &peakLeft, &rmsLeft, &peakRight, &rmsRight),
               4)
