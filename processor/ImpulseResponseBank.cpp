@@ -2,12 +2,10 @@
 
 #include "EmbeddedImpulseResponses.h"
 #include "ImpulseResponseModels.h"
+#include "ResampledModels.h"
 
 #include <algorithm>
-#include <atomic>
 #include <soxr.h>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace Kestavo::Processor
@@ -16,14 +14,6 @@ namespace
 {
 
 namespace Models = ImpulseResponseModels;
-
-constexpr int kCacheEntries = 45;
-
-struct CacheEntry
-{
-    const float* source = nullptr;
-    const float* resampled = nullptr;
-};
 
 } // namespace
 
@@ -72,121 +62,54 @@ bool ImpulseResponseBank::Resample(const float* source, int length, double rate,
 
 bool ImpulseResponseBank::Load(double rate)
 {
-    struct Job
+    // Above the highest rate every target length is 0: nothing to resample.
+    std::shared_ptr<const ResampledModels> resampled;
+    const bool resampling = std::any_of(Models::kModels.begin(), Models::kModels.end(),
+                                        [rate](const Models::Model& model)
+                                        {
+                                            const int target = TargetLength(model.length, rate);
+                                            return target > 0 && target != model.length;
+                                        });
+    if (resampling)
     {
-        int model;
-        const float* source;
-        int length;
-        float* destination;
-        int target;
-        const float* copyOf; // a cache hit: copy this earlier destination instead
-    };
-
-    std::vector<Job> jobs;
-    jobs.reserve(2 * kModelCount);
-    std::array<bool, kModelCount> failed{};
+        resampled = ResampledModels::Acquire(rate);
+    }
+    int failures = 0;
     {
         // No preparation may read the slots while they change.
         auto slotsLock = mReverb.LockSlots();
-        std::array<CacheEntry, kCacheEntries> cache{};
         for (int j = 0; j < kModelCount; ++j)
         {
             const Models::Model& model = Models::kModels[static_cast<std::size_t>(j)];
             ImpulseResponseSlot& slot = mSlots[static_cast<std::size_t>(j)];
-            const float* builtIn[2] = {EmbeddedImpulseResponses::Channel(j, 0),
-                                       EmbeddedImpulseResponses::Channel(j, 1)};
             const int target = TargetLength(model.length, rate);
-            if (builtIn[0] != nullptr && target == model.length)
+            if (target == model.length && EmbeddedImpulseResponses::Channel(j, 0) != nullptr)
             {
                 // At the source rate the slot points at the module's own data: no copy.
+                const float* builtIn[2] = {EmbeddedImpulseResponses::Channel(j, 0),
+                                           EmbeddedImpulseResponses::Channel(j, 1)};
                 slot.ReferenceBuiltIn(builtIn, model.length, model.channels);
                 continue;
             }
-            if (builtIn[0] == nullptr || !slot.SetChannelCount(model.channels) ||
-                slot.SetLength(target) == 0)
+            if (!resampled || resampled->Length(j) != target || target == 0)
             {
+                slot.SetChannelCount(model.channels);
                 slot.SetLength(0);
-                failed[static_cast<std::size_t>(j)] = true;
+                ++failures;
                 continue;
             }
-            for (int ch = 0; ch < model.channels; ++ch)
-            {
-                Job job{j, builtIn[ch], model.length, slot.OwnSamples(ch), target, nullptr};
-                for (CacheEntry& entry : cache)
-                {
-                    if (entry.source == job.source)
-                    {
-                        job.copyOf = entry.resampled;
-                        break;
-                    }
-                    if (entry.source == nullptr)
-                    {
-                        entry = {job.source, job.destination};
-                        break;
-                    }
-                }
-                jobs.push_back(job);
-            }
+            // Resampled data is shared read-only by every processor at this rate.
+            const float* channels[2] = {resampled->Channel(j, 0), resampled->Channel(j, 1)};
+            slot.ReferenceBuiltIn(channels, target, model.channels);
         }
-
-        // Resampling is the costly part of a rate change: share it among a few threads.
-        std::atomic<std::size_t> next{0};
-        std::vector<char> jobFailed(jobs.size(), 0);
-        auto work = [&]
-        {
-            for (std::size_t i = next++; i < jobs.size(); i = next++)
-            {
-                const Job& job = jobs[i];
-                if (job.copyOf == nullptr)
-                {
-                    jobFailed[i] =
-                        Resample(job.source, job.length, rate, job.destination, job.target) ? 0 : 1;
-                }
-            }
-        };
-        std::vector<std::thread> helpers;
-        const unsigned helperCount = std::min(3u, std::thread::hardware_concurrency() / 2);
-        for (unsigned t = 0; t < helperCount; ++t)
-        {
-            try
-            {
-                helpers.emplace_back(work);
-            }
-            catch (const std::system_error&)
-            {
-                break; // fewer helpers; this thread still does the rest
-            }
-        }
-        work();
-        for (std::thread& helper : helpers)
-        {
-            helper.join();
-        }
-        for (std::size_t i = 0; i < jobs.size(); ++i)
-        {
-            const Job& job = jobs[i];
-            if (job.copyOf != nullptr)
-            {
-                std::copy(job.copyOf, job.copyOf + job.target, job.destination);
-            }
-            if (jobFailed[i] != 0)
-            {
-                failed[static_cast<std::size_t>(job.model)] = true;
-            }
-        }
-        for (int j = 0; j < kModelCount; ++j)
-        {
-            if (failed[static_cast<std::size_t>(j)])
-            {
-                mSlots[static_cast<std::size_t>(j)].SetLength(0);
-            }
-        }
+        // The previous rate's copy goes only once no slot points into it.
+        mResampled = std::move(resampled);
     }
     if (mCurrentModel >= 0)
     {
         mReverb.SelectModel(mSlots[static_cast<std::size_t>(mCurrentModel)]);
     }
-    return std::none_of(failed.begin(), failed.end(), [](bool f) { return f; });
+    return failures == 0;
 }
 
 void ImpulseResponseBank::SelectModel(int model)

@@ -2,8 +2,10 @@
 
 #include "ConvolutionReverb.h"
 #include "ImpulseResponseSlot.h"
+#include "ResampledModels.h"
 
 #include <array>
+#include <memory>
 
 namespace Kestavo::Processor
 {
@@ -12,7 +14,8 @@ namespace Kestavo::Processor
  * The 24 reverb models at the engine's sample rate, and the convolution reverb that plays the
  * selected one. At 44100 Hz the slots reference the module's built-in data; at any other rate every
  * model is resampled (libsoxr, high quality, linear phase) and scaled by 44100 / rate so the
- * reverb's loudness does not depend on the rate.
+ * reverb's loudness does not depend on the rate. Resampled models are shared by every processor
+ * of the process at the same rate (ResampledModels), so the slots reference them too.
  */
 class ImpulseResponseBank
 {
@@ -48,6 +51,7 @@ public:
     ConvolutionReverb& Reverb() noexcept { return mReverb; }
 
 private:
+    std::shared_ptr<const ResampledModels> mResampled; // what the slots point into off 44.1 kHz
     std::array<ImpulseResponseSlot, kModelCount> mSlots;
     ConvolutionReverb mReverb;
     int mCurrentModel = -1;

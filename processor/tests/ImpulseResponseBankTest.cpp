@@ -118,6 +118,34 @@ TEST_F(ImpulseResponseBankRates, At48000And96000LengthsFollowTheRule)
     EXPECT_EQ(bank.Slot(13).Samples(1), EmbeddedImpulseResponses::Channel(13, 1));
 }
 
+TEST(ImpulseResponseBank, BanksAtOneRateShareOneResampledCopy)
+{
+    ImpulseResponseBank first(false);
+    ImpulseResponseBank second(false);
+    ASSERT_TRUE(first.Load(48000.0));
+    ASSERT_TRUE(second.Load(48000.0));
+    for (int j = 0; j < Models::kCount; ++j)
+    {
+        EXPECT_EQ(first.Slot(j).Samples(0), second.Slot(j).Samples(0)) << "model " << j;
+    }
+    // The resampled models keep the response's level: 44100 / rate times the source, resampled.
+    double source = 0.0;
+    double resampled = 0.0;
+    for (int n = 0; n < Models::kModels[3].length; ++n)
+    {
+        const double x = EmbeddedImpulseResponses::Channel(3, 0)[n];
+        source += x * x;
+    }
+    for (int n = 0; n < first.Slot(3).Length(0); ++n)
+    {
+        const double x = first.Slot(3).Samples(0)[n];
+        resampled += x * x;
+    }
+    // Energy scales by (44100/48000)^2 for the gain and 48000/44100 for the sample count; the
+    // resampler's anti-alias band removes a little of the top of the spectrum.
+    EXPECT_NEAR(resampled / source, 44100.0 / 48000.0, 0.05);
+}
+
 TEST_F(ImpulseResponseBankRates, AboveTheHighestRateEveryModelFails)
 {
     EXPECT_EQ(ImpulseResponseBank::TargetLength(722534, 1536000.0), 25165810);
