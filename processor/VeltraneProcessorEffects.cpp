@@ -55,10 +55,10 @@ void VeltraneProcessor::RunReverb()
     {
         AdvanceVerbMixRamp();
         const double m = mFx.mVerbMix;
-        const auto wet = static_cast<float>(2.0 * m - m * m);
-        const auto dry = static_cast<float>(1.0 - m * m);
-        left[i] = wet * mWet[0][i] + dry * left[i];
-        right[i] = wet * mWet[1][i] + dry * right[i];
+        const double wet = 2.0 * m - m * m;
+        const double dry = 1.0 - m * m;
+        left[i] = static_cast<float>(wet * mWet[0][i] + dry * left[i]);
+        right[i] = static_cast<float>(wet * mWet[1][i] + dry * right[i]);
     }
 }
 
