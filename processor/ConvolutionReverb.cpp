@@ -47,6 +47,7 @@ struct ConvolutionReverb::HeadStage
 struct ConvolutionReverb::Layout
 {
     std::uint64_t serial = 0;
+    bool threaded = false; // built for real-time processing (head + worker tail)
 
     // Audio side.
     ConvolutionStage direct;
@@ -108,6 +109,7 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
     try
     {
         auto layout = std::make_unique<Layout>();
+        layout->threaded = threaded;
         const int length = slot.Length(0);
         const float* channels[2] = {slot.Samples(0), nullptr};
         int count = 1;
@@ -277,6 +279,9 @@ void ConvolutionReverb::TryAdopt() noexcept
 
 int ConvolutionReverb::SelectModel(const ImpulseResponseSlot& slot)
 {
+    // A new model, or new data for this one (a rate change): the other mode's layout is stale.
+    Retire(mAlternate);
+    mAlternate = nullptr;
     mSelectedSlot = &slot;
     mLagFrames = 0;
     if (mWorkerRunning)
@@ -331,10 +336,24 @@ void ConvolutionReverb::SetThreadingAllowed(bool allowed)
         return;
     }
     mThreadingAllowed = allowed;
-    if (mSelectedSlot != nullptr)
+    if (mSelectedSlot == nullptr)
     {
-        SelectModel(*mSelectedSlot);
+        return;
     }
+    if (mCurrent != nullptr && mAlternate != nullptr && mAlternate->threaded == allowed)
+    {
+        // A host switching between real-time and offline processing gets the layout it used
+        // before for this model back at once, restarted from silence.
+        std::swap(mCurrent, mAlternate);
+        mLagFrames = 0;
+        PrimeHead(*mCurrent);
+        BumpEpoch();
+        return;
+    }
+    Layout* previous = mCurrent;
+    mCurrent = nullptr; // kept as the alternate instead of being retired
+    SelectModel(*mSelectedSlot);
+    mAlternate = previous;
 }
 
 bool ConvolutionReverb::IsReady() noexcept

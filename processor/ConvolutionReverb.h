@@ -134,6 +134,7 @@ private:
 
     // Processing side.
     Layout* mCurrent = nullptr;
+    Layout* mAlternate = nullptr; // the selected model's layout for the other processing mode
     const ImpulseResponseSlot* mSelectedSlot = nullptr;
     std::uint64_t mWantedSerial = 0;
     std::uint64_t mEpoch = 0;

@@ -115,7 +115,8 @@ bool ConvolutionStage::Prepare(const float* const* response, int channels, int r
         const bool used = r < records;
         if (!AllocateZeroed(mFilters[r], used ? allBytes : 0) ||
             !AllocateZeroed(mFilterFlags[r], used ? static_cast<std::size_t>(mPartitions) : 0) ||
-            !AllocateZeroed(mRings[r], (r == 0 || !IsMonoResponse()) ? allBytes : 0) ||
+            // Ring slots are written in full before their flags let anything read them.
+            !mRings[r].Resize((r == 0 || !IsMonoResponse()) ? allBytes : 0) ||
             !AllocateZeroed(mRingFlags[r], static_cast<std::size_t>(mPartitions)))
         {
             return false;
