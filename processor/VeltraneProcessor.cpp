@@ -105,9 +105,12 @@ bool VeltraneProcessor::SetSampleRate(const float* rate)
     // Without its lines the ensemble passes the voice signal through.
     mEnsemble.SetUp(mSampleRate);
 
-    // The impulse-response preparation joins here; when the reverb
-    // cannot follow the rate: LogMessage("## Veltrane V Processor - Reverb may not be
-    // available.", 1) and carry on.
+    // The reverb's models follow the rate (resampled here, off the audio thread); a failure
+    // leaves the rest of the instrument working.
+    if (!mImpulseResponses.Load(mSampleRate))
+    {
+        LogMessage("## Veltrane V Processor - Reverb may not be available.", 1);
+    }
 
     // Values no parameter decodes to, so that the re-application below acts on every setting.
     mMidiChannel = -1;
@@ -224,7 +227,7 @@ void VeltraneProcessor::FullReset()
     mChorus.Reset();
     mAnalogDelay.Reset();
     mDigitalDelay.Reset();
-    // The reverb engine clears its state here once it is wired in.
+    ResetReverb();
     mAllNotesOffDone = false;
     SilenceAllKeys();
 }

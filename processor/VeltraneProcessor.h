@@ -23,6 +23,7 @@
 #include "EngineParameters.h"
 #include "EngineRandom.h"
 #include "Ensemble.h"
+#include "ImpulseResponseBank.h"
 #include "KestavoProcessorContract.h"
 #include "KeyList.h"
 #include "LadderFilter.h"
@@ -100,6 +101,9 @@ public:
     double GetSampleRate() const { return mSampleRate; }
 
     const EffectSettings& GetEffectSettings() const { return mFx; }
+
+    // The reverb's models and engine. @thread message (processing stopped)
+    ImpulseResponseBank& GetImpulseResponses() { return mImpulseResponses; }
 
     int GetMidiChannel() const { return mMidiChannel; }
 
@@ -464,6 +468,7 @@ private:
     EffectSettings mFx;
     float* mBlockOutput[kOutputChannels] = {}; // the host's buffers during Process_V4
     float mWet[kOutputChannels][kBlockSize] = {};
+    ImpulseResponseBank mImpulseResponses;  // the 24 models and the convolution reverb
 };
 
 } // namespace Kestavo::Processor

@@ -125,14 +125,22 @@ void VeltraneProcessor::RunReverb()
 {
     // The reverb runs on the whole block after the master gain when its mix is above 0 or its
     // ramp runs: wet into mWet, then per frame (advancing the mix ramp one step per frame)
-    // out = (2m - m^2) * wet + (1 - m^2) * dry. Without the unit the mix ramp still advances so
-    // that the mix reaches its target.
-    if (mFx.mVerbMix > 0.0 || mVerbMixRamp.mProgress < 1.0)
+    // out = (2m - m^2) * wet + (1 - m^2) * dry.
+    if (mFx.mVerbMix <= 0.0 && mVerbMixRamp.mProgress >= 1.0)
     {
-        for (int i = 0; i < kBlockSize; ++i)
-        {
-            AdvanceVerbMixRamp();
-        }
+        return;
+    }
+    float* left = mBlockOutput[0];
+    float* right = mBlockOutput[1];
+    mImpulseResponses.Reverb().Process(left, right, kBlockSize, mWet[0], mWet[1]);
+    for (int i = 0; i < kBlockSize; ++i)
+    {
+        AdvanceVerbMixRamp();
+        const double m = mFx.mVerbMix;
+        const double wet = 2.0 * m - m * m;
+        const double dry = 1.0 - m * m;
+        left[i] = static_cast<float>(wet * mWet[0][i] + dry * left[i]);
+        right[i] = static_cast<float>(wet * mWet[1][i] + dry * right[i]);
     }
 }
 
@@ -162,23 +170,22 @@ void VeltraneProcessor::ResetEffectSlot2Unit()
 
 void VeltraneProcessor::ResetReverb()
 {
-    // Resets the reverb engine's state.
+    // The reverb starts again from silence; its worker never runs during the clear.
+    mImpulseResponses.Reverb().Reset();
 }
 
 void VeltraneProcessor::SelectReverbModel(int model)
 {
-    // Switches the reverb to impulse response `model` (0..23).
+    // Switches the reverb to impulse response `model` (0..23); the same model again changes
+    // nothing. The new model is prepared off the audio thread and starts from silence.
     mFx.mVerbModel = model;
+    mImpulseResponses.SelectModel(model);
 }
 
 void VeltraneProcessor::SetReverbRealTime(bool realTime)
 {
-    // The reverb engine rebuilds its partitions with (real time) or without its worker thread.
-    if (mFx.mVerbModel >= 0)
-    {
-        SelectReverbModel(mFx.mVerbModel);
-    }
-    (void)realTime;
+    // The reverb rebuilds its partitions with (real time) or without its worker thread.
+    mImpulseResponses.Reverb().SetThreadingAllowed(realTime);
 }
 
 } // namespace Kestavo::Processor

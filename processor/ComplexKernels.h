@@ -1,0 +1,42 @@
+#pragma once
+
+#include <emmintrin.h>
+
+namespace Kestavo::Processor::ComplexKernels
+{
+
+// Point-wise products of interleaved complex float arrays (16-byte aligned, count a multiple of 4
+// complex values). SSE2 is the x86-64 baseline, so no dispatch is needed.
+
+inline __m128 Product(__m128 a, __m128 b)
+{
+    const __m128 br = _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m128 bi = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 3, 1, 1));
+    const __m128 as = _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1));
+    const __m128 signs = _mm_castsi128_ps(_mm_set_epi32(0, INT32_MIN, 0, INT32_MIN));
+    return _mm_add_ps(_mm_mul_ps(a, br), _mm_xor_ps(_mm_mul_ps(as, bi), signs));
+}
+
+/** out = a * b over `complexCount` values. */
+inline void Multiply(const float* a, const float* b, float* out, int complexCount) noexcept
+{
+    for (int i = 0; i < 2 * complexCount; i += 8)
+    {
+        _mm_store_ps(out + i, Product(_mm_load_ps(a + i), _mm_load_ps(b + i)));
+        _mm_store_ps(out + i + 4, Product(_mm_load_ps(a + i + 4), _mm_load_ps(b + i + 4)));
+    }
+}
+
+/** out += a * b over `complexCount` values. */
+inline void MultiplyAdd(const float* a, const float* b, float* out, int complexCount) noexcept
+{
+    for (int i = 0; i < 2 * complexCount; i += 8)
+    {
+        const __m128 p0 = Product(_mm_load_ps(a + i), _mm_load_ps(b + i));
+        const __m128 p1 = Product(_mm_load_ps(a + i + 4), _mm_load_ps(b + i + 4));
+        _mm_store_ps(out + i, _mm_add_ps(_mm_load_ps(out + i), p0));
+        _mm_store_ps(out + i + 4, _mm_add_ps(_mm_load_ps(out + i + 4), p1));
+    }
+}
+
+} // namespace Kestavo::Processor::ComplexKernels

@@ -1,0 +1,126 @@
+#include "ImpulseResponseBank.h"
+
+#include "EmbeddedImpulseResponses.h"
+#include "ImpulseResponseModels.h"
+#include "ResampledModels.h"
+
+#include <algorithm>
+#include <soxr.h>
+#include <vector>
+
+namespace Kestavo::Processor
+{
+namespace
+{
+
+namespace Models = ImpulseResponseModels;
+
+} // namespace
+
+ImpulseResponseBank::ImpulseResponseBank(bool withWorker)
+    : mReverb(withWorker)
+{
+}
+
+int ImpulseResponseBank::TargetLength(int length, double rate) noexcept
+{
+    if (!(rate > 0.0) || rate > kMaxRate)
+    {
+        return 0;
+    }
+    return static_cast<int>(rate * (1.0 / Models::kSourceRate) * length + 0.5);
+}
+
+bool ImpulseResponseBank::Resample(const float* source, int length, double rate, float* target,
+                                   int targetLength)
+{
+    if (source == nullptr || target == nullptr || length <= 0 || targetLength <= 0)
+    {
+        return false;
+    }
+    // soxr removes its own filter delay, so the first output sample is the first sample of the
+    // resampled response; the one-shot call also flushes the filter's end.
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, SOXR_LINEAR_PHASE);
+    std::size_t produced = 0;
+    const soxr_error_t error = soxr_oneshot(
+        Models::kSourceRate, rate, 1, source, static_cast<std::size_t>(length), nullptr, target,
+        static_cast<std::size_t>(targetLength), &produced, &io, &quality, nullptr);
+    if (error != nullptr)
+    {
+        return false;
+    }
+    std::fill(target + std::min<std::size_t>(produced, static_cast<std::size_t>(targetLength)),
+              target + targetLength, 0.0f);
+    const auto scale = static_cast<float>(Models::kSourceRate / rate);
+    for (int n = 0; n < targetLength; ++n)
+    {
+        target[n] *= scale;
+    }
+    return true;
+}
+
+bool ImpulseResponseBank::Load(double rate)
+{
+    // Above the highest rate every target length is 0: nothing to resample.
+    std::shared_ptr<const ResampledModels> resampled;
+    const bool resampling = std::any_of(Models::kModels.begin(), Models::kModels.end(),
+                                        [rate](const Models::Model& model)
+                                        {
+                                            const int target = TargetLength(model.length, rate);
+                                            return target > 0 && target != model.length;
+                                        });
+    if (resampling)
+    {
+        resampled = ResampledModels::Acquire(rate);
+    }
+    int failures = 0;
+    {
+        // No preparation may read the slots while they change.
+        auto slotsLock = mReverb.LockSlots();
+        for (int j = 0; j < kModelCount; ++j)
+        {
+            const Models::Model& model = Models::kModels[static_cast<std::size_t>(j)];
+            ImpulseResponseSlot& slot = mSlots[static_cast<std::size_t>(j)];
+            const int target = TargetLength(model.length, rate);
+            if (target == model.length && EmbeddedImpulseResponses::Channel(j, 0) != nullptr)
+            {
+                // At the source rate the slot points at the module's own data: no copy.
+                const float* builtIn[2] = {EmbeddedImpulseResponses::Channel(j, 0),
+                                           EmbeddedImpulseResponses::Channel(j, 1)};
+                slot.ReferenceBuiltIn(builtIn, model.length, model.channels);
+                continue;
+            }
+            if (!resampled || resampled->Length(j) != target || target == 0)
+            {
+                slot.SetChannelCount(model.channels);
+                slot.SetLength(0);
+                ++failures;
+                continue;
+            }
+            // Resampled data is shared read-only by every processor at this rate.
+            const float* channels[2] = {resampled->Channel(j, 0), resampled->Channel(j, 1)};
+            slot.ReferenceBuiltIn(channels, target, model.channels);
+        }
+        // The previous rate's copy goes only once no slot points into it.
+        mResampled = std::move(resampled);
+    }
+    if (mCurrentModel >= 0)
+    {
+        mReverb.SelectModel(mSlots[static_cast<std::size_t>(mCurrentModel)]);
+    }
+    return failures == 0;
+}
+
+void ImpulseResponseBank::SelectModel(int model)
+{
+    model = std::clamp(model, 0, kModelCount - 1);
+    if (model == mCurrentModel)
+    {
+        return;
+    }
+    mCurrentModel = model;
+    mReverb.SelectModel(mSlots[static_cast<std::size_t>(model)]);
+}
+
+} // namespace Kestavo::Processor

@@ -1,0 +1,408 @@
+#include "ConvolutionReverb.h"
+
+#include "ImpulseResponseSlot.h"
+
+#include <chrono>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
+
+namespace Kestavo::Processor
+{
+namespace
+{
+
+using namespace std::chrono_literals;
+
+constexpr int kBlock = 32; // the engine's block
+
+struct Stereo
+{
+    std::vector<float> left;
+    std::vector<float> right;
+};
+
+/** A decaying noise response of `length` samples per channel. */
+void FillSlot(ImpulseResponseSlot& slot, int length, int channels, unsigned seed,
+              bool identicalChannels = false)
+{
+    ASSERT_TRUE(slot.SetChannelCount(channels));
+    ASSERT_EQ(slot.SetLength(length), length);
+    std::mt19937 random(seed);
+    std::normal_distribution<float> noise(0.0f, 1.0f);
+    for (int c = 0; c < channels; ++c)
+    {
+        float* h = slot.OwnSamples(c);
+        for (int n = 0; n < length; ++n)
+        {
+            h[n] = (c > 0 && identicalChannels) ? slot.Samples(0)[n]
+                                                : noise(random) * std::exp(-3.0f * n / length);
+        }
+    }
+}
+
+Stereo Render(ConvolutionReverb& reverb, const Stereo& input, int blockSize = kBlock)
+{
+    const int frames = static_cast<int>(input.left.size());
+    Stereo output{std::vector<float>(input.left.size()), std::vector<float>(input.left.size())};
+    for (int at = 0; at < frames; at += blockSize)
+    {
+        const int n = std::min(blockSize, frames - at);
+        reverb.Process(input.left.data() + at, input.right.data() + at, n, output.left.data() + at,
+                       output.right.data() + at);
+    }
+    return output;
+}
+
+Stereo Noise(int frames, unsigned seed, bool identical = false)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    Stereo s{std::vector<float>(static_cast<std::size_t>(frames)),
+             std::vector<float>(static_cast<std::size_t>(frames))};
+    for (int n = 0; n < frames; ++n)
+    {
+        s.left[n] = value(random);
+        s.right[n] = identical ? s.left[n] : value(random);
+    }
+    return s;
+}
+
+/** ||a - b|| / ||b|| over the first `frames` samples. */
+double RelativeError(const std::vector<float>& a, const std::vector<double>& b, int frames)
+{
+    double error = 0.0;
+    double norm = 0.0;
+    for (int n = 0; n < frames; ++n)
+    {
+        error += (a[n] - b[n]) * (a[n] - b[n]);
+        norm += b[n] * b[n];
+    }
+    return norm > 0.0 ? std::sqrt(error / norm) : std::sqrt(error);
+}
+
+std::vector<double> DirectConvolution(const std::vector<float>& x, const float* h, int length)
+{
+    std::vector<double> y(x.size(), 0.0);
+    for (std::size_t n = 0; n < x.size(); ++n)
+    {
+        double sum = 0.0;
+        const int taps =
+            static_cast<int>(std::min<std::size_t>(n + 1, static_cast<std::size_t>(length)));
+        for (int k = 0; k < taps; ++k)
+        {
+            sum += static_cast<double>(h[k]) * x[n - static_cast<std::size_t>(k)];
+        }
+        y[n] = sum;
+    }
+    return y;
+}
+
+void Select(ConvolutionReverb& reverb, const ImpulseResponseSlot& slot)
+{
+    // A loaded test machine may delay the worker; exactness tests must not take the lag path.
+    reverb.SetTailWaitBudget(std::chrono::seconds(5));
+    reverb.SelectModel(slot);
+    ASSERT_TRUE(reverb.WaitUntilReady(10s));
+}
+
+struct ImpulseCase
+{
+    int length;
+    bool realTime;
+};
+
+class ConvolutionReverbImpulse : public ::testing::TestWithParam<ImpulseCase>
+{
+};
+
+TEST_P(ConvolutionReverbImpulse, ImpulseGivesTheResponseFromLagZero)
+{
+    const ImpulseCase c = GetParam();
+    ImpulseResponseSlot slot;
+    FillSlot(slot, c.length, 2, static_cast<unsigned>(c.length));
+    ConvolutionReverb reverb;
+    reverb.SetThreadingAllowed(c.realTime);
+    Select(reverb, slot);
+
+    const int frames = c.length + 3 * kBlock;
+    Stereo input{std::vector<float>(static_cast<std::size_t>(frames), 0.0f),
+                 std::vector<float>(static_cast<std::size_t>(frames), 0.0f)};
+    input.left[0] = 1.0f;
+    input.right[0] = 1.0f;
+    const Stereo out = Render(reverb, input);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const std::vector<float>& y = ch == 0 ? out.left : out.right;
+        std::vector<double> expected(static_cast<std::size_t>(frames), 0.0);
+        for (int n = 0; n < c.length; ++n)
+        {
+            expected[n] = slot.Samples(ch)[n];
+        }
+        EXPECT_LE(RelativeError(y, expected, frames), 1e-6) << "channel " << ch;
+        EXPECT_NEAR(y[0], expected[0], 1e-6 * std::fabs(expected[0]) + 1e-9);
+        EXPECT_NEAR(y[c.length - 1], expected[c.length - 1], 1e-5 * std::fabs(expected[0]));
+    }
+    EXPECT_EQ(reverb.LagFrames(), 0);
+}
+
+const ImpulseCase kImpulseCases[] = {{1, true},     {63, true},     {64, true},     {65, true},
+                                     {4096, true},  {4097, true},   {120422, true}, {65, false},
+                                     {4097, false}, {120422, false}};
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ConvolutionReverbImpulse, ::testing::ValuesIn(kImpulseCases));
+
+struct RandomCase
+{
+    int responseChannels;
+    bool identicalInputs;
+    bool realTime;
+    int blockSize;
+};
+
+class ConvolutionReverbRandom : public ::testing::TestWithParam<RandomCase>
+{
+};
+
+TEST_P(ConvolutionReverbRandom, MatchesADoublePrecisionDirectConvolution)
+{
+    const RandomCase c = GetParam();
+    const int length = 9000;
+    ImpulseResponseSlot slot;
+    FillSlot(slot, length, c.responseChannels, 11u);
+    ConvolutionReverb reverb;
+    reverb.SetThreadingAllowed(c.realTime);
+    Select(reverb, slot);
+    const Stereo input = Noise(21000, 5u, c.identicalInputs);
+    const Stereo out = Render(reverb, input, c.blockSize);
+    const int right = c.responseChannels == 2 ? 1 : 0;
+    EXPECT_LE(
+        RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), 21000),
+        2e-6);
+    EXPECT_LE(RelativeError(out.right, DirectConvolution(input.right, slot.Samples(right), length),
+                            21000),
+              2e-6);
+}
+
+const RandomCase kRandomCases[] = {
+    {2, false, true, kBlock},  {2, true, true, kBlock}, {1, false, true, kBlock},
+    {2, false, false, kBlock}, {2, true, false, 1000},  {2, false, true, 77},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConvolutionReverbRandom, ::testing::ValuesIn(kRandomCases));
+
+TEST(ConvolutionReverb, InputsTurningIdenticalAndBackStayExact)
+{
+    const int length = 20000;
+    ImpulseResponseSlot slot;
+    FillSlot(slot, length, 2, 21u);
+    ConvolutionReverb reverb;
+    Select(reverb, slot);
+    Stereo input = Noise(40000, 9u);
+    for (int n = 12000; n < 30000; ++n)
+    {
+        input.right[n] = input.left[n]; // mono stretch across several partitions
+    }
+    for (int n = 33000; n < 36000; ++n)
+    {
+        input.left[n] = input.right[n] = 0.0f; // silence
+    }
+    const Stereo out = Render(reverb, input);
+    EXPECT_LE(
+        RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), 40000),
+        2e-6);
+    EXPECT_LE(
+        RelativeError(out.right, DirectConvolution(input.right, slot.Samples(1), length), 40000),
+        2e-6);
+}
+
+TEST(ConvolutionReverb, StereoResponseWithIdenticalChannelsBehavesAsMono)
+{
+    ImpulseResponseSlot stereo;
+    FillSlot(stereo, 6000, 2, 4u, true);
+    ImpulseResponseSlot mono;
+    FillSlot(mono, 6000, 1, 4u);
+    ConvolutionReverb a;
+    ConvolutionReverb b;
+    Select(a, stereo);
+    Select(b, mono);
+    const Stereo input = Noise(12000, 3u);
+    const Stereo outA = Render(a, input);
+    const Stereo outB = Render(b, input);
+    EXPECT_EQ(outA.left, outB.left);
+    EXPECT_EQ(outA.right, outB.right);
+}
+
+TEST(ConvolutionReverb, RealTimeAndOfflineRendersAgree)
+{
+    ImpulseResponseSlot slot;
+    FillSlot(slot, 50000, 2, 8u);
+    ConvolutionReverb realTime;
+    ConvolutionReverb offline;
+    offline.SetThreadingAllowed(false);
+    Select(realTime, slot);
+    Select(offline, slot);
+    const Stereo input = Noise(60000, 2u);
+    const Stereo a = Render(realTime, input);
+    const Stereo b = Render(offline, input);
+    double worst = 0.0;
+    double peak = 0.0;
+    for (std::size_t n = 0; n < a.left.size(); ++n)
+    {
+        worst = std::max({worst, std::fabs(static_cast<double>(a.left[n]) - b.left[n]),
+                          std::fabs(static_cast<double>(a.right[n]) - b.right[n])});
+        peak = std::max(peak, std::fabs(static_cast<double>(b.left[n])));
+    }
+    EXPECT_LE(worst, 1e-5 * peak);
+    EXPECT_EQ(realTime.LagFrames(), 0);
+}
+
+TEST(ConvolutionReverb, StageLayoutsFollowTheSegmentRule)
+{
+    ImpulseResponseSlot slot;
+    FillSlot(slot, 120422, 2, 1u);
+    ConvolutionReverb reverb;
+    Select(reverb, slot);
+    using Info = ConvolutionReverb::StageInfo;
+    auto same = [](const std::vector<Info>& got, const std::vector<Info>& expected)
+    {
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+        {
+            EXPECT_EQ(got[i].fftSize, expected[i].fftSize) << i;
+            EXPECT_EQ(got[i].offset, expected[i].offset) << i;
+            EXPECT_EQ(got[i].length, expected[i].length) << i;
+        }
+    };
+    same(reverb.DescribeStages(),
+         {{0, 0, 64}, {128, 64, 192}, {512, 256, 768}, {2048, 1024, 3072}, {8192, 4096, 116326}});
+    reverb.SetThreadingAllowed(false); // offline: the whole response in the head
+    ASSERT_TRUE(reverb.IsReady());
+    same(reverb.DescribeStages(),
+         {{0, 0, 64}, {128, 64, 192}, {512, 256, 768}, {2048, 1024, 3072}, {8192, 4096, 116326}});
+
+    ImpulseResponseSlot short4097;
+    FillSlot(short4097, 4097, 1, 2u);
+    ConvolutionReverb other;
+    Select(other, short4097);
+    same(other.DescribeStages(),
+         {{0, 0, 64}, {128, 64, 192}, {512, 256, 768}, {2048, 1024, 3072}, {8192, 4096, 1}});
+
+    ImpulseResponseSlot empty;
+    ASSERT_EQ(empty.SetLength(0), 0);
+    Select(other, empty);
+    same(other.DescribeStages(), {{0, 0, 0}});
+    const Stereo input = Noise(100, 1u);
+    const Stereo out = Render(other, input);
+    EXPECT_EQ(out.left, input.left); // an empty response passes the input through
+}
+
+TEST(ConvolutionReverb, ResetStartsFromSilence)
+{
+    ImpulseResponseSlot slot;
+    FillSlot(slot, 30000, 2, 6u);
+    ConvolutionReverb reverb;
+    Select(reverb, slot);
+    Render(reverb, Noise(20000, 1u));
+    reverb.Reset();
+    const Stereo silence{std::vector<float>(40000, 0.0f), std::vector<float>(40000, 0.0f)};
+    const Stereo out = Render(reverb, silence);
+    for (std::size_t n = 0; n < out.left.size(); ++n)
+    {
+        ASSERT_EQ(out.left[n], 0.0f) << n;
+        ASSERT_EQ(out.right[n], 0.0f) << n;
+    }
+}
+
+TEST(ConvolutionReverb, ChangingTheModelClearsTheTail)
+{
+    ImpulseResponseSlot first;
+    FillSlot(first, 30000, 2, 6u);
+    ImpulseResponseSlot second;
+    FillSlot(second, 20000, 1, 7u);
+    ConvolutionReverb reverb;
+    Select(reverb, first);
+    Render(reverb, Noise(10000, 1u));
+    reverb.SelectModel(second);
+    // Until the new model is ready, and afterwards, nothing of the old tail comes out.
+    const Stereo silence{std::vector<float>(kBlock, 0.0f), std::vector<float>(kBlock, 0.0f)};
+    const Stereo out = Render(reverb, silence);
+    EXPECT_EQ(out.left, silence.left);
+    ASSERT_TRUE(reverb.WaitUntilReady(10s));
+    const Stereo later =
+        Render(reverb, Stereo{std::vector<float>(30000, 0.0f), std::vector<float>(30000, 0.0f)});
+    for (float x : later.left)
+    {
+        ASSERT_EQ(x, 0.0f);
+    }
+}
+
+TEST(ConvolutionReverb, WithoutAWorkerTheWholeResponseStaysInTheHead)
+{
+    ImpulseResponseSlot slot;
+    FillSlot(slot, 20000, 2, 12u);
+    ConvolutionReverb reverb(false);
+    EXPECT_FALSE(reverb.HasWorker());
+    Select(reverb, slot);
+    const auto stages = reverb.DescribeStages();
+    ASSERT_EQ(stages.size(), 5u);
+    EXPECT_EQ(stages.back().offset, 4096);
+    EXPECT_EQ(stages.back().fftSize, 8192);
+    const Stereo input = Noise(25000, 4u);
+    const Stereo out = Render(reverb, input);
+    EXPECT_LE(RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), 20000), 25000),
+              2e-6);
+}
+
+TEST(ConvolutionReverb, ALateTailDelaysTheReverbButLosesNothing)
+{
+    const int length = 30000;
+    ImpulseResponseSlot slot;
+    FillSlot(slot, length, 2, 14u);
+    ConvolutionReverb reverb;
+    Select(reverb, slot);
+    reverb.SetTailWaitBudget(std::chrono::microseconds(0)); // never wait: every late block lags
+    const Stereo input = Noise(60000, 15u);
+    const Stereo out = Render(reverb, input);
+    EXPECT_GT(reverb.LagFrames(), 0);
+    // The output is the exact convolution with runs of silence inserted where the tail was late.
+    const std::vector<double> expected = DirectConvolution(input.left, slot.Samples(0), length);
+    std::vector<float> played;
+    for (float x : out.left)
+    {
+        if (x != 0.0f)
+        {
+            played.push_back(x);
+        }
+    }
+    ASSERT_EQ(played.size(), out.left.size() - static_cast<std::size_t>(reverb.LagFrames()));
+    EXPECT_LE(RelativeError(played, expected, static_cast<int>(played.size())), 2e-6);
+
+    // Once the wet signal is silent the delay is given back, and the reverb is exact again.
+    reverb.SetTailWaitBudget(std::chrono::seconds(5));
+    const Stereo silence{std::vector<float>(50000, 0.0f), std::vector<float>(50000, 0.0f)};
+    Render(reverb, silence);
+    EXPECT_EQ(reverb.LagFrames(), 0);
+    const Stereo again = Noise(20000, 16u);
+    const Stereo outAgain = Render(reverb, again);
+    EXPECT_LE(RelativeError(outAgain.right, DirectConvolution(again.right, slot.Samples(1), length),
+                            20000),
+              2e-6);
+}
+
+TEST(ConvolutionReverb, DestroyedWhileTheWorkerRuns)
+{
+    ImpulseResponseSlot slot;
+    FillSlot(slot, 200000, 2, 13u);
+    for (int round = 0; round < 3; ++round)
+    {
+        ConvolutionReverb reverb;
+        Select(reverb, slot);
+        Render(reverb, Noise(4096 * 3 + 100, 1u));
+        reverb.SelectModel(slot); // a preparation in flight at destruction
+    }
+}
+
+} // namespace
+} // namespace Kestavo::Processor

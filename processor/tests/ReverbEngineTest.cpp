@@ -1,0 +1,120 @@
+// The convolution reverb inside the engine: the VerbMix law and reset rule, and the rate set-up's
+// failure report.
+
+#include "EngineTestHost.h"
+#include "VeltraneProcessor.h"
+#include "VeltraneProcessorFactory.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Kestavo::Processor
+{
+namespace
+{
+
+using Testing::EngineTestHost;
+
+class MessageRecorder : public IProcessorHandler
+{
+public:
+    void LogMessage(const char* text, std::int32_t level) override
+    {
+        mMessages.emplace_back(text, level);
+    }
+
+    void DumpData(const void*, std::size_t) override {}
+
+    std::vector<std::pair<std::string, int>> mMessages;
+};
+
+double Energy(const std::vector<float>& left, const std::vector<float>& right)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        sum += static_cast<double>(left[i]) * left[i] + static_cast<double>(right[i]) * right[i];
+    }
+    return sum;
+}
+
+/** A violin note under reverb model 13; the reverb is prepared on its worker first. */
+void PlayNoteUnderReverb(EngineTestHost& host)
+{
+    Testing::SetUpperOnly(host, {"Violin"});
+    host.Set("VerbModel", EngineTestHost::Step(13, 24));
+    host.Set("VerbMix", 0.5f);
+    host.RenderBlock();
+    // The model is prepared on the reverb's worker; wait for it as the test's host.
+    auto& engine = dynamic_cast<VeltraneProcessor&>(host.Processor());
+    ASSERT_TRUE(engine.GetImpulseResponses().Reverb().WaitUntilReady(std::chrono::seconds(20)));
+    host.NoteOn(60);
+    host.RenderSeconds(0.5);
+    host.NoteOff(60);
+    host.RenderBlock();
+}
+
+TEST(ReverbEngine, TheTailRingsOnAfterTheDrySignalEnds)
+{
+    EngineTestHost host(44100.0f);
+    PlayNoteUnderReverb(host);
+    host.RenderSeconds(1.0);
+    host.ClearAudio();
+    host.RenderSeconds(0.5);
+    EXPECT_GT(Energy(host.Left(), host.Right()), 1e-4);
+}
+
+TEST(ReverbEngine, MutingAndUnmutingStartsFromSilence)
+{
+    EngineTestHost host(44100.0f);
+    PlayNoteUnderReverb(host);
+    host.Set("VerbMix", 0.0f);
+    host.RenderSeconds(1.0); // the mix ramp ends and the dry release dies away
+    host.ClearAudio();
+    host.Set("VerbMix", 0.5f);
+    host.RenderSeconds(0.5);
+    // Without the reset the 16-second tail of the note would play here.
+    EXPECT_LT(Energy(host.Left(), host.Right()), 1e-9);
+}
+
+TEST(ReverbEngine, AboveTheHighestRateTheReverbIsReportedOnceAndTheRateStillSet)
+{
+    VeltraneProcessorFactory factory;
+    std::unique_ptr<IProcessor_V5> processor(
+        static_cast<IProcessor_V5*>(factory.CreateProcessor()));
+    MessageRecorder recorder;
+    ASSERT_TRUE(processor->Init(&recorder, nullptr, 0));
+    const float rate = 1536001.0f;
+    EXPECT_TRUE(processor->SetSampleRate(&rate));
+    int count = 0;
+    for (const auto& [text, level] : recorder.mMessages)
+    {
+        if (text == "## Veltrane V Processor - Reverb may not be available.")
+        {
+            EXPECT_EQ(level, 1);
+            ++count;
+        }
+    }
+    EXPECT_EQ(count, 1);
+
+    // The instrument keeps working; an empty model passes its input through.
+    EXPECT_TRUE(processor->SetParameter(kVerbMix, 1.0f));
+    float left[32] = {};
+    float right[32] = {};
+    float* outputs[2] = {left, right};
+    KestavoProcessData data{};
+    data.mOutputs = outputs;
+    data.mOutputChannelCount = 2;
+    data.mFrameCount = 32;
+    data.mTempo = 120.0f;
+    for (int block = 0; block < 100; ++block)
+    {
+        EXPECT_TRUE(processor->Process_V4(&data));
+    }
+}
+
+} // namespace
+} // namespace Kestavo::Processor
