@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sndfile.h>
 #include <string>
 #include <sys/wait.h>
@@ -116,6 +117,12 @@ struct EffectCase
     double mLimit;
     bool mRelativeToDry;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const EffectCase& c, std::ostream* os)
+{
+    *os << c.mName;
+}
 
 double Rms(const std::vector<float>& x, std::size_t begin, std::size_t end)
 {

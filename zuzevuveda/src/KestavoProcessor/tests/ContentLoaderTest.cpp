@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,6 +165,12 @@ struct VersionCase
     int mState;
     const char* mMessage;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << "version " << c.mVersion;
+}
 
 class ContentLoaderVersionTest : public ContentLoaderTest,
                                  public ::testing::WithParamInterface<VersionCase>
@@ -363,6 +370,12 @@ struct RefusedCase
     const char* mInternal;
     const char* mMessage;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.mLabel;
+}
 
 class ContentLoaderRefusedTest : public ContentLoaderTest,
                                  public ::testing::WithParamInterface<RefusedCase>
@@ -570,6 +583,12 @@ struct DocumentCase
     const char* mDocument;
     const char* mMessage;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const DocumentCase& c, std::ostream* os)
+{
+    *os << c.mLabel;
+}
 
 class ContentLoaderDocumentTest : public ContentLoaderTest,
                                   public ::testing::WithParamInterface<DocumentCase>
