@@ -1,6 +1,7 @@
 #include "xml_tools.h"
 
 #include "CLog.h"
+#include "Utf8Text.h"
 
 #include <algorithm>
 #include <array>
@@ -373,42 +374,17 @@ std::string WideToUtf8(const std::wstring& text)
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i)
     {
-        auto code = static_cast<uint32_t>(text[i]);
+        auto code = static_cast<char32_t>(text[i]);
         if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size())
         {
-            const auto low = static_cast<uint32_t>(text[i + 1]);
+            const auto low = static_cast<char32_t>(text[i + 1]);
             if (low >= 0xDC00 && low <= 0xDFFF)
             {
                 code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                 ++i;
             }
         }
-        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        {
-            code = 0xFFFD;
-        }
-        if (code < 0x80)
-        {
-            out.push_back(static_cast<char>(code));
-        }
-        else if (code < 0x800)
-        {
-            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-        else if (code < 0x10000)
-        {
-            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-        else
-        {
-            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
+        AppendUtf8(out, code);
     }
     return out;
 }
@@ -419,45 +395,7 @@ std::wstring Utf8ToWide(std::string_view text)
     size_t i = 0;
     while (i < text.size())
     {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        uint32_t code = 0xFFFD;
-        size_t length = 1;
-        if (lead < 0x80)
-        {
-            code = lead;
-        }
-        else if ((lead >> 5) == 0x6)
-        {
-            length = 2;
-            code = lead & 0x1F;
-        }
-        else if ((lead >> 4) == 0xE)
-        {
-            length = 3;
-            code = lead & 0x0F;
-        }
-        else if ((lead >> 3) == 0x1E)
-        {
-            length = 4;
-            code = lead & 0x07;
-        }
-        if (length > 1)
-        {
-            bool valid = i + length <= text.size();
-            for (size_t k = 1; valid && k < length; ++k)
-            {
-                const auto next = static_cast<unsigned char>(text[i + k]);
-                valid = (next & 0xC0) == 0x80;
-                code = (code << 6) | (next & 0x3F);
-            }
-            if (!valid)
-            {
-                code = 0xFFFD;
-                length = 1;
-            }
-        }
-        out.push_back(static_cast<wchar_t>(code));
-        i += length;
+        out.push_back(static_cast<wchar_t>(DecodeUtf8(text, i)));
     }
     return out;
 }

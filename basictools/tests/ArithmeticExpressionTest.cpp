@@ -5,6 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 #include <string>
 #include <unordered_map>
 
@@ -42,6 +43,12 @@ struct ValueCase
     const char* mText;
     double mExpected;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const ValueCase& c, std::ostream* os)
+{
+    *os << '"' << c.mText << '"';
+}
 
 class ArithmeticExpressionValueTest : public ::testing::TestWithParam<ValueCase>
 {
@@ -86,6 +93,12 @@ struct ErrorCase
     const char* mText;
     const char* mMessage;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const ErrorCase& c, std::ostream* os)
+{
+    *os << '"' << c.mText << '"';
+}
 
 class ArithmeticExpressionErrorTest : public ::testing::TestWithParam<ErrorCase>
 {

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using Kestavo::FloatToString;
 
@@ -13,6 +14,12 @@ struct Case
     int mPrecision;
     const char* mText;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.mValue << " at precision " << c.mPrecision;
+}
 
 class FloatToStringTest : public ::testing::TestWithParam<Case>
 {

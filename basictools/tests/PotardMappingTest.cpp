@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ struct CurveCase
     float mMax;
     bool mGroupsOfFour;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const CurveCase& c, std::ostream* os)
+{
+    *os << c.mName;
+}
 
 const std::vector<CurveCase>& Curves()
 {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 using Kestavo::MappingTools::PotardMappingHolder;
@@ -42,6 +43,12 @@ struct NameCase
     float mOrder;
     float mCenter;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << '"' << c.mText << '"';
+}
 
 class MakeMappingFromNameTest : public ::testing::TestWithParam<NameCase>
 {

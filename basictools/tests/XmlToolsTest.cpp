@@ -217,6 +217,20 @@ TEST(XmlToolsTest, WideTextConversion)
     EXPECT_EQ(Utf8ToWide("caf\xc3\xa9"), L"caf\u00e9");
 }
 
+TEST(XmlToolsTest, InvalidUtf8BecomesReplacementCharacters)
+{
+    // A lone continuation byte, a cut sequence, an overlong slash, an encoded surrogate, a value
+    // beyond U+10FFFF: an overlong slash must never reach a path as "/".
+    EXPECT_EQ(Utf8ToWide("\x80"
+                         "a\xC3"
+                         "b\xC0\xAF"
+                         "c\xED\xA0\x80"
+                         "d\xF4\x90\x80\x80"),
+              (std::wstring{0xFFFD, L'a', 0xFFFD, L'b', 0xFFFD, L'c', 0xFFFD, L'd', 0xFFFD}));
+    EXPECT_EQ(WideToUtf8(std::wstring{wchar_t(0xDC00), L'x', wchar_t(0x110000)}),
+              "\xEF\xBF\xBDx\xEF\xBF\xBD");
+}
+
 TEST(XmlToolsTest, ParseXmlDocumentFileLeavesHolderOnMissingFile)
 {
     TempFolder folder;

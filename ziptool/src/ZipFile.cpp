@@ -127,6 +127,21 @@ void PutU32(std::ostream& out, uint32_t value)
     out.write(bytes, 4);
 }
 
+/** The fields the local header and the central directory record share, from the version needed
+    to the name length. */
+void PutSharedHeaderFields(std::ostream& out, const ZipDirectoryRecord& record)
+{
+    PutU16(out, record.versionNeeded);
+    PutU16(out, record.flags);
+    PutU16(out, record.compressionMethod);
+    PutU16(out, record.lastModTime);
+    PutU16(out, record.lastModDate);
+    PutU32(out, record.crc32);
+    PutU32(out, record.compressedSize);
+    PutU32(out, record.uncompressedSize);
+    PutU16(out, static_cast<uint16_t>(record.fileName.size()));
+}
+
 std::optional<std::tm> SystemLocalTime()
 {
     const std::time_t now = std::time(nullptr);
@@ -258,15 +273,7 @@ void ZipFile::WriteDirectoryRecord(std::ostream& out, const ZipDirectoryRecord& 
 {
     PutU32(out, kCentralHeaderSignature);
     PutU16(out, record.versionMadeBy);
-    PutU16(out, record.versionNeeded);
-    PutU16(out, record.flags);
-    PutU16(out, record.compressionMethod);
-    PutU16(out, record.lastModTime);
-    PutU16(out, record.lastModDate);
-    PutU32(out, record.crc32);
-    PutU32(out, record.compressedSize);
-    PutU32(out, record.uncompressedSize);
-    PutU16(out, static_cast<uint16_t>(record.fileName.size()));
+    PutSharedHeaderFields(out, record);
     PutU16(out, static_cast<uint16_t>(record.extraField.size()));
     PutU16(out, static_cast<uint16_t>(record.comment.size()));
     PutU16(out, record.diskNumberStart);
@@ -297,16 +304,8 @@ std::ostream& ZipFile::Save(std::ostream& out) const
         record.localHeaderOffset = static_cast<uint32_t>(position);
 
         PutU32(out, kLocalHeaderSignature);
-        PutU16(out, record.versionNeeded);
-        PutU16(out, record.flags);
-        PutU16(out, record.compressionMethod);
-        PutU16(out, record.lastModTime);
-        PutU16(out, record.lastModDate);
-        PutU32(out, record.crc32);
-        PutU32(out, record.compressedSize);
-        PutU32(out, record.uncompressedSize);
-        PutU16(out, static_cast<uint16_t>(record.fileName.size()));
-        PutU16(out, 0);
+        PutSharedHeaderFields(out, record);
+        PutU16(out, 0); // no extra field
         out.write(record.fileName.data(), static_cast<std::streamsize>(record.fileName.size()));
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         position += kLocalHeaderSize + record.fileName.size() + bytes.size();

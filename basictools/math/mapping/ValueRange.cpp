@@ -42,14 +42,8 @@ ValueRange::ValueRange(const ValueRange& other)
 }
 
 ValueRange::ValueRange(ValueRange&& other) noexcept
-    : mHolder(other.mHolder)
-    , mMin(other.mMin)
-    , mMax(other.mMax)
-    , mPrecision(other.mPrecision)
-    , mFinePrecision(other.mFinePrecision)
-    , mReversed(other.mReversed)
+    : ValueRange(static_cast<const ValueRange&>(other))
 {
-    PointCurve();
     other.mHolder = PotardMappingHolder();
     other.PointCurve();
 }
@@ -73,13 +67,7 @@ ValueRange& ValueRange::operator=(ValueRange&& other) noexcept
 {
     if (this != &other)
     {
-        mHolder = other.mHolder;
-        mMin = other.mMin;
-        mMax = other.mMax;
-        mPrecision = other.mPrecision;
-        mFinePrecision = other.mFinePrecision;
-        mReversed = other.mReversed;
-        PointCurve();
+        *this = static_cast<const ValueRange&>(other);
         other.mHolder = PotardMappingHolder();
         other.PointCurve();
     }

@@ -17,9 +17,9 @@ std::string MacroMappingEditor::DestinationName(const std::string& macro, int de
     return mPrefix + macro + "_Mapped" + std::to_string(destination);
 }
 
-void MacroMappingEditor::RemapDestinations(const std::string& macro,
-                                           const std::vector<std::uint32_t>& oldIndices,
-                                           std::uint32_t base)
+void MacroMappingEditor::UpdateDestinations(
+    const std::string& macro,
+    const std::function<std::optional<std::uint32_t>(std::uint32_t)>& change)
 {
     for (int i = 1; i <= kDestinationCount; ++i)
     {
@@ -33,18 +33,31 @@ void MacroMappingEditor::RemapDestinations(const std::string& macro,
         {
             continue;
         }
-        const auto stored = static_cast<std::uint32_t>(*value);
-        for (size_t j = 0; j < oldIndices.size(); ++j)
+        if (const std::optional<std::uint32_t> changed = change(static_cast<std::uint32_t>(*value)))
         {
-            if ((oldIndices[j] | PresetMappingValue::kRelativeIndexBit) == stored)
-            {
-                const std::uint32_t index = base + (j > 0 ? oldIndices[j] - oldIndices[0] : 0);
-                entry->second = PresetMappingValue::Write(
-                    static_cast<std::int32_t>(index | PresetMappingValue::kRelativeIndexBit));
-                break;
-            }
+            entry->second = PresetMappingValue::Write(static_cast<std::int32_t>(*changed));
         }
     }
+}
+
+void MacroMappingEditor::RemapDestinations(const std::string& macro,
+                                           const std::vector<std::uint32_t>& oldIndices,
+                                           std::uint32_t base)
+{
+    UpdateDestinations(
+        macro,
+        [&](std::uint32_t stored) -> std::optional<std::uint32_t>
+        {
+            for (size_t j = 0; j < oldIndices.size(); ++j)
+            {
+                if ((oldIndices[j] | PresetMappingValue::kRelativeIndexBit) == stored)
+                {
+                    const std::uint32_t index = base + (j > 0 ? oldIndices[j] - oldIndices[0] : 0);
+                    return index | PresetMappingValue::kRelativeIndexBit;
+                }
+            }
+            return std::nullopt;
+        });
 }
 
 void MacroMappingEditor::ShiftDestinations(const std::string& macro,
@@ -55,32 +68,23 @@ void MacroMappingEditor::ShiftDestinations(const std::string& macro,
     {
         return;
     }
-    for (int i = 1; i <= kDestinationCount; ++i)
-    {
-        const auto entry = mPreset.stringParameters.find(DestinationName(macro, i));
-        if (entry == mPreset.stringParameters.end())
-        {
-            continue;
-        }
-        const std::optional<std::int32_t> value = PresetMappingValue::Read(entry->second);
-        if (!value || *value == -1)
-        {
-            continue;
-        }
-        const auto original = static_cast<std::uint32_t>(*value);
-        std::uint32_t shifted = original;
-        for (size_t j = 0; j < thresholds.size(); ++j)
-        {
-            if (shifted >= thresholds[j])
-            {
-                shifted += shifts[j];
-            }
-        }
-        if (shifted != original && shifted != 0xFFFFFFFFu)
-        {
-            entry->second = PresetMappingValue::Write(static_cast<std::int32_t>(shifted));
-        }
-    }
+    UpdateDestinations(macro,
+                       [&](std::uint32_t original) -> std::optional<std::uint32_t>
+                       {
+                           std::uint32_t shifted = original;
+                           for (size_t j = 0; j < thresholds.size(); ++j)
+                           {
+                               if (shifted >= thresholds[j])
+                               {
+                                   shifted += shifts[j];
+                               }
+                           }
+                           if (shifted != original && shifted != 0xFFFFFFFFu)
+                           {
+                               return shifted;
+                           }
+                           return std::nullopt;
+                       });
 }
 
 } // namespace Kestavo::JuceKestavoLib

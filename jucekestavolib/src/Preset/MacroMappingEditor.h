@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,12 @@ public:
 
 private:
     std::string DestinationName(const std::string& macro, int destination) const;
+
+    /// Gives `change` the stored value of each mapped destination of `macro` (absent, unreadable
+    /// and -1 destinations are skipped); a value it returns is written back.
+    void
+    UpdateDestinations(const std::string& macro,
+                       const std::function<std::optional<std::uint32_t>(std::uint32_t)>& change);
 
     PresetData& mPreset;
     std::string mPrefix;

@@ -16,10 +16,15 @@ namespace
 {
 constexpr unsigned kCollectionVersion = 0;
 
-[[noreturn]] void ThrowVersionTooHigh(const char* className, unsigned version)
+/** The class version of the next object; one newer than this reader knows throws. */
+unsigned ReadKnownVersion(TextArchiveReader& reader, ArchiveClass archiveClass,
+                          const char* className)
 {
-    throw std::runtime_error(std::string(className) + " version " + std::to_string(version) +
-                             " is too high. Can't read preset.");
+    const unsigned version = reader.ReadClassInfo(archiveClass);
+    if (version > kMaxReadVersion)
+        throw std::runtime_error(std::string(className) + " version " + std::to_string(version) +
+                                 " is too high. Can't read preset.");
+    return version;
 }
 
 /** Base-10 integer in the manner of std::stoi, independent of the locale: leading white space
@@ -205,9 +210,7 @@ void FillMembersFromMetadata(PresetDataId& identity)
 
 PresetDataId ReadIdentityObject(TextArchiveReader& reader)
 {
-    const unsigned version = reader.ReadClassInfo(ArchiveClass::PresetDataId);
-    if (version > kMaxReadVersion)
-        ThrowVersionTooHigh("PresetDataId", version);
+    const unsigned version = ReadKnownVersion(reader, ArchiveClass::PresetDataId, "PresetDataId");
     PresetDataId identity;
     if (version == 0)
     {
@@ -296,9 +299,7 @@ struct LegacyPrefix
 /** Reads the leading part shared by the full reader and the identity-only reader. */
 PresetDataId ReadLeadingPart(TextArchiveReader& reader, unsigned& version)
 {
-    version = reader.ReadClassInfo(ArchiveClass::PresetData);
-    if (version > kMaxReadVersion)
-        ThrowVersionTooHigh("PresetData", version);
+    version = ReadKnownVersion(reader, ArchiveClass::PresetData, "PresetData");
     LegacyPrefix legacy;
     if (version == 0)
     {

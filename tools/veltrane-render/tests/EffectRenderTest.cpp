@@ -2,11 +2,13 @@
 // unit switched on by --set differs from the dry render, and at maximum feedback stays finite
 // and within the unit's own limit for a whole minute.
 
+#include "TempFolder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sndfile.h>
 #include <string>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 
 namespace
 {
+using Kestavo::TestSupport::TempFolder;
 
 constexpr double kSeconds = 60.0;
 // Chord notes held for the whole render, at 44.1 kHz, with a known master gain and no reverb.
@@ -32,27 +35,6 @@ struct Audio
 {
     std::vector<float> mLeft;
     std::vector<float> mRight;
-};
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        mPath = std::filesystem::temp_directory_path() / ("veltrane-effect-render-" + name);
-        std::filesystem::remove_all(mPath);
-        std::filesystem::create_directories(mPath);
-    }
-
-    ~TempFolder() { std::filesystem::remove_all(mPath); }
-
-    std::string File(const std::string& name) const { return (mPath / name).string(); }
-
-private:
-    std::filesystem::path mPath;
 };
 
 // Runs the tool, then reads the written WAV back; an empty result means the render failed.
@@ -116,6 +98,12 @@ struct EffectCase
     double mLimit;
     bool mRelativeToDry;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const EffectCase& c, std::ostream* os)
+{
+    *os << c.mName;
+}
 
 double Rms(const std::vector<float>& x, std::size_t begin, std::size_t end)
 {

@@ -4,6 +4,7 @@
 
 #include "EngineModule.h"
 #include "EventTimeline.h"
+#include "TempFolder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,30 +15,10 @@
 #include <string>
 
 using namespace Veltrane::Render;
+using Kestavo::TestSupport::TempFolder;
 
 namespace
 {
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        mPath = std::filesystem::temp_directory_path() /
-                ("veltrane-render-test-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(mPath);
-        std::filesystem::create_directories(mPath);
-    }
-
-    ~TempFolder() { std::filesystem::remove_all(mPath); }
-
-    std::string operator/(const std::string& name) const { return (mPath / name).string(); }
-
-private:
-    std::filesystem::path mPath;
-};
 
 struct ToolRun
 {
@@ -75,7 +56,7 @@ std::string DemoMidi()
 TEST(RendererTest, WritesFloatStereoWavOfTheRequestedLength)
 {
     TempFolder folder;
-    const std::string out = folder / "note.wav";
+    const std::string out = folder.File("note.wav");
     const ToolRun run = RunTool("--rate 44100 --note 69@0-0.5:100 --seconds 1 --out '" + out + "'");
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
 
@@ -137,23 +118,23 @@ TEST(RendererTest, SettingsTakeEffectAndUnknownNamesFail)
 TEST(RendererTest, BadInputFailsCleanly)
 {
     TempFolder folder;
-    const std::string corrupt = folder / "corrupt.mid";
+    const std::string corrupt = folder.File("corrupt.mid");
     std::ofstream(corrupt, std::ios::binary) << "MThd\x00\x00\x00\x06garbage that is not midi";
-    const std::string out = folder / "never.wav";
+    const std::string out = folder.File("never.wav");
 
     ToolRun run = RunTool("--midi '" + corrupt + "' --out '" + out + "'");
     EXPECT_EQ(run.mStatus, 1);
     EXPECT_NE(run.mOutput.find("not a standard MIDI file"), std::string::npos) << run.mOutput;
     EXPECT_FALSE(std::filesystem::exists(out));
 
-    run = RunTool("--midi '" + (folder / "missing.mid") + "'");
+    run = RunTool("--midi '" + folder.File("missing.mid") + "'");
     EXPECT_EQ(run.mStatus, 1);
 
     run = RunTool("--engine '" + corrupt + "' --note 60@0-1");
     EXPECT_EQ(run.mStatus, 1);
     EXPECT_NE(run.mOutput.find("cannot load"), std::string::npos) << run.mOutput;
 
-    run = RunTool("--note 60@0-1 --out '" + (folder / "no/such/folder.wav") + "'");
+    run = RunTool("--note 60@0-1 --out '" + folder.File("no/such/folder.wav") + "'");
     EXPECT_EQ(run.mStatus, 1);
 }
 

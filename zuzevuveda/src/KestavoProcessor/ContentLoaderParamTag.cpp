@@ -1,10 +1,10 @@
 // ContentLoader: one "param" element to a parameter descriptor.
 
-#include "AudioSampleArchive.h"
 #include "CLog.h"
 #include "ContentLoader.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/ProcessorDescriptors.h"
+#include "Preset/AudioSample.h"
 #include "StringTools.h"
 #include "Version.h"
 
@@ -1042,10 +1042,14 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
     // Audio samples.
     if (has(kIsAudioSampleObject) && ReadFlag(attrs[kIsAudioSampleObject], fullName))
     {
-        const AudioSampleRecord record = has(kDefaultSamplePath)
-                                             ? AudioSampleRecord(text(kDefaultSamplePath), 0)
-                                             : AudioSampleRecord({}, -1);
-        const std::string archive = SerializeAudioSample(record);
+        // A named default sample is a record of kind 0; without one the empty record.
+        JuceKestavoLib::AudioSample sample;
+        if (has(kDefaultSamplePath))
+        {
+            sample.SetPath(text(kDefaultSamplePath));
+            sample.kind = 0;
+        }
+        const std::string archive = JuceKestavoLib::SerializeAudioSample(sample);
         d.SetFlag(ParamFlag::is_audio_sample_object);
         d.SetFlag(ParamFlag::variablesize);
         if (d.mTransmission != ParamTransmission::NotTransmitted)

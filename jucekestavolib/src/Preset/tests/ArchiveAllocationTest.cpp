@@ -1,73 +1,13 @@
 // Sizes and counts read from an archive never drive an allocation: the largest single
 // allocation while reading a damaged archive stays small whatever length or count it claims.
+#include "AllocationCounter.h"
 #include "Preset/ArchiveException.h"
 #include "Preset/AudioSample.h"
 #include "Preset/PresetData.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <gtest/gtest.h>
-#include <new>
 #include <sstream>
-
-namespace
-{
-thread_local bool tCounting = false;
-thread_local std::size_t tLargest = 0;
-
-void* Allocate(std::size_t size)
-{
-    if (tCounting && size > tLargest)
-        tLargest = size;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-/** Records the largest allocation of this thread while it lives. */
-class LargestAllocation
-{
-public:
-    LargestAllocation()
-    {
-        tLargest = 0;
-        tCounting = true;
-    }
-
-    ~LargestAllocation() { tCounting = false; }
-
-    std::size_t Get() const { return tLargest; }
-};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 using namespace Kestavo::JuceKestavoLib;
 
@@ -110,9 +50,9 @@ TEST_P(ArchiveAllocationTest, ClaimedSizesDoNotAllocate)
         PresetData preset;
         std::size_t largest = 0;
         {
-            LargestAllocation counter;
+            Kestavo::TestSupport::AllocationCounter counter;
             EXPECT_THROW(preset.LoadFromArchiveStream(in), ArchiveException);
-            largest = counter.Get();
+            largest = counter.Largest();
         }
         // A pipe is read in 64 KiB chunks; a seekable input never beyond its own size.
         EXPECT_LE(largest, seekable ? std::max<std::size_t>(text.size(), 4096) : 80 * 1024)
@@ -132,7 +72,7 @@ TEST(ArchiveAllocationTest, AudioSampleRecordAllocatesOnlyItsResult)
 {
     std::string bytes = SerializeAudioSample(AudioSample());
     bytes.resize(40);
-    LargestAllocation counter;
+    Kestavo::TestSupport::AllocationCounter counter;
     DeserializeAudioSample(bytes);
-    EXPECT_LE(counter.Get(), 1024u);
+    EXPECT_LE(counter.Largest(), 1024u);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <locale>
+#include <ostream>
 #include <sstream>
 
 using namespace Kestavo::JuceKestavoLib;
@@ -170,6 +171,12 @@ struct FloatCase
     float value;
     const char* text;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const FloatCase& c, std::ostream* os)
+{
+    *os << c.text;
+}
 
 class PresetArchiveFloatTest : public ::testing::TestWithParam<FloatCase>
 {

@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Kestavo::JuceKestavoLib;
 using Kestavo::TestSupport::LogCapture;
@@ -31,6 +32,12 @@ struct ToleranceCase
     float delta;
     bool different;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const ToleranceCase& c, std::ostream* os)
+{
+    *os << "delta " << c.delta;
+}
 
 class PresetDataToleranceTest : public ::testing::TestWithParam<ToleranceCase>
 {

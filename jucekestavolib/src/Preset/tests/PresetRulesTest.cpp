@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Kestavo::JuceKestavoLib;
 using Kestavo::TestSupport::LogCapture;
@@ -62,6 +63,12 @@ struct VersionCase
     bool greater;
     std::size_t warnings;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << c.a << " over " << c.b;
+}
 
 class TwoPartVersionTest : public ::testing::TestWithParam<VersionCase>
 {

@@ -3,6 +3,7 @@
 #include "Preset/PresetPartNames.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Kestavo::JuceKestavoLib;
 
@@ -77,6 +78,12 @@ struct PartNameCase
     const char* prefix;
     const char* display;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const PartNameCase& c, std::ostream* os)
+{
+    *os << "part " << c.part << " of product " << c.product;
+}
 
 class PartNameTest : public ::testing::TestWithParam<PartNameCase>
 {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,6 +165,12 @@ struct VersionCase
     int mState;
     const char* mMessage;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << "version " << c.mVersion;
+}
 
 class ContentLoaderVersionTest : public ContentLoaderTest,
                                  public ::testing::WithParamInterface<VersionCase>
@@ -364,6 +371,12 @@ struct RefusedCase
     const char* mMessage;
 };
 
+// The case as ctest and failure messages name it.
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.mLabel;
+}
+
 class ContentLoaderRefusedTest : public ContentLoaderTest,
                                  public ::testing::WithParamInterface<RefusedCase>
 {
@@ -493,6 +506,43 @@ TEST_F(ContentLoaderTest, DataParameters)
     EXPECT_TRUE(Named("Sample").mDefaultValue.IsData());
 }
 
+TEST_F(ContentLoaderTest, AudioSampleDefaultsAreArchiveRecords)
+{
+    ASSERT_EQ(Load(Description("", R"(
+        <param name="Sample" is_audio_sample_object="1" default_sample_path="a.wav"
+               transmittedtoprocessor="0"/>
+        <param name="Long" is_audio_sample_object="1" default_sample_path=")" +
+                                       std::string(300, 'p') + R"("
+               transmittedtoprocessor="0"/>
+        <param name="Empty" is_audio_sample_object="1" transmittedtoprocessor="0"/>)")),
+              kLoaded)
+        << mLog.Dump();
+    const auto bytesOf = [this](const char* name)
+    {
+        const ParamValue& value = Named(name).mDefaultValue;
+        return std::string(reinterpret_cast<const char*>(value.GetData()), value.GetSize());
+    };
+    // The portable binary archive: header, 256 path bytes, then length, kind and folder index.
+    const std::string header = std::string("\x01\x16", 2) + "serialization::archive" +
+                               std::string("\x01\x0a\x00\x00\x00", 5);
+    const std::string bytes = bytesOf("Sample");
+    ASSERT_EQ(bytes.size(), header.size() + 256 + 2 + 1 + 2);
+    EXPECT_EQ(bytes.substr(0, header.size()), header);
+    EXPECT_EQ(bytes.substr(header.size(), 6), std::string("a.wav\0", 6));
+    EXPECT_EQ(bytes.substr(header.size() + 256), std::string("\x01\x05\x00\xff\x01", 5));
+
+    // At most 255 path characters are kept, and the path stays terminated.
+    const std::string longBytes = bytesOf("Long");
+    ASSERT_EQ(longBytes.size(), header.size() + 256 + 2 + 1 + 2);
+    EXPECT_EQ(longBytes.substr(header.size(), 256), std::string(255, 'p') + '\0');
+    EXPECT_EQ(longBytes.substr(header.size() + 256), std::string("\x01\xff\x00\xff\x01", 5));
+
+    // Without a default path: the empty record (kind -1).
+    const std::string empty = bytesOf("Empty");
+    EXPECT_EQ(empty.substr(header.size(), 256), std::string(256, '\0'));
+    EXPECT_EQ(empty.substr(header.size() + 256), std::string("\x00\xff\x01\xff\x01", 5));
+}
+
 TEST_F(ContentLoaderTest, MappingsTablesAndDefaults)
 {
     const std::string definitions = R"(<mapping-table name="Steps" values="0.0f, 10.0f, 100.0f"/>)";
@@ -533,6 +583,12 @@ struct DocumentCase
     const char* mDocument;
     const char* mMessage;
 };
+
+// The case as ctest and failure messages name it.
+void PrintTo(const DocumentCase& c, std::ostream* os)
+{
+    *os << c.mLabel;
+}
 
 class ContentLoaderDocumentTest : public ContentLoaderTest,
                                   public ::testing::WithParamInterface<DocumentCase>

@@ -2,6 +2,7 @@
 // and value laws.
 
 #include "ContentLoader.h"
+#include "EngineParameters.h"
 #include "LogCapture.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
@@ -10,10 +11,12 @@
 #include "TempFolder.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -24,7 +27,8 @@ constexpr int32_t kInstrumentId = 12;
 const std::string kDescription =
     std::string(VELTRANE_SOURCE_DIR) + "/data/resources/veltrane_vst3.xml";
 
-// The engine's parameters by index with their step counts (0: continuous).
+// The engine's parameters by index with their step counts (0: continuous), read from the
+// engine's own table.
 struct EngineParam
 {
     std::string mName;
@@ -33,116 +37,13 @@ struct EngineParam
 
 std::vector<EngineParam> EngineParams()
 {
-    std::vector<EngineParam> params = {
-        {"PolyMode", 2},
-        {"VelGain", 0},
-        {"VelLpf", 0},
-        {"AtGain", 0},
-        {"AtLpf", 0},
-        {"LfoDelay", 0},
-        {"LfoFade", 0},
-        {"LfoWave", 5},
-        {"LfoRate", 0},
-        {"LfoSync", 2},
-        {"LfoRatio", 19},
-        {"LfoRetrig", 2},
-        {"VibDepth", 0},
-        {"TremDepth", 0},
-        {"VcfCutoff", 0},
-        {"VcfRes", 0},
-        {"VcfMod", 0},
-        {"VcfEnv", 0},
-        {"VcfAttack", 0},
-        {"VcfRelease", 0},
-        {"Arp", 3},
-        {"ArpRate", 0},
-        {"ArpSync", 2},
-        {"ArpRatio", 20},
-        {"ArpMode", 4},
-        {"Contrabass", 2},
-        {"Cello", 2},
-        {"BassSus", 0},
-        {"BassVol", 0},
-        {"Viola", 2},
-        {"Violin", 2},
-        {"Trumpet", 2},
-        {"Horn", 2},
-        {"Humana", 2},
-        {"UpperSus", 0},
-        {"UpperVol", 0},
-        {"ResMode", 4},
-        {"ResFreq1", 0},
-        {"ResEmph1", 0},
-        {"ResGain1", 0},
-        {"ResFreq2", 0},
-        {"ResEmph2", 0},
-        {"ResGain2", 0},
-        {"ResFreq3", 0},
-        {"ResEmph3", 0},
-        {"ResGain3", 0},
-        {"Crescendo", 0},
-        {"Ensemble", 2},
-        {"EnsembleStereo", 2},
-        {"Fx1Type", 2},
-        {"Fx1Mix", 0},
-        {"PhaserRate1", 0},
-        {"PhaserRatio1", 16},
-        {"PhaserFeedback1", 0},
-        {"PhaserDepth1", 0},
-        {"PhaserDualMode", 2},
-        {"PhaserRate2", 0},
-        {"PhaserRatio2", 16},
-        {"PhaserFeedback2", 0},
-        {"PhaserDepth2", 0},
-        {"PhaserSync", 2},
-        {"ChorusType", 3},
-        {"ChorusRate", 0},
-        {"ChorusAmount", 0},
-        {"ChorusStereoRate", 0},
-        {"ChorusStereoWidth", 0},
-        {"ChorusDelay", 0},
-        {"Fx2Type", 2},
-        {"Fx2Mix", 0},
-        {"AnaDelayTime", 0},
-        {"AnaDelayFeedback", 0},
-        {"AnaDelayTone", 0},
-        {"AnaDelayDepth", 0},
-        {"AnaDelayRate", 0},
-        {"DigiDelayTime1", 0},
-        {"DigiDelayRatio1", 17},
-        {"DigiDelayFeedback1", 0},
-        {"DigiDelayLink", 2},
-        {"DigiDelayTime2", 0},
-        {"DigiDelayRatio2", 17},
-        {"DigiDelayFeedback2", 0},
-        {"DigiDelayPingPong", 2},
-        {"DigiDelayDamping", 0},
-        {"DigiDelaySync", 2},
-        {"VerbMix", 0},
-        {"VerbModel", 24},
-        {"MasterVol", 0},
-        {"MidiCh", 17},
-        {"UpperCh", 17},
-        {"BassCh", 17},
-        {"SplitMode", 2},
-        {"BassSplit", 129},
-        {"UpperTranspose", 5},
-        {"BassTranspose", 5},
-        {"ModAmount", 0},
-        {"ModWheel", 0},
-        {"PitchAmount", 0},
-        {"PitchBend", 0},
-        {"AfterTouch", 0},
-        {"SustainPedal", 0},
-        {"PresetLoading", 0},
-        {"Panic", 2},
-        {"AllNotesOff", 0},
-        {"PrevPreset", 0},
-        {"NextPreset", 0},
-    };
-    for (int key = 1; key <= 49; ++key)
+    using Processor::EngineParameters;
+    std::vector<EngineParam> params;
+    for (uint32_t index = 0; index < Processor::kParameterCount; ++index)
     {
-        params.push_back({"Key" + std::to_string(key), 0});
+        char name[64] = {};
+        EXPECT_TRUE(EngineParameters::FormatName(index, name, sizeof(name))) << index;
+        params.push_back({name, EngineParameters::GetStepCount(index)});
     }
     return params;
 }

@@ -1,81 +1,17 @@
 // Proof that what the audio thread calls of the parameter model allocates nothing: the global
-// allocation functions of this test binary count the calls made on the current thread while
-// counting is switched on.
+// allocation functions of this test binary (testsupport_allocations) count the calls made on the
+// current thread while counting is switched on.
+#include "AllocationCounter.h"
 #include "Params/InternalParam.h"
 #include "Params/VstParam.h"
 #include "math/mapping/PotardMappingUtils.h"
 #include "math/mapping/TablePotardMapping.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
 #include <vector>
 
-namespace
-{
-thread_local bool tCounting = false;
-thread_local long tAllocations = 0;
-
-void* CountedAllocation(std::size_t size)
-{
-    if (tCounting)
-    {
-        ++tAllocations;
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-    {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-// Counts the allocations of the current thread while it lives.
-class AllocationCounter
-{
-public:
-    AllocationCounter()
-    {
-        tAllocations = 0;
-        tCounting = true;
-    }
-
-    ~AllocationCounter() { tCounting = false; }
-
-    long Count() const { return tAllocations; }
-};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return CountedAllocation(size);
-}
-
-void* operator new[](std::size_t size)
-{
-    return CountedAllocation(size);
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
 using namespace Kestavo;
+using TestSupport::AllocationCounter;
 
 namespace
 {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace Kestavo
+{
+// One character at a time between UTF-8 and code points, shared by every text conversion of the
+// tree (wide texts, the SDK's UTF-16 texts). @thread any
+
+/**
+ * The character that starts at text[position]; moves position past it. Whatever is not a character
+ * gives U+FFFD: a stray or cut sequence consumes one byte, a well-formed sequence that encodes an
+ * overlong form, a surrogate or a value beyond U+10FFFF consumes its whole length.
+ * position must be below text.size().
+ */
+char32_t DecodeUtf8(std::string_view text, size_t& position);
+
+/** Appends code as UTF-8; a surrogate or a value beyond U+10FFFF is appended as U+FFFD. */
+void AppendUtf8(std::string& out, char32_t code);
+} // namespace Kestavo
