@@ -378,8 +378,8 @@ TEST(ConvolutionReverb, ALateTailDelaysTheReverbButLosesNothing)
         for (int at = from; at < to; at += kBlock)
         {
             const int n = std::min(kBlock, to - at);
-            reverb.Process(input.left.data() + at, input.right.data() + at, n,
-                           out.left.data() + at, out.right.data() + at);
+            reverb.Process(input.left.data() + at, input.right.data() + at, n, out.left.data() + at,
+                           out.right.data() + at);
         }
     };
     renderRange(0, kHoldStart);
