@@ -402,6 +402,18 @@ std::vector<ConvolutionReverb::StageInfo> ConvolutionReverb::DescribeStages() co
     return stages;
 }
 
+void ConvolutionReverb::HoldTail(bool held) noexcept
+{
+    // Stored before any later input is published (the ring's write index is a release store),
+    // so the worker, which reads the index before this flag, never works on input given after
+    // the hold began.
+    mTailHeld.store(held, std::memory_order_release);
+    if (!held)
+    {
+        Wake();
+    }
+}
+
 int ConvolutionReverb::TailAvailable() noexcept
 {
     if (!mTailAcked)
@@ -764,7 +776,7 @@ bool ConvolutionReverb::WorkerFlush()
 void ConvolutionReverb::WorkerRunTail(std::uint64_t inputLimit)
 {
     Layout* layout = mWorkerLayout;
-    if (layout == nullptr || !layout->tail)
+    if (layout == nullptr || !layout->tail || mTailHeld.load(std::memory_order_acquire))
     {
         return;
     }

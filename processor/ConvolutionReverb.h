@@ -98,6 +98,11 @@ public:
         silent. @thread audio or set-up */
     std::int64_t LagFrames() const noexcept { return mLagFrames; }
 
+    /** For tests of the late-tail path: while held, the worker computes no tail partition from
+        input given after this call, so the tail is late from the next partition boundary on, for
+        as long as the hold lasts. Releasing wakes the worker to catch up. @thread audio */
+    void HoldTail(bool held) noexcept;
+
 private:
     struct HeadStage;
     struct Layout;
@@ -152,6 +157,7 @@ private:
     std::atomic<std::uint64_t> mEpochRecord{0};
     std::atomic<Layout*> mEpochLayout{nullptr};
     std::atomic<std::uint64_t> mEpochStart{0};
+    std::atomic<bool> mTailHeld{false};
     std::array<std::atomic<Layout*>, kRetireCapacity> mRetired{};
     std::atomic<std::uint32_t> mRetireWrite{0};
     std::atomic<std::uint32_t> mRetireRead{0};

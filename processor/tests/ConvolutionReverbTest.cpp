@@ -362,28 +362,68 @@ TEST(ConvolutionReverb, ALateTailDelaysTheReverbButLosesNothing)
     FillSlot(slot, length, 2, 14u);
     ConvolutionReverb reverb;
     Select(reverb, slot);
-    reverb.SetTailWaitBudget(std::chrono::microseconds(0)); // never wait: every late block lags
-    const Stereo input = Noise(60000, 15u);
-    const Stereo out = Render(reverb, input);
-    EXPECT_GT(reverb.LagFrames(), 0);
-    // The output is the exact convolution with runs of silence inserted where the tail was late.
-    const std::vector<double> expected = DirectConvolution(input.left, slot.Samples(0), length);
-    std::vector<float> played;
-    for (float x : out.left)
+
+    // The tail is held back from input frame 10016 to 20000. Its output falls due at partition
+    // boundaries (multiples of 4096 frames), so it is late from frame 12288 on and the reverb
+    // falls behind by every frame rendered from there until the hold ends.
+    constexpr int kHoldStart = 10016;
+    constexpr int kHoldEnd = 20000;
+    constexpr int kLateFrom = 3 * ConvolutionReverb::kTailFftSize / 2;
+    constexpr int kLag = kHoldEnd - kLateFrom;
+    const int frames = 60000;
+    const Stereo input = Noise(frames, 15u);
+    Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
+    auto renderRange = [&](int from, int to)
     {
-        if (x != 0.0f)
+        for (int at = from; at < to; at += kBlock)
         {
-            played.push_back(x);
+            const int n = std::min(kBlock, to - at);
+            reverb.Process(input.left.data() + at, input.right.data() + at, n, out.left.data() + at,
+                           out.right.data() + at);
+        }
+    };
+    renderRange(0, kHoldStart);
+    EXPECT_EQ(reverb.LagFrames(), 0);
+    reverb.HoldTail(true);
+    reverb.SetTailWaitBudget(std::chrono::microseconds(0));
+    renderRange(kHoldStart, kHoldEnd);
+    EXPECT_EQ(reverb.LagFrames(), kLag);
+    reverb.HoldTail(false);
+    reverb.SetTailWaitBudget(std::chrono::seconds(5));
+    renderRange(kHoldEnd, frames);
+    EXPECT_EQ(reverb.LagFrames(), kLag); // the wet signal never fell silent
+
+    // The output is the exact convolution with kLag frames of silence inserted where the tail
+    // was first late.
+    const std::vector<double> directLeft = DirectConvolution(input.left, slot.Samples(0), length);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const std::vector<float>& y = ch == 0 ? out.left : out.right;
+        const std::vector<double> direct =
+            ch == 0 ? directLeft : DirectConvolution(input.right, slot.Samples(1), length);
+        std::vector<double> expected(static_cast<std::size_t>(frames), 0.0);
+        for (int n = 0; n < frames; ++n)
+        {
+            expected[n] = n < kLateFrom ? direct[n] : n < kHoldEnd ? 0.0 : direct[n - kLag];
+        }
+        EXPECT_LE(RelativeError(y, expected, frames), 2e-6) << "channel " << ch;
+        for (int n = kLateFrom; n < kHoldEnd; ++n)
+        {
+            ASSERT_EQ(y[n], 0.0f) << "channel " << ch << " frame " << n;
         }
     }
-    ASSERT_EQ(played.size(), out.left.size() - static_cast<std::size_t>(reverb.LagFrames()));
-    EXPECT_LE(RelativeError(played, expected, static_cast<int>(played.size())), 2e-6);
 
     // Once the wet signal is silent the delay is given back, and the reverb is exact again.
-    reverb.SetTailWaitBudget(std::chrono::seconds(5));
     const Stereo silence{std::vector<float>(50000, 0.0f), std::vector<float>(50000, 0.0f)};
-    Render(reverb, silence);
+    const Stereo tail = Render(reverb, silence);
     EXPECT_EQ(reverb.LagFrames(), 0);
+    // The silence first plays the delayed rest of the noise's convolution.
+    std::vector<double> expectedTail(static_cast<std::size_t>(kLag));
+    for (int n = 0; n < kLag; ++n)
+    {
+        expectedTail[n] = directLeft[frames - kLag + n];
+    }
+    EXPECT_LE(RelativeError(tail.left, expectedTail, kLag), 2e-6);
     const Stereo again = Noise(20000, 16u);
     const Stereo outAgain = Render(reverb, again);
     EXPECT_LE(RelativeError(outAgain.right, DirectConvolution(again.right, slot.Samples(1), length),

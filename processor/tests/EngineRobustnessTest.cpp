@@ -44,6 +44,8 @@ TEST(EngineRobustnessTest, RandomInputKeepsTheOutputFiniteAndBounded)
     std::vector<MidiEvent> events;
     double peak = 0.0;
     long nonFinite = 0;
+    int processingMode = 0;
+    int modeSwitches = 0;
     for (int block = 0; block < 30000; ++block)
     {
         processor->BeginParameterUpdate();
@@ -99,7 +101,15 @@ TEST(EngineRobustnessTest, RandomInputKeepsTheOutputFiniteAndBounded)
         data.mFrameCount = uniform(0, 200) == 0 ? uniform(0, 64) : 32;
         data.mInputEventCount = static_cast<std::int32_t>(events.size());
         data.mInputEvents = events.empty() ? nullptr : events.data();
-        data.mProcessingMode = uniform(0, 1);
+        // Hosts switch between real-time and offline processing rarely. Each offline model
+        // selection waits for a whole reverb layout, so the offline stretches are the shorter
+        // ones: about 2500 blocks in real time, then about 1000 offline.
+        if (uniform(0, processingMode == 0 ? 2499 : 999) == 0)
+        {
+            processingMode = 1 - processingMode;
+            ++modeSwitches;
+        }
+        data.mProcessingMode = processingMode;
         data.mTempo = uniform(0, 100) == 0 ? -1.0f : 60.0f + 120.0f * unit();
         data.mTransportPlaying = static_cast<std::uint8_t>(uniform(0, 1));
         ASSERT_TRUE(processor->Process_V4(&data));
@@ -116,6 +126,7 @@ TEST(EngineRobustnessTest, RandomInputKeepsTheOutputFiniteAndBounded)
         }
     }
     EXPECT_EQ(nonFinite, 0);
+    EXPECT_GE(modeSwitches, 4) << modeSwitches; // both modes were visited, more than once
     EXPECT_GT(peak, 0.0);
     // MasterVol tops out at +15 dB; a full chord through resonators and a resonant ladder stays
     // well inside this.

@@ -48,13 +48,17 @@ void PlayNoteUnderReverb(EngineTestHost& host)
     host.Set("VerbModel", EngineTestHost::Step(13, 24));
     host.Set("VerbMix", 0.5f);
     host.RenderBlock();
-    // The model is prepared on the reverb's worker; wait for it as the test's host.
-    auto& engine = dynamic_cast<VeltraneProcessor&>(host.Processor());
-    ASSERT_TRUE(engine.GetImpulseResponses().Reverb().WaitUntilReady(std::chrono::seconds(20)));
+    // The model is prepared on the reverb's worker; wait for it as the test's host. A loaded
+    // test machine may delay the worker: the tail is waited for rather than played late.
+    auto& reverb =
+        dynamic_cast<VeltraneProcessor&>(host.Processor()).GetImpulseResponses().Reverb();
+    reverb.SetTailWaitBudget(std::chrono::seconds(5));
+    ASSERT_TRUE(reverb.WaitUntilReady(std::chrono::seconds(20)));
     host.NoteOn(60);
     host.RenderSeconds(0.5);
     host.NoteOff(60);
     host.RenderBlock();
+    EXPECT_EQ(reverb.LagFrames(), 0);
 }
 
 TEST(ReverbEngine, TheTailRingsOnAfterTheDrySignalEnds)
