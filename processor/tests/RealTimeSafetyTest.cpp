@@ -1,109 +1,18 @@
-// The audio path allocates and logs nothing: operator new and malloc are replaced in this test
-// binary and count the calls made on the counting thread while the switch is on.
+// The audio path allocates and logs nothing: this test binary links the shared allocation counter,
+// which replaces operator new (and malloc outside sanitizer builds) and counts the calls made on
+// the counting thread.
 
+#include "AllocationCounter.h"
 #include "EngineParameters.h"
 #include "KestavoProcessorContract.h"
 #include "VeltraneProcessorFactory.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <new>
+#include <optional>
 #include <vector>
-
-namespace
-{
-
-thread_local bool tCounting = false;
-thread_local long tAllocations = 0;
-
-[[maybe_unused]] void CountAllocation()
-{
-    if (tCounting)
-    {
-        ++tAllocations;
-    }
-}
-
-} // namespace
-
-// Sanitizer builds keep their own allocator; the counting test is skipped there.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VELTRANE_COUNT_ALLOCATIONS 0
-#else
-#define VELTRANE_COUNT_ALLOCATIONS 1
-#endif
-
-#if VELTRANE_COUNT_ALLOCATIONS
-// glibc lets a program replace malloc; the originals stay reachable under their __libc_ names.
-extern "C" void* __libc_malloc(std::size_t);
-extern "C" void* __libc_calloc(std::size_t, std::size_t);
-extern "C" void* __libc_realloc(void*, std::size_t);
-extern "C" void __libc_free(void*);
-
-extern "C" void* malloc(std::size_t size)
-{
-    CountAllocation();
-    return __libc_malloc(size);
-}
-
-extern "C" void* calloc(std::size_t count, std::size_t size)
-{
-    CountAllocation();
-    return __libc_calloc(count, size);
-}
-
-extern "C" void* realloc(void* p, std::size_t size)
-{
-    CountAllocation();
-    return __libc_realloc(p, size);
-}
-
-void* operator new(std::size_t size)
-{
-    CountAllocation();
-    if (void* p = __libc_malloc(size == 0 ? 1 : size))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    CountAllocation();
-    return __libc_malloc(size == 0 ? 1 : size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-
-void operator delete(void* p) noexcept
-{
-    __libc_free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    __libc_free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    __libc_free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    __libc_free(p);
-}
-#endif
 
 using namespace Kestavo::Processor;
 
@@ -134,10 +43,6 @@ MidiEvent Event(int status, int note, int value, int offset)
 
 TEST(RealTimeSafetyTest, ProcessAllocatesAndLogsNothing)
 {
-    if (!VELTRANE_COUNT_ALLOCATIONS)
-    {
-        GTEST_SKIP() << "allocations are not counted under a sanitizer";
-    }
     VeltraneProcessorFactory factory;
     IProcessor_V5* processor = static_cast<IProcessor_V5*>(factory.CreateProcessor());
     CountingHandler handler;
@@ -166,8 +71,7 @@ TEST(RealTimeSafetyTest, ProcessAllocatesAndLogsNothing)
         kSplitMode, kBassSplit,  kUpperTranspose, kSustainPedal, kAllNotesOff, kPanic,
         kPitchBend, kAfterTouch, kKey1 + 10,      kKey1 + 30};
 
-    tAllocations = 0;
-    tCounting = true;
+    std::optional<Kestavo::TestSupport::AllocationCounter> counter(std::in_place);
     for (int round = 0; round < 6; ++round)
     {
         for (int frames : sizes)
@@ -201,16 +105,16 @@ TEST(RealTimeSafetyTest, ProcessAllocatesAndLogsNothing)
             }
         }
     }
-    tCounting = false;
-    EXPECT_EQ(tAllocations, 0);
+    EXPECT_EQ(counter->Count(), 0);
+    counter.reset();
     EXPECT_EQ(handler.mMessages, 0);
 
     // The counter itself works.
-    tCounting = true;
-    std::vector<int>* probe = new std::vector<int>(8);
-    tCounting = false;
-    EXPECT_GE(tAllocations, 1);
-    delete probe;
+    {
+        Kestavo::TestSupport::AllocationCounter probeCounter;
+        auto probe = std::make_unique<std::vector<int>>(8);
+        EXPECT_GE(probeCounter.Count(), 1);
+    }
     delete processor;
 }
 
