@@ -256,8 +256,8 @@ private:
     void SetSustainPedal(bool down);
     void SetHorn(bool on);
 
-    // Effect units. Each is a clearly separated step of the block chain; until the units are
-    // wired in they pass the signal through dry.
+    // The effect steps of the block chain (VeltraneProcessorEffects.cpp): ensemble, slot 1
+    // (phaser or chorus), slot 2 (analog or digital delay), then the reverb.
     void RunEnsemble(int begin, int end);
     void RunEffectSlot1(int begin, int end);
     void RunEffectSlot2(int begin, int end);
