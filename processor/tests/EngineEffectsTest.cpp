@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -200,9 +201,23 @@ TEST(EngineEffectsTest, DigitalDelayEchoesAChordStopOneBeatLater)
 
 TEST(EngineEffectsTest, NonFiniteHostTempoLeavesSyncedEffectsOnTheLastTempo)
 {
-    WaitForAFreshSecond();
-    EngineTestHost reference(48000.0f);
-    EngineTestHost tested(48000.0f);
+    // The two renders must match sample for sample, so both processors have to be made within
+    // one calendar second; on a loaded machine that can take more than one try.
+    std::optional<EngineTestHost> referenceHost;
+    std::optional<EngineTestHost> testedHost;
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
+        WaitForAFreshSecond();
+        const std::time_t start = std::time(nullptr);
+        referenceHost.emplace(48000.0f);
+        testedHost.emplace(48000.0f);
+        if (std::time(nullptr) == start)
+        {
+            break;
+        }
+    }
+    EngineTestHost& reference = *referenceHost;
+    EngineTestHost& tested = *testedHost;
     tested.mTempo = std::nanf("");
     const std::vector<std::pair<std::string, float>> settings{
         {"Fx1Type", 0.0f}, {"Fx1Mix", 1.0f}, {"PhaserSync", 1.0f},    {"PhaserDepth1", 1.0f},
