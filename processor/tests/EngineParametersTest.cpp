@@ -1,6 +1,7 @@
 // Decoding of normalized values into engine quantities, and the set rules (clamping, unchanged
 // values, ramps), table-driven.
 
+#include "EngineBlock.h"
 #include "EngineParameters.h"
 
 #include "VeltraneProcessor.h"
@@ -111,15 +112,9 @@ TEST_P(DecodeTest, DecodesToTheQuantity)
     ASSERT_TRUE(processor.SetParameter(c.mIndex, c.mValue));
     float left[32];
     float right[32];
-    float* outputs[2] = {left, right};
-    KestavoProcessData data{};
-    data.mOutputs = outputs;
-    data.mOutputChannelCount = 2;
-    data.mFrameCount = 32;
-    data.mTempo = 120.0f;
     for (int block = 0; block < 100; ++block)
     {
-        processor.Process_V4(&data);
+        Testing::ProcessBlock(processor, left, right);
     }
     EXPECT_NEAR(c.mRead(processor), c.mExpected, c.mTolerance) << c.mLabel;
 }
@@ -166,15 +161,9 @@ void RunFrames(VeltraneProcessor& processor, int frames)
 {
     float left[32];
     float right[32];
-    float* outputs[2] = {left, right};
-    KestavoProcessData data{};
-    data.mOutputs = outputs;
-    data.mOutputChannelCount = 2;
-    data.mFrameCount = 32;
-    data.mTempo = 120.0f;
     for (int i = 0; i < frames; i += 32)
     {
-        processor.Process_V4(&data);
+        Testing::ProcessBlock(processor, left, right);
     }
 }
 

@@ -3,6 +3,7 @@
 // processor host does (parameters, events at sample offsets, 32-frame blocks) and keeps the audio
 // and the engine's output events.
 
+#include "EngineBlock.h"
 #include "EngineParameters.h"
 #include "KestavoProcessorContract.h"
 #include "VeltraneProcessorFactory.h"
@@ -87,17 +88,7 @@ public:
     {
         float left[32];
         float right[32];
-        float* outputs[2] = {left, right};
-        KestavoProcessData data{};
-        data.mOutputs = outputs;
-        data.mOutputChannelCount = 2;
-        data.mFrameCount = 32;
-        data.mInputEventCount = static_cast<std::int32_t>(mPending.size());
-        data.mInputEvents = mPending.empty() ? nullptr : mPending.data();
-        data.mProcessingMode = 0;
-        data.mTempo = mTempo;
-        data.mTransportPlaying = mPlaying ? 1 : 0;
-        mProcessor->Process_V4(&data);
+        ProcessBlock(*mProcessor, left, right, mPending, {mTempo, mPlaying, 0});
         mPending.clear();
         mLeft.insert(mLeft.end(), left, left + 32);
         mRight.insert(mRight.end(), right, right + 32);

@@ -1,6 +1,7 @@
 // Routing of MIDI notes and on-screen keys to the upper and bass sections (channels, split,
 // transposition), the sustain pedal, malformed events and the all-notes-off routine.
 
+#include "EngineBlock.h"
 #include "VeltraneProcessor.h"
 
 #include <gtest/gtest.h>
@@ -44,15 +45,7 @@ public:
     {
         float left[32];
         float right[32];
-        float* outputs[2] = {left, right};
-        KestavoProcessData data{};
-        data.mOutputs = outputs;
-        data.mOutputChannelCount = 2;
-        data.mFrameCount = 32;
-        data.mInputEventCount = static_cast<std::int32_t>(events.size());
-        data.mInputEvents = events.empty() ? nullptr : events.data();
-        data.mTempo = 120.0f;
-        mProcessor.Process_V4(&data);
+        Testing::ProcessBlock(mProcessor, left, right, events);
     }
 
     int Drain()
