@@ -1,9 +1,20 @@
 #include "OscillatorBanks.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace Kestavo::Processor
 {
+
+namespace
+{
+
+// 2^octave for the octaves of tones 0..155: the same values as std::ldexp(1.0, octave), without a
+// library call per tone and sample.
+constexpr double kOctaveScale[13] = {1.0,   2.0,   4.0,    8.0,    16.0,   32.0,  64.0,
+                                     128.0, 256.0, 512.0, 1024.0, 2048.0, 4096.0};
+
+} // namespace
 
 const double OscillatorBanks::kMasterFrequency[kClassCount] = {
     4.088169642857143,  4.331248669763922, 4.588754527769294,  4.860668789808917, 5.149679947065385,
@@ -39,9 +50,10 @@ double OscillatorBanks::Wrap(double x)
 
 void OscillatorBanks::GetTonePhase(int bank, int tone, double& phase, double& increment) const
 {
+    assert(tone >= 0 && tone < 13 * kClassCount);
     const int octave = tone / kClassCount;
     const int noteClass = tone % kClassCount;
-    const double scale = std::ldexp(1.0, octave);
+    const double scale = kOctaveScale[octave];
     phase = Frac(scale * mPhase[bank][noteClass]);
     increment = scale * mIncrement[noteClass] * mPitchFactor[bank];
 }

@@ -32,7 +32,7 @@ public:
 
     double GetPitchFactor(int bank) const { return mPitchFactor[bank]; }
 
-    // Phase in [0, 1) and per-sample increment of a tone.
+    // Phase in [0, 1) and per-sample increment of a tone (0..155).
     void GetTonePhase(int bank, int tone, double& phase, double& increment) const;
 
     // Nominal frequency of a tone in Hz at pitch factor 1.

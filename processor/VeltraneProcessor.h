@@ -30,6 +30,7 @@
 #include "OscillatorBanks.h"
 #include "Phaser.h"
 #include "Resonator.h"
+#include "TonePool.h"
 
 #include <cstdint>
 
@@ -191,16 +192,11 @@ private:
         double* mQuantity = nullptr;
     };
 
-    // One key of the upper section: 8' and 4' tones with their high-passes, the Humana saw and
-    // pulse, velocity low-passes, envelope and crescendo.
+    // One key w of the upper section: velocity low-passes, envelope and crescendo. Its tones live
+    // in the pools: saw tones w + 12 (8' and Humana saw) and w + 24 (4'), pulse tone w + 11.
     struct UpperKey
     {
-        double mHistory8[4] = {};
-        double mHighPass8 = 0.0;
-        double mHistory4[4] = {};
-        double mHighPass4 = 0.0;
-        double mHumanaSaw[4] = {};
-        double mHumanaPulse[4] = {};
+        bool mHoldsTones = false; // a user of its three tones in mSawTones and mPulseTones
         double mVelocity = 0.0;
         double mVelocityGain = 0.0;
         double mLowPass8[2] = {};
@@ -281,6 +277,8 @@ private:
     // Upper section (VeltraneProcessorUpper.cpp).
     void UpperNoteOn(int key, double velocity);
     void UpperNoteOff(int key);
+    void AcquireUpperTones(int key);
+    void ReleaseUpperTones(int key);
     void UpdateHumanaColour();
     double VelocityFilterCoefficient(int key, double velocity) const;
     void RecomputeVelocityFilters();
@@ -357,6 +355,8 @@ private:
     // Tone generation.
     EngineRandom mRandom;
     OscillatorBanks mBanks;
+    TonePool mSawTones{0};   // the upper keys' 8', 4' and Humana saw tones
+    TonePool mPulseTones{1}; // the upper keys' Humana pulses
     double mBend = 0.0;         // octaves
     double mVibratoDepth = 0.0; // octaves
     double mSrTau[140] = {};    // sr * tau of the per-key high-pass

@@ -390,11 +390,14 @@ void VeltraneProcessor::SilenceAllKeys()
 
     for (UpperKey& key : mUpperKeys)
     {
+        key.mHoldsTones = false;
         key.mStage = kIdle;
         key.mLevel = 0.0;
         key.mCrescendoStage = kCrescendoIdle;
     }
     mUpperCount = 0;
+    mSawTones.Clear();
+    mPulseTones.Clear();
     mUpperHeld = 0;
     mListA.Clear();
     mListB.Clear();

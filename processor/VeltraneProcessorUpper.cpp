@@ -170,29 +170,7 @@ void VeltraneProcessor::UpperNoteOn(int k, double velocity)
         }
         key.mLevel = 0.0;
 
-        // Octave neighbours share tones: reuse the sounding one so both stay sample-identical.
-        if (k >= 12 && mUpperKeys[k - 12].mStage != kIdle)
-        {
-            const UpperKey& below = mUpperKeys[k - 12];
-            std::copy(below.mHistory4, below.mHistory4 + 4, key.mHistory8);
-            key.mHighPass8 = below.mHighPass4;
-        }
-        else
-        {
-            key.mHighPass8 = mBanks.PrimeToneWithHighPass(k + 12, key.mHistory8, mSrTau[k]);
-        }
-        if (k <= 115 && mUpperKeys[k + 12].mStage != kIdle)
-        {
-            const UpperKey& above = mUpperKeys[k + 12];
-            std::copy(above.mHistory8, above.mHistory8 + 4, key.mHistory4);
-            key.mHighPass4 = above.mHighPass8;
-        }
-        else
-        {
-            key.mHighPass4 = mBanks.PrimeToneWithHighPass(k + 24, key.mHistory4, mSrTau[k + 12]);
-        }
-        mBanks.PrimeTone(0, k + 12, key.mHumanaSaw);
-        mBanks.PrimeTone(1, k + 11, key.mHumanaPulse, mHumanaDuty);
+        AcquireUpperTones(k);
     }
 
     if (key.mStage == kIdle || key.mStage == kRelease)
@@ -200,6 +178,31 @@ void VeltraneProcessor::UpperNoteOn(int k, double velocity)
         key.mStage = kAttack;
         ++mUpperHeld;
     }
+}
+
+void VeltraneProcessor::AcquireUpperTones(int k)
+{
+    // A key listed again before it left the list gives its tones back first, so that a tone it
+    // alone used starts afresh. A tone an octave neighbour is sounding just gains a user, so the
+    // two keys stay sample-identical.
+    ReleaseUpperTones(k);
+    mSawTones.Acquire(mBanks, k + 12, mSrTau[k]);
+    mSawTones.Acquire(mBanks, k + 24, mSrTau[k + 12]);
+    mPulseTones.Acquire(mBanks, k + 11, 0.0, mHumanaDuty);
+    mUpperKeys[k].mHoldsTones = true;
+}
+
+void VeltraneProcessor::ReleaseUpperTones(int k)
+{
+    UpperKey& key = mUpperKeys[k];
+    if (!key.mHoldsTones)
+    {
+        return;
+    }
+    mSawTones.Release(k + 12);
+    mSawTones.Release(k + 24);
+    mPulseTones.Release(k + 11);
+    key.mHoldsTones = false;
 }
 
 void VeltraneProcessor::UpperNoteOff(int k)
@@ -229,6 +232,14 @@ void VeltraneProcessor::UpperSectionSample(double& strings, double& brass)
     double hum = 0.0;
     const bool lowPass = VelocityFilterActive();
     const double velGain = static_cast<double>(mValues[kVelGain]);
+
+    // Every sounding tone once; the keys below read them. A key that ends in this sample leaves
+    // its tones rendered but unread.
+    mSawTones.Render(mBanks, -1.0, mHighPassCoefficient);
+    if (mHumanaOn)
+    {
+        mPulseTones.Render(mBanks, mHumanaDuty, nullptr);
+    }
 
     int i = 0;
     while (i < mUpperCount)
@@ -265,6 +276,7 @@ void VeltraneProcessor::UpperSectionSample(double& strings, double& brass)
         if (key.mStage == kIdle)
         {
             key.mCrescendoStage = kCrescendoIdle;
+            ReleaseUpperTones(w);
             for (int j = i + 1; j < mUpperCount; ++j)
             {
                 mUpperList[j - 1] = mUpperList[j];
@@ -279,10 +291,8 @@ void VeltraneProcessor::UpperSectionSample(double& strings, double& brass)
         const double e = b * (mPolyMode ? keyCrescendo : 1.0);
         const double lp = key.mLowPassCoefficient;
 
-        // 8' tone through its per-key high-pass and the velocity low-pass.
-        const double y8 = mBanks.RenderTone(0, w + 12, key.mHistory8);
-        key.mHighPass8 += (y8 - key.mHighPass8) * mHighPassCoefficient[w];
-        double h8 = y8 - key.mHighPass8;
+        // 8' tone (high-passed in the pool) through the velocity low-pass.
+        double h8 = mSawTones.GetHighPassed(w + 12);
         const double l8 = OnePole(key.mLowPass8[1], OnePole(key.mLowPass8[0], h8, lp), lp);
         if (lowPass)
         {
@@ -292,8 +302,8 @@ void VeltraneProcessor::UpperSectionSample(double& strings, double& brass)
         double humana = 0.0;
         if (mHumanaOn)
         {
-            const double pulse = mBanks.RenderTone(1, w + 11, key.mHumanaPulse, mHumanaDuty);
-            const double saw = mBanks.RenderTone(0, w + 12, key.mHumanaSaw);
+            const double pulse = mPulseTones.GetOutput(w + 11);
+            const double saw = mSawTones.GetOutput(w + 12);
             humana = 0.63 * pulse + saw;
         }
         const double lh =
@@ -303,9 +313,7 @@ void VeltraneProcessor::UpperSectionSample(double& strings, double& brass)
             humana = lh;
         }
 
-        const double y4 = mBanks.RenderTone(0, w + 24, key.mHistory4);
-        key.mHighPass4 += (y4 - key.mHighPass4) * mHighPassCoefficient[w + 12];
-        double h4 = y4 - key.mHighPass4;
+        double h4 = mSawTones.GetHighPassed(w + 24);
         const double l4 = OnePole(key.mLowPass4[1], OnePole(key.mLowPass4[0], h4, lp), lp);
         if (lowPass)
         {
