@@ -1,0 +1,181 @@
+// The batch tone kernel against its scalar form, bit for bit: every phase region of the step
+// correction, the fade near Nyquist and beyond it, and pulses of many duties.
+
+#include "ToneBatchKernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <random>
+#include <vector>
+
+using namespace Kestavo::Processor;
+
+namespace
+{
+
+constexpr int kLanes = 1024; // a multiple of ToneBatchKernel::kLanePadding
+
+std::uint64_t Bits(double x)
+{
+    std::uint64_t b = 0;
+    std::memcpy(&b, &x, sizeof(b));
+    return b;
+}
+
+// Phases and increments that reach every branch: the rising step (a < h), the falling step
+// (a + h > 1), the plain ramp, the wrap of phase + increment past 1, the fade between 1/3 and 1/2
+// and silence above 1/2.
+struct Batch
+{
+    std::vector<double> mPhase = std::vector<double>(kLanes);
+    std::vector<double> mIncrement = std::vector<double>(kLanes);
+    std::vector<double> mHistory[4];
+    std::vector<double> mOutput = std::vector<double>(kLanes);
+
+    explicit Batch(std::uint32_t seed)
+    {
+        std::mt19937_64 random(seed);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        const double increments[] = {1e-6, 1e-3, 0.01, 0.1, 0.3, 1.0 / 3.0,
+                                     0.34, 0.4,  0.49, 0.5, 0.7, 1.2};
+        for (int i = 0; i < kLanes; ++i)
+        {
+            const double increment = i % 3 == 0 ? increments[i % 12] : 0.5 * unit(random);
+            double phase = unit(random);
+            switch (i % 5)
+            {
+                case 0:
+                    // Wraps within the sample.
+                    phase = std::nextafter(1.0, 0.0) - std::min(increment, 0.999) * unit(random);
+                    break;
+                case 1:
+                    phase = std::nextafter(1.0, 0.0);
+                    break;
+                case 2:
+                    phase = 0.0;
+                    break;
+                default:
+                    break;
+            }
+            mPhase[static_cast<std::size_t>(i)] = phase;
+            mIncrement[static_cast<std::size_t>(i)] = increment;
+        }
+        for (auto& h : mHistory)
+        {
+            h.resize(kLanes);
+            for (double& x : h)
+            {
+                x = 2.0 * unit(random) - 1.0;
+            }
+        }
+    }
+
+    ToneBatchKernel::Lanes Lanes()
+    {
+        return {mPhase.data(),      mIncrement.data(),  mHistory[0].data(), mHistory[1].data(),
+                mHistory[2].data(), mHistory[3].data(), mOutput.data(),     kLanes};
+    }
+
+    // The next sample's phases, as the banks would advance them.
+    void Advance()
+    {
+        for (int i = 0; i < kLanes; ++i)
+        {
+            double& p = mPhase[static_cast<std::size_t>(i)];
+            p += mIncrement[static_cast<std::size_t>(i)];
+            p -= std::floor(p);
+        }
+    }
+};
+
+void ExpectSameBits(const Batch& a, const Batch& b, const char* form, double duty, int step)
+{
+    for (int i = 0; i < kLanes; ++i)
+    {
+        const auto at = static_cast<std::size_t>(i);
+        ASSERT_EQ(Bits(a.mOutput[at]), Bits(b.mOutput[at]))
+            << form << " duty " << duty << " step " << step << " lane " << i << " phase "
+            << a.mPhase[at] << " increment " << a.mIncrement[at];
+        for (int k = 0; k < 4; ++k)
+        {
+            ASSERT_EQ(Bits(a.mHistory[k][at]), Bits(b.mHistory[k][at]))
+                << form << " history " << k << " lane " << i;
+        }
+    }
+}
+
+using Form = bool (*)(const ToneBatchKernel::Lanes&, double);
+
+struct FormCase
+{
+    const char* mName;
+    Form mForm;
+};
+
+void PrintTo(const FormCase& form, std::ostream* os)
+{
+    *os << form.mName;
+}
+
+const FormCase kForms[] = {{"sse2", &ToneBatchKernel::RenderSse2},
+                           {"avx2", &ToneBatchKernel::RenderAvx2},
+                           {"selected", [](const ToneBatchKernel::Lanes& l, double duty)
+                            {
+                                ToneBatchKernel::Render(l, duty);
+                                return true;
+                            }}};
+
+class ToneBatchKernelForms : public ::testing::TestWithParam<FormCase>
+{
+};
+
+} // namespace
+
+TEST_P(ToneBatchKernelForms, EqualsTheScalarFormBitForBit)
+{
+    const FormCase form = GetParam();
+    for (double duty : {-1.0, 0.05, 0.25, 0.5, 0.731, 0.95})
+    {
+        Batch scalar(42);
+        Batch wide(42);
+        for (int step = 0; step < 64; ++step)
+        {
+            ToneBatchKernel::RenderScalar(scalar.Lanes(), duty);
+            if (!form.mForm(wide.Lanes(), duty))
+            {
+                GTEST_SKIP() << form.mName << " is not supported by this processor";
+            }
+            ExpectSameBits(scalar, wide, form.mName, duty, step);
+            scalar.Advance();
+            wide.Advance();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllForms, ToneBatchKernelForms, ::testing::ValuesIn(kForms),
+                         [](const ::testing::TestParamInfo<FormCase>& form)
+                         { return std::string(form.param.mName); });
+
+TEST(ToneBatchKernelTest, IsSilentAtAndAboveHalfTheSampleRate)
+{
+    Batch batch(7);
+    for (int i = 0; i < kLanes; ++i)
+    {
+        batch.mIncrement[static_cast<std::size_t>(i)] = 0.5 + 0.001 * i;
+    }
+    ToneBatchKernel::Render(batch.Lanes(), -1.0);
+    for (double y : batch.mOutput)
+    {
+        ASSERT_EQ(y, 0.0);
+    }
+}
+
+TEST(ToneBatchKernelTest, SelectsAKnownForm)
+{
+    const std::string form = ToneBatchKernel::SelectedForm();
+    EXPECT_TRUE(form == "avx2" || form == "sse2") << form;
+}

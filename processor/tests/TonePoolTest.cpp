@@ -1,0 +1,232 @@
+// The shared tone pool: a tone shared by octave neighbours gives each of them exactly what its own
+// copy of the tone would have given, users come and go in any order without disturbing the other
+// tones, and the batch render equals the scalar one.
+
+#include "TonePool.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+
+using namespace Kestavo::Processor;
+
+namespace
+{
+
+constexpr double kRate = 48000.0;
+
+OscillatorBanks MakeBanks()
+{
+    OscillatorBanks banks;
+    banks.SetSampleRate(kRate);
+    EngineRandom random;
+    random.Seed(99);
+    banks.DrawInitialPhases(random);
+    return banks;
+}
+
+std::uint64_t Bits(double x)
+{
+    std::uint64_t b = 0;
+    std::memcpy(&b, &x, sizeof(b));
+    return b;
+}
+
+// Per-key high-pass constants of the engine's shape (sr * tau and its one-pole coefficient).
+struct HighPass
+{
+    double mSrTau[140];
+    double mCoefficient[140];
+
+    HighPass()
+    {
+        for (int k = 0; k < 140; ++k)
+        {
+            mSrTau[k] = kRate * 0.0099 * std::pow(0.93, k / 3.0);
+            mCoefficient[k] = 1.0 / (mSrTau[k] + 1.0);
+        }
+    }
+};
+
+// One user's own copy of a tone, as each key kept before tones were shared: rendered with the
+// scalar kernel and its own high-pass.
+struct OwnTone
+{
+    int mTone = 0;
+    double mHistory[4] = {};
+    double mHighPass = 0.0;
+    double mOutput = 0.0;
+    double mHighPassed = 0.0;
+
+    void Render(const OscillatorBanks& banks, const HighPass& hp)
+    {
+        mOutput = banks.RenderTone(0, mTone, mHistory);
+        mHighPass += (mOutput - mHighPass) * hp.mCoefficient[mTone - 12];
+        mHighPassed = mOutput - mHighPass;
+    }
+};
+
+void Vibrato(OscillatorBanks& banks, int sample)
+{
+    banks.SetPitchFactor(0, std::exp2(0.01 * std::sin(0.001 * sample)));
+}
+
+} // namespace
+
+TEST(TonePoolTest, OctaveNeighboursGetWhatTheirOwnCopiesWouldGive)
+{
+    // Key 48 holds tones 60 (8') and 72 (4'); from sample 100 key 60 joins with tones 72 (8',
+    // copied from key 48's 4' as it sounds) and 84 (4'); key 48 leaves at sample 300.
+    OscillatorBanks banks = MakeBanks();
+    const HighPass hp;
+    TonePool pool(0);
+    OwnTone low8{60};
+    OwnTone low4{72};
+    OwnTone high8{72};
+    OwnTone high4{84};
+    low8.mHighPass = banks.PrimeToneWithHighPass(60, low8.mHistory, hp.mSrTau[48]);
+    low4.mHighPass = banks.PrimeToneWithHighPass(72, low4.mHistory, hp.mSrTau[60]);
+    pool.Acquire(banks, 60, hp.mSrTau[48]);
+    pool.Acquire(banks, 72, hp.mSrTau[60]);
+    for (int sample = 0; sample < 600; ++sample)
+    {
+        if (sample == 100)
+        {
+            high8 = low4;
+            high4.mHighPass = banks.PrimeToneWithHighPass(84, high4.mHistory, hp.mSrTau[72]);
+            pool.Acquire(banks, 72, hp.mSrTau[60]);
+            pool.Acquire(banks, 84, hp.mSrTau[72]);
+        }
+        if (sample == 300)
+        {
+            pool.Release(60);
+            pool.Release(72);
+            EXPECT_EQ(pool.GetUserCount(60), 0);
+            EXPECT_EQ(pool.GetUserCount(72), 1);
+        }
+        Vibrato(banks, sample);
+        pool.Render(banks, -1.0, hp.mCoefficient);
+        if (sample < 300)
+        {
+            low8.Render(banks, hp);
+            low4.Render(banks, hp);
+            ASSERT_EQ(Bits(pool.GetHighPassed(60)), Bits(low8.mHighPassed)) << sample;
+            ASSERT_EQ(Bits(pool.GetHighPassed(72)), Bits(low4.mHighPassed)) << sample;
+            ASSERT_EQ(Bits(pool.GetOutput(72)), Bits(low4.mOutput)) << sample;
+        }
+        if (sample >= 100)
+        {
+            high8.Render(banks, hp);
+            high4.Render(banks, hp);
+            ASSERT_EQ(Bits(pool.GetHighPassed(72)), Bits(high8.mHighPassed)) << sample;
+            ASSERT_EQ(Bits(pool.GetHighPassed(84)), Bits(high4.mHighPassed)) << sample;
+        }
+        banks.Advance();
+    }
+    EXPECT_EQ(pool.GetSoundingCount(), 2);
+}
+
+TEST(TonePoolTest, UsersComingAndGoingNeverDisturbOtherTones)
+{
+    // Random acquisitions and releases over every tone; each sounding tone is checked against its
+    // own copy, started when its first user came.
+    OscillatorBanks banks = MakeBanks();
+    const HighPass hp;
+    TonePool pool(0);
+    std::map<int, OwnTone> own;
+    std::map<int, int> users;
+    std::mt19937 random(5);
+    for (int sample = 0; sample < 4000; ++sample)
+    {
+        for (int change = 0; change < 3; ++change)
+        {
+            const int tone = 12 + static_cast<int>(random() % 140);
+            if (random() % 2 == 0 && users[tone] > 0)
+            {
+                pool.Release(tone);
+                if (--users[tone] == 0)
+                {
+                    own.erase(tone);
+                }
+            }
+            else if (users[tone] < 2)
+            {
+                if (users[tone]++ == 0)
+                {
+                    OwnTone& t = own[tone];
+                    t.mTone = tone;
+                    t.mHighPass =
+                        banks.PrimeToneWithHighPass(tone, t.mHistory, hp.mSrTau[tone - 12]);
+                }
+                pool.Acquire(banks, tone, hp.mSrTau[tone - 12]);
+            }
+        }
+        ASSERT_EQ(pool.GetSoundingCount(), static_cast<int>(own.size()));
+        Vibrato(banks, sample);
+        pool.Render(banks, -1.0, hp.mCoefficient);
+        for (auto& [tone, t] : own)
+        {
+            t.Render(banks, hp);
+            ASSERT_EQ(pool.GetUserCount(tone), users[tone]);
+            ASSERT_EQ(Bits(pool.GetOutput(tone)), Bits(t.mOutput)) << tone << " " << sample;
+            ASSERT_EQ(Bits(pool.GetHighPassed(tone)), Bits(t.mHighPassed)) << tone << " " << sample;
+        }
+        banks.Advance();
+    }
+}
+
+TEST(TonePoolTest, BatchRenderEqualsScalarRenderOnBothBanks)
+{
+    // Every tone of each bank, with the pitch moving and the pulse duty sweeping.
+    for (int bank : {0, 1})
+    {
+        OscillatorBanks banks = MakeBanks();
+        const HighPass hp;
+        TonePool batch(bank);
+        for (int tone = 12; tone < TonePool::kToneCount; ++tone)
+        {
+            batch.Acquire(banks, tone, hp.mSrTau[tone - 12], 0.5);
+        }
+        TonePool scalar = batch;
+        for (int sample = 0; sample < 2000; ++sample)
+        {
+            const double duty = bank == 0 ? -1.0 : 0.5 + 0.45 * std::sin(0.003 * sample);
+            const double* coefficient = bank == 0 ? hp.mCoefficient : nullptr;
+            banks.SetPitchFactor(bank, std::exp2(0.5 * std::sin(0.0007 * sample)));
+            batch.Render(banks, duty, coefficient);
+            scalar.RenderScalar(banks, duty, coefficient);
+            for (int tone = 12; tone < TonePool::kToneCount; ++tone)
+            {
+                ASSERT_EQ(Bits(batch.GetOutput(tone)), Bits(scalar.GetOutput(tone)))
+                    << "bank " << bank << " tone " << tone << " sample " << sample;
+                ASSERT_EQ(Bits(batch.GetHighPassed(tone)), Bits(scalar.GetHighPassed(tone)));
+            }
+            banks.Advance();
+        }
+    }
+}
+
+TEST(TonePoolTest, TheLastUserLeavingStartsTheToneAfreshNextTime)
+{
+    OscillatorBanks banks = MakeBanks();
+    const HighPass hp;
+    TonePool pool(0);
+    pool.Acquire(banks, 84, hp.mSrTau[72]);
+    for (int sample = 0; sample < 50; ++sample)
+    {
+        pool.Render(banks, -1.0, hp.mCoefficient);
+        banks.Advance();
+    }
+    pool.Release(84);
+    EXPECT_EQ(pool.GetSoundingCount(), 0);
+    banks.Advance();
+    pool.Acquire(banks, 84, hp.mSrTau[72]);
+    OwnTone fresh{84};
+    fresh.mHighPass = banks.PrimeToneWithHighPass(84, fresh.mHistory, hp.mSrTau[72]);
+    pool.Render(banks, -1.0, hp.mCoefficient);
+    fresh.Render(banks, hp);
+    EXPECT_EQ(Bits(pool.GetHighPassed(84)), Bits(fresh.mHighPassed));
+}
