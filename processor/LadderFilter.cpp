@@ -38,7 +38,8 @@ double LadderFilter::Process(double input, double stageGain, double feedback)
         mSaturated[i] = Saturate(mStage[i]);
         c = mSaturated[i];
     }
-    mStage[3] += stageGain * (Saturate(mStage[2]) - Saturate(lastBefore));
+    // mSaturated[2] is Saturate(mStage[2]) of this sample.
+    mStage[3] += stageGain * (mSaturated[2] - Saturate(lastBefore));
     return mStage[3];
 }
 

@@ -58,6 +58,22 @@ void OscillatorBanks::GetTonePhase(int bank, int tone, double& phase, double& in
     increment = scale * mIncrement[noteClass] * mPitchFactor[bank];
 }
 
+void OscillatorBanks::GetTonePhases(int bank, const int* tones, int count, double* phase,
+                                    double* increment) const
+{
+    const double* master = mPhase[bank];
+    const double factor = mPitchFactor[bank];
+    for (int i = 0; i < count; ++i)
+    {
+        const int tone = tones[i];
+        assert(tone >= 0 && tone < 13 * kClassCount);
+        const int noteClass = tone % kClassCount;
+        const double scale = kOctaveScale[tone / kClassCount];
+        phase[i] = Frac(scale * master[noteClass]);
+        increment[i] = scale * mIncrement[noteClass] * factor;
+    }
+}
+
 double OscillatorBanks::ToneFrequency(int tone)
 {
     return std::ldexp(kMasterFrequency[tone % kClassCount], tone / kClassCount);

@@ -35,6 +35,10 @@ public:
     // Phase in [0, 1) and per-sample increment of a tone (0..155).
     void GetTonePhase(int bank, int tone, double& phase, double& increment) const;
 
+    // GetTonePhase for count tones at once. @thread audio
+    void GetTonePhases(int bank, const int* tones, int count, double* phase,
+                       double* increment) const;
+
     // Nominal frequency of a tone in Hz at pitch factor 1.
     static double ToneFrequency(int tone);
 

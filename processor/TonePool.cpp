@@ -72,10 +72,7 @@ void TonePool::Clear()
 
 void TonePool::PrepareLanes(const OscillatorBanks& banks)
 {
-    for (int s = 0; s < mCount; ++s)
-    {
-        banks.GetTonePhase(mBank, mToneOfSlot[s], mPhase[s], mIncrement[s]);
-    }
+    banks.GetTonePhases(mBank, mToneOfSlot, mCount, mPhase, mIncrement);
     // Harmless values for the padding lanes.
     for (int s = mCount; s % ToneBatchKernel::kLanePadding != 0; ++s)
     {
