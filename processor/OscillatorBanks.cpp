@@ -11,7 +11,7 @@ namespace
 
 // 2^octave for the octaves of tones 0..155: the same values as std::ldexp(1.0, octave), without a
 // library call per tone and sample.
-constexpr double kOctaveScale[13] = {1.0,   2.0,   4.0,    8.0,    16.0,   32.0,  64.0,
+constexpr double kOctaveScale[13] = {1.0,   2.0,   4.0,   8.0,    16.0,   32.0,  64.0,
                                      128.0, 256.0, 512.0, 1024.0, 2048.0, 4096.0};
 
 } // namespace

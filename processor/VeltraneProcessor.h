@@ -355,8 +355,8 @@ private:
     // Tone generation.
     EngineRandom mRandom;
     OscillatorBanks mBanks;
-    TonePool mSawTones{0};   // the upper keys' 8', 4' and Humana saw tones
-    TonePool mPulseTones{1}; // the upper keys' Humana pulses
+    TonePool mSawTones{0};      // the upper keys' 8', 4' and Humana saw tones
+    TonePool mPulseTones{1};    // the upper keys' Humana pulses
     double mBend = 0.0;         // octaves
     double mVibratoDepth = 0.0; // octaves
     double mSrTau[140] = {};    // sr * tau of the per-key high-pass
