@@ -5,6 +5,7 @@
 #include "OscillatorBanks.h"
 #include "SignalAnalysis.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace Kestavo::Processor;
@@ -182,5 +183,53 @@ TEST(UpperSectionTest, PitchDoesNotDependOnTheSampleRate)
                                           static_cast<std::size_t>(0.25 * rate),
                                           static_cast<std::size_t>(rate), 440.0, rate);
         EXPECT_NEAR(Cents(f, 440.0), 0.0, 0.02) << rate;
+    }
+}
+
+TEST(UpperSectionTest, OctaveStacksStartStopAndReplayCleanly)
+{
+    // Every key with its octave neighbours starting, ending, retriggering in release and being
+    // cut by all-notes-off, with the Humana on: the keys' shares of their tones stay consistent
+    // (checked by the engine's assertions), the output stays finite and the tails reach silence.
+    for (const bool poly : {false, true})
+    {
+        EngineTestHost host;
+        SetUpperOnly(host, {"Viola", "Violin", "Trumpet", "Horn", "Humana"});
+        host.Set("PolyMode", poly ? 1.0f : 0.0f);
+        for (int n = 0; n < 128; ++n)
+        {
+            host.NoteOn(n, 1 + n % 127, (n * 7) % 32);
+        }
+        host.RenderSeconds(0.2);
+        for (int n = 0; n < 128; n += 2)
+        {
+            host.NoteOff(n, n % 32);
+        }
+        host.RenderSeconds(0.05);
+        for (int n = 0; n < 128; n += 3)
+        {
+            host.NoteOn(n, 100, 31 - n % 32); // some in release, some held
+        }
+        host.RenderSeconds(0.1);
+        host.Set("AllNotesOff", 1.0f);
+        host.RenderSeconds(0.05);
+        for (int n = 24; n < 128; n += 12)
+        {
+            host.NoteOn(n, 90, n % 32);
+            host.NoteOn(n - 12, 90, 31 - n % 32);
+        }
+        host.RenderSeconds(0.2);
+        for (int n = 0; n < 128; ++n)
+        {
+            host.NoteOff(n, n % 32);
+        }
+        host.RenderSeconds(1.5);
+        for (float x : host.Left())
+        {
+            ASSERT_TRUE(std::isfinite(x));
+        }
+        const std::size_t tail =
+            host.Left().size() - static_cast<std::size_t>(0.3 * host.SampleRate());
+        EXPECT_LT(PeakDb(host.Left(), tail, host.Left().size()), -120.0) << "poly " << poly;
     }
 }
