@@ -114,12 +114,14 @@ template <typename V> struct VectorOps
 
     [[gnu::always_inline]] static inline void SawStep(const V& a, const V& h, V& s)
     {
+        // One division per lane: each lane divides the numerator its own branch needs.
         const V ramp = 1.0 - 2.0 * a;
-        const V t1 = a / h - 1.0;
-        const V t2 = (a + h - 1.0) / h;
+        const auto nearStart = a < h;
+        const V q = (nearStart ? a : a + h - 1.0) / h;
+        const V t1 = q - 1.0;
         const V rising = ramp - t1 * t1;
-        const V falling = ramp + t2 * t2;
-        s = a < h ? rising : (a + h > 1.0 ? falling : ramp);
+        const V falling = ramp + q * q;
+        s = nearStart ? rising : (a + h > 1.0 ? falling : ramp);
     }
 
     [[gnu::always_inline]] static inline void Fade(const V& increment, V& f)
