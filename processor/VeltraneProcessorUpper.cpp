@@ -1,7 +1,8 @@
-// VeltraneProcessor: the polyphonic upper section. Each key renders band-limited 8' and 4'
-// sawtooth tones (and the Humana saw and pulse) from the divide-down banks; the keys are summed
-// into five keyboard bands that fixed filter networks shape into Viola, Violin, Humana, Trumpet
-// and Horn.
+// VeltraneProcessor: the polyphonic upper section. Each key takes band-limited 8' and 4'
+// sawtooth tones (and the Humana saw and pulse) from the divide-down banks, through tone pools
+// that render every sounding tone once per sample for all the keys that share it; the keys are
+// summed into five keyboard bands that fixed filter networks shape into Viola, Violin, Humana,
+// Trumpet and Horn.
 
 #include "VeltraneProcessor.h"
 
