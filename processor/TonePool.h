@@ -13,6 +13,8 @@
 #include "OscillatorBanks.h"
 #include "ToneBatchKernel.h"
 
+#include <cassert>
+
 namespace Kestavo::Processor
 {
 
@@ -50,9 +52,17 @@ public:
     void RenderScalar(const OscillatorBanks& banks, double duty, const double* highPassCoefficient);
 
     // The last rendered sample of a sounding tone: raw, and after its high-pass.
-    double GetOutput(int tone) const { return mOutput[mSlot[tone]]; }
+    double GetOutput(int tone) const
+    {
+        assert(mSlot[tone] >= 0);
+        return mOutput[mSlot[tone]];
+    }
 
-    double GetHighPassed(int tone) const { return mHighPassed[mSlot[tone]]; }
+    double GetHighPassed(int tone) const
+    {
+        assert(mSlot[tone] >= 0);
+        return mHighPassed[mSlot[tone]];
+    }
 
     int GetUserCount(int tone) const { return mUsers[tone]; }
 
