@@ -363,12 +363,15 @@ TEST(ConvolutionReverb, ALateTailDelaysTheReverbButLosesNothing)
     ConvolutionReverb reverb;
     Select(reverb, slot);
 
-    // The tail is held back from input frame 10016 to 20000. Its output falls due at partition
-    // boundaries (multiples of 4096 frames), so it is late from frame 12288 on and the reverb
-    // falls behind by every frame rendered from there until the hold ends.
+    // The tail is held back from input frame 10016 to 20000. The older share of the tail block
+    // from frame 12288 (a partition boundary) is ready before the hold, so, with no wait budget,
+    // the audio thread computes that block's newest share itself as far as kTakeoverLimit; the
+    // tail is late from there on and the reverb falls behind by every frame rendered until the
+    // hold ends.
     constexpr int kHoldStart = 10016;
     constexpr int kHoldEnd = 20000;
-    constexpr int kLateFrom = 3 * ConvolutionReverb::kTailFftSize / 2;
+    constexpr int kLateFrom =
+        3 * ConvolutionReverb::kTailFftSize / 2 + ConvolutionReverb::kTakeoverLimit;
     constexpr int kLag = kHoldEnd - kLateFrom;
     const int frames = 60000;
     const Stereo input = Noise(frames, 15u);
