@@ -9,6 +9,7 @@
 #include <linux/futex.h>
 #include <new>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <system_error>
 #include <unistd.h>
@@ -34,7 +35,8 @@ static_assert((kTakeoverSlots - 2) * (ConvolutionReverb::kTailFftSize / 2) >= kH
 // stays awake until the boundary's wake, at most kBoundarySpin: a sleeping thread can take longer
 // than the takeover frames last to get a core back on a busy machine.
 constexpr int kPreWakeFrames = 128;
-constexpr std::chrono::microseconds kBoundarySpin{1000};
+constexpr std::chrono::microseconds kBoundarySpin{300};
+constexpr int kWorkerNice = -10;
 constexpr std::chrono::milliseconds kOfflinePreparationLimit{20000};
 
 void ZeroFrames(float* left, float* right, int n) noexcept
@@ -912,6 +914,10 @@ void ConvolutionReverb::WorkerMain()
     // Denormals would slow the tail's decaying products by orders of magnitude.
     _mm_setcsr(_mm_getcsr() | 0x8040);
     pthread_setname_np(pthread_self(), "veltrane-verb");
+    // Above normal priority where the system allows it (best effort: without the right to raise
+    // it the call fails and the worker keeps the normal priority), so other processes on a busy
+    // machine delay the tail less often.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
     std::vector<Layout*> doomed;
     doomed.reserve(kRetireCapacity);
     while (true)

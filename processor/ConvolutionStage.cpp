@@ -14,7 +14,7 @@ namespace
 {
 
 constexpr int kDirectChunk = 256;
-constexpr int kHistoryFloats = ConvolutionStage::kMaxDirectTaps - 1 + kDirectChunk;
+constexpr int kHistoryLength = ConvolutionStage::kMaxDirectTaps - 1 + kDirectChunk;
 
 bool AllocateZeroed(GrowableBlock& block, std::size_t bytes)
 {
@@ -53,15 +53,10 @@ bool AreIdentical(const float* a, const float* b, int n, float threshold) noexce
     return true;
 }
 
-/** y[i] = sum over k of rev[k] * x[i + k], k ascending, in double precision. Each output's sum
-    runs in the same order as a scalar loop would, two outputs per SSE2 lane pair. */
-void DirectFir(const double* rev, int taps, const float* x, int count, float* y) noexcept
+/** y[i] = sum over k of rev[k] * x[i + k], k ascending, in double precision: each output's sum
+    runs in the same order as a scalar loop would, two outputs per SSE2 register. */
+void DirectFir(const double* rev, int taps, const double* x, int count, float* y) noexcept
 {
-    auto pairAt = [x](int at)
-    {
-        const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + at));
-        return _mm_cvtps_pd(_mm_castsi128_ps(two));
-    };
     int i = 0;
     for (; i + 7 < count; i += 8)
     {
@@ -69,13 +64,14 @@ void DirectFir(const double* rev, int taps, const float* x, int count, float* y)
         __m128d b = _mm_setzero_pd();
         __m128d c = _mm_setzero_pd();
         __m128d d = _mm_setzero_pd();
+        const double* at = x + i;
         for (int k = 0; k < taps; ++k)
         {
             const __m128d h = _mm_set1_pd(rev[k]);
-            a = _mm_add_pd(a, _mm_mul_pd(h, pairAt(i + k)));
-            b = _mm_add_pd(b, _mm_mul_pd(h, pairAt(i + 2 + k)));
-            c = _mm_add_pd(c, _mm_mul_pd(h, pairAt(i + 4 + k)));
-            d = _mm_add_pd(d, _mm_mul_pd(h, pairAt(i + 6 + k)));
+            a = _mm_add_pd(a, _mm_mul_pd(h, _mm_loadu_pd(at + k)));
+            b = _mm_add_pd(b, _mm_mul_pd(h, _mm_loadu_pd(at + k + 2)));
+            c = _mm_add_pd(c, _mm_mul_pd(h, _mm_loadu_pd(at + k + 4)));
+            d = _mm_add_pd(d, _mm_mul_pd(h, _mm_loadu_pd(at + k + 6)));
         }
         _mm_storel_pi(reinterpret_cast<__m64*>(y + i), _mm_cvtpd_ps(a));
         _mm_storel_pi(reinterpret_cast<__m64*>(y + i + 2), _mm_cvtpd_ps(b));
@@ -87,7 +83,7 @@ void DirectFir(const double* rev, int taps, const float* x, int count, float* y)
         double sum = 0.0;
         for (int k = 0; k < taps; ++k)
         {
-            sum += rev[k] * static_cast<double>(x[i + k]);
+            sum += rev[k] * x[i + k];
         }
         y[i] = static_cast<float>(sum);
     }
@@ -126,7 +122,7 @@ bool ConvolutionStage::Prepare(const float* const* response, int channels, int r
     {
         mLength = std::min(mLength, kMaxDirectTaps);
         if (!AllocateZeroed(mTaps, sizeof(double) * 2 * kMaxDirectTaps) ||
-            !AllocateZeroed(mHistory, sizeof(float) * 2 * kHistoryFloats))
+            !AllocateZeroed(mHistory, sizeof(double) * 2 * kHistoryLength))
         {
             return false;
         }
@@ -251,10 +247,14 @@ void ConvolutionStage::ProcessDirect(const float* in0, const float* in1, int n, 
         {
             const double* rev =
                 mTaps.As<double>() + (IsMonoResponse() ? 0 : c) * kMaxDirectTaps;
-            float* history = mHistory.As<float>() + c * kHistoryFloats;
-            std::memcpy(history + taps - 1, in[c] + done, sizeof(float) * chunk);
+            double* history = mHistory.As<double>() + c * kHistoryLength;
+            const float* x = in[c] + done;
+            for (int i = 0; i < chunk; ++i)
+            {
+                history[taps - 1 + i] = x[i];
+            }
             DirectFir(rev, taps, history, chunk, out[c] + done);
-            std::memmove(history, history + chunk, sizeof(float) * (taps - 1));
+            std::memmove(history, history + chunk, sizeof(double) * (taps - 1));
         }
         done += chunk;
     }

@@ -103,7 +103,7 @@ private:
     int mPartitions = 0;
     int mResponseChannels = 1;
 
-    // Direct stage: reversed taps as doubles per response channel (kMaxDirectTaps each) and per
+    // Direct stage, in doubles: reversed taps per response channel (kMaxDirectTaps each) and per
     // input channel the last taps - 1 inputs followed by the current chunk.
     GrowableBlock mTaps;
     GrowableBlock mHistory;
