@@ -1019,6 +1019,10 @@ void ConvolutionReverb::WorkerBuild()
 
 void ConvolutionReverb::WorkerFollowEpoch()
 {
+    if (mTailHeld.load(std::memory_order_acquire))
+    {
+        return;
+    }
     std::uint64_t epoch = 0;
     Layout* layout = nullptr;
     std::uint64_t start = 0;

@@ -108,9 +108,10 @@ public:
     std::int64_t LagFrames() const noexcept { return mLagFrames; }
 
     /** For tests of the late-tail path. Holding first lets the worker catch up with the input
-        given so far (at most a few seconds); then, while held, it computes nothing, so the tail
-        is late from the next point where the worker's frames fall due, for as long as the hold
-        lasts. Releasing wakes the worker to catch up. @thread audio (tests only) */
+        given so far (at most a few seconds); then, while held, it computes nothing and follows
+        no Reset or model switch, so the tail is late from the next point where the worker's
+        frames fall due, for as long as the hold lasts. Releasing wakes the worker to catch up.
+        @thread audio (tests only) */
     void HoldTail(bool held) noexcept;
 
 private:

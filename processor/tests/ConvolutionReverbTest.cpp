@@ -434,6 +434,48 @@ TEST(ConvolutionReverb, ALateTailDelaysTheReverbButLosesNothing)
               2e-6);
 }
 
+TEST(ConvolutionReverb, AResetNeedsNothingFromTheWorkerForTheFirstPartition)
+{
+    // The tail starts kHeadLength frames into the response, so after a Reset its first frames
+    // are silent whatever the worker does: the reverb must neither wait for it nor fall behind.
+    const int length = 20000;
+    ImpulseResponseSlot slot;
+    FillSlot(slot, length, 2, 17u);
+    ConvolutionReverb reverb;
+    Select(reverb, slot);
+    Render(reverb, Noise(10000, 18u));
+    reverb.HoldTail(true); // the worker does not even follow the Reset
+    reverb.SetTailWaitBudget(std::chrono::microseconds(0));
+    reverb.Reset();
+    const int first = ConvolutionReverb::kHeadLength;
+    const int frames = 3 * first;
+    const Stereo input = Noise(frames, 19u);
+    Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
+    for (int at = 0; at < first; at += kBlock)
+    {
+        reverb.Process(input.left.data() + at, input.right.data() + at, kBlock,
+                       out.left.data() + at, out.right.data() + at);
+    }
+    EXPECT_EQ(reverb.LagFrames(), 0);
+    reverb.HoldTail(false);
+    reverb.SetTailWaitBudget(std::chrono::seconds(5));
+    for (int at = first; at < frames; at += kBlock)
+    {
+        reverb.Process(input.left.data() + at, input.right.data() + at, kBlock,
+                       out.left.data() + at, out.right.data() + at);
+    }
+    EXPECT_EQ(reverb.LagFrames(), 0);
+    // Exact from silence throughout, the first partition included.
+    EXPECT_LE(RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), first),
+              2e-6);
+    EXPECT_LE(
+        RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), frames),
+        2e-6);
+    EXPECT_LE(
+        RelativeError(out.right, DirectConvolution(input.right, slot.Samples(1), length), frames),
+        2e-6);
+}
+
 TEST(ConvolutionReverb, DestroyedWhileTheWorkerRuns)
 {
     ImpulseResponseSlot slot;
