@@ -1070,7 +1070,6 @@ void ConvolutionReverb::WorkerFollowEpoch()
     ReportTailProgress();
 }
 
-
 bool ConvolutionReverb::WorkerFlush()
 {
     Layout& layout = *mWorkerLayout;

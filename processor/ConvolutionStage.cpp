@@ -245,8 +245,7 @@ void ConvolutionStage::ProcessDirect(const float* in0, const float* in1, int n, 
         const int chunk = std::min(kDirectChunk, n - done);
         for (int c = 0; c < 2; ++c)
         {
-            const double* rev =
-                mTaps.As<double>() + (IsMonoResponse() ? 0 : c) * kMaxDirectTaps;
+            const double* rev = mTaps.As<double>() + (IsMonoResponse() ? 0 : c) * kMaxDirectTaps;
             double* history = mHistory.As<double>() + c * kHistoryLength;
             const float* x = in[c] + done;
             for (int i = 0; i < chunk; ++i)

@@ -119,7 +119,7 @@ private:
     GrowableBlock mNewest;       // 2 x N complex values: the newest block's share (ProcessNewest)
     int mPosition = 0;           // ring slot of the newest block
     int mDistinctSlots = 0;      // slots whose two channels differ (stereo response)
-    int mAheadNext[2] = {1, 1}; // next partition the ahead sums of records 0 and 1 take
+    int mAheadNext[2] = {1, 1};  // next partition the ahead sums of records 0 and 1 take
     bool mAheadFormed[2] = {false, false};
     // After FinishEarly the accumulators hold the older share in the time domain; with `pair`
     // record 0 carries both channels (real part channel 0, imaginary part channel 1).

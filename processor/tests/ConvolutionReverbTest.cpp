@@ -466,8 +466,9 @@ TEST(ConvolutionReverb, AResetNeedsNothingFromTheWorkerForTheFirstPartition)
     }
     EXPECT_EQ(reverb.LagFrames(), 0);
     // Exact from silence throughout, the first partition included.
-    EXPECT_LE(RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), first),
-              2e-6);
+    EXPECT_LE(
+        RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), first),
+        2e-6);
     EXPECT_LE(
         RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), frames),
         2e-6);

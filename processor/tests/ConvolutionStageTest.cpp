@@ -114,10 +114,10 @@ TEST_P(SplitShares, AddUpToTheWholeBlockConvolution)
     const float* response[2] = {h0.data(), h1.data()};
     ConvolutionStage whole;
     ConvolutionStage split;
-    ASSERT_TRUE(whole.Prepare(response, c.responseChannels, kOffset + kLength, kOffset, kLength,
-                              kSize));
-    ASSERT_TRUE(split.Prepare(response, c.responseChannels, kOffset + kLength, kOffset, kLength,
-                              kSize));
+    ASSERT_TRUE(
+        whole.Prepare(response, c.responseChannels, kOffset + kLength, kOffset, kLength, kSize));
+    ASSERT_TRUE(
+        split.Prepare(response, c.responseChannels, kOffset + kLength, kOffset, kLength, kSize));
 
     std::vector<float> x0 = Noise(kBlocks * kBlock, 7u);
     std::vector<float> x1 = Noise(kBlocks * kBlock, 8u);
@@ -184,8 +184,11 @@ TEST_P(SplitShares, AddUpToTheWholeBlockConvolution)
     EXPECT_LE(std::sqrt(error / norm), 1e-6);
 }
 
-const SplitCase kSplitCases[] = {{2, Inputs::Distinct}, {2, Inputs::Identical}, {2, Inputs::Mixed},
-                                 {1, Inputs::Distinct}, {1, Inputs::Mixed}};
+const SplitCase kSplitCases[] = {{2, Inputs::Distinct},
+                                 {2, Inputs::Identical},
+                                 {2, Inputs::Mixed},
+                                 {1, Inputs::Distinct},
+                                 {1, Inputs::Mixed}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitShares, ::testing::ValuesIn(kSplitCases));
 
