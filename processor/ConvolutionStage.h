@@ -61,7 +61,8 @@ public:
     void ProcessDirect(const float* in0, const float* in1, int n, float* out0,
                        float* out1) noexcept;
 
-    /** FFT stage: exactly BlockSize() frames in and out per channel. @thread owner */
+    /** FFT stage: exactly BlockSize() frames in and out per channel. A stage is driven either
+        by this call or by FinishEarly and ProcessNewest, never both. @thread owner */
     void ProcessBlock(const float* in0, const float* in1, float* out0, float* out1) noexcept;
 
     /** Completes the older partitions' share of the next output block (with the overlap of the
