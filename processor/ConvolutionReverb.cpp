@@ -9,7 +9,6 @@
 #include <linux/futex.h>
 #include <new>
 #include <pthread.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <system_error>
 #include <unistd.h>
@@ -36,7 +35,6 @@ static_assert((kTakeoverSlots - 2) * (ConvolutionReverb::kTailFftSize / 2) >= kH
 // than the takeover frames last to get a core back on a busy machine.
 constexpr int kPreWakeFrames = 128;
 constexpr std::chrono::microseconds kBoundarySpin{300};
-constexpr int kWorkerNice = -10;
 constexpr std::chrono::milliseconds kOfflinePreparationLimit{20000};
 
 void ZeroFrames(float* left, float* right, int n) noexcept
@@ -914,10 +912,9 @@ void ConvolutionReverb::WorkerMain()
     // Denormals would slow the tail's decaying products by orders of magnitude.
     _mm_setcsr(_mm_getcsr() | 0x8040);
     pthread_setname_np(pthread_self(), "veltrane-verb");
-    // Above normal priority where the system allows it (best effort: without the right to raise
-    // it the call fails and the worker keeps the normal priority), so other processes on a busy
-    // machine delay the tail less often.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
+    // Normal priority on purpose: a worker above the audio thread's priority, woken onto its
+    // core, would preempt it for a whole partition's work when the host runs it as an ordinary
+    // thread; the takeover frames already cover the worker's usual scheduling delays.
     std::vector<Layout*> doomed;
     doomed.reserve(kRetireCapacity);
     while (true)
