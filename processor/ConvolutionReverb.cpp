@@ -22,15 +22,50 @@ namespace
 constexpr int kRingFrames = 32768;    // audio <-> worker rings; about 0.7 s at 48 kHz
 constexpr int kHeadSumFrames = 32768; // how far the tail may fall behind before a restart
 constexpr int kMaxStageBlock = 4096;  // N/2 of the largest stage (8192 points)
-constexpr int kBoundaryFrames = 64;   // "near a partition boundary": within two engine blocks
-constexpr std::chrono::microseconds kBoundarySpin{1000};
 constexpr std::chrono::microseconds kSpinBeforeSleep{200};
+
+// Input blocks whose first kTakeoverLimit frames the audio thread keeps for the newest share:
+// enough for the largest lag (kHeadSumFrames) plus the block being filled and the one being output.
+// The kTakeoverFrames always computed here cost it about 64 double products per frame on average.
+constexpr int kTakeoverSlots = 16;
+static_assert((kTakeoverSlots - 2) * (ConvolutionReverb::kTailFftSize / 2) >= kHeadSumFrames);
+// The audio thread wakes the worker at each partition boundary and kPreWakeFrames before it, not
+// on every block (a sleeping worker costs it a system call). Woken before a boundary, the worker
+// stays awake until the boundary's wake, at most kBoundarySpin: a sleeping thread can take longer
+// than the takeover frames last to get a core back on a busy machine.
+constexpr int kPreWakeFrames = 128;
+constexpr std::chrono::microseconds kBoundarySpin{300};
 constexpr std::chrono::milliseconds kOfflinePreparationLimit{20000};
 
 void ZeroFrames(float* left, float* right, int n) noexcept
 {
     std::memset(left, 0, sizeof(float) * static_cast<std::size_t>(n));
     std::memset(right, 0, sizeof(float) * static_cast<std::size_t>(n));
+}
+
+double Dot(const double* a, const double* b, int n) noexcept
+{
+    __m128d sum0 = _mm_setzero_pd();
+    __m128d sum1 = _mm_setzero_pd();
+    int m = 0;
+    for (; m + 3 < n; m += 4)
+    {
+        sum0 = _mm_add_pd(sum0, _mm_mul_pd(_mm_loadu_pd(a + m), _mm_loadu_pd(b + m)));
+        sum1 = _mm_add_pd(sum1, _mm_mul_pd(_mm_loadu_pd(a + m + 2), _mm_loadu_pd(b + m + 2)));
+    }
+    sum0 = _mm_add_pd(sum0, sum1);
+    double sum = _mm_cvtsd_f64(sum0) + _mm_cvtsd_f64(_mm_unpackhi_pd(sum0, sum0));
+    for (; m < n; ++m)
+    {
+        sum += a[m] * b[m];
+    }
+    return sum;
+}
+
+void FutexWake(std::atomic<std::uint32_t>& word) noexcept
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr,
+            nullptr, 0);
 }
 
 } // namespace
@@ -54,20 +89,36 @@ struct ConvolutionReverb::Layout
     std::vector<std::unique_ptr<HeadStage>> stages;
     FrameFifo headSums;
 
-    // Worker side.
+    // Audio side, with a tail: the newest input block's share of tail output frames this thread
+    // computes itself (AddNewestShare): always the first `takeover` frames of each block, up to
+    // `limit` when the worker is late.
+    int takeover = 0;
+    int limit = 0;
+    GrowableBlock takeoverTaps{4096};  // 2 x limit doubles: the tail's first taps, reversed
+    GrowableBlock takeoverInput{4096}; // kTakeoverSlots x 2 x limit doubles
+    std::array<bool, kTakeoverSlots> takeoverLive{}; // the slot's input is not silent
+
+    // Worker side. Each tail output block goes out in two streams: the older partitions' share
+    // of the whole block (mOutput), queued as soon as the previous input block is complete, and
+    // the newest block's share from frame `takeover` on (mNewest), once its input is complete.
     std::unique_ptr<ConvolutionStage> tail;
     GrowableBlock tailInput{4096};  // 2 x N/2 floats
-    GrowableBlock tailOutput{4096}; // 2 x N/2 floats waiting for room in the output ring
+    GrowableBlock tailOutput{4096}; // 2 x N/2 floats: older share waiting for room in mOutput
+    GrowableBlock tailNewest{4096}; // 2 x N/2 floats: newest share waiting for room in mNewest
     int tailFill = 0;
+    bool earlyQueued = false;
     int pendingStart = 0;
     int pendingCount = 0;
     int pendingSilence = 0;
+    int newestStart = 0;
+    int newestCount = 0;
 };
 
 ConvolutionReverb::ConvolutionReverb(bool withWorker)
 {
     if (!mScratch.Resize(sizeof(float) * (4 * kChunk + 2 * kMaxStageBlock)) ||
-        !mInput.Allocate(kRingFrames) || !mOutput.Allocate(kRingFrames))
+        !mInput.Allocate(kRingFrames) || !mOutput.Allocate(kRingFrames) ||
+        !mNewest.Allocate(kRingFrames))
     {
         throw std::bad_alloc();
     }
@@ -99,8 +150,13 @@ ConvolutionReverb::~ConvolutionReverb()
 
 void ConvolutionReverb::Wake() noexcept
 {
-    mWake.fetch_add(1, std::memory_order_release);
-    mWake.notify_one();
+    // Pairs with WorkerSleep: either the worker sees the new count before it sleeps, or this
+    // thread sees it sleeping and wakes it.
+    mWake.fetch_add(1, std::memory_order_seq_cst);
+    if (mWorkerSleeping.load(std::memory_order_seq_cst))
+    {
+        FutexWake(mWake);
+    }
 }
 
 std::unique_ptr<ConvolutionReverb::Layout>
@@ -166,11 +222,27 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
         {
             layout->tail = std::make_unique<ConvolutionStage>();
             const std::size_t bytes = sizeof(float) * 2 * (kTailFftSize / 2);
+            const int limit = std::min(kTakeoverLimit, kTailFftSize / 2);
+            const auto limitDoubles = static_cast<std::size_t>(limit);
             if (!layout->tail->Prepare(channels, count, length, head, length - head,
                                        kTailFftSize) ||
-                !layout->tailInput.Resize(bytes) || !layout->tailOutput.Resize(bytes))
+                !layout->tailInput.Resize(bytes) || !layout->tailOutput.Resize(bytes) ||
+                !layout->tailNewest.Resize(bytes) ||
+                !layout->takeoverTaps.Resize(sizeof(double) * 2 * limitDoubles) ||
+                !layout->takeoverInput.Resize(sizeof(double) * 2 * limitDoubles * kTakeoverSlots))
             {
                 return nullptr;
+            }
+            layout->takeover = std::min(kTakeoverFrames, limit);
+            layout->limit = limit;
+            for (int c = 0; c < 2; ++c)
+            {
+                const float* h = channels[count == 2 ? c : 0];
+                double* reversed = layout->takeoverTaps.As<double>() + c * limitDoubles;
+                for (int i = 0; i < limit; ++i)
+                {
+                    reversed[limit - 1 - i] = head + i < length ? h[head + i] : 0.0;
+                }
             }
         }
         if (!layout->headSums.Allocate(kHeadSumFrames))
@@ -226,12 +298,16 @@ void ConvolutionReverb::BumpEpoch() noexcept
 {
     ++mEpoch;
     mTailAcked = false;
+    mPreAckFrames = 0;
+    mOutputSkip = 0;
+    mTakeoverBlock = -1;
     // Seqlock: an odd sequence marks the record as being written.
     const std::uint64_t sequence = mSequence.load(std::memory_order_relaxed);
     mSequence.store(sequence + 1, std::memory_order_relaxed);
     mEpochRecord.store(mEpoch, std::memory_order_release);
     mEpochLayout.store(mCurrent, std::memory_order_release);
-    mEpochStart.store(mInput.WriteIndex(), std::memory_order_release);
+    mInputStart = mInput.WriteIndex();
+    mEpochStart.store(mInputStart, std::memory_order_release);
     mSequence.store(sequence + 2, std::memory_order_release);
     Wake();
 }
@@ -404,6 +480,18 @@ std::vector<ConvolutionReverb::StageInfo> ConvolutionReverb::DescribeStages() co
 
 void ConvolutionReverb::HoldTail(bool held) noexcept
 {
+    if (held && mWorkerRunning && mCurrent != nullptr && mCurrent->tail)
+    {
+        // Deterministic for the test: everything the worker can do with the input so far is done.
+        const std::uint64_t given = mInput.WriteIndex();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        Wake();
+        while (mCaughtUp.load(std::memory_order_acquire) < given &&
+               std::chrono::steady_clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
     // Stored before any later input is published (the ring's write index is a release store),
     // so the worker, which reads the index before this flag, never works on input given after
     // the hold began.
@@ -414,19 +502,51 @@ void ConvolutionReverb::HoldTail(bool held) noexcept
     }
 }
 
-int ConvolutionReverb::TailAvailable() noexcept
+int ConvolutionReverb::OlderShareAvailable() noexcept
 {
+    const Layout& layout = *mCurrent;
     if (!mTailAcked)
     {
         if (mAckEpoch.load(std::memory_order_acquire) != mEpoch)
         {
-            return 0;
+            // The worker has not followed the new epoch yet, but the tail's first `offset` frames
+            // are silent whatever it does: no need to wait for it there.
+            return std::max(layout.tail->Offset() - mPreAckFrames, 0);
         }
         // Frames of earlier epochs are stale.
-        mOutput.SkipTo(mAckOutputStart.load(std::memory_order_acquire));
+        mOutputStart = mAckOutputStart.load(std::memory_order_acquire);
+        mNewestStart = mAckNewestStart.load(std::memory_order_acquire);
+        mOutput.SkipTo(mOutputStart);
+        mNewest.SkipTo(mNewestStart);
+        mOutputSkip = mPreAckFrames;
         mTailAcked = true;
     }
+    if (mOutputSkip > 0)
+    {
+        const int drop = std::min(mOutputSkip, mOutput.Available());
+        mOutput.Pop(nullptr, nullptr, drop);
+        mOutputSkip -= drop;
+        if (mOutputSkip > 0)
+        {
+            return 0;
+        }
+    }
     return mOutput.Available();
+}
+
+std::uint64_t ConvolutionReverb::TailPosition() const noexcept
+{
+    if (!mTailAcked)
+    {
+        return static_cast<std::uint64_t>(mPreAckFrames);
+    }
+    return mOutput.ReadIndex() - mOutputStart + static_cast<unsigned>(mOutputSkip);
+}
+
+int ConvolutionReverb::TailReady(int wanted) noexcept
+{
+    const int older = std::min(wanted, OlderShareAvailable());
+    return NewestShareReady(*mCurrent, TailPosition(), older);
 }
 
 void ConvolutionReverb::Process(const float* inL, const float* inR, int n, float* outL,
@@ -481,6 +601,7 @@ void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, 
         head->output.PopAdd(sumL, sumR, n);
     }
 
+    const std::uint64_t inputAt = mInput.WriteIndex() - mInputStart;
     const bool queued =
         (!layout.tail || mInput.Push(inL, inR, n)) && layout.headSums.Push(sumL, sumR, n);
     if (!queued)
@@ -495,10 +616,18 @@ void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, 
     int take = wanted;
     if (layout.tail)
     {
-        Wake();
-        int available = TailAvailable();
+        KeepTakeoverInput(layout, inputAt, inL, inR, n);
+        const auto block = static_cast<unsigned>(layout.tail->BlockSize());
+        const std::uint64_t end = inputAt + static_cast<unsigned>(n);
+        if (inputAt / block != end / block ||
+            (inputAt + kPreWakeFrames) / block != (end + kPreWakeFrames) / block)
+        {
+            Wake();
+        }
+        int available = TailReady(wanted);
         if (available < wanted && mWorkerRunning)
         {
+            Wake();
             available = WaitForTail(wanted);
         }
         take = std::min(wanted, available);
@@ -506,7 +635,16 @@ void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, 
     layout.headSums.Pop(outL, outR, take);
     if (layout.tail)
     {
-        mOutput.PopAdd(outL, outR, take);
+        const std::uint64_t tailAt = TailPosition();
+        if (mTailAcked)
+        {
+            mOutput.PopAdd(outL, outR, take);
+        }
+        else
+        {
+            mPreAckFrames += take; // silent
+        }
+        AddNewestShare(layout, tailAt, take, outL, outR);
     }
     if (take < n)
     {
@@ -524,8 +662,13 @@ void ConvolutionReverb::ReclaimLag(Layout& layout) noexcept
     // A late tail left the reverb behind by mLagFrames. Where the wet signal is silent, dropping
     // frames loses nothing, so the delay is given back there.
     constexpr float kSilence = 1e-9f;
-    const int ready = std::min(layout.headSums.Available(), TailAvailable());
+    if (!layout.tail || !mTailAcked || mOutputSkip > 0)
+    {
+        return;
+    }
+    const int ready = std::min(layout.headSums.Available(), OlderShareAvailable());
     const int candidates = static_cast<int>(std::min<std::int64_t>(mLagFrames, ready));
+    const std::uint64_t tailAt = TailPosition();
     int silent = 0;
     for (; silent < candidates; ++silent)
     {
@@ -535,7 +678,8 @@ void ConvolutionReverb::ReclaimLag(Layout& layout) noexcept
         float tailR = 0.0f;
         layout.headSums.Peek(silent, headL, headR);
         mOutput.Peek(silent, tailL, tailR);
-        if (std::fabs(headL + tailL) > kSilence || std::fabs(headR + tailR) > kSilence)
+        if (std::fabs(headL + tailL) > kSilence || std::fabs(headR + tailR) > kSilence ||
+            !NewestShareSilent(layout, tailAt + static_cast<unsigned>(silent)))
         {
             break;
         }
@@ -555,14 +699,155 @@ void ConvolutionReverb::ReclaimLag(Layout& layout) noexcept
     }
 }
 
+void ConvolutionReverb::KeepTakeoverInput(Layout& layout, std::uint64_t inputAt, const float* inL,
+                                          const float* inR, int n) noexcept
+{
+    const int block = layout.tail->BlockSize();
+    const int limit = layout.limit;
+    int j = static_cast<int>(inputAt % static_cast<unsigned>(block));
+    auto slot = static_cast<int>((inputAt / static_cast<unsigned>(block)) % kTakeoverSlots);
+    for (int i = 0; i < n; ++i)
+    {
+        if (j < limit)
+        {
+            double* x = layout.takeoverInput.As<double>() +
+                        static_cast<std::size_t>(slot) * 2 * static_cast<std::size_t>(limit);
+            if (j == 0)
+            {
+                layout.takeoverLive[slot] = false;
+            }
+            x[j] = inL[i];
+            x[limit + j] = inR[i];
+            if (std::fabs(inL[i]) > ConvolutionStage::kInputSilence ||
+                std::fabs(inR[i]) > ConvolutionStage::kInputSilence)
+            {
+                layout.takeoverLive[slot] = true;
+            }
+        }
+        if (++j == block)
+        {
+            j = 0;
+            slot = (slot + 1) % kTakeoverSlots;
+        }
+    }
+}
+
+int ConvolutionReverb::NewestShareReady(const Layout& layout, std::uint64_t tailAt,
+                                        int n) const noexcept
+{
+    const auto offset = static_cast<std::uint64_t>(layout.tail->Offset());
+    const auto block = static_cast<std::uint64_t>(layout.tail->BlockSize());
+    const auto takeover = static_cast<std::uint64_t>(layout.takeover);
+    const std::uint64_t written = mNewest.WriteIndex();
+    for (int i = 0; i < n; ++i)
+    {
+        const std::uint64_t t = tailAt + static_cast<unsigned>(i);
+        if (t < offset)
+        {
+            continue;
+        }
+        const std::uint64_t k = (t - offset) / block;
+        const std::uint64_t j = (t - offset) % block;
+        if (j < takeover)
+        {
+            continue;
+        }
+        const bool fromWorker =
+            mTailAcked && mNewestStart + k * (block - takeover) + (j - takeover) < written;
+        const bool here = static_cast<std::int64_t>(k) == mTakeoverBlock &&
+                          j < static_cast<std::uint64_t>(layout.limit);
+        if (!fromWorker && !here)
+        {
+            return i;
+        }
+    }
+    return n;
+}
+
+bool ConvolutionReverb::NewestShareSilent(const Layout& layout, std::uint64_t tailAt) const noexcept
+{
+    const auto offset = static_cast<std::uint64_t>(layout.tail->Offset());
+    if (tailAt < offset)
+    {
+        return true;
+    }
+    const auto block = static_cast<std::uint64_t>(layout.tail->BlockSize());
+    const std::uint64_t k = (tailAt - offset) / block;
+    const std::uint64_t j = (tailAt - offset) % block;
+    const auto takeover = static_cast<std::uint64_t>(layout.takeover);
+    if (j < takeover)
+    {
+        return !layout.takeoverLive[k % kTakeoverSlots];
+    }
+    const std::uint64_t at = mNewestStart + k * (block - takeover) + (j - takeover);
+    if (at < mNewest.ReadIndex() || at >= mNewest.WriteIndex())
+    {
+        return false; // not known
+    }
+    float left = 0.0f;
+    float right = 0.0f;
+    mNewest.Peek(static_cast<int>(at - mNewest.ReadIndex()), left, right);
+    return std::fabs(left) <= 1e-9f && std::fabs(right) <= 1e-9f;
+}
+
+void ConvolutionReverb::AddNewestShare(const Layout& layout, std::uint64_t tailAt, int n,
+                                       float* outL, float* outR) noexcept
+{
+    // Tail output frame j of block k (counted from the tail's offset) is the older share, plus
+    // the newest share: the sum over m <= j of input frame m of block k times tail tap j - m.
+    // NewestShareReady has checked that each of the n frames has it from one side or the other.
+    const auto offset = static_cast<std::uint64_t>(layout.tail->Offset());
+    const auto block = static_cast<std::uint64_t>(layout.tail->BlockSize());
+    const auto takeover = static_cast<std::uint64_t>(layout.takeover);
+    const int limit = layout.limit;
+    const auto limitDoubles = static_cast<std::size_t>(limit);
+    const double* taps0 = layout.takeoverTaps.As<double>();
+    const double* taps1 = taps0 + limitDoubles;
+    const std::uint64_t written = mNewest.WriteIndex();
+    for (int i = 0; i < n; ++i)
+    {
+        const std::uint64_t t = tailAt + static_cast<unsigned>(i);
+        if (t < offset)
+        {
+            continue;
+        }
+        const std::uint64_t k = (t - offset) / block;
+        const auto j = static_cast<int>((t - offset) % block);
+        if (static_cast<std::uint64_t>(j) >= takeover)
+        {
+            const std::uint64_t at =
+                mNewestStart + k * (block - takeover) + (static_cast<unsigned>(j) - takeover);
+            if (at < written)
+            {
+                mNewest.SkipTo(at);
+                float left = 0.0f;
+                float right = 0.0f;
+                mNewest.Peek(0, left, right);
+                mNewest.SkipTo(at + 1);
+                outL[i] += left;
+                outR[i] += right;
+                continue;
+            }
+        }
+        const std::size_t slot = k % kTakeoverSlots;
+        if (!layout.takeoverLive[slot])
+        {
+            continue;
+        }
+        const double* x = layout.takeoverInput.As<double>() + slot * 2 * limitDoubles;
+        const int first = limit - 1 - j;
+        outL[i] += static_cast<float>(Dot(x, taps0 + first, j + 1));
+        outR[i] += static_cast<float>(Dot(x + limit, taps1 + first, j + 1));
+    }
+}
+
 int ConvolutionReverb::WaitForTail(int wanted) noexcept
 {
-    // The newest tail partition falls due one engine block after its input: wait for it, never
-    // beyond the budget. Spin first (the worker usually needs well under a millisecond), then
-    // sleep on the worker's progress counter so a busy machine gives the worker the core.
+    // Wait for the worker, never beyond the budget. Spin first (it usually needs well under a
+    // millisecond), then sleep on its progress counter so a busy machine gives it the core.
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + mTailWaitBudget;
-    int available = TailAvailable();
+    int available = TailReady(wanted);
     while (available < wanted)
     {
         const auto now = std::chrono::steady_clock::now();
@@ -581,7 +866,7 @@ int ConvolutionReverb::WaitForTail(int wanted) noexcept
         {
             mAudioWaiting.store(true, std::memory_order_seq_cst);
             const std::uint32_t seen = mTailProgress.load(std::memory_order_seq_cst);
-            if (TailAvailable() < wanted)
+            if (TailReady(wanted) < wanted)
             {
                 const auto left =
                     std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
@@ -592,7 +877,22 @@ int ConvolutionReverb::WaitForTail(int wanted) noexcept
             }
             mAudioWaiting.store(false, std::memory_order_relaxed);
         }
-        available = TailAvailable();
+        available = TailReady(wanted);
+    }
+    if (available < wanted)
+    {
+        // Past the budget: compute the late newest share of this block here where that is
+        // bounded (up to the layout's limit); what the older share lacks makes the reverb fall
+        // behind.
+        const Layout& layout = *mCurrent;
+        const std::uint64_t t = TailPosition() + static_cast<unsigned>(available);
+        const auto offset = static_cast<std::uint64_t>(layout.tail->Offset());
+        if (t >= offset)
+        {
+            mTakeoverBlock = static_cast<std::int64_t>(
+                (t - offset) / static_cast<unsigned>(layout.tail->BlockSize()));
+            available = TailReady(wanted);
+        }
     }
     return available;
 }
@@ -612,11 +912,14 @@ void ConvolutionReverb::WorkerMain()
     // Denormals would slow the tail's decaying products by orders of magnitude.
     _mm_setcsr(_mm_getcsr() | 0x8040);
     pthread_setname_np(pthread_self(), "veltrane-verb");
+    // Normal priority on purpose: a worker above the audio thread's priority, woken onto its
+    // core, would preempt it for a whole partition's work when the host runs it as an ordinary
+    // thread; the takeover frames already cover the worker's usual scheduling delays.
     std::vector<Layout*> doomed;
     doomed.reserve(kRetireCapacity);
     while (true)
     {
-        const std::uint32_t seen = mWake.load(std::memory_order_acquire);
+        const std::uint32_t seen = mWake.load(std::memory_order_seq_cst);
         if (mStop.load(std::memory_order_acquire))
         {
             break;
@@ -645,8 +948,6 @@ void ConvolutionReverb::WorkerMain()
         WorkerRunTail(inputLimit);
         if (WorkerNearBoundary())
         {
-            // The next engine block or two complete a partition whose output falls due right
-            // after: stay awake so the audio thread does not also wait for a wake-up.
             const auto deadline = std::chrono::steady_clock::now() + kBoundarySpin;
             while (mWake.load(std::memory_order_acquire) == seen &&
                    std::chrono::steady_clock::now() < deadline)
@@ -657,8 +958,27 @@ void ConvolutionReverb::WorkerMain()
                 }
             }
         }
-        mWake.wait(seen, std::memory_order_acquire);
+        WorkerSleep(seen);
     }
+}
+
+bool ConvolutionReverb::WorkerNearBoundary() const noexcept
+{
+    const Layout* layout = mWorkerLayout;
+    return layout != nullptr && layout->tail && !mTailHeld.load(std::memory_order_relaxed) &&
+           layout->tailFill >= layout->tail->BlockSize() - kPreWakeFrames;
+}
+
+void ConvolutionReverb::WorkerSleep(std::uint32_t seen) noexcept
+{
+    mWorkerSleeping.store(true, std::memory_order_seq_cst);
+    if (mWake.load(std::memory_order_seq_cst) == seen)
+    {
+        // Returns at once when the count moved on meanwhile; spurious returns only cost a pass.
+        syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&mWake), FUTEX_WAIT_PRIVATE, seen,
+                nullptr, nullptr, 0);
+    }
+    mWorkerSleeping.store(false, std::memory_order_relaxed);
 }
 
 void ConvolutionReverb::WorkerBuild()
@@ -696,6 +1016,10 @@ void ConvolutionReverb::WorkerBuild()
 
 void ConvolutionReverb::WorkerFollowEpoch()
 {
+    if (mTailHeld.load(std::memory_order_acquire))
+    {
+        return;
+    }
     std::uint64_t epoch = 0;
     Layout* layout = nullptr;
     std::uint64_t start = 0;
@@ -725,52 +1049,58 @@ void ConvolutionReverb::WorkerFollowEpoch()
     // stale for the audio thread.
     mInput.SkipTo(start);
     const std::uint64_t outputStart = mOutput.WriteIndex();
+    const std::uint64_t newestStart = mNewest.WriteIndex();
     if (layout != nullptr && layout->tail)
     {
         layout->tail->Clear();
         layout->tailFill = 0;
+        layout->earlyQueued = false;
         layout->pendingCount = 0;
+        layout->newestCount = 0;
         // The tail begins at its offset into the response.
         layout->pendingSilence = layout->tail->Offset();
         WorkerFlush();
     }
     mAckOutputStart.store(outputStart, std::memory_order_release);
+    mAckNewestStart.store(newestStart, std::memory_order_release);
     mAckEpoch.store(epoch, std::memory_order_release);
     ReportTailProgress();
-}
-
-bool ConvolutionReverb::WorkerNearBoundary() const noexcept
-{
-    const Layout* layout = mWorkerLayout;
-    return layout != nullptr && layout->tail &&
-           layout->tailFill >= layout->tail->BlockSize() - kBoundaryFrames;
 }
 
 bool ConvolutionReverb::WorkerFlush()
 {
     Layout& layout = *mWorkerLayout;
+    const int block = layout.tail->BlockSize();
+    bool progress = false;
+    if (layout.newestCount > 0)
+    {
+        const float* newest0 = layout.tailNewest.As<float>() + layout.newestStart;
+        const int frames = std::min(layout.newestCount, mNewest.Free());
+        mNewest.Push(newest0, newest0 + block, frames);
+        layout.newestStart += frames;
+        layout.newestCount -= frames;
+        progress = frames > 0;
+    }
     if (layout.pendingSilence > 0)
     {
         const int frames = std::min(layout.pendingSilence, mOutput.Free());
         mOutput.Push(nullptr, nullptr, frames);
         layout.pendingSilence -= frames;
-        if (layout.pendingSilence > 0)
-        {
-            return false;
-        }
     }
-    if (layout.pendingCount > 0)
+    if (layout.pendingSilence == 0 && layout.pendingCount > 0)
     {
-        const int block = layout.tail->BlockSize();
         const float* out0 = layout.tailOutput.As<float>() + layout.pendingStart;
-        const float* out1 = layout.tailOutput.As<float>() + block + layout.pendingStart;
         const int frames = std::min(layout.pendingCount, mOutput.Free());
-        mOutput.Push(out0, out1, frames);
+        mOutput.Push(out0, out0 + block, frames);
         layout.pendingStart += frames;
         layout.pendingCount -= frames;
+        progress = progress || frames > 0;
+    }
+    if (progress)
+    {
         ReportTailProgress();
     }
-    return layout.pendingCount == 0;
+    return layout.pendingSilence == 0 && layout.pendingCount == 0 && layout.newestCount == 0;
 }
 
 void ConvolutionReverb::WorkerRunTail(std::uint64_t inputLimit)
@@ -780,40 +1110,45 @@ void ConvolutionReverb::WorkerRunTail(std::uint64_t inputLimit)
     {
         return;
     }
-    if (!WorkerFlush())
-    {
-        return;
-    }
     ConvolutionStage& tail = *layout->tail;
     const int block = tail.BlockSize();
     float* in0 = layout->tailInput.As<float>();
     float* in1 = in0 + block;
-    while (mInput.ReadIndex() < inputLimit)
+    while (WorkerFlush())
     {
+        if (layout->tailFill == block)
+        {
+            // The newest share first: from frame `takeover` on it falls due that many frames
+            // after the block's last input frame.
+            float* newest0 = layout->tailNewest.As<float>();
+            tail.ProcessNewest(in0, in1, newest0, newest0 + block, layout->takeover);
+            layout->tailFill = 0;
+            layout->earlyQueued = false;
+            layout->newestStart = layout->takeover;
+            layout->newestCount = block - layout->takeover;
+            continue;
+        }
+        if (!layout->earlyQueued)
+        {
+            // The older share of the block now being filled, a whole partition period before it
+            // falls due, so a worker delayed by a busy machine still meets it.
+            float* out0 = layout->tailOutput.As<float>();
+            tail.FinishEarly(out0, out0 + block, block);
+            layout->earlyQueued = true;
+            layout->pendingStart = 0;
+            layout->pendingCount = block;
+            continue;
+        }
+        if (mInput.ReadIndex() >= inputLimit)
+        {
+            mCaughtUp.store(inputLimit, std::memory_order_release);
+            break;
+        }
         const auto waiting = static_cast<int>(inputLimit - mInput.ReadIndex());
         const int take = std::min(waiting, block - layout->tailFill);
         mInput.Pop(in0 + layout->tailFill, in1 + layout->tailFill, take);
         layout->tailFill += take;
-        if (layout->tailFill == block)
-        {
-            float* out0 = layout->tailOutput.As<float>();
-            tail.ProcessBlock(in0, in1, out0, out0 + block);
-            layout->tailFill = 0;
-            layout->pendingStart = 0;
-            layout->pendingCount = block;
-            if (!WorkerFlush())
-            {
-                return;
-            }
-        }
     }
-    // Spread the older partitions' products over the first half of the partition period, so
-    // the newest partition alone is left when the block completes.
-    const int older = tail.Partitions() - 1;
-    const int target = static_cast<int>(
-        (static_cast<std::int64_t>(older) * std::min(2 * layout->tailFill, block) + block - 1) /
-        block);
-    tail.AccumulateAhead(target);
 }
 
 } // namespace Kestavo::Processor

@@ -24,15 +24,20 @@ class ImpulseResponseSlot;
  * The first 4096 samples of the response (the head) are convolved on the audio thread: 64 direct
  * taps, then uniformly partitioned FFT stages of 128, 512 and 2048 points whose block boundaries
  * are staggered so their transforms fall in different engine blocks. The rest (the tail) runs on a
- * worker thread in 8192-point partitions; the worker spreads the products of the older partitions
- * over the partition period, so only the newest partition's work is left when its output falls due.
+ * worker thread in 8192-point partitions. Each tail output block is the older partitions' share,
+ * which the worker computes a whole partition period ahead, plus the newest input block's share,
+ * which can only start once that block is complete. Its output frame j needs just j + 1 products,
+ * so the audio thread adds it directly for the first kTakeoverFrames frames of every block, and the
+ * worker's transforms fall due that much later. When the worker is late even so (a busy machine),
+ * the audio thread takes over further frames, up to kTakeoverLimit, after the wait budget.
  *
  * Threads: Process, SelectModel, Reset and SetThreadingAllowed are called by the processing side
  * (the audio thread, or the set-up thread while processing is stopped), never concurrently. The
  * audio thread never locks or allocates in real-time mode: it talks to the worker through lock-free
- * rings and atomics, and waits for a late tail at most kTailWaitBudget before falling behind by the
- * missing frames (nothing is dropped). New models are prepared on the worker and switched in when
- * ready; meanwhile, and after every Reset, the reverb starts again from silence.
+ * rings and atomics, wakes it only at partition boundaries, and waits for a late tail at most the
+ * wait budget before computing the newest share itself or falling behind by the missing frames
+ * (nothing is dropped). New models are prepared on the worker and switched in when ready;
+ * meanwhile, and after every Reset, the reverb starts again from silence, without waiting.
  *
  * Without real-time processing (offline rendering) the whole response is computed in the head on
  * the calling thread, and SelectModel waits for the worker's preparation. Without a worker the
@@ -43,7 +48,11 @@ class ConvolutionReverb
 public:
     static constexpr int kHeadLength = 4096;
     static constexpr int kTailFftSize = 8192;
-    static constexpr std::chrono::microseconds kTailWaitBudget{1000};
+    static constexpr std::chrono::microseconds kTailWaitBudget{100};
+    /** Tail output frames per block whose newest share the audio thread always computes. */
+    static constexpr int kTakeoverFrames = 512;
+    /** How far into a tail output block the audio thread computes it when the worker is late. */
+    static constexpr int kTakeoverLimit = 2048;
 
     struct StageInfo
     {
@@ -90,17 +99,19 @@ public:
     /** The stages in use (head, then the tail with its offset). @thread set-up */
     std::vector<StageInfo> DescribeStages() const;
 
-    /** How long the audio thread may wait for a late tail partition before falling behind.
-        @thread set-up */
+    /** How long the audio thread may wait for a late tail partition before computing its newest
+        share itself or falling behind. @thread set-up */
     void SetTailWaitBudget(std::chrono::microseconds budget) noexcept { mTailWaitBudget = budget; }
 
     /** Frames the reverb is behind through late tails; given back where the wet signal is
         silent. @thread audio or set-up */
     std::int64_t LagFrames() const noexcept { return mLagFrames; }
 
-    /** For tests of the late-tail path: while held, the worker computes no tail partition from
-        input given after this call, so the tail is late from the next partition boundary on, for
-        as long as the hold lasts. Releasing wakes the worker to catch up. @thread audio */
+    /** For tests of the late-tail path. Holding first lets the worker catch up with the input
+        given so far (at most a few seconds); then, while held, it computes nothing and follows
+        no Reset or model switch, so the tail is late from the next point where the worker's
+        frames fall due, for as long as the hold lasts. Releasing wakes the worker to catch up.
+        @thread audio (tests only) */
     void HoldTail(bool held) noexcept;
 
 private:
@@ -118,11 +129,19 @@ private:
     void TryAdopt() noexcept;
     void Retire(Layout* layout) noexcept;
     void RestartTail() noexcept;
-    int TailAvailable() noexcept;
+    int OlderShareAvailable() noexcept;
+    std::uint64_t TailPosition() const noexcept;
+    int TailReady(int wanted) noexcept;
     int WaitForTail(int wanted) noexcept;
     void ReclaimLag(Layout& layout) noexcept;
     void ReportTailProgress() noexcept;
     void ProcessChunk(const float* inL, const float* inR, int n, float* outL, float* outR) noexcept;
+    void KeepTakeoverInput(Layout& layout, std::uint64_t inputAt, const float* inL,
+                           const float* inR, int n) noexcept;
+    int NewestShareReady(const Layout& layout, std::uint64_t tailAt, int n) const noexcept;
+    bool NewestShareSilent(const Layout& layout, std::uint64_t tailAt) const noexcept;
+    void AddNewestShare(const Layout& layout, std::uint64_t tailAt, int n, float* outL,
+                        float* outR) noexcept;
     void Wake() noexcept;
 
     void WorkerMain();
@@ -131,6 +150,7 @@ private:
     void WorkerRunTail(std::uint64_t inputLimit);
     bool WorkerFlush();
     bool WorkerNearBoundary() const noexcept;
+    void WorkerSleep(std::uint32_t seen) noexcept;
 
     // Shared set-up state.
     std::mutex mSlotMutex;
@@ -146,6 +166,12 @@ private:
     bool mTailAcked = true;
     bool mThreadingAllowed = true;
     std::int64_t mLagFrames = 0;
+    std::uint64_t mInputStart = 0;  // input ring index where the current epoch began
+    std::uint64_t mOutputStart = 0; // mOutput index of the current epoch's first tail frame
+    std::uint64_t mNewestStart = 0; // mNewest index of the current epoch's first frame
+    int mPreAckFrames = 0;          // silent tail frames taken before the worker followed the epoch
+    int mOutputSkip = 0;            // of those, frames still to drop from mOutput
+    std::int64_t mTakeoverBlock = -1; // tail block whose late newest share this thread computes
     std::chrono::microseconds mTailWaitBudget = kTailWaitBudget;
     GrowableBlock mScratch; // 4 x kChunk head sums + 2 x 4096 stage output
 
@@ -170,10 +196,14 @@ private:
     std::atomic<bool> mAudioWaiting{false};      // a request whose preparation ran out of memory
     std::atomic<std::uint64_t> mAckEpoch{0};
     std::atomic<std::uint64_t> mAckOutputStart{0};
-    SpscFrameRing mOutput;
+    std::atomic<std::uint64_t> mAckNewestStart{0};
+    std::atomic<std::uint64_t> mCaughtUp{0}; // input index the worker has fully dealt with
+    SpscFrameRing mOutput; // per tail block: the older partitions' share, whole block
+    SpscFrameRing mNewest; // per tail block: the newest block's share from kTakeoverFrames on
 
     // Worker.
-    std::atomic<std::uint32_t> mWake{0};
+    std::atomic<std::uint32_t> mWake{0}; // futex word: bumped when the worker has work
+    std::atomic<bool> mWorkerSleeping{false};
     std::atomic<bool> mStop{false};
     bool mWorkerRunning = false;
     std::thread mWorker;

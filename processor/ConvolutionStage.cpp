@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace Kestavo::Processor
 {
@@ -13,7 +14,7 @@ namespace
 {
 
 constexpr int kDirectChunk = 256;
-constexpr int kHistoryFloats = ConvolutionStage::kMaxDirectTaps - 1 + kDirectChunk;
+constexpr int kHistoryLength = ConvolutionStage::kMaxDirectTaps - 1 + kDirectChunk;
 
 bool AllocateZeroed(GrowableBlock& block, std::size_t bytes)
 {
@@ -52,6 +53,42 @@ bool AreIdentical(const float* a, const float* b, int n, float threshold) noexce
     return true;
 }
 
+/** y[i] = sum over k of rev[k] * x[i + k], k ascending, in double precision: each output's sum
+    runs in the same order as a scalar loop would, two outputs per SSE2 register. */
+void DirectFir(const double* rev, int taps, const double* x, int count, float* y) noexcept
+{
+    int i = 0;
+    for (; i + 7 < count; i += 8)
+    {
+        __m128d a = _mm_setzero_pd();
+        __m128d b = _mm_setzero_pd();
+        __m128d c = _mm_setzero_pd();
+        __m128d d = _mm_setzero_pd();
+        const double* at = x + i;
+        for (int k = 0; k < taps; ++k)
+        {
+            const __m128d h = _mm_set1_pd(rev[k]);
+            a = _mm_add_pd(a, _mm_mul_pd(h, _mm_loadu_pd(at + k)));
+            b = _mm_add_pd(b, _mm_mul_pd(h, _mm_loadu_pd(at + k + 2)));
+            c = _mm_add_pd(c, _mm_mul_pd(h, _mm_loadu_pd(at + k + 4)));
+            d = _mm_add_pd(d, _mm_mul_pd(h, _mm_loadu_pd(at + k + 6)));
+        }
+        _mm_storel_pi(reinterpret_cast<__m64*>(y + i), _mm_cvtpd_ps(a));
+        _mm_storel_pi(reinterpret_cast<__m64*>(y + i + 2), _mm_cvtpd_ps(b));
+        _mm_storel_pi(reinterpret_cast<__m64*>(y + i + 4), _mm_cvtpd_ps(c));
+        _mm_storel_pi(reinterpret_cast<__m64*>(y + i + 6), _mm_cvtpd_ps(d));
+    }
+    for (; i < count; ++i)
+    {
+        double sum = 0.0;
+        for (int k = 0; k < taps; ++k)
+        {
+            sum += rev[k] * x[i + k];
+        }
+        y[i] = static_cast<float>(sum);
+    }
+}
+
 } // namespace
 
 float* ConvolutionStage::Spectrum(GrowableBlock& block, int index) noexcept
@@ -84,14 +121,14 @@ bool ConvolutionStage::Prepare(const float* const* response, int channels, int r
     if (fftSize == 0)
     {
         mLength = std::min(mLength, kMaxDirectTaps);
-        if (!AllocateZeroed(mTaps, sizeof(float) * 2 * kMaxDirectTaps) ||
-            !AllocateZeroed(mHistory, sizeof(float) * 2 * kHistoryFloats))
+        if (!AllocateZeroed(mTaps, sizeof(double) * 2 * kMaxDirectTaps) ||
+            !AllocateZeroed(mHistory, sizeof(double) * 2 * kHistoryLength))
         {
             return false;
         }
         for (int c = 0; c < mResponseChannels; ++c)
         {
-            float* taps = mTaps.As<float>() + c * kMaxDirectTaps;
+            double* taps = mTaps.As<double>() + c * kMaxDirectTaps;
             for (int k = 0; k < mLength; ++k)
             {
                 taps[k] = sample(c, mLength - 1 - k);
@@ -115,15 +152,18 @@ bool ConvolutionStage::Prepare(const float* const* response, int channels, int r
         const bool used = r < records;
         if (!AllocateZeroed(mFilters[r], used ? allBytes : 0) ||
             !AllocateZeroed(mFilterFlags[r], used ? static_cast<std::size_t>(mPartitions) : 0) ||
-            // Ring slots are written in full before their flags let anything read them.
-            !mRings[r].Resize((r == 0 || !IsMonoResponse()) ? allBytes : 0) ||
+            // Zeroed although every slot is written before its flag lets anything read it: this
+            // touches the pages here, so the first pass through the delay line takes no page
+            // faults on the processing thread.
+            !AllocateZeroed(mRings[r], (r == 0 || !IsMonoResponse()) ? allBytes : 0) ||
             !AllocateZeroed(mRingFlags[r], static_cast<std::size_t>(mPartitions)))
         {
             return false;
         }
     }
     if (!AllocateZeroed(mOverlaps, sizeof(float) * 2 * block) ||
-        !AllocateZeroed(mAccumulators, spectrumBytes * 2))
+        !AllocateZeroed(mAccumulators, spectrumBytes * 2) ||
+        !AllocateZeroed(mNewest, spectrumBytes * 2))
     {
         return false;
     }
@@ -178,9 +218,14 @@ void ConvolutionStage::Clear() noexcept
     std::memset(mOverlaps.Data(), 0, mOverlaps.Size());
     mPosition = 0;
     mDistinctSlots = 0;
-    mLastIdentical = false;
+    ResetAhead();
+}
+
+void ConvolutionStage::ResetAhead() noexcept
+{
     mAheadNext[0] = mAheadNext[1] = 1;
     mAheadFormed[0] = mAheadFormed[1] = false;
+    mEarlyFinished = false;
 }
 
 void ConvolutionStage::ProcessDirect(const float* in0, const float* in1, int n, float* out0,
@@ -200,33 +245,15 @@ void ConvolutionStage::ProcessDirect(const float* in0, const float* in1, int n, 
         const int chunk = std::min(kDirectChunk, n - done);
         for (int c = 0; c < 2; ++c)
         {
-            const float* rev = mTaps.As<float>() + (IsMonoResponse() ? 0 : c) * kMaxDirectTaps;
-            float* history = mHistory.As<float>() + c * kHistoryFloats;
-            std::memcpy(history + taps - 1, in[c] + done, sizeof(float) * chunk);
-            float* y = out[c] + done;
-            int i = 0;
-            for (; i + 1 < chunk; i += 2)
+            const double* rev = mTaps.As<double>() + (IsMonoResponse() ? 0 : c) * kMaxDirectTaps;
+            double* history = mHistory.As<double>() + c * kHistoryLength;
+            const float* x = in[c] + done;
+            for (int i = 0; i < chunk; ++i)
             {
-                double a = 0.0;
-                double b = 0.0;
-                for (int k = 0; k < taps; ++k)
-                {
-                    a += static_cast<double>(rev[k]) * history[i + k];
-                    b += static_cast<double>(rev[k]) * history[i + 1 + k];
-                }
-                y[i] = static_cast<float>(a);
-                y[i + 1] = static_cast<float>(b);
+                history[taps - 1 + i] = x[i];
             }
-            for (; i < chunk; ++i)
-            {
-                double a = 0.0;
-                for (int k = 0; k < taps; ++k)
-                {
-                    a += static_cast<double>(rev[k]) * history[i + k];
-                }
-                y[i] = static_cast<float>(a);
-            }
-            std::memmove(history, history + chunk, sizeof(float) * (taps - 1));
+            DirectFir(rev, taps, history, chunk, out[c] + done);
+            std::memmove(history, history + chunk, sizeof(double) * (taps - 1));
         }
         done += chunk;
     }
@@ -254,23 +281,183 @@ bool ConvolutionStage::AccumulateStep(int record, int partition, int ringBase, f
     return true;
 }
 
-void ConvolutionStage::AccumulateAhead(int partitions) noexcept
+bool ConvolutionStage::IsDistinct(int slot) const noexcept
 {
-    if (mFftSize == 0)
+    const auto* flags0 = mRingFlags[0].As<std::uint8_t>();
+    const auto* flags1 = mRingFlags[1].As<std::uint8_t>();
+    return flags1[slot] == kSlotOwn || (flags1[slot] == kSlotSilent && flags0[slot] != kSlotSilent);
+}
+
+bool ConvolutionStage::EarlyPair() const noexcept
+{
+    if (IsMonoResponse())
+    {
+        return true;
+    }
+    // The slot after the newest is the one the next block replaces: it takes no part.
+    const int next = (mPosition + 1) % mPartitions;
+    return mDistinctSlots - (IsDistinct(next) ? 1 : 0) == 0;
+}
+
+void ConvolutionStage::FinishEarly(float* out0, float* out1, int frames) noexcept
+{
+    if (mFftSize == 0 || mEarlyFinished)
     {
         return;
     }
-    const int last = std::min(partitions, mPartitions - 1);
-    const int records = IsMonoResponse() || mLastIdentical ? 1 : 2;
+    mEarlyPair = EarlyPair();
+    const int records = mEarlyPair ? 1 : 2;
+    const std::size_t spectrumFloats = 2 * static_cast<std::size_t>(mFftSize);
+    float* acc0 = mAccumulators.As<float>();
     for (int r = 0; r < records; ++r)
     {
-        float* accumulator = mAccumulators.As<float>() + static_cast<std::size_t>(r) * 2 * mFftSize;
-        for (; mAheadNext[r] <= last; ++mAheadNext[r])
+        float* accumulator = acc0 + static_cast<std::size_t>(r) * spectrumFloats;
+        for (; mAheadNext[r] < mPartitions; ++mAheadNext[r])
         {
             mAheadFormed[r] =
                 AccumulateStep(r, mAheadNext[r], mPosition + 1, accumulator, mAheadFormed[r]);
         }
+        if (mAheadFormed[r])
+        {
+            SplitRadixFft::Inverse(accumulator, mFftSize);
+        }
+        else
+        {
+            std::memset(accumulator, 0, sizeof(float) * spectrumFloats);
+        }
     }
+    mEarlyFinished = true;
+
+    const int count = std::min(frames, BlockSize());
+    const float* overlap0 = mOverlaps.As<float>();
+    const float* overlap1 = overlap0 + BlockSize();
+    const float* early1 = mEarlyPair ? acc0 + 1 : acc0 + spectrumFloats;
+    for (int n = 0; n < count; ++n)
+    {
+        out0[n] = acc0[2 * n] + overlap0[n];
+        out1[n] = early1[2 * n] + overlap1[n];
+    }
+}
+
+bool ConvolutionStage::LoadNewest(const float* in0, const float* in1) noexcept
+{
+    const int block = BlockSize();
+    const int size = mFftSize;
+    mPosition = (mPosition + 1) % mPartitions;
+    auto* flags0 = mRingFlags[0].As<std::uint8_t>();
+    auto* flags1 = mRingFlags[1].As<std::uint8_t>();
+    float* slot0 = Spectrum(mRings[0], mPosition);
+
+    auto load = [&](float* slot, const float* re, const float* im)
+    {
+        for (int n = 0; n < block; ++n)
+        {
+            slot[2 * n] = re[n];
+            slot[2 * n + 1] = im != nullptr ? im[n] : 0.0f;
+        }
+        std::memset(slot + size, 0, sizeof(float) * size);
+        SplitRadixFft::Forward(slot, size);
+    };
+
+    const bool silent0 = IsSilent(in0, block, kInputSilence);
+    const bool silent1 = IsSilent(in1, block, kInputSilence);
+
+    if (IsMonoResponse())
+    {
+        // Both real inputs ride in one complex block: real part left, imaginary part right.
+        if (silent0 && silent1)
+        {
+            flags0[mPosition] = kSlotSilent;
+        }
+        else
+        {
+            load(slot0, in0, in1);
+            flags0[mPosition] = kSlotOwn;
+        }
+        return true;
+    }
+
+    if (IsDistinct(mPosition))
+    {
+        --mDistinctSlots;
+    }
+    const bool identical = AreIdentical(in0, in1, block, kInputSilence);
+    float* slot1 = Spectrum(mRings[1], mPosition);
+    if (silent0)
+    {
+        flags0[mPosition] = kSlotSilent;
+    }
+    else
+    {
+        load(slot0, in0, nullptr);
+        flags0[mPosition] = kSlotOwn;
+    }
+    if (identical)
+    {
+        if (!silent0)
+        {
+            std::memcpy(slot1, slot0, sizeof(float) * 2 * size);
+        }
+        flags1[mPosition] = silent0 ? kSlotSilent : kSlotCopied;
+    }
+    else if (silent1)
+    {
+        flags1[mPosition] = kSlotSilent;
+    }
+    else
+    {
+        load(slot1, in1, nullptr);
+        flags1[mPosition] = kSlotOwn;
+    }
+    if (IsDistinct(mPosition))
+    {
+        ++mDistinctSlots;
+    }
+    return identical;
+}
+
+void ConvolutionStage::ProcessNewest(const float* in0, const float* in1, float* out0, float* out1,
+                                     int from) noexcept
+{
+    FinishEarly(nullptr, nullptr, 0);
+    const bool identical = LoadNewest(in0, in1);
+    const int block = BlockSize();
+    const std::size_t spectrumFloats = 2 * static_cast<std::size_t>(mFftSize);
+
+    // The newest block's share: one product per record. With identical inputs record 0 (channel
+    // 0's response + i channel 1's) times the left spectrum gives both channels.
+    const bool pair = identical;
+    float* newest0 = mNewest.As<float>();
+    for (int r = 0; r < (pair ? 1 : 2); ++r)
+    {
+        float* product = newest0 + static_cast<std::size_t>(r) * spectrumFloats;
+        if (AccumulateStep(r, 0, mPosition, product, false))
+        {
+            SplitRadixFft::Inverse(product, mFftSize);
+        }
+        else
+        {
+            std::memset(product, 0, sizeof(float) * spectrumFloats);
+        }
+    }
+
+    const float* early0 = mAccumulators.As<float>();
+    const float* early1 = mEarlyPair ? early0 + 1 : early0 + spectrumFloats;
+    const float* share1 = pair ? newest0 + 1 : newest0 + spectrumFloats;
+    float* overlap0 = mOverlaps.As<float>();
+    float* overlap1 = overlap0 + block;
+    for (int n = std::max(from, 0); n < block; ++n)
+    {
+        out0[n] = newest0[2 * n];
+        out1[n] = share1[2 * n];
+    }
+    for (int n = 0; n < block; ++n)
+    {
+        const int at = 2 * (block + n);
+        overlap0[n] = early0[at] + newest0[at];
+        overlap1[n] = early1[at] + share1[at];
+    }
+    ResetAhead();
 }
 
 void ConvolutionStage::Finish(int record, int ringBase, int& next, bool& formed,
@@ -307,96 +494,16 @@ void ConvolutionStage::WriteOutput(const float* timeDomain, bool formed, int par
 void ConvolutionStage::ProcessBlock(const float* in0, const float* in1, float* out0,
                                     float* out1) noexcept
 {
+    const bool identical = LoadNewest(in0, in1);
     const int block = BlockSize();
-    const int size = mFftSize;
-    mPosition = (mPosition + 1) % mPartitions;
-    auto* flags0 = mRingFlags[0].As<std::uint8_t>();
-    auto* flags1 = mRingFlags[1].As<std::uint8_t>();
-    float* slot0 = Spectrum(mRings[0], mPosition);
     float* overlap0 = mOverlaps.As<float>();
     float* overlap1 = overlap0 + block;
     float* acc0 = mAccumulators.As<float>();
-    float* acc1 = acc0 + 2 * size;
+    float* acc1 = acc0 + 2 * mFftSize;
 
-    auto load = [&](float* slot, const float* re, const float* im)
-    {
-        for (int n = 0; n < block; ++n)
-        {
-            slot[2 * n] = re[n];
-            slot[2 * n + 1] = im != nullptr ? im[n] : 0.0f;
-        }
-        std::memset(slot + size, 0, sizeof(float) * size);
-        SplitRadixFft::Forward(slot, size);
-    };
-
-    const bool silent0 = IsSilent(in0, block, kInputSilence);
-    const bool silent1 = IsSilent(in1, block, kInputSilence);
-
-    if (IsMonoResponse())
-    {
-        // Both real inputs ride in one complex block: real part left, imaginary part right.
-        if (silent0 && silent1)
-        {
-            flags0[mPosition] = kSlotSilent;
-        }
-        else
-        {
-            load(slot0, in0, in1);
-            flags0[mPosition] = kSlotOwn;
-        }
-        Finish(0, mPosition, mAheadNext[0], mAheadFormed[0], acc0);
-        WriteOutput(acc0, mAheadFormed[0], 0, overlap0, out0);
-        WriteOutput(acc0, mAheadFormed[0], 1, overlap1, out1);
-        mAheadNext[0] = 1;
-        mAheadFormed[0] = false;
-        return;
-    }
-
-    auto isDistinct = [&](int slot)
-    {
-        return flags1[slot] == kSlotOwn ||
-               (flags1[slot] == kSlotSilent && flags0[slot] != kSlotSilent);
-    };
-    if (isDistinct(mPosition))
-    {
-        --mDistinctSlots;
-    }
-    const bool identical = AreIdentical(in0, in1, block, kInputSilence);
-    float* slot1 = Spectrum(mRings[1], mPosition);
-    if (silent0)
-    {
-        flags0[mPosition] = kSlotSilent;
-    }
-    else
-    {
-        load(slot0, in0, nullptr);
-        flags0[mPosition] = kSlotOwn;
-    }
-    if (identical)
-    {
-        if (!silent0)
-        {
-            std::memcpy(slot1, slot0, sizeof(float) * 2 * size);
-        }
-        flags1[mPosition] = silent0 ? kSlotSilent : kSlotCopied;
-    }
-    else if (silent1)
-    {
-        flags1[mPosition] = kSlotSilent;
-    }
-    else
-    {
-        load(slot1, in1, nullptr);
-        flags1[mPosition] = kSlotOwn;
-    }
-    if (isDistinct(mPosition))
-    {
-        ++mDistinctSlots;
-    }
-
-    // With identical inputs everywhere in the delay line, record 0 (left + i right) times channel
-    // 0's spectra gives both outputs at once.
-    const bool pairMode = identical && mDistinctSlots == 0;
+    // With a mono response, or identical inputs everywhere in the delay line, record 0 (left +
+    // i right, or channel 0's response + i channel 1's) gives both outputs at once.
+    const bool pairMode = IsMonoResponse() || (identical && mDistinctSlots == 0);
     Finish(0, mPosition, mAheadNext[0], mAheadFormed[0], acc0);
     WriteOutput(acc0, mAheadFormed[0], 0, overlap0, out0);
     if (pairMode)
@@ -408,9 +515,7 @@ void ConvolutionStage::ProcessBlock(const float* in0, const float* in1, float* o
         Finish(1, mPosition, mAheadNext[1], mAheadFormed[1], acc1);
         WriteOutput(acc1, mAheadFormed[1], 0, overlap1, out1);
     }
-    mLastIdentical = pairMode;
-    mAheadNext[0] = mAheadNext[1] = 1;
-    mAheadFormed[0] = mAheadFormed[1] = false;
+    ResetAhead();
 }
 
 } // namespace Kestavo::Processor

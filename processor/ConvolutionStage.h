@@ -61,13 +61,22 @@ public:
     void ProcessDirect(const float* in0, const float* in1, int n, float* out0,
                        float* out1) noexcept;
 
-    /** FFT stage: exactly BlockSize() frames in and out per channel. @thread owner */
+    /** FFT stage: exactly BlockSize() frames in and out per channel. A stage is driven either
+        by this call or by FinishEarly and ProcessNewest, never both. @thread owner */
     void ProcessBlock(const float* in0, const float* in1, float* out0, float* out1) noexcept;
 
-    /** Accumulates ahead, for the next block, the products of the older partitions (1 to P - 1)
-        until `partitions` of them are done, so ProcessBlock only has the newest one left.
-        The sum is the same; only the order of float additions changes. @thread owner */
-    void AccumulateAhead(int partitions) noexcept;
+    /** Completes the older partitions' share of the next output block (with the overlap of the
+        previous one) before that block's input is complete, and writes its first `frames`
+        samples per channel. @thread owner */
+    void FinishEarly(float* out0, float* out1, int frames) noexcept;
+
+    /** FFT stage whose older share was (or is now) finished early: takes the completed input
+        block and writes the newest block's share of output samples `from` to BlockSize() - 1.
+        Older share plus newest share is the same convolution as ProcessBlock; the newest share
+        of output j needs only input 0 to j of the block, so a caller can compute early samples
+        of it directly instead. @thread owner */
+    void ProcessNewest(const float* in0, const float* in1, float* out0, float* out1,
+                       int from) noexcept;
 
 private:
     enum SlotFlag : std::uint8_t
@@ -78,6 +87,10 @@ private:
     };
 
     float* Spectrum(GrowableBlock& block, int index) noexcept;
+    bool IsDistinct(int slot) const noexcept;
+    bool EarlyPair() const noexcept;
+    bool LoadNewest(const float* in0, const float* in1) noexcept;
+    void ResetAhead() noexcept;
     const float* Spectrum(const GrowableBlock& block, int index) const noexcept;
     bool AccumulateStep(int record, int partition, int ringBase, float* accumulator,
                         bool initialised) noexcept;
@@ -91,8 +104,8 @@ private:
     int mPartitions = 0;
     int mResponseChannels = 1;
 
-    // Direct stage: reversed taps per response channel (kMaxDirectTaps each) and per input channel
-    // the last taps - 1 inputs followed by the current chunk.
+    // Direct stage, in doubles: reversed taps per response channel (kMaxDirectTaps each) and per
+    // input channel the last taps - 1 inputs followed by the current chunk.
     GrowableBlock mTaps;
     GrowableBlock mHistory;
 
@@ -104,11 +117,15 @@ private:
     GrowableBlock mRingFlags[2]; // SlotFlag per slot
     GrowableBlock mOverlaps;     // 2 x N/2 floats
     GrowableBlock mAccumulators; // 2 x N complex values
+    GrowableBlock mNewest;       // 2 x N complex values: the newest block's share (ProcessNewest)
     int mPosition = 0;           // ring slot of the newest block
     int mDistinctSlots = 0;      // slots whose two channels differ (stereo response)
-    bool mLastIdentical = false;
-    int mAheadNext[2] = {1, 1}; // next partition the ahead sums of records 0 and 1 take
+    int mAheadNext[2] = {1, 1};  // next partition the ahead sums of records 0 and 1 take
     bool mAheadFormed[2] = {false, false};
+    // After FinishEarly the accumulators hold the older share in the time domain; with `pair`
+    // record 0 carries both channels (real part channel 0, imaginary part channel 1).
+    bool mEarlyFinished = false;
+    bool mEarlyPair = false;
 };
 
 } // namespace Kestavo::Processor

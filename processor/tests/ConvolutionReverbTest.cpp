@@ -363,12 +363,15 @@ TEST(ConvolutionReverb, ALateTailDelaysTheReverbButLosesNothing)
     ConvolutionReverb reverb;
     Select(reverb, slot);
 
-    // The tail is held back from input frame 10016 to 20000. Its output falls due at partition
-    // boundaries (multiples of 4096 frames), so it is late from frame 12288 on and the reverb
-    // falls behind by every frame rendered from there until the hold ends.
+    // The tail is held back from input frame 10016 to 20000. The older share of the tail block
+    // from frame 12288 (a partition boundary) is ready before the hold, so, with no wait budget,
+    // the audio thread computes that block's newest share itself as far as kTakeoverLimit; the
+    // tail is late from there on and the reverb falls behind by every frame rendered until the
+    // hold ends.
     constexpr int kHoldStart = 10016;
     constexpr int kHoldEnd = 20000;
-    constexpr int kLateFrom = 3 * ConvolutionReverb::kTailFftSize / 2;
+    constexpr int kLateFrom =
+        3 * ConvolutionReverb::kTailFftSize / 2 + ConvolutionReverb::kTakeoverLimit;
     constexpr int kLag = kHoldEnd - kLateFrom;
     const int frames = 60000;
     const Stereo input = Noise(frames, 15u);
@@ -429,6 +432,49 @@ TEST(ConvolutionReverb, ALateTailDelaysTheReverbButLosesNothing)
     EXPECT_LE(RelativeError(outAgain.right, DirectConvolution(again.right, slot.Samples(1), length),
                             20000),
               2e-6);
+}
+
+TEST(ConvolutionReverb, AResetNeedsNothingFromTheWorkerForTheFirstPartition)
+{
+    // The tail starts kHeadLength frames into the response, so after a Reset its first frames
+    // are silent whatever the worker does: the reverb must neither wait for it nor fall behind.
+    const int length = 20000;
+    ImpulseResponseSlot slot;
+    FillSlot(slot, length, 2, 17u);
+    ConvolutionReverb reverb;
+    Select(reverb, slot);
+    Render(reverb, Noise(10000, 18u));
+    reverb.HoldTail(true); // the worker does not even follow the Reset
+    reverb.SetTailWaitBudget(std::chrono::microseconds(0));
+    reverb.Reset();
+    const int first = ConvolutionReverb::kHeadLength;
+    const int frames = 3 * first;
+    const Stereo input = Noise(frames, 19u);
+    Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
+    for (int at = 0; at < first; at += kBlock)
+    {
+        reverb.Process(input.left.data() + at, input.right.data() + at, kBlock,
+                       out.left.data() + at, out.right.data() + at);
+    }
+    EXPECT_EQ(reverb.LagFrames(), 0);
+    reverb.HoldTail(false);
+    reverb.SetTailWaitBudget(std::chrono::seconds(5));
+    for (int at = first; at < frames; at += kBlock)
+    {
+        reverb.Process(input.left.data() + at, input.right.data() + at, kBlock,
+                       out.left.data() + at, out.right.data() + at);
+    }
+    EXPECT_EQ(reverb.LagFrames(), 0);
+    // Exact from silence throughout, the first partition included.
+    EXPECT_LE(
+        RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), first),
+        2e-6);
+    EXPECT_LE(
+        RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), frames),
+        2e-6);
+    EXPECT_LE(
+        RelativeError(out.right, DirectConvolution(input.right, slot.Samples(1), length), frames),
+        2e-6);
 }
 
 TEST(ConvolutionReverb, DestroyedWhileTheWorkerRuns)

@@ -1,0 +1,196 @@
+#include "ConvolutionStage.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
+
+namespace Kestavo::Processor
+{
+namespace
+{
+
+std::vector<float> Noise(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    std::vector<float> v(static_cast<std::size_t>(count));
+    for (float& x : v)
+    {
+        x = value(random);
+    }
+    return v;
+}
+
+/** Output n of the segment [offset, offset + length) of h, convolved with x, in double. */
+double Reference(const std::vector<float>& x, const float* h, int offset, int length, int n)
+{
+    double sum = 0.0;
+    for (int k = 0; k < length && k <= n; ++k)
+    {
+        sum += static_cast<double>(h[offset + k]) * x[static_cast<std::size_t>(n - k)];
+    }
+    return sum;
+}
+
+struct DirectCase
+{
+    int taps;
+    int chunk;
+};
+
+class DirectStage : public ::testing::TestWithParam<DirectCase>
+{
+};
+
+TEST_P(DirectStage, GivesTheScalarSumsBitForBit)
+{
+    // The SIMD path takes eight outputs at a time, the scalar path the rest: either way each
+    // output is the same double sum over the taps in ascending order.
+    const DirectCase c = GetParam();
+    const int frames = 1000;
+    const std::vector<float> h0 = Noise(c.taps, 1u);
+    const std::vector<float> h1 = Noise(c.taps, 2u);
+    const float* response[2] = {h0.data(), h1.data()};
+    ConvolutionStage stage;
+    ASSERT_TRUE(stage.Prepare(response, 2, c.taps, 0, c.taps, 0));
+    const std::vector<float> x0 = Noise(frames, 3u);
+    const std::vector<float> x1 = Noise(frames, 4u);
+    std::vector<float> y0(frames);
+    std::vector<float> y1(frames);
+    for (int at = 0; at < frames; at += c.chunk)
+    {
+        const int n = std::min(c.chunk, frames - at);
+        stage.ProcessDirect(x0.data() + at, x1.data() + at, n, y0.data() + at, y1.data() + at);
+    }
+    for (int n = 0; n < frames; ++n)
+    {
+        double expected0 = 0.0;
+        double expected1 = 0.0;
+        for (int k = 0; k < c.taps; ++k)
+        {
+            const int at = n - (c.taps - 1) + k; // reversed taps against the history
+            const double input0 = at >= 0 ? x0[at] : 0.0;
+            const double input1 = at >= 0 ? x1[at] : 0.0;
+            expected0 += static_cast<double>(h0[c.taps - 1 - k]) * input0;
+            expected1 += static_cast<double>(h1[c.taps - 1 - k]) * input1;
+        }
+        ASSERT_EQ(y0[n], static_cast<float>(expected0)) << n;
+        ASSERT_EQ(y1[n], static_cast<float>(expected1)) << n;
+    }
+}
+
+const DirectCase kDirectCases[] = {{1, 256}, {2, 8}, {7, 77}, {63, 1}, {64, 256}, {64, 13}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DirectStage, ::testing::ValuesIn(kDirectCases));
+
+enum class Inputs
+{
+    Distinct,
+    Identical,
+    Mixed, // distinct, identical and silent blocks in turn, so both pairings come and go
+};
+
+struct SplitCase
+{
+    int responseChannels;
+    Inputs inputs;
+};
+
+class SplitShares : public ::testing::TestWithParam<SplitCase>
+{
+};
+
+TEST_P(SplitShares, AddUpToTheWholeBlockConvolution)
+{
+    const SplitCase c = GetParam();
+    constexpr int kSize = 256;
+    constexpr int kBlock = kSize / 2;
+    constexpr int kOffset = 300;
+    constexpr int kLength = 1000; // 8 partitions
+    constexpr int kBlocks = 30;
+    const std::vector<float> h0 = Noise(kOffset + kLength, 5u);
+    const std::vector<float> h1 = Noise(kOffset + kLength, 6u);
+    const float* response[2] = {h0.data(), h1.data()};
+    ConvolutionStage whole;
+    ConvolutionStage split;
+    ASSERT_TRUE(
+        whole.Prepare(response, c.responseChannels, kOffset + kLength, kOffset, kLength, kSize));
+    ASSERT_TRUE(
+        split.Prepare(response, c.responseChannels, kOffset + kLength, kOffset, kLength, kSize));
+
+    std::vector<float> x0 = Noise(kBlocks * kBlock, 7u);
+    std::vector<float> x1 = Noise(kBlocks * kBlock, 8u);
+    for (int b = 0; b < kBlocks; ++b)
+    {
+        const int kind = c.inputs == Inputs::Mixed ? b % 5 : (c.inputs == Inputs::Identical);
+        for (int j = 0; j < kBlock; ++j)
+        {
+            const std::size_t n = static_cast<std::size_t>(b * kBlock + j);
+            if (kind == 1 || kind == 2)
+            {
+                x1[n] = x0[n];
+            }
+            if (kind == 3)
+            {
+                x0[n] = x1[n] = 0.0f;
+            }
+            if (kind == 4)
+            {
+                x0[n] = 0.0f;
+            }
+        }
+    }
+
+    std::vector<float> early0(kBlock);
+    std::vector<float> early1(kBlock);
+    std::vector<float> newest0(kBlock);
+    std::vector<float> newest1(kBlock);
+    std::vector<float> whole0(kBlock);
+    std::vector<float> whole1(kBlock);
+    const float* h[2] = {h0.data(), c.responseChannels == 2 ? h1.data() : h0.data()};
+    double error = 0.0;
+    double norm = 0.0;
+    for (int b = 0; b < kBlocks; ++b)
+    {
+        const float* in0 = x0.data() + b * kBlock;
+        const float* in1 = x1.data() + b * kBlock;
+        whole.ProcessBlock(in0, in1, whole0.data(), whole1.data());
+        split.FinishEarly(early0.data(), early1.data(), kBlock);
+        split.ProcessNewest(in0, in1, newest0.data(), newest1.data(), 0);
+        for (int j = 0; j < kBlock; ++j)
+        {
+            const int n = b * kBlock + j;
+            const double exact0 = Reference(x0, h[0], kOffset, kLength, n);
+            const double exact1 = Reference(x1, h[1], kOffset, kLength, n);
+            const double split0 = static_cast<double>(early0[j]) + newest0[j];
+            const double split1 = static_cast<double>(early1[j]) + newest1[j];
+            error += (split0 - exact0) * (split0 - exact0) + (split1 - exact1) * (split1 - exact1);
+            norm += exact0 * exact0 + exact1 * exact1;
+            ASSERT_NEAR(split0, whole0[j], 1e-4) << n;
+            ASSERT_NEAR(split1, whole1[j], 1e-4) << n;
+            // The newest share of output j uses only input 0 to j of its block.
+            double direct0 = 0.0;
+            double direct1 = 0.0;
+            for (int m = 0; m <= j; ++m)
+            {
+                direct0 += static_cast<double>(in0[m]) * h[0][kOffset + j - m];
+                direct1 += static_cast<double>(in1[m]) * h[1][kOffset + j - m];
+            }
+            ASSERT_NEAR(newest0[j], direct0, 1e-4) << n;
+            ASSERT_NEAR(newest1[j], direct1, 1e-4) << n;
+        }
+    }
+    EXPECT_LE(std::sqrt(error / norm), 1e-6);
+}
+
+const SplitCase kSplitCases[] = {{2, Inputs::Distinct},
+                                 {2, Inputs::Identical},
+                                 {2, Inputs::Mixed},
+                                 {1, Inputs::Distinct},
+                                 {1, Inputs::Mixed}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitShares, ::testing::ValuesIn(kSplitCases));
+
+} // namespace
+} // namespace Kestavo::Processor
