@@ -58,13 +58,18 @@ public:
 
     double GetMasterPhase(int bank, int noteClass) const { return mPhase[bank][noteClass]; }
 
-private:
-    static double Frac(double x) { return x - static_cast<double>(static_cast<long long>(x)); }
-
+    // The tone kernel's pieces, also the reference of ToneBatchKernel's scalar form.
+    // Wrap: x - floor(x). SawStep: the falling sawtooth at phase a with its polynomial step over
+    // the half-sample h. SubSample: a sawtooth (duty < 0) or a pulse of the given duty. Fade: the
+    // gain that silences tones whose increment nears Nyquist.
     static double Wrap(double x);
     static double SawStep(double a, double h);
     static double SubSample(double a, double h, double duty);
     static double Fade(double increment);
+
+private:
+    static double Frac(double x) { return x - static_cast<double>(static_cast<long long>(x)); }
+
     static void Decimate(double* history, double s1, double s2, double* out);
 
     double mPhase[2][kClassCount] = {};

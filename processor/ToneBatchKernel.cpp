@@ -1,5 +1,7 @@
 #include "ToneBatchKernel.h"
 
+#include "OscillatorBanks.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -13,58 +15,14 @@ constexpr double kThird = 1.0 / 3.0;
 
 // Scalar form: OscillatorBanks::RenderTone, operation for operation.
 
-double Wrap(double x)
-{
-    return x - std::floor(x);
-}
-
-double SawStep(double a, double h)
-{
-    double s = 1.0 - 2.0 * a;
-    if (a < h)
-    {
-        const double t = a / h - 1.0;
-        s -= t * t;
-    }
-    else if (a + h > 1.0)
-    {
-        const double t = (a + h - 1.0) / h;
-        s += t * t;
-    }
-    return s;
-}
-
-double SubSample(double a, double h, double duty)
-{
-    if (duty < 0.0)
-    {
-        return SawStep(a, h);
-    }
-    return SawStep(a, h) - SawStep(Wrap(a - duty + 1.0), h);
-}
-
-double Fade(double increment)
-{
-    if (increment >= 0.5)
-    {
-        return 0.0;
-    }
-    if (increment > kThird)
-    {
-        const double d = increment - kThird;
-        return 1.0 - 36.0 * d * d;
-    }
-    return 1.0;
-}
-
 void RenderLane(const ToneBatchKernel::Lanes& l, int i, double duty)
 {
     const double increment = l.mIncrement[i];
     const double h = increment * 0.5;
-    const double a1 = Wrap(l.mPhase[i] + increment);
-    const double a2 = Wrap(a1 + h);
-    const double s1 = SubSample(a1, h, duty);
-    const double s2 = SubSample(a2, h, duty);
+    const double a1 = OscillatorBanks::Wrap(l.mPhase[i] + increment);
+    const double a2 = OscillatorBanks::Wrap(a1 + h);
+    const double s1 = OscillatorBanks::SubSample(a1, h, duty);
+    const double s2 = OscillatorBanks::SubSample(a2, h, duty);
     const double x1 = l.mHistory1[i];
     const double x3 = l.mHistory3[i];
     const double y = 0.275 * (x3 + x1) - 0.0228 * (l.mHistory0[i] + s2) + 0.5 * l.mHistory2[i];
@@ -72,7 +30,7 @@ void RenderLane(const ToneBatchKernel::Lanes& l, int i, double duty)
     l.mHistory1[i] = x3;
     l.mHistory2[i] = s1;
     l.mHistory3[i] = s2;
-    l.mOutput[i] = y * Fade(increment);
+    l.mOutput[i] = y * OscillatorBanks::Fade(increment);
 }
 
 void RenderLanesScalar(const ToneBatchKernel::Lanes& l, double duty)
