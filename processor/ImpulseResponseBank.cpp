@@ -39,13 +39,38 @@ bool ImpulseResponseBank::Resample(const float* source, int length, double rate,
         return false;
     }
     // soxr removes its own filter delay, so the first output sample is the first sample of the
-    // resampled response; the one-shot call also flushes the filter's end.
+    // resampled response; once the input is used up, calls without input flush the filter's end.
+    // The input goes in pieces: handed over whole, soxr grows its internal queue step by step and
+    // copies it each time, which is several times slower than the resampling itself.
+    constexpr std::size_t kPiece = 8192;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, SOXR_LINEAR_PHASE);
+    soxr_error_t error = nullptr;
+    soxr_t resampler = soxr_create(Models::kSourceRate, rate, 1, &error, &io, &quality, nullptr);
+    if (error != nullptr)
+    {
+        return false;
+    }
+    const auto inputLength = static_cast<std::size_t>(length);
+    const auto outputLength = static_cast<std::size_t>(targetLength);
+    std::size_t consumed = 0;
     std::size_t produced = 0;
-    const soxr_error_t error = soxr_oneshot(
-        Models::kSourceRate, rate, 1, source, static_cast<std::size_t>(length), nullptr, target,
-        static_cast<std::size_t>(targetLength), &produced, &io, &quality, nullptr);
+    while (produced < outputLength)
+    {
+        const std::size_t piece = std::min(kPiece, inputLength - consumed);
+        std::size_t taken = 0;
+        std::size_t given = 0;
+        error = soxr_process(resampler, piece > 0 ? source + consumed : nullptr, piece,
+                             piece > 0 ? &taken : nullptr, target + produced,
+                             outputLength - produced, &given);
+        consumed += taken;
+        produced += given;
+        if (error != nullptr || (taken == 0 && given == 0))
+        {
+            break; // an error, or the flushed end
+        }
+    }
+    soxr_delete(resampler);
     if (error != nullptr)
     {
         return false;
