@@ -2,7 +2,21 @@
 
 #include "VeltraneProcessorFactory.h"
 
+#include <dlfcn.h>
 #include <new>
+
+namespace
+{
+
+// libsoxr, which resamples the reverb's impulse responses, brings in libgomp. libgomp allocates
+// when it loads and never frees, so a host that unloads this module would lose that memory each
+// time: keep libgomp loaded for the life of the process instead.
+[[gnu::constructor]] void KeepOpenMpResident()
+{
+    dlopen("libgomp.so.1", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+} // namespace
 
 extern "C" __attribute__((visibility("default"))) Kestavo::Processor::IProcessorFactory*
 GetProcessorFactory()
