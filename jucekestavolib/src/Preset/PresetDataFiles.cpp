@@ -39,37 +39,50 @@ std::string SideFilePackFolder(const std::string& parentName)
     return parentName == "Dezoviv Ezirizi" ? std::string(PresetConstants::kFactoryBank)
                                            : parentName;
 }
+
+/** Runs `read`, which parses the preset file at `path` and throws on bad data. A throw is logged
+    as an invalid preset under the caller's name and gives false. */
+template <typename Read>
+bool ReadOrLog(const char* caller, const std::filesystem::path& path, Read&& read)
+{
+    try
+    {
+        read();
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        PRESET_LOG(LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", caller, "] ",
+                   "Invalid preset : could not read data \"", Quoted(path),
+                   "\" with error : ", error.what());
+    }
+    catch (...)
+    {
+        PRESET_LOG(LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", caller, "] ",
+                   "Invalid preset : could not read data \"", Quoted(path), "\"");
+    }
+    return false;
+}
 } // namespace
 
 bool PresetData::ReadPresetId(const std::filesystem::path& path, PresetDataId& identity,
                               unsigned options)
 {
-    try
-    {
-        std::ifstream in(path, std::ios::binary);
-        PresetDataParseHelper helper;
-        helper.LoadFromArchiveStream(in);
-        PresetDataId read = std::move(helper.id);
-        if ((options & eRead_CheckAgainstFileSystem) != 0)
-            CheckPresetDataAgainstFileSystem(path, read);
-        if (read.isFactory)
-            ReadFactoryEditInfo(path, read);
-        if ((options & eRead_UpdateDerived) != 0)
-            read.UpgradeTypes();
-        identity = std::move(read);
-        return true;
-    }
-    catch (const std::exception& error)
-    {
-        PRESET_LOG_AT(LogLevel::Error, "Invalid preset : could not read data \"", Quoted(path),
-                      "\" with error : ", error.what());
-    }
-    catch (...)
-    {
-        PRESET_LOG_AT(LogLevel::Error, "Invalid preset : could not read data \"", Quoted(path),
-                      "\"");
-    }
-    return false;
+    return ReadOrLog(__func__, path,
+                     [&]
+                     {
+                         std::ifstream in(path, std::ios::binary);
+                         PresetDataParseHelper helper;
+                         helper.LoadFromArchiveStream(in);
+                         PresetDataId read = std::move(helper.id);
+                         if ((options & eRead_CheckAgainstFileSystem) != 0)
+                             CheckPresetDataAgainstFileSystem(path, read);
+                         if (read.isFactory)
+                             ReadFactoryEditInfo(path, read);
+                         if ((options & eRead_UpdateDerived) != 0)
+                             read.UpgradeTypes();
+                         identity = std::move(read);
+                     });
 }
 
 bool PresetData::ReadPresetFile(const std::filesystem::path& path, PresetData& preset,
@@ -81,39 +94,29 @@ bool PresetData::ReadPresetFile(const std::filesystem::path& path, PresetData& p
         PRESET_LOG_AT(LogLevel::Error, "Could not read preset. File not found: ", Quoted(path));
         return false;
     }
-    try
-    {
-        PresetData loaded;
-        loaded.LoadFromArchiveStream(in);
-        if ((options & eRead_CheckAgainstFileSystem) != 0)
-            CheckPresetDataAgainstFileSystem(path, loaded.id);
-        if (loaded.id.isFactory)
-            ReadFactoryEditInfo(path, loaded.id);
-        if (loaded.id.variationIndex == -1)
-            loaded.UpdateVariationIndex();
-        const PresetDataId& identity = loaded.id;
-        if (IsTwoPartProduct(identity.instrumentId) &&
-            (identity.instrumentPart1 == 0 || identity.instrumentVersionPart1.empty()) &&
-            (identity.instrumentPart2 == 0 || identity.instrumentVersionPart2.empty()))
-            loaded.UpdatePartMetadata();
-        if ((options & eRead_UpdateDerived) != 0)
-            loaded.NormalizeAfterLoad();
-        PRESET_LOG(LogLevel::Info, "+ preset ", loaded.id.name, " in bank ", loaded.id.pack,
-                   " from file ", Quoted(path));
-        preset = std::move(loaded);
-        return true;
-    }
-    catch (const std::exception& error)
-    {
-        PRESET_LOG_AT(LogLevel::Error, "Invalid preset : could not read data \"", Quoted(path),
-                      "\" with error : ", error.what());
-    }
-    catch (...)
-    {
-        PRESET_LOG_AT(LogLevel::Error, "Invalid preset : could not read data \"", Quoted(path),
-                      "\"");
-    }
-    return false;
+    return ReadOrLog(
+        __func__, path,
+        [&]
+        {
+            PresetData loaded;
+            loaded.LoadFromArchiveStream(in);
+            if ((options & eRead_CheckAgainstFileSystem) != 0)
+                CheckPresetDataAgainstFileSystem(path, loaded.id);
+            if (loaded.id.isFactory)
+                ReadFactoryEditInfo(path, loaded.id);
+            if (loaded.id.variationIndex == -1)
+                loaded.UpdateVariationIndex();
+            const PresetDataId& identity = loaded.id;
+            if (IsTwoPartProduct(identity.instrumentId) &&
+                (identity.instrumentPart1 == 0 || identity.instrumentVersionPart1.empty()) &&
+                (identity.instrumentPart2 == 0 || identity.instrumentVersionPart2.empty()))
+                loaded.UpdatePartMetadata();
+            if ((options & eRead_UpdateDerived) != 0)
+                loaded.NormalizeAfterLoad();
+            PRESET_LOG(LogLevel::Info, "+ preset ", loaded.id.name, " in bank ", loaded.id.pack,
+                       " from file ", Quoted(path));
+            preset = std::move(loaded);
+        });
 }
 
 bool PresetData::WritePresetFile(const std::filesystem::path& path, PresetData& preset)

@@ -5,9 +5,9 @@
 #include "EngineModule.h"
 #include "EventTimeline.h"
 #include "TempFolder.h"
+#include "ToolRun.h"
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,34 +16,14 @@
 
 using namespace Veltrane::Render;
 using Kestavo::TestSupport::TempFolder;
+using Kestavo::TestSupport::ToolRun;
 
 namespace
 {
 
-struct ToolRun
-{
-    int mStatus = -1;
-    std::string mOutput;
-};
-
 ToolRun RunTool(const std::string& arguments)
 {
-    ToolRun run;
-    const std::string command =
-        std::string("'") + VELTRANE_RENDER_TOOL + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        return run;
-    }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
-    {
-        run.mOutput += buffer;
-    }
-    const int status = pclose(pipe);
-    run.mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return Kestavo::TestSupport::RunTool(VELTRANE_RENDER_TOOL, arguments);
 }
 
 std::string DemoMidi()

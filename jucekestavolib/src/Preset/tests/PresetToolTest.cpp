@@ -1,37 +1,18 @@
 #include "Preset/PresetData.h"
 #include "TempFolder.h"
+#include "ToolRun.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 using namespace Kestavo::JuceKestavoLib;
 using Kestavo::TestSupport::TempFolder;
+using Kestavo::TestSupport::ToolRun;
 
 namespace
 {
-struct ToolRun
-{
-    int status = -1;
-    std::string out;
-};
-
-/** Runs the tool with single-quoted arguments (the tests pass no quotes inside them). */
 ToolRun RunTool(const std::string& arguments)
 {
-    ToolRun run;
-    const std::string command =
-        std::string("'") + VELTRANE_PRESET_TOOL + "' " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[512];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.out.append(buffer, got);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return Kestavo::TestSupport::RunTool(VELTRANE_PRESET_TOOL, arguments);
 }
 } // namespace
 
@@ -41,7 +22,7 @@ TEST(PresetToolTest, WriteThenDump)
     const std::string path = temp.File("User/Strings/Glass Choir");
     const ToolRun write = RunTool(
         "write '" + path + "' @soundDesigner=Kestavo @isFactory=1 Cutoff=0.25 Gain=1 '$Label=a b'");
-    ASSERT_EQ(write.status, 0) << write.out;
+    ASSERT_EQ(write.mStatus, 0) << write.mOutput;
 
     PresetData preset;
     ASSERT_TRUE(PresetData::ReadPresetFile(path, preset, 0));
@@ -53,19 +34,19 @@ TEST(PresetToolTest, WriteThenDump)
     EXPECT_EQ(preset.stringParameters.at("Label"), "a b");
 
     const ToolRun dump = RunTool("dump '" + path + "'");
-    ASSERT_EQ(dump.status, 0) << dump.out;
-    EXPECT_NE(dump.out.find("name: Glass Choir\n"), std::string::npos) << dump.out;
-    EXPECT_NE(dump.out.find("soundDesigner: Kestavo\n"), std::string::npos);
-    EXPECT_NE(dump.out.find("param Cutoff = 0.25\nparam Gain = 1\n"), std::string::npos);
-    EXPECT_NE(dump.out.find("string Label = a b\n"), std::string::npos);
+    ASSERT_EQ(dump.mStatus, 0) << dump.mOutput;
+    EXPECT_NE(dump.mOutput.find("name: Glass Choir\n"), std::string::npos) << dump.mOutput;
+    EXPECT_NE(dump.mOutput.find("soundDesigner: Kestavo\n"), std::string::npos);
+    EXPECT_NE(dump.mOutput.find("param Cutoff = 0.25\nparam Gain = 1\n"), std::string::npos);
+    EXPECT_NE(dump.mOutput.find("string Label = a b\n"), std::string::npos);
 }
 
 TEST(PresetToolTest, BadInputsFail)
 {
     TempFolder temp;
-    EXPECT_EQ(RunTool("").status, 2);
-    EXPECT_EQ(RunTool("write '" + temp.File("p") + "' Cutoff=abc").status, 2);
-    EXPECT_EQ(RunTool("write '" + temp.File("p") + "' @unknown=1").status, 2);
-    EXPECT_EQ(RunTool("dump '" + temp.Write("bad", "not a preset") + "'").status, 1);
-    EXPECT_EQ(RunTool("dump '" + temp.File("missing") + "'").status, 1);
+    EXPECT_EQ(RunTool("").mStatus, 2);
+    EXPECT_EQ(RunTool("write '" + temp.File("p") + "' Cutoff=abc").mStatus, 2);
+    EXPECT_EQ(RunTool("write '" + temp.File("p") + "' @unknown=1").mStatus, 2);
+    EXPECT_EQ(RunTool("dump '" + temp.Write("bad", "not a preset") + "'").mStatus, 1);
+    EXPECT_EQ(RunTool("dump '" + temp.File("missing") + "'").mStatus, 1);
 }
