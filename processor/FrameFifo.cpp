@@ -1,6 +1,5 @@
 #include "FrameFifo.h"
 
-#include <bit>
 #include <cstring>
 
 namespace Kestavo::Processor
@@ -8,14 +7,11 @@ namespace Kestavo::Processor
 
 bool FrameFifo::Allocate(int frames)
 {
-    const auto capacity = std::bit_ceil(static_cast<unsigned>(frames < 1 ? 1 : frames));
-    if (!mStorage.Resize(sizeof(float) * 2 * capacity))
+    mCapacity = AllocateStereoFrames(mStorage, frames);
+    if (mCapacity == 0)
     {
-        mCapacity = 0;
         return false;
     }
-    std::memset(mStorage.Data(), 0, mStorage.Size());
-    mCapacity = static_cast<int>(capacity);
     Clear();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "GrowableBlock.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -75,6 +76,17 @@ void GrowableBlock::Release() noexcept
     mData = nullptr;
     mSize = 0;
     mCapacity = 0;
+}
+
+int AllocateStereoFrames(GrowableBlock& storage, int frames) noexcept
+{
+    const auto capacity = std::bit_ceil(static_cast<unsigned>(frames < 1 ? 1 : frames));
+    if (!storage.Resize(sizeof(float) * 2 * capacity))
+    {
+        return 0;
+    }
+    std::memset(storage.Data(), 0, storage.Size());
+    return static_cast<int>(capacity);
 }
 
 } // namespace Kestavo::Processor

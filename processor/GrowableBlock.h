@@ -49,4 +49,9 @@ private:
     std::size_t mGranule;
 };
 
+/** Sizes `storage` for a power-of-two number of stereo float frames, at least `frames` (and at
+    least 1), all zero: the left channel first, then the right. Gives that number of frames, or 0
+    when the storage cannot grow. */
+int AllocateStereoFrames(GrowableBlock& storage, int frames) noexcept;
+
 } // namespace Kestavo::Processor

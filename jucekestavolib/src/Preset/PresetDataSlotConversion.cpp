@@ -79,9 +79,9 @@ bool IsCompleteHostMulti(const PresetDataId& id)
            id.instrumentPart1 != 0 && id.instrumentPart2 != 0;
 }
 
-} // namespace
-
-bool PresetData::ConvertPresetToCalvenorSlot(unsigned slot, std::int32_t mode)
+/** Slots 1 and 2 of a two-part preset take a part; slot 0 and higher ones are refused with a
+    log line naming the preset. */
+bool IsPartSlot(unsigned slot, const PresetDataId& id)
 {
     if (slot == 0)
     {
@@ -92,6 +92,16 @@ bool PresetData::ConvertPresetToCalvenorSlot(unsigned slot, std::int32_t mode)
     {
         PRESET_LOG_AT(LogLevel::Error, "Cannot convert on slot bigger than 2 (calvenor slots nb)",
                       id.ToString());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool PresetData::ConvertPresetToCalvenorSlot(unsigned slot, std::int32_t mode)
+{
+    if (!IsPartSlot(slot, id))
+    {
         return false;
     }
 
@@ -216,15 +226,8 @@ bool PresetData::ConvertCalvenorSlotToPluginSingle(unsigned slot, bool keepName)
 
 bool PresetData::ReplaceCalvenorSlotWithPluginSingle(const PresetData& source, unsigned slot)
 {
-    if (slot == 0)
+    if (!IsPartSlot(slot, id))
     {
-        PRESET_LOG(LogLevel::Info, "Cannot load a preset on slot 0 ", id.ToString());
-        return false;
-    }
-    if (slot > 2)
-    {
-        PRESET_LOG_AT(LogLevel::Error, "Cannot convert on slot bigger than 2 (calvenor slots nb)",
-                      id.ToString());
         return false;
     }
     if (id.instrumentId != kHostProduct)
