@@ -206,7 +206,6 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& path, bool fromContro
                 KESTAVO_MIDI_LOG(kCategory, LogLevel::Error, "The factory midi config ",
                                  config.GetName(),
                                  " is not recognized as one of the expected layout");
-                PublishAudioSnapshot();
                 return false;
             }
         }

@@ -73,11 +73,7 @@ AssignmentAttributes ReadAssignmentAttributes(const XmlNode* node)
     if (const XmlAttribute* max = FindAttribute(node, "max"))
     {
         const double value = ParseLeadingDouble(ValueOf(max));
-        a.max = value < 1.0 ? static_cast<float>(value) : 1.0f;
-        if (value != value) // NaN
-        {
-            a.max = 1.0f;
-        }
+        a.max = value < 1.0 ? static_cast<float>(value) : 1.0f; // NaN reads as 1 too
     }
     a.controller = IntAttribute(node, "controller", -1);
     a.rpn = IntAttribute(node, "rpn", -1);
