@@ -280,4 +280,35 @@ int ParseLeadingInt(std::string_view text)
     }
     return static_cast<int>(value);
 }
+
+double ParseLeadingDouble(std::string_view text)
+{
+    size_t start = 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])))
+    {
+        ++start;
+    }
+    // from_chars takes a minus sign but no plus sign.
+    if (start + 1 < text.size() && text[start] == '+' && text[start + 1] != '-')
+    {
+        ++start;
+    }
+    double value = 0.0;
+    const char* first = text.data() + start;
+    const char* last = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(first, last, value);
+    if (error == std::errc::invalid_argument || stop == first)
+    {
+        return 0.0;
+    }
+    if (error == std::errc::result_out_of_range)
+    {
+        const std::string_view number(first, static_cast<size_t>(stop - first));
+        const bool tiny = number.find("e-") != std::string_view::npos ||
+                          number.find("E-") != std::string_view::npos;
+        const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        return *first == '-' ? -magnitude : magnitude;
+    }
+    return value;
+}
 } // namespace Kestavo

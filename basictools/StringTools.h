@@ -55,4 +55,11 @@ void LogCategoryMessage(std::string_view category, std::string_view message);
 
 /** The leading decimal integer as C's atoi reads it (blanks, sign, digits), clamped to int32. */
 int ParseLeadingInt(std::string_view text);
+
+/**
+ * The leading decimal number as C's atof reads it in the C locale (blanks, sign, digits, point,
+ * exponent, "inf", "nan"), whatever LC_NUMERIC the host set; 0 when there is none. Overflow gives
+ * an infinite value, underflow zero.
+ */
+double ParseLeadingDouble(std::string_view text);
 } // namespace Kestavo

@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <regex>
@@ -129,6 +130,20 @@ TEST(StringToolsTest, ParseLeadingIntActsLikeAtoi)
     EXPECT_EQ(ParseLeadingInt(""), 0);
     EXPECT_EQ(ParseLeadingInt("99999999999999"), std::numeric_limits<int>::max());
     EXPECT_EQ(ParseLeadingInt("-99999999999999"), std::numeric_limits<int>::min());
+}
+
+TEST(StringToolsTest, ParseLeadingDoubleActsLikeAtofInTheCLocale)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"0.5", 0.5}, {" +1e3x", 1000.0}, {"-0.25,7", -0.25}, {"abc", 0.0},
+        {"", 0.0},    {"+-1", 0.0},       {"1,5", 1.0},       {"1e-999", 0.0},
+    };
+    for (const auto& [text, value] : cases)
+    {
+        EXPECT_EQ(ParseLeadingDouble(text), value) << text;
+    }
+    EXPECT_TRUE(std::isinf(ParseLeadingDouble("-1e999")));
+    EXPECT_TRUE(std::isnan(ParseLeadingDouble("nan")));
 }
 
 TEST(StringToolsTest, LogCategoryMessageLogsAnError)

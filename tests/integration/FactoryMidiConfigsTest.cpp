@@ -1,0 +1,87 @@
+// The shipped factory MIDI configurations move the parameters of the shipped instrument
+// description that they mean to move.
+
+#include "ContentLoader.h"
+#include "LogCapture.h"
+#include "Midi/BasicMidiAssignmentManager.h"
+#include "Params/InstrumentParamDesc.h"
+#include "Params/InstrumentParamDescArray.h"
+#include "Params/ProcessorDescriptors.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+namespace
+{
+using namespace Kestavo;
+using namespace Kestavo::JuceKestavoLib;
+
+constexpr int32_t kInstrumentId = 12;
+const std::string kResources = std::string(VELTRANE_SOURCE_DIR) + "/data/resources";
+
+class FactoryManager : public BasicMidiAssignmentManager
+{
+public:
+    FactoryManager() { SetInstrumentControllerFile({}); }
+};
+
+struct Expected
+{
+    const char* layout;
+    int32_t cc;
+    const char* engineName;
+};
+
+// A few telling rows per layout; the loop below checks that every assignment is sound.
+const Expected kExpected[] = {
+    {"Generic", 74, "VcfCutoff"},  {"Generic", 7, "MasterVol"},  {"Generic", 91, "VerbMix"},
+    {"Pellino 3", 16, "UpperVol"}, {"Pellino 3", 17, "BassVol"}, {"Tessaro", 74, "VcfCutoff"},
+    {"Tessaro", 16, "ResFreq1"},   {"Tessaro", 85, "MasterVol"},
+};
+
+TEST(FactoryMidiConfigsTest, AssignmentsNameTheIntendedParameters)
+{
+    ProcessorDescriptors::ReleaseInstance();
+    {
+        TestSupport::LogCapture capture(LogLevel::Error);
+        ZuzevuvEda::ContentLoader loader(kInstrumentId, true);
+        ASSERT_EQ(loader.Load(kResources + "/veltrane_vst3.xml"), kLoaded) << capture.Dump();
+    }
+    const InstrumentParamDesc& description = InstrumentParamDescArray::Find(kInstrumentId);
+    const uint32_t firstHelper = description.GetFirstMIDICCHelperVstIndex();
+
+    FactoryManager manager;
+    manager.SetConfigFolders(kResources, {});
+    TestSupport::LogCapture log;
+    ASSERT_TRUE(manager.LoadMIDIConfigs(manager.GetFactoryMainConfigPath(), true)) << log.Dump();
+    EXPECT_EQ(manager.GetConfigNames(true),
+              (std::vector<std::string>{"Generic", "Pellino 3", "Tessaro", "Empty"}));
+    EXPECT_TRUE(log.Lines().empty()) << log.Dump();
+
+    for (const MidiAssignmentConfig& config : manager.GetConfigs())
+    {
+        std::map<int32_t, int> uses;
+        for (const auto& [key, assignment] : config.GetCCAssignments())
+        {
+            ASSERT_GE(assignment.paramId, 0) << config.GetName() << " key " << key;
+            ASSERT_LT(static_cast<uint32_t>(assignment.paramId), firstHelper);
+            const auto& descriptor =
+                description.GetDescriptor(static_cast<uint32_t>(assignment.paramId));
+            EXPECT_FALSE(descriptor.processor_paramname.empty())
+                << config.GetName() << ": " << descriptor.name << " drives no engine parameter";
+            EXPECT_EQ(++uses[assignment.paramId], 1)
+                << config.GetName() << ": " << descriptor.name << " has two controllers";
+        }
+    }
+    for (const Expected& row : kExpected)
+    {
+        const MidiAssignmentConfig& config = manager.GetConfig({row.layout, true});
+        const int32_t paramId = config.GetParamIdForCC(row.cc, 0);
+        ASSERT_GE(paramId, 0) << row.layout << " CC " << row.cc;
+        EXPECT_EQ(description.GetDescriptor(static_cast<uint32_t>(paramId)).processor_paramname,
+                  row.engineName)
+            << row.layout << " CC " << row.cc;
+    }
+}
+} // namespace
