@@ -3,6 +3,7 @@
 #include "KestavoProcessorContract.h"
 #include "RealtimeLogLine.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -66,6 +67,11 @@ public:
     }
 
     Processor::ParameterDataRecord* InputDataStorage() noexcept { return mInputDataStorage; }
+
+    /** Channel pointers the per-block set-up points the record at (the host's buffers). */
+    std::array<float*, 2> mOutputPointers{};
+    std::array<float*, 4> mInputPointers{};
+    std::array<float*, 2> mSideChainPointers{};
 
     /** The record as the engine sees it. */
     Processor::KestavoProcessData& Record() noexcept { return *this; }
