@@ -106,13 +106,13 @@ void ProcessDataManager::SetUp(IProcessDataController* controller, IProcessorSlo
     mController = controller;
     mSlotHost = slots;
     mSetUp.exchange(true);
-    mMidiChannelId = controller->GetReservedInternalParamId(5, 0);
-    if (!mMidiChannelId.has_value())
+    mMidiChannelId.Store(controller->GetReservedInternalParamId(5, 0));
+    if (!mMidiChannelId.Load().has_value())
     {
         KESTAVO_PROCESS_LOG("internal", LogLevel::Error,
                             "Couldn't find \"MIDI Channel\" reserved param.");
     }
-    mSlot0NoteBase = controller->GetMandatoryParamId(0, 0);
+    mSlot0NoteBase.Store(controller->GetMandatoryParamId(0, 0));
 }
 
 void ProcessDataManager::SetUpSlot(std::uint32_t slot)
@@ -158,14 +158,14 @@ void ProcessDataManager::SetUpSlot(std::uint32_t slot)
                                             : -1);
         if (const auto index = GetParamValueIndexByName(instrumentId, "VST3_CtrlAllSoundsOff"))
         {
-            mAllSoundsOffId = MakeVstParamId(0, *index);
+            mAllSoundsOffId.Store(MakeVstParamId(0, *index));
         }
         if (const auto index = GetParamValueIndexByName(instrumentId, "VST3_CtrlAllNotesOff"))
         {
-            mAllNotesOffId = MakeVstParamId(0, *index);
+            mAllNotesOffId.Store(MakeVstParamId(0, *index));
         }
     }
-    mNoteBases[slot] = mController->GetMandatoryParamId(0, slot);
+    mNoteBases[slot].Store(mController->GetMandatoryParamId(0, slot));
 }
 
 float ProcessDataManager::GetMirror(ParamId id) const noexcept
@@ -230,12 +230,14 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(ParamId id, const 
                             descriptor.name);
         return false;
     }
-    const std::lock_guard<std::mutex> lock(mPushMutexes[slot]);
+    // The message thread and the preset loader's thread both push, and a note of slot 0 goes to
+    // every slot's ring: one lock keeps each ring to one producer at a time.
+    const std::lock_guard<std::mutex> lock(mPushMutex);
     SlotQueues& queues = GetSlotQueues(slot);
 
     if (IsNoteParameter(id))
     {
-        const ParamId base = *mNoteBases[slot];
+        const ParamId base = *mNoteBases[slot].Load();
         const float velocityValue =
             value != nullptr && size >= sizeof(float) ? *static_cast<const float*>(value) : 0.0f;
         const auto velocity =
@@ -260,7 +262,9 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(ParamId id, const 
         }
         return true;
     }
-    if (!descriptor.mDefaultValue.IsFloat() && size > descriptor.mDefaultValue.GetSize() &&
+    // A data parameter's default value gives its size unless the size may vary.
+    const std::size_t maximumSize = descriptor.mDefaultValue.GetSize();
+    if (!descriptor.mDefaultValue.IsFloat() && maximumSize > 0 && size > maximumSize &&
         !descriptor.HasFlag(ParamFlag::variablesize))
     {
         KESTAVO_PROCESS_LOG("internal", LogLevel::Error,
@@ -401,9 +405,18 @@ void ProcessDataManager::DeliverSlot(std::uint32_t slot)
             queues.mMessageOutputQueue.Free(record);
             break;
         }
-        mController->SetParamValue(record.mParameterId,
-                                   ParamValue(record.mData, static_cast<std::size_t>(record.mSize)),
-                                   kEngineSource);
+        try
+        {
+            mController->SetParamValue(
+                record.mParameterId,
+                ParamValue(record.mData, static_cast<std::size_t>(record.mSize)), kEngineSource);
+        }
+        catch (...)
+        {
+            // Given back first, so the arena's order holds for the next tick.
+            queues.mMessageOutputQueue.Free(record);
+            throw;
+        }
         const bool stop = remaining-- < 0;
         queues.mMessageOutputQueue.Free(record);
         if (stop)
@@ -513,11 +526,7 @@ const ParameterDescriptors& ProcessDataManager::FindDescriptor(std::int32_t inst
 bool ProcessDataManager::IsNoteParameter(ParamId id) const noexcept
 {
     const std::uint32_t slot = GetSlotOfParamId(id);
-    if (slot >= kSlotCount || !mNoteBases[slot].has_value())
-    {
-        return false;
-    }
-    const ParamId base = *mNoteBases[slot];
-    return id >= base && id < base + 128;
+    const std::optional<ParamId> base = slot < kSlotCount ? mNoteBases[slot].Load() : std::nullopt;
+    return base.has_value() && id >= *base && id < *base + 128;
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -205,6 +205,26 @@ private:
 
     class JuceTimer;
 
+    /** An optional parameter id one thread sets and another reads. */
+    class AtomicParamId
+    {
+    public:
+        void Store(std::optional<ParamId> id) noexcept
+        {
+            mValue.store(id.has_value() ? static_cast<std::int64_t>(*id) : -1,
+                         std::memory_order_release);
+        }
+
+        std::optional<ParamId> Load() const noexcept
+        {
+            const std::int64_t value = mValue.load(std::memory_order_acquire);
+            return value < 0 ? std::nullopt : std::optional<ParamId>(static_cast<ParamId>(value));
+        }
+
+    private:
+        std::atomic<std::int64_t> mValue{-1};
+    };
+
     const ParameterDescriptors& FindDescriptor(std::int32_t instrumentId,
                                                ParamId id) const noexcept;
     bool IsNoteParameter(ParamId id) const noexcept;
@@ -234,11 +254,12 @@ private:
     std::array<ScratchTable, 2> mScratchTables;
     std::array<SlotMirrors, kParameterSlots> mMirrors;
     std::vector<std::unique_ptr<Mirror>> mMirrorStore; // every mirror made, freed at the end
-    std::optional<ParamId> mAllSoundsOffId;
-    std::optional<ParamId> mAllNotesOffId;
-    std::optional<ParamId> mSlot0NoteBase;
-    std::array<std::optional<ParamId>, kSlotCount> mNoteBases;
-    std::optional<ParamId> mMidiChannelId;
+    // Ids the message thread finds and the audio thread reads.
+    AtomicParamId mAllSoundsOffId;
+    AtomicParamId mAllNotesOffId;
+    AtomicParamId mSlot0NoteBase;
+    std::array<AtomicParamId, kSlotCount> mNoteBases;
+    AtomicParamId mMidiChannelId;
     MidiOutputSettings mMidiOutput;
     std::array<NoteEchoEntry, 128> mNoteEcho{};
     std::array<std::array<std::uint64_t, 2>, kSlotCount> mHeldNotes{};
@@ -249,8 +270,8 @@ private:
         mFeedbackStreams;
     std::array<std::atomic<std::uint64_t>, kSlotCount> mDroppedOutputMessages{};
     std::array<std::uint64_t, kSlotCount> mReportedDrops{};
-    std::array<std::mutex, kSlotCount> mPushMutexes; // message and loader threads only
-    ParameterDescriptors mNoDescriptor;              // empty name: "no descriptor"
+    std::mutex mPushMutex;              // message and loader threads only
+    ParameterDescriptors mNoDescriptor; // empty name: "no descriptor"
     std::unique_ptr<JuceTimer> mTimer;
 
     RealtimeLogLimiter mSetUpLimiter;

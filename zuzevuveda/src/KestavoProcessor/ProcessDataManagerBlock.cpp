@@ -394,8 +394,9 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
                     continue;
                 }
             }
-            if (slot == 0 && ((mAllNotesOffId.has_value() && id == *mAllNotesOffId) ||
-                              (mAllSoundsOffId.has_value() && id == *mAllSoundsOffId)))
+            const std::optional<ParamId> notesOff = mAllNotesOffId.Load();
+            const std::optional<ParamId> soundsOff = mAllSoundsOffId.Load();
+            if (slot == 0 && (id == notesOff || id == soundsOff))
             {
                 AddParameterPacketOnAudioEngineQueue(record, id, 1.0f, offset, slot, handler);
                 value = 0.0f;
@@ -595,9 +596,9 @@ void ProcessDataManager::SetUpMidi(ProcessData& host, ProcessDataWithBuffers& re
         count = room;
     }
     std::int32_t selected = 0;
-    if (mMidiChannelId.has_value())
+    if (const std::optional<ParamId> channelId = mMidiChannelId.Load())
     {
-        selected = static_cast<std::int32_t>(GetMirror(*mMidiChannelId) * 16.0f);
+        selected = static_cast<std::int32_t>(GetMirror(*channelId) * 16.0f);
     }
     for (std::int32_t i = 0; i < count; ++i)
     {
@@ -792,11 +793,13 @@ void ProcessDataManager::SendMidiToHost(ProcessDataWithBuffers& record, ProcessD
 void ProcessDataManager::EchoNoteEvents(std::uint32_t slot, const MidiEventRecord* events,
                                         std::int32_t count) noexcept
 {
-    if (slot >= kSlotCount || !mNoteBases[slot].has_value())
+    const std::optional<ParamId> noteBase =
+        slot < kSlotCount ? mNoteBases[slot].Load() : std::nullopt;
+    if (!noteBase.has_value())
     {
         return;
     }
-    const ParamId base = *mNoteBases[slot];
+    const ParamId base = *noteBase;
     for (std::int32_t i = 0; events != nullptr && i < count; ++i)
     {
         const MidiEventRecord& event = events[i];
@@ -815,7 +818,8 @@ void ProcessDataManager::EchoNoteEvents(std::uint32_t slot, const MidiEventRecor
 
 void ProcessDataManager::EchoNotes(ProcessDataWithBuffers& record, std::uint32_t slot) noexcept
 {
-    if (!mSlot0NoteBase.has_value() || !mNoteBases[slot].has_value())
+    const std::optional<ParamId> slot0Base = mSlot0NoteBase.Load();
+    if (!slot0Base.has_value() || !mNoteBases[slot].Load().has_value())
     {
         return;
     }
@@ -836,7 +840,7 @@ void ProcessDataManager::EchoNotes(ProcessDataWithBuffers& record, std::uint32_t
             {static_cast<std::uint32_t>(entry.mParameterId), 0, entry.mValue}, slot);
         if (slot != 0)
         {
-            AddParameterPacketOnOutputQueue({*mSlot0NoteBase + note, 0, entry.mValue}, slot);
+            AddParameterPacketOnOutputQueue({*slot0Base + note, 0, entry.mValue}, slot);
         }
     }
 }

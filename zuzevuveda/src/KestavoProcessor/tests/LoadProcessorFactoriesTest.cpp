@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 
 using namespace Kestavo;
@@ -88,6 +89,22 @@ TEST(LoadProcessorFactoriesTest, NullFactoryDestroysThePreProcessorFactoryOfTheS
     const auto destroyed = holder.GetFunction<int (*)()>("FixtureDestroyedFactories");
     ASSERT_NE(destroyed, nullptr);
     EXPECT_EQ(destroyed(), 1);
+}
+
+TEST(LoadProcessorFactoriesTest, TypedLookupNamesTheMissingExport)
+{
+    DynamicLibrary holder;
+    LoadProcessorFactories(Fixture("noexport"), holder);
+    EXPECT_EQ(holder.GetFunctionOrThrow<int (*)()>("FixtureDestroyedFactories")(), 0);
+    try
+    {
+        holder.GetFunctionOrThrow<int (*)()>("GetProcessorFactory");
+        FAIL() << "the module has no such export";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "Could not locate the function GetProcessorFactory\n");
+    }
 }
 
 TEST(LoadProcessorFactoriesTest, NextCallFreesTheModuleBeforeAnythingElse)

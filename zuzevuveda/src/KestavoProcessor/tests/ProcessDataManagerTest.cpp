@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 using namespace Kestavo;
 using namespace Kestavo::HostTest;
@@ -183,4 +184,20 @@ TEST_F(ProcessDataManagerTest, FullOutputRingKeepsTheRestInTheRecord)
     EXPECT_FALSE(mManager.IsOutputOverflowing(0));
     ASSERT_TRUE(mManager.TearDownKestavoProcessData(mRecord, mHost, 0, *mHandler, true));
     EXPECT_EQ(mRecord.mOutputParameterChangeCount, 0);
+}
+
+// Driven by JUCE, the manager keeps the message manager alive while it lives: the first one makes
+// it, the last one shuts JUCE down.
+TEST(ProcessDataManagerTimerTest, JuceTimerHoldsTheMessageManager)
+{
+    const bool before = juce::MessageManager::getInstanceWithoutCreating() != nullptr;
+    {
+        ProcessDataManager first;
+        ProcessDataManager second;
+        EXPECT_NE(juce::MessageManager::getInstanceWithoutCreating(), nullptr);
+    }
+    if (!before)
+    {
+        EXPECT_EQ(juce::MessageManager::getInstanceWithoutCreating(), nullptr);
+    }
 }
