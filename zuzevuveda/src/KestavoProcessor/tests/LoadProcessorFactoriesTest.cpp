@@ -1,10 +1,13 @@
 #include "LoadProcessorFactories.h"
 
+#include "ContentLoader.h"
 #include "HostBlock.h"
 #include "LogCapture.h"
+#include "Params/ProcessorDescriptors.h"
 #include "PlugInHandler.h"
 #include "TempFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -44,6 +47,29 @@ TEST(LoadProcessorFactoriesTest, LoadsTheEngineModuleAndLogsItsFactory)
     {
         EXPECT_TRUE(capture.Contains("process", level, line)) << line << "\n" << capture.Dump();
     }
+}
+
+// In a bundle the description sits in Contents/Resources and names the engine module of
+// Contents/x86_64-linux by a path relative to itself, never to the current folder.
+TEST(LoadProcessorFactoriesTest, LoadsTheModuleTheDescriptionNames)
+{
+    TempFolder bundle;
+    bundle.Write(
+        "Contents/Resources/veltrane_vst3.xml",
+        TempFolder::Read(std::string(VELTRANE_SOURCE_DIR) + "/data/resources/veltrane_vst3.xml"));
+    std::filesystem::create_directories(bundle.Path() / "Contents/x86_64-linux");
+    std::filesystem::create_symlink(VELTRANE_PROCESSOR_MODULE,
+                                    bundle.Path() / "Contents/x86_64-linux/veltraneProcessor.so");
+    // Other suites of this process register processors of their own.
+    ProcessorDescriptors::ReleaseInstance();
+    ContentLoader loader(34, true);
+    ASSERT_EQ(loader.Load(bundle.File("Contents/Resources/veltrane_vst3.xml")), kLoaded);
+    const std::string path = ProcessorDescriptors::GetInstance().GetMainProcessor().mLibraryPath;
+    EXPECT_EQ(path, bundle.File("Contents/x86_64-linux/veltraneProcessor.so"));
+
+    DynamicLibrary holder;
+    const ProcessorFactoryPair pair = LoadProcessorFactories(path, holder);
+    EXPECT_NE(pair.mProcessorFactory, nullptr);
 }
 
 TEST(LoadProcessorFactoriesTest, RefusesEachBrokenModuleWithItsOwnMessage)
