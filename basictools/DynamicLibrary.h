@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 namespace Kestavo
@@ -31,6 +32,20 @@ public:
     template <typename Function> Function GetFunction(const char* name)
     {
         return reinterpret_cast<Function>(GetSymbol(name));
+    }
+
+    /**
+     * The export of that name as a callable; throws std::runtime_error("Could not locate the
+     * function " + name + "\n") when the module lacks it.
+     */
+    template <typename Function> Function GetFunctionOrThrow(const char* name)
+    {
+        const Function function = GetFunction<Function>(name);
+        if (function == nullptr)
+        {
+            throw std::runtime_error(std::string("Could not locate the function ") + name + "\n");
+        }
+        return function;
     }
 
     void* GetHandle() const { return mHandle; }

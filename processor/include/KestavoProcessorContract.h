@@ -71,6 +71,85 @@ static_assert(offsetof(Info_V5, mFlag) == 28);
 static_assert(offsetof(Info_V3, mBlockSize) == 16 && offsetof(Info_V4, mBlockSize) == 16);
 static_assert(offsetof(Info_V4, mAuxInputChannelNumber) == 24);
 
+// The widest Info record, as the host keeps it and as engines of the sixth and later generations
+// hand it out (GetInfo_V6, GetInfo_V9). Its fields are those of Info_V5 under the host's names:
+// mFeedbackChannelCount is mHostBufferNumber, mSideChainChannelCount is mAuxInputChannelNumber and
+// mOutputEventsInRecord is mFlag.
+struct InfoFields
+{
+    std::int32_t mParameterNumber;
+    std::int32_t mOutputChannelCount;
+    std::int32_t mInputChannelCount;
+    std::int32_t mFeedbackChannelCount; // channels the engine writes for displays
+    std::int32_t mBlockSize;            // frames
+    std::int32_t mInfoVersion;
+    std::int32_t mSideChainChannelCount;
+    std::uint8_t mOutputEventsInRecord; // non-zero: output events come in the process record
+    std::uint8_t mPadding29[3];
+    std::int32_t mSlotMidiOutputCount; // event lists for other slots (at most 4 are served)
+    std::uint8_t mPadding36[4];
+    float mMinSampleRate; // Hz; only version 9 records carry the two rates
+    float mMaxSampleRate;
+};
+
+static_assert(sizeof(InfoFields) == 48);
+static_assert(offsetof(InfoFields, mFeedbackChannelCount) == offsetof(Info_V5, mHostBufferNumber));
+static_assert(offsetof(InfoFields, mBlockSize) == offsetof(Info_V5, mBlockSize));
+static_assert(offsetof(InfoFields, mInfoVersion) == offsetof(Info_V5, mInfoVersion));
+static_assert(offsetof(InfoFields, mSideChainChannelCount) ==
+              offsetof(Info_V5, mAuxInputChannelNumber));
+static_assert(offsetof(InfoFields, mOutputEventsInRecord) == offsetof(Info_V5, mFlag));
+static_assert(offsetof(InfoFields, mSlotMidiOutputCount) == 32);
+static_assert(offsetof(InfoFields, mMinSampleRate) == 40);
+static_assert(offsetof(InfoFields, mMaxSampleRate) == 44);
+
+// The polymorphic form: an operation-table pointer (a virtual destructor), then the fields.
+class Info_V6 : public InfoFields
+{
+public:
+    Info_V6()
+        : InfoFields{}
+    {
+    }
+
+    virtual ~Info_V6() = default;
+
+    Info_V6(const Info_V6&) = default;
+    Info_V6& operator=(const Info_V6&) = default;
+
+    InfoFields& Fields() { return *this; }
+
+    const InfoFields& Fields() const { return *this; }
+};
+
+static_assert(sizeof(Info_V6) == sizeof(void*) + sizeof(InfoFields));
+
+// Bytes of an engine's record that the host copies into its Info_V6, by the record's version:
+// the sample rates of version 9 come on top. Versions outside 0 to 9 are read as version 1.
+constexpr std::size_t InfoCopySize(std::int32_t version)
+{
+    switch (version)
+    {
+        case 2:
+        case 3:
+            return 24;
+        case 4:
+            return 28;
+        case 5:
+            return 32;
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            return 36;
+        default:
+            return 12;
+    }
+}
+
+inline constexpr float kDefaultMinSampleRate = 44100.0f;
+inline constexpr float kDefaultMaxSampleRate = 384000.0f;
+
 // Filled by GetParameterInfo. The host clears and presets the record before each call; the engine
 // writes only the name and, for stepped parameters, the step count. The other fields belong to
 // the host.
@@ -117,62 +196,142 @@ static_assert(offsetof(MidiEvent, mReserved) == 3);
 static_assert(offsetof(MidiEvent, mSampleOffset) == 4);
 static_assert(offsetof(MidiEvent, mKind) == 8);
 
-// A parameter change made by the engine: {id, sample offset, value}.
-struct OutputParameterChange
+// The host's name for the same 16 bytes: status, data1, data2, 0, int32 sample offset, then the
+// byte count (3 for channel messages) and a zero word, which read together as mKind.
+using MidiEventRecord = MidiEvent;
+
+// A parameter change {id, sample offset, value}: what the host sends per block and what the
+// engine reports back. The id is the engine's parameter index where the record reaches an engine.
+struct ParameterChange
 {
     std::uint32_t mParameterId;
     std::int32_t mSampleOffset;
     float mValue;
 };
 
-static_assert(sizeof(OutputParameterChange) == 12);
-static_assert(offsetof(OutputParameterChange, mSampleOffset) == 4);
-static_assert(offsetof(OutputParameterChange, mValue) == 8);
+using OutputParameterChange = ParameterChange;
 
-// A data-parameter change made by the engine.
-struct OutputParameterData
+static_assert(sizeof(ParameterChange) == 12);
+static_assert(offsetof(ParameterChange, mSampleOffset) == 4);
+static_assert(offsetof(ParameterChange, mValue) == 8);
+
+// A data-parameter block {id, size, data}. mInArena belongs to the host (0 in every record an
+// engine sees). The data stays owned by whoever made the record.
+struct ParameterDataRecord
 {
     std::uint32_t mParameterId;
-    std::int32_t mSampleOffset;
-    const void* mData;
-    std::int32_t mSize;
-    std::uint8_t mPadding[4];
+    std::uint8_t mInArena;
+    std::uint8_t mPadding5[3];
+    std::uint64_t mSize; // bytes
+    void* mData;
 };
 
-static_assert(sizeof(OutputParameterData) == 24);
-static_assert(offsetof(OutputParameterData, mData) == 8);
-static_assert(offsetof(OutputParameterData, mSize) == 16);
+using OutputParameterData = ParameterDataRecord;
 
-// The process record handed to Process_V4, one per processor slot and block. The reserved ranges
-// belong to the host; the engine reads only the named fields.
+static_assert(sizeof(ParameterDataRecord) == 24);
+static_assert(offsetof(ParameterDataRecord, mInArena) == 4);
+static_assert(offsetof(ParameterDataRecord, mSize) == 8);
+static_assert(offsetof(ParameterDataRecord, mData) == 16);
+
+// One of the event lists an engine fills for other processor slots.
+struct SlotMidiOutput
+{
+    std::int32_t mCount;
+    std::uint8_t mPadding4[4];
+    MidiEvent* mEvents;
+};
+
+static_assert(sizeof(SlotMidiOutput) == 16);
+static_assert(offsetof(SlotMidiOutput, mEvents) == 8);
+
+// The process record handed to the engine, one per processor slot and block. Lists and channel
+// pointers belong to the host; the engine reads them during the process call. Fields 0 to 12
+// carry the host's basic timing; engines of version 3 and later read the transport block at 160.
 struct KestavoProcessData
 {
-    std::uint8_t mHostReserved0[16];
+    std::int32_t mOffline; // 1 while the host renders offline
+    float mSampleRate;
+    float mHostTempo;
+    std::uint8_t mHostPlaying;
+    std::uint8_t mPadding13[3];
     float** mOutputs; // left, right; null = nothing to do
-    std::uint8_t mHostReserved24[12];
+    float** mInputs;
+    std::int32_t mInputChannelCount;
     std::int32_t mOutputChannelCount;
     std::int32_t mFrameCount;
-    std::uint8_t mHostReserved44[4];
+    std::uint8_t mPadding44[4];
     std::int32_t mInputEventCount;
-    std::uint8_t mHostReserved52[4];
+    std::uint8_t mPadding52[4];
     const MidiEvent* mInputEvents; // in order of sample offset
-    std::uint8_t mHostReserved64[96];
+    std::int32_t mInputParameterChangeCount;
+    std::uint8_t mPadding68[4];
+    const ParameterChange* mInputParameterChanges;
+    std::int32_t mInputDataCount;
+    std::uint8_t mPadding84[4];
+    const ParameterDataRecord* mInputData;
+    std::int32_t mOutputParameterChangeCount;
+    std::uint8_t mPadding100[4];
+    ParameterChange* mOutputParameterChanges;
+    std::int32_t mOutputDataCount;
+    std::uint8_t mPadding116[4];
+    const ParameterDataRecord* mOutputData;
+    std::int32_t mOutputEventCount;
+    std::uint8_t mPadding132[4];
+    MidiEvent* mOutputEvents;
+    float** mFeedback; // one buffer per feedback channel
+    std::int32_t mFeedbackChannelCount;
+    std::uint8_t mPadding156[4];
     std::int32_t mProcessingMode; // 0 = real time, anything else = offline
-    std::uint8_t mHostReserved164[4];
+    float mTransportSampleRate;
     float mTempo;                   // beats per minute
     std::uint8_t mTransportPlaying; // non-zero while the host's transport runs
-    std::uint8_t mHostReserved173[3];
+    std::uint8_t mPadding173[3];
+    float mSongPosition; // beats
+    std::uint8_t mPadding180[4];
+    float** mSideChain;
+    std::int32_t mSideChainChannelCount;
+    std::uint8_t mPadding196[4];
+    SlotMidiOutput** mSlotMidiOutputs;
+    std::int32_t mSlotMidiOutputCount;
+    std::uint8_t mPadding212[4];
+    std::int32_t mJumpOffset; // frame of the block where the song position jumped
+    float mJumpPosition;      // beats
 };
 
+static_assert(offsetof(KestavoProcessData, mSampleRate) == 4);
+static_assert(offsetof(KestavoProcessData, mHostTempo) == 8);
+static_assert(offsetof(KestavoProcessData, mHostPlaying) == 12);
 static_assert(offsetof(KestavoProcessData, mOutputs) == 16);
+static_assert(offsetof(KestavoProcessData, mInputs) == 24);
+static_assert(offsetof(KestavoProcessData, mInputChannelCount) == 32);
 static_assert(offsetof(KestavoProcessData, mOutputChannelCount) == 36);
 static_assert(offsetof(KestavoProcessData, mFrameCount) == 40);
 static_assert(offsetof(KestavoProcessData, mInputEventCount) == 48);
 static_assert(offsetof(KestavoProcessData, mInputEvents) == 56);
+static_assert(offsetof(KestavoProcessData, mInputParameterChangeCount) == 64);
+static_assert(offsetof(KestavoProcessData, mInputParameterChanges) == 72);
+static_assert(offsetof(KestavoProcessData, mInputDataCount) == 80);
+static_assert(offsetof(KestavoProcessData, mInputData) == 88);
+static_assert(offsetof(KestavoProcessData, mOutputParameterChangeCount) == 96);
+static_assert(offsetof(KestavoProcessData, mOutputParameterChanges) == 104);
+static_assert(offsetof(KestavoProcessData, mOutputDataCount) == 112);
+static_assert(offsetof(KestavoProcessData, mOutputData) == 120);
+static_assert(offsetof(KestavoProcessData, mOutputEventCount) == 128);
+static_assert(offsetof(KestavoProcessData, mOutputEvents) == 136);
+static_assert(offsetof(KestavoProcessData, mFeedback) == 144);
+static_assert(offsetof(KestavoProcessData, mFeedbackChannelCount) == 152);
 static_assert(offsetof(KestavoProcessData, mProcessingMode) == 160);
+static_assert(offsetof(KestavoProcessData, mTransportSampleRate) == 164);
 static_assert(offsetof(KestavoProcessData, mTempo) == 168);
 static_assert(offsetof(KestavoProcessData, mTransportPlaying) == 172);
-static_assert(sizeof(KestavoProcessData) == 176);
+static_assert(offsetof(KestavoProcessData, mSongPosition) == 176);
+static_assert(offsetof(KestavoProcessData, mSideChain) == 184);
+static_assert(offsetof(KestavoProcessData, mSideChainChannelCount) == 192);
+static_assert(offsetof(KestavoProcessData, mSlotMidiOutputs) == 200);
+static_assert(offsetof(KestavoProcessData, mSlotMidiOutputCount) == 208);
+static_assert(offsetof(KestavoProcessData, mJumpOffset) == 216);
+static_assert(offsetof(KestavoProcessData, mJumpPosition) == 220);
+static_assert(sizeof(KestavoProcessData) == 224);
 
 // Implemented by the host; the engine keeps the pointer for the processor's lifetime and never
 // deletes it.
@@ -247,6 +406,40 @@ class IProcessor_V5 : public IProcessor_V4
 {
 };
 
+// Later generations. veltraneProcessor stops at the fifth; the host calls these operations only
+// for engines whose Info version asks for them.
+class IProcessor_V6 : public IProcessor_V5
+{
+public:
+    virtual bool Process_V6(KestavoProcessData* processData) = 0;
+    // A spare engine is parked in, or taken out of, the host's engine cache.
+    virtual void OnEnterCache() = 0;
+    virtual void OnLeaveCache() = 0;
+    // The engine's record (versions 6 to 8); the host may write its block size into it.
+    virtual Info_V6* GetInfo_V6(std::int32_t version) = 0;
+};
+
+class IProcessor_V7 : public IProcessor_V6
+{
+public:
+    // True while the engine loads content in the background.
+    virtual bool IsLoading() = 0;
+    virtual void LoadingTick() = 0;
+};
+
+class IProcessor_V8 : public IProcessor_V7
+{
+public:
+    virtual bool Process_V8(KestavoProcessData* processData) = 0;
+};
+
+class IProcessor_V9 : public IProcessor_V8
+{
+public:
+    // As GetInfo_V6, for version 9 records, which carry the supported sample rates.
+    virtual Info_V6* GetInfo_V9(std::int32_t version) = 0;
+};
+
 class IProcessorFactory
 {
 public:
@@ -267,8 +460,17 @@ static_assert(sizeof(ProcessorFactoryStrings) == 768);
 static_assert(offsetof(ProcessorFactoryStrings, mVendor) == 256);
 static_assert(offsetof(ProcessorFactoryStrings, mProcessorName) == 512);
 
-// The one export of a DSP module, looked up by this name.
+// The strings of a factory: they follow its operation-table pointer.
+inline const ProcessorFactoryStrings& GetFactoryStrings(const IProcessorFactory& factory)
+{
+    return *reinterpret_cast<const ProcessorFactoryStrings*>(
+        reinterpret_cast<const unsigned char*>(&factory) + sizeof(void*));
+}
+
+// The exports of a DSP module, looked up by these names. The pre-processor factory is optional
+// (veltraneProcessor has none); both hand a new factory to the caller.
 inline constexpr const char* kGetProcessorFactoryName = "GetProcessorFactory";
+inline constexpr const char* kGetPreProcessorFactoryName = "GetPreProcessorFactory";
 using GetProcessorFactoryFunction = IProcessorFactory* (*)();
 
 } // namespace Kestavo::Processor

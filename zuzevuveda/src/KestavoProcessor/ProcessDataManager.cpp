@@ -1,0 +1,532 @@
+#include "ProcessDataManager.h"
+
+#include "Params/InstrumentParamDescArray.h"
+#include "PlugInHandler.h"
+#include "ProcessLog.h"
+
+#include <cmath>
+#include <juce_events/juce_events.h>
+#include <stdexcept>
+
+namespace Kestavo::ZuzevuvEda
+{
+using namespace Processor;
+
+namespace
+{
+// Managers that drive a JUCE timer share the message manager: the first makes it, the last
+// shuts JUCE's GUI support down.
+std::mutex gJuceUsersMutex;
+int gJuceUsers = 0;
+
+constexpr const char* kPushFunction =
+    "Kestavo::ZuzevuvEda::ProcessDataManager::PushParamDataToProcessorFromUIThread";
+} // namespace
+
+class ProcessDataManager::JuceTimer : public juce::Timer
+{
+public:
+    explicit JuceTimer(ProcessDataManager& owner)
+        : mOwner(owner)
+    {
+    }
+
+    void timerCallback() override { mOwner.timerCallback(); }
+
+private:
+    ProcessDataManager& mOwner;
+};
+
+ProcessDataManager::ProcessDataManager(TimerMode timerMode)
+    : mRings(std::make_unique<RingBlock>())
+{
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        mScratchPairs[i].reserve(100);
+        mScratchTables[i].max_load_factor(0.8f);
+        mScratchTables[i].reserve(100);
+    }
+    for (NoteEchoEntry& entry : mNoteEcho)
+    {
+        entry.mParameterId = -1;
+    }
+    if (timerMode == TimerMode::Juce)
+    {
+        {
+            std::lock_guard<std::mutex> lock(gJuceUsersMutex);
+            if (gJuceUsers++ == 0)
+            {
+                juce::MessageManager::getInstance();
+            }
+        }
+        mTimer = std::make_unique<JuceTimer>(*this);
+        mTimer->startTimer(kTimerPeriodMs);
+    }
+}
+
+ProcessDataManager::~ProcessDataManager()
+{
+    CLog::Log("exit", LogLevel::Debug, "In : ", __FILE_NAME__, " ",
+              "Kestavo::ZuzevuvEda::ProcessDataManager::~ProcessDataManager ", __LINE__);
+    const bool usedJuce = mTimer != nullptr;
+    if (mTimer != nullptr)
+    {
+        mTimer->stopTimer();
+        mTimer.reset();
+    }
+    for (std::uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        ClearQueues(slot, true);
+    }
+    if (usedJuce)
+    {
+        std::lock_guard<std::mutex> lock(gJuceUsersMutex);
+        if (--gJuceUsers == 0)
+        {
+            juce::DeletedAtShutdown::deleteAll();
+            juce::MessageManager::deleteInstance();
+        }
+    }
+    CLog::Log("exit", LogLevel::Debug, "Out : ", __FILE_NAME__, " ",
+              "Kestavo::ZuzevuvEda::ProcessDataManager::~ProcessDataManager ", __LINE__);
+}
+
+void ProcessDataManager::SetUp(IProcessDataController* controller, IProcessorSlotHost* slots)
+{
+    if (controller == nullptr)
+    {
+        return;
+    }
+    if (mController != nullptr)
+    {
+        KESTAVO_PROCESS_LOG("internal", LogLevel::Error,
+                            "second call to this function processDataManager::SetUp should not "
+                            "happen");
+    }
+    mController = controller;
+    mSlotHost = slots;
+    mSetUp.exchange(true);
+    mMidiChannelId.Store(controller->GetReservedInternalParamId(5, 0));
+    if (!mMidiChannelId.Load().has_value())
+    {
+        KESTAVO_PROCESS_LOG("internal", LogLevel::Error,
+                            "Couldn't find \"MIDI Channel\" reserved param.");
+    }
+    mSlot0NoteBase.Store(controller->GetMandatoryParamId(0, 0));
+}
+
+void ProcessDataManager::SetUpSlot(std::uint32_t slot)
+{
+    if (mController == nullptr || slot >= kParameterSlots)
+    {
+        return;
+    }
+    const std::int32_t instrumentId = mController->GetSlotInstrumentId(slot);
+    mSlotInstrumentIds[slot].store(instrumentId);
+    if (instrumentId == 0)
+    {
+        return;
+    }
+    const InstrumentParamDesc* set = FindInstrumentParamDesc(instrumentId);
+    const std::size_t vstCount = set != nullptr ? set->GetVstParamCount() : 0;
+    const std::size_t internalCount = set != nullptr ? set->GetInternalParamCount() : 0;
+    const auto makeMirror = [&](std::size_t count, bool internal)
+    {
+        auto mirror = std::make_unique<Mirror>();
+        mirror->mValues = std::make_unique<std::atomic<float>[]>(count);
+        mirror->mSize = count;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const ParamId id = internal ? MakeInternalParamId(slot, static_cast<std::uint32_t>(i))
+                                        : MakeVstParamId(slot, static_cast<std::uint32_t>(i));
+            mirror->mValues[i].store(mController->GetParamFloatValue(id).value_or(0.0f));
+        }
+        Mirror* raw = mirror.get();
+        mMirrorStore.push_back(std::move(mirror));
+        return raw;
+    };
+    // A replaced mirror stays in mMirrorStore until the manager goes: the audio thread may still
+    // be reading it.
+    mMirrors[slot].mVst.store(makeMirror(vstCount, false));
+    mMirrors[slot].mInternal.store(makeMirror(internalCount, true));
+
+    if (slot == 0)
+    {
+        // The host's MIDI controllers arrive as parameters of slot 0's instrument.
+        mFirstMidiControllerIndex.store(set != nullptr && set->HasFirstMIDICCHelperVstIndex()
+                                            ? set->GetFirstMIDICCHelperVstIndex()
+                                            : -1);
+        if (const auto index = GetParamValueIndexByName(instrumentId, "VST3_CtrlAllSoundsOff"))
+        {
+            mAllSoundsOffId.Store(MakeVstParamId(0, *index));
+        }
+        if (const auto index = GetParamValueIndexByName(instrumentId, "VST3_CtrlAllNotesOff"))
+        {
+            mAllNotesOffId.Store(MakeVstParamId(0, *index));
+        }
+    }
+    mNoteBases[slot].Store(mController->GetMandatoryParamId(0, slot));
+}
+
+float ProcessDataManager::GetMirror(ParamId id) const noexcept
+{
+    const std::uint32_t slot = GetSlotOfParamId(id);
+    if (slot >= kParameterSlots)
+    {
+        return 0.0f;
+    }
+    const std::uint32_t index = GetParamListIndex(GetLocalParamId(id));
+    const Mirror* mirror =
+        IsInternalParamId(id) ? mMirrors[slot].mInternal.load() : mMirrors[slot].mVst.load();
+    if (mirror == nullptr || index >= mirror->mSize)
+    {
+        return 0.0f;
+    }
+    return mirror->mValues[index].load(std::memory_order_relaxed);
+}
+
+void ProcessDataManager::SetMirror(ParamId id, float value) noexcept
+{
+    const std::uint32_t slot = GetSlotOfParamId(id);
+    if (slot >= kParameterSlots)
+    {
+        return;
+    }
+    const std::uint32_t index = GetParamListIndex(GetLocalParamId(id));
+    Mirror* mirror =
+        IsInternalParamId(id) ? mMirrors[slot].mInternal.load() : mMirrors[slot].mVst.load();
+    if (mirror != nullptr && index < mirror->mSize)
+    {
+        mirror->mValues[index].store(value, std::memory_order_relaxed);
+    }
+}
+
+bool ProcessDataManager::PushParamDataToProcessorFromUIThread(ParamId id, const void* value,
+                                                              std::size_t size)
+{
+    if (!mSetUp.load())
+    {
+        KESTAVO_PROCESS_LOG("message", LogLevel::Error,
+                            "you need to call setup first to use the base processor ptr");
+    }
+    if (mController == nullptr)
+    {
+        return false;
+    }
+    const std::uint32_t slot = GetSlotOfParamId(id);
+    if (id == static_cast<ParamId>(-1) || slot >= kParameterSlots ||
+        FindInstrumentParamDesc(mController->GetSlotInstrumentId(slot)) == nullptr)
+    {
+        KESTAVO_PROCESS_LOG("internal", LogLevel::Error, "out of range param id ", id,
+                            "\n[LOG] ## slot_id = ", slot);
+        return false;
+    }
+    const ParameterDescriptors& descriptor = mController->GetParamDescriptor(id);
+    if (descriptor.name.empty())
+    {
+        KESTAVO_PROCESS_LOG("internal", LogLevel::Error,
+                            "message could not be delivered because descriptor does not exist "
+                            "for param ",
+                            descriptor.name);
+        return false;
+    }
+    // The message thread and the preset loader's thread both push, and a note of slot 0 goes to
+    // every slot's ring: one lock keeps each ring to one producer at a time.
+    const std::lock_guard<std::mutex> lock(mPushMutex);
+    SlotQueues& queues = GetSlotQueues(slot);
+
+    if (IsNoteParameter(id))
+    {
+        const ParamId base = *mNoteBases[slot].Load();
+        const float velocityValue =
+            value != nullptr && size >= sizeof(float) ? *static_cast<const float*>(value) : 0.0f;
+        const auto velocity =
+            static_cast<std::uint8_t>(static_cast<std::int32_t>(velocityValue * 127.0f) & 0xFF);
+        const MidiEventRecord note{static_cast<std::uint8_t>(velocity != 0 ? 0x90 : 0x80),
+                                   static_cast<std::uint8_t>(id - base),
+                                   static_cast<std::uint8_t>(velocity & 0x7F),
+                                   0,
+                                   0,
+                                   kMidiEventKindChannel};
+        if (slot == 0)
+        {
+            // Notes of slot 0 reach every slot.
+            for (std::uint32_t target = 0; target < kSlotCount; ++target)
+            {
+                GetSlotQueues(target).mMidiInputQueue.Push(note);
+            }
+        }
+        else
+        {
+            queues.mMidiInputQueue.Push(note);
+        }
+        return true;
+    }
+    // A data parameter's default value gives its size unless the size may vary.
+    const std::size_t maximumSize = descriptor.mDefaultValue.GetSize();
+    if (!descriptor.mDefaultValue.IsFloat() && maximumSize > 0 && size > maximumSize &&
+        !descriptor.HasFlag(ParamFlag::variablesize))
+    {
+        KESTAVO_PROCESS_LOG("internal", LogLevel::Error,
+                            "message and data size are not coherent for param ", descriptor.name);
+        return false;
+    }
+
+    if (descriptor.mDefaultValue.IsFloat())
+    {
+        const float normalized =
+            value != nullptr && size >= sizeof(float) ? *static_cast<const float*>(value) : 0.0f;
+        if (!mController->IsProcessingStarted())
+        {
+            PlugInHandler* handler =
+                mSlotHost != nullptr ? mSlotHost->GetPlayingHandler(slot) : nullptr;
+            if (handler == nullptr)
+            {
+                CLog::Log("process", LogLevel::Error, "invalid processor slot id");
+                return false;
+            }
+            ParameterChange packet{};
+            if (!handler->CreateParameterPacket(descriptor, normalized, &packet))
+            {
+                CLog::Log("message", LogLevel::Error, kPushFunction,
+                          " CreateParamPacket failed for param ", descriptor.name);
+                return false;
+            }
+            return handler->SetParameter(descriptor, packet.mValue);
+        }
+        const UiParameterMessage message{mController->GetSlotInstrumentId(slot), id, normalized};
+        if (!queues.mParamInputQueue.Push(message))
+        {
+            CLog::Log("message", LogLevel::Error, kPushFunction,
+                      " Push failed in mParamInputQueue for param ", descriptor.name);
+            return false;
+        }
+        return true;
+    }
+
+    CLog::Log("parameters", LogLevel::Info, "Controller::pushToProcessQueue Data (",
+              descriptor.name, ")");
+    if (descriptor.mEngineParamIndex < 0)
+    {
+        return false;
+    }
+    const auto engineIndex = static_cast<std::uint32_t>(descriptor.mEngineParamIndex);
+    if (!mController->IsProcessingStarted())
+    {
+        PlugInHandler* handler =
+            mSlotHost != nullptr ? mSlotHost->GetPlayingHandler(slot) : nullptr;
+        if (handler == nullptr || size > static_cast<std::size_t>(INT32_MAX))
+        {
+            CLog::Log("process", LogLevel::Error, "invalid processor slot id");
+            return false;
+        }
+        const auto dataSize = static_cast<std::int32_t>(size);
+        return handler->SetParameterData(engineIndex, value, &dataSize);
+    }
+    void* copy = AllocateHeapCopy(value, size);
+    KESTAVO_PROCESS_LOG("message", LogLevel::Debug, " Push on message queue ", descriptor.name,
+                        " : data ");
+    const ParameterDataRecord record{engineIndex, 0, {0, 0, 0}, size, copy};
+    if (!queues.mMessageInputQueue.Push(record))
+    {
+        FreeHeapCopy(copy);
+        CLog::Log("message", LogLevel::Error, kPushFunction,
+                  " Push failed in mMessageInputQueue for param ", descriptor.name);
+        return false;
+    }
+    return true;
+}
+
+bool ProcessDataManager::AddParameterPacketOnOutputQueue(const ParameterChange& change,
+                                                         std::uint32_t slot) noexcept
+{
+    if (slot >= kSlotCount)
+    {
+        return false;
+    }
+    if (!GetSlotQueues(slot).mParamOutputQueue.Push(change))
+    {
+        KESTAVO_REALTIME_LOG(mOutputLimiter, "parameters", LogLevel::Error,
+                             "No more space available in the parameter output queue");
+        return false;
+    }
+    return true;
+}
+
+void ProcessDataManager::ClearQueues(std::uint32_t slot, bool clearMidi)
+{
+    if (slot >= kSlotCount)
+    {
+        return;
+    }
+    SlotQueues& queues = GetSlotQueues(slot);
+    ParameterDataRecord record{};
+    while (queues.mMessageInputQueue.Pop(record))
+    {
+        FreeHeapCopy(record.mData);
+    }
+    while (queues.mMessageReturnQueue.Pop(record))
+    {
+        FreeHeapCopy(record.mData);
+    }
+    queues.mParamInputQueue.ConsumeAll();
+    queues.mCrossSlotParamQueue.ConsumeAll();
+    if (clearMidi)
+    {
+        queues.mMidiInputQueue.ConsumeAll();
+        queues.mDeferredMidiQueue.ConsumeAll();
+    }
+    try
+    {
+        queues.mMessageOutputQueue.Clear();
+    }
+    catch (const std::exception& error)
+    {
+        KESTAVO_PROCESS_LOG("message", LogLevel::Error,
+                            "output messages could not be released: ", error.what());
+    }
+    queues.mParamOutputQueue.ConsumeAll();
+}
+
+void ProcessDataManager::DeliverSlot(std::uint32_t slot)
+{
+    SlotQueues& queues = GetSlotQueues(slot);
+    ParameterDataRecord record{};
+    while (queues.mMessageReturnQueue.Pop(record))
+    {
+        FreeHeapCopy(record.mData);
+    }
+
+    std::int32_t remaining = kMessagesPerTick;
+    while (queues.mMessageOutputQueue.Pop(record))
+    {
+        if (!mSetUp.load())
+        {
+            queues.mMessageOutputQueue.Free(record);
+            break;
+        }
+        try
+        {
+            mController->SetParamValue(
+                record.mParameterId,
+                ParamValue(record.mData, static_cast<std::size_t>(record.mSize)), kEngineSource);
+        }
+        catch (...)
+        {
+            // Given back first, so the arena's order holds for the next tick.
+            queues.mMessageOutputQueue.Free(record);
+            throw;
+        }
+        const bool stop = remaining-- < 0;
+        queues.mMessageOutputQueue.Free(record);
+        if (stop)
+        {
+            break;
+        }
+    }
+    if (remaining < 0)
+    {
+        CLog::Log("message", LogLevel::Error, "Condition failed  => ", "nb_messages_max >= 0", "\n",
+                  "in file : ", __FILE_NAME__, ":", __LINE__, "\n",
+                  "too many messages pushed on mMessageOutputQueue by audioengine");
+    }
+
+    remaining = kMessagesPerTick;
+    ParameterChange change{};
+    while (queues.mParamOutputQueue.Pop(change))
+    {
+        if (!mSetUp.load())
+        {
+            break;
+        }
+        mController->SetParamValue(change.mParameterId, ParamValue(change.mValue), kEngineSource);
+        if (remaining-- < 0)
+        {
+            break;
+        }
+    }
+    mOutputOverflow[slot].exchange(0);
+
+    const std::uint64_t dropped = mDroppedOutputMessages[slot].load(std::memory_order_relaxed);
+    if (dropped != mReportedDrops[slot])
+    {
+        KESTAVO_PROCESS_LOG("process", LogLevel::Error,
+                            "overflow too many output messages: ", dropped - mReportedDrops[slot],
+                            " engine data messages of slot ", slot, " dropped");
+        mReportedDrops[slot] = dropped;
+    }
+}
+
+void ProcessDataManager::timerCallback()
+{
+    if (!mSetUp.load())
+    {
+        KESTAVO_PROCESS_LOG("message", LogLevel::Error, "you need to call setup first");
+    }
+    KESTAVO_PROCESS_LOG("message", LogLevel::Debug, "run ProcessDataManager::timerCallback");
+    if (mController == nullptr)
+    {
+        return;
+    }
+    for (std::uint32_t slot = 0; slot < kParameterSlots; ++slot)
+    {
+        try
+        {
+            DeliverSlot(slot);
+        }
+        catch (...)
+        {
+            KESTAVO_PROCESS_LOG("message", LogLevel::Error,
+                                "ProcessDataManager::timerCallback working quit unexpectedly");
+        }
+    }
+    if (mSetUp.load())
+    {
+        mController->ApplyEngineParameterReports();
+    }
+}
+
+void ProcessDataManager::SetFeedbackStreamCount(std::uint32_t slot, std::uint32_t count,
+                                                float sampleRate)
+{
+    if (slot >= kSlotCount)
+    {
+        return;
+    }
+    auto& streams = mFeedbackStreams[slot];
+    if (streams.size() > count)
+    {
+        streams.resize(count);
+    }
+    while (streams.size() < count)
+    {
+        streams.push_back(std::make_unique<JuceKestavoLib::FeedbackStreamBuffer>());
+    }
+    for (auto& stream : streams)
+    {
+        stream->SetSampleRate(sampleRate);
+    }
+}
+
+const ParameterDescriptors& ProcessDataManager::FindDescriptor(std::int32_t instrumentId,
+                                                               ParamId id) const noexcept
+{
+    const InstrumentParamDesc* set = FindInstrumentParamDesc(instrumentId);
+    if (set == nullptr || id == static_cast<ParamId>(-1))
+    {
+        return mNoDescriptor;
+    }
+    const std::uint32_t local = GetLocalParamId(id);
+    const std::uint32_t index = GetParamListIndex(local);
+    const auto& list =
+        IsInternalParamId(local) ? set->GetInternalDescriptors() : set->GetVstDescriptors();
+    return index < list.size() ? list[index] : mNoDescriptor;
+}
+
+bool ProcessDataManager::IsNoteParameter(ParamId id) const noexcept
+{
+    const std::uint32_t slot = GetSlotOfParamId(id);
+    const std::optional<ParamId> base = slot < kSlotCount ? mNoteBases[slot].Load() : std::nullopt;
+    return base.has_value() && id >= *base && id < *base + 128;
+}
+} // namespace Kestavo::ZuzevuvEda

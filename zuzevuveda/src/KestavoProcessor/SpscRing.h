@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace Kestavo::ZuzevuvEda
+{
+/**
+ * A bounded single-producer single-consumer ring of `Capacity` entries, stored as Capacity + 1
+ * cells inline (so a zero-filled block can hold many). The producer writes a cell, then publishes
+ * the write index (release); the consumer reads the write index (acquire), copies the cell out,
+ * then publishes the read index (release). Push fails on a full ring, pop on an empty one;
+ * neither locks nor allocates. Exactly one producing and one consuming thread at a time.
+ */
+template <typename Entry, std::size_t Capacity> class SpscRing
+{
+public:
+    static constexpr std::size_t kCapacity = Capacity;
+    static constexpr std::size_t kCells = Capacity + 1;
+
+    /** @thread producer */
+    bool Push(const Entry& entry) noexcept
+    {
+        const std::uint64_t write = mWrite.load(std::memory_order_relaxed);
+        const std::uint64_t next = Next(write);
+        if (next == mRead.load(std::memory_order_acquire))
+        {
+            return false;
+        }
+        mCells[write] = entry;
+        mWrite.store(next, std::memory_order_release);
+        return true;
+    }
+
+    /** @thread consumer */
+    bool Pop(Entry& entry) noexcept
+    {
+        const std::uint64_t read = mRead.load(std::memory_order_relaxed);
+        if (read == mWrite.load(std::memory_order_acquire))
+        {
+            return false;
+        }
+        entry = mCells[read];
+        mRead.store(Next(read), std::memory_order_release);
+        return true;
+    }
+
+    /** Drops every entry. @thread consumer */
+    void ConsumeAll() noexcept
+    {
+        mRead.store(mWrite.load(std::memory_order_acquire), std::memory_order_release);
+    }
+
+    /** @thread any (a snapshot) */
+    bool IsEmpty() const noexcept
+    {
+        return mRead.load(std::memory_order_acquire) == mWrite.load(std::memory_order_acquire);
+    }
+
+    /** Entries a push could add now. @thread producer */
+    std::size_t GetFreeRoom() const noexcept { return Capacity - GetSize(); }
+
+    /** @thread any (a snapshot) */
+    std::size_t GetSize() const noexcept
+    {
+        const std::uint64_t write = mWrite.load(std::memory_order_acquire);
+        const std::uint64_t read = mRead.load(std::memory_order_acquire);
+        return static_cast<std::size_t>(write >= read ? write - read : write + kCells - read);
+    }
+
+private:
+    static constexpr std::uint64_t Next(std::uint64_t index)
+    {
+        return index + 1 == kCells ? 0 : index + 1;
+    }
+
+    alignas(64) std::atomic<std::uint64_t> mWrite{0};
+    alignas(64) std::atomic<std::uint64_t> mRead{0};
+    alignas(64) std::array<Entry, kCells> mCells{};
+};
+} // namespace Kestavo::ZuzevuvEda
