@@ -161,7 +161,12 @@ bool SignalConnector::Connect(Signals* signals, Slots* slots, const RegistryEntr
     }
     typename Signal::slot_type slot(std::move(function));
     slot.track_foreign(slots->GetLifetimeToken());
+    // GCC 12 with the sanitizers sees Signals2's group key of an ungrouped slot as maybe
+    // uninitialised (a known false positive inside Boost; the optional is never read).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     *record = signal->connect(slot);
+#pragma GCC diagnostic pop
     return true;
 }
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI
