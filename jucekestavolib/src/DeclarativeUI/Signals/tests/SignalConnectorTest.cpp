@@ -362,10 +362,10 @@ TEST(SignalConnectorFuzzTest, AnySlotTextConnectsOrReportsOnce)
     receiver.RegisterSlot<void(double)>("c", [&](double) { ++calls; });
     receiver.RegisterSlot<void()>("d", [&] { ++calls; });
 
-    // Pieces that make well-formed lists likely, and single characters that break them.
-    const std::vector<std::string> pieces = {"$1", "$2",  "$3", "'x'", "`y, z`", "''", "5", "0.5",
-                                             "-3", "1e3", "$0", "$",   "'",      "`",  "(", ")",
-                                             ",",  " ",   "a",  "9",   ".",      "e",  "-", "x"};
+    // Fragments that make well-formed lists likely, and single characters that break them.
+    const std::vector<std::string> fragments = {
+        "$1", "$2", "$3", "'x'", "`y, z`", "''", "5", "0.5", "-3", "1e3", "$0", "$",
+        "'",  "`",  "(",  ")",   ",",      " ",  "a", "9",   ".",  "e",   "-",  "x"};
     const std::vector<std::string> separators = {",", ", ", " , ", " ", ",,", ""};
     const std::vector<std::string> names = {"a", "b", "c", "d", "", "a ", "zz"};
     std::mt19937 random(28);
@@ -384,7 +384,7 @@ TEST(SignalConnectorFuzzTest, AnySlotTextConnectsOrReportsOnce)
             {
                 text += separators[random() % separators.size()];
             }
-            text += pieces[random() % pieces.size()];
+            text += fragments[random() % fragments.size()];
         }
         if (random() % 4 != 0)
         {
