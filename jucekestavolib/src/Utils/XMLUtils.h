@@ -1,0 +1,175 @@
+#pragma once
+
+#include "CException.h"
+#include "ConstantTables.h"
+#include "math/ArithmeticExpression.h"
+#include "xml_tools.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace Kestavo::JuceKestavoLib
+{
+// The attribute readers of declarative XML: an element's own attribute first, then the one style
+// element passed (a style's own style is not consulted), typed conversions with defaults and
+// maxima, and uniform failure texts. Every failure is a CException; nothing is logged or caught.
+// @thread any (one document per thread)
+
+// The element's attribute of that name, else the style's, else null. A null element throws
+// "Node null when accessing to attribute " + name.
+const XmlAttribute* GetAttributeFromNodeOrStyle(std::string_view name, const XmlNode* node,
+                                                const XmlNode* style);
+
+// The attribute named prefix + name, searched like GetAttributeFromNodeOrStyle.
+const XmlAttribute* GetAttributeTextFromNodeOrStyle(std::string_view name, std::string_view prefix,
+                                                    const XmlNode* node, const XmlNode* style);
+
+// Whether the element (or else the style) has an attribute whose name begins with prefix. A null
+// element is allowed: only the style is searched then.
+bool HasAttributeInNodeOrStyle(std::string_view prefix, const XmlNode* node, const XmlNode* style);
+
+// The attribute's value text.
+std::string AttributeText(const XmlAttribute* attribute);
+
+// context + ": " (when context is not empty) + "Attribute (" + name + ") required not defined".
+[[noreturn]] void ThrowRequiredAttribute(std::string_view name, std::string_view context);
+
+// The raw value; missing: ThrowRequiredAttribute.
+std::string ReadRequiredAttribute(std::string_view name, const XmlNode* node, const XmlNode* style,
+                                  std::string_view context);
+
+// The raw value, or the default when missing.
+std::string ReadAttributeOrDefault(std::string_view name, const XmlNode* node, const XmlNode* style,
+                                   std::string_view defaultValue);
+
+// "0", "false", "1", "true", or "${NAME}" naming a numeric constant whose rounded value is 0 or
+// 1; the default when missing.
+bool ReadBoolAttribute(std::string_view name, const XmlNode* node, const XmlNode* style,
+                       bool defaultValue, const DoubleConstantMap& constants);
+
+// "0", "false", "1" or "true" only; the default when missing.
+bool ReadLiteralBoolAttribute(std::string_view name, const XmlNode* node, const XmlNode* style,
+                              bool defaultValue);
+
+// The attribute's text evaluated as an arithmetic expression without named values; empty when
+// missing.
+std::optional<double> EvaluateArithmeticAttribute(std::string_view name, const XmlNode* node,
+                                                  const XmlNode* style);
+
+namespace Detail
+{
+double EvaluateAttribute(const XmlAttribute* attribute, const DoubleConstantMap* constants);
+
+// "%f" for floating values, decimal for integers.
+template <typename T> std::string NumberText(T value)
+{
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        char buffer[400];
+        std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
+        return buffer;
+    }
+    else
+    {
+        return std::to_string(value);
+    }
+}
+
+// The evaluated value in T: integers truncated toward zero, float narrowed. A value that T cannot
+// hold (not a number, negative for an unsigned type, beyond its range) is refused before any
+// conversion.
+template <typename T> T ConvertEvaluated(double value, std::string_view name)
+{
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        return static_cast<T>(value);
+    }
+    else
+    {
+        const double truncated = std::trunc(value);
+        const bool fits = truncated >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+                          truncated < std::ldexp(1.0, std::numeric_limits<T>::digits);
+        if (!fits)
+        {
+            KESTAVO_THROW("attribute " + std::string(name) + " out of range: " + NumberText(value));
+        }
+        return static_cast<T>(truncated);
+    }
+}
+
+template <typename T> bool IsAbove(T value, T maximum)
+{
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        return !std::isnan(value) && value > maximum;
+    }
+    else
+    {
+        return value > maximum;
+    }
+}
+} // namespace Detail
+
+// A required number: the text is an arithmetic expression over constants (none when null),
+// converted to T (int32_t, uint32_t, uint64_t, float or double). Above maximum: context +
+// ": attribute " + name + " too big: " + value + " (max " + maximum + ")".
+template <typename T>
+T ReadRequiredNumberAttribute(std::string_view name, const XmlNode* node, const XmlNode* style,
+                              std::string_view context, T maximum,
+                              const DoubleConstantMap* constants)
+{
+    const XmlAttribute* attribute = GetAttributeFromNodeOrStyle(name, node, style);
+    if (attribute == nullptr)
+    {
+        ThrowRequiredAttribute(name, context);
+    }
+    const T value =
+        Detail::ConvertEvaluated<T>(Detail::EvaluateAttribute(attribute, constants), name);
+    if (Detail::IsAbove(value, maximum))
+    {
+        KESTAVO_THROW(std::string(context) + ": attribute " + std::string(name) + " too big: " +
+                      Detail::NumberText(value) + " (max " + Detail::NumberText(maximum) + ")");
+    }
+    return value;
+}
+
+// An optional number: missing gives the default unchanged (not compared with the maximum).
+// Above maximum: "attribute " + name + " too big: " + value + " (max " + maximum + ")".
+template <typename T>
+T ReadOptionalNumberAttribute(std::string_view name, const XmlNode* node, const XmlNode* style,
+                              T defaultValue, T maximum, const DoubleConstantMap* constants)
+{
+    const XmlAttribute* attribute = GetAttributeFromNodeOrStyle(name, node, style);
+    if (attribute == nullptr)
+    {
+        return defaultValue;
+    }
+    const T value =
+        Detail::ConvertEvaluated<T>(Detail::EvaluateAttribute(attribute, constants), name);
+    if (Detail::IsAbove(value, maximum))
+    {
+        KESTAVO_THROW("attribute " + std::string(name) + " too big: " + Detail::NumberText(value) +
+                      " (max " + Detail::NumberText(maximum) + ")");
+    }
+    return value;
+}
+
+// Required double over the numeric constants.
+double ReadAttributeWithMax(std::string_view name, const XmlNode* node, const XmlNode* style,
+                            std::string_view context, double maximum,
+                            const DoubleConstantMap& constants);
+
+// Optional double over the numeric constants.
+double CheckAttributeMax(std::string_view name, const XmlNode* node, const XmlNode* style,
+                         double defaultValue, double maximum, const DoubleConstantMap& constants);
+
+// Optional 32-bit integer without named values.
+int32_t GetIntAttributeInRange(std::string_view name, const XmlNode* node, const XmlNode* style,
+                               int32_t defaultValue, int32_t maximum);
+} // namespace Kestavo::JuceKestavoLib
