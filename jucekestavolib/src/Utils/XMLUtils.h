@@ -81,37 +81,42 @@ template <typename T> std::string NumberText(T value)
     }
 }
 
-// The evaluated value in T: integers truncated toward zero, float narrowed. A value that T cannot
-// hold (not a number, negative for an unsigned type, beyond its range) is refused before any
-// conversion.
-template <typename T> T ConvertEvaluated(double value, std::string_view name)
+// The evaluated value in T (integers truncated toward zero, float narrowed), checked against the
+// maximum: above it throws prefix + "attribute " + name + " too big: " + value + " (max " +
+// maximum + ")". A value T cannot hold otherwise (not a number for an integer, negative for an
+// unsigned type) is refused before any conversion.
+template <typename T>
+T ConvertChecked(double value, T maximum, std::string_view name, std::string_view prefix)
 {
+    const auto tooBig = [&](const std::string& shown)
+    {
+        KESTAVO_THROW(std::string(prefix) + "attribute " + std::string(name) +
+                      " too big: " + shown + " (max " + NumberText(maximum) + ")");
+    };
     if constexpr (std::is_floating_point_v<T>)
     {
-        return static_cast<T>(value);
+        const T converted = static_cast<T>(value);
+        if (!std::isnan(converted) && converted > maximum)
+        {
+            tooBig(NumberText(converted));
+        }
+        return converted;
     }
     else
     {
         const double truncated = std::trunc(value);
-        const bool fits = truncated >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
-                          truncated < std::ldexp(1.0, std::numeric_limits<T>::digits);
-        if (!fits)
+        if (truncated > static_cast<double>(maximum))
+        {
+            char shown[400];
+            std::snprintf(shown, sizeof(shown), "%.0f", truncated);
+            tooBig(shown);
+        }
+        if (!(truncated >= static_cast<double>(std::numeric_limits<T>::lowest())) ||
+            !(truncated < std::ldexp(1.0, std::numeric_limits<T>::digits)))
         {
             KESTAVO_THROW("attribute " + std::string(name) + " out of range: " + NumberText(value));
         }
         return static_cast<T>(truncated);
-    }
-}
-
-template <typename T> bool IsAbove(T value, T maximum)
-{
-    if constexpr (std::is_floating_point_v<T>)
-    {
-        return !std::isnan(value) && value > maximum;
-    }
-    else
-    {
-        return value > maximum;
     }
 }
 } // namespace Detail
@@ -129,14 +134,8 @@ T ReadRequiredNumberAttribute(std::string_view name, const XmlNode* node, const 
     {
         ThrowRequiredAttribute(name, context);
     }
-    const T value =
-        Detail::ConvertEvaluated<T>(Detail::EvaluateAttribute(attribute, constants), name);
-    if (Detail::IsAbove(value, maximum))
-    {
-        KESTAVO_THROW(std::string(context) + ": attribute " + std::string(name) + " too big: " +
-                      Detail::NumberText(value) + " (max " + Detail::NumberText(maximum) + ")");
-    }
-    return value;
+    return Detail::ConvertChecked<T>(Detail::EvaluateAttribute(attribute, constants), maximum, name,
+                                     std::string(context) + ": ");
 }
 
 // An optional number: missing gives the default unchanged (not compared with the maximum).
@@ -150,14 +149,8 @@ T ReadOptionalNumberAttribute(std::string_view name, const XmlNode* node, const 
     {
         return defaultValue;
     }
-    const T value =
-        Detail::ConvertEvaluated<T>(Detail::EvaluateAttribute(attribute, constants), name);
-    if (Detail::IsAbove(value, maximum))
-    {
-        KESTAVO_THROW("attribute " + std::string(name) + " too big: " + Detail::NumberText(value) +
-                      " (max " + Detail::NumberText(maximum) + ")");
-    }
-    return value;
+    return Detail::ConvertChecked<T>(Detail::EvaluateAttribute(attribute, constants), maximum, name,
+                                     "");
 }
 
 // Required double over the numeric constants.
