@@ -6,11 +6,11 @@
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
 #include "math/ArithmeticExpression.h"
+#include "math/FloatToString.h"
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
@@ -55,9 +55,7 @@ std::string TruncatedText(double value)
     {
         return std::to_string(static_cast<long long>(truncated));
     }
-    char buffer[400];
-    std::snprintf(buffer, sizeof(buffer), "%.0f", truncated);
-    return buffer;
+    return FormatFixed(truncated, 0);
 }
 
 // The number at the start of the text; 0 when there is none.

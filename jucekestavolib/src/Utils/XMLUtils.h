@@ -3,11 +3,11 @@
 #include "CException.h"
 #include "ConstantTables.h"
 #include "math/ArithmeticExpression.h"
+#include "math/FloatToString.h"
 #include "xml_tools.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -66,14 +66,12 @@ namespace Detail
 {
 double EvaluateAttribute(const XmlAttribute* attribute, const DoubleConstantMap* constants);
 
-// "%f" for floating values, decimal for integers.
+// Fixed notation with six decimals (C locale) for floating values, decimal for integers.
 template <typename T> std::string NumberText(T value)
 {
     if constexpr (std::is_floating_point_v<T>)
     {
-        char buffer[400];
-        std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
-        return buffer;
+        return FormatFixed(static_cast<double>(value), 6);
     }
     else
     {
@@ -107,9 +105,7 @@ T ConvertChecked(double value, T maximum, std::string_view name, std::string_vie
         const double truncated = std::trunc(value);
         if (truncated > static_cast<double>(maximum))
         {
-            char shown[400];
-            std::snprintf(shown, sizeof(shown), "%.0f", truncated);
-            tooBig(shown);
+            tooBig(FormatFixed(truncated, 0));
         }
         if (!(truncated >= static_cast<double>(std::numeric_limits<T>::lowest())) ||
             !(truncated < std::ldexp(1.0, std::numeric_limits<T>::digits)))

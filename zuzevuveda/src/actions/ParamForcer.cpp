@@ -3,9 +3,9 @@
 #include "CException.h"
 #include "DeclarativeUI/BuildArrayNodes.h"
 #include "Utils/XMLUtils.h"
+#include "math/FloatToString.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -45,10 +45,8 @@ std::unique_ptr<ParamForcer> ParamForcer::Create(const XmlNode* element,
         ActionFileParsingHelper::ReadLeadingNumber(JuceKestavoLib::AttributeText(val)));
     if (!(value >= 0.0f && value <= 1.0f))
     {
-        char text[400];
-        std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
-        KESTAVO_THROW(
-            std::string("ParamForcer: val attribute's value must be 0 <= x <= 1, but is ") + text);
+        KESTAVO_THROW("ParamForcer: val attribute's value must be 0 <= x <= 1, but is " +
+                      FormatFixed(static_cast<double>(value), 6));
     }
     std::unique_ptr<ParamForcer> forcer(new ParamForcer(value, std::move(ids), controller));
     for (const ParamId id : forcer->mParamIds)
