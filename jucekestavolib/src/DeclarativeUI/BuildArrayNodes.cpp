@@ -78,24 +78,6 @@ int32_t EvaluateInt32(std::string_view text, const SShared& shared, std::string_
     return static_cast<int32_t>(value);
 }
 
-// A boolean attribute whose text may name a double constant, bare or as "${NAME}".
-bool ReadConstantBool(const XmlAttribute* attribute, const SShared& shared)
-{
-    std::string_view text(attribute->value(), attribute->value_size());
-    const std::string_view name(attribute->name(), attribute->name_size());
-    std::string_view reference = GetConstantReference(text);
-    if (reference.empty())
-    {
-        reference = text;
-    }
-    const auto found = shared.GetDoubleConstants().find(reference);
-    if (found != shared.GetDoubleConstants().end())
-    {
-        return StringToBool(RoundedConstantText(found->second), name, name);
-    }
-    return StringToBool(text, name, name);
-}
-
 void ExpandArray(const XmlNode* element, SShared& shared, std::string_view nameFilter,
                  const NodeHandler& handler, uint32_t options)
 {
@@ -368,7 +350,7 @@ std::vector<ForLoopVariable> ParseForLoops(const XmlNode* forElement, SShared& s
         {
             if (const XmlAttribute* inclusive = FindAttribute(forElement, "inclusive"))
             {
-                variable.mInclusive = ReadConstantBool(inclusive, shared);
+                variable.mInclusive = ReadConstantBool(inclusive, shared.GetDoubleConstants());
             }
             if (const XmlAttribute* inc = FindAttribute(forElement, incName))
             {

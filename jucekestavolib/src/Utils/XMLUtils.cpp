@@ -117,6 +117,23 @@ bool ReadBoolAttribute(std::string_view name, const XmlNode* node, const XmlNode
     return GetAttributeValue(attribute, name, constants);
 }
 
+bool ReadConstantBool(const XmlAttribute* attribute, const DoubleConstantMap& constants)
+{
+    const std::string_view text(attribute->value(), attribute->value_size());
+    const std::string_view name(attribute->name(), attribute->name_size());
+    std::string_view reference = GetConstantReference(text);
+    if (reference.empty())
+    {
+        reference = text;
+    }
+    const auto found = constants.find(reference);
+    if (found != constants.end())
+    {
+        return StringToBool(RoundedConstantText(found->second), name, name);
+    }
+    return StringToBool(text, name, name);
+}
+
 bool ReadLiteralBoolAttribute(std::string_view name, const XmlNode* node, const XmlNode* style,
                               bool defaultValue)
 {

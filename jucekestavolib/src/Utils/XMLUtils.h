@@ -53,6 +53,11 @@ std::string ReadAttributeOrDefault(std::string_view name, const XmlNode* node, c
 bool ReadBoolAttribute(std::string_view name, const XmlNode* node, const XmlNode* style,
                        bool defaultValue, const DoubleConstantMap& constants);
 
+// The boolean of an attribute whose text may name a numeric constant, bare or as "${NAME}": the
+// constant's value rounded to the nearest integer must then be 0 or 1. Otherwise "0", "false",
+// "1" or "true".
+bool ReadConstantBool(const XmlAttribute* attribute, const DoubleConstantMap& constants);
+
 // "0", "false", "1" or "true" only; the default when missing.
 bool ReadLiteralBoolAttribute(std::string_view name, const XmlNode* node, const XmlNode* style,
                               bool defaultValue);

@@ -209,18 +209,7 @@ bool ActionFileParsingHelper::ReadBool(const XmlNode* element, std::string_view 
     {
         return defaultValue;
     }
-    const std::string text = JuceKestavoLib::AttributeText(attribute);
-    std::string_view reference = GetConstantReference(text);
-    if (reference.empty())
-    {
-        reference = text;
-    }
-    const auto found = shared.GetDoubleConstants().find(reference);
-    if (found != shared.GetDoubleConstants().end())
-    {
-        return StringToBool(RoundedConstantText(found->second), name, name);
-    }
-    return StringToBool(text, name, name);
+    return JuceKestavoLib::ReadConstantBool(attribute, shared.GetDoubleConstants());
 }
 
 double ActionFileParsingHelper::ReadLeadingNumber(std::string_view text)
