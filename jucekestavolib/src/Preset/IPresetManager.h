@@ -42,5 +42,9 @@ public:
     virtual bool IsLoadingPreset() const = 0;
     /** Display name with version of the instrument in a slot. @thread message */
     virtual std::string GetInstrumentName(std::int32_t slot) const = 0;
+    /** Marks the preset of a slot (and, for a multi preset, the given part) as modified and
+        posts the change to the listeners. @thread message */
+    virtual void NotifyParamModified(std::uint32_t paramId, std::uint32_t slot,
+                                     std::int32_t part) = 0;
 };
 } // namespace Kestavo::JuceKestavoLib
