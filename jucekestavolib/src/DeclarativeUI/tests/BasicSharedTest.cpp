@@ -187,4 +187,53 @@ TEST(SShared, Styles)
     EXPECT_EQ(MessageOf([&] { shared.GetPredefinedStyle(root->first_node("bad")); }),
               "Style none not existing");
 }
+
+struct RequiredCase
+{
+    const char* mWhat;
+    const char* mNode;  // null: no node at all
+    const char* mStyle; // null: no style node
+    const char* mName;
+    const char* mContext;
+    const char* mExpected; // the value, or the exception's message
+};
+
+const RequiredCase kRequiredCases[] = {
+    {"node before style", R"(<k x="node"/>)", R"(<s x="style"/>)", "x", "", "node"},
+    {"style alone, constants resolved", "<k/>", R"(<s x="${W}px"/>)", "x", "", "10px"},
+    {"first of two equal attributes", R"(<k x="a" x="b"/>)", nullptr, "x", "", "a"},
+    {"empty value", R"(<k x=""/>)", R"(<s x="style"/>)", "x", "", ""},
+    {"base resolution only", R"xml(<k x="item_list(Wave)"/>)xml", nullptr, "x", "",
+     "item_list(Wave)"},
+    {"missing", R"(<k y="1"/>)", nullptr, "x", "", "Attribute (x) required not defined"},
+    {"missing with context", "<k/>", "<s/>", "x", "Knob",
+     "Knob: Attribute (x) required not defined"},
+    {"letter case", R"(<k X="1"/>)", R"(<s X="1"/>)", "x", "",
+     "Attribute (x) required not defined"},
+    {"null node", nullptr, R"(<s x="1"/>)", "x", "Knob", "Node null when accessing to attribute x"},
+    {"unknown constant", R"(<k x="${NOPE}"/>)", nullptr, "x", "",
+     "In string \"${NOPE}\", constant not found: NOPE"},
+};
+
+TEST(SShared, RequiredAttributeFromNodeOrStyle)
+{
+    ItemsGenerator generator;
+    SShared shared;
+    shared.SetSyntaxVersion(2);
+    shared.AddStringConstant("W", "10", false);
+    shared.SetParameterControllerGenerator(&generator);
+    shared.SetParamIdLookup([](std::string_view, std::string_view, bool&) { return 7u; });
+
+    for (const RequiredCase& row : kRequiredCases)
+    {
+        auto document = ParseXmlString(std::string("<root>") + (row.mNode ? row.mNode : "") +
+                                       (row.mStyle ? row.mStyle : "") + "</root>");
+        const XmlNode* node = row.mNode ? document->mFirstNode->first_node("k") : nullptr;
+        const XmlNode* style = row.mStyle ? document->mFirstNode->first_node("s") : nullptr;
+        std::string value;
+        const std::string message = MessageOf(
+            [&] { value = shared.GetRequiredAttribute(row.mName, node, style, row.mContext); });
+        EXPECT_EQ(message == "<no exception>" ? value : message, row.mExpected) << row.mWhat;
+    }
+}
 } // namespace
