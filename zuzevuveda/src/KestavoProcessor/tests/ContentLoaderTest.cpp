@@ -607,6 +607,8 @@ constexpr const char* kControllers = R"(<param name="VST3_CtrlAllNotesOff" midic
 INSTANTIATE_TEST_SUITE_P(
     Documents, ContentLoaderDocumentTest,
     ::testing::ValuesIn(std::vector<DocumentCase>{
+        {"RootWithoutChildren", R"(<rootnode version="1.0.0"/>)",
+         "Node (vst) required not defined "},
         {"TwoVst",
          R"(<rootnode version="1.0.0"><processor instance="e" libname="e" libpath="." libpath64="."/>
             <vst/><vst/><internal/></rootnode>)",
