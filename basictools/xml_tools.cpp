@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -223,9 +225,32 @@ bool GetVersionAttribute(const XmlNode* node, int& major, int& minor, int& patch
     {
         KESTAVO_THROW("Version without 2 . : " + value);
     }
-    major = std::stoi(value.substr(0, firstDot));
-    minor = std::stoi(value.substr(firstDot + 1, secondDot - firstDot - 1));
-    patch = std::stoi(value.substr(secondDot + 1));
+    // Every part is digits only: a sign, a blank or a suffix would otherwise read as another
+    // number (the description stores the parts as bytes). Parts after the third are not used.
+    int* const targets[] = {&major, &minor, &patch};
+    size_t start = 0;
+    for (size_t part = 0;; ++part)
+    {
+        const size_t dot = value.find('.', start);
+        const std::string_view digits = std::string_view(value).substr(
+            start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        {
+            KESTAVO_THROW("Version with a part that is not a decimal number : " + value);
+        }
+        if (part < 3)
+        {
+            // Beyond int, from_chars leaves the number as it is: the largest int.
+            int number = INT_MAX;
+            std::from_chars(digits.data(), digits.data() + digits.size(), number);
+            *targets[part] = number;
+        }
+        if (dot == std::string::npos)
+        {
+            break;
+        }
+        start = dot + 1;
+    }
     return true;
 }
 

@@ -68,9 +68,10 @@ bool GetAttributeValue(const XmlAttribute* attribute, std::string_view nodeName,
 std::string GetRequiredAttribute(const XmlNode* node, std::string_view name);
 
 /**
- * Major, minor and patch of the node's "version" attribute ("2.1.3"); throws the required-attribute
- * text, "Version without . : ...", "Version without 2 . : ...", or std::invalid_argument /
- * std::out_of_range from the integer conversion. Gives true.
+ * Major, minor and patch of the node's "version" attribute ("2.1.3"; further parts are checked and
+ * ignored). Every part must be decimal digits only; a number beyond int reads as INT_MAX. Throws
+ * the required-attribute text, "Version without . : ...", "Version without 2 . : ..." or
+ * "Version with a part that is not a decimal number : ...". Gives true.
  */
 bool GetVersionAttribute(const XmlNode* node, int& major, int& minor, int& patch);
 

@@ -4,6 +4,7 @@
 #include "XMLReader.h"
 #include "xml_tools.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
@@ -119,12 +120,17 @@ struct VersionCase
 
 TEST(XmlToolsTest, VersionAttribute)
 {
+    constexpr const char* kNotDecimal = "Version with a part that is not a decimal number : ";
+    const std::string bad[] = {"-1.-2.-3", "1.0.0x", " 7. 8. 9", "2..3",
+                               "+1.0.0",   "1.0.",   "2.1.3.x"};
     const VersionCase cases[] = {
         {"2", "Version without . : 2", 0, 0, 0},
         {"2.1", "Version without 2 . : 2.1", 0, 0, 0},
         {"2.1.3", nullptr, 2, 1, 3},
         {"2.1.3.4", nullptr, 2, 1, 3},
-        {" 7. 8. 9x", nullptr, 7, 8, 9},
+        {"007.0.10", nullptr, 7, 0, 10},
+        // Too large a number reads as the largest int, which the caller's range check refuses.
+        {"1.0.99999999999", nullptr, 1, 0, INT_MAX},
     };
     for (const auto& row : cases)
     {
@@ -141,10 +147,15 @@ TEST(XmlToolsTest, VersionAttribute)
         EXPECT_EQ(minor, row.mMinor) << row.mValue;
         EXPECT_EQ(patch, row.mPatch) << row.mValue;
     }
-    auto gap = Parse(R"(<n version="2..3"/>)");
-    int major = 0, minor = 0, patch = 0;
-    EXPECT_THROW(GetVersionAttribute(gap->mFirstNode, major, minor, patch), std::invalid_argument);
+    for (const std::string& value : bad)
+    {
+        auto doc = Parse("<n version=\"" + value + "\"/>");
+        int major = 0, minor = 0, patch = 0;
+        EXPECT_EQ(MessageOf([&] { GetVersionAttribute(doc->mFirstNode, major, minor, patch); }),
+                  kNotDecimal + value);
+    }
     auto none = Parse(R"(<n/>)");
+    int major = 0, minor = 0, patch = 0;
     EXPECT_EQ(MessageOf([&] { GetVersionAttribute(none->mFirstNode, major, minor, patch); }),
               "Attribute (version) required not defined");
 }

@@ -194,14 +194,18 @@ TEST_P(ContentLoaderVersionTest, VersionNumbersStayBelow128)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, ContentLoaderVersionTest,
-                         ::testing::ValuesIn(std::vector<VersionCase>{
-                             {"127.127.127", kLoaded, ""},
-                             {"128.0.0", kLoadFailed, "Version major should be inferior to 127"},
-                             {"1.128.0", kLoadFailed, "Version minor should be inferior to 127"},
-                             {"1.0.128", kLoadFailed, "Version bugfix should be inferior to 127"},
-                             {"1.0", kLoadFailed, "Version without 2 . : 1.0"},
-                         }));
+INSTANTIATE_TEST_SUITE_P(
+    Versions, ContentLoaderVersionTest,
+    ::testing::ValuesIn(std::vector<VersionCase>{
+        {"127.127.127", kLoaded, ""},
+        {"128.0.0", kLoadFailed, "Version major should be inferior to 127"},
+        {"1.128.0", kLoadFailed, "Version minor should be inferior to 127"},
+        {"1.0.128", kLoadFailed, "Version bugfix should be inferior to 127"},
+        {"1.0", kLoadFailed, "Version without 2 . : 1.0"},
+        {"-1.-2.-3", kLoadFailed, "Version with a part that is not a decimal number : -1.-2.-3"},
+        {"1.0.0x", kLoadFailed, "Version with a part that is not a decimal number : 1.0.0x"},
+        {"1.0.99999999999", kLoadFailed, "Version bugfix should be inferior to 127"},
+    }));
 
 TEST_F(ContentLoaderTest, MidiHelpersFollowTheReservedParameters)
 {
