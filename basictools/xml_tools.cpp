@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "Utf8Text.h"
+#include "XmlNesting.h"
 
 #include <algorithm>
 #include <array>
@@ -124,6 +125,44 @@ XmlNode* LastChildElement(const XmlNode* node)
         }
     }
     return last;
+}
+
+[[noreturn]] void ThrowAtLocation(const std::string& message, const char* where,
+                                  const std::string& buffer, const std::string& path)
+{
+    std::string excerpt;
+    const char* begin = buffer.data();
+    const char* end = begin + buffer.size();
+    if (where != nullptr && where >= begin && where <= end)
+    {
+        for (const char* c = where; c < end && excerpt.size() < 100; ++c)
+        {
+            if (*c == '\0' || *c == '\n')
+            {
+                break;
+            }
+            excerpt.push_back(*c);
+            if (*c == '>')
+            {
+                break;
+            }
+        }
+    }
+    throw CException("Failed to parse file: " + path + "\n" + "with message: \"" + message +
+                         "\"\n" + "at location: " + excerpt,
+                     __FILE_NAME__, __LINE__);
+}
+
+/** rapidxml recurses once per level: a deeper file is refused before it can exhaust the stack. */
+void CheckNesting(const std::string& buffer, const std::string& path, bool fullFlags)
+{
+    if (const char* element =
+            FindElementNestedDeeperThan(buffer.c_str(), kMaxXmlNesting, fullFlags))
+    {
+        ThrowAtLocation("elements nested more than " + std::to_string(kMaxXmlNesting) +
+                            " levels deep",
+                        element, buffer, path);
+    }
 }
 
 void SetFirstNode(XmlDocument& holder)
@@ -296,6 +335,7 @@ bool ParseXmlFile(const std::string& path, XmlDoc& document, std::string& buffer
     {
         return false;
     }
+    CheckNesting(buffer, path, false);
     try
     {
         document.parse<kDefaultFlags>(buffer.data());
@@ -319,6 +359,7 @@ XmlNode* OpenXmlRootNode(const std::string& path, XmlDoc& document, std::string&
 std::unique_ptr<XmlDocument> ParseXmlString(std::string text, bool keepAllNodes)
 {
     auto holder = std::make_unique<XmlDocument>(std::move(text));
+    CheckNesting(holder->mText, "<string>", keepAllNodes);
     try
     {
         if (keepAllNodes)
@@ -346,14 +387,15 @@ bool ParseXmlDocumentFile(const std::string& path, std::unique_ptr<XmlDocument>&
         return false;
     }
     auto holder = std::make_unique<XmlDocument>(std::move(text));
+    std::string shown = path;
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    CheckNesting(holder->mText, shown, false);
     try
     {
         holder->mDocument.parse<kDefaultFlags>(holder->mText.data());
     }
     catch (const rapidxml::parse_error& error)
     {
-        std::string shown = path;
-        std::replace(shown.begin(), shown.end(), '\\', '/');
         ThrowXmlParseError(error, holder->mText, shown);
     }
     SetFirstNode(*holder);
@@ -369,28 +411,7 @@ bool ParseXmlDocumentFile(const std::wstring& path, std::unique_ptr<XmlDocument>
 void ThrowXmlParseError(const rapidxml::parse_error& error, const std::string& buffer,
                         const std::string& path)
 {
-    std::string excerpt;
-    const char* where = error.where<char>();
-    const char* begin = buffer.data();
-    const char* end = begin + buffer.size();
-    if (where != nullptr && where >= begin && where <= end)
-    {
-        for (const char* c = where; c < end && excerpt.size() < 100; ++c)
-        {
-            if (*c == '\0' || *c == '\n')
-            {
-                break;
-            }
-            excerpt.push_back(*c);
-            if (*c == '>')
-            {
-                break;
-            }
-        }
-    }
-    throw CException("Failed to parse file: " + path + "\n" + "with message: \"" + error.what() +
-                         "\"\n" + "at location: " + excerpt,
-                     __FILE_NAME__, __LINE__);
+    ThrowAtLocation(error.what(), error.where<char>(), buffer, path);
 }
 
 std::string WideToUtf8(const std::wstring& text)

@@ -24,6 +24,12 @@ using XmlDoc = rapidxml::xml_document<char>;
 /** 0 "item", 1 "path", 2 "id", 3 "name"; any other kind throws. */
 std::string GetAttributeNameForKind(int kind);
 
+/**
+ * Elements may nest this many levels in a parsed text; the parse functions below refuse a deeper
+ * text with a parse error naming the file and the first element too deep.
+ */
+inline constexpr size_t kMaxXmlNesting = 256;
+
 /** "0"/"false" give false, "1"/"true" give true; anything else throws the invalid-argument text. */
 bool StringToBool(std::string_view value, std::string_view nodeName,
                   std::string_view attributeName);

@@ -183,6 +183,92 @@ TEST(XmlToolsTest, ParseErrorNamesPathMessageAndShortExcerpt)
     EXPECT_NE(longMessage.find("Failed to parse file: <string>\n"), std::string::npos);
 }
 
+struct NestingCase
+{
+    const char* mLabel;
+    const char* mPrefix; // once, before the levels
+    const char* mOpen;   // once per level
+    const char* mClose;  // once per level
+    size_t mLevels;
+    bool mKeepAllNodes;
+    bool mRefused;
+};
+
+void PrintTo(const NestingCase& c, std::ostream* os)
+{
+    *os << c.mLabel;
+}
+
+class XmlNestingTest : public ::testing::TestWithParam<NestingCase>
+{
+};
+
+// rapidxml recurses per level and overflows the stack near 100000 levels: deeper than 256 is
+// refused before parsing, counted the way the parser reads markup.
+TEST_P(XmlNestingTest, DeeperThan256LevelsIsRefused)
+{
+    const NestingCase& row = GetParam();
+    std::string text = row.mPrefix;
+    for (size_t i = 0; i < row.mLevels; ++i)
+    {
+        text += row.mOpen;
+    }
+    for (size_t i = 0; i < row.mLevels; ++i)
+    {
+        text += row.mClose;
+    }
+    const std::string message = MessageOf([&] { ParseXmlString(text, row.mKeepAllNodes); });
+    if (row.mRefused)
+    {
+        EXPECT_EQ(message.rfind("Failed to parse file: <string>\nwith message: \"elements nested "
+                                "more than 256 levels deep\"\nat location: <",
+                                0),
+                  0u)
+            << message;
+    }
+    else
+    {
+        EXPECT_EQ(message, "<no exception>");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, XmlNestingTest,
+    ::testing::ValuesIn(std::vector<NestingCase>{
+        {"Plain256", "", "<a>", "</a>", 256, false, false},
+        {"Plain257", "", "<a>", "</a>", 257, false, true},
+        {"Plain100000", "", "<a>", "</a>", 100000, false, true},
+        {"QuoteInAttributeName", "", "<a x\"y=\"1\">", "</a>", 257, false, true},
+        {"BracketInAttributeValue", "", "<a v='>' w=\"/>\">", "</a>", 257, false, true},
+        {"TagsInCommentsCdataAndPiDoNotCount", "",
+         "<a><!--<b><c>--><![CDATA[<d>]]><?p <e>?><!DOCTYPE x [<!ELEMENT f>]>", "</a>", 256, false,
+         false},
+        {"SelfClosingDoesNotCount", "", "<a><b/><c x='1'/>", "</a>", 256, false, false},
+        {"AfterByteOrderMark", "\xEF\xBB\xBF", "<a>", "</a>", 257, false, true},
+        {"AfterKeptDeclaration", "<?xml version=\"?>\"?>", "<a>", "</a>", 257, true, true},
+    }),
+    [](const ::testing::TestParamInfo<NestingCase>& row) { return row.param.mLabel; });
+
+TEST(XmlToolsTest, NestingRefusalNamesTheFile)
+{
+    TempFolder folder;
+    std::string text = "<rootnode>";
+    for (int i = 0; i < 300; ++i)
+    {
+        text += "<level" + std::to_string(i) + ">";
+    }
+    const std::string path = folder.Write("deep.xml", text);
+    XmlDoc document;
+    std::string buffer;
+    EXPECT_EQ(MessageOf([&] { ParseXmlFile(path, document, buffer); }),
+              "Failed to parse file: " + path +
+                  "\nwith message: \"elements nested more than 256 levels deep\"\nat location: "
+                  "<level255>");
+    std::unique_ptr<XmlDocument> holder;
+    EXPECT_NE(MessageOf([&] { ParseXmlDocumentFile(path, holder); }).find("<level255>"),
+              std::string::npos);
+}
+
 TEST(XmlToolsTest, ExcerptStopsAfterClosingBracket)
 {
     const std::string message = MessageOf([] { ParseXmlString("<a><b x=1></b></a>"); });

@@ -323,6 +323,27 @@ TEST_F(ContentLoaderTest, IncludeCyclesAndDeepIncludesAreRefused)
     EXPECT_TRUE(mLog.Contains("levels deep.")) << mLog.Dump();
 }
 
+TEST_F(ContentLoaderTest, DescriptionsAndIncludesNestedTooDeepAreRefused)
+{
+    std::string levels;
+    for (int i = 0; i < 100000; ++i)
+    {
+        levels += "<if>";
+    }
+    const std::string tooDeep = "elements nested more than 256 levels deep";
+    EXPECT_EQ(Load(Description(levels)), kLoadFailed);
+    EXPECT_TRUE(mLog.Contains("description", LogLevel::Error,
+                              "[XML] Error on parse file " + mPath + " : Failed to parse file: " +
+                                  mPath + "\nwith message: \"" + tooDeep))
+        << mLog.Dump();
+
+    const std::string included = mFolder.Write("deep.xml", "<params>" + levels + "</params>");
+    EXPECT_EQ(Load(Description(R"(<xmlfile_parameters filename="deep.xml"/>)"), true, "main.xml"),
+              kLoadFailed);
+    EXPECT_TRUE(mLog.Contains("Failed to parse file: " + included + "\nwith message: \"" + tooDeep))
+        << mLog.Dump();
+}
+
 TEST_F(ContentLoaderTest, IncludedParametersAndConstantsAreRead)
 {
     mFolder.Write("sub/more.xml", R"(<params>
