@@ -386,6 +386,25 @@ TEST_F(ContentLoaderTest, ConstantsConditionsAndSubstitution)
     EXPECT_EQ(SubstituteStringConstants("B", strings), "A2");
     EXPECT_EQ(SubstituteStringConstants("B1", strings), "A21");
     EXPECT_EQ(SubstituteStringConstants("A", strings), "x");
+
+    // Substitution may not grow a text beyond 64 KiB, however many references it holds.
+    const std::map<std::string, std::string> wide = {{"W", std::string(40000, 'w')}};
+    EXPECT_EQ(SubstituteStringConstants("W", wide).size(), 40000u);
+    EXPECT_EQ(SubstituteStringConstants(std::string(70000, 'x'), wide).size(), 70000u);
+    try
+    {
+        SubstituteStringConstants("W W", wide, "<if>");
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const CException& error)
+    {
+        EXPECT_EQ(std::string(error.what())
+                      .rfind("<if> is longer than 65536 bytes once its "
+                             "constants are substituted",
+                             0),
+                  0u)
+            << error.what();
+    }
 }
 
 struct RefusedCase
@@ -634,6 +653,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(std::vector<DocumentCase>{
         {"RootWithoutChildren", R"(<rootnode version="1.0.0"/>)",
          "Node (vst) required not defined "},
+        {"DoublingStringConstants",
+         R"(<rootnode version="1.0.0"><processor instance="e" libname="e" libpath="." libpath64="."/>
+            <constants>
+            <string name="c00" value="ab"/><string name="c01" value="c00c00"/>
+            <string name="c02" value="c01c01"/><string name="c03" value="c02c02"/>
+            <string name="c04" value="c03c03"/><string name="c05" value="c04c04"/>
+            <string name="c06" value="c05c05"/><string name="c07" value="c06c06"/>
+            <string name="c08" value="c07c07"/><string name="c09" value="c08c08"/>
+            <string name="c10" value="c09c09"/><string name="c11" value="c10c10"/>
+            <string name="c12" value="c11c11"/><string name="c13" value="c12c12"/>
+            <string name="c14" value="c13c13"/><string name="c15" value="c14c14"/>
+            <string name="c16" value="c15c15"/>
+            </constants><vst/><internal/></rootnode>)",
+         "String constant c16 is longer than 65536 bytes once its constants are substituted"},
         {"TwoVst",
          R"(<rootnode version="1.0.0"><processor instance="e" libname="e" libpath="." libpath64="."/>
             <vst/><vst/><internal/></rootnode>)",
