@@ -1,6 +1,7 @@
 #include "xml_tools.h"
 
 #include "CLog.h"
+#include "RegularFile.h"
 #include "Utf8Text.h"
 #include "XmlNesting.h"
 
@@ -73,9 +74,15 @@ bool ReadWhole(std::FILE* file, std::string& out, const std::string& pathForMess
 std::string ReadFileAt(const std::string& path, const std::string& pathForMessages)
 {
     std::string text;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // Only regular files are opened: a FIFO would block the reader before any check.
+    const int descriptor = OpenRegularFile(path);
+    std::FILE* file = descriptor >= 0 ? ::fdopen(descriptor, "rb") : nullptr;
     if (file == nullptr)
     {
+        if (descriptor >= 0)
+        {
+            ::close(descriptor);
+        }
         return text;
     }
     if (!ReadWhole(file, text, pathForMessages))

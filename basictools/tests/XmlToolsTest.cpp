@@ -1,4 +1,5 @@
 #include "CLog.h"
+#include "FifoProbe.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "XMLReader.h"
@@ -11,6 +12,8 @@
 
 using namespace Kestavo;
 using Kestavo::TestSupport::LogCapture;
+using Kestavo::TestSupport::MakeFifo;
+using Kestavo::TestSupport::ReturnsWithoutAWriter;
 using Kestavo::TestSupport::TempFolder;
 
 namespace
@@ -304,6 +307,12 @@ TEST(XmlToolsTest, ReadFileToStringWholeOrNothing)
     EXPECT_EQ(ReadFileToString(Utf8ToWide(path)), bytes);
     EXPECT_EQ(ReadFileToString(folder.File("missing")), "");
     EXPECT_EQ(ReadFileToString(folder.File("")), "") << "a folder is not a file";
+
+    const std::string fifo = folder.File("fifo");
+    ASSERT_TRUE(MakeFifo(fifo));
+    std::string read = "unset";
+    EXPECT_TRUE(ReturnsWithoutAWriter(fifo, [&] { read = ReadFileToString(fifo); }));
+    EXPECT_EQ(read, "");
 }
 
 TEST(XmlToolsTest, WideTextConversion)

@@ -11,6 +11,7 @@
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
 #include "Params/WriteParametersXml.h"
+#include "RegularFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -134,6 +135,15 @@ int main(int argc, char** argv)
     {
         PrintUsage();
         return 2;
+    }
+
+    // The loader would report any of these as a document without "rootnode".
+    const Kestavo::RegularFileStatus status = Kestavo::CheckRegularFile(descriptionPath);
+    if (status != Kestavo::RegularFileStatus::Ok)
+    {
+        std::cerr << "veltrane-describe: " << Kestavo::DescribeFileStatus(status, descriptionPath)
+                  << "\n";
+        return 1;
     }
 
     StderrSink sink(verbose ? LogLevel::Info : LogLevel::Error);

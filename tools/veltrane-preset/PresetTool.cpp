@@ -8,7 +8,9 @@
 // @soundDesigner @legacyType @type @subtype @artist @comment @note @instrumentVersion
 // @variationIndex @mode @saveTime @isFactory @isFavorite. Numbers are read and printed in the C
 // locale. Exit status: 0 done, 1 failed, 2 usage.
+#include "CLog.h"
 #include "Preset/PresetData.h"
+#include "RegularFile.h"
 
 #include <charconv>
 #include <cmath>
@@ -79,10 +81,46 @@ void PrintIdentity(const PresetDataId& id, const std::string& indent)
         std::cout << indent << "metadata " << Printable(key) << ": " << Printable(value) << "\n";
 }
 
+/** Writes the reader's logged errors to the standard error stream: they say why a preset was
+    refused. */
+class ErrorsToStderr : public Kestavo::ILogMessageSink
+{
+public:
+    ErrorsToStderr() { Kestavo::CLog::GetInstance().SetMessageSink(this, LogLevel::Error); }
+
+    ~ErrorsToStderr() override { Kestavo::CLog::GetInstance().SetMessageSink(nullptr); }
+
+    ErrorsToStderr(const ErrorsToStderr&) = delete;
+    ErrorsToStderr& operator=(const ErrorsToStderr&) = delete;
+
+    void OnLogMessage(std::string_view, LogLevel level, std::string_view text) override
+    {
+        if (level >= LogLevel::Error)
+            std::cerr << "veltrane-preset: " << text << "\n";
+    }
+};
+
 int Dump(const std::filesystem::path& path)
 {
+    // A regular file, or standard input named /dev/stdin; a FIFO is refused without waiting.
+    std::string bytes;
+    const Kestavo::RegularFileStatus status =
+        Kestavo::ReadToolInput(path.string(), bytes, PresetData::kMaxPresetFileBytes);
+    if (status != Kestavo::RegularFileStatus::Ok)
+    {
+        std::cerr << "veltrane-preset: "
+                  << Kestavo::DescribeFileStatus(status, path.string(),
+                                                 PresetData::kMaxPresetFileBytes)
+                  << "\n";
+        return 1;
+    }
     PresetData preset;
-    if (!PresetData::ReadPresetFile(path, preset, 0))
+    bool read = false;
+    {
+        ErrorsToStderr errors;
+        read = PresetData::ReadPresetBytes(bytes, path, preset, 0);
+    }
+    if (!read)
     {
         std::cerr << "veltrane-preset: cannot read a preset from " << path << "\n";
         return 1;

@@ -4,6 +4,7 @@
 
 #include "EngineModule.h"
 #include "EventTimeline.h"
+#include "FifoProbe.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
 
@@ -116,6 +117,26 @@ TEST(RendererTest, BadInputFailsCleanly)
 
     run = RunTool("--note 60@0-1 --out '" + folder.File("no/such/folder.wav") + "'");
     EXPECT_EQ(run.mStatus, 1);
+}
+
+TEST(RendererTest, MidiInputMustBeAFileOrStandardInput)
+{
+    TempFolder folder;
+    const std::string fifo = folder.File("fifo.mid");
+    ASSERT_TRUE(Kestavo::TestSupport::MakeFifo(fifo));
+    ToolRun run = Kestavo::TestSupport::RunTool(VELTRANE_RENDER_TOOL, "--midi '" + fifo + "'", 20);
+    EXPECT_EQ(run.mStatus, 1) << run.mOutput;
+    EXPECT_NE(run.mOutput.find(fifo + " is not a file"), std::string::npos) << run.mOutput;
+
+    run = RunTool("--midi '" + folder.Write("empty.mid", "") + "'");
+    EXPECT_EQ(run.mStatus, 1);
+    EXPECT_NE(run.mOutput.find("empty.mid is empty"), std::string::npos) << run.mOutput;
+
+    // A pipe named /dev/stdin is read as before.
+    run = Kestavo::TestSupport::RunTool("/bin/sh", "-c \"cat '" + DemoMidi() + "' | '" +
+                                                       VELTRANE_RENDER_TOOL +
+                                                       "' --midi /dev/stdin --seconds 0.1\"");
+    EXPECT_EQ(run.mStatus, 0) << run.mOutput;
 }
 
 TEST(RendererTest, TimelineOrdersNoteOffsFirstAndReadsTheDemoFile)

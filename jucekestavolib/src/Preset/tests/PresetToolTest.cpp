@@ -1,3 +1,4 @@
+#include "FifoProbe.h"
 #include "Preset/PresetData.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
@@ -49,4 +50,29 @@ TEST(PresetToolTest, BadInputsFail)
     EXPECT_EQ(RunTool("write '" + temp.File("p") + "' @unknown=1").mStatus, 2);
     EXPECT_EQ(RunTool("dump '" + temp.Write("bad", "not a preset") + "'").mStatus, 1);
     EXPECT_EQ(RunTool("dump '" + temp.File("missing") + "'").mStatus, 1);
+}
+
+TEST(PresetToolTest, DumpSaysWhyAFileIsRefused)
+{
+    TempFolder temp;
+    const std::string fifo = temp.File("fifo");
+    ASSERT_TRUE(Kestavo::TestSupport::MakeFifo(fifo));
+    ToolRun run = Kestavo::TestSupport::RunTool(VELTRANE_PRESET_TOOL, "dump '" + fifo + "'", 20);
+    EXPECT_EQ(run.mStatus, 1) << run.mOutput;
+    EXPECT_NE(run.mOutput.find(fifo + " is not a file"), std::string::npos) << run.mOutput;
+
+    const std::string bad = temp.Write("bad", "22 serialization::archive 99");
+    run = RunTool("dump '" + bad + "'");
+    EXPECT_EQ(run.mStatus, 1);
+    // The reader's own reason comes before the tool's summary.
+    EXPECT_NE(run.mOutput.find("with error : unsupported version"), std::string::npos)
+        << run.mOutput;
+
+    // A pipe named /dev/stdin is read as before.
+    const std::string path = temp.File("Strings/Glass");
+    ASSERT_EQ(RunTool("write '" + path + "' Cutoff=0.25").mStatus, 0);
+    run = Kestavo::TestSupport::RunTool(
+        "/bin/sh", "-c \"cat '" + path + "' | '" VELTRANE_PRESET_TOOL "' dump /dev/stdin\"");
+    EXPECT_EQ(run.mStatus, 0) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("param Cutoff = 0.25"), std::string::npos) << run.mOutput;
 }
