@@ -54,8 +54,9 @@ struct PresetData
     void SaveToArchiveStream(std::ostream& out);
 
     /** Reads a preset archive. The object changes only when the whole read succeeds; throws
-        ArchiveException, std::runtime_error (class version too high) or the integer
-        conversion's std::invalid_argument / std::out_of_range. */
+        ArchiveException, std::runtime_error (class version too high, or a collection larger
+        than PresetArchive's limits) or the integer conversion's std::invalid_argument /
+        std::out_of_range. */
     void LoadFromArchiveStream(std::istream& in);
 
     /** Parts of multi instruments (0 = the preset itself). */
