@@ -2,13 +2,17 @@
 //
 //   veltrane-preset dump FILE
 //   veltrane-preset write FILE [@member=value ...] [$name=text ...] [Parameter=value ...]
+//   veltrane-preset bundle OUT.zip PRESET_FILE ...
 //
+// `dump` reads a regular file, or standard input named /dev/stdin. `bundle` exports preset files
+// as a preset bundle, as the plug-in's export does.
 // `write` takes the name from the file name and the pack from its folder unless @name or @pack
 // says otherwise; the instrument is this one (12). Members: @name @pack @instrumentId
 // @soundDesigner @legacyType @type @subtype @artist @comment @note @instrumentVersion
 // @variationIndex @mode @saveTime @isFactory @isFavorite. Numbers are read and printed in the C
 // locale. Exit status: 0 done, 1 failed, 2 usage.
 #include "CLog.h"
+#include "Preset/PresetBundle.h"
 #include "Preset/PresetData.h"
 #include "RegularFile.h"
 
@@ -20,6 +24,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace Kestavo::JuceKestavoLib;
 
@@ -28,7 +33,8 @@ namespace
 int Usage()
 {
     std::cerr << "usage: veltrane-preset dump FILE\n"
-                 "       veltrane-preset write FILE [@member=value] [$name=text] [Param=value]\n";
+                 "       veltrane-preset write FILE [@member=value] [$name=text] [Param=value]\n"
+                 "       veltrane-preset bundle OUT.zip PRESET_FILE...\n";
     return 2;
 }
 
@@ -237,6 +243,29 @@ int Write(const std::filesystem::path& path, int argc, char** argv)
     }
     return 0;
 }
+
+int Bundle(const std::filesystem::path& zipPath, int argc, char** argv)
+{
+    std::vector<PresetData> presets;
+    ErrorsToStderr errors;
+    for (int i = 0; i < argc; ++i)
+    {
+        PresetData preset;
+        if (!PresetData::ReadPresetFile(argv[i], preset, 0))
+        {
+            std::cerr << "veltrane-preset: cannot read a preset from \"" << argv[i] << "\"\n";
+            return 1;
+        }
+        presets.push_back(std::move(preset));
+    }
+    const ExportResult result = Export(zipPath, presets, nullptr);
+    if (!result.success)
+    {
+        std::cerr << "veltrane-preset: " << result.message << "\n";
+        return 1;
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -250,6 +279,8 @@ int main(int argc, char** argv)
             return Dump(argv[2]);
         if (command == "write")
             return Write(argv[2], argc - 3, argv + 3);
+        if (command == "bundle" && argc > 3)
+            return Bundle(argv[2], argc - 3, argv + 3);
     }
     catch (const std::exception& error)
     {

@@ -1,4 +1,5 @@
 #include "FifoProbe.h"
+#include "Preset/PresetBundle.h"
 #include "Preset/PresetData.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
@@ -75,4 +76,25 @@ TEST(PresetToolTest, DumpSaysWhyAFileIsRefused)
         "/bin/sh", "-c \"cat '" + path + "' | '" VELTRANE_PRESET_TOOL "' dump /dev/stdin\"");
     EXPECT_EQ(run.mStatus, 0) << run.mOutput;
     EXPECT_NE(run.mOutput.find("param Cutoff = 0.25"), std::string::npos) << run.mOutput;
+}
+
+TEST(PresetToolTest, BundleExportsThePresetFiles)
+{
+    TempFolder temp;
+    const std::string first = temp.File("User/Strings/Glass");
+    const std::string second = temp.File("User/Strings/Velvet");
+    ASSERT_EQ(RunTool("write '" + first + "' Cutoff=0.25").mStatus, 0);
+    ASSERT_EQ(RunTool("write '" + second + "' Cutoff=0.5").mStatus, 0);
+    const std::string zip = temp.File("out/strings.zip");
+    const ToolRun run = RunTool("bundle '" + zip + "' '" + first + "' '" + second + "'");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+
+    std::vector<PresetData> presets;
+    std::vector<PresetDataId> failed;
+    ASSERT_TRUE(Import(zip, presets, failed, nullptr, temp.File("files")));
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_EQ(presets[0].id.name, "Glass");
+    EXPECT_EQ(presets[1].parameters.at("Cutoff"), 0.5f);
+
+    EXPECT_EQ(RunTool("bundle '" + zip + "' '" + temp.File("missing") + "'").mStatus, 1);
 }
