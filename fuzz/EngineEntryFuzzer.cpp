@@ -1,0 +1,193 @@
+// The engine's parameter and event entry: the input is a program of host calls on a new
+// processor, one operation per leading byte (its low three bits):
+//   0  SetParameter: index byte (0..255, the engine has 154), value as 4 raw float bytes
+//   1  MIDI event into the next block: status, data 1, data 2, offset byte (signed), kind byte
+//   2  process one block: frame byte (32 at most times; any count up to 64 otherwise), processing
+//      mode byte, tempo as 4 raw float bytes, transport byte
+//   3  SetSampleRate: a byte chooses 8000, 44100 or 48000 Hz, or 4 raw float bytes outside the
+//      accepted range (the only rates changed to are cheap to prepare)
+//   4  GetParameter of an index byte; 5 Reset; 6 GetParameterInfo and GetParameterIdAndInfo of an
+//      index byte; 7 read and drop the output parameter changes and events
+// The output must stay finite.
+
+#include "FuzzSupport.h"
+#include "KestavoProcessorContract.h"
+#include "VeltraneProcessorFactory.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace Kestavo::Processor;
+
+namespace
+{
+class Input
+{
+public:
+    Input(const std::uint8_t* data, std::size_t size)
+        : mData(data)
+        , mSize(size)
+    {
+    }
+
+    bool Empty() const { return mPosition >= mSize; }
+
+    std::uint8_t Byte() { return mPosition < mSize ? mData[mPosition++] : 0; }
+
+    float Float()
+    {
+        std::uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            bits = (bits << 8) | Byte();
+        }
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof(value));
+        return value;
+    }
+
+private:
+    const std::uint8_t* mData;
+    std::size_t mSize;
+    std::size_t mPosition = 0;
+};
+
+constexpr int kMaxFrames = 64;
+constexpr std::size_t kMaxEventsPerBlock = 512;
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static VeltraneProcessorFactory factory;
+    std::unique_ptr<IProcessor_V5> processor(
+        static_cast<IProcessor_V5*>(factory.CreateProcessor()));
+    processor->Init(nullptr, nullptr, 0);
+
+    std::vector<float> left(kMaxFrames);
+    std::vector<float> right(kMaxFrames);
+    float* outputs[2] = {left.data(), right.data()};
+    std::vector<MidiEvent> events;
+    bool rateChanged = false;
+    Input input(data, size);
+    bool inUpdate = false;
+    while (!input.Empty())
+    {
+        const std::uint8_t operation = input.Byte() & 7;
+        if (operation == 0)
+        {
+            // Parameter changes come in updates, as the processor host sends them.
+            if (!inUpdate)
+            {
+                processor->BeginParameterUpdate();
+                inUpdate = true;
+            }
+            const std::uint8_t index = input.Byte();
+            processor->SetParameter(index, input.Float());
+            continue;
+        }
+        if (inUpdate)
+        {
+            processor->EndParameterUpdate();
+            inUpdate = false;
+        }
+        switch (operation)
+        {
+            case 1:
+            {
+                MidiEvent event{};
+                event.mStatus = input.Byte();
+                event.mData1 = input.Byte();
+                event.mData2 = input.Byte();
+                event.mSampleOffset = static_cast<std::int8_t>(input.Byte());
+                event.mKind = input.Byte() % 5;
+                if (events.size() < kMaxEventsPerBlock)
+                {
+                    events.push_back(event);
+                }
+                break;
+            }
+            case 2:
+            {
+                const std::uint8_t frames = input.Byte();
+                KestavoProcessData block{};
+                block.mOutputs = outputs;
+                block.mOutputChannelCount = 2;
+                block.mFrameCount = frames < 192 ? 32 : frames % (kMaxFrames + 1);
+                block.mProcessingMode = input.Byte() & 1;
+                block.mTempo = input.Float();
+                block.mTransportPlaying = input.Byte() & 1;
+                block.mInputEventCount = static_cast<std::int32_t>(events.size());
+                block.mInputEvents = events.empty() ? nullptr : events.data();
+                processor->Process_V4(&block);
+                events.clear();
+                for (int f = 0; f < block.mFrameCount; ++f)
+                {
+                    VELTRANE_FUZZ_CHECK(std::isfinite(left[f]) && std::isfinite(right[f]));
+                }
+                break;
+            }
+            case 3:
+            {
+                const std::uint8_t choice = input.Byte();
+                float rate = 0.0f;
+                if (choice < 3)
+                {
+                    static constexpr float kRates[] = {8000.0f, 44100.0f, 48000.0f};
+                    rate = kRates[choice];
+                    // Preparing the reverb for a new rate takes tenths of a second: once per input.
+                    if (rateChanged)
+                    {
+                        break;
+                    }
+                    rateChanged = true;
+                }
+                else
+                {
+                    rate = input.Float();
+                    if (rate >= 8000.0f && rate <= 768000.0f)
+                    {
+                        break;
+                    }
+                }
+                processor->SetSampleRate(&rate);
+                break;
+            }
+            case 4:
+            {
+                float value = 0.0f;
+                processor->GetParameter(input.Byte(), &value);
+                break;
+            }
+            case 5:
+                processor->Reset();
+                break;
+            case 6:
+            {
+                const std::uint8_t index = input.Byte();
+                ParameterInfo info{};
+                std::int32_t id = 0;
+                processor->GetParameterInfo(index, &info);
+                processor->GetParameterIdAndInfo(index, &id, &info);
+                break;
+            }
+            default:
+            {
+                const OutputParameterChange* changes = nullptr;
+                const OutputParameterData* records = nullptr;
+                const MidiEvent* output = nullptr;
+                std::int32_t count = 0;
+                processor->GetOutputParameterChanges(&changes, &count);
+                processor->GetOutputParameterData(&records, &count);
+                processor->GetOutputEvents(&output, &count);
+                break;
+            }
+        }
+    }
+    if (inUpdate)
+    {
+        processor->EndParameterUpdate();
+    }
+    return 0;
+}
