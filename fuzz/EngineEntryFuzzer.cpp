@@ -9,7 +9,13 @@
 //   4  GetParameter of an index byte; 5 Reset; 6 GetParameterInfo and GetParameterIdAndInfo of an
 //      index byte; 7 read and drop the output parameter changes and events
 // The output must stay finite.
+//
+// One processor serves the whole process: building one takes tenths of a second under the
+// sanitizers (its effect lines are filled element by element). Before each input it is brought
+// back to the state of a new processor: initial parameter values, the first sample rate, states
+// reset and notes off; only free-running phases carry over from the inputs before.
 
+#include "EngineParameters.h"
 #include "FuzzSupport.h"
 #include "KestavoProcessorContract.h"
 #include "VeltraneProcessorFactory.h"
@@ -56,14 +62,58 @@ private:
 
 constexpr int kMaxFrames = 64;
 constexpr std::size_t kMaxEventsPerBlock = 512;
+constexpr float kFirstRate = 44100.0f;
+
+class SharedProcessor
+{
+public:
+    SharedProcessor()
+        : mProcessor(static_cast<IProcessor_V5*>(mFactory.CreateProcessor()))
+    {
+        mProcessor->Init(nullptr, nullptr, 0);
+        mInitialValues.resize(static_cast<std::size_t>(mProcessor->GetParameterCount()));
+        for (std::size_t i = 0; i < mInitialValues.size(); ++i)
+        {
+            mProcessor->GetParameter(static_cast<std::uint32_t>(i), &mInitialValues[i]);
+        }
+    }
+
+    // The processor as a new one starts.
+    IProcessor_V5& Fresh()
+    {
+        if (mRateChanged)
+        {
+            mProcessor->SetSampleRate(&kFirstRate);
+            mRateChanged = false;
+        }
+        mProcessor->BeginParameterUpdate();
+        mProcessor->SetParameter(kPanic, 1.0f); // every key silent, every state cleared
+        for (std::size_t i = 0; i < mInitialValues.size(); ++i)
+        {
+            mProcessor->SetParameter(static_cast<std::uint32_t>(i), mInitialValues[i]);
+        }
+        mProcessor->EndParameterUpdate();
+        mProcessor->Reset();
+        const MidiEvent* events = nullptr;
+        std::int32_t count = 0;
+        mProcessor->GetOutputEvents(&events, &count);
+        return *mProcessor;
+    }
+
+    void NoteRateChange() { mRateChanged = true; }
+
+private:
+    VeltraneProcessorFactory mFactory;
+    std::unique_ptr<IProcessor_V5> mProcessor;
+    std::vector<float> mInitialValues;
+    bool mRateChanged = false;
+};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static VeltraneProcessorFactory factory;
-    std::unique_ptr<IProcessor_V5> processor(
-        static_cast<IProcessor_V5*>(factory.CreateProcessor()));
-    processor->Init(nullptr, nullptr, 0);
+    static SharedProcessor shared;
+    IProcessor_V5* processor = &shared.Fresh();
 
     std::vector<float> left(kMaxFrames);
     std::vector<float> right(kMaxFrames);
@@ -134,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 float rate = 0.0f;
                 if (choice < 3)
                 {
-                    static constexpr float kRates[] = {8000.0f, 44100.0f, 48000.0f};
+                    static constexpr float kRates[] = {8000.0f, kFirstRate, 48000.0f};
                     rate = kRates[choice];
                     // Preparing the reverb for a new rate takes tenths of a second: once per input.
                     if (rateChanged)
@@ -151,7 +201,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         break;
                     }
                 }
-                processor->SetSampleRate(&rate);
+                if (processor->SetSampleRate(&rate))
+                {
+                    shared.NoteRateChange();
+                }
                 break;
             }
             case 4:

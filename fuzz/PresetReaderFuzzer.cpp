@@ -1,6 +1,7 @@
 // The preset reader: any bytes as the content of a preset file, through the identity-only reader
-// and the whole reader with the derived fields updated. A preset that reads must write and read
-// back equal.
+// and the whole reader with the derived fields updated. A preset that reads must write, and what
+// it writes must read back and write the same bytes again. (The first write may normalise: an
+// empty characteristic word, for one, is not written.)
 
 #include "FuzzSupport.h"
 #include "Preset/PresetArchive.h"
@@ -43,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream back(out.str());
     PresetData again;
     again.LoadFromArchiveStream(back);
-    VELTRANE_FUZZ_CHECK(!(again != preset));
+    std::ostringstream outAgain;
+    again.SaveToArchiveStream(outAgain);
+    VELTRANE_FUZZ_CHECK(outAgain.str() == out.str());
     return 0;
 }
