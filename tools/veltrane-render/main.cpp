@@ -36,10 +36,22 @@ int main(int argc, char** argv)
     {
         timeline.AddNote(note);
     }
-    if (!options.mMidiFile.empty() && !timeline.AddMidiFile(options.mMidiFile, error))
+    if (!options.mMidiFile.empty())
     {
-        std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
-        return 1;
+        bool added = false;
+        try
+        {
+            added = timeline.AddMidiFile(options.mMidiFile, error);
+        }
+        catch (const std::bad_alloc&)
+        {
+            error = "not enough memory to read " + options.mMidiFile;
+        }
+        if (!added)
+        {
+            std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+            return 1;
+        }
     }
 
     EngineModule engine;
