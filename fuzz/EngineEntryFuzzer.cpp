@@ -1,19 +1,19 @@
-// The engine's parameter and event entry: the input is a program of host calls on a new
-// processor, one operation per leading byte (its low three bits):
+// The engine's parameter and event entry: the input is a program of host calls, one operation
+// per leading byte (its low three bits):
 //   0  SetParameter: index byte (0..255, the engine has 154), value as 4 raw float bytes
 //   1  MIDI event into the next block: status, data 1, data 2, offset byte (signed), kind byte
-//   2  process one block: frame byte (32 at most times; any count up to 64 otherwise), processing
+//   2  process one block: frame byte (32 most times; any count up to 64 otherwise), processing
 //      mode byte, tempo as 4 raw float bytes, transport byte
-//   3  SetSampleRate: a byte chooses 8000, 44100 or 48000 Hz, or 4 raw float bytes outside the
-//      accepted range (the only rates changed to are cheap to prepare)
+//   3  SetSampleRate: a choice byte below 3 gives the current rate (44100 Hz); otherwise 4 raw
+//      float bytes, passed when they lie outside 8 kHz to 768 kHz (refused rates)
 //   4  GetParameter of an index byte; 5 Reset; 6 GetParameterInfo and GetParameterIdAndInfo of an
 //      index byte; 7 read and drop the output parameter changes and events
 // The output must stay finite.
 //
-// One processor serves the whole process: building one takes tenths of a second under the
-// sanitizers (its effect lines are filled element by element). Before each input it is brought
-// back to the state of a new processor: initial parameter values, the first sample rate, states
-// reset and notes off; only free-running phases carry over from the inputs before.
+// One processor serves the whole process, brought back before each input to the state of a new
+// one (initial parameter values, states cleared, keys silent; only free-running phases carry
+// over): building a processor, or preparing the reverb for another rate, takes a second or more
+// under the sanitizers. The engine at other rates is left to the engine's own tests.
 
 #include "EngineParameters.h"
 #include "FuzzSupport.h"
@@ -62,7 +62,7 @@ private:
 
 constexpr int kMaxFrames = 64;
 constexpr std::size_t kMaxEventsPerBlock = 512;
-constexpr float kFirstRate = 44100.0f;
+constexpr float kRate = 44100.0f; // the rate a new processor starts at
 
 class SharedProcessor
 {
@@ -81,11 +81,6 @@ public:
     // The processor as a new one starts.
     IProcessor_V5& Fresh()
     {
-        if (mRateChanged)
-        {
-            mProcessor->SetSampleRate(&kFirstRate);
-            mRateChanged = false;
-        }
         mProcessor->BeginParameterUpdate();
         mProcessor->SetParameter(kPanic, 1.0f); // every key silent, every state cleared
         for (std::size_t i = 0; i < mInitialValues.size(); ++i)
@@ -100,26 +95,33 @@ public:
         return *mProcessor;
     }
 
-    void NoteRateChange() { mRateChanged = true; }
-
 private:
     VeltraneProcessorFactory mFactory;
     std::unique_ptr<IProcessor_V5> mProcessor;
     std::vector<float> mInitialValues;
-    bool mRateChanged = false;
 };
+
+void DrainOutputs(IProcessor_V5& processor)
+{
+    const OutputParameterChange* changes = nullptr;
+    const OutputParameterData* records = nullptr;
+    const MidiEvent* output = nullptr;
+    std::int32_t count = 0;
+    processor.GetOutputParameterChanges(&changes, &count);
+    processor.GetOutputParameterData(&records, &count);
+    processor.GetOutputEvents(&output, &count);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static SharedProcessor shared;
-    IProcessor_V5* processor = &shared.Fresh();
+    IProcessor_V5& processor = shared.Fresh();
 
     std::vector<float> left(kMaxFrames);
     std::vector<float> right(kMaxFrames);
     float* outputs[2] = {left.data(), right.data()};
     std::vector<MidiEvent> events;
-    bool rateChanged = false;
     Input input(data, size);
     bool inUpdate = false;
     while (!input.Empty())
@@ -130,16 +132,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Parameter changes come in updates, as the processor host sends them.
             if (!inUpdate)
             {
-                processor->BeginParameterUpdate();
+                processor.BeginParameterUpdate();
                 inUpdate = true;
             }
             const std::uint8_t index = input.Byte();
-            processor->SetParameter(index, input.Float());
+            processor.SetParameter(index, input.Float());
             continue;
         }
         if (inUpdate)
         {
-            processor->EndParameterUpdate();
+            processor.EndParameterUpdate();
             inUpdate = false;
         }
         switch (operation)
@@ -170,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 block.mTransportPlaying = input.Byte() & 1;
                 block.mInputEventCount = static_cast<std::int32_t>(events.size());
                 block.mInputEvents = events.empty() ? nullptr : events.data();
-                processor->Process_V4(&block);
+                processor.Process_V4(&block);
                 events.clear();
                 for (int f = 0; f < block.mFrameCount; ++f)
                 {
@@ -180,20 +182,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             case 3:
             {
-                const std::uint8_t choice = input.Byte();
-                float rate = 0.0f;
-                if (choice < 3)
-                {
-                    static constexpr float kRates[] = {8000.0f, kFirstRate, 48000.0f};
-                    rate = kRates[choice];
-                    // Preparing the reverb for a new rate takes tenths of a second: once per input.
-                    if (rateChanged)
-                    {
-                        break;
-                    }
-                    rateChanged = true;
-                }
-                else
+                float rate = kRate;
+                if (input.Byte() >= 3)
                 {
                     rate = input.Float();
                     if (rate >= 8000.0f && rate <= 768000.0f)
@@ -201,46 +191,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         break;
                     }
                 }
-                if (processor->SetSampleRate(&rate))
-                {
-                    shared.NoteRateChange();
-                }
+                processor.SetSampleRate(&rate);
                 break;
             }
             case 4:
             {
                 float value = 0.0f;
-                processor->GetParameter(input.Byte(), &value);
+                processor.GetParameter(input.Byte(), &value);
                 break;
             }
             case 5:
-                processor->Reset();
+                processor.Reset();
                 break;
             case 6:
             {
                 const std::uint8_t index = input.Byte();
                 ParameterInfo info{};
                 std::int32_t id = 0;
-                processor->GetParameterInfo(index, &info);
-                processor->GetParameterIdAndInfo(index, &id, &info);
+                processor.GetParameterInfo(index, &info);
+                processor.GetParameterIdAndInfo(index, &id, &info);
                 break;
             }
             default:
-            {
-                const OutputParameterChange* changes = nullptr;
-                const OutputParameterData* records = nullptr;
-                const MidiEvent* output = nullptr;
-                std::int32_t count = 0;
-                processor->GetOutputParameterChanges(&changes, &count);
-                processor->GetOutputParameterData(&records, &count);
-                processor->GetOutputEvents(&output, &count);
+                DrainOutputs(processor);
                 break;
-            }
         }
     }
     if (inUpdate)
     {
-        processor->EndParameterUpdate();
+        processor.EndParameterUpdate();
     }
+    DrainOutputs(processor);
     return 0;
 }

@@ -60,7 +60,7 @@ cat > "$corpus/description/small.xml" <<'XML'
 XML
 
 # Engine programs (the operation bytes of fuzz/EngineEntryFuzzer.cpp): every parameter set to a
-# middle value, then notes played and released across blocks, with a rate change.
+# middle value, then notes played and released across blocks, with the rate set again.
 python3 - "$corpus/engine" <<'PY'
 import struct, sys
 folder = sys.argv[1]
@@ -77,7 +77,7 @@ def block(tempo=120.0, playing=1):
 program = b"".join(setp(i, 0.5 + 0.4 * ((i * 37) % 11 - 5) / 5) for i in range(154))
 program += event(0x90, 60, 100, 0) + event(0x90, 64, 90, 7) + event(0x90, 36, 110, 31)
 program += block() * 4 + event(0x80, 60, 0, 3) + block() * 2
-program += bytes([3, 2]) + event(0xB0, 1, 64, 0) + event(0xE0, 0, 80, 5) + block(96.0) * 3
+program += bytes([3, 1]) + event(0xB0, 1, 64, 0) + event(0xE0, 0, 80, 5) + block(96.0) * 3
 program += bytes([7]) + event(0x80, 64, 0, 0) + event(0x80, 36, 0, 0) + block() * 8
 with open(folder + "/play", "wb") as out:
     out.write(program)
