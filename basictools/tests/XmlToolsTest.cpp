@@ -468,6 +468,14 @@ TEST(XMLReaderTest, LoadsRootnodeOrLogsWhyNot)
     EXPECT_EQ(capture.Lines().front().mText.rfind("XMLReader.cpp:", 0), 0u);
 
     EXPECT_THROW(XMLReader(folder.Write("bad.xml", "<rootnode><a></rootnode")), CException);
+
+    // A FIFO is no file: refused without waiting for a writer.
+    const std::string fifo = folder.File("fifo.xml");
+    ASSERT_TRUE(MakeFifo(fifo));
+    bool loaded = true;
+    EXPECT_TRUE(ReturnsWithoutAWriter(fifo, [&] { loaded = XMLReader(fifo).mIsLoaded; }));
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(capture.Contains("Error on opening XML file : " + fifo));
 }
 
 TEST(XmlToolsTest, DocumentFileParseErrorsWriteBackslashesAsSlashes)
