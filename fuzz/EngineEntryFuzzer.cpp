@@ -2,8 +2,8 @@
 // per leading byte (its low three bits):
 //   0  SetParameter: index byte (0..255, the engine has 154), value as 4 raw float bytes
 //   1  MIDI event into the next block: status, data 1, data 2, offset byte (signed), kind byte
-//   2  process one block: frame byte (32 most times; any count up to 64 otherwise), processing
-//      mode byte, tempo as 4 raw float bytes, transport byte
+//   2  process one block in real time: frame byte (32 most times; any count up to 64 otherwise),
+//      tempo as 4 raw float bytes, transport byte
 //   3  SetSampleRate: a choice byte below 3 gives the current rate (44100 Hz); otherwise 4 raw
 //      float bytes, passed when they lie outside 8 kHz to 768 kHz (refused rates)
 //   4  GetParameter of an index byte; 5 Reset; 6 GetParameterInfo and GetParameterIdAndInfo of an
@@ -12,8 +12,9 @@
 //
 // One processor serves the whole process, brought back before each input to the state of a new
 // one (initial parameter values, states cleared, keys silent; only free-running phases carry
-// over): building a processor, or preparing the reverb for another rate, takes a second or more
-// under the sanitizers. The engine at other rates is left to the engine's own tests.
+// over): building a processor, preparing the reverb for another rate, or waiting for its
+// preparation as offline processing does, takes a second or more under the sanitizers. Other
+// rates and offline processing are left to the engine's own tests.
 
 #include "EngineParameters.h"
 #include "FuzzSupport.h"
@@ -167,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 block.mOutputs = outputs;
                 block.mOutputChannelCount = 2;
                 block.mFrameCount = frames < 192 ? 32 : frames % (kMaxFrames + 1);
-                block.mProcessingMode = input.Byte() & 1;
+                block.mProcessingMode = 0;
                 block.mTempo = input.Float();
                 block.mTransportPlaying = input.Byte() & 1;
                 block.mInputEventCount = static_cast<std::int32_t>(events.size());

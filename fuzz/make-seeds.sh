@@ -72,7 +72,7 @@ def event(status, data1, data2, offset):
     return bytes([1, status, data1, data2, offset & 0xFF, 3])
 
 def block(tempo=120.0, playing=1):
-    return bytes([2, 0, 1]) + struct.pack(">f", tempo) + bytes([playing])
+    return bytes([2, 0]) + struct.pack(">f", tempo) + bytes([playing])
 
 program = b"".join(setp(i, 0.5 + 0.4 * ((i * 37) % 11 - 5) / 5) for i in range(154))
 program += event(0x90, 60, 100, 0) + event(0x90, 64, 90, 7) + event(0x90, 36, 110, 31)
