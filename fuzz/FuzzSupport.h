@@ -30,27 +30,35 @@ inline void DropLogMessages()
     Kestavo::CLog::GetInstance().SetMessageSink(&sink, LogLevel::Debug);
 }
 
-/** A fresh folder under the system's temporary folder, made once per process and removed when
-    the process ends normally. */
+/** A fresh folder under the system's temporary folder, made once per process and removed with
+    everything in it when the process ends normally. */
 inline const std::filesystem::path& ScratchFolder()
 {
-    static const std::filesystem::path folder = []
+    struct Folder
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veltrane-fuzz-XXXXXX");
-        if (::mkdtemp(pattern.data()) == nullptr)
+        Folder()
         {
-            std::perror("veltrane-fuzz: cannot make a scratch folder");
-            std::abort();
-        }
-        std::atexit(
-            []
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "veltrane-fuzz-XXXXXX").string();
+            if (::mkdtemp(pattern.data()) == nullptr)
             {
-                std::error_code ignored;
-                std::filesystem::remove_all(ScratchFolder(), ignored);
-            });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+                std::perror("veltrane-fuzz: cannot make a scratch folder");
+                std::abort();
+            }
+            mPath = pattern;
+        }
+
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(mPath, ignored);
+        }
+
+        std::filesystem::path mPath;
+    };
+
+    static const Folder folder;
+    return folder.mPath;
 }
 
 /** Writes the input as a file of the scratch folder; gives its path. */
