@@ -7,6 +7,14 @@ if(VELTRANE_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The "fuzz" preset: clang's coverage instrumentation and sanitizers on everything the libFuzzer
+# harnesses of fuzz/ link; the harnesses add the libFuzzer driver themselves.
+if(VELTRANE_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(VELTRANE_TSAN)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)

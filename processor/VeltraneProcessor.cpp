@@ -86,7 +86,7 @@ bool VeltraneProcessor::Process(void*)
 
 bool VeltraneProcessor::SetSampleRate(const float* rate)
 {
-    if (rate == nullptr || !std::isfinite(*rate) || *rate <= 0.0f)
+    if (rate == nullptr || !(*rate >= kMinSampleRate && *rate <= kMaxSampleRate))
     {
         LogMessage("## Veltrane V Processor - Invalid sample rate.", 2);
         return false;

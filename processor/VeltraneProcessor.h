@@ -45,6 +45,10 @@ public:
     static constexpr int kKeyCount = 128;
     static constexpr int kOutputEventCapacity = 128;
     static constexpr int kMaxActiveRamps = 11;
+    // Sample rates SetSampleRate accepts, in Hz. Far below, the oscillator increments overflow
+    // their integer conversions; far above, preparing the reverb models takes seconds.
+    static constexpr float kMinSampleRate = 8000.0f;
+    static constexpr float kMaxSampleRate = 768000.0f;
 
     // Playable at 44100 Hz when it returns. @thread message
     VeltraneProcessor();
@@ -468,7 +472,7 @@ private:
     EffectSettings mFx;
     float* mBlockOutput[kOutputChannels] = {}; // the host's buffers during Process_V4
     float mWet[kOutputChannels][kBlockSize] = {};
-    ImpulseResponseBank mImpulseResponses;  // the 24 models and the convolution reverb
+    ImpulseResponseBank mImpulseResponses; // the 24 models and the convolution reverb
 };
 
 } // namespace Kestavo::Processor

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the build, the tools and the tests use. Safe to run again.
+#     scripts/install-deps.sh [--fuzz]
+# --fuzz also installs clang and libFuzzer for the "fuzz" preset (the test suite does not need
+# them: it replays the fuzz inputs with the normal compiler).
 set -euo pipefail
 
 packages=(
@@ -21,6 +24,10 @@ packages=(
     # headless editor tests
     xvfb xauth
 )
+
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -30,6 +30,7 @@
 #include "actions/ProxyParam.h"
 #include "actions/StandaloneActionController.h"
 #include "actions/XMLDataLoader.h"
+#include "RegularFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -298,6 +299,15 @@ int main(int argc, char** argv)
     {
         PrintUsage();
         return 2;
+    }
+
+    // The loader would report any of these as a document without "rootnode".
+    const Kestavo::RegularFileStatus status = Kestavo::CheckRegularFile(descriptionPath);
+    if (status != Kestavo::RegularFileStatus::Ok)
+    {
+        std::cerr << "veltrane-describe: " << Kestavo::DescribeFileStatus(status, descriptionPath)
+                  << "\n";
+        return 1;
     }
 
     StderrSink sink(verbose ? LogLevel::Info : LogLevel::Error);
