@@ -179,16 +179,17 @@ TEST(BuildArrayNodes, MessageIsLoggedOnGui)
 
 TEST(BuildArrayNodes, RefusesDeepNesting)
 {
-    std::string xml;
+    // The parser already refuses such a text; a tree built in memory (as includes grow one)
+    // reaches the walk's own bound.
+    auto document = ParseXmlString("<root/>");
+    XmlNode* parent = document->mFirstNode;
     for (int i = 0; i < 300; ++i)
     {
-        xml += "<if constant=\"1\">";
+        XmlNode* child = document->mDocument.allocate_node(rapidxml::node_element, "if");
+        child->append_attribute(document->mDocument.allocate_attribute("constant", "1"));
+        parent->append_node(child);
+        parent = child;
     }
-    for (int i = 0; i < 300; ++i)
-    {
-        xml += "</if>";
-    }
-    auto document = ParseXmlString("<root>" + xml + "</root>");
     SShared shared;
     EXPECT_THROW(BuildArrayNodesWithCallback(
                      document->mFirstNode, shared, [](const XmlNode*) {}, 0),
