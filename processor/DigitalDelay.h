@@ -29,7 +29,8 @@ public:
     // @thread audio
     void SetTime(int line, double value);
 
-    // Feedback 0..1 of line 0 or 1.
+    // Feedback 0..1 of line 0 or 1. With damping, and in ping-pong mode, it is scaled down so
+    // that the loop keeps a gain below 1 even at feedback 1: the echoes always decay.
     // @thread audio
     void SetFeedback(int line, double value);
 
