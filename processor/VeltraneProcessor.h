@@ -32,6 +32,7 @@
 #include "Resonator.h"
 #include "TonePool.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Kestavo::Processor
@@ -45,8 +46,12 @@ public:
     static constexpr int kKeyCount = 128;
     static constexpr int kOutputEventCapacity = 128;
     static constexpr int kMaxActiveRamps = 11;
+    // Floats of effect lines cleared per block after a reset on the audio thread (128 KiB):
+    // a small share of a block's period even at 192 kHz.
+    static constexpr std::size_t kLineClearFloatsPerBlock = 32768;
 
-    // Playable at 44100 Hz when it returns. @thread message
+    // Playable at 44100 Hz when it returns. Throws std::bad_alloc (or std::system_error) when
+    // memory or a thread is missing: the factory turns that into no processor. @thread message
     VeltraneProcessor();
     ~VeltraneProcessor() override;
 
@@ -228,6 +233,7 @@ private:
     };
 
     // Construction and set-up (VeltraneProcessor.cpp).
+    bool SetSampleRateUnguarded(const float* rate);
     void ComputeRateDependentQuantities();
     void ClearNetworkStates();
     void FullReset();
