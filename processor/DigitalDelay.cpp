@@ -99,7 +99,13 @@ void DigitalDelay::SetSync(bool sync)
 
 void DigitalDelay::Reset()
 {
-    std::fill(mLines.begin(), mLines.end(), 0.0f);
+    BeginReset();
+    ClearLines(mLines.size());
+}
+
+void DigitalDelay::BeginReset()
+{
+    mClear.Start(mLines.size());
     mWritePosition = 0;
     for (auto& line : mLineState)
     {
@@ -132,6 +138,16 @@ void DigitalDelay::Process(float* left, float* right, int frames, double sampleR
         return;
     }
     mTempo = EffectMath::ValidTempo(tempo, mTempo);
+    if (mClear.IsPending())
+    {
+        // The lines are not clear yet: no echo.
+        for (int i = 0; i < frames; ++i)
+        {
+            left[i] = static_cast<float>(left[i] * (1.0 - mMix));
+            right[i] = static_cast<float>(right[i] * (1.0 - mMix));
+        }
+        return;
+    }
     for (int done = 0; done < frames; done += kMaxFrames)
     {
         ProcessPiece(left + done, right + done, std::min(kMaxFrames, frames - done), sampleRate);

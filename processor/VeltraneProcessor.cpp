@@ -240,9 +240,10 @@ void VeltraneProcessor::FullReset()
     ClearNetworkStates();
     mEnsemble.Clear();
     mPhaser.Reset();
-    mChorus.Reset();
-    mAnalogDelay.Reset();
-    mDigitalDelay.Reset();
+    // The effect lines (megabytes) are cleared over the next blocks, not in this one.
+    mChorus.BeginReset();
+    mAnalogDelay.BeginReset();
+    mDigitalDelay.BeginReset();
     ResetReverb();
     mAllNotesOffDone = false;
     SilenceAllKeys();

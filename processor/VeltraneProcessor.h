@@ -172,6 +172,13 @@ public:
 
     double GetTremoloDepth() const { return mTremDepth; }
 
+    // Whether an effect line is still being cleared after a reset.
+    bool IsClearingEffectLines() const
+    {
+        return mChorus.IsClearingLines() || mAnalogDelay.IsClearingLine() ||
+               mDigitalDelay.IsClearingLines();
+    }
+
 private:
     enum Stage : int
     {
@@ -266,6 +273,7 @@ private:
     void RunReverb();
     void ResetEffectSlot1Unit();
     void ResetEffectSlot2Unit();
+    void ContinueLineClears();
     void ResetReverb();
     void SelectReverbModel(int model);
     void SetReverbRealTime(bool realTime);
@@ -474,7 +482,7 @@ private:
     EffectSettings mFx;
     float* mBlockOutput[kOutputChannels] = {}; // the host's buffers during Process_V4
     float mWet[kOutputChannels][kBlockSize] = {};
-    ImpulseResponseBank mImpulseResponses;  // the 24 models and the convolution reverb
+    ImpulseResponseBank mImpulseResponses; // the 24 models and the convolution reverb
 };
 
 } // namespace Kestavo::Processor
