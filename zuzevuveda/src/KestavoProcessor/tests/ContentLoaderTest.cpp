@@ -4,10 +4,11 @@
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
+#include "ScopedLocale.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <atomic>
-#include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -663,11 +664,12 @@ namespace
 {
 TEST_F(ContentLoaderTest, NumbersAreReadInTheCLocaleWhateverTheHostSets)
 {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    std::setlocale(LC_NUMERIC, "de_DE.utf8");
-    const int state = Load(Description(
-        R"(<param name="Gain" mapping-min="0.5" mapping-max="2.5" defaultvalnorm="0.25"/>)"));
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    int state = kLoadFailed;
+    {
+        KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8");
+        state = Load(Description(
+            R"(<param name="Gain" mapping-min="0.5" mapping-max="2.5" defaultvalnorm="0.25"/>)"));
+    }
     ASSERT_EQ(state, kLoaded) << mLog.Dump();
     EXPECT_EQ(Named("Gain").mDefaultValue.GetFloat(), 0.25f);
     EXPECT_EQ(Named("Gain").mapping.GetMin(), 0.5f);
