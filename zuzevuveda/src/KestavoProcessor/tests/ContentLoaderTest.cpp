@@ -726,3 +726,37 @@ TEST_F(ContentLoaderTest, UnsupportedConstantInAnIncludedFileIsLoggedAndReadingG
     EXPECT_TRUE(Set().GetValueIndexByName("P"));
 }
 } // namespace
+
+namespace
+{
+// The loader makes the mandatory parameters unsaved and ignored on load whatever the description
+// says; the lists that the state and presets are saved and loaded from must follow.
+TEST_F(ContentLoaderTest, MandatoryParametersLeaveTheSaveLists)
+{
+    ASSERT_EQ(Load(Description(R"(<param name="Gain"/>)", R"(<param name="PresetLoading"/>)")),
+              kLoaded)
+        << mLog.Dump();
+    const std::vector<std::string> unsaved = {"VST3_CtrlAllNotesOff", "VST3_CtrlAllSoundsOff",
+                                              "PresetLoading"};
+    std::vector<std::string> saved;
+    for (const ParamSaveKind kind :
+         {ParamSaveKind::Vst, ParamSaveKind::InternalFloat, ParamSaveKind::InternalData})
+    {
+        for (const auto* list : {&Set().GetStateSaveList(kind), &Set().GetPresetSaveList(kind)})
+        {
+            for (const ParamRef& ref : *list)
+            {
+                saved.push_back(ref.mDescriptor->name);
+            }
+        }
+    }
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "Gain"), saved.end());
+    for (const std::string& name : unsaved)
+    {
+        EXPECT_EQ(std::find(saved.begin(), saved.end(), name), saved.end()) << name;
+        const uint32_t id = *Set().GetValueIndexByName(name);
+        const auto& list = Set().GetUnsavedParams();
+        EXPECT_NE(std::find(list.begin(), list.end(), id), list.end()) << name;
+    }
+}
+} // namespace
