@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "Preset/ArchiveException.h"
 #include "Preset/PresetData.h"
+#include "ScopedLocale.h"
 
 #include <clocale>
 #include <cmath>
@@ -108,32 +109,6 @@ PresetData RichPreset()
     return preset;
 }
 
-/** Restores the global locale and LC_ALL when the test ends. */
-class ScopedGlobalLocale
-{
-public:
-    explicit ScopedGlobalLocale(const char* name)
-        : mPrevious(std::locale())
-        , mPreviousC(std::setlocale(LC_ALL, nullptr))
-    {
-        mOk = std::setlocale(LC_ALL, name) != nullptr;
-        if (mOk)
-            std::locale::global(std::locale(name));
-    }
-
-    ~ScopedGlobalLocale()
-    {
-        std::locale::global(mPrevious);
-        std::setlocale(LC_ALL, mPreviousC.c_str());
-    }
-
-    bool IsOk() const { return mOk; }
-
-private:
-    std::locale mPrevious;
-    std::string mPreviousC;
-    bool mOk = false;
-};
 } // namespace
 
 TEST(PresetArchiveTest, WorkedExampleIsWrittenByteForByte)
@@ -150,9 +125,7 @@ TEST(PresetArchiveTest, OutputIsTheSameUnderAGermanLocale)
     const std::string reference = Write(copy);
     ASSERT_NE(reference.find(" 0.33333334"), std::string::npos);
 
-    ScopedGlobalLocale german("de_DE.UTF-8");
-    if (!german.IsOk())
-        GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+    KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8", LC_ALL, true);
     std::ostringstream out;
     out.imbue(std::locale("de_DE.UTF-8"));
     preset.SaveToArchiveStream(out);

@@ -4,10 +4,11 @@
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
+#include "ScopedLocale.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <atomic>
-#include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -723,11 +724,12 @@ namespace
 {
 TEST_F(ContentLoaderTest, NumbersAreReadInTheCLocaleWhateverTheHostSets)
 {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    std::setlocale(LC_NUMERIC, "de_DE.utf8");
-    const int state = Load(Description(
-        R"(<param name="Gain" mapping-min="0.5" mapping-max="2.5" defaultvalnorm="0.25"/>)"));
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    int state = kLoadFailed;
+    {
+        KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8");
+        state = Load(Description(
+            R"(<param name="Gain" mapping-min="0.5" mapping-max="2.5" defaultvalnorm="0.25"/>)"));
+    }
     ASSERT_EQ(state, kLoaded) << mLog.Dump();
     EXPECT_EQ(Named("Gain").mDefaultValue.GetFloat(), 0.25f);
     EXPECT_EQ(Named("Gain").mapping.GetMin(), 0.5f);
@@ -782,5 +784,39 @@ TEST_F(ContentLoaderTest, UnsupportedConstantInAnIncludedFileIsLoggedAndReadingG
         mLog.Contains("gui", LogLevel::Error,
                       "[XML] Constants Node not supported in param xml: float title = Odd"));
     EXPECT_TRUE(Set().GetValueIndexByName("P"));
+}
+} // namespace
+
+namespace
+{
+// The loader makes the mandatory parameters unsaved and ignored on load whatever the description
+// says; the lists that the state and presets are saved and loaded from must follow.
+TEST_F(ContentLoaderTest, MandatoryParametersLeaveTheSaveLists)
+{
+    ASSERT_EQ(Load(Description(R"(<param name="Gain"/>)", R"(<param name="PresetLoading"/>)")),
+              kLoaded)
+        << mLog.Dump();
+    const std::vector<std::string> unsaved = {"VST3_CtrlAllNotesOff", "VST3_CtrlAllSoundsOff",
+                                              "PresetLoading"};
+    std::vector<std::string> saved;
+    for (const ParamSaveKind kind :
+         {ParamSaveKind::Vst, ParamSaveKind::InternalFloat, ParamSaveKind::InternalData})
+    {
+        for (const auto* list : {&Set().GetStateSaveList(kind), &Set().GetPresetSaveList(kind)})
+        {
+            for (const ParamRef& ref : *list)
+            {
+                saved.push_back(ref.mDescriptor->name);
+            }
+        }
+    }
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "Gain"), saved.end());
+    for (const std::string& name : unsaved)
+    {
+        EXPECT_EQ(std::find(saved.begin(), saved.end(), name), saved.end()) << name;
+        const uint32_t id = *Set().GetValueIndexByName(name);
+        const auto& list = Set().GetUnsavedParams();
+        EXPECT_NE(std::find(list.begin(), list.end(), id), list.end()) << name;
+    }
 }
 } // namespace
