@@ -315,6 +315,14 @@ TEST_F(SamplesManagerTest, StatusCodesOfTheSetOperations)
     EXPECT_EQ(PathText("Path A"), "");
     EXPECT_EQ(manager->SetSampleFromPath("", SlotId("Sample A"), false), SampleStatus::Success);
     EXPECT_EQ(manager->GetAudioSample(level), JuceKestavoLib::AudioSample());
+
+    // Only the file's extension is lower-cased: an upper-case item never matches.
+    Sample("pad.wav");
+    ASSERT_EQ(ReadSamples(R"(<rootnode><samplesmanager extension=".WAV">
+        <sample param="Sample A" processor_param="Path A"/></samplesmanager></rootnode>)"),
+              "");
+    EXPECT_EQ(Manager()->SetSample(Record("pad.wav", 0), SlotId("Sample A"), false, resolved),
+              SampleStatus::InvalidFileName);
 }
 
 TEST_F(SamplesManagerTest, RefreshTellsListenersAndLogsMissingSamples)
