@@ -1,5 +1,6 @@
 #include "SampleExportHelper.h"
 
+#include "ActionsFileReader.h"
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/BuildArrayNodes.h"
@@ -7,7 +8,6 @@
 #include "Orvanta/FileContentEquals.h"
 #include "Preset/AudioSample.h"
 #include "Preset/ProductTable.h"
-#include "Resources.h"
 #include "SamplesManager.h"
 #include "Utils/XMLUtils.h"
 
@@ -366,13 +366,9 @@ bool SampleExportHelper::GetSamplesOfInstrument(uint32_t productId,
         lists = manager->GetSampleLists();
         return true;
     }
-    const std::string name = JuceKestavoLib::GetInstrumentName(productId, true);
-    std::string folder;
-    if (!Resources::GetInstance().FindFile(name + "_actions.xml", folder, false))
-    {
-        return false;
-    }
-    return ReadSampleListsOfActionsFile(folder + name + "_actions.xml", productId, lists);
+    const std::string path =
+        ActionsFileReader::FindActionsFile(JuceKestavoLib::GetInstrumentName(productId, true));
+    return !path.empty() && ReadSampleListsOfActionsFile(path, productId, lists);
 }
 
 void CollectSamplesForExport(PresetData& preset, std::vector<SampleFileEntry>& entries,
