@@ -15,6 +15,8 @@ packages=(
     # presets
     libhunspell-dev nlohmann-json3-dev libutfcpp-dev robin-map-dev libsqlite3-dev zlib1g-dev
     zip unzip locales
+    # sample file comparison on import (MD5 through OpenSSL's EVP interface)
+    libssl-dev
     # JUCE as installed by Debian, with the system libraries it links
     juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libgl-dev libx11-dev
     libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libxrender-dev

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Kestavo::JuceKestavoLib
@@ -46,5 +47,10 @@ public:
         posts the change to the listeners. @thread message */
     virtual void NotifyParamModified(std::uint32_t paramId, std::uint32_t slot,
                                      std::int32_t part) = 0;
+
+    /** The sample folder text of the preset browser (empty: none); no value while the browser
+        controller does not exist yet. Samples managers read it once, when they are built.
+        @thread message */
+    virtual std::optional<std::string> GetBrowserSampleFolder() const { return std::string(); }
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -5,6 +5,7 @@
 #include "ParamLinked.h"
 #include "PolyLimiter.h"
 #include "PresetParametersLock.h"
+#include "SamplesManager.h"
 
 #include <array>
 #include <cstdint>
@@ -21,18 +22,22 @@ struct ActionSlotContainers
     std::vector<std::unique_ptr<PresetParametersLock>> mLocks;
     std::vector<std::unique_ptr<ParamLinked>> mLinked;
     std::unique_ptr<EngineCache> mEngineCache;
+    std::unique_ptr<SamplesManager> mSamplesManager;
 
-    // Empties the action, lock and linked lists (the engine cache stays until a new one comes).
+    // Empties the action, lock and linked lists and drops the samples manager (the engine cache
+    // stays until a new one comes).
     void DestroyActions()
     {
         mActions.clear();
         mLocks.clear();
         mLinked.clear();
+        mSamplesManager.reset();
     }
 
     size_t GetActionCount() const
     {
-        return mActions.size() + mLocks.size() + mLinked.size() + (mEngineCache ? 1 : 0);
+        return mActions.size() + mLocks.size() + mLinked.size() + (mEngineCache ? 1 : 0) +
+               (mSamplesManager ? 1 : 0);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "ParamSplitter.h"
 #include "ProxyParam.h"
 #include "Resources.h"
+#include "SamplesManager.h"
 #include "Utils/XMLUtils.h"
 #include "XMLDataLoader.h"
 
@@ -163,6 +164,12 @@ void ActionsFileReader::CreateAction(const XmlNode* element, const ActionSlotCon
         containers.mLocks.push_back(
             PresetParametersLock::Create(element, resolver, controller, shared));
     }
+    else if (tag == "samplesmanager")
+    {
+        // A later manager replaces the earlier one, which stays when the new one fails.
+        containers.mSamplesManager = SamplesManager::Create(
+            element, resolver, controller, shared, controller.GetSlotInstrumentId(slotIndex));
+    }
     else if (tag == "modmatrixmanager")
     {
         containers.mActions.push_back(
@@ -220,8 +227,6 @@ void ActionsFileReader::CreateAction(const XmlNode* element, const ActionSlotCon
     }
     else
     {
-        // Sample actions ("samplesmanager") come with the samples support; until then they reach
-        // the custom hook like any other tag.
         std::unique_ptr<IParamAction> custom = CreateCustomAction(element, slot, shared, resolver);
         if (!custom)
         {

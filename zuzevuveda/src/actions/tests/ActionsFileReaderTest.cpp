@@ -65,7 +65,10 @@ TEST_F(ActionsFileReaderTest, FactoryPlacesEveryKind)
     EXPECT_EQ(Forcers().size(), 1u);
 
     EXPECT_EQ(Read("<rootnode><Param_Forcer/></rootnode>"), "Unknown action: Param_Forcer");
-    EXPECT_EQ(Read("<rootnode><samplesmanager/></rootnode>"), "Unknown action: samplesmanager");
+    // This instrument plays no samples.
+    EXPECT_EQ(Read("<rootnode><samplesmanager/></rootnode>"),
+              "[SamplesManager] You need to add the current instrumentId to "
+              "JuceKestavoLib::UsesSamples");
 }
 
 TEST_F(ActionsFileReaderTest, UnknownTagStopsTheReadAndKeepsEarlierActions)
