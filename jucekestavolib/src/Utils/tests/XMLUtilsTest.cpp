@@ -120,7 +120,8 @@ TEST_F(XMLUtilsTest, BoundedReaders)
 {
     const DoubleConstantMap constants = {{"W", 10.0}};
     auto document = ParseXmlString(R"(<root>
-        <e a="10.9" b="-50" c="21" f="2.5" hover-x="W+1" g="1/0" h="3000000000" k="1000000000000000000000000000000*1000000000000" empty=""/>
+        <e a="10.9" b="-50" c="21" f="2.5" hover-x="W+1" g="1/0" h="3000000000"
+           k="1000000000000000000000000000000*1000000000000" empty=""/>
         <s hover-y="4" x="0.5"/>
     </root>)");
     const XmlNode* e = document->mFirstNode->first_node("e");
