@@ -110,8 +110,15 @@ void Gradient::ReadAttributes(const XmlNode* element, const XmlNode* style,
                               const DeclarativeUI::BasicShared& context,
                               std::string_view componentName, std::string_view prefix)
 {
+    // Colour constants are a table of their own: references the text constants do not hold
+    // stay as written for the colour syntax to find.
+    const XmlAttribute* colours =
+        GetAttributeTextFromNodeOrStyle("gradient-color", prefix, element, style);
     mStops = ParseGradientAttribute(
-        ReadResolvedText("gradient-color", prefix, element, style, context, ""), &context);
+        colours != nullptr ? context.SubstituteConstantsTolerant(
+                                 std::string_view(colours->value(), colours->value_size()))
+                           : std::string(),
+        &context);
     mSize =
         ReadBoundedFloatAttribute("gradient-size", prefix, element, style,
                                   context.GetDoubleConstants(), std::numeric_limits<float>::max())

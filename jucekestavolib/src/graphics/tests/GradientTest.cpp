@@ -104,6 +104,13 @@ TEST(GradientTest, ReadsKindsAndSwitches)
     EXPECT_EQ(ReadGradient(R"(gradient-size="HALF")", context).mSize, 0.5f);
     EXPECT_EQ(ReadGradient(R"(gradient-color="0,red;HALF*2,blue")", context).mStops.size(), 2u);
 
+    DeclarativeUI::BasicShared braced;
+    braced.SetSyntaxVersion(2);
+    braced.AddColorConstant("ACCENT", 0xFF123456u, false);
+    braced.AddStringConstant("END", "blue", false);
+    const Gradient constants = ReadGradient(R"(gradient-color="0,${ACCENT};1,${END}")", braced);
+    EXPECT_EQ(GradientColoursToText(constants.mStops), "0.000000,FF123456;1.000000,FF0000FF");
+
     auto document = ParseXmlString(R"(<root><a mirror-gradient="true"/><b title="x"/></root>)");
     const auto mirrored =
         Gradient::ReadFromXML(document->mFirstNode->first_node("a"), nullptr, context, "");
