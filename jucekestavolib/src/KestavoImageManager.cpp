@@ -194,7 +194,7 @@ const juce::Image& KestavoImageManager::NullImage()
 
 std::string KestavoImageManager::ResolveAlias(std::string_view name) const
 {
-    if (const auto found = mAliases.find(std::string(name)); found != mAliases.end())
+    if (const auto found = mAliases.find(name); found != mAliases.end())
     {
         return found->second;
     }
@@ -502,7 +502,7 @@ void KestavoImageManager::ReloadImageStrip(const std::string& name)
 
 const juce::Image& KestavoImageManager::GetCachedImage(std::string_view name) const
 {
-    const auto found = mImageCache.find(std::string(name));
+    const auto found = mImageCache.find(name);
     return found != mImageCache.end() ? found->second.mImage : NullImage();
 }
 

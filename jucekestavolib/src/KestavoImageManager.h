@@ -2,6 +2,7 @@
 
 #include "CSingleton.h"
 #include "CaseChecker.h"
+#include "Utils/ConstantTables.h"
 
 #include <chrono>
 #include <cstdint>
@@ -137,7 +138,7 @@ public:
 
     const std::string& GetSharedFolder() const { return mSharedFolder; }
 
-    const std::map<std::string, std::string>& GetAliases() const { return mAliases; }
+    const std::map<std::string, std::string, std::less<>>& GetAliases() const { return mAliases; }
 
     /** The null image returned by reference when nothing is found. */
     static const juce::Image& NullImage();
@@ -152,11 +153,12 @@ private:
 
     int32_t mTotalLoadMicroseconds = 0;
     std::map<std::string, std::unique_ptr<juce::Drawable>> mDrawables;
-    std::unordered_map<std::string, ImageCacheEntry> mImageCache;
-    std::unordered_map<std::string, ImageStripEntry> mStrips;
+    // Looked up by views while painting: no text is built for a lookup.
+    std::unordered_map<std::string, ImageCacheEntry, TextHash, std::equal_to<>> mImageCache;
+    std::unordered_map<std::string, ImageStripEntry, TextHash, std::equal_to<>> mStrips;
     std::string mSizeFolder;
     std::string mSharedFolder;
-    std::map<std::string, std::string> mAliases;
+    std::map<std::string, std::string, std::less<>> mAliases;
 };
 
 /** True when no pixel has an alpha above 0 (an empty image included). */
