@@ -17,6 +17,23 @@ const XmlAttribute* FindOwnAttribute(const XmlNode* node, std::string_view name)
     return nullptr;
 }
 
+// The attribute named prefix + name, compared piecewise so no joined text is built.
+const XmlAttribute* FindOwnPrefixedAttribute(const XmlNode* node, std::string_view prefix,
+                                             std::string_view name)
+{
+    for (const XmlAttribute* attribute = node->first_attribute(); attribute != nullptr;
+         attribute = attribute->next_attribute())
+    {
+        const std::string_view full(attribute->name(), attribute->name_size());
+        if (full.size() == prefix.size() + name.size() && full.starts_with(prefix) &&
+            full.ends_with(name))
+        {
+            return attribute;
+        }
+    }
+    return nullptr;
+}
+
 bool HasOwnAttributeWithPrefix(const XmlNode* node, std::string_view prefix)
 {
     for (const XmlAttribute* attribute = node->first_attribute(); attribute != nullptr;
@@ -54,12 +71,16 @@ const XmlAttribute* GetAttributeFromNodeOrStyle(std::string_view name, const Xml
 const XmlAttribute* GetAttributeTextFromNodeOrStyle(std::string_view name, std::string_view prefix,
                                                     const XmlNode* node, const XmlNode* style)
 {
-    const std::string full = std::string(prefix) + std::string(name);
     if (node == nullptr)
     {
-        KESTAVO_THROW("Node null when accessing to attribute " + full);
+        KESTAVO_THROW("Node null when accessing to attribute " + std::string(prefix) +
+                      std::string(name));
     }
-    return GetAttributeFromNodeOrStyle(full, node, style);
+    if (const XmlAttribute* own = FindOwnPrefixedAttribute(node, prefix, name))
+    {
+        return own;
+    }
+    return style != nullptr ? FindOwnPrefixedAttribute(style, prefix, name) : nullptr;
 }
 
 bool HasAttributeInNodeOrStyle(std::string_view prefix, const XmlNode* node, const XmlNode* style)
@@ -154,6 +175,66 @@ std::optional<double> EvaluateArithmeticAttribute(std::string_view name, const X
         return std::nullopt;
     }
     return Detail::EvaluateAttribute(attribute, nullptr);
+}
+
+namespace
+{
+template <typename T>
+std::optional<T> ReadBounded(const XmlAttribute* attribute, std::string_view name,
+                             const DoubleConstantMap& constants, T maximum)
+{
+    if (attribute == nullptr)
+    {
+        return std::nullopt;
+    }
+    const double value = Detail::EvaluateAttribute(attribute, &constants);
+    // A value no number of the target can hold is refused before any conversion.
+    constexpr double kLargest = static_cast<double>(std::numeric_limits<T>::max());
+    if (!std::isfinite(value) || value < -kLargest - 1.0)
+    {
+        KESTAVO_THROW("attribute " + std::string(name) +
+                      " out of range: " + AttributeText(attribute));
+    }
+    if (value > kLargest)
+    {
+        KESTAVO_THROW("attribute " + std::string(name) +
+                      " too big: " + FormatFixed(value, std::is_floating_point_v<T> ? 6 : 0) +
+                      " (max " + Detail::NumberText(maximum) + ")");
+    }
+    return Detail::ConvertChecked<T>(value, maximum, name, "");
+}
+} // namespace
+
+std::optional<float> ReadBoundedFloatAttribute(std::string_view name, std::string_view prefix,
+                                               const XmlNode* node, const XmlNode* style,
+                                               const DoubleConstantMap& constants, float maximum)
+{
+    return ReadBounded<float>(GetAttributeTextFromNodeOrStyle(name, prefix, node, style), name,
+                              constants, maximum);
+}
+
+std::optional<int32_t> ReadBoundedIntAttribute(std::string_view name, std::string_view prefix,
+                                               const XmlNode* node, const XmlNode* style,
+                                               const DoubleConstantMap& constants, int32_t maximum)
+{
+    return ReadBounded<int32_t>(GetAttributeTextFromNodeOrStyle(name, prefix, node, style), name,
+                                constants, maximum);
+}
+
+std::optional<float> ReadBoundedFloatAttribute(std::string_view name, const XmlNode* node,
+                                               const XmlNode* style,
+                                               const DoubleConstantMap& constants, float maximum)
+{
+    return ReadBounded<float>(GetAttributeFromNodeOrStyle(name, node, style), name, constants,
+                              maximum);
+}
+
+std::optional<int32_t> ReadBoundedIntAttribute(std::string_view name, const XmlNode* node,
+                                               const XmlNode* style,
+                                               const DoubleConstantMap& constants, int32_t maximum)
+{
+    return ReadBounded<int32_t>(GetAttributeFromNodeOrStyle(name, node, style), name, constants,
+                                maximum);
 }
 
 double Detail::EvaluateAttribute(const XmlAttribute* attribute, const DoubleConstantMap* constants)

@@ -163,6 +163,25 @@ double ReadAttributeWithMax(std::string_view name, const XmlNode* node, const Xm
 double CheckAttributeMax(std::string_view name, const XmlNode* node, const XmlNode* style,
                          double defaultValue, double maximum, const DoubleConstantMap& constants);
 
+// The bounded readers of drawables and components: the attribute prefix + name (element first,
+// then style) evaluated as an arithmetic expression over the numeric constants; empty when
+// neither has it. Floats round to nearest, ints truncate toward zero; above maximum throws
+// "attribute " + name + " too big: " + value + " (max " + maximum + ")" with the name given,
+// without the prefix (floats with six decimals). No lower bound; a value that is not finite or
+// that the type cannot hold throws "attribute " + name + " out of range: " + text.
+std::optional<float> ReadBoundedFloatAttribute(std::string_view name, std::string_view prefix,
+                                               const XmlNode* node, const XmlNode* style,
+                                               const DoubleConstantMap& constants, float maximum);
+std::optional<int32_t> ReadBoundedIntAttribute(std::string_view name, std::string_view prefix,
+                                               const XmlNode* node, const XmlNode* style,
+                                               const DoubleConstantMap& constants, int32_t maximum);
+std::optional<float> ReadBoundedFloatAttribute(std::string_view name, const XmlNode* node,
+                                               const XmlNode* style,
+                                               const DoubleConstantMap& constants, float maximum);
+std::optional<int32_t> ReadBoundedIntAttribute(std::string_view name, const XmlNode* node,
+                                               const XmlNode* style,
+                                               const DoubleConstantMap& constants, int32_t maximum);
+
 // Optional 32-bit integer without named values.
 int32_t GetIntAttributeInRange(std::string_view name, const XmlNode* node, const XmlNode* style,
                                int32_t defaultValue, int32_t maximum);

@@ -115,4 +115,40 @@ TEST_F(XMLUtilsTest, Booleans)
               "Invalid argument for attribute bad in node bad: required one of 0, false, 1, true "
               "instead of : maybe");
 }
+
+TEST_F(XMLUtilsTest, BoundedReaders)
+{
+    const DoubleConstantMap constants = {{"W", 10.0}};
+    auto document = ParseXmlString(R"(<root>
+        <e a="10.9" b="-50" c="21" f="2.5" hover-x="W+1" g="1/0" h="3000000000"
+           k="1000000000000000000000000000000*1000000000000" empty=""/>
+        <s hover-y="4" x="0.5"/>
+    </root>)");
+    const XmlNode* e = document->mFirstNode->first_node("e");
+    const XmlNode* s = document->mFirstNode->first_node("s");
+
+    EXPECT_EQ(ReadBoundedIntAttribute("a", e, s, constants, 20), 10);
+    EXPECT_EQ(ReadBoundedIntAttribute("b", e, s, constants, 20), -50);
+    EXPECT_EQ(MessageOf([&] { ReadBoundedIntAttribute("c", e, s, constants, 20); }),
+              "attribute c too big: 21 (max 20)");
+    EXPECT_EQ(MessageOf([&] { ReadBoundedFloatAttribute("f", e, s, constants, 1.0f); }),
+              "attribute f too big: 2.500000 (max 1.000000)");
+    EXPECT_FALSE(ReadBoundedFloatAttribute("missing", e, s, constants, 1.0f).has_value());
+    EXPECT_EQ(ReadBoundedFloatAttribute("x", e, s, constants, 1.0f), 0.5f) << "from the style";
+
+    // Prefixed: the element first, then the style; the error names the bare name.
+    EXPECT_EQ(ReadBoundedIntAttribute("y", "hover-", e, s, constants, 20), 4);
+    EXPECT_EQ(MessageOf([&] { ReadBoundedIntAttribute("x", "hover-", e, s, constants, 5); }),
+              "attribute x too big: 11 (max 5)");
+
+    // Values no number of the type can hold are refused, not cast.
+    EXPECT_EQ(MessageOf([&] { ReadBoundedFloatAttribute("g", e, s, constants, 1e30f); })
+                  .rfind("attribute g out of range", 0),
+              0u);
+    EXPECT_EQ(MessageOf([&] { ReadBoundedIntAttribute("h", e, s, constants, 20); }),
+              "attribute h too big: 3000000000 (max 20)");
+    EXPECT_THROW(ReadBoundedFloatAttribute("k", e, s, constants, 3.4028235e38f), CException);
+    // An attribute without a value is evaluated as the empty text.
+    EXPECT_THROW(ReadBoundedIntAttribute("empty", e, s, constants, 20), CException);
+}
 } // namespace
