@@ -115,7 +115,7 @@ bool PlugInsManager::LoadPlugInsFactories()
         }
         if (descriptor.mIsMain && GetSlotCount() > 0)
         {
-            result = PutProcessorInstanceInSlot(GetPlugInSlot(0), id, kOwnInstrumentId) && result;
+            result = PutProcessorInstanceInSlot(GetPlugInSlot(0), id, mMainInstrumentId) && result;
         }
     }
     mLoaded = true;
@@ -270,7 +270,7 @@ void PlugInsManager::CreateProcessor(std::int32_t processorId, PluginSlot* place
     std::int32_t instrumentId = 0;
     if (descriptor.mIsMain)
     {
-        instrumentId = kOwnInstrumentId;
+        instrumentId = mMainInstrumentId;
     }
     else
     {

@@ -156,6 +156,14 @@ public:
 
     SlotLock& GetOutgoingLock(std::uint32_t slot) { return mOutgoingLocks[slot]; }
 
+    /**
+     * The instrument id of the main processor's engines (the product's own, 12, unless a test
+     * host loads its description under another id). @thread message, before loading
+     */
+    void SetMainInstrumentId(std::int32_t instrumentId) { mMainInstrumentId = instrumentId; }
+
+    std::int32_t GetMainInstrumentId() const { return mMainInstrumentId; }
+
     /** Preset-transition kind: 0 none, 1 switch at first note, 2 play both, 3 automatic. */
     void SetTransitionKind(std::uint32_t kind) { mTransitionKind.store(kind); }
 
@@ -254,6 +262,7 @@ private:
     float mSampleRate = 44100.0f;
     std::optional<std::uint32_t> mMaxBlockSize;
     bool mLoaded = false;
+    std::int32_t mMainInstrumentId = kOwnInstrumentId;
     std::atomic<std::uint32_t> mTransitionKind{0};
     std::atomic<bool> mSmoothTransition{false};
     std::vector<std::unique_ptr<DynamicLibrary>> mLibraries;

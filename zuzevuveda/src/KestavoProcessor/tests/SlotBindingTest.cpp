@@ -73,6 +73,7 @@ protected:
         ContentLoader loader(mId, true);
         ASSERT_EQ(loader.Load(path), kLoaded);
         ASSERT_TRUE(mManager.Init(&mModifier, nullptr));
+        mManager.SetMainInstrumentId(mId);
         ASSERT_TRUE(mManager.LoadPlugInsFactories());
         mManager.SetProcessingSetUp(48000.0f, std::nullopt);
         ASSERT_NE(mManager.GetPlayingHandler(0), nullptr);

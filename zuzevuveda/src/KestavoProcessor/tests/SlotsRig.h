@@ -120,6 +120,7 @@ public:
         ContentLoader loader(mInstrumentId, true);
         EXPECT_EQ(loader.Load(path), kLoaded);
         EXPECT_TRUE(mManager.Init(&mModifier, nullptr));
+        mManager.SetMainInstrumentId(mInstrumentId);
         if (load)
         {
             EXPECT_TRUE(mManager.LoadPlugInsFactories());
