@@ -3,6 +3,7 @@
 #include "InstrumentParamDescProxy.h"
 #include "ParamLog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <mutex>
 #include <stdexcept>
@@ -29,6 +30,18 @@ void InstrumentParamDescArray::Create(int32_t instrumentId)
     {
         array.mSets.emplace(instrumentId, std::make_unique<InstrumentParamDesc>());
     }
+}
+
+std::pair<size_t, size_t> InstrumentParamDescArray::GetLargestParamCounts()
+{
+    std::lock_guard<std::mutex> lock(CreationMutex());
+    std::pair<size_t, size_t> largest{0, 0};
+    for (const auto& entry : GetInstance().mSets)
+    {
+        largest.first = std::max(largest.first, entry.second->GetVstParamCount());
+        largest.second = std::max(largest.second, entry.second->GetInternalParamCount());
+    }
+    return largest;
 }
 
 bool InstrumentParamDescArray::Contains(int32_t instrumentId)

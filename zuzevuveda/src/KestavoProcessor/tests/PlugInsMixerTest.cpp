@@ -237,3 +237,28 @@ TEST(PlugInsMixerTest, SlotsOneAndTwoFeedSlotZeroWithOrWithoutTheSlotThread)
     EXPECT_EQ(plain[2 * kDelay], 0.0f);
     EXPECT_EQ(plain[100], static_cast<float>((100 - 2 * kDelay) % 48));
 }
+
+TEST(PlugInsMixerTest, TransportStartsAskForATakeoverResetThroughAFlag)
+{
+    MixerRig rig({kMain});
+    using Steinberg::Vst::ProcessContext;
+
+    struct Row
+    {
+        bool mPlaying;
+        bool mOffline;
+        bool mRequested;
+    };
+
+    const Row rows[] = {{false, false, false}, {true, false, true}, {true, false, false},
+                        {false, false, false}, {true, false, true}, {false, false, false},
+                        {false, true, true},   {false, true, false}};
+    for (const Row& row : rows)
+    {
+        rig.mContext.state =
+            ProcessContext::kTempoValid | (row.mPlaying ? ProcessContext::kPlaying : 0);
+        rig.mHost.processMode = row.mOffline ? Steinberg::Vst::kOffline : Steinberg::Vst::kRealtime;
+        rig.Run(32);
+        EXPECT_EQ(rig.mMixer.TakeTakeoverResetRequest(), row.mRequested);
+    }
+}
