@@ -32,6 +32,21 @@ TEST(PlugInsManagerTest, OneProcessorMakesOneSlotTwoMakeThree)
     EXPECT_EQ(two.mManager.GetPlayingProcessorId(3), std::nullopt);
 }
 
+TEST(PlugInsManagerTest, PlacesTakeTheRateAndTheBlockSizeLimit)
+{
+    SlotsRig rig({kMain});
+    PlugInsManager& manager = rig.mManager;
+    PluginSlot& place = manager.GetPlugInSlot(0);
+    manager.SetProcessingSetUp(96000.0f, 512u);
+    EXPECT_EQ(place.sampleRate, 96000.0f);
+    EXPECT_EQ(place.maxBlockSize, 512u);
+    EXPECT_TRUE(manager.SetUpPluginSlot(place));
+
+    manager.SetProcessingSetUp(96000.0f, 4096u); // the handler refuses 4096 and more
+    EXPECT_FALSE(place.maxBlockSize.has_value());
+    EXPECT_FALSE(manager.SetUpPluginSlot(place));
+}
+
 TEST(PlugInsManagerTest, PuttingThePlacesEngineAgainCreatesNothingAndMinusOneEmptiesIt)
 {
     SlotsRig rig({kMain, kOther});
