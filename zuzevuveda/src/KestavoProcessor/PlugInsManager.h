@@ -89,10 +89,18 @@ public:
     PlugInsManager(const PlugInsManager&) = delete;
     PlugInsManager& operator=(const PlugInsManager&) = delete;
 
-    /** One slot when the description names one processor, else three; checks the descriptors. */
+    /**
+     * One slot when the description names one processor, else three; checks the descriptors.
+     * The modifier answers the parameter values pushed into new engines (not owned).
+     * @thread message
+     */
     bool Init(IParametersModifier* modifier, IPerformanceManager* performanceManager);
-    /** Loads every described module, puts the main engine in slot 0, fills the engine cache. */
+    /**
+     * Loads every described module, puts the main engine in slot 0, fills the engine cache.
+     * False (logged) when a module is missing: its slots stay empty. @thread message
+     */
     bool LoadPlugInsFactories();
+    /** Loads one processor's module and keeps its factories. @thread message */
     bool LoadPlugInFactory(std::int32_t processorId);
 
     /**
@@ -102,12 +110,13 @@ public:
      */
     bool PutProcessorInstanceInSlot(PluginSlot& place, std::int32_t processorId,
                                     std::int32_t instrumentId);
+    /** A new engine in the place (an engine it held goes to the collector). @thread message */
     bool CreateEngineInSlot(PluginSlot& place, std::int32_t processorId, std::int32_t instrumentId,
                             bool forceInfoVersion1);
-    /** Applies the current sample rate and block-size limit where they differ. */
+    /** Applies the current sample rate and block-size limit where they differ. @thread message */
     bool SetUpPluginSlot(PluginSlot& place);
 
-    /** Hands the prepared engine of the slot to the cache or the collector. */
+    /** Hands the prepared engine of the slot to the cache or the collector. @thread message */
     void ReleasePreloadedEngine(std::uint32_t slot);
 
     /**
@@ -131,7 +140,10 @@ public:
      */
     bool ReleaseOutgoingEngine(std::uint32_t slot);
 
-    /** The non-audio side of a slot's lock (true: wait and take; false: release). */
+    /**
+     * The non-audio side of a slot's lock (true: wait and take; false: release). Never wait for
+     * the audio thread while holding it. @thread message or loader
+     */
     void LockSlotFromUI(bool lock, std::uint32_t slot);
     void LockOutgoingFromUI(bool lock, std::uint32_t slot);
 
@@ -171,14 +183,22 @@ public:
 
     bool IsSmoothTransition() const { return mSmoothTransition.load(); }
 
+    // The engine cache: every operation below runs on the message thread or the loader's.
+
     /**
      * Engine cache settings (per processor id, and the most engines that may exist at once; 0
      * disables the cache). Min above max counts as max. Then InitEngineCache when loaded.
+     * @thread message
      */
     void SetCacheSettings(CacheSettings settings, std::uint32_t capacity);
+    /** Evicts what the settings no longer allow, creates what they ask for (four at a time). */
     void InitEngineCache();
-    /** True when the engine was cached, false when it went to the collector. */
+    /**
+     * Keeps a discarded engine (moved out of its place first) when the settings want it, else
+     * hands it to the collector; true when kept. Main-processor engines are always kept.
+     */
     bool AddToCacheOrDestroy(PluginSlot&& place);
+    /** Evicts the oldest cached engine whose processor has more than its minimum. */
     bool EvictOldest();
     /** Places of the slots naming the processor (engine or not) plus its cached engines. */
     std::uint32_t CountEnginesOf(std::int32_t processorId);
@@ -197,13 +217,24 @@ public:
     bool BindVst3AndEngineParameters(PluginSlot& place, bool variant, std::uint32_t slot,
                                      std::int32_t instrumentId,
                                      const BindingNotification& notification = {});
-    /** Binds every descriptor of the slot's instrument once per engine. */
+    /**
+     * Binds every descriptor of the slot's instrument once per engine (a bound engine returns
+     * true at once). The description's own parameters that no engine knows (the last internal
+     * ones, the host-exposed ones just before the MIDI-controller helpers) are marked not sent;
+     * any other unknown one fails the binding. @thread message or loader, holding the slot lock
+     */
     bool BindSlotParameters(PluginSlot& place, std::uint32_t slot, std::int32_t instrumentId);
+    /** Binds one descriptor (local id) and pushes its current value into the engine. */
     bool InitBindingParamId(PluginSlot& place, ParamId id, std::uint32_t slot,
                             std::uint32_t localId, InstrumentParamDesc& set);
+    /**
+     * Pushes the current values of the instrument's value lists (the state lists, or the preset
+     * lists for `variant`) and the controller's extra values into the engine.
+     */
     void PushSlotParameterValues(std::uint32_t slot, std::int32_t instrumentId,
                                  PlugInHandler& handler, std::int32_t processorId, bool variant,
                                  const BindingNotification& notification);
+    /** The engine-reported parameters of the slot to poll, under every poll lock. */
     void BuildPollLists(std::uint32_t slot, std::int32_t instrumentId, std::int32_t processorId,
                         PlugInHandler& handler);
 
