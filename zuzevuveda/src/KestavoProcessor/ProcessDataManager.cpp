@@ -4,6 +4,7 @@
 #include "PlugInHandler.h"
 #include "ProcessLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <juce_events/juce_events.h>
 #include <stdexcept>
@@ -130,25 +131,33 @@ void ProcessDataManager::SetUpSlot(std::uint32_t slot)
     const InstrumentParamDesc* set = FindInstrumentParamDesc(instrumentId);
     const std::size_t vstCount = set != nullptr ? set->GetVstParamCount() : 0;
     const std::size_t internalCount = set != nullptr ? set->GetInternalParamCount() : 0;
-    const auto makeMirror = [&](std::size_t count, bool internal)
+    const auto [largestVst, largestInternal] = InstrumentParamDescArray::GetLargestParamCounts();
+    const auto fillMirror =
+        [&](std::atomic<Mirror*>& current, std::size_t count, std::size_t largest, bool internal)
     {
-        auto mirror = std::make_unique<Mirror>();
-        mirror->mValues = std::make_unique<std::atomic<float>[]>(count);
-        mirror->mSize = count;
+        Mirror* mirror = current.load();
+        if (mirror == nullptr || mirror->mCapacity < count)
+        {
+            auto made = std::make_unique<Mirror>();
+            made->mCapacity = std::max(count, largest);
+            made->mValues = std::make_unique<std::atomic<float>[]>(made->mCapacity);
+            mirror = made.get();
+            mMirrorStore.push_back(std::move(made));
+        }
+        // The size shrinks before the values change and grows after: the audio thread never
+        // reads past what is filled.
+        mirror->mSize.store(std::min(mirror->mSize.load(), count));
         for (std::size_t i = 0; i < count; ++i)
         {
             const ParamId id = internal ? MakeInternalParamId(slot, static_cast<std::uint32_t>(i))
                                         : MakeVstParamId(slot, static_cast<std::uint32_t>(i));
             mirror->mValues[i].store(mController->GetParamFloatValue(id).value_or(0.0f));
         }
-        Mirror* raw = mirror.get();
-        mMirrorStore.push_back(std::move(mirror));
-        return raw;
+        mirror->mSize.store(count);
+        current.store(mirror);
     };
-    // A replaced mirror stays in mMirrorStore until the manager goes: the audio thread may still
-    // be reading it.
-    mMirrors[slot].mVst.store(makeMirror(vstCount, false));
-    mMirrors[slot].mInternal.store(makeMirror(internalCount, true));
+    fillMirror(mMirrors[slot].mVst, vstCount, largestVst, false);
+    fillMirror(mMirrors[slot].mInternal, internalCount, largestInternal, true);
 
     if (slot == 0)
     {
@@ -178,7 +187,7 @@ float ProcessDataManager::GetMirror(ParamId id) const noexcept
     const std::uint32_t index = GetParamListIndex(GetLocalParamId(id));
     const Mirror* mirror =
         IsInternalParamId(id) ? mMirrors[slot].mInternal.load() : mMirrors[slot].mVst.load();
-    if (mirror == nullptr || index >= mirror->mSize)
+    if (mirror == nullptr || index >= mirror->mSize.load(std::memory_order_acquire))
     {
         return 0.0f;
     }
@@ -195,7 +204,7 @@ void ProcessDataManager::SetMirror(ParamId id, float value) noexcept
     const std::uint32_t index = GetParamListIndex(GetLocalParamId(id));
     Mirror* mirror =
         IsInternalParamId(id) ? mMirrors[slot].mInternal.load() : mMirrors[slot].mVst.load();
-    if (mirror != nullptr && index < mirror->mSize)
+    if (mirror != nullptr && index < mirror->mSize.load(std::memory_order_acquire))
     {
         mirror->mValues[index].store(value, std::memory_order_relaxed);
     }
