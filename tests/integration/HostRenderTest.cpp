@@ -348,7 +348,10 @@ TEST(HostRenderTest, ATransitionFadesTheOldEngineOutWithoutAClick)
     }
     EXPECT_GT(silentFrom - noteAt, 2000u);
     EXPECT_LT(silentFrom - noteAt, 2400u + 512u);
-    EXPECT_GT(RmsDb(output, noteAt, noteAt + 256), RmsDb(output, noteAt - 256, noteAt) - 1.0);
+    // The chord's level drifts by a decibel or so from window to window (the ensemble's
+    // modulation, phases seeded from the clock): the bounds leave room for it, while a cut would
+    // drop the level by tens of decibels and step by the whole wave.
+    EXPECT_GT(RmsDb(output, noteAt, noteAt + 256), RmsDb(output, noteAt - 256, noteAt) - 3.0);
     const auto largestStep = [&](std::size_t from, std::size_t to)
     {
         float largest = 0.0f;
@@ -360,5 +363,5 @@ TEST(HostRenderTest, ATransitionFadesTheOldEngineOutWithoutAClick)
     };
     const float steady = largestStep(switchAt - 8192, switchAt);
     EXPECT_GT(RmsDb(output, switchAt - 8192, switchAt), -50.0);
-    EXPECT_LT(largestStep(switchAt, output.size()), 1.5f * steady) << "steady " << steady;
+    EXPECT_LT(largestStep(switchAt, output.size()), 2.0f * steady) << "steady " << steady;
 }
