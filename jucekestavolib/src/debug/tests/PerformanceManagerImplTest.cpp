@@ -3,9 +3,11 @@
 #include "AllocationCounter.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
+#include "debug/ScopedTimer.h"
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -283,5 +285,32 @@ TEST(PerformanceManagerImplTest, SummariesFollowTheHistoryOnlyWhenEnabled)
     EXPECT_EQ(summary[0], 1.0f);  // minimum of the block times
     EXPECT_EQ(summary[7], 3.0f);  // maximum
     EXPECT_EQ(summary[14], 2.0f); // mean
+}
+} // namespace Kestavo::JuceKestavoLib::Performance
+
+namespace Kestavo::JuceKestavoLib::Performance
+{
+TEST(ScopedTimerTest, ReportsWholeMillisecondsAndLogs)
+{
+    TestSupport::LogCapture capture;
+    PerformanceManagerImpl manager;
+    {
+        ScopedTimer timer("Read Parameter XML test.xml", &manager);
+        std::this_thread::sleep_for(std::chrono::microseconds(1900));
+    }
+    std::string unit;
+    float value = 0.0f;
+    ASSERT_TRUE(manager.GetNamedValue("Read Parameter XML test.xml", unit, value));
+    EXPECT_EQ(unit, "ms");
+    EXPECT_EQ(value, std::floor(value)); // truncated to whole milliseconds
+    EXPECT_GE(value, 1.0f);
+    EXPECT_TRUE(capture.Contains("timing", LogLevel::Notice, "Read Parameter XML test.xml : "));
+
+    // Without a recorder the probe only logs.
+    capture.Clear();
+    {
+        ScopedTimer timer("Alone", nullptr);
+    }
+    EXPECT_TRUE(capture.Contains("timing", LogLevel::Notice, "Alone : 0 ms"));
 }
 } // namespace Kestavo::JuceKestavoLib::Performance
