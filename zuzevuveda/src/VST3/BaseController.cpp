@@ -76,6 +76,24 @@ void AddRuns(std::vector<ParamId>& ids, std::optional<ParamId> first, uint32_t c
 }
 } // namespace
 
+/** Hands the processor host's timings to the recorder as named values. */
+class BaseController::EngineTimingSink : public IPerformanceManager
+{
+public:
+    explicit EngineTimingSink(JuceKestavoLib::Performance::IPerformanceManager& recorder)
+        : mRecorder(recorder)
+    {
+    }
+
+    void ReportValue(const char* name, const char* unit, float value) override
+    {
+        mRecorder.SetNamedValue(name != nullptr ? name : "", unit != nullptr ? unit : "", value);
+    }
+
+private:
+    JuceKestavoLib::Performance::IPerformanceManager& mRecorder;
+};
+
 BaseController::BaseController()
     : BaseController(OwnModuleFileName())
 {
@@ -83,6 +101,7 @@ BaseController::BaseController()
 
 BaseController::BaseController(const std::string& moduleFileName)
     : mPerformanceManager(std::make_shared<JuceKestavoLib::Performance::PerformanceManagerImpl>())
+    , mEngineTimingSink(std::make_unique<EngineTimingSink>(*mPerformanceManager))
     , mDescProxy(kSlotCount)
 {
     InstrumentParamDescArray::Create(kOwnInstrumentId);
@@ -478,13 +497,13 @@ void BaseController::Terminate(tresult& result)
     ResetDataParameters();
     mSlotHost = nullptr;
 
-    // The view clears mPlugView when its last reference goes.
-    while (mPlugView != nullptr)
+    // Only the controller's own reference goes: a view the host still holds stays valid until the
+    // host releases it.
+    if (mPlugView != nullptr)
     {
-        if (mPlugView->release() == 0)
-        {
-            mPlugView = nullptr;
-        }
+        Steinberg::IPlugView* view = mPlugView;
+        mPlugView = nullptr;
+        view->release();
     }
 
     mSlotIndexesFinished = true;
@@ -580,6 +599,11 @@ void BaseController::SetPresetManager(std::unique_ptr<JuceKestavoLib::IPresetMan
 JuceKestavoLib::Performance::IPerformanceManager& BaseController::GetPerformanceManager() const
 {
     return *mPerformanceManager;
+}
+
+IPerformanceManager& BaseController::GetEngineTimingSink() const
+{
+    return *mEngineTimingSink;
 }
 
 void BaseController::ProcessPendingSlotSwaps()

@@ -3,6 +3,7 @@
 #include "BaseControllerInitFirst.h"
 #include "ChangeSources.h"
 #include "IParametersModifier.h"
+#include "IPerformanceManager.h"
 #include "IProcessDataController.h"
 #include "Midi/BasicMidiAssignmentManager.h"
 #include "Params/IParamListener.h"
@@ -273,6 +274,8 @@ public:
     JuceKestavoLib::IPresetManager* GetPresetManager() const { return mPresetManager.get(); }
 
     JuceKestavoLib::Performance::IPerformanceManager& GetPerformanceManager() const;
+    /** Where the processor host's handlers report engine timings: the performance recorder. */
+    IPerformanceManager& GetEngineTimingSink() const;
 
     BaseControllerMessageListener* GetMessageListener() const { return mMessageListener.get(); }
 
@@ -389,7 +392,10 @@ private:
     bool PostIfNotOnMessageThread(int32_t kind, int32_t first, int32_t second,
                                   const ParamValue& value);
 
+    class EngineTimingSink;
+
     std::shared_ptr<JuceKestavoLib::Performance::PerformanceManagerImpl> mPerformanceManager;
+    std::unique_ptr<EngineTimingSink> mEngineTimingSink;
     InstrumentParamDescProxy mDescProxy;
 
     std::string mParamXML;

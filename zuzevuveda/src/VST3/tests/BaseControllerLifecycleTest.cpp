@@ -110,6 +110,10 @@ TEST(BaseControllerLifecycleTest, InitializeReportsTheDescriptionReadAndTheHost)
     EXPECT_TRUE(controller->GetPerformanceManager().GetNamedValue(
         "Read Parameter XML veltrane_vst3.xml", unit, value));
     EXPECT_EQ(unit, "ms");
+    controller->GetEngineTimingSink().ReportValue("Audio Engine Creation", "ms", 12.0f);
+    EXPECT_TRUE(
+        controller->GetPerformanceManager().GetNamedValue("Audio Engine Creation", unit, value));
+    EXPECT_EQ(value, 12.0f);
     controller->terminate();
     controller->release();
 }

@@ -10,6 +10,8 @@
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <public.sdk/source/common/memorystream.h>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -132,6 +134,28 @@ TEST(ModuleEntryTest, FactoryDescribesTheInstrumentAndItsCompatibilityClass)
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(rebuilt->countClasses(), 2);
     rebuilt->release();
+}
+
+TEST(ModuleEntryTest, ConcurrentFirstCallsShareOneFactory)
+{
+    std::vector<IPluginFactory*> factories(8, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < factories.size(); ++i)
+    {
+        threads.emplace_back([&factories, i] { factories[i] = ModuleEntry::GetFactory(); });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    for (IPluginFactory* factory : factories)
+    {
+        EXPECT_EQ(factory, factories[0]);
+    }
+    for (IPluginFactory* factory : factories)
+    {
+        factory->release();
+    }
 }
 
 TEST(ModuleEntryTest, CompatibilityTextNamesTheProcessorAndTheVst2Id)
