@@ -2,10 +2,14 @@
 
 #include "BaseController.h"
 #include "CLog.h"
+#include "Params/InstrumentParamDescArray.h"
+#include "Params/ProcessorDescriptors.h"
 #include "PathTools.h"
+#include "PerfLogger.h"
 #include "PluginClassIds.h"
 #include "PluginCompatibility.h"
 #include "PluginFactory.h"
+#include "Resources.h"
 
 #include <atomic>
 #include <cstring>
@@ -128,6 +132,25 @@ Steinberg::FUnknown* CreateControllerInstance() noexcept
         {
         }
         return nullptr;
+    }
+}
+
+void ReleaseModuleSingletons() noexcept
+{
+    try
+    {
+        InstrumentParamDescArray::ReleaseInstance();
+        ProcessorDescriptors::ReleaseInstance();
+        PerfLogger::ReleaseInstance();
+        Resources::ReleaseInstance();
+        if (CLog::HasInstance())
+        {
+            CLog::GetInstance().StopRealtimeWriter();
+        }
+        CLog::ReleaseInstance();
+    }
+    catch (...)
+    {
     }
 }
 

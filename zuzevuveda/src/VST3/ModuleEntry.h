@@ -32,6 +32,13 @@ std::string GetModuleFolder();
 /** The create function of the instrument class: a new controller, null (logged) on failure. */
 Steinberg::FUnknown* CreateControllerInstance() noexcept;
 
+/**
+ * Deletes the process-wide objects of this module (descriptor sets, processor descriptors,
+ * resource paths, loggers) when the module is unloaded, so a host that loads and unloads it
+ * repeatedly keeps nothing of it. Called once, by the module's own static teardown.
+ */
+void ReleaseModuleSingletons() noexcept;
+
 /** The create function of the compatibility class. */
 Steinberg::FUnknown* CreateCompatibilityInstance() noexcept;
 } // namespace Kestavo::ZuzevuvEda::ModuleEntry

@@ -3,6 +3,15 @@
 
 #include <pluginterfaces/base/fplatform.h>
 
+namespace
+{
+/** Destroyed when the module is unloaded: its process-wide objects go with it. */
+struct ModuleTeardown
+{
+    ~ModuleTeardown() { Kestavo::ZuzevuvEda::ModuleEntry::ReleaseModuleSingletons(); }
+} gModuleTeardown;
+} // namespace
+
 extern "C"
 {
     SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory()
