@@ -230,7 +230,10 @@ public:
 
     // Parameter edits
 
-    /** Off the message thread: posted there, true at once. @thread any */
+    /**
+     * Off the message thread: posted there, true at once. @thread any but the audio thread
+     * (posting allocates; the engine's changes come back through the processor host's rings)
+     */
     bool SetParamValue(int32_t source, ParamId id, const ParamValue& value);
     /** As SetParamValue, but nothing (true) when the value equals the current one. @thread any */
     bool SetParamValueIfChanged(int32_t source, ParamId id, const ParamValue& value);
@@ -332,7 +335,11 @@ protected:
         return {};
     }
 
-    /** A host write on one of slot 0's MIDI controller parameters; gives the host's result. */
+    /**
+     * A host write on one of slot 0's MIDI controller parameters (the host's MIDI controllers
+     * mapped onto parameters); gives the host's result. Without MIDI controller handling the
+     * write is accepted and changes nothing.
+     */
     virtual Steinberg::tresult HandleMidiControllerEvent(ParamId /*tag*/, double /*value*/)
     {
         return Steinberg::kResultOk;
