@@ -4,11 +4,13 @@
 #include "PluginClassIds.h"
 #include "PluginCompatibility.h"
 #include "PluginFactory.h"
+#include "ToolRun.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <public.sdk/source/common/memorystream.h>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +61,23 @@ std::string CompatibilityTextFromFactory(IPluginFactory* factory)
     return std::string(stream.getData(), static_cast<size_t>(stream.getSize()));
 }
 } // namespace
+
+TEST(ModuleEntryTest, TheModuleExportsOnlyItsEntryPoints)
+{
+    const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
+        "nm", std::string("-D --defined-only '") + VELTRANE_VST3_MODULE + "'");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    std::vector<std::string> names;
+    std::istringstream lines(run.mOutput);
+    std::string address;
+    std::string kind;
+    std::string name;
+    while (lines >> address >> kind >> name)
+    {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit"}));
+}
 
 TEST(ModuleEntryTest, EntryAndExitCountUses)
 {
