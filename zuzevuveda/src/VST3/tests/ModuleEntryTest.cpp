@@ -74,7 +74,12 @@ TEST(ModuleEntryTest, TheModuleExportsOnlyItsEntryPoints)
     std::string name;
     while (lines >> address >> kind >> name)
     {
-        names.push_back(name);
+        // Section markers some linkers add are not exports of ours.
+        if (name != "__bss_start" && name != "_edata" && name != "_end" && name != "_init" &&
+            name != "_fini")
+        {
+            names.push_back(name);
+        }
     }
     EXPECT_EQ(names, (std::vector<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit"}));
 }
