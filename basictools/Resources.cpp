@@ -89,39 +89,59 @@ void Resources::EnsureInitialized()
 
 void Resources::InitResourcePaths()
 {
-    const std::string binary = GetFolderOfPath(mModulePath);
+    mResourcePaths = BuildSearchList(mModulePath, mProgramDataPath, mProductName, GetSharedRoots());
+}
+
+std::vector<std::string> Resources::BuildSearchList(const std::string& modulePath,
+                                                    const std::string& programDataPath,
+                                                    const std::string& productName,
+                                                    const std::vector<std::string>& sharedRoots)
+{
+    // A module at the root (or no module path) gives empty folders: their entries would name
+    // the root folder, "/resources/" or "/data/resources/", and are left out.
+    const std::string binary = GetFolderOfPath(modulePath);
     const std::string parent = GetFolderOfPath(binary);
     const std::string grandParent = GetFolderOfPath(parent);
 
-    const std::string first = binary + "/";
-    CLog::Log(kCategory, LogLevel::Notice,
-              "[CONF] Get Current Binary Folder absolute path:", first);
-    mResourcePaths.push_back(first);
-    mResourcePaths.push_back(binary + "/resources/");
-    mResourcePaths.push_back(parent + "/resources/");
-    // A VST3 bundle keeps its data in Contents/Resources beside Contents/x86_64-linux.
-    mResourcePaths.push_back(parent + "/Resources/");
-    mResourcePaths.push_back(parent + "/");
-
-    const std::string workingCopy = grandParent + "/data/resources/";
-    CLog::Log(kCategory, LogLevel::Notice,
-              "[CONF] Get Working copy resources folder:", workingCopy);
-    mResourcePaths.push_back(workingCopy);
-
-    if (!mProgramDataPath.empty())
+    std::vector<std::string> paths;
+    if (!binary.empty())
     {
-        const std::string product = mProgramDataPath + "/Kestavo/" + mProductName + "/";
+        const std::string first = binary + "/";
+        CLog::Log(kCategory, LogLevel::Notice,
+                  "[CONF] Get Current Binary Folder absolute path:", first);
+        paths.push_back(first);
+        paths.push_back(binary + "/resources/");
+    }
+    if (!parent.empty())
+    {
+        paths.push_back(parent + "/resources/");
+        // A VST3 bundle keeps its data in Contents/Resources beside Contents/x86_64-linux.
+        paths.push_back(parent + "/Resources/");
+        paths.push_back(parent + "/");
+    }
+    if (!grandParent.empty())
+    {
+        const std::string workingCopy = grandParent + "/data/resources/";
+        CLog::Log(kCategory, LogLevel::Notice,
+                  "[CONF] Get Working copy resources folder:", workingCopy);
+        paths.push_back(workingCopy);
+    }
+
+    if (!programDataPath.empty())
+    {
+        const std::string product = programDataPath + "/Kestavo/" + productName + "/";
         CLog::Log(kCategory, LogLevel::Notice,
                   "[CONF] Get Program Data Product Absolute path:", product);
-        mResourcePaths.push_back(product);
-        mResourcePaths.push_back(product + "resources/");
+        paths.push_back(product);
+        paths.push_back(product + "resources/");
     }
-    for (const auto& root : GetSharedRoots())
+    for (const auto& root : sharedRoots)
     {
-        const std::string product = root + "/Kestavo/" + mProductName + "/";
-        mResourcePaths.push_back(product);
-        mResourcePaths.push_back(product + "resources/");
+        const std::string product = root + "/Kestavo/" + productName + "/";
+        paths.push_back(product);
+        paths.push_back(product + "resources/");
     }
+    return paths;
 }
 
 void Resources::SetResourcesFolder(const std::string& folder)
@@ -226,7 +246,11 @@ std::string Resources::GetUserDataFolder() const
 std::string Resources::GetSharedFolder() const
 {
     const std::string grandParent = GetGrandParentFolder();
-    std::vector<std::string> candidates = {grandParent + "/data/Shared/"};
+    std::vector<std::string> candidates;
+    if (!grandParent.empty())
+    {
+        candidates.push_back(grandParent + "/data/Shared/");
+    }
     if (!mProgramDataPath.empty())
     {
         candidates.push_back(mProgramDataPath + "/Kestavo/Shared/");
@@ -252,35 +276,59 @@ std::string Resources::GetPackImagesFolder() const
 
 std::string Resources::FindLibraryFolder(const std::string& name) const
 {
-    const std::string library = "x64/" + name + ".so";
-    const std::string grandParent = GetGrandParentFolder();
-    std::vector<std::string> candidates;
+    // The search order reads the resources folder for its first and its fourth candidate, so an
+    // unset folder is logged twice.
     const std::string resourcesFolder = GetResourcesFolder();
-    candidates.push_back(!resourcesFolder.empty() ? resourcesFolder + "../Shared/" + library
-                                                  : grandParent + "/data/Shared/" + library);
-    candidates.push_back(grandParent + "/Shared/" + library);
-    candidates.push_back(grandParent + "/../../Shared/" + library);
-    // Relative to the working directory when unset: skipped.
-    if (const std::string again = GetResourcesFolder(); !again.empty())
+    static_cast<void>(GetResourcesFolder());
+    for (const auto& candidate :
+         LibraryCandidates(name, mModulePath, resourcesFolder, mProgramDataPath, GetSharedRoots()))
     {
-        candidates.push_back(again + "../../Shared/" + library);
-    }
-    if (!mProgramDataPath.empty())
-    {
-        candidates.push_back(mProgramDataPath + "/Kestavo/Shared/" + library);
-    }
-    for (const auto& root : GetSharedRoots())
-    {
-        candidates.push_back(root + "/Kestavo/Shared/" + library);
-    }
-    for (const auto& candidate : candidates)
-    {
-        if (candidate.front() == '/' && PathExists(candidate))
+        if (PathExists(candidate))
         {
             return GetFolderOfPath(candidate);
         }
     }
     throw std::runtime_error("ERROR : unable to find " + name + " folder");
+}
+
+std::vector<std::string> Resources::LibraryCandidates(const std::string& name,
+                                                      const std::string& modulePath,
+                                                      const std::string& resourcesFolder,
+                                                      const std::string& programDataPath,
+                                                      const std::vector<std::string>& sharedRoots)
+{
+    const std::string library = "x64/" + name + ".so";
+    const std::string grandParent = GetFolderOfPath(GetFolderOfPath(GetFolderOfPath(modulePath)));
+    std::vector<std::string> candidates;
+    // Relative to the working directory when a base is empty: such entries are left out, and
+    // so are those that would start at the root ("/data/Shared/x64", "/Shared/x64").
+    if (!resourcesFolder.empty())
+    {
+        candidates.push_back(resourcesFolder + "../Shared/" + library);
+    }
+    else if (!grandParent.empty())
+    {
+        candidates.push_back(grandParent + "/data/Shared/" + library);
+    }
+    if (!grandParent.empty())
+    {
+        candidates.push_back(grandParent + "/Shared/" + library);
+        candidates.push_back(grandParent + "/../../Shared/" + library);
+    }
+    if (!resourcesFolder.empty())
+    {
+        candidates.push_back(resourcesFolder + "../../Shared/" + library);
+    }
+    if (!programDataPath.empty())
+    {
+        candidates.push_back(programDataPath + "/Kestavo/Shared/" + library);
+    }
+    for (const auto& root : sharedRoots)
+    {
+        candidates.push_back(root + "/Kestavo/Shared/" + library);
+    }
+    std::erase_if(candidates, [](const std::string& path) { return path.front() != '/'; });
+    return candidates;
 }
 
 std::string Resources::FindLibraryFile(const std::string& name) const

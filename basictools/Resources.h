@@ -64,6 +64,22 @@ public:
     /** A copy of the search list. */
     std::vector<std::string> GetResourcePaths() const;
 
+    /** The search list (see above) of a module at `modulePath`. An entry whose base folder is
+        empty (a module in the root folder, or no module path) is left out: the root folder and
+        the working directory are never searched. */
+    static std::vector<std::string> BuildSearchList(const std::string& modulePath,
+                                                    const std::string& programDataPath,
+                                                    const std::string& productName,
+                                                    const std::vector<std::string>& sharedRoots);
+
+    /** The paths FindLibraryFolder tries for `name`, in order; absolute paths only, none built
+        on an empty base. */
+    static std::vector<std::string> LibraryCandidates(const std::string& name,
+                                                      const std::string& modulePath,
+                                                      const std::string& resourcesFolder,
+                                                      const std::string& programDataPath,
+                                                      const std::vector<std::string>& sharedRoots);
+
     const std::string& GetProgramDataPath() const { return mProgramDataPath; }
 
     const std::string& GetProductName() const { return mProductName; }

@@ -89,15 +89,24 @@ bool ReplaceAllInPlace(std::string& text, std::string_view search, std::string_v
     {
         return false;
     }
-    bool replaced = false;
-    size_t position = 0;
-    while ((position = text.find(search, position)) != std::string::npos)
+    size_t position = text.find(search);
+    if (position == std::string::npos)
     {
-        text.replace(position, search.size(), replacement);
-        position += replacement.size();
-        replaced = true;
+        return false;
     }
-    return replaced;
+    // Built in one pass: replacing in place would move the rest of the text at every match.
+    std::string result;
+    size_t start = 0;
+    while (position != std::string::npos)
+    {
+        result.append(text, start, position - start);
+        result.append(replacement);
+        start = position + search.size();
+        position = text.find(search, start);
+    }
+    result.append(text, start, std::string::npos);
+    text.swap(result);
+    return true;
 }
 
 bool StringIsFloat(std::string_view text)

@@ -1,10 +1,14 @@
 #include "xml_tools.h"
 
 #include "CLog.h"
+#include "RegularFile.h"
 #include "Utf8Text.h"
+#include "XmlNesting.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -70,9 +74,15 @@ bool ReadWhole(std::FILE* file, std::string& out, const std::string& pathForMess
 std::string ReadFileAt(const std::string& path, const std::string& pathForMessages)
 {
     std::string text;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // Only regular files are opened: a FIFO would block the reader before any check.
+    const int descriptor = OpenRegularFile(path);
+    std::FILE* file = descriptor >= 0 ? ::fdopen(descriptor, "rb") : nullptr;
     if (file == nullptr)
     {
+        if (descriptor >= 0)
+        {
+            ::close(descriptor);
+        }
         return text;
     }
     if (!ReadWhole(file, text, pathForMessages))
@@ -122,6 +132,44 @@ XmlNode* LastChildElement(const XmlNode* node)
         }
     }
     return last;
+}
+
+[[noreturn]] void ThrowAtLocation(const std::string& message, const char* where,
+                                  const std::string& buffer, const std::string& path)
+{
+    std::string excerpt;
+    const char* begin = buffer.data();
+    const char* end = begin + buffer.size();
+    if (where != nullptr && where >= begin && where <= end)
+    {
+        for (const char* c = where; c < end && excerpt.size() < 100; ++c)
+        {
+            if (*c == '\0' || *c == '\n')
+            {
+                break;
+            }
+            excerpt.push_back(*c);
+            if (*c == '>')
+            {
+                break;
+            }
+        }
+    }
+    throw CException("Failed to parse file: " + path + "\n" + "with message: \"" + message +
+                         "\"\n" + "at location: " + excerpt,
+                     __FILE_NAME__, __LINE__);
+}
+
+/** rapidxml recurses once per level: a deeper file is refused before it can exhaust the stack. */
+void CheckNesting(const std::string& buffer, const std::string& path, bool fullFlags)
+{
+    if (const char* element =
+            FindElementNestedDeeperThan(buffer.c_str(), kMaxXmlNesting, fullFlags))
+    {
+        ThrowAtLocation("elements nested more than " + std::to_string(kMaxXmlNesting) +
+                            " levels deep",
+                        element, buffer, path);
+    }
 }
 
 void SetFirstNode(XmlDocument& holder)
@@ -223,9 +271,32 @@ bool GetVersionAttribute(const XmlNode* node, int& major, int& minor, int& patch
     {
         KESTAVO_THROW("Version without 2 . : " + value);
     }
-    major = std::stoi(value.substr(0, firstDot));
-    minor = std::stoi(value.substr(firstDot + 1, secondDot - firstDot - 1));
-    patch = std::stoi(value.substr(secondDot + 1));
+    // Every part is digits only: a sign, a blank or a suffix would otherwise read as another
+    // number (the description stores the parts as bytes). Parts after the third are not used.
+    int* const targets[] = {&major, &minor, &patch};
+    size_t start = 0;
+    for (size_t part = 0;; ++part)
+    {
+        const size_t dot = value.find('.', start);
+        const std::string_view digits = std::string_view(value).substr(
+            start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        {
+            KESTAVO_THROW("Version with a part that is not a decimal number : " + value);
+        }
+        if (part < 3)
+        {
+            // Beyond int, from_chars leaves the number as it is: the largest int.
+            int number = INT_MAX;
+            std::from_chars(digits.data(), digits.data() + digits.size(), number);
+            *targets[part] = number;
+        }
+        if (dot == std::string::npos)
+        {
+            break;
+        }
+        start = dot + 1;
+    }
     return true;
 }
 
@@ -271,6 +342,7 @@ bool ParseXmlFile(const std::string& path, XmlDoc& document, std::string& buffer
     {
         return false;
     }
+    CheckNesting(buffer, path, false);
     try
     {
         document.parse<kDefaultFlags>(buffer.data());
@@ -294,6 +366,7 @@ XmlNode* OpenXmlRootNode(const std::string& path, XmlDoc& document, std::string&
 std::unique_ptr<XmlDocument> ParseXmlString(std::string text, bool keepAllNodes)
 {
     auto holder = std::make_unique<XmlDocument>(std::move(text));
+    CheckNesting(holder->mText, "<string>", keepAllNodes);
     try
     {
         if (keepAllNodes)
@@ -321,14 +394,15 @@ bool ParseXmlDocumentFile(const std::string& path, std::unique_ptr<XmlDocument>&
         return false;
     }
     auto holder = std::make_unique<XmlDocument>(std::move(text));
+    std::string shown = path;
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    CheckNesting(holder->mText, shown, false);
     try
     {
         holder->mDocument.parse<kDefaultFlags>(holder->mText.data());
     }
     catch (const rapidxml::parse_error& error)
     {
-        std::string shown = path;
-        std::replace(shown.begin(), shown.end(), '\\', '/');
         ThrowXmlParseError(error, holder->mText, shown);
     }
     SetFirstNode(*holder);
@@ -344,28 +418,7 @@ bool ParseXmlDocumentFile(const std::wstring& path, std::unique_ptr<XmlDocument>
 void ThrowXmlParseError(const rapidxml::parse_error& error, const std::string& buffer,
                         const std::string& path)
 {
-    std::string excerpt;
-    const char* where = error.where<char>();
-    const char* begin = buffer.data();
-    const char* end = begin + buffer.size();
-    if (where != nullptr && where >= begin && where <= end)
-    {
-        for (const char* c = where; c < end && excerpt.size() < 100; ++c)
-        {
-            if (*c == '\0' || *c == '\n')
-            {
-                break;
-            }
-            excerpt.push_back(*c);
-            if (*c == '>')
-            {
-                break;
-            }
-        }
-    }
-    throw CException("Failed to parse file: " + path + "\n" + "with message: \"" + error.what() +
-                         "\"\n" + "at location: " + excerpt,
-                     __FILE_NAME__, __LINE__);
+    ThrowAtLocation(error.what(), error.where<char>(), buffer, path);
 }
 
 std::string WideToUtf8(const std::wstring& text)

@@ -24,6 +24,12 @@ using XmlDoc = rapidxml::xml_document<char>;
 /** 0 "item", 1 "path", 2 "id", 3 "name"; any other kind throws. */
 std::string GetAttributeNameForKind(int kind);
 
+/**
+ * Elements may nest this many levels in a parsed text; the parse functions below refuse a deeper
+ * text with a parse error naming the file and the first element too deep.
+ */
+inline constexpr size_t kMaxXmlNesting = 256;
+
 /** "0"/"false" give false, "1"/"true" give true; anything else throws the invalid-argument text. */
 bool StringToBool(std::string_view value, std::string_view nodeName,
                   std::string_view attributeName);
@@ -68,9 +74,10 @@ bool GetAttributeValue(const XmlAttribute* attribute, std::string_view nodeName,
 std::string GetRequiredAttribute(const XmlNode* node, std::string_view name);
 
 /**
- * Major, minor and patch of the node's "version" attribute ("2.1.3"); throws the required-attribute
- * text, "Version without . : ...", "Version without 2 . : ...", or std::invalid_argument /
- * std::out_of_range from the integer conversion. Gives true.
+ * Major, minor and patch of the node's "version" attribute ("2.1.3"; further parts are checked and
+ * ignored). Every part must be decimal digits only; a number beyond int reads as INT_MAX. Throws
+ * the required-attribute text, "Version without . : ...", "Version without 2 . : ..." or
+ * "Version with a part that is not a decimal number : ...". Gives true.
  */
 bool GetVersionAttribute(const XmlNode* node, int& major, int& minor, int& patch);
 

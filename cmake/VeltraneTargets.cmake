@@ -7,6 +7,14 @@ if(VELTRANE_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The "fuzz" preset: clang's coverage instrumentation and sanitizers on everything the libFuzzer
+# harnesses of fuzz/ link; the harnesses add the libFuzzer driver themselves.
+if(VELTRANE_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(VELTRANE_TSAN)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
@@ -77,6 +85,10 @@ function(veltrane_add_tests)
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
+    endif()
+    # The sanitizer builds run several times slower than the plain one.
+    if(VELTRANE_SANITIZE OR VELTRANE_TSAN)
+        math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 5")
     endif()
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_WARNINGS})

@@ -44,7 +44,13 @@ void AnalogDelay::SetTone(double tone)
 
 void AnalogDelay::Reset()
 {
-    std::fill(mLine.begin(), mLine.end(), 0.0f);
+    BeginReset();
+    ClearLine(mLine.size());
+}
+
+void AnalogDelay::BeginReset()
+{
+    mClear.Start(mLine.size());
     mInputGain = 0.0;
     mDelay = 0.0;
     mDelayStep = 0.0;
@@ -68,6 +74,16 @@ void AnalogDelay::Process(float* left, float* right, int frames, double sampleRa
 {
     if (mLine.empty() || !EffectMath::IsUsableSampleRate(sampleRate))
     {
+        return;
+    }
+    if (mClear.IsPending())
+    {
+        // The line is not clear yet: no echo.
+        for (int i = 0; i < frames; ++i)
+        {
+            left[i] = static_cast<float>(left[i] * (1.0 - mMix));
+            right[i] = static_cast<float>(right[i] * (1.0 - mMix));
+        }
         return;
     }
     if (mRecompute || !mPrimed || sampleRate != mSampleRate)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LineClear.h"
+
 #include <cstddef>
 #include <memory_resource>
 #include <vector>
@@ -53,6 +55,17 @@ public:
     // @thread audio
     void Reset();
 
+    // The same reset with the line cleared later, by ClearLine calls: until it is clear the echo
+    // is silent (the input passes dry) and nothing is written to the line.
+    // @thread audio
+    void BeginReset();
+
+    // Zeroes up to `budget` more floats of a line left by BeginReset; returns how many.
+    // @thread audio
+    std::size_t ClearLine(std::size_t budget) { return mClear.Continue(mLine.data(), budget); }
+
+    bool IsClearingLine() const { return mClear.IsPending(); }
+
     // @thread audio
     void Process(float* left, float* right, int frames, double sampleRate);
 
@@ -79,6 +92,7 @@ private:
 
     // State.
     std::pmr::vector<float> mLine;
+    LineClear mClear;
     std::size_t mWritePosition = 0;
     double mDelay = 0.0;       // current delay l, samples
     double mDelayTarget = 0.0; // slewed target w, samples

@@ -62,7 +62,13 @@ Chorus::Chorus(std::pmr::memory_resource* resource)
 
 void Chorus::Reset()
 {
-    std::fill(mLines.begin(), mLines.end(), 0.0f);
+    BeginReset();
+    ClearLines(mLines.size());
+}
+
+void Chorus::BeginReset()
+{
+    mClear.Start(mLines.size());
     mWritePosition = 0;
     mSmoothedMix = 0.0;
 }
@@ -83,9 +89,9 @@ double Chorus::ReadVoice(const float* line, double delaySamples) const
 
 void Chorus::Process(float* left, float* right, int frames, double sampleRate)
 {
-    if (mLines.empty() || !EffectMath::IsUsableSampleRate(sampleRate))
+    if (mLines.empty() || !EffectMath::IsUsableSampleRate(sampleRate) || mClear.IsPending())
     {
-        return;
+        return; // no lines, or lines not clear yet: the input passes (the smoothed mix is 0)
     }
     if (sampleRate != mSmoothingRate)
     {

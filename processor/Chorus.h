@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LineClear.h"
+
 #include <array>
 #include <cstddef>
 #include <memory_resource>
@@ -56,6 +58,17 @@ public:
     // @thread audio
     void Reset();
 
+    // The same reset with the lines cleared later, by ClearLines calls: until they are clear the
+    // input passes unchanged (the smoothed mix is 0) and nothing is written to the lines.
+    // @thread audio
+    void BeginReset();
+
+    // Zeroes up to `budget` more floats of lines left by BeginReset; returns how many.
+    // @thread audio
+    std::size_t ClearLines(std::size_t budget) { return mClear.Continue(mLines.data(), budget); }
+
+    bool IsClearingLines() const { return mClear.IsPending(); }
+
     // @thread audio
     void Process(float* left, float* right, int frames, double sampleRate);
 
@@ -89,6 +102,7 @@ private:
 
     // Left line then right line, 2 * kRingLength floats each.
     std::pmr::vector<float> mLines;
+    LineClear mClear;
     std::size_t mWritePosition = 0;
 };
 

@@ -258,10 +258,18 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
     }
 }
 
-void ConvolutionReverb::Register(std::unique_ptr<Layout> layout)
+bool ConvolutionReverb::Register(std::unique_ptr<Layout> layout) noexcept
 {
-    std::lock_guard<std::mutex> lock(mRegistryMutex);
-    mRegistry.push_back(std::move(layout));
+    try
+    {
+        std::lock_guard<std::mutex> lock(mRegistryMutex);
+        mRegistry.push_back(std::move(layout));
+        return true;
+    }
+    catch (...)
+    {
+        return false; // the layout goes with `layout`
+    }
 }
 
 void ConvolutionReverb::Unregister(Layout* layout)
@@ -384,9 +392,9 @@ int ConvolutionReverb::SelectModel(const ImpulseResponseSlot& slot)
         layout = BuildLayout(slot, false);
     }
     Layout* built = layout.get();
-    if (layout)
+    if (layout && !Register(std::move(layout)))
     {
-        Register(std::move(layout));
+        built = nullptr; // out of memory: silent
     }
     mWantedSerial = 0;
     Retire(mCurrent);
@@ -1007,7 +1015,11 @@ void ConvolutionReverb::WorkerBuild()
     }
     layout->serial = serial;
     Layout* built = layout.get();
-    Register(std::move(layout));
+    if (!Register(std::move(layout)))
+    {
+        mFailedSerial.store(serial, std::memory_order_release);
+        return;
+    }
     if (Layout* unused = mPublished.exchange(built, std::memory_order_acq_rel))
     {
         Unregister(unused); // never taken by the audio thread

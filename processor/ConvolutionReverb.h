@@ -122,7 +122,8 @@ private:
     static constexpr int kRetireCapacity = 64;
 
     std::unique_ptr<Layout> BuildLayout(const ImpulseResponseSlot& slot, bool threaded);
-    void Register(std::unique_ptr<Layout> layout);
+    // Takes ownership; false (layout freed) when the registry cannot grow.
+    bool Register(std::unique_ptr<Layout> layout) noexcept;
     void Unregister(Layout* layout);
     void PrimeHead(Layout& layout) noexcept;
     void BumpEpoch() noexcept;

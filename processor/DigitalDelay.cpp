@@ -16,6 +16,17 @@ constexpr std::size_t kLength = DigitalDelay::kLineLength;
 constexpr double kFadeRate = 303.0303;
 constexpr double kDampingHz = 300.0;
 constexpr double kFeedbackScale = 1.6;
+// One pass through a line multiplies the echo by the feedback gain, the damping filter's gain
+// and a fixed factor: 0.6 (input scale) x 0.5 x 2 (write scale) = 0.6 in straight mode, 0.6 x
+// 0.6 x 2 = 0.72 in ping-pong mode, where the lines feed each other. The damping filter's gain
+// peaks at 1 + 0.35 x damping (at its 300 Hz centre). With the plain 1.6 x feedback the loop
+// gain would reach 1.152 x feedback in ping-pong mode, and with damping more than 1 in either
+// mode: the echoes would grow into the saturator and stay. The feedback gain is therefore
+// divided by the damping peak, and in ping-pong mode scaled by 0.96 / 1.152, so that the loop's
+// peak gain is at most 0.96 x feedback at every setting (the straight mode's undamped gain,
+// which stays as it was).
+constexpr double kPingPongFeedbackScale = kFeedbackScale * 0.96 / 1.152;
+constexpr double kDampingPeakGain = 0.35;
 constexpr double kInputScale = 0.6;
 constexpr double kFastestRepeatHz = 2000.0;
 constexpr double kFreeTimeRate = 44100.0;
@@ -88,7 +99,13 @@ void DigitalDelay::SetSync(bool sync)
 
 void DigitalDelay::Reset()
 {
-    std::fill(mLines.begin(), mLines.end(), 0.0f);
+    BeginReset();
+    ClearLines(mLines.size());
+}
+
+void DigitalDelay::BeginReset()
+{
+    mClear.Start(mLines.size());
     mWritePosition = 0;
     for (auto& line : mLineState)
     {
@@ -121,6 +138,16 @@ void DigitalDelay::Process(float* left, float* right, int frames, double sampleR
         return;
     }
     mTempo = EffectMath::ValidTempo(tempo, mTempo);
+    if (mClear.IsPending())
+    {
+        // The lines are not clear yet: no echo.
+        for (int i = 0; i < frames; ++i)
+        {
+            left[i] = static_cast<float>(left[i] * (1.0 - mMix));
+            right[i] = static_cast<float>(right[i] * (1.0 - mMix));
+        }
+        return;
+    }
     for (int done = 0; done < frames; done += kMaxFrames)
     {
         ProcessPiece(left + done, right + done, std::min(kMaxFrames, frames - done), sampleRate);
@@ -170,9 +197,11 @@ void DigitalDelay::ProcessPiece(float* left, float* right, int frames, double sa
         mPrimed = true;
     }
 
+    const double feedbackScale = (mPingPong ? kPingPongFeedbackScale : kFeedbackScale) /
+                                 (1.0 + kDampingPeakGain * std::clamp(mDamping, 0.0, 1.0));
     std::array<double, kLineCount> newGain{
-        mFeedback[0] * kFeedbackScale,
-        (!mPingPong && mLink ? mFeedback[0] : mFeedback[1]) * kFeedbackScale,
+        mFeedback[0] * feedbackScale,
+        (!mPingPong && mLink ? mFeedback[0] : mFeedback[1]) * feedbackScale,
     };
 
     // Read speed 1 + a: at most an octave down or up over the call; with one frame, no glide.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LineClear.h"
+
 #include <array>
 #include <cstddef>
 #include <memory_resource>
@@ -29,7 +31,8 @@ public:
     // @thread audio
     void SetTime(int line, double value);
 
-    // Feedback 0..1 of line 0 or 1.
+    // Feedback 0..1 of line 0 or 1. With damping, and in ping-pong mode, it is scaled down so
+    // that the loop keeps a gain below 1 even at feedback 1: the echoes always decay.
     // @thread audio
     void SetFeedback(int line, double value);
 
@@ -55,6 +58,17 @@ public:
     // the primed flag: the next call starts both lines at their target times.
     // @thread audio
     void Reset();
+
+    // The same reset with the lines cleared later, by ClearLines calls: until they are clear the
+    // echoes are silent (the input passes dry) and nothing is written to the lines.
+    // @thread audio
+    void BeginReset();
+
+    // Zeroes up to `budget` more floats of lines left by BeginReset; returns how many.
+    // @thread audio
+    std::size_t ClearLines(std::size_t budget) { return mClear.Continue(mLines.data(), budget); }
+
+    bool IsClearingLines() const { return mClear.IsPending(); }
 
     // Processes frames of left and right in place (any count; the work runs in pieces of at
     // most 32 frames). tempo is the host's tempo in beats per minute; a non-finite or
@@ -98,6 +112,7 @@ private:
 
     // State.
     std::pmr::vector<float> mLines;
+    LineClear mClear;
     std::size_t mWritePosition = 0;
     std::array<LineState, kLineCount> mLineState{};
     double mInputGain = 0.0;

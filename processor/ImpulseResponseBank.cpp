@@ -85,6 +85,31 @@ bool ImpulseResponseBank::Resample(const float* source, int length, double rate,
     return true;
 }
 
+bool ImpulseResponseBank::LoadSlot(ImpulseResponseSlot& slot, int model, double rate,
+                                   const ResampledModels* resampled)
+{
+    const Models::Model& source = Models::kModels[static_cast<std::size_t>(model)];
+    const int target = TargetLength(source.length, rate);
+    if (target == source.length && EmbeddedImpulseResponses::Channel(model, 0) != nullptr)
+    {
+        // At the source rate the slot points at the module's own data: no copy.
+        const float* builtIn[2] = {EmbeddedImpulseResponses::Channel(model, 0),
+                                   EmbeddedImpulseResponses::Channel(model, 1)};
+        slot.ReferenceBuiltIn(builtIn, source.length, source.channels);
+        return true;
+    }
+    if (resampled == nullptr || resampled->Length(model) != target || target == 0)
+    {
+        slot.SetLength(0);
+        slot.SetChannelCount(source.channels);
+        return false;
+    }
+    // Resampled data is shared read-only by every processor at this rate.
+    const float* channels[2] = {resampled->Channel(model, 0), resampled->Channel(model, 1)};
+    slot.ReferenceBuiltIn(channels, target, source.channels);
+    return true;
+}
+
 bool ImpulseResponseBank::Load(double rate)
 {
     // Above the highest rate every target length is 0: nothing to resample.
@@ -97,7 +122,15 @@ bool ImpulseResponseBank::Load(double rate)
                                         });
     if (resampling)
     {
-        resampled = ResampledModels::Acquire(rate);
+        try
+        {
+            resampled = ResampledModels::Acquire(rate);
+        }
+        catch (...)
+        {
+            // Out of memory (or threads): every model that needs resampling stays empty.
+            resampled.reset();
+        }
     }
     int failures = 0;
     {
@@ -105,27 +138,20 @@ bool ImpulseResponseBank::Load(double rate)
         auto slotsLock = mReverb.LockSlots();
         for (int j = 0; j < kModelCount; ++j)
         {
-            const Models::Model& model = Models::kModels[static_cast<std::size_t>(j)];
             ImpulseResponseSlot& slot = mSlots[static_cast<std::size_t>(j)];
-            const int target = TargetLength(model.length, rate);
-            if (target == model.length && EmbeddedImpulseResponses::Channel(j, 0) != nullptr)
+            try
             {
-                // At the source rate the slot points at the module's own data: no copy.
-                const float* builtIn[2] = {EmbeddedImpulseResponses::Channel(j, 0),
-                                           EmbeddedImpulseResponses::Channel(j, 1)};
-                slot.ReferenceBuiltIn(builtIn, model.length, model.channels);
-                continue;
+                if (!LoadSlot(slot, j, rate, resampled.get()))
+                {
+                    ++failures;
+                }
             }
-            if (!resampled || resampled->Length(j) != target || target == 0)
+            catch (...)
             {
-                slot.SetChannelCount(model.channels);
+                // A slot that could not take its channels keeps no reference to old data.
                 slot.SetLength(0);
                 ++failures;
-                continue;
             }
-            // Resampled data is shared read-only by every processor at this rate.
-            const float* channels[2] = {resampled->Channel(j, 0), resampled->Channel(j, 1)};
-            slot.ReferenceBuiltIn(channels, target, model.channels);
         }
         // The previous rate's copy goes only once no slot points into it.
         mResampled = std::move(resampled);

@@ -26,7 +26,8 @@ public:
     explicit ImpulseResponseBank(bool withWorker = true);
 
     /** Rebuilds every slot for `rate` and re-selects the current model. False when any model
-        failed (its slot is then empty). @thread set-up (processing stopped) */
+        failed (its slot is then empty, and the reverb plays nothing for it); out of memory is
+        such a failure, never an exception. @thread set-up (processing stopped) */
     bool Load(double rate);
 
     /** Target length of a model of `length` samples at 44100 Hz when running at `rate`. */
@@ -51,6 +52,11 @@ public:
     ConvolutionReverb& Reverb() noexcept { return mReverb; }
 
 private:
+    /** Points one slot at its model's data at `rate`; false (slot empty) when there is none.
+        May throw std::bad_alloc. */
+    static bool LoadSlot(ImpulseResponseSlot& slot, int model, double rate,
+                         const ResampledModels* resampled);
+
     std::shared_ptr<const ResampledModels> mResampled; // what the slots point into off 44.1 kHz
     std::array<ImpulseResponseSlot, kModelCount> mSlots;
     ConvolutionReverb mReverb;

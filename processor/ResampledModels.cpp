@@ -8,7 +8,6 @@
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -125,16 +124,19 @@ void ResampledModels::Build()
     };
     std::vector<std::thread> helpers;
     const unsigned helperCount = std::min(3u, std::thread::hardware_concurrency() / 2);
-    for (unsigned t = 0; t < helperCount; ++t)
+    try
     {
-        try
+        // Room for every helper first: a vector growing while threads run could throw and
+        // destroy them unjoined.
+        helpers.reserve(helperCount);
+        for (unsigned t = 0; t < helperCount; ++t)
         {
             helpers.emplace_back(work);
         }
-        catch (const std::system_error&)
-        {
-            break; // fewer helpers; this thread still does the rest
-        }
+    }
+    catch (...)
+    {
+        // Fewer helpers (no memory or no thread); this thread still does the rest.
     }
     work();
     for (std::thread& helper : helpers)

@@ -19,7 +19,8 @@ public:
     static constexpr int kModelCount = 24;
 
     /** The shared models at `rate` (not the source rate). Never null; a model that could not be
-        resampled has length 0. @thread any but audio */
+        resampled has length 0. Throws std::bad_alloc when even the record cannot be made.
+        @thread any but audio */
     static std::shared_ptr<const ResampledModels> Acquire(double rate);
 
     double Rate() const noexcept { return mRate; }

@@ -84,9 +84,9 @@ bool VeltraneProcessor::Process(void*)
     return false;
 }
 
-bool VeltraneProcessor::SetSampleRate(const float* rate)
+bool VeltraneProcessor::SetSampleRateUnguarded(const float* rate)
 {
-    if (rate == nullptr || !std::isfinite(*rate) || *rate <= 0.0f)
+    if (rate == nullptr || !(*rate >= kMinSampleRate && *rate <= kMaxSampleRate))
     {
         LogMessage("## Veltrane V Processor - Invalid sample rate.", 2);
         return false;
@@ -136,6 +136,22 @@ bool VeltraneProcessor::SetSampleRate(const float* rate)
         ApplyParameter(i, mValues[i]);
     }
     return true;
+}
+
+bool VeltraneProcessor::SetSampleRate(const float* rate)
+{
+    // The host calls this across the module boundary: nothing may escape. The parts that
+    // allocate (the reverb's models, the ensemble's lines) handle their own failures; this is
+    // the last guard.
+    try
+    {
+        return SetSampleRateUnguarded(rate);
+    }
+    catch (...)
+    {
+        LogMessage("## Veltrane V Processor - Sample rate change failed.", 2);
+        return false;
+    }
 }
 
 void VeltraneProcessor::ComputeRateDependentQuantities()
@@ -224,9 +240,10 @@ void VeltraneProcessor::FullReset()
     ClearNetworkStates();
     mEnsemble.Clear();
     mPhaser.Reset();
-    mChorus.Reset();
-    mAnalogDelay.Reset();
-    mDigitalDelay.Reset();
+    // The effect lines (megabytes) are cleared over the next blocks, not in this one.
+    mChorus.BeginReset();
+    mAnalogDelay.BeginReset();
+    mDigitalDelay.BeginReset();
     ResetReverb();
     mAllNotesOffDone = false;
     SilenceAllKeys();

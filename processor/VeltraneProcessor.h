@@ -32,6 +32,7 @@
 #include "Resonator.h"
 #include "TonePool.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Kestavo::Processor
@@ -45,8 +46,16 @@ public:
     static constexpr int kKeyCount = 128;
     static constexpr int kOutputEventCapacity = 128;
     static constexpr int kMaxActiveRamps = 11;
+    // Sample rates SetSampleRate accepts, in Hz. Far below, the oscillator increments overflow
+    // their integer conversions; far above, preparing the reverb models takes seconds.
+    static constexpr float kMinSampleRate = 8000.0f;
+    static constexpr float kMaxSampleRate = 768000.0f;
+    // Floats of effect lines cleared per block after a reset on the audio thread (128 KiB):
+    // a small share of a block's period even at 192 kHz.
+    static constexpr std::size_t kLineClearFloatsPerBlock = 32768;
 
-    // Playable at 44100 Hz when it returns. @thread message
+    // Playable at 44100 Hz when it returns. Throws std::bad_alloc (or std::system_error) when
+    // memory or a thread is missing: the factory turns that into no processor. @thread message
     VeltraneProcessor();
     ~VeltraneProcessor() override;
 
@@ -167,6 +176,13 @@ public:
 
     double GetTremoloDepth() const { return mTremDepth; }
 
+    // Whether an effect line is still being cleared after a reset.
+    bool IsClearingEffectLines() const
+    {
+        return mChorus.IsClearingLines() || mAnalogDelay.IsClearingLine() ||
+               mDigitalDelay.IsClearingLines();
+    }
+
 private:
     enum Stage : int
     {
@@ -228,6 +244,7 @@ private:
     };
 
     // Construction and set-up (VeltraneProcessor.cpp).
+    bool SetSampleRateUnguarded(const float* rate);
     void ComputeRateDependentQuantities();
     void ClearNetworkStates();
     void FullReset();
@@ -260,6 +277,7 @@ private:
     void RunReverb();
     void ResetEffectSlot1Unit();
     void ResetEffectSlot2Unit();
+    void ContinueLineClears();
     void ResetReverb();
     void SelectReverbModel(int model);
     void SetReverbRealTime(bool realTime);
@@ -468,7 +486,7 @@ private:
     EffectSettings mFx;
     float* mBlockOutput[kOutputChannels] = {}; // the host's buffers during Process_V4
     float mWet[kOutputChannels][kBlockSize] = {};
-    ImpulseResponseBank mImpulseResponses;  // the 24 models and the convolution reverb
+    ImpulseResponseBank mImpulseResponses; // the 24 models and the convolution reverb
 };
 
 } // namespace Kestavo::Processor

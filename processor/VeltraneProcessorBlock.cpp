@@ -106,6 +106,8 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data)
         return true;
     }
 
+    ContinueLineClears();
+
     mBlockOutput[0] = data->mOutputs[0];
     mBlockOutput[1] = data->mOutputs[1];
     float* left = mBlockOutput[0];

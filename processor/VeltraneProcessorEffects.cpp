@@ -152,7 +152,7 @@ void VeltraneProcessor::ResetEffectSlot1Unit()
     }
     else if (mFx.mFx1Type == 1)
     {
-        mChorus.Reset();
+        mChorus.BeginReset();
     }
 }
 
@@ -160,12 +160,22 @@ void VeltraneProcessor::ResetEffectSlot2Unit()
 {
     if (mFx.mFx2Type == 0)
     {
-        mAnalogDelay.Reset();
+        mAnalogDelay.BeginReset();
     }
     else if (mFx.mFx2Type == 1)
     {
-        mDigitalDelay.Reset();
+        mDigitalDelay.BeginReset();
     }
+}
+
+void VeltraneProcessor::ContinueLineClears()
+{
+    // Resets on the audio thread leave the effect lines to clear here, a bounded share per
+    // block; a unit whose line is not clear yet plays no echo.
+    std::size_t budget = kLineClearFloatsPerBlock;
+    budget -= mChorus.ClearLines(budget);
+    budget -= mAnalogDelay.ClearLine(budget);
+    mDigitalDelay.ClearLines(budget);
 }
 
 void VeltraneProcessor::ResetReverb()

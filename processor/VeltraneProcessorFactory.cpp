@@ -3,6 +3,7 @@
 #include "VeltraneProcessor.h"
 
 #include <cstdio>
+#include <new>
 
 namespace Kestavo::Processor
 {
@@ -21,7 +22,16 @@ std::int32_t VeltraneProcessorFactory::GetInterfaceVersion()
 
 IProcessor* VeltraneProcessorFactory::CreateProcessor()
 {
-    return new VeltraneProcessor();
+    // No exception may cross the module boundary: a processor that cannot be built (memory, a
+    // thread) is reported to the host as none.
+    try
+    {
+        return new VeltraneProcessor();
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 } // namespace Kestavo::Processor

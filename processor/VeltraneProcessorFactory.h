@@ -14,7 +14,8 @@ public:
 
     std::int32_t GetInterfaceVersion() override;
 
-    // A new processor, owned by the caller (deleted through its destructor). @thread message
+    // A new processor, owned by the caller (deleted through its destructor); null when it could
+    // not be built. Never throws. @thread message
     IProcessor* CreateProcessor() override;
 
     const ProcessorFactoryStrings& GetStrings() const { return mStrings; }

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the build, the tools and the tests use. Safe to run again.
+#     scripts/install-deps.sh [--fuzz]
+# --fuzz also installs clang and libFuzzer for the "fuzz" preset (the test suite does not need
+# them: it replays the fuzz inputs with the normal compiler).
 set -euo pipefail
 
 packages=(
@@ -12,6 +15,8 @@ packages=(
     # presets
     libhunspell-dev nlohmann-json3-dev libutfcpp-dev robin-map-dev libsqlite3-dev zlib1g-dev
     zip unzip locales
+    # sample file comparison on import (MD5 through OpenSSL's EVP interface)
+    libssl-dev
     # JUCE as installed by Debian, with the system libraries it links
     juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libgl-dev libx11-dev
     libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev libxrender-dev
@@ -21,6 +26,10 @@ packages=(
     # headless editor tests
     xvfb xauth
 )
+
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,4 +10,6 @@ jobs="${VELTRANE_JOBS:-$(nproc)}"
 
 cmake --preset dev -B "$build_dir" >/dev/null
 cmake --build "$build_dir" --parallel "$jobs"
+# The suite includes fuzz.replay.*: the seed corpus and the reproducers of fuzz/ run through the
+# fuzz harnesses, built here with the normal compiler.
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 900

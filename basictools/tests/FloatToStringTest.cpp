@@ -1,6 +1,7 @@
 #include "math/FloatToString.h"
 
-#include <clocale>
+#include "ScopedLocale.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -50,11 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FloatToStringTest, ::testing::ValuesIn(kCases));
 
 TEST(FloatToStringLocaleTest, IgnoresTheNumericLocale)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8");
     EXPECT_EQ(FloatToString(0.5, 3), "0.500");
-    if (previous != nullptr)
-    {
-        std::setlocale(LC_NUMERIC, "C");
-    }
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 
 using namespace Kestavo;
@@ -327,3 +328,53 @@ TEST(DynamicLibraryTest, LoadsResolvesAndReportsErrors)
     EXPECT_EQ(library.GetHandle(), nullptr);
     EXPECT_TRUE(library.GetLastError().empty());
 }
+
+namespace
+{
+struct ModulePathCase
+{
+    const char* mModulePath;
+    std::vector<std::string> mSearchList;
+    std::vector<std::string> mLibraryCandidates;
+};
+
+const ModulePathCase kModulePathCases[] = {
+    {"", {}, {}},
+    {"/m.so", {}, {}},
+    {"/a/m.so", {"/a/", "/a/resources/"}, {}},
+    {"/a/b/m.so", {"/a/b/", "/a/b/resources/", "/a/resources/", "/a/Resources/", "/a/"}, {}},
+    {"/a/b/c/m.so",
+     {"/a/b/c/", "/a/b/c/resources/", "/a/b/resources/", "/a/b/Resources/", "/a/b/",
+      "/a/data/resources/"},
+     {"/a/data/Shared/x64/lib.so", "/a/Shared/x64/lib.so", "/a/../../Shared/x64/lib.so"}},
+};
+
+void PrintTo(const ModulePathCase& c, std::ostream* out)
+{
+    *out << "module path '" << c.mModulePath << "'";
+}
+
+class ResourcesModulePathTest : public ::testing::TestWithParam<ModulePathCase>
+{
+};
+
+// A module near the root must not make the root folder, or folders right under it, searched.
+TEST_P(ResourcesModulePathTest, NoEntryIsBuiltOnAnEmptyFolder)
+{
+    const ModulePathCase& row = GetParam();
+    EXPECT_EQ(Resources::BuildSearchList(row.mModulePath, "", "m", {}), row.mSearchList);
+    EXPECT_EQ(Resources::LibraryCandidates("lib", row.mModulePath, "", "", {}),
+              row.mLibraryCandidates);
+
+    // The per-user and shared data folders follow whatever the module path gives.
+    const auto full =
+        Resources::BuildSearchList(row.mModulePath, "/home/u/.local/share", "m", {"/usr/share"});
+    ASSERT_EQ(full.size(), row.mSearchList.size() + 4);
+    EXPECT_EQ(full.back(), "/usr/share/Kestavo/m/resources/");
+    const auto libraries = Resources::LibraryCandidates("lib", row.mModulePath, "",
+                                                        "/home/u/.local/share", {"/usr/share"});
+    EXPECT_EQ(libraries.size(), row.mLibraryCandidates.size() + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ResourcesModulePathTest, ::testing::ValuesIn(kModulePathCases));
+} // namespace

@@ -1,15 +1,19 @@
 #include "CLog.h"
+#include "FifoProbe.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "XMLReader.h"
 #include "xml_tools.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
 
 using namespace Kestavo;
 using Kestavo::TestSupport::LogCapture;
+using Kestavo::TestSupport::MakeFifo;
+using Kestavo::TestSupport::ReturnsWithoutAWriter;
 using Kestavo::TestSupport::TempFolder;
 
 namespace
@@ -119,12 +123,17 @@ struct VersionCase
 
 TEST(XmlToolsTest, VersionAttribute)
 {
+    constexpr const char* kNotDecimal = "Version with a part that is not a decimal number : ";
+    const std::string bad[] = {"-1.-2.-3", "1.0.0x", " 7. 8. 9", "2..3",
+                               "+1.0.0",   "1.0.",   "2.1.3.x"};
     const VersionCase cases[] = {
         {"2", "Version without . : 2", 0, 0, 0},
         {"2.1", "Version without 2 . : 2.1", 0, 0, 0},
         {"2.1.3", nullptr, 2, 1, 3},
         {"2.1.3.4", nullptr, 2, 1, 3},
-        {" 7. 8. 9x", nullptr, 7, 8, 9},
+        {"007.0.10", nullptr, 7, 0, 10},
+        // Too large a number reads as the largest int, which the caller's range check refuses.
+        {"1.0.99999999999", nullptr, 1, 0, INT_MAX},
     };
     for (const auto& row : cases)
     {
@@ -141,10 +150,15 @@ TEST(XmlToolsTest, VersionAttribute)
         EXPECT_EQ(minor, row.mMinor) << row.mValue;
         EXPECT_EQ(patch, row.mPatch) << row.mValue;
     }
-    auto gap = Parse(R"(<n version="2..3"/>)");
-    int major = 0, minor = 0, patch = 0;
-    EXPECT_THROW(GetVersionAttribute(gap->mFirstNode, major, minor, patch), std::invalid_argument);
+    for (const std::string& value : bad)
+    {
+        auto doc = Parse("<n version=\"" + value + "\"/>");
+        int major = 0, minor = 0, patch = 0;
+        EXPECT_EQ(MessageOf([&] { GetVersionAttribute(doc->mFirstNode, major, minor, patch); }),
+                  kNotDecimal + value);
+    }
     auto none = Parse(R"(<n/>)");
+    int major = 0, minor = 0, patch = 0;
     EXPECT_EQ(MessageOf([&] { GetVersionAttribute(none->mFirstNode, major, minor, patch); }),
               "Attribute (version) required not defined");
 }
@@ -170,6 +184,92 @@ TEST(XmlToolsTest, ParseErrorNamesPathMessageAndShortExcerpt)
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(longMessage.substr(at + 13).size(), 100u);
     EXPECT_NE(longMessage.find("Failed to parse file: <string>\n"), std::string::npos);
+}
+
+struct NestingCase
+{
+    const char* mLabel;
+    const char* mPrefix; // once, before the levels
+    const char* mOpen;   // once per level
+    const char* mClose;  // once per level
+    size_t mLevels;
+    bool mKeepAllNodes;
+    bool mRefused;
+};
+
+void PrintTo(const NestingCase& c, std::ostream* os)
+{
+    *os << c.mLabel;
+}
+
+class XmlNestingTest : public ::testing::TestWithParam<NestingCase>
+{
+};
+
+// rapidxml recurses per level and overflows the stack near 100000 levels: deeper than 256 is
+// refused before parsing, counted the way the parser reads markup.
+TEST_P(XmlNestingTest, DeeperThan256LevelsIsRefused)
+{
+    const NestingCase& row = GetParam();
+    std::string text = row.mPrefix;
+    for (size_t i = 0; i < row.mLevels; ++i)
+    {
+        text += row.mOpen;
+    }
+    for (size_t i = 0; i < row.mLevels; ++i)
+    {
+        text += row.mClose;
+    }
+    const std::string message = MessageOf([&] { ParseXmlString(text, row.mKeepAllNodes); });
+    if (row.mRefused)
+    {
+        EXPECT_EQ(message.rfind("Failed to parse file: <string>\nwith message: \"elements nested "
+                                "more than 256 levels deep\"\nat location: <",
+                                0),
+                  0u)
+            << message;
+    }
+    else
+    {
+        EXPECT_EQ(message, "<no exception>");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, XmlNestingTest,
+    ::testing::ValuesIn(std::vector<NestingCase>{
+        {"Plain256", "", "<a>", "</a>", 256, false, false},
+        {"Plain257", "", "<a>", "</a>", 257, false, true},
+        {"Plain100000", "", "<a>", "</a>", 100000, false, true},
+        {"QuoteInAttributeName", "", "<a x\"y=\"1\">", "</a>", 257, false, true},
+        {"BracketInAttributeValue", "", "<a v='>' w=\"/>\">", "</a>", 257, false, true},
+        {"TagsInCommentsCdataAndPiDoNotCount", "",
+         "<a><!--<b><c>--><![CDATA[<d>]]><?p <e>?><!DOCTYPE x [<!ELEMENT f>]>", "</a>", 256, false,
+         false},
+        {"SelfClosingDoesNotCount", "", "<a><b/><c x='1'/>", "</a>", 256, false, false},
+        {"AfterByteOrderMark", "\xEF\xBB\xBF", "<a>", "</a>", 257, false, true},
+        {"AfterKeptDeclaration", "<?xml version=\"?>\"?>", "<a>", "</a>", 257, true, true},
+    }),
+    [](const ::testing::TestParamInfo<NestingCase>& row) { return row.param.mLabel; });
+
+TEST(XmlToolsTest, NestingRefusalNamesTheFile)
+{
+    TempFolder folder;
+    std::string text = "<rootnode>";
+    for (int i = 0; i < 300; ++i)
+    {
+        text += "<level" + std::to_string(i) + ">";
+    }
+    const std::string path = folder.Write("deep.xml", text);
+    XmlDoc document;
+    std::string buffer;
+    EXPECT_EQ(MessageOf([&] { ParseXmlFile(path, document, buffer); }),
+              "Failed to parse file: " + path +
+                  "\nwith message: \"elements nested more than 256 levels deep\"\nat location: "
+                  "<level255>");
+    std::unique_ptr<XmlDocument> holder;
+    EXPECT_NE(MessageOf([&] { ParseXmlDocumentFile(path, holder); }).find("<level255>"),
+              std::string::npos);
 }
 
 TEST(XmlToolsTest, ExcerptStopsAfterClosingBracket)
@@ -207,6 +307,12 @@ TEST(XmlToolsTest, ReadFileToStringWholeOrNothing)
     EXPECT_EQ(ReadFileToString(Utf8ToWide(path)), bytes);
     EXPECT_EQ(ReadFileToString(folder.File("missing")), "");
     EXPECT_EQ(ReadFileToString(folder.File("")), "") << "a folder is not a file";
+
+    const std::string fifo = folder.File("fifo");
+    ASSERT_TRUE(MakeFifo(fifo));
+    std::string read = "unset";
+    EXPECT_TRUE(ReturnsWithoutAWriter(fifo, [&] { read = ReadFileToString(fifo); }));
+    EXPECT_EQ(read, "");
 }
 
 TEST(XmlToolsTest, WideTextConversion)
@@ -362,6 +468,14 @@ TEST(XMLReaderTest, LoadsRootnodeOrLogsWhyNot)
     EXPECT_EQ(capture.Lines().front().mText.rfind("XMLReader.cpp:", 0), 0u);
 
     EXPECT_THROW(XMLReader(folder.Write("bad.xml", "<rootnode><a></rootnode")), CException);
+
+    // A FIFO is no file: refused without waiting for a writer.
+    const std::string fifo = folder.File("fifo.xml");
+    ASSERT_TRUE(MakeFifo(fifo));
+    bool loaded = true;
+    EXPECT_TRUE(ReturnsWithoutAWriter(fifo, [&] { loaded = XMLReader(fifo).mIsLoaded; }));
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(capture.Contains("Error on opening XML file : " + fifo));
 }
 
 TEST(XmlToolsTest, DocumentFileParseErrorsWriteBackslashesAsSlashes)

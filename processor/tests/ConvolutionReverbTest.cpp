@@ -477,6 +477,10 @@ TEST(ConvolutionReverb, AResetNeedsNothingFromTheWorkerForTheFirstPartition)
         2e-6);
 }
 
+// A reverb destroyed while its worker still prepares a layout must stop the worker before its
+// buffers go. In a plain build this only shows that nothing crashes by chance: the use of freed
+// memory or the race it guards against is reported by the sanitizer builds (the asan and tsan
+// presets, run by scripts/check-sanitizers.sh).
 TEST(ConvolutionReverb, DestroyedWhileTheWorkerRuns)
 {
     ImpulseResponseSlot slot;

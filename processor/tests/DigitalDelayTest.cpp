@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace Kestavo::Processor
@@ -137,6 +139,81 @@ TEST(DigitalDelayTest, PingPongSendsTheFirstEchoRight)
     EXPECT_EQ(Testing::ArgMaxAbs(left, impulse + 1, impulse + 1000), impulse + 801);
     EXPECT_EQ(Testing::ArgMaxAbs(right, impulse + 600, impulse + 1400), impulse + 1201);
 }
+
+struct LoopCase
+{
+    bool pingPong;
+    double damping;
+    double timeValue; // free time: 0 gives 400 samples at 44100 Hz, 0.3 about 3700
+    double sampleRate;
+};
+
+void PrintTo(const LoopCase& c, std::ostream* out)
+{
+    *out << (c.pingPong ? "ping-pong" : "straight") << ", damping " << c.damping << ", time "
+         << c.timeValue << ", " << c.sampleRate << " Hz";
+}
+
+class DigitalDelayLoopTest : public ::testing::TestWithParam<LoopCase>
+{
+};
+
+// At the highest feedback the lines must still lose level on every pass, crossed or not, with
+// any damping: a 0.5 s chord fed in leaves a tail that dies away instead of growing into the
+// saturator.
+TEST_P(DigitalDelayLoopTest, TailDecaysAtFullFeedback)
+{
+    const auto [pingPong, damping, timeValue, sr] = GetParam();
+    DigitalDelay delay;
+    delay.SetPingPong(pingPong);
+    delay.SetLink(false);
+    delay.SetTime(0, timeValue);
+    delay.SetTime(1, timeValue);
+    delay.SetFeedback(0, 1.0);
+    delay.SetFeedback(1, 1.0);
+    delay.SetDamping(damping);
+    delay.SetMix(1.0);
+
+    const auto seconds = [sr](double s) { return static_cast<std::size_t>(s * sr); };
+    std::vector<float> left = Testing::Chord(seconds(8.0), sr);
+    std::fill(left.begin() + static_cast<std::ptrdiff_t>(seconds(0.5)), left.end(), 0.0f);
+    std::vector<float> right = left;
+    const double inputRms =
+        Testing::Rms(std::vector<float>(left.begin(), left.begin() + seconds(0.5)));
+    Render(delay, left, right, sr, 120.0);
+
+    // RMS of both channels over each second of the tail.
+    std::vector<double> perSecond;
+    for (std::size_t from = seconds(1.0); from + seconds(1.0) <= left.size(); from += seconds(1.0))
+    {
+        const auto begin = static_cast<std::ptrdiff_t>(from);
+        const auto end = static_cast<std::ptrdiff_t>(from + seconds(1.0));
+        const double l = Testing::Rms(std::vector<float>(left.begin() + begin, left.begin() + end));
+        const double r =
+            Testing::Rms(std::vector<float>(right.begin() + begin, right.begin() + end));
+        perSecond.push_back(std::hypot(l, r));
+    }
+    for (std::size_t k = 1; k < perSecond.size(); ++k)
+    {
+        EXPECT_LT(perSecond[k], perSecond[k - 1]) << "second " << k + 1;
+    }
+    EXPECT_LT(perSecond.back(), 0.1 * inputRms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DigitalDelayLoopTest,
+    ::testing::Values(LoopCase{true, 0.0, 0.0, 48000.0}, LoopCase{true, 0.4, 0.0, 48000.0},
+                      LoopCase{true, 1.0, 0.0, 48000.0}, LoopCase{true, 0.4, 0.2, 44100.0},
+                      LoopCase{true, 1.0, 0.3, 96000.0}, LoopCase{false, 0.4, 0.2, 48000.0},
+                      LoopCase{false, 1.0, 0.0, 44100.0}),
+    [](const auto& row)
+    {
+        const LoopCase& c = row.param;
+        return std::string(c.pingPong ? "PingPong" : "Straight") + "_damping" +
+               std::to_string(static_cast<int>(c.damping * 10)) + "_time" +
+               std::to_string(static_cast<int>(c.timeValue * 10)) + "_" +
+               std::to_string(static_cast<int>(c.sampleRate));
+    });
 
 TEST(DigitalDelayTest, EchoesDecayByTheLoopGain)
 {

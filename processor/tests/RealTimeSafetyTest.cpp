@@ -1,14 +1,17 @@
 // The audio path allocates and logs nothing: this test binary links the shared allocation counter,
 // which replaces operator new (and malloc outside sanitizer builds) and counts the calls made on
-// the counting thread.
+// the counting thread. Host buffers of every size reach the engine as a host delivers them, cut
+// into 32-frame blocks, so each size renders audio while the counter watches.
 
 #include "AllocationCounter.h"
 #include "EngineParameters.h"
 #include "KestavoProcessorContract.h"
 #include "VeltraneProcessorFactory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -39,6 +42,105 @@ MidiEvent Event(int status, int note, int value, int offset)
                      3};
 }
 
+// Cuts host buffers of any size into the engine's 32-frame blocks, as the processor host does:
+// the engine renders ahead into a queue and each host call takes its frames from it. Events
+// keep their host time. Everything is allocated here, before the counting starts.
+class HostBlockSplitter
+{
+public:
+    static constexpr int kBlock = 32;
+    static constexpr std::size_t kQueue = 8192;
+
+    explicit HostBlockSplitter(IProcessor_V5& processor)
+        : mProcessor(processor)
+        , mQueueLeft(kQueue)
+        , mQueueRight(kQueue)
+    {
+        mPending.reserve(4096);
+        mBlockEvents.reserve(4096);
+    }
+
+    // Renders `frames` frames (0 to 4096) into left and right; the events' offsets are frames
+    // from the start of this call (a host never sends one at or past the end).
+    void Process(float* left, float* right, int frames, const std::vector<MidiEvent>& events,
+                 const KestavoProcessData& settings)
+    {
+        for (const MidiEvent& event : events)
+        {
+            MidiEvent timed = event;
+            timed.mSampleOffset = std::clamp(event.mSampleOffset, 0, std::max(frames - 1, 0));
+            mPending.push_back({mHostTime + timed.mSampleOffset, timed});
+        }
+        const long long needed = mHostTime + frames;
+        while (mEngineTime < needed)
+        {
+            RenderEngineBlock(settings);
+        }
+        for (int i = 0; i < frames; ++i)
+        {
+            const std::size_t at = static_cast<std::size_t>(mHostTime + i) % kQueue;
+            left[i] = mQueueLeft[at];
+            right[i] = mQueueRight[at];
+        }
+        mHostTime = needed;
+    }
+
+    long long EngineBlocks() const { return mEngineTime / kBlock; }
+
+private:
+    struct TimedEvent
+    {
+        long long mTime;
+        MidiEvent mEvent;
+    };
+
+    void RenderEngineBlock(const KestavoProcessData& settings)
+    {
+        mBlockEvents.clear();
+        std::size_t kept = 0;
+        for (const TimedEvent& pending : mPending)
+        {
+            if (pending.mTime < mEngineTime + kBlock)
+            {
+                MidiEvent event = pending.mEvent;
+                event.mSampleOffset = static_cast<std::int32_t>(pending.mTime - mEngineTime);
+                mBlockEvents.push_back(event);
+            }
+            else
+            {
+                mPending[kept++] = pending;
+            }
+        }
+        mPending.resize(kept);
+
+        float left[kBlock];
+        float right[kBlock];
+        float* outputs[2] = {left, right};
+        KestavoProcessData data = settings;
+        data.mOutputs = outputs;
+        data.mOutputChannelCount = 2;
+        data.mFrameCount = kBlock;
+        data.mInputEventCount = static_cast<std::int32_t>(mBlockEvents.size());
+        data.mInputEvents = mBlockEvents.empty() ? nullptr : mBlockEvents.data();
+        mProcessor.Process_V4(&data);
+        for (int i = 0; i < kBlock; ++i)
+        {
+            const std::size_t at = static_cast<std::size_t>(mEngineTime + i) % kQueue;
+            mQueueLeft[at] = left[i];
+            mQueueRight[at] = right[i];
+        }
+        mEngineTime += kBlock;
+    }
+
+    IProcessor_V5& mProcessor;
+    std::vector<float> mQueueLeft;
+    std::vector<float> mQueueRight;
+    std::vector<TimedEvent> mPending;
+    std::vector<MidiEvent> mBlockEvents;
+    long long mHostTime = 0;
+    long long mEngineTime = 0;
+};
+
 } // namespace
 
 TEST(RealTimeSafetyTest, ProcessAllocatesAndLogsNothing)
@@ -53,8 +155,9 @@ TEST(RealTimeSafetyTest, ProcessAllocatesAndLogsNothing)
     const int sizes[] = {0, 1, 31, 32, 33, 512, 4096};
     std::vector<float> left(4096);
     std::vector<float> right(4096);
-    float* outputs[2] = {left.data(), right.data()};
     std::vector<MidiEvent> events;
+    const std::vector<MidiEvent> noEvents;
+    events.reserve(120);
     for (int i = 0; i < 40; ++i)
     {
         events.push_back(Event(0x90 | (i % 3), 30 + i, 1 + i * 3, i % 40));
@@ -71,30 +174,43 @@ TEST(RealTimeSafetyTest, ProcessAllocatesAndLogsNothing)
         kSplitMode, kBassSplit,  kUpperTranspose, kSustainPedal, kAllNotesOff, kPanic,
         kPitchBend, kAfterTouch, kKey1 + 10,      kKey1 + 30};
 
+    HostBlockSplitter splitter(*processor);
+    std::vector<float> peaks(std::size(sizes), 0.0f);
+    std::vector<long long> engineBlocks(std::size(sizes), 0);
+
     std::optional<Kestavo::TestSupport::AllocationCounter> counter(std::in_place);
     for (int round = 0; round < 6; ++round)
     {
-        for (int frames : sizes)
+        for (std::size_t s = 0; s < std::size(sizes); ++s)
         {
+            const int frames = sizes[s];
             processor->BeginParameterUpdate();
             for (std::uint32_t index : touched)
             {
                 processor->SetParameter(index,
                                         static_cast<float>((round * 7 + index) % 11) / 10.0f);
             }
+            // Sound on: the round's values above may have silenced it.
+            processor->SetParameter(kViola, 1.0f);
+            processor->SetParameter(kUpperVol, 1.0f);
+            processor->SetParameter(kMasterVol, 0.6f);
             processor->EndParameterUpdate();
-            for (int block = 0; block < 4; ++block)
+            // Enough host calls for a few engine blocks at every size.
+            const int calls = std::max(4, 96 / std::max(frames, 1));
+            const long long blocksBefore = splitter.EngineBlocks();
+            for (int call = 0; call < calls; ++call)
             {
-                KestavoProcessData data{};
-                data.mOutputs = outputs;
-                data.mOutputChannelCount = 2;
-                data.mFrameCount = frames;
-                data.mInputEventCount = static_cast<std::int32_t>(events.size());
-                data.mInputEvents = events.data();
-                data.mProcessingMode = round % 2;
-                data.mTempo = 90.0f + static_cast<float>(round);
-                data.mTransportPlaying = static_cast<std::uint8_t>(block % 2);
-                processor->Process_V4(&data);
+                KestavoProcessData settings{};
+                settings.mProcessingMode = round % 2;
+                settings.mTempo = 90.0f + static_cast<float>(round);
+                settings.mTransportPlaying = static_cast<std::uint8_t>(call % 2);
+                splitter.Process(left.data(), right.data(), frames, call == 0 ? events : noEvents,
+                                 settings);
+                for (int i = 0; i < frames; ++i)
+                {
+                    peaks[s] = std::max({peaks[s], std::abs(left[static_cast<std::size_t>(i)]),
+                                         std::abs(right[static_cast<std::size_t>(i)])});
+                }
                 const OutputParameterChange* changes = nullptr;
                 const OutputParameterData* records = nullptr;
                 const MidiEvent* out = nullptr;
@@ -103,11 +219,17 @@ TEST(RealTimeSafetyTest, ProcessAllocatesAndLogsNothing)
                 processor->GetOutputParameterData(&records, &count);
                 processor->GetOutputEvents(&out, &count);
             }
+            engineBlocks[s] += splitter.EngineBlocks() - blocksBefore;
         }
     }
     EXPECT_EQ(counter->Count(), 0);
     counter.reset();
     EXPECT_EQ(handler.mMessages, 0);
+    for (std::size_t s = 1; s < std::size(sizes); ++s)
+    {
+        EXPECT_GT(engineBlocks[s], 0) << sizes[s] << " frames";
+        EXPECT_GT(peaks[s], 0.0f) << sizes[s] << " frames: the engine rendered audio";
+    }
 
     // The counter itself works.
     {

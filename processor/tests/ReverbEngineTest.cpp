@@ -84,27 +84,22 @@ TEST(ReverbEngine, MutingAndUnmutingStartsFromSilence)
     EXPECT_LT(Energy(host.Left(), host.Right()), 1e-9);
 }
 
-TEST(ReverbEngine, AboveTheHighestRateTheReverbIsReportedOnceAndTheRateStillSet)
+TEST(ReverbEngine, RatesBeyondTheBankAreRefusedBeforeTheReverbIsTouched)
 {
     VeltraneProcessorFactory factory;
     std::unique_ptr<IProcessor_V5> processor(
         static_cast<IProcessor_V5*>(factory.CreateProcessor()));
     MessageRecorder recorder;
     ASSERT_TRUE(processor->Init(&recorder, nullptr, 0));
+    // Above the bank's highest rate (1536000 Hz), and above the engine's own range.
     const float rate = 1536001.0f;
-    EXPECT_TRUE(processor->SetSampleRate(&rate));
-    int count = 0;
+    EXPECT_FALSE(processor->SetSampleRate(&rate));
     for (const auto& [text, level] : recorder.mMessages)
     {
-        if (text == "## Veltrane V Processor - Reverb may not be available.")
-        {
-            EXPECT_EQ(level, 1);
-            ++count;
-        }
+        EXPECT_NE(text, "## Veltrane V Processor - Reverb may not be available.");
     }
-    EXPECT_EQ(count, 1);
 
-    // The instrument keeps working; an empty model passes its input through.
+    // The instrument keeps working at its previous rate.
     EXPECT_TRUE(processor->SetParameter(kVerbMix, 1.0f));
     float left[32] = {};
     float right[32] = {};

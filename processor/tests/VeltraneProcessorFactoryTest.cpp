@@ -229,13 +229,23 @@ TEST_F(ModuleTest, InvalidSampleRatesAreRefusedWithOneErrorEach)
     const float negative = -1.0f;
     EXPECT_FALSE(mProcessor->SetSampleRate(&negative));
     Init();
-    const float rates[] = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
-                           std::numeric_limits<float>::infinity()};
+    // Outside 8 kHz to 768 kHz: a tiny rate overflows the oscillators' integer conversions, a
+    // huge one stalls the set-up for seconds.
+    const float rates[] = {0.0f,
+                           -1.0f,
+                           std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(),
+                           1e-10f,
+                           1.0f,
+                           7999.0f,
+                           768001.0f,
+                           1e6f,
+                           1536001.0f};
     for (float rate : rates)
     {
-        EXPECT_FALSE(mProcessor->SetSampleRate(&rate));
+        EXPECT_FALSE(mProcessor->SetSampleRate(&rate)) << rate;
     }
-    ASSERT_EQ(mHandler.mMessages.size(), 4u);
+    ASSERT_EQ(mHandler.mMessages.size(), std::size(rates));
     for (const auto& [text, level] : mHandler.mMessages)
     {
         EXPECT_EQ(text, "## Veltrane V Processor - Invalid sample rate.");
@@ -250,6 +260,9 @@ TEST_F(ModuleTest, InvalidSampleRatesAreRefusedWithOneErrorEach)
     mProcessor->GetOutputEvents(&list, &count);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(mHandler.mDumps, 0);
+
+    const float lowest = 8000.0f;
+    EXPECT_TRUE(mProcessor->SetSampleRate(&lowest));
 }
 
 TEST_F(ModuleTest, OutputEventsAreHandedOutOnce)

@@ -2,6 +2,7 @@
 // such binary as an object library, so every replacement is defined exactly once there.
 #include "AllocationCounter.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
@@ -10,6 +11,10 @@ namespace
 thread_local bool tCounting = false;
 thread_local long tAllocations = 0;
 thread_local std::size_t tLargest = 0;
+thread_local bool tFailing = false;
+thread_local bool tFailingMalloc = false;
+thread_local long tAllowed = 0;
+thread_local long tRefused = 0;
 
 void Count(std::size_t size)
 {
@@ -21,6 +26,23 @@ void Count(std::size_t size)
             tLargest = size;
         }
     }
+}
+
+// Counts the request and tells whether it must fail.
+bool CountAndRefuse(std::size_t size, bool isMalloc = false)
+{
+    Count(size);
+    if (!tFailing || (isMalloc && !tFailingMalloc))
+    {
+        return false;
+    }
+    if (tAllowed > 0)
+    {
+        --tAllowed;
+        return false;
+    }
+    ++tRefused;
+    return true;
 }
 } // namespace
 
@@ -36,24 +58,47 @@ void Count(std::size_t size)
 extern "C" void* __libc_malloc(std::size_t);
 extern "C" void* __libc_calloc(std::size_t, std::size_t);
 extern "C" void* __libc_realloc(void*, std::size_t);
+extern "C" void* __libc_memalign(std::size_t, std::size_t);
 extern "C" void __libc_free(void*);
 
 extern "C" void* malloc(std::size_t size)
 {
-    Count(size);
+    if (CountAndRefuse(size, true))
+    {
+        errno = ENOMEM;
+        return nullptr;
+    }
     return __libc_malloc(size);
 }
 
 extern "C" void* calloc(std::size_t count, std::size_t size)
 {
-    Count(count * size);
+    if (CountAndRefuse(count * size, true))
+    {
+        errno = ENOMEM;
+        return nullptr;
+    }
     return __libc_calloc(count, size);
 }
 
 extern "C" void* realloc(void* memory, std::size_t size)
 {
-    Count(size);
+    if (CountAndRefuse(size, true))
+    {
+        errno = ENOMEM;
+        return nullptr;
+    }
     return __libc_realloc(memory, size);
+}
+
+extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size)
+{
+    if (CountAndRefuse(size, true))
+    {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_memalign(alignment, size);
 }
 
 namespace
@@ -85,10 +130,12 @@ void RawFree(void* memory)
 
 void* operator new(std::size_t size)
 {
-    Count(size);
-    if (void* memory = RawAllocate(size == 0 ? 1 : size))
+    if (!CountAndRefuse(size))
     {
-        return memory;
+        if (void* memory = RawAllocate(size == 0 ? 1 : size))
+        {
+            return memory;
+        }
     }
     throw std::bad_alloc();
 }
@@ -100,7 +147,10 @@ void* operator new[](std::size_t size)
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    Count(size);
+    if (CountAndRefuse(size))
+    {
+        return nullptr;
+    }
     return RawAllocate(size == 0 ? 1 : size);
 }
 
@@ -156,5 +206,23 @@ std::size_t AllocationCounter::Largest() const
 bool AllocationCounter::CountsMalloc()
 {
     return VELTRANE_REPLACE_MALLOC != 0;
+}
+
+AllocationFailure::AllocationFailure(long allowed, bool includeMalloc)
+{
+    tAllowed = allowed;
+    tRefused = 0;
+    tFailingMalloc = includeMalloc;
+    tFailing = true;
+}
+
+AllocationFailure::~AllocationFailure()
+{
+    tFailing = false;
+}
+
+long AllocationFailure::Refused() const
+{
+    return tRefused;
 }
 } // namespace Kestavo::TestSupport

@@ -5,10 +5,12 @@
 
 namespace Kestavo::TestSupport
 {
-ToolRun RunTool(const std::string& tool, const std::string& arguments)
+ToolRun RunTool(const std::string& tool, const std::string& arguments, int timeoutSeconds)
 {
     ToolRun run;
-    const std::string command = "'" + tool + "' " + arguments + " 2>&1";
+    const std::string limit =
+        timeoutSeconds > 0 ? "timeout -k 5 " + std::to_string(timeoutSeconds) + " " : "";
+    const std::string command = limit + "'" + tool + "' " + arguments + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)
     {

@@ -13,6 +13,7 @@ struct ToolRun
 };
 
 /** Runs the tool at `tool` through the shell with `arguments` as given (tests quote paths in
-    single quotes themselves) and waits for it. */
-ToolRun RunTool(const std::string& tool, const std::string& arguments);
+    single quotes themselves) and waits for it; with timeoutSeconds above 0 a run still going
+    then is stopped and gives the status 124. */
+ToolRun RunTool(const std::string& tool, const std::string& arguments, int timeoutSeconds = 0);
 } // namespace Kestavo::TestSupport

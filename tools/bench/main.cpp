@@ -1,9 +1,15 @@
 // veltrane-bench [--rate 44100|48000|96000|192000] [--keys 1|10|128] [--seconds S] [--module PATH]
+//                [--scene dense|clears]
 //
 // Loads veltraneProcessor.so through its factory, sets flush-to-zero as a host does, warms up, then
 // renders a dense scene (upper keys plus a bass note, all sections, crescendo, vibrato, tremolo,
 // filter modulation, resonator, stereo ensemble, chorus, ping-pong delay, reverb model 13 at mix
 // 0.5) and prints one "name: value" line per figure.
+//
+// The scene "clears" plays the same scene with the chorus and the analog delay and, in turn, sends
+// what makes the engine clear their lines on the audio thread (Panic, PresetLoading, an effect
+// mix rising from 0, an effect type change); it prints, per kind, the worst time of the block that
+// carries the change (parameter update and processing) as a fraction of the block's period.
 
 #include "EngineParameters.h"
 #include "KestavoProcessorContract.h"
@@ -33,6 +39,7 @@ struct Options
     int keys = 10;
     double seconds = 60.0;
     std::string module = VELTRANE_PROCESSOR_MODULE;
+    bool clears = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -60,6 +67,15 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else if (arg == "--module")
         {
             options.module = value;
+        }
+        else if (arg == "--scene")
+        {
+            const std::string scene = value;
+            if (scene != "dense" && scene != "clears")
+            {
+                return false;
+            }
+            options.clears = scene == "clears";
         }
         else
         {
@@ -216,6 +232,79 @@ double Percentile(std::vector<double> sorted, double fraction)
     return sorted[std::min(at, sorted.size() - 1)];
 }
 
+// Parameter changes that make the engine clear effect lines, each applied in one parameter
+// update; `after` restores the scene in the next update.
+struct ClearEvent
+{
+    const char* name;
+    std::vector<std::pair<std::uint32_t, float>> change;
+    std::vector<std::pair<std::uint32_t, float>> after;
+};
+
+std::vector<ClearEvent> ClearEvents()
+{
+    return {
+        {"panic", {{kPanic, 1.0f}}, {{kPanic, 0.0f}}},
+        {"preset_loading", {{kPresetLoading, 1.0f}}, {{kPresetLoading, 0.0f}}},
+        {"fx1_mix_from_0", {{kFx1Mix, 0.0f}, {kFx1Mix, 0.5f}}, {}},
+        {"fx2_mix_from_0", {{kFx2Mix, 0.0f}, {kFx2Mix, 0.4f}}, {}},
+        {"fx2_type_change", {{kFx2Type, Step(1, 2)}, {kFx2Type, Step(0, 2)}}, {}},
+    };
+}
+
+// Plays the scene and sends every clear event in turn, about ten times a second; prints the
+// worst block time of each kind.
+void RunClears(IProcessor_V5& processor, Renderer& renderer, const Options& options)
+{
+    const auto rate = static_cast<double>(options.rate);
+    const double periodMicros = 1e6 * 32.0 / rate;
+    const std::vector<ClearEvent> events = ClearEvents();
+    std::vector<std::vector<double>> times(events.size());
+    std::vector<double> ordinary;
+    const long long spacing = static_cast<long long>(0.1 * rate / 32.0);
+    const long long blocks = static_cast<long long>(options.seconds * rate / 32.0);
+    std::size_t next = 0;
+    for (long long b = 0; b < blocks; ++b)
+    {
+        const bool send = b % spacing == 0;
+        const bool restore = b % spacing == 1;
+        const ClearEvent& event = events[next % events.size()];
+        const auto start = std::chrono::steady_clock::now();
+        if (send || restore)
+        {
+            processor.BeginParameterUpdate();
+            for (const auto& [index, value] : send ? event.change : event.after)
+            {
+                processor.SetParameter(index, value);
+            }
+            processor.EndParameterUpdate();
+        }
+        renderer.Block();
+        const auto end = std::chrono::steady_clock::now();
+        const double micros = std::chrono::duration<double, std::micro>(end - start).count();
+        (send ? times[next % events.size()] : ordinary).push_back(micros);
+        if (restore)
+        {
+            ++next;
+        }
+    }
+    std::printf("rate: %.0f\n", rate);
+    std::printf("block_period_us: %.2f\n", periodMicros);
+    std::sort(ordinary.begin(), ordinary.end());
+    std::printf("other_blocks_median_fraction: %.4f\n", Percentile(ordinary, 0.5) / periodMicros);
+    double overall = 0.0;
+    for (std::size_t i = 0; i < events.size(); ++i)
+    {
+        std::sort(times[i].begin(), times[i].end());
+        const double worst = times[i].empty() ? 0.0 : times[i].back();
+        std::printf("clear_%s_median_fraction: %.4f\n", events[i].name,
+                    Percentile(times[i], 0.5) / periodMicros);
+        std::printf("clear_%s_worst_fraction: %.4f\n", events[i].name, worst / periodMicros);
+        overall = std::max(overall, worst / periodMicros);
+    }
+    std::printf("clear_worst_fraction: %.4f\n", overall);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -225,7 +314,8 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         std::fprintf(stderr, "usage: veltrane-bench [--rate 44100|48000|96000|192000] "
-                             "[--keys 1|10|128] [--seconds S] [--module PATH]\n");
+                             "[--keys 1|10|128] [--seconds S] [--module PATH] "
+                             "[--scene dense|clears]\n");
         return 2;
     }
     void* module = dlopen(options.module.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -251,6 +341,10 @@ int main(int argc, char** argv)
     processor->Init(nullptr, nullptr, 0);
     processor->SetSampleRate(&options.rate);
     SetUpScene(*processor, options.keys);
+    if (options.clears)
+    {
+        processor->SetParameter(kFx2Type, Step(0, 2)); // the analog delay's longer line
+    }
     Renderer renderer(*processor);
     renderer.Block();
     // The reverb model is prepared off the audio thread; give it time, then warm up for 2 s.
@@ -261,6 +355,15 @@ int main(int argc, char** argv)
     for (long long b = 0; b < warmUp; ++b)
     {
         renderer.Block();
+    }
+
+    if (options.clears)
+    {
+        RunClears(*processor, renderer, options);
+        delete processor;
+        delete factory;
+        dlclose(module);
+        return 0;
     }
 
     const long long blocks = static_cast<long long>(options.seconds * rate / 32.0);

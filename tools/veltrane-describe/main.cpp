@@ -1,12 +1,17 @@
 // veltrane-describe: loads an instrument description as the plug-in does and prints the
 // descriptors it yields, or the error that refused it.
 //
-//     veltrane-describe description.xml [--dump parameters.xml] [--verbose] [--host-params]
+//     veltrane-describe description.xml [--dump parameters.xml] [--actions actions.xml]
+//                       [--verbose] [--host-params]
 //
 // --host-params prints, instead of the descriptors, what a host sees of each host-exposed
 // parameter: "host <index>", title, default normalized value and the default's text, tab-separated.
 //
-// Exit status 0 when the description loads, 1 when it is refused, 2 for a bad command line.
+// With --actions the actions file is then read against the description, as the plug-in reads it
+// for its own slot, and the actions it creates are printed per container.
+//
+// Exit status 0 when the description (and the actions file) loads, 1 when it is refused, 2 for a
+// bad command line.
 
 #include "CLog.h"
 #include "ContentLoader.h"
@@ -16,11 +21,27 @@
 #include "Params/Utf16Text.h"
 #include "Params/VstParam.h"
 #include "Params/WriteParametersXml.h"
+#include "Preset/ProductTable.h"
+#include "RegularFile.h"
+#include "actions/ActionsFileReader.h"
+#include "actions/CustomablePresetParam.h"
+#include "actions/DiscreteParamSwapper.h"
+#include "actions/LocalPresetReseter.h"
+#include "actions/ModMatrixManager.h"
+#include "actions/ParamForcer.h"
+#include "actions/ParamInfoModifier.h"
+#include "actions/ParamReseter.h"
+#include "actions/ParamReseterOnLoad.h"
+#include "actions/ParamSplitter.h"
+#include "actions/ProxyParam.h"
+#include "actions/StandaloneActionController.h"
+#include "actions/XMLDataLoader.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <locale>
+#include <sstream>
 #include <string>
 
 namespace
@@ -52,8 +73,8 @@ private:
 
 void PrintUsage()
 {
-    std::cerr << "usage: veltrane-describe <description.xml> [--dump <out.xml>] [--verbose] "
-                 "[--host-params]\n";
+    std::cerr << "usage: veltrane-describe <description.xml> [--dump <out.xml>] "
+                 "[--actions <actions.xml>] [--verbose] [--host-params]\n";
 }
 
 std::string DescribeDefault(const Kestavo::ParameterDescriptors& d)
@@ -127,6 +148,144 @@ void PrintHostParameters(const Kestavo::InstrumentParamDesc& set)
                   << "\n";
     }
 }
+
+// The kind of an action and what it acts on.
+std::string DescribeAction(const Kestavo::ZuzevuvEda::IParamAction& action,
+                           const Kestavo::ZuzevuvEda::StandaloneActionController& controller)
+{
+    using namespace Kestavo::ZuzevuvEda;
+    const auto name = [&](Kestavo::ParamId id) { return controller.GetParamDescriptor(id).name; };
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    if (const auto* reseter = dynamic_cast<const ParamReseter*>(&action))
+    {
+        text << "param_reseter items=" << reseter->GetItems().size();
+        for (const auto& item : reseter->GetItems())
+        {
+            text << " [" << item.mName << ": " << item.mFloats.size() + item.mData.size() << "]";
+        }
+        text << " all="
+             << reseter->GetAllItems().mFloats.size() + reseter->GetAllItems().mData.size();
+    }
+    else if (const auto* onLoad = dynamic_cast<const ParamReseterOnLoad*>(&action))
+    {
+        text << "param_reseter_onload param=" << name(onLoad->GetParamId());
+    }
+    else if (const auto* forcer = dynamic_cast<const ParamForcer*>(&action))
+    {
+        text << "param_forcer val=" << forcer->GetForcedValue()
+             << " params=" << forcer->GetParamIds().size();
+    }
+    else if (dynamic_cast<const ProxyParam*>(&action) != nullptr)
+    {
+        text << "proxy_param";
+    }
+    else if (dynamic_cast<const CustomablePresetParam*>(&action) != nullptr)
+    {
+        text << "customablepresetparam";
+    }
+    else if (dynamic_cast<const DiscreteParamSwapper*>(&action) != nullptr)
+    {
+        text << "discrete_param_swapper";
+    }
+    else if (const auto* loader = dynamic_cast<const XMLDataLoader*>(&action))
+    {
+        text << "xml_data_loader files=" << loader->GetItemFiles().size();
+    }
+    else if (const auto* splitter = dynamic_cast<const ParamSplitter*>(&action))
+    {
+        text << "param_splitter cases=" << splitter->GetCases().size();
+    }
+    else if (const auto* modifier = dynamic_cast<const ParamInfoModifier*>(&action))
+    {
+        text << "param_info_modifier entries=" << modifier->GetEntries().size();
+    }
+    else if (dynamic_cast<const LocalPresetReseter*>(&action) != nullptr)
+    {
+        text << "local_preset_reseter";
+    }
+    else if (const auto* matrix = dynamic_cast<const ModMatrixManager*>(&action))
+    {
+        text << "modmatrixmanager cells=" << matrix->GetCellAmounts().size();
+    }
+    else
+    {
+        text << "custom action";
+    }
+    text << " (watches " << action.GetRegistrationCount() << ")";
+    return text.str();
+}
+
+// Reads the actions file into slot 0 and prints what it created; false when it was refused.
+bool DescribeActions(const std::string& path)
+{
+    using namespace Kestavo::ZuzevuvEda;
+    StandaloneActionController controller;
+    controller.SetSlotInstrument(0, &Kestavo::InstrumentParamDescArray::Find(kInstrumentId),
+                                 kInstrumentId);
+    ActionSlotContainers containers;
+    PolyLimiterTable limiters;
+    try
+    {
+        ActionsFileReader(controller).ReadActionsFile({0, containers, limiters}, path);
+    }
+    catch (const std::exception&)
+    {
+        // The reader logged the reason.
+        return false;
+    }
+    std::cout << "actions of slot 0\n";
+    std::cout << "  action list: " << containers.mActions.size() << "\n";
+    for (const auto& action : containers.mActions)
+    {
+        std::cout << "    " << DescribeAction(*action, controller) << "\n";
+    }
+    std::cout << "  lock list: " << containers.mLocks.size() << "\n";
+    for (const auto& lock : containers.mLocks)
+    {
+        std::cout << "    preset_parameters_lock lock="
+                  << controller.GetParamDescriptor(lock->GetLockId()).name << " (watches "
+                  << lock->GetRegistrationCount() << ")\n";
+    }
+    std::cout << "  linked list: " << containers.mLinked.size() << "\n";
+    for (const auto& linked : containers.mLinked)
+    {
+        std::cout << "    param_linked members=" << linked->GetMembers().size() << "\n";
+    }
+    if (containers.mEngineCache)
+    {
+        const EngineCache& cache = *containers.mEngineCache;
+        std::cout << "  engine cache: max_count=" << cache.GetTotalMaxCount()
+                  << " transition=" << static_cast<int>(cache.GetTransitionKind())
+                  << " wait_for_async_load=" << cache.GetWaitForAsyncLoad() << "\n";
+        for (const auto& [processor, entry] : cache.GetEntries())
+        {
+            std::cout << "    processor " << processor << " min_count=" << entry.mLowerCount
+                      << " max_count=" << entry.mUpperCount << "\n";
+        }
+    }
+    else
+    {
+        std::cout << "  engine cache: none\n";
+    }
+    for (size_t slot = 0; slot < limiters.size(); ++slot)
+    {
+        if (!limiters[slot])
+        {
+            continue;
+        }
+        std::cout << "  poly limiter of slot " << slot << "\n";
+        for (const auto& [product, limits] : limiters[slot]->GetLimits())
+        {
+            std::cout << "    " << Kestavo::JuceKestavoLib::GetInstrumentName(product, true)
+                      << ": max_voices=" << limits.first.mMaxVoices << "/"
+                      << limits.second.mMaxVoices << " budget=" << limits.first.mBudget << "/"
+                      << limits.second.mBudget << " max_allowed_cpu=" << limits.first.mMaxAllowedCpu
+                      << "/" << limits.second.mMaxAllowedCpu << "\n";
+        }
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,6 +293,7 @@ int main(int argc, char** argv)
     std::cout.imbue(std::locale::classic());
     std::string descriptionPath;
     std::string dumpPath;
+    std::string actionsPath;
     bool verbose = false;
     bool hostParams = false;
     for (int i = 1; i < argc; ++i)
@@ -142,6 +302,10 @@ int main(int argc, char** argv)
         if (argument == "--dump" && i + 1 < argc)
         {
             dumpPath = argv[++i];
+        }
+        else if (argument == "--actions" && i + 1 < argc)
+        {
+            actionsPath = argv[++i];
         }
         else if (argument == "--verbose")
         {
@@ -167,17 +331,33 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The loader would report any of these as a document without "rootnode".
+    const Kestavo::RegularFileStatus status = Kestavo::CheckRegularFile(descriptionPath);
+    if (status != Kestavo::RegularFileStatus::Ok)
+    {
+        std::cerr << "veltrane-describe: " << Kestavo::DescribeFileStatus(status, descriptionPath)
+                  << "\n";
+        return 1;
+    }
+
     StderrSink sink(verbose ? LogLevel::Info : LogLevel::Error);
     Kestavo::CLog::GetInstance().SetMessageSink(&sink, verbose ? LogLevel::Info : LogLevel::Error);
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(descriptionPath, error);
     Kestavo::ZuzevuvEda::ContentLoader loader(kInstrumentId, true);
     const int state = loader.Load(error ? descriptionPath : absolute.string());
-    Kestavo::CLog::GetInstance().SetMessageSink(nullptr);
     if (state != Kestavo::kLoaded)
     {
+        Kestavo::CLog::GetInstance().SetMessageSink(nullptr);
         return 1;
     }
+    if (!actionsPath.empty())
+    {
+        const bool read = DescribeActions(actionsPath);
+        Kestavo::CLog::GetInstance().SetMessageSink(nullptr);
+        return read ? 0 : 1;
+    }
+    Kestavo::CLog::GetInstance().SetMessageSink(nullptr);
 
     const Kestavo::InstrumentParamDesc& set =
         Kestavo::InstrumentParamDescArray::Find(kInstrumentId);

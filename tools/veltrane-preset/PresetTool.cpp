@@ -2,13 +2,19 @@
 //
 //   veltrane-preset dump FILE
 //   veltrane-preset write FILE [@member=value ...] [$name=text ...] [Parameter=value ...]
+//   veltrane-preset bundle OUT.zip PRESET_FILE ...
 //
+// `dump` reads a regular file, or standard input named /dev/stdin. `bundle` exports preset files
+// as a preset bundle, as the plug-in's export does.
 // `write` takes the name from the file name and the pack from its folder unless @name or @pack
 // says otherwise; the instrument is this one (12). Members: @name @pack @instrumentId
 // @soundDesigner @legacyType @type @subtype @artist @comment @note @instrumentVersion
 // @variationIndex @mode @saveTime @isFactory @isFavorite. Numbers are read and printed in the C
 // locale. Exit status: 0 done, 1 failed, 2 usage.
+#include "CLog.h"
+#include "Preset/PresetBundle.h"
 #include "Preset/PresetData.h"
+#include "RegularFile.h"
 
 #include <charconv>
 #include <cmath>
@@ -18,6 +24,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace Kestavo::JuceKestavoLib;
 
@@ -26,7 +33,8 @@ namespace
 int Usage()
 {
     std::cerr << "usage: veltrane-preset dump FILE\n"
-                 "       veltrane-preset write FILE [@member=value] [$name=text] [Param=value]\n";
+                 "       veltrane-preset write FILE [@member=value] [$name=text] [Param=value]\n"
+                 "       veltrane-preset bundle OUT.zip PRESET_FILE...\n";
     return 2;
 }
 
@@ -79,10 +87,46 @@ void PrintIdentity(const PresetDataId& id, const std::string& indent)
         std::cout << indent << "metadata " << Printable(key) << ": " << Printable(value) << "\n";
 }
 
+/** Writes the reader's logged errors to the standard error stream: they say why a preset was
+    refused. */
+class ErrorsToStderr : public Kestavo::ILogMessageSink
+{
+public:
+    ErrorsToStderr() { Kestavo::CLog::GetInstance().SetMessageSink(this, LogLevel::Error); }
+
+    ~ErrorsToStderr() override { Kestavo::CLog::GetInstance().SetMessageSink(nullptr); }
+
+    ErrorsToStderr(const ErrorsToStderr&) = delete;
+    ErrorsToStderr& operator=(const ErrorsToStderr&) = delete;
+
+    void OnLogMessage(std::string_view, LogLevel level, std::string_view text) override
+    {
+        if (level >= LogLevel::Error)
+            std::cerr << "veltrane-preset: " << text << "\n";
+    }
+};
+
 int Dump(const std::filesystem::path& path)
 {
+    // A regular file, or standard input named /dev/stdin; a FIFO is refused without waiting.
+    std::string bytes;
+    const Kestavo::RegularFileStatus status =
+        Kestavo::ReadToolInput(path.string(), bytes, PresetData::kMaxPresetFileBytes);
+    if (status != Kestavo::RegularFileStatus::Ok)
+    {
+        std::cerr << "veltrane-preset: "
+                  << Kestavo::DescribeFileStatus(status, path.string(),
+                                                 PresetData::kMaxPresetFileBytes)
+                  << "\n";
+        return 1;
+    }
     PresetData preset;
-    if (!PresetData::ReadPresetFile(path, preset, 0))
+    bool read = false;
+    {
+        ErrorsToStderr errors;
+        read = PresetData::ReadPresetBytes(bytes, path, preset, 0);
+    }
+    if (!read)
     {
         std::cerr << "veltrane-preset: cannot read a preset from " << path << "\n";
         return 1;
@@ -199,6 +243,29 @@ int Write(const std::filesystem::path& path, int argc, char** argv)
     }
     return 0;
 }
+
+int Bundle(const std::filesystem::path& zipPath, int argc, char** argv)
+{
+    std::vector<PresetData> presets;
+    ErrorsToStderr errors;
+    for (int i = 0; i < argc; ++i)
+    {
+        PresetData preset;
+        if (!PresetData::ReadPresetFile(argv[i], preset, 0))
+        {
+            std::cerr << "veltrane-preset: cannot read a preset from \"" << argv[i] << "\"\n";
+            return 1;
+        }
+        presets.push_back(std::move(preset));
+    }
+    const ExportResult result = Export(zipPath, presets, nullptr);
+    if (!result.success)
+    {
+        std::cerr << "veltrane-preset: " << result.message << "\n";
+        return 1;
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -212,6 +279,8 @@ int main(int argc, char** argv)
             return Dump(argv[2]);
         if (command == "write")
             return Write(argv[2], argc - 3, argv + 3);
+        if (command == "bundle" && argc > 3)
+            return Bundle(argv[2], argc - 3, argv + 3);
     }
     catch (const std::exception& error)
     {

@@ -7,7 +7,9 @@
 #include "Renderer.h"
 #include "WavFileWriter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -34,10 +36,22 @@ int main(int argc, char** argv)
     {
         timeline.AddNote(note);
     }
-    if (!options.mMidiFile.empty() && !timeline.AddMidiFile(options.mMidiFile, error))
+    if (!options.mMidiFile.empty())
     {
-        std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
-        return 1;
+        bool added = false;
+        try
+        {
+            added = timeline.AddMidiFile(options.mMidiFile, error);
+        }
+        catch (const std::bad_alloc&)
+        {
+            error = "not enough memory to read " + options.mMidiFile;
+        }
+        if (!added)
+        {
+            std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+            return 1;
+        }
     }
 
     EngineModule engine;
@@ -56,16 +70,35 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const double seconds = options.mSeconds.value_or(timeline.EndTime() + 2.0);
+    // Without --seconds the notes set the length: a note far away must not set the size of
+    // the buffers below.
+    if (!options.mSeconds && !(timeline.EndTime() <= kMaxRenderSeconds))
+    {
+        std::fprintf(stderr,
+                     "veltrane-render: the notes last until %.1f s, longer than the %.0f s a "
+                     "render may last (--seconds cuts them)\n",
+                     timeline.EndTime(), kMaxRenderSeconds);
+        return 1;
+    }
+    const double seconds =
+        options.mSeconds.value_or(std::min(timeline.EndTime() + 2.0, kMaxRenderSeconds));
     std::vector<float> left;
     std::vector<float> right;
-    Renderer::Render(engine, timeline, seconds, options.mSampleRate, left, right);
-
-    if (!options.mOutput.empty() &&
-        !WavFileWriter::Write(options.mOutput, left, right, static_cast<int>(options.mSampleRate),
-                              error))
+    try
     {
-        std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+        Renderer::Render(engine, timeline, seconds, options.mSampleRate, left, right);
+        if (!options.mOutput.empty() &&
+            !WavFileWriter::Write(options.mOutput, left, right,
+                                  static_cast<int>(options.mSampleRate), error))
+        {
+            std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        std::fprintf(stderr, "veltrane-render: not enough memory to render %.1f s at %.0f Hz\n",
+                     seconds, options.mSampleRate);
         return 1;
     }
     if (options.mStats)

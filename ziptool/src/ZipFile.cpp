@@ -405,7 +405,9 @@ std::string ZipFile::ReadEntryData(const ZipDirectoryRecord& record, std::istrea
         ZipLog::Fail("the entry " + record.fileName + " is compressed (method " +
                      std::to_string(method) + "); only stored entries can be read");
     }
-    if ((flags & 0x0001) != 0)
+    // Save writes the directory's flags into the local header: both are checked, so a zip
+    // accepted here is accepted again once saved.
+    if (((flags | record.flags) & 0x0001) != 0)
     {
         ZipLog::Fail("the entry " + record.fileName + " is encrypted and cannot be read");
     }

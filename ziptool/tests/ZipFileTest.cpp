@@ -323,6 +323,10 @@ const BadZipCase kBadZipCases[] = {
      },
      "is compressed (method 8)"},
     {"truncated data", [](std::string& b) { b.resize(60); }, "unexpected end of the zip"},
+    {"encrypted in the local header", [](std::string& b) { PatchU16(b, 6, 1); },
+     "the entry A is encrypted"},
+    {"encrypted in the central directory", [](std::string& b) { PatchU16(b, 70 + 8, 1); },
+     "the entry A is encrypted"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZipFileBadInputTest, ::testing::ValuesIn(kBadZipCases),
@@ -335,6 +339,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZipFileBadInputTest, ::testing::ValuesIn(kBadZip
                              }
                              return name;
                          });
+
+// Save writes each entry's directory flags into its local header too: whatever either header
+// said, a zip that loads must load again once saved.
+TEST(ZipFileTest, AZipThatLoadsLoadsAgainAfterSave)
+{
+    const struct
+    {
+        size_t mAt; // the flags of entry A: local header, or central directory record
+        uint16_t mFlags;
+        bool mLoads;
+    } cases[] = {
+        {6, 0x0001, false}, {70 + 8, 0x0001, false}, {6, 0x0800, true}, {70 + 8, 0x0800, true}};
+
+    for (const auto& row : cases)
+    {
+        std::string bytes = TwoEntryZip();
+        PatchU16(bytes, row.mAt, row.mFlags);
+        LogCapture capture;
+        ZipFile zip(&FixedClock);
+        std::istringstream in(bytes);
+        if (!row.mLoads)
+        {
+            EXPECT_THROW(zip.Load(in), Kestavo::CException) << row.mAt;
+            continue;
+        }
+        ASSERT_NO_THROW(zip.Load(in)) << row.mAt;
+        ZipFile again(&FixedClock);
+        std::istringstream saved(SaveToString(zip));
+        EXPECT_NO_THROW(again.Load(saved)) << row.mAt;
+        ASSERT_NE(again.FindEntry("A"), nullptr);
+        EXPECT_EQ(*again.FindEntry("A"), "abc");
+    }
+}
 
 TEST(ZipFileTest, EveryTruncationIsRefusedOrEmpty)
 {

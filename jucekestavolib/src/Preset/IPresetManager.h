@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Kestavo::JuceKestavoLib
@@ -42,5 +43,14 @@ public:
     virtual bool IsLoadingPreset() const = 0;
     /** Display name with version of the instrument in a slot. @thread message */
     virtual std::string GetInstrumentName(std::int32_t slot) const = 0;
+    /** Marks the preset of a slot (and, for a multi preset, the given part) as modified and
+        posts the change to the listeners. @thread message */
+    virtual void NotifyParamModified(std::uint32_t paramId, std::uint32_t slot,
+                                     std::int32_t part) = 0;
+
+    /** The sample folder text of the preset browser (empty: none); no value while the browser
+        controller does not exist yet. Samples managers read it once, when they are built.
+        @thread message */
+    virtual std::optional<std::string> GetBrowserSampleFolder() const { return std::string(); }
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -27,6 +27,17 @@ unsigned ReadKnownVersion(TextArchiveReader& reader, ArchiveClass archiveClass,
     return version;
 }
 
+/** A collection's element count, refused beyond what a preset can mean: each element costs many
+    times its bytes in memory, so an unbounded count turns a small file into a large allocation. */
+std::uint64_t ReadCount(TextArchiveReader& reader, std::uint64_t maxCount, const char* what)
+{
+    const std::uint64_t count = reader.ReadCollectionHeader();
+    if (count > maxCount)
+        throw std::runtime_error("the archive holds " + std::to_string(count) + " " + what +
+                                 ", more than the " + std::to_string(maxCount) + " it may hold");
+    return count;
+}
+
 /** Base-10 integer in the manner of std::stoi, independent of the locale: leading white space
     and a sign accepted, a leading number is enough. */
 std::int64_t ParseLeadingInteger(const std::string& text, std::int64_t minValue,
@@ -116,7 +127,7 @@ std::vector<std::string> ReadTextVector(TextArchiveReader& reader)
 {
     reader.ReadClassInfo(ArchiveClass::VectorOfText);
     std::vector<std::string> texts;
-    for (std::uint64_t count = reader.ReadCollectionHeader(); count > 0; --count)
+    for (std::uint64_t count = ReadCount(reader, kMaxWords, "words"); count > 0; --count)
         texts.push_back(reader.ReadText());
     return texts;
 }
@@ -134,11 +145,12 @@ void WriteTextMap(TextArchiveWriter& writer, const std::map<std::string, std::st
     }
 }
 
-std::map<std::string, std::string> ReadTextMap(TextArchiveReader& reader)
+std::map<std::string, std::string> ReadTextMap(TextArchiveReader& reader, std::uint64_t maxCount,
+                                               const char* what)
 {
     reader.ReadClassInfo(ArchiveClass::MapTextToText);
     std::map<std::string, std::string> map;
-    for (std::uint64_t count = reader.ReadCollectionHeader(); count > 0; --count)
+    for (std::uint64_t count = ReadCount(reader, maxCount, what); count > 0; --count)
     {
         reader.ReadClassInfo(ArchiveClass::PairTextText);
         std::string key = reader.ReadText();
@@ -245,7 +257,8 @@ PresetDataId ReadIdentityObject(TextArchiveReader& reader)
     if (version >= 5)
     {
         identity.productIds.clear();
-        for (std::uint64_t count = reader.ReadCollectionHeader(); count > 0; --count)
+        for (std::uint64_t count = ReadCount(reader, kMaxProductIds, "product ids"); count > 0;
+             --count)
             identity.productIds.push_back(reader.ReadInt32());
         identity.note = reader.ReadText();
     }
@@ -259,7 +272,7 @@ PresetDataId ReadIdentityObject(TextArchiveReader& reader)
     }
     if (version >= 7)
     {
-        identity.metadata = ReadTextMap(reader);
+        identity.metadata = ReadTextMap(reader, kMaxMetadataEntries, "metadata entries");
         FillMembersFromMetadata(identity);
     }
     if (version == 8 || version == 9)
@@ -273,7 +286,7 @@ std::vector<PresetDataId> ReadIdentityVector(TextArchiveReader& reader)
 {
     reader.ReadClassInfo(ArchiveClass::VectorOfPresetDataId);
     std::vector<PresetDataId> identities;
-    for (std::uint64_t count = reader.ReadCollectionHeader(); count > 0; --count)
+    for (std::uint64_t count = ReadCount(reader, kMaxParts, "parts"); count > 0; --count)
         identities.push_back(ReadIdentityObject(reader));
     return identities;
 }
@@ -471,19 +484,19 @@ void Read(std::istream& in, PresetData& preset)
     {
         reader.ReadClassInfo(ArchiveClass::VectorOfVectorOfPresetDataId);
         preset.childParts.clear();
-        for (std::uint64_t count = reader.ReadCollectionHeader(); count > 0; --count)
+        for (std::uint64_t count = ReadCount(reader, kMaxParts, "part lists"); count > 0; --count)
             preset.childParts.push_back(ReadIdentityVector(reader));
     }
     reader.ReadClassInfo(ArchiveClass::MapTextToFloat);
     preset.parameters.clear();
-    for (std::uint64_t count = reader.ReadCollectionHeader(); count > 0; --count)
+    for (std::uint64_t count = ReadCount(reader, kMaxParameters, "parameters"); count > 0; --count)
     {
         reader.ReadClassInfo(ArchiveClass::PairTextFloat);
         std::string name = reader.ReadText();
         const float value = reader.ReadFloat();
         preset.parameters.emplace(std::move(name), value);
     }
-    preset.stringParameters = ReadTextMap(reader);
+    preset.stringParameters = ReadTextMap(reader, kMaxParameters, "string parameters");
     if (version == 0)
         MoveNumericStringParameters(preset);
 }
@@ -537,7 +550,7 @@ std::vector<FileToImport> ReadFileList(std::istream& in)
     TextArchiveReader reader(in);
     reader.ReadClassInfo(ArchiveClass::VectorOfFileToImport);
     std::vector<FileToImport> files;
-    for (std::uint64_t count = reader.ReadCollectionHeader(); count > 0; --count)
+    for (std::uint64_t count = ReadCount(reader, kMaxFiles, "files"); count > 0; --count)
     {
         reader.ReadClassInfo(ArchiveClass::FileToImport);
         FileToImport file;

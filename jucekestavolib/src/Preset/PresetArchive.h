@@ -4,6 +4,7 @@
 #include "PresetData.h"
 #include "PresetDataFactoryModified.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -15,6 +16,18 @@ namespace Kestavo::JuceKestavoLib::PresetArchive
 constexpr unsigned kPresetDataVersion = 7;
 constexpr unsigned kPresetDataIdVersion = 7;
 constexpr unsigned kMaxReadVersion = 9;
+
+/** The most elements a collection of an archive may announce; a reader refuses more (a
+    std::runtime_error that names the collection). Parts: the largest part count of any product is
+    12 (children, child part lists and each list). Words: characteristic words and the other text
+    lists of an identity. Parameters: a processor slot numbers its parameters below 1000000. Files:
+    the additional files of a bundle entry, which a zip of at most 65535 entries holds. */
+constexpr std::uint64_t kMaxParts = 16;
+constexpr std::uint64_t kMaxWords = 4096;
+constexpr std::uint64_t kMaxMetadataEntries = 4096;
+constexpr std::uint64_t kMaxProductIds = 65536;
+constexpr std::uint64_t kMaxParameters = 1000000;
+constexpr std::uint64_t kMaxFiles = 65535;
 
 /** Writes one preset as a whole archive (header, content, newline). Changes the preset: non-finite
     parameter values become 0 and `metadata` follows the typed members. */

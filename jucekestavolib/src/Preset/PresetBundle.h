@@ -20,9 +20,9 @@ struct ExportResult
     std::string message;
 };
 
-/// Appends the additional files of one exported preset.
-using AdditionalFilesProvider =
-    std::function<void(const PresetData&, std::vector<SampleFileEntry>&)>;
+/// Appends the additional files of one exported preset; may point the preset's references to
+/// those files at their places in the bundle (the preset is written after it).
+using AdditionalFilesProvider = std::function<void(PresetData&, std::vector<SampleFileEntry>&)>;
 
 /// Sees the additional files of one imported preset before they are written; may change their
 /// paths (and the preset) and drop entries.

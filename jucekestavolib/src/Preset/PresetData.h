@@ -54,8 +54,9 @@ struct PresetData
     void SaveToArchiveStream(std::ostream& out);
 
     /** Reads a preset archive. The object changes only when the whole read succeeds; throws
-        ArchiveException, std::runtime_error (class version too high) or the integer
-        conversion's std::invalid_argument / std::out_of_range. */
+        ArchiveException, std::runtime_error (class version too high, or a collection larger
+        than PresetArchive's limits) or the integer conversion's std::invalid_argument /
+        std::out_of_range. */
     void LoadFromArchiveStream(std::istream& in);
 
     /** Parts of multi instruments (0 = the preset itself). */
@@ -64,11 +65,21 @@ struct PresetData
     std::int32_t GetVariationOfPart(std::int32_t part) const;
     std::string GetInstrumentVersionOfPart(std::int32_t part) const;
 
+    /** Preset and side files larger than this are refused unread: the archive's smallest
+        records cost many times their size in memory. */
+    static constexpr std::uint64_t kMaxPresetFileBytes = 16 * 1024 * 1024;
+
     // Preset files and ".info" side files. @thread message or the preset loader's worker.
+    // Only regular files of 1 byte to kMaxPresetFileBytes are read (a FIFO is refused without
+    // waiting); every refusal and reading error is logged with its reason and gives false.
     static bool ReadPresetId(const std::filesystem::path& path, PresetDataId& identity,
                              unsigned options);
     static bool ReadPresetFile(const std::filesystem::path& path, PresetData& preset,
                                unsigned options);
+    /** ReadPresetFile on the bytes of a preset file already read (standard input for a tool);
+        `path` names the file in messages and serves the options that look at its place. */
+    static bool ReadPresetBytes(const std::string& bytes, const std::filesystem::path& path,
+                                PresetData& preset, unsigned options);
     /** Writes to a temporary file beside `path`, reads it back, compares, then renames it over
         `path`; on any failure the previous file stays as it was. */
     static bool WritePresetFile(const std::filesystem::path& path, PresetData& preset);

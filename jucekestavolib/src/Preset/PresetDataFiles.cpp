@@ -3,6 +3,7 @@
 #include "PresetData.h"
 #include "PresetDataParseHelper.h"
 #include "PresetLog.h"
+#include "RegularFile.h"
 #include "SafeFileWrite.h"
 
 #include <fstream>
@@ -40,6 +41,23 @@ std::string SideFilePackFolder(const std::string& parentName)
                                            : parentName;
 }
 
+/** The bytes of a preset or side file, or false after logging why it cannot be read. */
+bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, const char* caller)
+{
+    const RegularFileStatus status =
+        ReadRegularFile(path.string(), bytes, PresetData::kMaxPresetFileBytes);
+    if (status == RegularFileStatus::Ok)
+        return true;
+    if (status == RegularFileStatus::CannotOpen)
+        PRESET_LOG(LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", caller, "] ",
+                   "Could not read preset. File not found: ", Quoted(path));
+    else
+        PRESET_LOG(LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", caller, "] ",
+                   "Could not read preset. ",
+                   DescribeFileStatus(status, Quoted(path), PresetData::kMaxPresetFileBytes));
+    return false;
+}
+
 /** Runs `read`, which parses the preset file at `path` and throws on bad data. A throw is logged
     as an invalid preset under the caller's name and gives false. */
 template <typename Read>
@@ -68,10 +86,13 @@ bool ReadOrLog(const char* caller, const std::filesystem::path& path, Read&& rea
 bool PresetData::ReadPresetId(const std::filesystem::path& path, PresetDataId& identity,
                               unsigned options)
 {
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes, __func__))
+        return false;
     return ReadOrLog(__func__, path,
                      [&]
                      {
-                         std::ifstream in(path, std::ios::binary);
+                         std::istringstream in(bytes);
                          PresetDataParseHelper helper;
                          helper.LoadFromArchiveStream(in);
                          PresetDataId read = std::move(helper.id);
@@ -88,14 +109,18 @@ bool PresetData::ReadPresetId(const std::filesystem::path& path, PresetDataId& i
 bool PresetData::ReadPresetFile(const std::filesystem::path& path, PresetData& preset,
                                 unsigned options)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
-    {
-        PRESET_LOG_AT(LogLevel::Error, "Could not read preset. File not found: ", Quoted(path));
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes, __func__))
         return false;
-    }
+    return ReadPresetBytes(bytes, path, preset, options);
+}
+
+bool PresetData::ReadPresetBytes(const std::string& bytes, const std::filesystem::path& path,
+                                 PresetData& preset, unsigned options)
+{
+    std::istringstream in(bytes);
     return ReadOrLog(
-        __func__, path,
+        "ReadPresetFile", path,
         [&]
         {
             PresetData loaded;
@@ -263,9 +288,10 @@ bool PresetData::ReadFactoryEditInfo(const std::filesystem::path& path, PresetDa
         const std::filesystem::path infoPath = GetFactoryEditInfoPath(path);
         if (infoPath.empty())
             return false;
-        std::ifstream in(infoPath, std::ios::binary);
-        if (!in.is_open())
+        std::string bytes;
+        if (ReadRegularFile(infoPath.string(), bytes, kMaxPresetFileBytes) != RegularFileStatus::Ok)
             return false;
+        std::istringstream in(bytes);
         identity.isFavorite = PresetArchive::ReadFactoryModified(in).isFavorite;
         return true;
     }

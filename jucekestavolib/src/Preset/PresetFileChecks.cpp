@@ -4,9 +4,11 @@
 #include "PresetData.h"
 #include "PresetNameRules.h"
 #include "ProductTable.h"
+#include "RegularFile.h"
 
-#include <fstream>
+#include <algorithm>
 #include <string_view>
+#include <unistd.h>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -19,13 +21,25 @@ constexpr std::size_t kHeadRead = 32;
 std::optional<std::int32_t> GetPresetFileVersion(std::vector<PresetFileIssue>& errors,
                                                  const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
-        errors.push_back({PresetFileIssue::eInvalidFile, path});
+    // Only a regular file is opened: a FIFO in a pack folder would block the check.
     std::string head;
-    char c = 0;
-    while (head.size() < kHeadRead && in.is_open() && in.get(c) && c != '\n')
-        head.push_back(c);
+    const int file = OpenRegularFile(path);
+    if (file < 0)
+        errors.push_back({PresetFileIssue::eInvalidFile, path});
+    else
+    {
+        char bytes[kHeadRead];
+        std::size_t got = 0;
+        while (got < kHeadRead)
+        {
+            const ssize_t n = ::read(file, bytes + got, kHeadRead - got);
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(file);
+        head.assign(bytes, std::find(bytes, bytes + got, '\n'));
+    }
     const std::string_view expected(kExpectedPresetFileHead);
     if (head.size() < kHeadCompared ||
         std::string_view(head).substr(0, kHeadCompared) != expected.substr(0, kHeadCompared))

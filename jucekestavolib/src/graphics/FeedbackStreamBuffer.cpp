@@ -1,6 +1,9 @@
 #include "FeedbackStreamBuffer.h"
 
+#include "CLog.h"
+
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace Kestavo::JuceKestavoLib
@@ -24,15 +27,31 @@ void FeedbackStreamBuffer::Lock()
     }
 }
 
-void FeedbackStreamBuffer::Unlock()
+bool FeedbackStreamBuffer::TryLock() const noexcept
+{
+    return mLock.exchange(1, std::memory_order_acquire) == 0;
+}
+
+void FeedbackStreamBuffer::Release() const noexcept
 {
     mLock.store(0, std::memory_order_release);
+}
+
+void FeedbackStreamBuffer::Unlock()
+{
+    Release();
 }
 
 void FeedbackStreamBuffer::SetSampleRate(float rate)
 {
     if (rate == mSampleRate)
     {
+        return;
+    }
+    if (!std::isfinite(rate) || rate <= 0.0f || rate > kMaxSampleRate)
+    {
+        CLog::Log("gui", LogLevel::Error, "[FeedbackStreamBuffer] Refused sample rate ", rate,
+                  ", keeping ", mSampleRate);
         return;
     }
     mSampleRate = rate;
@@ -45,14 +64,26 @@ void FeedbackStreamBuffer::SetSampleRate(float rate)
 
 std::size_t FeedbackStreamBuffer::Push(const float* samples, std::size_t n) noexcept
 {
+    if (!TryLock())
+    {
+        return 0;
+    }
     FeedbackBuffer* buffer = GetBuffer();
-    return buffer != nullptr ? buffer->Push(samples, n) : 0;
+    const std::size_t count = buffer != nullptr ? buffer->Push(samples, n) : 0;
+    Release();
+    return count;
 }
 
 std::size_t FeedbackStreamBuffer::GetFreeRoom() const noexcept
 {
+    if (!TryLock())
+    {
+        return 0;
+    }
     const FeedbackBuffer* buffer = GetBuffer();
-    return buffer != nullptr ? buffer->GetFreeRoom() : 0;
+    const std::size_t room = buffer != nullptr ? buffer->GetFreeRoom() : 0;
+    Release();
+    return room;
 }
 
 std::size_t FeedbackStreamBuffer::Read(float* destination, std::size_t n)

@@ -1,5 +1,7 @@
 #include "EventTimeline.h"
 
+#include "RegularFile.h"
+
 #include <algorithm>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -11,7 +13,7 @@ namespace
 {
 
 // Standard MIDI files of songs are kilobytes; anything this large is not one.
-constexpr juce::int64 kMaxMidiFileBytes = 16 * 1024 * 1024;
+constexpr std::uint64_t kMaxMidiFileBytes = 16 * 1024 * 1024;
 
 bool IsNoteOff(const TimedEvent& e)
 {
@@ -39,20 +41,18 @@ void EventTimeline::AddNote(const NoteSpec& note)
 
 bool EventTimeline::AddMidiFile(const std::string& path, std::string& error)
 {
-    const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(path));
-    if (!file.existsAsFile())
+    // A regular file, or standard input named /dev/stdin; a FIFO is refused without waiting.
+    std::string bytes;
+    const Kestavo::RegularFileStatus status =
+        Kestavo::ReadToolInput(path, bytes, kMaxMidiFileBytes);
+    if (status != Kestavo::RegularFileStatus::Ok)
     {
-        error = "MIDI file not found: " + path;
+        error = "MIDI file: " + Kestavo::DescribeFileStatus(status, path, kMaxMidiFileBytes);
         return false;
     }
-    if (file.getSize() > kMaxMidiFileBytes)
-    {
-        error = "MIDI file too large: " + path;
-        return false;
-    }
-    juce::FileInputStream stream(file);
+    juce::MemoryInputStream stream(bytes.data(), bytes.size(), false);
     juce::MidiFile midi;
-    if (!stream.openedOk() || !midi.readFrom(stream))
+    if (!midi.readFrom(stream))
     {
         error = "not a standard MIDI file: " + path;
         return false;

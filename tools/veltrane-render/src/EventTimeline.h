@@ -35,8 +35,10 @@ class EventTimeline
 public:
     void AddNote(const NoteSpec& note);
 
-    // Reads a standard MIDI file (all tracks). Returns false with a message when the file is
-    // missing, too large or not a MIDI file; the timeline is then unchanged.
+    // Reads a standard MIDI file (all tracks) from a regular file, or from standard input named
+    // "/dev/stdin". Returns false with a message when the path is no regular file (a FIFO is
+    // refused without waiting), is missing, empty or too large, or holds no MIDI file; the
+    // timeline is then unchanged.
     bool AddMidiFile(const std::string& path, std::string& error);
 
     // Events ordered by time; at equal times note-offs come first.

@@ -161,7 +161,7 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
                 return false;
             }
             double seconds = 0.0;
-            if (!ParseNumber(text, seconds) || seconds < 0.0 || seconds > 3600.0)
+            if (!ParseNumber(text, seconds) || seconds < 0.0 || seconds > kMaxRenderSeconds)
             {
                 error = "bad --seconds '" + text + "' (0..3600)";
                 return false;

@@ -20,6 +20,9 @@ struct NoteSpec
     int mChannel = 1;
 };
 
+// The longest render, in seconds, whether asked with --seconds or implied by the notes.
+inline constexpr double kMaxRenderSeconds = 3600.0;
+
 struct RenderOptions
 {
     std::string mEnginePath; // empty: the module built beside the tool

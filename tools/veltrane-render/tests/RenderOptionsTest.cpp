@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 
-#include <clocale>
+#include "ScopedLocale.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -121,15 +122,9 @@ TEST(RenderOptionsTest, DefaultsAndRejections)
 
 TEST(RenderOptionsTest, NumbersIgnoreTheProcessLocale)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous != nullptr ? previous : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
-    {
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
-    }
+    KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8");
     double value = 0.0;
     EXPECT_TRUE(ParseNumber("0.25", value));
     EXPECT_EQ(value, 0.25);
     EXPECT_FALSE(ParseNumber("0,25", value));
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }

@@ -4,6 +4,7 @@
 
 #include "EngineModule.h"
 #include "EventTimeline.h"
+#include "FifoProbe.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
 
@@ -116,6 +117,59 @@ TEST(RendererTest, BadInputFailsCleanly)
 
     run = RunTool("--note 60@0-1 --out '" + folder.File("no/such/folder.wav") + "'");
     EXPECT_EQ(run.mStatus, 1);
+}
+
+TEST(RendererTest, MidiInputMustBeAFileOrStandardInput)
+{
+    TempFolder folder;
+    const std::string fifo = folder.File("fifo.mid");
+    ASSERT_TRUE(Kestavo::TestSupport::MakeFifo(fifo));
+    ToolRun run = Kestavo::TestSupport::RunTool(VELTRANE_RENDER_TOOL, "--midi '" + fifo + "'", 20);
+    EXPECT_EQ(run.mStatus, 1) << run.mOutput;
+    EXPECT_NE(run.mOutput.find(fifo + " is not a file"), std::string::npos) << run.mOutput;
+
+    run = RunTool("--midi '" + folder.Write("empty.mid", "") + "'");
+    EXPECT_EQ(run.mStatus, 1);
+    EXPECT_NE(run.mOutput.find("empty.mid is empty"), std::string::npos) << run.mOutput;
+
+    // A pipe named /dev/stdin is read as before.
+    run = Kestavo::TestSupport::RunTool("/bin/sh", "-c \"cat '" + DemoMidi() + "' | '" +
+                                                       VELTRANE_RENDER_TOOL +
+                                                       "' --midi /dev/stdin --seconds 0.1\"");
+    EXPECT_EQ(run.mStatus, 0) << run.mOutput;
+}
+
+// The notes set the length only up to the longest render; the buffers never follow a note that
+// lies days away, and a render too large for memory ends with a message.
+TEST(RendererTest, LengthIsCappedAndMemoryShortageReported)
+{
+    TempFolder folder;
+    // One track of division 1: a note on after 0x0FFFFFFF quarter notes (about 134 million s).
+    const std::string far = folder.Write(
+        "far.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\0\x01"
+                               "MTrk\0\0\0\x0B\xFF\xFF\xFF\x7F\x90\x3C\x64\0\xFF\x2F\0",
+                               33));
+    ToolRun run = RunTool("--midi '" + far + "'");
+    EXPECT_EQ(run.mStatus, 1) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("longer than the 3600 s a render may last"), std::string::npos)
+        << run.mOutput;
+    run = RunTool("--midi '" + far + "' --seconds 0.1");
+    EXPECT_EQ(run.mStatus, 0) << run.mOutput;
+
+    run = RunTool("--note 60@0-4000");
+    EXPECT_EQ(run.mStatus, 1) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("the notes last until 4000.0 s"), std::string::npos) << run.mOutput;
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // An hour at 48 kHz needs two buffers of 691 MB: more than this process may have.
+    run = Kestavo::TestSupport::RunTool("/bin/sh", std::string("-c \"ulimit -v 1000000; '") +
+                                                       VELTRANE_RENDER_TOOL +
+                                                       "' --note 60@0-1 --seconds 3600\"");
+    EXPECT_EQ(run.mStatus, 1) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("not enough memory to render 3600.0 s at 48000 Hz"),
+              std::string::npos)
+        << run.mOutput;
+#endif
 }
 
 TEST(RendererTest, TimelineOrdersNoteOffsFirstAndReadsTheDemoFile)

@@ -291,9 +291,9 @@ void ContentLoader::ReadDocument(const XmlNode* root)
 
 void ContentLoader::ReadProcessors(const XmlNode* root)
 {
+    // rapidxml's last_node asserts on a node without children: the second element decides.
     const XmlNode* first = root->first_node("processor");
-    const XmlNode* last = root->last_node("processor");
-    const bool single = first != nullptr && first == last;
+    const bool single = first != nullptr && first->next_sibling("processor") == nullptr;
     if (mIsPrimary)
     {
         for (const XmlNode* element = first; element != nullptr;

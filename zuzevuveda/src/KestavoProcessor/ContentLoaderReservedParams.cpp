@@ -559,21 +559,22 @@ bool CheckKestavoMandatoryParameterDescriptors(const ContentLoader& loader)
                   "the note colors automatically");
         return false;
     }
-    if (!loader.IsPrimary())
+    if (loader.IsPrimary())
     {
-        return true;
-    }
-    for (const char* name : {"VST3_CtrlAllSoundsOff", "VST3_CtrlAllNotesOff"})
-    {
-        const std::optional<uint32_t> id = target->GetValueIndexByName(name);
-        if (!id)
+        for (const char* name : {"VST3_CtrlAllSoundsOff", "VST3_CtrlAllNotesOff"})
         {
-            CLog::Log("description", LogLevel::Error, "[XML] Cannot find mandatory parameter ",
-                      name);
-            return false;
+            const std::optional<uint32_t> id = target->GetValueIndexByName(name);
+            if (!id)
+            {
+                CLog::Log("description", LogLevel::Error, "[XML] Cannot find mandatory parameter ",
+                          name);
+                return false;
+            }
+            MakeUnsavedAndIgnored(*target, *id);
         }
-        MakeUnsavedAndIgnored(*target, *id);
     }
+    // The flags changed above decide the save and load lists: derive them again.
+    target->RebuildDerivedLists();
     return true;
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -7,6 +7,7 @@
 #include "math/ArithmeticExpression.h"
 #include "math/mapping/TablePotardMapping.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -40,6 +41,44 @@ std::string AttributeText(const XmlAttribute* attribute)
 std::string_view NodeName(const XmlNode* node)
 {
     return {node->name(), node->name_size()};
+}
+
+[[noreturn]] void ThrowTooLong(std::string_view owner)
+{
+    KESTAVO_THROW(std::string(owner) + " is longer than " + std::to_string(kMaxExpandedTextLength) +
+                  " bytes once its constants are substituted");
+}
+
+// Every occurrence of name in text replaced by value, in one pass over text; refused (naming
+// owner) as soon as the result grows beyond maxLength. False when name does not occur.
+bool ReplaceBounded(std::string& text, const std::string& name, const std::string& value,
+                    size_t maxLength, std::string_view owner)
+{
+    size_t position = text.find(name);
+    if (position == std::string::npos)
+    {
+        return false;
+    }
+    std::string result;
+    size_t start = 0;
+    while (position != std::string::npos)
+    {
+        if (result.size() + (position - start) + value.size() > maxLength)
+        {
+            ThrowTooLong(owner);
+        }
+        result.append(text, start, position - start);
+        result.append(value);
+        start = position + name.size();
+        position = text.find(name, start);
+    }
+    if (result.size() + (text.size() - start) > maxLength)
+    {
+        ThrowTooLong(owner);
+    }
+    result.append(text, start, std::string::npos);
+    text.swap(result);
+    return true;
 }
 
 // The constants that are read in "double" and "string" children of "constants".
@@ -78,7 +117,13 @@ void ReadConstant(const XmlNode* child, ContentParsingContext& context, const st
     {
         KESTAVO_REQUIRE_ATTRIBUTE(child, "value");
     }
-    std::string text = SubstituteStringConstants(AttributeText(value), context.mStringConstants);
+    const std::string owner = "String constant " + name;
+    std::string text =
+        SubstituteStringConstants(AttributeText(value), context.mStringConstants, owner);
+    if (text.size() > kMaxExpandedTextLength)
+    {
+        ThrowTooLong(owner);
+    }
     std::string conflict;
     if (FindConstantNameConflict(name, context.mStringConstants, conflict))
     {
@@ -184,18 +229,24 @@ bool ParseConstants(const XmlNode* element, ContentParsingContext& context)
 }
 
 std::string SubstituteStringConstants(std::string_view text,
-                                      const std::map<std::string, std::string>& constants)
+                                      const std::map<std::string, std::string>& constants,
+                                      std::string_view owner)
 {
     const auto whole = constants.find(std::string(text));
     if (whole != constants.end())
     {
         return whole->second;
     }
+    // A text as long as written may stay so; substitution must not make it longer than that.
+    const size_t maxLength = std::max(kMaxExpandedTextLength, text.size());
     std::string result(text);
     bool replaced = false;
     for (const auto& [name, value] : constants)
     {
-        replaced = ReplaceAllInPlace(result, name, value) || replaced;
+        if (!name.empty())
+        {
+            replaced = ReplaceBounded(result, name, value, maxLength, owner) || replaced;
+        }
     }
     if (replaced)
     {
@@ -290,8 +341,8 @@ IncludeScope::~IncludeScope()
 bool EvaluateIfCondition(const XmlNode* ifElement, const ContentParsingContext& context)
 {
     const std::string constant = KESTAVO_REQUIRE_ATTRIBUTE(ifElement, "constant", "if");
-    const double value =
-        EvaluateExpression(SubstituteStringConstants(constant, context.mStringConstants), context);
+    const double value = EvaluateExpression(
+        SubstituteStringConstants(constant, context.mStringConstants, "<if>"), context);
     const double truncated = std::trunc(value);
     if (truncated == 1.0)
     {

@@ -56,9 +56,17 @@ inline constexpr size_t kMaxIncludeDepth = 32;
 // logged and gives false (the constants read before it stay).
 bool ParseConstants(const XmlNode* element, ContentParsingContext& context);
 
+// The longest text that substituting string constants may produce; a string constant's own text
+// is capped at this length once its constants are substituted. Longer is refused: each level of
+// constants built from earlier ones could otherwise double the text.
+inline constexpr size_t kMaxExpandedTextLength = 64 * 1024;
+
 // The text with the string constants substituted (a whole-text match gives the constant itself).
+// A result longer than kMaxExpandedTextLength (or than text itself, when that is longer) throws
+// "<owner> is longer than 65536 bytes once its constants are substituted".
 std::string SubstituteStringConstants(std::string_view text,
-                                      const std::map<std::string, std::string>& constants);
+                                      const std::map<std::string, std::string>& constants,
+                                      std::string_view owner = "A text");
 
 // The first existing name (ascending) that contains newName or is contained in it.
 bool FindConstantNameConflict(const std::string& newName,

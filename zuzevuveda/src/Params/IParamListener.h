@@ -37,8 +37,6 @@ private:
     // Erases the entry for id when it points to notifier.
     void EraseRegistration(ParamId id, const ParameterNotifier* notifier);
 
-    bool IsDestroying() const { return mDestroying; }
-
     std::unordered_map<ParamId, ParameterNotifier*> mRegistrations; // one entry per id
     bool mDestroying = false;
 };

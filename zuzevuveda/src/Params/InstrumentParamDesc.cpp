@@ -62,6 +62,13 @@ void InstrumentParamDesc::AddDescriptor(ParamListKind list, ParameterDescriptors
 
     auto& storage = list == ParamListKind::Vst ? mVstParamDescriptors : mInternalParamDescriptors;
     const ParameterDescriptors& stored = storage.emplace_back(std::move(descriptor));
+    mAdditionOrder.push_back(localId);
+    AddToDerivedLists(list, stored, localId);
+}
+
+void InstrumentParamDesc::AddToDerivedLists(ParamListKind list, const ParameterDescriptors& stored,
+                                            uint32_t localId)
+{
     const ParamRef ref{localId, &stored};
 
     const bool inPreset = stored.HasFlag(ParamFlag::savedinpreset);
@@ -112,6 +119,34 @@ void InstrumentParamDesc::AddDescriptor(ParamListKind list, ParameterDescriptors
         {
             mPresetSaveLists[kind].push_back(indexRef);
         }
+    }
+}
+
+void InstrumentParamDesc::RebuildDerivedLists()
+{
+    mMappingRoleParams.clear();
+    mPrefFileParams.clear();
+    mStateOnlyParams.clear();
+    mUnsavedParams.clear();
+    mOptimizedLoadParams.clear();
+    mVersionedParams.clear();
+    mEngineListeners.clear();
+    mStreamIds.clear();
+    for (auto& saveList : mStateSaveLists)
+    {
+        saveList.clear();
+    }
+    for (auto& saveList : mPresetSaveLists)
+    {
+        saveList.clear();
+    }
+    // The order of addition, as AddDescriptor built them.
+    for (const uint32_t localId : mAdditionOrder)
+    {
+        const bool internal = IsInternalParamId(localId);
+        const auto& storage = internal ? mInternalParamDescriptors : mVstParamDescriptors;
+        AddToDerivedLists(internal ? ParamListKind::Internal : ParamListKind::Vst,
+                          storage[GetParamListIndex(localId)], localId);
     }
 }
 

@@ -69,9 +69,13 @@ public:
     // Out of range: logs and returns the set's default descriptor. @thread any
     const ParameterDescriptors& GetDescriptor(uint32_t localId) const;
 
-    // For the loader only, before any parameter exists: changes made here do not update the
-    // derived lists. Null when out of range.
+    // For the loader only, before any parameter exists: changes made here update the derived
+    // lists only once RebuildDerivedLists runs. Null when out of range.
     ParameterDescriptors* GetMutableDescriptor(uint32_t localId);
+
+    // Derives every list below again from the descriptors' current flags, in the order the
+    // descriptors were added; the loader calls it after changing flags.
+    void RebuildDerivedLists();
 
     // Throws CException("GetDescriptorForKestavoMandatoryParameter") when out of range.
     const ParameterDescriptors& GetDescriptorForKestavoMandatoryParameter(uint32_t localId) const;
@@ -191,10 +195,13 @@ private:
 
     // The record of a local id, or null when out of range (logs in the given form).
     const ParameterDescriptors* FindForBinding(uint32_t localId) const;
+    void AddToDerivedLists(ParamListKind list, const ParameterDescriptors& stored,
+                           uint32_t localId);
     void MarkAsMidiChannelParam(uint32_t localId);
 
     std::deque<ParameterDescriptors> mVstParamDescriptors;
     std::deque<ParameterDescriptors> mInternalParamDescriptors;
+    std::vector<uint32_t> mAdditionOrder; // local ids across both lists
     std::unordered_map<std::string, uint32_t, NameHash, NameEqual> mNameIndex;
     std::map<int32_t, ControllerEntries> mControllerTable;
     std::map<ChannelController, uint32_t> mChannelControllerTable;

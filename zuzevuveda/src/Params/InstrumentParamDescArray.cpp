@@ -4,47 +4,85 @@
 #include "ParamLog.h"
 
 #include <charconv>
-#include <mutex>
 #include <stdexcept>
 
 namespace Kestavo
 {
 namespace
 {
-// Creation may come from several controllers; lookups afterwards are lock-free.
-std::mutex& CreationMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
 constexpr std::string_view kSlotPrefix = "_Slot";
+
+size_t FirstSlot(int32_t instrumentId, size_t slotCount)
+{
+    // Fibonacci hashing spreads neighbouring ids.
+    return static_cast<size_t>((static_cast<uint32_t>(instrumentId) * 2654435769u) %
+                               static_cast<uint32_t>(slotCount));
+}
 } // namespace
 
-void InstrumentParamDescArray::Create(int32_t instrumentId)
+bool InstrumentParamDescArray::Create(int32_t instrumentId)
 {
     auto& array = GetInstance();
-    std::lock_guard<std::mutex> lock(CreationMutex());
-    if (array.mSets.count(instrumentId) == 0)
+    std::lock_guard<std::mutex> lock(array.mCreationMutex);
+    if (array.Lookup(instrumentId) != nullptr)
     {
-        array.mSets.emplace(instrumentId, std::make_unique<InstrumentParamDesc>());
+        return true;
     }
+    if (array.mOwned.size() >= kCapacity)
+    {
+        KESTAVO_PARAM_LOG("parameters", LogLevel::Error,
+                          "InstrumentParamDescArray: no room for another instrument ",
+                          DumpLine("inInstrumentId", instrumentId));
+        return false;
+    }
+    array.mOwned.push_back(std::make_unique<InstrumentParamDesc>());
+    InstrumentParamDesc* set = array.mOwned.back().get();
+    for (size_t probe = 0, at = FirstSlot(instrumentId, kSlots); probe < kSlots;
+         ++probe, at = (at + 1) % kSlots)
+    {
+        Slot& slot = array.mSlots[at];
+        if (slot.mKey.load(std::memory_order_relaxed) == kEmpty)
+        {
+            slot.mSet.store(set, std::memory_order_relaxed);
+            slot.mKey.store(instrumentId, std::memory_order_release);
+            return true;
+        }
+    }
+    return false; // not reached: the table is never more than half full
+}
+
+InstrumentParamDesc* InstrumentParamDescArray::Lookup(int32_t instrumentId) const
+{
+    for (size_t probe = 0, at = FirstSlot(instrumentId, kSlots); probe < kSlots;
+         ++probe, at = (at + 1) % kSlots)
+    {
+        const Slot& slot = mSlots[at];
+        const int64_t key = slot.mKey.load(std::memory_order_acquire);
+        if (key == instrumentId)
+        {
+            return slot.mSet.load(std::memory_order_relaxed);
+        }
+        if (key == kEmpty)
+        {
+            return nullptr;
+        }
+    }
+    return nullptr;
 }
 
 bool InstrumentParamDescArray::Contains(int32_t instrumentId)
 {
-    return GetInstance().mSets.count(instrumentId) != 0;
+    return GetInstance().Lookup(instrumentId) != nullptr;
 }
 
 InstrumentParamDesc& InstrumentParamDescArray::Find(int32_t instrumentId)
 {
-    auto& sets = GetInstance().mSets;
-    const auto found = sets.find(instrumentId);
-    if (found == sets.end())
+    InstrumentParamDesc* set = GetInstance().Lookup(instrumentId);
+    if (set == nullptr)
     {
         throw std::out_of_range("invalid unordered_map<K, T> key");
     }
-    return *found->second;
+    return *set;
 }
 
 InstrumentParamDesc* FindInstrumentParamDesc(int32_t instrumentId)
@@ -53,9 +91,7 @@ InstrumentParamDesc* FindInstrumentParamDesc(int32_t instrumentId)
     {
         return nullptr;
     }
-    auto& sets = InstrumentParamDescArray::GetInstance().mSets;
-    const auto found = sets.find(instrumentId);
-    return found != sets.end() ? found->second.get() : nullptr;
+    return InstrumentParamDescArray::GetInstance().Lookup(instrumentId);
 }
 
 size_t GetInstrumentParamCount(int32_t instrumentId)

@@ -3,25 +3,35 @@
 #include "CSingleton.h"
 #include "InstrumentParamDesc.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace Kestavo
 {
 class InstrumentParamDescProxy;
 
 // The process-wide descriptor sets, one per instrument id. Sets are created when a description
-// starts loading and live until the process ends (there is no removal).
+// starts loading and live until the process ends (there is no removal). Creation may run on
+// several threads (each controller loads its own description) while other threads look sets up:
+// lookups never lock, so the audio thread may make them too.
 class InstrumentParamDescArray : public CSingleton<InstrumentParamDescArray>
 {
 public:
-    // Creates an empty set for the id unless one exists. @thread message
-    static void Create(int32_t instrumentId);
+    // Instruments a process can hold.
+    static constexpr size_t kCapacity = 512;
+
+    // Creates an empty set for the id unless one exists. False (logged) when kCapacity sets exist
+    // already. @thread any
+    static bool Create(int32_t instrumentId);
+    // @thread any
     static bool Contains(int32_t instrumentId);
-    // Throws std::out_of_range("invalid unordered_map<K, T> key") for an unknown id.
+    // Throws std::out_of_range("invalid unordered_map<K, T> key") for an unknown id. @thread any
     static InstrumentParamDesc& Find(int32_t instrumentId);
 
 private:
@@ -29,7 +39,23 @@ private:
     friend InstrumentParamDesc* FindInstrumentParamDesc(int32_t instrumentId);
     InstrumentParamDescArray() = default;
 
-    std::unordered_map<int32_t, std::unique_ptr<InstrumentParamDesc>> mSets;
+    // The set of an id, or null; lock-free.
+    InstrumentParamDesc* Lookup(int32_t instrumentId) const;
+
+    // An open-addressing table that only grows: a slot's set is stored before its key is
+    // published (release), and a reader that sees the key (acquire) sees the whole set.
+    static constexpr size_t kSlots = 2 * kCapacity;
+    static constexpr int64_t kEmpty = INT64_MIN;
+
+    struct Slot
+    {
+        std::atomic<int64_t> mKey{kEmpty};
+        std::atomic<InstrumentParamDesc*> mSet{nullptr};
+    };
+
+    std::array<Slot, kSlots> mSlots;
+    std::mutex mCreationMutex;                                // serialises Create
+    std::vector<std::unique_ptr<InstrumentParamDesc>> mOwned; // under mCreationMutex
 };
 
 // Number of MIDI CC helper parameters: 16 channels x 130 controller numbers (0 to 127

@@ -70,8 +70,6 @@ void ParameterNotifier::AddListener(ParamId id, IParamListener* listener, bool p
     {
         return;
     }
-    // A new listener may reuse the address of one destroyed during a running notification.
-    mDestroyedWhileNotifying.erase(listener);
     (*table)[id].push_back(listener);
 }
 
@@ -80,10 +78,6 @@ void ParameterNotifier::RemoveListener(ParamId id, IParamListener* listener)
     if (mDestroying)
     {
         return;
-    }
-    if (mNotifyDepth > 0 && listener != nullptr && listener->IsDestroying())
-    {
-        mDestroyedWhileNotifying.insert(listener);
     }
     bool found = false;
     for (const bool pending : {false, true})
@@ -119,30 +113,38 @@ void ParameterNotifier::NotifyListeners(ParamId id, const ParamValue& value, int
 
     struct DepthGuard
     {
-        ParameterNotifier& mNotifier;
+        int& mDepth;
 
-        explicit DepthGuard(ParameterNotifier& notifier)
-            : mNotifier(notifier)
+        explicit DepthGuard(int& depth)
+            : mDepth(depth)
         {
-            ++mNotifier.mNotifyDepth;
+            ++mDepth;
         }
 
-        ~DepthGuard()
-        {
-            if (--mNotifier.mNotifyDepth == 0)
-            {
-                mNotifier.mDestroyedWhileNotifying.clear();
-            }
-        }
-    } guard(*this);
+        ~DepthGuard() { --mDepth; }
+    } guard(mNotifyDepth);
 
     for (IParamListener* listener : listeners)
     {
-        if (mDestroyedWhileNotifying.count(listener) == 0)
+        // A listener that left the live table meanwhile (removed, cleared, detached, or
+        // destroyed) may be gone already: only those still registered are called. The table is
+        // looked up again each time, since a call may change it.
+        if (IsActive(id, listener))
         {
             listener->ParamChangedNotification(id, value, source);
         }
     }
+}
+
+bool ParameterNotifier::IsActive(ParamId id, const IParamListener* listener) const
+{
+    const Table* table = GetTable(id, false);
+    if (table == nullptr)
+    {
+        return false;
+    }
+    const auto found = table->find(id);
+    return found != table->end() && Holds(found->second, listener);
 }
 
 void ParameterNotifier::CommitPendingListeners(uint32_t slot)

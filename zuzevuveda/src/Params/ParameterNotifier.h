@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace Kestavo
@@ -35,8 +34,10 @@ public:
     // neither held it.
     void RemoveListener(ParamId id, IParamListener* listener);
 
-    // Calls the active listeners of id with a copy of the listener set, so a listener may remove
-    // itself or others meanwhile; a listener destroyed during the notification is not called.
+    // Calls the active listeners of id. The set is walked as it was when the notification began,
+    // so a listener may register, remove or destroy listeners meanwhile; a listener that is no
+    // longer in the active set when its turn comes (removed, cleared, detached or destroyed) is
+    // skipped, since it may have been freed.
     void NotifyListeners(ParamId id, const ParamValue& value, int32_t source);
 
     // Merges the slot's pending table into its active table.
@@ -61,10 +62,11 @@ private:
     const Table* GetTable(ParamId id, bool pending) const;
     // Removes listener from the table's set of id; true when it was there.
     static bool EraseFrom(Table& table, ParamId id, const IParamListener* listener);
+    // Whether the active set of id holds listener now.
+    bool IsActive(ParamId id, const IParamListener* listener) const;
 
     std::array<Table, kSlotCount> mActive;
     std::array<Table, kSlotCount> mPending;
-    std::unordered_set<const IParamListener*> mDestroyedWhileNotifying;
     int mNotifyDepth = 0;
     bool mDestroying = false;
 };

@@ -51,7 +51,8 @@ TEST_P(ArchiveAllocationTest, ClaimedSizesDoNotAllocate)
         std::size_t largest = 0;
         {
             Kestavo::TestSupport::AllocationCounter counter;
-            EXPECT_THROW(preset.LoadFromArchiveStream(in), ArchiveException);
+            // A stream error, or a count refused for what the preset can hold.
+            EXPECT_THROW(preset.LoadFromArchiveStream(in), std::runtime_error);
             largest = counter.Largest();
         }
         // A pipe is read in 64 KiB chunks; a seekable input never beyond its own size.

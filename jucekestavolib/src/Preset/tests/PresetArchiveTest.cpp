@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "Preset/ArchiveException.h"
 #include "Preset/PresetData.h"
+#include "ScopedLocale.h"
 
 #include <clocale>
 #include <cmath>
@@ -108,32 +109,6 @@ PresetData RichPreset()
     return preset;
 }
 
-/** Restores the global locale and LC_ALL when the test ends. */
-class ScopedGlobalLocale
-{
-public:
-    explicit ScopedGlobalLocale(const char* name)
-        : mPrevious(std::locale())
-        , mPreviousC(std::setlocale(LC_ALL, nullptr))
-    {
-        mOk = std::setlocale(LC_ALL, name) != nullptr;
-        if (mOk)
-            std::locale::global(std::locale(name));
-    }
-
-    ~ScopedGlobalLocale()
-    {
-        std::locale::global(mPrevious);
-        std::setlocale(LC_ALL, mPreviousC.c_str());
-    }
-
-    bool IsOk() const { return mOk; }
-
-private:
-    std::locale mPrevious;
-    std::string mPreviousC;
-    bool mOk = false;
-};
 } // namespace
 
 TEST(PresetArchiveTest, WorkedExampleIsWrittenByteForByte)
@@ -150,9 +125,7 @@ TEST(PresetArchiveTest, OutputIsTheSameUnderAGermanLocale)
     const std::string reference = Write(copy);
     ASSERT_NE(reference.find(" 0.33333334"), std::string::npos);
 
-    ScopedGlobalLocale german("de_DE.UTF-8");
-    if (!german.IsOk())
-        GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+    KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8", LC_ALL, true);
     std::ostringstream out;
     out.imbue(std::locale("de_DE.UTF-8"));
     preset.SaveToArchiveStream(out);
@@ -494,7 +467,16 @@ std::vector<BadInput> BadInputs()
         {"huge parameter count",
          good.substr(0, good.find(" 0 0 1 0 0 0 1 A")) +
              " 0 0 18446744073709551615 0 0 0 1 A 0.5\n",
-         "input stream error"},
+         "the archive holds 18446744073709551615 parameters, more than the 1000000 it may hold"},
+        // Counts beyond what a preset can mean are refused before any element is read: each
+        // element costs many times its few bytes in memory.
+        {"17 parts", "22 serialization::archive 10 0 0 7 8 9 5 1 0 0 3 Old 3 Bob 3 Pad 1 0 0 17 0",
+         "the archive holds 17 parts, more than the 16 it may hold"},
+        {"1000001 parameters",
+         "22 serialization::archive 10 0 0 7 8 9 5 1 0 0 3 Old 3 Bob 3 Pad 1 0 0 0 0 0 0 1000001 0",
+         "the archive holds 1000001 parameters, more than the 1000000 it may hold"},
+        {"4097 words", "22 serialization::archive 10 0 1 0 1 0  0  12 0  0  0 0 4097 0",
+         "the archive holds 4097 words, more than the 4096 it may hold"},
         {"tracked class", "22 serialization::archive 10 1 7", "input stream error"},
         {"metadata number that is no number",
          "22 serialization::archive 10 0 7 0 7 0  0  0 0  7 Unknown 0 0 0 0 0 0 0  0 0  0 0 0 0 "
@@ -538,6 +520,21 @@ TEST(PresetArchiveTest, SideFileBytes)
     EXPECT_EQ(out.str(), "22 serialization::archive 10 0 7 1\n");
     std::istringstream in("22 serialization::archive 10 0 3 0\n");
     EXPECT_FALSE(PresetArchive::ReadFactoryModified(in).isFavorite);
+}
+
+TEST(PresetArchiveTest, FileListOfMoreFilesThanAZipHoldsIsRefused)
+{
+    std::istringstream in("22 serialization::archive 10 0 0 65536 0");
+    try
+    {
+        PresetArchive::ReadFileList(in);
+        FAIL() << "no exception";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(),
+                     "the archive holds 65536 files, more than the 65535 it may hold");
+    }
 }
 
 TEST(PresetArchiveTest, FileListRoundTripWithAnyBytes)

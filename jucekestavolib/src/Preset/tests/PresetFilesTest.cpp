@@ -1,3 +1,4 @@
+#include "FifoProbe.h"
 #include "LogCapture.h"
 #include "Preset/InstrumentVariationTable.h"
 #include "Preset/PresetData.h"
@@ -253,6 +254,39 @@ TEST(PresetFilesTest, MissingAndDamagedFilesAreReportedAndLeaveTheTargetAlone)
     EXPECT_FALSE(PresetData::ReadPresetId(missing, id, 0));
     EXPECT_EQ(id.name, "untouched");
     EXPECT_EQ(target.id.name, "Keep");
+}
+
+// Only regular files up to 16 MiB are read: a FIFO would block the reader, and a larger file
+// costs many times its size in memory.
+TEST(PresetFilesTest, FifosEmptyAndOversizedFilesAreRefusedUnread)
+{
+    TempFolder temp;
+    LogCapture capture;
+    const fs::path fifo = temp.Path() / "fifo";
+    ASSERT_TRUE(Kestavo::TestSupport::MakeFifo(fifo.string()));
+    const fs::path empty = temp.Write("empty", "");
+    const fs::path large = temp.Write("large", std::string(16 * 1024 * 1024 + 1, ' '));
+    const std::pair<fs::path, std::string> cases[] = {
+        {fifo, " is not a file"},
+        {empty, " is empty"},
+        {large, " is larger than 16777216 bytes"},
+    };
+    for (const auto& [path, reason] : cases)
+    {
+        PresetData preset = MakePreset("Keep", "Me");
+        PresetDataId id;
+        EXPECT_TRUE(Kestavo::TestSupport::ReturnsWithoutAWriter(
+            fifo.string(),
+            [&]
+            {
+                EXPECT_FALSE(PresetData::ReadPresetFile(path, preset, 0));
+                EXPECT_FALSE(PresetData::ReadPresetId(path, id, 0));
+            }))
+            << path;
+        EXPECT_EQ(capture.Count("Could not read preset. \"" + path.string() + "\"" + reason), 2u)
+            << capture.Dump();
+        EXPECT_EQ(preset.id.name, "Keep");
+    }
 }
 
 TEST(PresetFilesTest, ReadingFillsAMissingVariationIndex)

@@ -1,3 +1,5 @@
+#include "FifoProbe.h"
+#include "Preset/PresetBundle.h"
 #include "Preset/PresetData.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
@@ -49,4 +51,50 @@ TEST(PresetToolTest, BadInputsFail)
     EXPECT_EQ(RunTool("write '" + temp.File("p") + "' @unknown=1").mStatus, 2);
     EXPECT_EQ(RunTool("dump '" + temp.Write("bad", "not a preset") + "'").mStatus, 1);
     EXPECT_EQ(RunTool("dump '" + temp.File("missing") + "'").mStatus, 1);
+}
+
+TEST(PresetToolTest, DumpSaysWhyAFileIsRefused)
+{
+    TempFolder temp;
+    const std::string fifo = temp.File("fifo");
+    ASSERT_TRUE(Kestavo::TestSupport::MakeFifo(fifo));
+    ToolRun run = Kestavo::TestSupport::RunTool(VELTRANE_PRESET_TOOL, "dump '" + fifo + "'", 20);
+    EXPECT_EQ(run.mStatus, 1) << run.mOutput;
+    EXPECT_NE(run.mOutput.find(fifo + " is not a file"), std::string::npos) << run.mOutput;
+
+    const std::string bad = temp.Write("bad", "22 serialization::archive 99");
+    run = RunTool("dump '" + bad + "'");
+    EXPECT_EQ(run.mStatus, 1);
+    // The reader's own reason comes before the tool's summary.
+    EXPECT_NE(run.mOutput.find("with error : unsupported version"), std::string::npos)
+        << run.mOutput;
+
+    // A pipe named /dev/stdin is read as before.
+    const std::string path = temp.File("Strings/Glass");
+    ASSERT_EQ(RunTool("write '" + path + "' Cutoff=0.25").mStatus, 0);
+    run = Kestavo::TestSupport::RunTool(
+        "/bin/sh", "-c \"cat '" + path + "' | '" VELTRANE_PRESET_TOOL "' dump /dev/stdin\"");
+    EXPECT_EQ(run.mStatus, 0) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("param Cutoff = 0.25"), std::string::npos) << run.mOutput;
+}
+
+TEST(PresetToolTest, BundleExportsThePresetFiles)
+{
+    TempFolder temp;
+    const std::string first = temp.File("User/Strings/Glass");
+    const std::string second = temp.File("User/Strings/Velvet");
+    ASSERT_EQ(RunTool("write '" + first + "' Cutoff=0.25").mStatus, 0);
+    ASSERT_EQ(RunTool("write '" + second + "' Cutoff=0.5").mStatus, 0);
+    const std::string zip = temp.File("out/strings.zip");
+    const ToolRun run = RunTool("bundle '" + zip + "' '" + first + "' '" + second + "'");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+
+    std::vector<PresetData> presets;
+    std::vector<PresetDataId> failed;
+    ASSERT_TRUE(Import(zip, presets, failed, nullptr, temp.File("files")));
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_EQ(presets[0].id.name, "Glass");
+    EXPECT_EQ(presets[1].parameters.at("Cutoff"), 0.5f);
+
+    EXPECT_EQ(RunTool("bundle '" + zip + "' '" + temp.File("missing") + "'").mStatus, 1);
 }

@@ -1,8 +1,11 @@
 #include "graphics/FeedbackStreamBuffer.h"
 
 #include "AllocationCounter.h"
+#include "LogCapture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -104,4 +107,38 @@ TEST(FeedbackStreamBufferTest, PushNeverAllocates)
         stream.Push(block.data(), block.size());
     }
     EXPECT_EQ(counter.Count(), 0);
+}
+
+TEST(FeedbackStreamBufferTest, AbsurdRatesKeepTheOldRing)
+{
+    FeedbackStreamBuffer stream;
+    stream.SetSampleRate(48000.0f);
+    const auto* ring = stream.GetBuffer();
+    const float refused[] = {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(), 1.0e12f};
+    for (const float rate : refused)
+    {
+        Kestavo::TestSupport::LogCapture capture;
+        stream.SetSampleRate(rate);
+        EXPECT_EQ(stream.GetBuffer(), ring) << rate;
+        EXPECT_EQ(stream.GetSampleRate(), 48000.0f) << rate;
+        EXPECT_TRUE(capture.Contains("Refused sample rate")) << rate;
+    }
+
+    FeedbackStreamBuffer fresh;
+    fresh.SetSampleRate(-1.0f);
+    EXPECT_EQ(fresh.GetBuffer(), nullptr);
+}
+
+TEST(FeedbackStreamBufferTest, PushDropsTheBlockWhileAReaderHoldsTheLock)
+{
+    FeedbackStreamBuffer stream;
+    stream.SetSampleRate(1000.0f);
+    const std::vector<float> block = Ramp(8, 0.0f);
+    stream.Lock();
+    EXPECT_EQ(stream.Push(block.data(), block.size()), 0u);
+    EXPECT_EQ(stream.GetFreeRoom(), 0u);
+    stream.Unlock();
+    EXPECT_EQ(stream.Push(block.data(), block.size()), 8u);
+    EXPECT_EQ(stream.GetFreeRoom(), 200u - 8u);
 }

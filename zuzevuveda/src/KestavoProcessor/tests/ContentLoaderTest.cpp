@@ -4,10 +4,11 @@
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
+#include "ScopedLocale.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <atomic>
-#include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -194,14 +195,18 @@ TEST_P(ContentLoaderVersionTest, VersionNumbersStayBelow128)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, ContentLoaderVersionTest,
-                         ::testing::ValuesIn(std::vector<VersionCase>{
-                             {"127.127.127", kLoaded, ""},
-                             {"128.0.0", kLoadFailed, "Version major should be inferior to 127"},
-                             {"1.128.0", kLoadFailed, "Version minor should be inferior to 127"},
-                             {"1.0.128", kLoadFailed, "Version bugfix should be inferior to 127"},
-                             {"1.0", kLoadFailed, "Version without 2 . : 1.0"},
-                         }));
+INSTANTIATE_TEST_SUITE_P(
+    Versions, ContentLoaderVersionTest,
+    ::testing::ValuesIn(std::vector<VersionCase>{
+        {"127.127.127", kLoaded, ""},
+        {"128.0.0", kLoadFailed, "Version major should be inferior to 127"},
+        {"1.128.0", kLoadFailed, "Version minor should be inferior to 127"},
+        {"1.0.128", kLoadFailed, "Version bugfix should be inferior to 127"},
+        {"1.0", kLoadFailed, "Version without 2 . : 1.0"},
+        {"-1.-2.-3", kLoadFailed, "Version with a part that is not a decimal number : -1.-2.-3"},
+        {"1.0.0x", kLoadFailed, "Version with a part that is not a decimal number : 1.0.0x"},
+        {"1.0.99999999999", kLoadFailed, "Version bugfix should be inferior to 127"},
+    }));
 
 TEST_F(ContentLoaderTest, MidiHelpersFollowTheReservedParameters)
 {
@@ -319,6 +324,27 @@ TEST_F(ContentLoaderTest, IncludeCyclesAndDeepIncludesAreRefused)
     EXPECT_TRUE(mLog.Contains("levels deep.")) << mLog.Dump();
 }
 
+TEST_F(ContentLoaderTest, DescriptionsAndIncludesNestedTooDeepAreRefused)
+{
+    std::string levels;
+    for (int i = 0; i < 100000; ++i)
+    {
+        levels += "<if>";
+    }
+    const std::string tooDeep = "elements nested more than 256 levels deep";
+    EXPECT_EQ(Load(Description(levels)), kLoadFailed);
+    EXPECT_TRUE(mLog.Contains("description", LogLevel::Error,
+                              "[XML] Error on parse file " + mPath + " : Failed to parse file: " +
+                                  mPath + "\nwith message: \"" + tooDeep))
+        << mLog.Dump();
+
+    const std::string included = mFolder.Write("deep.xml", "<params>" + levels + "</params>");
+    EXPECT_EQ(Load(Description(R"(<xmlfile_parameters filename="deep.xml"/>)"), true, "main.xml"),
+              kLoadFailed);
+    EXPECT_TRUE(mLog.Contains("Failed to parse file: " + included + "\nwith message: \"" + tooDeep))
+        << mLog.Dump();
+}
+
 TEST_F(ContentLoaderTest, IncludedParametersAndConstantsAreRead)
 {
     mFolder.Write("sub/more.xml", R"(<params>
@@ -361,6 +387,25 @@ TEST_F(ContentLoaderTest, ConstantsConditionsAndSubstitution)
     EXPECT_EQ(SubstituteStringConstants("B", strings), "A2");
     EXPECT_EQ(SubstituteStringConstants("B1", strings), "A21");
     EXPECT_EQ(SubstituteStringConstants("A", strings), "x");
+
+    // Substitution may not grow a text beyond 64 KiB, however many references it holds.
+    const std::map<std::string, std::string> wide = {{"W", std::string(40000, 'w')}};
+    EXPECT_EQ(SubstituteStringConstants("W", wide).size(), 40000u);
+    EXPECT_EQ(SubstituteStringConstants(std::string(70000, 'x'), wide).size(), 70000u);
+    try
+    {
+        SubstituteStringConstants("W W", wide, "<if>");
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const CException& error)
+    {
+        EXPECT_EQ(std::string(error.what())
+                      .rfind("<if> is longer than 65536 bytes once its "
+                             "constants are substituted",
+                             0),
+                  0u)
+            << error.what();
+    }
 }
 
 struct RefusedCase
@@ -607,6 +652,22 @@ constexpr const char* kControllers = R"(<param name="VST3_CtrlAllNotesOff" midic
 INSTANTIATE_TEST_SUITE_P(
     Documents, ContentLoaderDocumentTest,
     ::testing::ValuesIn(std::vector<DocumentCase>{
+        {"RootWithoutChildren", R"(<rootnode version="1.0.0"/>)",
+         "Node (vst) required not defined "},
+        {"DoublingStringConstants",
+         R"(<rootnode version="1.0.0"><processor instance="e" libname="e" libpath="." libpath64="."/>
+            <constants>
+            <string name="c00" value="ab"/><string name="c01" value="c00c00"/>
+            <string name="c02" value="c01c01"/><string name="c03" value="c02c02"/>
+            <string name="c04" value="c03c03"/><string name="c05" value="c04c04"/>
+            <string name="c06" value="c05c05"/><string name="c07" value="c06c06"/>
+            <string name="c08" value="c07c07"/><string name="c09" value="c08c08"/>
+            <string name="c10" value="c09c09"/><string name="c11" value="c10c10"/>
+            <string name="c12" value="c11c11"/><string name="c13" value="c12c12"/>
+            <string name="c14" value="c13c13"/><string name="c15" value="c14c14"/>
+            <string name="c16" value="c15c15"/>
+            </constants><vst/><internal/></rootnode>)",
+         "String constant c16 is longer than 65536 bytes once its constants are substituted"},
         {"TwoVst",
          R"(<rootnode version="1.0.0"><processor instance="e" libname="e" libpath="." libpath64="."/>
             <vst/><vst/><internal/></rootnode>)",
@@ -663,11 +724,12 @@ namespace
 {
 TEST_F(ContentLoaderTest, NumbersAreReadInTheCLocaleWhateverTheHostSets)
 {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    std::setlocale(LC_NUMERIC, "de_DE.utf8");
-    const int state = Load(Description(
-        R"(<param name="Gain" mapping-min="0.5" mapping-max="2.5" defaultvalnorm="0.25"/>)"));
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    int state = kLoadFailed;
+    {
+        KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8");
+        state = Load(Description(
+            R"(<param name="Gain" mapping-min="0.5" mapping-max="2.5" defaultvalnorm="0.25"/>)"));
+    }
     ASSERT_EQ(state, kLoaded) << mLog.Dump();
     EXPECT_EQ(Named("Gain").mDefaultValue.GetFloat(), 0.25f);
     EXPECT_EQ(Named("Gain").mapping.GetMin(), 0.5f);
@@ -722,5 +784,39 @@ TEST_F(ContentLoaderTest, UnsupportedConstantInAnIncludedFileIsLoggedAndReadingG
         mLog.Contains("gui", LogLevel::Error,
                       "[XML] Constants Node not supported in param xml: float title = Odd"));
     EXPECT_TRUE(Set().GetValueIndexByName("P"));
+}
+} // namespace
+
+namespace
+{
+// The loader makes the mandatory parameters unsaved and ignored on load whatever the description
+// says; the lists that the state and presets are saved and loaded from must follow.
+TEST_F(ContentLoaderTest, MandatoryParametersLeaveTheSaveLists)
+{
+    ASSERT_EQ(Load(Description(R"(<param name="Gain"/>)", R"(<param name="PresetLoading"/>)")),
+              kLoaded)
+        << mLog.Dump();
+    const std::vector<std::string> unsaved = {"VST3_CtrlAllNotesOff", "VST3_CtrlAllSoundsOff",
+                                              "PresetLoading"};
+    std::vector<std::string> saved;
+    for (const ParamSaveKind kind :
+         {ParamSaveKind::Vst, ParamSaveKind::InternalFloat, ParamSaveKind::InternalData})
+    {
+        for (const auto* list : {&Set().GetStateSaveList(kind), &Set().GetPresetSaveList(kind)})
+        {
+            for (const ParamRef& ref : *list)
+            {
+                saved.push_back(ref.mDescriptor->name);
+            }
+        }
+    }
+    EXPECT_NE(std::find(saved.begin(), saved.end(), "Gain"), saved.end());
+    for (const std::string& name : unsaved)
+    {
+        EXPECT_EQ(std::find(saved.begin(), saved.end(), name), saved.end()) << name;
+        const uint32_t id = *Set().GetValueIndexByName(name);
+        const auto& list = Set().GetUnsavedParams();
+        EXPECT_NE(std::find(list.begin(), list.end(), id), list.end()) << name;
+    }
 }
 } // namespace

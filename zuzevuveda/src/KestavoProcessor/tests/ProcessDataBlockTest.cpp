@@ -221,7 +221,7 @@ TEST_F(ProcessDataBlockTest, AudioPathNeverAllocates)
         mHost.inputParameterChanges = &changes;
         mHost.inputEvents = &events;
         ASSERT_TRUE(
-            mManager.PushParamDataToProcessorFromUIThread(Id("UpperVol"), &value, sizeof(value)));
+            mManager.PushParamDataToProcessorFromUIThread(Id("Upper Volume"), &value, sizeof(value)));
         mOutputEvents.mEvents.reserve(4096);
         AllocationCounter counter;
         ASSERT_TRUE(RunBlock(frames));

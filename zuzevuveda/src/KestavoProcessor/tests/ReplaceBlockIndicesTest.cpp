@@ -1,6 +1,6 @@
 #include "ContentParsingContext.h"
+#include "ScopedLocale.h"
 
-#include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -25,9 +25,7 @@ TEST(ReplaceBlockIndicesTest, RefusesMissingOrEmptyBlocks)
 TEST(ReadLeadingNumberTest, ReadsLikeAtofInTheCLocaleWhateverTheProcessLocale)
 {
     using Kestavo::ZuzevuvEda::ReadLeadingNumber;
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous != nullptr ? previous : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.utf8"); // a decimal comma, when the system has it
+    KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8"); // a decimal comma
     size_t consumed = 0;
     EXPECT_EQ(ReadLeadingNumber(" 0.5f", &consumed), 0.5);
     EXPECT_EQ(consumed, 4u);
@@ -37,5 +35,4 @@ TEST(ReadLeadingNumberTest, ReadsLikeAtofInTheCLocaleWhateverTheProcessLocale)
     EXPECT_EQ(consumed, 0u);
     EXPECT_EQ(ReadLeadingNumber("1e999"), HUGE_VAL);
     EXPECT_EQ(ReadLeadingNumber("1e-999"), 0.0);
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }

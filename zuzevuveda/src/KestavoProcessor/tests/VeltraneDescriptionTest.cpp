@@ -8,6 +8,8 @@
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
 #include "Params/WriteParametersXml.h"
+#include "Preset/PresetData.h"
+#include "Preset/PresetValidation.h"
 #include "TempFolder.h"
 
 #include <cmath>
@@ -197,10 +199,66 @@ TEST_F(VeltraneDescriptionTest, InitSoundIsAPlayingStringEnsemble)
     EXPECT_EQ(value("Violin"), 1.0f);
     EXPECT_EQ(value("Viola"), 1.0f);
     EXPECT_EQ(value("Ensemble"), 1.0f);
-    EXPECT_GT(value("UpperVol"), 0.5f);
+    EXPECT_GT(value("Upper Volume"), 0.5f);
     EXPECT_GT(value("MasterVol"), 0.3f);
     EXPECT_EQ(value("VST3_PitchBend"), 0.5f);
     EXPECT_EQ(value("MidiCh"), 0.0f); // all channels
+}
+
+// Preset rules of this instrument (the factory-preset upgrade and the validation's section
+// volumes) name its parameters by the keys presets store: the description's names.
+TEST_F(VeltraneDescriptionTest, HasEveryParameterThePresetRulesName)
+{
+    for (const char* name :
+         {"Resonator Mode", "Resonator Cutoff 1", "Resonator Cutoff 2", "Resonator Cutoff 3",
+          "Resonator Gain 1", "Resonator Gain 2", "Resonator Gain 3", "Contrabass", "Cello",
+          "Bass Volume", "Violin", "Viola", "Trumpet", "Horn", "Humana", "Upper Volume"})
+    {
+        const auto id = Set().GetValueIndexByName(name);
+        ASSERT_TRUE(id) << name;
+        EXPECT_TRUE(Set().GetDescriptor(*id).HasFlag(ParamFlag::savedinpreset)) << name;
+    }
+}
+
+TEST_F(VeltraneDescriptionTest, ADefaultFactoryPresetNeedsNoRepair)
+{
+    using namespace Kestavo::JuceKestavoLib;
+    PresetData preset;
+    preset.id.name = "Init";
+    preset.id.instrumentId = kInstrumentId;
+    preset.id.isFactory = true;
+    for (const ParamSaveKind kind : {ParamSaveKind::Vst, ParamSaveKind::InternalFloat})
+    {
+        for (const ParamRef& ref : Set().GetPresetSaveList(kind))
+        {
+            preset.parameters[ref.mDescriptor->name] = ref.mDescriptor->mDefaultValue.GetFloat();
+        }
+    }
+    ASSERT_GT(preset.parameters.size(), 80u);
+
+    std::vector<std::string> keys;
+    for (const auto& entry : preset.parameters)
+    {
+        keys.push_back(entry.first);
+    }
+    TestSupport::LogCapture capture(LogLevel::Warning);
+    preset.NormalizeAfterLoad();
+    std::vector<std::string> upgraded;
+    for (const auto& entry : preset.parameters)
+    {
+        upgraded.push_back(entry.first);
+    }
+    EXPECT_EQ(upgraded, keys) << "the upgrade added keys the description does not have";
+
+    const PresetData before = preset;
+    PresetIssueList errors;
+    PresetIssueList warnings;
+    bool changed = false;
+    CheckInstrumentRules(errors, warnings, preset, changed);
+    EXPECT_TRUE(errors.Empty());
+    EXPECT_TRUE(warnings.Empty()) << capture.Dump();
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(preset == before);
 }
 
 TEST_F(VeltraneDescriptionTest, HasTheParametersTheLoaderRequires)

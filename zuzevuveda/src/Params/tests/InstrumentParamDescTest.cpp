@@ -3,9 +3,11 @@
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/InstrumentParamDescProxy.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 using namespace Kestavo;
 using Kestavo::TestSupport::LogCapture;
@@ -391,5 +393,61 @@ TEST(InstrumentParamDescArrayTest, CountsHelpersAndProxyLookUps)
     EXPECT_EQ(&proxy.GetDescriptor(MakeVstParamId(3, 1), instrument),
               &proxy.GetDefaultDescriptor());
     EXPECT_TRUE(capture.Contains("out of range param id 3000001. Deduced slot id :3"));
+}
+} // namespace
+
+namespace
+{
+// Another controller may load its description (and create its set) while this one looks its own
+// set up: a look-up must never miss a set that exists.
+TEST(InstrumentParamDescArrayTest, LookUpsWhileOtherInstrumentsAreCreated)
+{
+    InstrumentParamDescArray::ReleaseInstance();
+    ASSERT_TRUE(InstrumentParamDescArray::Create(7));
+    const InstrumentParamDesc* seven = &InstrumentParamDescArray::Find(7);
+    std::atomic<int32_t> lastCreated{0};
+    std::atomic<bool> done{false};
+    std::thread creator(
+        [&]
+        {
+            for (int32_t id = 100; id < 500; ++id)
+            {
+                InstrumentParamDescArray::Create(id);
+                lastCreated.store(id, std::memory_order_release);
+            }
+            done.store(true, std::memory_order_release);
+        });
+    long misses = 0;
+    long lookUps = 0;
+    while (!done.load(std::memory_order_acquire) || lookUps == 0)
+    {
+        misses += FindInstrumentParamDesc(7) != seven ? 1 : 0;
+        const int32_t last = lastCreated.load(std::memory_order_acquire);
+        misses += last != 0 && !InstrumentParamDescArray::Contains(last) ? 1 : 0;
+        ++lookUps;
+    }
+    creator.join();
+    EXPECT_EQ(misses, 0) << "of " << lookUps;
+    for (int32_t id = 100; id < 500; ++id)
+    {
+        EXPECT_NE(FindInstrumentParamDesc(id), nullptr) << id;
+    }
+    InstrumentParamDescArray::ReleaseInstance();
+}
+
+TEST(InstrumentParamDescArrayTest, RefusesInstrumentsBeyondItsCapacity)
+{
+    InstrumentParamDescArray::ReleaseInstance();
+    for (int32_t id = 1; id <= static_cast<int32_t>(InstrumentParamDescArray::kCapacity); ++id)
+    {
+        ASSERT_TRUE(InstrumentParamDescArray::Create(-id * 7919)) << id;
+    }
+    LogCapture capture;
+    EXPECT_FALSE(InstrumentParamDescArray::Create(5));
+    EXPECT_TRUE(capture.Contains("no room for another instrument"));
+    EXPECT_FALSE(InstrumentParamDescArray::Contains(5));
+    EXPECT_TRUE(InstrumentParamDescArray::Create(-7919)) << "an existing set is still there";
+    EXPECT_NE(FindInstrumentParamDesc(-7919 * 512), nullptr);
+    InstrumentParamDescArray::ReleaseInstance();
 }
 } // namespace

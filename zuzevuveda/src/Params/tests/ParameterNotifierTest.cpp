@@ -9,6 +9,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 using namespace Kestavo;
@@ -105,27 +107,23 @@ TEST(ParameterNotifierTest, RemovingTwiceWarns)
                                  "Param 9:could not find listener to remove "));
 }
 
-TEST(ParameterNotifierTest, ListenerRemovedDuringNotificationIsStillCalledButDestroyedOneIsNot)
+TEST(ParameterNotifierTest, ListenerRemovedDuringNotificationIsSkipped)
 {
     ParameterNotifier notifier;
     RecordingListener first;
     RecordingListener second;
-    auto third = std::make_unique<RecordingListener>();
-    RecordingListener* thirdSeen = third.get();
+    RecordingListener late;
     notifier.AddListener(4, &first, false);
     notifier.AddListener(4, &second, false);
-    notifier.AddListener(4, third.get(), false);
-
     first.mOnCall = [&]
     {
         notifier.RemoveListener(4, &second);
-        third.reset();
+        notifier.AddListener(4, &late, false);
     };
     notifier.NotifyListeners(4, ParamValue(0.5f), 0);
-    EXPECT_EQ(second.mCalls.size(), 1u) << "removed during the notification: still called";
-    EXPECT_EQ(third, nullptr);
-    (void)thirdSeen; // destroyed during the notification: not called (ASan would report it)
-    EXPECT_EQ(notifier.GetListenerCount(4, false), 1u);
+    EXPECT_TRUE(second.mCalls.empty()) << "removed before its turn";
+    EXPECT_TRUE(late.mCalls.empty()) << "registered during the notification";
+    EXPECT_EQ(notifier.GetListenerCount(4, false), 2u);
 }
 
 TEST(ParameterNotifierTest, ClearSlotKeepsOtherSlotsRegistrations)
@@ -261,4 +259,95 @@ TEST(GuiParamControllerTest, RoutesBySourceAndUnregistersWhenDestroyed)
     EXPECT_EQ(manager.mNotifier.GetListenerCount(12, false), 0u);
     EXPECT_EQ(manager.mNotifier.GetListenerCount(13, false), 0u);
 }
+
+// A listener that leaves the notifier during a notification and is then freed, before its turn
+// comes. Calling it would read freed memory: AddressSanitizer (the asan preset) reports any such
+// call as a heap-use-after-free; other builds see the call in the shared record.
+class Victim : public GuiParamController
+{
+public:
+    Victim(IParamManager* manager, ParamId id, std::vector<std::string>* calls)
+        : GuiParamController(manager, id)
+        , mCalls(calls)
+    {
+    }
+
+    void HandleParamChanged(const ParamValue&, int32_t) override { mCalls->push_back("victim"); }
+
+private:
+    std::vector<std::string>* mCalls;
+};
+
+struct LeavingCase
+{
+    const char* mName;
+    // Runs during the first listener's notification; frees the victim.
+    std::function<void(FakeManager&, std::unique_ptr<Victim>&)> mLeave;
+    bool mLastListenerCalled;
+};
+
+constexpr ParamId kFollowed = 21;
+
+const LeavingCase kLeavingCases[] = {
+    {"ControllerDestroyed", [](FakeManager&, std::unique_ptr<Victim>& victim) { victim.reset(); },
+     true},
+    {"RemovedThenDeleted",
+     [](FakeManager& manager, std::unique_ptr<Victim>& victim)
+     {
+         manager.mNotifier.RemoveListener(kFollowed, victim.get());
+         victim.reset();
+     },
+     true},
+    {"SlotClearedThenDeleted",
+     [](FakeManager& manager, std::unique_ptr<Victim>& victim)
+     {
+         manager.mNotifier.ClearSlot(0, false);
+         victim.reset();
+     },
+     false},
+    {"DetachedThenDeleted",
+     [](FakeManager& manager, std::unique_ptr<Victim>& victim)
+     {
+         manager.mNotifier.DetachAll();
+         victim.reset();
+     },
+     false},
+};
+
+void PrintTo(const LeavingCase& c, std::ostream* out)
+{
+    *out << c.mName;
+}
+
+class ListenerLeavingDuringNotificationTest : public ::testing::TestWithParam<LeavingCase>
+{
+};
+
+TEST_P(ListenerLeavingDuringNotificationTest, IsNeverCalledAfterItIsGone)
+{
+    FakeManager manager;
+    std::vector<std::string> calls;
+    RecordingListener first;
+    auto victim = std::make_unique<Victim>(&manager, kFollowed, &calls);
+    RecordingListener last;
+    manager.AddParamListener(kFollowed, &first);
+    manager.AddParamListener(kFollowed, victim.get());
+    manager.AddParamListener(kFollowed, &last);
+    first.mOnCall = [&] { GetParam().mLeave(manager, victim); };
+
+    manager.mNotifier.NotifyListeners(kFollowed, ParamValue(0.5f), 0);
+    EXPECT_EQ(victim, nullptr);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(first.mCalls.size(), 1u);
+    EXPECT_EQ(last.mCalls.size(), GetParam().mLastListenerCalled ? 1u : 0u);
+
+    // The notifier keeps working afterwards.
+    first.mOnCall = nullptr;
+    manager.mNotifier.NotifyListeners(kFollowed, ParamValue(0.25f), 0);
+    EXPECT_TRUE(calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ListenerLeavingDuringNotificationTest,
+                         ::testing::ValuesIn(kLeavingCases),
+                         [](const auto& row) { return std::string(row.param.mName); });
 } // namespace

@@ -3,9 +3,13 @@
 #include "Params/InstrumentParamDescArray.h"
 #include "TempFolder.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 using namespace Kestavo;
 
@@ -42,6 +46,52 @@ TEST(WriteParametersXmlTest, MatchesTheGoldenFile)
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(path), golden);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+// Two controllers may write the list of one instrument to one path at the same time; each write
+// uses a temporary file of its own, and another writer's temporary file is never touched.
+TEST(WriteParametersXmlTest, WritersOfOnePathDoNotCollide)
+{
+    constexpr int32_t kInstrument = 7003;
+    InstrumentParamDescArray::Create(kInstrument);
+    Add(InstrumentParamDescArray::Find(kInstrument), ParamListKind::Vst, "Gain", "Gain");
+    const Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.File("params.xml");
+
+    // What a writer that uses "<path>.tmp" would be holding at this moment.
+    const std::string foreign = folder.Write("params.xml.tmp", "another writer's bytes");
+    ASSERT_TRUE(WriteParametersXml(path, kInstrument));
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(foreign), "another writer's bytes");
+    const std::string expected = Kestavo::TestSupport::TempFolder::Read(path);
+    ASSERT_NE(expected.find("<param name=\"Gain\" display_name=\"Gain\"/>"), std::string::npos);
+    std::filesystem::remove(foreign);
+
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w)
+    {
+        writers.emplace_back(
+            [&]
+            {
+                for (int round = 0; round < 25; ++round)
+                {
+                    failures += WriteParametersXml(path, kInstrument) ? 0 : 1;
+                }
+            });
+    }
+    for (std::thread& writer : writers)
+    {
+        writer.join();
+    }
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(Kestavo::TestSupport::TempFolder::Read(path), expected);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, std::vector<std::string>{"params.xml"});
 }
 
 TEST(WriteParametersXmlTest, UnwritablePathAndUnknownInstrument)

@@ -24,6 +24,8 @@ public:
 
     std::string GetInstrumentName(std::int32_t) const override { return {}; }
 
+    void NotifyParamModified(std::uint32_t, std::uint32_t, std::int32_t) override {}
+
 private:
     bool mLoading;
 };

@@ -1,0 +1,115 @@
+#include "SShared.h"
+
+#include "CException.h"
+#include "StringTools.h"
+#include "Utils/XMLUtils.h"
+
+namespace Kestavo::JuceKestavoLib::DeclarativeUI
+{
+std::string SShared::ResolveConstant(std::string_view text) const
+{
+    std::string resolved = BasicShared::ResolveConstant(text);
+    constexpr std::string_view kPrefix = "item_list(";
+    if (mParameterControllerGenerator == nullptr || resolved.size() <= kPrefix.size() ||
+        !resolved.starts_with(kPrefix) || resolved.back() != ')')
+    {
+        return resolved;
+    }
+    const std::string name = resolved.substr(kPrefix.size(), resolved.size() - kPrefix.size() - 1);
+    bool isInternal = false;
+    const uint32_t id = GetParamIdFromName("with", name, isInternal);
+    if (id == kNoParameter)
+    {
+        KESTAVO_THROW("item_list(param): parameter " + name + " not found.");
+    }
+    const std::unique_ptr<IParameterController> controller =
+        mParameterControllerGenerator->CreateParameterController(id);
+    const std::vector<std::string> names =
+        controller != nullptr ? controller->GetItemNames() : std::vector<std::string>();
+    if (names.empty())
+    {
+        KESTAVO_THROW("item_list(param) needs a discrete parameter. " + name + " is not discrete.");
+    }
+    std::string joined;
+    for (const std::string& item : names)
+    {
+        if (!joined.empty())
+        {
+            joined += ',';
+        }
+        joined += item;
+    }
+    return joined;
+}
+
+uint32_t SShared::GetParamIdFromName(std::string_view componentName, std::string_view paramName,
+                                     bool& isInternal) const
+{
+    if (!mParamIdLookup)
+    {
+        return kNoParameter;
+    }
+    return mParamIdLookup(componentName, paramName, isInternal);
+}
+
+void SShared::AddPredefinedStyle(const std::string& name, const XmlNode* style)
+{
+    mPredefinedStyles.emplace(name, style);
+}
+
+const XmlNode* SShared::GetPredefinedStyle(const XmlNode* node) const
+{
+    if (node == nullptr)
+    {
+        return nullptr;
+    }
+    return GetStyleNode(FindAttribute(node, "predefined-style"));
+}
+
+const XmlNode* SShared::GetStyleNode(const XmlAttribute* attribute) const
+{
+    if (attribute == nullptr)
+    {
+        return nullptr;
+    }
+    const std::string name = SubstituteConstants(AttributeText(attribute));
+    const auto found = mPredefinedStyles.find(name);
+    if (found == mPredefinedStyles.end())
+    {
+        KESTAVO_THROW("Style " + name + " not existing");
+    }
+    return found->second;
+}
+
+std::vector<std::string> SShared::SplitAttributeList(std::string_view name, const XmlNode* node,
+                                                     const XmlNode* style,
+                                                     std::string_view separators) const
+{
+    std::vector<std::string> items;
+    const XmlAttribute* attribute = GetAttributeFromNodeOrStyle(name, node, style);
+    if (attribute != nullptr)
+    {
+        SplitString(SubstituteConstants(AttributeText(attribute)), items, separators);
+    }
+    return items;
+}
+
+SShared::NestingScope::NestingScope(SShared& shared, const XmlNode* element)
+    : mShared(shared)
+{
+    if (mShared.mNestingDepth >= kMaxNestingDepth)
+    {
+        KESTAVO_THROW("XML nesting deeper than " + std::to_string(kMaxNestingDepth) +
+                      " levels at <" +
+                      (element != nullptr ? std::string(element->name(), element->name_size())
+                                          : std::string()) +
+                      ">");
+    }
+    ++mShared.mNestingDepth;
+}
+
+SShared::NestingScope::~NestingScope()
+{
+    --mShared.mNestingDepth;
+}
+} // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "DeclarativeUI/IParameterControllerGenerator.h"
+#include "IActionController.h"
+
+#include <memory>
+
+namespace Kestavo::ZuzevuvEda
+{
+// Makes the parameter controllers an actions file's build context asks for (the items of
+// "item_list(NAME)"), from the controller's descriptors and current values. @thread message
+class ActionsParameterControllerGenerator
+    : public JuceKestavoLib::DeclarativeUI::IParameterControllerGenerator
+{
+public:
+    explicit ActionsParameterControllerGenerator(IActionController& controller);
+
+    // Throws CException for an id without parameter.
+    std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
+    CreateParameterController(uint32_t parameterId) override;
+
+private:
+    IActionController& mController;
+};
+} // namespace Kestavo::ZuzevuvEda

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Kestavo::ZuzevuvEda
+{
+// What the sample export code needs of an instrument's "samplesmanager" element: which preset
+// entries hold samples, where the instrument's samples live, and what its author left out of
+// exports. The accepted extensions are not part of it.
+struct SampleLists
+{
+    // One per "sample" element, in document order.
+    std::vector<std::string> sampleParamNames;
+    std::vector<std::string> pathParamNames;
+    // "ignore-export-ext", compared exactly with a sample's extension (with the dot).
+    std::vector<std::string> ignoreExportExtensions;
+    // "ignore-export-folders", found as substrings of a sample's relative path.
+    std::vector<std::string> ignoreExportFolders;
+    // The "export-subfolder" of each sample; empty when missing.
+    std::vector<std::string> exportSubfolders;
+    // The instrument's samples folder, UTF-8 with "/" separators.
+    std::string samplesFolder;
+    // "full-inapp-export": in-app exports take every sample.
+    bool fullInAppExport = false;
+};
+} // namespace Kestavo::ZuzevuvEda
