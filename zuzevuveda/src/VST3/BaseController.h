@@ -388,6 +388,10 @@ private:
 
     bool PerformEdit(int32_t source, ParamId id, const ParamValue& value, BaseParameter* parameter,
                      uint32_t slot);
+    /** Marks the current preset modified by a change that a preset keeps. */
+    void MarkPresetModified(int32_t source, ParamId id, const ParamValue& value,
+                            const BaseParameter& parameter, const ParameterDescriptors& descriptor,
+                            uint32_t slot);
     bool IsInFlStudioSendList(ParamId id) const;
     void StoreSlotPreference(uint32_t slot, const ParameterDescriptors& descriptor,
                              const ParamValue& value);

@@ -119,6 +119,8 @@ bool BaseController::PerformEdit(int32_t source, ParamId id, const ParamValue& v
         CLog::Log("parameters", LogLevel::Info, "Set mParamIdAutomation to ", id);
     }
 
+    MarkPresetModified(source, id, value, *parameter, descriptor, slot);
+
     bool result = true;
     if (source == ChangeSource::kTakeoverPreview)
     {
@@ -229,6 +231,38 @@ bool BaseController::PerformEdit(int32_t source, ParamId id, const ParamValue& v
         mParamIdAutomation = kNoParam;
     }
     return result;
+}
+
+void BaseController::MarkPresetModified(int32_t source, ParamId id, const ParamValue& value,
+                                        const BaseParameter& parameter,
+                                        const ParameterDescriptors& descriptor, uint32_t slot)
+{
+    if (mPresetManager == nullptr || IsQuietSource(source) ||
+        source == ChangeSource::kPresetLoading ||
+        (source == ChangeSource::kEngine && !descriptor.updatepresetchangefromengine))
+    {
+        return;
+    }
+    const bool saved = descriptor.HasFlag(ParamFlag::savedinstate) ||
+                       descriptor.HasFlag(ParamFlag::savedinpreset) ||
+                       descriptor.HasFlag(ParamFlag::savedinpreffile);
+    if (!saved || descriptor.HasFlag(ParamFlag::notsetmodified) ||
+        mPresetManager->IsLoadingPreset() || mInitializing)
+    {
+        return;
+    }
+    for (uint32_t i = 0; i < kSlotCount; ++i)
+    {
+        if (Record(i, false).mBusy)
+        {
+            return;
+        }
+    }
+    if (parameter.GetValue() == value && source != ChangeSource::kHost)
+    {
+        return;
+    }
+    mPresetManager->NotifyParamModified(id, slot, descriptor.singleid);
 }
 
 bool BaseController::IsInFlStudioSendList(ParamId id) const

@@ -1,6 +1,7 @@
 #include "JuceGuiUsers.h"
 
 #include "CLog.h"
+#include "KestavoImageManager.h"
 
 #include <algorithm>
 #include <vector>
@@ -45,6 +46,8 @@ void JuceGuiUsers::ReleaseJuceGui(const void* token)
         return;
     }
     CLog::Log("gui", LogLevel::Notice, "JUCE SHUTDOWN GUI ", users.size(), " instance");
+    // A later editor builds a fresh image cache.
+    JuceKestavoLib::KestavoImageManager::ReleaseInstance();
 }
 
 bool JuceGuiUsers::IsUser(const void* token)

@@ -6,8 +6,8 @@ namespace Kestavo::ZuzevuvEda
 {
 /**
  * The controllers that use the JUCE GUI now (one token per initialised controller, identity
- * only). The editor's process-wide look-and-feel and image cache are set up when the list goes
- * from empty to one user and torn down when it becomes empty again.
+ * only). When the list becomes empty the editor's process-wide image cache (KestavoImageManager)
+ * is deleted; the next editor builds a fresh one.
  * @thread the host's UI thread (initialize and terminate); no lock
  */
 class JuceGuiUsers

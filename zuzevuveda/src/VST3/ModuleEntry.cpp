@@ -2,6 +2,7 @@
 
 #include "BaseController.h"
 #include "CLog.h"
+#include "KestavoImageManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
 #include "PathTools.h"
@@ -139,6 +140,7 @@ void ReleaseModuleSingletons() noexcept
 {
     try
     {
+        JuceKestavoLib::KestavoImageManager::ReleaseInstance();
         InstrumentParamDescArray::ReleaseInstance();
         ProcessorDescriptors::ReleaseInstance();
         PerfLogger::ReleaseInstance();

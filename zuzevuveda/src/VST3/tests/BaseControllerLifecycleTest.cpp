@@ -1,6 +1,7 @@
 #include "BaseControllerMessageListener.h"
 #include "ControllerTestSupport.h"
 #include "JuceGuiUsers.h"
+#include "KestavoImageManager.h"
 #include "LogCapture.h"
 #include "Resources.h"
 #include "TempFolder.h"
@@ -45,6 +46,7 @@ TEST(BaseControllerLifecycleTest, TwoInstancesShareOneMessageManagerAndBothGoCle
 
     EXPECT_EQ(second->terminate(), kResultOk);
     EXPECT_TRUE(capture.Contains("gui", LogLevel::Notice, "JUCE SHUTDOWN GUI 0 instance"));
+    EXPECT_FALSE(JuceKestavoLib::KestavoImageManager::HasInstance());
     EXPECT_EQ(JuceGuiUsers::GetUserCount(), 0u);
     second->release();
     EXPECT_EQ(BaseControllerInitFirst::GetInstanceCount(), 0);

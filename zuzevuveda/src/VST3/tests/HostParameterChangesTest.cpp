@@ -8,6 +8,7 @@ namespace
 using namespace Steinberg;
 using TestSupport::RecordingListener;
 
+/** A preset manager that records which changes mark the preset modified. */
 class FakePresetManager : public JuceKestavoLib::IPresetManager
 {
 public:
@@ -24,7 +25,12 @@ public:
 
     std::string GetInstrumentName(std::int32_t) const override { return {}; }
 
-    void NotifyParamModified(std::uint32_t, std::uint32_t, std::int32_t) override {}
+    void NotifyParamModified(std::uint32_t paramId, std::uint32_t slot, std::int32_t) override
+    {
+        mModified.push_back({paramId, slot});
+    }
+
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> mModified;
 
 private:
     bool mLoading;
@@ -109,6 +115,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, HostParameterChangesTest, ::testing::ValuesIn(kRo
 class HostParameterEdgesTest : public TestSupport::ControllerFixture
 {
 };
+
+TEST_F(HostParameterEdgesTest, ChangesAPresetKeepsMarkItModified)
+{
+    auto manager = std::make_unique<FakePresetManager>(false);
+    FakePresetManager& presets = *manager;
+    mController->SetPresetManager(std::move(manager));
+    const ParamId id = Id("VelGain");
+    EXPECT_EQ(mController->setParamNormalized(id, 0.8), kResultOk);
+    mController->SetParamValue(ChangeSource::kStoreQuiet, id, ParamValue(0.2f));
+    mController->SetParamValue(ChangeSource::kController, id, ParamValue(0.2f)); // equal value
+    mController->SetParamValue(ChangeSource::kEngine, id, ParamValue(0.4f));
+    // Not a preset's business: marked "notsetmodified".
+    mController->SetParamValue(ChangeSource::kFirstRegistered, Id("PresetLoading"),
+                               ParamValue(1.0f));
+    ASSERT_EQ(presets.mModified.size(), 1u); // the host's change only
+    EXPECT_EQ(presets.mModified[0].first, id);
+    EXPECT_EQ(presets.mModified[0].second, 0u);
+}
 
 TEST_F(HostParameterEdgesTest, WritesWithoutAHostParameterAreRefused)
 {
