@@ -15,10 +15,11 @@ using namespace Processor;
 
 namespace
 {
-// Managers that drive a JUCE timer share the message manager: the first makes it, the last
-// shuts JUCE's GUI support down.
+// Managers that drive a JUCE timer share the message manager: when none exists, the first makes
+// it and the last shuts JUCE's GUI support down; one that the plug-in controller owns stays its.
 std::mutex gJuceUsersMutex;
 int gJuceUsers = 0;
+bool gMadeMessageManager = false;
 
 constexpr const char* kPushFunction =
     "Kestavo::ZuzevuvEda::ProcessDataManager::PushParamDataToProcessorFromUIThread";
@@ -57,6 +58,7 @@ ProcessDataManager::ProcessDataManager(TimerMode timerMode)
             std::lock_guard<std::mutex> lock(gJuceUsersMutex);
             if (gJuceUsers++ == 0)
             {
+                gMadeMessageManager = juce::MessageManager::getInstanceWithoutCreating() == nullptr;
                 juce::MessageManager::getInstance();
             }
         }
@@ -82,8 +84,9 @@ ProcessDataManager::~ProcessDataManager()
     if (usedJuce)
     {
         std::lock_guard<std::mutex> lock(gJuceUsersMutex);
-        if (--gJuceUsers == 0)
+        if (--gJuceUsers == 0 && gMadeMessageManager)
         {
+            gMadeMessageManager = false;
             juce::DeletedAtShutdown::deleteAll();
             juce::MessageManager::deleteInstance();
         }
