@@ -690,6 +690,7 @@ private:
                                   const ParamValue& value);
 
     void AddBuses();
+    Steinberg::tresult SetupProcessing(Steinberg::Vst::ProcessSetup& setup);
     void ReleaseProcessing();
     void DestroyAllActions();
     void LoadMidiConfigurations();

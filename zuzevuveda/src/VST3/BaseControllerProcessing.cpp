@@ -208,6 +208,23 @@ bool BaseController::StartSlotProcessing(uint32_t slot)
 
 tresult PLUGIN_API BaseController::setupProcessing(ProcessSetup& setup)
 {
+    try
+    {
+        return SetupProcessing(setup);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("init", LogLevel::Error, "setupProcessing failed: ", error.what());
+    }
+    catch (...)
+    {
+        CLog::Log("init", LogLevel::Error, "setupProcessing failed");
+    }
+    return kResultFalse;
+}
+
+tresult BaseController::SetupProcessing(ProcessSetup& setup)
+{
     CLog::Log("init", LogLevel::Notice, __FILE_NAME__, ":", __LINE__, " [setupProcessing] ");
     tresult result = kResultOk;
     if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue)
@@ -414,6 +431,9 @@ bool BaseController::ProcessChunk(ProcessData& data) noexcept
         }
     }
 
+    // Input buses beyond the declared ones (an instrument declares none) are not the engines'.
+    const int32 hostInputs = data.numInputs;
+    data.numInputs = std::min(hostInputs, static_cast<int32>(audioInputs.size()));
     bool played = false;
     if (mMixer != nullptr && mPlugInsManager != nullptr)
     {
@@ -432,12 +452,14 @@ bool BaseController::ProcessChunk(ProcessData& data) noexcept
             FinishTransitions(data.numSamples);
             mEnginesAudible.store(played);
         }
-        if (!(played && mInitialized.load() && mSampleRateSupported.load()))
-        {
-            SilenceOutputs(data);
-        }
+    }
+    // Without a processor host (no description) the block is silent too: never the host's bytes.
+    if (!(played && mInitialized.load() && mSampleRateSupported.load()))
+    {
+        SilenceOutputs(data);
     }
 
+    data.numInputs = hostInputs;
     if (hostPointers != nullptr)
     {
         input->channelBuffers32 = hostPointers;

@@ -271,6 +271,9 @@ tresult BaseController::readState(Steinberg::IBStream* stream, PresetData& targe
 
 tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* state)
 {
+    // The host's thread acts as the message thread for the call: the state is applied before
+    // setState returns, so the host reads the restored values at once.
+    ScopedMessageThreadAccess access;
     StateTrace(__LINE__, "setState");
     try
     {
@@ -316,6 +319,7 @@ tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* state)
 
 tresult PLUGIN_API BaseController::setComponentState(Steinberg::IBStream* state)
 {
+    ScopedMessageThreadAccess access;
     if (!IsVST3AUWrapperHost() ||
         DetectHost(GetHostExecutablePath()).mCode != kFlStudioDetectionCode)
     {
