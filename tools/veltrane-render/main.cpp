@@ -39,7 +39,8 @@ std::string PluginRendererPath()
 int RenderThroughPlugin(const RenderOptions& options, const EventTimeline& timeline, double seconds,
                         std::vector<float>& left, std::vector<float>& right)
 {
-    const std::string bundle = options.mPluginBundle;
+    std::error_code pathError;
+    const std::string bundle = std::filesystem::absolute(options.mPluginBundle, pathError).string();
     HostRenderer names;
     HostRenderer::Options hostOptions;
     hostOptions.mEnginePath = bundle + "/Contents/x86_64-linux/veltraneProcessor.so";

@@ -141,6 +141,17 @@ bool PluginRenderer::Render(const VeltranePluginRequest& request, float* left, f
         error = "the plug-in could not be created: " + message.toStdString();
         return false;
     }
+    const bool rendered = RenderInstance(*instance, request, left, right, error);
+    instance.reset();
+    return rendered;
+}
+
+bool PluginRenderer::RenderInstance(juce::AudioPluginInstance& plugin,
+                                    const VeltranePluginRequest& request, float* left, float* right,
+                                    std::string& error)
+{
+    juce::AudioPluginInstance* instance = &plugin;
+    const int block = std::max(1, request.mBlockFrames);
     instance->enableAllBuses();
     instance->setNonRealtime(true);
 
@@ -213,7 +224,6 @@ bool PluginRenderer::Render(const VeltranePluginRequest& request, float* left, f
         std::copy_n(buffer.getReadPointer(1), frames, right + first);
     }
     instance->releaseResources();
-    instance.reset();
     return true;
 }
 

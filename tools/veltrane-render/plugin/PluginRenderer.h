@@ -8,14 +8,28 @@
 
 #include <string>
 
+namespace juce
+{
+class AudioPluginInstance;
+}
+
 namespace Veltrane::Render
 {
 
 class PluginRenderer
 {
 public:
+    /** Loads the request's bundle and renders through a new instance of it. */
     static bool Render(const VeltranePluginRequest& request, float* left, float* right,
                        std::string& error);
+
+    /**
+     * Renders through an instance the caller made (the bundle of the request is not used): the
+     * state file and the parameter values first, then the events block by block.
+     */
+    static bool RenderInstance(juce::AudioPluginInstance& instance,
+                               const VeltranePluginRequest& request, float* left, float* right,
+                               std::string& error);
 };
 
 } // namespace Veltrane::Render
