@@ -1,4 +1,7 @@
+#include "PluginRenderer.h"
 #include "Vst3HostFixture.h"
+
+#include <algorithm>
 
 using namespace Veltrane::HostTest;
 
@@ -61,4 +64,42 @@ TEST_F(Vst3HostTest, TwoInstancesLiveTogetherAndBothUnload)
     std::unique_ptr<juce::AudioPluginInstance> again = CreateInstance(type);
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->getParameters().isEmpty());
+}
+
+TEST_F(Vst3HostTest, TheInstallStepCopiesABundleThatPlays)
+{
+    // The install rule of the build, staged below a temporary folder instead of the real
+    // per-user VST3 folder.
+    const std::string stage = mDataRoot.File("stage");
+    const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
+        "env",
+        "DESTDIR='" + stage + "' '" + VELTRANE_CMAKE_COMMAND + "' --install '" +
+            VELTRANE_BINARY_DIR + "' --component vst3",
+        120);
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    const std::string installed =
+        stage + VELTRANE_VST3_INSTALL_DIR + std::string("/veltrane_vst3.vst3");
+    for (const char* file :
+         {"/Contents/x86_64-linux/veltrane_vst3.so", "/Contents/x86_64-linux/veltraneProcessor.so",
+          "/Contents/Resources/veltrane_vst3.xml",
+          "/Contents/Resources/presets/Veltrane V2/Factory/Factory/Default"})
+    {
+        EXPECT_TRUE(juce::File(installed + file).existsAsFile()) << file;
+    }
+    // The installed copy loads on its own and plays a note.
+    VeltranePluginEvent note;
+    note.mStatus = 0x90;
+    note.mData1 = 60;
+    note.mData2 = 100;
+    VeltranePluginRequest request;
+    request.mBundle = installed.c_str();
+    request.mFrames = 24000;
+    request.mEvents = &note;
+    request.mEventCount = 1;
+    std::vector<float> left(24000);
+    std::vector<float> right(24000);
+    std::string error;
+    ASSERT_TRUE(Veltrane::Render::PluginRenderer::Render(request, left.data(), right.data(), error))
+        << error;
+    EXPECT_GT(*std::max_element(left.begin(), left.end()), 0.01f);
 }
