@@ -323,29 +323,53 @@ TEST_F(Vst3HostTest, AStateGivesANewInstanceTheSameParametersAndSound)
     ExpectSameSpectrum(BandsDb(one.mLeft, 0.2, 2.5, 2.0), BandsDb(two.mLeft, 0.2, 2.5, 2.0), 3.0);
 }
 
-TEST_F(Vst3HostTest, WithoutItsEngineThePlugInLoadsAndIsSilent)
+TEST_F(Vst3HostTest, WithoutItsEngineOrDescriptionThePlugInLoadsAndIsSilent)
 {
-    // A copy of the bundle without the engine module, with a log of its own.
-    // JUCE finds the module by the bundle's name: the copy keeps it, in a folder of its own.
-    const fs::path bundle = mDataRoot.Path() / "copy" / "veltrane_vst3.vst3";
-    fs::create_directories(bundle.parent_path());
-    fs::copy(VELTRANE_BUNDLE_DIR, bundle, fs::copy_options::recursive);
-    fs::remove(bundle / "Contents/x86_64-linux/veltraneProcessor.so");
-    const std::string log = mDataRoot.File("plugin_Log.txt");
-    mDataRoot.Write("copy/veltrane_vst3.vst3/Contents/Resources/log.conf", LogConf(log));
+    struct Row
+    {
+        const char* removed;
+        const char* logged;
+        bool hasParameters;
+    };
 
-    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
-    ASSERT_NE(instance, nullptr);
-    EXPECT_FALSE(instance->getParameters().isEmpty());
-    const size_t reported = CountLines(log, "No engine could be set up");
-    EXPECT_GE(reported, 1u);
+    const Row rows[] = {
+        {"Contents/x86_64-linux/veltraneProcessor.so", "No engine could be set up", true},
+        {"Contents/Resources/veltrane_vst3.xml", "The instrument description could not be read",
+         false},
+    };
+    int copyIndex = 0;
+    for (const Row& row : rows)
+    {
+        // A copy of the bundle without the file, with a log of its own. JUCE finds the module
+        // by the bundle's name: the copy keeps it, in a folder of its own.
+        const std::string folder = "copy" + std::to_string(copyIndex++);
+        const fs::path bundle = mDataRoot.Path() / folder / "veltrane_vst3.vst3";
+        fs::create_directories(bundle.parent_path());
+        fs::copy(VELTRANE_BUNDLE_DIR, bundle, fs::copy_options::recursive);
+        fs::remove(bundle / row.removed);
+        const std::string log = mDataRoot.File(folder + "_Log.txt");
+        mDataRoot.Write(folder + "/veltrane_vst3.vst3/Contents/Resources/log.conf", LogConf(log));
 
-    const std::vector<VeltranePluginEvent> events = ChordEvents();
-    const Stereo out = RenderThroughInstance(*instance, MakeRequest(events, 1.0));
-    EXPECT_TRUE(std::all_of(out.mLeft.begin(), out.mLeft.end(), [](float x) { return x == 0.0f; }));
-    // Told once, when it loaded: never again per block.
-    EXPECT_EQ(CountLines(log, "No engine could be set up"), reported);
-    instance.reset();
+        std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+        ASSERT_NE(instance, nullptr) << row.removed;
+        EXPECT_EQ(!instance->getParameters().isEmpty(), row.hasParameters) << row.removed;
+        const size_t reported = CountLines(log, row.logged);
+        EXPECT_GE(reported, 1u) << row.removed;
+
+        const std::vector<VeltranePluginEvent> events = ChordEvents();
+        const Stereo out = RenderThroughInstance(*instance, MakeRequest(events, 1.0));
+        EXPECT_TRUE(
+            std::all_of(out.mLeft.begin(), out.mLeft.end(), [](float x) { return x == 0.0f; }))
+            << row.removed;
+        // Told once, when it loaded: never again per block.
+        EXPECT_EQ(CountLines(log, row.logged), reported) << row.removed;
+
+        // Its state goes out and comes back without harm.
+        juce::MemoryBlock state;
+        instance->getStateInformation(state);
+        instance->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        instance.reset();
+    }
 }
 
 // Run by the test below in copies of this executable; skipped otherwise.
