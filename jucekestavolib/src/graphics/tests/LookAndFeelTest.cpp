@@ -195,6 +195,25 @@ TEST_F(LookAndFeelTest, XmlFilesAreReadFromTheResourcesWithoutCycles)
     EXPECT_EQ(lookAndFeel.GetConstant("combo-txt-padding"), 7.0f) << "read again after a cycle";
 }
 
+TEST_F(LookAndFeelTest, XmlFileChainsStopAtSixteenFiles)
+{
+    Resources::GetInstance().AddNewResourcesPath(mFolder.Path().string());
+    // chain/0.xml names chain/1.xml and so on; the last one sets a constant.
+    std::vector<std::string> paths;
+    for (int i = 0; i <= 16; ++i)
+    {
+        const std::string next = "chain/" + std::to_string(i + 1) + ".xml";
+        paths.push_back(Write("chain/" + std::to_string(i) + ".xml",
+                              i == 16 ? R"(<constants name="combo-txt-padding" value="5"/>)"
+                                      : R"(<xmlfile filename=")" + next + R"("/>)"));
+    }
+    BaseLookAndFeel lookAndFeel;
+    Apply(lookAndFeel, R"(<xmlfile filename="chain/1.xml"/>)");
+    EXPECT_EQ(lookAndFeel.GetConstant("combo-txt-padding"), 5.0f) << "sixteen files deep";
+    EXPECT_EQ(MessageOf([&] { Apply(lookAndFeel, R"(<xmlfile filename="chain/0.xml"/>)"); }),
+              "[XML] LookAndFeel xmlfile chain deeper than 16 files: " + paths[16]);
+}
+
 TEST_F(LookAndFeelTest, AFontThatCannotBeLoadedFallsBackToAPlainFont)
 {
     Resources::GetInstance().AddNewResourcesPath(mFolder.Path().string());
