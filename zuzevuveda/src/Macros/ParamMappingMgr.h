@@ -198,6 +198,10 @@ public:
     // Change notifications and driven values --------------------------------------------------
 
     void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t source) override;
+    // The controller's edit path calls this after every parameter edit it performed: for change
+    // sources other than 1, 4, 6, 8 and 9 it runs the edit hooks the edited parameter's mapping
+    // roles ask for (macros, single mappings, ranges and curves, macro names).
+    void OnParameterEdited(int32_t source, ParamId id, const ParamValue& value);
     void OnMappableParamEdited(ParamId id, float value);
     void OnRangeParamEdited(int32_t source, ParamId edited);
     void OnMacroNameEdited(ParamId id);

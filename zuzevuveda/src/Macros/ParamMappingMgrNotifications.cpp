@@ -186,6 +186,39 @@ void ParamMappingMgr::ParamChangedNotification(ParamId id, const ParamValue& val
     }
 }
 
+void ParamMappingMgr::OnParameterEdited(int32_t source, ParamId id, const ParamValue& value)
+{
+    if (source == MappingSource::kStateRestore || source == MappingSource::kPresetLoad ||
+        source == MappingSource::kIgnored || source == MappingSource::kDerived ||
+        source == MappingSource::kHardware)
+    {
+        return;
+    }
+    const ParameterDescriptors& d = Descriptor(id);
+    if (d.HasRole(MappingRole::mappable) && value.IsFloat())
+    {
+        if (d.nb_mapping != 1)
+        {
+            OnMappableParamEdited(id, value.GetFloat());
+        }
+        else
+        {
+            ForwardSingleMapping(source, id, value.GetFloat());
+        }
+    }
+    if (d.HasRole(MappingRole::is_mapping_amount_param) ||
+        d.HasRole(MappingRole::is_mapping_amount_env_param) ||
+        d.HasRole(MappingRole::is_mapping_minvalue_param) ||
+        d.HasRole(MappingRole::is_mapping_maxvalue_param))
+    {
+        OnRangeParamEdited(source, id);
+    }
+    if (d.HasRole(MappingRole::is_macro_name_param))
+    {
+        OnMacroNameEdited(id);
+    }
+}
+
 void ParamMappingMgr::OnMappableParamEdited(ParamId id, float value)
 {
     const uint64_t count = Descriptor(id).nb_mapping;
