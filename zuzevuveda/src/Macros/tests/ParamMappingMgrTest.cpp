@@ -471,4 +471,132 @@ TEST_F(ParamMappingMgrTest, AudioSideFollowsTablesPublishedWhileItComputes)
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_FALSE(outOfRange.load());
 }
+
+struct ResolveCase
+{
+    float mode; // the value of "Mode" (four steps)
+    std::vector<ConditionalTarget> targets;
+    std::string expected;
+    size_t logLines;
+};
+
+ConditionalTarget When(std::string ifName, std::string param)
+{
+    ConditionalTarget target;
+    target.if_name = std::move(ifName);
+    target.param = std::move(param);
+    return target;
+}
+
+ConditionalTarget Discrete(float step, std::string param, std::string otherwise = {})
+{
+    ConditionalTarget target = When("Mode", std::move(param));
+    target.discrete_value = step;
+    target.else_param = std::move(otherwise);
+    return target;
+}
+
+class ResolveDestinationTest : public ParamMappingMgrTest,
+                               public ::testing::WithParamInterface<ResolveCase>
+{
+};
+
+TEST_P(ResolveDestinationTest, PicksTheFirstTargetWhoseConditionsHold)
+{
+    const ResolveCase& row = GetParam();
+    mController.Edit("Mode", row.mode);
+    MappingDestination destination;
+    destination.name = "Own";
+    destination.envelope.min = "0.1";
+    destination.targets = row.targets;
+    LogCapture capture;
+    const ResolvedDestination resolved = mManager->ResolveDestination(destination, kProduct, 0);
+    EXPECT_EQ(resolved.name, row.expected);
+    EXPECT_EQ(capture.Count("ParamMappingMgr: Can't find parameter"), row.logLines);
+}
+
+ConditionalTarget ValueAndGreater()
+{
+    ConditionalTarget target = When("Mode", "Valued");
+    target.value = 0.5f;
+    target.greater_than = 0.1f; // only the first test given counts
+    return target;
+}
+
+ConditionalTarget MissingThird()
+{
+    ConditionalTarget target = Discrete(2.0f, "Third");
+    target.and_if = "Chorus";
+    target.and_value = 0.0f;
+    target.and2_if = "Nowhere";
+    target.and2_value = 1.0f;
+    return target;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ResolveDestinationTest,
+    ::testing::Values(
+        ResolveCase{0.6f, {}, "Own", 0},
+        ResolveCase{0.0f, {When("1", "Always"), Discrete(0.0f, "Later")}, "Always", 0},
+        ResolveCase{0.6f, {Discrete(2.0f, "Two")}, "Two", 0},
+        ResolveCase{0.74f, {Discrete(2.0f, "Two")}, "Two", 0},
+        ResolveCase{0.75f, {Discrete(2.0f, "Two")}, "Own", 0},
+        ResolveCase{0.0f, {Discrete(2.0f, "Two", "Else"), When("1", "Never")}, "Else", 0},
+        ResolveCase{0.6f, {ValueAndGreater()}, "Own", 0},
+        ResolveCase{0.6f, {MissingThird()}, "Third", 1},
+        ResolveCase{0.6f, {When("Unknown", "X"), When("1", "Never")}, "Own", 1}));
+
+TEST_F(ParamMappingMgrTest, PresetContentIsFoundByTheKeysPresetsUse)
+{
+    JuceKestavoLib::PresetData preset;
+    EXPECT_FALSE(mManager->PresetHasMacroContent(preset, 1));
+    preset.parameters["_Slot1___Macro2"] = 0.3f;
+    EXPECT_TRUE(mManager->PresetHasMacroContent(preset, 1));
+    EXPECT_FALSE(mManager->PresetHasMacroContent(preset, 0));
+    const int32_t none = -1;
+    const int32_t five = 5;
+    preset.stringParameters["Macro3_Mapped7"] =
+        std::string(reinterpret_cast<const char*>(&five), 4);
+    EXPECT_TRUE(mManager->PresetHasMacroContent(preset, 0));
+    preset.stringParameters["_Slot2___HW_Mapped__4"] =
+        std::string(reinterpret_cast<const char*>(&none), 4);
+    EXPECT_FALSE(mManager->PresetHasHardwareMappings(preset, 2));
+    preset.stringParameters["_Slot2___HW_Mapped__5"] =
+        std::string(reinterpret_cast<const char*>(&five), 4);
+    EXPECT_TRUE(mManager->PresetHasHardwareMappings(preset, 2));
+    EXPECT_FALSE(mManager->PresetHasHardwareMappings(preset, 0)); // only parts have them
+}
+
+TEST_F(ParamMappingMgrTest, ExplicitGenerationBeyondTheMacrosIsRefused)
+{
+    LogCapture capture;
+    EXPECT_FALSE(mManager->GenerateMacro(0, {2, true}));
+    EXPECT_TRUE(capture.Contains("common", LogLevel::Error, "Trying to generate macro at 2"));
+    EXPECT_EQ(mManager->GetLoadingSlot(), 0u);
+}
+
+TEST_F(ParamMappingMgrTest, RemappingRepairsRangesOutsideTheUnitInterval)
+{
+    mManager->SetEditedMacroIndex(0);
+    mManager->AssignToMacro(Id("Cutoff"));
+    LogCapture capture;
+    EXPECT_FALSE(mManager->RemapParameter(0, 0));
+    EXPECT_TRUE(capture.Contains("No changes."));
+    mController.SetParamValue(8, Id("Macro1_MaxValue1"), ParamValue(1.4f));
+    EXPECT_TRUE(mManager->RemapParameter(0, 0));
+    EXPECT_TRUE(capture.Contains("Unmap - remap parameter at idx 0"));
+    EXPECT_FLOAT_EQ(Get("Macro1_MaxValue1"), 1.0f);
+    EXPECT_EQ(static_cast<ParamId>(Stored(mController, "Macro1_Mapped1")), Id("Cutoff"));
+}
+
+TEST_F(ParamMappingMgrTest, ShutdownLeavesNoListener)
+{
+    Reload();
+    EXPECT_GT(mController.GetListenerCount(Id("Cutoff")), 0u);
+    mManager->Shutdown();
+    for (const char* name : {"Cutoff", "Resonance", "Macro1_Mapped1", "MapAssignModeOn"})
+    {
+        EXPECT_EQ(mController.GetListenerCount(Id(name)), 0u) << name;
+    }
+}
 } // namespace

@@ -4,6 +4,7 @@
 #include "ContentLoader.h"
 #include "MappingTestSupport.h"
 #include "Params/InstrumentParamDescArray.h"
+#include "Params/ProcessorDescriptors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +25,8 @@ class ShippedMappingTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // Other suites of this process register processors of their own.
+        ProcessorDescriptors::ReleaseInstance();
         static ContentLoader loader(kInstrumentId, true);
         ASSERT_EQ(loader.Load(kResources + "/veltrane_vst3.xml"), kLoaded);
     }
