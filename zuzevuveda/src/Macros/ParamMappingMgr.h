@@ -92,10 +92,21 @@ struct PageEntry
 // recomputes driven values when a driver or a range changes, keeps the editor's indicators in
 // step, and loads and repairs mappings when presets or hardware controllers change.
 //
-// Everything runs on the message thread except CopyBaseValues and ComputeEngineValues, which the
-// processor host calls on the audio thread while it prepares a block: they read an immutable
-// table the message thread publishes after every mapping change and a lock-free copy of the base
-// values, and neither allocates nor locks.
+// Everything runs on the message thread except CopyBaseValues, ComputeEngineValues and
+// TakeMappingChanged, which the processor host calls on the audio thread while it prepares a
+// block: they read an immutable table the message thread publishes after every mapping change and
+// a lock-free copy of the base values, and neither allocates nor locks.
+//
+// What the controller does with it: Init once its parameters exist, then InitializeSlot and
+// SwapSlotState for every slot that takes an instrument; SetReloadEnabled and ReloadSlots at the
+// end of its initialisation, ReloadSlots again after every preset load and state restore (with
+// SetReloadSuppressed around the restore itself); OnParameterEdited from its edit path after
+// every edit; Shutdown from terminate. On the audio thread, IProcessDataController's
+// TakeMappingResetRequest calls CopyBaseValues (once per block) and TakeMappingChanged, and
+// EvaluateAudioThreadMapping calls ComputeEngineValues with the processor host's value mirrors;
+// those mirrors must follow every float value the message thread writes, the mapping manager's
+// own amounts, ranges and curve points included (they are not sent to the engine).
+// @thread message unless a member says otherwise
 class ParamMappingMgr : public IParamListener
 {
 public:

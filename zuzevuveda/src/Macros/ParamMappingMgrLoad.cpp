@@ -143,6 +143,10 @@ void ParamMappingMgr::RegisterTarget(ParamId mappingParam, int32_t targetSlot, P
 {
     if (target == kNoTarget)
     {
+        if (index < family.targets.size())
+        {
+            family.targets[index] = kNoTarget;
+        }
         return;
     }
     if (WouldLoop(At(family.sources, index), target))

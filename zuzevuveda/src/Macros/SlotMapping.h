@@ -70,7 +70,7 @@ struct MappingParamPlace
     int32_t familySlot = -1;
 };
 
-// The mapping state of one processor slot.
+// The mapping state of one processor slot. @thread message
 struct SlotMapping
 {
     int32_t mSlotIndex = 3; // 3: no slot
