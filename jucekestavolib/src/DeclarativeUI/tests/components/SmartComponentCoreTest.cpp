@@ -27,21 +27,45 @@ struct LayoutCase
 };
 
 const LayoutCase kLayoutCases[] = {
-    {"proportional", SmartComponent::kResizeProportional, {0, 0, 200, 100}, {50, 10, 100, 20},
-     {0, 0, 400, 300}, {100, 30, 200, 60}},
-    {"fixed", SmartComponent::kResizeFixed, {0, 0, 200, 100}, {50, 10, 100, 20}, {0, 0, 400, 300},
+    {"proportional",
+     SmartComponent::kResizeProportional,
+     {0, 0, 200, 100},
+     {50, 10, 100, 20},
+     {0, 0, 400, 300},
+     {100, 30, 200, 60}},
+    {"fixed",
+     SmartComponent::kResizeFixed,
+     {0, 0, 200, 100},
+     {50, 10, 100, 20},
+     {0, 0, 400, 300},
      {50, 10, 100, 20}},
-    {"scaled without context", SmartComponent::kResizeScaled, {0, 0, 200, 100}, {5, 10, 100, 20},
-     {0, 0, 400, 300}, {5, 10, 100, 20}},
+    {"scaled without context",
+     SmartComponent::kResizeScaled,
+     {0, 0, 200, 100},
+     {5, 10, 100, 20},
+     {0, 0, 400, 300},
+     {5, 10, 100, 20}},
     // Half of the stored size, rounded half up: 5 gives 3.
-    {"desktop-scaled without context", SmartComponent::kResizeDesktopScaled, {0, 0, 200, 100},
-     {5, 10, 100, 21}, {0, 0, 400, 300}, {3, 5, 50, 11}},
+    {"desktop-scaled without context",
+     SmartComponent::kResizeDesktopScaled,
+     {0, 0, 200, 100},
+     {5, 10, 100, 21},
+     {0, 0, 400, 300},
+     {3, 5, 50, 11}},
     {"unknown mode", 7, {0, 0, 200, 100}, {50, 10, 100, 20}, {0, 0, 400, 300}, {50, 10, 100, 20}},
     // Bad input: no fraction of a zero-size parent, none that does not fit an int.
-    {"zero-size parent", SmartComponent::kResizeProportional, {0, 0, 0, 0}, {7, 8, 30, 40},
-     {0, 0, 400, 300}, {7, 8, 30, 40}},
-    {"huge fraction", SmartComponent::kResizeProportional, {0, 0, 1, 1}, {2000000000, 8, 30, 40},
-     {0, 0, 4000, 300}, {2000000000, 8, 30, 40}},
+    {"zero-size parent",
+     SmartComponent::kResizeProportional,
+     {0, 0, 0, 0},
+     {7, 8, 30, 40},
+     {0, 0, 400, 300},
+     {7, 8, 30, 40}},
+    {"huge fraction",
+     SmartComponent::kResizeProportional,
+     {0, 0, 1, 1},
+     {2000000000, 8, 30, 40},
+     {0, 0, 4000, 300},
+     {2000000000, 8, 30, 40}},
 };
 
 class SmartComponentLayoutTest : public SmartComponentCoreTest,
@@ -132,26 +156,25 @@ TEST_F(SmartComponentCoreTest, VisibilityVotesAndTheSignalsThatReportTheRequest)
     component.AddListener(&first);
     component.AddListener(&second);
     SignalRecorder recorder;
-    recorder.Connect(component, {"IsVisible", "IsNotVisible", "SwitchToVisible",
-                                 "SwitchToNotVisible"},
+    recorder.Connect(component,
+                     {"IsVisible", "IsNotVisible", "SwitchToVisible", "SwitchToNotVisible"},
                      {"VisibilityChanged"});
 
     first.mAllowVisibility = false;
     component.setVisible(true);
     EXPECT_FALSE(component.isVisible()) << "refused";
     EXPECT_EQ(journal.size(), 2u) << "both listeners are asked although the first refused";
-    EXPECT_EQ(recorder.mFired, (std::vector<std::string>{"VisibilityChanged(1)", "IsVisible",
-                                                          "SwitchToVisible"}));
+    EXPECT_EQ(recorder.mFired,
+              (std::vector<std::string>{"VisibilityChanged(1)", "IsVisible", "SwitchToVisible"}));
 
     first.mAllowVisibility = true;
     recorder.mFired.clear();
     component.setVisible(true);
     EXPECT_TRUE(component.isVisible());
     component.setVisible(false);
-    EXPECT_EQ(recorder.mFired,
-              (std::vector<std::string>{"VisibilityChanged(1)", "IsVisible", "SwitchToVisible",
-                                        "VisibilityChanged(0)", "IsNotVisible",
-                                        "SwitchToNotVisible"}));
+    EXPECT_EQ(recorder.mFired, (std::vector<std::string>{"VisibilityChanged(1)", "IsVisible",
+                                                         "SwitchToVisible", "VisibilityChanged(0)",
+                                                         "IsNotVisible", "SwitchToNotVisible"}));
 
     const auto toggle = SlotOf<void()>(component, "OpenOrCloseVoid");
     toggle();

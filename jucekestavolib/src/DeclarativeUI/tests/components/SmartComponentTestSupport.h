@@ -57,13 +57,15 @@ struct SignalRecorder
         }
         for (const std::string& name : intNames)
         {
-            SignalOf<void(int32_t)>(component, name)->connect(
-                [this, name](int32_t n) { mFired.push_back(name + "(" + std::to_string(n) + ")"); });
+            SignalOf<void(int32_t)>(component, name)
+                ->connect([this, name](int32_t n)
+                          { mFired.push_back(name + "(" + std::to_string(n) + ")"); });
         }
         for (const std::string& name : textNames)
         {
-            SignalOf<void(const std::string&)>(component, name)->connect(
-                [this, name](const std::string& t) { mFired.push_back(name + "(" + t + ")"); });
+            SignalOf<void(const std::string&)>(component, name)
+                ->connect([this, name](const std::string& t)
+                          { mFired.push_back(name + "(" + t + ")"); });
         }
     }
 };
@@ -104,10 +106,7 @@ public:
         Note("Down");
     }
 
-    void onSmartComponentMouseUp(SmartComponent*, const juce::MouseEvent&) override
-    {
-        Note("Up");
-    }
+    void onSmartComponentMouseUp(SmartComponent*, const juce::MouseEvent&) override { Note("Up"); }
 
     void onSmartComponentMouseDrag(SmartComponent*, const juce::MouseEvent&) override
     {
