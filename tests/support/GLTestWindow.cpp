@@ -1,5 +1,7 @@
 #include "GLTestWindow.h"
 
+#include <X11/Xlib.h>
+#include <cstdio>
 #include <cstdlib>
 
 namespace Kestavo::TestSupport
@@ -8,6 +10,34 @@ using namespace juce::gl;
 
 namespace
 {
+/**
+ * JUCE installs X error handlers only in standalone applications; in a plug-in the host does.
+ * Without one, Xlib's default handler ends the process on the first error (a bare Xvfb has no
+ * window manager, so JUCE's window hints name atoms that do not exist). The test binaries report
+ * errors and go on, and make Xlib thread-safe for the OpenGL render thread, before any X
+ * connection is opened.
+ */
+int ReportXError(Display* display, XErrorEvent* event)
+{
+    // Window-manager hints naming atoms a bare server lacks: expected, not worth a line.
+    if (event->error_code == BadAtom)
+    {
+        return 0;
+    }
+    char text[128] = {};
+    XGetErrorText(display, event->error_code, text, sizeof(text));
+    std::fprintf(stderr, "[GLTestWindow] X error ignored: %s (request %d)\n", text,
+                 static_cast<int>(event->request_code));
+    return 0;
+}
+
+const bool kXPrepared = []
+{
+    XInitThreads();
+    XSetErrorHandler(ReportXError);
+    return true;
+}();
+
 bool DispatchUntil(const std::function<bool()>& done, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
