@@ -84,7 +84,10 @@ private:
     const bool mUpper;
 };
 
-/** Follows the owner's geometry, visibility and parent, and the parent's child order. */
+/**
+ * Follows the owner's geometry, visibility and parent; while the siblings stand for the owner,
+ * also the parent's child order (only then: a parent with many children is not watched by all).
+ */
 class HookedComponent::Tracker final : public juce::ComponentListener
 {
 public:
@@ -92,7 +95,6 @@ public:
         : mOwner(owner)
     {
         mOwner.addComponentListener(this);
-        Follow(mOwner.getParentComponent());
     }
 
     ~Tracker() override
@@ -101,7 +103,31 @@ public:
         Follow(nullptr);
     }
 
-    void componentMovedOrResized(juce::Component&, bool, bool) override { Update(); }
+    /** Watches the child order of this parent (null: none). */
+    void Follow(juce::Component* parent)
+    {
+        if (parent == mParent.getComponent())
+        {
+            return;
+        }
+        if (auto* old = mParent.getComponent())
+        {
+            old->removeComponentListener(this);
+        }
+        mParent = parent;
+        if (parent != nullptr)
+        {
+            parent->addComponentListener(this);
+        }
+    }
+
+    void componentMovedOrResized(juce::Component& component, bool, bool) override
+    {
+        if (&component == &mOwner)
+        {
+            Update();
+        }
+    }
 
     void componentVisibilityChanged(juce::Component& component) override
     {
@@ -113,9 +139,8 @@ public:
 
     void componentParentHierarchyChanged(juce::Component& component) override
     {
-        if (&component == &mOwner && mOwner.getParentComponent() != mParent.getComponent())
+        if (&component == &mOwner)
         {
-            Follow(mOwner.getParentComponent());
             Update();
         }
     }
@@ -138,19 +163,6 @@ public:
     }
 
 private:
-    void Follow(juce::Component* parent)
-    {
-        if (auto* old = mParent.getComponent())
-        {
-            old->removeComponentListener(this);
-        }
-        mParent = parent;
-        if (parent != nullptr)
-        {
-            parent->addComponentListener(this);
-        }
-    }
-
     void Update() { mOwner.UpdatePaintBoundsSiblings(); }
 
     HookedComponent& mOwner;
@@ -165,8 +177,8 @@ HookedComponent::HookedComponent(const juce::String& name)
 
 HookedComponent::~HookedComponent()
 {
-    mTracker.reset();
     mUpdatingSiblings = true;
+    mTracker.reset();
     mUpper.reset();
     mLower.reset();
 }
@@ -252,6 +264,10 @@ void HookedComponent::UpdatePaintBoundsSiblings()
     const juce::Rectangle<int> paintBounds = GetPaintBounds();
     const bool needed =
         parent != nullptr && !paintBounds.isEmpty() && !getBounds().contains(paintBounds);
+    if (mTracker != nullptr)
+    {
+        mTracker->Follow(needed ? parent : nullptr);
+    }
     if (!needed)
     {
         if (mLower != nullptr)
