@@ -3,6 +3,7 @@
 #
 # fonts/: Font Awesome and Inter from Debian (Inter ships as OpenType only, so the editor asks for
 # the ".otf" names), and Kestavo.ttf, our symbol font, made by tools/fontgen.
+# shaders/: our GLSL programs from data/resources/shaders (below).
 
 set(VELTRANE_RESOURCES_DIR "${CMAKE_BINARY_DIR}/resources")
 set(VELTRANE_FONTS_DIR "${VELTRANE_RESOURCES_DIR}/fonts")
