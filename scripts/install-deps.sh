@@ -23,8 +23,10 @@ packages=(
     libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
     # VST 2 interface header
     fst-dev
-    # headless editor tests
-    xvfb xauth
+    # editor fonts (Font Awesome, Inter, the default sans) and the symbol-font generator
+    fonts-font-awesome fonts-inter fonts-dejavu-core python3-fonttools
+    # headless editor tests: a virtual X server and Mesa's software OpenGL (llvmpipe)
+    xvfb xauth libgl1-mesa-dri libglx-mesa0 libgl1-mesa-dev
 )
 
 if [ "${1:-}" = "--fuzz" ]; then
