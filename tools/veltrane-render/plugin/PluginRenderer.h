@@ -19,13 +19,14 @@ namespace Veltrane::Render
 class PluginRenderer
 {
 public:
-    /** Loads the request's bundle and renders through a new instance of it. */
+    /** Loads the request's bundle and renders through a new instance of it. @thread message */
     static bool Render(const VeltranePluginRequest& request, float* left, float* right,
                        std::string& error);
 
     /**
      * Renders through an instance the caller made (the bundle of the request is not used): the
      * state file and the parameter values first, then the events block by block.
+     * @thread message
      */
     static bool RenderInstance(juce::AudioPluginInstance& instance,
                                const VeltranePluginRequest& request, float* left, float* right,
