@@ -19,7 +19,8 @@ struct BlockOptions
 
 // Writes the block into left[0..31] and right[0..31]; the events go with it.
 inline void ProcessBlock(IProcessor_V5& processor, float* left, float* right,
-                         const std::vector<MidiEvent>& events = {}, const BlockOptions& options = {})
+                         const std::vector<MidiEvent>& events = {},
+                         const BlockOptions& options = {})
 {
     float* outputs[2] = {left, right};
     KestavoProcessData data{};

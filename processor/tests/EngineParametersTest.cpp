@@ -1,9 +1,9 @@
 // Decoding of normalized values into engine quantities, and the set rules (clamping, unchanged
 // values, ramps), table-driven.
 
-#include "EngineBlock.h"
 #include "EngineParameters.h"
 
+#include "EngineBlock.h"
 #include "VeltraneProcessor.h"
 
 #include <cmath>

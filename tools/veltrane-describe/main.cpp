@@ -17,6 +17,7 @@
 #include "Params/ProcessorDescriptors.h"
 #include "Params/WriteParametersXml.h"
 #include "Preset/ProductTable.h"
+#include "RegularFile.h"
 #include "actions/ActionsFileReader.h"
 #include "actions/CustomablePresetParam.h"
 #include "actions/DiscreteParamSwapper.h"
@@ -30,7 +31,6 @@
 #include "actions/ProxyParam.h"
 #include "actions/StandaloneActionController.h"
 #include "actions/XMLDataLoader.h"
-#include "RegularFile.h"
 
 #include <cstdio>
 #include <filesystem>
