@@ -15,22 +15,22 @@
 // upper section), VeltraneProcessorBass.cpp (bass voice and arpeggiator),
 // VeltraneProcessorVoice.cpp (modulation, filter and output stage).
 
-#include "AnalogDelay.h"
 #include "Biquad.h"
-#include "Chorus.h"
-#include "DigitalDelay.h"
-#include "EffectSettings.h"
 #include "EngineParameters.h"
 #include "EngineRandom.h"
-#include "Ensemble.h"
-#include "ImpulseResponseBank.h"
 #include "KestavoProcessorContract.h"
 #include "KeyList.h"
 #include "LadderFilter.h"
-#include "OscillatorBanks.h"
-#include "Phaser.h"
 #include "Resonator.h"
-#include "TonePool.h"
+#include "effects/AnalogDelay.h"
+#include "effects/Chorus.h"
+#include "effects/DigitalDelay.h"
+#include "effects/EffectSettings.h"
+#include "effects/Ensemble.h"
+#include "effects/Phaser.h"
+#include "reverb/ImpulseResponseBank.h"
+#include "tone/OscillatorBanks.h"
+#include "tone/TonePool.h"
 
 #include <cstddef>
 #include <cstdint>

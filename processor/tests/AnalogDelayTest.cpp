@@ -1,4 +1,4 @@
-#include "AnalogDelay.h"
+#include "effects/AnalogDelay.h"
 
 #include "SignalTools.h"
 

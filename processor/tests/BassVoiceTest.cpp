@@ -2,9 +2,9 @@
 // sequences and timing, measured on the rendered audio and the engine's output events.
 
 #include "EngineTestHost.h"
-#include "OscillatorBanks.h"
 #include "SignalAnalysis.h"
 #include "VeltraneProcessor.h"
+#include "tone/OscillatorBanks.h"
 
 #include <gtest/gtest.h>
 #include <set>

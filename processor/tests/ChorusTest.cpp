@@ -1,4 +1,4 @@
-#include "Chorus.h"
+#include "effects/Chorus.h"
 
 #include "SignalTools.h"
 

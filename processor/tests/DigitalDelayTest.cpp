@@ -1,4 +1,4 @@
-#include "DigitalDelay.h"
+#include "effects/DigitalDelay.h"
 
 #include "SignalTools.h"
 

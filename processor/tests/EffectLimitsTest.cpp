@@ -2,12 +2,12 @@
 // high sample rates, and a dry signal when the lines could not be allocated. (That processing
 // never allocates is proven on the whole engine, effects included, by RealTimeSafetyTest.)
 
-#include "AnalogDelay.h"
-#include "Chorus.h"
-#include "DigitalDelay.h"
-#include "Ensemble.h"
-#include "Phaser.h"
 #include "SignalTools.h"
+#include "effects/AnalogDelay.h"
+#include "effects/Chorus.h"
+#include "effects/DigitalDelay.h"
+#include "effects/Ensemble.h"
+#include "effects/Phaser.h"
 
 #include <functional>
 #include <gtest/gtest.h>

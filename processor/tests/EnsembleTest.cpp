@@ -1,4 +1,4 @@
-#include "Ensemble.h"
+#include "effects/Ensemble.h"
 
 #include "SignalTools.h"
 

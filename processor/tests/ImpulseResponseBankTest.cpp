@@ -1,7 +1,7 @@
-#include "ImpulseResponseBank.h"
+#include "reverb/ImpulseResponseBank.h"
 
-#include "EmbeddedImpulseResponses.h"
-#include "ImpulseResponseModels.h"
+#include "reverb/EmbeddedImpulseResponses.h"
+#include "reverb/ImpulseResponseModels.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,12 +2,12 @@
 // unit plays no echo meanwhile, never plays what the line held before the reset, and works as
 // after a full reset once the line is clear.
 
-#include "AnalogDelay.h"
-#include "Chorus.h"
-#include "DigitalDelay.h"
 #include "EngineTestHost.h"
 #include "SignalTools.h"
 #include "VeltraneProcessor.h"
+#include "effects/AnalogDelay.h"
+#include "effects/Chorus.h"
+#include "effects/DigitalDelay.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Phaser.h"
+#include "effects/Phaser.h"
 
 #include "SignalTools.h"
 
