@@ -102,8 +102,13 @@ bool VeltraneProcessor::SetSampleRateUnguarded(const float* rate)
 
     ComputeRateDependentQuantities();
 
-    // Without its lines the ensemble passes the voice signal through.
-    mEnsemble.SetUp(mSampleRate);
+    // Without its lines the ensemble passes the voice signal through; the other units keep
+    // the lines they allocated with the processor.
+    mEnsemble.Prepare(mSampleRate);
+    mPhaser.Prepare(mSampleRate);
+    mChorus.Prepare(mSampleRate);
+    mAnalogDelay.Prepare(mSampleRate);
+    mDigitalDelay.Prepare(mSampleRate);
 
     // The reverb's models follow the rate (resampled here, off the audio thread); a failure
     // leaves the rest of the instrument working.
@@ -238,7 +243,7 @@ void VeltraneProcessor::ClearNetworkStates()
 void VeltraneProcessor::FullReset()
 {
     ClearNetworkStates();
-    mEnsemble.Clear();
+    mEnsemble.Reset();
     mPhaser.Reset();
     // The effect lines (megabytes) are cleared over the next blocks, not in this one.
     mChorus.BeginReset();

@@ -65,13 +65,20 @@ void AnalogDelay::Recompute(double sampleRate)
     mToneWeight = -0.5 * mTone;
     const double cutoff = std::pow(10.0, 2.2 + 1.125 * mTone);
     mToneLowPass = std::exp(-EffectMath::kTwoPi * cutoff / sampleRate);
-    mSampleRate = sampleRate;
+    mCoefficientRate = sampleRate;
     mRecompute = false;
     mPrimed = true;
 }
 
-void AnalogDelay::Process(float* left, float* right, int frames, double sampleRate)
+bool AnalogDelay::Prepare(double sampleRate)
 {
+    mSampleRate = sampleRate;
+    return EffectMath::IsUsableSampleRate(sampleRate) && HasLine();
+}
+
+void AnalogDelay::Process(float* left, float* right, int frames) noexcept
+{
+    const double sampleRate = mSampleRate;
     if (mLine.empty() || !EffectMath::IsUsableSampleRate(sampleRate))
     {
         return;
@@ -86,7 +93,7 @@ void AnalogDelay::Process(float* left, float* right, int frames, double sampleRa
         }
         return;
     }
-    if (mRecompute || !mPrimed || sampleRate != mSampleRate)
+    if (mRecompute || !mPrimed || sampleRate != mCoefficientRate)
     {
         Recompute(sampleRate);
     }

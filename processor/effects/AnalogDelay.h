@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/IEffect.h"
 #include "effects/LineClear.h"
 
 #include <cstddef>
@@ -15,7 +16,7 @@ namespace Kestavo::Processor
 //
 // The line is allocated by the constructor (message thread) from the given memory resource;
 // when that fails the unit leaves the signal dry.
-class AnalogDelay
+class AnalogDelay final : public IEffect
 {
 public:
     // Ring positions 0 to kRingLast; the longest delay read is kRingLast - 1 samples.
@@ -50,10 +51,15 @@ public:
     // @thread audio
     void SetMix(double mix) { mMix = mix; }
 
-    // Zeroes the line, the input gain, the current delay and the tone filter; the coefficients
-    // are recomputed on the next call.
-    // @thread audio
-    void Reset();
+    // Keeps the rate; the coefficients follow it on the next call. False for a rate that is not a
+    // finite positive number, or without the line: the signal then stays dry.
+    // @thread message
+    bool Prepare(double sampleRate) override;
+
+    // Zeroes the line (3 MB), the input gain, the current delay and the tone filter; the
+    // coefficients are recomputed on the next call.
+    // @thread message (BeginReset on the audio thread)
+    void Reset() override;
 
     // The same reset with the line cleared later, by ClearLine calls: until it is clear the echo
     // is silent (the input passes dry) and nothing is written to the line.
@@ -67,7 +73,7 @@ public:
     bool IsClearingLine() const { return mClear.IsPending(); }
 
     // @thread audio
-    void Process(float* left, float* right, int frames, double sampleRate);
+    void Process(float* left, float* right, int frames) noexcept override;
 
     bool HasLine() const { return !mLine.empty(); }
 
@@ -83,8 +89,10 @@ private:
     double mMix = 0.0;
     bool mRecompute = true;
 
+    double mSampleRate = 0.0; // Hz, 0 until Prepare
+
     // Coefficients.
-    double mSampleRate = 0.0;
+    double mCoefficientRate = 0.0; // the rate they were computed for, Hz
     double mFadeCoefficient = 0.0;
     double mToneWeight = 0.0;
     double mToneLowPass = 0.0;

@@ -87,16 +87,23 @@ double Chorus::ReadVoice(const float* line, double delaySamples) const
     return -(0.5 * oneMinusA * oneMinusA * x0 + (0.5 + a - a * a) * x1 + 0.5 * a * a * x2);
 }
 
-void Chorus::Process(float* left, float* right, int frames, double sampleRate)
+bool Chorus::Prepare(double sampleRate)
 {
+    mSampleRate = sampleRate;
+    if (!EffectMath::IsUsableSampleRate(sampleRate))
+    {
+        return false;
+    }
+    mSmoothing = 1.0 - std::exp(-1.0 / (kSmoothingSeconds * sampleRate));
+    return HasLines();
+}
+
+void Chorus::Process(float* left, float* right, int frames) noexcept
+{
+    const double sampleRate = mSampleRate;
     if (mLines.empty() || !EffectMath::IsUsableSampleRate(sampleRate) || mClear.IsPending())
     {
         return; // no lines, or lines not clear yet: the input passes (the smoothed mix is 0)
-    }
-    if (sampleRate != mSmoothingRate)
-    {
-        mSmoothing = 1.0 - std::exp(-1.0 / (kSmoothingSeconds * sampleRate));
-        mSmoothingRate = sampleRate;
     }
 
     const int voices = std::clamp(mType, 0, 2) + 1;

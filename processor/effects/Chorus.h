@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/IEffect.h"
 #include "effects/LineClear.h"
 
 #include <array>
@@ -15,7 +16,7 @@ namespace Kestavo::Processor
 //
 // The two lines are allocated by the constructor (message thread) from the given memory resource.
 // When that allocation fails the unit leaves the signal dry.
-class Chorus
+class Chorus final : public IEffect
 {
 public:
     // Each line is a mirrored ring: every sample is written twice, kRingLength apart, so a read
@@ -53,10 +54,15 @@ public:
     // @thread audio
     void SetMix(double mix) { mMix = mix; }
 
-    // Zeroes both lines and their write position and restarts the smoothed mix from 0, so the
-    // chorus fades in; the LFO phases and the other smoothed values keep running.
-    // @thread audio
-    void Reset();
+    // Keeps the rate and computes the smoothing of the settings for it. False for a rate that is
+    // not a finite positive number, or without lines: the signal then stays dry.
+    // @thread message
+    bool Prepare(double sampleRate) override;
+
+    // Zeroes both lines (3 MB) and their write position and restarts the smoothed mix from 0,
+    // so the chorus fades in; the LFO phases and the other smoothed values keep running.
+    // @thread message (BeginReset on the audio thread)
+    void Reset() override;
 
     // The same reset with the lines cleared later, by ClearLines calls: until they are clear the
     // input passes unchanged (the smoothed mix is 0) and nothing is written to the lines.
@@ -70,7 +76,7 @@ public:
     bool IsClearingLines() const { return mClear.IsPending(); }
 
     // @thread audio
-    void Process(float* left, float* right, int frames, double sampleRate);
+    void Process(float* left, float* right, int frames) noexcept override;
 
     bool HasLines() const { return !mLines.empty(); }
 
@@ -91,8 +97,8 @@ private:
 
     // State.
     const std::array<float, kModulationTableSize>& mTable;
-    double mSmoothingRate = 0.0; // sample rate mSmoothing was computed for, 0 before the first call
-    double mSmoothing = 0.0;
+    double mSampleRate = 0.0; // Hz, 0 until Prepare
+    double mSmoothing = 0.0;  // per-sample smoothing coefficient of the settings
     double mSmoothedMix = 0.0;
     double mSmoothedDelay = 0.0;
     double mSmoothedAmount = 0.0;

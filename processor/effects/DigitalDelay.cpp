@@ -131,13 +131,24 @@ void DigitalDelay::PlaceReadPosition(std::size_t line, double delay)
     state.delay = delay;
 }
 
-void DigitalDelay::Process(float* left, float* right, int frames, double sampleRate, double tempo)
+bool DigitalDelay::Prepare(double sampleRate)
 {
+    mSampleRate = sampleRate;
+    return EffectMath::IsUsableSampleRate(sampleRate) && HasLines();
+}
+
+void DigitalDelay::SetTempo(double tempo)
+{
+    mTempo = EffectMath::ValidTempo(tempo, mTempo);
+}
+
+void DigitalDelay::Process(float* left, float* right, int frames) noexcept
+{
+    const double sampleRate = mSampleRate;
     if (mLines.empty() || !EffectMath::IsUsableSampleRate(sampleRate))
     {
         return;
     }
-    mTempo = EffectMath::ValidTempo(tempo, mTempo);
     if (mClear.IsPending())
     {
         // The lines are not clear yet: no echo.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/IEffect.h"
 #include "effects/LineClear.h"
 
 #include <array>
@@ -16,7 +17,7 @@ namespace Kestavo::Processor
 //
 // The lines are allocated by the constructor (message thread) from the given memory resource;
 // when that fails the unit leaves the signal dry.
-class DigitalDelay
+class DigitalDelay final : public IEffect
 {
 public:
     static constexpr std::size_t kLineLength = 96000;
@@ -54,10 +55,20 @@ public:
     // @thread audio
     void SetMix(double mix) { mMix = mix; }
 
-    // Zeroes both lines, positions, filters, feedback gains, read positions, the input gain and
-    // the primed flag: the next call starts both lines at their target times.
+    // The host's tempo in beats per minute, for the synced times; a non-finite or non-positive
+    // tempo is ignored and the last good one kept.
     // @thread audio
-    void Reset();
+    void SetTempo(double tempo);
+
+    // Keeps the rate. False for a rate that is not a finite positive number, or without the
+    // lines: the signal then stays dry.
+    // @thread message
+    bool Prepare(double sampleRate) override;
+
+    // Zeroes both lines (750 KB), positions, filters, feedback gains, read positions, the input
+    // gain and the primed flag: the next call starts both lines at their target times.
+    // @thread message (BeginReset on the audio thread)
+    void Reset() override;
 
     // The same reset with the lines cleared later, by ClearLines calls: until they are clear the
     // echoes are silent (the input passes dry) and nothing is written to the lines.
@@ -71,10 +82,9 @@ public:
     bool IsClearingLines() const { return mClear.IsPending(); }
 
     // Processes frames of left and right in place (any count; the work runs in pieces of at
-    // most 32 frames). tempo is the host's tempo in beats per minute; a non-finite or
-    // non-positive tempo is ignored and the last good one used.
+    // most 32 frames).
     // @thread audio
-    void Process(float* left, float* right, int frames, double sampleRate, double tempo);
+    void Process(float* left, float* right, int frames) noexcept override;
 
     bool HasLines() const { return !mLines.empty(); }
 
@@ -119,6 +129,7 @@ private:
     double mLastLine2Input = 0.0;
     bool mPrimed = false;
     double mTempo = 120.0;
+    double mSampleRate = 0.0; // Hz, 0 until Prepare
 };
 
 } // namespace Kestavo::Processor

@@ -66,7 +66,7 @@ Ensemble::Ensemble(std::pmr::memory_resource* resource)
 {
 }
 
-bool Ensemble::SetUp(double sampleRate)
+bool Ensemble::Prepare(double sampleRate)
 {
     if (!EffectMath::IsUsableSampleRate(sampleRate))
     {
@@ -187,8 +187,9 @@ Ensemble::Taps Ensemble::ProcessSample(double x)
     return {out[0], out[1], out[2]};
 }
 
-void Ensemble::Process(float* left, float* right, int frames, double amount)
+void Ensemble::Process(float* left, float* right, int frames) noexcept
 {
+    const double amount = mAmount;
     if (amount <= 0.0)
     {
         Idle(frames);
@@ -268,7 +269,7 @@ void Ensemble::ShiftHistoriesByZero()
     }
 }
 
-void Ensemble::Clear()
+void Ensemble::Reset()
 {
     ClearHistories();
     std::fill(mLines.begin(), mLines.end(), 0.0f);

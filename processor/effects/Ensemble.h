@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/IEffect.h"
+
 #include <array>
 #include <cstddef>
 #include <memory_resource>
@@ -11,9 +13,9 @@ namespace Kestavo::Processor
 // The string machine's thickening effect: three modulated short delay taps read from a 2x
 // oversampled copy of the mono voice signal, mixed into a stereo or mono pair.
 //
-// Set up on the message thread (SetUp allocates); processed on the audio thread without
+// Prepared on the message thread (Prepare allocates); processed on the audio thread without
 // allocating. When the delay lines cannot be allocated the unit passes the voice signal through.
-class Ensemble
+class Ensemble final : public IEffect
 {
 public:
     struct Taps
@@ -30,17 +32,21 @@ public:
     // zeroes the three delay lines. The LFO phases keep running. Returns false when the lines
     // could not be allocated; the unit then runs without them.
     // @thread message
-    bool SetUp(double sampleRate);
+    bool Prepare(double sampleRate) override;
 
     // One input sample of the voice signal in, the three tap outputs (one sample late) out.
     // @thread audio
     Taps ProcessSample(double x);
 
-    // Runs one sub-block in place: the voice signal in left, the mixed pair out in left and
-    // right. amount is the ramped ensemble amount m (0..1); at 0 the unit idles (left is copied
-    // to right, the LFOs keep running, the filter histories are cleared).
+    // The ramped ensemble amount m (0..1), written before each Process; at 0 the unit idles
+    // (left is copied to right, the LFOs keep running, the filter histories are cleared).
     // @thread audio
-    void Process(float* left, float* right, int frames, double amount);
+    void SetAmount(double amount) { mAmount = amount; }
+
+    // Runs one sub-block in place: the voice signal in left, the mixed pair out in left and
+    // right.
+    // @thread audio
+    void Process(float* left, float* right, int frames) noexcept override;
 
     // Mono mixes the three taps into both sides; stereo sends taps 1+2 left and 2+3 right.
     // @thread audio
@@ -48,11 +54,11 @@ public:
 
     bool IsStereo() const { return mStereo; }
 
-    // Full reset: zeroes the filters, histories and delay lines.
+    // Full reset: zeroes the filters, histories and delay lines (a few kilobytes).
     // @thread audio
-    void Clear();
+    void Reset() override;
 
-    // Length of each delay line in floats (0 before SetUp or after a failed allocation).
+    // Length of each delay line in floats (0 before Prepare or after a failed allocation).
     std::size_t GetLineLength() const { return mLineLength; }
 
     // Modulation depth D in half-samples (0.00345 s at the sample rate).
@@ -97,6 +103,7 @@ private:
     double mIncrementFast = 0.0;
     double mIncrementSlow = 0.0;
 
+    double mAmount = 0.0;
     bool mStereo = false;
     bool mCleared = true;
 };

@@ -137,16 +137,26 @@ void Phaser::Recompute()
     mRecompute = false;
 }
 
-void Phaser::Process(float* left, float* right, int frames, double sampleRate, double tempo)
+bool Phaser::Prepare(double sampleRate)
 {
-    if (!EffectMath::IsUsableSampleRate(sampleRate))
+    mSampleRate = sampleRate;
+    return EffectMath::IsUsableSampleRate(sampleRate);
+}
+
+void Phaser::SetTempo(double tempo)
+{
+    mTempo = EffectMath::ValidTempo(tempo, mTempo);
+}
+
+void Phaser::Process(float* left, float* right, int frames) noexcept
+{
+    if (!EffectMath::IsUsableSampleRate(mSampleRate))
     {
         return;
     }
-    mTempo = EffectMath::ValidTempo(tempo, mTempo);
     for (int done = 0; done < frames; done += kMaxFrames)
     {
-        ProcessPiece(left + done, right + done, std::min(kMaxFrames, frames - done), sampleRate);
+        ProcessPiece(left + done, right + done, std::min(kMaxFrames, frames - done), mSampleRate);
     }
 }
 

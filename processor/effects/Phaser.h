@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/IEffect.h"
+
 #include <array>
 
 namespace Kestavo::Processor
@@ -8,7 +10,7 @@ namespace Kestavo::Processor
 // First-slot effect: two chains of five first-order all-pass stages swept by two LFOs, with
 // saturated feedback, free or tempo-synced rates, and a dual mode that runs both chains in
 // series on the sum of the channels. Processes a stereo pair in place; never allocates.
-class Phaser
+class Phaser final : public IEffect
 {
 public:
     static constexpr int kStageCount = 2;
@@ -44,15 +46,24 @@ public:
     // @thread audio
     void SetDefaults();
 
+    // The host's tempo in beats per minute, for the synced rates; a non-finite or non-positive
+    // tempo is ignored and the last good one kept.
+    // @thread audio
+    void SetTempo(double tempo);
+
+    // Keeps the rate; nothing to allocate. False for a rate that is not a finite positive
+    // number: the unit then leaves the signal unchanged.
+    // @thread message
+    bool Prepare(double sampleRate) override;
+
     // Zeroes the chains, the feedback and its fade-in, the smoothed values and both LFO phases.
     // @thread audio
-    void Reset();
+    void Reset() override;
 
     // Processes frames of left and right in place (any count; the work runs in pieces of at
-    // most 32 frames). tempo is the host's tempo in beats per minute; a non-finite or
-    // non-positive tempo is ignored and the last good one used.
+    // most 32 frames).
     // @thread audio
-    void Process(float* left, float* right, int frames, double sampleRate, double tempo);
+    void Process(float* left, float* right, int frames) noexcept override;
 
 private:
     void ProcessPiece(float* left, float* right, int frames, double sampleRate);
@@ -85,6 +96,7 @@ private:
     std::array<Chain, kStageCount> mChains{};
     double mFeedbackFade = 0.0;
     double mTempo = 120.0;
+    double mSampleRate = 0.0; // Hz, 0 until Prepare
 };
 
 } // namespace Kestavo::Processor
