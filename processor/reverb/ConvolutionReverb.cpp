@@ -1,17 +1,14 @@
 #include "reverb/ConvolutionReverb.h"
 
+#include "DenormalGuard.h"
 #include "reverb/ImpulseResponseSlot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <ctime>
-#include <linux/futex.h>
 #include <new>
 #include <pthread.h>
-#include <sys/syscall.h>
 #include <system_error>
-#include <unistd.h>
 #include <xmmintrin.h>
 
 namespace Kestavo::Processor
@@ -60,12 +57,6 @@ double Dot(const double* a, const double* b, int n) noexcept
         sum += a[m] * b[m];
     }
     return sum;
-}
-
-void FutexWake(std::atomic<std::uint32_t>& word) noexcept
-{
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr,
-            nullptr, 0);
 }
 
 } // namespace
@@ -152,10 +143,10 @@ void ConvolutionReverb::Wake() noexcept
 {
     // Pairs with WorkerSleep: either the worker sees the new count before it sleeps, or this
     // thread sees it sleeping and wakes it.
-    mWake.fetch_add(1, std::memory_order_seq_cst);
+    mWake.Bump();
     if (mWorkerSleeping.load(std::memory_order_seq_cst))
     {
-        FutexWake(mWake);
+        mWake.WakeOne();
     }
 }
 
@@ -873,15 +864,11 @@ int ConvolutionReverb::WaitForTail(int wanted) noexcept
         else
         {
             mAudioWaiting.store(true, std::memory_order_seq_cst);
-            const std::uint32_t seen = mTailProgress.load(std::memory_order_seq_cst);
+            const std::uint32_t seen = mTailProgress.Load();
             if (TailReady(wanted) < wanted)
             {
-                const auto left =
-                    std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now);
-                timespec timeout{static_cast<time_t>(left.count() / 1000000000),
-                                 static_cast<long>(left.count() % 1000000000)};
-                syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&mTailProgress),
-                        FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr, 0);
+                mTailProgress.WaitWhile(
+                    seen, std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now));
             }
             mAudioWaiting.store(false, std::memory_order_relaxed);
         }
@@ -907,18 +894,17 @@ int ConvolutionReverb::WaitForTail(int wanted) noexcept
 
 void ConvolutionReverb::ReportTailProgress() noexcept
 {
-    mTailProgress.fetch_add(1, std::memory_order_seq_cst);
+    mTailProgress.Bump();
     if (mAudioWaiting.load(std::memory_order_seq_cst))
     {
-        syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&mTailProgress), FUTEX_WAKE_PRIVATE, 1,
-                nullptr, nullptr, 0);
+        mTailProgress.WakeOne();
     }
 }
 
 void ConvolutionReverb::WorkerMain()
 {
     // Denormals would slow the tail's decaying products by orders of magnitude.
-    _mm_setcsr(_mm_getcsr() | 0x8040);
+    const DenormalGuard denormalGuard;
     pthread_setname_np(pthread_self(), "veltrane-verb");
     // Normal priority on purpose: a worker above the audio thread's priority, woken onto its
     // core, would preempt it for a whole partition's work when the host runs it as an ordinary
@@ -927,7 +913,7 @@ void ConvolutionReverb::WorkerMain()
     doomed.reserve(kRetireCapacity);
     while (true)
     {
-        const std::uint32_t seen = mWake.load(std::memory_order_seq_cst);
+        const std::uint32_t seen = mWake.Load();
         if (mStop.load(std::memory_order_acquire))
         {
             break;
@@ -957,7 +943,7 @@ void ConvolutionReverb::WorkerMain()
         if (WorkerNearBoundary())
         {
             const auto deadline = std::chrono::steady_clock::now() + kBoundarySpin;
-            while (mWake.load(std::memory_order_acquire) == seen &&
+            while (mWake.Load(std::memory_order_acquire) == seen &&
                    std::chrono::steady_clock::now() < deadline)
             {
                 for (int spin = 0; spin < 64; ++spin)
@@ -980,11 +966,10 @@ bool ConvolutionReverb::WorkerNearBoundary() const noexcept
 void ConvolutionReverb::WorkerSleep(std::uint32_t seen) noexcept
 {
     mWorkerSleeping.store(true, std::memory_order_seq_cst);
-    if (mWake.load(std::memory_order_seq_cst) == seen)
+    if (mWake.Load() == seen)
     {
         // Returns at once when the count moved on meanwhile; spurious returns only cost a pass.
-        syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&mWake), FUTEX_WAIT_PRIVATE, seen,
-                nullptr, nullptr, 0);
+        mWake.WaitWhile(seen);
     }
     mWorkerSleeping.store(false, std::memory_order_relaxed);
 }

@@ -2,6 +2,7 @@
 
 #include "reverb/ConvolutionStage.h"
 #include "reverb/FrameFifo.h"
+#include "reverb/FutexCounter.h"
 #include "reverb/SpscFrameRing.h"
 
 #include <array>
@@ -193,8 +194,8 @@ private:
     // Worker -> audio thread.
     std::atomic<Layout*> mPublished{nullptr};
     std::atomic<std::uint64_t> mFailedSerial{0};
-    std::atomic<std::uint32_t> mTailProgress{0}; // futex word: bumped when tail frames arrive
-    std::atomic<bool> mAudioWaiting{false};      // a request whose preparation ran out of memory
+    FutexCounter mTailProgress;             // bumped when tail frames arrive
+    std::atomic<bool> mAudioWaiting{false}; // a request whose preparation ran out of memory
     std::atomic<std::uint64_t> mAckEpoch{0};
     std::atomic<std::uint64_t> mAckOutputStart{0};
     std::atomic<std::uint64_t> mAckNewestStart{0};
@@ -203,7 +204,7 @@ private:
     SpscFrameRing mNewest; // per tail block: the newest block's share from kTakeoverFrames on
 
     // Worker.
-    std::atomic<std::uint32_t> mWake{0}; // futex word: bumped when the worker has work
+    FutexCounter mWake; // bumped when the worker has work
     std::atomic<bool> mWorkerSleeping{false};
     std::atomic<bool> mStop{false};
     bool mWorkerRunning = false;

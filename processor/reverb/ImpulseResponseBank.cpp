@@ -5,7 +5,6 @@
 #include "reverb/ResampledModels.h"
 
 #include <algorithm>
-#include <soxr.h>
 #include <vector>
 
 namespace Kestavo::Processor
@@ -22,74 +21,11 @@ ImpulseResponseBank::ImpulseResponseBank(bool withWorker)
 {
 }
 
-int ImpulseResponseBank::TargetLength(int length, double rate) noexcept
-{
-    if (!(rate > 0.0) || rate > kMaxRate)
-    {
-        return 0;
-    }
-    return static_cast<int>(rate * (1.0 / Models::kSourceRate) * length + 0.5);
-}
-
-bool ImpulseResponseBank::Resample(const float* source, int length, double rate, float* target,
-                                   int targetLength)
-{
-    if (source == nullptr || target == nullptr || length <= 0 || targetLength <= 0)
-    {
-        return false;
-    }
-    // soxr removes its own filter delay, so the first output sample is the first sample of the
-    // resampled response; once the input is used up, calls without input flush the filter's end.
-    // The input goes in pieces: handed over whole, soxr grows its internal queue step by step and
-    // copies it each time, which is several times slower than the resampling itself.
-    constexpr std::size_t kPiece = 8192;
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, SOXR_LINEAR_PHASE);
-    soxr_error_t error = nullptr;
-    soxr_t resampler = soxr_create(Models::kSourceRate, rate, 1, &error, &io, &quality, nullptr);
-    if (error != nullptr)
-    {
-        return false;
-    }
-    const auto inputLength = static_cast<std::size_t>(length);
-    const auto outputLength = static_cast<std::size_t>(targetLength);
-    std::size_t consumed = 0;
-    std::size_t produced = 0;
-    while (produced < outputLength)
-    {
-        const std::size_t piece = std::min(kPiece, inputLength - consumed);
-        std::size_t taken = 0;
-        std::size_t given = 0;
-        error = soxr_process(resampler, piece > 0 ? source + consumed : nullptr, piece,
-                             piece > 0 ? &taken : nullptr, target + produced,
-                             outputLength - produced, &given);
-        consumed += taken;
-        produced += given;
-        if (error != nullptr || (taken == 0 && given == 0))
-        {
-            break; // an error, or the flushed end
-        }
-    }
-    soxr_delete(resampler);
-    if (error != nullptr)
-    {
-        return false;
-    }
-    std::fill(target + std::min<std::size_t>(produced, static_cast<std::size_t>(targetLength)),
-              target + targetLength, 0.0f);
-    const auto scale = static_cast<float>(Models::kSourceRate / rate);
-    for (int n = 0; n < targetLength; ++n)
-    {
-        target[n] *= scale;
-    }
-    return true;
-}
-
 bool ImpulseResponseBank::LoadSlot(ImpulseResponseSlot& slot, int model, double rate,
                                    const ResampledModels* resampled)
 {
     const Models::Model& source = Models::kModels[static_cast<std::size_t>(model)];
-    const int target = TargetLength(source.length, rate);
+    const int target = ResampledModels::TargetLength(source.length, rate);
     if (target == source.length && EmbeddedImpulseResponses::Channel(model, 0) != nullptr)
     {
         // At the source rate the slot points at the module's own data: no copy.
@@ -117,7 +53,8 @@ bool ImpulseResponseBank::Load(double rate)
     const bool resampling = std::any_of(Models::kModels.begin(), Models::kModels.end(),
                                         [rate](const Models::Model& model)
                                         {
-                                            const int target = TargetLength(model.length, rate);
+                                            const int target =
+                                                ResampledModels::TargetLength(model.length, rate);
                                             return target > 0 && target != model.length;
                                         });
     if (resampling)

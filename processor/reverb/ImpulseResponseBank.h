@@ -21,7 +21,6 @@ class ImpulseResponseBank
 {
 public:
     static constexpr int kModelCount = 24;
-    static constexpr double kMaxRate = 1536000.0;
 
     explicit ImpulseResponseBank(bool withWorker = true);
 
@@ -29,14 +28,6 @@ public:
         failed (its slot is then empty, and the reverb plays nothing for it); out of memory is
         such a failure, never an exception. @thread set-up (processing stopped) */
     bool Load(double rate);
-
-    /** Target length of a model of `length` samples at 44100 Hz when running at `rate`. */
-    static int TargetLength(int length, double rate) noexcept;
-
-    /** Resamples `length` samples at 44100 Hz to exactly `target` samples at `rate`, aligned with
-        the input and scaled by 44100 / rate. @thread any */
-    static bool Resample(const float* source, int length, double rate, float* target,
-                         int targetLength);
 
     /** Makes `model` (0..23) the reverb's response; the same model again does nothing.
         @thread audio or set-up */

@@ -1,13 +1,13 @@
 #include "reverb/ResampledModels.h"
 
 #include "reverb/EmbeddedImpulseResponses.h"
-#include "reverb/ImpulseResponseBank.h"
 #include "reverb/ImpulseResponseModels.h"
 
 #include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <soxr.h>
 #include <thread>
 #include <vector>
 
@@ -21,6 +21,69 @@ namespace Models = ImpulseResponseModels;
 constexpr int kCacheEntries = 45;
 
 } // namespace
+
+int ResampledModels::TargetLength(int length, double rate) noexcept
+{
+    if (!(rate > 0.0) || rate > kMaxRate)
+    {
+        return 0;
+    }
+    return static_cast<int>(rate * (1.0 / Models::kSourceRate) * length + 0.5);
+}
+
+bool ResampledModels::Resample(const float* source, int length, double rate, float* target,
+                               int targetLength)
+{
+    if (source == nullptr || target == nullptr || length <= 0 || targetLength <= 0)
+    {
+        return false;
+    }
+    // soxr removes its own filter delay, so the first output sample is the first sample of the
+    // resampled response; once the input is used up, calls without input flush the filter's end.
+    // The input goes in pieces: handed over whole, soxr grows its internal queue step by step and
+    // copies it each time, which is several times slower than the resampling itself.
+    constexpr std::size_t kPiece = 8192;
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, SOXR_LINEAR_PHASE);
+    soxr_error_t error = nullptr;
+    soxr_t resampler = soxr_create(Models::kSourceRate, rate, 1, &error, &io, &quality, nullptr);
+    if (error != nullptr)
+    {
+        return false;
+    }
+    const auto inputLength = static_cast<std::size_t>(length);
+    const auto outputLength = static_cast<std::size_t>(targetLength);
+    std::size_t consumed = 0;
+    std::size_t produced = 0;
+    while (produced < outputLength)
+    {
+        const std::size_t piece = std::min(kPiece, inputLength - consumed);
+        std::size_t taken = 0;
+        std::size_t given = 0;
+        error = soxr_process(resampler, piece > 0 ? source + consumed : nullptr, piece,
+                             piece > 0 ? &taken : nullptr, target + produced,
+                             outputLength - produced, &given);
+        consumed += taken;
+        produced += given;
+        if (error != nullptr || (taken == 0 && given == 0))
+        {
+            break; // an error, or the flushed end
+        }
+    }
+    soxr_delete(resampler);
+    if (error != nullptr)
+    {
+        return false;
+    }
+    std::fill(target + std::min<std::size_t>(produced, static_cast<std::size_t>(targetLength)),
+              target + targetLength, 0.0f);
+    const auto scale = static_cast<float>(Models::kSourceRate / rate);
+    for (int n = 0; n < targetLength; ++n)
+    {
+        target[n] *= scale;
+    }
+    return true;
+}
 
 const float* ResampledModels::Channel(int model, int channel) const noexcept
 {
@@ -69,7 +132,7 @@ void ResampledModels::Build()
     for (int j = 0; j < kModelCount; ++j)
     {
         const Models::Model& model = Models::kModels[static_cast<std::size_t>(j)];
-        const int target = ImpulseResponseBank::TargetLength(model.length, mRate);
+        const int target = TargetLength(model.length, mRate);
         bool allocated = target > 0 && EmbeddedImpulseResponses::Channel(j, 0) != nullptr;
         for (int ch = 0; ch < model.channels && allocated; ++ch)
         {
@@ -117,8 +180,7 @@ void ResampledModels::Build()
             Job& job = jobs[i];
             if (job.copyOf == nullptr)
             {
-                job.failed = !ImpulseResponseBank::Resample(job.source, job.length, mRate,
-                                                            job.destination, job.target);
+                job.failed = !Resample(job.source, job.length, mRate, job.destination, job.target);
             }
         }
     };

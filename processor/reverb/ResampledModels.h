@@ -17,6 +17,8 @@ class ResampledModels
 {
 public:
     static constexpr int kModelCount = 24;
+    // Highest rate the models are resampled to, Hz.
+    static constexpr double kMaxRate = 1536000.0;
 
     /** The shared models at `rate` (not the source rate). Never null; a model that could not be
         resampled has length 0. Throws std::bad_alloc when even the record cannot be made.
@@ -29,6 +31,16 @@ public:
     int Length(int model) const noexcept { return mLengths[static_cast<std::size_t>(model)]; }
 
     const float* Channel(int model, int channel) const noexcept;
+
+    /** Target length of a model of `length` samples at 44100 Hz when running at `rate`; 0 for a
+        rate above kMaxRate or not above 0. */
+    static int TargetLength(int length, double rate) noexcept;
+
+    /** Resamples `length` samples at 44100 Hz to exactly `target` samples at `rate`, aligned with
+        the input and scaled by 44100 / rate (the reverb's loudness then does not depend on the
+        rate). @thread any */
+    static bool Resample(const float* source, int length, double rate, float* target,
+                         int targetLength);
 
     explicit ResampledModels(double rate)
         : mRate(rate)
