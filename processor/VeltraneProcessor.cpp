@@ -56,7 +56,7 @@ Info_V5* VeltraneProcessor::GetInfo()
     return &mInfo5;
 }
 
-bool VeltraneProcessor::Process(void*)
+bool VeltraneProcessor::Process(void*) noexcept
 {
     return false;
 }
@@ -177,17 +177,17 @@ bool VeltraneProcessor::Terminate()
     return OnTerminate();
 }
 
-bool VeltraneProcessor::ReservedA()
+bool VeltraneProcessor::ReservedA() noexcept
 {
     return true;
 }
 
-bool VeltraneProcessor::ReservedB()
+bool VeltraneProcessor::ReservedB() noexcept
 {
     return true;
 }
 
-bool VeltraneProcessor::GetParameter(std::uint32_t index, float* value)
+bool VeltraneProcessor::GetParameter(std::uint32_t index, float* value) noexcept
 {
     if (index >= kParameterCount)
     {
@@ -200,12 +200,12 @@ bool VeltraneProcessor::GetParameter(std::uint32_t index, float* value)
     return true;
 }
 
-bool VeltraneProcessor::GetParameterData(std::uint32_t, void*, std::int32_t*)
+bool VeltraneProcessor::GetParameterData(std::uint32_t, void*, std::int32_t*) noexcept
 {
     return false;
 }
 
-bool VeltraneProcessor::SetParameterData(std::uint32_t, const void*, const std::int32_t&)
+bool VeltraneProcessor::SetParameterData(std::uint32_t, const void*, const std::int32_t&) noexcept
 {
     return false;
 }
@@ -239,22 +239,22 @@ bool VeltraneProcessor::GetParameterIdAndInfo(std::uint32_t index, std::int32_t*
     return true;
 }
 
-std::int32_t VeltraneProcessor::GetInterfaceVersion()
+std::int32_t VeltraneProcessor::GetInterfaceVersion() noexcept
 {
     return 5;
 }
 
-std::int32_t VeltraneProcessor::GetParameterCount()
+std::int32_t VeltraneProcessor::GetParameterCount() noexcept
 {
     return kParameterCount;
 }
 
-bool VeltraneProcessor::Process_V2(void*)
+bool VeltraneProcessor::Process_V2(void*) noexcept
 {
     return false;
 }
 
-bool VeltraneProcessor::ProcessEvent(const MidiEvent*)
+bool VeltraneProcessor::ProcessEvent(const MidiEvent*) noexcept
 {
     // Events reach the engine through the process record.
     return true;
@@ -277,23 +277,23 @@ bool VeltraneProcessor::OnTerminate()
     return true;
 }
 
-bool VeltraneProcessor::ReservedC()
+bool VeltraneProcessor::ReservedC() noexcept
 {
     return false;
 }
 
-bool VeltraneProcessor::BeginParameterUpdate()
+bool VeltraneProcessor::BeginParameterUpdate() noexcept
 {
     return true;
 }
 
-bool VeltraneProcessor::EndParameterUpdate()
+bool VeltraneProcessor::EndParameterUpdate() noexcept
 {
     return true;
 }
 
 bool VeltraneProcessor::GetOutputParameterChanges(const OutputParameterChange** list,
-                                                  std::int32_t* count)
+                                                  std::int32_t* count) noexcept
 {
     if (list != nullptr)
     {
@@ -307,7 +307,7 @@ bool VeltraneProcessor::GetOutputParameterChanges(const OutputParameterChange** 
 }
 
 bool VeltraneProcessor::GetOutputParameterData(const OutputParameterData** list,
-                                               std::int32_t* count)
+                                               std::int32_t* count) noexcept
 {
     if (list != nullptr)
     {
@@ -320,7 +320,7 @@ bool VeltraneProcessor::GetOutputParameterData(const OutputParameterData** list,
     return true;
 }
 
-bool VeltraneProcessor::GetOutputEvents(const MidiEvent** list, std::int32_t* count)
+bool VeltraneProcessor::GetOutputEvents(const MidiEvent** list, std::int32_t* count) noexcept
 {
     if (list != nullptr)
     {
@@ -339,7 +339,7 @@ std::uint32_t VeltraneProcessor::GetBlockSize(float)
     return kBlockSize;
 }
 
-bool VeltraneProcessor::Process_V3(void*)
+bool VeltraneProcessor::Process_V3(void*) noexcept
 {
     return false;
 }

@@ -68,52 +68,51 @@ public:
     VeltraneProcessor(const VeltraneProcessor&) = delete;
     VeltraneProcessor& operator=(const VeltraneProcessor&) = delete;
 
+    // The contract's operations; KestavoProcessorContract.h says which thread calls each.
     // IProcessor
     Info_V5* GetInfo() override;
-    bool Process(void* processData) override;
-    // @thread message
+    bool Process(void* processData) noexcept override;
     bool SetSampleRate(const float* rate) override;
-    // @thread message
     bool Init(IProcessorHandler* handler, void* hostRecord,
               std::int32_t parameterIdOffset) override;
     bool Terminate() override;
-    bool ReservedA() override;
-    bool ReservedB() override;
-    bool GetParameter(std::uint32_t index, float* value) override;
-    // @thread audio (inside a parameter update) or message during set-up
-    bool SetParameter(std::uint32_t index, float value) override;
-    bool GetParameterData(std::uint32_t index, void* data, std::int32_t* size) override;
-    bool SetParameterData(std::uint32_t index, const void* data, const std::int32_t& size) override;
+    bool ReservedA() noexcept override;
+    bool ReservedB() noexcept override;
+    bool GetParameter(std::uint32_t index, float* value) noexcept override;
+    bool SetParameter(std::uint32_t index, float value) noexcept override;
+    bool GetParameterData(std::uint32_t index, void* data, std::int32_t* size) noexcept override;
+    bool SetParameterData(std::uint32_t index, const void* data,
+                          const std::int32_t& size) noexcept override;
     bool GetParameterInfo(std::uint32_t index, ParameterInfo* info) override;
     bool GetParameterIdAndInfo(std::uint32_t index, std::int32_t* id, ParameterInfo* info) override;
 
     // IProcessor_V2
-    std::int32_t GetInterfaceVersion() override;
-    std::int32_t GetParameterCount() override;
-    bool Process_V2(void* processData) override;
-    bool ProcessEvent(const MidiEvent* event) override;
+    std::int32_t GetInterfaceVersion() noexcept override;
+    std::int32_t GetParameterCount() noexcept override;
+    bool Process_V2(void* processData) noexcept override;
+    bool ProcessEvent(const MidiEvent* event) noexcept override;
     bool Reset() override;
     bool OnTerminate() override;
-    bool ReservedC() override;
-    bool BeginParameterUpdate() override;
-    bool EndParameterUpdate() override;
+    bool ReservedC() noexcept override;
+    bool BeginParameterUpdate() noexcept override;
+    bool EndParameterUpdate() noexcept override;
     bool GetOutputParameterChanges(const OutputParameterChange** list,
-                                   std::int32_t* count) override;
-    bool GetOutputParameterData(const OutputParameterData** list, std::int32_t* count) override;
-    // Events stay valid until the next Process_V4. @thread audio
-    bool GetOutputEvents(const MidiEvent** list, std::int32_t* count) override;
+                                   std::int32_t* count) noexcept override;
+    bool GetOutputParameterData(const OutputParameterData** list,
+                                std::int32_t* count) noexcept override;
+    // Events stay valid until the next Process_V4.
+    bool GetOutputEvents(const MidiEvent** list, std::int32_t* count) noexcept override;
     std::uint32_t GetBlockSize(float sampleRate) override;
 
     // IProcessor_V3
-    bool Process_V3(void* processData) override;
+    bool Process_V3(void* processData) noexcept override;
 
     // IProcessor_V4
-    // @thread audio
-    bool Process_V4(KestavoProcessData* processData) override;
+    bool Process_V4(KestavoProcessData* processData) noexcept override;
     std::int32_t GetLatency() override;
     std::int32_t GetAddedLatency() override;
 
-    // Views for tests: the processor's own state and its sections, as sfizz's voice views.
+    // Views for tests: the processor's own state and typed views of its sections.
     double GetSampleRate() const { return mSampleRate; }
 
     const EffectSettings& GetEffectSettings() const { return mFx; }

@@ -40,7 +40,7 @@ double KeyParameterVelocity(int key, float v)
 
 } // namespace
 
-bool VeltraneProcessor::Process_V4(KestavoProcessData* data)
+bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
 {
     if (data == nullptr)
     {

@@ -9,7 +9,7 @@
 namespace Kestavo::Processor
 {
 
-bool VeltraneProcessor::SetParameter(std::uint32_t index, float value)
+bool VeltraneProcessor::SetParameter(std::uint32_t index, float value) noexcept
 {
     if (index >= kParameterCount)
     {
