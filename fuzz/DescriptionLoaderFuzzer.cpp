@@ -14,7 +14,7 @@ class Loader : public Kestavo::ZuzevuvEda::ContentLoader
 {
 public:
     Loader()
-        : ContentLoader(12, true)
+        : ContentLoader(12, true, Kestavo::HostType::Unknown)
     {
     }
 

@@ -145,10 +145,11 @@ ParamSectionOptions ContentLoader::ParametersParsingHelper::GetSectionOptions() 
     return options;
 }
 
-ContentLoader::ContentLoader(int32_t instrumentId, bool isPrimary,
+ContentLoader::ContentLoader(int32_t instrumentId, bool isPrimary, HostType host,
                              std::vector<std::string> hardwareControllerNames)
     : mInstrumentId(instrumentId)
     , mIsPrimary(isPrimary)
+    , mHostType(host)
     , mHardwareControllerNames(std::move(hardwareControllerNames))
     , mContext(InstrumentParamDescArray::Contains(instrumentId)
                    ? &InstrumentParamDescArray::Find(instrumentId)

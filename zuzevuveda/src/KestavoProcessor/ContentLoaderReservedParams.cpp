@@ -3,6 +3,7 @@
 
 #include "CLog.h"
 #include "ContentLoader.h"
+#include "Params/HostType.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
@@ -14,58 +15,6 @@ namespace Kestavo::ZuzevuvEda
 namespace
 {
 constexpr int kMidiHelperControllers = 130; // 0 to 127, 128 aftertouch, 129 pitch bend
-
-// Host type numbers of the "PluginHostType" list.
-constexpr std::array<const char*, 48> kHostNames = {
-    "Unknown Host",
-    "Ableton Live 6",
-    "Ableton Live 7",
-    "Ableton Live 8",
-    "Ableton Live",
-    "Adobe Audition",
-    "Adobe Premiere",
-    "Apple Logic",
-    "Ardour",
-    "Standalone Kestavo",
-    "Bitwig Studio",
-    "Cakewalk Sonar 8",
-    "Cakewalk Sonar",
-    "ProTools",
-    "DigitalPerformer",
-    "FruityLoops",
-    "Garage Band",
-    "Magix Samplitude",
-    "Main Stage",
-    "Pyramix",
-    "Muse Receptor",
-    "Reaper",
-    "Steinberg Cubase 4",
-    "Steinberg Cubase 5",
-    "Steinberg Cubase 5 Bridged",
-    "Steinberg Cubase 6",
-    "Steinberg Cubase 7",
-    "Steinberg Cubase",
-    "Steinberg Nuendo 3",
-    "Steinberg Nuendo 4",
-    "Steinberg Nuendo 5",
-    "Steinberg Nuendo",
-    "Steinberg Wavelab 5",
-    "Steinberg Wavelab 6",
-    "Steinberg Wavelab 7",
-    "Steinberg Wavelab 8",
-    "Steinberg Wavelab",
-    "Steinberg TestHost",
-    "Studio One",
-    "Tracktion 3",
-    "Tracktion",
-    "WaveBurner",
-    "VBVSTScanner",
-    "Mixbus",
-    "Reason",
-    "Komplete Kontrol",
-    "Maschine",
-    "Waveform",
-};
 
 void SetNotSaved(ParameterDescriptors& d)
 {
@@ -461,7 +410,7 @@ bool ContentLoader::AddMandatoryInternalParameters(ParametersParsingHelper& help
     }
     {
         ParameterDescriptors d = make("PluginHostType");
-        SetList(d, target, std::vector<std::string>(kHostNames.begin(), kHostNames.end()));
+        SetList(d, target, std::vector<std::string>(kHostTypeNames.begin(), kHostTypeNames.end()));
         notSavedNotModified(d);
         d.processor_paramname = d.name;
         helper.AddDescriptor(std::move(d));

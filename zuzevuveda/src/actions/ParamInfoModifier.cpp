@@ -25,7 +25,7 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const XmlNode* elem
 
     // The value ranges are read as the description reads them, with this file's constants and
     // without the description's mapping tables.
-    ContentLoader reader(0, false);
+    ContentLoader reader(0, false, HostType::Unknown); // no host flags are read here
     ContentParsingContext& context = reader.GetContext();
     context.mArithmeticConstants.insert(shared.GetDoubleConstants().begin(),
                                         shared.GetDoubleConstants().end());

@@ -57,7 +57,7 @@ protected:
     {
         static std::atomic<int32_t> nextId{1000};
         mId = nextId++;
-        ContentLoader loader(mId, primary);
+        ContentLoader loader(mId, primary, HostType::Unknown);
         return loader.Load(path);
     }
 
@@ -747,7 +747,7 @@ TEST_F(ContentLoaderTest, ConcurrentLoadsReadTheFileOnce)
     std::vector<std::unique_ptr<ContentLoader>> loaders;
     for (int i = 0; i < 4; ++i)
     {
-        loaders.push_back(std::make_unique<ContentLoader>(4000, true));
+        loaders.push_back(std::make_unique<ContentLoader>(4000, true, HostType::Unknown));
     }
     std::atomic<int> loaded{0};
     std::vector<std::thread> threads;

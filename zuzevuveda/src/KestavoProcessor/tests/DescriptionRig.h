@@ -39,7 +39,7 @@ inline void LoadDescriptionOnce()
         const std::string path = folder.Write("host/veltrane_host.xml", text);
         // Other suites of this process register processors of their own.
         ProcessorDescriptors::ReleaseInstance();
-        ContentLoader loader(kInstrument, true);
+        ContentLoader loader(kInstrument, true, HostType::Unknown);
         return loader.Load(path);
     }();
     ASSERT_EQ(state, kLoaded);

@@ -19,7 +19,7 @@ class ShippedActionsTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static ContentLoader loader(kInstrumentId, true);
+        static ContentLoader loader(kInstrumentId, true, HostType::Unknown);
         ASSERT_EQ(
             loader.Load(std::string(VELTRANE_SOURCE_DIR) + "/data/resources/veltrane_vst3.xml"),
             kLoaded);

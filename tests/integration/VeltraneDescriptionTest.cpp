@@ -25,9 +25,11 @@ namespace
 using namespace Kestavo;
 using namespace Kestavo::ZuzevuvEda;
 
-constexpr int32_t kInstrumentId = 12;
+// An instrument id and a file name of this suite's own: a description is read once per process
+// and file name, and other suites of this binary read the shipped file as instrument 12.
+constexpr int32_t kInstrumentId = 112;
 const std::string kDescription =
-    std::string(VELTRANE_SOURCE_DIR) + "/data/resources/veltrane_vst3.xml";
+    std::string(VELTRANE_SOURCE_DIR) + "/data/resources/./veltrane_vst3.xml";
 
 // The engine's parameters by index with their step counts (0: continuous), read from the
 // engine's own table.
@@ -99,7 +101,7 @@ protected:
         // Other suites of this process register processors of their own.
         ProcessorDescriptors::ReleaseInstance();
         TestSupport::LogCapture capture(LogLevel::Error);
-        ContentLoader loader(kInstrumentId, true);
+        ContentLoader loader(kInstrumentId, true, HostType::Unknown);
         sState = loader.Load(kDescription);
         sErrors = capture.Dump();
         sMainProcessorPath = ProcessorDescriptors::GetInstance().GetMainProcessor().mLibraryPath;
