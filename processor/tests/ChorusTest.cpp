@@ -1,7 +1,7 @@
 #include "effects/Chorus.h"
 
 #include "EffectBlocks.h"
-#include "SignalTools.h"
+#include "SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 #include <memory_resource>

@@ -1,7 +1,7 @@
 #include "effects/DigitalDelay.h"
 
 #include "EffectBlocks.h"
-#include "SignalTools.h"
+#include "SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 #include <limits>

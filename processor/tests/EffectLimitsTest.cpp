@@ -3,7 +3,7 @@
 // never allocates is proven on the whole engine, effects included, by RealTimeSafetyTest.)
 
 #include "EffectBlocks.h"
-#include "SignalTools.h"
+#include "SignalAnalysis.h"
 #include "effects/AnalogDelay.h"
 #include "effects/Chorus.h"
 #include "effects/DigitalDelay.h"

@@ -252,19 +252,12 @@ TEST(EngineParametersTest, TempoSyncedIncrements)
     // A new tempo from the host recomputes both; a tempo that is no number is ignored.
     float left[32];
     float right[32];
-    float* outputs[2] = {left, right};
-    KestavoProcessData data{};
-    data.mOutputs = outputs;
-    data.mOutputChannelCount = 2;
-    data.mFrameCount = 32;
-    data.mTempo = 90.0f;
-    processor.Process_V4(&data);
+    Testing::ProcessBlock(processor, left, right, {}, {.mTempo = 90.0f});
     EXPECT_NEAR(processor.GetBassSection().GetArpIncrement() * 48000.0, 6.0, 1e-9);
     EXPECT_NEAR(processor.GetModulationSection().GetIncrement() * 48000.0, 1.5, 1e-9);
     for (float bad : {std::nanf(""), -120.0f, 0.0f, INFINITY})
     {
-        data.mTempo = bad;
-        processor.Process_V4(&data);
+        Testing::ProcessBlock(processor, left, right, {}, {.mTempo = bad});
         EXPECT_NEAR(processor.GetBassSection().GetArpIncrement() * 48000.0, 6.0, 1e-9);
         for (float sample : left)
         {

@@ -1,7 +1,7 @@
 #include "effects/Ensemble.h"
 
 #include "EffectBlocks.h"
-#include "SignalTools.h"
+#include "SignalAnalysis.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // after a full reset once the line is clear.
 
 #include "EngineTestHost.h"
-#include "SignalTools.h"
+#include "SignalAnalysis.h"
 #include "VeltraneProcessor.h"
 #include "effects/AnalogDelay.h"
 #include "effects/Chorus.h"

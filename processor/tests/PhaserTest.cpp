@@ -1,7 +1,7 @@
 #include "effects/Phaser.h"
 
 #include "EffectBlocks.h"
-#include "SignalTools.h"
+#include "SignalAnalysis.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
