@@ -117,7 +117,10 @@ function(veltrane_add_tests)
         VELTRANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         VELTRANE_BINARY_DIR="${PROJECT_BINARY_DIR}"
         VELTRANE_TEST_DATA_DIR="${ARG_DIR}/data")
+    # Test names without their parameter values: a value printed as raw bytes holds addresses,
+    # which differ between the listing and the run.
     gtest_discover_tests(${ARG_NAME}
+        NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()

@@ -2,7 +2,10 @@
 // descriptors it yields, or the error that refused it.
 //
 //     veltrane-describe description.xml [--dump parameters.xml] [--actions actions.xml]
-//                       [--verbose]
+//                       [--verbose] [--host-params]
+//
+// --host-params prints, instead of the descriptors, what a host sees of each host-exposed
+// parameter: "host <index>", title, default normalized value and the default's text, tab-separated.
 //
 // With --actions the actions file is then read against the description, as the plug-in reads it
 // for its own slot, and the actions it creates are printed per container.
@@ -15,6 +18,8 @@
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
+#include "Params/Utf16Text.h"
+#include "Params/VstParam.h"
 #include "Params/WriteParametersXml.h"
 #include "Preset/ProductTable.h"
 #include "RegularFile.h"
@@ -69,7 +74,7 @@ private:
 void PrintUsage()
 {
     std::cerr << "usage: veltrane-describe <description.xml> [--dump <out.xml>] "
-                 "[--actions <actions.xml>] [--verbose]\n";
+                 "[--actions <actions.xml>] [--verbose] [--host-params]\n";
 }
 
 std::string DescribeDefault(const Kestavo::ParameterDescriptors& d)
@@ -122,6 +127,26 @@ void PrintDescriptor(const std::string& id, const Kestavo::ParameterDescriptors&
     }
     std::cout << "  default=" << DescribeDefault(d) << "  flags=" << d.mVstFlags << "/"
               << d.mFlags.to_ulong() << "\n";
+}
+
+/** What a host sees of each host-exposed parameter, through the plug-in's parameter objects. */
+void PrintHostParameters(const Kestavo::InstrumentParamDesc& set)
+{
+    uint32_t index = 0;
+    for (const Kestavo::ParameterDescriptors& d : set.GetVstDescriptors())
+    {
+        const Steinberg::IPtr<Kestavo::VstParam> parameter(
+            new Kestavo::VstParam(d, index, d.mVstFlags, nullptr), false);
+        const Steinberg::Vst::ParameterInfo& info = parameter->getInfo();
+        Steinberg::Vst::String128 text{};
+        parameter->toString(info.defaultNormalizedValue, text);
+        char number[32];
+        std::snprintf(number, sizeof(number), "%.9g", info.defaultNormalizedValue);
+        std::cout << "host " << index++ << "\t"
+                  << Kestavo::Utf16ToUtf8(reinterpret_cast<const char16_t*>(info.title)) << "\t"
+                  << number << "\t" << Kestavo::Utf16ToUtf8(reinterpret_cast<const char16_t*>(text))
+                  << "\n";
+    }
 }
 
 // The kind of an action and what it acts on.
@@ -270,6 +295,7 @@ int main(int argc, char** argv)
     std::string dumpPath;
     std::string actionsPath;
     bool verbose = false;
+    bool hostParams = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
@@ -284,6 +310,10 @@ int main(int argc, char** argv)
         else if (argument == "--verbose")
         {
             verbose = true;
+        }
+        else if (argument == "--host-params")
+        {
+            hostParams = true;
         }
         else if (descriptionPath.empty() && !argument.empty() && argument[0] != '-')
         {
@@ -331,6 +361,11 @@ int main(int argc, char** argv)
 
     const Kestavo::InstrumentParamDesc& set =
         Kestavo::InstrumentParamDescArray::Find(kInstrumentId);
+    if (hostParams)
+    {
+        PrintHostParameters(set);
+        return 0;
+    }
     std::cout << Kestavo::ProcessorDescriptors::GetInstance().LogDescriptors();
     const auto version = set.GetDescriptionVersion();
     std::cout << "version " << int(version[0]) << "." << int(version[1]) << "." << int(version[2])

@@ -3,6 +3,7 @@
 
 #include "EngineModule.h"
 #include "EventTimeline.h"
+#include "HostRenderer.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 #include "WavFileWriter.h"
@@ -54,22 +55,6 @@ int main(int argc, char** argv)
         }
     }
 
-    EngineModule engine;
-    const std::string path =
-        options.mEnginePath.empty() ? EngineModule::DefaultPath() : options.mEnginePath;
-    if (!engine.Open(path, static_cast<float>(options.mSampleRate), error))
-    {
-        std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
-        return 1;
-    }
-    if ((options.mDefaults &&
-         !Renderer::ApplySettings(engine, Renderer::DefaultSettings(), error)) ||
-        !Renderer::ApplySettings(engine, options.mSettings, error))
-    {
-        std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
-        return 2;
-    }
-
     // Without --seconds the notes set the length: a note far away must not set the size of
     // the buffers below.
     if (!options.mSeconds && !(timeline.EndTime() <= kMaxRenderSeconds))
@@ -82,11 +67,65 @@ int main(int argc, char** argv)
     }
     const double seconds =
         options.mSeconds.value_or(std::min(timeline.EndTime() + 2.0, kMaxRenderSeconds));
+
+    const std::string path =
+        options.mEnginePath.empty() ? EngineModule::DefaultPath() : options.mEnginePath;
+    std::vector<std::pair<std::string, float>> settings;
+    if (options.mDefaults)
+    {
+        settings = Renderer::DefaultSettings();
+    }
+    settings.insert(settings.end(), options.mSettings.begin(), options.mSettings.end());
+
     std::vector<float> left;
     std::vector<float> right;
+    EngineModule engine;
+    HostRenderer host;
+    if (options.mHost)
+    {
+        HostRenderer::Options hostOptions;
+        hostOptions.mEnginePath = path;
+        hostOptions.mDescriptionPath =
+            options.mDescription.empty() ? VELTRANE_DEFAULT_DESCRIPTION : options.mDescription;
+        hostOptions.mSampleRate = options.mSampleRate;
+        hostOptions.mBlockFrames = options.mBlockFrames;
+        hostOptions.mSettings = settings;
+        if (!host.Open(hostOptions, error))
+        {
+            std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+            return 2;
+        }
+        if (!host.HasEngine())
+        {
+            // As the plug-in does: the host carries on and plays silence.
+            std::fprintf(stderr, "veltrane-render: no engine could be loaded from %s: silence\n",
+                         path.c_str());
+        }
+    }
+    else
+    {
+        if (!engine.Open(path, static_cast<float>(options.mSampleRate), error))
+        {
+            std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+            return 1;
+        }
+        if (!Renderer::ApplySettings(engine, settings, error))
+        {
+            std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     try
     {
-        Renderer::Render(engine, timeline, seconds, options.mSampleRate, left, right);
+        if (options.mHost)
+        {
+            host.Render(timeline, seconds, left, right);
+        }
+        else
+        {
+            Renderer::Render(engine, timeline, seconds, options.mSampleRate, left, right);
+        }
         if (!options.mOutput.empty() &&
             !WavFileWriter::Write(options.mOutput, left, right,
                                   static_cast<int>(options.mSampleRate), error))

@@ -53,6 +53,11 @@ void FilledDrawable::SetUseGradient(bool useGradient)
     InheritedSet<FilledDrawable, bool>(*this, &FilledDrawable::mUseGradient, useGradient);
 }
 
+void FilledDrawable::SetGradient(Gradient gradient)
+{
+    InheritedSet<FilledDrawable, Gradient>(*this, &FilledDrawable::mGradient, std::move(gradient));
+}
+
 Gradient& FilledDrawable::GetGradientForChange()
 {
     return IDrawable::GetForChange<FilledDrawable, Gradient>(*this, &FilledDrawable::mGradient,

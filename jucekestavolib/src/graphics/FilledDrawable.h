@@ -44,6 +44,8 @@ public:
     /** Compare, store, and ask the repaint handler when changed. */
     void SetColour(juce::Colour colour);
     void SetUseGradient(bool useGradient);
+    /** Replaces the own gradient settings unless they equal the given ones. */
+    void SetGradient(Gradient gradient);
 
     /** The own gradient, copied from the inherited one first when there is none. */
     Gradient& GetGradientForChange();

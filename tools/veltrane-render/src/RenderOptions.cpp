@@ -120,6 +120,29 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
         {
             parsed.mDefaults = false;
         }
+        else if (arg == "--host")
+        {
+            parsed.mHost = true;
+        }
+        else if (arg == "--description")
+        {
+            if (!value(parsed.mDescription))
+            {
+                return false;
+            }
+        }
+        else if (arg == "--block")
+        {
+            if (!value(text))
+            {
+                return false;
+            }
+            if (!ParseInteger(text, 1, 65536, parsed.mBlockFrames))
+            {
+                error = "bad --block '" + text + "' (1..65536 frames)";
+                return false;
+            }
+        }
         else if (arg == "--engine")
         {
             if (!value(parsed.mEnginePath))
@@ -219,7 +242,11 @@ const char* RenderUsage()
            "  --midi FILE          play a standard MIDI file\n"
            "  --seconds S          length to render (default: 2 s after the last event)\n"
            "  --out FILE.wav       write 32-bit float stereo\n"
-           "  --stats              print peak and RMS per channel in dBFS\n";
+           "  --stats              print peak and RMS per channel in dBFS\n"
+           "  --host               play through the plug-in's processor host (description,\n"
+           "                       slots, mixer); the output is one engine block later\n"
+           "  --description FILE   instrument description of --host (default: the shipped one)\n"
+           "  --block N            host block of --host in frames (default 512)\n";
 }
 
 } // namespace Veltrane::Render

@@ -35,6 +35,10 @@ struct RenderOptions
     bool mStats = false;
     bool mDefaults = true; // start from the usable sound before applying --set
     bool mHelp = false;
+    // --host: through the plug-in's processor host (description, slots, mixer).
+    bool mHost = false;
+    std::string mDescription; // --description; empty: the shipped one
+    int mBlockFrames = 512;   // --block: host block size of --host
 };
 
 // Parses a number in the C locale; the whole text must be used.

@@ -78,11 +78,18 @@ TEST(RenderOptionsTest, FullCommandLine)
 {
     RenderOptions options;
     std::string error;
-    ASSERT_TRUE(
-        ParseRenderOptions({"--engine", "/x/veltraneProcessor.so", "--rate", "44100", "--set",
-                            "Viola=1", "--set", "UpperVol=0.25", "--note", "60@0-1", "--midi",
-                            "a.mid", "--seconds", "3.5", "--out", "o.wav", "--stats"},
-                           options, error))
+    ASSERT_TRUE(ParseRenderOptions({"--engine",      "/x/veltraneProcessor.so",
+                                    "--rate",        "44100",
+                                    "--set",         "Viola=1",
+                                    "--set",         "UpperVol=0.25",
+                                    "--note",        "60@0-1",
+                                    "--midi",        "a.mid",
+                                    "--seconds",     "3.5",
+                                    "--out",         "o.wav",
+                                    "--stats",       "--host",
+                                    "--description", "d.xml",
+                                    "--block",       "8000"},
+                                   options, error))
         << error;
     EXPECT_EQ(options.mEnginePath, "/x/veltraneProcessor.so");
     EXPECT_EQ(options.mSampleRate, 44100.0);
@@ -95,6 +102,9 @@ TEST(RenderOptionsTest, FullCommandLine)
     EXPECT_EQ(options.mOutput, "o.wav");
     EXPECT_TRUE(options.mStats);
     EXPECT_TRUE(options.mDefaults);
+    EXPECT_TRUE(options.mHost);
+    EXPECT_EQ(options.mDescription, "d.xml");
+    EXPECT_EQ(options.mBlockFrames, 8000);
 }
 
 TEST(RenderOptionsTest, DefaultsAndRejections)
@@ -104,11 +114,14 @@ TEST(RenderOptionsTest, DefaultsAndRejections)
     ASSERT_TRUE(ParseRenderOptions({}, options, error));
     EXPECT_EQ(options.mSampleRate, 48000.0);
     EXPECT_FALSE(options.mSeconds.has_value());
+    EXPECT_FALSE(options.mHost);
+    EXPECT_EQ(options.mBlockFrames, 512);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--rate"},           {"--rate", "0"},   {"--rate", "fast"},   {"--set", "Viola"},
-        {"--set", "Viola=2"}, {"--set", "=0.5"}, {"--set", "A=-0.1"},  {"--seconds", "-1"},
-        {"--seconds", "nan"}, {"--bogus"},       {"--note", "60@1-0"}, {"--out"},
+        {"--rate"},           {"--rate", "0"},    {"--rate", "fast"},   {"--set", "Viola"},
+        {"--set", "Viola=2"}, {"--set", "=0.5"},  {"--set", "A=-0.1"},  {"--seconds", "-1"},
+        {"--seconds", "nan"}, {"--bogus"},        {"--note", "60@1-0"}, {"--out"},
+        {"--block", "0"},     {"--block", "1.5"}, {"--description"},
     };
     for (const auto& args : bad)
     {

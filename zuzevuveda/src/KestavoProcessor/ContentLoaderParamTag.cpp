@@ -3,6 +3,7 @@
 
 #include "CLog.h"
 #include "ContentLoader.h"
+#include "ParameterAttributeCodes.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/ProcessorDescriptors.h"
 #include "Preset/AudioSample.h"
@@ -59,6 +60,7 @@ enum Attr : size_t
     kIgnoreonload,
     kResetonload,
     kNotsetmodified,
+    kSendatendloading,
     kSingleid,
     kEnginelistener,
     kCanLoseMessageFromProcessor,
@@ -85,6 +87,8 @@ enum Attr : size_t
     kUpdatepresetchangefromengine,
     kHistoryignorefromUI,
     kHistoryignorefromprocessor,
+    kIsFileIndexer,
+    kIndexerMaxPathsCount,
     kIsAudioSampleObject,
     kDefaultSamplePath,
     kIsAudioSamplePath,
@@ -105,102 +109,13 @@ enum Attr : size_t
     kAttrCount
 };
 
-constexpr std::array<std::string_view, kAttrCount> kAttrNames = {
-    "name",
-    "display_name",
-    "short_display_name",
-    "group_name",
-    "parent_group_name",
-    "text_desc",
-    "processor_instance",
-    "processor_paramname",
-    "unit",
-    "resetable",
-    "resetvalnorm",
-    "defaultvalnorm",
-    "defaultvalnormeval",
-    "defaultvalmapped",
-    "default_item",
-    "midiassignable",
-    "midiprefixname",
-    "mappable",
-    "mapping_param",
-    "nb_mapping",
-    "mapped_slot",
-    "map_assignable",
-    "is_mapping_param",
-    "is_mapping_amount_param",
-    "is_mapping_amount_env_param",
-    "is_mapping_basevalue_param",
-    "is_mapping_totalvalue_param",
-    "is_mapping_minvalue_param",
-    "is_mapping_maxvalue_param",
-    "mappable_param",
-    "mapping_index",
-    "is_macro_name_param",
-    "ignoreonload",
-    "resetonload",
-    "notsetmodified",
-    "singleid",
-    "enginelistener",
-    "can-lose-message-from-processor",
-    "stream",
-    "optimizesave",
-    "optimizeload",
-    "optimizesaveload",
-    "hide-on-mono",
-    "datasize",
-    "variablesize",
-    "datainitval",
-    "datainittype",
-    "vstnoflag",
-    "bypass",
-    "automatable",
-    "midicc",
-    "ismetervalue",
-    "isprogramchange",
-    "savedinstate",
-    "savedinpreset",
-    "savedinpreffile",
-    "savedinpresetifuserchangemacro",
-    "transmittedtoprocessor",
-    "updatepresetchangefromengine",
-    "historyignorefromUI",
-    "historyignorefromprocessor",
-    "is_audio_sample_object",
-    "default_sample_path",
-    "is_audio_sample_path",
-    "rpnscalefactor",
-    "realtimemidi",
-    "mapping",
-    "mapping-min",
-    "mapping-max",
-    "mapping-precision",
-    "mapping-precision-finetune",
-    "mapping-flipped",
-    "mapping-table",
-    "param-transfer-target",
-    "preprocessor",
-    "shared_by_pre_and_processor",
-    "send_to_prepro_during_transition",
-    "trigger_transition",
-};
+// The codes are the shared attribute table's.
+static_assert(kAttrCount == kParameterAttributeCount);
+static_assert(kParameterAttributeNames[kSendatendloading] == "sendatendloading");
+static_assert(kParameterAttributeNames[kIsAudioSampleObject] == "is_audio_sample_object");
+static_assert(kParameterAttributeNames[kTriggerTransition] == "trigger_transition");
 
-// Built on first use; the initialisation of a function-local static is guarded, so two loaders
-// that start together build it once.
-const std::unordered_map<std::string_view, size_t>& GetAttrIndex()
-{
-    static const std::unordered_map<std::string_view, size_t> index = []
-    {
-        std::unordered_map<std::string_view, size_t> table;
-        for (size_t i = 0; i < kAttrNames.size(); ++i)
-        {
-            table.emplace(kAttrNames[i], i);
-        }
-        return table;
-    }();
-    return index;
-}
+constexpr const std::array<std::string_view, kAttrCount>& kAttrNames = kParameterAttributeNames;
 
 using Attrs = std::array<const XmlAttribute*, kAttrCount>;
 
@@ -217,7 +132,7 @@ public:
     explicit ParamAttributes(const XmlNode* element)
         : mElement(element)
     {
-        const auto& index = GetAttrIndex();
+        const auto& index = BuildParameterAttributeCodes();
         for (const XmlAttribute* attribute = element->first_attribute(); attribute != nullptr;
              attribute = attribute->next_attribute())
         {
@@ -296,19 +211,9 @@ bool ReadFlag(const XmlAttribute* attribute, const std::string& fullName)
 bool ReadConstantFlag(const XmlAttribute* attribute, const std::string& fullName,
                       const ContentParsingContext& context)
 {
-    std::string_view value(attribute->value(), attribute->value_size());
-    const std::string_view attributeName(attribute->name(), attribute->name_size());
-    std::string_view name = value;
-    if (name.size() >= 3 && name.substr(0, 2) == "${" && name.back() == '}')
-    {
-        name = name.substr(2, name.size() - 3);
-    }
-    const auto found = context.mArithmeticConstants.find(std::string(name));
-    if (found != context.mArithmeticConstants.end())
-    {
-        return StringToBool(RoundedConstantText(found->second), fullName, attributeName);
-    }
-    return StringToBool(value, fullName, attributeName);
+    return ConstantStringToBool(
+        std::string_view(attribute->value(), attribute->value_size()), fullName,
+        std::string_view(attribute->name(), attribute->name_size()), context.mArithmeticConstants);
 }
 
 std::optional<int32_t> FindProcessorIndex(const std::string& instanceName)

@@ -263,18 +263,23 @@ bool FindConstantNameConflict(const std::string& newName,
                               const std::map<std::string, std::string>& constants,
                               std::string& conflictingName)
 {
-    for (const auto& entry : constants)
+    return FindOverlappingName(newName, constants, conflictingName);
+}
+
+bool ConstantStringToBool(std::string_view value, std::string_view nodeName,
+                          std::string_view attributeName, const ArithmeticConstants& constants)
+{
+    std::string_view key = value;
+    if (value.size() >= 3 && value.substr(0, 2) == "${" && value.back() == '}')
     {
-        const std::string& existing = entry.first;
-        if (existing.find(newName) != std::string::npos ||
-            newName.find(existing) != std::string::npos)
-        {
-            conflictingName = existing;
-            return true;
-        }
+        key = value.substr(2, value.size() - 3);
     }
-    conflictingName.clear();
-    return false;
+    const auto found = constants.find(std::string(key));
+    if (found != constants.end())
+    {
+        return StringToBool(RoundedConstantText(found->second), nodeName, attributeName);
+    }
+    return StringToBool(value, nodeName, attributeName);
 }
 
 IncludedDocument LoadIncludedDocument(const XmlNode* element, ContentParsingContext& context)

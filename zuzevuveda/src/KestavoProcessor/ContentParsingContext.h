@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Kestavo
@@ -72,6 +73,44 @@ std::string SubstituteStringConstants(std::string_view text,
 bool FindConstantNameConflict(const std::string& newName,
                               const std::map<std::string, std::string>& constants,
                               std::string& conflictingName);
+
+inline std::string_view OverlapName(const std::string& name)
+{
+    return name;
+}
+
+template <typename Value>
+std::string_view OverlapName(const std::pair<const std::string, Value>& entry)
+{
+    return entry.first;
+}
+
+// The first member (in the container's ascending order) of `names` that contains `text` or is
+// contained in it (equal names count), copied into `overlapping`; false with `overlapping` empty
+// when none does. `names` is an ordered set of texts or an ordered map keyed by text.
+template <typename OrderedNames>
+bool FindOverlappingName(std::string_view text, const OrderedNames& names, std::string& overlapping)
+{
+    overlapping.clear();
+    for (const auto& member : names)
+    {
+        const std::string_view name = OverlapName(member);
+        if (name.find(text) != std::string_view::npos || text.find(name) != std::string_view::npos)
+        {
+            overlapping.assign(name);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A boolean attribute text that may name a numeric constant, bare or as "${name}": a constant
+// found reads as its value rounded to an integer (halves away from zero) in decimal; any other
+// text reads as written. "0"/"false" and "1"/"true" are the booleans; anything else throws
+// CException "Invalid argument for attribute <attribute> in node <node>: ..." quoting the text
+// read.
+bool ConstantStringToBool(std::string_view value, std::string_view nodeName,
+                          std::string_view attributeName, const ArithmeticConstants& constants);
 
 // The value of an expression over the description's numeric constants.
 double EvaluateExpression(std::string_view text, const ContentParsingContext& context);

@@ -1,10 +1,25 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Kestavo::ZuzevuvEda
 {
+/** One host block as the mixer measured it (28 bytes). */
+struct BlockStatistics
+{
+    float mProcessingMs = 0.0f;      // the whole block
+    float mNsPerEngineFrame[4] = {}; // mixer records 0 to 3; 0 for an inactive record
+    std::int16_t mHostFrames = 0;
+    std::int16_t mHostInputBusCount = 0;
+    float mSampleRate = 0.0f;
+};
+
+static_assert(sizeof(BlockStatistics) == 28);
+
 /**
  * Takes named measurements (timings in "ms" or "s") for the performance recorder. Handlers
- * report how long an engine took to load its content. @thread any
+ * report how long an engine took to load its content; the mixer pushes one record per block
+ * while recording. @thread any (the block statistics: audio, without allocating or locking)
  */
 class IPerformanceManager
 {
@@ -12,5 +27,13 @@ public:
     virtual ~IPerformanceManager() = default;
 
     virtual void ReportValue(const char* name, const char* unit, float value) = 0;
+
+    virtual bool IsRecording() const noexcept { return false; }
+
+    /** False when the statistics could not be queued. */
+    virtual bool PushBlockStatistics(const BlockStatistics& /*statistics*/) noexcept
+    {
+        return false;
+    }
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -4,6 +4,7 @@
 #include "PlugInHandler.h"
 #include "ProcessLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <juce_events/juce_events.h>
 #include <stdexcept>
@@ -14,10 +15,11 @@ using namespace Processor;
 
 namespace
 {
-// Managers that drive a JUCE timer share the message manager: the first makes it, the last
-// shuts JUCE's GUI support down.
+// Managers that drive a JUCE timer share the message manager: when none exists, the first makes
+// it and the last shuts JUCE's GUI support down; one that the plug-in controller owns stays its.
 std::mutex gJuceUsersMutex;
 int gJuceUsers = 0;
+bool gMadeMessageManager = false;
 
 constexpr const char* kPushFunction =
     "Kestavo::ZuzevuvEda::ProcessDataManager::PushParamDataToProcessorFromUIThread";
@@ -56,6 +58,7 @@ ProcessDataManager::ProcessDataManager(TimerMode timerMode)
             std::lock_guard<std::mutex> lock(gJuceUsersMutex);
             if (gJuceUsers++ == 0)
             {
+                gMadeMessageManager = juce::MessageManager::getInstanceWithoutCreating() == nullptr;
                 juce::MessageManager::getInstance();
             }
         }
@@ -81,8 +84,9 @@ ProcessDataManager::~ProcessDataManager()
     if (usedJuce)
     {
         std::lock_guard<std::mutex> lock(gJuceUsersMutex);
-        if (--gJuceUsers == 0)
+        if (--gJuceUsers == 0 && gMadeMessageManager)
         {
+            gMadeMessageManager = false;
             juce::DeletedAtShutdown::deleteAll();
             juce::MessageManager::deleteInstance();
         }
@@ -130,25 +134,33 @@ void ProcessDataManager::SetUpSlot(std::uint32_t slot)
     const InstrumentParamDesc* set = FindInstrumentParamDesc(instrumentId);
     const std::size_t vstCount = set != nullptr ? set->GetVstParamCount() : 0;
     const std::size_t internalCount = set != nullptr ? set->GetInternalParamCount() : 0;
-    const auto makeMirror = [&](std::size_t count, bool internal)
+    const auto [largestVst, largestInternal] = InstrumentParamDescArray::GetLargestParamCounts();
+    const auto fillMirror =
+        [&](std::atomic<Mirror*>& current, std::size_t count, std::size_t largest, bool internal)
     {
-        auto mirror = std::make_unique<Mirror>();
-        mirror->mValues = std::make_unique<std::atomic<float>[]>(count);
-        mirror->mSize = count;
+        Mirror* mirror = current.load();
+        if (mirror == nullptr || mirror->mCapacity < count)
+        {
+            auto made = std::make_unique<Mirror>();
+            made->mCapacity = std::max(count, largest);
+            made->mValues = std::make_unique<std::atomic<float>[]>(made->mCapacity);
+            mirror = made.get();
+            mMirrorStore.push_back(std::move(made));
+        }
+        // The size shrinks before the values change and grows after: the audio thread never
+        // reads past what is filled.
+        mirror->mSize.store(std::min(mirror->mSize.load(), count));
         for (std::size_t i = 0; i < count; ++i)
         {
             const ParamId id = internal ? MakeInternalParamId(slot, static_cast<std::uint32_t>(i))
                                         : MakeVstParamId(slot, static_cast<std::uint32_t>(i));
             mirror->mValues[i].store(mController->GetParamFloatValue(id).value_or(0.0f));
         }
-        Mirror* raw = mirror.get();
-        mMirrorStore.push_back(std::move(mirror));
-        return raw;
+        mirror->mSize.store(count);
+        current.store(mirror);
     };
-    // A replaced mirror stays in mMirrorStore until the manager goes: the audio thread may still
-    // be reading it.
-    mMirrors[slot].mVst.store(makeMirror(vstCount, false));
-    mMirrors[slot].mInternal.store(makeMirror(internalCount, true));
+    fillMirror(mMirrors[slot].mVst, vstCount, largestVst, false);
+    fillMirror(mMirrors[slot].mInternal, internalCount, largestInternal, true);
 
     if (slot == 0)
     {
@@ -178,7 +190,7 @@ float ProcessDataManager::GetMirror(ParamId id) const noexcept
     const std::uint32_t index = GetParamListIndex(GetLocalParamId(id));
     const Mirror* mirror =
         IsInternalParamId(id) ? mMirrors[slot].mInternal.load() : mMirrors[slot].mVst.load();
-    if (mirror == nullptr || index >= mirror->mSize)
+    if (mirror == nullptr || index >= mirror->mSize.load(std::memory_order_acquire))
     {
         return 0.0f;
     }
@@ -195,7 +207,7 @@ void ProcessDataManager::SetMirror(ParamId id, float value) noexcept
     const std::uint32_t index = GetParamListIndex(GetLocalParamId(id));
     Mirror* mirror =
         IsInternalParamId(id) ? mMirrors[slot].mInternal.load() : mMirrors[slot].mVst.load();
-    if (mirror != nullptr && index < mirror->mSize)
+    if (mirror != nullptr && index < mirror->mSize.load(std::memory_order_acquire))
     {
         mirror->mValues[index].store(value, std::memory_order_relaxed);
     }

@@ -190,11 +190,15 @@ private:
         std::array<SlotQueues, kSlotCount> mSlots;
     };
 
-    /** A value mirror: atomics so the message thread may read and write it too. */
+    /**
+     * A value mirror: atomics so the message thread may read and write it too. Made once at the
+     * largest size any loaded instrument needs and reused by every instrument of the slot.
+     */
     struct Mirror
     {
         std::unique_ptr<std::atomic<float>[]> mValues;
-        std::size_t mSize = 0;
+        std::size_t mCapacity = 0;
+        std::atomic<std::size_t> mSize{0};
     };
 
     struct SlotMirrors
@@ -253,7 +257,9 @@ private:
     std::array<ParameterValuePairs, 2> mScratchPairs;
     std::array<ScratchTable, 2> mScratchTables;
     std::array<SlotMirrors, kParameterSlots> mMirrors;
-    std::vector<std::unique_ptr<Mirror>> mMirrorStore; // every mirror made, freed at the end
+    // Every mirror made, freed at the end: a replaced one may still be read by the audio thread.
+    // Only an instrument larger than any loaded before replaces a slot's mirror.
+    std::vector<std::unique_ptr<Mirror>> mMirrorStore;
     // Ids the message thread finds and the audio thread reads.
     AtomicParamId mAllSoundsOffId;
     AtomicParamId mAllNotesOffId;

@@ -78,6 +78,9 @@ public:
 
     bool WasReset() const { return mResetFlag != 0; }
 
+    /** Engine blocks the last host block ran. @thread audio */
+    std::int32_t GetBlocksThisCall() const { return mBlocksThisCall; }
+
 private:
     struct PendingParameter
     {

@@ -3,6 +3,7 @@
 #include "InstrumentParamDescProxy.h"
 #include "ParamLog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -68,6 +69,19 @@ InstrumentParamDesc* InstrumentParamDescArray::Lookup(int32_t instrumentId) cons
         }
     }
     return nullptr;
+}
+
+std::pair<size_t, size_t> InstrumentParamDescArray::GetLargestParamCounts()
+{
+    auto& array = GetInstance();
+    std::lock_guard<std::mutex> lock(array.mCreationMutex);
+    std::pair<size_t, size_t> largest{0, 0};
+    for (const auto& set : array.mOwned)
+    {
+        largest.first = std::max(largest.first, set->GetVstParamCount());
+        largest.second = std::max(largest.second, set->GetInternalParamCount());
+    }
+    return largest;
 }
 
 bool InstrumentParamDescArray::Contains(int32_t instrumentId)

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Kestavo
@@ -33,6 +34,9 @@ public:
     static bool Contains(int32_t instrumentId);
     // Throws std::out_of_range("invalid unordered_map<K, T> key") for an unknown id. @thread any
     static InstrumentParamDesc& Find(int32_t instrumentId);
+    // The most host-exposed and the most internal parameters any instrument loaded so far has.
+    // @thread message
+    static std::pair<size_t, size_t> GetLargestParamCounts();
 
 private:
     friend class CSingleton<InstrumentParamDescArray>;

@@ -80,7 +80,8 @@ Vst::ParameterInfo MakeInfo(const ParameterDescriptors& descriptor, ParamId id, 
     CopyUtf8ToUtf16(DisplayUnit(descriptor.unit), info.units, kMaxTextLength + 1);
     const auto itemCount = static_cast<int64_t>(descriptor.GetItemList().GetCount());
     info.stepCount = static_cast<Steinberg::int32>(std::max<int64_t>(itemCount - 1, 0));
-    info.defaultNormalizedValue = DefaultAsFloat(descriptor);
+    // The host's range is 0 to 1: a default outside it (-1, "unknown") is reported as 0.
+    info.defaultNormalizedValue = std::clamp(DefaultAsFloat(descriptor), 0.0f, 1.0f);
     info.unitId = 0;
     info.flags = static_cast<Steinberg::int32>(vstFlags);
     return info;

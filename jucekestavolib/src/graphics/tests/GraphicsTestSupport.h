@@ -1,7 +1,12 @@
 #pragma once
 
 #include "CException.h"
+#include "PathTools.h"
+#include "Resources.h"
+#include "TempFolder.h"
 
+#include <cstdlib>
+#include <juce_graphics/juce_graphics.h>
 #include <string>
 
 namespace Kestavo::GraphicsTest
@@ -19,5 +24,19 @@ template <typename Call> std::string MessageOf(Call&& call)
         return text.substr(0, text.rfind('('));
     }
     return "<no exception>";
+}
+
+// Makes the build tree's resources/ (the fonts) the resources folder, with the per-user data
+// root in a temporary folder, never the user's home.
+inline void UseBuiltResources()
+{
+    static TestSupport::TempFolder dataRoot;
+    setenv(kDataRootVariable, dataRoot.Path().c_str(), 0);
+    Resources::GetInstance().AddNewResourcesPath(std::string(VELTRANE_BINARY_DIR) + "/resources/");
+}
+
+inline juce::Image BlankImage(int width, int height)
+{
+    return juce::Image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
 }
 } // namespace Kestavo::GraphicsTest

@@ -1,6 +1,7 @@
 // The rings between the editor and the engine: pushes from the editor, reports from the engine
 // delivered by the timer.
 
+#include "AllocationCounter.h"
 #include "CLog.h"
 #include "DescriptionRig.h"
 #include "LogCapture.h"
@@ -188,6 +189,23 @@ TEST_F(ProcessDataManagerTest, FullOutputRingKeepsTheRestInTheRecord)
 
 // Driven by JUCE, the manager keeps the message manager alive while it lives: the first one makes
 // it, the last one shuts JUCE down.
+TEST_F(ProcessDataManagerTest, ValueMirrorsAreMadeOnceAndKeptWhenTheSlotIsSetUpAgain)
+{
+    const ParamId id = Id("MasterVol");
+    mManager.SetMirror(id, 0.25f);
+    const std::size_t mirrorBytes =
+        FindInstrumentParamDesc(kInstrument)->GetVstParamCount() * sizeof(float);
+    {
+        TestSupport::AllocationCounter counter;
+        mManager.SetUpSlot(0);
+        EXPECT_LT(counter.Largest(), mirrorBytes) << "no new mirror";
+    }
+    // Filled again from the controller's values.
+    EXPECT_EQ(mManager.GetMirror(id), 0.0f);
+    mManager.SetMirror(id, 0.5f);
+    EXPECT_EQ(mManager.GetMirror(id), 0.5f);
+}
+
 TEST(ProcessDataManagerTimerTest, JuceTimerHoldsTheMessageManager)
 {
     const bool before = juce::MessageManager::getInstanceWithoutCreating() != nullptr;

@@ -1,0 +1,38 @@
+# The editor's resource folder in the build tree, ${VELTRANE_RESOURCES_DIR} (= build/resources):
+# what the plug-in bundle later copies into Contents/Resources. Tests point Resources at it.
+#
+# fonts/: Font Awesome and Inter from Debian (Inter ships as OpenType only, so the editor asks for
+# the ".otf" names), and Kestavo.ttf, our symbol font, made by tools/fontgen.
+
+set(VELTRANE_RESOURCES_DIR "${CMAKE_BINARY_DIR}/resources")
+set(VELTRANE_FONTS_DIR "${VELTRANE_RESOURCES_DIR}/fonts")
+
+# Debian's interpreter first: the generator needs its python3-fonttools.
+find_program(VELTRANE_PYTHON3 NAMES python3 HINTS /usr/bin REQUIRED)
+
+set(VELTRANE_SYSTEM_FONTS
+    /usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf
+    /usr/share/fonts/opentype/inter/Inter-Regular.otf
+    /usr/share/fonts/opentype/inter/Inter-Medium.otf
+    /usr/share/fonts/opentype/inter/Inter-SemiBold.otf
+    /usr/share/fonts/opentype/inter/Inter-Bold.otf)
+
+set(VELTRANE_FONT_OUTPUTS "${VELTRANE_FONTS_DIR}/Kestavo.ttf")
+foreach(font IN LISTS VELTRANE_SYSTEM_FONTS)
+    get_filename_component(font_name "${font}" NAME)
+    add_custom_command(OUTPUT "${VELTRANE_FONTS_DIR}/${font_name}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${VELTRANE_FONTS_DIR}"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${font}" "${VELTRANE_FONTS_DIR}/${font_name}"
+        DEPENDS "${font}"
+        COMMENT "Copying ${font_name} into resources/fonts")
+    list(APPEND VELTRANE_FONT_OUTPUTS "${VELTRANE_FONTS_DIR}/${font_name}")
+endforeach()
+
+set(VELTRANE_FONTGEN "${PROJECT_SOURCE_DIR}/tools/fontgen/kestavo_fontgen.py")
+add_custom_command(OUTPUT "${VELTRANE_FONTS_DIR}/Kestavo.ttf"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${VELTRANE_FONTS_DIR}"
+    COMMAND ${VELTRANE_PYTHON3} "${VELTRANE_FONTGEN}" "${VELTRANE_FONTS_DIR}/Kestavo.ttf"
+    DEPENDS "${VELTRANE_FONTGEN}"
+    COMMENT "Generating Kestavo.ttf")
+
+add_custom_target(veltrane_resources ALL DEPENDS ${VELTRANE_FONT_OUTPUTS})

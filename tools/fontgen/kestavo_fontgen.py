@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Writes Kestavo.ttf, the editor's symbol font, from the glyph drawings below.
+
+The output is byte-for-byte the same on every run: the timestamps are fixed and nothing else
+depends on the machine. A widget that needs a new symbol adds a drawing function and its code
+point to GLYPHS (private-use area, U+E900 and up).
+
+    kestavo_fontgen.py OUTPUT.ttf
+"""
+
+import math
+import sys
+
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+
+UNITS_PER_EM = 1000
+ASCENT = 800
+DESCENT = -200
+ADVANCE = 1000
+# 2024-01-01 00:00:00 UTC in seconds since 1904-01-01, the font format's epoch.
+FIXED_TIMESTAMP = 3786825600
+
+
+def polygon(pen, points):
+    """One closed contour; TrueType fills clockwise outer contours."""
+    if signed_area(points) > 0:
+        points = list(reversed(points))
+    pen.moveTo(points[0])
+    for point in points[1:]:
+        pen.lineTo(point)
+    pen.closePath()
+
+
+def signed_area(points):
+    """Positive for counter-clockwise points (y up)."""
+    total = 0
+    for (x0, y0), (x1, y1) in zip(points, points[1:] + points[:1]):
+        total += x0 * y1 - x1 * y0
+    return total / 2
+
+
+def close_cross(pen):
+    """A diagonal cross centred between the ascent and the descent: two bars with square ends."""
+    cx, cy = ADVANCE / 2, (ASCENT + DESCENT) / 2
+    arm = 300 * math.sqrt(2)  # centre to the end of each bar
+    half = 45                 # half the bar thickness
+    s = 1 / math.sqrt(2)
+    directions = [(s, s), (-s, s), (-s, -s), (s, -s)]
+    points = []
+    for index, (dx, dy) in enumerate(directions):
+        px, py = -dy, dx  # the bar's left-hand side
+        end_x, end_y = cx + arm * dx, cy + arm * dy
+        points.append((end_x - half * px, end_y - half * py))
+        points.append((end_x + half * px, end_y + half * py))
+        # The corner where this bar meets the next one.
+        angle = math.pi / 2 * (index + 1)
+        inner = half * math.sqrt(2)
+        points.append((cx + inner * math.cos(angle), cy + inner * math.sin(angle)))
+    polygon(pen, [(round(x), round(y)) for x, y in points])
+
+
+def notdef(pen):
+    """An empty box, drawn where a code point has no glyph."""
+    polygon(pen, [(100, 0), (100, 700), (600, 700), (600, 0)])
+    polygon(pen, [(150, 50), (550, 50), (550, 650), (150, 650)])
+
+
+# (glyph name, code point or None, drawing function or None for an empty glyph)
+GLYPHS = [
+    (".notdef", None, notdef),
+    ("space", 0x20, None),
+    ("uniE905", 0xE905, close_cross),
+]
+
+
+def build(output):
+    builder = FontBuilder(UNITS_PER_EM, isTTF=True)
+    builder.setupGlyphOrder([name for name, _, _ in GLYPHS])
+    builder.setupCharacterMap({code: name for name, code, _ in GLYPHS if code is not None})
+    glyphs = {}
+    for name, _, draw in GLYPHS:
+        pen = TTGlyphPen(None)
+        if draw is not None:
+            draw(pen)
+        glyphs[name] = pen.glyph()
+    builder.setupGlyf(glyphs)
+    metrics = {}
+    for name, glyph in glyphs.items():
+        left = glyph.xMin if hasattr(glyph, "xMin") else 0
+        metrics[name] = (ADVANCE if name != ".notdef" else 700, left)
+    builder.setupHorizontalMetrics(metrics)
+    builder.setupHorizontalHeader(ascent=ASCENT, descent=DESCENT)
+    builder.setupNameTable({
+        "familyName": "Kestavo",
+        "styleName": "Regular",
+        "uniqueFontIdentifier": "Kestavo Regular",
+        "fullName": "Kestavo",
+        "psName": "Kestavo-Regular",
+        "version": "Version 1.000",
+    })
+    builder.setupOS2(sTypoAscender=ASCENT, sTypoDescender=DESCENT, sTypoLineGap=0,
+                     usWinAscent=ASCENT, usWinDescent=-DESCENT)
+    builder.setupPost()
+    builder.updateHead(created=FIXED_TIMESTAMP, modified=FIXED_TIMESTAMP)
+    builder.save(output)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit("usage: kestavo_fontgen.py OUTPUT.ttf")
+    build(sys.argv[1])

@@ -1,0 +1,659 @@
+#include "BaseController.h"
+
+#include "BaseControllerMessageListener.h"
+#include "CLog.h"
+#include "ContentLoader.h"
+#include "HostDetection.h"
+#include "JuceGuiUsers.h"
+#include "JuceMessageThread.h"
+#include "MultiThreadLoader.h"
+#include "Params/InstrumentParamDescArray.h"
+#include "Params/Utf16Text.h"
+#include "PathTools.h"
+#include "Preset/IPresetManager.h"
+#include "ProcessDataManager.h"
+#include "Resources.h"
+#include "debug/PerformanceManagerImpl.h"
+#include "debug/ScopedTimer.h"
+
+#include <filesystem>
+#include <mutex>
+#include <pluginterfaces/vst/ivsthostapplication.h>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::tresult;
+
+constexpr const char* kVst3AuWrapperName = "VST3-AU Wrapper";
+constexpr const char* kVst2WrapperName = "VST2 Wrapper";
+constexpr const char* kStandaloneName = "Standalone Kestavo";
+constexpr const char* kAaxWrapperName = "Kestavo AAX Wrapper";
+
+// The host's NKS callback interface {66CE0222-EF12-4867-A29B-88E1F6565E61}.
+const Steinberg::TUID kNksHostIid = INLINE_UID(0x66CE0222, 0xEF124867, 0xA29B88E1, 0xF6565E61);
+
+// Controllers that use the logger ("FirstCtorLastDtor::Id").
+std::mutex gLoggingMutex;
+int32_t gLoggingUsers = 0;
+
+void TraceLine(const char* category, int line, const char* function)
+{
+    CLog::Log(category, LogLevel::Debug, "In : ", __FILE_NAME__, ":", line, " [", function, "] ");
+}
+
+/** The file name of the module that holds this code, without a "lib" prefix. */
+std::string OwnModuleFileName()
+{
+    std::string name = GetFileName(GetDyLibFullPath());
+    if (name.rfind("lib", 0) == 0)
+    {
+        name.erase(0, 3);
+    }
+    return name;
+}
+
+void LogFileNotFound(const std::string& fileName, const std::string& path)
+{
+    CLog::Log("description", LogLevel::Error,
+              "Condition failed  => fileStatus [XML] File not found, unlock and exit.",
+              "\n[LOG] ## filename = ", fileName, "\n[LOG] ## path = ", path);
+}
+
+void AddRuns(std::vector<ParamId>& ids, std::optional<ParamId> first, uint32_t count)
+{
+    if (!first)
+    {
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        ids.push_back(*first + i);
+    }
+}
+} // namespace
+
+/** Hands the processor host's timings to the recorder as named values. */
+class BaseController::EngineTimingSink : public IPerformanceManager
+{
+public:
+    explicit EngineTimingSink(JuceKestavoLib::Performance::IPerformanceManager& recorder)
+        : mRecorder(recorder)
+    {
+    }
+
+    void ReportValue(const char* name, const char* unit, float value) override
+    {
+        mRecorder.SetNamedValue(name != nullptr ? name : "", unit != nullptr ? unit : "", value);
+    }
+
+private:
+    JuceKestavoLib::Performance::IPerformanceManager& mRecorder;
+};
+
+BaseController::BaseController()
+    : BaseController(OwnModuleFileName())
+{
+}
+
+BaseController::BaseController(const std::string& moduleFileName)
+    : mPerformanceManager(std::make_shared<JuceKestavoLib::Performance::PerformanceManagerImpl>())
+    , mEngineTimingSink(std::make_unique<EngineTimingSink>(*mPerformanceManager))
+    , mDescProxy(kSlotCount)
+{
+    InstrumentParamDescArray::Create(kOwnInstrumentId);
+
+    StartLogging();
+    int32_t loggingUsers = 0;
+    {
+        std::lock_guard<std::mutex> lock(gLoggingMutex);
+        loggingUsers = ++gLoggingUsers;
+    }
+    CLog::Log("init", LogLevel::Debug, "In : ", __FILE_NAME__, ":", __LINE__, " [BaseController] ",
+              static_cast<const void*>(this));
+
+    if (loggingUsers == 1)
+    {
+        // The first controller of the process reports how long the module took to get here.
+        std::weak_ptr<JuceKestavoLib::Performance::PerformanceManagerImpl> recorder =
+            mPerformanceManager;
+        juce::MessageManager::callAsync(
+            [recorder]
+            {
+                {
+                    std::lock_guard<std::mutex> lock(gLoggingMutex);
+                    if (gLoggingUsers == 0)
+                    {
+                        return;
+                    }
+                }
+                if (auto manager = recorder.lock())
+                {
+                    manager->SetNamedValue(
+                        "Boot first message", "s",
+                        static_cast<float>(
+                            JuceKestavoLib::Performance::GetSecondsSinceModuleLoad()));
+                }
+            });
+    }
+
+    std::string name = moduleFileName;
+    if (name.rfind("lib", 0) == 0)
+    {
+        name.erase(0, 3);
+    }
+    FindInstrumentFiles(name);
+    mAccessibilityState =
+        Resources::GetInstance().GetProgramDataPath() + "/Kestavo/AccessibilityState.txt";
+}
+
+BaseController::~BaseController()
+{
+    {
+        ScopedMessageThreadAccess access;
+        int32_t loggingUsers = 0;
+        {
+            std::lock_guard<std::mutex> lock(gLoggingMutex);
+            loggingUsers = gLoggingUsers;
+        }
+        CLog::Log("exit", LogLevel::Debug, "In : ", __FILE_NAME__, ":", __LINE__,
+                  " [~BaseController]  FirstCtorLastDtor::Id ", loggingUsers);
+        if (mPlugView != nullptr)
+        {
+            CLog::Log("internal", LogLevel::Error,
+                      "Condition failed  => mPlugView == 0 PlugView should have been reset in "
+                      "terminate");
+        }
+        // First, so that no posted message reaches a half-destroyed controller.
+        mMessageListener.reset();
+
+        mProcessDataManager.reset();
+        mSlotHost = nullptr;
+        mPresetManager.reset();
+        for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+        {
+            ClearSlotParameters(slot, false);
+            ClearSlotParameters(slot, true);
+        }
+        parameters.removeAll();
+        mContentLoader.reset();
+        if (mNksHost != nullptr)
+        {
+            mNksHost->release();
+            mNksHost = nullptr;
+        }
+        mNotifier.DetachAll();
+        // A host that destroys the controller without terminate still gives its share back.
+        if (JuceGuiUsers::IsUser(this))
+        {
+            JuceGuiUsers::ReleaseJuceGui(this);
+        }
+    }
+    int32_t remainingUsers = 0;
+    {
+        std::lock_guard<std::mutex> lock(gLoggingMutex);
+        remainingUsers = --gLoggingUsers;
+    }
+    if (remainingUsers <= 0)
+    {
+        CLog::Log("exit", LogLevel::Debug, "Last Destructor BaseController");
+    }
+    StopLogging();
+}
+
+void BaseController::FindInstrumentFiles(const std::string& moduleName)
+{
+    Resources& resources = Resources::GetInstance();
+    resources.EnsureInitialized();
+    const std::string baseName = RemoveExtension(moduleName);
+
+    std::string folder;
+    const std::string paramFile = baseName + ".xml";
+    if (resources.FindFile(paramFile, folder, false))
+    {
+        mParamXML = folder + paramFile;
+    }
+    else
+    {
+        LogFileNotFound(paramFile, mParamXML);
+    }
+
+    const std::string actionsFile = baseName + "_actions.xml";
+    if (resources.FindFile(actionsFile, folder, false))
+    {
+        mActionsXML = folder + actionsFile;
+    }
+    else
+    {
+        CLog::Log("description", LogLevel::Notice, "There's no parameter actions XML.");
+    }
+
+    const std::string descriptionFolder = mParamXML.empty() ? "" : GetFolderOfPath(mParamXML);
+    mControllersPrefMidi.clear();
+    if (!descriptionFolder.empty())
+    {
+        for (const char* name : {"/controllers/controllers.prefmidi.xml",
+                                 "/controllers/controllers-common.prefmidi.xml"})
+        {
+            const std::string path = descriptionFolder + name;
+            if (PathExists(path))
+            {
+                mControllersPrefMidi = path;
+                break;
+            }
+        }
+    }
+
+    const std::string guiFile = baseName + "_gui.xml";
+    if (resources.FindFile(guiFile, folder, false))
+    {
+        mGUIXML = folder + guiFile;
+    }
+    else
+    {
+        LogFileNotFound(guiFile, mGUIXML);
+    }
+
+    if (!descriptionFolder.empty())
+    {
+        CLog::Log("description", LogLevel::Notice, "Set Resources Folder to : ", descriptionFolder);
+        resources.SetResourcesFolder(descriptionFolder);
+    }
+    // Preferences are the user's: they live in the writable per-user folder, never beside the
+    // installed descriptions.
+    Record(0, false).mPreferences.UseUserDataFolder();
+    Record(0, true).mPreferences.UseUserDataFolder();
+}
+
+bool BaseController::IsVST3AUWrapperHost() const
+{
+    return mHostName == kVst3AuWrapperName;
+}
+
+bool BaseController::IsVST2WrapperHost() const
+{
+    return mHostName == kVst2WrapperName;
+}
+
+bool BaseController::IsStandaloneHost() const
+{
+    return mHostName == kStandaloneName;
+}
+
+bool BaseController::IsAAXHost() const
+{
+    return mHostName == kAaxWrapperName;
+}
+
+bool BaseController::IsDirectHost() const
+{
+    return !IsVST3AUWrapperHost() && !IsVST2WrapperHost() && !IsStandaloneHost() && !IsAAXHost();
+}
+
+tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
+{
+    ScopedMessageThreadAccess access;
+    try
+    {
+        return Initialize(context);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("internal", LogLevel::Error, "assert fail  => ", error.what(), " ", __FILE_NAME__,
+                  " ", __LINE__);
+    }
+    catch (...)
+    {
+        CLog::Log("internal", LogLevel::Error, "assert fail  => false ", __FILE_NAME__, " ",
+                  __LINE__);
+    }
+    return kResultFalse;
+}
+
+tresult BaseController::Initialize(Steinberg::FUnknown* context)
+{
+    if (mInitialized && IsDirectHost())
+    {
+        return kResultOk;
+    }
+    TraceLine("init", __LINE__, "initialize");
+    CLog::Log("description", LogLevel::Notice, "VST3 64 bits");
+
+    // Under a wrapper initialize may run again: this controller is still one user.
+    if (!JuceGuiUsers::IsUser(this))
+    {
+        JuceGuiUsers::AcquireJuceGui(this);
+    }
+
+    mMessageListener.reset();
+    mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
+    // A plain message: the listener ignores it, its arrival shows the queue works.
+    mMessageListener->postMessage(new juce::Message());
+
+    mSlotIndexesFinished = false;
+    mCurrentInstrumentId = kOwnInstrumentId;
+
+    // A component is initialised once: a second context is refused.
+    if (SingleComponentEffect::initialize(context) != kResultOk)
+    {
+        return kResultFalse;
+    }
+
+    if (IsDirectHost() && context != nullptr)
+    {
+        Steinberg::FUnknown* nks = nullptr;
+        if (context->queryInterface(kNksHostIid, reinterpret_cast<void**>(&nks)) != kResultOk)
+        {
+            nks = nullptr;
+        }
+        if (mNksHost != nullptr)
+        {
+            mNksHost->release();
+        }
+        mNksHost = nks;
+    }
+
+    const std::string userFolder = Resources::GetInstance().GetUserDataFolder();
+    if (!userFolder.empty())
+    {
+        std::error_code error;
+        std::filesystem::create_directories(userFolder + "tmp", error);
+    }
+
+    SlotRecord& slot0 = Record(0, false);
+    slot0.mPreferences.Load();
+
+    const std::vector<std::string> controllerNames;
+    const int32_t slotInstrument =
+        slot0.mInstrumentId != 0 ? slot0.mInstrumentId : mCurrentInstrumentId;
+    // The description reader sets some host flags by the host that runs the plug-in.
+    const HostDetection host = DetectHost(GetHostFullPath());
+    mContentLoader = std::make_unique<ContentLoader>(
+        slotInstrument, true, static_cast<HostType>(host.mCode), controllerNames);
+
+    mHostName.clear();
+    if (context != nullptr)
+    {
+        Steinberg::FUnknownPtr<Steinberg::Vst::IHostApplication> application(context);
+        Steinberg::Vst::String128 name{};
+        if (application && application->getName(name) == kResultOk)
+        {
+            name[127] = 0;
+            mHostName = Utf16ToUtf8(reinterpret_cast<const char16_t*>(name));
+        }
+    }
+
+    if (mParamXML.empty())
+    {
+        return kResultFalse;
+    }
+    int loadState = kLoadFailed;
+    {
+        JuceKestavoLib::Performance::ScopedTimer probe(
+            "Read Parameter XML " + GetFileName(mParamXML), mPerformanceManager.get());
+        loadState = mContentLoader->Load(mParamXML);
+        if (const InstrumentParamDesc* set = FindInstrumentParamDesc(slotInstrument))
+        {
+            mResourcesVersion = set->GetGeneratedVersion();
+        }
+    }
+    if (loadState == kLoadFailed)
+    {
+        return kResultFalse;
+    }
+
+    if (!RegisterSlotParameters(0, slotInstrument))
+    {
+        return kResultFalse;
+    }
+    Record(0, true).mInstrumentId = slotInstrument;
+
+    if (!InitProcessing())
+    {
+        return kResultFalse;
+    }
+    RegisterSpecialParamListeners();
+    mPanicId = GetParamIdByName(slotInstrument, 0, "Panic").value_or(kNoParam);
+
+    mHostDetectionCode = host.mCode;
+    mHostKind = host.mKind;
+
+    mInitialized = true;
+    mTerminating.store(false);
+    TraceLine("init", __LINE__, "initialize");
+    return kResultOk;
+}
+
+void BaseController::RegisterSpecialParamListeners()
+{
+    std::vector<ParamId> ids;
+    constexpr uint32_t kGeneralRuns[] = {128, 128, 2, 3};
+    for (uint32_t i = 0; i < InternalParamNames::kGeneralCount; ++i)
+    {
+        AddRuns(ids, GetMandatoryParamId(i, 0), i < 4 ? kGeneralRuns[i] : 1);
+    }
+    for (uint32_t i = 0; i < InternalParamNames::kControllerCount; ++i)
+    {
+        AddRuns(ids, GetReservedVstParamId(i, 0), i < 4 ? 16 : 1);
+    }
+    for (uint32_t i = 0; i < InternalParamNames::kSystemCount; ++i)
+    {
+        AddRuns(ids, GetReservedInternalParamId(i, 0), i < 2 ? 20 : 1);
+    }
+    const SlotData slotData = MakeSlotData(0, false);
+    for (const ParamId id : ids)
+    {
+        // A run may end before its full length in this instrument.
+        if (GetSlotOfParamId(id) == 0 && LookUp(id, slotData) != nullptr)
+        {
+            mNotifier.AddListener(id, this, false);
+        }
+    }
+}
+
+tresult PLUGIN_API BaseController::terminate()
+{
+    ScopedMessageThreadAccess access;
+    tresult result = kResultFalse;
+    try
+    {
+        Terminate(result);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("internal", LogLevel::Error,
+                  "could not terminate with exception : ", error.what());
+        result = kResultFalse;
+    }
+    catch (...)
+    {
+        CLog::Log("internal", LogLevel::Error, "could not terminate");
+        result = kResultFalse;
+    }
+    if (result != kResultOk)
+    {
+        try
+        {
+            parameters.removeAll();
+            removeAllBusses();
+            SingleComponentEffect::terminate();
+        }
+        catch (...)
+        {
+        }
+    }
+    JuceGuiUsers::ReleaseJuceGui(this);
+    return result;
+}
+
+void BaseController::Terminate(tresult& result)
+{
+    TraceLine("exit", __LINE__, "terminate");
+    result = kResultFalse;
+    mTerminating.exchange(true);
+
+    mProcessDataManager.reset();
+    ResetDataParameters();
+    mSlotHost = nullptr;
+
+    // Only the controller's own reference goes: a view the host still holds stays valid until the
+    // host releases it.
+    if (mPlugView != nullptr)
+    {
+        Steinberg::IPlugView* view = mPlugView;
+        mPlugView = nullptr;
+        view->release();
+    }
+
+    mSlotIndexesFinished = true;
+    mPresetManager.reset();
+
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        ClearSlotParameters(slot, false);
+        SlotRecord& record = Record(slot, false);
+        record.mInstrumentId = 0;
+        record.mInstrumentUI.clear();
+        FillInternalParamIds(0, GetTable(0), slot);
+    }
+
+    TraceLine("exit", __LINE__, "terminate");
+    if (mNksHost != nullptr)
+    {
+        mNksHost->release();
+        mNksHost = nullptr;
+    }
+
+    parameters.removeAll();
+    removeAllBusses();
+    result = SingleComponentEffect::terminate();
+    mInitialized = false;
+}
+
+void BaseController::ResetDataParameters()
+{
+    const auto resetSlot = [this](uint32_t slot)
+    {
+        const InstrumentParamDesc* set = FindInstrumentParamDesc(Record(slot, false).mInstrumentId);
+        if (set == nullptr)
+        {
+            return;
+        }
+        const ParamValue empty(nullptr, 0);
+        const auto& internal = set->GetInternalDescriptors();
+        for (size_t i = 0; i < internal.size(); ++i)
+        {
+            if (internal[i].mDefaultValue.IsData())
+            {
+                SetParamValue(ChangeSource::kEngine,
+                              MakeInternalParamId(slot, static_cast<uint32_t>(i)), empty);
+            }
+        }
+        const auto& host = set->GetVstDescriptors();
+        for (size_t i = 0; i < host.size(); ++i)
+        {
+            if (host[i].mDefaultValue.IsData())
+            {
+                SetParamValue(ChangeSource::kEngine, MakeVstParamId(slot, static_cast<uint32_t>(i)),
+                              empty);
+            }
+        }
+    };
+    resetSlot(0);
+    if (mSlotHost != nullptr)
+    {
+        for (uint32_t slot = 1; slot < kSlotCount; ++slot)
+        {
+            if (Record(slot, false).mInstrumentId != 0)
+            {
+                resetSlot(slot);
+            }
+        }
+    }
+}
+
+void BaseController::ClearSlotParameters(uint32_t slot, bool shadow)
+{
+    SlotRecord& record = Record(slot, shadow);
+    record.mInternalParameters.clear();
+    record.mVstParameters.clear();
+    if (slot == 0 && shadow)
+    {
+        mShadowParameters.removeAll();
+    }
+}
+
+void BaseController::SetProcessorHost(std::unique_ptr<ProcessDataManager> processData,
+                                      IProcessorSlotHost* slots)
+{
+    mProcessDataManager = std::move(processData);
+    mSlotHost = slots;
+}
+
+void BaseController::SetPresetManager(std::unique_ptr<JuceKestavoLib::IPresetManager> presetManager)
+{
+    mPresetManager = std::move(presetManager);
+}
+
+JuceKestavoLib::Performance::IPerformanceManager& BaseController::GetPerformanceManager() const
+{
+    return *mPerformanceManager;
+}
+
+IPerformanceManager& BaseController::GetEngineTimingSink() const
+{
+    return *mEngineTimingSink;
+}
+
+void BaseController::ProcessPendingSlotSwaps()
+{
+    // No processor-slot work is pending here: the timer has nothing left to do.
+    if (mMessageListener != nullptr)
+    {
+        mMessageListener->stopTimer(BaseControllerMessageListener::kSlotSwapTimer);
+    }
+}
+
+void BaseController::OnValidateLongPress(bool fired)
+{
+    if (fired && mMessageListener != nullptr)
+    {
+        mMessageListener->stopTimer(BaseControllerMessageListener::kValidateLongPressTimer);
+    }
+}
+
+void BaseController::OnEditorFocusTimer()
+{
+    // Without an editor there is nothing to focus.
+    if (mMessageListener != nullptr)
+    {
+        mMessageListener->stopTimer(BaseControllerMessageListener::kEditorFocusTimer);
+    }
+}
+
+void BaseController::OnMapTabLongPress()
+{
+}
+
+void BaseController::OnPreviewCleanUpTimer()
+{
+    if (mMessageListener != nullptr)
+    {
+        mMessageListener->stopTimer(BaseControllerMessageListener::kPreviewCleanUpTimer);
+    }
+}
+
+void BaseController::ParamChangedNotification(ParamId /*id*/, const ParamValue& /*value*/,
+                                              int32_t /*source*/)
+{
+    // The special parameters' behaviours belong to the features that own them.
+}
+
+std::string BaseController::GetParameterName(int32_t paramId) const
+{
+    return GetParamName(static_cast<ParamId>(paramId));
+}
+} // namespace Kestavo::ZuzevuvEda

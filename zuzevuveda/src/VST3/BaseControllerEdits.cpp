@@ -1,0 +1,361 @@
+#include "BaseController.h"
+#include "BaseControllerMessageListener.h"
+#include "CLog.h"
+#include "HostDetection.h"
+#include "IProcessorSlotHost.h"
+#include "Params/InstrumentParamDescArray.h"
+#include "Preset/IPresetManager.h"
+#include "ProcessDataManager.h"
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+namespace N = InternalParamNames;
+using Steinberg::kResultOk;
+
+constexpr uint32_t kLastSlot0HostId = 999999;
+
+bool IsQuietSource(int32_t source)
+{
+    return source == ChangeSource::kStoreQuiet || source == ChangeSource::kStoreQuietPreset;
+}
+
+bool IsMappedThroughSingleMapping(const ParameterDescriptors& descriptor)
+{
+    return descriptor.HasRole(MappingRole::mappable) && descriptor.nb_mapping == 1 &&
+           descriptor.mapped_slot == -1;
+}
+} // namespace
+
+bool BaseController::SetParamValue(int32_t source, ParamId id, const ParamValue& value)
+{
+    if (PostIfNotOnMessageThread(PostMessageToMessageQueue::kSetParamValue, source,
+                                 static_cast<int32_t>(id), value))
+    {
+        return true;
+    }
+    uint32_t slot = 0;
+    if (!mDescProxy.GetSlotIdFromParamId(id, slot))
+    {
+        return false;
+    }
+    BaseParameter* parameter = LookUpForEdit(id);
+    return PerformEdit(source, id, value, parameter, slot);
+}
+
+void BaseController::SetParamValue(ParamId id, const ParamValue& value, int32_t source)
+{
+    SetParamValue(source, id, value);
+}
+
+bool BaseController::SetParamValueIfChanged(int32_t source, ParamId id, const ParamValue& value)
+{
+    if (PostIfNotOnMessageThread(PostMessageToMessageQueue::kSetParamValueIfChanged, source,
+                                 static_cast<int32_t>(id), value))
+    {
+        return true;
+    }
+    uint32_t slot = 0;
+    if (!mDescProxy.GetSlotIdFromParamId(id, slot))
+    {
+        return false;
+    }
+    BaseParameter* parameter = LookUpForEdit(id);
+    if (parameter == nullptr || parameter->GetValue().IsFloat() != value.IsFloat())
+    {
+        return false;
+    }
+    if (parameter->GetValue() == value)
+    {
+        return true;
+    }
+    return PerformEdit(source, id, value, parameter, slot);
+}
+
+bool BaseController::PerformEdit(int32_t source, ParamId id, const ParamValue& value,
+                                 BaseParameter* parameter, uint32_t slot)
+{
+    if (parameter == nullptr)
+    {
+        return false;
+    }
+    if (source == ChangeSource::kOneShotHostEdit)
+    {
+        beginEdit(id);
+    }
+    if (!IsQuietSource(source) && source != ChangeSource::kPresetLoading)
+    {
+        RecordParamChange(source, id, value, false);
+    }
+
+    const ParameterDescriptors& descriptor = GetParamDescriptor(id);
+    const ParamValue& defaultValue = descriptor.mDefaultValue;
+    if (value.IsFloat() != defaultValue.IsFloat())
+    {
+        CLog::Log("parameters", LogLevel::Error, "Invalid parameter type ", descriptor.name);
+        return false;
+    }
+    if (value.IsData() && !descriptor.HasFlag(ParamFlag::variablesize) &&
+        value.GetSize() > defaultValue.GetSize())
+    {
+        CLog::Log("parameters", LogLevel::Error, "parameter value size set (", value.GetSize(),
+                  ") is bigger than the param data descriptor size (", defaultValue.GetSize(), ") ",
+                  descriptor.name);
+        return false;
+    }
+
+    if (mHostKind == HostKind::kProTools &&
+        (descriptor.mVstFlags & VstParamFlags::kProgramChange) != 0 &&
+        source == ChangeSource::kEngine)
+    {
+        ProgramChangeToPreset(id, value.GetFloat(), GetGlobalInputMidiChannel());
+        return true;
+    }
+
+    if (source == ChangeSource::kHost && !IsInternalParamId(id) && mParamIdAutomation == kNoParam)
+    {
+        mParamIdAutomation = id;
+        CLog::Log("parameters", LogLevel::Info, "Set mParamIdAutomation to ", id);
+    }
+
+    MarkPresetModified(source, id, value, *parameter, descriptor, slot);
+
+    bool result = true;
+    if (source == ChangeSource::kTakeoverPreview)
+    {
+        // Only listeners hear it: widgets show where the hardware control is.
+        parameter->NotifyListeners(value, source);
+        result = false;
+    }
+    else
+    {
+        parameter->SetValue(value, source,
+                            IsQuietSource(source) ? BaseParameter::kDoNotNotify
+                                                  : BaseParameter::kAlwaysNotify);
+    }
+    const ParamValue stored = parameter->GetValue();
+
+    if (stored.IsFloat())
+    {
+        for (const auto& [linkedId, linkedValue] :
+             GetLinkedParameterValues(slot, id, stored.GetFloat()))
+        {
+            SetParamValue(source, linkedId, ParamValue(linkedValue));
+        }
+    }
+
+    if (source >= 11 && slot == 0)
+    {
+        const auto midiChannel = GetReservedInternalParamId(N::kSystemMidiChannel, 0);
+        if (midiChannel && *midiChannel == id)
+        {
+            if (const auto allSoundsOff =
+                    GetMidiControllerBinding(0, static_cast<uint32_t>(N::kMidiAllSoundsOff), 0))
+            {
+                SetParamValue(ChangeSource::kController, *allSoundsOff, ParamValue(1.0f));
+                SetParamValue(ChangeSource::kController, *allSoundsOff, ParamValue(0.0f));
+            }
+            for (int32_t note = 0; note < 128; ++note)
+            {
+                SetKeyboardNote(note, false, false);
+            }
+        }
+    }
+
+    bool wish = source == ChangeSource::kController || source > ChangeSource::kPresetLoading;
+    if (mHostKind == HostKind::kFLStudio)
+    {
+        wish =
+            wish || source == ChangeSource::kMidiController ||
+            (source == ChangeSource::kHost &&
+             (descriptor.mVstFlags & VstParamFlags::kCanAutomate) == 0 && IsInFlStudioSendList(id));
+    }
+    const bool send = (wish && mInitialized && !mTerminating.load()) ||
+                      descriptor.HasFlag(ParamFlag::is_audio_sample_path);
+    if (send || source == ChangeSource::kEngine)
+    {
+        if (descriptor.HasFlag(ParamFlag::savedinpreffile) && mInitialized)
+        {
+            StoreSlotPreference(slot, descriptor, stored);
+        }
+    }
+    if (send)
+    {
+        if (IsInternalParamId(id) || slot != 0)
+        {
+            const std::optional<int32_t> processor =
+                mSlotHost != nullptr ? mSlotHost->GetPlayingProcessorId(slot) : std::nullopt;
+            const bool slotReady = mSlotHost == nullptr || (processor && *processor != -1);
+            if (slotReady)
+            {
+                PushParamToEngine(id, stored);
+            }
+        }
+        else if (mHostKind == HostKind::kProTools && mParamIdAutomation != kNoParam &&
+                 mParamIdAutomation != id)
+        {
+            CLog::Log("parameters", LogLevel::Warning, "dont performEdit ", id, " (",
+                      descriptor.name, ") during parameter ", mParamIdAutomation,
+                      " automation. Send directly to the processor.");
+            PushParamToEngine(id, stored);
+        }
+        else if (!IsMappedThroughSingleMapping(descriptor) && stored.IsFloat())
+        {
+            const float normalized = stored.GetFloat();
+            // A value outside 0 to 1 (-1: unknown) is never reported to the host.
+            if (normalized >= 0.0f && normalized <= 1.0f)
+            {
+                CLog::Log("parameters", LogLevel::Notice, "[performEdit] ", id, " ",
+                          descriptor.name);
+                mPerformEditId = id;
+                const Steinberg::tresult hostResult = performEdit(id, normalized);
+                mPerformEditId = kNoParam;
+                if (hostResult != kResultOk && !mInitializing)
+                {
+                    CLog::Log("message", LogLevel::Warning,
+                              "could not send vst param perform edit : id ", id, " name ",
+                              descriptor.name, " value ", normalized);
+                }
+            }
+        }
+    }
+
+    if (source == ChangeSource::kOneShotHostEdit)
+    {
+        endEdit(id);
+    }
+    if (source == ChangeSource::kHost && id == mParamIdAutomation)
+    {
+        CLog::Log("parameters", LogLevel::Info, "Reset mParamIdAutomation to -1");
+        mParamIdAutomation = kNoParam;
+    }
+    return result;
+}
+
+void BaseController::MarkPresetModified(int32_t source, ParamId id, const ParamValue& value,
+                                        const BaseParameter& parameter,
+                                        const ParameterDescriptors& descriptor, uint32_t slot)
+{
+    if (mPresetManager == nullptr || IsQuietSource(source) ||
+        source == ChangeSource::kPresetLoading ||
+        (source == ChangeSource::kEngine && !descriptor.updatepresetchangefromengine))
+    {
+        return;
+    }
+    const bool saved = descriptor.HasFlag(ParamFlag::savedinstate) ||
+                       descriptor.HasFlag(ParamFlag::savedinpreset) ||
+                       descriptor.HasFlag(ParamFlag::savedinpreffile);
+    if (!saved || descriptor.HasFlag(ParamFlag::notsetmodified) ||
+        mPresetManager->IsLoadingPreset() || mInitializing)
+    {
+        return;
+    }
+    for (uint32_t i = 0; i < kSlotCount; ++i)
+    {
+        if (Record(i, false).mBusy)
+        {
+            return;
+        }
+    }
+    if (parameter.GetValue() == value && source != ChangeSource::kHost)
+    {
+        return;
+    }
+    mPresetManager->NotifyParamModified(id, slot, descriptor.singleid);
+}
+
+bool BaseController::IsInFlStudioSendList(ParamId id) const
+{
+    for (const size_t row : {N::kMidiPitchBend, N::kMidiModWheel})
+    {
+        for (uint32_t column = 0; column < N::kMidiColumnCount; ++column)
+        {
+            const auto bound = GetMidiControllerBinding(0, static_cast<uint32_t>(row), column);
+            if (bound && *bound == id)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void BaseController::StoreSlotPreference(uint32_t slot, const ParameterDescriptors& descriptor,
+                                         const ParamValue& value)
+{
+    if (slot >= kSlotCount)
+    {
+        return;
+    }
+    Preferences& preferences = Record(slot, false).mPreferences;
+    if (value.IsFloat())
+    {
+        preferences.SetFloatValue(descriptor.name, value.GetFloat());
+    }
+    else
+    {
+        preferences.SetDataValue(descriptor.name, value.GetData(), value.GetSize());
+    }
+    preferences.Save();
+}
+
+void BaseController::PushParamToEngine(ParamId id, const ParamValue& value)
+{
+    if (mSlotHost == nullptr || mProcessDataManager == nullptr)
+    {
+        CLog::Log("parameters", LogLevel::Error,
+                  "Processor: could not process internal paramdata (id:", id,
+                  ", name:", GetParamName(id), ") PluginManager or ProcessDataMgr not initialized");
+        return;
+    }
+    const void* data = value.GetData();
+    if (!mProcessDataManager->PushParamDataToProcessorFromUIThread(id, data, value.GetSize()))
+    {
+        CLog::Log("parameters", LogLevel::Error,
+                  "Processor: could not process internal paramdata (id:", id,
+                  ", name:", GetParamName(id), ")");
+    }
+}
+
+ParamId BaseController::GetEditTarget(ParamId id) const
+{
+    // The mapped targets of macro parameters are the mapping manager's; without one, every
+    // parameter stands for itself.
+    return id;
+}
+
+bool BaseController::BeginEdit(int32_t source, ParamId id)
+{
+    const ParamId target = GetEditTarget(id);
+    if (target <= kLastSlot0HostId && mHostEditId != target)
+    {
+        if (mHostEditId != kNoParam)
+        {
+            CLog::Log("parameters", LogLevel::Error, "[BeginEdit] Currently editing param ",
+                      mHostEditId, " while receiving another param ", target);
+        }
+        mHostEditId = target;
+        CLog::Log("parameters", LogLevel::Notice, "[BeginEdit] ", target);
+        beginEdit(target);
+    }
+    return BeginUndoGesture(source, id);
+}
+
+void BaseController::EndEdit(int32_t source, ParamId id)
+{
+    const ParamId target = GetEditTarget(id);
+    if (target <= kLastSlot0HostId && mHostEditId != kNoParam)
+    {
+        if (target != mHostEditId)
+        {
+            CLog::Log("parameters", LogLevel::Error, "[EndEdit] Trying to end parameter ", target,
+                      " while the edited parameter is ", mHostEditId);
+        }
+        CLog::Log("parameters", LogLevel::Notice, "[EndEdit] ", target);
+        endEdit(target);
+        mHostEditId = kNoParam;
+    }
+    EndUndoGesture(source, id);
+}
+} // namespace Kestavo::ZuzevuvEda

@@ -1,0 +1,140 @@
+#include "BaseController.h"
+#include "CLog.h"
+#include "JuceMessageThread.h"
+#include "Params/InstrumentParamDescArray.h"
+#include "Preset/IPresetManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::tresult;
+} // namespace
+
+tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID tag,
+                                                      Steinberg::Vst::ParamValue value)
+{
+    ScopedMessageThreadAccess access;
+    try
+    {
+        return SetParamNormalized(tag, value);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("internal", LogLevel::Error, "assert fail  => false ", __FILE_NAME__, " ",
+                  __LINE__, " ", error.what());
+    }
+    catch (...)
+    {
+        CLog::Log("internal", LogLevel::Error, "assert fail  => false ", __FILE_NAME__, " ",
+                  __LINE__);
+    }
+    return kResultFalse;
+}
+
+tresult BaseController::SetParamNormalized(ParamId tag, double value)
+{
+    if (mPresetManager != nullptr && mPresetManager->IsLoadingPreset())
+    {
+        CLog::Log("parameters", LogLevel::Info, "Preset is loading : do not process host event.");
+        return kResultFalse;
+    }
+    CLog::Log("parameters", LogLevel::Info, "Controller::setParamNormalized(cc:", tag, ") ", value);
+    // -1.0 is the host's "unknown": accepted, and nothing changes. NaN is refused too.
+    if (!(value >= 0.0))
+    {
+        return value == -1.0 ? kResultOk : kResultFalse;
+    }
+    if (value > 1.0)
+    {
+        return kResultFalse;
+    }
+
+    const int32_t instrumentId = GetSlotInstrumentId(0);
+    const int64_t first = GetFirstMIDICCHelperVstIndexForInstrument(instrumentId);
+    if (first >= 0 && IsMIDICCHelperIndex(static_cast<uint32_t>(first), tag))
+    {
+        return HandleMidiControllerEvent(tag, value);
+    }
+
+    const auto floatValue = static_cast<float>(value);
+    if (ProgramChangeToPreset(tag, floatValue, GetGlobalInputMidiChannel()))
+    {
+        return kResultOk;
+    }
+
+    // A host write releases the MIDI controllers assigned to the parameter.
+    if (first >= 0)
+    {
+        for (const JuceKestavoLib::MidiControllerChannel& assigned :
+             GetControllersForParameter(static_cast<int32_t>(tag), false, false))
+        {
+            CLog::Log("midi", LogLevel::Info,
+                      "Kestavo::ZuzevuvEda::BaseController::setParamNormalized", "[", __LINE__,
+                      "] Unassigned param id ", tag, " cc ", assigned.cc, " chan ",
+                      assigned.channel);
+            const auto helper = static_cast<ParamId>(
+                first + assigned.channel * static_cast<int64_t>(kMidiHelperChannelStride) +
+                assigned.cc);
+            SetParamValue(ChangeSource::kHost, helper, ParamValue(-1.0f));
+        }
+    }
+
+    if (value == static_cast<double>(GetParamValue(tag)))
+    {
+        CLog::Log("parameters", LogLevel::Info, " setParamNormalized ", tag,
+                  "] IGNORED (equal value) ", value);
+        return kResultOk;
+    }
+    if (tag == mHostEditId)
+    {
+        CLog::Log("parameters", LogLevel::Info, " setParamNormalized ", tag,
+                  "] IGNORED (param under edition) ", value);
+        return kResultOk;
+    }
+    Steinberg::Vst::Parameter* parameter = parameters.getParameter(tag);
+    if (parameter == nullptr)
+    {
+        return kResultFalse;
+    }
+    parameter->setNormalized(value);
+    SetParamValue(ChangeSource::kHost, tag, ParamValue(floatValue));
+    return kResultOk;
+}
+
+Steinberg::Vst::ParamValue PLUGIN_API
+BaseController::getParamNormalized(Steinberg::Vst::ParamID tag)
+{
+    ScopedMessageThreadAccess access;
+    try
+    {
+        if (tag == kNoParam)
+        {
+            return 0.0;
+        }
+        const VstParam* parameter = FindVstParam(tag, GetSlotData(GetSlotOfParamId(tag)));
+        if (parameter == nullptr)
+        {
+            return 0.0;
+        }
+        const ParamValue& value = parameter->GetValue();
+        const double normalized = value.IsFloat() ? static_cast<double>(value.GetFloat()) : 0.0;
+        // -1 ("unknown", a released MIDI controller) and any other value outside the host's range
+        // are never reported as they are.
+        if (!(normalized >= 0.0))
+        {
+            return 0.0;
+        }
+        return std::min(normalized, 1.0);
+    }
+    catch (...)
+    {
+        return 0.0;
+    }
+}
+} // namespace Kestavo::ZuzevuvEda

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+
+namespace Kestavo::ZuzevuvEda
+{
+/**
+ * The controllers that use the JUCE GUI now (one token per initialised controller, identity
+ * only). When the list becomes empty the editor's process-wide image cache (KestavoImageManager)
+ * is deleted; the next editor builds a fresh one.
+ * @thread the host's UI thread (initialize and terminate); no lock
+ */
+class JuceGuiUsers
+{
+public:
+    /** Called by initialize. */
+    static void AcquireJuceGui(const void* token);
+    /** Called by terminate (also when it leaves through an exception). Removes the first
+        occurrence of the token; nothing when it is absent. */
+    static void ReleaseJuceGui(const void* token);
+
+    static std::size_t GetUserCount();
+    static bool IsUser(const void* token);
+};
+} // namespace Kestavo::ZuzevuvEda

@@ -1,0 +1,290 @@
+#include "JuceMessageThread.h"
+
+#include "CLog.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <juce_events/juce_events.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include <map>
+#include <mutex>
+#include <pluginterfaces/gui/iplugview.h>
+#include <thread>
+
+namespace juce
+{
+// JUCE's own dispatch of one pending message (juce_linux_Messaging.cpp).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+class PrivateMessageThread
+{
+public:
+    void Start()
+    {
+        if (mThread.joinable())
+        {
+            return;
+        }
+        mStop.store(false);
+        std::unique_lock<std::mutex> lock(mStartMutex);
+        mStarted = false;
+        mThread = std::thread([this] { Run(); });
+        mStartCondition.wait(lock, [this] { return mStarted; });
+    }
+
+    void Stop()
+    {
+        if (!mThread.joinable())
+        {
+            return;
+        }
+        mStop.store(true);
+        mThread.join();
+    }
+
+    bool IsRunning() const { return mRunning.load(); }
+
+private:
+    void Run()
+    {
+        SetCurrentThreadName("Kestavo Messages");
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        mRunning.store(true);
+        {
+            std::lock_guard<std::mutex> lock(mStartMutex);
+            mStarted = true;
+        }
+        mStartCondition.notify_all();
+        while (!mStop.load())
+        {
+            try
+            {
+                if (!juce::dispatchNextMessageOnSystemQueue(true))
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log("internal", LogLevel::Error,
+                          "exception in a JUCE message: ", error.what());
+            }
+            catch (...)
+            {
+                CLog::Log("internal", LogLevel::Error, "exception in a JUCE message");
+            }
+        }
+        mRunning.store(false);
+    }
+
+    std::thread mThread;
+    std::atomic<bool> mStop{false};
+    std::atomic<bool> mRunning{false};
+    std::mutex mStartMutex;
+    std::condition_variable mStartCondition;
+    bool mStarted = false;
+};
+
+/** Serves JUCE's file descriptors when the host's run loop reports them readable. */
+class HostEventHandler : public Steinberg::Linux::IEventHandler,
+                         private juce::LinuxEventLoopInternal::Listener
+{
+public:
+    HostEventHandler() { juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(*this); }
+
+    ~HostEventHandler() override
+    {
+        Reattach(nullptr);
+        juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener(*this);
+    }
+
+    void PLUGIN_API onFDIsSet(Steinberg::Linux::FileDescriptor fd) override
+    {
+        try
+        {
+            auto* manager = juce::MessageManager::getInstance();
+            if (!manager->isThisTheMessageThread())
+            {
+                manager->setCurrentThreadAsMessageThread();
+            }
+            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+        }
+        catch (...)
+        {
+            CLog::Log("internal", LogLevel::Error, "exception while serving a JUCE event");
+        }
+    }
+
+    /** Registers every JUCE descriptor with `loop` (after unregistering from the previous one). */
+    void Reattach(Steinberg::Linux::IRunLoop* loop)
+    {
+        if (mLoop != nullptr)
+        {
+            mLoop->unregisterEventHandler(this);
+        }
+        mLoop = loop;
+        if (mLoop != nullptr)
+        {
+            for (const int fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+            {
+                mLoop->registerEventHandler(this, fd);
+            }
+        }
+    }
+
+    Steinberg::Linux::IRunLoop* GetLoop() const { return mLoop; }
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interfaceId,
+                                                 void** obj) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual(interfaceId, Steinberg::FUnknown::iid) ||
+            Steinberg::FUnknownPrivate::iidEqual(interfaceId, Steinberg::Linux::IEventHandler::iid))
+        {
+            addRef();
+            *obj = static_cast<Steinberg::Linux::IEventHandler*>(this);
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+
+    // Owned by the module state: the host's references do not decide its lifetime.
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    void fdCallbacksChanged() override { Reattach(mLoop); }
+
+    Steinberg::Linux::IRunLoop* mLoop = nullptr;
+};
+
+struct ModuleMessageState
+{
+    std::mutex mutex;
+    int32_t users = 0;
+    PrivateMessageThread thread;
+    std::map<Steinberg::Linux::IRunLoop*, int> runLoops;
+    std::unique_ptr<HostEventHandler> handler;
+};
+
+ModuleMessageState& State()
+{
+    static ModuleMessageState state;
+    return state;
+}
+} // namespace
+
+void JuceMessageThread::AddUser()
+{
+    ModuleMessageState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.users++ == 0)
+    {
+        juce::MessageManager::getInstance();
+        state.thread.Start();
+    }
+}
+
+void JuceMessageThread::RemoveUser()
+{
+    ModuleMessageState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.users <= 0 || --state.users > 0)
+    {
+        return;
+    }
+    state.handler.reset();
+    state.runLoops.clear();
+    state.thread.Stop();
+    // The last user: JUCE's shut-down objects and the message manager go with it.
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    juce::DeletedAtShutdown::deleteAll();
+    juce::MessageManager::deleteInstance();
+}
+
+int32_t JuceMessageThread::GetUserCount()
+{
+    ModuleMessageState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.users;
+}
+
+bool JuceMessageThread::IsPrivateThreadRunning()
+{
+    return State().thread.IsRunning();
+}
+
+bool JuceMessageThread::IsMessageThreadOrLocked()
+{
+    return juce::MessageManager::existsAndIsLockedByCurrentThread();
+}
+
+void JuceMessageThread::AttachHostRunLoop(Steinberg::Linux::IRunLoop* runLoop)
+{
+    if (runLoop == nullptr)
+    {
+        return;
+    }
+    ModuleMessageState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.users == 0)
+    {
+        return;
+    }
+    if (state.runLoops[runLoop]++ > 0)
+    {
+        return;
+    }
+    if (state.runLoops.size() == 1)
+    {
+        state.thread.Stop();
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        state.handler = std::make_unique<HostEventHandler>();
+        state.handler->Reattach(runLoop);
+    }
+}
+
+void JuceMessageThread::DetachHostRunLoop(Steinberg::Linux::IRunLoop* runLoop)
+{
+    ModuleMessageState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    const auto found = state.runLoops.find(runLoop);
+    if (found == state.runLoops.end() || --found->second > 0)
+    {
+        return;
+    }
+    const bool wasServing = state.handler != nullptr && state.handler->GetLoop() == runLoop;
+    state.runLoops.erase(found);
+    if (state.runLoops.empty())
+    {
+        state.handler.reset();
+        if (state.users > 0)
+        {
+            state.thread.Start();
+        }
+    }
+    else if (wasServing && state.handler != nullptr)
+    {
+        state.handler->Reattach(state.runLoops.begin()->first);
+    }
+}
+
+ScopedMessageThreadAccess::ScopedMessageThreadAccess()
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager != nullptr && !manager->currentThreadHasLockedMessageManager() &&
+        JuceMessageThread::IsPrivateThreadRunning())
+    {
+        mLock = std::make_unique<juce::MessageManagerLock>();
+    }
+}
+
+ScopedMessageThreadAccess::~ScopedMessageThreadAccess() = default;
+} // namespace Kestavo::ZuzevuvEda

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Params/InternalParam.h"
+#include "Params/Preferences.h"
+#include "Params/VstParam.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <pluginterfaces/base/smartpointer.h>
+#include <public.sdk/source/vst/vstparameters.h>
+#include <string>
+#include <vector>
+
+namespace Kestavo
+{
+class ParameterNotifier;
+}
+
+namespace Kestavo::ZuzevuvEda
+{
+/** What the controller keeps for one processor slot in one parameter set (main or shadow). */
+struct SlotRecord
+{
+    int32_t mInstrumentId = 0; // 0: empty slot
+    std::string mInstrumentUI; // the instrument's UI name, for log lines
+    std::vector<std::unique_ptr<InternalParam>> mInternalParameters;
+    // Host parameters of slots 1 and 2; slot 0 keeps them in the edit controller's container.
+    std::vector<Steinberg::IPtr<VstParam>> mVstParameters;
+    Preferences mPreferences;
+    std::map<std::string, std::string> mSettings; // per-slot settings ("MidiController", ...)
+    bool mGuiBuilding = false;
+    bool mBusy = false;                   // a processor swap or preset load works on the slot
+    std::atomic<bool> mResendMark{false}; // its parameters are to be sent to their listeners again
+};
+
+/** The lookup record of one id: the slot record and host-parameter container to search. */
+struct SlotData
+{
+    SlotRecord* mSlot = nullptr;
+    Steinberg::Vst::ParameterContainer* mContainer = nullptr; // slot 0 only
+    ParameterNotifier* mNotifier = nullptr;
+    uint32_t mSlotId = 0;
+    bool mShadow = false;
+
+    size_t GetVstParameterCount() const
+    {
+        if (mContainer != nullptr)
+        {
+            return static_cast<size_t>(mContainer->getParameterCount());
+        }
+        return mSlot != nullptr ? mSlot->mVstParameters.size() : 0;
+    }
+
+    /** The host parameter at a list index, or null. */
+    VstParam* GetVstParameter(size_t index) const
+    {
+        if (mContainer != nullptr)
+        {
+            if (index >= static_cast<size_t>(mContainer->getParameterCount()))
+            {
+                return nullptr;
+            }
+            return static_cast<VstParam*>(
+                mContainer->getParameterByIndex(static_cast<Steinberg::int32>(index)));
+        }
+        if (mSlot == nullptr || index >= mSlot->mVstParameters.size())
+        {
+            return nullptr;
+        }
+        return mSlot->mVstParameters[index].get();
+    }
+};
+} // namespace Kestavo::ZuzevuvEda

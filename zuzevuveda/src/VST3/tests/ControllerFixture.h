@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ControllerTestSupport.h"
+#include "LogCapture.h"
+#include "Params/InstrumentParamDescArray.h"
+
+#include <gtest/gtest.h>
+#include <string_view>
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+/**
+ * An initialised controller on the shipped description, with a component handler that records
+ * the host's edits and, when asked, processor-host queues whose rings the test reads. The test
+ * body acts as the message thread (it holds the message manager's lock), so edits happen at once.
+ */
+class ControllerFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mController = new TestController();
+        ASSERT_EQ(mController->initialize(mHost.AsContext()), Steinberg::kResultOk)
+            << mCapture.Dump();
+        mController->setComponentHandler(&mHost);
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    }
+
+    void TearDown() override
+    {
+        mAccess.reset();
+        mController->terminate();
+        mController->release();
+    }
+
+    /** Queues that take what the controller sends to slot 0's engine. */
+    ProcessDataManager& AttachEngineQueues()
+    {
+        auto queues = std::make_unique<ProcessDataManager>(ProcessDataManager::TimerMode::Manual);
+        queues->SetUp(mController, &mSlots);
+        ProcessDataManager& reference = *queues;
+        mController->SetProcessorHost(std::move(queues), &mSlots);
+        mController->SetProcessingStarted(true);
+        return reference;
+    }
+
+    /** The id of a parameter of the shipped description by name. */
+    static ParamId Id(std::string_view name)
+    {
+        const auto id = GetParamIdByName(BaseController::kOwnInstrumentId, 0, name);
+        EXPECT_TRUE(id.has_value()) << name;
+        return id.value_or(BaseController::kNoParam);
+    }
+
+    Kestavo::TestSupport::LogCapture mCapture;
+    FakeHost mHost;
+    FakeSlotHost mSlots;
+    TestController* mController = nullptr;
+    std::unique_ptr<ScopedMessageThreadAccess> mAccess;
+};
+} // namespace Kestavo::ZuzevuvEda::TestSupport
