@@ -1,8 +1,8 @@
 // The shipped instrument description: every engine parameter bound once, with the engine's steps
 // and value laws.
 
-#include "ContentLoader.h"
 #include "EngineParameters.h"
+#include "KestavoProcessor/ContentLoader.h"
 #include "LogCapture.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"

@@ -1,4 +1,4 @@
-#include "GLRenderContext.h"
+#include "graphics/GLRenderContext.h"
 
 #include <algorithm>
 #include <juce_gui_basics/juce_gui_basics.h>

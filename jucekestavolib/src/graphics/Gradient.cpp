@@ -1,4 +1,4 @@
-#include "Gradient.h"
+#include "graphics/Gradient.h"
 
 #include "CException.h"
 #include "ColourText.h"

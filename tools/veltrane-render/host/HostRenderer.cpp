@@ -1,13 +1,13 @@
 #include "HostRenderer.h"
 
-#include "ContentLoader.h"
-#include "HostBlockSplitter.h"
 #include "HostRendererController.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/HostBlockSplitter.h"
+#include "KestavoProcessor/PlugInsManager.h"
+#include "KestavoProcessor/PlugInsMixer.h"
+#include "KestavoProcessor/ProcessDataManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
-#include "PlugInsManager.h"
-#include "PlugInsMixer.h"
-#include "ProcessDataManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ContentLoader.h"
+#include "KestavoProcessor/ContentLoader.h"
 
 #include "CLog.h"
 #include "CTiming.h"

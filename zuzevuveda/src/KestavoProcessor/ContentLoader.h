@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ContentParsingContext.h"
+#include "KestavoProcessor/ContentParsingContext.h"
 #include "MultiThreadLoader.h"
 #include "Params/HostType.h"
 #include "Params/ParameterDescriptors.h"

@@ -2,8 +2,8 @@
 // attribute group in the order the checks must run.
 
 #include "CLog.h"
-#include "ContentLoader.h"
-#include "ParameterAttributeCodes.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/ParameterAttributeCodes.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/ProcessorDescriptors.h"
 #include "Preset/AudioSample.h"

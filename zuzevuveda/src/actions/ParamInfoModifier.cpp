@@ -1,7 +1,7 @@
-#include "ParamInfoModifier.h"
+#include "actions/ParamInfoModifier.h"
 
 #include "CException.h"
-#include "ContentLoader.h"
+#include "KestavoProcessor/ContentLoader.h"
 #include "Utils/XMLUtils.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "ContentLoader.h"
+#include "KestavoProcessor/ContentLoader.h"
 
 #include "LogCapture.h"
 #include "Params/InstrumentParamDesc.h"

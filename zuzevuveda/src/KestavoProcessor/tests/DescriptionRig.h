@@ -2,14 +2,14 @@
 // The queues and the per-block preparation around the real engine module and the shipped
 // instrument description: a controller and a one-slot host that answer from the description.
 
-#include "ContentLoader.h"
 #include "HostEventLists.h"
-#include "LoadProcessorFactories.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/LoadProcessorFactories.h"
+#include "KestavoProcessor/PlugInHandler.h"
+#include "KestavoProcessor/ProcessDataManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/InstrumentParamDescProxy.h"
 #include "Params/ProcessorDescriptors.h"
-#include "PlugInHandler.h"
-#include "ProcessDataManager.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "LoadProcessorFactories.h"
+#include "KestavoProcessor/LoadProcessorFactories.h"
 
-#include "ContentLoader.h"
 #include "HostBlock.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/PlugInHandler.h"
 #include "LogCapture.h"
 #include "Params/ProcessorDescriptors.h"
-#include "PlugInHandler.h"
 #include "TempFolder.h"
 
 #include <filesystem>

@@ -2,9 +2,9 @@
 // overlapping-name look-up and the boolean reader that expands numeric constants.
 
 #include "CException.h"
-#include "ContentLoader.h"
-#include "ContentParsingContext.h"
-#include "ParameterAttributeCodes.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/ContentParsingContext.h"
+#include "KestavoProcessor/ParameterAttributeCodes.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
 #include "TempFolder.h"

@@ -3,11 +3,11 @@
 // unknown ones fail the binding.
 
 #include "CLog.h"
-#include "ContentLoader.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/PlugInsManager.h"
 #include "LogCapture.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
-#include "PlugInsManager.h"
 #include "SlotsRig.h"
 #include "TempFolder.h"
 

@@ -1,8 +1,8 @@
 #include "ActionTestSupport.h"
-#include "ContentLoader.h"
-#include "ParamReseter.h"
-#include "ParamReseterOnLoad.h"
+#include "KestavoProcessor/ContentLoader.h"
 #include "Params/InstrumentParamDescArray.h"
+#include "actions/ParamReseter.h"
+#include "actions/ParamReseterOnLoad.h"
 
 using namespace Kestavo;
 using namespace Kestavo::ZuzevuvEda;
