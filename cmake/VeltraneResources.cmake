@@ -3,6 +3,7 @@
 #
 # fonts/: Font Awesome and Inter from Debian (Inter ships as OpenType only, so the editor asks for
 # the ".otf" names), and Kestavo.ttf, our symbol font, made by tools/fontgen.
+# shaders/: our GLSL programs from data/resources/shaders (below).
 
 set(VELTRANE_RESOURCES_DIR "${CMAKE_BINARY_DIR}/resources")
 set(VELTRANE_FONTS_DIR "${VELTRANE_RESOURCES_DIR}/fonts")
@@ -35,4 +36,23 @@ add_custom_command(OUTPUT "${VELTRANE_FONTS_DIR}/Kestavo.ttf"
     DEPENDS "${VELTRANE_FONTGEN}"
     COMMENT "Generating Kestavo.ttf")
 
-add_custom_target(veltrane_resources ALL DEPENDS ${VELTRANE_FONT_OUTPUTS})
+# shaders/: the GLSL 1.20 programs of the OpenGL drawing, one folder per program name
+# ("common/ConvoBlurX" -> shaders/common/ConvoBlurX/vertex.glsl and fragment.glsl).
+set(VELTRANE_SHADER_SOURCE_DIR "${PROJECT_SOURCE_DIR}/data/resources/shaders")
+file(GLOB_RECURSE VELTRANE_SHADER_SOURCES CONFIGURE_DEPENDS
+    "${VELTRANE_SHADER_SOURCE_DIR}/*.glsl")
+set(VELTRANE_SHADER_OUTPUTS)
+foreach(shader IN LISTS VELTRANE_SHADER_SOURCES)
+    file(RELATIVE_PATH shader_relative "${VELTRANE_SHADER_SOURCE_DIR}" "${shader}")
+    set(shader_output "${VELTRANE_RESOURCES_DIR}/shaders/${shader_relative}")
+    get_filename_component(shader_folder "${shader_output}" DIRECTORY)
+    add_custom_command(OUTPUT "${shader_output}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${shader_folder}"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${shader}" "${shader_output}"
+        DEPENDS "${shader}"
+        COMMENT "Copying shaders/${shader_relative}")
+    list(APPEND VELTRANE_SHADER_OUTPUTS "${shader_output}")
+endforeach()
+
+add_custom_target(veltrane_resources ALL DEPENDS ${VELTRANE_FONT_OUTPUTS}
+                                                 ${VELTRANE_SHADER_OUTPUTS})

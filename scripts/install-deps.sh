@@ -27,8 +27,8 @@ packages=(
     fst-dev
     # editor fonts (Font Awesome, Inter, the default sans) and the symbol-font generator
     fonts-font-awesome fonts-inter fonts-dejavu-core python3-fonttools
-    # headless editor tests
-    xvfb xauth
+    # headless editor tests: a virtual X server and Mesa's software OpenGL (llvmpipe)
+    xvfb xauth libgl1-mesa-dri libglx-mesa0 libgl1-mesa-dev
 )
 
 if [ "${1:-}" = "--fuzz" ]; then

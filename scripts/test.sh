@@ -12,6 +12,33 @@ cmake --preset dev -B "$build_dir" >/dev/null
 # Every C++ file of the tree keeps the house format (.clang-format at the root).
 cmake --build "$build_dir" --target format-check
 cmake --build "$build_dir" --parallel "$jobs"
+# One Xvfb for the whole suite: the editor tests paint real windows and draw through OpenGL (Mesa's
+# llvmpipe in software). A test that needs OpenGL fails without a context, so the server must run.
+display_number=""
+for candidate in $(seq 90 140); do
+    if [ ! -e "/tmp/.X${candidate}-lock" ] && [ ! -e "/tmp/.X11-unix/X${candidate}" ]; then
+        display_number="$candidate"
+        break
+    fi
+done
+if [ -z "$display_number" ]; then
+    echo "no free X display number for Xvfb" >&2
+    exit 1
+fi
+Xvfb ":${display_number}" -screen 0 1280x1024x24 +extension GLX -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 1 100); do
+    [ -e "/tmp/.X11-unix/X${display_number}" ] && break
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "Xvfb did not start on :${display_number}" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+export DISPLAY=":${display_number}"
+export LIBGL_ALWAYS_SOFTWARE=1
+
 # The suite includes fuzz.replay.*: the seed corpus and the reproducers of fuzz/ run through the
 # fuzz harnesses, built here with the normal compiler.
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 900

@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <juce_graphics/juce_graphics.h>
-#include <string_view>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace juce
 {
 class Component;
 class OpenGLContext;
+class OpenGLShaderProgram;
 } // namespace juce
 
 namespace Kestavo::JuceKestavoLib
@@ -16,15 +19,18 @@ namespace Kestavo::JuceKestavoLib
 /**
  * What the OpenGL pass of the editor's components shares during a frame: the scales, the current
  * transform, the scissor and viewport stacks (frame-buffer pixels) and the image that receives
- * read-back frames. The root view makes one and hands it to every drawable and component below it;
- * drawables read its render scale to turn design sizes into pixels. A plain record: it keeps only
- * its owner's size, so the drawables never depend on the component classes.
+ * read-back frames, and the shader programs compiled so far, by name. The root view makes one and
+ * hands it to every drawable and component below it; drawables read its render scale to turn
+ * design sizes into pixels. It keeps only its owner's size, so the drawables never depend on the
+ * component classes. The OpenGL operations (UseShaderProgram, BindState, CaptureFrameBuffer) need
+ * the OpenGL context current on the calling thread.
  * @thread message, or the OpenGL render thread while the message manager is locked
  */
 class GLRenderContext
 {
 public:
-    GLRenderContext() = default;
+    GLRenderContext();
+    ~GLRenderContext();
 
     GLRenderContext(const GLRenderContext&) = delete;
     GLRenderContext& operator=(const GLRenderContext&) = delete;
@@ -99,10 +105,44 @@ public:
     /** The cached image's pixels, null without an image. */
     uint8_t* GetCachedPixels() const { return mCachedPixels; }
 
-    /** The name of the shader program in use (literal names that outlive the context). */
-    std::string_view GetCurrentProgram() const { return mCurrentProgram; }
+    /** The name of the shader program in use; empty for none. */
+    const std::string& GetCurrentProgram() const { return mCurrentProgram; }
 
-    void SetCurrentProgram(std::string_view name) { mCurrentProgram = name; }
+    /**
+     * Makes the named program current: nothing for an empty name or the current one; program 0
+     * (the fixed pipeline) for "common/Default"; otherwise the program of that name, compiled and
+     * linked on first use from "shaders/<name>/vertex.glsl" and "fragment.glsl" of the resources
+     * (GLSL 1.20 as written, without JUCE's translation). A program that fails to compile or link
+     * stays in the map (the failure is logged on "gui" once) and binds as program 0.
+     */
+    void UseShaderProgram(const std::string& name);
+
+    /** The compiled program of a name, or null (also for "common/Default"). */
+    juce::OpenGLShaderProgram* GetShaderProgram(const std::string& name) const;
+
+    /** The program of the current name, or null. */
+    juce::OpenGLShaderProgram* GetCurrentShaderProgram() const;
+
+    size_t GetShaderProgramCount() const { return mPrograms.size(); }
+
+    /** Forgets the current program name (the OpenGL side may have changed it). */
+    void ResetCurrentProgram() { mCurrentProgram.clear(); }
+
+    /** Enables the scissor test with the top clip and sets the top viewport; nothing while the
+        stacks are empty. */
+    void BindState();
+
+    /** Reads the current frame buffer into the cached image, bottom row first; nothing without
+        an image. */
+    void CaptureFrameBuffer();
+
+    /** The full path of a shader file, found under "shaders/<name>/" in the resources; empty when
+        no resource folder holds it. @thread any */
+    static std::string GetShaderPath(const std::string& name, const std::string& file);
+
+    /** Releases every compiled program (the OpenGL context must be current), e.g. when the
+        context closes. */
+    void ReleaseShaderPrograms();
 
 private:
     juce::Component* mOwner = nullptr;
@@ -113,7 +153,10 @@ private:
     float mTime = 0.0f;
     std::vector<juce::Rectangle<int>> mClipStack;
     std::vector<juce::Rectangle<int>> mViewportStack;
-    std::string_view mCurrentProgram;
+    std::string mCurrentProgram;
+    std::map<std::string, std::unique_ptr<juce::OpenGLShaderProgram>, std::less<>> mPrograms;
+    /** Programs that failed to compile or link: bound as program 0. */
+    std::map<std::string, bool, std::less<>> mFailedPrograms;
     float mRenderScale = 1.0f;
     float mDesktopScale = 1.0f;
     float mFrameBufferScale = 1.0f;

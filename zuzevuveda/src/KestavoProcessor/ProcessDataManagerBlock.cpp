@@ -318,7 +318,12 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
             continue;
         }
         const bool note = IsNoteParameter(id);
-        if (!note)
+        // A macro or another driving parameter the engine does not know: its own value goes
+        // nowhere, but the parameters it drives do.
+        const bool drivesOnly = !note &&
+                                descriptor.mTransmission == ParamTransmission::NotTransmitted &&
+                                descriptor.HasRole(MappingRole::mappable);
+        if (!note && !drivesOnly)
         {
             std::int32_t playing = -1;
             if (const auto processor =
@@ -346,7 +351,7 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
                 continue;
             }
         }
-        else if (descriptor.mProcessorIndex < 0 && slot != 0)
+        else if (note && descriptor.mProcessorIndex < 0 && slot != 0)
         {
             continue;
         }
@@ -394,14 +399,17 @@ bool ProcessDataManager::SetUpParams(IParameterChanges* changes, ProcessDataWith
                     continue;
                 }
             }
-            const std::optional<ParamId> notesOff = mAllNotesOffId.Load();
-            const std::optional<ParamId> soundsOff = mAllSoundsOffId.Load();
-            if (slot == 0 && (id == notesOff || id == soundsOff))
+            if (!drivesOnly)
             {
-                AddParameterPacketOnAudioEngineQueue(record, id, 1.0f, offset, slot, handler);
-                value = 0.0f;
+                const std::optional<ParamId> notesOff = mAllNotesOffId.Load();
+                const std::optional<ParamId> soundsOff = mAllSoundsOffId.Load();
+                if (slot == 0 && (id == notesOff || id == soundsOff))
+                {
+                    AddParameterPacketOnAudioEngineQueue(record, id, 1.0f, offset, slot, handler);
+                    value = 0.0f;
+                }
+                AddParameterPacketOnAudioEngineQueue(record, id, value, offset, slot, handler);
             }
-            AddParameterPacketOnAudioEngineQueue(record, id, value, offset, slot, handler);
             SetMirror(id, value);
             if (mController != nullptr)
             {

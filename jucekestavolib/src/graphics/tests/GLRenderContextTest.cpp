@@ -35,6 +35,10 @@ TEST(GLRenderContextTest, ClipsAreScaledAndIntersected)
     context.PopClipRect();
     EXPECT_EQ(context.GetClipDepth(), 0u);
     EXPECT_TRUE(context.GetCurrentViewport().isEmpty());
+    // Empty stacks: nothing to pop or bind (no OpenGL call is made, none is needed).
+    context.PopClipRect();
+    context.BindState();
+    EXPECT_EQ(context.GetClipDepth(), 0u);
 }
 
 TEST(GLRenderContextTest, TransformsConcatenateAndUndo)

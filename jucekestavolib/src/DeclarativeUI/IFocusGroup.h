@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Kestavo::JuceKestavoLib::DeclarativeUI
+{
+/**
+ * A keyboard-navigation group of the accessibility layer, as a smart component that belongs to
+ * one uses it: the focus order and the shortcut keys of the group. Not owned by the components.
+ * @thread message
+ */
+class IFocusGroup
+{
+public:
+    virtual ~IFocusGroup() = default;
+
+    /** The next focusable component after `from` in that direction (skipping hidden, disabled
+        and non-focusable ones), or null. */
+    virtual juce::Component* GetNextFocusable(juce::Component* from, bool forward) = 0;
+
+    /** The first (true) or last (false) focusable component of the group; null when empty. */
+    virtual juce::Component* GetFirstOrLastFocusable(bool first) = 0;
+
+    /** The component a key is the shortcut of; null when none or without a shortcut table. */
+    virtual juce::Component* FindShortcut(const juce::KeyPress& key) = 0;
+};
+} // namespace Kestavo::JuceKestavoLib::DeclarativeUI
