@@ -1,7 +1,7 @@
 // The shipped mapping configuration against the shipped instrument description, as the plug-in
 // reads them: every destination names a parameter, and the default macros load and play.
 
-#include "ContentLoader.h"
+#include "KestavoProcessor/ContentLoader.h"
 #include "MappingTestSupport.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
@@ -27,7 +27,7 @@ protected:
     {
         // Other suites of this process register processors of their own.
         ProcessorDescriptors::ReleaseInstance();
-        static ContentLoader loader(kInstrumentId, true);
+        static ContentLoader loader(kInstrumentId, true, HostType::Unknown);
         ASSERT_EQ(loader.Load(kResources + "/veltrane_vst3.xml"), kLoaded);
     }
 
