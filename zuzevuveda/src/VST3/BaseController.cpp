@@ -1,18 +1,18 @@
-#include "BaseController.h"
+#include "VST3/BaseController.h"
 
-#include "BaseControllerMessageListener.h"
 #include "CLog.h"
-#include "ContentLoader.h"
-#include "HostDetection.h"
-#include "JuceGuiUsers.h"
-#include "JuceMessageThread.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/ProcessDataManager.h"
 #include "MultiThreadLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/Utf16Text.h"
 #include "PathTools.h"
 #include "Preset/IPresetManager.h"
-#include "ProcessDataManager.h"
 #include "Resources.h"
+#include "VST3/BaseControllerMessageListener.h"
+#include "VST3/HostDetection.h"
+#include "VST3/JuceGuiUsers.h"
+#include "VST3/JuceMessageThread.h"
 #include "debug/PerformanceManagerImpl.h"
 #include "debug/ScopedTimer.h"
 
@@ -369,7 +369,10 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     const std::vector<std::string> controllerNames;
     const int32_t slotInstrument =
         slot0.mInstrumentId != 0 ? slot0.mInstrumentId : mCurrentInstrumentId;
-    mContentLoader = std::make_unique<ContentLoader>(slotInstrument, true, controllerNames);
+    // The description reader sets some host flags by the host that runs the plug-in.
+    const HostDetection host = DetectHost(GetHostFullPath());
+    mContentLoader = std::make_unique<ContentLoader>(
+        slotInstrument, true, static_cast<HostType>(host.mCode), controllerNames);
 
     mHostName.clear();
     if (context != nullptr)
@@ -415,7 +418,6 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     RegisterSpecialParamListeners();
     mPanicId = GetParamIdByName(slotInstrument, 0, "Panic").value_or(kNoParam);
 
-    const HostDetection host = DetectHost(GetHostFullPath());
     mHostDetectionCode = host.mCode;
     mHostKind = host.mKind;
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "BaseControllerInitFirst.h"
-#include "ChangeSources.h"
-#include "IParametersModifier.h"
-#include "IPerformanceManager.h"
-#include "IProcessDataController.h"
+#include "KestavoProcessor/IPerformanceManager.h"
+#include "KestavoProcessor/IProcessDataController.h"
 #include "Midi/BasicMidiAssignmentManager.h"
 #include "Params/IParamListener.h"
 #include "Params/IParamManager.h"
 #include "Params/InstrumentParamDescProxy.h"
 #include "Params/ParameterNotifier.h"
-#include "SingleComponentEffect.h"
-#include "SlotRecord.h"
+#include "VST3/BaseControllerInitFirst.h"
+#include "VST3/ChangeSources.h"
+#include "VST3/IParametersModifier.h"
+#include "VST3/SingleComponentEffect.h"
+#include "VST3/SlotRecord.h"
 
 #include <array>
 #include <atomic>

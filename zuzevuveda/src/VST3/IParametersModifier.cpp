@@ -1,4 +1,4 @@
-#include "IParametersModifier.h"
+#include "VST3/IParametersModifier.h"
 
 #include "CLog.h"
 #include "Midi/MidiConfigManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InternalParamIdTable.h"
+#include "VST3/InternalParamIdTable.h"
 
 #include <cstdint>
 #include <optional>

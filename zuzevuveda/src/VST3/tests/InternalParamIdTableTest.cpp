@@ -1,5 +1,5 @@
-#include "IParametersModifier.h"
 #include "Params/InstrumentParamDescArray.h"
+#include "VST3/IParametersModifier.h"
 
 #include <gtest/gtest.h>
 
