@@ -27,6 +27,25 @@ function(veltrane_collect_sources out dir)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# veltrane_add_subfolders([folder])
+# Adds every subfolder of folder (default: the current one) that has a CMakeLists.txt, in name
+# order: each is one library, tool or test suite of its area.
+function(veltrane_add_subfolders)
+    set(parent "${CMAKE_CURRENT_SOURCE_DIR}")
+    set(prefix "")
+    if(ARGC GREATER 0)
+        set(parent "${CMAKE_CURRENT_SOURCE_DIR}/${ARGV0}")
+        set(prefix "${ARGV0}/")
+    endif()
+    file(GLOB children RELATIVE "${parent}" "${parent}/*")
+    list(SORT children)
+    foreach(child IN LISTS children)
+        if(IS_DIRECTORY "${parent}/${child}" AND EXISTS "${parent}/${child}/CMakeLists.txt")
+            add_subdirectory(${prefix}${child})
+        endif()
+    endforeach()
+endfunction()
+
 # veltrane_add_library(NAME name [DIR dir] [SOURCES ...] [PUBLIC_INCLUDES ...] [DEPS ...] [PRIVATE_DEPS ...])
 # A static, position-independent library with the alias veltrane::name. Without SOURCES every .cpp
 # below DIR (default: the current folder) except tests/ and bench/ is compiled.
@@ -71,7 +90,8 @@ function(veltrane_add_tool)
 endfunction()
 
 # veltrane_add_tests(NAME name [DIR dir] [SOURCES ...] DEPS ... [PROPERTIES ...])
-# One GoogleTest executable per library; without SOURCES every .cpp in DIR (default: ./tests).
+# One GoogleTest executable per library, named after it: <library>_tests. Without SOURCES every
+# .cpp in DIR (default: ./tests).
 function(veltrane_add_tests)
     if(NOT VELTRANE_BUILD_TESTS)
         return()

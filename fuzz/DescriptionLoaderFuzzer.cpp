@@ -2,8 +2,8 @@
 // as "part.xml" beside it, so that includes of that name are read too. The process-wide
 // descriptor registries are emptied after each input, as a fresh process would have them.
 
-#include "ContentLoader.h"
 #include "FuzzSupport.h"
+#include "KestavoProcessor/ContentLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
 
@@ -14,7 +14,7 @@ class Loader : public Kestavo::ZuzevuvEda::ContentLoader
 {
 public:
     Loader()
-        : ContentLoader(12, true)
+        : ContentLoader(12, true, Kestavo::HostType::Unknown)
     {
     }
 

@@ -230,6 +230,11 @@ double EngineParameters::DecodeLfoCyclesPerBeat(float v)
     return kLfoCyclesPerBeat[DecodeStep(v, 19)];
 }
 
+double EngineParameters::DecodeSquaredTime(float v, float longest)
+{
+    return static_cast<double>(longest * v * v);
+}
+
 double EngineParameters::DecodeArpStepLength(float v)
 {
     return kArpStepLength[DecodeStep(v, 20)];

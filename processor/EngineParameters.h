@@ -168,6 +168,10 @@ public:
     // ArpRatio as the length of one step in whole notes.
     static double DecodeArpStepLength(float v);
 
+    // The times that grow with the square of their value: longest * v^2 seconds (LfoDelay,
+    // LfoFade, VcfAttack, VcfRelease, BassSus, UpperSus).
+    static double DecodeSquaredTime(float v, float longest);
+
     // VcfCutoff base before key tracking, 20 Hz to 20 kHz.
     static double DecodeCutoffHz(float v);
 

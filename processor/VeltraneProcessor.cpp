@@ -1,6 +1,5 @@
 #include "VeltraneProcessor.h"
 
-#include <cmath>
 #include <cstring>
 #include <ctime>
 
@@ -9,26 +8,6 @@ namespace Kestavo::Processor
 
 namespace
 {
-
-// Last key of each run of keys sharing one high-pass time-constant index j (0..42).
-constexpr int kTauRunEnd[] = {3,   7,   10,  13,  17,  20,  23,  26,  29,  32,  35,
-                              39,  43,  46,  51,  53,  56,  58,  62,  65,  68,  72,
-                              75,  78,  82,  85,  89,  92,  95,  99,  102, 105, 108,
-                              112, 115, 119, 122, 126, 129, 132, 135, 138, 139};
-
-constexpr double kTauMantissa[12] = {1.5,  1.2,  1.0,  0.82, 0.68, 0.56,
-                                     0.47, 0.39, 0.33, 0.27, 0.22, 0.18};
-
-// Time constant in seconds of the high-pass of tone key k (0..139).
-double HighPassTimeConstant(int key)
-{
-    int j = 0;
-    while (kTauRunEnd[j] < key)
-    {
-        ++j;
-    }
-    return 0.0099 * kTauMantissa[j % 12] * std::pow(10.0, -(j / 12));
-}
 
 template <typename InfoRecord> void FillInfo(InfoRecord& info, int version)
 {
@@ -51,8 +30,6 @@ VeltraneProcessor::VeltraneProcessor()
     mInfo5.mAuxInputChannelNumber = 0;
     mInfo5.mFlag = 0;
 
-    // The voice code reads VelGain, VelLpf, AtLpf, ModWheel, ModAmount, VcfMod and VcfEnv straight
-    // from mValues.
     mVerbMixRamp.mQuantity = &mFx.mVerbMix;
 
     mRandom.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
@@ -79,7 +56,7 @@ Info_V5* VeltraneProcessor::GetInfo()
     return &mInfo5;
 }
 
-bool VeltraneProcessor::Process(void*)
+bool VeltraneProcessor::Process(void*) noexcept
 {
     return false;
 }
@@ -102,8 +79,13 @@ bool VeltraneProcessor::SetSampleRateUnguarded(const float* rate)
 
     ComputeRateDependentQuantities();
 
-    // Without its lines the ensemble passes the voice signal through.
-    mEnsemble.SetUp(mSampleRate);
+    // Without its lines the ensemble passes the voice signal through; the other units keep
+    // the lines they allocated with the processor.
+    mEnsemble.Prepare(mSampleRate);
+    mPhaser.Prepare(mSampleRate);
+    mChorus.Prepare(mSampleRate);
+    mAnalogDelay.Prepare(mSampleRate);
+    mDigitalDelay.Prepare(mSampleRate);
 
     // The reverb's models follow the rate (resampled here, off the audio thread); a failure
     // leaves the rest of the instrument working.
@@ -113,21 +95,10 @@ bool VeltraneProcessor::SetSampleRateUnguarded(const float* rate)
     }
 
     // Values no parameter decodes to, so that the re-application below acts on every setting.
-    mMidiChannel = -1;
-    mUpperChannel = -1;
-    mBassChannel = -1;
-    mUpperTranspose = 0;
-    mBassTranspose = 0;
-    mSplit = false;
-    mSplitKey = -1;
-    mLfoSync = false;
-    mArpSync = false;
-    mLfoTempoFactor = 0.0;
-    mArpTempoFactor = 0.0;
-    mVibratoDepth = 0.0;
+    mRouting = KeyRouting{};
+    mModulation.ForgetDecodedSettings();
+    mBass.ForgetDecodedSettings();
     mResonator.SetMode(0);
-    mHornOn = !EngineParameters::IsOn(mValues[kHorn]);
-    mArpMode = 3;
     mFx.mFx1Type = 2;
     mFx.mFx2Type = 2;
 
@@ -157,80 +128,23 @@ bool VeltraneProcessor::SetSampleRate(const float* rate)
 void VeltraneProcessor::ComputeRateDependentQuantities()
 {
     const double sr = mSampleRate;
-    mC0 = 1.0 / (0.0033 * sr + 1.0);
+    mShortRampCoefficient = ShortRampCoefficient(sr);
     mEffectRampCoefficient = 1.0 / (0.039 * sr + 1.0);
     mAftertouchCoefficient = 1.0 / (0.039 * sr + 1.0);
+    mVelocity.mSampleRate = sr;
     mBanks.SetSampleRate(sr);
-
-    for (int k = 0; k < 140; ++k)
-    {
-        mSrTau[k] = sr * HighPassTimeConstant(k);
-        mHighPassCoefficient[k] = 1.0 / (mSrTau[k] + 1.0);
-    }
-
-    static const double kBandPoleHz[5] = {3300.0, 3300.0, 3000.0, 6000.0, 6000.0};
-    for (int i = 0; i < 5; ++i)
-    {
-        mBandPoleCoefficient[i] = OnePoleCoefficient(kBandPoleHz[i], sr);
-    }
-    mViolinPoleCoefficient[0] = OnePoleCoefficient(1500.0, sr);
-    mViolinPoleCoefficient[1] = OnePoleCoefficient(3000.0, sr);
-    mViolinPoleCoefficient[2] = OnePoleCoefficient(3900.0, sr);
-
-    mViolaHighPass[0].SetHighPass(180.0, 0.404, sr);
-    mViolaHighPass[1].SetHighPass(240.0, 0.326, sr);
-    mViolinFilter[0].SetLowPass(2700.0, 0.326, sr);
-    mViolinFilter[1].SetLowPass(3500.0, 0.404, sr);
-    mViolinFilter[2].SetHighPass(280.0, 0.596, sr);
-    mViolinFilter[3].SetHighPass(470.0, 0.442, sr);
-    static const double kBrassHz[5] = {80.0, 100.0, 100.0, 120.0, 140.0};
-    static const double kBrassQ[5] = {0.511, 0.511, 0.267, 0.267, 0.182};
-    for (int i = 0; i < 5; ++i)
-    {
-        mBrassHighPass[i].SetHighPass(kBrassHz[i], kBrassQ[i], sr);
-    }
-    mHumanaHighPass.SetHighPass(60.0, 1.0, sr);
-
-    mContrabassCoefficient = OnePoleCoefficient(3000.0, sr);
-    mBassHighPass.SetHighPass(215.0, 1.492, sr);
-    mBassToneLowPass.SetLowPass(1400.0, 0.511, sr);
+    mUpper.SetSampleRate(sr);
+    mBass.SetSampleRate(sr);
+    mModulation.SetSampleRate(sr);
+    mFilter.SetSampleRate(sr);
     mOutputLowPass.SetLowPass(12000.0, 0.707, sr);
-
-    mPwmIncrement = 0.505 / sr;
-    mCutoffCoefficient = 1.0 / (0.02 * sr + 1.0);
-    mUpperAttack = 1.0 / (0.013 * sr + 1.0);
-    mRetriggerWindow = static_cast<int>(0.021 * sr + 0.5);
-    mCrescendoDecay = 1.0 / (0.9 * sr + 1.0);
 }
 
 void VeltraneProcessor::ClearNetworkStates()
 {
-    for (int i = 0; i < 5; ++i)
-    {
-        mViolaPole[i] = 0.0;
-        mBrassPole[i] = 0.0;
-        mBrassHighPass[i].Clear();
-    }
-    for (int i = 0; i < 3; ++i)
-    {
-        mViolinPole[i] = 0.0;
-    }
-    for (Biquad& b : mViolinFilter)
-    {
-        b.Clear();
-    }
-    mViolaHighPass[0].Clear();
-    mViolaHighPass[1].Clear();
-    mHumanaPole[0] = 0.0;
-    mHumanaPole[1] = 0.0;
-    mBrassLowPass.Clear();
-    mHumanaHighPass.Clear();
-    mContrabassPole = 0.0;
-    mBassLowPass[0] = 0.0;
-    mBassLowPass[1] = 0.0;
-    mBassHighPass.Clear();
-    mBassToneLowPass.Clear();
-    mLadder.Clear();
+    mUpper.ClearNetworks();
+    mBass.ClearNetworks();
+    mFilter.Clear();
     mResonator.Clear();
     mOutputLowPass.Clear();
 }
@@ -238,7 +152,7 @@ void VeltraneProcessor::ClearNetworkStates()
 void VeltraneProcessor::FullReset()
 {
     ClearNetworkStates();
-    mEnsemble.Clear();
+    mEnsemble.Reset();
     mPhaser.Reset();
     // The effect lines (megabytes) are cleared over the next blocks, not in this one.
     mChorus.BeginReset();
@@ -263,17 +177,17 @@ bool VeltraneProcessor::Terminate()
     return OnTerminate();
 }
 
-bool VeltraneProcessor::ReservedA()
+bool VeltraneProcessor::ReservedA() noexcept
 {
     return true;
 }
 
-bool VeltraneProcessor::ReservedB()
+bool VeltraneProcessor::ReservedB() noexcept
 {
     return true;
 }
 
-bool VeltraneProcessor::GetParameter(std::uint32_t index, float* value)
+bool VeltraneProcessor::GetParameter(std::uint32_t index, float* value) noexcept
 {
     if (index >= kParameterCount)
     {
@@ -286,12 +200,12 @@ bool VeltraneProcessor::GetParameter(std::uint32_t index, float* value)
     return true;
 }
 
-bool VeltraneProcessor::GetParameterData(std::uint32_t, void*, std::int32_t*)
+bool VeltraneProcessor::GetParameterData(std::uint32_t, void*, std::int32_t*) noexcept
 {
     return false;
 }
 
-bool VeltraneProcessor::SetParameterData(std::uint32_t, const void*, const std::int32_t&)
+bool VeltraneProcessor::SetParameterData(std::uint32_t, const void*, const std::int32_t&) noexcept
 {
     return false;
 }
@@ -325,22 +239,22 @@ bool VeltraneProcessor::GetParameterIdAndInfo(std::uint32_t index, std::int32_t*
     return true;
 }
 
-std::int32_t VeltraneProcessor::GetInterfaceVersion()
+std::int32_t VeltraneProcessor::GetInterfaceVersion() noexcept
 {
     return 5;
 }
 
-std::int32_t VeltraneProcessor::GetParameterCount()
+std::int32_t VeltraneProcessor::GetParameterCount() noexcept
 {
     return kParameterCount;
 }
 
-bool VeltraneProcessor::Process_V2(void*)
+bool VeltraneProcessor::Process_V2(void*) noexcept
 {
     return false;
 }
 
-bool VeltraneProcessor::ProcessEvent(const MidiEvent*)
+bool VeltraneProcessor::ProcessEvent(const MidiEvent*) noexcept
 {
     // Events reach the engine through the process record.
     return true;
@@ -348,12 +262,12 @@ bool VeltraneProcessor::ProcessEvent(const MidiEvent*)
 
 bool VeltraneProcessor::Reset()
 {
-    mSmoothedAftertouch = mAftertouch;
+    mVelocity.mAftertouch = mAftertouch;
     RecomputeVelocityFilters();
     ClearNetworkStates();
     mPhaser.SetDefaults();
-    mSmoothedCutoff = 20.0;
-    mHumanaDuty = 0.5;
+    mFilter.ResetCutoffSmoothing();
+    mUpper.ResetPulseWidth();
     mOutputGain = 0.0;
     return true;
 }
@@ -363,23 +277,23 @@ bool VeltraneProcessor::OnTerminate()
     return true;
 }
 
-bool VeltraneProcessor::ReservedC()
+bool VeltraneProcessor::ReservedC() noexcept
 {
     return false;
 }
 
-bool VeltraneProcessor::BeginParameterUpdate()
+bool VeltraneProcessor::BeginParameterUpdate() noexcept
 {
     return true;
 }
 
-bool VeltraneProcessor::EndParameterUpdate()
+bool VeltraneProcessor::EndParameterUpdate() noexcept
 {
     return true;
 }
 
 bool VeltraneProcessor::GetOutputParameterChanges(const OutputParameterChange** list,
-                                                  std::int32_t* count)
+                                                  std::int32_t* count) noexcept
 {
     if (list != nullptr)
     {
@@ -393,7 +307,7 @@ bool VeltraneProcessor::GetOutputParameterChanges(const OutputParameterChange** 
 }
 
 bool VeltraneProcessor::GetOutputParameterData(const OutputParameterData** list,
-                                               std::int32_t* count)
+                                               std::int32_t* count) noexcept
 {
     if (list != nullptr)
     {
@@ -406,7 +320,7 @@ bool VeltraneProcessor::GetOutputParameterData(const OutputParameterData** list,
     return true;
 }
 
-bool VeltraneProcessor::GetOutputEvents(const MidiEvent** list, std::int32_t* count)
+bool VeltraneProcessor::GetOutputEvents(const MidiEvent** list, std::int32_t* count) noexcept
 {
     if (list != nullptr)
     {
@@ -425,7 +339,7 @@ std::uint32_t VeltraneProcessor::GetBlockSize(float)
     return kBlockSize;
 }
 
-bool VeltraneProcessor::Process_V3(void*)
+bool VeltraneProcessor::Process_V3(void*) noexcept
 {
     return false;
 }
@@ -438,17 +352,6 @@ std::int32_t VeltraneProcessor::GetLatency()
 std::int32_t VeltraneProcessor::GetAddedLatency()
 {
     return 0;
-}
-
-bool VeltraneProcessor::IsUpperKeySounding(int key) const
-{
-    return key >= 0 && key < kKeyCount && mUpperKeys[key].mStage != kIdle;
-}
-
-bool VeltraneProcessor::IsUpperKeyHeld(int key) const
-{
-    return key >= 0 && key < kKeyCount &&
-           (mUpperKeys[key].mStage == kAttack || mUpperKeys[key].mStage == kSustain);
 }
 
 } // namespace Kestavo::Processor

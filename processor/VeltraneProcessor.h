@@ -9,28 +9,34 @@
 // Process_V4, GetOutput...) run on the audio thread. The host never calls two at once, so the
 // engine takes no lock. Nothing on the audio path allocates, locks or logs.
 //
-// The implementation is split by concern: VeltraneProcessor.cpp (contract, construction, sample
-// rate, reset), VeltraneProcessorParameters.cpp (decoding and ramps), VeltraneProcessorBlock.cpp
-// (block loop, MIDI routing, output events), VeltraneProcessorUpper.cpp (tone generation and the
-// upper section), VeltraneProcessorBass.cpp (bass voice and arpeggiator),
-// VeltraneProcessorVoice.cpp (modulation, filter and output stage).
+// The sections keep their own state: UpperSection (tone pools, key envelopes, Humana),
+// BassSection (bass voice and arpeggiator), ModulationSection (LFO and crescendo) and
+// FilterSection (ladder filter and its envelope). The processor routes the notes, keeps the
+// parameters, the pedal and the output events, and joins the sections per note and per sample.
+// Its own code is split by concern: VeltraneProcessor.cpp (contract, construction, sample rate,
+// reset), VeltraneProcessorParameters.cpp (decoding and ramps), VeltraneProcessorBlock.cpp (block
+// loop, MIDI routing, output events), VeltraneProcessorVoice.cpp (notes, voice sample and output
+// stage), VeltraneProcessorEffects.cpp (the effect chain).
 
-#include "AnalogDelay.h"
+#include "BassSection.h"
 #include "Biquad.h"
-#include "Chorus.h"
-#include "DigitalDelay.h"
-#include "EffectSettings.h"
 #include "EngineParameters.h"
 #include "EngineRandom.h"
-#include "Ensemble.h"
-#include "ImpulseResponseBank.h"
+#include "FilterSection.h"
 #include "KestavoProcessorContract.h"
-#include "KeyList.h"
-#include "LadderFilter.h"
-#include "OscillatorBanks.h"
-#include "Phaser.h"
+#include "KeyRouting.h"
+#include "ModulationSection.h"
 #include "Resonator.h"
-#include "TonePool.h"
+#include "UpperSection.h"
+#include "VelocityResponse.h"
+#include "effects/AnalogDelay.h"
+#include "effects/Chorus.h"
+#include "effects/DigitalDelay.h"
+#include "effects/EffectSettings.h"
+#include "effects/Ensemble.h"
+#include "effects/Phaser.h"
+#include "reverb/ImpulseResponseBank.h"
+#include "tone/OscillatorBanks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,52 +68,51 @@ public:
     VeltraneProcessor(const VeltraneProcessor&) = delete;
     VeltraneProcessor& operator=(const VeltraneProcessor&) = delete;
 
+    // The contract's operations; KestavoProcessorContract.h says which thread calls each.
     // IProcessor
     Info_V5* GetInfo() override;
-    bool Process(void* processData) override;
-    // @thread message
+    bool Process(void* processData) noexcept override;
     bool SetSampleRate(const float* rate) override;
-    // @thread message
     bool Init(IProcessorHandler* handler, void* hostRecord,
               std::int32_t parameterIdOffset) override;
     bool Terminate() override;
-    bool ReservedA() override;
-    bool ReservedB() override;
-    bool GetParameter(std::uint32_t index, float* value) override;
-    // @thread audio (inside a parameter update) or message during set-up
-    bool SetParameter(std::uint32_t index, float value) override;
-    bool GetParameterData(std::uint32_t index, void* data, std::int32_t* size) override;
-    bool SetParameterData(std::uint32_t index, const void* data, const std::int32_t& size) override;
+    bool ReservedA() noexcept override;
+    bool ReservedB() noexcept override;
+    bool GetParameter(std::uint32_t index, float* value) noexcept override;
+    bool SetParameter(std::uint32_t index, float value) noexcept override;
+    bool GetParameterData(std::uint32_t index, void* data, std::int32_t* size) noexcept override;
+    bool SetParameterData(std::uint32_t index, const void* data,
+                          const std::int32_t& size) noexcept override;
     bool GetParameterInfo(std::uint32_t index, ParameterInfo* info) override;
     bool GetParameterIdAndInfo(std::uint32_t index, std::int32_t* id, ParameterInfo* info) override;
 
     // IProcessor_V2
-    std::int32_t GetInterfaceVersion() override;
-    std::int32_t GetParameterCount() override;
-    bool Process_V2(void* processData) override;
-    bool ProcessEvent(const MidiEvent* event) override;
+    std::int32_t GetInterfaceVersion() noexcept override;
+    std::int32_t GetParameterCount() noexcept override;
+    bool Process_V2(void* processData) noexcept override;
+    bool ProcessEvent(const MidiEvent* event) noexcept override;
     bool Reset() override;
     bool OnTerminate() override;
-    bool ReservedC() override;
-    bool BeginParameterUpdate() override;
-    bool EndParameterUpdate() override;
+    bool ReservedC() noexcept override;
+    bool BeginParameterUpdate() noexcept override;
+    bool EndParameterUpdate() noexcept override;
     bool GetOutputParameterChanges(const OutputParameterChange** list,
-                                   std::int32_t* count) override;
-    bool GetOutputParameterData(const OutputParameterData** list, std::int32_t* count) override;
-    // Events stay valid until the next Process_V4. @thread audio
-    bool GetOutputEvents(const MidiEvent** list, std::int32_t* count) override;
+                                   std::int32_t* count) noexcept override;
+    bool GetOutputParameterData(const OutputParameterData** list,
+                                std::int32_t* count) noexcept override;
+    // Events stay valid until the next Process_V4.
+    bool GetOutputEvents(const MidiEvent** list, std::int32_t* count) noexcept override;
     std::uint32_t GetBlockSize(float sampleRate) override;
 
     // IProcessor_V3
-    bool Process_V3(void* processData) override;
+    bool Process_V3(void* processData) noexcept override;
 
     // IProcessor_V4
-    // @thread audio
-    bool Process_V4(KestavoProcessData* processData) override;
+    bool Process_V4(KestavoProcessData* processData) noexcept override;
     std::int32_t GetLatency() override;
     std::int32_t GetAddedLatency() override;
 
-    // White-box views for tests and the effect units.
+    // Views for tests: the processor's own state and typed views of its sections.
     double GetSampleRate() const { return mSampleRate; }
 
     const EffectSettings& GetEffectSettings() const { return mFx; }
@@ -115,66 +120,21 @@ public:
     // The reverb's models and engine. @thread message (processing stopped)
     ImpulseResponseBank& GetImpulseResponses() { return mImpulseResponses; }
 
-    int GetMidiChannel() const { return mMidiChannel; }
+    const KeyRouting& GetRouting() const { return mRouting; }
 
-    int GetUpperChannel() const { return mUpperChannel; }
+    const UpperSection& GetUpperSection() const { return mUpper; }
 
-    int GetBassChannel() const { return mBassChannel; }
+    const BassSection& GetBassSection() const { return mBass; }
 
-    bool GetSplitFlag() const { return mSplit; }
+    const ModulationSection& GetModulationSection() const { return mModulation; }
 
-    int GetSplitKey() const { return mSplitKey; }
-
-    int GetUpperTranspose() const { return mUpperTranspose; }
-
-    int GetBassTranspose() const { return mBassTranspose; }
-
-    double GetUpperGain() const { return mUpperGain; }
-
-    double GetMasterGain() const { return mMasterGain; }
-
-    double GetCutoffBase() const { return mCutoffBase; }
-
-    double GetLfoIncrement() const { return mLfoIncrement; }
-
-    double GetArpIncrement() const { return mArpIncrement; }
-
-    int GetArpMode() const { return mArpMode; }
-
-    double GetUpperReleaseCoefficient() const { return mUpperRelease; }
-
-    double GetFeedback() const { return mFeedback; }
-
-    bool IsUpperKeySounding(int key) const;
-
-    // Attack or sustain.
-    bool IsUpperKeyHeld(int key) const;
-
-    double GetUpperKeyLevel(int key) const { return mUpperKeys[key & 127].mLevel; }
-
-    int GetBassNote() const { return mBass.mCurrent; }
-
-    int GetPendingBassNote() const { return mBass.mPending; }
-
-    bool IsBassKeyHeld(int key) const { return mListA.Contains(key); }
-
-    double GetAftertouch() const { return mAftertouch; }
-
-    double GetCrescendoDepth() const { return mCrescendoDepth; }
-
-    double GetBassReleaseCoefficient() const { return mBass.mRelease; }
-
-    double GetLfoTempoFactor() const { return mLfoTempoFactor; }
-
-    double GetArpTempoFactor() const { return mArpTempoFactor; }
-
-    int GetLfoWave() const { return mLfoWave; }
+    const FilterSection& GetFilterSection() const { return mFilter; }
 
     int GetResonatorMode() const { return mResonator.GetMode(); }
 
-    double GetGainCompensation() const { return mGainCompensation; }
+    double GetMasterGain() const { return mMasterGain; }
 
-    double GetTremoloDepth() const { return mTremDepth; }
+    double GetAftertouch() const { return mAftertouch; }
 
     // Whether an effect line is still being cleared after a reset.
     bool IsClearingEffectLines() const
@@ -184,21 +144,6 @@ public:
     }
 
 private:
-    enum Stage : int
-    {
-        kIdle = 0,
-        kAttack,
-        kSustain,
-        kRelease
-    };
-
-    enum CrescendoStage : int
-    {
-        kCrescendoIdle = 0,
-        kCrescendoRising,
-        kCrescendoFalling
-    };
-
     struct Ramp
     {
         double mProgress = 1.0;
@@ -208,41 +153,6 @@ private:
         double* mQuantity = nullptr;
     };
 
-    // One key w of the upper section: velocity low-passes, envelope and crescendo. Its tones live
-    // in the pools: saw tones w + 12 (8' and Humana saw) and w + 24 (4'), pulse tone w + 11.
-    struct UpperKey
-    {
-        bool mHoldsTones = false; // a user of its three tones in mSawTones and mPulseTones
-        double mVelocity = 0.0;
-        double mVelocityGain = 0.0;
-        double mLowPass8[2] = {};
-        double mLowPassHumana[2] = {};
-        double mLowPass4[2] = {};
-        double mLowPassCoefficient = 1.0;
-        double mLevel = 0.0;
-        int mStage = kIdle;
-        double mCrescendoLevel = 0.0;
-        int mCrescendoStage = kCrescendoIdle;
-    };
-
-    struct BassVoice
-    {
-        int mCurrent = -1;
-        int mPending = -1;
-        int mWait = 0;
-        int mStage = kIdle;
-        double mLevel = 0.0;
-        double mVelocity = 0.0;
-        double mVelocityGain = 0.0;
-        double mLowPassCoefficient = 1.0;
-        double mLowPass[2] = {};
-        double mHistory16[4] = {};
-        double mHistory8[4] = {};
-        double mAttack = 0.0;      // c_ba
-        double mRelease = 0.0;     // c_brel
-        double mReleaseTail = 0.0; // d_brel
-    };
-
     // Construction and set-up (VeltraneProcessor.cpp).
     bool SetSampleRateUnguarded(const float* rate);
     void ComputeRateDependentQuantities();
@@ -250,8 +160,19 @@ private:
     void FullReset();
     void LogMessage(const char* text, int level);
 
-    // Parameters (VeltraneProcessorParameters.cpp).
+    // Parameters (VeltraneProcessorParameters.cpp): ApplyParameter hands each parameter to the
+    // reader of its group.
     bool ApplyParameter(std::uint32_t index, float v);
+    bool ApplyPerformanceParameter(std::uint32_t index, float v, float previous);
+    bool ApplyRoutingParameter(std::uint32_t index, float v);
+    bool ApplyUpperParameter(std::uint32_t index, float v);
+    bool ApplyBassParameter(std::uint32_t index, float v);
+    bool ApplyModulationParameter(std::uint32_t index, float v);
+    bool ApplyFilterParameter(std::uint32_t index, float v);
+    bool ApplyResonatorParameter(std::uint32_t index, float v);
+    bool ApplyEffectSlot1Parameter(std::uint32_t index, float v, float previous);
+    bool ApplyEffectSlot2Parameter(std::uint32_t index, float v, float previous);
+    bool ApplyReverbParameter(std::uint32_t index, float v, float previous);
     void StartParameterRamp(std::uint32_t index, float v);
     double* RampedQuantity(std::uint32_t index);
     double RampCoefficient(std::uint32_t index) const;
@@ -261,13 +182,9 @@ private:
     void ApplyRoutingChange();
     void ApplyAftertouchGain();
     void UpdateBendFactors();
-    void UpdateLfoIncrement();
-    void UpdateArpIncrement();
     void UpdateResonatorBand(int band);
     void UpdateResonatorGain(int band);
-    void SetArpMode(int mode);
     void SetSustainPedal(bool down);
-    void SetHorn(bool on);
 
     // The effect steps of the block chain (VeltraneProcessorEffects.cpp): ensemble, slot 1
     // (phaser or chorus), slot 2 (analog or digital delay), then the reverb.
@@ -284,42 +201,30 @@ private:
 
     // Block processing and routing (VeltraneProcessorBlock.cpp).
     void HandleInputEvent(const MidiEvent& event);
-    bool RoutesToUpper(int note, int channel) const;
-    bool RoutesToBass(int note, int channel) const;
     void NoteOn(int note, int channel, double velocity, bool fromKeyParameter, float keyValue);
     void NoteOff(int note, int channel, bool fromKeyParameter);
     void PolyPressure(int note, int channel, double pressure);
     void SilenceAllKeys();
     void EmitNoteEvent(int note, int velocity);
+    // The pedal's hold on a key: upper keys 0..127, bass keys kKeyCount + 0..127.
+    void SustainKey(int slot);
+    void EndSustain(int slot);
 
-    // Upper section (VeltraneProcessorUpper.cpp).
+    // The voices (VeltraneProcessorVoice.cpp): what joins the sections per note and per sample.
     void UpperNoteOn(int key, double velocity);
     void UpperNoteOff(int key);
-    void AcquireUpperTones(int key);
-    void ReleaseUpperTones(int key);
-    void UpdateHumanaColour();
-    double VelocityFilterCoefficient(int key, double velocity) const;
-    void RecomputeVelocityFilters();
-    void UpperSectionSample(double& strings, double& brass);
-    bool VelocityFilterActive() const;
-
-    // Bass voice and arpeggiator (VeltraneProcessorBass.cpp).
     void BassNoteOn(int key, double velocity);
     void BassNoteOff(int key);
     void ScheduleBassNote(int key);
     void EndArpNote();
     void ReleaseBass();
     void ReleaseBassEnvelopes();
+    void SetArpMode(int mode);
     void ArpStep();
     void BassSample(double& low, double& high);
-    double BassNetworkSample(double low, double high);
     void StartFilterCutoffForNote(int note);
-
-    // Modulation, filter and output (VeltraneProcessorVoice.cpp).
-    double CrescendoStep(int& stage, double& level) const;
-    void TriggerCrescendo(int& stage, double& level) const;
     void LfoRestart();
-    void LfoSample(double& filterModulation, double& tremolo);
+    void RecomputeVelocityFilters();
     float VoiceSample();
 
     // Contract.
@@ -330,7 +235,7 @@ private:
 
     // Transport and rate.
     double mSampleRate = 0.0;
-    float mTempo = 120.0f;
+    float mTempo = 120.0f; // beats per minute
     bool mPlaying = false;
     bool mRealTime = true;
 
@@ -340,134 +245,36 @@ private:
     std::uint32_t mActiveRamps[kMaxActiveRamps] = {};
     int mActiveRampCount = 0;
     Ramp mVerbMixRamp;
-    double mC0 = 0.0;                    // default ramp coefficient, 3.3 ms
+    double mShortRampCoefficient = 0.0;  // 3.3 ms ramps
     double mEffectRampCoefficient = 0.0; // 0.195 s ramps of the effect mixes
 
-    // Routing.
-    int mMidiChannel = -1;
-    int mUpperChannel = -1;
-    int mBassChannel = -1;
-    bool mSplit = false;
-    int mSplitKey = -1;
-    int mUpperTranspose = 0;
-    int mBassTranspose = 0;
-
-    // Keys.
-    UpperKey mUpperKeys[kKeyCount];
-    int mUpperList[kKeyCount] = {};
-    int mUpperCount = 0;
-    int mUpperHeld = 0;
-    KeyList mListA;                      // held bass keys
-    KeyList mListB;                      // arpeggiator sequence
+    // Keys: routing, the sustain pedal, pressure and the events sent back.
+    KeyRouting mRouting;
     bool mSustained[2 * kKeyCount] = {}; // upper keys, then bass keys
     int mSustainedCount = 0;
-    bool mBassLatch = false;
     bool mPedalDown = false;
     float mPressure[2 * kKeyCount] = {}; // upper keys, then bass keys
     float mMaxPressure = 0.0f;
     bool mAllNotesOffDone = false;
-
     MidiEvent mOutputEvents[kOutputEventCapacity] = {};
     int mOutputEventCount = 0;
 
-    // Tone generation.
+    // Tone generation, shared by the sections.
     EngineRandom mRandom;
     OscillatorBanks mBanks;
-    TonePool mSawTones{0};      // the upper keys' 8', 4' and Humana saw tones
-    TonePool mPulseTones{1};    // the upper keys' Humana pulses
-    double mBend = 0.0;         // octaves
-    double mVibratoDepth = 0.0; // octaves
-    double mSrTau[140] = {};    // sr * tau of the per-key high-pass
-    double mHighPassCoefficient[140] = {};
-
-    // Upper section.
-    bool mPolyMode = false;
-    bool mViolaOn = false;
-    bool mViolinOn = false;
-    bool mTrumpetOn = false;
-    bool mHornOn = false;
-    bool mHumanaOn = false;
-    double mUpperGain = 0.0;
-    double mUpperAttack = 0.0;
-    double mUpperRelease = 0.0;
-    int mRetriggerWindow = 0;
-    int mRetriggerCounter = 0;
-    int mHighestKey = -1;
-    double mHumanaGain = 0.4;
-    double mHumanaCoefficient = 1.0;
-    double mHumanaDuty = 0.5;
-    double mPwmPhase = 0.0;
-    double mPwmIncrement = 0.0;
-    double mBandPoleCoefficient[5] = {};
-    double mViolinPoleCoefficient[3] = {};
-    double mViolaPole[5] = {};
-    double mBrassPole[5] = {};
-    double mViolinPole[3] = {};
-    double mHumanaPole[2] = {};
-    Biquad mViolaHighPass[2];
-    Biquad mViolinFilter[4]; // LP 2700, LP 3500, HP 280, HP 470
-    Biquad mBrassHighPass[5];
-    Biquad mBrassLowPass;
-    Biquad mHumanaHighPass;
+    double mBend = 0.0; // octaves
 
     // Velocity and aftertouch.
+    VelocityResponse mVelocity;
     double mAftertouch = 0.0;
-    double mSmoothedAftertouch = 0.0;
     double mAftertouchCoefficient = 0.0;
     double mAftertouchGain = 1.0;
 
-    // Bass section.
-    BassVoice mBass;
-    bool mContrabassOn = false;
-    bool mCelloOn = false;
-    double mBassGain = 0.0;
-    double mContrabassCoefficient = 0.0;
-    double mContrabassPole = 0.0;
-    double mBassLowPass[2] = {}; // velocity low-pass states
-    Biquad mBassHighPass;
-    Biquad mBassToneLowPass;
-
-    // Arpeggiator.
-    int mArpMode = 0;
-    int mArpPlayMode = 0;
-    int mArpDirection = 1;
-    double mArpPhase = 0.0;
-    double mArpIncrement = 0.0;
-    bool mArpSync = false;
-    double mArpTempoFactor = 0.0; // Q
-    int mArpNote = -1;            // the arpeggiator's current note, -1 = none
-
-    // LFO.
-    double mLfoPhase = 0.0;
-    double mLfoIncrement = 0.0;
-    int mLfoWave = 0;
-    int mLfoDelayCounter = 0;
-    int mLfoDelayLength = 0;
-    double mLfoFadeLevel = 1.0;
-    double mLfoFadeIncrement = 1.0;
-    double mLfoRandomValue = 0.0;
-    bool mLfoRetrig = false;
-    bool mLfoSync = false;
-    double mLfoTempoFactor = 0.0; // R
-    double mTremDepth = 0.0;
-
-    // Crescendo.
-    double mCrescendoDepth = 0.0;
-    double mCrescendoDecay = 0.0;
-    int mSharedCrescendoStage = kCrescendoIdle;
-    double mSharedCrescendoLevel = 0.0;
-
-    // Filter envelope and VCF.
-    int mFilterEnvStage = kIdle;
-    double mFilterEnvLevel = 0.0;
-    double mFilterAttack = 1.0;
-    double mFilterRelease = 1.0;
-    double mCutoffBase = 20.0;
-    double mSmoothedCutoff = 20.0;
-    double mCutoffCoefficient = 0.0;
-    double mFeedback = 0.0;
-    double mGainCompensation = 0.0;
-    LadderFilter mLadder;
+    // The sections.
+    UpperSection mUpper;
+    BassSection mBass;
+    ModulationSection mModulation;
+    FilterSection mFilter;
 
     // Upper resonator and output stage.
     Resonator mResonator;

@@ -38,11 +38,9 @@ double KeyParameterVelocity(int key, float v)
     return static_cast<double>(std::clamp((v - a) * b, 1.0f / 127.0f, 1.0f));
 }
 
-constexpr int kNoChannel = -2; // key parameters skip the channel tests
-
 } // namespace
 
-bool VeltraneProcessor::Process_V4(KestavoProcessData* data)
+bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
 {
     if (data == nullptr)
     {
@@ -62,14 +60,8 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data)
     if (tempo != mTempo && std::isfinite(tempo) && tempo > 0.0f)
     {
         mTempo = tempo;
-        if (mLfoSync)
-        {
-            UpdateLfoIncrement();
-        }
-        if (mArpSync)
-        {
-            UpdateArpIncrement();
-        }
+        mModulation.SetTempo(tempo);
+        mBass.SetTempo(tempo);
     }
 
     const bool playing = data->mTransportPlaying != 0;
@@ -78,7 +70,7 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data)
         mPlaying = playing;
         if (playing)
         {
-            mArpPhase = 0.0;
+            mBass.RestartArpPhase();
             EndArpNote();
         }
     }
@@ -176,24 +168,6 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data)
     return true;
 }
 
-bool VeltraneProcessor::RoutesToUpper(int note, int channel) const
-{
-    if (channel != kNoChannel && mUpperChannel != -1 && mUpperChannel != channel)
-    {
-        return false;
-    }
-    return !(mUpperChannel == mBassChannel && mSplit && note <= mSplitKey);
-}
-
-bool VeltraneProcessor::RoutesToBass(int note, int channel) const
-{
-    if (channel != kNoChannel && mBassChannel != -1 && mBassChannel != channel)
-    {
-        return false;
-    }
-    return !(mBassChannel == mUpperChannel && note > mSplitKey);
-}
-
 void VeltraneProcessor::HandleInputEvent(const MidiEvent& event)
 {
     if (event.mKind != kMidiEventKindChannel)
@@ -208,7 +182,7 @@ void VeltraneProcessor::HandleInputEvent(const MidiEvent& event)
         return;
     }
     const int channel = status & 0x0F;
-    if (mMidiChannel != -1 && mMidiChannel != channel)
+    if (mRouting.mMidiChannel != -1 && mRouting.mMidiChannel != channel)
     {
         return;
     }
@@ -240,17 +214,17 @@ void VeltraneProcessor::HandleInputEvent(const MidiEvent& event)
 void VeltraneProcessor::NoteOn(int note, int channel, double velocity, bool fromKeyParameter,
                                float keyValue)
 {
-    if (RoutesToUpper(note, channel))
+    if (mRouting.RoutesToUpper(note, channel))
     {
-        const int k = note + mUpperTranspose;
+        const int k = note + mRouting.mUpperTranspose;
         if (k >= 0 && k < kKeyCount)
         {
             UpperNoteOn(k, fromKeyParameter ? KeyParameterVelocity(k, keyValue) : velocity);
         }
     }
-    if (RoutesToBass(note, channel))
+    if (mRouting.RoutesToBass(note, channel))
     {
-        const int k = note + mBassTranspose;
+        const int k = note + mRouting.mBassTranspose;
         if (k >= 0 && k < kKeyCount)
         {
             BassNoteOn(k, fromKeyParameter ? KeyParameterVelocity(k, keyValue) : velocity);
@@ -260,25 +234,24 @@ void VeltraneProcessor::NoteOn(int note, int channel, double velocity, bool from
 
 void VeltraneProcessor::NoteOff(int note, int channel, bool)
 {
-    if (RoutesToUpper(note, channel))
+    if (mRouting.RoutesToUpper(note, channel))
     {
-        const int k = note + mUpperTranspose;
+        const int k = note + mRouting.mUpperTranspose;
         if (k >= 0 && k < kKeyCount)
         {
             if (!mPedalDown)
             {
                 UpperNoteOff(k);
             }
-            else if (!mSustained[k])
+            else
             {
-                mSustained[k] = true;
-                ++mSustainedCount;
+                SustainKey(k);
             }
         }
     }
-    if (RoutesToBass(note, channel))
+    if (mRouting.RoutesToBass(note, channel))
     {
-        const int k = note + mBassTranspose;
+        const int k = note + mRouting.mBassTranspose;
         if (k >= 0 && k < kKeyCount)
         {
             BassNoteOff(k);
@@ -290,28 +263,28 @@ void VeltraneProcessor::ApplyKeyParameter(int note, float v)
 {
     if (v > 0.0f)
     {
-        NoteOn(note, kNoChannel, 0.0, true, v);
+        NoteOn(note, KeyRouting::kAnyChannel, 0.0, true, v);
     }
     else
     {
-        NoteOff(note, kNoChannel, true);
+        NoteOff(note, KeyRouting::kAnyChannel, true);
     }
 }
 
 void VeltraneProcessor::PolyPressure(int note, int channel, double pressure)
 {
     const float p = static_cast<float>(pressure);
-    if (RoutesToUpper(note, channel))
+    if (mRouting.RoutesToUpper(note, channel))
     {
-        const int k = note + mUpperTranspose;
+        const int k = note + mRouting.mUpperTranspose;
         if (k >= 0 && k < kKeyCount)
         {
             mPressure[k] = p;
         }
     }
-    if (RoutesToBass(note, channel))
+    if (mRouting.RoutesToBass(note, channel))
     {
-        const int k = note + mBassTranspose;
+        const int k = note + mRouting.mBassTranspose;
         if (k >= 0 && k < kKeyCount)
         {
             mPressure[kKeyCount + k] = p;
@@ -348,10 +321,9 @@ void VeltraneProcessor::SetSustainPedal(bool down)
     mPedalDown = down;
     if (down)
     {
-        if (mArpMode == 1)
+        if (mBass.GetArpMode() == BassSection::kArpHeld)
         {
-            mListB = mListA;
-            mBass.mAttack = mC0;
+            mBass.StartArpSequence();
         }
         return;
     }
@@ -370,12 +342,12 @@ void VeltraneProcessor::SetSustainPedal(bool down)
         }
         else
         {
-            mListA.Remove(i - kKeyCount);
+            mBass.LetGoOfKey(i - kKeyCount);
         }
     }
     mSustainedCount = 0;
-    mBassLatch = false;
-    if (mListA.IsEmpty())
+    mBass.Unlatch();
+    if (mBass.GetHeldCount() == 0)
     {
         EndArpNote();
         ReleaseBass();
@@ -390,35 +362,13 @@ void VeltraneProcessor::SilenceAllKeys()
     }
     mAllNotesOffDone = true;
 
-    for (UpperKey& key : mUpperKeys)
-    {
-        key.mHoldsTones = false;
-        key.mStage = kIdle;
-        key.mLevel = 0.0;
-        key.mCrescendoStage = kCrescendoIdle;
-    }
-    mUpperCount = 0;
-    mSawTones.Clear();
-    mPulseTones.Clear();
-    mUpperHeld = 0;
-    mListA.Clear();
-    mListB.Clear();
-    mHighestKey = -1;
-
-    mBass.mStage = kIdle;
-    mBass.mLevel = 0.0;
-    mBass.mPending = -1;
-    mBass.mCurrent = -1;
-    mArpNote = -1;
-    mFilterEnvStage = kIdle;
-    mFilterEnvLevel = 0.0;
-    mRetriggerCounter = 0;
-    mLfoDelayCounter = 0;
-    mSharedCrescendoStage = kCrescendoIdle;
+    mUpper.Silence();
+    mBass.Silence();
+    mFilter.SilenceEnvelope();
+    mModulation.Silence();
 
     std::fill(std::begin(mSustained), std::end(mSustained), false);
     mSustainedCount = 0;
-    mBassLatch = false;
 
     for (int note = 0; note < kOutputEventCapacity; ++note)
     {
@@ -433,6 +383,24 @@ void VeltraneProcessor::SilenceAllKeys()
     mOutputEventCount = kOutputEventCapacity;
 
     std::fill(mValues + kKey1, mValues + kParameterCount, 0.0f);
+}
+
+void VeltraneProcessor::SustainKey(int slot)
+{
+    if (!mSustained[slot])
+    {
+        mSustained[slot] = true;
+        ++mSustainedCount;
+    }
+}
+
+void VeltraneProcessor::EndSustain(int slot)
+{
+    if (mSustained[slot])
+    {
+        mSustained[slot] = false;
+        --mSustainedCount;
+    }
 }
 
 void VeltraneProcessor::EmitNoteEvent(int note, int velocity)

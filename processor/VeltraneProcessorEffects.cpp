@@ -81,8 +81,8 @@ void VeltraneProcessor::RunEnsemble(int begin, int end)
     // The voices wrote the mono signal into the left channel; the ensemble mixes its taps in
     // (or, while its amount is 0, idles and copies left to right).
     mEnsemble.SetStereo(mFx.mEnsembleStereo);
-    mEnsemble.Process(mBlockOutput[0] + begin, mBlockOutput[1] + begin, end - begin,
-                      mFx.mEnsembleAmount);
+    mEnsemble.SetAmount(mFx.mEnsembleAmount);
+    mEnsemble.Process(mBlockOutput[0] + begin, mBlockOutput[1] + begin, end - begin);
 }
 
 void VeltraneProcessor::RunEffectSlot1(int begin, int end)
@@ -94,12 +94,13 @@ void VeltraneProcessor::RunEffectSlot1(int begin, int end)
     if (mFx.mFx1Type == 1)
     {
         ApplyChorusSettings(mFx, mChorus);
-        mChorus.Process(left, right, end - begin, mSampleRate);
+        mChorus.Process(left, right, end - begin);
     }
     else if (mFx.mFx1Type == 0)
     {
         ApplyPhaserSettings(mFx, mPhaser);
-        mPhaser.Process(left, right, end - begin, mSampleRate, static_cast<double>(mTempo));
+        mPhaser.SetTempo(static_cast<double>(mTempo));
+        mPhaser.Process(left, right, end - begin);
     }
 }
 
@@ -112,12 +113,13 @@ void VeltraneProcessor::RunEffectSlot2(int begin, int end)
     if (mFx.mFx2Type == 1)
     {
         ApplyDigitalDelaySettings(mFx, mDigitalDelay);
-        mDigitalDelay.Process(left, right, end - begin, mSampleRate, static_cast<double>(mTempo));
+        mDigitalDelay.SetTempo(static_cast<double>(mTempo));
+        mDigitalDelay.Process(left, right, end - begin);
     }
     else if (mFx.mFx2Type == 0)
     {
         ApplyAnalogDelaySettings(mFx, mAnalogDelay);
-        mAnalogDelay.Process(left, right, end - begin, mSampleRate);
+        mAnalogDelay.Process(left, right, end - begin);
     }
 }
 

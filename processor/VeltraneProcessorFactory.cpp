@@ -15,7 +15,7 @@ VeltraneProcessorFactory::VeltraneProcessorFactory()
     std::snprintf(mStrings.mProcessorName, sizeof(mStrings.mProcessorName), "%s", "Veltrane V");
 }
 
-std::int32_t VeltraneProcessorFactory::GetInterfaceVersion()
+std::int32_t VeltraneProcessorFactory::GetInterfaceVersion() noexcept
 {
     return 5;
 }

@@ -12,7 +12,7 @@ class VeltraneProcessorFactory : public IProcessorFactory
 public:
     VeltraneProcessorFactory();
 
-    std::int32_t GetInterfaceVersion() override;
+    std::int32_t GetInterfaceVersion() noexcept override;
 
     // A new processor, owned by the caller (deleted through its destructor); null when it could
     // not be built. Never throws. @thread message

@@ -1,5 +1,6 @@
 // VeltraneProcessor: setting, decoding and smoothing of the 154 engine parameters.
 
+#include "KeyEnvelope.h"
 #include "VeltraneProcessor.h"
 
 #include <algorithm>
@@ -8,20 +9,7 @@
 namespace Kestavo::Processor
 {
 
-namespace
-{
-
-// 1 / (1 - e^-5): an exponential ramp aimed this far past 1 reaches 1 after five time constants.
-constexpr double kRampOvershoot = 1.0067836549063043;
-
-double SquaredTime(float v, float seconds)
-{
-    return static_cast<double>(seconds * v * v);
-}
-
-} // namespace
-
-bool VeltraneProcessor::SetParameter(std::uint32_t index, float value)
+bool VeltraneProcessor::SetParameter(std::uint32_t index, float value) noexcept
 {
     if (index >= kParameterCount)
     {
@@ -45,11 +33,11 @@ double* VeltraneProcessor::RampedQuantity(std::uint32_t index)
     switch (index)
     {
         case kVcfRes:
-            return &mGainCompensation;
+            return &mFilter.GainCompensation();
         case kBassVol:
-            return &mBassGain;
+            return &mBass.Gain();
         case kUpperVol:
-            return &mUpperGain;
+            return &mUpper.Gain();
         case kResGain1:
             return &mResonator.Gain(0);
         case kResGain2:
@@ -57,7 +45,7 @@ double* VeltraneProcessor::RampedQuantity(std::uint32_t index)
         case kResGain3:
             return &mResonator.Gain(2);
         case kCrescendo:
-            return &mCrescendoDepth;
+            return &mModulation.GetCrescendo().Depth();
         case kMasterVol:
             return &mMasterGain;
         case kEnsemble:
@@ -79,7 +67,7 @@ double VeltraneProcessor::RampCoefficient(std::uint32_t index) const
     {
         return mEffectRampCoefficient;
     }
-    return mC0;
+    return mShortRampCoefficient;
 }
 
 void VeltraneProcessor::StartParameterRamp(std::uint32_t index, float v)
@@ -94,7 +82,7 @@ void VeltraneProcessor::StartParameterRamp(std::uint32_t index, float v)
     {
         mVerbMixRamp.mStart = current;
         mVerbMixRamp.mTarget = target;
-        mVerbMixRamp.mCoefficient = mC0;
+        mVerbMixRamp.mCoefficient = mShortRampCoefficient;
         mVerbMixRamp.mProgress = current == target ? 1.0 : 0.0;
         return;
     }
@@ -135,7 +123,7 @@ void VeltraneProcessor::AdvanceRamps()
     while (i < mActiveRampCount)
     {
         Ramp& ramp = mRamps[mActiveRamps[i]];
-        ramp.mProgress += (kRampOvershoot - ramp.mProgress) * ramp.mCoefficient;
+        ramp.mProgress = RiseTowardsOne(ramp.mProgress, ramp.mCoefficient);
         if (ramp.mProgress >= 1.0)
         {
             *ramp.mQuantity = ramp.mTarget;
@@ -158,7 +146,7 @@ void VeltraneProcessor::AdvanceVerbMixRamp()
     {
         return;
     }
-    ramp.mProgress += (kRampOvershoot - ramp.mProgress) * ramp.mCoefficient;
+    ramp.mProgress = RiseTowardsOne(ramp.mProgress, ramp.mCoefficient);
     if (ramp.mProgress >= 1.0)
     {
         mFx.mVerbMix = ramp.mTarget;
@@ -188,28 +176,6 @@ void VeltraneProcessor::UpdateBendFactors()
     mBanks.SetPitchFactor(1, factor * OscillatorBanks::kSecondBankRatio);
 }
 
-void VeltraneProcessor::UpdateLfoIncrement()
-{
-    if (mLfoSync)
-    {
-        mLfoIncrement = static_cast<double>(mTempo) * mLfoTempoFactor / mSampleRate;
-        return;
-    }
-    const float v = mValues[kLfoRate];
-    mLfoIncrement = static_cast<double>(std::exp(3.0f * v) * 0.6806201f - 0.6706201f) / mSampleRate;
-}
-
-void VeltraneProcessor::UpdateArpIncrement()
-{
-    if (mArpSync)
-    {
-        mArpIncrement = static_cast<double>(mTempo) * mArpTempoFactor / mSampleRate;
-        return;
-    }
-    const float v = mValues[kArpRate];
-    mArpIncrement = static_cast<double>(std::exp(3.0f * v) * 2.619261f - 2.609261f) / mSampleRate;
-}
-
 void VeltraneProcessor::UpdateResonatorBand(int band)
 {
     const std::uint32_t base = kResFreq1 + 3 * static_cast<std::uint32_t>(band);
@@ -231,12 +197,6 @@ void VeltraneProcessor::UpdateResonatorGain(int band)
     mResonator.Gain(band) = gain;
 }
 
-void VeltraneProcessor::SetHorn(bool on)
-{
-    mHornOn = on;
-    mBrassLowPass.SetLowPass(on ? 1400.0 : 4500.0, 2.871, mSampleRate);
-}
-
 void VeltraneProcessor::ApplyRoutingChange()
 {
     SilenceAllKeys();
@@ -250,8 +210,6 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
     }
     const float previous = mValues[index];
     mValues[index] = v;
-    const bool on = EngineParameters::IsOn(v);
-    const double sr = mSampleRate;
 
     if (index >= kKey1)
     {
@@ -259,192 +217,297 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
         return true;
     }
 
+    // Each reader handles its group and tells whether the parameter was one of them; the
+    // preset-navigation parameters belong to none and only keep their value.
+    ApplyPerformanceParameter(index, v, previous) || ApplyRoutingParameter(index, v) ||
+        ApplyUpperParameter(index, v) || ApplyBassParameter(index, v) ||
+        ApplyModulationParameter(index, v) || ApplyFilterParameter(index, v) ||
+        ApplyResonatorParameter(index, v) || ApplyEffectSlot1Parameter(index, v, previous) ||
+        ApplyEffectSlot2Parameter(index, v, previous) || ApplyReverbParameter(index, v, previous);
+    return true;
+}
+
+// Velocity, aftertouch, wheels, bend, pedal, master volume and the resets.
+bool VeltraneProcessor::ApplyPerformanceParameter(std::uint32_t index, float v, float previous)
+{
+    const bool on = EngineParameters::IsOn(v);
+    switch (index)
+    {
+        case kVelGain:
+            mVelocity.mGainDepth = static_cast<double>(v);
+            return true;
+        case kVelLpf:
+            mVelocity.mLowPassDepth = static_cast<double>(v);
+            RecomputeVelocityFilters();
+            return true;
+        case kAtLpf:
+            mVelocity.mAftertouchLowPassDepth = static_cast<double>(v);
+            RecomputeVelocityFilters();
+            return true;
+        case kAtGain:
+            ApplyAftertouchGain();
+            return true;
+        case kModAmount:
+            mModulation.SetModAmount(static_cast<double>(v));
+            return true;
+        case kModWheel:
+            mModulation.SetModWheel(static_cast<double>(v));
+            return true;
+        case kPitchAmount:
+        case kPitchBend:
+            UpdateBendFactors();
+            return true;
+        case kAfterTouch:
+            // A lower value does not undercut the pressure of a key still pressed.
+            if (v < mMaxPressure && mMaxPressure >= previous)
+            {
+                return true;
+            }
+            mAftertouch = static_cast<double>(std::max(v, mMaxPressure));
+            ApplyAftertouchGain();
+            return true;
+        case kSustainPedal:
+            if (on != mPedalDown)
+            {
+                SetSustainPedal(on);
+            }
+            return true;
+        case kMasterVol:
+            mMasterGain = EngineParameters::DecodeMasterGain(v);
+            return true;
+        case kPresetLoading:
+        case kPanic:
+            if (on)
+            {
+                FullReset();
+            }
+            return true;
+        case kAllNotesOff:
+            SilenceAllKeys();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// MIDI channels, split and transpositions: a change silences every key.
+bool VeltraneProcessor::ApplyRoutingParameter(std::uint32_t index, float v)
+{
+    switch (index)
+    {
+        case kMidiCh:
+        case kUpperCh:
+        case kBassCh:
+        {
+            int& channel = index == kMidiCh    ? mRouting.mMidiChannel
+                           : index == kUpperCh ? mRouting.mUpperChannel
+                                               : mRouting.mBassChannel;
+            const int decoded = EngineParameters::DecodeChannel(v);
+            if (decoded != channel)
+            {
+                channel = decoded;
+                ApplyRoutingChange();
+            }
+            return true;
+        }
+        case kSplitMode:
+        {
+            const bool on = EngineParameters::IsOn(v);
+            if (on != mRouting.mSplit)
+            {
+                mRouting.mSplit = on;
+                ApplyRoutingChange();
+            }
+            return true;
+        }
+        case kBassSplit:
+        {
+            const int key = EngineParameters::DecodeSplitKey(v);
+            if (key != mRouting.mSplitKey)
+            {
+                mRouting.mSplitKey = key;
+                ApplyRoutingChange();
+            }
+            return true;
+        }
+        case kUpperTranspose:
+        case kBassTranspose:
+        {
+            int& transpose =
+                index == kUpperTranspose ? mRouting.mUpperTranspose : mRouting.mBassTranspose;
+            const int decoded = EngineParameters::DecodeTranspose(v);
+            if (decoded != transpose)
+            {
+                transpose = decoded;
+                ApplyRoutingChange();
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool VeltraneProcessor::ApplyUpperParameter(std::uint32_t index, float v)
+{
+    const bool on = EngineParameters::IsOn(v);
     switch (index)
     {
         case kPolyMode:
-            mPolyMode = on;
-            break;
-        case kVelGain:
-        case kVcfMod:
-        case kVcfEnv:
-        case kModAmount:
-        case kModWheel:
-            break; // read directly from the stored value
-        case kVelLpf:
-        case kAtLpf:
-            RecomputeVelocityFilters();
-            break;
-        case kAtGain:
-            ApplyAftertouchGain();
-            break;
-        case kLfoDelay:
-            mLfoDelayLength = static_cast<int>(SquaredTime(v, 3.0f) * sr + 0.5);
-            if (mLfoDelayCounter > mLfoDelayLength)
+            mUpper.SetPolyMode(on);
+            return true;
+        case kViola:
+            mUpper.SetViola(on);
+            return true;
+        case kViolin:
+            mUpper.SetViolin(on);
+            return true;
+        case kTrumpet:
+            mUpper.SetTrumpet(on);
+            return true;
+        case kHorn:
+            if (on != mUpper.IsHornOn())
             {
-                mLfoDelayCounter = mLfoDelayLength;
+                mUpper.SetHorn(on);
             }
-            break;
-        case kLfoFade:
-        {
-            const double seconds = SquaredTime(v, 3.0f);
-            mLfoFadeIncrement = seconds == 0.0 ? 1.0 : 1.0 / (seconds * sr);
-            break;
-        }
-        case kLfoWave:
-            mLfoWave = EngineParameters::DecodeStep(v, 5);
-            break;
-        case kLfoRate:
-            if (!mLfoSync)
-            {
-                UpdateLfoIncrement();
-            }
-            break;
-        case kLfoSync:
-            if (on != mLfoSync)
-            {
-                mLfoSync = on;
-                UpdateLfoIncrement();
-            }
-            break;
-        case kLfoRatio:
-            mLfoTempoFactor = EngineParameters::DecodeLfoCyclesPerBeat(v) / 60.0;
-            if (mLfoSync)
-            {
-                UpdateLfoIncrement();
-            }
-            break;
-        case kLfoRetrig:
-            mLfoRetrig = on;
-            break;
-        case kVibDepth:
-        {
-            const double depth = static_cast<double>(v * 0.041666668f);
-            if (depth != mVibratoDepth)
-            {
-                mVibratoDepth = depth;
-                if (depth == 0.0)
-                {
-                    mBanks.SetPitchFactor(0, std::exp2(mBend));
-                }
-            }
-            break;
-        }
-        case kTremDepth:
-            mTremDepth = 1.0 - std::pow(10.0, -12.0 * static_cast<double>(v) / 20.0);
-            break;
-        case kVcfCutoff:
-            if (mBass.mStage != kIdle && mBass.mCurrent >= 0)
-            {
-                StartFilterCutoffForNote(mBass.mCurrent);
-            }
-            else
-            {
-                mCutoffBase = 20.0;
-            }
-            break;
-        case kVcfRes:
-        {
-            const double r = static_cast<double>(v);
-            mFeedback = 4.0 * std::max(r, 0.006737946999085467);
-            mGainCompensation =
-                1.68699354703516 * std::pow(r, 5.0) + 3.80911336660525 * r + 1.03529617309596;
-            break;
-        }
-        case kVcfAttack:
-        {
-            const double seconds = SquaredTime(v, 3.0f);
-            mFilterAttack = seconds == 0.0 ? 1.0 : 1.0 / (seconds * sr);
-            break;
-        }
-        case kVcfRelease:
-        {
-            const double seconds = SquaredTime(v, 4.0f);
-            mFilterRelease = seconds == 0.0 ? 1.0 : 1.0 / (seconds * sr);
-            break;
-        }
+            return true;
+        case kHumana:
+            mUpper.SetHumana(on);
+            return true;
+        case kUpperSus:
+            mUpper.SetReleaseFromValue(v);
+            return true;
+        case kUpperVol:
+            mUpper.Gain() = EngineParameters::DecodeGain(v, -60.0f, 0.0f);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The bass voice and the arpeggiator.
+bool VeltraneProcessor::ApplyBassParameter(std::uint32_t index, float v)
+{
+    const bool on = EngineParameters::IsOn(v);
+    switch (index)
+    {
         case kArp:
         {
             const int mode = EngineParameters::DecodeStep(v, 3);
-            if (mode != mArpMode)
+            if (mode != mBass.GetArpMode())
             {
                 SetArpMode(mode);
             }
-            break;
+            return true;
         }
         case kArpRate:
-            if (!mArpSync)
-            {
-                UpdateArpIncrement();
-            }
-            break;
+            mBass.SetArpRateValue(v);
+            return true;
         case kArpSync:
-            if (on != mArpSync)
-            {
-                mArpSync = on;
-                UpdateArpIncrement();
-            }
-            break;
+            mBass.SetArpSync(on);
+            return true;
         case kArpRatio:
-            mArpTempoFactor = 1.0 / (240.0 * EngineParameters::DecodeArpStepLength(v));
-            if (mArpSync)
-            {
-                UpdateArpIncrement();
-            }
-            break;
+            mBass.SetArpRatio(v);
+            return true;
         case kArpMode:
-            mArpPlayMode = EngineParameters::DecodeStep(v, 4);
-            if (mArpPlayMode == 0)
-            {
-                mArpDirection = 1;
-            }
-            else if (mArpPlayMode == 1)
-            {
-                mArpDirection = -1;
-            }
-            break;
+            mBass.SetArpPlayMode(EngineParameters::DecodeStep(v, 4));
+            return true;
         case kContrabass:
-            mContrabassOn = on;
-            break;
+            mBass.SetContrabass(on);
+            return true;
         case kCello:
-            mCelloOn = on;
-            break;
+            mBass.SetCello(on);
+            return true;
         case kBassSus:
-        {
-            const double m = std::max(SquaredTime(v, 4.0f), 0.0165);
-            mBass.mRelease = 1.0 / (0.4 * m * sr + 1.0);
-            mBass.mReleaseTail = 1.0 / (2.5 * m * sr);
-            break;
-        }
+            mBass.SetReleaseFromValue(v);
+            return true;
         case kBassVol:
-            mBassGain = EngineParameters::DecodeGain(v, -60.0f, 0.0f);
-            break;
-        case kViola:
-            mViolaOn = on;
-            break;
-        case kViolin:
-            mViolinOn = on;
-            break;
-        case kTrumpet:
-            mTrumpetOn = on;
-            break;
-        case kHorn:
-            if (on != mHornOn)
+            mBass.Gain() = EngineParameters::DecodeGain(v, -60.0f, 0.0f);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The LFO with vibrato and tremolo, and the crescendo.
+bool VeltraneProcessor::ApplyModulationParameter(std::uint32_t index, float v)
+{
+    switch (index)
+    {
+        case kLfoDelay:
+            mModulation.SetDelayFromValue(v);
+            return true;
+        case kLfoFade:
+            mModulation.SetFadeFromValue(v);
+            return true;
+        case kLfoWave:
+            mModulation.SetWave(EngineParameters::DecodeStep(v, ModulationSection::kWaveCount));
+            return true;
+        case kLfoRate:
+            mModulation.SetRateValue(v);
+            return true;
+        case kLfoSync:
+            mModulation.SetSync(EngineParameters::IsOn(v));
+            return true;
+        case kLfoRatio:
+            mModulation.SetRatio(v);
+            return true;
+        case kLfoRetrig:
+            mModulation.SetRetrigger(EngineParameters::IsOn(v));
+            return true;
+        case kVibDepth:
+            mModulation.SetVibratoFromValue(v, mBanks, mBend);
+            return true;
+        case kTremDepth:
+            mModulation.SetTremoloFromValue(v);
+            return true;
+        case kCrescendo:
+            mModulation.GetCrescendo().SetDepthFromValue(v);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool VeltraneProcessor::ApplyFilterParameter(std::uint32_t index, float v)
+{
+    switch (index)
+    {
+        case kVcfCutoff:
+            mFilter.SetCutoffValue(v);
+            if (mBass.IsSounding() && mBass.GetNote() >= 0)
             {
-                SetHorn(on);
+                StartFilterCutoffForNote(mBass.GetNote());
             }
-            break;
-        case kHumana:
-            mHumanaOn = on;
-            break;
-        case kUpperSus:
-        {
-            const double m = std::max(SquaredTime(v, 4.0f), 0.0165);
-            mUpperRelease = 1.0 / (0.266 * m * sr + 1.0);
-            break;
-        }
-        case kUpperVol:
-            mUpperGain = EngineParameters::DecodeGain(v, -60.0f, 0.0f);
-            break;
+            else
+            {
+                mFilter.RestCutoff();
+            }
+            return true;
+        case kVcfRes:
+            mFilter.SetResonanceFromValue(v);
+            return true;
+        case kVcfMod:
+            mModulation.SetFilterDepth(static_cast<double>(v));
+            return true;
+        case kVcfEnv:
+            mFilter.SetEnvelopeDepth(static_cast<double>(v));
+            return true;
+        case kVcfAttack:
+            mFilter.SetAttackFromValue(v);
+            return true;
+        case kVcfRelease:
+            mFilter.SetReleaseFromValue(v);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool VeltraneProcessor::ApplyResonatorParameter(std::uint32_t index, float v)
+{
+    switch (index)
+    {
         case kResMode:
         {
             const int mode = EngineParameters::DecodeStep(v, 4);
@@ -460,39 +523,46 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
                     UpdateResonatorGain(band);
                 }
             }
-            break;
+            return true;
         }
         case kResFreq1:
         case kResEmph1:
             UpdateResonatorBand(0);
-            break;
+            return true;
         case kResFreq2:
         case kResEmph2:
             UpdateResonatorBand(1);
-            break;
+            return true;
         case kResFreq3:
         case kResEmph3:
             UpdateResonatorBand(2);
-            break;
+            return true;
         case kResGain1:
             UpdateResonatorGain(0);
-            break;
+            return true;
         case kResGain2:
             UpdateResonatorGain(1);
-            break;
+            return true;
         case kResGain3:
             UpdateResonatorGain(2);
-            break;
-        case kCrescendo:
-            mCrescendoDepth = 1.0 - std::pow(10.0, -60.0 * static_cast<double>(v) *
-                                                       static_cast<double>(v) / 20.0);
-            break;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The ensemble and the first slot: phaser or chorus.
+bool VeltraneProcessor::ApplyEffectSlot1Parameter(std::uint32_t index, float v, float previous)
+{
+    const bool on = EngineParameters::IsOn(v);
+    switch (index)
+    {
         case kEnsemble:
             mFx.mEnsembleAmount = on ? 1.0 : 0.0;
-            break;
+            return true;
         case kEnsembleStereo:
             mFx.mEnsembleStereo = on;
-            break;
+            return true;
         case kFx1Type:
         {
             const int type = EngineParameters::DecodeStep(v, 2);
@@ -501,7 +571,7 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
                 mFx.mFx1Type = type;
                 ResetEffectSlot1Unit();
             }
-            break;
+            return true;
         }
         case kFx1Mix:
             if (previous == 0.0f && v > 0.0f)
@@ -509,7 +579,7 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
                 ResetEffectSlot1Unit();
             }
             mFx.mFx1Mix = static_cast<double>(v);
-            break;
+            return true;
         case kPhaserRate1:
         case kPhaserRate2:
             if (!mFx.mPhaserSync)
@@ -517,7 +587,7 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
                 mFx.mPhaserRate[index == kPhaserRate2 ? 1 : 0] = static_cast<double>(v);
                 mFx.mPhaserDirty = true;
             }
-            break;
+            return true;
         case kPhaserRatio1:
         case kPhaserRatio2:
             if (mFx.mPhaserSync)
@@ -525,19 +595,19 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
                 mFx.mPhaserRate[index == kPhaserRatio2 ? 1 : 0] = static_cast<double>(v);
                 mFx.mPhaserDirty = true;
             }
-            break;
+            return true;
         case kPhaserFeedback1:
         case kPhaserFeedback2:
             mFx.mPhaserFeedback[index == kPhaserFeedback2 ? 1 : 0] = static_cast<double>(v);
-            break;
+            return true;
         case kPhaserDepth1:
         case kPhaserDepth2:
             mFx.mPhaserDepth[index == kPhaserDepth2 ? 1 : 0] = static_cast<double>(v);
-            break;
+            return true;
         case kPhaserDualMode:
             mFx.mPhaserDual = on ? 1.0 : 0.0;
             mFx.mPhaserDirty = true;
-            break;
+            return true;
         case kPhaserSync:
             if (on != mFx.mPhaserSync)
             {
@@ -548,25 +618,36 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
                     static_cast<double>(mValues[on ? kPhaserRatio2 : kPhaserRate2]);
                 mFx.mPhaserDirty = true;
             }
-            break;
+            return true;
         case kChorusType:
             mFx.mChorusType = static_cast<double>(EngineParameters::DecodeStep(v, 3));
-            break;
+            return true;
         case kChorusRate:
             mFx.mChorusRate = static_cast<double>(std::exp(3.0f * v) * 0.4432676f - 0.40326762f);
-            break;
+            return true;
         case kChorusAmount:
             mFx.mChorusAmount = 0.4 * static_cast<double>(v);
-            break;
+            return true;
         case kChorusStereoRate:
             mFx.mChorusStereoRate = 1.5 * static_cast<double>(v);
-            break;
+            return true;
         case kChorusStereoWidth:
             mFx.mChorusStereoWidth = 0.25 * static_cast<double>(v);
-            break;
+            return true;
         case kChorusDelay:
             mFx.mChorusDelay = static_cast<double>(std::exp(v) * 0.5819767f - 0.5819767f) * 0.025;
-            break;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The second slot: analog or digital delay.
+bool VeltraneProcessor::ApplyEffectSlot2Parameter(std::uint32_t index, float v, float previous)
+{
+    const bool on = EngineParameters::IsOn(v);
+    switch (index)
+    {
         case kFx2Type:
         {
             const int type = EngineParameters::DecodeStep(v, 2);
@@ -575,7 +656,7 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
                 mFx.mFx2Type = type;
                 ResetEffectSlot2Unit();
             }
-            break;
+            return true;
         }
         case kFx2Mix:
             if (previous == 0.0f && v > 0.0f)
@@ -583,23 +664,23 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
                 ResetEffectSlot2Unit();
             }
             mFx.mFx2Mix = static_cast<double>(v);
-            break;
+            return true;
         case kAnaDelayTime:
             mFx.mAnaDelayTime = 0.988 * static_cast<double>(v) + 0.012;
-            break;
+            return true;
         case kAnaDelayFeedback:
             mFx.mAnaDelayFeedback = static_cast<double>(v);
-            break;
+            return true;
         case kAnaDelayTone:
             mFx.mAnaDelayTone = static_cast<double>(v);
             mFx.mAnaDelayDirty = true;
-            break;
+            return true;
         case kAnaDelayDepth:
             mFx.mAnaDelayDepth = static_cast<double>(v);
-            break;
+            return true;
         case kAnaDelayRate:
             mFx.mAnaDelayRate = 9.5 * static_cast<double>(v) + 0.5;
-            break;
+            return true;
         case kDigiDelayTime1:
         case kDigiDelayTime2:
             if (!mFx.mDigiDelaySync)
@@ -607,7 +688,7 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
                 mFx.mDigiDelayTime[index == kDigiDelayTime2 ? 1 : 0] = static_cast<double>(v);
                 mFx.mDigiDelayDirty = true;
             }
-            break;
+            return true;
         case kDigiDelayRatio1:
         case kDigiDelayRatio2:
             if (mFx.mDigiDelaySync)
@@ -615,22 +696,22 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
                 mFx.mDigiDelayTime[index == kDigiDelayRatio2 ? 1 : 0] = static_cast<double>(v);
                 mFx.mDigiDelayDirty = true;
             }
-            break;
+            return true;
         case kDigiDelayFeedback1:
         case kDigiDelayFeedback2:
             mFx.mDigiDelayFeedback[index == kDigiDelayFeedback2 ? 1 : 0] = static_cast<double>(v);
-            break;
+            return true;
         case kDigiDelayLink:
             mFx.mDigiDelayLink = on ? 1.0 : 0.0;
             mFx.mDigiDelayDirty = true;
-            break;
+            return true;
         case kDigiDelayPingPong:
             mFx.mDigiDelayPingPong = on;
-            break;
+            return true;
         case kDigiDelayDamping:
             mFx.mDigiDelayDamping = static_cast<double>(v);
             mFx.mDigiDelayDirty = true;
-            break;
+            return true;
         case kDigiDelaySync:
             if (on != mFx.mDigiDelaySync)
             {
@@ -641,7 +722,16 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
                     static_cast<double>(mValues[on ? kDigiDelayRatio2 : kDigiDelayTime2]);
                 mFx.mDigiDelayDirty = true;
             }
-            break;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool VeltraneProcessor::ApplyReverbParameter(std::uint32_t index, float v, float previous)
+{
+    switch (index)
+    {
         case kVerbMix:
             if (previous == 0.0f && v > 0.0f)
             {
@@ -652,7 +742,7 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
                 SelectReverbModel(EngineParameters::DecodeStep(mValues[kVerbModel], 24));
             }
             mFx.mVerbMix = static_cast<double>(v);
-            break;
+            return true;
         case kVerbModel:
             if (mValues[kVerbMix] > 0.0f)
             {
@@ -662,87 +752,10 @@ bool VeltraneProcessor::ApplyParameter(std::uint32_t index, float v)
                     SelectReverbModel(model);
                 }
             }
-            break;
-        case kMasterVol:
-            mMasterGain = EngineParameters::DecodeMasterGain(v);
-            break;
-        case kMidiCh:
-        case kUpperCh:
-        case kBassCh:
-        {
-            int& channel = index == kMidiCh ? mMidiChannel
-                                            : (index == kUpperCh ? mUpperChannel : mBassChannel);
-            const int decoded = EngineParameters::DecodeChannel(v);
-            if (decoded != channel)
-            {
-                channel = decoded;
-                ApplyRoutingChange();
-            }
-            break;
-        }
-        case kSplitMode:
-            if (on != mSplit)
-            {
-                mSplit = on;
-                ApplyRoutingChange();
-            }
-            break;
-        case kBassSplit:
-        {
-            const int key = EngineParameters::DecodeSplitKey(v);
-            if (key != mSplitKey)
-            {
-                mSplitKey = key;
-                ApplyRoutingChange();
-            }
-            break;
-        }
-        case kUpperTranspose:
-        case kBassTranspose:
-        {
-            int& transpose = index == kUpperTranspose ? mUpperTranspose : mBassTranspose;
-            const int decoded = EngineParameters::DecodeTranspose(v);
-            if (decoded != transpose)
-            {
-                transpose = decoded;
-                ApplyRoutingChange();
-            }
-            break;
-        }
-        case kPitchAmount:
-        case kPitchBend:
-            UpdateBendFactors();
-            break;
-        case kAfterTouch:
-            if (v < mMaxPressure && mMaxPressure >= previous)
-            {
-                break;
-            }
-            mAftertouch = static_cast<double>(std::max(v, mMaxPressure));
-            ApplyAftertouchGain();
-            break;
-        case kSustainPedal:
-            if (on != mPedalDown)
-            {
-                SetSustainPedal(on);
-            }
-            break;
-        case kPresetLoading:
-        case kPanic:
-            if (on)
-            {
-                FullReset();
-            }
-            break;
-        case kAllNotesOff:
-            SilenceAllKeys();
-            break;
-        case kPrevPreset:
-        case kNextPreset:
+            return true;
         default:
-            break;
+            return false;
     }
-    return true;
 }
 
 } // namespace Kestavo::Processor

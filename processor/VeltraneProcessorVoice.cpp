@@ -1,239 +1,284 @@
-// VeltraneProcessor: the per-sample voice generator with its modulation (aftertouch, crescendo,
-// LFO with vibrato and tremolo), the filter envelope, the ladder filter on the bass, the
-// resonators on the upper section and the output stage.
+// VeltraneProcessor: what joins the sections. The note routines hand a note to its section and
+// carry its effects on the others (the LFO's restart, the crescendo, the filter's envelope, the
+// arpeggiator's events); VoiceSample renders one sample of every section and the output stage.
 
 #include "VeltraneProcessor.h"
 
-#include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace Kestavo::Processor
 {
 
-namespace
+void VeltraneProcessor::RecomputeVelocityFilters()
 {
-
-constexpr double kRampOvershoot = 1.0067836549063043;
-constexpr double kReleaseFloor = 0.006783654906304231;
-
-double Frac(double x)
-{
-    return x - std::floor(x);
-}
-
-// Triangle of period 1: 0 at 0, 1 at 0.25, 0 at 0.5, -1 at 0.75.
-double Triangle(double q)
-{
-    if (q < 0.25)
+    if (mSampleRate <= 0.0)
     {
-        return 4.0 * q;
+        return;
     }
-    if (q < 0.75)
-    {
-        return 2.0 - 4.0 * q;
-    }
-    return 4.0 * q - 4.0;
-}
-
-} // namespace
-
-void VeltraneProcessor::TriggerCrescendo(int& stage, double& level) const
-{
-    if (stage == kCrescendoIdle)
-    {
-        level = 0.0;
-    }
-    stage = kCrescendoRising;
-}
-
-double VeltraneProcessor::CrescendoStep(int& stage, double& level) const
-{
-    switch (stage)
-    {
-        case kCrescendoRising:
-            level += (kRampOvershoot - level) * mC0;
-            if (level >= 1.0)
-            {
-                stage = kCrescendoFalling;
-                level = 1.0;
-            }
-            break;
-        case kCrescendoFalling:
-            level -= (level + kReleaseFloor) * mCrescendoDecay;
-            if (level <= 0.0)
-            {
-                stage = kCrescendoIdle;
-                level = 0.0;
-                return 1.0;
-            }
-            break;
-        default:
-            return 1.0;
-    }
-    return 1.0 - level * mCrescendoDepth;
+    mUpper.RecomputeLowPasses(mVelocity);
+    mBass.RecomputeLowPass(mVelocity);
 }
 
 void VeltraneProcessor::LfoRestart()
 {
-    mLfoDelayCounter = mLfoDelayLength;
-    mLfoFadeLevel = mLfoFadeIncrement >= 1.0 ? 1.0 : 0.0;
-    if (mLfoDelayCounter != 0 && mValues[kVibDepth] > 0.0f)
+    mModulation.Restart(mBanks, mBend);
+}
+
+void VeltraneProcessor::UpperNoteOn(int k, double velocity)
+{
+    EndSustain(k);
+    mAllNotesOffDone = false;
+
+    const bool newPhrase = mUpper.BeginKey(k);
+    mUpper.StartKeySwell(k, mModulation.GetCrescendo());
+    if (newPhrase && mUpper.GetHeldCount() == 0)
     {
-        mBanks.SetPitchFactor(0, std::exp2(mBend));
+        // The first key of a phrase: the shared swell and (without bass keys) the LFO restart.
+        mModulation.StartSharedSwell();
+        if (mBass.GetHeldCount() == 0)
+        {
+            LfoRestart();
+        }
+        mUpper.SetHighestKey(k);
     }
-    if (mLfoRetrig)
+    else
     {
-        mLfoPhase = 0.0;
+        mUpper.RaiseHighestKey(k);
+    }
+    mUpper.StartKey(k, velocity, mVelocity, mBanks);
+}
+
+void VeltraneProcessor::UpperNoteOff(int k)
+{
+    if (mUpper.ReleaseKey(k) && mUpper.GetHeldCount() == 0)
+    {
+        mModulation.StopVibratoUntilNextPhrase(mBanks, mBend);
     }
 }
 
-void VeltraneProcessor::LfoSample(double& filterModulation, double& tremolo)
+void VeltraneProcessor::BassNoteOn(int k, double velocity)
 {
-    if (mLfoDelayCounter > 0)
+    mAllNotesOffDone = false;
+    EndSustain(kKeyCount + k);
+    const bool firstKey = mBass.HoldKey(k, velocity, mPedalDown);
+    if (firstKey && mUpper.GetHeldCount() == 0)
     {
-        --mLfoDelayCounter;
-        filterModulation = 0.0;
-        tremolo = 1.0;
+        LfoRestart();
+    }
+
+    if (mBass.IsArpeggiating())
+    {
+        // The arpeggiator plays the held keys: a first key starts it from the top of its cycle;
+        // a note waiting after a release gives way to the next step.
+        if (firstKey)
+        {
+            EndArpNote();
+            mBass.RestartArpPhase();
+        }
+        else if (!mBass.IsVoiceHeld() && mBass.HasPendingNote())
+        {
+            EndArpNote();
+        }
         return;
     }
 
-    double b = 1.0 - (1.0 - static_cast<double>(mValues[kModWheel])) *
-                         static_cast<double>(mValues[kModAmount]);
-    if (mUpperHeld > 0 && mLfoFadeLevel < 1.0)
+    if (mBass.TakesPriority(k))
     {
-        mLfoFadeLevel += mLfoFadeIncrement;
-        if (mLfoFadeLevel < 1.0)
-        {
-            b *= mLfoFadeLevel;
-        }
+        ScheduleBassNote(k);
     }
+}
 
-    const double q = mLfoPhase;
-    double d = 0.0;
-    switch (mLfoWave)
+void VeltraneProcessor::BassNoteOff(int k)
+{
+    if (mBass.HoldsKey(k))
     {
-        case 0:
+        bool keep = false;
+        if (mPedalDown)
         {
-            const double e = Frac(q + 0.1415547923792432);
-            const double f = e <= 0.5 ? 1.1565176427496657 * (1.0 - std::exp(-4.0 * e))
-                                      : 1.0 - 1.1565176427496657 * (1.0 - std::exp(2.0 - 4.0 * e));
-            d = 2.0 * f - 1.0;
-            break;
-        }
-        case 1:
-            d = 2.0 * q - 1.0;
-            break;
-        case 2:
-            d = 1.0 - 2.0 * q;
-            break;
-        case 3:
-            d = q < 0.5 ? 1.0 : -1.0;
-            break;
-        default:
-            if (q < mLfoIncrement)
+            SustainKey(kKeyCount + k);
+            if (mBass.GetHeldCount() == 1)
             {
-                mLfoRandomValue = (2.0 * mRandom.Next() - 32767.0) / 32767.0;
+                mBass.Latch();
             }
-            d = mLfoRandomValue;
-            break;
+            keep = mBass.IsArpeggiating();
+        }
+        if (!keep)
+        {
+            mBass.LetGoOfKey(k);
+        }
     }
 
-    const double vcfMod = static_cast<double>(mValues[kVcfMod]);
-    filterModulation = vcfMod > 0.0 ? vcfMod * b * (d * 0.5 + 0.5) : 0.0;
-    if (mLfoDelayCounter >= 0 && mVibratoDepth > 0.0)
+    if (mBass.IsArpeggiating())
     {
-        mBanks.SetPitchFactor(0, std::exp2(mVibratoDepth * b * d + mBend));
+        if (mBass.GetArpMode() == BassSection::kArpHeld && mBass.GetHeldCount() == 0)
+        {
+            EndArpNote();
+            ReleaseBass();
+        }
+        return;
     }
-    tremolo = 1.0 - b * mTremDepth * (0.5 - d * 0.5);
+
+    if (mBass.CancelPendingNote(k) || !mBass.IsPlaying(k))
+    {
+        return;
+    }
+    if (!mBass.IsLatched())
+    {
+        // Lowest-note priority: the next held key takes over.
+        ReleaseBassEnvelopes();
+        if (mBass.GetHeldCount() > 0)
+        {
+            ScheduleBassNote(mBass.GetLowestHeldKey());
+        }
+    }
+}
+
+void VeltraneProcessor::ScheduleBassNote(int k)
+{
+    mBass.ScheduleNote(k, mBanks);
+}
+
+void VeltraneProcessor::EndArpNote()
+{
+    const int note = mBass.TakeArpNote();
+    if (note >= 0)
+    {
+        EmitNoteEvent(note - mRouting.mBassTranspose, 0);
+    }
+}
+
+void VeltraneProcessor::ReleaseBassEnvelopes()
+{
+    if (mBass.ReleaseEnvelope())
+    {
+        mFilter.ReleaseEnvelope();
+    }
+}
+
+void VeltraneProcessor::ReleaseBass()
+{
+    mBass.DropPendingNote();
+    ReleaseBassEnvelopes();
+}
+
+void VeltraneProcessor::SetArpMode(int mode)
+{
+    mBass.SetArpMode(mode);
+    if (mode == BassSection::kArpOff ||
+        (mode == BassSection::kArpHeld && mBass.GetHeldCount() == 0))
+    {
+        EndArpNote();
+        ReleaseBass();
+    }
+    if (mode == BassSection::kArpHeld || mode == BassSection::kArpLatched)
+    {
+        // The keys the pedal keeps join the sequence.
+        for (int key = 0; key < kKeyCount; ++key)
+        {
+            if (mSustained[kKeyCount + key])
+            {
+                mBass.HoldSustainedKey(key);
+            }
+        }
+        mBass.StartArpSequence();
+        return;
+    }
+    // Arpeggiator off: report the upper keys that are still held, so that the host's view of the
+    // keyboard matches again. Released keys get no note-on (it would never be followed by an off).
+    for (int i = 0; i < mUpper.GetListedCount(); ++i)
+    {
+        const int key = mUpper.GetListedKey(i);
+        if (mUpper.IsKeyHeld(key) && !mSustained[key])
+        {
+            EmitNoteEvent(key - mRouting.mUpperTranspose, 127);
+        }
+    }
+    if (mBass.GetHeldCount() > 0)
+    {
+        ScheduleBassNote(mBass.GetLowestHeldKey());
+    }
+}
+
+void VeltraneProcessor::ArpStep()
+{
+    if (!mBass.IsArpStepDue(mPedalDown))
+    {
+        return;
+    }
+    ReleaseBassEnvelopes();
+    const int current = mBass.GetArpNote();
+    const int note = mBass.ChooseArpNote(mPedalDown, mRandom);
+    if (note != current)
+    {
+        EndArpNote();
+    }
+    EmitNoteEvent(note - mRouting.mBassTranspose, 127);
+    mBass.SetArpNote(note);
+    ScheduleBassNote(note);
+}
+
+void VeltraneProcessor::StartFilterCutoffForNote(int note)
+{
+    mFilter.StartCutoffForNote(note);
+}
+
+void VeltraneProcessor::BassSample(double& low, double& high)
+{
+    if (mBass.StartPendingNote(mBanks, mVelocity))
+    {
+        StartFilterCutoffForNote(mBass.GetNote());
+        mFilter.TriggerEnvelope();
+    }
+    mBass.Sample(mBanks, mVelocity, low, high);
 }
 
 float VeltraneProcessor::VoiceSample()
 {
-    if (mSmoothedAftertouch != mAftertouch)
+    if (mVelocity.mAftertouch != mAftertouch)
     {
         // Snap once the step no longer moves the value, or the filters would be recomputed on
         // every sample for good.
-        const double next =
-            mSmoothedAftertouch + (mAftertouch - mSmoothedAftertouch) * mAftertouchCoefficient;
-        mSmoothedAftertouch = next == mSmoothedAftertouch ? mAftertouch : next;
+        const double smoothed = mVelocity.mAftertouch;
+        const double next = smoothed + (mAftertouch - smoothed) * mAftertouchCoefficient;
+        mVelocity.mAftertouch = next == smoothed ? mAftertouch : next;
         RecomputeVelocityFilters();
     }
 
     double strings = 0.0;
     double brass = 0.0;
-    UpperSectionSample(strings, brass);
+    mUpper.Sample(mBanks, mModulation.GetCrescendo(), mVelocity, strings, brass);
 
-    if (mArpMode != 0)
+    if (mBass.IsArpeggiating())
     {
         ArpStep();
-        mArpPhase = Frac(mArpPhase + mArpIncrement);
+        mBass.AdvanceArpPhase();
     }
 
     double low = 0.0;
     double high = 0.0;
     BassSample(low, high);
-    const double bassSignal = BassNetworkSample(low, high);
+    const double bassSignal = mBass.NetworkSample(low, high, mVelocity);
 
     double modulation = 0.0;
     double tremolo = 1.0;
-    LfoSample(modulation, tremolo);
+    mModulation.Sample(mBanks, mRandom, mBend, mUpper.GetHeldCount(), modulation, tremolo);
 
-    mHumanaDuty = 0.5 + 0.45 * Triangle(mPwmPhase);
-    mLfoPhase = Frac(mLfoPhase + mLfoIncrement);
-    mPwmPhase = Frac(mPwmPhase + mPwmIncrement);
+    mUpper.AdvanceSample();
+    mModulation.AdvancePhase();
     mBanks.Advance();
 
-    if (mRetriggerCounter > 0)
-    {
-        --mRetriggerCounter;
-    }
+    const double vcf = mFilter.Sample(bassSignal, modulation);
 
-    switch (mFilterEnvStage)
-    {
-        case kAttack:
-            mFilterEnvLevel += mFilterAttack;
-            if (mFilterEnvLevel >= 1.0)
-            {
-                mFilterEnvStage = kSustain;
-                mFilterEnvLevel = 1.0;
-            }
-            break;
-        case kRelease:
-            mFilterEnvLevel -= mFilterRelease;
-            if (mFilterEnvLevel <= 0.0)
-            {
-                mFilterEnvStage = kIdle;
-                mFilterEnvLevel = 0.0;
-            }
-            break;
-        default:
-            break;
-    }
-    if (mFilterEnvStage != kIdle)
-    {
-        modulation += static_cast<double>(mValues[kVcfEnv]) * mFilterEnvLevel;
-    }
-
-    double cutoff = mCutoffBase;
-    if (modulation > 0.0)
-    {
-        cutoff *= std::exp(4.31748811353631 * modulation); // 75^m
-    }
-    mSmoothedCutoff += (std::min(cutoff, 20000.0) - mSmoothedCutoff) * mCutoffCoefficient;
-
-    const double stageGain =
-        0.052 *
-        (1.0 - std::exp(-2.0 * std::numbers::pi * std::min(mSmoothedCutoff / mSampleRate, 0.5)));
-    const double vcf =
-        mLadder.Process(0.0224 * bassSignal, stageGain, mFeedback) * 44.7 * mGainCompensation;
-
-    const double shared = CrescendoStep(mSharedCrescendoStage, mSharedCrescendoLevel);
-    const double upper = mResonator.Process(brass + (mPolyMode ? strings : strings * shared));
-    const double bass = mArpMode != 0 ? vcf : vcf * shared;
+    // Output stage: the shared crescendo on the strings (mono mode) and the bass (without the
+    // arpeggiator), the resonator on the upper section, a 12 kHz low-pass, tremolo and
+    // aftertouch gain.
+    const double shared = mModulation.SharedCrescendoStep();
+    const double upper =
+        mResonator.Process(brass + (mUpper.IsPolyMode() ? strings : strings * shared));
+    const double bass = mBass.IsArpeggiating() ? vcf : vcf * shared;
 
     const double w = mOutputLowPass.Process(bass + upper);
-    mOutputGain += (0.5 * tremolo * mAftertouchGain - mOutputGain) * mC0;
+    mOutputGain += (0.5 * tremolo * mAftertouchGain - mOutputGain) * mShortRampCoefficient;
     return static_cast<float>(w * mOutputGain);
 }
 

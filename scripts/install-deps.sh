@@ -8,6 +8,8 @@ set -euo pipefail
 packages=(
     # toolchain and test framework
     build-essential cmake ninja-build ccache lld pkg-config python3
+    # the house format check (format-check target)
+    clang-format
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # core services and engine
     librapidxml-dev libfftw3-dev libsoxr-dev libsndfile1-dev libboost-dev

@@ -9,6 +9,8 @@ build_dir="${VELTRANE_BUILD_DIR:-build/dev}"
 jobs="${VELTRANE_JOBS:-$(nproc)}"
 
 cmake --preset dev -B "$build_dir" >/dev/null
+# Every C++ file of the tree keeps the house format (.clang-format at the root).
+cmake --build "$build_dir" --target format-check
 cmake --build "$build_dir" --parallel "$jobs"
 # One Xvfb for the whole suite: the editor tests paint real windows and draw through OpenGL (Mesa's
 # llvmpipe in software). A test that needs OpenGL fails without a context, so the server must run.

@@ -1,4 +1,4 @@
-#include "ArithmeticExpression.h"
+#include "math/ArithmeticExpression.h"
 
 #include "CException.h"
 

@@ -1,4 +1,4 @@
-#include "FloatToString.h"
+#include "math/FloatToString.h"
 
 #include <algorithm>
 #include <charconv>

@@ -340,64 +340,100 @@ class IProcessorHandler
 public:
     // level 1 = warning, 2 = error, anything else = notice. @thread any
     virtual void LogMessage(const char* text, std::int32_t level) = 0;
+    // @thread any
     virtual void DumpData(const void* data, std::size_t length) = 0;
     virtual ~IProcessorHandler() = default;
 };
+
+// Threads: the host calls the set-up operations (@thread message) while it holds the processor's
+// slot, and the per-block operations (@thread audio) from its audio thread; never two at once.
+// The audio-thread operations are noexcept: an exception there would end the process.
 
 // First generation: the fourteen operations every processor has, in table order.
 class IProcessor
 {
 public:
-    // The host may write its block size into the returned record (mBlockSize).
+    // The host may write its block size into the returned record (mBlockSize). @thread message
     virtual Info_V5* GetInfo() = 0;
-    virtual bool Process(void* processData) = 0;
+    // First-generation process call. @thread audio
+    virtual bool Process(void* processData) noexcept = 0;
+    // @thread message
     virtual bool SetSampleRate(const float* rate) = 0;
+    // @thread message
     virtual bool Init(IProcessorHandler* handler, void* hostRecord,
                       std::int32_t parameterIdOffset) = 0;
+    // @thread message
     virtual bool Terminate() = 0;
-    virtual bool ReservedA() = 0;
-    virtual bool ReservedB() = 0;
-    virtual bool GetParameter(std::uint32_t index, float* value) = 0;
-    virtual bool SetParameter(std::uint32_t index, float value) = 0;
-    virtual bool GetParameterData(std::uint32_t index, void* data, std::int32_t* size) = 0;
+    // @thread any
+    virtual bool ReservedA() noexcept = 0;
+    // @thread any
+    virtual bool ReservedB() noexcept = 0;
+    // @thread any (the audio thread reads values back for the host)
+    virtual bool GetParameter(std::uint32_t index, float* value) noexcept = 0;
+    // @thread audio (inside a parameter update), or message during set-up
+    virtual bool SetParameter(std::uint32_t index, float value) noexcept = 0;
+    // @thread audio, or message during set-up
+    virtual bool GetParameterData(std::uint32_t index, void* data, std::int32_t* size) noexcept = 0;
+    // @thread audio, or message during set-up
     virtual bool SetParameterData(std::uint32_t index, const void* data,
-                                  const std::int32_t& size) = 0;
+                                  const std::int32_t& size) noexcept = 0;
+    // @thread message
     virtual bool GetParameterInfo(std::uint32_t index, ParameterInfo* info) = 0;
+    // @thread message
     virtual bool GetParameterIdAndInfo(std::uint32_t index, std::int32_t* id,
                                        ParameterInfo* info) = 0;
+    // @thread message
     virtual ~IProcessor() = default;
 };
 
 class IProcessor_V2 : public IProcessor
 {
 public:
-    virtual std::int32_t GetInterfaceVersion() = 0;
-    virtual std::int32_t GetParameterCount() = 0;
-    virtual bool Process_V2(void* processData) = 0;
-    virtual bool ProcessEvent(const MidiEvent* event) = 0;
+    // @thread any
+    virtual std::int32_t GetInterfaceVersion() noexcept = 0;
+    // @thread any
+    virtual std::int32_t GetParameterCount() noexcept = 0;
+    // Second-generation process call. @thread audio
+    virtual bool Process_V2(void* processData) noexcept = 0;
+    // @thread audio
+    virtual bool ProcessEvent(const MidiEvent* event) noexcept = 0;
+    // @thread message
     virtual bool Reset() = 0;
+    // @thread message
     virtual bool OnTerminate() = 0;
-    virtual bool ReservedC() = 0;
-    virtual bool BeginParameterUpdate() = 0;
-    virtual bool EndParameterUpdate() = 0;
+    // @thread any
+    virtual bool ReservedC() noexcept = 0;
+    // Around the block's SetParameter calls. @thread audio
+    virtual bool BeginParameterUpdate() noexcept = 0;
+    // @thread audio
+    virtual bool EndParameterUpdate() noexcept = 0;
+    // The lists stay the engine's until its next process call. @thread audio
     virtual bool GetOutputParameterChanges(const OutputParameterChange** list,
-                                           std::int32_t* count) = 0;
-    virtual bool GetOutputParameterData(const OutputParameterData** list, std::int32_t* count) = 0;
-    virtual bool GetOutputEvents(const MidiEvent** list, std::int32_t* count) = 0;
+                                           std::int32_t* count) noexcept = 0;
+    // @thread audio
+    virtual bool GetOutputParameterData(const OutputParameterData** list,
+                                        std::int32_t* count) noexcept = 0;
+    // @thread audio
+    virtual bool GetOutputEvents(const MidiEvent** list, std::int32_t* count) noexcept = 0;
+    // @thread message
     virtual std::uint32_t GetBlockSize(float sampleRate) = 0;
 };
 
 class IProcessor_V3 : public IProcessor_V2
 {
 public:
-    virtual bool Process_V3(void* processData) = 0;
+    // Third-generation process call. @thread audio
+    virtual bool Process_V3(void* processData) noexcept = 0;
 };
 
 class IProcessor_V4 : public IProcessor_V3
 {
 public:
-    virtual bool Process_V4(KestavoProcessData* processData) = 0;
+    // One block of the block size the engine asked for. @thread audio
+    virtual bool Process_V4(KestavoProcessData* processData) noexcept = 0;
+    // Frames. @thread message
     virtual std::int32_t GetLatency() = 0;
+    // Frames on top of the block. @thread message
     virtual std::int32_t GetAddedLatency() = 0;
 };
 
@@ -411,40 +447,50 @@ class IProcessor_V5 : public IProcessor_V4
 class IProcessor_V6 : public IProcessor_V5
 {
 public:
-    virtual bool Process_V6(KestavoProcessData* processData) = 0;
+    // @thread audio
+    virtual bool Process_V6(KestavoProcessData* processData) noexcept = 0;
     // A spare engine is parked in, or taken out of, the host's engine cache.
+    // @thread message or the engine cache's threads, never audio
     virtual void OnEnterCache() = 0;
+    // @thread message or the engine cache's threads, never audio
     virtual void OnLeaveCache() = 0;
     // The engine's record (versions 6 to 8); the host may write its block size into it.
+    // @thread message
     virtual Info_V6* GetInfo_V6(std::int32_t version) = 0;
 };
 
 class IProcessor_V7 : public IProcessor_V6
 {
 public:
-    // True while the engine loads content in the background.
-    virtual bool IsLoading() = 0;
-    virtual void LoadingTick() = 0;
+    // True while the engine loads content in the background. @thread audio
+    virtual bool IsLoading() noexcept = 0;
+    // Once per block while the engine loads. @thread audio
+    virtual void LoadingTick() noexcept = 0;
 };
 
 class IProcessor_V8 : public IProcessor_V7
 {
 public:
-    virtual bool Process_V8(KestavoProcessData* processData) = 0;
+    // @thread audio
+    virtual bool Process_V8(KestavoProcessData* processData) noexcept = 0;
 };
 
 class IProcessor_V9 : public IProcessor_V8
 {
 public:
     // As GetInfo_V6, for version 9 records, which carry the supported sample rates.
+    // @thread message
     virtual Info_V6* GetInfo_V9(std::int32_t version) = 0;
 };
 
 class IProcessorFactory
 {
 public:
-    virtual std::int32_t GetInterfaceVersion() = 0;
+    // @thread any
+    virtual std::int32_t GetInterfaceVersion() noexcept = 0;
+    // A new processor, owned by the caller. @thread message
     virtual IProcessor* CreateProcessor() = 0;
+    // @thread message
     virtual ~IProcessorFactory() = default;
 };
 

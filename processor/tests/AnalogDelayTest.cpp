@@ -1,6 +1,7 @@
-#include "AnalogDelay.h"
+#include "effects/AnalogDelay.h"
 
-#include "SignalTools.h"
+#include "EffectBlocks.h"
+#include "SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -21,17 +22,14 @@ AnalogDelay MakeDelay(double time, double feedback, double depth = 0.0, double t
     delay.SetTone(tone);
     delay.SetRate(0.5);
     delay.SetMix(1.0);
+    delay.Prepare(kSr);
     delay.Reset();
     return delay;
 }
 
 void Render(AnalogDelay& delay, std::vector<float>& left, std::vector<float>& right)
 {
-    for (std::size_t i = 0; i < left.size(); i += 32)
-    {
-        const int n = static_cast<int>(std::min<std::size_t>(32, left.size() - i));
-        delay.Process(left.data() + i, right.data() + i, n, kSr);
-    }
+    Testing::RunInBlocks(delay, left, right);
 }
 
 // Centre of mass of |x| over [from, to), relative to origin.

@@ -1,6 +1,7 @@
-#include "Chorus.h"
+#include "effects/Chorus.h"
 
-#include "SignalTools.h"
+#include "EffectBlocks.h"
+#include "SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 #include <memory_resource>
@@ -41,6 +42,7 @@ TEST_P(ChorusImpulseTest, ImpulseIsCentredHalfASampleAfterTheDelay)
     chorus.SetStereoRate(1.0);
     chorus.SetDelay(delay);
     chorus.SetMix(1.0);
+    chorus.Prepare(sr);
 
     // A second of silence lets the smoothed mix and delay settle.
     std::vector<float> left(static_cast<std::size_t>(sr) + 2048, 0.0f);
@@ -48,11 +50,7 @@ TEST_P(ChorusImpulseTest, ImpulseIsCentredHalfASampleAfterTheDelay)
     const std::size_t impulse = static_cast<std::size_t>(sr);
     left[impulse] = 1.0f;
     right[impulse] = 0.5f;
-    for (std::size_t i = 0; i < left.size(); i += 32)
-    {
-        const int n = static_cast<int>(std::min<std::size_t>(32, left.size() - i));
-        chorus.Process(left.data() + i, right.data() + i, n, sr);
-    }
+    Testing::RunInBlocks(chorus, left, right);
 
     for (const auto& [side, height] : {std::pair{&left, 1.0}, std::pair{&right, 0.5}})
     {
@@ -81,16 +79,13 @@ TEST(ChorusTest, StereoWidthAddsItsOffsetToBothSides)
     chorus.SetStereoRate(0.0);
     chorus.SetDelay(0.005);
     chorus.SetMix(1.0);
+    chorus.Prepare(sr);
     std::vector<float> left(static_cast<std::size_t>(sr) + 2048, 0.0f);
     std::vector<float> right(left.size(), 0.0f);
     const auto impulse = static_cast<std::size_t>(sr);
     left[impulse] = 1.0f;
     right[impulse] = 1.0f;
-    for (std::size_t i = 0; i < left.size(); i += 32)
-    {
-        const int n = static_cast<int>(std::min<std::size_t>(32, left.size() - i));
-        chorus.Process(left.data() + i, right.data() + i, n, sr);
-    }
+    Testing::RunInBlocks(chorus, left, right);
     for (const auto* side : {&left, &right})
     {
         double sum = 0.0;
@@ -109,13 +104,14 @@ TEST(ChorusTest, ResetFadesTheChorusIn)
     Chorus chorus;
     chorus.SetMix(1.0);
     chorus.SetDelay(0.01);
+    chorus.Prepare(44100.0);
     std::vector<float> left(4410, 0.25f);
     std::vector<float> right(left.size(), 0.25f);
-    chorus.Process(left.data(), right.data(), static_cast<int>(left.size()), 44100.0);
+    chorus.Process(left.data(), right.data(), static_cast<int>(left.size()));
     chorus.Reset();
     std::vector<float> l(1, 0.25f);
     std::vector<float> r(1, 0.25f);
-    chorus.Process(l.data(), r.data(), 1, 44100.0);
+    chorus.Process(l.data(), r.data(), 1);
     // Right after the reset the smoothed mix is one smoothing step above 0: nearly dry.
     EXPECT_NEAR(l[0], 0.25f, 0.01f);
 }
@@ -124,12 +120,13 @@ TEST(ChorusTest, FailedAllocationLeavesTheSignalDry)
 {
     auto chorus = std::make_unique<Chorus>(std::pmr::null_memory_resource());
     EXPECT_FALSE(chorus->HasLines());
+    EXPECT_FALSE(chorus->Prepare(44100.0));
     chorus->SetMix(1.0);
     chorus->SetType(2);
     auto left = Testing::WhiteNoise(512, 0.5f);
     auto right = left;
     const auto dry = left;
-    chorus->Process(left.data(), right.data(), 512, 44100.0);
+    chorus->Process(left.data(), right.data(), 512);
     EXPECT_EQ(left, dry);
     EXPECT_EQ(right, dry);
 }

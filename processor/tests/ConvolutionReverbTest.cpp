@@ -1,6 +1,6 @@
-#include "ConvolutionReverb.h"
+#include "reverb/ConvolutionReverb.h"
 
-#include "ImpulseResponseSlot.h"
+#include "reverb/ImpulseResponseSlot.h"
 
 #include <chrono>
 #include <cmath>

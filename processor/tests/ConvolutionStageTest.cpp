@@ -1,4 +1,4 @@
-#include "ConvolutionStage.h"
+#include "reverb/ConvolutionStage.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

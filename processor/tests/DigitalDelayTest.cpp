@@ -1,6 +1,7 @@
-#include "DigitalDelay.h"
+#include "effects/DigitalDelay.h"
 
-#include "SignalTools.h"
+#include "EffectBlocks.h"
+#include "SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -36,11 +37,9 @@ std::unique_ptr<DigitalDelay> MakeSynced(int ratioIndex, double feedback = 0.0)
 void Render(DigitalDelay& delay, std::vector<float>& left, std::vector<float>& right, double sr,
             double tempo, int block = 32)
 {
-    for (std::size_t i = 0; i < left.size(); i += static_cast<std::size_t>(block))
-    {
-        const int n = static_cast<int>(std::min<std::size_t>(block, left.size() - i));
-        delay.Process(left.data() + i, right.data() + i, n, sr, tempo);
-    }
+    delay.Prepare(sr);
+    delay.SetTempo(tempo);
+    Testing::RunInBlocks(delay, left, right, block);
 }
 
 struct SyncCase
@@ -291,12 +290,13 @@ TEST(DigitalDelayTest, TimeChangeGlidesAndAOneFrameCallHoldsTheDelay)
     delay.SetMix(1.0);
     std::vector<float> left(32, 0.0f);
     std::vector<float> right(32, 0.0f);
-    delay.Process(left.data(), right.data(), 32, 44100.0, 120.0);
+    delay.Prepare(44100.0);
+    delay.Process(left.data(), right.data(), 32);
     const double start = delay.GetCurrentDelay(0);
     EXPECT_NEAR(start, std::exp(1.5) * 2289.692 - 1889.6919, 1e-6);
 
     delay.SetTime(0, 0.3); // about 3742 samples
-    delay.Process(left.data(), right.data(), 1, 44100.0, 120.0);
+    delay.Process(left.data(), right.data(), 1);
     EXPECT_DOUBLE_EQ(delay.GetCurrentDelay(0), start);
 
     const double target = std::exp(0.9) * 2289.692 - 1889.6919;
@@ -304,7 +304,7 @@ TEST(DigitalDelayTest, TimeChangeGlidesAndAOneFrameCallHoldsTheDelay)
     int calls = 0;
     while (std::fabs(delay.GetCurrentDelay(0) - target) > 1e-3 && calls < 44100)
     {
-        delay.Process(left.data(), right.data(), 32, 44100.0, 120.0);
+        delay.Process(left.data(), right.data(), 32);
         const double now = delay.GetCurrentDelay(0);
         // At most an octave up: the read runs at most 2 - 1/32 times as fast as the write.
         ASSERT_LE(previous - now, 31.0 + 1e-9);

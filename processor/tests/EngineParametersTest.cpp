@@ -1,9 +1,9 @@
 // Decoding of normalized values into engine quantities, and the set rules (clamping, unchanged
 // values, ramps), table-driven.
 
-#include "EngineBlock.h"
 #include "EngineParameters.h"
 
+#include "EngineBlock.h"
 #include "VeltraneProcessor.h"
 
 #include <cmath>
@@ -36,69 +36,76 @@ void PrintTo(const DecodeCase& c, std::ostream* os)
     *os << c.mLabel;
 }
 
-double GainDb(const VeltraneProcessor& p, double (VeltraneProcessor::*get)() const)
+double GainDb(double gain)
 {
-    return 20.0 * std::log10((p.*get)());
+    return 20.0 * std::log10(gain);
 }
 
 const DecodeCase kDecodeCases[] = {
-    {"MidiCh 0 is all channels", kMidiCh, 0.0f, [](auto& p) { return p.GetMidiChannel(); }, -1, 0},
-    {"MidiCh 1/16 is channel 1", kMidiCh, 1.0f / 16, [](auto& p) { return p.GetMidiChannel(); }, 0,
+    {"MidiCh 0 is all channels", kMidiCh, 0.0f, [](auto& p) { return p.GetRouting().mMidiChannel; },
+     -1, 0},
+    {"MidiCh 1/16 is channel 1", kMidiCh, 1.0f / 16,
+     [](auto& p) { return p.GetRouting().mMidiChannel; }, 0, 0},
+    {"MidiCh 1 is channel 16", kMidiCh, 1.0f, [](auto& p) { return p.GetRouting().mMidiChannel; },
+     15, 0},
+    {"UpperCh 0.5", kUpperCh, 0.5f, [](auto& p) { return p.GetRouting().mUpperChannel; }, 7, 0},
+    {"BassCh 2/17", kBassCh, 2.5f / 17, [](auto& p) { return p.GetRouting().mBassChannel; }, 1, 0},
+    {"BassSplit 0 is no bass keys", kBassSplit, 0.0f,
+     [](auto& p) { return p.GetRouting().mSplitKey; }, -1, 0},
+    {"BassSplit 1 is 127", kBassSplit, 1.0f, [](auto& p) { return p.GetRouting().mSplitKey; }, 127,
      0},
-    {"MidiCh 1 is channel 16", kMidiCh, 1.0f, [](auto& p) { return p.GetMidiChannel(); }, 15, 0},
-    {"UpperCh 0.5", kUpperCh, 0.5f, [](auto& p) { return p.GetUpperChannel(); }, 7, 0},
-    {"BassCh 2/17", kBassCh, 2.5f / 17, [](auto& p) { return p.GetBassChannel(); }, 1, 0},
-    {"BassSplit 0 is no bass keys", kBassSplit, 0.0f, [](auto& p) { return p.GetSplitKey(); }, -1,
-     0},
-    {"BassSplit 1 is 127", kBassSplit, 1.0f, [](auto& p) { return p.GetSplitKey(); }, 127, 0},
-    {"BassSplit 60.5/129 is 59", kBassSplit, 60.5f / 129, [](auto& p) { return p.GetSplitKey(); },
-     59, 0},
-    {"SplitMode on", kSplitMode, 0.5f, [](auto& p) { return p.GetSplitFlag() ? 1 : 0; }, 1, 0},
-    {"UpperTranspose 0", kUpperTranspose, 0.0f, [](auto& p) { return p.GetUpperTranspose(); }, -24,
-     0},
-    {"UpperTranspose 0.25", kUpperTranspose, 0.25f, [](auto& p) { return p.GetUpperTranspose(); },
-     -12, 0},
-    {"UpperTranspose 0.5", kUpperTranspose, 0.5f, [](auto& p) { return p.GetUpperTranspose(); }, 0,
-     0},
-    {"UpperTranspose 0.75", kUpperTranspose, 0.75f, [](auto& p) { return p.GetUpperTranspose(); },
-     12, 0},
-    {"UpperTranspose 1", kUpperTranspose, 1.0f, [](auto& p) { return p.GetUpperTranspose(); }, 24,
-     0},
-    {"BassTranspose 0.3", kBassTranspose, 0.3f, [](auto& p) { return p.GetBassTranspose(); }, -12,
-     0},
+    {"BassSplit 60.5/129 is 59", kBassSplit, 60.5f / 129,
+     [](auto& p) { return p.GetRouting().mSplitKey; }, 59, 0},
+    {"SplitMode on", kSplitMode, 0.5f, [](auto& p) { return p.GetRouting().mSplit ? 1 : 0; }, 1, 0},
+    {"UpperTranspose 0", kUpperTranspose, 0.0f,
+     [](auto& p) { return p.GetRouting().mUpperTranspose; }, -24, 0},
+    {"UpperTranspose 0.25", kUpperTranspose, 0.25f,
+     [](auto& p) { return p.GetRouting().mUpperTranspose; }, -12, 0},
+    {"UpperTranspose 0.5", kUpperTranspose, 0.5f,
+     [](auto& p) { return p.GetRouting().mUpperTranspose; }, 0, 0},
+    {"UpperTranspose 0.75", kUpperTranspose, 0.75f,
+     [](auto& p) { return p.GetRouting().mUpperTranspose; }, 12, 0},
+    {"UpperTranspose 1", kUpperTranspose, 1.0f,
+     [](auto& p) { return p.GetRouting().mUpperTranspose; }, 24, 0},
+    {"BassTranspose 0.3", kBassTranspose, 0.3f,
+     [](auto& p) { return p.GetRouting().mBassTranspose; }, -12, 0},
     {"LfoRatio 0.5 is 2/3 per beat", kLfoRatio, 0.5f,
-     [](auto& p) { return p.GetLfoTempoFactor() * 60.0; }, 2.0 / 3.0, 1e-12},
+     [](auto& p) { return p.GetModulationSection().GetTempoFactor() * 60.0; }, 2.0 / 3.0, 1e-12},
     {"LfoRatio 1 is 16 per beat", kLfoRatio, 1.0f,
-     [](auto& p) { return p.GetLfoTempoFactor() * 60.0; }, 16.0, 1e-12},
+     [](auto& p) { return p.GetModulationSection().GetTempoFactor() * 60.0; }, 16.0, 1e-12},
     {"ArpRatio 1 is 1/256", kArpRatio, 1.0f,
-     [](auto& p) { return 1.0 / (240.0 * p.GetArpTempoFactor()); }, 1.0 / 256, 1e-12},
+     [](auto& p) { return 1.0 / (240.0 * p.GetBassSection().GetArpTempoFactor()); }, 1.0 / 256,
+     1e-12},
     {"ArpRatio 0 is 2 whole notes", kArpRatio, 0.0f,
-     [](auto& p) { return 1.0 / (240.0 * p.GetArpTempoFactor()); }, 2.0, 1e-12},
+     [](auto& p) { return 1.0 / (240.0 * p.GetBassSection().GetArpTempoFactor()); }, 2.0, 1e-12},
     {"MasterVol 1 is +24 dB * 0.354", kMasterVol, 1.0f,
-     [](auto& p) { return GainDb(p, &VeltraneProcessor::GetMasterGain); },
-     24.0 + 20.0 * std::log10(0.354), 1e-3},
+     [](auto& p) { return GainDb(p.GetMasterGain()); }, 24.0 + 20.0 * std::log10(0.354), 1e-3},
     {"MasterVol 0 is silence", kMasterVol, 0.0f, [](auto& p) { return p.GetMasterGain(); }, 0, 0},
     {"UpperVol 1 is 0 dB", kUpperVol, 1.0f,
-     [](auto& p) { return GainDb(p, &VeltraneProcessor::GetUpperGain); }, 0.0, 1e-3},
+     [](auto& p) { return GainDb(p.GetUpperSection().GetGain()); }, 0.0, 1e-3},
     {"UpperVol 0.25", kUpperVol, 0.25f,
-     [](auto& p) { return GainDb(p, &VeltraneProcessor::GetUpperGain); },
+     [](auto& p) { return GainDb(p.GetUpperSection().GetGain()); },
      -60.0 + 60.0 * 1.0523957 * (1.0 - std::exp(-0.75)), 1e-3},
     {"UpperSus 0.5 at 44.1 kHz", kUpperSus, 0.5f,
-     [](auto& p) { return p.GetUpperReleaseCoefficient(); }, 1.0 / (0.266 * 1.0 * 44100 + 1),
-     1e-12},
+     [](auto& p) { return p.GetUpperSection().GetReleaseCoefficient(); },
+     1.0 / (0.266 * 1.0 * 44100 + 1), 1e-12},
     {"UpperSus 0 uses the floor", kUpperSus, 0.0f,
-     [](auto& p) { return p.GetUpperReleaseCoefficient(); }, 1.0 / (0.266 * 0.0165 * 44100 + 1),
-     1e-12},
-    {"BassSus 1", kBassSus, 1.0f, [](auto& p) { return p.GetBassReleaseCoefficient(); },
+     [](auto& p) { return p.GetUpperSection().GetReleaseCoefficient(); },
+     1.0 / (0.266 * 0.0165 * 44100 + 1), 1e-12},
+    {"BassSus 1", kBassSus, 1.0f,
+     [](auto& p) { return p.GetBassSection().GetReleaseCoefficient(); },
      1.0 / (0.4 * 4.0 * 44100 + 1), 1e-12},
-    {"VcfRes 1 is feedback 4", kVcfRes, 1.0f, [](auto& p) { return p.GetFeedback(); }, 4.0, 0},
-    {"VcfRes 0 keeps a small feedback", kVcfRes, 0.0f, [](auto& p) { return p.GetFeedback(); },
-     4.0 * 0.006737946999085467, 1e-15},
-    {"TremDepth 1", kTremDepth, 1.0f, [](auto& p) { return p.GetTremoloDepth(); },
-     1.0 - std::pow(10.0, -0.6), 1e-12},
-    {"Crescendo 1 is -60 dB deep", kCrescendo, 1.0f, [](auto& p) { return p.GetCrescendoDepth(); },
-     1.0 - 1e-3, 1e-12},
-    {"LfoWave 1 is square", kLfoWave, 0.7f, [](auto& p) { return p.GetLfoWave(); }, 3, 0},
+    {"VcfRes 1 is feedback 4", kVcfRes, 1.0f,
+     [](auto& p) { return p.GetFilterSection().GetFeedback(); }, 4.0, 0},
+    {"VcfRes 0 keeps a small feedback", kVcfRes, 0.0f,
+     [](auto& p) { return p.GetFilterSection().GetFeedback(); }, 4.0 * 0.006737946999085467, 1e-15},
+    {"TremDepth 1", kTremDepth, 1.0f,
+     [](auto& p) { return p.GetModulationSection().GetTremoloDepth(); }, 1.0 - std::pow(10.0, -0.6),
+     1e-12},
+    {"Crescendo 1 is -60 dB deep", kCrescendo, 1.0f,
+     [](auto& p) { return p.GetModulationSection().GetCrescendo().GetDepth(); }, 1.0 - 1e-3, 1e-12},
+    {"LfoWave 1 is square", kLfoWave, 0.7f,
+     [](auto& p) { return p.GetModulationSection().GetWave(); }, 3, 0},
     {"ResMode 1 is high-pass", kResMode, 1.0f, [](auto& p) { return p.GetResonatorMode(); }, 3, 0},
 };
 
@@ -177,15 +184,15 @@ TEST(EngineParametersTest, UpperVolRampsToZeroInAbout16Point5Ms)
         processor.SetSampleRate(&rate);
         processor.SetParameter(kUpperVol, 1.0f);
         RunFrames(processor, static_cast<int>(rate * 0.05f));
-        ASSERT_NEAR(processor.GetUpperGain(), 1.0, 1e-9);
+        ASSERT_NEAR(processor.GetUpperSection().GetGain(), 1.0, 1e-9);
         processor.SetParameter(kUpperVol, 0.0f);
         float stored = -1.0f;
         processor.GetParameter(kUpperVol, &stored);
         EXPECT_EQ(stored, 0.0f); // the target, not the ramp's position
         RunFrames(processor, static_cast<int>(rate * 0.012f));
-        EXPECT_GT(processor.GetUpperGain(), 0.0);
+        EXPECT_GT(processor.GetUpperSection().GetGain(), 0.0);
         RunFrames(processor, static_cast<int>(rate * 0.006f));
-        EXPECT_EQ(processor.GetUpperGain(), 0.0) << rate;
+        EXPECT_EQ(processor.GetUpperSection().GetGain(), 0.0) << rate;
     }
 }
 
@@ -224,7 +231,8 @@ TEST(EngineParametersTest, SampleRateChangeReappliesStoredValues)
     processor.SetParameter(kFx1Type, 1.0f);
     const float rate = 48000.0f;
     ASSERT_TRUE(processor.SetSampleRate(&rate));
-    EXPECT_NEAR(processor.GetUpperReleaseCoefficient(), 1.0 / (0.266 * 48000 + 1), 1e-15);
+    EXPECT_NEAR(processor.GetUpperSection().GetReleaseCoefficient(), 1.0 / (0.266 * 48000 + 1),
+                1e-15);
     EXPECT_EQ(processor.GetEffectSettings().mFx1Type, 1);
 }
 
@@ -235,28 +243,22 @@ TEST(EngineParametersTest, TempoSyncedIncrements)
     processor.SetSampleRate(&rate);
     processor.SetParameter(kArpRatio, 11.5f / 20); // 1/16 note
     processor.SetParameter(kArpSync, 1.0f);
-    EXPECT_NEAR(processor.GetArpIncrement() * 48000.0, 8.0, 1e-9); // 8 steps/s at 120 bpm
-    processor.SetParameter(kLfoRatio, 11.5f / 19);                 // 1 cycle per beat
+    EXPECT_NEAR(processor.GetBassSection().GetArpIncrement() * 48000.0, 8.0,
+                1e-9);                             // 8 steps/s at 120 bpm
+    processor.SetParameter(kLfoRatio, 11.5f / 19); // 1 cycle per beat
     processor.SetParameter(kLfoSync, 1.0f);
-    EXPECT_NEAR(processor.GetLfoIncrement() * 48000.0, 2.0, 1e-9);
+    EXPECT_NEAR(processor.GetModulationSection().GetIncrement() * 48000.0, 2.0, 1e-9);
 
     // A new tempo from the host recomputes both; a tempo that is no number is ignored.
     float left[32];
     float right[32];
-    float* outputs[2] = {left, right};
-    KestavoProcessData data{};
-    data.mOutputs = outputs;
-    data.mOutputChannelCount = 2;
-    data.mFrameCount = 32;
-    data.mTempo = 90.0f;
-    processor.Process_V4(&data);
-    EXPECT_NEAR(processor.GetArpIncrement() * 48000.0, 6.0, 1e-9);
-    EXPECT_NEAR(processor.GetLfoIncrement() * 48000.0, 1.5, 1e-9);
+    Testing::ProcessBlock(processor, left, right, {}, {.mTempo = 90.0f});
+    EXPECT_NEAR(processor.GetBassSection().GetArpIncrement() * 48000.0, 6.0, 1e-9);
+    EXPECT_NEAR(processor.GetModulationSection().GetIncrement() * 48000.0, 1.5, 1e-9);
     for (float bad : {std::nanf(""), -120.0f, 0.0f, INFINITY})
     {
-        data.mTempo = bad;
-        processor.Process_V4(&data);
-        EXPECT_NEAR(processor.GetArpIncrement() * 48000.0, 6.0, 1e-9);
+        Testing::ProcessBlock(processor, left, right, {}, {.mTempo = bad});
+        EXPECT_NEAR(processor.GetBassSection().GetArpIncrement() * 48000.0, 6.0, 1e-9);
         for (float sample : left)
         {
             ASSERT_TRUE(std::isfinite(sample));

@@ -1,6 +1,7 @@
 // Random parameters, random (often malformed) events and odd block shapes: the output always
 // stays finite and bounded, and the engine keeps answering.
 
+#include "EngineBlock.h"
 #include "EngineParameters.h"
 #include "KestavoProcessorContract.h"
 #include "VeltraneProcessorFactory.h"
@@ -95,12 +96,9 @@ TEST(EngineRobustnessTest, RandomInputKeepsTheOutputFiniteAndBounded)
             e.mKind = uniform(0, 30) == 0 ? uniform(0, 5) : kMidiEventKindChannel;
             events.push_back(e);
         }
-        KestavoProcessData data{};
-        data.mOutputs = outputs;
-        data.mOutputChannelCount = uniform(0, 200) == 0 ? uniform(0, 3) : 2;
-        data.mFrameCount = uniform(0, 200) == 0 ? uniform(0, 64) : 32;
-        data.mInputEventCount = static_cast<std::int32_t>(events.size());
-        data.mInputEvents = events.empty() ? nullptr : events.data();
+        Testing::BlockOptions options;
+        options.mOutputChannelCount = uniform(0, 200) == 0 ? uniform(0, 3) : 2;
+        options.mFrameCount = uniform(0, 200) == 0 ? uniform(0, 64) : 32;
         // Hosts switch between real-time and offline processing rarely. Each offline model
         // selection waits for a whole reverb layout, so the offline stretches are the shorter
         // ones: about 2500 blocks in real time, then about 1000 offline.
@@ -109,9 +107,10 @@ TEST(EngineRobustnessTest, RandomInputKeepsTheOutputFiniteAndBounded)
             processingMode = 1 - processingMode;
             ++modeSwitches;
         }
-        data.mProcessingMode = processingMode;
-        data.mTempo = uniform(0, 100) == 0 ? -1.0f : 60.0f + 120.0f * unit();
-        data.mTransportPlaying = static_cast<std::uint8_t>(uniform(0, 1));
+        options.mProcessingMode = processingMode;
+        options.mTempo = uniform(0, 100) == 0 ? -1.0f : 60.0f + 120.0f * unit();
+        options.mPlaying = uniform(0, 1) == 1;
+        KestavoProcessData data = Testing::MakeBlock(outputs, events, options);
         ASSERT_TRUE(processor->Process_V4(&data));
         const MidiEvent* out = nullptr;
         std::int32_t outCount = -1;

@@ -1,6 +1,7 @@
-#include "Ensemble.h"
+#include "effects/Ensemble.h"
 
-#include "SignalTools.h"
+#include "EffectBlocks.h"
+#include "SignalAnalysis.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ class EnsembleLineTest : public ::testing::TestWithParam<LineCase>
 TEST_P(EnsembleLineTest, LinesHoldAPowerOfTwoAboveTheDepth)
 {
     Ensemble ensemble;
-    ASSERT_TRUE(ensemble.SetUp(GetParam().sampleRate));
+    ASSERT_TRUE(ensemble.Prepare(GetParam().sampleRate));
     EXPECT_EQ(ensemble.GetLineLength(), GetParam().lineLength);
     EXPECT_NEAR(ensemble.GetDepth(), GetParam().depth, 1e-9);
 }
@@ -45,11 +46,8 @@ void Render(Ensemble& ensemble, const std::vector<float>& voice, double amount,
 {
     left = voice;
     right.assign(voice.size(), 0.0f);
-    for (std::size_t i = 0; i < voice.size(); i += 32)
-    {
-        const int n = static_cast<int>(std::min<std::size_t>(32, voice.size() - i));
-        ensemble.Process(left.data() + i, right.data() + i, n, amount);
-    }
+    ensemble.SetAmount(amount);
+    Testing::RunInBlocks(ensemble, left, right);
 }
 
 TEST(EnsembleTest, MonoOutputHasLeftEqualToRightBitForBit)
@@ -57,7 +55,7 @@ TEST(EnsembleTest, MonoOutputHasLeftEqualToRightBitForBit)
     for (double amount : {1.0, 0.5, 0.01})
     {
         Ensemble ensemble;
-        ASSERT_TRUE(ensemble.SetUp(44100.0));
+        ASSERT_TRUE(ensemble.Prepare(44100.0));
         ensemble.SetStereo(false);
         std::vector<float> left, right;
         Render(ensemble, WhiteNoise(44100, 0.5f), amount, left, right);
@@ -68,7 +66,7 @@ TEST(EnsembleTest, MonoOutputHasLeftEqualToRightBitForBit)
 TEST(EnsembleTest, StereoOutputSpreadsTheTaps)
 {
     Ensemble ensemble;
-    ASSERT_TRUE(ensemble.SetUp(44100.0));
+    ASSERT_TRUE(ensemble.Prepare(44100.0));
     ensemble.SetStereo(true);
     std::vector<float> left, right;
     Render(ensemble, WhiteNoise(44100, 0.5f), 1.0, left, right);
@@ -85,8 +83,8 @@ TEST(EnsembleTest, MixFollowsTheWetDryLaw)
     // With m = 0.5 wet and dry gains are both 0.75.
     Ensemble mixed;
     Ensemble reference;
-    ASSERT_TRUE(mixed.SetUp(48000.0));
-    ASSERT_TRUE(reference.SetUp(48000.0));
+    ASSERT_TRUE(mixed.Prepare(48000.0));
+    ASSERT_TRUE(reference.Prepare(48000.0));
     const auto voice = WhiteNoise(4800, 0.5f);
     std::vector<float> left, right;
     Render(mixed, voice, 0.5, left, right);
@@ -103,7 +101,7 @@ TEST(EnsembleTest, ConstantInputGivesNoOutputOnceTheHighPassSettles)
     for (bool stereo : {false, true})
     {
         Ensemble ensemble;
-        ASSERT_TRUE(ensemble.SetUp(44100.0));
+        ASSERT_TRUE(ensemble.Prepare(44100.0));
         ensemble.SetStereo(stereo);
         std::vector<float> left, right;
         Render(ensemble, std::vector<float>(88200, 0.8f), 1.0, left, right);
@@ -122,7 +120,7 @@ TEST(EnsembleTest, ModulatedDelayStaysWithinItsRange)
     // Cross-correlating short windows of input and tap output finds it.
     constexpr double sr = 44100.0;
     Ensemble ensemble;
-    ASSERT_TRUE(ensemble.SetUp(sr));
+    ASSERT_TRUE(ensemble.Prepare(sr));
     const auto input = WhiteNoise(4 * 44100, 0.5f, 7);
     std::array<std::vector<double>, 3> taps;
     for (float x : input)
@@ -172,13 +170,14 @@ TEST(EnsembleTest, ModulatedDelayStaysWithinItsRange)
 TEST(EnsembleTest, IdleCopiesLeftToRight)
 {
     Ensemble ensemble;
-    ASSERT_TRUE(ensemble.SetUp(44100.0));
+    ASSERT_TRUE(ensemble.Prepare(44100.0));
     const auto voice = WhiteNoise(1024, 0.5f);
     for (int frames : {1, 3, 4, 32})
     {
         std::vector<float> left(voice.begin(), voice.begin() + frames);
         std::vector<float> right(static_cast<std::size_t>(frames), 9.0f);
-        ensemble.Process(left.data(), right.data(), frames, 0.0);
+        ensemble.SetAmount(0.0);
+        ensemble.Process(left.data(), right.data(), frames);
         EXPECT_EQ(left, std::vector<float>(voice.begin(), voice.begin() + frames));
         EXPECT_EQ(right, left);
     }
@@ -187,10 +186,10 @@ TEST(EnsembleTest, IdleCopiesLeftToRight)
 TEST(EnsembleTest, ClearedUnitIsSilentForSilence)
 {
     Ensemble ensemble;
-    ASSERT_TRUE(ensemble.SetUp(44100.0));
+    ASSERT_TRUE(ensemble.Prepare(44100.0));
     std::vector<float> left, right;
     Render(ensemble, WhiteNoise(4410, 0.5f), 1.0, left, right);
-    ensemble.Clear();
+    ensemble.Reset();
     Render(ensemble, std::vector<float>(256, 0.0f), 1.0, left, right);
     EXPECT_EQ(Testing::Peak(left), 0.0);
     EXPECT_EQ(Testing::Peak(right), 0.0);
@@ -199,7 +198,7 @@ TEST(EnsembleTest, ClearedUnitIsSilentForSilence)
 TEST(EnsembleTest, FailedAllocationPassesTheVoiceSignal)
 {
     Ensemble ensemble(std::pmr::null_memory_resource());
-    EXPECT_FALSE(ensemble.SetUp(44100.0));
+    EXPECT_FALSE(ensemble.Prepare(44100.0));
     EXPECT_EQ(ensemble.GetLineLength(), 0u);
     ensemble.SetStereo(true);
     const auto voice = WhiteNoise(512, 0.5f);

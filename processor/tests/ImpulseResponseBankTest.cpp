@@ -1,7 +1,7 @@
-#include "ImpulseResponseBank.h"
+#include "reverb/ImpulseResponseBank.h"
 
-#include "EmbeddedImpulseResponses.h"
-#include "ImpulseResponseModels.h"
+#include "reverb/EmbeddedImpulseResponses.h"
+#include "reverb/ImpulseResponseModels.h"
 
 #include <cmath>
 #include <cstdint>
@@ -148,8 +148,8 @@ TEST(ImpulseResponseBank, BanksAtOneRateShareOneResampledCopy)
 
 TEST_F(ImpulseResponseBankRates, AboveTheHighestRateEveryModelFails)
 {
-    EXPECT_EQ(ImpulseResponseBank::TargetLength(722534, 1536000.0), 25165810);
-    EXPECT_EQ(ImpulseResponseBank::TargetLength(722534, 1536001.0), 0);
+    EXPECT_EQ(ResampledModels::TargetLength(722534, 1536000.0), 25165810);
+    EXPECT_EQ(ResampledModels::TargetLength(722534, 1536001.0), 0);
     EXPECT_FALSE(bank.Load(1536001.0));
     for (int j = 0; j < Models::kCount; ++j)
     {
@@ -161,10 +161,10 @@ TEST(ImpulseResponseBank, ResamplingIsAlignedWithItsInputAndScaled)
 {
     std::vector<float> source(4410, 0.0f);
     source[1000] = 1.0f;
-    const int target = ImpulseResponseBank::TargetLength(4410, 48000.0);
+    const int target = ResampledModels::TargetLength(4410, 48000.0);
     ASSERT_EQ(target, 4800);
     std::vector<float> out(static_cast<std::size_t>(target));
-    ASSERT_TRUE(ImpulseResponseBank::Resample(source.data(), 4410, 48000.0, out.data(), target));
+    ASSERT_TRUE(ResampledModels::Resample(source.data(), 4410, 48000.0, out.data(), target));
     int peak = 0;
     for (int n = 0; n < target; ++n)
     {
@@ -174,7 +174,7 @@ TEST(ImpulseResponseBank, ResamplingIsAlignedWithItsInputAndScaled)
 
     // A constant keeps its value times 44100 / rate.
     std::vector<float> ones(4410, 1.0f);
-    ASSERT_TRUE(ImpulseResponseBank::Resample(ones.data(), 4410, 96000.0, out.data(), 4800));
+    ASSERT_TRUE(ResampledModels::Resample(ones.data(), 4410, 96000.0, out.data(), 4800));
     EXPECT_NEAR(out[2400], 44100.0 / 96000.0, 1e-3);
 }
 

@@ -2,12 +2,12 @@
 // unit plays no echo meanwhile, never plays what the line held before the reset, and works as
 // after a full reset once the line is clear.
 
-#include "AnalogDelay.h"
-#include "Chorus.h"
-#include "DigitalDelay.h"
 #include "EngineTestHost.h"
-#include "SignalTools.h"
+#include "SignalAnalysis.h"
 #include "VeltraneProcessor.h"
+#include "effects/AnalogDelay.h"
+#include "effects/Chorus.h"
+#include "effects/DigitalDelay.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -46,7 +46,8 @@ const LineCase kLineCases[] = {
          delay->SetTime(1.0);
          delay->SetFeedback(0.9);
          delay->SetMix(1.0);
-         return Unit{[delay](float* l, float* r, int n) { delay->Process(l, r, n, kRate); },
+         delay->Prepare(kRate);
+         return Unit{[delay](float* l, float* r, int n) { delay->Process(l, r, n); },
                      [delay] { delay->BeginReset(); },
                      [delay](std::size_t budget) { return delay->ClearLine(budget); },
                      [delay] { return delay->IsClearingLine(); }};
@@ -60,7 +61,8 @@ const LineCase kLineCases[] = {
          delay->SetFeedback(0, 0.9);
          delay->SetFeedback(1, 0.9);
          delay->SetMix(1.0);
-         return Unit{[delay](float* l, float* r, int n) { delay->Process(l, r, n, kRate, 120.0); },
+         delay->Prepare(kRate);
+         return Unit{[delay](float* l, float* r, int n) { delay->Process(l, r, n); },
                      [delay] { delay->BeginReset(); },
                      [delay](std::size_t budget) { return delay->ClearLines(budget); },
                      [delay] { return delay->IsClearingLines(); }};
@@ -76,7 +78,8 @@ const LineCase kLineCases[] = {
          chorus->SetStereoRate(1.0);
          chorus->SetRate(2.0);
          chorus->SetMix(1.0);
-         return Unit{[chorus](float* l, float* r, int n) { chorus->Process(l, r, n, kRate); },
+         chorus->Prepare(kRate);
+         return Unit{[chorus](float* l, float* r, int n) { chorus->Process(l, r, n); },
                      [chorus] { chorus->BeginReset(); },
                      [chorus](std::size_t budget) { return chorus->ClearLines(budget); },
                      [chorus] { return chorus->IsClearingLines(); }};

@@ -2,8 +2,8 @@
 // resonators, measured on rendered audio.
 
 #include "EngineTestHost.h"
-#include "OscillatorBanks.h"
 #include "SignalAnalysis.h"
+#include "tone/OscillatorBanks.h"
 
 #include <gtest/gtest.h>
 

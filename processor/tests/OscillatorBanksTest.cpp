@@ -1,7 +1,7 @@
 // The divide-down banks and the tone kernel: octave phase lock, the fade near Nyquist, and
 // priming that continues a tone as if it had been sounding.
 
-#include "OscillatorBanks.h"
+#include "tone/OscillatorBanks.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
-#include "Phaser.h"
+#include "effects/Phaser.h"
 
-#include "SignalTools.h"
+#include "EffectBlocks.h"
+#include "SignalAnalysis.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -19,11 +20,9 @@ using Testing::WhiteNoise;
 void Render(Phaser& phaser, std::vector<float>& left, std::vector<float>& right, double sr,
             double tempo, int block = 32)
 {
-    for (std::size_t i = 0; i < left.size(); i += static_cast<std::size_t>(block))
-    {
-        const int n = static_cast<int>(std::min<std::size_t>(block, left.size() - i));
-        phaser.Process(left.data() + i, right.data() + i, n, sr, tempo);
-    }
+    phaser.Prepare(sr);
+    phaser.SetTempo(tempo);
+    Testing::RunInBlocks(phaser, left, right, block);
 }
 
 struct AllPassCase
@@ -205,8 +204,8 @@ TEST(PhaserTest, FeedbackFadesInAfterAReset)
     auto right = left;
     auto fedLeft = left;
     auto fedRight = right;
-    plain.Process(left.data(), right.data(), 32, 44100.0, 120.0);
-    fed.Process(fedLeft.data(), fedRight.data(), 32, 44100.0, 120.0);
+    Render(plain, left, right, 44100.0, 120.0);
+    Render(fed, fedLeft, fedRight, 44100.0, 120.0);
     EXPECT_EQ(fedLeft[0], left[0]);
     EXPECT_EQ(fedLeft[1], left[1]);
     EXPECT_NE(fedLeft[2], left[2]);

@@ -4,6 +4,7 @@
 // into 32-frame blocks, so each size renders audio while the counter watches.
 
 #include "AllocationCounter.h"
+#include "EngineBlock.h"
 #include "EngineParameters.h"
 #include "KestavoProcessorContract.h"
 #include "VeltraneProcessorFactory.h"
@@ -63,7 +64,7 @@ public:
     // Renders `frames` frames (0 to 4096) into left and right; the events' offsets are frames
     // from the start of this call (a host never sends one at or past the end).
     void Process(float* left, float* right, int frames, const std::vector<MidiEvent>& events,
-                 const KestavoProcessData& settings)
+                 const Testing::BlockOptions& settings)
     {
         for (const MidiEvent& event : events)
         {
@@ -94,7 +95,7 @@ private:
         MidiEvent mEvent;
     };
 
-    void RenderEngineBlock(const KestavoProcessData& settings)
+    void RenderEngineBlock(const Testing::BlockOptions& settings)
     {
         mBlockEvents.clear();
         std::size_t kept = 0;
@@ -115,14 +116,7 @@ private:
 
         float left[kBlock];
         float right[kBlock];
-        float* outputs[2] = {left, right};
-        KestavoProcessData data = settings;
-        data.mOutputs = outputs;
-        data.mOutputChannelCount = 2;
-        data.mFrameCount = kBlock;
-        data.mInputEventCount = static_cast<std::int32_t>(mBlockEvents.size());
-        data.mInputEvents = mBlockEvents.empty() ? nullptr : mBlockEvents.data();
-        mProcessor.Process_V4(&data);
+        Testing::ProcessBlock(mProcessor, left, right, mBlockEvents, settings);
         for (int i = 0; i < kBlock; ++i)
         {
             const std::size_t at = static_cast<std::size_t>(mEngineTime + i) % kQueue;
@@ -200,10 +194,10 @@ TEST(RealTimeSafetyTest, ProcessAllocatesAndLogsNothing)
             const long long blocksBefore = splitter.EngineBlocks();
             for (int call = 0; call < calls; ++call)
             {
-                KestavoProcessData settings{};
+                Testing::BlockOptions settings;
                 settings.mProcessingMode = round % 2;
                 settings.mTempo = 90.0f + static_cast<float>(round);
-                settings.mTransportPlaying = static_cast<std::uint8_t>(call % 2);
+                settings.mPlaying = call % 2 == 1;
                 splitter.Process(left.data(), right.data(), frames, call == 0 ? events : noEvents,
                                  settings);
                 for (int i = 0; i < frames; ++i)
@@ -258,24 +252,14 @@ TEST(RealTimeSafetyTest, DecayingTailsNeverProduceDenormals)
 
     float left[32];
     float right[32];
-    float* outputs[2] = {left, right};
     std::vector<MidiEvent> on = {Event(0x90, 40, 100, 0), Event(0x90, 64, 100, 0)};
     std::vector<MidiEvent> off = {Event(0x80, 40, 0, 0), Event(0x80, 64, 0, 0)};
     long subnormals = 0;
     for (int block = 0; block < 3000; ++block)
     {
-        KestavoProcessData data{};
-        data.mOutputs = outputs;
-        data.mOutputChannelCount = 2;
-        data.mFrameCount = 32;
-        data.mTempo = 120.0f;
-        if (block == 0 || block == 100)
-        {
-            const auto& list = block == 0 ? on : off;
-            data.mInputEvents = list.data();
-            data.mInputEventCount = static_cast<std::int32_t>(list.size());
-        }
-        processor->Process_V4(&data);
+        const std::vector<MidiEvent> none;
+        Testing::ProcessBlock(*processor, left, right,
+                              block == 0 ? on : (block == 100 ? off : none));
         for (int i = 0; i < 32; ++i)
         {
             subnormals += std::fpclassify(left[i]) == FP_SUBNORMAL ? 1 : 0;

@@ -1,6 +1,7 @@
 // The convolution reverb inside the engine: the VerbMix law and reset rule, and the rate set-up's
 // failure report.
 
+#include "EngineBlock.h"
 #include "EngineTestHost.h"
 #include "VeltraneProcessor.h"
 #include "VeltraneProcessorFactory.h"
@@ -103,15 +104,9 @@ TEST(ReverbEngine, RatesBeyondTheBankAreRefusedBeforeTheReverbIsTouched)
     EXPECT_TRUE(processor->SetParameter(kVerbMix, 1.0f));
     float left[32] = {};
     float right[32] = {};
-    float* outputs[2] = {left, right};
-    KestavoProcessData data{};
-    data.mOutputs = outputs;
-    data.mOutputChannelCount = 2;
-    data.mFrameCount = 32;
-    data.mTempo = 120.0f;
     for (int block = 0; block < 100; ++block)
     {
-        EXPECT_TRUE(processor->Process_V4(&data));
+        EXPECT_TRUE(Testing::ProcessBlock(*processor, left, right));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "SplitRadixFft.h"
+#include "reverb/SplitRadixFft.h"
 
 #include <cmath>
 #include <complex>

@@ -1,7 +1,7 @@
 // The batch tone kernel against its scalar form, bit for bit: every phase region of the step
 // correction, the fade near Nyquist and beyond it, and pulses of many duties.
 
-#include "ToneBatchKernel.h"
+#include "tone/ToneBatchKernel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // copy of the tone would have given, users come and go in any order without disturbing the other
 // tones, and the batch render equals the scalar one.
 
-#include "TonePool.h"
+#include "tone/TonePool.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // the second bank, sample-accurate note starts and release to silence.
 
 #include "EngineTestHost.h"
-#include "OscillatorBanks.h"
 #include "SignalAnalysis.h"
+#include "tone/OscillatorBanks.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

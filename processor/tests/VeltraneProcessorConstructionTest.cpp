@@ -1,6 +1,7 @@
 // Construction: a processor plays at once, and processors created in the same second start from
 // the same oscillator phases (the generator is seeded with the time in whole seconds).
 
+#include "EngineBlock.h"
 #include "EngineTestHost.h"
 #include "SignalAnalysis.h"
 
@@ -45,19 +46,11 @@ TEST(VeltraneProcessorConstructionTest, PlayableRightAfterCreation)
     }
     float left[32];
     float right[32];
-    float* outputs[2] = {left, right};
-    MidiEvent on{0x90, 60, 100, 0, 0, 3};
+    const std::vector<MidiEvent> on = {{0x90, 60, 100, 0, 0, 3}};
     float peak = 0.0f;
     for (int block = 0; block < 200; ++block)
     {
-        KestavoProcessData data{};
-        data.mOutputs = outputs;
-        data.mOutputChannelCount = 2;
-        data.mFrameCount = 32;
-        data.mTempo = 120.0f;
-        data.mInputEventCount = block == 0 ? 1 : 0;
-        data.mInputEvents = block == 0 ? &on : nullptr;
-        processor->Process_V4(&data);
+        Testing::ProcessBlock(*processor, left, right, block == 0 ? on : std::vector<MidiEvent>{});
         for (int i = 0; i < 32; ++i)
         {
             peak = std::max(peak, std::fabs(left[i]));

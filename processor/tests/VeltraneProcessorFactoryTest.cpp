@@ -1,8 +1,10 @@
 // The module contract as the host sees it: the module's single export, the factory object, the
 // info records, parameter names and step counts, latency and the bad-input answers.
 
+#include "EngineBlock.h"
 #include "EngineParameters.h"
 #include "KestavoProcessorContract.h"
+#include "ToolRun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,25 +82,17 @@ const ProcessorFactoryStrings& StringsOf(const IProcessorFactory* factory)
 
 TEST_F(ModuleTest, ExportsOnlyGetProcessorFactory)
 {
-    const std::string command =
-        std::string("nm -D --defined-only '") + VELTRANE_PROCESSOR_MODULE + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::vector<std::string> symbols;
-    char line[512];
-    while (std::fgets(line, sizeof(line), pipe) != nullptr)
+    const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
+        "nm", std::string("-D --defined-only '") + VELTRANE_PROCESSOR_MODULE + "'");
+    if (run.mStatus != 0)
     {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        {
-            text.pop_back();
-        }
-        symbols.push_back(text.substr(text.rfind(' ') + 1));
+        GTEST_SKIP() << "nm is not available: " << run.mOutput;
     }
-    const int status = pclose(pipe);
-    if (status != 0 && symbols.empty())
+    std::vector<std::string> symbols;
+    std::istringstream lines(run.mOutput);
+    for (std::string line; std::getline(lines, line);)
     {
-        GTEST_SKIP() << "nm is not available";
+        symbols.push_back(line.substr(line.rfind(' ') + 1));
     }
     EXPECT_EQ(symbols, std::vector<std::string>{"GetProcessorFactory"});
 }
@@ -327,14 +322,8 @@ TEST_F(ModuleTest, WrongBlockShapesGiveSilenceAndLoseTheirEvents)
     std::vector<float> left(64, 1.0f);
     std::vector<float> right(64, 1.0f);
     float* outputs[2] = {left.data(), right.data()};
-    MidiEvent noteOn{0x90, 60, 100, 0, 0, 3};
-    KestavoProcessData data{};
-    data.mOutputs = outputs;
-    data.mOutputChannelCount = 2;
-    data.mFrameCount = 64;
-    data.mInputEventCount = 1;
-    data.mInputEvents = &noteOn;
-    data.mTempo = 120.0f;
+    const std::vector<MidiEvent> noteOn = {{0x90, 60, 100, 0, 0, 3}};
+    KestavoProcessData data = Testing::MakeBlock(outputs, noteOn, {.mFrameCount = 64});
     EXPECT_TRUE(mProcessor->Process_V4(&data));
     for (int i = 0; i < 64; ++i)
     {

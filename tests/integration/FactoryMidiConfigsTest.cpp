@@ -1,7 +1,7 @@
 // The shipped factory MIDI configurations move the parameters of the shipped instrument
 // description that they mean to move.
 
-#include "ContentLoader.h"
+#include "KestavoProcessor/ContentLoader.h"
 #include "LogCapture.h"
 #include "Midi/BasicMidiAssignmentManager.h"
 #include "Params/InstrumentParamDesc.h"
@@ -45,7 +45,7 @@ TEST(FactoryMidiConfigsTest, AssignmentsNameTheIntendedParameters)
     ProcessorDescriptors::ReleaseInstance();
     {
         TestSupport::LogCapture capture(LogLevel::Error);
-        ZuzevuvEda::ContentLoader loader(kInstrumentId, true);
+        ZuzevuvEda::ContentLoader loader(kInstrumentId, true, HostType::Unknown);
         ASSERT_EQ(loader.Load(kResources + "/veltrane_vst3.xml"), kLoaded) << capture.Dump();
     }
     const InstrumentParamDesc& description = InstrumentParamDescArray::Find(kInstrumentId);

@@ -3,9 +3,9 @@
 
 #include "EngineModule.h"
 #include "EventTimeline.h"
-#include "LoadProcessorFactories.h"
-#include "PlugInHandler.h"
-#include "ProcessDataWithBuffers.h"
+#include "KestavoProcessor/LoadProcessorFactories.h"
+#include "KestavoProcessor/PlugInHandler.h"
+#include "KestavoProcessor/ProcessDataWithBuffers.h"
 #include "Renderer.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "ImpulseResponseGenerator.h"
 
-#include "ImpulseResponseModels.h"
+#include "reverb/ImpulseResponseModels.h"
 
 #include <algorithm>
 #include <cmath>

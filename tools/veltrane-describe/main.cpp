@@ -18,7 +18,7 @@
 // bad command line.
 
 #include "CLog.h"
-#include "ContentLoader.h"
+#include "KestavoProcessor/ContentLoader.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
@@ -392,7 +392,7 @@ int main(int argc, char** argv)
     Kestavo::CLog::GetInstance().SetMessageSink(&sink, verbose ? LogLevel::Info : LogLevel::Error);
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(descriptionPath, error);
-    Kestavo::ZuzevuvEda::ContentLoader loader(kInstrumentId, true);
+    Kestavo::ZuzevuvEda::ContentLoader loader(kInstrumentId, true, Kestavo::HostType::Unknown);
     const int state = loader.Load(error ? descriptionPath : absolute.string());
     if (state != Kestavo::kLoaded)
     {

@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
+#include "ToolRun.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -125,9 +126,10 @@ void WriteFile(const fs::path& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Runs a shell command line (paths in single quotes) and gives its exit status.
 int RunQuiet(const std::string& command)
 {
-    return std::system((command + " >/dev/null 2>&1").c_str());
+    return Kestavo::TestSupport::RunTool("/bin/sh", "-c \"" + command + "\"").mStatus;
 }
 
 TEST(ZipFileTest, Crc32IsTheZipFormatCrc)

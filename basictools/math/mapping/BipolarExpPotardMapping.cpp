@@ -1,7 +1,7 @@
-#include "BipolarExpPotardMapping.h"
+#include "math/mapping/BipolarExpPotardMapping.h"
 
-#include "BlockForms.h"
-#include "FourLaneMath.h"
+#include "math/mapping/BlockForms.h"
+#include "math/mapping/FourLaneMath.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExponentialPotardMapping.h"
+#include "math/mapping/ExponentialPotardMapping.h"
 
 namespace Kestavo::MappingTools
 {

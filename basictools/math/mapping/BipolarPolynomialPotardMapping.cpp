@@ -1,6 +1,6 @@
-#include "BipolarPolynomialPotardMapping.h"
+#include "math/mapping/BipolarPolynomialPotardMapping.h"
 
-#include "BlockForms.h"
+#include "math/mapping/BlockForms.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "BipolarVariableCenterInvPowPotardMapping.h"
+#include "math/mapping/BipolarVariableCenterInvPowPotardMapping.h"
 
-#include "BlockForms.h"
-#include "FourLaneMath.h"
+#include "math/mapping/BlockForms.h"
+#include "math/mapping/FourLaneMath.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InvPolynomialPotardMapping.h"
+#include "math/mapping/InvPolynomialPotardMapping.h"
 
 namespace Kestavo::MappingTools
 {

@@ -1,6 +1,6 @@
-#include "EnveloppeTimeMapping.h"
+#include "math/mapping/EnveloppeTimeMapping.h"
 
-#include "BlockForms.h"
+#include "math/mapping/BlockForms.h"
 
 #include <array>
 

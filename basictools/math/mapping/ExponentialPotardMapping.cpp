@@ -1,7 +1,7 @@
-#include "ExponentialPotardMapping.h"
+#include "math/mapping/ExponentialPotardMapping.h"
 
-#include "BlockForms.h"
-#include "FourLaneMath.h"
+#include "math/mapping/BlockForms.h"
+#include "math/mapping/FourLaneMath.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "FourLaneMath.h"
+#include "math/mapping/FourLaneMath.h"
 
 #include <bit>
 #include <cstdint>

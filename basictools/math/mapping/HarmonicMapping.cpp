@@ -1,6 +1,6 @@
-#include "HarmonicMapping.h"
+#include "math/mapping/HarmonicMapping.h"
 
-#include "BlockForms.h"
+#include "math/mapping/BlockForms.h"
 
 namespace Kestavo::MappingTools
 {

@@ -1,7 +1,7 @@
-#include "InvPolynomialPotardMapping.h"
+#include "math/mapping/InvPolynomialPotardMapping.h"
 
-#include "BlockForms.h"
-#include "FourLaneMath.h"
+#include "math/mapping/BlockForms.h"
+#include "math/mapping/FourLaneMath.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IPotardMapping.h"
+#include "math/mapping/IPotardMapping.h"
 
 namespace Kestavo::MappingTools
 {

@@ -1,7 +1,7 @@
-#include "InversePotardMapping.h"
+#include "math/mapping/InversePotardMapping.h"
 
-#include "BlockForms.h"
 #include "CException.h"
+#include "math/mapping/BlockForms.h"
 
 namespace Kestavo::MappingTools
 {

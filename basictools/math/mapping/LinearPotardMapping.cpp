@@ -1,4 +1,4 @@
-#include "LinearPotardMapping.h"
+#include "math/mapping/LinearPotardMapping.h"
 
 namespace Kestavo::MappingTools
 {

@@ -1,6 +1,6 @@
-#include "MixerTimeMapping.h"
+#include "math/mapping/MixerTimeMapping.h"
 
-#include "BlockForms.h"
+#include "math/mapping/BlockForms.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "PiecewiseLinearPotardMapping.h"
+#include "math/mapping/PiecewiseLinearPotardMapping.h"
 
-#include "BlockForms.h"
+#include "math/mapping/BlockForms.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "PolynomialPotardMapping.h"
+#include "math/mapping/PolynomialPotardMapping.h"
 
-#include "BlockForms.h"
-#include "FourLaneMath.h"
+#include "math/mapping/BlockForms.h"
+#include "math/mapping/FourLaneMath.h"
 
 #include <cmath>
 

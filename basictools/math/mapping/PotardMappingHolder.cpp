@@ -1,4 +1,4 @@
-#include "PotardMappingHolder.h"
+#include "math/mapping/PotardMappingHolder.h"
 
 namespace Kestavo::MappingTools
 {

@@ -1,4 +1,4 @@
-#include "PotardMappingUtils.h"
+#include "math/mapping/PotardMappingUtils.h"
 
 #include "CException.h"
 

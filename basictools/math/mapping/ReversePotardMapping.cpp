@@ -1,6 +1,6 @@
-#include "ReversePotardMapping.h"
+#include "math/mapping/ReversePotardMapping.h"
 
-#include "BlockForms.h"
+#include "math/mapping/BlockForms.h"
 
 namespace Kestavo::MappingTools
 {

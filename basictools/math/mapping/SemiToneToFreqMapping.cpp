@@ -1,6 +1,6 @@
-#include "SemiToneToFreqMapping.h"
+#include "math/mapping/SemiToneToFreqMapping.h"
 
-#include "BlockForms.h"
+#include "math/mapping/BlockForms.h"
 
 #include <cmath>
 

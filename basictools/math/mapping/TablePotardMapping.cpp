@@ -1,6 +1,6 @@
-#include "TablePotardMapping.h"
+#include "math/mapping/TablePotardMapping.h"
 
-#include "BlockForms.h"
+#include "math/mapping/BlockForms.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IPotardMappingCustom.h"
+#include "math/mapping/IPotardMappingCustom.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "ValueRange.h"
+#include "math/mapping/ValueRange.h"
 
-#include "PotardMappingUtils.h"
 #include "math/FloatToString.h"
+#include "math/mapping/PotardMappingUtils.h"
 
 #include <algorithm>
 #include <cmath>

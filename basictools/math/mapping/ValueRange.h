@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PotardMappingHolder.h"
+#include "math/mapping/PotardMappingHolder.h"
 
 #include <string>
 

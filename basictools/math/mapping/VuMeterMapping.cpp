@@ -1,6 +1,6 @@
-#include "VuMeterMapping.h"
+#include "math/mapping/VuMeterMapping.h"
 
-#include "BlockForms.h"
+#include "math/mapping/BlockForms.h"
 
 #include <cmath>
 

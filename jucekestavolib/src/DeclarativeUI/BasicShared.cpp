@@ -1,4 +1,4 @@
-#include "BasicShared.h"
+#include "DeclarativeUI/BasicShared.h"
 
 #include "CException.h"
 #include "Utils/SubstituteConstantsInString.h"

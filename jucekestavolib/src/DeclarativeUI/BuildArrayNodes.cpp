@@ -1,4 +1,4 @@
-#include "BuildArrayNodes.h"
+#include "DeclarativeUI/BuildArrayNodes.h"
 
 #include "CException.h"
 #include "CLog.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IPreprocessorExtension.h"
-#include "SShared.h"
+#include "DeclarativeUI/IPreprocessorExtension.h"
+#include "DeclarativeUI/SShared.h"
 #include "xml_tools.h"
 
 #include <cstdint>

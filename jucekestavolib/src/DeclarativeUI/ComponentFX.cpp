@@ -1,4 +1,4 @@
-#include "ComponentFX.h"
+#include "DeclarativeUI/ComponentFX.h"
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {

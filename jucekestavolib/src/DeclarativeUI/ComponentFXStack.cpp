@@ -1,6 +1,6 @@
-#include "ComponentFXStack.h"
+#include "DeclarativeUI/ComponentFXStack.h"
 
-#include "SmartComponent.h"
+#include "DeclarativeUI/SmartComponent.h"
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComponentFX.h"
+#include "DeclarativeUI/ComponentFX.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "HookedComponent.h"
+#include "DeclarativeUI/HookedComponent.h"
 
 #include "CLog.h"
 

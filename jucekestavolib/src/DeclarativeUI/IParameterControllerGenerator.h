@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IParameterController.h"
+#include "DeclarativeUI/IParameterController.h"
 
 #include <cstdint>
 #include <memory>

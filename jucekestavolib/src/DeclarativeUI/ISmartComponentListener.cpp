@@ -1,6 +1,6 @@
-#include "ISmartComponentListener.h"
+#include "DeclarativeUI/ISmartComponentListener.h"
 
-#include "SmartComponent.h"
+#include "DeclarativeUI/SmartComponent.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "PredefinedStylesCheck.h"
+#include "DeclarativeUI/PredefinedStylesCheck.h"
 
 #include <string>
 #include <string_view>

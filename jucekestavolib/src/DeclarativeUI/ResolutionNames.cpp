@@ -1,4 +1,4 @@
-#include "ResolutionNames.h"
+#include "DeclarativeUI/ResolutionNames.h"
 
 #include "CLog.h"
 

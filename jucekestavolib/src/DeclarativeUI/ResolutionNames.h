@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResolutionEntry.h"
+#include "DeclarativeUI/ResolutionEntry.h"
 
 #include <cstdint>
 #include <optional>

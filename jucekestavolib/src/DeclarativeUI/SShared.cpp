@@ -1,4 +1,4 @@
-#include "SShared.h"
+#include "DeclarativeUI/SShared.h"
 
 #include "CException.h"
 #include "StringTools.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BasicShared.h"
-#include "IParameterControllerGenerator.h"
-#include "IPreprocessorExtension.h"
+#include "DeclarativeUI/BasicShared.h"
+#include "DeclarativeUI/IParameterControllerGenerator.h"
+#include "DeclarativeUI/IPreprocessorExtension.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "SmartComponent.h"
+#include "DeclarativeUI/SmartComponent.h"
 
 #include "BaseLookAndFeel.h"
 #include "CException.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ComponentFXStack.h"
-#include "HookedComponent.h"
-#include "IFocusGroup.h"
-#include "IRegisterSignalSlotListener.h"
-#include "ISmartComponentListener.h"
-#include "Signals/Signals.h"
-#include "Signals/Slots.h"
+#include "DeclarativeUI/ComponentFXStack.h"
+#include "DeclarativeUI/HookedComponent.h"
+#include "DeclarativeUI/IFocusGroup.h"
+#include "DeclarativeUI/IRegisterSignalSlotListener.h"
+#include "DeclarativeUI/ISmartComponentListener.h"
+#include "DeclarativeUI/Signals/Signals.h"
+#include "DeclarativeUI/Signals/Slots.h"
 #include "graphics/ADrawable.h"
 
 #include <array>
@@ -548,4 +548,4 @@ private:
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI
 
-#include "SmartComponentDispatch.h"
+#include "DeclarativeUI/SmartComponentDispatch.h"

@@ -1,6 +1,6 @@
-#include "SmartComponentAH.h"
+#include "DeclarativeUI/SmartComponentAH.h"
 
-#include "SmartComponent.h"
+#include "DeclarativeUI/SmartComponent.h"
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {

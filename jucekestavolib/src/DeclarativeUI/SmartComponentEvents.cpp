@@ -1,6 +1,6 @@
-#include "SmartComponent.h"
-#include "SmartComponentAH.h"
-#include "UrlLauncher.h"
+#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/SmartComponentAH.h"
+#include "DeclarativeUI/UrlLauncher.h"
 
 // Mouse, keyboard and focus events of SmartComponent: built-in signals first, then the
 // "gui_event" log line, then the listeners. A disabled component that does not react to the mouse

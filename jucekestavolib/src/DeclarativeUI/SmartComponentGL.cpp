@@ -1,4 +1,4 @@
-#include "SmartComponent.h"
+#include "DeclarativeUI/SmartComponent.h"
 #include "graphics/GLRenderContext.h"
 
 #include <algorithm>

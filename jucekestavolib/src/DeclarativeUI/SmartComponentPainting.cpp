@@ -1,5 +1,5 @@
+#include "DeclarativeUI/SmartComponent.h"
 #include "KestavoImageManager.h"
-#include "SmartComponent.h"
 #include "graphics/GLRenderContext.h"
 
 #include <algorithm>

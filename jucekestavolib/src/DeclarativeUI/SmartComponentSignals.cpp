@@ -1,5 +1,5 @@
 #include "ColourText.h"
-#include "SmartComponent.h"
+#include "DeclarativeUI/SmartComponent.h"
 
 #include <cctype>
 #include <functional>

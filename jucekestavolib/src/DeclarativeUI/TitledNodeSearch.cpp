@@ -1,7 +1,7 @@
-#include "TitledNodeSearch.h"
+#include "DeclarativeUI/TitledNodeSearch.h"
 
-#include "BuildArrayNodes.h"
 #include "CException.h"
+#include "DeclarativeUI/BuildArrayNodes.h"
 #include "Utils/XMLUtils.h"
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI

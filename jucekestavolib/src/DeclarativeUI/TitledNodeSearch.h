@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SShared.h"
+#include "DeclarativeUI/SShared.h"
 #include "XmlDocument.h"
 #include "xml_tools.h"
 

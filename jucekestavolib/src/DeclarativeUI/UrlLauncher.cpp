@@ -1,4 +1,4 @@
-#include "UrlLauncher.h"
+#include "DeclarativeUI/UrlLauncher.h"
 
 #include "CLog.h"
 

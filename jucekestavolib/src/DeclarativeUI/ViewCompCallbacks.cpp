@@ -1,4 +1,4 @@
-#include "ViewCompCallbacks.h"
+#include "DeclarativeUI/ViewCompCallbacks.h"
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Signals/Signals.h"
-#include "Signals/Slots.h"
+#include "DeclarativeUI/Signals/Signals.h"
+#include "DeclarativeUI/Signals/Slots.h"
 
 #include <atomic>
 #include <boost/signals2/signal.hpp>

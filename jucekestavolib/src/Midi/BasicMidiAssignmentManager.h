@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CSingleton.h"
-#include "IMidiAssignmentManager.h"
+#include "Midi/IMidiAssignmentManager.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -1,4 +1,4 @@
-#include "IMidiAssignmentManager.h"
+#include "Midi/IMidiAssignmentManager.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MidiConfigManager.h"
+#include "Midi/MidiConfigManager.h"
 
 #include <cstdint>
 #include <string>

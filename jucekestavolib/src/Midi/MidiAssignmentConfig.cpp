@@ -1,4 +1,4 @@
-#include "MidiAssignmentConfig.h"
+#include "Midi/MidiAssignmentConfig.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "MidiAssignmentSnapshot.h"
+#include "Midi/MidiAssignmentSnapshot.h"
 
 namespace Kestavo::JuceKestavoLib
 {

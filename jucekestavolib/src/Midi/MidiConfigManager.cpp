@@ -1,6 +1,6 @@
-#include "MidiConfigManager.h"
+#include "Midi/MidiConfigManager.h"
 
-#include "MidiLog.h"
+#include "Midi/MidiLog.h"
 #include "Resources.h"
 
 #include <stdexcept>

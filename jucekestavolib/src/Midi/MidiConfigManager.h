@@ -1,10 +1,10 @@
 #pragma once
 
-#include "MidiAssignmentConfig.h"
-#include "MidiAssignmentSnapshot.h"
-#include "MidiConfigXml.h"
-#include "MidiControllerModels.h"
-#include "MidiTakeoverMemory.h"
+#include "Midi/MidiAssignmentConfig.h"
+#include "Midi/MidiAssignmentSnapshot.h"
+#include "Midi/MidiConfigXml.h"
+#include "Midi/MidiControllerModels.h"
+#include "Midi/MidiTakeoverMemory.h"
 #include "UserFileGuard.h"
 
 #include <array>

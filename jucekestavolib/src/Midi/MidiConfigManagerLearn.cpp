@@ -1,5 +1,5 @@
-#include "MidiConfigManager.h"
-#include "MidiLog.h"
+#include "Midi/MidiConfigManager.h"
+#include "Midi/MidiLog.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "MidiConfigXml.h"
+#include "Midi/MidiConfigXml.h"
 
-#include "MidiLog.h"
+#include "Midi/MidiLog.h"
 #include "StringTools.h"
 #include "math/FloatToString.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MidiAssignmentConfig.h"
+#include "Midi/MidiAssignmentConfig.h"
 #include "xml_tools.h"
 
 #include <functional>

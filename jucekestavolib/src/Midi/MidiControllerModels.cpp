@@ -1,6 +1,6 @@
-#include "MidiControllerModels.h"
+#include "Midi/MidiControllerModels.h"
 
-#include "MidiLog.h"
+#include "Midi/MidiLog.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -1,4 +1,4 @@
-#include "MidiTakeover.h"
+#include "Midi/MidiTakeover.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "MidiTakeoverMemory.h"
+#include "Midi/MidiTakeoverMemory.h"
 
 namespace Kestavo::JuceKestavoLib
 {

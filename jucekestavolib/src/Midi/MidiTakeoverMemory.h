@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MidiAssignmentConfig.h"
-#include "MidiTakeover.h"
+#include "Midi/MidiAssignmentConfig.h"
+#include "Midi/MidiTakeover.h"
 
 #include <array>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "FileContentEquals.h"
+#include "Orvanta/FileContentEquals.h"
 
 #include <algorithm>
 #include <array>

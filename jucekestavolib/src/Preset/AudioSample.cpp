@@ -1,8 +1,8 @@
-#include "AudioSample.h"
+#include "Preset/AudioSample.h"
 
-#include "ArchiveException.h"
 #include "CLog.h"
 #include "PathTools.h"
+#include "Preset/ArchiveException.h"
 #include "Resources.h"
 
 #include <algorithm>

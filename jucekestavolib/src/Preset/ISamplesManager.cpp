@@ -1,4 +1,4 @@
-#include "ISamplesManager.h"
+#include "Preset/ISamplesManager.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AudioSample.h"
-#include "SampleStatus.h"
+#include "Preset/AudioSample.h"
+#include "Preset/SampleStatus.h"
 
 #include <cstdint>
 #include <set>

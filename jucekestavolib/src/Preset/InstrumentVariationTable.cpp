@@ -1,4 +1,4 @@
-#include "InstrumentVariationTable.h"
+#include "Preset/InstrumentVariationTable.h"
 
 #include <atomic>
 #include <cmath>

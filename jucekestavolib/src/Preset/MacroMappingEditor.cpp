@@ -1,7 +1,7 @@
-#include "MacroMappingEditor.h"
+#include "Preset/MacroMappingEditor.h"
 
-#include "PresetData.h"
-#include "PresetMappingValue.h"
+#include "Preset/PresetData.h"
+#include "Preset/PresetMappingValue.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -1,9 +1,9 @@
-#include "PresetArchive.h"
+#include "Preset/PresetArchive.h"
 
-#include "ArchiveException.h"
-#include "PresetConstants.h"
-#include "TextArchiveReader.h"
-#include "TextArchiveWriter.h"
+#include "Preset/ArchiveException.h"
+#include "Preset/PresetConstants.h"
+#include "Preset/TextArchiveReader.h"
+#include "Preset/TextArchiveWriter.h"
 
 #include <charconv>
 #include <cmath>

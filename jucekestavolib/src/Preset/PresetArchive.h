@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileToImport.h"
-#include "PresetData.h"
-#include "PresetDataFactoryModified.h"
+#include "Preset/FileToImport.h"
+#include "Preset/PresetData.h"
+#include "Preset/PresetDataFactoryModified.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -1,13 +1,13 @@
-#include "PresetBundle.h"
+#include "Preset/PresetBundle.h"
 
 #include "CLog.h"
-#include "PresetArchive.h"
-#include "PresetConstants.h"
-#include "PresetNameRules.h"
-#include "PresetTextRules.h"
-#include "ProductTable.h"
+#include "Preset/PresetArchive.h"
+#include "Preset/PresetConstants.h"
+#include "Preset/PresetNameRules.h"
+#include "Preset/PresetTextRules.h"
+#include "Preset/ProductTable.h"
+#include "Preset/SafeFileWrite.h"
 #include "Resources.h"
-#include "SafeFileWrite.h"
 #include "ZipFile.h"
 
 #include <fstream>

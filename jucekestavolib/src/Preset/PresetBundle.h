@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileToImport.h"
-#include "PresetData.h"
-#include "SampleFileEntry.h"
+#include "Preset/FileToImport.h"
+#include "Preset/PresetData.h"
+#include "Preset/SampleFileEntry.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "PresetCatalogues.h"
+#include "Preset/PresetCatalogues.h"
 
-#include "ProductTable.h"
+#include "Preset/ProductTable.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -1,4 +1,4 @@
-#include "PresetConstants.h"
+#include "Preset/PresetConstants.h"
 
 namespace Kestavo::JuceKestavoLib::PresetConstants
 {

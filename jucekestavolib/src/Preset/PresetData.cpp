@@ -1,7 +1,7 @@
-#include "PresetData.h"
+#include "Preset/PresetData.h"
 
-#include "PresetArchive.h"
-#include "PresetLog.h"
+#include "Preset/PresetArchive.h"
+#include "Preset/PresetLog.h"
 
 #include <cmath>
 

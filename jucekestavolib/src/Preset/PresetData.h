@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PresetDataId.h"
-#include "PresetFileIssue.h"
+#include "Preset/PresetDataId.h"
+#include "Preset/PresetFileIssue.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,10 +1,10 @@
-#include "PresetArchive.h"
-#include "PresetConstants.h"
-#include "PresetData.h"
-#include "PresetDataParseHelper.h"
-#include "PresetLog.h"
+#include "Preset/PresetArchive.h"
+#include "Preset/PresetConstants.h"
+#include "Preset/PresetData.h"
+#include "Preset/PresetDataParseHelper.h"
+#include "Preset/PresetLog.h"
+#include "Preset/SafeFileWrite.h"
 #include "RegularFile.h"
-#include "SafeFileWrite.h"
 
 #include <fstream>
 #include <iomanip>

@@ -1,9 +1,9 @@
-#include "PresetDataId.h"
+#include "Preset/PresetDataId.h"
 
-#include "PresetConstants.h"
-#include "PresetLog.h"
-#include "PresetNameRules.h"
-#include "ProductTable.h"
+#include "Preset/PresetConstants.h"
+#include "Preset/PresetLog.h"
+#include "Preset/PresetNameRules.h"
+#include "Preset/ProductTable.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -1,11 +1,11 @@
 // Macro and mapping entries of PresetData: the reserved names under which a preset stores its four
 // macros and its hardware-control mappings, and the preset-level edits of them.
 
-#include "PresetData.h"
-#include "PresetLog.h"
-#include "PresetMappingValue.h"
-#include "PresetPartNames.h"
-#include "ProductTable.h"
+#include "Preset/PresetData.h"
+#include "Preset/PresetLog.h"
+#include "Preset/PresetMappingValue.h"
+#include "Preset/PresetPartNames.h"
+#include "Preset/ProductTable.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PresetArchive.h"
-#include "PresetDataId.h"
+#include "Preset/PresetArchive.h"
+#include "Preset/PresetDataId.h"
 
 #include <istream>
 

@@ -2,10 +2,10 @@
 // product, up to date right after they are read.
 
 #include "CLog.h"
-#include "MacroMappingEditor.h"
-#include "PresetData.h"
-#include "PresetVersions.h"
-#include "ProductTable.h"
+#include "Preset/MacroMappingEditor.h"
+#include "Preset/PresetData.h"
+#include "Preset/PresetVersions.h"
+#include "Preset/ProductTable.h"
 #include "Version.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "InstrumentVariationTable.h"
-#include "PresetData.h"
-#include "PresetVersions.h"
+#include "Preset/InstrumentVariationTable.h"
+#include "Preset/PresetData.h"
+#include "Preset/PresetVersions.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -1,9 +1,9 @@
-#include "PresetFileChecks.h"
+#include "Preset/PresetFileChecks.h"
 
-#include "PresetConstants.h"
-#include "PresetData.h"
-#include "PresetNameRules.h"
-#include "ProductTable.h"
+#include "Preset/PresetConstants.h"
+#include "Preset/PresetData.h"
+#include "Preset/PresetNameRules.h"
+#include "Preset/ProductTable.h"
 #include "RegularFile.h"
 
 #include <algorithm>

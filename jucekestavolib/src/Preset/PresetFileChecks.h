@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetFileIssue.h"
+#include "Preset/PresetFileIssue.h"
 
 #include <cstdint>
 #include <optional>

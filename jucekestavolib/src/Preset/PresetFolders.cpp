@@ -1,8 +1,8 @@
-#include "PresetFolders.h"
+#include "Preset/PresetFolders.h"
 
 #include "CLog.h"
-#include "PresetNameRules.h"
-#include "ProductTable.h"
+#include "Preset/PresetNameRules.h"
+#include "Preset/ProductTable.h"
 #include "Resources.h"
 
 #include <filesystem>

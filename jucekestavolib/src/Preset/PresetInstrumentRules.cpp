@@ -2,8 +2,8 @@
 // nothing for the others. Several repair the working copy that the validation checks.
 
 #include "CLog.h"
-#include "PresetMappingValue.h"
-#include "PresetValidation.h"
+#include "Preset/PresetMappingValue.h"
+#include "Preset/PresetValidation.h"
 
 #include <algorithm>
 #include <cmath>

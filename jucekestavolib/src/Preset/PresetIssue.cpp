@@ -1,6 +1,6 @@
-#include "PresetIssue.h"
+#include "Preset/PresetIssue.h"
 
-#include "ProductTable.h"
+#include "Preset/ProductTable.h"
 
 #include <array>
 

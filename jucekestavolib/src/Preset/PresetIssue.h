@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetData.h"
+#include "Preset/PresetData.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "PresetMappingValue.h"
+#include "Preset/PresetMappingValue.h"
 
 namespace Kestavo::JuceKestavoLib::PresetMappingValue
 {

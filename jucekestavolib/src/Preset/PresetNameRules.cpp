@@ -1,4 +1,4 @@
-#include "PresetNameRules.h"
+#include "Preset/PresetNameRules.h"
 
 #include <algorithm>
 #include <array>

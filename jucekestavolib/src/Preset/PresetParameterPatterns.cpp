@@ -2,7 +2,7 @@
 // are families of parameters recognised by their names.
 
 #include "CLog.h"
-#include "PresetValidation.h"
+#include "Preset/PresetValidation.h"
 
 #include <array>
 #include <regex>

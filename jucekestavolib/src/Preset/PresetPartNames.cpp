@@ -1,4 +1,4 @@
-#include "PresetPartNames.h"
+#include "Preset/PresetPartNames.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -1,4 +1,4 @@
-#include "PresetTextRules.h"
+#include "Preset/PresetTextRules.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
-#include "PresetValidation.h"
+#include "Preset/PresetValidation.h"
 
 #include "CLog.h"
-#include "PresetConstants.h"
-#include "PresetMappingValue.h"
-#include "PresetTextRules.h"
-#include "ProductTable.h"
+#include "Preset/PresetConstants.h"
+#include "Preset/PresetMappingValue.h"
+#include "Preset/PresetTextRules.h"
+#include "Preset/ProductTable.h"
 
 #include <algorithm>
 #include <cmath>

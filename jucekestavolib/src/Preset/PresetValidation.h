@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PresetCatalogues.h"
-#include "PresetIssue.h"
+#include "Preset/PresetCatalogues.h"
+#include "Preset/PresetIssue.h"
 
 #include <set>
 #include <string>

@@ -1,7 +1,7 @@
-#include "PresetVersions.h"
+#include "Preset/PresetVersions.h"
 
-#include "InstrumentVariationTable.h"
-#include "PresetLog.h"
+#include "Preset/InstrumentVariationTable.h"
+#include "Preset/PresetLog.h"
 
 #include <array>
 #include <tuple>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetDataId.h"
+#include "Preset/PresetDataId.h"
 
 #include <cstdint>
 #include <string>

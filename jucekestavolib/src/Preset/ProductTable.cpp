@@ -1,4 +1,4 @@
-#include "ProductTable.h"
+#include "Preset/ProductTable.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "SafeFileWrite.h"
+#include "Preset/SafeFileWrite.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "TextArchiveReader.h"
+#include "Preset/TextArchiveReader.h"
 
-#include "ArchiveException.h"
+#include "Preset/ArchiveException.h"
 
 #include <algorithm>
 #include <charconv>

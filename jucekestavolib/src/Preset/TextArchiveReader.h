@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ArchiveClass.h"
+#include "Preset/ArchiveClass.h"
 
 #include <array>
 #include <cstdint>

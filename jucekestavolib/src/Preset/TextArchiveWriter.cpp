@@ -1,6 +1,6 @@
-#include "TextArchiveWriter.h"
+#include "Preset/TextArchiveWriter.h"
 
-#include "ArchiveException.h"
+#include "Preset/ArchiveException.h"
 
 #include <charconv>
 

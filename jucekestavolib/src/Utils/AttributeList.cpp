@@ -1,4 +1,4 @@
-#include "AttributeList.h"
+#include "Utils/AttributeList.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AttributeValue.h"
-#include "AttributesHolder.h"
+#include "Utils/AttributeValue.h"
+#include "Utils/AttributesHolder.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "AttributeValue.h"
+#include "Utils/AttributeValue.h"
 
 #include "math/FloatToString.h"
 

@@ -1,6 +1,6 @@
-#include "AttributesHolder.h"
+#include "Utils/AttributesHolder.h"
 
-#include "AttributeList.h"
+#include "Utils/AttributeList.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AttributeValue.h"
+#include "Utils/AttributeValue.h"
 
 #include <string_view>
 

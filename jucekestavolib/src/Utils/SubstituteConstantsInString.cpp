@@ -1,4 +1,4 @@
-#include "SubstituteConstantsInString.h"
+#include "Utils/SubstituteConstantsInString.h"
 
 #include "CException.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConstantTables.h"
+#include "Utils/ConstantTables.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "XMLUtils.h"
+#include "Utils/XMLUtils.h"
 
 namespace Kestavo::JuceKestavoLib
 {

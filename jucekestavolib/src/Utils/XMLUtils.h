@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CException.h"
-#include "ConstantTables.h"
+#include "Utils/ConstantTables.h"
 #include "math/ArithmeticExpression.h"
 #include "math/FloatToString.h"
 #include "xml_tools.h"

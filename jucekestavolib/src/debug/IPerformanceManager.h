@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PerformanceRecords.h"
+#include "debug/PerformanceRecords.h"
 
 #include <cstddef>
 #include <string>

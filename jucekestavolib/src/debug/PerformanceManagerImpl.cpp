@@ -1,7 +1,7 @@
-#include "PerformanceManagerImpl.h"
+#include "debug/PerformanceManagerImpl.h"
 
 #include "CLog.h"
-#include "PerformanceManagersThread.h"
+#include "debug/PerformanceManagersThread.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IPerformanceManager.h"
+#include "debug/IPerformanceManager.h"
 
 #include <array>
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "PerformanceManagersThread.h"
+#include "debug/PerformanceManagersThread.h"
 
 #include "CLog.h"
-#include "PerformanceManagerImpl.h"
+#include "debug/PerformanceManagerImpl.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "ScopedTimer.h"
+#include "debug/ScopedTimer.h"
 
-#include "IPerformanceManager.h"
+#include "debug/IPerformanceManager.h"
 
 namespace Kestavo::JuceKestavoLib::Performance
 {

@@ -1,4 +1,4 @@
-#include "BrowserComboboxPopupActions.h"
+#include "dialogs/BrowserComboboxPopupActions.h"
 
 namespace Kestavo::JuceKestavoLib
 {

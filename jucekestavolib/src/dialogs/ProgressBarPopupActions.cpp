@@ -1,4 +1,4 @@
-#include "ProgressBarPopupActions.h"
+#include "dialogs/ProgressBarPopupActions.h"
 
 namespace Kestavo::JuceKestavoLib
 {

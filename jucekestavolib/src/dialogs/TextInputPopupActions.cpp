@@ -1,4 +1,4 @@
-#include "TextInputPopupActions.h"
+#include "dialogs/TextInputPopupActions.h"
 
 namespace Kestavo::JuceKestavoLib
 {

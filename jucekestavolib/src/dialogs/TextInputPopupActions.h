@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ITextSource.h"
+#include "dialogs/ITextSource.h"
 
 #include <functional>
 #include <string>

@@ -1,10 +1,10 @@
-#include "ADrawable.h"
+#include "graphics/ADrawable.h"
 
-#include "AFont.h"
 #include "CException.h"
-#include "FlagText.h"
-#include "Gradient.h"
 #include "Utils/XMLUtils.h"
+#include "graphics/AFont.h"
+#include "graphics/FlagText.h"
+#include "graphics/Gradient.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DrawableShape.h"
-#include "FilledDrawable.h"
-#include "IDrawable.h"
-#include "StrokeDrawable.h"
-#include "TextDrawable.h"
+#include "graphics/DrawableShape.h"
+#include "graphics/FilledDrawable.h"
+#include "graphics/IDrawable.h"
+#include "graphics/StrokeDrawable.h"
+#include "graphics/TextDrawable.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "AFont.h"
+#include "graphics/AFont.h"
 
 #include "CException.h"
 #include "CLog.h"

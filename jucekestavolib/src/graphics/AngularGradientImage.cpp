@@ -1,4 +1,4 @@
-#include "AngularGradientImage.h"
+#include "graphics/AngularGradientImage.h"
 
 #include <cmath>
 

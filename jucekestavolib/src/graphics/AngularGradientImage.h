@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Gradient.h"
+#include "graphics/Gradient.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,4 +1,4 @@
-#include "DrawableImage.h"
+#include "graphics/DrawableImage.h"
 
 #include "KestavoImageManager.h"
 #include "Utils/XMLUtils.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ADrawable.h"
+#include "graphics/ADrawable.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "DrawableLine.h"
+#include "graphics/DrawableLine.h"
 
 #include "Utils/XMLUtils.h"
 

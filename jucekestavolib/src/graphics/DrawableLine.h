@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StrokeDrawable.h"
+#include "graphics/StrokeDrawable.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "DrawableShape.h"
+#include "graphics/DrawableShape.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -1,4 +1,4 @@
-#include "FeedbackBuffer.h"
+#include "graphics/FeedbackBuffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "FeedbackStreamBuffer.h"
+#include "graphics/FeedbackStreamBuffer.h"
 
 #include "CLog.h"
 

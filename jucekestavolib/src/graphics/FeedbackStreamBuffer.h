@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FeedbackBuffer.h"
+#include "graphics/FeedbackBuffer.h"
 
 #include <atomic>
 #include <cstddef>

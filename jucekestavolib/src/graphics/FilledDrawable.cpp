@@ -1,4 +1,4 @@
-#include "FilledDrawable.h"
+#include "graphics/FilledDrawable.h"
 
 #include "ColourText.h"
 #include "Utils/XMLUtils.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AngularGradientImage.h"
-#include "DrawableShape.h"
-#include "Gradient.h"
-#include "IDrawable.h"
+#include "graphics/AngularGradientImage.h"
+#include "graphics/DrawableShape.h"
+#include "graphics/Gradient.h"
+#include "graphics/IDrawable.h"
 
 namespace Kestavo::JuceKestavoLib
 {

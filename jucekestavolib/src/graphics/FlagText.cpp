@@ -1,4 +1,4 @@
-#include "FlagText.h"
+#include "graphics/FlagText.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "GLRenderContext.h"
+#include "graphics/GLRenderContext.h"
 
 #include "CLog.h"
 #include "Resources.h"

@@ -1,4 +1,4 @@
-#include "Gradient.h"
+#include "graphics/Gradient.h"
 
 #include "CException.h"
 #include "ColourText.h"
@@ -114,11 +114,11 @@ void Gradient::ReadAttributes(const XmlNode* element, const XmlNode* style,
     // stay as written for the colour syntax to find.
     const XmlAttribute* colours =
         GetAttributeTextFromNodeOrStyle("gradient-color", prefix, element, style);
-    mStops = ParseGradientAttribute(
-        colours != nullptr ? context.SubstituteConstantsTolerant(
-                                 std::string_view(colours->value(), colours->value_size()))
-                           : std::string(),
-        &context);
+    mStops = ParseGradientAttribute(colours != nullptr
+                                        ? context.SubstituteConstantsTolerant(std::string_view(
+                                              colours->value(), colours->value_size()))
+                                        : std::string(),
+                                    &context);
     mSize =
         ReadBoundedFloatAttribute("gradient-size", prefix, element, style,
                                   context.GetDoubleConstants(), std::numeric_limits<float>::max())

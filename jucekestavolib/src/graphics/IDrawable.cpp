@@ -1,7 +1,7 @@
-#include "IDrawable.h"
+#include "graphics/IDrawable.h"
 
-#include "GLRenderContext.h"
 #include "Utils/XMLUtils.h"
+#include "graphics/GLRenderContext.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "StrokeDrawable.h"
+#include "graphics/StrokeDrawable.h"
 
 #include "ColourText.h"
 #include "Utils/XMLUtils.h"

@@ -1,10 +1,10 @@
-#include "TextDrawable.h"
+#include "graphics/TextDrawable.h"
 
-#include "AFont.h"
 #include "CException.h"
 #include "ColourText.h"
-#include "FlagText.h"
 #include "Utils/XMLUtils.h"
+#include "graphics/AFont.h"
+#include "graphics/FlagText.h"
 
 #include <algorithm>
 #include <cmath>

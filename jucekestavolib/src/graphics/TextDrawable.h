@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IDrawable.h"
+#include "graphics/IDrawable.h"
 
 #include <cstdint>
 #include <juce_graphics/juce_graphics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PianoRollNote.h"
+#include "widgets/PianoRollNote.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "PianoRollOverlaps.h"
+#include "widgets/PianoRollOverlaps.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -1,4 +1,4 @@
-#include "PianoRollScale.h"
+#include "widgets/PianoRollScale.h"
 
 namespace Kestavo::JuceKestavoLib
 {

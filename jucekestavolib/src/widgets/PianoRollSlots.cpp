@@ -1,4 +1,4 @@
-#include "PianoRollSlots.h"
+#include "widgets/PianoRollSlots.h"
 
 #include "DeclarativeUI/Signals/Slots.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IPianoRollEdits.h"
+#include "widgets/IPianoRollEdits.h"
 
 #include <string>
 

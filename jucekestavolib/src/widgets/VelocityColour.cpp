@@ -1,4 +1,4 @@
-#include "VelocityColour.h"
+#include "widgets/VelocityColour.h"
 
 #include <algorithm>
 

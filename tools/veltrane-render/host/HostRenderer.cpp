@@ -1,13 +1,13 @@
 #include "HostRenderer.h"
 
-#include "ContentLoader.h"
-#include "HostBlockSplitter.h"
 #include "HostRendererController.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/HostBlockSplitter.h"
+#include "KestavoProcessor/PlugInsManager.h"
+#include "KestavoProcessor/PlugInsMixer.h"
+#include "KestavoProcessor/ProcessDataManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
-#include "PlugInsManager.h"
-#include "PlugInsMixer.h"
-#include "ProcessDataManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,7 +200,7 @@ bool HostRenderer::LoadDescription(const Options& options, std::string& error)
     std::ofstream(path, std::ios::binary) << text;
 
     ProcessorDescriptors::ReleaseInstance();
-    ContentLoader loader(options.mInstrumentId, true);
+    ContentLoader loader(options.mInstrumentId, true, HostType::Unknown);
     if (loader.Load(path) != kLoaded)
     {
         error = "cannot load the instrument description '" + options.mDescriptionPath + "'";

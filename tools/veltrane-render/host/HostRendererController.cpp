@@ -1,7 +1,7 @@
 #include "HostRendererController.h"
 
+#include "KestavoProcessor/PlugInHandler.h"
 #include "Params/InstrumentParamDescArray.h"
-#include "PlugInHandler.h"
 
 #include <cmath>
 #include <limits>

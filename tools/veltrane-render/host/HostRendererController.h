@@ -2,8 +2,8 @@
 // The controller side of the headless processor host: parameter values of slot 0 kept by id,
 // starting from the instrument description's defaults.
 
-#include "IParametersModifier.h"
-#include "IProcessDataController.h"
+#include "KestavoProcessor/IParametersModifier.h"
+#include "KestavoProcessor/IProcessDataController.h"
 
 #include <cstdint>
 #include <map>

@@ -3,6 +3,7 @@
 // and within the unit's own limit for a whole minute.
 
 #include "TempFolder.h"
+#include "ToolRun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,6 @@
 #include <ostream>
 #include <sndfile.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace
@@ -40,11 +40,10 @@ struct Audio
 // Runs the tool, then reads the written WAV back; an empty result means the render failed.
 Audio Render(const std::string& arguments, const std::string& out)
 {
-    const std::string command = std::string("'") + VELTRANE_RENDER_TOOL + "' " + kCommon + " " +
-                                arguments + " --out '" + out + "' > /dev/null 2>&1";
-    const int status = std::system(command.c_str());
+    const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
+        VELTRANE_RENDER_TOOL, kCommon + " " + arguments + " --out '" + out + "'");
     Audio audio;
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (run.mStatus != 0)
     {
         return audio;
     }

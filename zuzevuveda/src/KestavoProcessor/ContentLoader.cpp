@@ -1,4 +1,4 @@
-#include "ContentLoader.h"
+#include "KestavoProcessor/ContentLoader.h"
 
 #include "CLog.h"
 #include "CTiming.h"
@@ -145,10 +145,11 @@ ParamSectionOptions ContentLoader::ParametersParsingHelper::GetSectionOptions() 
     return options;
 }
 
-ContentLoader::ContentLoader(int32_t instrumentId, bool isPrimary,
+ContentLoader::ContentLoader(int32_t instrumentId, bool isPrimary, HostType host,
                              std::vector<std::string> hardwareControllerNames)
     : mInstrumentId(instrumentId)
     , mIsPrimary(isPrimary)
+    , mHostType(host)
     , mHardwareControllerNames(std::move(hardwareControllerNames))
     , mContext(InstrumentParamDescArray::Contains(instrumentId)
                    ? &InstrumentParamDescArray::Find(instrumentId)
@@ -550,99 +551,167 @@ void ContentLoader::ReadAndInsertParamsTags(const XmlNode* element, ContentParsi
     }
 }
 
+namespace
+{
+// The attributes of a "block" element, read once for all its copies.
+struct BlockAttributes
+{
+    std::string mName;
+    const XmlAttribute* mDisplayName = nullptr;
+    const XmlAttribute* mParentGroupName = nullptr;
+    const XmlAttribute* mGroupName = nullptr;
+    int64_t mCopies = 1;      // "nbblock"
+    int32_t mFirstNumber = 1; // "firstblock": the number of the first copy
+    bool mUnderscore = true;  // joins the names of blocks nested in this one with "_"
+    bool mNoPrefixOnProcessorName = false;
+    const std::vector<std::string>* mNameList = nullptr;
+    const std::vector<std::string>* mDisplayNameList = nullptr;
+    std::string mProcessorName; // "block_procname"
+};
+
+BlockAttributes ReadBlockAttributes(const XmlNode* block, const ContentParsingContext& context)
+{
+    BlockAttributes a;
+    a.mName = KESTAVO_REQUIRE_ATTRIBUTE(block, "name");
+    a.mDisplayName = FindAttribute(block, "display_name");
+    a.mParentGroupName = FindAttribute(block, "parent_group_name");
+    a.mGroupName = FindAttribute(block, "group_name");
+    if (const XmlAttribute* attribute = FindAttribute(block, "nbblock"))
+    {
+        a.mCopies = EvaluateCount(AttributeText(attribute), context,
+                                  "Bad nbblock in block " + a.mName + ": ");
+    }
+    if (const XmlAttribute* attribute = FindAttribute(block, "firstblock"))
+    {
+        a.mFirstNumber =
+            EvaluateInt32(AttributeText(attribute), context, "firstblock in block " + a.mName);
+    }
+    if (const XmlAttribute* attribute = FindAttribute(block, "underscore"))
+    {
+        a.mUnderscore = GetAttributeAsBool(attribute, NodeName(block));
+    }
+    // A single unnamed block that only sets groups adds nothing to the names it holds.
+    if (a.mName.empty() && (a.mGroupName != nullptr || a.mParentGroupName != nullptr) &&
+        a.mCopies == 1)
+    {
+        a.mUnderscore = false;
+    }
+    if (const XmlAttribute* attribute = FindAttribute(block, "block_procname_no_prefix"))
+    {
+        a.mNoPrefixOnProcessorName = GetAttributeAsBool(attribute, NodeName(block));
+    }
+    if (const XmlAttribute* attribute = FindAttribute(block, "name_list"))
+    {
+        a.mNameList = &GetBlockNameList(context, a.mName, a.mCopies, AttributeText(attribute));
+    }
+    if (const XmlAttribute* attribute = FindAttribute(block, "display_name_list"))
+    {
+        a.mDisplayNameList =
+            &GetBlockNameList(context, a.mName, a.mCopies, AttributeText(attribute));
+    }
+    a.mProcessorName = AttributeText(FindAttribute(block, "block_procname"));
+    return a;
+}
+
+// The name of copy index (0-based): its own "block<n>_name", its entry of the name list, or the
+// block's name followed by its number.
+std::string BlockCopyName(const XmlNode* block, const BlockAttributes& a, int64_t index,
+                          const std::string& ordinal, const std::string& number)
+{
+    if (const XmlAttribute* own = FindAttribute(block, "block" + ordinal + "_name"))
+    {
+        return AttributeText(own);
+    }
+    if (a.mNameList != nullptr)
+    {
+        return (*a.mNameList)[static_cast<size_t>(index)];
+    }
+    return a.mName + number;
+}
+
+// The display name of copy index, with the block indices of its qualified name filled in.
+std::string BlockCopyDisplayName(const XmlNode* block, const BlockAttributes& a, int64_t index,
+                                 const std::string& ordinal, const std::string& number,
+                                 const std::string& copyName, const std::string& namePrefix)
+{
+    if (const XmlAttribute* own = FindAttribute(block, "block" + ordinal + "_displayname"))
+    {
+        return ReplaceBlockIndices(AttributeText(own), namePrefix, 0);
+    }
+    if (a.mDisplayNameList != nullptr)
+    {
+        return (*a.mDisplayNameList)[static_cast<size_t>(index)];
+    }
+    if (a.mDisplayName != nullptr)
+    {
+        std::string displayName = ReplaceBlockIndices(AttributeText(a.mDisplayName), namePrefix, 0);
+        if (!displayName.empty())
+        {
+            displayName += number;
+        }
+        return displayName;
+    }
+    return copyName;
+}
+
+// The default parent group and group of the parameters of one copy. label is the copy's display
+// name, or its name when it has none.
+void SetBlockCopyGroups(const BlockAttributes& a, const ParamWalkContext& walk,
+                        const std::string& label, ParamWalkContext& inner)
+{
+    const std::string group =
+        a.mGroupName != nullptr
+            ? ReplaceBlockIndices(AttributeText(a.mGroupName), inner.mNamePrefix, 0)
+            : std::string();
+    if (a.mParentGroupName != nullptr)
+    {
+        inner.mDefaultParentGroupName = AttributeText(a.mParentGroupName);
+        inner.mDefaultGroupName = a.mGroupName != nullptr ? group : label;
+        if (inner.mDefaultParentGroupName.empty())
+        {
+            inner.mDefaultParentGroupName =
+                walk.mDefaultParentGroupName.empty()
+                    ? inner.mDefaultGroupName
+                    : walk.mDefaultParentGroupName + " " + inner.mDefaultGroupName;
+            inner.mDefaultGroupName.clear();
+        }
+    }
+    else if (!walk.mDefaultParentGroupName.empty())
+    {
+        inner.mDefaultParentGroupName = walk.mDefaultParentGroupName;
+        inner.mDefaultGroupName = a.mGroupName != nullptr           ? group
+                                  : !walk.mDefaultGroupName.empty() ? walk.mDefaultGroupName
+                                                                    : label;
+    }
+    else
+    {
+        inner.mDefaultParentGroupName = a.mGroupName != nullptr ? group : label;
+        inner.mDefaultGroupName = walk.mDefaultGroupName;
+    }
+}
+} // namespace
+
 void ContentLoader::ExpandBlock(const XmlNode* block, ContentParsingContext& context,
                                 ParametersParsingHelper& helper, const ParamWalkContext& walk,
                                 int depth)
 {
-    const std::string name = KESTAVO_REQUIRE_ATTRIBUTE(block, "name");
-    const XmlAttribute* displayName = FindAttribute(block, "display_name");
-    const XmlAttribute* parentGroupName = FindAttribute(block, "parent_group_name");
-    const XmlAttribute* groupName = FindAttribute(block, "group_name");
-    int64_t nbblock = 1;
-    if (const XmlAttribute* attribute = FindAttribute(block, "nbblock"))
-    {
-        nbblock =
-            EvaluateCount(AttributeText(attribute), context, "Bad nbblock in block " + name + ": ");
-    }
-    int32_t firstblock = 1;
-    if (const XmlAttribute* attribute = FindAttribute(block, "firstblock"))
-    {
-        firstblock =
-            EvaluateInt32(AttributeText(attribute), context, "firstblock in block " + name);
-    }
-    bool underscore = true;
-    if (const XmlAttribute* attribute = FindAttribute(block, "underscore"))
-    {
-        underscore = GetAttributeAsBool(attribute, NodeName(block));
-    }
-    if (name.empty() && (groupName != nullptr || parentGroupName != nullptr) && nbblock == 1)
-    {
-        underscore = false;
-    }
-    bool noPrefixOnProcessorName = false;
-    if (const XmlAttribute* attribute = FindAttribute(block, "block_procname_no_prefix"))
-    {
-        noPrefixOnProcessorName = GetAttributeAsBool(attribute, NodeName(block));
-    }
-    const std::vector<std::string>* nameList = nullptr;
-    if (const XmlAttribute* attribute = FindAttribute(block, "name_list"))
-    {
-        nameList = &GetBlockNameList(context, name, nbblock, AttributeText(attribute));
-    }
-    const std::vector<std::string>* displayNameList = nullptr;
-    if (const XmlAttribute* attribute = FindAttribute(block, "display_name_list"))
-    {
-        displayNameList = &GetBlockNameList(context, name, nbblock, AttributeText(attribute));
-    }
-    const std::string blockProcName = AttributeText(FindAttribute(block, "block_procname"));
+    const BlockAttributes a = ReadBlockAttributes(block, context);
     const std::string separator = walk.mJoinWithUnderscore ? "_" : "";
 
-    for (int64_t i = 0; i < nbblock; ++i)
+    for (int64_t i = 0; i < a.mCopies; ++i)
     {
         const std::string ordinal = std::to_string(i + 1);
-        const std::string number =
-            nbblock == 1 ? std::string() : std::to_string(static_cast<int64_t>(firstblock) + i);
+        const std::string number = a.mCopies == 1
+                                       ? std::string()
+                                       : std::to_string(static_cast<int64_t>(a.mFirstNumber) + i);
 
-        std::string copyName;
-        if (const XmlAttribute* own = FindAttribute(block, "block" + ordinal + "_name"))
-        {
-            copyName = AttributeText(own);
-        }
-        else if (nameList != nullptr)
-        {
-            copyName = (*nameList)[static_cast<size_t>(i)];
-        }
-        else
-        {
-            copyName = name + number;
-        }
-
+        const std::string copyName = BlockCopyName(block, a, i, ordinal, number);
         ParamWalkContext inner;
         inner.mNamePrefix =
             walk.mNamePrefix.empty() ? copyName : walk.mNamePrefix + separator + copyName;
 
-        std::string copyDisplayName;
-        if (const XmlAttribute* own = FindAttribute(block, "block" + ordinal + "_displayname"))
-        {
-            copyDisplayName = ReplaceBlockIndices(AttributeText(own), inner.mNamePrefix, 0);
-        }
-        else if (displayNameList != nullptr)
-        {
-            copyDisplayName = (*displayNameList)[static_cast<size_t>(i)];
-        }
-        else if (displayName != nullptr)
-        {
-            copyDisplayName = ReplaceBlockIndices(AttributeText(displayName), inner.mNamePrefix, 0);
-            if (!copyDisplayName.empty())
-            {
-                copyDisplayName += number;
-            }
-        }
-        else
-        {
-            copyDisplayName = copyName;
-        }
-
+        const std::string copyDisplayName =
+            BlockCopyDisplayName(block, a, i, ordinal, number, copyName, inner.mNamePrefix);
         if (copyDisplayName.empty())
         {
             inner.mDisplayNamePrefix = walk.mDisplayNamePrefix;
@@ -660,43 +729,14 @@ void ContentLoader::ExpandBlock(const XmlNode* block, ContentParsingContext& con
         inner.mProcessorNamePrefix = walk.mProcessorNamePrefix.empty()
                                          ? std::string()
                                          : walk.mProcessorNamePrefix + separator;
-        if (!blockProcName.empty())
+        if (!a.mProcessorName.empty())
         {
-            inner.mProcessorNamePrefix += blockProcName + number;
+            inner.mProcessorNamePrefix += a.mProcessorName + number;
         }
 
-        const std::string& label = copyDisplayName.empty() ? copyName : copyDisplayName;
-        const std::string group =
-            groupName != nullptr
-                ? ReplaceBlockIndices(AttributeText(groupName), inner.mNamePrefix, 0)
-                : std::string();
-        if (parentGroupName != nullptr)
-        {
-            inner.mDefaultParentGroupName = AttributeText(parentGroupName);
-            inner.mDefaultGroupName = groupName != nullptr ? group : label;
-            if (inner.mDefaultParentGroupName.empty())
-            {
-                inner.mDefaultParentGroupName =
-                    walk.mDefaultParentGroupName.empty()
-                        ? inner.mDefaultGroupName
-                        : walk.mDefaultParentGroupName + " " + inner.mDefaultGroupName;
-                inner.mDefaultGroupName.clear();
-            }
-        }
-        else if (!walk.mDefaultParentGroupName.empty())
-        {
-            inner.mDefaultParentGroupName = walk.mDefaultParentGroupName;
-            inner.mDefaultGroupName = groupName != nullptr              ? group
-                                      : !walk.mDefaultGroupName.empty() ? walk.mDefaultGroupName
-                                                                        : label;
-        }
-        else
-        {
-            inner.mDefaultParentGroupName = groupName != nullptr ? group : label;
-            inner.mDefaultGroupName = walk.mDefaultGroupName;
-        }
-        inner.mJoinWithUnderscore = underscore;
-        inner.mNoPrefixOnProcessorName = noPrefixOnProcessorName;
+        SetBlockCopyGroups(a, walk, copyDisplayName.empty() ? copyName : copyDisplayName, inner);
+        inner.mJoinWithUnderscore = a.mUnderscore;
+        inner.mNoPrefixOnProcessorName = a.mNoPrefixOnProcessorName;
         ReadAndInsertParamsTags(block, context, helper, inner, depth);
     }
 }

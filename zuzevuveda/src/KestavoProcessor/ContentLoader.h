@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ContentParsingContext.h"
+#include "KestavoProcessor/ContentParsingContext.h"
 #include "MultiThreadLoader.h"
+#include "Params/HostType.h"
 #include "Params/ParameterDescriptors.h"
 #include "math/mapping/ValueRange.h"
 
@@ -107,9 +108,10 @@ public:
     };
 
     // The loader of instrument instrumentId; a primary loader reads the plug-in's own instrument
-    // (registers processors and adds the MIDI CC helpers). hardwareControllerNames fill the
-    // "MIDI Controller" list.
-    ContentLoader(int32_t instrumentId, bool isPrimary,
+    // (registers processors and adds the MIDI CC helpers). host is the host that runs the
+    // plug-in (some host flags depend on it); tools and tests pass HostType::Unknown.
+    // hardwareControllerNames fill the "MIDI Controller" list.
+    ContentLoader(int32_t instrumentId, bool isPrimary, HostType host,
                   std::vector<std::string> hardwareControllerNames = {});
     ~ContentLoader() override;
 
@@ -122,6 +124,8 @@ public:
     int32_t GetInstrumentId() const { return mInstrumentId; }
 
     bool IsPrimary() const { return mIsPrimary; }
+
+    HostType GetHostType() const { return mHostType; }
 
     const std::string& GetMainProcessorInstance() const { return mMainProcessorInstance; }
 
@@ -186,6 +190,7 @@ private:
 
     int32_t mInstrumentId;
     bool mIsPrimary;
+    HostType mHostType;
     std::vector<std::string> mHardwareControllerNames;
     ContentParsingContext mContext;
     const XmlNode* mRootNode = nullptr;

@@ -1,7 +1,7 @@
 // ContentLoader: item lists and discrete values.
 
 #include "CLog.h"
-#include "ContentLoader.h"
+#include "KestavoProcessor/ContentLoader.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Version.h"
 

@@ -1,8 +1,9 @@
-// ContentLoader: one "param" element to a parameter descriptor.
+// ContentLoader: one "param" element to a parameter descriptor, read attribute group by
+// attribute group in the order the checks must run.
 
 #include "CLog.h"
-#include "ContentLoader.h"
-#include "ParameterAttributeCodes.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/ParameterAttributeCodes.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/ProcessorDescriptors.h"
 #include "Preset/AudioSample.h"
@@ -13,7 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -118,11 +119,46 @@ constexpr const std::array<std::string_view, kAttrCount>& kAttrNames = kParamete
 
 using Attrs = std::array<const XmlAttribute*, kAttrCount>;
 
-std::string Text(const XmlAttribute* attribute)
+std::string AttributeText(const XmlAttribute* attribute)
 {
     return attribute != nullptr ? std::string(attribute->value(), attribute->value_size())
                                 : std::string();
 }
+
+// The known attributes of one "param" element, looked up by name once.
+class ParamAttributes
+{
+public:
+    explicit ParamAttributes(const XmlNode* element)
+        : mElement(element)
+    {
+        const auto& index = BuildParameterAttributeCodes();
+        for (const XmlAttribute* attribute = element->first_attribute(); attribute != nullptr;
+             attribute = attribute->next_attribute())
+        {
+            const auto found =
+                index.find(std::string_view(attribute->name(), attribute->name_size()));
+            if (found != index.end())
+            {
+                mAttrs[found->second] = attribute;
+            }
+        }
+    }
+
+    bool Has(Attr which) const { return mAttrs[which] != nullptr; }
+
+    const XmlAttribute* Get(Attr which) const { return mAttrs[which]; }
+
+    std::string Text(Attr which) const { return AttributeText(mAttrs[which]); }
+
+    const Attrs& All() const { return mAttrs; }
+
+    const XmlNode* Element() const { return mElement; }
+
+private:
+    const XmlNode* mElement;
+    Attrs mAttrs{};
+};
 
 [[noreturn]] void ThrowRequired(std::string_view name, const std::string& context = {})
 {
@@ -231,8 +267,9 @@ ContentLoader::MakeParamMapping(const MappingAttributes& attributes, const std::
             KESTAVO_THROW("mapping-table is not compatible with mapping, mapping-min, and "
                           "mapping-max.");
         }
-        const std::string curve =
-            attributes.mMapping != nullptr ? Text(attributes.mMapping) : std::string("linear");
+        const std::string curve = attributes.mMapping != nullptr
+                                      ? AttributeText(attributes.mMapping)
+                                      : std::string("linear");
         range = context.mOwner->CreateMappingRange(curve);
         if (!range->IsNoScaling())
         {
@@ -244,13 +281,14 @@ ContentLoader::MakeParamMapping(const MappingAttributes& attributes, const std::
             {
                 ThrowRequired("mapping-max", fullName);
             }
-            range->SetRange(static_cast<float>(EvaluateExpression(Text(attributes.mMin), context)),
-                            static_cast<float>(EvaluateExpression(Text(attributes.mMax), context)));
+            range->SetRange(
+                static_cast<float>(EvaluateExpression(AttributeText(attributes.mMin), context)),
+                static_cast<float>(EvaluateExpression(AttributeText(attributes.mMax), context)));
         }
     }
     else if (attributes.mTable != nullptr)
     {
-        const std::string tableName = Text(attributes.mTable);
+        const std::string tableName = AttributeText(attributes.mTable);
         const MappingTools::TablePotardMapping* table =
             context.mTargetDescriptors != nullptr
                 ? context.mTargetDescriptors->FindCustomMapping(tableName)
@@ -269,9 +307,9 @@ ContentLoader::MakeParamMapping(const MappingAttributes& attributes, const std::
     }
     if (attributes.mPrecision != nullptr)
     {
-        const int precision = std::atoi(Text(attributes.mPrecision).c_str());
+        const int precision = std::atoi(AttributeText(attributes.mPrecision).c_str());
         int fine = attributes.mPrecisionFinetune != nullptr
-                       ? std::atoi(Text(attributes.mPrecisionFinetune).c_str())
+                       ? std::atoi(AttributeText(attributes.mPrecisionFinetune).c_str())
                        : -1;
         range->SetPrecision(precision);
         range->SetFinePrecision(fine == -1 ? precision : fine);
@@ -283,33 +321,16 @@ ContentLoader::MakeParamMapping(const MappingAttributes& attributes, const std::
     return range;
 }
 
-ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
-                                                 ContentParsingContext& context,
-                                                 const ParamSectionOptions& options,
-                                                 const ParamWalkContext& walk) const
+namespace
 {
-    ParameterDescriptors d;
-
-    Attrs attrs{};
-    const auto& index = BuildParameterAttributeCodes();
-    for (const XmlAttribute* attribute = element->first_attribute(); attribute != nullptr;
-         attribute = attribute->next_attribute())
-    {
-        const auto found = index.find(std::string_view(attribute->name(), attribute->name_size()));
-        if (found != index.end())
-        {
-            attrs[found->second] = attribute;
-        }
-    }
-    const auto has = [&attrs](Attr which) { return attrs[which] != nullptr; };
-    const auto text = [&attrs](Attr which) { return Text(attrs[which]); };
-
-    // Names.
-    if (!has(kName))
+// Names, groups, description and unit.
+void ReadNames(const ParamAttributes& a, const ParamWalkContext& walk, ParameterDescriptors& d)
+{
+    if (!a.Has(kName))
     {
         ThrowRequired("name");
     }
-    const std::string rawName = text(kName);
+    const std::string rawName = a.Text(kName);
     if (walk.mNamePrefix.empty())
     {
         d.name = rawName;
@@ -322,33 +343,65 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
     }
     const std::string& fullName = d.name;
     d.display_name =
-        has(kDisplayName) ? ReplaceBlockIndices(text(kDisplayName), fullName, 0) : rawName;
+        a.Has(kDisplayName) ? ReplaceBlockIndices(a.Text(kDisplayName), fullName, 0) : rawName;
     if (!walk.mDisplayNamePrefix.empty())
     {
         d.display_name = d.display_name.empty() ? walk.mDisplayNamePrefix
                                                 : walk.mDisplayNamePrefix + " " + d.display_name;
     }
-    if (has(kShortDisplayName))
+    if (a.Has(kShortDisplayName))
     {
-        d.short_display_name = ReplaceBlockIndices(text(kShortDisplayName), fullName, 0);
+        d.short_display_name = ReplaceBlockIndices(a.Text(kShortDisplayName), fullName, 0);
     }
-    d.parent_group_name = text(kParentGroupName);
+    d.parent_group_name = a.Text(kParentGroupName);
     if (d.parent_group_name.empty())
     {
         d.parent_group_name = walk.mDefaultParentGroupName;
     }
-    d.group_name = text(kGroupName);
+    d.group_name = a.Text(kGroupName);
     if (d.group_name.empty())
     {
         d.group_name = walk.mDefaultGroupName;
     }
-    d.text_desc = text(kTextDesc);
-
-    // Processor and transmission.
-    std::string instance = options.mDefaultProcessorInstance;
-    if (has(kProcessorInstance))
+    d.text_desc = a.Text(kTextDesc);
+    if (a.Has(kUnit))
     {
-        instance = text(kProcessorInstance);
+        const std::string unit = a.Text(kUnit);
+        d.unit = unit == "noUnit" ? std::string() : unit;
+    }
+}
+
+// The engine's parameter name for a transmitted parameter, with the walk's prefixes.
+std::string EngineParamName(const ParamAttributes& a, const ParamWalkContext& walk,
+                            const std::string& fullName)
+{
+    if (!a.Has(kProcessorParamname))
+    {
+        return fullName;
+    }
+    const std::string given = a.Text(kProcessorParamname);
+    const std::string join = walk.mJoinWithUnderscore ? "_" : "";
+    if (!walk.mProcessorNamePrefix.empty())
+    {
+        return given.empty() ? walk.mProcessorNamePrefix : walk.mProcessorNamePrefix + join + given;
+    }
+    if (!walk.mNoPrefixOnProcessorName && !walk.mNamePrefix.empty())
+    {
+        return given.empty() ? walk.mNamePrefix : walk.mNamePrefix + join + given;
+    }
+    return given;
+}
+
+// The processor the parameter belongs to and what reaches it: the processor, the pre-processor
+// or both, and the transitions between them.
+void ReadEngineBinding(const ParamAttributes& a, const ParamSectionOptions& options,
+                       const ParamWalkContext& walk, ParameterDescriptors& d)
+{
+    const std::string& fullName = d.name;
+    std::string instance = options.mDefaultProcessorInstance;
+    if (a.Has(kProcessorInstance))
+    {
+        instance = a.Text(kProcessorInstance);
     }
     else if (instance.empty())
     {
@@ -361,62 +414,40 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
     }
     d.mProcessorIndex = *processorIndex;
 
-    if (has(kTransmittedtoprocessor) && !ReadFlag(attrs[kTransmittedtoprocessor], fullName))
+    if (a.Has(kTransmittedtoprocessor) && !ReadFlag(a.Get(kTransmittedtoprocessor), fullName))
     {
         d.mTransmission = ParamTransmission::NotTransmitted;
     }
     else
     {
-        if (!has(kProcessorParamname))
-        {
-            d.processor_paramname = fullName;
-        }
-        else
-        {
-            const std::string given = text(kProcessorParamname);
-            const std::string join = walk.mJoinWithUnderscore ? "_" : "";
-            if (!walk.mProcessorNamePrefix.empty())
-            {
-                d.processor_paramname = given.empty() ? walk.mProcessorNamePrefix
-                                                      : walk.mProcessorNamePrefix + join + given;
-            }
-            else if (!walk.mNoPrefixOnProcessorName && !walk.mNamePrefix.empty())
-            {
-                d.processor_paramname =
-                    given.empty() ? walk.mNamePrefix : walk.mNamePrefix + join + given;
-            }
-            else
-            {
-                d.processor_paramname = given;
-            }
-        }
-        if (has(kUpdatepresetchangefromengine))
+        d.processor_paramname = EngineParamName(a, walk, fullName);
+        if (a.Has(kUpdatepresetchangefromengine))
         {
             d.updatepresetchangefromengine =
-                ReadFlag(attrs[kUpdatepresetchangefromengine], fullName);
+                ReadFlag(a.Get(kUpdatepresetchangefromengine), fullName);
         }
     }
 
-    if (has(kPreprocessor))
+    if (a.Has(kPreprocessor))
     {
         if (d.mTransmission == ParamTransmission::NotTransmitted)
         {
             KESTAVO_THROW(fullName +
                           ": `preprocessor` param MUST have transmittedtoprocessor=\"1\"");
         }
-        if (ReadFlag(attrs[kPreprocessor], fullName))
+        if (ReadFlag(a.Get(kPreprocessor), fullName))
         {
             d.mTransmission = ParamTransmission::PreProcessor;
         }
     }
-    if (has(kSharedByPreAndProcessor))
+    if (a.Has(kSharedByPreAndProcessor))
     {
         if (d.mTransmission == ParamTransmission::NotTransmitted)
         {
             KESTAVO_THROW(fullName + ": `shared_by_pre_and_processor` param MUST have "
                                      "transmittedtoprocessor=\"1\"");
         }
-        if (ReadFlag(attrs[kSharedByPreAndProcessor], fullName))
+        if (ReadFlag(a.Get(kSharedByPreAndProcessor), fullName))
         {
             if (d.mTransmission == ParamTransmission::PreProcessor)
             {
@@ -426,7 +457,7 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
             d.mTransmission = ParamTransmission::SharedByPreAndProcessor;
         }
     }
-    if (has(kSendToPreproDuringTransition))
+    if (a.Has(kSendToPreproDuringTransition))
     {
         if (d.mTransmission != ParamTransmission::PreProcessor &&
             d.mTransmission != ParamTransmission::SharedByPreAndProcessor)
@@ -436,7 +467,7 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
         }
         d.send_to_prepro_during_transition = true;
     }
-    if (has(kTriggerTransition))
+    if (a.Has(kTriggerTransition))
     {
         if (d.mTransmission == ParamTransmission::NotTransmitted)
         {
@@ -446,9 +477,85 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
         }
         d.trigger_transition = true;
     }
+}
 
-    // Value content: string and data parameters, or item lists.
-    const std::string dataType = has(kDatainittype) ? text(kDatainittype) : std::string("float");
+// The bytes of a data parameter's default: `datasize` bytes filled from `datainitval` as a
+// float, a byte or a list of bytes (`datainittype`), else zeroes.
+std::string ReadDataDefault(const ParamAttributes& a, const ContentParsingContext& context,
+                            const std::string& dataType, const std::string& fullName)
+{
+    const double sizeValue = std::trunc(EvaluateExpression(a.Text(kDatasize), context));
+    if (!(sizeValue >= 0.0 && sizeValue <= static_cast<double>(kMaxDataSize)))
+    {
+        KESTAVO_THROW(fullName + ": datasize " + a.Text(kDatasize) + " must be between 0 and " +
+                      std::to_string(kMaxDataSize) + ".");
+    }
+    const size_t size = static_cast<size_t>(sizeValue);
+    std::string buffer(size, '\0');
+    if (!a.Has(kDatainitval))
+    {
+        return buffer;
+    }
+    const std::string initial = a.Text(kDatainitval);
+    if (dataType == "float")
+    {
+        if (size % 4 != 0)
+        {
+            KESTAVO_THROW(fullName +
+                          ": When using datainitval, the datasize should be a multiple of 4");
+        }
+        const float value = static_cast<float>(ReadLeadingNumber(initial));
+        for (size_t offset = 0; offset < size; offset += 4)
+        {
+            std::memcpy(buffer.data() + offset, &value, sizeof(value));
+        }
+    }
+    else if (dataType == "byte")
+    {
+        const int value = std::atoi(initial.c_str());
+        if (value < 0 || value > 255)
+        {
+            KESTAVO_THROW(fullName + ": byte datainitval must be between 0 and 255.");
+        }
+        std::fill(buffer.begin(), buffer.end(), static_cast<char>(value));
+    }
+    else if (dataType == "bytes")
+    {
+        std::vector<std::string> pieces;
+        SplitString(initial, pieces, ",", false);
+        if (pieces.size() != size)
+        {
+            KESTAVO_THROW(fullName +
+                          ": you need to provide as many values as there are "
+                          "bytes in the data. Expected `" +
+                          std::to_string(size) + "` but found `" + std::to_string(pieces.size()) +
+                          "`");
+        }
+        for (size_t i = 0; i < size; ++i)
+        {
+            const int value = std::atoi(pieces[i].c_str());
+            if (value < 0 || value > 255)
+            {
+                KESTAVO_THROW(fullName + ": bytes datainitval must be between 0 and 255.");
+            }
+            buffer[i] = static_cast<char>(value);
+        }
+    }
+    else
+    {
+        KESTAVO_THROW(fullName + ": unknown value `" + dataType + "` for attribute `datainittype`");
+    }
+    return buffer;
+}
+
+// What the parameter holds: a string or data block (internal parameters only), or a float,
+// with the item lists of its children.
+void ReadValueContent(const ContentLoader& loader, const ParamAttributes& a,
+                      ContentParsingContext& context, const ParamSectionOptions& options,
+                      ParameterDescriptors& d)
+{
+    const std::string& fullName = d.name;
+    const std::string dataType = a.Has(kDatainittype) ? a.Text(kDatainittype) : "float";
     bool isDataParam = false;
     if (dataType == "string")
     {
@@ -456,15 +563,15 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
         {
             KESTAVO_THROW("Param Data not allowed in vst params " + fullName);
         }
-        const std::string content = text(kDatainitval);
+        const std::string content = a.Text(kDatainitval);
         d.mDefaultValue.SetData(content.data(), content.size());
         isDataParam = true;
     }
-    else if (!has(kDatasize))
+    else if (!a.Has(kDatasize))
     {
-        if (HasItemChildren(element))
+        if (HasItemChildren(a.Element()))
         {
-            ReadParamItems(element, context, d);
+            loader.ReadParamItems(a.Element(), context, d);
         }
     }
     else
@@ -473,72 +580,11 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
         {
             KESTAVO_THROW("Param Data not allowed in vst params " + fullName);
         }
-        const double sizeValue = std::trunc(EvaluateExpression(text(kDatasize), context));
-        if (!(sizeValue >= 0.0 && sizeValue <= static_cast<double>(kMaxDataSize)))
-        {
-            KESTAVO_THROW(fullName + ": datasize " + text(kDatasize) + " must be between 0 and " +
-                          std::to_string(kMaxDataSize) + ".");
-        }
-        const size_t size = static_cast<size_t>(sizeValue);
-        std::string buffer(size, '\0');
-        if (has(kDatainitval))
-        {
-            const std::string initial = text(kDatainitval);
-            if (dataType == "float")
-            {
-                if (size % 4 != 0)
-                {
-                    KESTAVO_THROW(
-                        fullName +
-                        ": When using datainitval, the datasize should be a multiple of 4");
-                }
-                const float value = static_cast<float>(ReadLeadingNumber(initial));
-                for (size_t offset = 0; offset < size; offset += 4)
-                {
-                    std::memcpy(buffer.data() + offset, &value, sizeof(value));
-                }
-            }
-            else if (dataType == "byte")
-            {
-                const int value = std::atoi(initial.c_str());
-                if (value < 0 || value > 255)
-                {
-                    KESTAVO_THROW(fullName + ": byte datainitval must be between 0 and 255.");
-                }
-                std::fill(buffer.begin(), buffer.end(), static_cast<char>(value));
-            }
-            else if (dataType == "bytes")
-            {
-                std::vector<std::string> pieces;
-                SplitString(initial, pieces, ",", false);
-                if (pieces.size() != size)
-                {
-                    KESTAVO_THROW(fullName +
-                                  ": you need to provide as many values as there are "
-                                  "bytes in the data. Expected `" +
-                                  std::to_string(size) + "` but found `" +
-                                  std::to_string(pieces.size()) + "`");
-                }
-                for (size_t i = 0; i < size; ++i)
-                {
-                    const int value = std::atoi(pieces[i].c_str());
-                    if (value < 0 || value > 255)
-                    {
-                        KESTAVO_THROW(fullName + ": bytes datainitval must be between 0 and 255.");
-                    }
-                    buffer[i] = static_cast<char>(value);
-                }
-            }
-            else
-            {
-                KESTAVO_THROW(fullName + ": unknown value `" + dataType +
-                              "` for attribute `datainittype`");
-            }
-        }
+        const std::string buffer = ReadDataDefault(a, context, dataType, fullName);
         d.mDefaultValue.SetData(buffer.data(), buffer.size());
         isDataParam = true;
     }
-    if (isDataParam && has(kVariablesize) && ReadFlag(attrs[kVariablesize], fullName))
+    if (isDataParam && a.Has(kVariablesize) && ReadFlag(a.Get(kVariablesize), fullName))
     {
         if (d.mTransmission != ParamTransmission::NotTransmitted)
         {
@@ -546,18 +592,24 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
         }
         d.SetFlag(ParamFlag::variablesize);
     }
+}
 
-    if (has(kSingleid))
+// The single id, and whether MIDI learn may assign the parameter (host-exposed ones, and
+// internal ones where the section allows it).
+void ReadMidiAssignment(const ParamAttributes& a, const ParamSectionOptions& options,
+                        ParameterDescriptors& d)
+{
+    const std::string& fullName = d.name;
+    if (a.Has(kSingleid))
     {
         d.singleid =
-            ParseInt32(ReplaceBlockIndices(text(kSingleid), fullName, -1), fullName, "singleid");
+            ParseInt32(ReplaceBlockIndices(a.Text(kSingleid), fullName, -1), fullName, "singleid");
     }
-
     if (options.mIsVst || options.mAllowAssignableInternalParam)
     {
-        if (has(kMidiassignable))
+        if (a.Has(kMidiassignable))
         {
-            d.SetFlag(ParamFlag::midiassignable, ReadFlag(attrs[kMidiassignable], fullName));
+            d.SetFlag(ParamFlag::midiassignable, ReadFlag(a.Get(kMidiassignable), fullName));
         }
         else if (!options.mMidiAssignableByDefault)
         {
@@ -566,44 +618,50 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
     }
     else
     {
-        if (has(kMidiassignable))
+        if (a.Has(kMidiassignable))
         {
             KESTAVO_THROW("An internal parameter cannot be midiassignable : " + fullName);
         }
         d.SetFlag(ParamFlag::midiassignable, false);
     }
-    d.midiprefixname = text(kMidiprefixname);
+    d.midiprefixname = a.Text(kMidiprefixname);
+}
 
-    // Macro and modulation roles.
-    if (has(kMappable))
+// Macro and modulation roles: a mappable parameter, the mapping parameter that holds its
+// assignments, their companions (amount, base, total, minimum, maximum) and macro names.
+void ReadMappingRoles(const ParamAttributes& a, const ContentParsingContext& context,
+                      ParameterDescriptors& d)
+{
+    const std::string& fullName = d.name;
+    if (a.Has(kMappable))
     {
-        d.SetRole(MappingRole::mappable, ReadFlag(attrs[kMappable], fullName));
-        if (!has(kMappingParam))
+        d.SetRole(MappingRole::mappable, ReadFlag(a.Get(kMappable), fullName));
+        if (!a.Has(kMappingParam))
         {
             ThrowRequired("mapping_param");
         }
-        d.mapping_param = ReplaceBlockIndices(text(kMappingParam), fullName, 0);
-        if (has(kNbMapping))
+        d.mapping_param = ReplaceBlockIndices(a.Text(kMappingParam), fullName, 0);
+        if (a.Has(kNbMapping))
         {
-            const double count = std::trunc(EvaluateExpression(text(kNbMapping), context));
+            const double count = std::trunc(EvaluateExpression(a.Text(kNbMapping), context));
             if (!(count >= 0.0 && count <= static_cast<double>(kMaxItemCount)))
             {
-                KESTAVO_THROW(fullName + ": nb_mapping " + text(kNbMapping) +
+                KESTAVO_THROW(fullName + ": nb_mapping " + a.Text(kNbMapping) +
                               " must be between 0 and " + std::to_string(kMaxItemCount) + ".");
             }
             d.nb_mapping = static_cast<uint64_t>(count);
         }
-        if (has(kMappedSlot))
+        if (a.Has(kMappedSlot))
         {
-            d.mapped_slot = ParseInt32(ReplaceBlockIndices(text(kMappedSlot), fullName, 0),
+            d.mapped_slot = ParseInt32(ReplaceBlockIndices(a.Text(kMappedSlot), fullName, 0),
                                        fullName, "mapped_slot");
         }
         d.SetRole(MappingRole::map_assignable,
-                  has(kMapAssignable) ? ReadFlag(attrs[kMapAssignable], fullName) : true);
+                  a.Has(kMapAssignable) ? ReadFlag(a.Get(kMapAssignable), fullName) : true);
     }
-    if (has(kIsMappingParam))
+    if (a.Has(kIsMappingParam))
     {
-        const bool isMapping = ReadFlag(attrs[kIsMappingParam], fullName);
+        const bool isMapping = ReadFlag(a.Get(kIsMappingParam), fullName);
         d.SetRole(MappingRole::is_mapping_param, isMapping);
         if (isMapping)
         {
@@ -612,11 +670,11 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
             const int32_t allOnes = -1;
             d.mDefaultValue.SetData(&allOnes, sizeof(allOnes));
         }
-        if (!has(kMappableParam))
+        if (!a.Has(kMappableParam))
         {
             ThrowRequired("mappable_param");
         }
-        d.mappable_param = ReplaceBlockIndices(text(kMappableParam), fullName, 0);
+        d.mappable_param = ReplaceBlockIndices(a.Text(kMappableParam), fullName, 0);
     }
     static constexpr std::pair<Attr, MappingRole> kCompanionRoles[] = {
         {kIsMappingAmountParam, MappingRole::is_mapping_amount_param},
@@ -628,32 +686,32 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
     };
     for (const auto& [attribute, role] : kCompanionRoles)
     {
-        if (!has(attribute))
+        if (!a.Has(attribute))
         {
             continue;
         }
-        const bool value = ReadFlag(attrs[attribute], fullName);
+        const bool value = ReadFlag(a.Get(attribute), fullName);
         d.SetRole(role, value);
         if (value && d.HasRole(MappingRole::is_mapping_param))
         {
             KESTAVO_THROW("Param " + fullName + " can't have is_mapping_param and " +
                           std::string(kAttrNames[attribute]) + " at the same time.");
         }
-        if (!has(kMappableParam))
+        if (!a.Has(kMappableParam))
         {
             ThrowRequired("mappable_param");
         }
-        d.mappable_param = ReplaceBlockIndices(text(kMappableParam), fullName, 0);
-        if (!has(kMappingIndex))
+        d.mappable_param = ReplaceBlockIndices(a.Text(kMappableParam), fullName, 0);
+        if (!a.Has(kMappingIndex))
         {
             ThrowRequired("mapping_index");
         }
-        d.mapping_index = EvaluateInt32(ReplaceBlockIndices(text(kMappingIndex), fullName, 0),
+        d.mapping_index = EvaluateInt32(ReplaceBlockIndices(a.Text(kMappingIndex), fullName, 0),
                                         context, fullName, "mapping_index");
     }
-    if (has(kIsMacroNameParam))
+    if (a.Has(kIsMacroNameParam))
     {
-        d.SetRole(MappingRole::is_macro_name_param, ReadFlag(attrs[kIsMacroNameParam], fullName));
+        d.SetRole(MappingRole::is_macro_name_param, ReadFlag(a.Get(kIsMacroNameParam), fullName));
         if (d.HasRole(MappingRole::is_macro_name_param) &&
             (d.HasRole(MappingRole::is_mapping_param) ||
              d.HasRole(MappingRole::is_mapping_amount_param)))
@@ -668,10 +726,17 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
                           "(requires attribute datasize)");
         }
     }
+}
 
-    // Value mapping: own attributes, or versioned "mapping" children.
+// The value curve: the element's own mapping attributes, or "mapping" children by version (the
+// newest one is the current curve).
+void ReadValueMapping(const ContentLoader& loader, const ParamAttributes& a,
+                      const ContentParsingContext& context, ParameterDescriptors& d)
+{
+    const std::string& fullName = d.name;
+    const XmlNode* element = a.Element();
     const std::optional<MappingTools::ValueRange> ownRange =
-        MakeParamMapping(GatherMappingAttributes(attrs, element), fullName, context);
+        loader.MakeParamMapping(GatherMappingAttributes(a.All(), element), fullName, context);
     if (ownRange)
     {
         d.mapping = *ownRange;
@@ -680,92 +745,104 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
             KESTAVO_THROW(fullName + ": can't have <mapping> child node if the param already has "
                                      "mapping attributes");
         }
+        return;
     }
-    else
+    for (const XmlNode* child = element->first_node("mapping"); child != nullptr;
+         child = child->next_sibling("mapping"))
     {
-        for (const XmlNode* child = element->first_node("mapping"); child != nullptr;
-             child = child->next_sibling("mapping"))
+        const XmlAttribute* version = FindAttribute(child, "version");
+        if (version == nullptr)
         {
-            const XmlAttribute* version = FindAttribute(child, "version");
-            if (version == nullptr)
-            {
-                ThrowRequired("version", fullName);
-            }
-            const Version parsed =
-                ParseVersion(SubstituteStringConstants(Text(version), context.mStringConstants));
-            MappingAttributes childAttributes;
-            childAttributes.mMapping = FindAttribute(child, "mapping");
-            childAttributes.mMin = FindAttribute(child, "mapping-min");
-            childAttributes.mMax = FindAttribute(child, "mapping-max");
-            childAttributes.mPrecision = FindAttribute(child, "mapping-precision");
-            childAttributes.mPrecisionFinetune = FindAttribute(child, "mapping-precision-finetune");
-            childAttributes.mFlipped = FindAttribute(child, "mapping-flipped");
-            childAttributes.mTable = FindAttribute(child, "mapping-table");
-            childAttributes.mTagName.assign(child->name(), child->name_size());
-            std::optional<MappingTools::ValueRange> range =
-                MakeParamMapping(childAttributes, fullName, context);
-            if (!range)
-            {
-                KESTAVO_THROW(fullName + ": missing mapping info in <mapping> child node.");
-            }
-            VersionedEntry entry;
-            entry.mVersion = {parsed.mMajor, parsed.mMinor, parsed.mPatch};
-            if (!d.mVersionedEntries.empty() &&
-                IsVersionLower(entry.mVersion, d.mVersionedEntries.back().mVersion))
-            {
-                KESTAVO_THROW("Versionned mappings must be ordered by version number");
-            }
-            entry.mMapping = std::move(*range);
-            d.mVersionedEntries.push_back(std::move(entry));
-            d.mapping = d.mVersionedEntries.back().mMapping;
+            ThrowRequired("version", fullName);
         }
+        const Version parsed = ParseVersion(
+            SubstituteStringConstants(AttributeText(version), context.mStringConstants));
+        MappingAttributes childAttributes;
+        childAttributes.mMapping = FindAttribute(child, "mapping");
+        childAttributes.mMin = FindAttribute(child, "mapping-min");
+        childAttributes.mMax = FindAttribute(child, "mapping-max");
+        childAttributes.mPrecision = FindAttribute(child, "mapping-precision");
+        childAttributes.mPrecisionFinetune = FindAttribute(child, "mapping-precision-finetune");
+        childAttributes.mFlipped = FindAttribute(child, "mapping-flipped");
+        childAttributes.mTable = FindAttribute(child, "mapping-table");
+        childAttributes.mTagName.assign(child->name(), child->name_size());
+        std::optional<MappingTools::ValueRange> range =
+            loader.MakeParamMapping(childAttributes, fullName, context);
+        if (!range)
+        {
+            KESTAVO_THROW(fullName + ": missing mapping info in <mapping> child node.");
+        }
+        VersionedEntry entry;
+        entry.mVersion = {parsed.mMajor, parsed.mMinor, parsed.mPatch};
+        if (!d.mVersionedEntries.empty() &&
+            IsVersionLower(entry.mVersion, d.mVersionedEntries.back().mVersion))
+        {
+            KESTAVO_THROW("Versionned mappings must be ordered by version number");
+        }
+        entry.mMapping = std::move(*range);
+        d.mVersionedEntries.push_back(std::move(entry));
+        d.mapping = d.mVersionedEntries.back().mMapping;
     }
+}
 
-    // Default and reset values.
-    if (has(kDefaultvalnorm) && has(kDefaultvalnormeval))
+// The default value (normalized, an expression, or a mapped value through the curve) and the
+// reset value.
+void ReadDefaultValues(const ParamAttributes& a, const ContentParsingContext& context,
+                       ParameterDescriptors& d)
+{
+    const std::string& fullName = d.name;
+    if (a.Has(kDefaultvalnorm) && a.Has(kDefaultvalnormeval))
     {
         KESTAVO_THROW("Param " + fullName +
                       ": can't have both defaultvalnorm and "
                       "defaultvalnormeval.");
     }
-    if ((has(kDefaultvalnorm) || has(kDefaultvalnormeval)) && has(kDefaultvalmapped))
+    if ((a.Has(kDefaultvalnorm) || a.Has(kDefaultvalnormeval)) && a.Has(kDefaultvalmapped))
     {
         KESTAVO_THROW("Param " + fullName +
                       ": can't have both defaultvalnorm and "
                       "defaultvalmapped.");
     }
     std::optional<float> defaultValue;
-    if (has(kDefaultvalnorm))
+    if (a.Has(kDefaultvalnorm))
     {
-        defaultValue = static_cast<float>(ReadLeadingNumber(text(kDefaultvalnorm)));
+        defaultValue = static_cast<float>(ReadLeadingNumber(a.Text(kDefaultvalnorm)));
     }
-    else if (has(kDefaultvalnormeval))
+    else if (a.Has(kDefaultvalnormeval))
     {
-        defaultValue = static_cast<float>(EvaluateExpression(text(kDefaultvalnormeval), context));
+        defaultValue = static_cast<float>(EvaluateExpression(a.Text(kDefaultvalnormeval), context));
     }
-    else if (has(kDefaultvalmapped))
+    else if (a.Has(kDefaultvalmapped))
     {
-        defaultValue =
-            d.mapping.ToNormalized(static_cast<float>(ReadLeadingNumber(text(kDefaultvalmapped))));
+        defaultValue = d.mapping.ToNormalized(
+            static_cast<float>(ReadLeadingNumber(a.Text(kDefaultvalmapped))));
     }
     if (defaultValue)
     {
         d.mDefaultValue.SetFloat(*defaultValue);
         d.resetvalnorm = *defaultValue;
     }
-    if (has(kResetable))
+    if (a.Has(kResetable))
     {
-        d.resetable = ReadFlag(attrs[kResetable], fullName);
+        d.resetable = ReadFlag(a.Get(kResetable), fullName);
     }
-    if (has(kResetvalnorm))
+    if (a.Has(kResetvalnorm))
     {
-        d.resetvalnorm = static_cast<float>(ReadLeadingNumber(text(kResetvalnorm)));
+        d.resetvalnorm = static_cast<float>(ReadLeadingNumber(a.Text(kResetvalnorm)));
     }
+}
 
-    // Host flags.
-    int exclusive = (has(kVstnoflag) ? 1 : 0) + (has(kBypass) ? 1 : 0) + (has(kMidicc) ? 1 : 0) +
-                    (has(kIsmetervalue) ? 1 : 0) + (has(kIsprogramchange) ? 1 : 0) +
-                    (has(kAutomatable) && std::atoi(text(kAutomatable).c_str()) == 1 ? 1 : 0);
+// The flags the host sees (bypass, read-only, MIDI helper, meter, program change); internal
+// parameters carry none. In Studio One a parameter that may not be automated only loses the
+// can-automate flag instead of becoming read-only.
+void ReadHostFlags(const ParamAttributes& a, const ContentParsingContext& context,
+                   const ParamSectionOptions& options, HostType host, ParameterDescriptors& d)
+{
+    const std::string& fullName = d.name;
+    const int exclusive =
+        (a.Has(kVstnoflag) ? 1 : 0) + (a.Has(kBypass) ? 1 : 0) + (a.Has(kMidicc) ? 1 : 0) +
+        (a.Has(kIsmetervalue) ? 1 : 0) + (a.Has(kIsprogramchange) ? 1 : 0) +
+        (a.Has(kAutomatable) && std::atoi(a.Text(kAutomatable).c_str()) == 1 ? 1 : 0);
     if (exclusive > 1)
     {
         KESTAVO_THROW("Attributes vstnoflag, bypass, automatable, midicc, and isprogramchange are "
@@ -779,76 +856,74 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
         }
         // Internal parameters carry no host flags, whatever "automatable" says.
         d.mVstFlags = 0;
+        return;
     }
-    else
+    if (a.Has(kVstnoflag))
     {
-        if (has(kVstnoflag))
+        if (a.Text(kVstnoflag) != "1")
         {
-            if (text(kVstnoflag) != "1")
-            {
-                KESTAVO_THROW("Useless parameters vstnoflag");
-            }
-            d.mVstFlags = 0;
+            KESTAVO_THROW("Useless parameters vstnoflag");
         }
-        if (has(kBypass))
+        d.mVstFlags = 0;
+    }
+    if (a.Has(kBypass))
+    {
+        if (a.Text(kBypass) != "1")
         {
-            if (text(kBypass) != "1")
-            {
-                KESTAVO_THROW("Useless parameters bypass");
-            }
-            d.mVstFlags = VstParamFlags::kBypass;
+            KESTAVO_THROW("Useless parameters bypass");
         }
-        if (has(kAutomatable))
+        d.mVstFlags = VstParamFlags::kBypass;
+    }
+    if (a.Has(kAutomatable))
+    {
+        if (EvaluateExpression(a.Text(kAutomatable), context) != 0.0)
         {
-            if (EvaluateExpression(text(kAutomatable), context) != 0.0)
-            {
-                CLog::Log("description", LogLevel::Notice,
-                          "Useless parameters CanAutomate for param ", fullName);
-            }
-            else if (juce::PluginHostType().isStudioOne())
-            {
-                d.mVstFlags &= ~VstParamFlags::kCanAutomate;
-            }
-            else
-            {
-                d.mVstFlags = VstParamFlags::kReadOnly;
-            }
+            CLog::Log("description", LogLevel::Notice, "Useless parameters CanAutomate for param ",
+                      fullName);
         }
-        if (has(kMidicc))
+        else if (host == HostType::StudioOne)
         {
-            if (text(kMidicc) == "0")
-            {
-                KESTAVO_THROW("Useless parameters IsMidiCCHelper");
-            }
-            d.mVstFlags = VstParamFlags::kMidiHelper;
+            d.mVstFlags &= ~VstParamFlags::kCanAutomate;
         }
-        if (has(kIsmetervalue))
+        else
         {
-            if (text(kIsmetervalue) == "0")
-            {
-                KESTAVO_THROW("Useless parameters metervalue");
-            }
-            d.mVstFlags = VstParamFlags::kMeterValue;
-            d.SetFlag(ParamFlag::notsetmodified);
-            d.SetFlag(ParamFlag::savedinstate, false);
-            d.SetFlag(ParamFlag::savedinpreset, false);
-        }
-        if (has(kIsprogramchange) && ReadFlag(attrs[kIsprogramchange], fullName))
-        {
-            d.mVstFlags = VstParamFlags::kProgramChange;
+            d.mVstFlags = VstParamFlags::kReadOnly;
         }
     }
+    if (a.Has(kMidicc))
+    {
+        if (a.Text(kMidicc) == "0")
+        {
+            KESTAVO_THROW("Useless parameters IsMidiCCHelper");
+        }
+        d.mVstFlags = VstParamFlags::kMidiHelper;
+    }
+    if (a.Has(kIsmetervalue))
+    {
+        if (a.Text(kIsmetervalue) == "0")
+        {
+            KESTAVO_THROW("Useless parameters metervalue");
+        }
+        d.mVstFlags = VstParamFlags::kMeterValue;
+        d.SetFlag(ParamFlag::notsetmodified);
+        d.SetFlag(ParamFlag::savedinstate, false);
+        d.SetFlag(ParamFlag::savedinpreset, false);
+    }
+    if (a.Has(kIsprogramchange) && ReadFlag(a.Get(kIsprogramchange), fullName))
+    {
+        d.mVstFlags = VstParamFlags::kProgramChange;
+    }
+}
 
-    if (has(kUnit))
+// Where the value is saved (state, preset, preference file), how loading and undo treat it,
+// and what the engine may send back.
+void ReadSaveAndLoadFlags(const ParamAttributes& a, const ContentParsingContext& context,
+                          ParameterDescriptors& d)
+{
+    const std::string& fullName = d.name;
+    if (a.Has(kSavedinpreffile))
     {
-        const std::string unit = text(kUnit);
-        d.unit = unit == "noUnit" ? std::string() : unit;
-    }
-
-    // Behaviour bits.
-    if (has(kSavedinpreffile))
-    {
-        if (ReadConstantFlag(attrs[kSavedinpreffile], fullName, context))
+        if (ReadConstantFlag(a.Get(kSavedinpreffile), fullName, context))
         {
             d.SetFlag(ParamFlag::savedinpreffile);
             d.SetFlag(ParamFlag::notsetmodified);
@@ -860,9 +935,9 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
             d.SetFlag(ParamFlag::savedinpreffile, false);
         }
     }
-    if (has(kNotsetmodified))
+    if (a.Has(kNotsetmodified))
     {
-        if (ReadConstantFlag(attrs[kNotsetmodified], fullName, context))
+        if (ReadConstantFlag(a.Get(kNotsetmodified), fullName, context))
         {
             d.SetFlag(ParamFlag::notsetmodified);
             d.SetFlag(ParamFlag::savedinstate, false);
@@ -882,76 +957,80 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
     };
     for (const auto& [attribute, flag] : kConstantFlags)
     {
-        if (has(attribute))
+        if (a.Has(attribute))
         {
-            d.SetFlag(flag, ReadConstantFlag(attrs[attribute], fullName, context));
+            d.SetFlag(flag, ReadConstantFlag(a.Get(attribute), fullName, context));
         }
     }
-    if (has(kIgnoreonload))
+    if (a.Has(kIgnoreonload))
     {
-        d.SetFlag(ParamFlag::ignoreonload, ReadFlag(attrs[kIgnoreonload], fullName));
+        d.SetFlag(ParamFlag::ignoreonload, ReadFlag(a.Get(kIgnoreonload), fullName));
     }
-    if (has(kResetonload))
+    if (a.Has(kResetonload))
     {
-        d.SetFlag(ParamFlag::resetonload, ReadFlag(attrs[kResetonload], fullName));
+        d.SetFlag(ParamFlag::resetonload, ReadFlag(a.Get(kResetonload), fullName));
     }
-    if (has(kEnginelistener))
+    if (a.Has(kEnginelistener))
     {
-        d.enginelistener = ReadFlag(attrs[kEnginelistener], fullName);
+        d.enginelistener = ReadFlag(a.Get(kEnginelistener), fullName);
     }
-    if (has(kCanLoseMessageFromProcessor))
+    if (a.Has(kCanLoseMessageFromProcessor))
     {
-        d.can_lose_message_from_processor = ReadFlag(attrs[kCanLoseMessageFromProcessor], fullName);
+        d.can_lose_message_from_processor = ReadFlag(a.Get(kCanLoseMessageFromProcessor), fullName);
     }
-    if (has(kOptimizesaveload))
+    if (a.Has(kOptimizesaveload))
     {
-        if (has(kOptimizesave) || has(kOptimizeload))
+        if (a.Has(kOptimizesave) || a.Has(kOptimizeload))
         {
             KESTAVO_THROW(fullName + ": Can't have " +
-                          (has(kOptimizesave) ? "optimizesave" : "optimizeload") +
+                          (a.Has(kOptimizesave) ? "optimizesave" : "optimizeload") +
                           " if optimizesaveload is present.");
         }
         if (d.HasFlag(ParamFlag::ignoreonload))
         {
             KESTAVO_THROW(fullName + ": Can't have optimizeload and ignoreonload on a parameter.");
         }
-        const bool value = ReadFlag(attrs[kOptimizesaveload], fullName);
+        const bool value = ReadFlag(a.Get(kOptimizesaveload), fullName);
         d.SetFlag(ParamFlag::optimizesave, value);
         d.SetFlag(ParamFlag::optimizeload, value);
     }
     else
     {
-        if (has(kOptimizesave))
+        if (a.Has(kOptimizesave))
         {
-            d.SetFlag(ParamFlag::optimizesave, ReadFlag(attrs[kOptimizesave], fullName));
+            d.SetFlag(ParamFlag::optimizesave, ReadFlag(a.Get(kOptimizesave), fullName));
         }
-        if (has(kOptimizeload))
+        if (a.Has(kOptimizeload))
         {
             if (d.HasFlag(ParamFlag::ignoreonload))
             {
                 KESTAVO_THROW(fullName +
                               ": Can't have optimizeload and ignoreonload on a parameter.");
             }
-            d.SetFlag(ParamFlag::optimizeload, ReadFlag(attrs[kOptimizeload], fullName));
+            d.SetFlag(ParamFlag::optimizeload, ReadFlag(a.Get(kOptimizeload), fullName));
         }
     }
-    if (has(kStream))
+    if (a.Has(kStream))
     {
-        d.stream = ParseInt32(text(kStream), fullName, "stream");
+        d.stream = ParseInt32(a.Text(kStream), fullName, "stream");
     }
-    if (has(kHideOnMono))
+    if (a.Has(kHideOnMono))
     {
-        d.SetFlag(ParamFlag::hide_on_mono, ReadFlag(attrs[kHideOnMono], fullName));
+        d.SetFlag(ParamFlag::hide_on_mono, ReadFlag(a.Get(kHideOnMono), fullName));
     }
+}
 
-    // Audio samples.
-    if (has(kIsAudioSampleObject) && ReadFlag(attrs[kIsAudioSampleObject], fullName))
+// An audio sample object (its default record) or an audio sample path.
+void ReadAudioSample(const ParamAttributes& a, ParameterDescriptors& d)
+{
+    const std::string& fullName = d.name;
+    if (a.Has(kIsAudioSampleObject) && ReadFlag(a.Get(kIsAudioSampleObject), fullName))
     {
         // A named default sample is a record of kind 0; without one the empty record.
         JuceKestavoLib::AudioSample sample;
-        if (has(kDefaultSamplePath))
+        if (a.Has(kDefaultSamplePath))
         {
-            sample.SetPath(text(kDefaultSamplePath));
+            sample.SetPath(a.Text(kDefaultSamplePath));
             sample.kind = 0;
         }
         const std::string archive = JuceKestavoLib::SerializeAudioSample(sample);
@@ -964,9 +1043,9 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
         }
         d.mDefaultValue.SetData(archive.data(), archive.size());
     }
-    else if (has(kIsAudioSamplePath) && ReadFlag(attrs[kIsAudioSamplePath], fullName))
+    else if (a.Has(kIsAudioSamplePath) && ReadFlag(a.Get(kIsAudioSamplePath), fullName))
     {
-        if (has(kDefaultSamplePath))
+        if (a.Has(kDefaultSamplePath))
         {
             KESTAVO_THROW(fullName + ": default_sample_path must be on the audio_sample_object, "
                                      "not on the audio_sample_path.");
@@ -974,25 +1053,55 @@ ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
         d.SetFlag(ParamFlag::is_audio_sample_path);
         d.mDefaultValue.SetData(nullptr, 260);
     }
+}
 
-    if (has(kRpnscalefactor))
+// How incoming MIDI drives the parameter (RPN scale, real-time MIDI) and whether it receives
+// transferred values.
+void ReadMidiResponse(const ParamAttributes& a, const ContentParsingContext& context,
+                      ParameterDescriptors& d)
+{
+    const std::string& fullName = d.name;
+    if (a.Has(kRpnscalefactor))
     {
-        const float scale = static_cast<float>(ReadLeadingNumber(text(kRpnscalefactor)));
+        const float scale = static_cast<float>(ReadLeadingNumber(a.Text(kRpnscalefactor)));
         if (scale != 0.0f)
         {
             d.rpnscalefactor = scale;
         }
     }
-    if (has(kRealtimemidi))
+    if (a.Has(kRealtimemidi))
     {
         d.SetFlag(ParamFlag::realtimemidi,
-                  ReadConstantFlag(attrs[kRealtimemidi], fullName, context));
+                  ReadConstantFlag(a.Get(kRealtimemidi), fullName, context));
     }
-    if (has(kParamTransferTarget))
+    if (a.Has(kParamTransferTarget))
     {
         d.SetFlag(ParamFlag::param_transfer_target,
-                  ReadConstantFlag(attrs[kParamTransferTarget], fullName, context));
+                  ReadConstantFlag(a.Get(kParamTransferTarget), fullName, context));
     }
+}
+} // namespace
+
+ParameterDescriptors ContentLoader::ReadParamTag(const XmlNode* element,
+                                                 ContentParsingContext& context,
+                                                 const ParamSectionOptions& options,
+                                                 const ParamWalkContext& walk) const
+{
+    // The groups run in this order: a later one may read what an earlier one decided (the name,
+    // the transmission, the value curve), and the first rule that fails names the error.
+    const ParamAttributes attributes(element);
+    ParameterDescriptors d;
+    ReadNames(attributes, walk, d);
+    ReadEngineBinding(attributes, options, walk, d);
+    ReadValueContent(*this, attributes, context, options, d);
+    ReadMidiAssignment(attributes, options, d);
+    ReadMappingRoles(attributes, context, d);
+    ReadValueMapping(*this, attributes, context, d);
+    ReadDefaultValues(attributes, context, d);
+    ReadHostFlags(attributes, context, options, mHostType, d);
+    ReadSaveAndLoadFlags(attributes, context, d);
+    ReadAudioSample(attributes, d);
+    ReadMidiResponse(attributes, context, d);
     return d;
 }
 } // namespace Kestavo::ZuzevuvEda

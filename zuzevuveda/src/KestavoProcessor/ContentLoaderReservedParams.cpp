@@ -2,7 +2,8 @@
 // must come complete.
 
 #include "CLog.h"
-#include "ContentLoader.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "Params/HostType.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
@@ -14,58 +15,6 @@ namespace Kestavo::ZuzevuvEda
 namespace
 {
 constexpr int kMidiHelperControllers = 130; // 0 to 127, 128 aftertouch, 129 pitch bend
-
-// Host type numbers of the "PluginHostType" list.
-constexpr std::array<const char*, 48> kHostNames = {
-    "Unknown Host",
-    "Ableton Live 6",
-    "Ableton Live 7",
-    "Ableton Live 8",
-    "Ableton Live",
-    "Adobe Audition",
-    "Adobe Premiere",
-    "Apple Logic",
-    "Ardour",
-    "Standalone Kestavo",
-    "Bitwig Studio",
-    "Cakewalk Sonar 8",
-    "Cakewalk Sonar",
-    "ProTools",
-    "DigitalPerformer",
-    "FruityLoops",
-    "Garage Band",
-    "Magix Samplitude",
-    "Main Stage",
-    "Pyramix",
-    "Muse Receptor",
-    "Reaper",
-    "Steinberg Cubase 4",
-    "Steinberg Cubase 5",
-    "Steinberg Cubase 5 Bridged",
-    "Steinberg Cubase 6",
-    "Steinberg Cubase 7",
-    "Steinberg Cubase",
-    "Steinberg Nuendo 3",
-    "Steinberg Nuendo 4",
-    "Steinberg Nuendo 5",
-    "Steinberg Nuendo",
-    "Steinberg Wavelab 5",
-    "Steinberg Wavelab 6",
-    "Steinberg Wavelab 7",
-    "Steinberg Wavelab 8",
-    "Steinberg Wavelab",
-    "Steinberg TestHost",
-    "Studio One",
-    "Tracktion 3",
-    "Tracktion",
-    "WaveBurner",
-    "VBVSTScanner",
-    "Mixbus",
-    "Reason",
-    "Komplete Kontrol",
-    "Maschine",
-    "Waveform",
-};
 
 void SetNotSaved(ParameterDescriptors& d)
 {
@@ -305,201 +254,258 @@ bool ContentLoader::AddReservedVstParameters(ParametersParsingHelper& helper, bo
     return true;
 }
 
-bool ContentLoader::AddMandatoryInternalParameters(ParametersParsingHelper& helper)
+namespace
 {
-    InstrumentParamDesc& target = helper.GetTarget();
-    const ProcessorDescriptor& main =
-        RequireMainProcessor(helper.GetSectionOptions().mDefaultProcessorInstance);
-    const std::vector<std::string> offOn = {"Off", "On"};
-    const std::vector<std::string> channels = NumberedTexts("All", "", 16);
+// Adds the internal parameters every instrument gets, in the order that gives them their ids,
+// with what they share: their common start, the main processor and the usual lists.
+class MandatoryParams
+{
+public:
+    explicit MandatoryParams(ContentLoader::ParametersParsingHelper& helper)
+        : mHelper(helper)
+        , mTarget(helper.GetTarget())
+        , mMain(RequireMainProcessor(helper.GetSectionOptions().mDefaultProcessorInstance))
+    {
+    }
 
-    const auto make = [](const std::string& name)
+    // Not transmitted, not MIDI-assignable, no host flags, default 0.
+    static ParameterDescriptors Make(const std::string& name)
     {
         ParameterDescriptors d = MakeReserved(name);
         d.mVstFlags = 0;
         SetFloatDefault(d, 0.0f);
         return d;
-    };
-    const auto notSavedNotModified = [](ParameterDescriptors& d)
+    }
+
+    static void NotSavedNotModified(ParameterDescriptors& d)
     {
         SetNotSaved(d);
         d.SetFlag(ParamFlag::notsetmodified);
-    };
-    const auto addUnlessDeclared = [&](ParameterDescriptors d)
+    }
+
+    // Saved with the state and in the preference file, not in presets.
+    static void SavedAsPreference(ParameterDescriptors& d)
     {
-        if (target.GetValueIndexByName(d.name))
+        d.SetFlag(ParamFlag::savedinstate);
+        d.SetFlag(ParamFlag::savedinpreset, false);
+        d.SetFlag(ParamFlag::savedinpreffile);
+        d.SetFlag(ParamFlag::notsetmodified);
+    }
+
+    // Sent to the main processor under its own name.
+    void ToMain(ParameterDescriptors& d) const
+    {
+        d.mTransmission = ParamTransmission::Processor;
+        d.mProcessorIndex = mMain.mIndex;
+        d.processor_paramname = d.name;
+    }
+
+    void List(ParameterDescriptors& d, const std::vector<std::string>& texts)
+    {
+        SetList(d, mTarget, texts);
+    }
+
+    void Add(ParameterDescriptors d) { mHelper.AddDescriptor(std::move(d)); }
+
+    // For the parameters a description used to declare itself: a declared one stays as it is.
+    void AddUnlessDeclared(ParameterDescriptors d)
+    {
+        if (mTarget.GetValueIndexByName(d.name))
         {
             CLog::Log("description", LogLevel::Warning, "Internal parameter ", d.name,
                       " is automatically added on the ContentLoader - please remove it from the "
                       "param xml file");
             return;
         }
-        helper.AddDescriptor(std::move(d));
-    };
-    const auto toMain = [&main](ParameterDescriptors& d)
-    {
-        d.mTransmission = ParamTransmission::Processor;
-        d.mProcessorIndex = main.mIndex;
-        d.processor_paramname = d.name;
-    };
+        Add(std::move(d));
+    }
 
+    const std::vector<std::string> mOffOn = {"Off", "On"};
+    const std::vector<std::string> mChannels = NumberedTexts("All", "", 16);
+
+private:
+    ContentLoader::ParametersParsingHelper& mHelper;
+    InstrumentParamDesc& mTarget;
+    const ProcessorDescriptor& mMain;
+};
+
+// The CPU meter, the input MIDI channel and the MIDI learn state.
+void AddMidiLearnParams(MandatoryParams& params)
+{
     {
-        ParameterDescriptors d = make("CPU");
-        notSavedNotModified(d);
-        addUnlessDeclared(std::move(d));
+        ParameterDescriptors d = MandatoryParams::Make("CPU");
+        MandatoryParams::NotSavedNotModified(d);
+        params.AddUnlessDeclared(std::move(d));
     }
     {
-        ParameterDescriptors d = make("MIDI Channel");
-        SetList(d, target, channels);
-        d.SetFlag(ParamFlag::savedinstate);
-        d.SetFlag(ParamFlag::savedinpreset, false);
-        d.SetFlag(ParamFlag::savedinpreffile);
-        d.SetFlag(ParamFlag::notsetmodified);
+        ParameterDescriptors d = MandatoryParams::Make("MIDI Channel");
+        params.List(d, params.mChannels);
+        MandatoryParams::SavedAsPreference(d);
         d.text_desc = "Defines the instrument input MIDI channel";
-        addUnlessDeclared(std::move(d));
+        params.AddUnlessDeclared(std::move(d));
     }
     {
-        ParameterDescriptors d = make("MIDI Assign");
-        SetList(d, target, offOn);
-        notSavedNotModified(d);
+        ParameterDescriptors d = MandatoryParams::Make("MIDI Assign");
+        params.List(d, params.mOffOn);
+        MandatoryParams::NotSavedNotModified(d);
         d.SetFlag(ParamFlag::ignoreonload);
         d.text_desc = "Enables the MIDI learn mode";
-        addUnlessDeclared(std::move(d));
+        params.AddUnlessDeclared(std::move(d));
     }
     {
-        ParameterDescriptors d = make("ParamIdMidiAssignmentChanged");
+        ParameterDescriptors d = MandatoryParams::Make("ParamIdMidiAssignmentChanged");
         d.mDefaultValue.SetData(nullptr, 24);
-        notSavedNotModified(d);
+        MandatoryParams::NotSavedNotModified(d);
         d.SetFlag(ParamFlag::ignoreonload);
-        addUnlessDeclared(std::move(d));
+        params.AddUnlessDeclared(std::move(d));
     }
     {
-        ParameterDescriptors d = make("CurrentParamIdSelectedForMidiCCAssignment");
+        ParameterDescriptors d = MandatoryParams::Make("CurrentParamIdSelectedForMidiCCAssignment");
         SetFloatDefault(d, -1.0f);
-        notSavedNotModified(d);
+        MandatoryParams::NotSavedNotModified(d);
         d.SetFlag(ParamFlag::ignoreonload);
-        addUnlessDeclared(std::move(d));
+        params.AddUnlessDeclared(std::move(d));
     }
-    if (mCalvenorParams)
+}
+
+// The macro and hardware mapping slots: 20 of each, saved with state and presets.
+void AddMappingSlotParams(MandatoryParams& params)
+{
+    for (const char* prefix : {"__Mapped__", "__HW_Mapped__"})
     {
-        for (const char* prefix : {"__Mapped__", "__HW_Mapped__"})
+        for (int i = 0; i < 20; ++i)
         {
-            for (int i = 0; i < 20; ++i)
-            {
-                ParameterDescriptors d = make(prefix + std::to_string(i));
-                const int32_t allOnes = -1;
-                d.mDefaultValue.SetData(&allOnes, sizeof(allOnes));
-                d.SetFlag(ParamFlag::savedinstate);
-                d.SetFlag(ParamFlag::savedinpreset);
-                d.SetRole(MappingRole::is_mapping_param);
-                helper.AddDescriptor(std::move(d));
-            }
+            ParameterDescriptors d = MandatoryParams::Make(prefix + std::to_string(i));
+            const int32_t allOnes = -1;
+            d.mDefaultValue.SetData(&allOnes, sizeof(allOnes));
+            d.SetFlag(ParamFlag::savedinstate);
+            d.SetFlag(ParamFlag::savedinpreset);
+            d.SetRole(MappingRole::is_mapping_param);
+            params.Add(std::move(d));
         }
     }
+}
+
+// The hardware controller: its type and name, its display, the preview mode, the filter pages of
+// the keyboards with a screen and the pick-up mode of their faders.
+void AddHardwareControllerParams(MandatoryParams& params,
+                                 const std::vector<std::string>& controllerNames)
+{
     {
-        ParameterDescriptors d = make("MIDI Controller");
-        SetList(d, target,
-                mHardwareControllerNames.empty() ? std::vector<std::string>{"None"}
-                                                 : mHardwareControllerNames);
+        ParameterDescriptors d = MandatoryParams::Make("MIDI Controller");
+        params.List(d,
+                    controllerNames.empty() ? std::vector<std::string>{"None"} : controllerNames);
         SetFloatDefault(d, 0.5f);
         SetNotSaved(d);
         d.SetFlag(ParamFlag::ignoreonload);
         d.mVstFlags = VstParamFlags::kReadOnly;
         d.text_desc = "Sets the MIDI Controller type for the MIDI mapping";
-        helper.AddDescriptor(std::move(d));
+        params.Add(std::move(d));
     }
     {
-        ParameterDescriptors d = make("MidiControllerName");
+        ParameterDescriptors d = MandatoryParams::Make("MidiControllerName");
         d.mDefaultValue.SetData(nullptr, 32);
         d.SetFlag(ParamFlag::savedinstate);
         d.SetFlag(ParamFlag::savedinpreset, false);
         d.SetFlag(ParamFlag::notsetmodified);
         d.mVstFlags = VstParamFlags::kReadOnly;
-        helper.AddDescriptor(std::move(d));
+        params.Add(std::move(d));
     }
     {
-        ParameterDescriptors d = make("Hardware Display");
+        ParameterDescriptors d = MandatoryParams::Make("Hardware Display");
         d.mDefaultValue.SetData(nullptr, 1024);
-        notSavedNotModified(d);
-        helper.AddDescriptor(std::move(d));
+        MandatoryParams::NotSavedNotModified(d);
+        params.Add(std::move(d));
     }
     {
-        ParameterDescriptors d = make("Preview Mode");
-        notSavedNotModified(d);
-        helper.AddDescriptor(std::move(d));
+        ParameterDescriptors d = MandatoryParams::Make("Preview Mode");
+        MandatoryParams::NotSavedNotModified(d);
+        params.Add(std::move(d));
     }
     {
-        ParameterDescriptors d = make("Hardware TessaroMk2 Filter Display");
-        SetList(d, target, NumberedTexts("Off", "Btn", 9));
-        notSavedNotModified(d);
+        ParameterDescriptors d = MandatoryParams::Make("Hardware TessaroMk2 Filter Display");
+        params.List(d, NumberedTexts("Off", "Btn", 9));
+        MandatoryParams::NotSavedNotModified(d);
         d.SetFlag(ParamFlag::savedinpreffile, false);
-        helper.AddDescriptor(std::move(d));
+        params.Add(std::move(d));
     }
     {
-        ParameterDescriptors d = make("Hardware TessaroMk2 Filter Mode");
-        SetList(d, target, {"Category", "Preset"});
-        notSavedNotModified(d);
+        ParameterDescriptors d = MandatoryParams::Make("Hardware TessaroMk2 Filter Mode");
+        params.List(d, {"Category", "Preset"});
+        MandatoryParams::NotSavedNotModified(d);
         d.SetFlag(ParamFlag::savedinpreffile, false);
-        helper.AddDescriptor(std::move(d));
+        params.Add(std::move(d));
     }
     {
-        ParameterDescriptors d = make("MIDITakeOverMode");
-        SetList(d, target, {"None", "Hook", "Scale"});
+        ParameterDescriptors d = MandatoryParams::Make("MIDITakeOverMode");
+        params.List(d, {"None", "Hook", "Scale"});
         SetFloatDefault(d, 1.0f);
         SetNotSaved(d);
         d.SetFlag(ParamFlag::savedinpreffile);
         d.SetFlag(ParamFlag::notsetmodified);
         d.display_name = "Fader Pick-Up Mode";
-        helper.AddDescriptor(std::move(d));
+        params.Add(std::move(d));
+    }
+}
+
+// What the main processor learns of its host: whether the editor shows, the host type, and the
+// polyphony limits.
+void AddHostAndPolyphonyParams(MandatoryParams& params)
+{
+    {
+        ParameterDescriptors d = MandatoryParams::Make("GUI Visible");
+        params.List(d, params.mOffOn);
+        MandatoryParams::NotSavedNotModified(d);
+        params.ToMain(d);
+        params.Add(std::move(d));
     }
     {
-        ParameterDescriptors d = make("GUI Visible");
-        SetList(d, target, offOn);
-        notSavedNotModified(d);
-        toMain(d);
-        helper.AddDescriptor(std::move(d));
-    }
-    {
-        ParameterDescriptors d = make("PluginHostType");
-        SetList(d, target, std::vector<std::string>(kHostNames.begin(), kHostNames.end()));
-        notSavedNotModified(d);
+        ParameterDescriptors d = MandatoryParams::Make("PluginHostType");
+        params.List(d, std::vector<std::string>(kHostTypeNames.begin(), kHostTypeNames.end()));
+        MandatoryParams::NotSavedNotModified(d);
         d.processor_paramname = d.name;
-        helper.AddDescriptor(std::move(d));
+        params.Add(std::move(d));
     }
     {
-        ParameterDescriptors d = make("PolyLimiter");
-        SetList(d, target, NumberedTexts("None", "", 512));
-        notSavedNotModified(d);
-        toMain(d);
-        helper.AddDescriptor(std::move(d));
+        ParameterDescriptors d = MandatoryParams::Make("PolyLimiter");
+        params.List(d, NumberedTexts("None", "", 512));
+        MandatoryParams::NotSavedNotModified(d);
+        params.ToMain(d);
+        params.Add(std::move(d));
     }
     {
-        ParameterDescriptors d = make("PolyBudget");
-        SetList(d, target, NumberedTexts("None", "", 1000));
-        notSavedNotModified(d);
-        toMain(d);
-        helper.AddDescriptor(std::move(d));
+        ParameterDescriptors d = MandatoryParams::Make("PolyBudget");
+        params.List(d, NumberedTexts("None", "", 1000));
+        MandatoryParams::NotSavedNotModified(d);
+        params.ToMain(d);
+        params.Add(std::move(d));
     }
     {
-        ParameterDescriptors d = make("PolyMaxAllowedCPU");
-        notSavedNotModified(d);
-        toMain(d);
-        helper.AddDescriptor(std::move(d));
+        ParameterDescriptors d = MandatoryParams::Make("PolyMaxAllowedCPU");
+        MandatoryParams::NotSavedNotModified(d);
+        params.ToMain(d);
+        params.Add(std::move(d));
     }
+}
+
+// The rest of the session: mapping changes, accessibility, the hardware's soft connection, the
+// safety clip warning and the global input channel.
+void AddSessionParams(MandatoryParams& params)
+{
     {
-        ParameterDescriptors d = make("HardwareMappingChanged");
-        SetList(d, target, offOn);
+        ParameterDescriptors d = MandatoryParams::Make("HardwareMappingChanged");
+        params.List(d, params.mOffOn);
         d.SetFlag(ParamFlag::savedinstate, false);
         d.SetFlag(ParamFlag::savedinpreset);
-        helper.AddDescriptor(std::move(d));
+        params.Add(std::move(d));
     }
     {
-        ParameterDescriptors d = make("EnableAccessibility");
-        SetList(d, target, offOn);
-        notSavedNotModified(d);
+        ParameterDescriptors d = MandatoryParams::Make("EnableAccessibility");
+        params.List(d, params.mOffOn);
+        MandatoryParams::NotSavedNotModified(d);
         d.SetFlag(ParamFlag::ignoreonload);
         d.processor_paramname = d.name;
-        helper.AddDescriptor(std::move(d));
+        params.Add(std::move(d));
     }
     for (const auto& [name, displayName] :
          {std::pair<const char*, const char*>{"HardwareReceiveSoftConnect",
@@ -507,30 +513,41 @@ bool ContentLoader::AddMandatoryInternalParameters(ParametersParsingHelper& help
           std::pair<const char*, const char*>{"HardwareSendSoftConnect",
                                               "Hardware Send Soft Connect"}})
     {
-        ParameterDescriptors d = make(name);
-        SetList(d, target, offOn);
+        ParameterDescriptors d = MandatoryParams::Make(name);
+        params.List(d, params.mOffOn);
         SetFloatDefault(d, 1.0f);
-        notSavedNotModified(d);
+        MandatoryParams::NotSavedNotModified(d);
         d.SetFlag(ParamFlag::ignoreonload);
         d.display_name = displayName;
         d.mVstFlags = VstParamFlags::kReadOnly;
-        helper.AddDescriptor(std::move(d));
+        params.Add(std::move(d));
     }
     {
-        ParameterDescriptors d = make("WarnSafetyClip");
-        notSavedNotModified(d);
-        helper.AddDescriptor(std::move(d));
+        ParameterDescriptors d = MandatoryParams::Make("WarnSafetyClip");
+        MandatoryParams::NotSavedNotModified(d);
+        params.Add(std::move(d));
     }
     {
-        ParameterDescriptors d = make("GlobalInputMidiChannel");
-        SetList(d, target, channels);
-        d.SetFlag(ParamFlag::savedinstate);
-        d.SetFlag(ParamFlag::savedinpreset, false);
-        d.SetFlag(ParamFlag::savedinpreffile);
-        d.SetFlag(ParamFlag::notsetmodified);
+        ParameterDescriptors d = MandatoryParams::Make("GlobalInputMidiChannel");
+        params.List(d, params.mChannels);
+        MandatoryParams::SavedAsPreference(d);
         d.text_desc = "Defines the global input MIDI channel";
-        helper.AddDescriptor(std::move(d));
+        params.Add(std::move(d));
     }
+}
+} // namespace
+
+bool ContentLoader::AddMandatoryInternalParameters(ParametersParsingHelper& helper)
+{
+    MandatoryParams params(helper);
+    AddMidiLearnParams(params);
+    if (mCalvenorParams)
+    {
+        AddMappingSlotParams(params);
+    }
+    AddHardwareControllerParams(params, mHardwareControllerNames);
+    AddHostAndPolyphonyParams(params);
+    AddSessionParams(params);
     return true;
 }
 

@@ -1,7 +1,7 @@
-#include "ContentParsingContext.h"
+#include "KestavoProcessor/ContentParsingContext.h"
 
 #include "CLog.h"
-#include "ContentLoader.h"
+#include "KestavoProcessor/ContentLoader.h"
 #include "Params/InstrumentParamDesc.h"
 #include "StringTools.h"
 #include "math/ArithmeticExpression.h"

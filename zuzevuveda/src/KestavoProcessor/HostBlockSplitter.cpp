@@ -1,4 +1,4 @@
-#include "HostBlockSplitter.h"
+#include "KestavoProcessor/HostBlockSplitter.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "LoadProcessorFactories.h"
+#include "KestavoProcessor/LoadProcessorFactories.h"
 
 #include "CLog.h"
 

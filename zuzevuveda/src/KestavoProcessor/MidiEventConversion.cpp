@@ -1,6 +1,6 @@
-#include "MidiEventConversion.h"
+#include "KestavoProcessor/MidiEventConversion.h"
 
-#include "ProcessLog.h"
+#include "KestavoProcessor/ProcessLog.h"
 
 #include <algorithm>
 #include <cstring>

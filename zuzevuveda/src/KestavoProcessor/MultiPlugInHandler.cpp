@@ -1,8 +1,8 @@
-#include "MultiPlugInHandler.h"
+#include "KestavoProcessor/MultiPlugInHandler.h"
 
-#include "LoadProcessorFactories.h"
-#include "PrePlugInHandler.h"
-#include "ProcessLog.h"
+#include "KestavoProcessor/LoadProcessorFactories.h"
+#include "KestavoProcessor/PrePlugInHandler.h"
+#include "KestavoProcessor/ProcessLog.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PlugInHandler.h"
-#include "RealtimeLogLine.h"
+#include "KestavoProcessor/PlugInHandler.h"
+#include "KestavoProcessor/RealtimeLogLine.h"
 
 #include <cstdint>
 #include <memory>

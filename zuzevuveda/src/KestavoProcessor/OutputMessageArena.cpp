@@ -1,4 +1,4 @@
-#include "OutputMessageArena.h"
+#include "KestavoProcessor/OutputMessageArena.h"
 
 #include <cstring>
 #include <new>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OutputMessageArena.h"
-#include "SpscRing.h"
+#include "KestavoProcessor/OutputMessageArena.h"
+#include "KestavoProcessor/SpscRing.h"
 
 namespace Kestavo::ZuzevuvEda
 {

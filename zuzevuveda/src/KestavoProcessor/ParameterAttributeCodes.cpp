@@ -1,4 +1,4 @@
-#include "ParameterAttributeCodes.h"
+#include "KestavoProcessor/ParameterAttributeCodes.h"
 
 namespace Kestavo::ZuzevuvEda
 {

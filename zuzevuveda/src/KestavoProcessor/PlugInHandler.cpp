@@ -1,8 +1,8 @@
-#include "PlugInHandler.h"
+#include "KestavoProcessor/PlugInHandler.h"
 
 #include "CException.h"
-#include "IPerformanceManager.h"
-#include "ProcessLog.h"
+#include "KestavoProcessor/IPerformanceManager.h"
+#include "KestavoProcessor/ProcessLog.h"
 #include "Resources.h"
 
 #include <algorithm>

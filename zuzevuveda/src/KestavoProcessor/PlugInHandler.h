@@ -1,9 +1,9 @@
 #pragma once
 
+#include "KestavoProcessor/RealtimeLogLine.h"
+#include "KestavoProcessor/Rebufferizer.h"
 #include "KestavoProcessorContract.h"
 #include "Params/ParameterDescriptors.h"
-#include "RealtimeLogLine.h"
-#include "Rebufferizer.h"
 
 #include <cstdint>
 #include <memory>

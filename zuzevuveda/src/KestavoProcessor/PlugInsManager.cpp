@@ -1,10 +1,10 @@
-#include "PlugInsManager.h"
+#include "KestavoProcessor/PlugInsManager.h"
 
 #include "CTiming.h"
-#include "MultiPlugInHandler.h"
+#include "KestavoProcessor/MultiPlugInHandler.h"
+#include "KestavoProcessor/ProcessLog.h"
 #include "Params/ProcessorDescriptors.h"
 #include "Preset/ProductTable.h"
-#include "ProcessLog.h"
 #include "Resources.h"
 
 #include <cstring>

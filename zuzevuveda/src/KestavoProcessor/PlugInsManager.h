@@ -1,13 +1,13 @@
 #pragma once
 
-#include "IParametersModifier.h"
-#include "IProcessorSlotHost.h"
-#include "LoadProcessorFactories.h"
-#include "PluginCache.h"
-#include "PluginSlot.h"
-#include "PrePlugInHandler.h"
-#include "RealtimeLogLine.h"
-#include "SlotLock.h"
+#include "KestavoProcessor/IParametersModifier.h"
+#include "KestavoProcessor/IProcessorSlotHost.h"
+#include "KestavoProcessor/LoadProcessorFactories.h"
+#include "KestavoProcessor/PluginCache.h"
+#include "KestavoProcessor/PluginSlot.h"
+#include "KestavoProcessor/PrePlugInHandler.h"
+#include "KestavoProcessor/RealtimeLogLine.h"
+#include "KestavoProcessor/SlotLock.h"
 
 #include <array>
 #include <atomic>

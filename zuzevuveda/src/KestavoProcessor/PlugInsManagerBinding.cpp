@@ -1,10 +1,10 @@
 // PlugInsManager: binding the instrument's parameters to a placed engine, pushing their values
 // into it, and the engine-parameter polling of the slots.
 
+#include "KestavoProcessor/PlugInsManager.h"
+#include "KestavoProcessor/ProcessLog.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
-#include "PlugInsManager.h"
-#include "ProcessLog.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,13 +1,13 @@
-#include "PlugInsMixer.h"
+#include "KestavoProcessor/PlugInsMixer.h"
 
-#include "IPerformanceManager.h"
+#include "KestavoProcessor/IPerformanceManager.h"
+#include "KestavoProcessor/PlugInHandler.h"
+#include "KestavoProcessor/PlugInsManager.h"
+#include "KestavoProcessor/ProcessDataManager.h"
+#include "KestavoProcessor/ProcessLog.h"
+#include "KestavoProcessor/ScopedFlushDenormals.h"
 #include "PerfCounters.h"
 #include "PerfLogger.h"
-#include "PlugInHandler.h"
-#include "PlugInsManager.h"
-#include "ProcessDataManager.h"
-#include "ProcessLog.h"
-#include "ScopedFlushDenormals.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "KestavoProcessor/ProcessDataWithBuffers.h"
+#include "KestavoProcessor/RealtimeLogLine.h"
+#include "KestavoProcessor/SlotTransitionState.h"
 #include "KestavoProcessorContract.h"
 #include "Params/ParamIds.h"
-#include "ProcessDataWithBuffers.h"
-#include "RealtimeLogLine.h"
-#include "SlotTransitionState.h"
 
 #include <array>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "PluginCache.h"
+#include "KestavoProcessor/PluginCache.h"
 
 namespace Kestavo::ZuzevuvEda
 {

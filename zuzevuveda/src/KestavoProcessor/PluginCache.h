@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PluginGC.h"
-#include "PluginSlot.h"
+#include "KestavoProcessor/PluginGC.h"
+#include "KestavoProcessor/PluginSlot.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "PluginGC.h"
+#include "KestavoProcessor/PluginGC.h"
 
 #include "CTiming.h"
 

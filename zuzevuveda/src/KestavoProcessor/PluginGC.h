@@ -1,7 +1,7 @@
 #pragma once
 
+#include "KestavoProcessor/PluginSlot.h"
 #include "Params/WorkerThread.h"
-#include "PluginSlot.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "PrePlugInHandler.h"
+#include "KestavoProcessor/PrePlugInHandler.h"
 
-#include "ProcessLog.h"
+#include "KestavoProcessor/ProcessLog.h"
 
 namespace Kestavo::ZuzevuvEda
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlugInHandler.h"
+#include "KestavoProcessor/PlugInHandler.h"
 
 #include <cstdint>
 #include <optional>

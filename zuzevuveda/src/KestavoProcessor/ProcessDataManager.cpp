@@ -1,8 +1,8 @@
-#include "ProcessDataManager.h"
+#include "KestavoProcessor/ProcessDataManager.h"
 
+#include "KestavoProcessor/PlugInHandler.h"
+#include "KestavoProcessor/ProcessLog.h"
 #include "Params/InstrumentParamDescArray.h"
-#include "PlugInHandler.h"
-#include "ProcessLog.h"
 
 #include <algorithm>
 #include <cmath>

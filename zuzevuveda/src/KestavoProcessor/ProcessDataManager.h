@@ -1,13 +1,13 @@
 #pragma once
 
-#include "IProcessDataController.h"
-#include "IProcessorSlotHost.h"
+#include "KestavoProcessor/IProcessDataController.h"
+#include "KestavoProcessor/IProcessorSlotHost.h"
+#include "KestavoProcessor/OutputMessageQueue.h"
+#include "KestavoProcessor/ProcessDataWithBuffers.h"
+#include "KestavoProcessor/ProcessRecords.h"
+#include "KestavoProcessor/RealtimeLogLine.h"
+#include "KestavoProcessor/SpscRing.h"
 #include "KestavoProcessorContract.h"
-#include "OutputMessageQueue.h"
-#include "ProcessDataWithBuffers.h"
-#include "ProcessRecords.h"
-#include "RealtimeLogLine.h"
-#include "SpscRing.h"
 #include "graphics/FeedbackStreamBuffer.h"
 
 #include <array>

@@ -1,11 +1,11 @@
 // ProcessDataManager: the per-block preparation of an engine's process record on the audio
 // thread, and the collection of what the engine produced.
 
-#include "MidiEventConversion.h"
+#include "KestavoProcessor/MidiEventConversion.h"
+#include "KestavoProcessor/PlugInHandler.h"
+#include "KestavoProcessor/ProcessDataManager.h"
+#include "KestavoProcessor/ProcessLog.h"
 #include "Params/InstrumentParamDescArray.h"
-#include "PlugInHandler.h"
-#include "ProcessDataManager.h"
-#include "ProcessLog.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "ProcessDataWithBuffers.h"
+#include "KestavoProcessor/ProcessDataWithBuffers.h"
 
-#include "ProcessLog.h"
+#include "KestavoProcessor/ProcessLog.h"
 
 #include <algorithm>
 

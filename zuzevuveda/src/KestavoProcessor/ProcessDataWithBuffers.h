@@ -1,7 +1,7 @@
 #pragma once
 
+#include "KestavoProcessor/RealtimeLogLine.h"
 #include "KestavoProcessorContract.h"
-#include "RealtimeLogLine.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CLog.h"
-#include "RealtimeLogLine.h"
+#include "KestavoProcessor/RealtimeLogLine.h"
 
 // Message-thread lines of the processor host: the source file, line and short function name,
 // then the parts.

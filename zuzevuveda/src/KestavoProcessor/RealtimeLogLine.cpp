@@ -1,4 +1,4 @@
-#include "RealtimeLogLine.h"
+#include "KestavoProcessor/RealtimeLogLine.h"
 
 #include "CLog.h"
 

@@ -1,7 +1,7 @@
-#include "Rebufferizer.h"
+#include "KestavoProcessor/Rebufferizer.h"
 
-#include "ProcessLog.h"
-#include "ScopedFlushDenormals.h"
+#include "KestavoProcessor/ProcessLog.h"
+#include "KestavoProcessor/ScopedFlushDenormals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "KestavoProcessor/ProcessDataWithBuffers.h"
+#include "KestavoProcessor/RealtimeLogLine.h"
 #include "KestavoProcessorContract.h"
-#include "ProcessDataWithBuffers.h"
-#include "RealtimeLogLine.h"
 
 #include <cstdint>
 #include <optional>

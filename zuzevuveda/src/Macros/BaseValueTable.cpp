@@ -1,7 +1,7 @@
-#include "BaseValueTable.h"
+#include "Macros/BaseValueTable.h"
 
 #include "CLog.h"
-#include "MappingAudioTable.h"
+#include "Macros/MappingAudioTable.h"
 
 #include <algorithm>
 #include <cstring>

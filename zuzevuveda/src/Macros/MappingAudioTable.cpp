@@ -1,4 +1,4 @@
-#include "MappingAudioTable.h"
+#include "Macros/MappingAudioTable.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MappingIndexInfo.h"
+#include "Macros/MappingIndexInfo.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "MappingConfiguration.h"
+#include "Macros/MappingConfiguration.h"
 
 #include "CLog.h"
-#include "MappingTextNumbers.h"
-#include "MappingXml.h"
+#include "Macros/MappingTextNumbers.h"
+#include "Macros/MappingXml.h"
 #include "Preset/ProductTable.h"
 
 #include <algorithm>

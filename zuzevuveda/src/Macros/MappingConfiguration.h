@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParamMappingInstrumentData.h"
+#include "Macros/ParamMappingInstrumentData.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Macros/SlotMapping.h"
 #include "Params/ParamValueText.h"
-#include "SlotMapping.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SlotMapping.h"
+#include "Macros/SlotMapping.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "MappingTextNumbers.h"
+#include "Macros/MappingTextNumbers.h"
 
 #include <charconv>
 #include <cmath>

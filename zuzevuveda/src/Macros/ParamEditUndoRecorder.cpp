@@ -1,6 +1,6 @@
-#include "ParamEditUndoRecorder.h"
+#include "Macros/ParamEditUndoRecorder.h"
 
-#include "ParamMappingMgr.h"
+#include "Macros/ParamMappingMgr.h"
 
 #include <stdexcept>
 #include <utility>

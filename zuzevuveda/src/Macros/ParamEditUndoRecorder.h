@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IUndoHistory.h"
+#include "Macros/IUndoHistory.h"
 #include "Params/ParamIds.h"
 #include "Params/ParamValue.h"
 #include "Params/ParameterDescriptors.h"

@@ -1,8 +1,8 @@
-#include "ParamMappingInstrumentData.h"
+#include "Macros/ParamMappingInstrumentData.h"
 
 #include "CLog.h"
-#include "MappingTextNumbers.h"
-#include "MappingXml.h"
+#include "Macros/MappingTextNumbers.h"
+#include "Macros/MappingXml.h"
 #include "Preset/ProductTable.h"
 #include "StringTools.h"
 #include "math/ArithmeticExpression.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MappingDestination.h"
+#include "Macros/MappingDestination.h"
 #include "xml_tools.h"
 
 #include <cstddef>

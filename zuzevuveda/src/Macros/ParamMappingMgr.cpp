@@ -1,13 +1,13 @@
 // ParamMappingMgr: construction, start and shutdown, the parameter access helpers and the
 // low-level operations on mappings and base values.
 
-#include "ParamMappingMgr.h"
+#include "Macros/ParamMappingMgr.h"
 
 #include "CLog.h"
-#include "IMacroPanel.h"
-#include "IMappingController.h"
-#include "IMappingPresetSide.h"
-#include "IMappingWidget.h"
+#include "Macros/IMacroPanel.h"
+#include "Macros/IMappingController.h"
+#include "Macros/IMappingPresetSide.h"
+#include "Macros/IMappingWidget.h"
 #include "Preset/ProductTable.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "BaseValueTable.h"
-#include "MappingAudioTable.h"
-#include "MappingConfiguration.h"
-#include "MappingIndexInfo.h"
+#include "Macros/BaseValueTable.h"
+#include "Macros/MappingAudioTable.h"
+#include "Macros/MappingConfiguration.h"
+#include "Macros/MappingIndexInfo.h"
+#include "Macros/SlotMapping.h"
 #include "Params/IParamListener.h"
 #include "Params/InstrumentParamDesc.h"
-#include "SlotMapping.h"
 
 #include <array>
 #include <atomic>

@@ -3,9 +3,9 @@
 // base and driven values with the auxiliary parameters the editor draws ranges from.
 
 #include "CLog.h"
-#include "IMappingController.h"
-#include "MappingContribution.h"
-#include "ParamMappingMgr.h"
+#include "Macros/IMappingController.h"
+#include "Macros/MappingContribution.h"
+#include "Macros/ParamMappingMgr.h"
 
 #include <algorithm>
 

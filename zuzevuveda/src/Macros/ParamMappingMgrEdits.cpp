@@ -3,12 +3,12 @@
 // repairing macros.
 
 #include "CLog.h"
-#include "IMacroPanel.h"
-#include "IMappingController.h"
-#include "IMappingPresetSide.h"
-#include "IMappingWidget.h"
-#include "IUndoHistory.h"
-#include "ParamMappingMgr.h"
+#include "Macros/IMacroPanel.h"
+#include "Macros/IMappingController.h"
+#include "Macros/IMappingPresetSide.h"
+#include "Macros/IMappingWidget.h"
+#include "Macros/IUndoHistory.h"
+#include "Macros/ParamMappingMgr.h"
 
 #include <algorithm>
 #include <cmath>

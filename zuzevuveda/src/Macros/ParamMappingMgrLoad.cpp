@@ -4,11 +4,11 @@
 
 #include "CLog.h"
 #include "CTiming.h"
-#include "IMappingController.h"
-#include "IMappingPresetSide.h"
-#include "IMappingWidget.h"
-#include "MappingTextNumbers.h"
-#include "ParamMappingMgr.h"
+#include "Macros/IMappingController.h"
+#include "Macros/IMappingPresetSide.h"
+#include "Macros/IMappingWidget.h"
+#include "Macros/MappingTextNumbers.h"
+#include "Macros/ParamMappingMgr.h"
 #include "Preset/ProductTable.h"
 #include "math/ArithmeticExpression.h"
 

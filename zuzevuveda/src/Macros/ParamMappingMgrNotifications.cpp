@@ -3,13 +3,13 @@
 // to the engine.
 
 #include "CLog.h"
-#include "IMacroPanel.h"
-#include "IMappingController.h"
-#include "IMappingPresetSide.h"
-#include "IMappingWidget.h"
-#include "IUndoHistory.h"
-#include "MappingContribution.h"
-#include "ParamMappingMgr.h"
+#include "Macros/IMacroPanel.h"
+#include "Macros/IMappingController.h"
+#include "Macros/IMappingPresetSide.h"
+#include "Macros/IMappingWidget.h"
+#include "Macros/IUndoHistory.h"
+#include "Macros/MappingContribution.h"
+#include "Macros/ParamMappingMgr.h"
 
 #include <algorithm>
 #include <cmath>

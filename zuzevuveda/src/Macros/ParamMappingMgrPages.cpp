@@ -2,9 +2,9 @@
 // family and the texts that name mapping targets.
 
 #include "CLog.h"
-#include "IMappingController.h"
-#include "IMappingWidget.h"
-#include "ParamMappingMgr.h"
+#include "Macros/IMappingController.h"
+#include "Macros/IMappingWidget.h"
+#include "Macros/ParamMappingMgr.h"
 #include "Preset/AudioSample.h"
 
 #include <algorithm>

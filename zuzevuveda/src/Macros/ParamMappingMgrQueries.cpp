@@ -1,8 +1,8 @@
 // ParamMappingMgr: read-only questions about the mapping state.
 
 #include "CLog.h"
-#include "IMappingController.h"
-#include "ParamMappingMgr.h"
+#include "Macros/IMappingController.h"
+#include "Macros/ParamMappingMgr.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetMappingValue.h"
 

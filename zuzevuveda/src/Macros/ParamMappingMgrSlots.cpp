@@ -4,10 +4,10 @@
 
 #include "CLog.h"
 #include "CTiming.h"
-#include "IMacroPanel.h"
-#include "IMappingController.h"
-#include "IMappingPresetSide.h"
-#include "ParamMappingMgr.h"
+#include "Macros/IMacroPanel.h"
+#include "Macros/IMappingController.h"
+#include "Macros/IMappingPresetSide.h"
+#include "Macros/ParamMappingMgr.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "MidiNoteNames.h"
+#include "Midi/MidiNoteNames.h"
 
 namespace Kestavo::ZuzevuvEda
 {

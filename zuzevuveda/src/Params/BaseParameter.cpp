@@ -1,6 +1,6 @@
-#include "BaseParameter.h"
+#include "Params/BaseParameter.h"
 
-#include "ParameterNotifier.h"
+#include "Params/ParameterNotifier.h"
 
 namespace Kestavo
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ParamInterface.h"
-#include "ParamItemList.h"
+#include "Params/ParamInterface.h"
+#include "Params/ParamItemList.h"
 
 namespace Kestavo
 {

@@ -1,6 +1,6 @@
-#include "GuiParamController.h"
+#include "Params/GuiParamController.h"
 
-#include "IParamManager.h"
+#include "Params/IParamManager.h"
 
 namespace Kestavo
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IParamListener.h"
+#include "Params/IParamListener.h"
 
 #include <cstdint>
 

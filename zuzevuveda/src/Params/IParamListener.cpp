@@ -1,6 +1,6 @@
-#include "IParamListener.h"
+#include "Params/IParamListener.h"
 
-#include "ParameterNotifier.h"
+#include "Params/ParameterNotifier.h"
 
 namespace Kestavo
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParamIds.h"
+#include "Params/ParamIds.h"
 
 namespace Kestavo
 {

@@ -1,7 +1,7 @@
-#include "InstrumentParamDesc.h"
+#include "Params/InstrumentParamDesc.h"
 
 #include "CException.h"
-#include "ParamLog.h"
+#include "Params/ParamLog.h"
 
 namespace Kestavo
 {

@@ -1,7 +1,7 @@
-#include "InstrumentParamDescArray.h"
+#include "Params/InstrumentParamDescArray.h"
 
-#include "InstrumentParamDescProxy.h"
-#include "ParamLog.h"
+#include "Params/InstrumentParamDescProxy.h"
+#include "Params/ParamLog.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CSingleton.h"
-#include "InstrumentParamDesc.h"
+#include "Params/InstrumentParamDesc.h"
 
 #include <array>
 #include <atomic>

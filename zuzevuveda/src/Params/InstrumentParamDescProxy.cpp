@@ -1,7 +1,7 @@
-#include "InstrumentParamDescProxy.h"
+#include "Params/InstrumentParamDescProxy.h"
 
-#include "InstrumentParamDescArray.h"
-#include "ParamLog.h"
+#include "Params/InstrumentParamDescArray.h"
+#include "Params/ParamLog.h"
 
 namespace Kestavo
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ParamIds.h"
-#include "ParameterDescriptors.h"
+#include "Params/ParamIds.h"
+#include "Params/ParameterDescriptors.h"
 
 #include <cstdint>
 

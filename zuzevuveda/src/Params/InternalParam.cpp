@@ -1,4 +1,4 @@
-#include "InternalParam.h"
+#include "Params/InternalParam.h"
 
 namespace Kestavo
 {

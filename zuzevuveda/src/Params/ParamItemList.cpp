@@ -1,4 +1,4 @@
-#include "ParamItemList.h"
+#include "Params/ParamItemList.h"
 
 namespace Kestavo
 {

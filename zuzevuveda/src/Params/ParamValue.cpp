@@ -1,4 +1,4 @@
-#include "ParamValue.h"
+#include "Params/ParamValue.h"
 
 #include "CLog.h"
 

@@ -1,4 +1,4 @@
-#include "ParamValueText.h"
+#include "Params/ParamValueText.h"
 
 #include "math/FloatToString.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "InstrumentParamDescProxy.h"
-#include "ParameterDescriptors.h"
+#include "Params/InstrumentParamDescProxy.h"
+#include "Params/ParameterDescriptors.h"
 
 #include <string>
 

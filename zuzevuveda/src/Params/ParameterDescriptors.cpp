@@ -1,4 +1,4 @@
-#include "ParameterDescriptors.h"
+#include "Params/ParameterDescriptors.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ParamItemList.h"
-#include "ParamValue.h"
+#include "Params/ParamItemList.h"
+#include "Params/ParamValue.h"
 #include "math/mapping/ValueRange.h"
 
 #include <array>

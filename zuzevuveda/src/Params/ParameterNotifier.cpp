@@ -1,7 +1,7 @@
-#include "ParameterNotifier.h"
+#include "Params/ParameterNotifier.h"
 
 #include "CLog.h"
-#include "IParamListener.h"
+#include "Params/IParamListener.h"
 
 #include <algorithm>
 

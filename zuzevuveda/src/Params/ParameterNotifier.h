@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ParamIds.h"
-#include "ParamValue.h"
+#include "Params/ParamIds.h"
+#include "Params/ParamValue.h"
 
 #include <array>
 #include <cstdint>

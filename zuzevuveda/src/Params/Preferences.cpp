@@ -1,4 +1,4 @@
-#include "Preferences.h"
+#include "Params/Preferences.h"
 
 #include "Base64.h"
 #include "CLog.h"

@@ -1,6 +1,6 @@
-#include "ProcessorDescriptors.h"
+#include "Params/ProcessorDescriptors.h"
 
-#include "ParamLog.h"
+#include "Params/ParamLog.h"
 
 #include <sstream>
 

@@ -1,4 +1,4 @@
-#include "Utf16Text.h"
+#include "Params/Utf16Text.h"
 
 #include "Utf8Text.h"
 

@@ -1,6 +1,6 @@
-#include "VstParam.h"
+#include "Params/VstParam.h"
 
-#include "Utf16Text.h"
+#include "Params/Utf16Text.h"
 #include "math/FloatToString.h"
 
 #include <algorithm>

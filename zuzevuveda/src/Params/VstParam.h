@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseParameter.h"
-#include "ParameterDescriptors.h"
+#include "Params/BaseParameter.h"
+#include "Params/ParameterDescriptors.h"
 #include "math/mapping/ValueRange.h"
 
 #include <public.sdk/source/vst/vstparameters.h>

@@ -1,6 +1,6 @@
-#include "WriteParametersXml.h"
+#include "Params/WriteParametersXml.h"
 
-#include "InstrumentParamDescArray.h"
+#include "Params/InstrumentParamDescArray.h"
 
 #include <atomic>
 #include <cerrno>

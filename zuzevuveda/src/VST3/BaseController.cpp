@@ -1,23 +1,23 @@
-#include "BaseController.h"
+#include "VST3/BaseController.h"
 
-#include "BaseControllerMessageListener.h"
 #include "CLog.h"
-#include "ContentLoader.h"
-#include "HostBlockSplitter.h"
-#include "HostDetection.h"
-#include "JuceGuiUsers.h"
-#include "JuceMessageThread.h"
-#include "MinimalPresetManager.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/HostBlockSplitter.h"
+#include "KestavoProcessor/PlugInsManager.h"
+#include "KestavoProcessor/PlugInsMixer.h"
+#include "KestavoProcessor/ProcessDataManager.h"
 #include "MultiThreadLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/Utf16Text.h"
 #include "PathTools.h"
-#include "PlugInsManager.h"
-#include "PlugInsMixer.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/ProductTable.h"
-#include "ProcessDataManager.h"
 #include "Resources.h"
+#include "VST3/BaseControllerMessageListener.h"
+#include "VST3/HostDetection.h"
+#include "VST3/JuceGuiUsers.h"
+#include "VST3/JuceMessageThread.h"
+#include "VST3/MinimalPresetManager.h"
 #include "actions/ActionsFileReader.h"
 #include "debug/PerformanceManagerImpl.h"
 #include "debug/ScopedTimer.h"
@@ -395,7 +395,10 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     const int32_t slotInstrument = slot0.mInstrumentId;
     Record(0, true).mInstrumentId = slotInstrument;
     const std::vector<std::string> controllerNames;
-    mContentLoader = std::make_unique<ContentLoader>(slotInstrument, true, controllerNames);
+    // The description reader sets some host flags by the host that runs the plug-in.
+    const HostDetection host = DetectHost(GetHostExecutablePath());
+    mContentLoader = std::make_unique<ContentLoader>(
+        slotInstrument, true, static_cast<HostType>(host.mCode), controllerNames);
 
     mHostName.clear();
     if (context != nullptr)
@@ -493,7 +496,6 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     RegisterSpecialParamListeners();
     mPanicId = GetParamIdByName(slotInstrument, 0, "Panic").value_or(kNoParam);
 
-    const HostDetection host = DetectHost(GetHostExecutablePath());
     mHostDetectionCode = host.mCode;
     mHostKind = host.mKind;
     LogStep("host detected: ", GetHostDescription(host.mCode), " (kind ", host.mKind, ")");

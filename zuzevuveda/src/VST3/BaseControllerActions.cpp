@@ -1,7 +1,7 @@
-#include "BaseControllerActions.h"
+#include "VST3/BaseControllerActions.h"
 
-#include "BaseController.h"
 #include "Params/InstrumentParamDescArray.h"
+#include "VST3/BaseController.h"
 #include "actions/IParamAction.h"
 
 namespace Kestavo::ZuzevuvEda

@@ -1,11 +1,11 @@
 // The default preset a plug-in without a saved state starts from, and the mono and stereo
 // variants a host may ask for.
-#include "BaseController.h"
 #include "CLog.h"
-#include "DefaultPresetSearch.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/PresetFolders.h"
 #include "Resources.h"
+#include "VST3/BaseController.h"
+#include "VST3/DefaultPresetSearch.h"
 
 #include <vector>
 

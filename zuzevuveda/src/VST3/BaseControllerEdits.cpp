@@ -1,11 +1,11 @@
-#include "BaseController.h"
-#include "BaseControllerMessageListener.h"
 #include "CLog.h"
-#include "HostDetection.h"
-#include "IProcessorSlotHost.h"
+#include "KestavoProcessor/IProcessorSlotHost.h"
+#include "KestavoProcessor/ProcessDataManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/IPresetManager.h"
-#include "ProcessDataManager.h"
+#include "VST3/BaseController.h"
+#include "VST3/BaseControllerMessageListener.h"
+#include "VST3/HostDetection.h"
 
 namespace Kestavo::ZuzevuvEda
 {

@@ -1,8 +1,8 @@
-#include "BaseController.h"
 #include "CLog.h"
-#include "JuceMessageThread.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/IPresetManager.h"
+#include "VST3/BaseController.h"
+#include "VST3/JuceMessageThread.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "BaseControllerInitFirst.h"
+#include "VST3/BaseControllerInitFirst.h"
 
-#include "JuceMessageThread.h"
+#include "VST3/JuceMessageThread.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
-#include "BaseControllerMessageListener.h"
+#include "VST3/BaseControllerMessageListener.h"
 
-#include "BaseController.h"
 #include "CLog.h"
+#include "VST3/BaseController.h"
 
 namespace Kestavo::ZuzevuvEda
 {

@@ -1,7 +1,7 @@
 // Parameter reads for the preset code, the processor host and the parameter actions: values with
 // their modified flag, data bytes, and descriptor options looked up by parameter name.
-#include "BaseController.h"
 #include "Params/InstrumentParamDescArray.h"
+#include "VST3/BaseController.h"
 
 namespace Kestavo::ZuzevuvEda
 {

@@ -1,10 +1,10 @@
 // How a parameter presents itself (title, unit, range, default) and the slot preferences that
 // keep installation settings out of presets.
-#include "BaseController.h"
 #include "CLog.h"
+#include "KestavoProcessor/PlugInsManager.h"
 #include "Params/InstrumentParamDescArray.h"
-#include "PlugInsManager.h"
 #include "Preset/IPresetManager.h"
+#include "VST3/BaseController.h"
 
 #include <algorithm>
 

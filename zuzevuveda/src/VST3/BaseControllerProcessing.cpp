@@ -1,15 +1,15 @@
 // Processing: the buses and the processor host built once by InitProcessing, the host's set-up
 // calls, and the audio entry with its slot transitions, silence rules and output clipper.
-#include "BaseController.h"
-#include "BaseControllerMessageListener.h"
 #include "CLog.h"
-#include "HostBlockSplitter.h"
-#include "OutputClipper.h"
-#include "PlugInHandler.h"
-#include "PlugInsManager.h"
-#include "PlugInsMixer.h"
-#include "ProcessDataManager.h"
-#include "ScopedFlushDenormals.h"
+#include "KestavoProcessor/HostBlockSplitter.h"
+#include "KestavoProcessor/PlugInHandler.h"
+#include "KestavoProcessor/PlugInsManager.h"
+#include "KestavoProcessor/PlugInsMixer.h"
+#include "KestavoProcessor/ProcessDataManager.h"
+#include "KestavoProcessor/ScopedFlushDenormals.h"
+#include "VST3/BaseController.h"
+#include "VST3/BaseControllerMessageListener.h"
+#include "VST3/OutputClipper.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,10 +1,10 @@
-#include "BaseController.h"
-#include "BaseControllerMessageListener.h"
 #include "CLog.h"
 #include "CTiming.h"
-#include "JuceMessageThread.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/ProductTable.h"
+#include "VST3/BaseController.h"
+#include "VST3/BaseControllerMessageListener.h"
+#include "VST3/JuceMessageThread.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
 // The state chunk: the current preset as a preset archive with the controller's reserved
 // entries, read on the host's thread into a fresh preset and applied on the message thread.
-#include "BaseController.h"
-#include "BaseControllerMessageListener.h"
 #include "CLog.h"
-#include "HostDetection.h"
-#include "JuceMessageThread.h"
+#include "KestavoProcessor/PlugInsManager.h"
+#include "KestavoProcessor/ProcessDataManager.h"
 #include "Params/InstrumentParamDescArray.h"
-#include "PlugInsManager.h"
 #include "Preset/IPresetManager.h"
-#include "ProcessDataManager.h"
-#include "StateStream.h"
+#include "VST3/BaseController.h"
+#include "VST3/BaseControllerMessageListener.h"
+#include "VST3/HostDetection.h"
+#include "VST3/JuceMessageThread.h"
+#include "VST3/StateStream.h"
 
 #include <sstream>
 #include <stdexcept>

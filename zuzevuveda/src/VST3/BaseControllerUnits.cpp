@@ -1,8 +1,8 @@
 // Units and program lists: how a host groups the parameters and where per-channel program
 // changes go.
-#include "BaseController.h"
 #include "CLog.h"
 #include "Params/Utf16Text.h"
+#include "VST3/BaseController.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "DefaultPresetSearch.h"
+#include "VST3/DefaultPresetSearch.h"
 
 #include "CLog.h"
 #include "Preset/PresetFolders.h"

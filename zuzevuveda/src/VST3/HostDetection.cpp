@@ -1,4 +1,4 @@
-#include "HostDetection.h"
+#include "VST3/HostDetection.h"
 
 #include "PathTools.h"
 

@@ -1,4 +1,4 @@
-#include "InternalParamIdTable.h"
+#include "VST3/InternalParamIdTable.h"
 
 namespace Kestavo::ZuzevuvEda
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "InternalParamNames.h"
 #include "Params/ParamIds.h"
+#include "VST3/InternalParamNames.h"
 
 #include <array>
 #include <cstdint>

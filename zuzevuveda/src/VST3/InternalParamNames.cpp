@@ -1,4 +1,4 @@
-#include "InternalParamNames.h"
+#include "VST3/InternalParamNames.h"
 
 namespace Kestavo::ZuzevuvEda::InternalParamNames
 {

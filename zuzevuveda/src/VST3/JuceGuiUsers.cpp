@@ -1,4 +1,4 @@
-#include "JuceGuiUsers.h"
+#include "VST3/JuceGuiUsers.h"
 
 #include "CLog.h"
 #include "KestavoImageManager.h"

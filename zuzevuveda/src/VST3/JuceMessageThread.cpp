@@ -1,4 +1,4 @@
-#include "JuceMessageThread.h"
+#include "VST3/JuceMessageThread.h"
 
 #include "CLog.h"
 

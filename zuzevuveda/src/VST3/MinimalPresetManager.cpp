@@ -1,4 +1,4 @@
-#include "MinimalPresetManager.h"
+#include "VST3/MinimalPresetManager.h"
 
 #include "Preset/ProductTable.h"
 

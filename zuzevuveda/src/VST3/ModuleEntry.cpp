@@ -1,16 +1,16 @@
-#include "ModuleEntry.h"
+#include "VST3/ModuleEntry.h"
 
-#include "BaseController.h"
 #include "CLog.h"
 #include "KestavoImageManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
 #include "PathTools.h"
 #include "PerfLogger.h"
-#include "PluginClassIds.h"
-#include "PluginCompatibility.h"
-#include "PluginFactory.h"
 #include "Resources.h"
+#include "VST3/BaseController.h"
+#include "VST3/PluginClassIds.h"
+#include "VST3/PluginCompatibility.h"
+#include "VST3/PluginFactory.h"
 
 #include <atomic>
 #include <cstring>

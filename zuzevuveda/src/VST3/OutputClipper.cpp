@@ -1,4 +1,4 @@
-#include "OutputClipper.h"
+#include "VST3/OutputClipper.h"
 
 namespace Kestavo::ZuzevuvEda
 {

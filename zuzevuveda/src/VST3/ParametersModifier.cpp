@@ -1,4 +1,4 @@
-#include "ParametersModifier.h"
+#include "VST3/ParametersModifier.h"
 
 #include "CLog.h"
 #include "Midi/MidiConfigManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IParametersModifier.h"
-#include "InternalParamIdTable.h"
+#include "KestavoProcessor/IParametersModifier.h"
+#include "VST3/InternalParamIdTable.h"
 
 #include <cstdint>
 #include <optional>

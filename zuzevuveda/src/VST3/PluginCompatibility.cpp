@@ -1,7 +1,7 @@
-#include "PluginCompatibility.h"
+#include "VST3/PluginCompatibility.h"
 
 #include "CLog.h"
-#include "PluginClassIds.h"
+#include "VST3/PluginClassIds.h"
 
 #include <cctype>
 #include <cstdio>

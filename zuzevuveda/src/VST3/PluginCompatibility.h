@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IPluginCompatibility.h"
+#include "VST3/IPluginCompatibility.h"
 
 #include <base/source/fobject.h>
 #include <pluginterfaces/base/funknown.h>

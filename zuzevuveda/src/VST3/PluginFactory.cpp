@@ -1,4 +1,4 @@
-#include "PluginFactory.h"
+#include "VST3/PluginFactory.h"
 
 #include "CLog.h"
 

@@ -1,4 +1,4 @@
-#include "SingleComponentEffect.h"
+#include "VST3/SingleComponentEffect.h"
 
 namespace Kestavo::ZuzevuvEda
 {

@@ -1,4 +1,4 @@
-#include "StateStream.h"
+#include "VST3/StateStream.h"
 
 #include "CLog.h"
 

@@ -1,7 +1,7 @@
-#include "ActionFileParsingHelper.h"
+#include "actions/ActionFileParsingHelper.h"
 
 #include "CException.h"
-#include "ContentParsingContext.h"
+#include "KestavoProcessor/ContentParsingContext.h"
 #include "Params/ParamLog.h"
 #include "Utils/XMLUtils.h"
 #include "math/ArithmeticExpression.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DeclarativeUI/SShared.h"
-#include "IActionController.h"
-#include "IParamAction.h"
+#include "actions/IActionController.h"
+#include "actions/IParamAction.h"
 #include "xml_tools.h"
 
 #include <cstdint>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "EngineCache.h"
-#include "IParamAction.h"
-#include "ParamLinked.h"
-#include "PolyLimiter.h"
-#include "PresetParametersLock.h"
-#include "SamplesManager.h"
+#include "actions/EngineCache.h"
+#include "actions/IParamAction.h"
+#include "actions/ParamLinked.h"
+#include "actions/PolyLimiter.h"
+#include "actions/PresetParametersLock.h"
+#include "actions/SamplesManager.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ActionFileParsingHelper.h"
-#include "ActionSlot.h"
-#include "IActionController.h"
+#include "actions/ActionFileParsingHelper.h"
+#include "actions/ActionSlot.h"
+#include "actions/IActionController.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "ActionsParameterControllerGenerator.h"
+#include "actions/ActionsParameterControllerGenerator.h"
 
-#include "ActionFileParsingHelper.h"
 #include "CException.h"
+#include "actions/ActionFileParsingHelper.h"
 
 namespace Kestavo::ZuzevuvEda
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/IParameterControllerGenerator.h"
-#include "IActionController.h"
+#include "actions/IActionController.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "EngineCache.h"
+#include "actions/EngineCache.h"
 
 #include "CException.h"
 #include "DeclarativeUI/BuildArrayNodes.h"

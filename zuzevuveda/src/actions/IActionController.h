@@ -1,9 +1,9 @@
 #pragma once
 
-#include "IParamAction.h"
 #include "Params/IParamManager.h"
 #include "Params/ParamValue.h"
 #include "Params/ParameterDescriptors.h"
+#include "actions/IParamAction.h"
 #include "math/mapping/ValueRange.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "LocalPresetReseter.h"
+#include "actions/LocalPresetReseter.h"
 
 #include "CException.h"
 #include "DeclarativeUI/BuildArrayNodes.h"

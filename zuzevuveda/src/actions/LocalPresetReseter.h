@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ActionFileParsingHelper.h"
-#include "IActionController.h"
-#include "IParamAction.h"
 #include "Preset/IPresetManager.h"
+#include "actions/ActionFileParsingHelper.h"
+#include "actions/IActionController.h"
+#include "actions/IParamAction.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ModMatrixManager.h"
+#include "actions/ModMatrixManager.h"
 
 #include "CException.h"
 #include "Utils/XMLUtils.h"

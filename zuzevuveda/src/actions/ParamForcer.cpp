@@ -1,4 +1,4 @@
-#include "ParamForcer.h"
+#include "actions/ParamForcer.h"
 
 #include "CException.h"
 #include "DeclarativeUI/BuildArrayNodes.h"

@@ -1,7 +1,7 @@
-#include "ParamInfoModifier.h"
+#include "actions/ParamInfoModifier.h"
 
 #include "CException.h"
-#include "ContentLoader.h"
+#include "KestavoProcessor/ContentLoader.h"
 #include "Utils/XMLUtils.h"
 
 #include <algorithm>
@@ -25,7 +25,7 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const XmlNode* elem
 
     // The value ranges are read as the description reads them, with this file's constants and
     // without the description's mapping tables.
-    ContentLoader reader(0, false);
+    ContentLoader reader(0, false, HostType::Unknown); // no host flags are read here
     ContentParsingContext& context = reader.GetContext();
     context.mArithmeticConstants.insert(shared.GetDoubleConstants().begin(),
                                         shared.GetDoubleConstants().end());

@@ -1,4 +1,4 @@
-#include "ParamLinked.h"
+#include "actions/ParamLinked.h"
 
 #include "CException.h"
 #include "Preset/IPresetManager.h"

@@ -1,4 +1,4 @@
-#include "ParamReseter.h"
+#include "actions/ParamReseter.h"
 
 #include "CException.h"
 #include "DeclarativeUI/BuildArrayNodes.h"

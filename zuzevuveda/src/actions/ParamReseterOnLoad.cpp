@@ -1,4 +1,4 @@
-#include "ParamReseterOnLoad.h"
+#include "actions/ParamReseterOnLoad.h"
 
 namespace Kestavo::ZuzevuvEda
 {

@@ -1,4 +1,4 @@
-#include "ParamSplitter.h"
+#include "actions/ParamSplitter.h"
 
 #include "CException.h"
 #include "DeclarativeUI/BuildArrayNodes.h"

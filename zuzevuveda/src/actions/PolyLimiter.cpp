@@ -1,4 +1,4 @@
-#include "PolyLimiter.h"
+#include "actions/PolyLimiter.h"
 
 #include "CException.h"
 #include "Params/ParamLog.h"

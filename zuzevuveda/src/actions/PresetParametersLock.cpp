@@ -1,4 +1,4 @@
-#include "PresetParametersLock.h"
+#include "actions/PresetParametersLock.h"
 
 #include "CException.h"
 #include "DeclarativeUI/BuildArrayNodes.h"

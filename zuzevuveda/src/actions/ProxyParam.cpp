@@ -1,7 +1,7 @@
-#include "ProxyParam.h"
+#include "actions/ProxyParam.h"
 
 #include "CException.h"
-#include "ParamForcer.h"
+#include "actions/ParamForcer.h"
 
 #include <cmath>
 

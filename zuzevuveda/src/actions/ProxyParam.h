@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ActionFileParsingHelper.h"
-#include "IActionController.h"
-#include "IParamAction.h"
+#include "actions/ActionFileParsingHelper.h"
+#include "actions/IActionController.h"
+#include "actions/IParamAction.h"
 
 #include <memory>
 #include <vector>

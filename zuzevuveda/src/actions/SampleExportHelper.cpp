@@ -1,15 +1,15 @@
-#include "SampleExportHelper.h"
+#include "actions/SampleExportHelper.h"
 
-#include "ActionsFileReader.h"
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/BuildArrayNodes.h"
-#include "FilePathIndexer.h"
 #include "Orvanta/FileContentEquals.h"
 #include "Preset/AudioSample.h"
 #include "Preset/ProductTable.h"
-#include "SamplesManager.h"
 #include "Utils/XMLUtils.h"
+#include "actions/ActionsFileReader.h"
+#include "actions/FilePathIndexer.h"
+#include "actions/SamplesManager.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ActionFileParsingHelper.h"
-#include "ActionSlot.h"
-#include "IActionController.h"
 #include "Preset/FileToImport.h"
 #include "Preset/PresetData.h"
 #include "Preset/SampleFileEntry.h"
-#include "SampleLists.h"
+#include "actions/ActionFileParsingHelper.h"
+#include "actions/ActionSlot.h"
+#include "actions/IActionController.h"
+#include "actions/SampleLists.h"
 
 #include <array>
 #include <cstdint>

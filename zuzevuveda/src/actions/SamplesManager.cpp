@@ -1,10 +1,10 @@
-#include "SamplesManager.h"
+#include "actions/SamplesManager.h"
 
 #include "CException.h"
 #include "CLog.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/ProductTable.h"
-#include "SampleExportHelper.h"
+#include "actions/SampleExportHelper.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ActionFileParsingHelper.h"
-#include "FilePathIndexer.h"
-#include "IActionController.h"
-#include "IParamAction.h"
 #include "Preset/ISamplesManager.h"
-#include "SampleLists.h"
+#include "actions/ActionFileParsingHelper.h"
+#include "actions/FilePathIndexer.h"
+#include "actions/IActionController.h"
+#include "actions/IParamAction.h"
+#include "actions/SampleLists.h"
 
 #include <cstdint>
 #include <memory>

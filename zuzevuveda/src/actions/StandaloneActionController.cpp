@@ -1,4 +1,4 @@
-#include "StandaloneActionController.h"
+#include "actions/StandaloneActionController.h"
 
 #include "CLog.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "IActionController.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/ParameterNotifier.h"
+#include "actions/IActionController.h"
 
 #include <array>
 #include <cstdint>

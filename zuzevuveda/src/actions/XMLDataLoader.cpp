@@ -1,4 +1,4 @@
-#include "XMLDataLoader.h"
+#include "actions/XMLDataLoader.h"
 
 #include "CException.h"
 #include "DeclarativeUI/BuildArrayNodes.h"

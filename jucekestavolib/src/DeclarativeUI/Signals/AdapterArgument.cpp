@@ -1,6 +1,6 @@
-#include "AdapterArgument.h"
+#include "DeclarativeUI/Signals/AdapterArgument.h"
 
-#include "SignalsLog.h"
+#include "DeclarativeUI/Signals/SignalsLog.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RegistryEntry.h"
-#include "SignatureKind.h"
+#include "DeclarativeUI/Signals/RegistryEntry.h"
+#include "DeclarativeUI/Signals/SignatureKind.h"
 
 #include <cstdint>
 #include <span>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AdapterArgument.h"
-#include "RegistryEntry.h"
-#include "SignatureKind.h"
+#include "DeclarativeUI/Signals/AdapterArgument.h"
+#include "DeclarativeUI/Signals/RegistryEntry.h"
+#include "DeclarativeUI/Signals/SignatureKind.h"
 
 #include <cstdint>
 #include <string_view>

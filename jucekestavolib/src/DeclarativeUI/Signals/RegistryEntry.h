@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SignatureKind.h"
+#include "DeclarativeUI/Signals/SignatureKind.h"
 
 #include <boost/any.hpp>
 #include <string>

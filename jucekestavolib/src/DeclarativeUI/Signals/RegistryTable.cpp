@@ -1,4 +1,4 @@
-#include "RegistryTable.h"
+#include "DeclarativeUI/Signals/RegistryTable.h"
 
 #include <utility>
 

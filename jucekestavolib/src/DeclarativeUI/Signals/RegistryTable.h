@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RegistryEntry.h"
+#include "DeclarativeUI/Signals/RegistryEntry.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ParseAdapterArg.h"
-#include "RegistryEntry.h"
-#include "SignalConnector.h"
-#include "SignalsLog.h"
-#include "SignatureKind.h"
+#include "DeclarativeUI/Signals/ParseAdapterArg.h"
+#include "DeclarativeUI/Signals/RegistryEntry.h"
+#include "DeclarativeUI/Signals/SignalConnector.h"
+#include "DeclarativeUI/Signals/SignalsLog.h"
+#include "DeclarativeUI/Signals/SignatureKind.h"
 
 #include <array>
 #include <boost/any.hpp>

@@ -3,8 +3,8 @@
 // The adapter path's second dispatch level, instantiated for a few signal kinds by each
 // SignalAdapterBuilders*.cpp so the 169 builders compile in parallel. Not for other callers.
 
-#include "SignalAdapter.h"
-#include "SignalConnectorDispatch.h"
+#include "DeclarativeUI/Signals/SignalAdapter.h"
+#include "DeclarativeUI/Signals/SignalConnectorDispatch.h"
 
 #include <string_view>
 

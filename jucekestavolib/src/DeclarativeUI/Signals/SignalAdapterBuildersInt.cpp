@@ -1,5 +1,5 @@
 // The adapter builders for signals that carry no argument or only numbers led by an int.
-#include "SignalAdapterBuilders.h"
+#include "DeclarativeUI/Signals/SignalAdapterBuilders.h"
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {

@@ -1,5 +1,5 @@
 // The adapter builders for signals led by a string.
-#include "SignalAdapterBuilders.h"
+#include "DeclarativeUI/Signals/SignalAdapterBuilders.h"
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {

@@ -1,7 +1,7 @@
-#include "SignalConnector.h"
+#include "DeclarativeUI/Signals/SignalConnector.h"
 
-#include "SignalConnectorDispatch.h"
-#include "SignalsLog.h"
+#include "DeclarativeUI/Signals/SignalConnectorDispatch.h"
+#include "DeclarativeUI/Signals/SignalsLog.h"
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "RegistryEntry.h"
-#include "Signals.h"
-#include "SignatureKind.h"
-#include "Slots.h"
+#include "DeclarativeUI/Signals/RegistryEntry.h"
+#include "DeclarativeUI/Signals/Signals.h"
+#include "DeclarativeUI/Signals/SignatureKind.h"
+#include "DeclarativeUI/Signals/Slots.h"
 
 #include <boost/any.hpp>
 #include <boost/signals2/signal.hpp>

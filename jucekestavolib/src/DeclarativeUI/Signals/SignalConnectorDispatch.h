@@ -3,9 +3,9 @@
 // The dispatch on signature kinds, shared by SignalConnector.cpp and the files that instantiate
 // the adapter builders. Not for other callers.
 
-#include "SignalConnector.h"
-#include "SignalsLog.h"
-#include "SignatureKind.h"
+#include "DeclarativeUI/Signals/SignalConnector.h"
+#include "DeclarativeUI/Signals/SignalsLog.h"
+#include "DeclarativeUI/Signals/SignatureKind.h"
 
 #include <cstddef>
 #include <utility>

@@ -1,5 +1,5 @@
-#include "SignalConnector.h"
-#include "SignalsLog.h"
+#include "DeclarativeUI/Signals/SignalConnector.h"
+#include "DeclarativeUI/Signals/SignalsLog.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Signals.h"
+#include "DeclarativeUI/Signals/Signals.h"
 
-#include "SignalsLog.h"
+#include "DeclarativeUI/Signals/SignalsLog.h"
 
 #include <functional>
 

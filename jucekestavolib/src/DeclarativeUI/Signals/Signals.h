@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RegistryEntry.h"
-#include "RegistryTable.h"
-#include "SignatureKind.h"
+#include "DeclarativeUI/Signals/RegistryEntry.h"
+#include "DeclarativeUI/Signals/RegistryTable.h"
+#include "DeclarativeUI/Signals/SignatureKind.h"
 
 #include <boost/signals2/connection.hpp>
 #include <boost/signals2/signal.hpp>

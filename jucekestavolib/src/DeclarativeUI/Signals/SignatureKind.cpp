@@ -1,4 +1,4 @@
-#include "SignatureKind.h"
+#include "DeclarativeUI/Signals/SignatureKind.h"
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {

@@ -1,6 +1,6 @@
-#include "Slots.h"
+#include "DeclarativeUI/Signals/Slots.h"
 
-#include "SignalsLog.h"
+#include "DeclarativeUI/Signals/SignalsLog.h"
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {

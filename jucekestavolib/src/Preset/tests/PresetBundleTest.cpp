@@ -5,6 +5,7 @@
 #include "Preset/PresetArchive.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "ToolRun.h"
 #include "ZipFile.h"
 
 #include <cstdlib>
@@ -117,7 +118,7 @@ TEST_F(PresetBundleTest, RoundTripWithPackImageAndAdditionalFile)
                                        });
     ASSERT_TRUE(result.success) << result.message;
     EXPECT_EQ(result.message, "");
-    EXPECT_EQ(std::system(("unzip -t '" + zipPath.string() + "' >/dev/null").c_str()), 0);
+    EXPECT_EQ(Kestavo::TestSupport::RunTool("unzip", "-t '" + zipPath.string() + "'").mStatus, 0);
 
     // The factory preset went out as a user preset, and the caller's list shows it.
     EXPECT_FALSE(presets[0].id.isFactory);

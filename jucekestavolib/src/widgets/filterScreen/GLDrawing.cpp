@@ -1,4 +1,4 @@
-#include "GLDrawing.h"
+#include "widgets/filterScreen/GLDrawing.h"
 
 #include "CLog.h"
 #include "graphics/GLRenderContext.h"

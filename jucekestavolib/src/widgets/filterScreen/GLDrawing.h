@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GLGeometry.h"
+#include "widgets/filterScreen/GLGeometry.h"
 
 #include <cstdint>
 #include <functional>

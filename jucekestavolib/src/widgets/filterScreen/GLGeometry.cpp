@@ -1,4 +1,4 @@
-#include "GLGeometry.h"
+#include "widgets/filterScreen/GLGeometry.h"
 
 #include <algorithm>
 #include <cmath>

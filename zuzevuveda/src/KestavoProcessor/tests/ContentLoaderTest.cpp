@@ -1,4 +1,4 @@
-#include "ContentLoader.h"
+#include "KestavoProcessor/ContentLoader.h"
 
 #include "LogCapture.h"
 #include "Params/InstrumentParamDesc.h"
@@ -57,7 +57,7 @@ protected:
     {
         static std::atomic<int32_t> nextId{1000};
         mId = nextId++;
-        ContentLoader loader(mId, primary);
+        ContentLoader loader(mId, primary, mHost);
         return loader.Load(path);
     }
 
@@ -84,6 +84,7 @@ protected:
     TestSupport::LogCapture mLog;
     std::string mPath;
     int32_t mId = 0;
+    HostType mHost = HostType::Unknown; // the host the loader is told about
 };
 
 TEST_F(ContentLoaderTest, BlocksStampOutNumberedCopiesInDocumentOrder)
@@ -747,7 +748,7 @@ TEST_F(ContentLoaderTest, ConcurrentLoadsReadTheFileOnce)
     std::vector<std::unique_ptr<ContentLoader>> loaders;
     for (int i = 0; i < 4; ++i)
     {
-        loaders.push_back(std::make_unique<ContentLoader>(4000, true));
+        loaders.push_back(std::make_unique<ContentLoader>(4000, true, HostType::Unknown));
     }
     std::atomic<int> loaded{0};
     std::vector<std::thread> threads;
@@ -819,4 +820,49 @@ TEST_F(ContentLoaderTest, MandatoryParametersLeaveTheSaveLists)
         EXPECT_NE(std::find(list.begin(), list.end(), id), list.end()) << name;
     }
 }
+
+// A parameter that may not be automated becomes read-only, except in the one host that keeps it
+// writable and only drops its can-automate flag.
+struct HostFlagsCase
+{
+    const char* mLabel;
+    const char* mAttributes;
+    HostType mHost;
+    uint32_t mFlags;
+};
+
+void PrintTo(const HostFlagsCase& c, std::ostream* out)
+{
+    *out << c.mLabel;
+}
+
+class ContentLoaderHostFlagsTest : public ContentLoaderTest,
+                                   public ::testing::WithParamInterface<HostFlagsCase>
+{
+};
+
+TEST_P(ContentLoaderHostFlagsTest, AutomatableFollowsTheHost)
+{
+    mHost = GetParam().mHost;
+    ASSERT_EQ(
+        Load(Description(std::string(R"(<param name="Gain" )") + GetParam().mAttributes + "/>")),
+        kLoaded)
+        << mLog.Dump();
+    EXPECT_EQ(Named("Gain").mVstFlags, GetParam().mFlags);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, ContentLoaderHostFlagsTest,
+    ::testing::Values(HostFlagsCase{"NotAutomatableIsReadOnly", R"(automatable="0")",
+                                    HostType::Unknown, VstParamFlags::kReadOnly},
+                      HostFlagsCase{"NotAutomatableInStudioOneStaysWritable", R"(automatable="0")",
+                                    HostType::StudioOne, 0},
+                      HostFlagsCase{"AutomatableKeepsTheDefault", R"(automatable="1")",
+                                    HostType::StudioOne, VstParamFlags::kCanAutomate},
+                      HostFlagsCase{"BypassNotAutomatableIsReadOnly",
+                                    R"(bypass="1" automatable="0")", HostType::Unknown,
+                                    VstParamFlags::kReadOnly},
+                      HostFlagsCase{"BypassNotAutomatableInStudioOneStaysBypass",
+                                    R"(bypass="1" automatable="0")", HostType::StudioOne,
+                                    VstParamFlags::kBypass & ~VstParamFlags::kCanAutomate}));
 } // namespace

@@ -2,14 +2,14 @@
 // The queues and the per-block preparation around the real engine module and the shipped
 // instrument description: a controller and a one-slot host that answer from the description.
 
-#include "ContentLoader.h"
 #include "HostEventLists.h"
-#include "LoadProcessorFactories.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/LoadProcessorFactories.h"
+#include "KestavoProcessor/PlugInHandler.h"
+#include "KestavoProcessor/ProcessDataManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/InstrumentParamDescProxy.h"
 #include "Params/ProcessorDescriptors.h"
-#include "PlugInHandler.h"
-#include "ProcessDataManager.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ inline void LoadDescriptionOnce()
         const std::string path = folder.Write("host/veltrane_host.xml", text);
         // Other suites of this process register processors of their own.
         ProcessorDescriptors::ReleaseInstance();
-        ContentLoader loader(kInstrument, true);
+        ContentLoader loader(kInstrument, true, HostType::Unknown);
         return loader.Load(path);
     }();
     ASSERT_EQ(state, kLoaded);

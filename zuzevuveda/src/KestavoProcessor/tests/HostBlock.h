@@ -1,8 +1,8 @@
 #pragma once
 // A host-side process record with its own audio buffers, as the mixer hands one to a handler.
 
-#include "PlugInHandler.h"
-#include "ProcessDataWithBuffers.h"
+#include "KestavoProcessor/PlugInHandler.h"
+#include "KestavoProcessor/ProcessDataWithBuffers.h"
 
 #include <algorithm>
 #include <cstdint>

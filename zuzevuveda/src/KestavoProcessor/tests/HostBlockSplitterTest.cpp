@@ -1,7 +1,7 @@
 // Host blocks cut into chunks: each point and event reaches exactly one chunk, at its offset
 // within it; audio, output events and the transport follow the chunk.
 
-#include "HostBlockSplitter.h"
+#include "KestavoProcessor/HostBlockSplitter.h"
 
 #include "HostEventLists.h"
 

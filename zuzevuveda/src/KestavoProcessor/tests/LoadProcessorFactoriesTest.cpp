@@ -1,10 +1,10 @@
-#include "LoadProcessorFactories.h"
+#include "KestavoProcessor/LoadProcessorFactories.h"
 
-#include "ContentLoader.h"
 #include "HostBlock.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/PlugInHandler.h"
 #include "LogCapture.h"
 #include "Params/ProcessorDescriptors.h"
-#include "PlugInHandler.h"
 #include "TempFolder.h"
 
 #include <filesystem>
@@ -62,7 +62,7 @@ TEST(LoadProcessorFactoriesTest, LoadsTheModuleTheDescriptionNames)
                                     bundle.Path() / "Contents/x86_64-linux/veltraneProcessor.so");
     // Other suites of this process register processors of their own.
     ProcessorDescriptors::ReleaseInstance();
-    ContentLoader loader(34, true);
+    ContentLoader loader(34, true, HostType::Unknown);
     ASSERT_EQ(loader.Load(bundle.File("Contents/Resources/veltrane_vst3.xml")), kLoaded);
     const std::string path = ProcessorDescriptors::GetInstance().GetMainProcessor().mLibraryPath;
     EXPECT_EQ(path, bundle.File("Contents/x86_64-linux/veltraneProcessor.so"));

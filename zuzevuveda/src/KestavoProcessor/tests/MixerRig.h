@@ -3,9 +3,9 @@
 // fixture description, and a host block with stereo input and output.
 
 #include "HostEventLists.h"
-#include "PlugInsMixer.h"
+#include "KestavoProcessor/PlugInsMixer.h"
+#include "KestavoProcessor/ProcessDataManager.h"
 #include "ProbeEngine.h"
-#include "ProcessDataManager.h"
 #include "SlotsRig.h"
 
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "OutputMessageQueue.h"
+#include "KestavoProcessor/OutputMessageQueue.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -2,9 +2,9 @@
 // overlapping-name look-up and the boolean reader that expands numeric constants.
 
 #include "CException.h"
-#include "ContentLoader.h"
-#include "ContentParsingContext.h"
-#include "ParameterAttributeCodes.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/ContentParsingContext.h"
+#include "KestavoProcessor/ParameterAttributeCodes.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
 #include "TempFolder.h"
@@ -128,7 +128,7 @@ TEST(ParsingAidsTest, ARepeatedAttributeKeepsTheLaterOneAndAMisspeltOneIsIgnored
 </rootnode>)");
     ProcessorDescriptors::ReleaseInstance();
     constexpr std::int32_t kId = 4711;
-    ContentLoader loader(kId, true);
+    ContentLoader loader(kId, true, HostType::Unknown);
     ASSERT_EQ(loader.Load(path), kLoaded);
     const InstrumentParamDesc& set = InstrumentParamDescArray::Find(kId);
     const auto index = set.GetValueIndexByName("A");

@@ -1,4 +1,4 @@
-#include "PlugInHandler.h"
+#include "KestavoProcessor/PlugInHandler.h"
 
 #include "CException.h"
 #include "CLog.h"

@@ -2,7 +2,7 @@
 // the load report, polling, and the routing of slots 1 and 2 into slot 0.
 
 #include "CLog.h"
-#include "HostBlockSplitter.h"
+#include "KestavoProcessor/HostBlockSplitter.h"
 #include "LogCapture.h"
 #include "MixerRig.h"
 

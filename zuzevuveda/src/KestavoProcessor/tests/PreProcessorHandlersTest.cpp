@@ -2,9 +2,9 @@
 // parameters continue the main engine's ids, values kept aside while it belongs to another
 // engine, and the factory that picks the handler.
 
-#include "LoadProcessorFactories.h"
-#include "MultiPlugInHandler.h"
-#include "PrePlugInHandler.h"
+#include "KestavoProcessor/LoadProcessorFactories.h"
+#include "KestavoProcessor/MultiPlugInHandler.h"
+#include "KestavoProcessor/PrePlugInHandler.h"
 #include "ProbeEngine.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ public:
     {
     }
 
-    std::int32_t GetInterfaceVersion() override { return 5; }
+    std::int32_t GetInterfaceVersion() noexcept override { return 5; }
 
     IProcessor* CreateProcessor() override
     {

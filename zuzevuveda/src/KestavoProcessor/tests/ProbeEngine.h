@@ -71,7 +71,7 @@ public:
 
     Info_V5* GetInfo() override { return reinterpret_cast<Info_V5*>(&mInfo.Fields()); }
 
-    bool Process(void* data) override
+    bool Process(void* data) noexcept override
     {
         return Render(*static_cast<KestavoProcessData*>(data), false);
     }
@@ -95,11 +95,11 @@ public:
         return true;
     }
 
-    bool ReservedA() override { return false; }
+    bool ReservedA() noexcept override { return false; }
 
-    bool ReservedB() override { return false; }
+    bool ReservedB() noexcept override { return false; }
 
-    bool GetParameter(std::uint32_t index, float* value) override
+    bool GetParameter(std::uint32_t index, float* value) noexcept override
     {
         if (index >= mParameters.size())
         {
@@ -109,7 +109,7 @@ public:
         return true;
     }
 
-    bool SetParameter(std::uint32_t index, float value) override
+    bool SetParameter(std::uint32_t index, float value) noexcept override
     {
         if (index >= mParameters.size())
         {
@@ -127,9 +127,9 @@ public:
         return true;
     }
 
-    bool GetParameterData(std::uint32_t, void*, std::int32_t*) override { return false; }
+    bool GetParameterData(std::uint32_t, void*, std::int32_t*) noexcept override { return false; }
 
-    bool SetParameterData(std::uint32_t, const void*, const std::int32_t&) override
+    bool SetParameterData(std::uint32_t, const void*, const std::int32_t&) noexcept override
     {
         return false;
     }
@@ -149,40 +149,41 @@ public:
         return true;
     }
 
-    std::int32_t GetInterfaceVersion() override { return mInfo.mInfoVersion; }
+    std::int32_t GetInterfaceVersion() noexcept override { return mInfo.mInfoVersion; }
 
-    std::int32_t GetParameterCount() override
+    std::int32_t GetParameterCount() noexcept override
     {
         return static_cast<std::int32_t>(mParameters.size());
     }
 
-    bool Process_V2(void* data) override
+    bool Process_V2(void* data) noexcept override
     {
         return Render(*static_cast<KestavoProcessData*>(data), true);
     }
 
-    bool ProcessEvent(const MidiEvent*) override { return true; }
+    bool ProcessEvent(const MidiEvent*) noexcept override { return true; }
 
     bool Reset() override { return true; }
 
     bool OnTerminate() override { return true; }
 
-    bool ReservedC() override { return false; }
+    bool ReservedC() noexcept override { return false; }
 
-    bool BeginParameterUpdate() override
+    bool BeginParameterUpdate() noexcept override
     {
         mInUpdate = true;
         mPendingChanges.clear();
         return true;
     }
 
-    bool EndParameterUpdate() override
+    bool EndParameterUpdate() noexcept override
     {
         mInUpdate = false;
         return true;
     }
 
-    bool GetOutputParameterChanges(const ParameterChange** list, std::int32_t* count) override
+    bool GetOutputParameterChanges(const ParameterChange** list,
+                                   std::int32_t* count) noexcept override
     {
         mOutputChanges.clear();
         for (std::int32_t i = 0; i < mOutputChangesPerBlock; ++i)
@@ -194,14 +195,15 @@ public:
         return true;
     }
 
-    bool GetOutputParameterData(const ParameterDataRecord** list, std::int32_t* count) override
+    bool GetOutputParameterData(const ParameterDataRecord** list,
+                                std::int32_t* count) noexcept override
     {
         *list = nullptr;
         *count = 0;
         return true;
     }
 
-    bool GetOutputEvents(const MidiEvent** list, std::int32_t* count) override
+    bool GetOutputEvents(const MidiEvent** list, std::int32_t* count) noexcept override
     {
         mOutputEvents.clear();
         for (std::int32_t i = 0; i < mOutputEventsPerBlock; ++i)
@@ -216,18 +218,18 @@ public:
 
     std::uint32_t GetBlockSize(float) override { return mBlockSizeAnswer; }
 
-    bool Process_V3(void* data) override
+    bool Process_V3(void* data) noexcept override
     {
         return Render(*static_cast<KestavoProcessData*>(data), true);
     }
 
-    bool Process_V4(KestavoProcessData* data) override { return Render(*data, true); }
+    bool Process_V4(KestavoProcessData* data) noexcept override { return Render(*data, true); }
 
     std::int32_t GetLatency() override { return mInfo.mBlockSize; }
 
     std::int32_t GetAddedLatency() override { return 0; }
 
-    bool Process_V6(KestavoProcessData* data) override { return Render(*data, true); }
+    bool Process_V6(KestavoProcessData* data) noexcept override { return Render(*data, true); }
 
     void OnEnterCache() override {}
 
@@ -235,11 +237,11 @@ public:
 
     Info_V6* GetInfo_V6(std::int32_t) override { return &mInfo; }
 
-    bool IsLoading() override { return mIsLoading; }
+    bool IsLoading() noexcept override { return mIsLoading; }
 
-    void LoadingTick() override {}
+    void LoadingTick() noexcept override {}
 
-    bool Process_V8(KestavoProcessData* data) override { return Render(*data, true); }
+    bool Process_V8(KestavoProcessData* data) noexcept override { return Render(*data, true); }
 
     Info_V6* GetInfo_V9(std::int32_t) override { return &mInfo; }
 
@@ -303,7 +305,7 @@ public:
     {
     }
 
-    std::int32_t GetInterfaceVersion() override { return 5; }
+    std::int32_t GetInterfaceVersion() noexcept override { return 5; }
 
     IProcessor* CreateProcessor() override
     {

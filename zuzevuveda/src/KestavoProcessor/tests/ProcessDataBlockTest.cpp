@@ -220,8 +220,8 @@ TEST_F(ProcessDataBlockTest, AudioPathNeverAllocates)
         events.AddNote(false, 0, 60, 0.0f, frames / 2);
         mHost.inputParameterChanges = &changes;
         mHost.inputEvents = &events;
-        ASSERT_TRUE(
-            mManager.PushParamDataToProcessorFromUIThread(Id("Upper Volume"), &value, sizeof(value)));
+        ASSERT_TRUE(mManager.PushParamDataToProcessorFromUIThread(Id("Upper Volume"), &value,
+                                                                  sizeof(value)));
         mOutputEvents.mEvents.reserve(4096);
         AllocationCounter counter;
         ASSERT_TRUE(RunBlock(frames));

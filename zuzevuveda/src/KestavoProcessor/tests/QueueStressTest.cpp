@@ -1,8 +1,8 @@
 // The rings between threads under load: one producer and one consumer thread each, nothing lost,
 // nothing reordered. Run under the tsan preset as well.
 
-#include "ProcessDataManager.h"
-#include "SpscRing.h"
+#include "KestavoProcessor/ProcessDataManager.h"
+#include "KestavoProcessor/SpscRing.h"
 
 #include <gtest/gtest.h>
 #include <thread>

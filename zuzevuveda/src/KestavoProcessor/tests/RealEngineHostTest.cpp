@@ -3,8 +3,8 @@
 
 #include "AllocationCounter.h"
 #include "HostBlock.h"
-#include "LoadProcessorFactories.h"
-#include "PlugInHandler.h"
+#include "KestavoProcessor/LoadProcessorFactories.h"
+#include "KestavoProcessor/PlugInHandler.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

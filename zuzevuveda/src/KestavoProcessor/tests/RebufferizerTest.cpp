@@ -1,7 +1,7 @@
 #include "CLog.h"
 #include "HostBlock.h"
+#include "KestavoProcessor/PlugInHandler.h"
 #include "LogCapture.h"
-#include "PlugInHandler.h"
 #include "ProbeEngine.h"
 
 #include <algorithm>

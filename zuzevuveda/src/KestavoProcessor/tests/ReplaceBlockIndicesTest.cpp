@@ -1,4 +1,4 @@
-#include "ContentParsingContext.h"
+#include "KestavoProcessor/ContentParsingContext.h"
 #include "ScopedLocale.h"
 
 #include <cmath>

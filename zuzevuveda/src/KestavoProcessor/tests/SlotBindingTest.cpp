@@ -3,11 +3,11 @@
 // unknown ones fail the binding.
 
 #include "CLog.h"
-#include "ContentLoader.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/PlugInsManager.h"
 #include "LogCapture.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
-#include "PlugInsManager.h"
 #include "SlotsRig.h"
 #include "TempFolder.h"
 
@@ -70,7 +70,7 @@ protected:
     {
         const std::string path = mFolder.Write("veltrane.xml", ShippedDescription(extra));
         ProcessorDescriptors::ReleaseInstance();
-        ContentLoader loader(mId, true);
+        ContentLoader loader(mId, true, HostType::Unknown);
         ASSERT_EQ(loader.Load(path), kLoaded);
         ASSERT_TRUE(mManager.Init(&mModifier, nullptr));
         mManager.SetMainInstrumentId(mId);

@@ -3,12 +3,12 @@
 // (each a fixture module), loaded under an instrument id of its own, and a slot manager with a
 // controller that answers every value with the descriptor's default.
 
-#include "ContentLoader.h"
 #include "DynamicLibrary.h"
-#include "IParametersModifier.h"
+#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/IParametersModifier.h"
+#include "KestavoProcessor/PlugInsManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
-#include "PlugInsManager.h"
 #include "TempFolder.h"
 
 #include <atomic>
@@ -117,7 +117,7 @@ public:
         const std::string path = mFolder.Write("fixture.xml", FixtureDescription(modules));
         // The first description of a process registers the processors: start again.
         ProcessorDescriptors::ReleaseInstance();
-        ContentLoader loader(mInstrumentId, true);
+        ContentLoader loader(mInstrumentId, true, HostType::Unknown);
         EXPECT_EQ(loader.Load(path), kLoaded);
         EXPECT_TRUE(mManager.Init(&mModifier, nullptr));
         mManager.SetMainInstrumentId(mInstrumentId);

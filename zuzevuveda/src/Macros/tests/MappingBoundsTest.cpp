@@ -3,7 +3,7 @@
 // the message thread changes them.
 
 #include "AllocationCounter.h"
-#include "BaseValueTable.h"
+#include "Macros/BaseValueTable.h"
 #include "MappingTestSupport.h"
 
 #include <atomic>

@@ -4,15 +4,15 @@
 // controller over the actions' standalone controller, a preset side, an undo history that records
 // what it is given, and a widget that records its signals.
 
-#include "IMacroPanel.h"
-#include "IMappingController.h"
-#include "IMappingPresetSide.h"
-#include "IMappingWidget.h"
-#include "IUndoHistory.h"
 #include "LogCapture.h"
-#include "ParamMappingMgr.h"
-#include "StandaloneActionController.h"
+#include "Macros/IMacroPanel.h"
+#include "Macros/IMappingController.h"
+#include "Macros/IMappingPresetSide.h"
+#include "Macros/IMappingWidget.h"
+#include "Macros/IUndoHistory.h"
+#include "Macros/ParamMappingMgr.h"
 #include "TempFolder.h"
+#include "actions/StandaloneActionController.h"
 #include "xml_tools.h"
 
 #include <gtest/gtest.h>

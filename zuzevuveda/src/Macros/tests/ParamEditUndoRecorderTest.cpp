@@ -1,7 +1,7 @@
 // The undo recording of parameter edits and preset loads, against an undo history that records
 // what it is given.
 
-#include "ParamEditUndoRecorder.h"
+#include "Macros/ParamEditUndoRecorder.h"
 
 #include "MappingTestSupport.h"
 

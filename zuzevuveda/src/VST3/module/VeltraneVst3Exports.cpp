@@ -1,5 +1,5 @@
 // The entry points a Linux VST3 host looks up in veltrane_vst3.so; nothing else is exported.
-#include "ModuleEntry.h"
+#include "VST3/ModuleEntry.h"
 
 #include <pluginterfaces/base/fplatform.h>
 

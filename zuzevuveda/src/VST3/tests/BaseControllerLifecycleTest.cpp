@@ -1,10 +1,10 @@
-#include "BaseControllerMessageListener.h"
 #include "ControllerTestSupport.h"
-#include "JuceGuiUsers.h"
 #include "KestavoImageManager.h"
 #include "LogCapture.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerMessageListener.h"
+#include "VST3/JuceGuiUsers.h"
 #include "debug/IPerformanceManager.h"
 
 #include <gtest/gtest.h>

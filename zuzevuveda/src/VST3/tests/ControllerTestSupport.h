@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BaseController.h"
-#include "IProcessorSlotHost.h"
-#include "JuceMessageThread.h"
-#include "ProcessDataManager.h"
+#include "KestavoProcessor/IProcessorSlotHost.h"
+#include "KestavoProcessor/ProcessDataManager.h"
+#include "VST3/BaseController.h"
+#include "VST3/JuceMessageThread.h"
 
 #include <array>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Where the default preset is looked for, in order, on a temporary presets root.
-#include "DefaultPresetSearch.h"
+#include "VST3/DefaultPresetSearch.h"
 
 #include "LogCapture.h"
 #include "Preset/PresetFolders.h"

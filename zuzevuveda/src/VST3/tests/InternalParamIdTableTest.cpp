@@ -1,5 +1,5 @@
-#include "ParametersModifier.h"
 #include "Params/InstrumentParamDescArray.h"
+#include "VST3/ParametersModifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "JuceMessageThread.h"
+#include "VST3/JuceMessageThread.h"
 
-#include "BaseControllerInitFirst.h"
+#include "VST3/BaseControllerInitFirst.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

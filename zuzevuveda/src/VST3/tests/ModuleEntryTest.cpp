@@ -1,10 +1,10 @@
-#include "ModuleEntry.h"
+#include "VST3/ModuleEntry.h"
 
 #include "LogCapture.h"
-#include "PluginClassIds.h"
-#include "PluginCompatibility.h"
-#include "PluginFactory.h"
 #include "ToolRun.h"
+#include "VST3/PluginClassIds.h"
+#include "VST3/PluginCompatibility.h"
+#include "VST3/PluginFactory.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // the host once and only for host parameters, the busy state follows the editor, and reads of -1
 // or of an internal float answer as their callers expect.
 #include "ControllerFixture.h"
-#include "InternalParamNames.h"
+#include "VST3/InternalParamNames.h"
 
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 

@@ -1,5 +1,5 @@
 #include "ControllerFixture.h"
-#include "InternalParamNames.h"
+#include "VST3/InternalParamNames.h"
 
 #include <stdexcept>
 

@@ -2,9 +2,9 @@
 // parameter flush of an empty block and the output clipper. The engine is the real one of the
 // built bundle.
 #include "ControllerFixture.h"
-#include "OutputClipper.h"
-#include "PlugInHandler.h"
-#include "PlugInsManager.h"
+#include "KestavoProcessor/PlugInHandler.h"
+#include "KestavoProcessor/PlugInsManager.h"
+#include "VST3/OutputClipper.h"
 
 #include <cmath>
 #include <pluginterfaces/vst/vstspeaker.h>

@@ -1,9 +1,9 @@
 // The state chunk: what getState writes, where setState finds it in a host's stream, and what a
 // damaged or foreign stream does (nothing applied, a clear answer).
 #include "ControllerFixture.h"
-#include "MinimalPresetManager.h"
 #include "Preset/IPresetManager.h"
-#include "StateStream.h"
+#include "VST3/MinimalPresetManager.h"
+#include "VST3/StateStream.h"
 
 #include <public.sdk/source/common/memorystream.h>
 

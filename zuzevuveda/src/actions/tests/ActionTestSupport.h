@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ActionsFileReader.h"
 #include "LogCapture.h"
 #include "Preset/IPresetManager.h"
-#include "StandaloneActionController.h"
 #include "TempFolder.h"
+#include "actions/ActionsFileReader.h"
+#include "actions/StandaloneActionController.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

@@ -1,5 +1,5 @@
 #include "ActionTestSupport.h"
-#include "ParamForcer.h"
+#include "actions/ParamForcer.h"
 
 using namespace Kestavo;
 using namespace Kestavo::ZuzevuvEda;

@@ -1,4 +1,4 @@
-#include "CustomablePresetParam.h"
+#include "actions/CustomablePresetParam.h"
 
 #include "ActionTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "DiscreteParamSwapper.h"
+#include "actions/DiscreteParamSwapper.h"
 
 #include "ActionTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "EngineCache.h"
+#include "actions/EngineCache.h"
 
 #include "ActionTestSupport.h"
 #include "Params/ProcessorDescriptors.h"

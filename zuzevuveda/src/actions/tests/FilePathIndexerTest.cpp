@@ -1,4 +1,4 @@
-#include "FilePathIndexer.h"
+#include "actions/FilePathIndexer.h"
 
 #include "TempFolder.h"
 

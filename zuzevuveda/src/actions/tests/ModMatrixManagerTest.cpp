@@ -1,4 +1,4 @@
-#include "ModMatrixManager.h"
+#include "actions/ModMatrixManager.h"
 
 #include "ActionTestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "ParamForcer.h"
+#include "actions/ParamForcer.h"
 
 #include "ActionTestSupport.h"
-#include "ProxyParam.h"
+#include "actions/ProxyParam.h"
 
 using namespace Kestavo;
 using namespace Kestavo::ZuzevuvEda;

@@ -1,4 +1,4 @@
-#include "ParamInfoModifier.h"
+#include "actions/ParamInfoModifier.h"
 
 #include "ActionTestSupport.h"
 

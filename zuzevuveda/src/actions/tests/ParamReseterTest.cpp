@@ -1,7 +1,7 @@
-#include "ParamReseter.h"
+#include "actions/ParamReseter.h"
 
 #include "ActionTestSupport.h"
-#include "ParamReseterOnLoad.h"
+#include "actions/ParamReseterOnLoad.h"
 
 #include <cstring>
 

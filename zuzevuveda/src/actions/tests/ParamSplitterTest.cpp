@@ -1,4 +1,4 @@
-#include "ParamSplitter.h"
+#include "actions/ParamSplitter.h"
 
 #include "ActionTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "PolyLimiter.h"
+#include "actions/PolyLimiter.h"
 
 #include "ActionTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "PresetParametersLock.h"
+#include "actions/PresetParametersLock.h"
 
 #include "ActionTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "SampleExportHelper.h"
+#include "actions/SampleExportHelper.h"
 
 #include "Preset/PresetBundle.h"
 #include "SamplesTestSupport.h"

@@ -1,4 +1,4 @@
-#include "SamplesManager.h"
+#include "actions/SamplesManager.h"
 
 #include "SamplesTestSupport.h"
 

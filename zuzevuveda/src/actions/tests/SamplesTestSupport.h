@@ -4,7 +4,7 @@
 #include "Preset/AudioSample.h"
 #include "Preset/ProductTable.h"
 #include "Resources.h"
-#include "SamplesManager.h"
+#include "actions/SamplesManager.h"
 
 #include <cstdlib>
 #include <filesystem>

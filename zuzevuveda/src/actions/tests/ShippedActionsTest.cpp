@@ -1,8 +1,8 @@
 #include "ActionTestSupport.h"
-#include "ContentLoader.h"
-#include "ParamReseter.h"
-#include "ParamReseterOnLoad.h"
+#include "KestavoProcessor/ContentLoader.h"
 #include "Params/InstrumentParamDescArray.h"
+#include "actions/ParamReseter.h"
+#include "actions/ParamReseterOnLoad.h"
 
 using namespace Kestavo;
 using namespace Kestavo::ZuzevuvEda;
@@ -19,7 +19,7 @@ class ShippedActionsTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static ContentLoader loader(kInstrumentId, true);
+        static ContentLoader loader(kInstrumentId, true, HostType::Unknown);
         ASSERT_EQ(
             loader.Load(std::string(VELTRANE_SOURCE_DIR) + "/data/resources/veltrane_vst3.xml"),
             kLoaded);

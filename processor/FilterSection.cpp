@@ -1,0 +1,114 @@
+#include "FilterSection.h"
+
+#include "EngineParameters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Kestavo::Processor
+{
+
+void FilterSection::SetSampleRate(double sr)
+{
+    mSampleRate = sr;
+    mCutoffCoefficient = 1.0 / (0.02 * sr + 1.0);
+}
+
+void FilterSection::SilenceEnvelope()
+{
+    mEnvelopeStage = EnvelopeStage::Idle;
+    mEnvelopeLevel = 0.0;
+}
+
+void FilterSection::StartCutoffForNote(int note)
+{
+    mCutoffBase = EngineParameters::DecodeCutoffHz(mCutoffValue) * std::exp2((note - 45) / 12.0);
+}
+
+void FilterSection::SetResonanceFromValue(float v)
+{
+    const double r = static_cast<double>(v);
+    mFeedback = 4.0 * std::max(r, 0.006737946999085467);
+    mGainCompensation =
+        1.68699354703516 * std::pow(r, 5.0) + 3.80911336660525 * r + 1.03529617309596;
+}
+
+void FilterSection::SetAttackFromValue(float v)
+{
+    const double seconds = EngineParameters::DecodeSquaredTime(v, 3.0f);
+    mAttack = seconds == 0.0 ? 1.0 : 1.0 / (seconds * mSampleRate);
+}
+
+void FilterSection::SetReleaseFromValue(float v)
+{
+    const double seconds = EngineParameters::DecodeSquaredTime(v, 4.0f);
+    mRelease = seconds == 0.0 ? 1.0 : 1.0 / (seconds * mSampleRate);
+}
+
+void FilterSection::TriggerEnvelope()
+{
+    if (mEnvelopeStage == EnvelopeStage::Idle)
+    {
+        mEnvelopeLevel = 0.0;
+    }
+    mEnvelopeStage = EnvelopeStage::Attack;
+}
+
+void FilterSection::ReleaseEnvelope()
+{
+    if (mEnvelopeStage != EnvelopeStage::Idle)
+    {
+        mEnvelopeStage = EnvelopeStage::Release;
+    }
+}
+
+void FilterSection::StepEnvelope()
+{
+    // Linear ramps: up to 1 and held there, down to 0 and idle.
+    switch (mEnvelopeStage)
+    {
+        case EnvelopeStage::Attack:
+            mEnvelopeLevel += mAttack;
+            if (mEnvelopeLevel >= 1.0)
+            {
+                mEnvelopeStage = EnvelopeStage::Sustain;
+                mEnvelopeLevel = 1.0;
+            }
+            break;
+        case EnvelopeStage::Release:
+            mEnvelopeLevel -= mRelease;
+            if (mEnvelopeLevel <= 0.0)
+            {
+                mEnvelopeStage = EnvelopeStage::Idle;
+                mEnvelopeLevel = 0.0;
+            }
+            break;
+        case EnvelopeStage::Idle:
+        case EnvelopeStage::Sustain:
+            break;
+    }
+}
+
+double FilterSection::Sample(double input, double modulation)
+{
+    StepEnvelope();
+    if (mEnvelopeStage != EnvelopeStage::Idle)
+    {
+        modulation += mEnvelopeDepth * mEnvelopeLevel;
+    }
+
+    double cutoff = mCutoffBase;
+    if (modulation > 0.0)
+    {
+        cutoff *= std::exp(4.31748811353631 * modulation); // 75^m
+    }
+    mSmoothedCutoff += (std::min(cutoff, 20000.0) - mSmoothedCutoff) * mCutoffCoefficient;
+
+    const double stageGain =
+        0.052 *
+        (1.0 - std::exp(-2.0 * std::numbers::pi * std::min(mSmoothedCutoff / mSampleRate, 0.5)));
+    return mLadder.Process(0.0224 * input, stageGain, mFeedback) * 44.7 * mGainCompensation;
+}
+
+} // namespace Kestavo::Processor

@@ -1,0 +1,213 @@
+#include "ModulationSection.h"
+
+#include "EngineParameters.h"
+
+#include <cmath>
+
+namespace Kestavo::Processor
+{
+
+namespace
+{
+
+double Frac(double x)
+{
+    return x - std::floor(x);
+}
+
+} // namespace
+
+void ModulationSection::SetSampleRate(double sr)
+{
+    mSampleRate = sr;
+    mCrescendo.SetSampleRate(sr);
+}
+
+void ModulationSection::ForgetDecodedSettings()
+{
+    mSync = false;
+    mTempoFactor = 0.0;
+    mVibratoDepth = 0.0;
+}
+
+void ModulationSection::Silence()
+{
+    mDelayCounter = 0;
+    mSharedSwell.mStage = CrescendoStage::Idle;
+}
+
+void ModulationSection::SetDelayFromValue(float v)
+{
+    mDelayValue = v;
+    mDelayLength =
+        static_cast<int>(EngineParameters::DecodeSquaredTime(v, 3.0f) * mSampleRate + 0.5);
+    if (mDelayCounter > mDelayLength)
+    {
+        mDelayCounter = mDelayLength;
+    }
+}
+
+void ModulationSection::SetFadeFromValue(float v)
+{
+    const double seconds = EngineParameters::DecodeSquaredTime(v, 3.0f);
+    mFadeIncrement = seconds == 0.0 ? 1.0 : 1.0 / (seconds * mSampleRate);
+}
+
+void ModulationSection::SetRateValue(float v)
+{
+    mRateValue = v;
+    if (!mSync)
+    {
+        UpdateIncrement();
+    }
+}
+
+void ModulationSection::SetSync(bool on)
+{
+    if (on != mSync)
+    {
+        mSync = on;
+        UpdateIncrement();
+    }
+}
+
+void ModulationSection::SetRatio(float v)
+{
+    mTempoFactor = EngineParameters::DecodeLfoCyclesPerBeat(v) / 60.0;
+    if (mSync)
+    {
+        UpdateIncrement();
+    }
+}
+
+void ModulationSection::SetTempo(float tempo)
+{
+    mTempo = tempo;
+    if (mSync)
+    {
+        UpdateIncrement();
+    }
+}
+
+void ModulationSection::UpdateIncrement()
+{
+    if (mSync)
+    {
+        mIncrement = static_cast<double>(mTempo) * mTempoFactor / mSampleRate;
+        return;
+    }
+    const float v = mRateValue;
+    mIncrement = static_cast<double>(std::exp(3.0f * v) * 0.6806201f - 0.6706201f) / mSampleRate;
+}
+
+void ModulationSection::SetVibratoFromValue(float v, OscillatorBanks& banks, double bend)
+{
+    mVibratoValue = v;
+    const double depth = static_cast<double>(v * 0.041666668f);
+    if (depth != mVibratoDepth)
+    {
+        mVibratoDepth = depth;
+        if (depth == 0.0)
+        {
+            banks.SetPitchFactor(0, std::exp2(bend));
+        }
+    }
+}
+
+void ModulationSection::SetTremoloFromValue(float v)
+{
+    mTremoloDepth = 1.0 - std::pow(10.0, -12.0 * static_cast<double>(v) / 20.0);
+}
+
+void ModulationSection::Restart(OscillatorBanks& banks, double bend)
+{
+    mDelayCounter = mDelayLength;
+    mFadeLevel = mFadeIncrement >= 1.0 ? 1.0 : 0.0;
+    if (mDelayCounter != 0 && mVibratoValue > 0.0f)
+    {
+        banks.SetPitchFactor(0, std::exp2(bend));
+    }
+    if (mRetrigger)
+    {
+        mPhase = 0.0;
+    }
+}
+
+void ModulationSection::StopVibratoUntilNextPhrase(OscillatorBanks& banks, double bend)
+{
+    if (mDelayValue > 0.0f)
+    {
+        mDelayCounter = -1;
+        if (mVibratoValue > 0.0f)
+        {
+            banks.SetPitchFactor(0, std::exp2(bend));
+        }
+    }
+}
+
+void ModulationSection::Sample(OscillatorBanks& banks, EngineRandom& random, double bend,
+                               int heldUpperKeys, double& filterModulation, double& tremolo)
+{
+    if (mDelayCounter > 0)
+    {
+        --mDelayCounter;
+        filterModulation = 0.0;
+        tremolo = 1.0;
+        return;
+    }
+
+    double b = 1.0 - (1.0 - mModWheel) * mModAmount;
+    if (heldUpperKeys > 0 && mFadeLevel < 1.0)
+    {
+        mFadeLevel += mFadeIncrement;
+        if (mFadeLevel < 1.0)
+        {
+            b *= mFadeLevel;
+        }
+    }
+
+    const double q = mPhase;
+    double d = 0.0;
+    switch (mWave)
+    {
+        case 0:
+        {
+            const double e = Frac(q + 0.1415547923792432);
+            const double f = e <= 0.5 ? 1.1565176427496657 * (1.0 - std::exp(-4.0 * e))
+                                      : 1.0 - 1.1565176427496657 * (1.0 - std::exp(2.0 - 4.0 * e));
+            d = 2.0 * f - 1.0;
+            break;
+        }
+        case 1:
+            d = 2.0 * q - 1.0;
+            break;
+        case 2:
+            d = 1.0 - 2.0 * q;
+            break;
+        case 3:
+            d = q < 0.5 ? 1.0 : -1.0;
+            break;
+        default:
+            // A new random step at the start of each cycle.
+            if (q < mIncrement)
+            {
+                mRandomValue = (2.0 * random.Next() - 32767.0) / 32767.0;
+            }
+            d = mRandomValue;
+            break;
+    }
+
+    filterModulation = mFilterDepth > 0.0 ? mFilterDepth * b * (d * 0.5 + 0.5) : 0.0;
+    if (mDelayCounter >= 0 && mVibratoDepth > 0.0)
+    {
+        banks.SetPitchFactor(0, std::exp2(mVibratoDepth * b * d + bend));
+    }
+    tremolo = 1.0 - b * mTremoloDepth * (0.5 - d * 0.5);
+}
+
+void ModulationSection::AdvancePhase()
+{
+    mPhase = Frac(mPhase + mIncrement);
+}
+
+} // namespace Kestavo::Processor

@@ -1,0 +1,187 @@
+#pragma once
+// The polyphonic upper section. Each key takes band-limited 8' and 4' sawtooth tones (and the
+// Humana saw and pulse) from the divide-down banks, through tone pools that render every
+// sounding tone once per sample for all the keys that share it; the keys are summed into five
+// keyboard bands that fixed filter networks shape into Viola, Violin, Humana, Trumpet and Horn.
+//
+// Owned by VeltraneProcessor, which routes the notes and joins the section to the others.
+// Set-up calls run on the message thread, the rest on the audio thread; nothing allocates.
+
+#include "Biquad.h"
+#include "Crescendo.h"
+#include "KeyEnvelope.h"
+#include "VelocityResponse.h"
+#include "tone/OscillatorBanks.h"
+#include "tone/TonePool.h"
+
+namespace Kestavo::Processor
+{
+
+class UpperSection
+{
+public:
+    static constexpr int kKeyCount = 128;
+
+    // One key w: velocity low-passes, envelope and crescendo. Its tones live in the pools: saw
+    // tones w + 12 (8' and Humana saw) and w + 24 (4'), pulse tone w + 11.
+    struct Key
+    {
+        bool mHoldsTones = false; // a user of its three tones in the pools
+        double mVelocity = 0.0;   // 0..1
+        double mVelocityGain = 0.0;
+        double mLowPass8[2] = {};
+        double mLowPassHumana[2] = {};
+        double mLowPass4[2] = {};
+        double mLowPassCoefficient = 1.0;
+        KeyEnvelope mEnvelope;
+        CrescendoSwell mCrescendo;
+    };
+
+    // Rate-dependent filters and times; the brass low-pass follows the Horn setting. Clears the
+    // networks' filters. @thread message
+    void SetSampleRate(double sampleRate);
+
+    // Zeroes the states of the filter networks.
+    void ClearNetworks();
+
+    // Every key idle and without tones, no phrase running.
+    void Silence();
+
+    // The pulse width of the Humana tones back to its centre.
+    void ResetPulseWidth() { mHumanaDuty = 0.5; }
+
+    // Settings.
+    void SetPolyMode(bool on) { mPolyMode = on; }
+
+    bool IsPolyMode() const { return mPolyMode; }
+
+    void SetViola(bool on) { mViolaOn = on; }
+
+    void SetViolin(bool on) { mViolinOn = on; }
+
+    void SetTrumpet(bool on) { mTrumpetOn = on; }
+
+    // Horn switches the brass low-pass between 1400 Hz and 4500 Hz.
+    void SetHorn(bool on);
+
+    bool IsHornOn() const { return mHornOn; }
+
+    void SetHumana(bool on) { mHumanaOn = on; }
+
+    // UpperSus value 0..1: the release time.
+    void SetReleaseFromValue(float v);
+
+    // Linear gain of the section (UpperVol, ramped by the parameter code).
+    double& Gain() { return mGain; }
+
+    // Notes. BeginKey lists the key and tells whether it starts a new phrase (a note-on after
+    // 21 ms without one); in mono mode a new phrase cuts the released keys short.
+    bool BeginKey(int key);
+
+    // Starts the key's crescendo swell for a new note.
+    void StartKeySwell(int key, const Crescendo& crescendo);
+
+    // The highest key of the phrase sets the Humana's colour and level.
+    void SetHighestKey(int key);
+
+    void RaiseHighestKey(int key)
+    {
+        if (key > mHighestKey)
+        {
+            SetHighestKey(key);
+        }
+    }
+
+    // Starts the key's attack at velocity (0..1), taking its tones when it was idle.
+    void StartKey(int key, double velocity, const VelocityResponse& response,
+                  OscillatorBanks& banks);
+
+    // Starts the release of a held key; false when the key was not held.
+    bool ReleaseKey(int key);
+
+    // The velocity low-passes of the listed keys follow a change of the response.
+    void RecomputeLowPasses(const VelocityResponse& response);
+
+    // One sample of the section: the strings (Viola, Violin, Humana) and the brass (Trumpet or
+    // Horn), both after the section's gain.
+    void Sample(OscillatorBanks& banks, const Crescendo& crescendo,
+                const VelocityResponse& response, double& strings, double& brass);
+
+    // The end of a sample: the Humana's pulse width moves on, the phrase window counts down.
+    void AdvanceSample();
+
+    // Views for tests and for the arpeggiator's report of the held keys.
+    int GetListedCount() const { return mListedCount; }
+
+    int GetListedKey(int position) const { return mListed[position]; }
+
+    int GetHeldCount() const { return mHeldCount; }
+
+    bool IsKeySounding(int key) const;
+
+    // Attack or sustain.
+    bool IsKeyHeld(int key) const;
+
+    double GetKeyLevel(int key) const { return mKeys[key & 127].mEnvelope.mLevel; }
+
+    double GetGain() const { return mGain; }
+
+    double GetReleaseCoefficient() const { return mRelease; }
+
+private:
+    void AcquireTones(int key, OscillatorBanks& banks);
+    void ReleaseTones(int key);
+    void UpdateHumanaColour();
+
+    double mSampleRate = 0.0;
+    double mRampCoefficient = 0.0; // 3.3 ms, the velocity gains' smoothing
+
+    // Keys.
+    Key mKeys[kKeyCount];
+    int mListed[kKeyCount] = {}; // the keys that sound or just ended, in order of their note-on
+    int mListedCount = 0;
+    int mHeldCount = 0;
+    int mRetriggerWindow = 0;  // samples
+    int mRetriggerCounter = 0; // samples left of the current phrase window
+    int mHighestKey = -1;      // of the phrase, -1 = none
+
+    // Tones.
+    TonePool mSawTones{0};   // the keys' 8', 4' and Humana saw tones
+    TonePool mPulseTones{1}; // the keys' Humana pulses
+    // sr * tau of the high-pass of tone key k (0..139), and its one-pole coefficient.
+    double mSrTau[140] = {};
+    double mHighPassCoefficient[140] = {};
+
+    // Settings.
+    bool mPolyMode = false;
+    bool mViolaOn = false;
+    bool mViolinOn = false;
+    bool mTrumpetOn = false;
+    bool mHornOn = false;
+    bool mHumanaOn = false;
+    double mGain = 0.0;
+    double mAttack = 0.0;  // per sample, 13 ms
+    double mRelease = 0.0; // per sample
+
+    // Humana.
+    double mHumanaGain = 0.4;
+    double mHumanaCoefficient = 1.0;
+    double mHumanaDuty = 0.5; // pulse width, 0.05..0.95
+    double mPwmPhase = 0.0;   // 0..1
+    double mPwmIncrement = 0.0;
+
+    // Filter networks.
+    double mBandPoleCoefficient[5] = {};
+    double mViolinPoleCoefficient[3] = {};
+    double mViolaPole[5] = {};
+    double mBrassPole[5] = {};
+    double mViolinPole[3] = {};
+    double mHumanaPole[2] = {};
+    Biquad mViolaHighPass[2];
+    Biquad mViolinFilter[4]; // LP 2700, LP 3500, HP 280, HP 470
+    Biquad mBrassHighPass[5];
+    Biquad mBrassLowPass;
+    Biquad mHumanaHighPass;
+};
+
+} // namespace Kestavo::Processor

@@ -1,0 +1,162 @@
+#include "effects/Chorus.h"
+
+#include "effects/EffectMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace Kestavo::Processor
+{
+
+namespace
+{
+
+constexpr std::size_t kLineFloats = 2 * Chorus::kRingLength;
+constexpr double kSmoothingSeconds = 0.02;
+constexpr double kStereoOffsetSeconds = 0.05;
+constexpr std::array<double, 3> kVoiceRateFactor{1.0, 0.70710677, 0.35355338};
+constexpr double kTableCentre = 4095.5;
+
+double AdvanceRadians(double phase, double increment)
+{
+    phase += increment;
+    if (phase >= EffectMath::kTwoPi)
+    {
+        phase -= EffectMath::kTwoPi * std::floor(phase / EffectMath::kTwoPi);
+    }
+    return phase;
+}
+
+} // namespace
+
+const std::array<float, Chorus::kModulationTableSize>& Chorus::ModulationTable()
+{
+    static const std::array<float, kModulationTableSize> table = []
+    {
+        std::array<float, kModulationTableSize> t{};
+        for (int j = 0; j < kModulationTableSize; ++j)
+        {
+            t[static_cast<std::size_t>(j)] =
+                static_cast<float>(std::pow(4.0, j / kTableCentre - 1.0));
+        }
+        return t;
+    }();
+    return table;
+}
+
+Chorus::Chorus(std::pmr::memory_resource* resource)
+    : mTable(ModulationTable())
+    , mLines(resource)
+{
+    try
+    {
+        mLines.assign(2 * kLineFloats, 0.0f);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Runs without lines: the signal stays dry.
+    }
+    Reset();
+}
+
+void Chorus::Reset()
+{
+    BeginReset();
+    ClearLines(mLines.size());
+}
+
+void Chorus::BeginReset()
+{
+    mClear.Start(mLines.size());
+    mWritePosition = 0;
+    mSmoothedMix = 0.0;
+}
+
+double Chorus::ReadVoice(const float* line, double delaySamples) const
+{
+    // The newest sample sits at mWritePosition + kRingLength; x0 is i samples back from it.
+    const double clamped = std::clamp(delaySamples, 0.0, static_cast<double>(kRingLength - 3));
+    const auto whole = static_cast<std::size_t>(clamped);
+    const double a = clamped - static_cast<double>(whole);
+    const float* newest = line + mWritePosition + kRingLength;
+    const double x0 = *(newest - whole);
+    const double x1 = *(newest - whole - 1);
+    const double x2 = *(newest - whole - 2);
+    const double oneMinusA = 1.0 - a;
+    return -(0.5 * oneMinusA * oneMinusA * x0 + (0.5 + a - a * a) * x1 + 0.5 * a * a * x2);
+}
+
+bool Chorus::Prepare(double sampleRate)
+{
+    mSampleRate = sampleRate;
+    if (!EffectMath::IsUsableSampleRate(sampleRate))
+    {
+        return false;
+    }
+    mSmoothing = 1.0 - std::exp(-1.0 / (kSmoothingSeconds * sampleRate));
+    return HasLines();
+}
+
+void Chorus::Process(float* left, float* right, int frames) noexcept
+{
+    const double sampleRate = mSampleRate;
+    if (mLines.empty() || !EffectMath::IsUsableSampleRate(sampleRate) || mClear.IsPending())
+    {
+        return; // no lines, or lines not clear yet: the input passes (the smoothed mix is 0)
+    }
+
+    const int voices = std::clamp(mType, 0, 2) + 1;
+    const double stereoIncrement = EffectMath::kTwoPi * mStereoRate / sampleRate;
+    const double voiceIncrement = EffectMath::kTwoPi * mRate / sampleRate;
+    float* leftLine = mLines.data();
+    float* rightLine = mLines.data() + kLineFloats;
+    const double c = mSmoothing;
+
+    for (int i = 0; i < frames; ++i)
+    {
+        mSmoothedMix += (mMix - mSmoothedMix) * c;
+        mSmoothedDelay += (mDelay - mSmoothedDelay) * c;
+        mSmoothedAmount += (mAmount - mSmoothedAmount) * c;
+        mSmoothedWidth += (mWidth - mSmoothedWidth) * c;
+
+        mStereoPhase = AdvanceRadians(mStereoPhase, stereoIncrement);
+        for (int k = 0; k < voices; ++k)
+        {
+            auto& phase = mVoicePhase[static_cast<std::size_t>(k)];
+            phase = AdvanceRadians(phase, voiceIncrement * kVoiceRateFactor[k]);
+        }
+
+        const double s = std::sin(mStereoPhase);
+        const double offsetLeft = (1.0 + s) * kStereoOffsetSeconds * mSmoothedWidth;
+        const double offsetRight = (1.0 - s) * kStereoOffsetSeconds * mSmoothedWidth;
+
+        const double inLeft = left[i];
+        const double inRight = right[i];
+        mWritePosition = mWritePosition + 1 == kRingLength ? 0 : mWritePosition + 1;
+        leftLine[mWritePosition] = leftLine[mWritePosition + kRingLength] = left[i];
+        rightLine[mWritePosition] = rightLine[mWritePosition + kRingLength] = right[i];
+
+        double voiceLeft = 0.0;
+        double voiceRight = 0.0;
+        for (int k = 0; k < voices; ++k)
+        {
+            const double index = std::clamp(
+                (mSmoothedAmount * std::sin(mVoicePhase[static_cast<std::size_t>(k)]) + 1.0) *
+                    kTableCentre,
+                0.0, static_cast<double>(kModulationTableSize - 2));
+            const auto j = static_cast<std::size_t>(index);
+            const double factor = mTable[j] + (mTable[j + 1] - mTable[j]) * (index - j);
+            const double t = mSmoothedDelay * factor;
+            voiceLeft += ReadVoice(leftLine, (t + offsetLeft) * sampleRate);
+            voiceRight += ReadVoice(rightLine, (t + offsetRight) * sampleRate);
+        }
+
+        const double wet = EffectMath::WetGain(mSmoothedMix);
+        const double dry = EffectMath::DryGain(mSmoothedMix);
+        left[i] = static_cast<float>(wet * voiceLeft + dry * inLeft);
+        right[i] = static_cast<float>(wet * voiceRight + dry * inRight);
+    }
+}
+
+} // namespace Kestavo::Processor

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "effects/IEffect.h"
+#include "effects/LineClear.h"
+
+#include <array>
+#include <cstddef>
+#include <memory_resource>
+#include <vector>
+
+namespace Kestavo::Processor
+{
+
+// First-slot effect: one to three modulated delay voices per side, read with a quadratic
+// B-spline from mirrored rings, with a slow stereo offset LFO. Processes a stereo pair in place.
+//
+// The two lines are allocated by the constructor (message thread) from the given memory resource.
+// When that allocation fails the unit leaves the signal dry.
+class Chorus final : public IEffect
+{
+public:
+    // Each line is a mirrored ring: every sample is written twice, kRingLength apart, so a read
+    // up to kRingLength - 1 samples back never wraps.
+    static constexpr std::size_t kRingLength = 192000;
+    static constexpr int kModulationTableSize = 8192;
+
+    explicit Chorus(std::pmr::memory_resource* resource = std::pmr::new_delete_resource());
+
+    // 0, 1 or 2 for one, two or three voices.
+    // @thread audio
+    void SetType(int type) { mType = type; }
+
+    // Voice LFO rate in Hz (0.04 to 8.5).
+    // @thread audio
+    void SetRate(double hz) { mRate = hz; }
+
+    // Modulation amount 0..0.4.
+    // @thread audio
+    void SetAmount(double amount) { mAmount = amount; }
+
+    // Base delay in seconds (0 to 0.025).
+    // @thread audio
+    void SetDelay(double seconds) { mDelay = seconds; }
+
+    // Stereo offset depth 0..0.25.
+    // @thread audio
+    void SetStereoWidth(double width) { mWidth = width; }
+
+    // Stereo offset LFO rate in Hz (0 to 1.5).
+    // @thread audio
+    void SetStereoRate(double hz) { mStereoRate = hz; }
+
+    // Mix 0..1 under the wet 2m - m^2, dry 1 - m^2 law; written before each Process.
+    // @thread audio
+    void SetMix(double mix) { mMix = mix; }
+
+    // Keeps the rate and computes the smoothing of the settings for it. False for a rate that is
+    // not a finite positive number, or without lines: the signal then stays dry.
+    // @thread message
+    bool Prepare(double sampleRate) override;
+
+    // Zeroes both lines (3 MB) and their write position and restarts the smoothed mix from 0,
+    // so the chorus fades in; the LFO phases and the other smoothed values keep running.
+    // @thread message (BeginReset on the audio thread)
+    void Reset() override;
+
+    // The same reset with the lines cleared later, by ClearLines calls: until they are clear the
+    // input passes unchanged (the smoothed mix is 0) and nothing is written to the lines.
+    // @thread audio
+    void BeginReset();
+
+    // Zeroes up to `budget` more floats of lines left by BeginReset; returns how many.
+    // @thread audio
+    std::size_t ClearLines(std::size_t budget) { return mClear.Continue(mLines.data(), budget); }
+
+    bool IsClearingLines() const { return mClear.IsPending(); }
+
+    // @thread audio
+    void Process(float* left, float* right, int frames) noexcept override;
+
+    bool HasLines() const { return !mLines.empty(); }
+
+    // The shared modulation table: entry j = 4^(j / 4095.5 - 1), built once per process.
+    static const std::array<float, kModulationTableSize>& ModulationTable();
+
+private:
+    double ReadVoice(const float* line, double delaySamples) const;
+
+    // Settings.
+    int mType = 0;
+    double mRate = 0.04;
+    double mAmount = 0.0;
+    double mDelay = 0.0;
+    double mWidth = 0.0;
+    double mStereoRate = 0.0;
+    double mMix = 0.0;
+
+    // State.
+    const std::array<float, kModulationTableSize>& mTable;
+    double mSampleRate = 0.0; // Hz, 0 until Prepare
+    double mSmoothing = 0.0;  // per-sample smoothing coefficient of the settings
+    double mSmoothedMix = 0.0;
+    double mSmoothedDelay = 0.0;
+    double mSmoothedAmount = 0.0;
+    double mSmoothedWidth = 0.0;
+    double mStereoPhase = 0.0;
+    std::array<double, 3> mVoicePhase{};
+
+    // Left line then right line, 2 * kRingLength floats each.
+    std::pmr::vector<float> mLines;
+    LineClear mClear;
+    std::size_t mWritePosition = 0;
+};
+
+} // namespace Kestavo::Processor

@@ -1,0 +1,279 @@
+#include "effects/Ensemble.h"
+
+#include "effects/EffectMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <utility>
+
+namespace Kestavo::Processor
+{
+
+namespace
+{
+
+// Half-band filter taps shared by the 2x interpolator and decimator.
+constexpr double kHalfBandCentre = 0.5;
+constexpr double kHalfBandNear = 0.275;
+constexpr double kHalfBandFar = -0.0228;
+
+constexpr double kInputHighPassHz = 50.0;
+constexpr double kLowPassHz = 9000.0;
+constexpr double kLowPassGain = 1.24;
+constexpr double kDepthSeconds = 0.00345;
+constexpr double kFastLfoHz = 11.82;
+constexpr double kSlowLfoHz = 2.49;
+
+// Sub-blocks of at least this many idle frames clear the histories at once.
+constexpr int kClearAtOnceFrames = 4;
+
+struct TapModulation
+{
+    double fastWeight;
+    double fastOffset;
+    double slowWeight;
+    double slowOffset;
+};
+
+constexpr std::array<TapModulation, 3> kTapModulation{{
+    {0.024, 0.0, 0.414, 0.0},
+    {0.015, 0.302, 0.263, 0.243},
+    {0.024, 0.589, 0.4165, 0.589},
+}};
+
+// sin(2 pi p) for any phase p, from the Taylor series of sin(q) to q^9 with q = 2 pi frac(p) - pi
+// in [-pi, pi), negated.
+double SineOfPhase(double phase)
+{
+    const double q = EffectMath::kTwoPi * (phase - std::floor(phase)) - EffectMath::kPi;
+    const double q2 = q * q;
+    const double series =
+        q * (1.0 +
+             q2 * (-1.0 / 6.0 + q2 * (1.0 / 120.0 + q2 * (-1.0 / 5040.0 + q2 * (1.0 / 362880.0)))));
+    return -series;
+}
+
+double WrapPhase(double phase)
+{
+    return phase - std::floor(phase);
+}
+
+} // namespace
+
+Ensemble::Ensemble(std::pmr::memory_resource* resource)
+    : mLines(resource)
+{
+}
+
+bool Ensemble::Prepare(double sampleRate)
+{
+    if (!EffectMath::IsUsableSampleRate(sampleRate))
+    {
+        return false;
+    }
+
+    mLowPassCoefficient = 1.0 / (sampleRate / (EffectMath::kTwoPi * kInputHighPassHz) + 1.0);
+
+    const double cutoff = std::min(kLowPassHz, 0.49 * sampleRate);
+    const double omega = EffectMath::kTwoPi * cutoff / sampleRate;
+    const double cosOmega = std::cos(omega);
+    const double alpha = std::sin(omega) / (2.0 * std::sqrt(2.0));
+    const double a0 = 1.0 + alpha;
+    mB0 = (1.0 - cosOmega) * 0.5 / a0;
+    mB1 = (1.0 - cosOmega) / a0;
+    mB2 = mB0;
+    mA1 = -2.0 * cosOmega / a0;
+    mA2 = (1.0 - alpha) / a0;
+
+    mDepth = kDepthSeconds * sampleRate;
+    mIncrementFast = kFastLfoHz / (2.0 * sampleRate);
+    mIncrementSlow = kSlowLfoHz / (2.0 * sampleRate);
+
+    ClearHistories();
+    mCleared = true;
+
+    // The lines hold a little more than the depth D, rounded up to a power of two for masking.
+    std::size_t length = 2;
+    while (static_cast<double>(length) < 1.024 * mDepth)
+    {
+        length *= 2;
+    }
+
+    std::pmr::vector<float>(mLines.get_allocator()).swap(mLines);
+    mLineLength = 0;
+    mMask = 0;
+    mWritePosition = 0;
+    try
+    {
+        mLines.assign(3 * length, 0.0f);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    mLineLength = length;
+    mMask = length - 1;
+    return true;
+}
+
+double Ensemble::ReadTap(int tap, double delay) const
+{
+    const auto whole = std::min(static_cast<std::size_t>(delay), mLineLength - 2);
+    const double fraction = delay - std::floor(delay);
+    const float* line = mLines.data() + static_cast<std::size_t>(tap) * mLineLength;
+    const double newer = line[(mWritePosition + whole) & mMask];
+    const double older = line[(mWritePosition + whole + 1) & mMask];
+    return newer + (older - newer) * fraction;
+}
+
+Ensemble::Taps Ensemble::ProcessSample(double x)
+{
+    mCleared = false;
+    if (mLines.empty())
+    {
+        return {0.0, x, 0.0};
+    }
+
+    mLowPassState += (x - mLowPassState) * mLowPassCoefficient;
+    const double highPassed = x - mLowPassState;
+
+    const double w = highPassed - mA1 * mBiquadState1 - mA2 * mBiquadState2;
+    const double y = (mB0 * w + mB1 * mBiquadState1 + mB2 * mBiquadState2) * kLowPassGain;
+    mBiquadState2 = mBiquadState1;
+    mBiquadState1 = w;
+
+    auto& h = mInputHistory;
+    const std::array<double, 2> halfSamples{
+        kHalfBandNear * (h[0] + h[1]) + kHalfBandFar * (h[2] + y),
+        kHalfBandCentre * h[0],
+    };
+    h[2] = h[1];
+    h[1] = h[0];
+    h[0] = y;
+
+    std::array<std::array<double, 3>, 2> tapOutputs{};
+    for (std::size_t half = 0; half < halfSamples.size(); ++half)
+    {
+        mWritePosition = (mWritePosition - 1) & mMask;
+        for (std::size_t tap = 0; tap < 3; ++tap)
+        {
+            mLines[tap * mLineLength + mWritePosition] = static_cast<float>(halfSamples[half]);
+        }
+        for (std::size_t tap = 0; tap < 3; ++tap)
+        {
+            const auto& mod = kTapModulation[tap];
+            const double s = mod.fastWeight * SineOfPhase(mPhaseFast + mod.fastOffset) +
+                             mod.slowWeight * SineOfPhase(mPhaseSlow + mod.slowOffset);
+            tapOutputs[half][tap] = ReadTap(static_cast<int>(tap), (0.5 + s) * mDepth + 0.5);
+        }
+        mPhaseFast = WrapPhase(mPhaseFast + mIncrementFast);
+        mPhaseSlow = WrapPhase(mPhaseSlow + mIncrementSlow);
+    }
+
+    std::array<double, 3> out{};
+    for (std::size_t tap = 0; tap < 3; ++tap)
+    {
+        auto& th = mTapHistory[tap];
+        const double first = tapOutputs[0][tap];
+        const double second = tapOutputs[1][tap];
+        out[tap] = kHalfBandCentre * th.previousEven + kHalfBandNear * (th.odd[1] + th.odd[0]) +
+                   kHalfBandFar * (th.odd[2] + second);
+        th.odd[2] = th.odd[1];
+        th.odd[1] = th.odd[0];
+        th.odd[0] = second;
+        th.previousEven = first;
+    }
+    return {out[0], out[1], out[2]};
+}
+
+void Ensemble::Process(float* left, float* right, int frames) noexcept
+{
+    const double amount = mAmount;
+    if (amount <= 0.0)
+    {
+        Idle(frames);
+        std::copy_n(left, std::max(frames, 0), right);
+        return;
+    }
+
+    const double wet = EffectMath::WetGain(amount);
+    const double dry = EffectMath::DryGain(amount);
+    for (int i = 0; i < frames; ++i)
+    {
+        const double x = left[i];
+        const Taps t = ProcessSample(x);
+        if (mStereo)
+        {
+            left[i] = static_cast<float>((t.o1 + t.o2) * wet + x * dry);
+            right[i] = static_cast<float>((t.o2 + t.o3) * wet + x * dry);
+        }
+        else
+        {
+            const auto mixed = static_cast<float>((t.o1 + t.o2 + t.o3) * wet + x * dry);
+            left[i] = mixed;
+            right[i] = mixed;
+        }
+    }
+}
+
+void Ensemble::Idle(int frames)
+{
+    if (frames <= 0)
+    {
+        return;
+    }
+    mPhaseFast = WrapPhase(mPhaseFast + 2.0 * mIncrementFast * frames);
+    mPhaseSlow = WrapPhase(mPhaseSlow + 2.0 * mIncrementSlow * frames);
+
+    if (frames >= kClearAtOnceFrames)
+    {
+        if (!mCleared)
+        {
+            ClearHistories();
+            mCleared = true;
+        }
+        return;
+    }
+    for (int i = 0; i < frames; ++i)
+    {
+        ShiftHistoriesByZero();
+    }
+}
+
+void Ensemble::ClearHistories()
+{
+    mLowPassState = 0.0;
+    mBiquadState1 = 0.0;
+    mBiquadState2 = 0.0;
+    mInputHistory.fill(0.0);
+    mTapHistory.fill(TapHistory{});
+}
+
+void Ensemble::ShiftHistoriesByZero()
+{
+    mLowPassState = 0.0;
+    mBiquadState2 = mBiquadState1;
+    mBiquadState1 = 0.0;
+    auto& h = mInputHistory;
+    h[2] = h[1];
+    h[1] = h[0];
+    h[0] = 0.0;
+    // One input frame is two half-samples of each tap.
+    for (auto& th : mTapHistory)
+    {
+        th.odd[2] = th.odd[1];
+        th.odd[1] = th.odd[0];
+        th.odd[0] = 0.0;
+        th.previousEven = 0.0;
+    }
+}
+
+void Ensemble::Reset()
+{
+    ClearHistories();
+    std::fill(mLines.begin(), mLines.end(), 0.0f);
+    mCleared = true;
+}
+
+} // namespace Kestavo::Processor

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "effects/IEffect.h"
+
+#include <array>
+#include <cstddef>
+#include <memory_resource>
+#include <vector>
+
+namespace Kestavo::Processor
+{
+
+// The string machine's thickening effect: three modulated short delay taps read from a 2x
+// oversampled copy of the mono voice signal, mixed into a stereo or mono pair.
+//
+// Prepared on the message thread (Prepare allocates); processed on the audio thread without
+// allocating. When the delay lines cannot be allocated the unit passes the voice signal through.
+class Ensemble final : public IEffect
+{
+public:
+    struct Taps
+    {
+        double o1 = 0.0;
+        double o2 = 0.0;
+        double o3 = 0.0;
+    };
+
+    // The delay lines come from resource (the default heap unless a caller provides one).
+    explicit Ensemble(std::pmr::memory_resource* resource = std::pmr::new_delete_resource());
+
+    // Computes the coefficients for the rate (Hz, > 0), clears the filters and reallocates and
+    // zeroes the three delay lines. The LFO phases keep running. Returns false when the lines
+    // could not be allocated; the unit then runs without them.
+    // @thread message
+    bool Prepare(double sampleRate) override;
+
+    // One input sample of the voice signal in, the three tap outputs (one sample late) out.
+    // @thread audio
+    Taps ProcessSample(double x);
+
+    // The ramped ensemble amount m (0..1), written before each Process; at 0 the unit idles
+    // (left is copied to right, the LFOs keep running, the filter histories are cleared).
+    // @thread audio
+    void SetAmount(double amount) { mAmount = amount; }
+
+    // Runs one sub-block in place: the voice signal in left, the mixed pair out in left and
+    // right.
+    // @thread audio
+    void Process(float* left, float* right, int frames) noexcept override;
+
+    // Mono mixes the three taps into both sides; stereo sends taps 1+2 left and 2+3 right.
+    // @thread audio
+    void SetStereo(bool stereo) { mStereo = stereo; }
+
+    bool IsStereo() const { return mStereo; }
+
+    // Full reset: zeroes the filters, histories and delay lines (a few kilobytes).
+    // @thread audio
+    void Reset() override;
+
+    // Length of each delay line in floats (0 before Prepare or after a failed allocation).
+    std::size_t GetLineLength() const { return mLineLength; }
+
+    // Modulation depth D in half-samples (0.00345 s at the sample rate).
+    double GetDepth() const { return mDepth; }
+
+private:
+    void Idle(int frames);
+    void ClearHistories();
+    void ShiftHistoriesByZero();
+    double ReadTap(int tap, double delay) const;
+
+    // Input high-pass (x minus a 50 Hz one-pole low-pass).
+    double mLowPassCoefficient = 0.0;
+    double mLowPassState = 0.0;
+
+    // 9 kHz biquad low-pass, direct form II.
+    double mB0 = 0.0, mB1 = 0.0, mB2 = 0.0, mA1 = 0.0, mA2 = 0.0;
+    double mBiquadState1 = 0.0, mBiquadState2 = 0.0;
+
+    // Filtered input y(n-1), y(n-2), y(n-3) for the 2x interpolator.
+    std::array<double, 3> mInputHistory{};
+
+    // Per tap: the previous first half-sample t(2n-2) and the odd half-samples t(2n-1),
+    // t(2n-3), t(2n-5) for the 2x decimator.
+    struct TapHistory
+    {
+        double previousEven = 0.0;
+        std::array<double, 3> odd{};
+    };
+
+    std::array<TapHistory, 3> mTapHistory{};
+
+    // Three delay lines of mLineLength floats each, one allocation; written backwards.
+    std::pmr::vector<float> mLines;
+    std::size_t mLineLength = 0;
+    std::size_t mMask = 0;
+    std::size_t mWritePosition = 0;
+
+    double mDepth = 0.0;
+    double mPhaseFast = 0.0;
+    double mPhaseSlow = 0.0;
+    double mIncrementFast = 0.0;
+    double mIncrementSlow = 0.0;
+
+    double mAmount = 0.0;
+    bool mStereo = false;
+    bool mCleared = true;
+};
+
+} // namespace Kestavo::Processor

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "reverb/GrowableBlock.h"
+
+#include <cstdint>
+
+namespace Kestavo::Processor
+{
+
+/**
+ * One segment [offset, offset + length) of an impulse response, convolved with a stereo input.
+ *
+ * A direct stage (FFT size 0) is a FIR over at most a few dozen taps, computed in double precision.
+ * An FFT stage is uniformly partitioned overlap-add with a frequency-domain delay line: blocks of
+ * N/2 input samples give N/2 output samples each. The stage's own delay (its segment offset) is
+ * applied by the caller, which primes the output with that many samples of silence.
+ *
+ * The response is mono (one channel, both inputs convolved with it; two real inputs then share one
+ * complex transform) or stereo (input channel c with response channel c; when the two inputs are
+ * identical one transform and one product give both outputs).
+ *
+ * Not thread-safe: one owner thread at a time (the audio thread for head stages, the reverb's
+ * worker for the tail stage). Prepare allocates; the processing calls never do.
+ */
+class ConvolutionStage
+{
+public:
+    static constexpr float kInputSilence = 1e-12f;
+    static constexpr float kResponseSilence = 1e-15f;
+    static constexpr int kMaxDirectTaps = 256;
+
+    ConvolutionStage() = default;
+    ConvolutionStage(const ConvolutionStage&) = delete;
+    ConvolutionStage& operator=(const ConvolutionStage&) = delete;
+
+    /** Builds the filter data. `response` holds `channels` (1 or 2) arrays of `responseLength`
+        samples; the segment is clipped to them. fftSize 0 makes a direct stage (length at most
+        kMaxDirectTaps). False when memory runs out. @thread any but audio */
+    bool Prepare(const float* const* response, int channels, int responseLength, int offset,
+                 int length, int fftSize);
+
+    /** Forgets all input: delay line, overlaps, history. @thread owner */
+    void Clear() noexcept;
+
+    bool IsDirect() const noexcept { return mFftSize == 0; }
+
+    int FftSize() const noexcept { return mFftSize; }
+
+    /** Input samples per FFT block (N/2); 0 for a direct stage. */
+    int BlockSize() const noexcept { return mFftSize / 2; }
+
+    int Offset() const noexcept { return mOffset; }
+
+    int Length() const noexcept { return mLength; }
+
+    int Partitions() const noexcept { return mPartitions; }
+
+    bool IsMonoResponse() const noexcept { return mResponseChannels == 1; }
+
+    /** Direct stage: n frames in, n frames out, no delay. @thread owner */
+    void ProcessDirect(const float* in0, const float* in1, int n, float* out0,
+                       float* out1) noexcept;
+
+    /** FFT stage: exactly BlockSize() frames in and out per channel. A stage is driven either
+        by this call or by FinishEarly and ProcessNewest, never both. @thread owner */
+    void ProcessBlock(const float* in0, const float* in1, float* out0, float* out1) noexcept;
+
+    /** Completes the older partitions' share of the next output block (with the overlap of the
+        previous one) before that block's input is complete, and writes its first `frames`
+        samples per channel. @thread owner */
+    void FinishEarly(float* out0, float* out1, int frames) noexcept;
+
+    /** FFT stage whose older share was (or is now) finished early: takes the completed input
+        block and writes the newest block's share of output samples `from` to BlockSize() - 1.
+        Older share plus newest share is the same convolution as ProcessBlock; the newest share
+        of output j needs only input 0 to j of the block, so a caller can compute early samples
+        of it directly instead. @thread owner */
+    void ProcessNewest(const float* in0, const float* in1, float* out0, float* out1,
+                       int from) noexcept;
+
+private:
+    enum SlotFlag : std::uint8_t
+    {
+        kSlotSilent = 0,
+        kSlotCopied = 1, // channel 1's block equals channel 0's: its spectrum is a copy
+        kSlotOwn = 2,
+    };
+
+    float* Spectrum(GrowableBlock& block, int index) noexcept;
+    bool IsDistinct(int slot) const noexcept;
+    bool EarlyPair() const noexcept;
+    bool LoadNewest(const float* in0, const float* in1) noexcept;
+    void ResetAhead() noexcept;
+    const float* Spectrum(const GrowableBlock& block, int index) const noexcept;
+    bool AccumulateStep(int record, int partition, int ringBase, float* accumulator,
+                        bool initialised) noexcept;
+    void Finish(int record, int ringBase, int& next, bool& formed, float* accumulator) noexcept;
+    void WriteOutput(const float* timeDomain, bool formed, int part, float* overlap,
+                     float* out) noexcept;
+
+    int mFftSize = 0;
+    int mOffset = 0;
+    int mLength = 0;
+    int mPartitions = 0;
+    int mResponseChannels = 1;
+
+    // Direct stage, in doubles: reversed taps per response channel (kMaxDirectTaps each) and per
+    // input channel the last taps - 1 inputs followed by the current chunk.
+    GrowableBlock mTaps;
+    GrowableBlock mHistory;
+
+    // FFT stage. Records: 0 = response channel 0 (+ i channel 1), 1 = channel 1 (stereo only).
+    GrowableBlock mFilters[2];
+    GrowableBlock
+        mFilterFlags[2];         // per partition: 0 silent, 1 only the imaginary part, 2 real part
+    GrowableBlock mRings[2];     // P slots of N complex values per input channel
+    GrowableBlock mRingFlags[2]; // SlotFlag per slot
+    GrowableBlock mOverlaps;     // 2 x N/2 floats
+    GrowableBlock mAccumulators; // 2 x N complex values
+    GrowableBlock mNewest;       // 2 x N complex values: the newest block's share (ProcessNewest)
+    int mPosition = 0;           // ring slot of the newest block
+    int mDistinctSlots = 0;      // slots whose two channels differ (stereo response)
+    int mAheadNext[2] = {1, 1};  // next partition the ahead sums of records 0 and 1 take
+    bool mAheadFormed[2] = {false, false};
+    // After FinishEarly the accumulators hold the older share in the time domain; with `pair`
+    // record 0 carries both channels (real part channel 0, imaginary part channel 1).
+    bool mEarlyFinished = false;
+    bool mEarlyPair = false;
+};
+
+} // namespace Kestavo::Processor

@@ -1,0 +1,114 @@
+#include "reverb/ImpulseResponseBank.h"
+
+#include "reverb/EmbeddedImpulseResponses.h"
+#include "reverb/ImpulseResponseModels.h"
+#include "reverb/ResampledModels.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Kestavo::Processor
+{
+namespace
+{
+
+namespace Models = ImpulseResponseModels;
+
+} // namespace
+
+ImpulseResponseBank::ImpulseResponseBank(bool withWorker)
+    : mReverb(withWorker)
+{
+}
+
+bool ImpulseResponseBank::LoadSlot(ImpulseResponseSlot& slot, int model, double rate,
+                                   const ResampledModels* resampled)
+{
+    const Models::Model& source = Models::kModels[static_cast<std::size_t>(model)];
+    const int target = ResampledModels::TargetLength(source.length, rate);
+    if (target == source.length && EmbeddedImpulseResponses::Channel(model, 0) != nullptr)
+    {
+        // At the source rate the slot points at the module's own data: no copy.
+        const float* builtIn[2] = {EmbeddedImpulseResponses::Channel(model, 0),
+                                   EmbeddedImpulseResponses::Channel(model, 1)};
+        slot.ReferenceBuiltIn(builtIn, source.length, source.channels);
+        return true;
+    }
+    if (resampled == nullptr || resampled->Length(model) != target || target == 0)
+    {
+        slot.SetLength(0);
+        slot.SetChannelCount(source.channels);
+        return false;
+    }
+    // Resampled data is shared read-only by every processor at this rate.
+    const float* channels[2] = {resampled->Channel(model, 0), resampled->Channel(model, 1)};
+    slot.ReferenceBuiltIn(channels, target, source.channels);
+    return true;
+}
+
+bool ImpulseResponseBank::Load(double rate)
+{
+    // Above the highest rate every target length is 0: nothing to resample.
+    std::shared_ptr<const ResampledModels> resampled;
+    const bool resampling = std::any_of(Models::kModels.begin(), Models::kModels.end(),
+                                        [rate](const Models::Model& model)
+                                        {
+                                            const int target =
+                                                ResampledModels::TargetLength(model.length, rate);
+                                            return target > 0 && target != model.length;
+                                        });
+    if (resampling)
+    {
+        try
+        {
+            resampled = ResampledModels::Acquire(rate);
+        }
+        catch (...)
+        {
+            // Out of memory (or threads): every model that needs resampling stays empty.
+            resampled.reset();
+        }
+    }
+    int failures = 0;
+    {
+        // No preparation may read the slots while they change.
+        auto slotsLock = mReverb.LockSlots();
+        for (int j = 0; j < kModelCount; ++j)
+        {
+            ImpulseResponseSlot& slot = mSlots[static_cast<std::size_t>(j)];
+            try
+            {
+                if (!LoadSlot(slot, j, rate, resampled.get()))
+                {
+                    ++failures;
+                }
+            }
+            catch (...)
+            {
+                // A slot that could not take its channels keeps no reference to old data.
+                slot.SetLength(0);
+                ++failures;
+            }
+        }
+        // The previous rate's copy goes only once no slot points into it.
+        mResampled = std::move(resampled);
+    }
+    if (mCurrentModel >= 0)
+    {
+        mReverb.SelectModel(mSlots[static_cast<std::size_t>(mCurrentModel)]);
+    }
+    return failures == 0;
+}
+
+void ImpulseResponseBank::SelectModel(int model)
+{
+    model = std::clamp(model, 0, kModelCount - 1);
+    if (model == mCurrentModel)
+    {
+        return;
+    }
+    mCurrentModel = model;
+    mReverb.SelectModel(mSlots[static_cast<std::size_t>(model)]);
+}
+
+} // namespace Kestavo::Processor

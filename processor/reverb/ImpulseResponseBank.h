@@ -1,0 +1,57 @@
+#pragma once
+
+#include "reverb/ConvolutionReverb.h"
+#include "reverb/ImpulseResponseSlot.h"
+#include "reverb/ResampledModels.h"
+
+#include <array>
+#include <memory>
+
+namespace Kestavo::Processor
+{
+
+/**
+ * The 24 reverb models at the engine's sample rate, and the convolution reverb that plays the
+ * selected one. At 44100 Hz the slots reference the module's built-in data; at any other rate every
+ * model is resampled (libsoxr, high quality, linear phase) and scaled by 44100 / rate so the
+ * reverb's loudness does not depend on the rate. Resampled models are shared by every processor
+ * of the process at the same rate (ResampledModels), so the slots reference them too.
+ */
+class ImpulseResponseBank
+{
+public:
+    static constexpr int kModelCount = 24;
+
+    explicit ImpulseResponseBank(bool withWorker = true);
+
+    /** Rebuilds every slot for `rate` and re-selects the current model. False when any model
+        failed (its slot is then empty, and the reverb plays nothing for it); out of memory is
+        such a failure, never an exception. @thread set-up (processing stopped) */
+    bool Load(double rate);
+
+    /** Makes `model` (0..23) the reverb's response; the same model again does nothing.
+        @thread audio or set-up */
+    void SelectModel(int model);
+
+    int CurrentModel() const noexcept { return mCurrentModel; }
+
+    const ImpulseResponseSlot& Slot(int model) const
+    {
+        return mSlots.at(static_cast<std::size_t>(model));
+    }
+
+    ConvolutionReverb& Reverb() noexcept { return mReverb; }
+
+private:
+    /** Points one slot at its model's data at `rate`; false (slot empty) when there is none.
+        May throw std::bad_alloc. */
+    static bool LoadSlot(ImpulseResponseSlot& slot, int model, double rate,
+                         const ResampledModels* resampled);
+
+    std::shared_ptr<const ResampledModels> mResampled; // what the slots point into off 44.1 kHz
+    std::array<ImpulseResponseSlot, kModelCount> mSlots;
+    ConvolutionReverb mReverb;
+    int mCurrentModel = -1;
+};
+
+} // namespace Kestavo::Processor

@@ -1,0 +1,197 @@
+#include "tone/OscillatorBanks.h"
+
+#include <cassert>
+#include <cmath>
+
+namespace Kestavo::Processor
+{
+
+namespace
+{
+
+// 2^octave for the octaves of tones 0..155: the same values as std::ldexp(1.0, octave), without a
+// library call per tone and sample.
+constexpr double kOctaveScale[13] = {1.0,   2.0,   4.0,   8.0,    16.0,   32.0,  64.0,
+                                     128.0, 256.0, 512.0, 1024.0, 2048.0, 4096.0};
+
+} // namespace
+
+const double OscillatorBanks::kMasterFrequency[kClassCount] = {
+    4.088169642857143,  4.331248669763922, 4.588754527769294,  4.860668789808917, 5.149679947065385,
+    5.4558440245240005, 5.78125,           6.1249981188580715, 6.489147817047486, 6.875,
+    7.283781546750139,  7.716824431083497};
+
+void OscillatorBanks::SetSampleRate(double sampleRate)
+{
+    mSampleRate = sampleRate;
+    for (int c = 0; c < kClassCount; ++c)
+    {
+        mIncrement[c] = kMasterFrequency[c] / sampleRate;
+    }
+}
+
+void OscillatorBanks::DrawInitialPhases(EngineRandom& random)
+{
+    // Wider spreads for the low classes keep every start phase below 1/32 of a cycle.
+    static const int kModulus[4] = {1120, 942, 792, 666};
+    for (int c = 0; c < kClassCount; ++c)
+    {
+        const int m = kModulus[c / 3];
+        const double phase = static_cast<double>(random.Next() % m) / (32.0 * m);
+        mPhase[0][c] = phase;
+        mPhase[1][c] = phase;
+    }
+}
+
+double OscillatorBanks::Wrap(double x)
+{
+    return x - std::floor(x);
+}
+
+void OscillatorBanks::GetTonePhase(int bank, int tone, double& phase, double& increment) const
+{
+    assert(tone >= 0 && tone < 13 * kClassCount);
+    const int octave = tone / kClassCount;
+    const int noteClass = tone % kClassCount;
+    const double scale = kOctaveScale[octave];
+    phase = Frac(scale * mPhase[bank][noteClass]);
+    increment = scale * mIncrement[noteClass] * mPitchFactor[bank];
+}
+
+void OscillatorBanks::GetTonePhases(int bank, const int* tones, int count, double* phase,
+                                    double* increment) const
+{
+    const double* master = mPhase[bank];
+    const double factor = mPitchFactor[bank];
+    for (int i = 0; i < count; ++i)
+    {
+        const int tone = tones[i];
+        assert(tone >= 0 && tone < 13 * kClassCount);
+        const int noteClass = tone % kClassCount;
+        const double scale = kOctaveScale[tone / kClassCount];
+        phase[i] = Frac(scale * master[noteClass]);
+        increment[i] = scale * mIncrement[noteClass] * factor;
+    }
+}
+
+double OscillatorBanks::ToneFrequency(int tone)
+{
+    return std::ldexp(kMasterFrequency[tone % kClassCount], tone / kClassCount);
+}
+
+double OscillatorBanks::SawStep(double a, double h)
+{
+    double s = 1.0 - 2.0 * a;
+    if (a < h)
+    {
+        const double t = a / h - 1.0;
+        s -= t * t;
+    }
+    else if (a + h > 1.0)
+    {
+        const double t = (a + h - 1.0) / h;
+        s += t * t;
+    }
+    return s;
+}
+
+double OscillatorBanks::SubSample(double a, double h, double duty)
+{
+    if (duty < 0.0)
+    {
+        return SawStep(a, h);
+    }
+    return SawStep(a, h) - SawStep(Wrap(a - duty + 1.0), h);
+}
+
+double OscillatorBanks::Fade(double increment)
+{
+    constexpr double kThird = 1.0 / 3.0;
+    if (increment >= 0.5)
+    {
+        return 0.0;
+    }
+    if (increment > kThird)
+    {
+        const double d = increment - kThird;
+        return 1.0 - 36.0 * d * d;
+    }
+    return 1.0;
+}
+
+void OscillatorBanks::Decimate(double* x, double s1, double s2, double* out)
+{
+    const double y = 0.275 * (x[3] + x[1]) - 0.0228 * (x[0] + s2) + 0.5 * x[2];
+    x[0] = x[1];
+    x[1] = x[3];
+    x[2] = s1;
+    x[3] = s2;
+    if (out != nullptr)
+    {
+        *out = y;
+    }
+}
+
+double OscillatorBanks::RenderTone(int bank, int tone, double* history, double duty) const
+{
+    double phase = 0.0;
+    double increment = 0.0;
+    GetTonePhase(bank, tone, phase, increment);
+    const double h = increment * 0.5;
+    const double a1 = Wrap(phase + increment);
+    const double a2 = Wrap(a1 + h);
+    double y = 0.0;
+    Decimate(history, SubSample(a1, h, duty), SubSample(a2, h, duty), &y);
+    return y * Fade(increment);
+}
+
+void OscillatorBanks::PrimeTone(int bank, int tone, double* history, double duty) const
+{
+    double phase = 0.0;
+    double increment = 0.0;
+    GetTonePhase(bank, tone, phase, increment);
+    const double h = increment * 0.5;
+    double p = Wrap(phase - 3.0 * increment);
+    for (int i = 0; i < 3; ++i)
+    {
+        const double a1 = Wrap(p + increment);
+        const double a2 = Wrap(a1 + h);
+        Decimate(history, SubSample(a1, h, duty), SubSample(a2, h, duty), nullptr);
+        p = Wrap(p + increment);
+    }
+}
+
+double OscillatorBanks::PrimeToneWithHighPass(int tone, double* history, double srTau) const
+{
+    PrimeTone(0, tone, history);
+    double phase = 0.0;
+    double increment = 0.0;
+    GetTonePhase(0, tone, phase, increment);
+    if (increment <= 0.0 || srTau <= 0.0)
+    {
+        return 0.0;
+    }
+    const double r = 1.0 / (increment * srTau);
+    const double g = 1.0 - phase;
+    // (e^(r g) - 1) / (e^r - 1), written so that a large r cannot overflow.
+    const double ratio = r > 30.0 ? std::exp(r * (g - 1.0)) * -std::expm1(-r * g) / -std::expm1(-r)
+                                  : std::expm1(r * g) / std::expm1(r);
+    const double o = g - ratio +
+                     (0.159154943091895 * r + 1.11275813193051) /
+                         ((0.177673729471737 * r + 0.62702212924805) * r + 2.23557249242233);
+    return (2.0 * o - 1.0) * Fade(increment);
+}
+
+void OscillatorBanks::Advance()
+{
+    for (int bank = 0; bank < 2; ++bank)
+    {
+        const double factor = mPitchFactor[bank];
+        for (int c = 0; c < kClassCount; ++c)
+        {
+            mPhase[bank][c] = Frac(mPhase[bank][c] + factor * mIncrement[c]);
+        }
+    }
+}
+
+} // namespace Kestavo::Processor

@@ -1,0 +1,90 @@
+#pragma once
+// The sounding tones of one oscillator bank, each rendered once per sample however many keys
+// listen to it. Every key w of the upper section uses tones w + 12 (its 8' and its Humana saw)
+// and w + 24 (its 4', which is the 8' of key w + 12) of bank index 0: once a tone's decimator
+// history is shared, its octave neighbours stay sample-identical, and a chord with octaves renders
+// each tone once.
+//
+// Tones are counted by their users. The first user primes the tone as if it had been sounding;
+// the last one to leave frees its slot. The states live structure-of-arrays in dense slots so
+// that ToneBatchKernel runs over them in one pass. Fixed capacity: no allocation after
+// construction.
+
+#include "tone/OscillatorBanks.h"
+#include "tone/ToneBatchKernel.h"
+
+#include <cassert>
+
+namespace Kestavo::Processor
+{
+
+class TonePool
+{
+public:
+    // Tone indices 0..151 (key 127's 4' is tone 151).
+    static constexpr int kToneCount = 152;
+    static_assert(kToneCount % ToneBatchKernel::kLanePadding == 0);
+
+    // bank: the OscillatorBanks index, 0 (with vibrato) or 1 (105 cents sharp).
+    explicit TonePool(int bank)
+        : mBank(bank)
+    {
+        Clear();
+    }
+
+    // Adds a user of a tone. The first user primes it: on bank index 0 a sawtooth with its
+    // high-pass state (srTau = sr * tau, as PrimeToneWithHighPass), on bank index 1 a pulse of the
+    // given duty. @thread audio
+    void Acquire(const OscillatorBanks& banks, int tone, double srTau, double duty = -1.0);
+
+    // Removes a user; the last one frees the tone. @thread audio
+    void Release(int tone);
+
+    // Frees every tone. @thread audio
+    void Clear();
+
+    // One sample of every sounding tone (sawtooth when duty < 0, else a pulse). When
+    // highPassCoefficient is given (indexed by tone - 12), each tone's one-pole high-pass runs
+    // too. Call before Advance of the banks. @thread audio
+    void Render(const OscillatorBanks& banks, double duty, const double* highPassCoefficient);
+
+    // The same through the scalar kernel, one tone at a time. @thread audio
+    void RenderScalar(const OscillatorBanks& banks, double duty, const double* highPassCoefficient);
+
+    // The last rendered sample of a sounding tone: raw, and after its high-pass.
+    double GetOutput(int tone) const
+    {
+        assert(mSlot[tone] >= 0);
+        return mOutput[mSlot[tone]];
+    }
+
+    double GetHighPassed(int tone) const
+    {
+        assert(mSlot[tone] >= 0);
+        return mHighPassed[mSlot[tone]];
+    }
+
+    int GetUserCount(int tone) const { return mUsers[tone]; }
+
+    int GetSoundingCount() const { return mCount; }
+
+private:
+    void PrepareLanes(const OscillatorBanks& banks);
+    void RunHighPass(const double* highPassCoefficient);
+
+    int mBank;
+    int mCount = 0;                   // sounding tones, in slots 0..mCount-1
+    int mUsers[kToneCount] = {};      // keys using each tone
+    int mSlot[kToneCount] = {};       // slot of each sounding tone, -1 when silent
+    int mToneOfSlot[kToneCount] = {}; // tone in each slot
+
+    // Per slot, padded for ToneBatchKernel.
+    double mHistory[OscillatorBanks::kHistorySize][kToneCount] = {};
+    double mHighPass[kToneCount] = {};
+    double mPhase[kToneCount] = {};
+    double mIncrement[kToneCount] = {};
+    double mOutput[kToneCount] = {};
+    double mHighPassed[kToneCount] = {};
+};
+
+} // namespace Kestavo::Processor
