@@ -1,83 +1,9 @@
-#include "TempFolder.h"
-#include "ToolRun.h"
+#include "PluginRenderer.h"
+#include "Vst3HostFixture.h"
 
-#include <cstdlib>
-#include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <memory>
-#include <sstream>
-#include <string>
-#include <vector>
+#include <algorithm>
 
-namespace
-{
-/** What a host should see of one parameter, as the plug-in's own description gives it. */
-struct ExpectedParameter
-{
-    std::string title;
-    float defaultValue = 0.0f;
-    std::string text;
-};
-
-std::vector<ExpectedParameter> ReadExpectedParameters()
-{
-    const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
-        VELTRANE_DESCRIBE_TOOL, std::string("'") + VELTRANE_BUNDLE_DIR +
-                                    "/Contents/Resources/veltrane_vst3.xml' --host-params");
-    EXPECT_EQ(run.mStatus, 0) << run.mOutput;
-    std::vector<ExpectedParameter> expected;
-    std::istringstream lines(run.mOutput);
-    std::string line;
-    while (std::getline(lines, line))
-    {
-        std::vector<std::string> fields;
-        std::istringstream parts(line);
-        std::string field;
-        while (std::getline(parts, field, '\t'))
-        {
-            fields.push_back(field);
-        }
-        if (fields.size() == 3)
-        {
-            fields.emplace_back(); // an empty text
-        }
-        if (fields.size() != 4 || fields[0].rfind("host ", 0) != 0)
-        {
-            continue;
-        }
-        expected.push_back({fields[1], std::strtof(fields[2].c_str(), nullptr), fields[3]});
-    }
-    return expected;
-}
-
-/** JUCE's side of the process: its own message manager, with a per-user folder for the plug-in. */
-class Vst3HostTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { ::setenv("VELTRANE_DATA_ROOT", mDataRoot.Path().c_str(), 1); }
-
-    std::unique_ptr<juce::AudioPluginInstance> CreateInstance(const juce::PluginDescription& type)
-    {
-        juce::String error;
-        std::unique_ptr<juce::AudioPluginInstance> instance =
-            mFormat.createInstanceFromDescription(type, 48000.0, 512, error);
-        EXPECT_NE(instance, nullptr) << error;
-        return instance;
-    }
-
-    juce::PluginDescription FindPlugin()
-    {
-        juce::OwnedArray<juce::PluginDescription> found;
-        mFormat.findAllTypesForFile(found, VELTRANE_BUNDLE_DIR);
-        EXPECT_EQ(found.size(), 1);
-        return found.isEmpty() ? juce::PluginDescription() : *found[0];
-    }
-
-    Kestavo::TestSupport::TempFolder mDataRoot;
-    juce::ScopedJuceInitialiser_GUI mJuce;
-    juce::VST3PluginFormat mFormat;
-};
-} // namespace
+using namespace Veltrane::HostTest;
 
 TEST_F(Vst3HostTest, BundleIsFoundAsAnInstrument)
 {
@@ -138,4 +64,42 @@ TEST_F(Vst3HostTest, TwoInstancesLiveTogetherAndBothUnload)
     std::unique_ptr<juce::AudioPluginInstance> again = CreateInstance(type);
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->getParameters().isEmpty());
+}
+
+TEST_F(Vst3HostTest, TheInstallStepCopiesABundleThatPlays)
+{
+    // The install rule of the build, staged below a temporary folder instead of the real
+    // per-user VST3 folder.
+    const std::string stage = mDataRoot.File("stage");
+    const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
+        "env",
+        "DESTDIR='" + stage + "' '" + VELTRANE_CMAKE_COMMAND + "' --install '" +
+            VELTRANE_BINARY_DIR + "' --component vst3",
+        120);
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    const std::string installed =
+        stage + VELTRANE_VST3_INSTALL_DIR + std::string("/veltrane_vst3.vst3");
+    for (const char* file :
+         {"/Contents/x86_64-linux/veltrane_vst3.so", "/Contents/x86_64-linux/veltraneProcessor.so",
+          "/Contents/Resources/veltrane_vst3.xml",
+          "/Contents/Resources/presets/Veltrane V2/Factory/Factory/Default"})
+    {
+        EXPECT_TRUE(juce::File(installed + file).existsAsFile()) << file;
+    }
+    // The installed copy loads on its own and plays a note.
+    VeltranePluginEvent note;
+    note.mStatus = 0x90;
+    note.mData1 = 60;
+    note.mData2 = 100;
+    VeltranePluginRequest request;
+    request.mBundle = installed.c_str();
+    request.mFrames = 24000;
+    request.mEvents = &note;
+    request.mEventCount = 1;
+    std::vector<float> left(24000);
+    std::vector<float> right(24000);
+    std::string error;
+    ASSERT_TRUE(Veltrane::Render::PluginRenderer::Render(request, left.data(), right.data(), error))
+        << error;
+    EXPECT_GT(*std::max_element(left.begin(), left.end()), 0.01f);
 }

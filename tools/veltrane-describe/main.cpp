@@ -2,10 +2,14 @@
 // descriptors it yields, or the error that refused it.
 //
 //     veltrane-describe description.xml [--dump parameters.xml] [--actions actions.xml]
-//                       [--verbose] [--host-params]
+//                       [--verbose] [--host-params] [--default-preset preset]
 //
 // --host-params prints, instead of the descriptors, what a host sees of each host-exposed
 // parameter: "host <index>", title, default normalized value and the default's text, tab-separated.
+//
+// --default-preset writes the factory default preset: every parameter a preset or the state keeps,
+// at its default, as the preset "Default" of the factory bank "Factory" (data/presets holds the
+// one the plug-in ships; a test keeps the two equal).
 //
 // With --actions the actions file is then read against the description, as the plug-in reads it
 // for its own slot, and the actions it creates are printed per container.
@@ -21,6 +25,7 @@
 #include "Params/Utf16Text.h"
 #include "Params/VstParam.h"
 #include "Params/WriteParametersXml.h"
+#include "Preset/PresetData.h"
 #include "Preset/ProductTable.h"
 #include "RegularFile.h"
 #include "actions/ActionsFileReader.h"
@@ -74,7 +79,8 @@ private:
 void PrintUsage()
 {
     std::cerr << "usage: veltrane-describe <description.xml> [--dump <out.xml>] "
-                 "[--actions <actions.xml>] [--verbose] [--host-params]\n";
+                 "[--actions <actions.xml>] [--verbose] [--host-params] "
+                 "[--default-preset <preset>]\n";
 }
 
 std::string DescribeDefault(const Kestavo::ParameterDescriptors& d)
@@ -286,6 +292,43 @@ bool DescribeActions(const std::string& path)
     }
     return true;
 }
+
+/** The description's defaults as a preset: what a plug-in with no saved state plays. */
+bool WriteDefaultPreset(const Kestavo::InstrumentParamDesc& set, const std::string& path)
+{
+    Kestavo::JuceKestavoLib::PresetData preset;
+    preset.id.name = "Default";
+    preset.id.pack = "Factory";
+    preset.id.isFactory = true;
+    preset.id.instrumentId = kInstrumentId;
+    preset.id.soundDesigner = "Kestavo";
+    preset.id.instrumentVersion = set.GetGeneratedVersion();
+    preset.id.comment = "Every parameter at the instrument description's default.";
+    const auto add = [&](const auto& descriptors)
+    {
+        for (const Kestavo::ParameterDescriptors& d : descriptors)
+        {
+            if (!d.HasFlag(Kestavo::ParamFlag::savedinstate) &&
+                !d.HasFlag(Kestavo::ParamFlag::savedinpreset))
+            {
+                continue;
+            }
+            if (d.mDefaultValue.IsFloat())
+            {
+                preset.parameters[d.name] = d.mDefaultValue.GetFloat();
+            }
+            else
+            {
+                preset.stringParameters[d.name].assign(
+                    reinterpret_cast<const char*>(d.mDefaultValue.GetData()),
+                    d.mDefaultValue.GetSize());
+            }
+        }
+    };
+    add(set.GetVstDescriptors());
+    add(set.GetInternalDescriptors());
+    return Kestavo::JuceKestavoLib::PresetData::WritePresetFile(path, preset);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -296,6 +339,7 @@ int main(int argc, char** argv)
     std::string actionsPath;
     bool verbose = false;
     bool hostParams = false;
+    std::string defaultPresetPath;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
@@ -306,6 +350,10 @@ int main(int argc, char** argv)
         else if (argument == "--actions" && i + 1 < argc)
         {
             actionsPath = argv[++i];
+        }
+        else if (argument == "--default-preset" && i + 1 < argc)
+        {
+            defaultPresetPath = argv[++i];
         }
         else if (argument == "--verbose")
         {
@@ -364,6 +412,15 @@ int main(int argc, char** argv)
     if (hostParams)
     {
         PrintHostParameters(set);
+        return 0;
+    }
+    if (!defaultPresetPath.empty())
+    {
+        if (!WriteDefaultPreset(set, defaultPresetPath))
+        {
+            std::cerr << "cannot write " << defaultPresetPath << "\n";
+            return 1;
+        }
         return 0;
     }
     std::cout << Kestavo::ProcessorDescriptors::GetInstance().LogDescriptors();

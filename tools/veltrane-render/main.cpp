@@ -4,17 +4,148 @@
 #include "EngineModule.h"
 #include "EventTimeline.h"
 #include "HostRenderer.h"
+#include "PluginRenderRequest.h"
+#include "Preset/PresetData.h"
 #include "RenderOptions.h"
 #include "Renderer.h"
 #include "WavFileWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <dlfcn.h>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
 
 using namespace Veltrane::Render;
+
+namespace
+{
+/** The plug-in renderer module, beside this executable. */
+std::string PluginRendererPath()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (self.parent_path() / "veltraneRenderPlugin.so").string();
+}
+
+/**
+ * Plays the timeline through a VST3 bundle: the settings become host parameter values (found
+ * through the bundle's own description and engine), controller moves become host parameter
+ * changes, notes stay MIDI. Returns an exit status.
+ */
+int RenderThroughPlugin(const RenderOptions& options, const EventTimeline& timeline, double seconds,
+                        std::vector<float>& left, std::vector<float>& right)
+{
+    std::error_code pathError;
+    const std::string bundle = std::filesystem::absolute(options.mPluginBundle, pathError).string();
+    HostRenderer names;
+    HostRenderer::Options hostOptions;
+    hostOptions.mEnginePath = bundle + "/Contents/x86_64-linux/veltraneProcessor.so";
+    hostOptions.mDescriptionPath = bundle + "/Contents/Resources/veltrane_vst3.xml";
+    hostOptions.mSampleRate = options.mSampleRate;
+    std::string error;
+    std::vector<std::pair<std::uint32_t, float>> hostValues;
+    if (!names.Open(hostOptions, error) ||
+        (!options.mSettings.empty() &&
+         !names.ResolveHostSettings(options.mSettings, hostValues, error)))
+    {
+        std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+        return 2;
+    }
+    const std::int64_t targets[] = {-1, names.FindHostParameter("VST3_CtrlModWheel"),
+                                    names.FindHostParameter("VST3_CtrlSustainOnOff"),
+                                    names.FindHostParameter("VST3_PitchBend"),
+                                    names.FindHostParameter("VST3_AfterTouch")};
+    std::vector<VeltranePluginEvent> events;
+    for (const TimedEvent& e : timeline.Sorted())
+    {
+        VeltranePluginEvent event;
+        event.mTime = e.mTime;
+        if (e.mTarget != ControllerTarget::None)
+        {
+            const std::int64_t id = targets[static_cast<int>(e.mTarget)];
+            if (id < 0)
+            {
+                continue;
+            }
+            event.mIsParameter = 1;
+            event.mParamId = static_cast<std::uint32_t>(id);
+            event.mValue = e.mValue;
+        }
+        else
+        {
+            event.mStatus = e.mStatus;
+            event.mData1 = e.mData1;
+            event.mData2 = e.mData2;
+        }
+        events.push_back(event);
+    }
+    std::vector<std::uint32_t> ids;
+    std::vector<float> values;
+    for (const auto& [id, value] : hostValues)
+    {
+        ids.push_back(id);
+        values.push_back(value);
+    }
+
+    const std::int32_t block = std::max(options.mBlockFrames, 1);
+    const auto blocks = static_cast<std::int64_t>(std::ceil(seconds * options.mSampleRate / block));
+    left.assign(static_cast<std::size_t>(blocks * block), 0.0f);
+    right.assign(left.size(), 0.0f);
+
+    VeltranePluginRequest request;
+    request.mBundle = bundle.c_str();
+    request.mStateFile = options.mPresetFile.empty() ? nullptr : options.mPresetFile.c_str();
+    request.mSampleRate = options.mSampleRate;
+    request.mBlockFrames = block;
+    request.mFrames = static_cast<std::int64_t>(left.size());
+    request.mEvents = events.data();
+    request.mEventCount = events.size();
+    request.mSetIds = ids.data();
+    request.mSetValues = values.data();
+    request.mSetCount = ids.size();
+
+    const std::string modulePath = PluginRendererPath();
+    void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr)
+    {
+        std::fprintf(stderr, "veltrane-render: cannot load %s: %s\n", modulePath.c_str(),
+                     dlerror());
+        return 1;
+    }
+    const auto render = reinterpret_cast<VeltraneRenderThroughPluginFunction>(
+        dlsym(module, kVeltraneRenderThroughPlugin));
+    char message[512] = {};
+    const int status = render != nullptr
+                           ? render(&request, left.data(), right.data(), message, sizeof(message))
+                           : 1;
+    dlclose(module);
+    if (status != 0)
+    {
+        std::fprintf(stderr, "veltrane-render: %s\n",
+                     render != nullptr ? message : "the plug-in renderer has no entry point");
+        return 1;
+    }
+    return 0;
+}
+
+/** A preset file's values by parameter name; false with a message when it does not read. */
+bool ReadPresetValues(const std::string& path, std::map<std::string, float>& values,
+                      std::string& error)
+{
+    Kestavo::JuceKestavoLib::PresetData preset;
+    if (!Kestavo::JuceKestavoLib::PresetData::ReadPresetFile(path, preset, 0))
+    {
+        error = "cannot read the preset '" + path + "'";
+        return false;
+    }
+    values = preset.parameters;
+    return true;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -71,7 +202,9 @@ int main(int argc, char** argv)
     const std::string path =
         options.mEnginePath.empty() ? EngineModule::DefaultPath() : options.mEnginePath;
     std::vector<std::pair<std::string, float>> settings;
-    if (options.mDefaults)
+    // A plug-in starts from its default preset, --preset from the preset: the usable sound is
+    // for the engine alone.
+    if (options.mDefaults && options.mPluginBundle.empty() && options.mPresetFile.empty())
     {
         settings = Renderer::DefaultSettings();
     }
@@ -81,7 +214,15 @@ int main(int argc, char** argv)
     std::vector<float> right;
     EngineModule engine;
     HostRenderer host;
-    if (options.mHost)
+    if (!options.mPluginBundle.empty())
+    {
+        const int status = RenderThroughPlugin(options, timeline, seconds, left, right);
+        if (status != 0)
+        {
+            return status;
+        }
+    }
+    else if (options.mHost)
     {
         HostRenderer::Options hostOptions;
         hostOptions.mEnginePath = path;
@@ -90,6 +231,12 @@ int main(int argc, char** argv)
         hostOptions.mSampleRate = options.mSampleRate;
         hostOptions.mBlockFrames = options.mBlockFrames;
         hostOptions.mSettings = settings;
+        if (!options.mPresetFile.empty() &&
+            !ReadPresetValues(options.mPresetFile, hostOptions.mPresetValues, error))
+        {
+            std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+            return 1;
+        }
         if (!host.Open(hostOptions, error))
         {
             std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
@@ -118,7 +265,11 @@ int main(int argc, char** argv)
 
     try
     {
-        if (options.mHost)
+        if (!options.mPluginBundle.empty())
+        {
+            // Rendered above.
+        }
+        else if (options.mHost)
         {
             host.Render(timeline, seconds, left, right);
         }

@@ -48,6 +48,19 @@ public:
     virtual void NotifyParamModified(std::uint32_t paramId, std::uint32_t slot,
                                      std::int32_t part) = 0;
 
+    /** The preset the controller plays now; null when the manager keeps none. @thread message */
+    virtual const PresetData* GetCurrentPreset() const { return nullptr; }
+
+    /** Whether the current preset was edited since it was loaded. @thread message */
+    virtual bool IsPresetModified() const { return false; }
+
+    virtual void SetPresetModified(bool /*modified*/) {}
+
+    /** Applies a preset to the controller's parameters and makes it the current one; false
+        when it was refused or could not be applied (the sound then stays as it was).
+        @thread message */
+    virtual bool RequestPresetLoad(const PresetData& /*preset*/) { return false; }
+
     /** The sample folder text of the preset browser (empty: none); no value while the browser
         controller does not exist yet. Samples managers read it once, when they are built.
         @thread message */

@@ -247,7 +247,8 @@ bool HostRenderer::Open(const Options& options, std::string& error)
 
     if (PlugInHandler* handler = mManager->GetPlayingHandler(0))
     {
-        if (options.mStartFromEngineValues)
+        mController->ApplyPreset(options.mPresetValues);
+        if (options.mStartFromEngineValues && options.mPresetValues.empty())
         {
             for (const auto& [index, info] : handler->GetParameterInfoMap(0))
             {
@@ -279,6 +280,51 @@ bool HostRenderer::Open(const Options& options, std::string& error)
     mData->SetUp(mController.get(), mManager.get());
     mData->SetUpSlot(0);
     return true;
+}
+
+bool HostRenderer::ResolveHostSettings(const std::vector<std::pair<std::string, float>>& settings,
+                                       std::vector<std::pair<std::uint32_t, float>>& hostValues,
+                                       std::string& error)
+{
+    PlugInHandler* handler = mManager != nullptr ? mManager->GetPlayingHandler(0) : nullptr;
+    if (handler == nullptr)
+    {
+        error = "no engine to resolve the settings with";
+        return false;
+    }
+    for (const auto& [name, value] : settings)
+    {
+        const auto index = handler->FindParamIdByName(name);
+        if (!index.has_value())
+        {
+            error = "unknown engine parameter '" + name + "'";
+            return false;
+        }
+        const std::int32_t steps = handler->GetParameterInfoMap(0).at(*index).mStepCount;
+        std::vector<ParamId> changed;
+        mController->SetEngineValue(name, value, steps, &changed);
+        bool found = false;
+        for (const ParamId id : changed)
+        {
+            if (!IsInternalParamId(id))
+            {
+                hostValues.emplace_back(id, mController->GetParamFloatValue(id).value_or(value));
+                found = true;
+            }
+        }
+        if (!found)
+        {
+            error = "no host parameter drives '" + name + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::int64_t HostRenderer::FindHostParameter(const std::string& name) const
+{
+    const auto id = GetParamIdByName(mOptions.mInstrumentId, 0, name);
+    return id.has_value() && !IsInternalParamId(*id) ? static_cast<std::int64_t>(*id) : -1;
 }
 
 bool HostRenderer::HasEngine() const

@@ -11,6 +11,7 @@
 #include "EventTimeline.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,6 +44,9 @@ public:
         // Start from the engine's own initial values (so that a rendering compares with the
         // engine driven directly) rather than from the description's defaults.
         bool mStartFromEngineValues = true;
+        // A preset's values by parameter name, applied over the description's defaults before
+        // the settings (the plug-in's state); implies starting from the description's defaults.
+        std::map<std::string, float> mPresetValues;
     };
 
     HostRenderer();
@@ -57,6 +61,16 @@ public:
     bool Open(const Options& options, std::string& error);
 
     bool HasEngine() const;
+
+    // The host parameters (ids and normalized values) that make the engine reach engine values
+    // given by engine parameter name, as --set gives them; false with a message for a name no
+    // host parameter drives.
+    bool ResolveHostSettings(const std::vector<std::pair<std::string, float>>& settings,
+                             std::vector<std::pair<std::uint32_t, float>>& hostValues,
+                             std::string& error);
+
+    // The host parameter id of a description name, or -1.
+    std::int64_t FindHostParameter(const std::string& name) const;
 
     // Renders `seconds` (rounded up to whole host blocks) into left and right.
     void Render(const EventTimeline& timeline, double seconds, std::vector<float>& left,

@@ -52,8 +52,34 @@ void HostRendererController::ResetToDefaults()
     fill(set->GetInternalDescriptors(), true);
 }
 
+void HostRendererController::ApplyPreset(const std::map<std::string, float>& values)
+{
+    const InstrumentParamDesc* set = FindInstrumentParamDesc(mInstrumentId);
+    if (set == nullptr)
+    {
+        return;
+    }
+    const auto apply = [&](const auto& list, bool internal)
+    {
+        for (std::uint32_t i = 0; i < list.size(); ++i)
+        {
+            const ParameterDescriptors& descriptor = list[i];
+            const auto found = values.find(descriptor.name);
+            if (found == values.end() || !descriptor.mDefaultValue.IsFloat() ||
+                (!descriptor.HasFlag(ParamFlag::savedinstate) &&
+                 !descriptor.HasFlag(ParamFlag::savedinpreset)))
+            {
+                continue;
+            }
+            mValues[internal ? MakeInternalParamId(0, i) : MakeVstParamId(0, i)] = found->second;
+        }
+    };
+    apply(set->GetVstDescriptors(), false);
+    apply(set->GetInternalDescriptors(), true);
+}
+
 bool HostRendererController::SetEngineValue(const std::string& engineName, float engineValue,
-                                            std::int32_t stepCount)
+                                            std::int32_t stepCount, std::vector<ParamId>* changed)
 {
     const InstrumentParamDesc* set = FindInstrumentParamDesc(mInstrumentId);
     if (set == nullptr)
@@ -92,7 +118,12 @@ bool HostRendererController::SetEngineValue(const std::string& engineName, float
                     }
                 }
             }
-            mValues[internal ? MakeInternalParamId(0, i) : MakeVstParamId(0, i)] = normalized;
+            const ParamId id = internal ? MakeInternalParamId(0, i) : MakeVstParamId(0, i);
+            mValues[id] = normalized;
+            if (changed != nullptr)
+            {
+                changed->push_back(id);
+            }
             found = true;
         }
         return found;

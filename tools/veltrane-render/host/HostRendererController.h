@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Veltrane::Render
 {
@@ -26,7 +27,13 @@ public:
     // Gives every parameter that drives engine parameter `engineName` the normalized value that
     // makes it reach `engineValue` (the nearest step for stepped parameters); false when no
     // parameter drives it.
-    bool SetEngineValue(const std::string& engineName, float engineValue, std::int32_t stepCount);
+    // `changed` (optional) receives the ids set.
+    bool SetEngineValue(const std::string& engineName, float engineValue, std::int32_t stepCount,
+                        std::vector<ParamId>* changed = nullptr);
+
+    // Sets the parameters of slot 0 a preset keeps (saved in state or in presets) to the preset's
+    // values, by parameter name, as the plug-in does when it loads the preset.
+    void ApplyPreset(const std::map<std::string, float>& values);
 
     void SetValue(ParamId id, float value) { mValues[id] = value; }
 

@@ -124,6 +124,20 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
         {
             parsed.mHost = true;
         }
+        else if (arg == "--plugin")
+        {
+            if (!value(parsed.mPluginBundle))
+            {
+                return false;
+            }
+        }
+        else if (arg == "--preset")
+        {
+            if (!value(parsed.mPresetFile))
+            {
+                return false;
+            }
+        }
         else if (arg == "--description")
         {
             if (!value(parsed.mDescription))
@@ -226,6 +240,16 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
             return false;
         }
     }
+    if (!parsed.mPresetFile.empty() && !parsed.mHost && parsed.mPluginBundle.empty())
+    {
+        error = "--preset needs --host or --plugin";
+        return false;
+    }
+    if (parsed.mHost && !parsed.mPluginBundle.empty())
+    {
+        error = "--host and --plugin exclude each other";
+        return false;
+    }
     options = std::move(parsed);
     return true;
 }
@@ -246,7 +270,12 @@ const char* RenderUsage()
            "  --host               play through the plug-in's processor host (description,\n"
            "                       slots, mixer); the output is one engine block later\n"
            "  --description FILE   instrument description of --host (default: the shipped one)\n"
-           "  --block N            host block of --host in frames (default 512)\n";
+           "  --block N            host block of --host and --plugin in frames (default 512)\n"
+           "  --plugin BUNDLE      play through a VST3 bundle hosted by JUCE's VST3 hosting;\n"
+           "                       it starts from its own default preset, --set names engine\n"
+           "                       parameters as elsewhere (host parameters only)\n"
+           "  --preset FILE        start from a preset file (with --plugin: as its state) and\n"
+           "                       not from the usable sound\n";
 }
 
 } // namespace Veltrane::Render

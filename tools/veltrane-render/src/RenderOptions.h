@@ -38,7 +38,12 @@ struct RenderOptions
     // --host: through the plug-in's processor host (description, slots, mixer).
     bool mHost = false;
     std::string mDescription; // --description; empty: the shipped one
-    int mBlockFrames = 512;   // --block: host block size of --host
+    int mBlockFrames = 512;   // --block: host block size of --host and --plugin
+    // --plugin BUNDLE: through a VST3 bundle hosted by JUCE's VST3 hosting.
+    std::string mPluginBundle;
+    // --preset FILE: start from this preset (the plug-in's state chunk) instead of the usable
+    // sound; --host then starts from the description's defaults as the plug-in does.
+    std::string mPresetFile;
 };
 
 // Parses a number in the C locale; the whole text must be used.

@@ -47,6 +47,8 @@ public:
 
     const std::string& GetUnit() const { return mUnit; }
 
+    virtual void SetUnit(const std::string& unit) { mUnit = unit; }
+
     const ParamItemList& GetItemList() const
     {
         return mItemList != nullptr ? *mItemList : ParamItemList::Empty();

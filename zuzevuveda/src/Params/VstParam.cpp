@@ -210,6 +210,12 @@ void VstParam::SetName(const std::string& name)
     CopyUtf8ToUtf16(mName, info.shortTitle, kMaxTextLength + 1);
 }
 
+void VstParam::SetUnit(const std::string& unit)
+{
+    BaseParameter::SetUnit(unit);
+    CopyUtf8ToUtf16(DisplayUnit(unit), info.units, kMaxTextLength + 1);
+}
+
 void VstParam::ApplyValue(const ParamValue& value, int32_t source)
 {
     if (static_cast<uint32_t>(source) >= static_cast<uint32_t>(kFirstNotifyingSource))

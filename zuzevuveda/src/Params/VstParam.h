@@ -43,6 +43,12 @@ public:
 
     const MappingTools::ValueRange& GetValueRange() const { return mRange; }
 
+    /** The range between the normalized and the shown value (texts and host conversions). */
+    void SetValueRange(const MappingTools::ValueRange& range) { mRange = range; }
+
+    /** The unit text the host shows (the time units "s-ms" and "ms-s" show as "s" and "ms"). */
+    void SetUnit(const std::string& unit) override;
+
 private:
     MappingTools::ValueRange mRange;
 };

@@ -2,21 +2,28 @@
 
 #include "CLog.h"
 #include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/HostBlockSplitter.h"
+#include "KestavoProcessor/PlugInsManager.h"
+#include "KestavoProcessor/PlugInsMixer.h"
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "MultiThreadLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/Utf16Text.h"
 #include "PathTools.h"
 #include "Preset/IPresetManager.h"
+#include "Preset/ProductTable.h"
 #include "Resources.h"
 #include "VST3/BaseControllerMessageListener.h"
 #include "VST3/HostDetection.h"
 #include "VST3/JuceGuiUsers.h"
 #include "VST3/JuceMessageThread.h"
+#include "VST3/MinimalPresetManager.h"
+#include "actions/ActionsFileReader.h"
 #include "debug/PerformanceManagerImpl.h"
 #include "debug/ScopedTimer.h"
 
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <pluginterfaces/vst/ivsthostapplication.h>
 
@@ -54,6 +61,12 @@ std::string OwnModuleFileName()
         name.erase(0, 3);
     }
     return name;
+}
+
+/** One line per step of initialize, so its order shows in the log. */
+template <typename... Parts> void LogStep(const Parts&... parts)
+{
+    CLog::Log("init", LogLevel::Notice, "Start-up: ", parts...);
 }
 
 void LogFileNotFound(const std::string& fileName, const std::string& path)
@@ -103,8 +116,13 @@ BaseController::BaseController(const std::string& moduleFileName)
     : mPerformanceManager(std::make_shared<JuceKestavoLib::Performance::PerformanceManagerImpl>())
     , mEngineTimingSink(std::make_unique<EngineTimingSink>(*mPerformanceManager))
     , mDescProxy(kSlotCount)
+    , mSplitter(std::make_unique<HostBlockSplitter>())
 {
     InstrumentParamDescArray::Create(kOwnInstrumentId);
+    for (std::vector<float>& copy : mInputCopies)
+    {
+        copy.assign(static_cast<size_t>(PlugInsMixer::kMaxFrames), 0.0f);
+    }
 
     StartLogging();
     int32_t loggingUsers = 0;
@@ -170,8 +188,8 @@ BaseController::~BaseController()
         // First, so that no posted message reaches a half-destroyed controller.
         mMessageListener.reset();
 
-        mProcessDataManager.reset();
-        mSlotHost = nullptr;
+        ReleaseProcessing();
+        DestroyAllActions();
         mPresetManager.reset();
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
         {
@@ -315,7 +333,7 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
 
 tresult BaseController::Initialize(Steinberg::FUnknown* context)
 {
-    if (mInitialized && IsDirectHost())
+    if (mInitialized.load() && IsDirectHost())
     {
         return kResultOk;
     }
@@ -363,14 +381,22 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
         std::filesystem::create_directories(userFolder + "tmp", error);
     }
 
+    mPresetManager = CreatePresetManager();
+    LogStep("preset manager created");
+
     SlotRecord& slot0 = Record(0, false);
     slot0.mPreferences.Load();
+    LogStep("preferences of slot 0 read");
 
+    if (slot0.mInstrumentId == 0)
+    {
+        slot0.mInstrumentId = mCurrentInstrumentId;
+    }
+    const int32_t slotInstrument = slot0.mInstrumentId;
+    Record(0, true).mInstrumentId = slotInstrument;
     const std::vector<std::string> controllerNames;
-    const int32_t slotInstrument =
-        slot0.mInstrumentId != 0 ? slot0.mInstrumentId : mCurrentInstrumentId;
     // The description reader sets some host flags by the host that runs the plug-in.
-    const HostDetection host = DetectHost(GetHostFullPath());
+    const HostDetection host = DetectHost(GetHostExecutablePath());
     mContentLoader = std::make_unique<ContentLoader>(
         slotInstrument, true, static_cast<HostType>(host.mCode), controllerNames);
 
@@ -386,11 +412,8 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
         }
     }
 
-    if (mParamXML.empty())
-    {
-        return kResultFalse;
-    }
     int loadState = kLoadFailed;
+    if (!mParamXML.empty())
     {
         JuceKestavoLib::Performance::ScopedTimer probe(
             "Read Parameter XML " + GetFileName(mParamXML), mPerformanceManager.get());
@@ -402,27 +425,102 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     }
     if (loadState == kLoadFailed)
     {
-        return kResultFalse;
+        // Nothing can play without the description; the host still gets a plug-in that answers
+        // and stays silent.
+        CLog::Log("init", LogLevel::Error,
+                  "The instrument description could not be read: the plug-in plays silence. ",
+                  mParamXML.empty() ? std::string("(not found)") : mParamXML);
+        Record(0, false).mInstrumentId = 0;
+        Record(0, true).mInstrumentId = 0;
+        AddBuses();
+        mInitialized.store(true);
+        mTerminating.store(false);
+        return kResultOk;
     }
+
+    InitDefaultPreset("");
 
     if (!RegisterSlotParameters(0, slotInstrument))
     {
         return kResultFalse;
     }
-    Record(0, true).mInstrumentId = slotInstrument;
+    LogStep("parameters of slot 0 registered");
+
+    BuildUnits();
+    LogStep("units built: ", units.size(), " units, ", programLists.size(), " program lists");
+
+    try
+    {
+        ReloadSlotActions(0);
+        LogStep("actions of slot 0 created: ", mSlotActions[0].GetActionCount());
+    }
+    catch (const std::exception& error)
+    {
+        // The plug-in plays without the behaviours the file declares.
+        mSlotActions[0].DestroyActions();
+        CLog::Log("init", LogLevel::Error,
+                  "The actions of slot 0 were not created: ", error.what());
+    }
 
     if (!InitProcessing())
     {
-        return kResultFalse;
+        CLog::Log("init", LogLevel::Error,
+                  "No engine could be set up: the plug-in plays silence until it is loaded again");
     }
+    LogStep("processing set up");
+
+    if (!mDefaultPreset.id.name.empty() && !mDefaultPreset.id.pack.empty())
+    {
+        JuceKestavoLib::PresetData preset = mDefaultPreset;
+        setStateFromPresetData(preset, true);
+        LogStep("default preset applied: ", mDefaultPreset.id.name);
+    }
+    else if (mPlugInsManager != nullptr)
+    {
+        mPlugInsManager->LockSlotFromUI(true, 0);
+        StartSlotProcessing(0);
+        mPlugInsManager->LockSlotFromUI(false, 0);
+        LogStep("engine of slot 0 started with the description's values");
+    }
+
+    if (mPlugInsManager != nullptr)
+    {
+        mPlugInsManager->LockSlotFromUI(true, 0);
+    }
+    RestoreSlotPreferences(0);
+    if (mPlugInsManager != nullptr)
+    {
+        mPlugInsManager->LockSlotFromUI(false, 0);
+    }
+
     RegisterSpecialParamListeners();
     mPanicId = GetParamIdByName(slotInstrument, 0, "Panic").value_or(kNoParam);
 
     mHostDetectionCode = host.mCode;
     mHostKind = host.mKind;
+    LogStep("host detected: ", GetHostDescription(host.mCode), " (kind ", host.mKind, ")");
+    if (mProcessDataManager != nullptr && mHostKind == HostKind::kDigitalPerformer)
+    {
+        mProcessDataManager->GetMidiOutputSettings().mEnabled = false;
+    }
 
-    mInitialized = true;
+    LoadMidiConfigurations();
+    RestoreAccessibilityState();
+
+    mInitialized.store(true);
     mTerminating.store(false);
+
+    for (uint32_t slot = 1; slot < kSlotCount; ++slot)
+    {
+        if (const auto run = GetMandatoryParamId(InternalParamNames::kSlotActive1, 0))
+        {
+            const bool active = Record(slot, false).mInstrumentId != 0;
+            CLog::Log("gui", LogLevel::Notice, "[Controller] set param SlotActive to ",
+                      active ? 1 : 0);
+            SetParamValue(ChangeSource::kController, *run + (slot - 1),
+                          ParamValue(active ? 1.0f : 0.0f));
+        }
+    }
     TraceLine("init", __LINE__, "initialize");
     return kResultOk;
 }
@@ -495,9 +593,13 @@ void BaseController::Terminate(tresult& result)
     result = kResultFalse;
     mTerminating.exchange(true);
 
-    mProcessDataManager.reset();
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        SaveSlotPreferences(slot);
+    }
+    DestroyAllActions();
     ResetDataParameters();
-    mSlotHost = nullptr;
+    ReleaseProcessing();
 
     // Only the controller's own reference goes: a view the host still holds stays valid until the
     // host releases it.
@@ -589,13 +691,159 @@ void BaseController::ClearSlotParameters(uint32_t slot, bool shadow)
 void BaseController::SetProcessorHost(std::unique_ptr<ProcessDataManager> processData,
                                       IProcessorSlotHost* slots)
 {
+    ReleaseProcessing();
     mProcessDataManager = std::move(processData);
     mSlotHost = slots;
 }
 
+void BaseController::ReleaseProcessing()
+{
+    // The mixer reads the manager and the queues, the queues read the slots.
+    mMixer.reset();
+    mSlotHost = nullptr;
+    mProcessDataManager.reset();
+    mPlugInsManager.reset();
+}
+
+void BaseController::DestroyAllActions()
+{
+    for (ActionSlotContainers& actions : mSlotActions)
+    {
+        actions.DestroyActions();
+        actions.mEngineCache.reset();
+    }
+    for (auto& limiter : mPolyLimiters)
+    {
+        limiter.reset();
+    }
+}
+
+std::unique_ptr<JuceKestavoLib::IPresetManager> BaseController::CreatePresetManager()
+{
+    return std::make_unique<MinimalPresetManager>([this](const JuceKestavoLib::PresetData& preset)
+                                                  { return ApplyPresetValues(preset); });
+}
+
+std::string BaseController::GetHostExecutablePath() const
+{
+    return GetHostFullPath();
+}
+
+void BaseController::ReloadSlotActions(uint32_t slot)
+{
+    if (slot >= kSlotCount)
+    {
+        return;
+    }
+    ActionSlotContainers& actions = mSlotActions[slot];
+    std::string path;
+    if (slot == 0)
+    {
+        path = mActionsXML;
+    }
+    else
+    {
+        actions.DestroyActions();
+        const int32_t instrumentId = Record(slot, false).mInstrumentId;
+        if (instrumentId != 0)
+        {
+            path = ActionsFileReader::FindActionsFile(
+                JuceKestavoLib::GetInstrumentName(static_cast<uint32_t>(instrumentId), false));
+        }
+    }
+    if (path.empty())
+    {
+        return;
+    }
+    ActionsFileReader reader(mActions);
+    reader.SetResourcesFolder(Resources::GetInstance().GetResourcesFolder());
+    reader.ReadActionsFile({slot, actions, mPolyLimiters}, path);
+}
+
+void BaseController::ShowUnsupportedSampleRatePopup()
+{
+    // Without an editor the notice goes to the log.
+    CLog::Log("init", LogLevel::Warning, "Unsupported Sample Rate: the plug-in plays from ",
+              static_cast<int64_t>(mSampleRateMinimum), " to ",
+              static_cast<int64_t>(mSampleRateMaximum), " Hz");
+}
+
+void BaseController::LoadMidiConfigurations()
+{
+    if (mControllersPrefMidi.empty())
+    {
+        return;
+    }
+    const int32_t instrumentId = GetSlotInstrumentId(0);
+    const auto resolver = [instrumentId](const std::string& name) -> std::int32_t
+    {
+        const auto index = GetParamValueIndexByName(instrumentId, name);
+        return index ? static_cast<std::int32_t>(*index) : -1;
+    };
+    LoadFallbackMIDIConfigs(mControllersPrefMidi, resolver, false);
+    const std::string user = Resources::GetInstance().GetUserDataFolder() + "tmp/" +
+                             JuceKestavoLib::MidiConfigManager::kUserFallbackConfigFileName;
+    if (PathExists(user))
+    {
+        LoadFallbackMIDIConfigs(user, resolver, true);
+    }
+    if (const auto selector =
+            GetReservedInternalParamId(InternalParamNames::kSystemMidiController, 0))
+    {
+        std::string stored;
+        GetSlotSetting("MidiController", stored, 0);
+        // No device discovery yet: a generic controller stays as the user chose it.
+        const bool generic = stored == "Generic MIDI Controller" || stored == "Generic 9 Knobs" ||
+                             stored == "Generic 9 Knobs + 9 Faders";
+        const std::string selected = generic ? stored : "Generic MIDI Controller";
+        const ParamItemList& names = GetParamDescriptor(*selector).GetItemList();
+        for (size_t i = 0; i < names.GetCount(); ++i)
+        {
+            if (names.mTexts[i] == selected)
+            {
+                const float value =
+                    names.GetCount() > 1
+                        ? static_cast<float>(i) / static_cast<float>(names.GetCount() - 1)
+                        : 0.0f;
+                SetParamValue(ChangeSource::kController, *selector, ParamValue(value));
+                SelectConfigForController(selected);
+                break;
+            }
+        }
+    }
+    LogStep("MIDI configurations read from ", mControllersPrefMidi);
+}
+
+void BaseController::RestoreAccessibilityState()
+{
+    const auto id = GetReservedInternalParamId(InternalParamNames::kSystemEnableAccessibility, 0);
+    if (!id)
+    {
+        return;
+    }
+    std::ifstream file(mAccessibilityState);
+    std::string line;
+    if (file && std::getline(file, line))
+    {
+        SetParamValue(ChangeSource::kController, *id, ParamValue(line == "1" ? 1.0f : 0.0f));
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(GetFolderOfPath(mAccessibilityState), error);
+    std::ofstream out(mAccessibilityState, std::ios::trunc);
+    out << (GetParamValue(*id) > 0.5f ? "1" : "0") << "\n";
+}
+
 void BaseController::SetPresetManager(std::unique_ptr<JuceKestavoLib::IPresetManager> presetManager)
 {
+    // Actions listen to the preset manager: they go with it and come back for the new one.
+    const bool hadActions = mSlotActions[0].GetActionCount() != 0;
+    DestroyAllActions();
     mPresetManager = std::move(presetManager);
+    if (hadActions)
+    {
+        ReloadSlotActions(0);
+    }
 }
 
 JuceKestavoLib::Performance::IPerformanceManager& BaseController::GetPerformanceManager() const

@@ -2,25 +2,32 @@
 
 #include "KestavoProcessor/IPerformanceManager.h"
 #include "KestavoProcessor/IProcessDataController.h"
+#include "KestavoProcessor/SlotTransitionState.h"
 #include "Midi/BasicMidiAssignmentManager.h"
 #include "Params/IParamListener.h"
 #include "Params/IParamManager.h"
 #include "Params/InstrumentParamDescProxy.h"
 #include "Params/ParameterNotifier.h"
+#include "Preset/PresetData.h"
+#include "VST3/BaseControllerActions.h"
 #include "VST3/BaseControllerInitFirst.h"
 #include "VST3/ChangeSources.h"
-#include "VST3/IParametersModifier.h"
+#include "VST3/ParametersModifier.h"
 #include "VST3/SingleComponentEffect.h"
 #include "VST3/SlotRecord.h"
+#include "actions/ActionSlot.h"
+#include "math/mapping/ValueRange.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <pluginterfaces/gui/iplugview.h>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,8 +46,11 @@ namespace Kestavo::ZuzevuvEda
 {
 class BaseControllerMessageListener;
 class ContentLoader;
+class HostBlockSplitter;
 class ProcessDataManager;
 class IProcessorSlotHost;
+class PlugInsManager;
+class PlugInsMixer;
 
 /**
  * The object a host creates for the instrument: at once the VST3 component, audio processor and
@@ -63,7 +73,7 @@ class BaseController : public BaseControllerInitFirst,
                        public IParamManager,
                        public JuceKestavoLib::BasicMidiAssignmentManager,
                        public IParamListener,
-                       public IParametersModifier,
+                       public ParametersModifier,
                        public IProcessDataController
 {
 public:
@@ -87,6 +97,56 @@ public:
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
                                                      Steinberg::Vst::ParamValue value) override;
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) override;
+
+    // Processing (the host's audio set-up and its audio thread)
+
+    /**
+     * Only 32-bit float samples (kResultFalse otherwise, the earlier set-up stays); the rate is
+     * applied in every case, clamped into the engine's range. A rate outside it silences the
+     * plug-in and posts the "Unsupported Sample Rate" notice once per change into that state.
+     */
+    Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
+    /** The engine's latency (IProcessor_V4 engines), else its block size; 0 without engine. */
+    Steinberg::uint32 PLUGIN_API getLatencySamples() override;
+    /** Accepts only stereo for the first input and output; nothing is stored. */
+    Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs,
+                                                     Steinberg::int32 numIns,
+                                                     Steinberg::Vst::SpeakerArrangement* outputs,
+                                                     Steinberg::int32 numOuts) override;
+    Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
+    Steinberg::uint32 PLUGIN_API getProcessContextRequirements() override;
+    /**
+     * One host block: the engines of every slot through the mixer (blocks longer than 4096
+     * frames in parts), silence when the plug-in cannot play, then the output soft clipper.
+     * A block of 0 frames hands its parameter changes to the engines at once.
+     * @thread audio (never allocates, locks or blocks)
+     */
+    Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
+
+    // State
+
+    /** Writes the current preset with the controller's reserved entries as the state chunk. */
+    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
+    /**
+     * Reads a state chunk (our archive, found in a stream that holds other bytes too, or the
+     * chunk of a VST 2 bank) and applies it on the message thread. A chunk that does not read
+     * whole answers kResultFalse and changes nothing.
+     */
+    Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
+    /** Reads the stream only under the AU wrapper in FL Studio; otherwise kResultOk untouched. */
+    Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+
+    // Units: the host's grouping of parameters and its per-channel program lists.
+
+    /** Event input bus 0, channels 0 to 15: units 1 to 16. */
+    Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type,
+                                               Steinberg::Vst::BusDirection dir,
+                                               Steinberg::int32 busIndex, Steinberg::int32 channel,
+                                               Steinberg::Vst::UnitID& unitId) override;
+    /** Refuses an index past the units (the SDK's own would throw into the host). */
+    Steinberg::tresult PLUGIN_API getUnitInfo(Steinberg::int32 unitIndex,
+                                              Steinberg::Vst::UnitInfo& info) override;
 
     // Start-up
 
@@ -116,7 +176,15 @@ public:
 
     const std::string& GetResourcesVersion() const { return mResourcesVersion; }
 
-    bool IsInitialized() const { return mInitialized; }
+    bool IsInitialized() const { return mInitialized.load(); }
+
+    /** The preset manager's loading flag (false without a preset manager). @thread any */
+    bool IsPresetLoading() const;
+
+    /** While a restored state or a default preset is applied. @thread any */
+    bool IsRestoringState() const { return mRestoringState.load(); }
+
+    bool IsAnySlotBuildingEditor() const;
 
     bool IsTerminating() const { return mTerminating.load(); }
 
@@ -151,7 +219,23 @@ public:
     };
 
     /** The data of a data parameter; not found for float parameters, unknown ids and -1. */
-    ParamData GetParamDataValue(ParamId id) const;
+    ParamData GetParamDataView(ParamId id) const;
+    /**
+     * The bytes of an internal parameter's value and their count, for the preset code and the
+     * hardware screens; an empty text (not found) when the id has no internal parameter.
+     */
+    ParamData GetParamDataText(ParamId id) const;
+
+    // Descriptor options by parameter name in a slot's instrument; unknown names answer false
+    // and leave the default alone. The default is the descriptor's float default.
+
+    bool HasParameterNamed(const std::string& name, uint32_t slot) const;
+    bool IsOptimizeSaveParameter(const std::string& name, float& defaultValue, uint32_t slot) const;
+    bool IsSavedInStateParameter(const std::string& name, float& defaultValue, uint32_t slot) const;
+    /** False for a parameter that presets keep only after a macro edit. */
+    bool IsSavedInPresetParameter(const std::string& name, float& defaultValue,
+                                  uint32_t slot) const;
+    bool IsResetOnLoadParameter(const std::string& name, uint32_t slot) const;
 
     /** For the editor: false for -1 and ids that are not host parameters. */
     bool GetHostParamDisplayInfo(ParamId id, uint8_t& flags, size_t& valueNameCount,
@@ -258,11 +342,177 @@ public:
     std::optional<float> GetParamFloatValue(ParamId id) const override;
     void SetParamValue(ParamId id, const ParamValue& value, int32_t source) override;
 
+    // IParametersModifier: reads for the preset code and the processor host.
+
+    /** The float value and its modified flag; -1 (flag untouched) for -1 and unknown ids. */
+    float GetParamValueAndModified(ParamId id, bool& modified) const override;
+    /**
+     * The bytes of an internal parameter's value (a float: its 4 bytes); size 0, no data and
+     * modified false when the id has no internal parameter.
+     */
+    bool GetParamData(ParamId id, std::int32_t& size, const void*& data,
+                      bool& modified) const override;
+
     // IParamListener: the special parameters of slot 0 that the controller follows.
     void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t source) override;
 
     // IMidiAssignmentManager
     std::string GetParameterName(int32_t paramId) const override;
+
+    // Parameter presentation: the parameter and this controller's copy of its descriptor change
+    // together (descriptors are shared by every instance of the process, so changes made by one
+    // instance's actions stay in that instance). Unknown ids change nothing.
+
+    /** A non-empty title replaces the shown name; an empty one restores the descriptor's. */
+    void SetParamTitle(ParamId id, const std::string& title);
+    void SetParamUnit(ParamId id, const std::string& unit);
+    void SetParamValueRange(ParamId id, const MappingTools::ValueRange& range);
+    void SetParamDefaultValue(ParamId id, float value);
+    void SetLinkedMasterParamId(ParamId id, ParamId masterId);
+    std::optional<ParamId> GetLinkedMasterParamId(ParamId id) const;
+    /** An editor or browser view is being built, or a preset loads. */
+    bool IsBusy() const;
+
+    // Slot preferences: the values of preference parameters kept per installation.
+
+    /**
+     * Sets the slot's preference parameters from its Preferences (listeners hear source 4);
+     * before initialize ends, slot 0's engine-bound values also go straight to its engine, so
+     * the caller holds slot 0's lock. Always true.
+     */
+    bool RestoreSlotPreferences(uint32_t slot);
+    /** Writes one preference parameter (or all of the slot's) and saves the file. */
+    bool SaveSlotPreferences(uint32_t slot, std::optional<ParamId> id = std::nullopt);
+    /** A text setting of the slot's preferences ("MidiController", ...); false when absent. */
+    bool GetSlotSetting(const std::string& key, std::string& value, uint32_t slot) const;
+    /** Raised by the editor while it builds a view. */
+    void SetGuiBuilding(bool building);
+
+    /** The MIDI channel index restored from the preferences (-1 before). */
+    int32_t GetMidiChannelIndex() const { return mMidiChannelIndex; }
+
+    // Parameter actions
+
+    /**
+     * Reads the slot's actions file ("<instrument>_actions.xml"; slot 0: the one found beside
+     * the description) and creates its actions. Throws what the reader throws.
+     */
+    void ReloadSlotActions(uint32_t slot);
+
+    ActionSlotContainers& GetSlotActions(uint32_t slot) { return mSlotActions.at(slot); }
+
+    /** The slot's polyphony limiter, null when its actions declare none. */
+    PolyLimiter* GetPolyLimiter(uint32_t slot) const
+    {
+        return slot < mPolyLimiters.size() ? mPolyLimiters[slot].get() : nullptr;
+    }
+
+    IActionController& GetActionController() { return mActions; }
+
+    // Units and program lists
+
+    /** The root unit, the 16 program-change units with their lists, the section units. */
+    void BuildUnits();
+    virtual void ClearUnits();
+
+    /** A group of host parameters with their shortened names. */
+    struct NksGroup
+    {
+        std::string mName;
+        std::vector<std::pair<ParamId, std::string>> mParameters;
+    };
+
+    struct NksSection
+    {
+        std::string mName;
+        std::vector<NksGroup> mGroups;
+    };
+
+    /** Slot 0's saved host parameters by section ("Master") and group ("Main"). */
+    std::vector<NksSection> BuildNKSSections() const;
+
+    /** Drops a leading prefix from text when what is left is not empty nor starts with a digit. */
+    static void StripNamePrefix(std::string& text, const std::string& prefix);
+
+    // State and presets
+
+    /**
+     * Reads a state from the stream's position into `target`: the archive at the position, the
+     * chunk of a VST 2 bank, or the archive found further in the stream (the second of two). On
+     * any failure `target` is left as it was. kInvalidArgument for a null or empty stream.
+     */
+    Steinberg::tresult readState(Steinberg::IBStream* stream, JuceKestavoLib::PresetData& target);
+
+    /**
+     * Applies a preset as the controller's state: the reserved entries it handles (removed
+     * from `data`), then its values through the preset manager. False without a preset manager
+     * or when the load fails. @thread message
+     */
+    bool setStateFromPresetData(JuceKestavoLib::PresetData& data, bool honourModified);
+
+    /** Adds the reserved state entries (modified mark, MIDI configuration) to `data`. */
+    void AddReservedStateEntries(JuceKestavoLib::PresetData& data) const;
+
+    /** Slot 0's values that the state keeps (option "savedinstate"), by preset key. */
+    JuceKestavoLib::PresetData CaptureSlotState(uint32_t slot) const;
+
+    /**
+     * Sets slot 0's saved parameters from a preset (values it lacks keep theirs) and sends them
+     * to the engine and the host: the stand-in for the preset manager's load, used by the
+     * preset manager this controller creates until the full one exists. @thread message
+     */
+    bool ApplyPresetValues(const JuceKestavoLib::PresetData& data);
+
+    /** The state the last successful setState read (a copy). @thread any */
+    JuceKestavoLib::PresetData GetLastState() const;
+
+    /** The record InitDefaultPreset fills. */
+    const JuceKestavoLib::PresetData& GetDefaultPreset() const { return mDefaultPreset; }
+
+    bool InitDefaultPreset(const std::string& variant) override;
+    /** Sets every internal parameter named "Variations" of slot 0 to the value (source 2). */
+    void SetVariationParameters(float value);
+
+    // Processing state
+
+    PlugInsManager* GetPlugInsManager() const { return mPlugInsManager.get(); }
+
+    PlugInsMixer* GetMixer() const { return mMixer.get(); }
+
+    /** False while the last set-up's rate lies outside the engine's range. @thread any */
+    bool IsSampleRateSupported() const { return mSampleRateSupported.load(); }
+
+    float GetMinimumSampleRate() const { return mSampleRateMinimum; }
+
+    float GetMaximumSampleRate() const { return mSampleRateMaximum; }
+
+    /** Whether a slot produced sound in the last block. @thread any */
+    bool AreEnginesAudible() const { return mEnginesAudible.load(); }
+
+    /** Whether process ran since the last call; clears the mark. @thread any */
+    bool TakeProcessCalled() { return mProcessCalled.exchange(false); }
+
+    /**
+     * A slot's engine exchange as the message thread asks for it and the audio thread runs it.
+     * Swap: 0 idle, 1 requested, 2 running, 3 finished (the outgoing engine waits for release).
+     * Fade: 0 none, 1 fade-out requested, 2 fading, 3 faded out.
+     */
+    struct SlotTransition
+    {
+        std::atomic<int32_t> mSwapState{0};
+        std::atomic<int32_t> mFadeState{0};
+        int32_t mPreviousProcessorId = -1;
+        int32_t mCurrentProcessorId = -1;
+        int32_t mNextProcessorId = -1;
+    };
+
+    SlotTransition& GetSlotTransition(uint32_t slot) { return mSlotTransitions.at(slot); }
+
+    /**
+     * Binds slot's playing engine to the slot's parameters (their current values go into it)
+     * and prepares its process data. The caller holds the slot's lock. @thread message
+     */
+    bool StartSlotProcessing(uint32_t slot);
 
     // Services
 
@@ -272,6 +522,7 @@ public:
 
     ProcessDataManager* GetProcessDataManager() const { return mProcessDataManager.get(); }
 
+    /** Replaces the preset manager; slot 0's actions are made again for the new one. */
     void SetPresetManager(std::unique_ptr<JuceKestavoLib::IPresetManager> presetManager);
 
     JuceKestavoLib::IPresetManager* GetPresetManager() const { return mPresetManager.get(); }
@@ -291,11 +542,17 @@ public:
 
     // Work the message listener runs for other parts of the controller.
 
-    virtual void ApplyRestoredState() {}
+    /** Applies the state the last setState read (message kind 2). @thread message */
+    virtual bool ApplyRestoredState();
 
-    virtual void ShowUnsupportedSampleRatePopup() {}
+    /** Tells the user the rate is outside the engine's range (message kind 4). */
+    virtual void ShowUnsupportedSampleRatePopup();
 
-    virtual void LoadMonoStereoDefaultPreset(float /*request*/) {}
+    /**
+     * Loads the mono (1.0), mono-to-stereo (0.5) or stereo (0.0) default preset and sets the
+     * "Variations" parameters to match (message kind 5, checked by the listener).
+     */
+    virtual void LoadMonoStereoDefaultPreset(float request);
 
     /** Runs pending processor-slot work; stops timer 0 when none is left. */
     virtual void ProcessPendingSlotSwaps();
@@ -309,8 +566,34 @@ public:
     bool IsStateRestored() const { return mStateRestored; }
 
 protected:
-    /** Set by processing set-up; false keeps initialize from going on. */
-    virtual bool InitProcessing() { return true; }
+    /**
+     * Declares the buses and builds the processor host (slots with their engines, queues,
+     * mixer) once, from initialize. False when the description's processors are unusable or an
+     * engine module could not be loaded (logged); the buses and the host objects exist anyway,
+     * and the plug-in then plays silence.
+     */
+    virtual bool InitProcessing();
+
+    /** Whether the online content, and with it the preview player, is on: not in this plug-in. */
+    virtual bool SupportsPreviewStreaming() const { return false; }
+
+    /** Makes the queues between the message thread and the audio thread. */
+    virtual std::unique_ptr<ProcessDataManager> CreateProcessDataManager();
+
+    /**
+     * The preset manager initialize creates: a minimal one that keeps the current preset and
+     * loads presets through ApplyPresetValues.
+     */
+    virtual std::unique_ptr<JuceKestavoLib::IPresetManager> CreatePresetManager();
+
+    /** After the audio thread exchanged a slot's engines. @thread audio */
+    virtual void OnSlotEngineChanged(uint32_t /*slot*/) noexcept {}
+
+    /** After setState scheduled a restore. */
+    virtual void OnStateRead() {}
+
+    /** The executable the host runs (its name decides the host kind). */
+    virtual std::string GetHostExecutablePath() const;
 
     /** A lookup on the preset loader's thread for a load into the shadow set. @thread any */
     virtual bool IsShadowSetSelected() const { return false; }
@@ -362,9 +645,9 @@ protected:
 
     void SetProcessingStarted(bool started) { mProcessingStarted.store(started); }
 
-    bool mRestoringState = false; // while a state is applied
-    bool mStateRestored = false;  // a state was restored successfully
-    bool mInitializing = false;   // around the first mapping load of initialize
+    std::atomic<bool> mRestoringState{false}; // while a state is applied
+    bool mStateRestored = false;              // a state was restored successfully
+    bool mInitializing = false;               // around the first mapping load of initialize
 
 private:
     struct PendingBootMessage;
@@ -385,6 +668,9 @@ private:
     BaseParameter* LookUp(ParamId id, const SlotData& slotData) const;
     BaseParameter* LookUpForEdit(ParamId id) const;
     void LogParamNotFound(ParamId id, const SlotData& slotData) const;
+    const ParameterDescriptors* FindDescriptorByName(const std::string& name, uint32_t slot) const;
+    bool DescriptorOptionByName(ParamFlag option, const std::string& name, float& defaultValue,
+                                uint32_t slot) const;
 
     bool PerformEdit(int32_t source, ParamId id, const ParamValue& value, BaseParameter* parameter,
                      uint32_t slot);
@@ -402,6 +688,24 @@ private:
     /** Posts a request to the message listener; false when the caller is the message thread. */
     bool PostIfNotOnMessageThread(int32_t kind, int32_t first, int32_t second,
                                   const ParamValue& value);
+
+    void AddBuses();
+    Steinberg::tresult SetupProcessing(Steinberg::Vst::ProcessSetup& setup);
+    void ReleaseProcessing();
+    void DestroyAllActions();
+    void LoadMidiConfigurations();
+    void RestoreAccessibilityState();
+    void ReadSlot0EngineInfo();
+    void CopyEngineCacheSettings();
+    bool ProcessChunk(Steinberg::Vst::ProcessData& data) noexcept;
+    void FlushParameterChanges(Steinberg::Vst::ProcessData& data) noexcept;
+    void ReportNoteActivity(Steinberg::Vst::ProcessData& data) noexcept;
+    void StartRequestedTransitions() noexcept;
+    void FinishTransitions(int32_t frames) noexcept;
+    void ApplyEngineParameterReports() override;
+    void ApplyMidiControllerSetting(const std::string& selected);
+    ParameterDescriptors& MutableDescriptor(ParamId id);
+    Steinberg::tresult ReadStateAt(Steinberg::IBStream* stream, JuceKestavoLib::PresetData& target);
 
     class EngineTimingSink;
 
@@ -429,6 +733,38 @@ private:
 
     Steinberg::FUnknown* mNksHost = nullptr; // the host's NKS callback interface, when it has one
 
+    // The processor host, built by InitProcessing (declared before the queues it reads).
+    std::unique_ptr<PlugInsManager> mPlugInsManager;
+    std::unique_ptr<PlugInsMixer> mMixer;
+    std::unique_ptr<HostBlockSplitter> mSplitter;
+    SlotTransitionState mTransitionState;
+    std::array<SlotTransition, kSlotCount> mSlotTransitions;
+    std::array<std::vector<float>, 2> mInputCopies; // sized at set-up: in-place hosts
+    std::array<float*, 2> mInputPointers{};
+    std::atomic<bool> mSampleRateSupported{true};
+    std::atomic<bool> mProcessCalled{false};
+    std::atomic<bool> mEnginesAudible{false};
+    std::atomic<bool> mNoteActivity{false}; // a note came in: "MidiEvent" on the next tick
+    std::atomic<bool> mEngineMissingLogged{false};
+    float mFastFadeStep = 200.0f / 44100.0f;
+    float mSlowFadeStep = 0.5f / 44100.0f;
+
+    // Parameter actions of each slot (main set) and the slots' polyphony limiters.
+    BaseControllerActions mActions{*this};
+    std::array<ActionSlotContainers, kSlotCount> mSlotActions;
+    PolyLimiterTable mPolyLimiters;
+
+    // Descriptors this instance changed (units, ranges, defaults), by id.
+    std::unordered_map<ParamId, ParameterDescriptors> mDescriptorOverrides;
+    std::unordered_map<ParamId, ParamId> mLinkedMasters;
+
+    mutable std::mutex mStateMutex; // guards mLastState against a read on another thread
+    JuceKestavoLib::PresetData mLastState;
+    JuceKestavoLib::PresetData mComponentState;
+    JuceKestavoLib::PresetData mDefaultPreset;
+    int32_t mSetStateCount = 0;
+    int32_t mMidiChannelIndex = -1;
+
     std::string mHostName;
     int32_t mHostKind = 0;
     int32_t mHostDetectionCode = 0;
@@ -437,7 +773,7 @@ private:
     float mSampleRateMinimum = 44100.0f;
     float mSampleRateMaximum = 384000.0f;
 
-    bool mInitialized = false;
+    std::atomic<bool> mInitialized{false};
     std::atomic<bool> mTerminating{false};
     std::atomic<bool> mProcessingStarted{false};
     bool mSlotIndexesFinished = false;

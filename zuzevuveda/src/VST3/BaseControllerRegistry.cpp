@@ -235,7 +235,7 @@ float BaseController::GetParamValue(ParamId id) const
     return parameter->GetValue().GetFloat();
 }
 
-BaseController::ParamData BaseController::GetParamDataValue(ParamId id) const
+BaseController::ParamData BaseController::GetParamDataView(ParamId id) const
 {
     const ParamInterface* parameter = FindParamOrNull(id);
     if (parameter == nullptr || !parameter->GetValue().IsData())

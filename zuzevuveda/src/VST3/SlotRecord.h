@@ -29,7 +29,6 @@ struct SlotRecord
     // Host parameters of slots 1 and 2; slot 0 keeps them in the edit controller's container.
     std::vector<Steinberg::IPtr<VstParam>> mVstParameters;
     Preferences mPreferences;
-    std::map<std::string, std::string> mSettings; // per-slot settings ("MidiController", ...)
     bool mGuiBuilding = false;
     bool mBusy = false;                   // a processor swap or preset load works on the slot
     std::atomic<bool> mResendMark{false}; // its parameters are to be sent to their listeners again

@@ -24,6 +24,8 @@ protected:
             << mCapture.Dump();
         mController->setComponentHandler(&mHost);
         mAccess = std::make_unique<ScopedMessageThreadAccess>();
+        // What initialize set itself is not the test's business.
+        mController->mUndoCalls.clear();
     }
 
     void TearDown() override

@@ -5,11 +5,16 @@
 #include "VST3/BaseController.h"
 #include "VST3/JuceMessageThread.h"
 
+#include <array>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivsthostapplication.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <string>
 #include <vector>
 
@@ -186,6 +191,74 @@ public:
 
     std::uint32_t GetTransitionKind() const noexcept override { return 0; }
 };
+
+/** A host's parameter changes for one block: one queue per id, points in order. */
+class TestParameterChanges : public Steinberg::Vst::IParameterChanges
+{
+public:
+    void Add(Steinberg::Vst::ParamID id, Steinberg::int32 offset, double value);
+
+    void Clear();
+
+    TestParameterChanges();
+    virtual ~TestParameterChanges();
+
+    Steinberg::int32 PLUGIN_API getParameterCount() override;
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override;
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID&,
+                                                                  Steinberg::int32&) override;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override;
+
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    class Queue;
+    std::vector<std::unique_ptr<Queue>> mQueues;
+};
+
+/** A host's events for one block. */
+class TestEventList : public Steinberg::Vst::IEventList
+{
+public:
+    void NoteOn(int16_t pitch, Steinberg::int32 offset = 0, float velocity = 0.8f);
+    void NoteOff(int16_t pitch, Steinberg::int32 offset = 0);
+
+    Steinberg::int32 PLUGIN_API getEventCount() override;
+    Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index,
+                                           Steinberg::Vst::Event& event) override;
+    Steinberg::tresult PLUGIN_API addEvent(Steinberg::Vst::Event& event) override;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override;
+
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    std::vector<Steinberg::Vst::Event> mEvents;
+};
+
+/** A stereo output (and, when asked, the same buffers as input: an in-place host). */
+struct StereoBlock
+{
+    explicit StereoBlock(Steinberg::int32 frames, bool inPlace = false);
+
+    /** The block as process gets it, with `frames` samples. */
+    Steinberg::Vst::ProcessData& Data(Steinberg::int32 frames);
+
+    std::vector<float> mLeft;
+    std::vector<float> mRight;
+    std::array<float*, 2> mChannels{};
+    Steinberg::Vst::AudioBusBuffers mOutput{};
+    Steinberg::Vst::AudioBusBuffers mInput{};
+    Steinberg::Vst::ProcessData mData{};
+    TestParameterChanges mChanges;
+    TestEventList mEvents;
+    bool mInPlace = false;
+};
+
+/** Root mean square of samples [from, to). */
+double Rms(const std::vector<float>& samples, size_t from, size_t to);
 
 /** Waits for the message thread to have run everything posted so far. */
 void DrainMessageThread();

@@ -1,5 +1,5 @@
 #include "Params/InstrumentParamDescArray.h"
-#include "VST3/IParametersModifier.h"
+#include "VST3/ParametersModifier.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,22 @@ namespace Kestavo::ZuzevuvEda
 namespace
 {
 namespace N = InternalParamNames;
+
+/** The tables alone: no parameter values behind them. */
+class TablesOnly : public ParametersModifier
+{
+public:
+    std::optional<float> GetParamFloatValue(ParamId) const override { return std::nullopt; }
+
+    float GetParamValueAndModified(ParamId, bool&) const override { return -1.0f; }
+
+    bool GetParamData(ParamId, std::int32_t& size, const void*& data, bool&) const override
+    {
+        size = 0;
+        data = nullptr;
+        return false;
+    }
+};
 
 /** An instrument of four host parameters: two VST3 controller parameters among them. */
 int32_t MakeInstrument()
@@ -35,7 +51,7 @@ int32_t MakeInstrument()
 
 TEST(InternalParamIdTableTest, FillFindsNamesAndTheBindingGrid)
 {
-    IParametersModifier modifier;
+    TablesOnly modifier;
     const int32_t instrument = MakeInstrument();
     modifier.FillInternalParamIds(instrument, modifier.GetTable(0), 0);
     modifier.FillInternalParamIds(instrument, modifier.GetTable(0), 1);
@@ -70,7 +86,7 @@ TEST(InternalParamIdTableTest, FillFindsNamesAndTheBindingGrid)
 
 TEST(InternalParamIdTableTest, SwapExchangesASlotBetweenTheSets)
 {
-    IParametersModifier modifier;
+    TablesOnly modifier;
     const int32_t instrument = MakeInstrument();
     modifier.FillInternalParamIds(instrument, modifier.GetTable(1), 0);
     modifier.SwapSlotParamIds(0, false);
@@ -85,7 +101,7 @@ TEST(InternalParamIdTableTest, SwapExchangesASlotBetweenTheSets)
 
 TEST(InternalParamIdTableTest, SlotBindingsPreferTheSlotInstrumentsOwnParameters)
 {
-    IParametersModifier modifier;
+    TablesOnly modifier;
     const int32_t instrument = MakeInstrument();
     modifier.FillMidiControllerBindings(instrument, instrument, modifier.GetTable(0), 1, "none");
     EXPECT_EQ(modifier.GetMidiControllerBinding(1, N::kMidiPitchBend, 2), MakeVstParamId(1, 2));

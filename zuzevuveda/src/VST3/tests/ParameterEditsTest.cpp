@@ -134,7 +134,7 @@ TEST_F(ParameterEditsTest, WrongKindsAndSizesAreRefused)
     EXPECT_TRUE(mCapture.Contains("parameters", LogLevel::Error,
                                   "parameter value size set (5) is bigger than the param data "
                                   "descriptor size (4)"));
-    EXPECT_EQ(mController->GetParamDataValue(data).mSize, 4u);
+    EXPECT_EQ(mController->GetParamDataView(data).mSize, 4u);
 
     EXPECT_FALSE(mController->SetParamValue(2, data, ParamValue(0.5f)));
     EXPECT_FALSE(mController->SetParamValue(2, Id("VelGain"), ParamValue(five, 2)));
@@ -143,7 +143,7 @@ TEST_F(ParameterEditsTest, WrongKindsAndSizesAreRefused)
 
     // A smaller data value fits.
     EXPECT_TRUE(mController->SetParamValue(2, data, ParamValue(five, 3)));
-    EXPECT_EQ(mController->GetParamDataValue(data).mSize, 3u);
+    EXPECT_EQ(mController->GetParamDataView(data).mSize, 3u);
 }
 
 TEST_F(ParameterEditsTest, IfChangedSkipsEqualValues)
@@ -173,6 +173,7 @@ TEST_F(ParameterEditsTest, ChangesFromOtherThreadsHappenOnTheMessageThread)
 
 TEST_F(ParameterEditsTest, EngineBoundChangesWithoutAProcessorHostAreLogged)
 {
+    mController->SetProcessorHost(nullptr, nullptr);
     EXPECT_TRUE(mController->SetParamValue(13, Id("MidiCh"), ParamValue(0.5f)));
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("MidiCh")), 0.5f);
     EXPECT_TRUE(mCapture.Contains("parameters", LogLevel::Error,

@@ -96,10 +96,10 @@ TEST_F(ParameterRegistryTest, ValuesOfFloatAndDataParameters)
 {
     const ParamId data = Id("ParamIdMidiAssignmentChanged");
     EXPECT_EQ(mController->GetParamValue(data), -1.0f);
-    const BaseController::ParamData bytes = mController->GetParamDataValue(data);
+    const BaseController::ParamData bytes = mController->GetParamDataView(data);
     EXPECT_TRUE(bytes.mFound);
     EXPECT_EQ(bytes.mSize, 24u);
-    EXPECT_FALSE(mController->GetParamDataValue(Id("VelGain")).mFound);
+    EXPECT_FALSE(mController->GetParamDataView(Id("VelGain")).mFound);
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("VelGain")), 0.3f);
     EXPECT_EQ(mController->getParamNormalized(data), 0.0); // a data value reads as 0
 

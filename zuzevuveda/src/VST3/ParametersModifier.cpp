@@ -1,4 +1,4 @@
-#include "VST3/IParametersModifier.h"
+#include "VST3/ParametersModifier.h"
 
 #include "CLog.h"
 #include "Midi/MidiConfigManager.h"
@@ -45,12 +45,12 @@ std::optional<ParamId> Lookup(const Ids& ids, std::uint32_t index, std::uint32_t
 }
 } // namespace
 
-IParametersModifier::IParametersModifier()
+ParametersModifier::ParametersModifier()
     : mTables{InternalParamIdTable(0), InternalParamIdTable(1)}
 {
 }
 
-void IParametersModifier::SwapSlotParamIds(std::uint32_t slot, bool swap)
+void ParametersModifier::SwapSlotParamIds(std::uint32_t slot, bool swap)
 {
     if (!swap || slot >= InternalParamIdTable::kSlotCount)
     {
@@ -62,8 +62,8 @@ void IParametersModifier::SwapSlotParamIds(std::uint32_t slot, bool swap)
     std::swap(mTables[0].mBindings[slot], mTables[1].mBindings[slot]);
 }
 
-void IParametersModifier::FillInternalParamIds(std::int32_t instrumentId,
-                                               InternalParamIdTable& table, std::uint32_t slot)
+void ParametersModifier::FillInternalParamIds(std::int32_t instrumentId,
+                                              InternalParamIdTable& table, std::uint32_t slot)
 {
     if (slot >= InternalParamIdTable::kSlotCount)
     {
@@ -110,11 +110,10 @@ void IParametersModifier::FillInternalParamIds(std::int32_t instrumentId,
     }
 }
 
-void IParametersModifier::FillMidiControllerBindings(std::int32_t mainInstrumentId,
-                                                     std::int32_t slotInstrumentId,
-                                                     InternalParamIdTable& table,
-                                                     std::uint32_t slot,
-                                                     const std::string& instrumentName)
+void ParametersModifier::FillMidiControllerBindings(std::int32_t mainInstrumentId,
+                                                    std::int32_t slotInstrumentId,
+                                                    InternalParamIdTable& table, std::uint32_t slot,
+                                                    const std::string& instrumentName)
 {
     if (slot == 0 || slot >= InternalParamIdTable::kSlotCount)
     {
@@ -199,27 +198,27 @@ void IParametersModifier::FillMidiControllerBindings(std::int32_t mainInstrument
     }
 }
 
-std::optional<ParamId> IParametersModifier::GetInternalParamId(std::uint32_t index,
-                                                               std::uint32_t slot) const
+std::optional<ParamId> ParametersModifier::GetInternalParamId(std::uint32_t index,
+                                                              std::uint32_t slot) const
 {
     return Lookup(ActiveTable().mGeneral, index, slot);
 }
 
-std::optional<ParamId> IParametersModifier::GetControllerParamId(std::uint32_t index,
-                                                                 std::uint32_t slot) const
+std::optional<ParamId> ParametersModifier::GetControllerParamId(std::uint32_t index,
+                                                                std::uint32_t slot) const
 {
     return Lookup(ActiveTable().mController, index, slot);
 }
 
-std::optional<ParamId> IParametersModifier::GetSystemParamId(std::uint32_t index,
-                                                             std::uint32_t slot) const
+std::optional<ParamId> ParametersModifier::GetSystemParamId(std::uint32_t index,
+                                                            std::uint32_t slot) const
 {
     return Lookup(ActiveTable().mSystem, index, slot);
 }
 
-std::optional<ParamId> IParametersModifier::GetMidiControllerBinding(std::uint32_t slot,
-                                                                     std::uint32_t controller,
-                                                                     std::uint32_t column) const
+std::optional<ParamId> ParametersModifier::GetMidiControllerBinding(std::uint32_t slot,
+                                                                    std::uint32_t controller,
+                                                                    std::uint32_t column) const
 {
     if (slot >= InternalParamIdTable::kSlotCount || controller >= N::kMidiControllerCount ||
         column >= N::kMidiColumnCount)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KestavoProcessor/IParametersModifier.h"
 #include "VST3/InternalParamIdTable.h"
 
 #include <cstdint>
@@ -9,16 +10,31 @@
 namespace Kestavo::ZuzevuvEda
 {
 /**
- * Parameter reads and writes for the preset and action code, and the per-slot tables of the
- * parameters the controller finds by name (InternalParamIdTable): set 0 is the current set, set 1
- * the alternate set a processor swap prepares. The controller overrides GetActiveTableSet to
- * choose set 1 on the preset loader's thread. @thread message unless a member says otherwise
+ * The controller's face to the preset code and the processor host: the parameter reads of
+ * IParametersModifier, and the per-slot tables of the parameters the controller finds by name
+ * (InternalParamIdTable): set 0 is the current set, set 1 the alternate set a processor swap
+ * prepares. The controller overrides GetActiveTableSet to choose set 1 on the preset loader's
+ * thread. @thread message unless a member says otherwise
  */
-class IParametersModifier
+class ParametersModifier : public IParametersModifier
 {
 public:
-    IParametersModifier();
-    virtual ~IParametersModifier() = default;
+    ParametersModifier();
+    ~ParametersModifier() override = default;
+
+    /** GetParamData without the modified flag. */
+    bool GetParamDataNoFlag(ParamId id, std::int32_t& size, const void*& data) const
+    {
+        bool modified = false;
+        return GetParamData(id, size, data, modified);
+    }
+
+    /**
+     * Finds and reads the default preset of a bank ("" at start-up, "Mono", "MonoToStereo",
+     * "Stereo" or "Factory") into the controller's default-preset record; false when none was
+     * read. The base has none.
+     */
+    virtual bool InitDefaultPreset(const std::string& /*variant*/) { return false; }
 
     /** The set lookups use: 0 in the base. @thread any */
     virtual std::int32_t GetActiveTableSet() const { return 0; }

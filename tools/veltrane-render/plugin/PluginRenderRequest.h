@@ -1,0 +1,47 @@
+#pragma once
+// What veltrane-render hands to its plug-in renderer module (veltraneRenderPlugin.so), which hosts
+// a VST3 bundle through JUCE's own VST3 hosting. Plain data only: the module carries its own JUCE
+// and VST3 SDK, so nothing of either crosses between the tool and the module.
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C"
+{
+    /** One timed event: a MIDI message, or a host parameter change (normalized value). */
+    struct VeltranePluginEvent
+    {
+        double mTime = 0.0; // seconds from the start
+        std::int32_t mIsParameter = 0;
+        std::uint8_t mStatus = 0;
+        std::uint8_t mData1 = 0;
+        std::uint8_t mData2 = 0;
+        std::uint32_t mParamId = 0;
+        float mValue = 0.0f;
+    };
+
+    struct VeltranePluginRequest
+    {
+        const char* mBundle = nullptr;    // the .vst3 bundle folder
+        const char* mStateFile = nullptr; // a state chunk (a preset file) to set first, or null
+        double mSampleRate = 48000.0;
+        std::int32_t mBlockFrames = 512;
+        std::int64_t mFrames = 0;                     // frames to render into each channel
+        const VeltranePluginEvent* mEvents = nullptr; // in time order
+        std::size_t mEventCount = 0;
+        const std::uint32_t* mSetIds = nullptr; // host parameter ids set before the first block
+        const float* mSetValues = nullptr;
+        std::size_t mSetCount = 0;
+    };
+
+    /**
+     * Renders the request into `left` and `right` (mFrames samples each). Returns 0 when done,
+     * otherwise 1 with a message in `error` (cut to `errorSize`).
+     */
+    using VeltraneRenderThroughPluginFunction = int (*)(const VeltranePluginRequest* request,
+                                                        float* left, float* right, char* error,
+                                                        std::size_t errorSize);
+}
+
+/** The entry point's exported name. */
+inline constexpr const char* kVeltraneRenderThroughPlugin = "VeltraneRenderThroughPlugin";

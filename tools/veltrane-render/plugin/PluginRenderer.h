@@ -1,0 +1,36 @@
+#pragma once
+// Hosts a VST3 bundle through JUCE's VST3 hosting (an independent, real host) and renders a
+// request block by block: MIDI in the block's MIDI buffer at its sample offsets, parameter
+// changes as host edits before the block they fall into. The calling thread acts as JUCE's
+// message thread.
+
+#include "PluginRenderRequest.h"
+
+#include <string>
+
+namespace juce
+{
+class AudioPluginInstance;
+}
+
+namespace Veltrane::Render
+{
+
+class PluginRenderer
+{
+public:
+    /** Loads the request's bundle and renders through a new instance of it. @thread message */
+    static bool Render(const VeltranePluginRequest& request, float* left, float* right,
+                       std::string& error);
+
+    /**
+     * Renders through an instance the caller made (the bundle of the request is not used): the
+     * state file and the parameter values first, then the events block by block.
+     * @thread message
+     */
+    static bool RenderInstance(juce::AudioPluginInstance& instance,
+                               const VeltranePluginRequest& request, float* left, float* right,
+                               std::string& error);
+};
+
+} // namespace Veltrane::Render

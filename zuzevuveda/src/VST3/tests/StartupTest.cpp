@@ -1,0 +1,130 @@
+// initialize in its order, and what it restores from the slot preferences.
+#include "ControllerFixture.h"
+#include "Params/Preferences.h"
+#include "Resources.h"
+#include "TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using namespace Steinberg;
+
+std::string PreferencesPath()
+{
+    return Resources::GetInstance().GetUserDataFolder() + "tmp/" + Preferences::kFileName;
+}
+
+/** Starts a controller with these preferences, then removes the file again. */
+class PreferencesFile
+{
+public:
+    explicit PreferencesFile(const std::string& entries)
+    {
+        std::filesystem::create_directories(std::filesystem::path(PreferencesPath()).parent_path());
+        std::ofstream(PreferencesPath())
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+            << entries << "</rootnode>\n";
+    }
+
+    ~PreferencesFile() { std::filesystem::remove(PreferencesPath()); }
+
+    PreferencesFile(const PreferencesFile&) = delete;
+    PreferencesFile& operator=(const PreferencesFile&) = delete;
+};
+
+ParamId Id(std::string_view name)
+{
+    return GetParamIdByName(BaseController::kOwnInstrumentId, 0, name)
+        .value_or(BaseController::kNoParam);
+}
+} // namespace
+
+TEST(StartupTest, InitializeRunsItsStepsInOrder)
+{
+    TestSupport::FakeHost host("Test Host");
+    Kestavo::TestSupport::LogCapture capture;
+    auto controller = owned(new TestSupport::TestController());
+    ASSERT_EQ(controller->initialize(host.AsContext()), kResultOk);
+
+    const char* steps[] = {
+        "VST3 64 bits",
+        "Start-up: preset manager created",
+        "Start-up: preferences of slot 0 read",
+        "Read Parameter XML veltrane_vst3.xml",
+        "[InitDefaultPreset] Bank: Preset:Veltrane V2/Factory/Factory/Default",
+        "Start-up: parameters of slot 0 registered",
+        "Start-up: units built: ",
+        "Start-up: actions of slot 0 created: ",
+        "Loading PlugIn ",
+        "Start-up: processing set up",
+        "Start-up: default preset applied: Default",
+        "Start-up: host detected: ",
+    };
+    const std::vector<Kestavo::TestSupport::LogLine> lines = capture.Lines();
+    size_t at = 0;
+    for (const char* step : steps)
+    {
+        while (at < lines.size() && lines[at].mText.find(step) == std::string::npos)
+        {
+            ++at;
+        }
+        ASSERT_LT(at, lines.size()) << "missing or out of order: " << step << "\n"
+                                    << capture.Dump();
+    }
+    EXPECT_TRUE(controller->IsInitialized());
+    controller->terminate();
+}
+
+TEST(StartupTest, PreferenceParametersComeBackFromThePreferencesFile)
+{
+    const PreferencesFile file("<param name=\"MIDI Channel\" value=\"1.000000\"/>\n"
+                               "<param name=\"VcfCutoff\" value=\"0.100000\"/>\n"
+                               "<param name=\"No Such Parameter\" value=\"0.500000\"/>\n");
+    TestSupport::FakeHost host;
+    auto controller = owned(new TestSupport::TestController());
+    ASSERT_EQ(controller->initialize(host.AsContext()), kResultOk);
+    {
+        ScopedMessageThreadAccess access;
+        EXPECT_FLOAT_EQ(controller->GetParamValue(Id("MIDI Channel")), 1.0f);
+        // 17 channel names: a value of 1.0 is the last index, not one past it.
+        EXPECT_EQ(controller->GetMidiChannelIndex(), 16);
+        // Not a preference parameter: the preset's value stays.
+        EXPECT_NE(controller->GetParamValue(Id("VcfCutoff")), 0.1f);
+
+        controller->SetParamValue(ChangeSource::kController, Id("MIDI Channel"), ParamValue(0.5f));
+    }
+    controller->terminate();
+
+    Preferences saved;
+    saved.UseUserDataFolder();
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.GetFloatValue("MIDI Channel"), 0.5f);
+    // An entry that is no preference parameter is kept as the file had it.
+    EXPECT_EQ(saved.GetFloatValue("VcfCutoff"), 0.1f);
+}
+
+TEST(StartupTest, ADamagedActionsFileStillGivesAPlayingPlugIn)
+{
+    // Found before the bundle's own: the description stays the bundle's.
+    Kestavo::TestSupport::TempFolder folder;
+    folder.Write("veltrane_vst3_actions.xml", "<rootnode><no_such_action/></rootnode>");
+    Resources::GetInstance().AddNewResourcesPath(folder.Path().string());
+    Kestavo::TestSupport::LogCapture capture;
+    TestSupport::FakeHost host;
+    auto controller = owned(new TestSupport::TestController());
+    ASSERT_EQ(controller->GetActionsXmlPath(), folder.File("veltrane_vst3_actions.xml"));
+    ASSERT_EQ(controller->initialize(host.AsContext()), kResultOk);
+    EXPECT_TRUE(capture.Contains("description", LogLevel::Error, "Unknown action: no_such_action"))
+        << capture.Dump();
+    EXPECT_TRUE(
+        capture.Contains("init", LogLevel::Error, "The actions of slot 0 were not created"));
+    EXPECT_TRUE(controller->IsInitialized());
+    EXPECT_EQ(controller->GetSlotActions(0).GetActionCount(), 0u);
+    controller->terminate();
+}
+
+} // namespace Kestavo::ZuzevuvEda
