@@ -218,6 +218,9 @@ public:
 
     const std::set<std::string>& GetUsedComponents() const { return mUsedComponents; }
 
+    // Levels of declarative elements being walked now, directives and includes counted.
+    int GetNestingDepth() const { return mNestingDepth; }
+
     // Counts one nesting level while it lives; beyond kMaxNestingDepth it throws
     // "XML nesting deeper than 256 levels at <" + tag + ">".
     class NestingScope

@@ -46,8 +46,6 @@ public:
     static constexpr uint32_t kOptionStrictParamNames = 2;
     static constexpr uint32_t kOptionRecordUsedComponents = 4;
     static constexpr const char* kViewComponentName = "View Component";
-    // Components nest at most this deep in one build, included files counted.
-    static constexpr int32_t kMaxComponentDepth = 256;
 
     // The managers are not owned and may be null (tools without a plug-in controller). A MIDI
     // assignment manager whose tables are not 16 channels of 130 controllers throws CException.
@@ -230,13 +228,16 @@ protected:
     void AttachComponent(SmartComponent& parent, std::unique_ptr<SmartComponent> child,
                          const XmlNode* node);
 
+    // InitAfterAllGUILoaded on every registered component, the actions' all-loaded hook and the
+    // accessibility layers, then InitAsynchronouslyAtTheEnd on every registered component.
+    void RunAfterLoadPhases();
+
 private:
     class RegistryWatcher;
 
     void Register(const std::string& name, SmartComponent* component);
     void AddBuiltInConstants();
     void ReadConstantsChild(const XmlNode* child, bool& result);
-    void RunAfterLoadPhases();
     void LogLoadingTimes();
     std::unique_ptr<SmartComponent> CreateFromFallback(const XmlNode* node, const std::string& tag,
                                                        const std::string& name,
@@ -264,6 +265,5 @@ private:
     IncludeLoader mIncludes;
     CreatorCatalogue mCreators;
     std::unique_ptr<RegistryWatcher> mWatcher;
-    int32_t mComponentDepth = 0;
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

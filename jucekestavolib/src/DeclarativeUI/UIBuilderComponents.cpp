@@ -62,28 +62,15 @@ void AddPlaceholder(SmartComponent& parent, const std::string& name)
     parent.AddSmartChild(placeholder.release());
 }
 
-// Counts one level of component nesting while it lives.
-class DepthScope
+// Components nest no deeper than the walk of their elements may: refused before the walk of
+// the children would be.
+void CheckComponentNesting(const SShared& shared, const std::string& title)
 {
-public:
-    DepthScope(int32_t& depth, const std::string& title)
-        : mDepth(depth)
+    if (shared.GetNestingDepth() >= SShared::kMaxNestingDepth)
     {
-        if (mDepth >= UIBuilder::kMaxComponentDepth)
-        {
-            KESTAVO_THROW("[XML] Components nested too deep at " + title);
-        }
-        ++mDepth;
+        KESTAVO_THROW("[XML] Components nested too deep at " + title);
     }
-
-    ~DepthScope() { --mDepth; }
-
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-private:
-    int32_t& mDepth;
-};
+}
 } // namespace
 
 std::string UIBuilder::ResolveGenericTag(const XmlNode* node, const std::string& tag) const
@@ -131,7 +118,6 @@ void UIBuilder::BuildComponentNode(const XmlNode* node, SmartComponent& parent, 
                       parent.getName().toStdString());
     }
     const std::string title = mShared.SubstituteConstants(AttributeText(titleAttribute));
-    const DepthScope nesting(mComponentDepth, title);
     bool buildChildren = true;
     std::unique_ptr<SmartComponent> widget = CreateComponent(node, tag, title, buildChildren);
     if (widget == nullptr)
@@ -143,6 +129,10 @@ void UIBuilder::BuildComponentNode(const XmlNode* node, SmartComponent& parent, 
     SmartComponent& built = *widget;
     AttachComponent(parent, std::move(widget), node);
     AddTiming(mComponentTiming, tag, TicksSince(start));
+    if (buildChildren)
+    {
+        CheckComponentNesting(mShared, title);
+    }
     if (buildChildren && !BuildChildrenNodes(node, built, depth + 1))
     {
         KESTAVO_THROW("[XML] Error to build children of node " + tag + " title = " + title);
@@ -237,7 +227,7 @@ void UIBuilder::BuildXMLFileComponentNode(SmartComponent& parent, int32_t depth,
         AddPlaceholder(parent, title);
         return;
     }
-    const DepthScope nesting(mComponentDepth, title);
+    CheckComponentNesting(mShared, title);
     CLog::Log("gui", LogLevel::Info, "Read xmlfilecomponent ", fileName);
     VisitIncludeRoot(fileName,
                      [&](const XmlNode* root)

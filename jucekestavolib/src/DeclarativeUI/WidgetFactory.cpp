@@ -1,6 +1,9 @@
 #include "DeclarativeUI/WidgetFactory.h"
 
+#include "DeclarativeUI/DropComponentMouseGroup.h"
 #include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/SmartComponentMouseGroup.h"
+#include "DeclarativeUI/SmartComponentOver.h"
 #include "DeclarativeUI/UIBuilder.h"
 #include "Preset/ProductTable.h"
 
@@ -113,7 +116,18 @@ std::unique_ptr<SmartComponent> UIBuilder::CreateFromFallback(const XmlNode* nod
     return CreatePluginComponent(node, name);
 }
 
-void RegisterDeclarativeUIWidgets(CreatorCatalogue& /*catalogue*/)
+namespace
 {
+template <class Widget> WidgetCreator NamedWidget()
+{
+    return [](const WidgetRequest& request) { return std::make_unique<Widget>(request.mName); };
+}
+} // namespace
+
+void RegisterDeclarativeUIWidgets(CreatorCatalogue& catalogue)
+{
+    catalogue.Register("smartcomponentmousegroup", NamedWidget<SmartComponentMouseGroup>());
+    catalogue.Register("dropcomponentmousegroup", NamedWidget<DropComponentMouseGroup>());
+    catalogue.Register("smartcomponentover", NamedWidget<SmartComponentOver>());
 }
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

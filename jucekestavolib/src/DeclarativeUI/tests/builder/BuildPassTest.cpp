@@ -1,6 +1,7 @@
 #include "BuilderTestSupport.h"
 #include "DeclarativeUI/UsedComponentsFile.h"
 #include "Preset/ProductTable.h"
+#include "debug/PerformanceManagerImpl.h"
 
 namespace Kestavo::BuilderTest
 {
@@ -177,6 +178,35 @@ TEST_F(BuildPassTest, AfterLoadPhasesThenAccessibilityLayers)
     ASSERT_TRUE(Build("<root><components><cpumeter title=\"m\"@/></components></root>"));
     EXPECT_EQ(journal, (std::vector<std::string>{"children m", "loaded m", "end m"}));
     EXPECT_EQ(recorded->mBuildCount, 1);
+}
+} // namespace
+} // namespace Kestavo::BuilderTest
+
+namespace Kestavo::BuilderTest
+{
+namespace
+{
+TEST_F(BuildPassTest, StylesDoNotOutliveTheBuild)
+{
+    auto document = ParseXmlString(R"(<predefined-style title="S"/>)");
+    Builder().GetShared().AddPredefinedStyle("S", document->mFirstNode);
+    ASSERT_TRUE(Build("<root><components/></root>"));
+    EXPECT_TRUE(Builder().GetShared().GetPredefinedStyles().empty());
+}
+
+TEST_F(BuildPassTest, TimingsAccumulateOverBuilds)
+{
+    Performance::PerformanceManagerImpl recorder;
+    Builder().SetPerformanceRecorder(&recorder);
+    ASSERT_TRUE(Build("<root><components><label title=\"a\"@/></components></root>"));
+    ASSERT_TRUE(Build("<root><components><label title=\"b\"@/></components></root>"));
+    EXPECT_EQ(Builder().GetComponentTiming().size(), 1u);
+    std::string unit;
+    float value = -1.0f;
+    EXPECT_TRUE(recorder.GetNamedValue("UIBuilder::BuildUI", unit, value));
+    EXPECT_EQ(unit, "ms");
+    EXPECT_TRUE(recorder.GetNamedValue("InitAfterAllGUILoaded", unit, value));
+    EXPECT_TRUE(recorder.GetNamedValue("BuildComponentsNode", unit, value));
 }
 } // namespace
 } // namespace Kestavo::BuilderTest

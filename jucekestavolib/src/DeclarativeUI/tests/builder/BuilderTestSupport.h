@@ -119,6 +119,7 @@ protected:
         ::setenv("VELTRANE_DATA_ROOT", (mTemp.Path() / "data").c_str(), 1);
         Resources::ReleaseInstance();
         mResources = mTemp.Path().string() + "/resources/";
+        Resources::GetInstance().AddNewResourcesPath(mResources);
         mRoot = std::make_unique<SmartComponent>("Root");
         mRoot->setSize(400, 300);
     }

@@ -44,9 +44,9 @@ TEST_F(ComponentNodesTest, Failures)
 
 TEST_F(ComponentNodesTest, TreeRegistryAndGenericTag)
 {
-    ASSERT_TRUE(Build(R"(<root><constants><string name="NAME" value="outer"/></constants>
+    ASSERT_TRUE(Build(R"(<root><constants><string name="OUTER" value="outer"/></constants>
         <components>
-          <smartcomponent title="NAME"@>
+          <smartcomponent title="OUTER"@>
             <components><label title="inner"@/></components>
             <params/>
             <graphics/>

@@ -1,4 +1,6 @@
 #include "BuilderTestSupport.h"
+#include "DeclarativeUI/SmartComponentMouseGroup.h"
+#include "DeclarativeUI/SmartComponentOver.h"
 #include "Preset/ProductTable.h"
 
 #include <typeinfo>
@@ -29,6 +31,17 @@ TEST_F(WidgetFactoryTest, CatalogueTakesKnownTagsOnly)
     EXPECT_EQ(catalogue.GetCount(), 1u);
     EXPECT_NE(catalogue.Find(*FindWidgetTag("knob")), nullptr);
     EXPECT_EQ(catalogue.Find(*FindWidgetTag("fader")), nullptr);
+}
+
+TEST_F(WidgetFactoryTest, LibraryRegistersItsOwnWidgets)
+{
+    RegisterDeclarativeUIWidgets(Builder().GetCreatorCatalogue());
+    EXPECT_EQ(Builder().GetCreatorCatalogue().GetCount(), 3u);
+    ASSERT_TRUE(Build(R"(<root><components><smartcomponentover title="over"@/>
+        <smartcomponentmousegroup title="group"@/></components></root>)"))
+        << Builder().GetErrorText();
+    EXPECT_NE(dynamic_cast<SmartComponentOver*>(Find("over")), nullptr);
+    EXPECT_NE(dynamic_cast<SmartComponentMouseGroup*>(Find("group")), nullptr);
 }
 
 TEST_F(WidgetFactoryTest, KnobKeepsItsChildElements)
