@@ -68,7 +68,8 @@ TEST_F(BuilderObjectTest, ParameterNamesAreNumbers)
     EXPECT_EQ(Builder().GetParamIdFromName("c", "42", internal), 42);
     EXPECT_THROW(Builder().GetParamIdFromName("c", "x", internal), std::invalid_argument);
     // Inside a build the failure ends the build.
-    EXPECT_FALSE(Build(R"xml(<root><constants><string name="ITEMS" value="item_list(x)"/></constants>
+    EXPECT_FALSE(
+        Build(R"xml(<root><constants><string name="ITEMS" value="item_list(x)"/></constants>
         <components/></root>)xml"));
     EXPECT_NE(Builder().GetErrorText().find("stoi"), std::string::npos) << Builder().GetErrorText();
 }
