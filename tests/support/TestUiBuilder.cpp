@@ -119,6 +119,6 @@ void TestUiBuilder::BuildComponent(const XmlNode* node, const Factory& factory,
 
 SmartComponent* TestUiBuilder::Find(const std::string& name) const
 {
-    return const_cast<SShared&>(mShared).FindComponent(name);
+    return mShared.FindComponent(name);
 }
 } // namespace Kestavo::TestSupport
