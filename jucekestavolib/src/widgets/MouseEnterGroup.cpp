@@ -17,11 +17,6 @@ MouseEnterGroup::~MouseEnterGroup()
     mHelper.reset();
 }
 
-void MouseEnterGroup::HandlePendingUpdate()
-{
-    mHelper->handleUpdateNowIfNeeded();
-}
-
 void MouseEnterGroup::Deliver()
 {
     if (mInside == mReportedInside || mLastEvent == nullptr)

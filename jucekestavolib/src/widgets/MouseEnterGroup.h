@@ -30,9 +30,6 @@ public:
     /** What was last reported. */
     bool IsReportedInside() const { return mReportedInside; }
 
-    /** Delivers a pending update now (tests and code that cannot wait for the message loop). */
-    void HandlePendingUpdate();
-
 private:
     class Helper : public juce::MouseListener, public juce::AsyncUpdater
     {

@@ -189,6 +189,18 @@ TEST_F(AttributeSlotsTest, SecondRegistrationKeepsTheFirstAndWarnsOnce)
     EXPECT_EQ(entry.kind, JuceKestavoLib::DeclarativeUI::e_void_string_string);
 }
 
+TEST_F(AttributeSlotsTest, CopyingTheAppearanceLeavesTheComponentsOwnAttributes)
+{
+    SmartComponent* source = AddChild(mParent, "Source", {5, 5, 30, 30});
+    source->SetBackgroundColour(juce::Colour(0xff224466u));
+    source->GetTooltip().mText = "source tip";
+    mComponent->CopyAppearanceFrom(*source);
+    EXPECT_EQ(mComponent->GetBackground().GetColour(), juce::Colour(0xff224466u));
+    EXPECT_EQ(mComponent->getBounds(), juce::Rectangle<int>(10, 10, 100, 50));
+    EXPECT_EQ(mComponent->GetTooltip().mText, "");
+    EXPECT_EQ(mComponent->getName(), "Knob");
+}
+
 TEST(CopyDrawableTest, CopiesKeepTheirKindAndParent)
 {
     juce::ScopedJuceInitialiser_GUI gui;
