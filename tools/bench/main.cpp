@@ -1,11 +1,12 @@
 // veltrane-bench [--rate 44100|48000|96000|192000] [--keys 1|10|128] [--seconds S] [--module PATH]
 //                [--scene dense|clears|chord] [--busy N] [--against OTHER.so] [--rounds R]
 //
-// Loads veltraneProcessor.so through its factory, sets flush-to-zero as a host does, warms up, then
-// renders a dense scene (upper keys plus a bass note, all sections, crescendo, vibrato, tremolo,
-// filter modulation, resonator, stereo ensemble, chorus, ping-pong delay, reverb model 13 at mix
-// 0.5) and prints one "name: value" line per figure. The scene "chord" plays the upper keys alone
-// with the stereo ensemble, no effect and no reverb.
+// Loads veltraneProcessor.so through its factory, sets flush-to-zero as a host does, waits until
+// the reverb's models are prepared, warms up, then renders in real time (128-frame callbacks, each
+// waiting for its period, as a host's come) a dense scene (upper keys plus a bass note, all
+// sections, crescendo, vibrato, tremolo, filter modulation, resonator, stereo ensemble, chorus,
+// ping-pong delay, reverb model 13 at mix 0.5) and prints one "name: value" line per figure. The
+// scene "chord" plays the upper keys alone with the stereo ensemble, no effect and no reverb.
 //
 // --busy N starts N threads at normal priority that keep the cores busy (spinning with small
 // sleeps) while the scene renders, and raises the rendering thread to a real-time priority as a
@@ -462,8 +463,23 @@ public:
         mProcessor->SetSampleRate(&options.rate);
         SetUpScene(*mProcessor, options.keys, options.scene);
         mRenderer->Block();
-        // The reverb model is prepared off the audio thread; give it time.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The reverb's models are resampled and prepared off the audio thread: wait until the
+        // engine's threads fall quiet (at most 20 s).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        double before = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        do
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const double now =
+                CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            const double used = now - before;
+            before = now;
+            if (used < 0.01)
+            {
+                break;
+            }
+        } while (std::chrono::steady_clock::now() < until);
+        mRenderer->Block();
         PressKeys(*mRenderer, options.keys, options.scene);
     }
 
@@ -603,6 +619,40 @@ void PrintBlockFigures(const char* prefix, std::vector<double> blockMicros, doub
     }
 }
 
+// Renders in real time, as a host's callbacks come: after every 128 frames it waits for the next
+// period (a late callback starts the next one at once).
+class Pacer
+{
+public:
+    explicit Pacer(double rate)
+        : mPeriod(static_cast<std::chrono::steady_clock::rep>(1e9 * 128.0 / rate))
+    {
+    }
+
+    void AfterBlock()
+    {
+        if (++mBlocks % 4 != 0)
+        {
+            return;
+        }
+        mNext += mPeriod;
+        const auto now = std::chrono::steady_clock::now();
+        if (mNext > now)
+        {
+            std::this_thread::sleep_until(mNext);
+        }
+        else
+        {
+            mNext = now;
+        }
+    }
+
+private:
+    std::chrono::nanoseconds mPeriod;
+    std::chrono::steady_clock::time_point mNext = std::chrono::steady_clock::now();
+    long long mBlocks = 0;
+};
+
 // What one module's rendering cost so far.
 struct Cost
 {
@@ -613,7 +663,8 @@ struct Cost
     float peak = 0.0f;
 };
 
-void RenderTimed(Engine& engine, long long blocks, double rate, BusyThreads& busy, Cost& cost)
+void RenderTimed(Engine& engine, long long blocks, double rate, BusyThreads& busy, Pacer& pacer,
+                 Cost& cost)
 {
     cost.blockMicros.reserve(cost.blockMicros.size() + static_cast<std::size_t>(blocks));
     const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -625,6 +676,7 @@ void RenderTimed(Engine& engine, long long blocks, double rate, BusyThreads& bus
         const auto end = std::chrono::steady_clock::now();
         cost.blockMicros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         cost.peak = std::max(cost.peak, engine.Render().Peak());
+        pacer.AfterBlock();
     }
     cost.threadCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
     cost.engineCpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - busy.CpuSeconds() - processStart;
@@ -679,7 +731,18 @@ int main(int argc, char** argv)
     const auto rate = static_cast<double>(options.rate);
     BusyThreads busy(options.busy);
     const char* policy = options.busy > 0 ? RaiseToHostPriority() : "normal";
-    // Warm up for 2 s.
+    if (options.scene == Scene::kClears)
+    {
+        const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
+        for (long long b = 0; b < warmUp; ++b)
+        {
+            engine.Render().Block();
+        }
+        RunClears(engine.Processor(), engine.Render(), options);
+        return 0;
+    }
+    // Warm up for 2 s, in real time.
+    Pacer pacer(rate);
     const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
     for (long long b = 0; b < warmUp; ++b)
     {
@@ -688,12 +751,7 @@ int main(int argc, char** argv)
         {
             other->Render().Block();
         }
-    }
-
-    if (options.scene == Scene::kClears)
-    {
-        RunClears(engine.Processor(), engine.Render(), options);
-        return 0;
+        pacer.AfterBlock();
     }
 
     const char* sceneName = options.scene == Scene::kChord ? "chord" : "dense";
@@ -707,7 +765,7 @@ int main(int argc, char** argv)
     {
         const long long blocks = static_cast<long long>(options.seconds * rate / 32.0);
         Cost cost;
-        RenderTimed(engine, blocks, rate, busy, cost);
+        RenderTimed(engine, blocks, rate, busy, pacer, cost);
         std::printf("seconds: %.1f\n", cost.audioSeconds);
         std::printf("output_peak: %.4f\n", static_cast<double>(cost.peak));
         std::printf("realtime_factor_audio_thread: %.4f\n", cost.threadCpu / cost.audioSeconds);
@@ -727,13 +785,13 @@ int main(int argc, char** argv)
     {
         if (round % 2 == 0)
         {
-            RenderTimed(engine, perRound, rate, busy, mine);
-            RenderTimed(*other, perRound, rate, busy, theirs);
+            RenderTimed(engine, perRound, rate, busy, pacer, mine);
+            RenderTimed(*other, perRound, rate, busy, pacer, theirs);
         }
         else
         {
-            RenderTimed(*other, perRound, rate, busy, theirs);
-            RenderTimed(engine, perRound, rate, busy, mine);
+            RenderTimed(*other, perRound, rate, busy, pacer, theirs);
+            RenderTimed(engine, perRound, rate, busy, pacer, mine);
         }
     }
     std::printf("rounds: %d\n", options.rounds);
