@@ -2,6 +2,8 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <immintrin.h>
 
 namespace Kestavo::Processor
 {
@@ -182,7 +184,57 @@ double OscillatorBanks::PrimeToneWithHighPass(int tone, double* history, double 
     return (2.0 * o - 1.0) * Fade(increment);
 }
 
+namespace
+{
+
+using Double4 = double __attribute__((vector_size(32)));
+
+// Frac (x - trunc(x)) of phase + factor * increment over the twelve classes, four lanes at a time,
+// with the scalar form's operations in the same order (no fused multiply-add).
+__attribute__((target("avx2"))) void AdvanceAvx2(double* phase, const double* increment,
+                                                 double factor)
+{
+    for (int c = 0; c < OscillatorBanks::kClassCount; c += 4)
+    {
+        Double4 p;
+        Double4 i;
+        std::memcpy(&p, phase + c, sizeof(p));
+        std::memcpy(&i, increment + c, sizeof(i));
+        const Double4 x = p + factor * i;
+        const Double4 whole = _mm256_round_pd(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const Double4 wrapped = x - whole;
+        std::memcpy(phase + c, &wrapped, sizeof(wrapped));
+    }
+}
+
+bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+const bool kHasAvx2 = HasAvx2();
+
+} // namespace
+
+double OscillatorBanks::OctaveScale(int tone)
+{
+    return kOctaveScale[tone / kClassCount];
+}
+
 void OscillatorBanks::Advance()
+{
+    if (!kHasAvx2)
+    {
+        AdvanceScalar();
+        return;
+    }
+    // The phases stay below 2^52 (they are below 2 before the wrap), where truncation is exact.
+    AdvanceAvx2(mPhase[0], mIncrement, mPitchFactor[0]);
+    AdvanceAvx2(mPhase[1], mIncrement, mPitchFactor[1]);
+}
+
+void OscillatorBanks::AdvanceScalar()
 {
     for (int bank = 0; bank < 2; ++bank)
     {

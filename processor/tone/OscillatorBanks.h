@@ -56,6 +56,18 @@ public:
     // Advances both banks by one sample. @thread audio
     void Advance();
 
+    // Advance in scalar steps: the reference the vector form equals bit for bit.
+    void AdvanceScalar();
+
+    // Tone t's octave scale 2^(t / 12), as GetTonePhase uses it.
+    static double OctaveScale(int tone);
+
+    // A bank's twelve master phases and the banks' per-sample master increments before the pitch
+    // factor, for callers that compute tone phases themselves (as GetTonePhase does).
+    const double* MasterPhases(int bank) const { return mPhase[bank]; }
+
+    const double* MasterIncrements() const { return mIncrement; }
+
     double GetMasterPhase(int bank, int noteClass) const { return mPhase[bank][noteClass]; }
 
     // The tone kernel's pieces, also the reference of ToneBatchKernel's scalar form.
@@ -72,8 +84,8 @@ private:
 
     static void Decimate(double* history, double s1, double s2, double* out);
 
-    double mPhase[2][kClassCount] = {};
-    double mIncrement[kClassCount] = {};
+    alignas(32) double mPhase[2][kClassCount] = {};
+    alignas(32) double mIncrement[kClassCount] = {};
     double mSampleRate = 44100.0;
     double mPitchFactor[2] = {1.0, kSecondBankRatio};
 };

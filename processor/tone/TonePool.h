@@ -70,13 +70,22 @@ public:
 
 private:
     void PrepareLanes(const OscillatorBanks& banks);
+
+public:
+    // The phases and increments the next Render gives the kernel, the scalar way
+    // (OscillatorBanks::GetTonePhases) or the way Render does: for tests. @thread audio
+    void LanesForTest(const OscillatorBanks& banks, bool scalar, double* phase, double* increment);
+
+private:
     void RunHighPass(const double* highPassCoefficient);
 
     int mBank;
-    int mCount = 0;                   // sounding tones, in slots 0..mCount-1
-    int mUsers[kToneCount] = {};      // keys using each tone
-    int mSlot[kToneCount] = {};       // slot of each sounding tone, -1 when silent
-    int mToneOfSlot[kToneCount] = {}; // tone in each slot
+    int mCount = 0;                       // sounding tones, in slots 0..mCount-1
+    int mUsers[kToneCount] = {};          // keys using each tone
+    int mSlot[kToneCount] = {};           // slot of each sounding tone, -1 when silent
+    int mToneOfSlot[kToneCount] = {};     // tone in each slot
+    int mClassOfSlot[kToneCount] = {};    // its class (tone % 12); any class in padding slots
+    double mScaleOfSlot[kToneCount] = {}; // its octave scale 2^(tone / 12)
 
     // Per slot, padded for ToneBatchKernel.
     double mHistory[OscillatorBanks::kHistorySize][kToneCount] = {};

@@ -1,5 +1,6 @@
 // veltrane-bench [--rate 44100|48000|96000|192000] [--keys 1|10|128] [--seconds S] [--module PATH]
 //                [--scene dense|clears|chord] [--busy N] [--against OTHER.so] [--rounds R]
+//                [--unpaced]
 //
 // Loads veltraneProcessor.so through its factory, sets flush-to-zero as a host does, waits until
 // the reverb's models are prepared, warms up, then renders in real time (128-frame callbacks, each
@@ -18,6 +19,9 @@
 // what makes the engine clear their lines on the audio thread (Panic, PresetLoading, an effect
 // mix rising from 0, an effect type change); it prints, per kind, the worst time of the block that
 // carries the change (parameter update and processing) as a fraction of the block's period.
+//
+// --unpaced renders the blocks back to back instead (what the engine's code costs with warm
+// caches, for profiling; the reverb's worker then falls behind).
 //
 // A bad option, a missing module or one without the processor factory exits with status 2.
 
@@ -66,6 +70,7 @@ struct Options
     Scene scene = Scene::kDense;
     int busy = 0;
     int rounds = 20;
+    bool paced = true;
 };
 
 // A whole decimal count of 0 or more, or -1.
@@ -88,6 +93,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+        if (arg == "--unpaced")
+        {
+            options.paced = false;
+            continue;
+        }
         if (i + 1 >= argc)
         {
             std::fprintf(stderr, "veltrane-bench: %s needs a value\n", arg.c_str());
@@ -264,25 +274,21 @@ void SetUpScene(IProcessor_V5& p, int keys, Scene scene)
     set(kEnsemble, 1.0f);
     set(kEnsembleStereo, 1.0f);
     set(kFx1Type, Step(1, 2)); // chorus
-    set(kFx1Mix, 0.5f);
+    set(kFx1Mix, scene == Scene::kChord ? 0.0f : 0.5f);
     set(kChorusAmount, 0.5f);
     set(kChorusRate, 0.5f);
     set(kChorusStereoWidth, 0.8f);
     set(kFx2Type, Step(1, 2)); // digital delay
-    set(kFx2Mix, 0.4f);
+    set(kFx2Mix, scene == Scene::kChord ? 0.0f : 0.4f);
     set(kDigiDelayPingPong, 1.0f);
     set(kDigiDelayTime1, 0.3f);
     set(kDigiDelayFeedback1, 0.5f);
     set(kVerbModel, Step(13, 24));
-    set(kVerbMix, std::getenv("VELTRANE_BENCH_DRY") ? 0.0f : 0.5f);
-    if (scene == Scene::kChord)
-    {
-        // The string chord alone: the stereo ensemble, no effect, no reverb.
-        set(kFx1Mix, 0.0f);
-        set(kFx2Mix, 0.0f);
-        set(kVerbMix, 0.0f);
-    }
-    else if (scene == Scene::kClears)
+    // The string chord alone has the stereo ensemble, no effect and no reverb (set once: a mix
+    // ramping down would let the reverb sound at the start).
+    const bool chord = scene == Scene::kChord;
+    set(kVerbMix, chord || std::getenv("VELTRANE_BENCH_DRY") ? 0.0f : 0.5f);
+    if (scene == Scene::kClears)
     {
         set(kFx2Type, Step(0, 2)); // the analog delay's longer line
     }
@@ -624,14 +630,15 @@ void PrintBlockFigures(const char* prefix, std::vector<double> blockMicros, doub
 class Pacer
 {
 public:
-    explicit Pacer(double rate)
+    Pacer(double rate, bool paced)
         : mPeriod(static_cast<std::chrono::steady_clock::rep>(1e9 * 128.0 / rate))
+        , mPaced(paced)
     {
     }
 
     void AfterBlock()
     {
-        if (++mBlocks % 4 != 0)
+        if (!mPaced || ++mBlocks % 4 != 0)
         {
             return;
         }
@@ -650,6 +657,7 @@ public:
 private:
     std::chrono::nanoseconds mPeriod;
     std::chrono::steady_clock::time_point mNext = std::chrono::steady_clock::now();
+    bool mPaced;
     long long mBlocks = 0;
 };
 
@@ -702,7 +710,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: veltrane-bench [--rate 44100|48000|96000|192000] "
                              "[--keys 1|10|128] [--seconds S] [--module PATH] "
                              "[--scene dense|clears|chord] [--busy N] [--against OTHER.so] "
-                             "[--rounds R]\n");
+                             "[--rounds R] [--unpaced]\n");
         return 2;
     }
     Engine engine;
@@ -742,7 +750,7 @@ int main(int argc, char** argv)
         return 0;
     }
     // Warm up for 2 s, in real time.
-    Pacer pacer(rate);
+    Pacer pacer(rate, options.paced);
     const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
     for (long long b = 0; b < warmUp; ++b)
     {
