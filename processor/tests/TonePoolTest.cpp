@@ -257,12 +257,16 @@ TEST(TonePoolTest, VectorLanesEqualTheScalarTonePhasesBitForBit)
             double increment[TonePool::kToneCount];
             double scalarPhase[TonePool::kToneCount];
             double scalarIncrement[TonePool::kToneCount];
-            pool.LanesForTest(banks, false, phase, increment);
-            pool.LanesForTest(banks, true, scalarPhase, scalarIncrement);
+            double inverse[TonePool::kToneCount];
+            double scalarInverse[TonePool::kToneCount];
+            pool.LanesForTest(banks, false, phase, increment, inverse);
+            pool.LanesForTest(banks, true, scalarPhase, scalarIncrement, scalarInverse);
             for (int s = 0; s < pool.GetSoundingCount(); ++s)
             {
                 ASSERT_EQ(Bits(phase[s]), Bits(scalarPhase[s])) << "sample " << n << " slot " << s;
                 ASSERT_EQ(Bits(increment[s]), Bits(scalarIncrement[s]))
+                    << "sample " << n << " slot " << s;
+                ASSERT_EQ(Bits(inverse[s]), Bits(scalarInverse[s]))
                     << "sample " << n << " slot " << s;
             }
             banks.Advance();

@@ -15,6 +15,10 @@ namespace
 // library call per tone and sample.
 constexpr double kOctaveScale[13] = {1.0,   2.0,   4.0,   8.0,    16.0,   32.0,  64.0,
                                      128.0, 256.0, 512.0, 1024.0, 2048.0, 4096.0};
+// Their inverses, exact (powers of two).
+constexpr double kInverseOctaveScale[13] = {
+    1.0,       0.5,        0.25,        0.125,        0.0625,        0.03125,       0.015625,
+    0.0078125, 0.00390625, 0.001953125, 0.0009765625, 0.00048828125, 0.000244140625};
 
 } // namespace
 
@@ -29,6 +33,7 @@ void OscillatorBanks::SetSampleRate(double sampleRate)
     for (int c = 0; c < kClassCount; ++c)
     {
         mIncrement[c] = kMasterFrequency[c] / sampleRate;
+        mInverseHalfIncrement[c] = 2.0 / mIncrement[c];
     }
 }
 
@@ -76,34 +81,46 @@ void OscillatorBanks::GetTonePhases(int bank, const int* tones, int count, doubl
     }
 }
 
+double OscillatorBanks::GetToneInverseHalfStep(int bank, int tone) const
+{
+    assert(tone >= 0 && tone < 13 * kClassCount);
+    return kInverseOctaveScale[tone / kClassCount] * mInverseHalfIncrement[tone % kClassCount] *
+           mInverseFactor[bank];
+}
+
+double OscillatorBanks::InverseOctaveScale(int tone)
+{
+    return kInverseOctaveScale[tone / kClassCount];
+}
+
 double OscillatorBanks::ToneFrequency(int tone)
 {
     return std::ldexp(kMasterFrequency[tone % kClassCount], tone / kClassCount);
 }
 
-double OscillatorBanks::SawStep(double a, double h)
+double OscillatorBanks::SawStep(double a, double h, double inverseH)
 {
     double s = 1.0 - 2.0 * a;
     if (a < h)
     {
-        const double t = a / h - 1.0;
+        const double t = a * inverseH - 1.0;
         s -= t * t;
     }
     else if (a + h > 1.0)
     {
-        const double t = (a + h - 1.0) / h;
+        const double t = (a + h - 1.0) * inverseH;
         s += t * t;
     }
     return s;
 }
 
-double OscillatorBanks::SubSample(double a, double h, double duty)
+double OscillatorBanks::SubSample(double a, double h, double inverseH, double duty)
 {
     if (duty < 0.0)
     {
-        return SawStep(a, h);
+        return SawStep(a, h, inverseH);
     }
-    return SawStep(a, h) - SawStep(Wrap(a - duty + 1.0), h);
+    return SawStep(a, h, inverseH) - SawStep(Wrap(a - duty + 1.0), h, inverseH);
 }
 
 double OscillatorBanks::Fade(double increment)
@@ -140,10 +157,11 @@ double OscillatorBanks::RenderTone(int bank, int tone, double* history, double d
     double increment = 0.0;
     GetTonePhase(bank, tone, phase, increment);
     const double h = increment * 0.5;
+    const double inverseH = GetToneInverseHalfStep(bank, tone);
     const double a1 = Wrap(phase + increment);
     const double a2 = Wrap(a1 + h);
     double y = 0.0;
-    Decimate(history, SubSample(a1, h, duty), SubSample(a2, h, duty), &y);
+    Decimate(history, SubSample(a1, h, inverseH, duty), SubSample(a2, h, inverseH, duty), &y);
     return y * Fade(increment);
 }
 
@@ -153,12 +171,14 @@ void OscillatorBanks::PrimeTone(int bank, int tone, double* history, double duty
     double increment = 0.0;
     GetTonePhase(bank, tone, phase, increment);
     const double h = increment * 0.5;
+    const double inverseH = GetToneInverseHalfStep(bank, tone);
     double p = Wrap(phase - 3.0 * increment);
     for (int i = 0; i < 3; ++i)
     {
         const double a1 = Wrap(p + increment);
         const double a2 = Wrap(a1 + h);
-        Decimate(history, SubSample(a1, h, duty), SubSample(a2, h, duty), nullptr);
+        Decimate(history, SubSample(a1, h, inverseH, duty), SubSample(a2, h, inverseH, duty),
+                 nullptr);
         p = Wrap(p + increment);
     }
 }

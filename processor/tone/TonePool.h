@@ -72,9 +72,11 @@ private:
     void PrepareLanes(const OscillatorBanks& banks);
 
 public:
-    // The phases and increments the next Render gives the kernel, the scalar way
-    // (OscillatorBanks::GetTonePhases) or the way Render does: for tests. @thread audio
-    void LanesForTest(const OscillatorBanks& banks, bool scalar, double* phase, double* increment);
+    // The phases, increments and inverse half steps the next Render gives the kernel, the scalar
+    // way (OscillatorBanks::GetTonePhases and GetToneInverseHalfStep) or the way Render does: for
+    // tests. @thread audio
+    void LanesForTest(const OscillatorBanks& banks, bool scalar, double* phase, double* increment,
+                      double* inverseHalfStep);
 
 private:
     void RunHighPass(const double* highPassCoefficient);
@@ -86,12 +88,14 @@ private:
     int mToneOfSlot[kToneCount] = {};     // tone in each slot
     int mClassOfSlot[kToneCount] = {};    // its class (tone % 12); any class in padding slots
     double mScaleOfSlot[kToneCount] = {}; // its octave scale 2^(tone / 12)
+    double mInverseScaleOfSlot[kToneCount] = {}; // 2^-(tone / 12)
 
     // Per slot, padded for ToneBatchKernel.
     double mHistory[OscillatorBanks::kHistorySize][kToneCount] = {};
     double mHighPass[kToneCount] = {};
     double mPhase[kToneCount] = {};
     double mIncrement[kToneCount] = {};
+    double mInverseHalfStep[kToneCount] = {};
     double mOutput[kToneCount] = {};
     double mHighPassed[kToneCount] = {};
 };
