@@ -44,6 +44,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 #include <xmmintrin.h>
@@ -664,6 +665,8 @@ private:
 // What one module's rendering cost so far.
 struct Cost
 {
+    long majorFaults = 0; // page faults of the rendering thread while it rendered
+    long minorFaults = 0;
     double audioSeconds = 0.0;
     double threadCpu = 0.0; // the rendering (audio) thread
     double engineCpu = 0.0; // the rendering thread and the engine's own threads (the reverb)
@@ -675,6 +678,8 @@ void RenderTimed(Engine& engine, long long blocks, double rate, BusyThreads& bus
                  Cost& cost)
 {
     cost.blockMicros.reserve(cost.blockMicros.size() + static_cast<std::size_t>(blocks));
+    rusage usageStart{};
+    getrusage(RUSAGE_THREAD, &usageStart);
     const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - busy.CpuSeconds();
     for (long long b = 0; b < blocks; ++b)
@@ -689,6 +694,10 @@ void RenderTimed(Engine& engine, long long blocks, double rate, BusyThreads& bus
     cost.threadCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
     cost.engineCpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - busy.CpuSeconds() - processStart;
     cost.audioSeconds += static_cast<double>(blocks) * 32.0 / rate;
+    rusage usageEnd{};
+    getrusage(RUSAGE_THREAD, &usageEnd);
+    cost.majorFaults += usageEnd.ru_majflt - usageStart.ru_majflt;
+    cost.minorFaults += usageEnd.ru_minflt - usageStart.ru_minflt;
 }
 
 void PrintLog(const char* prefix, const std::vector<std::string>& log)
@@ -779,6 +788,8 @@ int main(int argc, char** argv)
         std::printf("realtime_factor_audio_thread: %.4f\n", cost.threadCpu / cost.audioSeconds);
         std::printf("realtime_factor_process: %.4f\n", cost.engineCpu / cost.audioSeconds);
         PrintBlockFigures("", cost.blockMicros, rate);
+        std::printf("audio_thread_page_faults: %ld major, %ld minor\n", cost.majorFaults,
+                    cost.minorFaults);
         PrintLog("", engine.Finish());
         return 0;
     }
