@@ -677,7 +677,9 @@ struct Cost
 void RenderTimed(Engine& engine, long long blocks, double rate, BusyThreads& busy, Pacer& pacer,
                  Cost& cost)
 {
-    cost.blockMicros.reserve(cost.blockMicros.size() + static_cast<std::size_t>(blocks));
+    // Written (so faulted in) before the timing starts.
+    const std::size_t first = cost.blockMicros.size();
+    cost.blockMicros.resize(first + static_cast<std::size_t>(blocks), 0.0);
     rusage usageStart{};
     getrusage(RUSAGE_THREAD, &usageStart);
     const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -687,7 +689,8 @@ void RenderTimed(Engine& engine, long long blocks, double rate, BusyThreads& bus
         const auto start = std::chrono::steady_clock::now();
         engine.Render().Block();
         const auto end = std::chrono::steady_clock::now();
-        cost.blockMicros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        cost.blockMicros[first + static_cast<std::size_t>(b)] =
+            std::chrono::duration<double, std::micro>(end - start).count();
         cost.peak = std::max(cost.peak, engine.Render().Peak());
         pacer.AfterBlock();
     }
