@@ -271,6 +271,16 @@ TEST_F(GeometryTest, ThisSizeIsKnownToTheWidgetAndGoneAfterThePass)
     EXPECT_EQ(variables.count("THIS_H"), 0u);
 }
 
+TEST_F(GeometryTest, TheLastAddedChildMustStillBeThere)
+{
+    Build(R"(<component title="a" x="0" y="0" w="5" h="5"/>
+             <component title="b" x="0" y="0" w="5" h="5"/>)");
+    std::unique_ptr<SmartComponent> b(&Get("b"));
+    mRoot.ReleaseSmartChild(b.get());
+    const std::string error = BuildError(R"(<component title="n" offset-x="1"/>)");
+    EXPECT_TRUE(StartsWith(error, "Error when getting previous component of component n")) << error;
+}
+
 TEST_F(GeometryTest, APlainJuceParentGivesOnlyItsSize)
 {
     SShared shared;
