@@ -98,6 +98,7 @@ TEST_F(EngineSwapTest, WhileAnotherThreadProcessesTheSwapTakesABlockBoundaryAndF
     std::atomic<size_t> blocks{0};
     std::atomic<size_t> failures{0};
     std::atomic<bool> stop{false};
+    std::atomic<size_t> releaseAt{kMaxBlocks};
     std::thread audio(
         [&]
         {
@@ -105,11 +106,15 @@ TEST_F(EngineSwapTest, WhileAnotherThreadProcessesTheSwapTakesABlockBoundaryAndF
             while (!stop.load() && blocks.load() < kMaxBlocks)
             {
                 block.mEvents.mEvents.clear();
-                if (blocks.load() == 0)
+                for (const int16_t pitch : {55, 60, 64})
                 {
-                    for (const int16_t pitch : {55, 60, 64})
+                    if (blocks.load() == 0)
                     {
                         block.mEvents.NoteOn(pitch);
+                    }
+                    else if (blocks.load() == releaseAt.load())
+                    {
+                        block.mEvents.NoteOff(pitch);
                     }
                 }
                 if (mController->process(block.Data(kBlock)) != kResultOk)
@@ -133,6 +138,13 @@ TEST_F(EngineSwapTest, WhileAnotherThreadProcessesTheSwapTakesABlockBoundaryAndF
     mController->SwapSlotEngine(0, BaseController::kOwnInstrumentId, 0);
     EXPECT_FALSE(mCapture.Contains("Timeout before end of engine swap")) << mCapture.Dump();
     EXPECT_NE(mController->GetSlotTransition(0).mSwapState.load(), 1);
+    // Both engines sound until the notes are released; then the outgoing one fades out.
+    while (blocks.load() < swapBlock + 60)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const size_t released = blocks.load() + 1;
+    releaseAt.store(released);
 
     // The message thread's timer releases the outgoing engine once it faded out.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -162,10 +174,11 @@ TEST_F(EngineSwapTest, WhileAnotherThreadProcessesTheSwapTakesABlockBoundaryAndF
               keptBefore + 1);
 
     // No click beyond the fade: the largest step between samples after the swap stays in the
-    // range of the steps before it, and no block is silent while the notes are held.
+    // range of the steps before it (both engines sound together for a while), and no block is
+    // silent while the notes are held.
     const size_t settled = 100 * kBlock;
     const size_t swapAt = swapBlock * kBlock;
-    const size_t end = blocks.load() * kBlock;
+    const size_t end = released * kBlock;
     ASSERT_GT(end, swapAt + 10 * kBlock);
     float stepBefore = 0.0f;
     for (size_t i = settled + 1; i < swapAt; ++i)
@@ -178,8 +191,8 @@ TEST_F(EngineSwapTest, WhileAnotherThreadProcessesTheSwapTakesABlockBoundaryAndF
         stepAfter = std::max(stepAfter, std::fabs(output[i] - output[i - 1]));
     }
     EXPECT_GT(stepBefore, 0.0f);
-    EXPECT_LE(stepAfter, stepBefore * 2.0f + 1e-3f);
-    for (size_t b = swapBlock; b + 1 < blocks.load(); ++b)
+    EXPECT_LE(stepAfter, stepBefore * 3.0f + 1e-3f);
+    for (size_t b = swapBlock; b < released; ++b)
     {
         std::vector<float> one(output.begin() + static_cast<std::ptrdiff_t>(b * kBlock),
                                output.begin() + static_cast<std::ptrdiff_t>((b + 1) * kBlock));
