@@ -626,7 +626,7 @@ public:
     /** Whether the multi-core flag was on at the last unlock of slot 0. @thread any */
     bool IsMultiCoreEnabled() const { return mMultiCore.load(); }
 
-    // Engine feedback (Part of the 20 ms timer of the process-data manager) and stream binding.
+    // Engine feedback (run by the process-data manager's 20 ms timer) and stream binding.
 
     /** Applies the values the engines reported since the last tick. @thread message */
     void ApplyEngineValues();

@@ -167,4 +167,12 @@ TEST_F(RuntimeServicesTest, ALoadAndARestoreWriteTheirLogLines)
     EXPECT_TRUE(mCapture.Contains("state", LogLevel::Info, " [setStateFromPresetData] "));
     EXPECT_TRUE(mCapture.Contains("state", LogLevel::Info, "Out : "));
 }
+
+TEST_F(RuntimeServicesTest, AMissingParameterInterfaceIsLoggedWithItsId)
+{
+    const ParamId missing = MakeInternalParamId(0, 99999);
+    EXPECT_THROW(mController->GetParamInterface(missing), std::out_of_range);
+    EXPECT_TRUE(mCapture.Contains("internal", LogLevel::Error, "paraminterface is null "));
+    EXPECT_TRUE(mCapture.Contains("InternalParamIds::IsInternalParam(inParamId) = 1"));
+}
 } // namespace Kestavo::ZuzevuvEda
