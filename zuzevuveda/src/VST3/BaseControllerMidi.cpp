@@ -285,7 +285,19 @@ tresult BaseController::HandleMidiControllerEvent(ParamId tag, double value)
         return kResultOk;
     }
 
-    JuceKestavoLib::MidiAssignmentInfo assigned = GetAssignment(cc, channel, true);
+    // What the user taught (the main set) comes first, then the hardware controller's layout.
+    JuceKestavoLib::MidiAssignmentInfo assigned = mCurrentConfig.GetAssignmentInfo(cc, channel);
+    if (assigned.found && assigned.paramId != -1 && !assigned.ignore)
+    {
+        if (assigned.takeover == JuceKestavoLib::kTakeoverNone)
+        {
+            assigned.takeover = GetGlobalTakeoverMode();
+        }
+    }
+    else
+    {
+        assigned = GetAssignment(cc, channel, true);
+    }
     if (!assigned.found || assigned.paramId == -1)
     {
         if (!rpnController)
