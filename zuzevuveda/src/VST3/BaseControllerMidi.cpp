@@ -22,7 +22,6 @@ using Steinberg::tresult;
 
 constexpr int32_t kControllersPerChannel = 130;
 constexpr int32_t kMidiChannels = 16;
-constexpr uint32_t kProgramChangeFlag = 0x8000;
 
 /** value x 127, halves away from zero. */
 int32_t ToSevenBits(double value)
@@ -411,7 +410,7 @@ bool BaseController::MidiRpnToParam(ParamId& id, ParamValue& value, const MidiRp
 bool BaseController::ProgramChangeToPreset(ParamId id, float value, int32_t channelFilter)
 {
     if (id == kNoParam || IsInternalParamId(id) || GetSlotOfParamId(id) != 0 ||
-        (GetParamDescriptor(id).mVstFlags & kProgramChangeFlag) == 0)
+        (GetParamDescriptor(id).mVstFlags & VstParamFlags::kProgramChange) == 0)
     {
         return false;
     }

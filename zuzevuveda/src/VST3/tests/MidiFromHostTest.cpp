@@ -4,6 +4,7 @@
 #include "ControllerFixture.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/IPresetManager.h"
+#include "VST3/HostDetection.h"
 #include "VST3/MinimalPresetManager.h"
 
 #include <cmath>
@@ -440,5 +441,54 @@ TEST_F(MidiFromHostTest, InternalParametersAreNeverLearned)
     mController->SetMidiLearnModeActive(true);
     mController->SetLastSelectedParameterId(ReservedInternal(N::kSystemMidiChannel), false, false);
     EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), BaseController::kNoParam);
+}
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+/** The controller as Ableton Live loads it directly. */
+class LiveController : public TestSupport::TestController
+{
+protected:
+    std::string GetHostExecutablePath() const override { return "/opt/Ableton/Live 11 Suite"; }
+};
+} // namespace
+
+TEST_F(MidiFromHostTest, AbletonLiveLoadedDirectlyIsNotAskedToRefreshItsMapping)
+{
+    TestSupport::FakeHost live("Live");
+    auto* controller = new LiveController();
+    ASSERT_EQ(controller->initialize(live.AsContext()), kResultOk);
+    controller->setComponentHandler(&live);
+    ASSERT_EQ(controller->GetHostKind(), HostKind::kAbletonLive);
+    live.TakeRestarts();
+    const ParamId selected = Id("VelGain");
+
+    EXPECT_TRUE(controller->SetMIDICCAssigned(static_cast<int32_t>(selected), 74, 0, false, true));
+
+    EXPECT_EQ(controller->GetParamIdForController(74, 0, 0), selected);
+    EXPECT_TRUE(live.TakeRestarts().empty());
+    controller->terminate();
+    controller->release();
+}
+
+TEST_F(MidiFromHostTest, APresetLoadOfSlotZeroStartsEveryTakeoverAgain)
+{
+    const ParamId target = Id("VelGain");
+    JuceKestavoLib::MidiAssignmentConfig& config = mController->GetCurrentConfig(false);
+    config.AddCCAssignment(23, 0, static_cast<int32_t>(target), false, false);
+    config.SetCCTakeover(23, 0, JuceKestavoLib::kTakeoverHook);
+    mController->PublishAudioSnapshot();
+    Move(23, 0, 10);
+    ASSERT_NE(mController->GetTakeoverState(0, 23, 0).hardwareValue, -1.0f);
+
+    mController->OnPresetLoadFinished(0);
+
+    const JuceKestavoLib::TakeoverState after = mController->GetTakeoverState(0, 23, 0);
+    EXPECT_EQ(after.hardwareValue, -1.0f);
+    EXPECT_EQ(after.parameterValue, -1.0f);
+    EXPECT_EQ(after.pickedUp, 0);
 }
 } // namespace Kestavo::ZuzevuvEda
