@@ -155,7 +155,7 @@ TEST_P(MidiMappingTest, TheHostAsksWhichParameterStandsForAController)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MidiMappingTest, ::testing::ValuesIn(kMappingRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MidiFromHostTest, TheControllerAnswersTheMidiMappingInterface)
 {
@@ -225,7 +225,7 @@ TEST_P(RpnTest, ParameterNumberSequencesSetTheirParameterOnlyWhenComplete)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RpnTest, ::testing::ValuesIn(kRpnRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MidiFromHostTest, BankSelectChoosesPlaylistAndSongAndProgramChangesChoosePresets)
 {
@@ -490,5 +490,45 @@ TEST_F(MidiFromHostTest, APresetLoadOfSlotZeroStartsEveryTakeoverAgain)
     EXPECT_EQ(after.hardwareValue, -1.0f);
     EXPECT_EQ(after.parameterValue, -1.0f);
     EXPECT_EQ(after.pickedUp, 0);
+}
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+TEST_F(MidiFromHostTest, WithMpeTheNoteChannelsGetTheirOwnExpressionParameters)
+{
+    struct Row
+    {
+        int32_t zone;
+        int16_t channel;
+        int32_t cc;
+        tresult result;
+        const char* parameter; // nullptr: the MIDI-controller parameter
+    };
+
+    const Row rows[] = {
+        {0, 0, 129, kResultOk, "VST3_PitchBend"},   // the lower zone's master channel
+        {0, 3, 129, kResultOk, "MPE_PitchBend_3"},  // a note channel
+        {0, 3, 128, kResultOk, "MPE_Aftertouch_3"}, //
+        {0, 5, 10, kResultOk, "MPE_Brightness_5"},  // the slide controller stands for 74
+        {0, 5, 7, kResultOk, nullptr},              // other controllers as without MPE
+        {15, 15, 129, kResultOk, "VST3_PitchBend"}, // the upper zone's master channel
+        {15, 2, 129, kResultFalse, nullptr},        // below the upper zone
+    };
+    for (const Row& row : rows)
+    {
+        mController->SetMpeSettings(true, row.zone, row.zone == 0 ? 15 : 12, 10);
+        Vst::ParamID id = 0;
+        EXPECT_EQ(mController->getMidiControllerAssignment(
+                      0, row.channel, static_cast<Vst::CtrlNumber>(row.cc), id),
+                  row.result)
+            << row.zone << "/" << row.channel << "/" << row.cc;
+        if (row.result == kResultOk)
+        {
+            const Vst::ParamID expected =
+                row.parameter != nullptr ? Id(row.parameter) : Helper(row.cc, row.channel);
+            EXPECT_EQ(id, expected) << row.zone << "/" << row.channel << "/" << row.cc;
+        }
+    }
 }
 } // namespace Kestavo::ZuzevuvEda
