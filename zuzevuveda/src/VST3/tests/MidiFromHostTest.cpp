@@ -75,6 +75,16 @@ protected:
         mHost.TakeRestarts();
     }
 
+    void TearDown() override
+    {
+        // The channel is a preference: the next controller of the test run would read it.
+        if (mGlobalChannelChanged)
+        {
+            SetGlobalInputChannel(0);
+        }
+        ControllerFixture::TearDown();
+    }
+
     /** The MIDI-controller parameter of a controller on a channel. */
     Vst::ParamID Helper(int32_t cc, int32_t channel) const
     {
@@ -95,6 +105,7 @@ protected:
         const float steps = items > 1 ? static_cast<float>(items - 1) : 16.0f;
         mController->SetParamValue(ChangeSource::kController, id,
                                    ParamValue(static_cast<float>(channel) / steps));
+        mGlobalChannelChanged = true;
         ASSERT_EQ(mController->GetGlobalInputMidiChannel(), channel);
     }
 
@@ -104,6 +115,7 @@ protected:
     }
 
     int64_t mFirst = -1;
+    bool mGlobalChannelChanged = false;
 };
 
 struct MappingRow
