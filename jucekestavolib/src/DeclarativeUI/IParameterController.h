@@ -26,5 +26,20 @@ public:
 
     // The current value as display text.
     virtual std::string GetValueText() const = 0;
+
+    // What the parameter-bound widgets use. The defaults answer as a parameter that cannot be
+    // written and never takes a press, so the controllers of the build context need not change.
+
+    // The normalized value.
+    virtual float GetValue() const { return 0.0f; }
+
+    // Sets the normalized value; with notify the parameter's listeners and the view hear of it.
+    virtual void SetValue(float /*normalized*/, bool /*notify*/) {}
+
+    virtual bool IsDiscrete() const { return GetItemCount() != 0; }
+
+    // A press on a widget of the parameter: records it for MIDI learn and answers true when an
+    // assignment mode takes the press (the widget then ignores it and its release).
+    virtual bool NotifyTouched(bool /*rightButton*/, bool /*flag*/) { return false; }
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI
