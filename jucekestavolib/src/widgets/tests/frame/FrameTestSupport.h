@@ -72,6 +72,8 @@ public:
 
     float GetValue() const override { return mParameter.mValue; }
 
+    bool IsDiscrete() const override { return mParameter.mItems != 0; }
+
     void SetValue(float value, bool) override
     {
         mParameter.mValue = value;
