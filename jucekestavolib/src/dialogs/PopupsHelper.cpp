@@ -1,5 +1,6 @@
 #include "dialogs/PopupsHelper.h"
 
+#include "DeclarativeUI/SShared.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/buttons/IButton.h"
 
@@ -8,6 +9,11 @@ namespace Kestavo::JuceKestavoLib
 void PopupsHelper::InitPopups(const ComponentLookup& lookup)
 {
     mMessagePopup = lookup ? dynamic_cast<MessagePopup*>(lookup("MessagePopup")) : nullptr;
+}
+
+void PopupsHelper::InitPopups(const DeclarativeUI::SShared& shared)
+{
+    InitPopups([&shared](const std::string& name) { return shared.FindComponent(name); });
 }
 
 void PopupsHelper::ShowInfoPopup(const std::string& title, const std::string& message)

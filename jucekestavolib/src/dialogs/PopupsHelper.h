@@ -8,6 +8,7 @@ namespace Kestavo::JuceKestavoLib
 namespace DeclarativeUI
 {
 class SmartComponent;
+class SShared;
 } // namespace DeclarativeUI
 class MessagePopup;
 
@@ -27,6 +28,9 @@ public:
 
     /** Called by the owning view once the whole GUI is loaded. */
     virtual void InitPopups(const ComponentLookup& lookup);
+
+    /** The same over the components the builder registered by name. */
+    void InitPopups(const DeclarativeUI::SShared& shared);
 
     /** Nothing without a message popup. */
     void ShowInfoPopup(const std::string& title, const std::string& message);

@@ -60,6 +60,13 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
     void onSmartComponentResized(DeclarativeUI::SmartComponent* component) override;
 
+    /** Keeps the builder the corner was made with alive as long as the corner. */
+    void KeepBuilder(std::unique_ptr<IScaleCornerBuilder> builder)
+    {
+        mBuilder = builder.get();
+        mOwnedBuilder = std::move(builder);
+    }
+
     const CornerSizeConstrainer& GetConstrainer() const { return mConstrainer; }
 
     const std::vector<IWindowResizer*>& GetResizers() const { return mResizers; }
@@ -78,6 +85,7 @@ private:
     std::vector<std::string> mResizerNames;
     std::vector<IWindowResizer*> mResizers;
     IScaleCornerBuilder* mBuilder;
+    std::unique_ptr<IScaleCornerBuilder> mOwnedBuilder;
     juce::Rectangle<float> mStartBounds;
     float mReferenceWidth = 0.0f;
     float mMinScale = 0.25f;
