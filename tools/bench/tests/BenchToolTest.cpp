@@ -84,16 +84,25 @@ TEST(BenchTool, BusyRunPrintsTheHostCallbackFigures)
 
 TEST(BenchTool, AgainstRendersBothModulesSideBySide)
 {
-    // The module against itself: both sound the same chord, and the ratio is printed.
-    const ToolRun run = Bench("--scene chord --seconds 0.4 --rounds 2 --against '" +
-                              std::string(VELTRANE_PROCESSOR_MODULE) + "'");
-    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    // The module against itself: both sound the same chord, and the ratio is printed. The engines
+    // seed their phases from the clock, so two engines made across a second boundary start from
+    // other phases: such a run is tried again (a loaded machine makes the two engines slowly).
+    const std::string command = "--scene chord --seconds 0.4 --rounds 2 --against '" +
+                                std::string(VELTRANE_PROCESSOR_MODULE) + "'";
+    ToolRun run;
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        run = Bench(command);
+        ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+        if (Figure(run.mOutput, "module_output_peak") == Figure(run.mOutput, "against_output_peak"))
+        {
+            break;
+        }
+    }
     EXPECT_NE(run.mOutput.find("scene: chord"), std::string::npos) << run.mOutput;
     const double mine = Figure(run.mOutput, "module_output_peak");
     EXPECT_GT(mine, 0.01);
-    // Same scene; the engines seed their phases from the clock, so two engines made across a
-    // second boundary start from other phases and peak a little apart.
-    EXPECT_NEAR(mine, Figure(run.mOutput, "against_output_peak"), 0.15 * mine);
+    EXPECT_EQ(mine, Figure(run.mOutput, "against_output_peak")); // same scene, same seed
     EXPECT_GT(Figure(run.mOutput, "module_realtime_factor_audio_thread"), 0.0);
     EXPECT_GT(Figure(run.mOutput, "against_realtime_factor_audio_thread"), 0.0);
     EXPECT_GT(Figure(run.mOutput, "ratio_audio_thread"), 0.0);
