@@ -9,10 +9,14 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
+class ParamTooltipManager;
+class SmartComponent;
+
 // The shared build context of a declarative description: the constant store, the processor slot
 // it is built for, the resources folder, the parameter services of the owner, the predefined
 // styles, and the preprocessing state. The GUI builder and the actions-file reader each make one
@@ -62,6 +66,60 @@ public:
     // kNoParameter when the context has no lookup or the name is unknown.
     uint32_t GetParamIdFromName(std::string_view componentName, std::string_view paramName,
                                 bool& isInternal) const;
+
+    // Expression variables of the GUI build ("PW", "PH", "PXB" .. "PYC", "FILL", "THIS_W",
+    // "THIS_H"): they live among the numeric constants, so every expression of the build (the
+    // components' and their drawables') sees them.
+
+    // Inserts or overwrites.
+    void SetExpressionVariable(const std::string& name, double value)
+    {
+        SetDoubleConstant(name, value);
+    }
+
+    // The value; a missing name is created with 0.
+    double GetExpressionVariable(const std::string& name);
+
+    void EraseExpressionVariable(std::string_view name) { RemoveDoubleConstant(name); }
+
+    // The text as an arithmetic expression over the variables and numeric constants; a text that
+    // does not parse or names an unknown variable throws the evaluator's CException.
+    double EvaluateExpression(std::string_view text) const;
+
+    // Components by name, as the builder creates them (not owned). A second registration of a
+    // name replaces the first; null registers a name without component.
+    void RegisterComponent(const std::string& name, SmartComponent* component);
+
+    void UnregisterComponent(std::string_view name);
+
+    // Null for a name not registered or registered without component.
+    SmartComponent* FindComponent(std::string_view name) const;
+
+    const std::unordered_map<std::string, SmartComponent*, TextHash, std::equal_to<>>&
+    GetComponents() const
+    {
+        return mComponents;
+    }
+
+    // The editor runs hosted by the wrapper ("hide-if-hosted", "disable-if-hosted").
+    void SetHosted(bool hosted) { mHosted = hosted; }
+
+    bool IsHosted() const { return mHosted; }
+
+    // Components are checked to lie inside their parent when built (and allow it themselves).
+    void SetBoundsChecking(bool checking) { mBoundsChecking = checking; }
+
+    bool IsBoundsChecking() const { return mBoundsChecking; }
+
+    // An unknown parameter name is an error (else a name that starts with a number is that id).
+    void SetStrictParamIds(bool strict) { mStrictParamIds = strict; }
+
+    bool IsStrictParamIds() const { return mStrictParamIds; }
+
+    // Not owned; null when the build has no parameter tooltips.
+    void SetParamTooltipManager(ParamTooltipManager* manager) { mParamTooltipManager = manager; }
+
+    ParamTooltipManager* GetParamTooltipManager() const { return mParamTooltipManager; }
 
     // Not owned; null refuses arrays and templates.
     void SetPreprocessorExtension(IPreprocessorExtension* extension) { mExtension = extension; }
@@ -114,5 +172,10 @@ private:
     std::map<std::string, const XmlNode*, std::less<>> mPredefinedStyles;
     bool mInTemplateBody = false;
     int mNestingDepth = 0;
+    std::unordered_map<std::string, SmartComponent*, TextHash, std::equal_to<>> mComponents;
+    bool mHosted = false;
+    bool mBoundsChecking = false;
+    bool mStrictParamIds = false;
+    ParamTooltipManager* mParamTooltipManager = nullptr;
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI
