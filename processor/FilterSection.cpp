@@ -105,6 +105,12 @@ double FilterSection::Sample(double input, double modulation)
     }
     mSmoothedCutoff += (std::min(cutoff, 20000.0) - mSmoothedCutoff) * mCutoffCoefficient;
 
+    // A silent bass into a ladder at rest stays silent whatever the cutoff: no stage to run.
+    if (input == 0.0 && mLadder.IsAtRest())
+    {
+        return 0.0;
+    }
+
     const double stageGain =
         0.052 *
         (1.0 - std::exp(-2.0 * std::numbers::pi * std::min(mSmoothedCutoff / mSampleRate, 0.5)));

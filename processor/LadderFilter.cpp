@@ -5,9 +5,17 @@
 namespace Kestavo::Processor
 {
 
+namespace
+{
+
+// The saturator's input scale: a multiplication instead of a division per call.
+constexpr double kInverseSaturationLevel = 1.0 / 0.052;
+
+} // namespace
+
 double LadderFilter::Saturate(double x)
 {
-    const double z = x / 0.052;
+    const double z = x * kInverseSaturationLevel;
     const double z2 = z * z;
     const double z4 = z2 * z2;
     const double z6 = z4 * z2;
@@ -26,6 +34,12 @@ void LadderFilter::Clear()
     {
         t = 0.0;
     }
+}
+
+bool LadderFilter::IsAtRest() const
+{
+    return mStage[0] == 0.0 && mStage[1] == 0.0 && mStage[2] == 0.0 && mStage[3] == 0.0 &&
+           mSaturated[0] == 0.0 && mSaturated[1] == 0.0 && mSaturated[2] == 0.0;
 }
 
 double LadderFilter::Process(double input, double stageGain, double feedback)

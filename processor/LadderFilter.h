@@ -13,6 +13,9 @@ public:
 
     void Clear();
 
+    // Every state is zero: a zero input leaves them zero and the output zero.
+    bool IsAtRest() const;
+
     // One sample. stageGain G = 0.052 * (1 - e^(-2 pi fc / sr)), feedback k in 0..4.
     // Returns the last stage's state s3 (before output scaling).
     double Process(double input, double stageGain, double feedback);
