@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -112,6 +113,20 @@ void AsyncPresetLoader::RequestLoad(const PresetLoadRequest& request)
     }
 }
 
+std::vector<std::uint32_t> AsyncPresetLoader::SlotsOfPart(std::int32_t part) const
+{
+    std::vector<std::uint32_t> slots;
+    for (std::uint32_t slot = 0; slot < BaseController::kSlotCount; ++slot)
+    {
+        const bool wanted = part == 0 || static_cast<std::uint32_t>(part) == slot;
+        if (wanted && mController->GetSlotDataOfSet(slot, false).mSlot->mInstrumentId != 0)
+        {
+            slots.push_back(slot);
+        }
+    }
+    return slots;
+}
+
 bool AsyncPresetLoader::IsSuperseded(std::int32_t part) const
 {
     std::lock_guard<std::mutex> lock(mRingMutex);
@@ -154,8 +169,30 @@ std::int32_t AsyncPresetLoader::LoadStep(PresetData& preset, const PresetLoadReq
     std::int32_t result = 2;
     if (!abandoned() && !superseded())
     {
-        const bool applied = LoadPreset(preset, request.mPart, *wrapper,
-                                        mController->IsRestoringState(), request.mAsync);
+        bool applied = false;
+        if (request.mAsync != 0)
+        {
+            // Off the message thread the values go into the shadow set of the part's slots,
+            // which the completion exchanges with the playing set in one step.
+            const BaseController::ShadowSetScope scope(*mController);
+            const std::vector<std::uint32_t> slots = SlotsOfPart(request.mPart);
+            for (const std::uint32_t slot : slots)
+            {
+                mController->PrepareShadowSlot(
+                    slot, mController->GetSlotDataOfSet(slot, false).mSlot->mInstrumentId);
+            }
+            applied =
+                LoadPreset(preset, request.mPart, *wrapper, mController->IsRestoringState(), 1);
+            for (const std::uint32_t slot : slots)
+            {
+                mController->CarryOverSlotValues(slot);
+            }
+        }
+        else
+        {
+            applied =
+                LoadPreset(preset, request.mPart, *wrapper, mController->IsRestoringState(), 0);
+        }
         if (!abandoned() && !superseded())
         {
             result = applied ? 0 : 1;

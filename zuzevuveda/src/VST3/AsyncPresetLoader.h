@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -61,6 +62,8 @@ public:
 private:
     void Execute();
     bool IsSuperseded(std::int32_t part) const;
+    /** The occupied slots a request for a part loads into (part 0: all of them). */
+    std::vector<std::uint32_t> SlotsOfPart(std::int32_t part) const;
 
     bool IsRingEmptyLocked() const { return mReadIndex == mWriteIndex; }
 

@@ -31,54 +31,6 @@ const VersionnedPresetConverter& BaseController::GetVersionnedPresetConverter() 
     return converter;
 }
 
-void BaseController::PrepareAlternateSet()
-{
-    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
-    {
-        const int32_t instrumentId = Record(slot, false).mInstrumentId;
-        if (instrumentId != 0)
-        {
-            RegisterSlotParameters(slot, instrumentId, true);
-        }
-    }
-}
-
-std::vector<ParamId> BaseController::CopyAlternateParameters(uint32_t slot)
-{
-    std::vector<ParamId> changed;
-    const SlotData live = MakeSlotData(slot, false);
-    const SlotData alternate = MakeSlotData(slot, true);
-    if (live.mSlot->mInstrumentId == 0 ||
-        live.mSlot->mInstrumentId != alternate.mSlot->mInstrumentId)
-    {
-        return changed;
-    }
-    const auto copy = [&](BaseParameter* target, const BaseParameter* source, ParamId id)
-    {
-        if (target == nullptr || source == nullptr || source->GetValue() == target->GetValue())
-        {
-            return;
-        }
-        target->SetValue(source->GetValue(), ChangeSource::kStoreQuietPreset,
-                         BaseParameter::kDoNotNotify);
-        changed.push_back(id);
-    };
-    const auto& internal = live.mSlot->mInternalParameters;
-    const auto& shadowInternal = alternate.mSlot->mInternalParameters;
-    for (size_t i = 0; i < internal.size() && i < shadowInternal.size(); ++i)
-    {
-        copy(internal[i].get(), shadowInternal[i].get(),
-             MakeInternalParamId(slot, static_cast<uint32_t>(i)));
-    }
-    const size_t count = std::min(live.GetVstParameterCount(), alternate.GetVstParameterCount());
-    for (size_t i = 0; i < count; ++i)
-    {
-        copy(live.GetVstParameter(i), alternate.GetVstParameter(i),
-             MakeVstParamId(slot, static_cast<uint32_t>(i)));
-    }
-    return changed;
-}
-
 bool BaseController::RebindSlotEngine(uint32_t slot)
 {
     if (mPlugInsManager == nullptr || slot >= mPlugInsManager->GetSlotCount())
@@ -121,14 +73,17 @@ bool BaseController::CommitPresetToSlots(int32_t part, bool fromAlternateSet)
     bool result = true;
     for (const uint32_t slot : slots)
     {
+        if (fromAlternateSet)
+        {
+            // The loader filled the slot's shadow set: it takes the playing set's place, its
+            // engine gets the values, listeners and the host hear them.
+            CommitSlotParameterSet(slot, true);
+            continue;
+        }
         const bool lockable = mPlugInsManager != nullptr && slot < mPlugInsManager->GetSlotCount();
         if (lockable)
         {
             mPlugInsManager->LockSlotFromUI(true, slot);
-        }
-        if (fromAlternateSet)
-        {
-            CopyAlternateParameters(slot);
         }
         result = RebindSlotEngine(slot) && result;
         if (lockable)

@@ -205,10 +205,6 @@ bool PresetManager::LoadPresetFile(const std::string& path, std::int32_t part, b
     request.mAsync = async ? 1 : 0;
     if (async)
     {
-        if (mController != nullptr)
-        {
-            mController->PrepareAlternateSet();
-        }
         mLoader->RequestLoad(request);
         return true;
     }
@@ -517,6 +513,12 @@ void PresetManager::Shutdown()
     mLoader->StopLoading();
     RecordUsageTime();
     MergeIntoStatistics(BuildUsageRecord());
+}
+
+void PresetManager::LogEvent(const std::string& category, const std::string& name,
+                             std::int64_t value)
+{
+    AddUsageEventWithContent(category, name, value, 1);
 }
 
 void PresetManager::MergeIntoStatistics(const nlohmann::json& patch)

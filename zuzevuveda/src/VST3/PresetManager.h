@@ -103,6 +103,9 @@ public:
     // Usage statistics
 
     void MergeIntoStatistics(const nlohmann::json& patch);
+    /** A usage event whose content is the value. */
+    void LogEvent(const std::string& category, const std::string& name,
+                  std::int64_t value) override;
     void AddUsageEvent(const std::string& category, const std::string& event, std::int32_t rev);
     void AddUsageEventWithContent(const std::string& category, const std::string& event,
                                   const nlohmann::json& content, std::int32_t rev);

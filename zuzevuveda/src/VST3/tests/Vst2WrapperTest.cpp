@@ -234,11 +234,12 @@ public:
         return Steinberg::kNotImplemented;
     }
 
-    Steinberg::tresult PLUGIN_API createInstance(Steinberg::FIDString, Steinberg::FIDString iid,
+    Steinberg::tresult PLUGIN_API createInstance(Steinberg::FIDString,
+                                                 Steinberg::FIDString interfaceId,
                                                  void** obj) override
     {
         mController = new TestSupport::TestController();
-        const auto result = mController->queryInterface(iid, obj);
+        const auto result = mController->queryInterface(interfaceId, obj);
         mController->release();
         return result;
     }
