@@ -26,8 +26,9 @@ sound() {
         "@type=$type" "@comment=$comment" "$@"
 }
 
-sound "Full Strings" Strings "Every string register with the ensemble." \
-    Violin=1 Viola=1 Cello=1 Contrabass=1 Trumpet=0 Horn=0 Humana=0 Ensemble=1 VerbMix=0.3
+sound "Full Strings" Strings "Every string register, loud, in a large hall." \
+    Violin=1 Viola=1 Cello=1 Contrabass=1 Trumpet=0 Horn=0 Humana=0 Ensemble=1 VerbMix=0.5 \
+    VerbModel=0.8 MasterVol=0.75
 sound "Violin Section" Strings "The violins alone, bright and wide." \
     Violin=1 Viola=0 Trumpet=0 Horn=0 Humana=0 VcfCutoff=0.9 Ensemble=1 EnsembleStereo=1
 sound "Chamber Violas" Strings "Violas without ensemble, close and dry." \
@@ -44,8 +45,8 @@ sound "Deep Bass" Bass "Contrabass and cello below the split, sustained." \
     Contrabass=1 Cello=1 "Bass Volume=0.9" BassSus=0.7 "Upper Volume=0.35" SplitMode=1
 sound "Pizzicato Bass" Bass "A short contrabass under quiet strings." \
     Contrabass=1 Cello=0 "Bass Volume=0.8" BassSus=0.1 "Upper Volume=0.4" SplitMode=1
-sound "Dry Ensemble" Ensemble "The ensemble without reverb." \
-    Ensemble=1 EnsembleStereo=1 VerbMix=0
+sound "Dry Ensemble" Ensemble "The ensemble without reverb, short." \
+    Ensemble=1 EnsembleStereo=1 VerbMix=0 UpperSus=0.15 BassSus=0.15
 sound "Mono Strings" Ensemble "No ensemble and no stereo spread." \
     Ensemble=0 EnsembleStereo=0 VerbMix=0.15
 sound "Phased Strings" Ensemble "Strings through the phaser." \
@@ -56,7 +57,7 @@ sound "Echo Strings" Ensemble "Strings with the analog delay." \
     Fx2Type=0 Fx2Mix=0.45 AnaDelayFeedback=0.5
 sound "Cathedral" Reverb "Strings in the longest hall." \
     VerbMix=0.8 VerbModel=0.95
-sound "Small Room" Reverb "Strings in a small room." \
-    VerbMix=0.4 VerbModel=0.05
-sound "Slow Swell" Strings "Strings that rise slowly." \
-    Crescendo=0.9 UpperSus=0.8 VerbMix=0.4
+sound "Small Room" Reverb "Violins in a small room." \
+    VerbMix=0.6 VerbModel=0.05 Viola=0 Cello=0
+sound "Slow Swell" Strings "Strings that rise slowly and linger." \
+    Crescendo=0.9 UpperSus=0.95 BassSus=0.9 VerbMix=0.5
