@@ -16,7 +16,7 @@ class BaseController;
 
 /**
  * The plug-in's preset loader: asynchronous requests wait in a ring of at most 10 and are run on
- * the worker thread "AsyncPresetLoader", the newest request of each part (0 whole preset, 1 and
+ * the worker thread "AsyncPresetLoad", the newest request of each part (0 whole preset, 1 and
  * 2 parts) winning; a request for part 0 supersedes every waiting or running load. A synchronous
  * request throws the waiting ones away, waits until the worker let go, and loads on the caller's
  * thread. The destructor stops and joins the worker.
@@ -25,7 +25,8 @@ class AsyncPresetLoader : public JuceKestavoLib::PresetLoader
 {
 public:
     static constexpr size_t kRingSlots = 11; // holds kRingSlots - 1 requests
-    static constexpr const char* kThreadName = "AsyncPresetLoader";
+    /** "AsyncPresetLoader" as Linux keeps it: 15 characters. */
+    static constexpr const char* kThreadName = "AsyncPresetLoad";
 
     /** Starts the worker; throws std::system_error when it cannot. */
     AsyncPresetLoader(JuceKestavoLib::IPresetManager& manager, BaseController* controller);

@@ -346,6 +346,12 @@ bool PresetManager::RequestPresetLoad(PresetData& preset, const PresetLoadReques
             {
                 return;
             }
+            if (mShuttingDown.load())
+            {
+                // The controller is going: nothing is committed any more.
+                mLoadPending.store(false);
+                return;
+            }
             try
             {
                 Complete(task);
@@ -354,6 +360,10 @@ bool PresetManager::RequestPresetLoad(PresetData& preset, const PresetLoadReques
             {
                 CLog::Log("preset", LogLevel::Error,
                           "Preset load completion failed: ", error.what());
+            }
+            catch (...)
+            {
+                CLog::Log("preset", LogLevel::Error, "Preset load completion failed");
             }
         });
     return true;

@@ -10,7 +10,10 @@
 #include "TempFolder.h"
 #include "VST3/PresetParamWrapper.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
@@ -191,6 +194,39 @@ TEST_F(AsyncPresetLoaderTest, AMissingFileIsHandedBackAsNotFound)
     WaitIdle(loader);
     EXPECT_TRUE(mManager.Loads().empty());
     EXPECT_EQ(mManager.Results(), std::vector<std::int32_t>{1});
+}
+
+/** The names of this process's threads. */
+std::vector<std::string> ThreadNames()
+{
+    std::vector<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST_F(AsyncPresetLoaderTest, TheWorkerIsNamedWithinLinuxsLimitAndEndsWithTheLoader)
+{
+    const auto count = []
+    {
+        const std::vector<std::string> names = ThreadNames();
+        return std::count(names.begin(), names.end(), "AsyncPresetLoad");
+    };
+    const auto before = count();
+    {
+        AsyncPresetLoader loader(mManager, nullptr);
+        for (int i = 0; i < 100 && count() == before; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(count(), before + 1);
+    }
+    EXPECT_EQ(count(), before);
 }
 
 TEST_F(AsyncPresetLoaderTest, TheDestructorJoinsTheWorker)

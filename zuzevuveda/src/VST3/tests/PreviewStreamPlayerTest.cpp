@@ -1,10 +1,11 @@
 // The preview player on a real MP3 stream (encoded by lame from a generated tone) read from a
 // local file behind the same source interface as the network: fades, mixing into mono, stereo
 // and wider outputs, stops, restarts, refusals and concurrent starts.
+#include "VST3/PreviewStreamPlayer.h"
+
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
-#include "VST3/PreviewStreamPlayer.h"
 
 #include <atomic>
 #include <chrono>
@@ -74,8 +75,8 @@ protected:
             }
             writer->writeFromAudioSampleBuffer(tone, 0, tone.getNumSamples());
         }
-        const auto run = Kestavo::TestSupport::RunTool(
-            "lame", "--quiet '" + wav + "' '" + sFolder->File("tone.mp3") + "'");
+        const auto run = Kestavo::TestSupport::RunTool("lame", "--quiet '" + wav + "' '" +
+                                                                   sFolder->File("tone.mp3") + "'");
         ASSERT_EQ(run.mStatus, 0) << run.mOutput;
         std::filesystem::copy_file(sFolder->File("tone.mp3"), sFolder->File("tone2.mp3"));
         sFolder->Write("not-audio.mp3", std::string(20000, 'x'));
