@@ -68,6 +68,7 @@ bool VeltraneProcessor::SetSampleRateUnguarded(const float* rate)
         LogMessage("## Veltrane V Processor - Invalid sample rate.", 2);
         return false;
     }
+    ReportLateReverb();
     if (static_cast<double>(*rate) == mSampleRate)
     {
         return true;
@@ -274,6 +275,7 @@ bool VeltraneProcessor::Reset()
 
 bool VeltraneProcessor::OnTerminate()
 {
+    ReportLateReverb();
     return true;
 }
 

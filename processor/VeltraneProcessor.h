@@ -198,6 +198,9 @@ private:
     void ResetReverb();
     void SelectReverbModel(int model);
     void SetReverbRealTime(bool realTime);
+    // Logs the reverb tail frames the worker delivered late since the last report.
+    // @thread message
+    void ReportLateReverb();
 
     // Block processing and routing (VeltraneProcessorBlock.cpp).
     void HandleInputEvent(const MidiEvent& event);
@@ -294,6 +297,8 @@ private:
     float* mBlockOutput[kOutputChannels] = {}; // the host's buffers during Process_V4
     float mWet[kOutputChannels][kBlockSize] = {};
     ImpulseResponseBank mImpulseResponses; // the 24 models and the convolution reverb
+    std::int64_t mReportedLateFrames = 0;  // late reverb tail frames already logged
+    std::int64_t mReportedLateEpisodes = 0;
 };
 
 } // namespace Kestavo::Processor

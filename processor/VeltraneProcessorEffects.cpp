@@ -4,6 +4,8 @@
 
 #include "VeltraneProcessor.h"
 
+#include <cstdio>
+
 namespace Kestavo::Processor
 {
 
@@ -192,6 +194,26 @@ void VeltraneProcessor::SelectReverbModel(int model)
     // nothing. The new model is prepared off the audio thread and starts from silence.
     mFx.mVerbModel = model;
     mImpulseResponses.SelectModel(model);
+}
+
+void VeltraneProcessor::ReportLateReverb()
+{
+    const ConvolutionReverb& reverb = mImpulseResponses.Reverb();
+    const std::int64_t frames = reverb.LateTailFrames();
+    const std::int64_t episodes = reverb.LateTailEpisodes();
+    if (frames == mReportedLateFrames)
+    {
+        return;
+    }
+    char text[160];
+    std::snprintf(text, sizeof(text),
+                  "## Veltrane V Processor - Reverb tail late %lld times: %lld frames played "
+                  "without it.",
+                  static_cast<long long>(episodes - mReportedLateEpisodes),
+                  static_cast<long long>(frames - mReportedLateFrames));
+    mReportedLateFrames = frames;
+    mReportedLateEpisodes = episodes;
+    LogMessage(text, 1);
 }
 
 void VeltraneProcessor::SetReverbRealTime(bool realTime)

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <immintrin.h>
 #include <new>
 #include <utility>
 
@@ -42,11 +45,17 @@ constexpr std::array<TapModulation, 3> kTapModulation{{
     {0.024, 0.589, 0.4165, 0.589},
 }};
 
-// sin(2 pi p) for any phase p, from the Taylor series of sin(q) to q^9 with q = 2 pi frac(p) - pi
-// in [-pi, pi), negated.
+// p - floor(p) for p >= 0: truncation gives floor's value there without a library call.
+double WrapPhase(double phase)
+{
+    return phase - static_cast<double>(static_cast<std::int64_t>(phase));
+}
+
+// sin(2 pi p) for a phase p >= 0, from the Taylor series of sin(q) to q^9 with
+// q = 2 pi frac(p) - pi in [-pi, pi), negated.
 double SineOfPhase(double phase)
 {
-    const double q = EffectMath::kTwoPi * (phase - std::floor(phase)) - EffectMath::kPi;
+    const double q = EffectMath::kTwoPi * WrapPhase(phase) - EffectMath::kPi;
     const double q2 = q * q;
     const double series =
         q * (1.0 +
@@ -54,10 +63,51 @@ double SineOfPhase(double phase)
     return -series;
 }
 
-double WrapPhase(double phase)
+// The twelve modulation phases of one input sample: per half-sample, the fast LFO at the three
+// taps' offsets, then the slow one.
+using ModulationPhases = std::array<double, 12>;
+
+// The scalar form: SineOfPhase of each phase.
+void SinesScalar(const ModulationPhases& phases, ModulationPhases& sines)
 {
-    return phase - std::floor(phase);
+    for (std::size_t i = 0; i < phases.size(); ++i)
+    {
+        sines[i] = SineOfPhase(phases[i]);
+    }
 }
+
+// The same in three four-lane vectors, operation for operation (no fused multiply-add), so each
+// lane returns exactly the scalar form's bits.
+using Double4 = double __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void SinesAvx2(const ModulationPhases& phases,
+                                               ModulationPhases& sines)
+{
+    for (std::size_t i = 0; i < phases.size(); i += 4)
+    {
+        Double4 p;
+        std::memcpy(&p, phases.data() + i, sizeof(p));
+        const Double4 whole = _mm256_round_pd(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const Double4 q = EffectMath::kTwoPi * (p - whole) - EffectMath::kPi;
+        const Double4 q2 = q * q;
+        const Double4 series =
+            q * (1.0 + q2 * (-1.0 / 6.0 +
+                             q2 * (1.0 / 120.0 + q2 * (-1.0 / 5040.0 + q2 * (1.0 / 362880.0)))));
+        const Double4 negated = -series;
+        std::memcpy(sines.data() + i, &negated, sizeof(negated));
+    }
+}
+
+bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+using SinesFunction = void (*)(const ModulationPhases&, ModulationPhases&);
+
+const bool kHasAvx2 = HasAvx2();
+const SinesFunction kSelectedSines = kHasAvx2 ? &SinesAvx2 : &SinesScalar;
 
 } // namespace
 
@@ -106,7 +156,7 @@ bool Ensemble::Prepare(double sampleRate)
     mWritePosition = 0;
     try
     {
-        mLines.assign(3 * length, 0.0f);
+        mLines.assign(length, 0.0f);
     }
     catch (const std::bad_alloc&)
     {
@@ -117,17 +167,29 @@ bool Ensemble::Prepare(double sampleRate)
     return true;
 }
 
-double Ensemble::ReadTap(int tap, double delay) const
+double Ensemble::ReadTap(double delay) const
 {
-    const auto whole = std::min(static_cast<std::size_t>(delay), mLineLength - 2);
-    const double fraction = delay - std::floor(delay);
-    const float* line = mLines.data() + static_cast<std::size_t>(tap) * mLineLength;
+    // The delay is positive: truncation is its floor.
+    const auto truncated = static_cast<std::size_t>(delay);
+    const auto whole = std::min(truncated, mLineLength - 2);
+    const double fraction = delay - static_cast<double>(truncated);
+    const float* line = mLines.data();
     const double newer = line[(mWritePosition + whole) & mMask];
     const double older = line[(mWritePosition + whole + 1) & mMask];
     return newer + (older - newer) * fraction;
 }
 
 Ensemble::Taps Ensemble::ProcessSample(double x)
+{
+    return ProcessSampleWith(x, kSelectedSines);
+}
+
+Ensemble::Taps Ensemble::ProcessSampleScalar(double x)
+{
+    return ProcessSampleWith(x, &SinesScalar);
+}
+
+template <typename Sines> Ensemble::Taps Ensemble::ProcessSampleWith(double x, Sines sinesOf)
 {
     mCleared = false;
     if (mLines.empty())
@@ -152,23 +214,34 @@ Ensemble::Taps Ensemble::ProcessSample(double x)
     h[1] = h[0];
     h[0] = y;
 
+    // The modulation of both half-samples at once.
+    ModulationPhases phases;
+    for (std::size_t half = 0; half < 2; ++half)
+    {
+        for (std::size_t tap = 0; tap < 3; ++tap)
+        {
+            phases[6 * half + tap] = mPhaseFast + kTapModulation[tap].fastOffset;
+            phases[6 * half + 3 + tap] = mPhaseSlow + kTapModulation[tap].slowOffset;
+        }
+        mPhaseFast = WrapPhase(mPhaseFast + mIncrementFast);
+        mPhaseSlow = WrapPhase(mPhaseSlow + mIncrementSlow);
+    }
+    ModulationPhases sines;
+    sinesOf(phases, sines);
+
+    // The three taps read one line: they all delay the same signal.
     std::array<std::array<double, 3>, 2> tapOutputs{};
     for (std::size_t half = 0; half < halfSamples.size(); ++half)
     {
         mWritePosition = (mWritePosition - 1) & mMask;
-        for (std::size_t tap = 0; tap < 3; ++tap)
-        {
-            mLines[tap * mLineLength + mWritePosition] = static_cast<float>(halfSamples[half]);
-        }
+        mLines[mWritePosition] = static_cast<float>(halfSamples[half]);
         for (std::size_t tap = 0; tap < 3; ++tap)
         {
             const auto& mod = kTapModulation[tap];
-            const double s = mod.fastWeight * SineOfPhase(mPhaseFast + mod.fastOffset) +
-                             mod.slowWeight * SineOfPhase(mPhaseSlow + mod.slowOffset);
-            tapOutputs[half][tap] = ReadTap(static_cast<int>(tap), (0.5 + s) * mDepth + 0.5);
+            const double s =
+                mod.fastWeight * sines[6 * half + tap] + mod.slowWeight * sines[6 * half + 3 + tap];
+            tapOutputs[half][tap] = ReadTap((0.5 + s) * mDepth + 0.5);
         }
-        mPhaseFast = WrapPhase(mPhaseFast + mIncrementFast);
-        mPhaseSlow = WrapPhase(mPhaseSlow + mIncrementSlow);
     }
 
     std::array<double, 3> out{};
@@ -189,6 +262,16 @@ Ensemble::Taps Ensemble::ProcessSample(double x)
 
 void Ensemble::Process(float* left, float* right, int frames) noexcept
 {
+    ProcessWith(left, right, frames, false);
+}
+
+void Ensemble::ProcessScalar(float* left, float* right, int frames) noexcept
+{
+    ProcessWith(left, right, frames, true);
+}
+
+void Ensemble::ProcessWith(float* left, float* right, int frames, bool scalar) noexcept
+{
     const double amount = mAmount;
     if (amount <= 0.0)
     {
@@ -202,7 +285,7 @@ void Ensemble::Process(float* left, float* right, int frames) noexcept
     for (int i = 0; i < frames; ++i)
     {
         const double x = left[i];
-        const Taps t = ProcessSample(x);
+        const Taps t = scalar ? ProcessSampleScalar(x) : ProcessSample(x);
         if (mStereo)
         {
             left[i] = static_cast<float>((t.o1 + t.o2) * wet + x * dry);

@@ -11,7 +11,8 @@ namespace Kestavo::Processor
 {
 
 // The string machine's thickening effect: three modulated short delay taps read from a 2x
-// oversampled copy of the mono voice signal, mixed into a stereo or mono pair.
+// oversampled copy of the mono voice signal, mixed into a stereo or mono pair. The three taps
+// read one line, since they delay the same signal.
 //
 // Prepared on the message thread (Prepare allocates); processed on the audio thread without
 // allocating. When the delay lines cannot be allocated the unit passes the voice signal through.
@@ -35,8 +36,12 @@ public:
     bool Prepare(double sampleRate) override;
 
     // One input sample of the voice signal in, the three tap outputs (one sample late) out.
+    // The modulation's sines are computed in vector lanes where the processor has them.
     // @thread audio
     Taps ProcessSample(double x);
+
+    // The same with the scalar sines: the reference the vector form equals bit for bit.
+    Taps ProcessSampleScalar(double x);
 
     // The ramped ensemble amount m (0..1), written before each Process; at 0 the unit idles
     // (left is copied to right, the LFOs keep running, the filter histories are cleared).
@@ -48,6 +53,9 @@ public:
     // @thread audio
     void Process(float* left, float* right, int frames) noexcept override;
 
+    // Process through ProcessSampleScalar. @thread audio
+    void ProcessScalar(float* left, float* right, int frames) noexcept;
+
     // Mono mixes the three taps into both sides; stereo sends taps 1+2 left and 2+3 right.
     // @thread audio
     void SetStereo(bool stereo) { mStereo = stereo; }
@@ -58,7 +66,7 @@ public:
     // @thread audio
     void Reset() override;
 
-    // Length of each delay line in floats (0 before Prepare or after a failed allocation).
+    // Length of the delay line in floats (0 before Prepare or after a failed allocation).
     std::size_t GetLineLength() const { return mLineLength; }
 
     // Modulation depth D in half-samples (0.00345 s at the sample rate).
@@ -68,7 +76,9 @@ private:
     void Idle(int frames);
     void ClearHistories();
     void ShiftHistoriesByZero();
-    double ReadTap(int tap, double delay) const;
+    template <typename Sines> Taps ProcessSampleWith(double x, Sines sinesOf);
+    void ProcessWith(float* left, float* right, int frames, bool scalar) noexcept;
+    double ReadTap(double delay) const;
 
     // Input high-pass (x minus a 50 Hz one-pole low-pass).
     double mLowPassCoefficient = 0.0;
@@ -91,7 +101,7 @@ private:
 
     std::array<TapHistory, 3> mTapHistory{};
 
-    // Three delay lines of mLineLength floats each, one allocation; written backwards.
+    // The delay line of mLineLength floats the three taps read, written backwards.
     std::pmr::vector<float> mLines;
     std::size_t mLineLength = 0;
     std::size_t mMask = 0;

@@ -8,7 +8,10 @@
 #include <cstring>
 #include <new>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <system_error>
+#include <unistd.h>
 #include <xmmintrin.h>
 
 namespace Kestavo::Processor
@@ -17,46 +20,18 @@ namespace
 {
 
 constexpr int kRingFrames = 32768;    // audio <-> worker rings; about 0.7 s at 48 kHz
-constexpr int kHeadSumFrames = 32768; // how far the tail may fall behind before a restart
+constexpr int kHeadSumFrames = 32768; // the head's output waiting for the caller
 constexpr int kMaxStageBlock = 4096;  // N/2 of the largest stage (8192 points)
+constexpr int kNearTailBlock = ConvolutionReverb::kNearTailFftSize / 2;
 constexpr std::chrono::microseconds kSpinBeforeSleep{200};
-
-// Input blocks whose first kTakeoverLimit frames the audio thread keeps for the newest share:
-// enough for the largest lag (kHeadSumFrames) plus the block being filled and the one being output.
-// The kTakeoverFrames always computed here cost it about 64 double products per frame on average.
-constexpr int kTakeoverSlots = 16;
-static_assert((kTakeoverSlots - 2) * (ConvolutionReverb::kTailFftSize / 2) >= kHeadSumFrames);
-// The audio thread wakes the worker at each partition boundary and kPreWakeFrames before it, not
-// on every block (a sleeping worker costs it a system call). Woken before a boundary, the worker
-// stays awake until the boundary's wake, at most kBoundarySpin: a sleeping thread can take longer
-// than the takeover frames last to get a core back on a busy machine.
-constexpr int kPreWakeFrames = 128;
-constexpr std::chrono::microseconds kBoundarySpin{300};
 constexpr std::chrono::milliseconds kOfflinePreparationLimit{20000};
+constexpr int kWorkerNice = -10;
+constexpr float kFadeStep = 1.0f / static_cast<float>(ConvolutionReverb::kTailFadeFrames);
 
 void ZeroFrames(float* left, float* right, int n) noexcept
 {
     std::memset(left, 0, sizeof(float) * static_cast<std::size_t>(n));
     std::memset(right, 0, sizeof(float) * static_cast<std::size_t>(n));
-}
-
-double Dot(const double* a, const double* b, int n) noexcept
-{
-    __m128d sum0 = _mm_setzero_pd();
-    __m128d sum1 = _mm_setzero_pd();
-    int m = 0;
-    for (; m + 3 < n; m += 4)
-    {
-        sum0 = _mm_add_pd(sum0, _mm_mul_pd(_mm_loadu_pd(a + m), _mm_loadu_pd(b + m)));
-        sum1 = _mm_add_pd(sum1, _mm_mul_pd(_mm_loadu_pd(a + m + 2), _mm_loadu_pd(b + m + 2)));
-    }
-    sum0 = _mm_add_pd(sum0, sum1);
-    double sum = _mm_cvtsd_f64(sum0) + _mm_cvtsd_f64(_mm_unpackhi_pd(sum0, sum0));
-    for (; m < n; ++m)
-    {
-        sum += a[m] * b[m];
-    }
-    return sum;
 }
 
 } // namespace
@@ -70,6 +45,16 @@ struct ConvolutionReverb::HeadStage
     FrameFifo output;
 };
 
+// One segment of the tail on the worker, fed in blocks of N/2 frames; its output queue starts
+// with the segment's offset in silence, so every tail stage's queue is aligned with the input.
+struct ConvolutionReverb::TailStage
+{
+    ConvolutionStage stage;
+    GrowableBlock input{4096}; // 2 x N/2 floats: the block being gathered
+    int fill = 0;
+    FrameFifo output;
+};
+
 struct ConvolutionReverb::Layout
 {
     std::uint64_t serial = 0;
@@ -80,36 +65,16 @@ struct ConvolutionReverb::Layout
     std::vector<std::unique_ptr<HeadStage>> stages;
     FrameFifo headSums;
 
-    // Audio side, with a tail: the newest input block's share of tail output frames this thread
-    // computes itself (AddNewestShare): always the first `takeover` frames of each block, up to
-    // `limit` when the worker is late.
-    int takeover = 0;
-    int limit = 0;
-    GrowableBlock takeoverTaps{4096};  // 2 x limit doubles: the tail's first taps, reversed
-    GrowableBlock takeoverInput{4096}; // kTakeoverSlots x 2 x limit doubles
-    std::array<bool, kTakeoverSlots> takeoverLive{}; // the slot's input is not silent
-
-    // Worker side. Each tail output block goes out in two streams: the older partitions' share
-    // of the whole block (mOutput), queued as soon as the previous input block is complete, and
-    // the newest block's share from frame `takeover` on (mNewest), once its input is complete.
-    std::unique_ptr<ConvolutionStage> tail;
-    GrowableBlock tailInput{4096};  // 2 x N/2 floats
-    GrowableBlock tailOutput{4096}; // 2 x N/2 floats: older share waiting for room in mOutput
-    GrowableBlock tailNewest{4096}; // 2 x N/2 floats: newest share waiting for room in mNewest
-    int tailFill = 0;
-    bool earlyQueued = false;
-    int pendingStart = 0;
-    int pendingCount = 0;
-    int pendingSilence = 0;
-    int newestStart = 0;
-    int newestCount = 0;
+    // Worker side: the tail segments (none without a tail) from `tailOffset` on.
+    std::vector<std::unique_ptr<TailStage>> tails;
+    int tailOffset = 0;
+    GrowableBlock tailScratch{4096}; // 2 x kNearTailBlock input + 2 x kMaxStageBlock x 2 output
 };
 
 ConvolutionReverb::ConvolutionReverb(bool withWorker)
 {
     if (!mScratch.Resize(sizeof(float) * (4 * kChunk + 2 * kMaxStageBlock)) ||
-        !mInput.Allocate(kRingFrames) || !mOutput.Allocate(kRingFrames) ||
-        !mNewest.Allocate(kRingFrames))
+        !mInput.Allocate(kRingFrames) || !mOutput.Allocate(kRingFrames))
     {
         throw std::bad_alloc();
     }
@@ -211,29 +176,34 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
 
         if (length - head > 0)
         {
-            layout->tail = std::make_unique<ConvolutionStage>();
-            const std::size_t bytes = sizeof(float) * 2 * (kTailFftSize / 2);
-            const int limit = std::min(kTakeoverLimit, kTailFftSize / 2);
-            const auto limitDoubles = static_cast<std::size_t>(limit);
-            if (!layout->tail->Prepare(channels, count, length, head, length - head,
-                                       kTailFftSize) ||
-                !layout->tailInput.Resize(bytes) || !layout->tailOutput.Resize(bytes) ||
-                !layout->tailNewest.Resize(bytes) ||
-                !layout->takeoverTaps.Resize(sizeof(double) * 2 * limitDoubles) ||
-                !layout->takeoverInput.Resize(sizeof(double) * 2 * limitDoubles * kTakeoverSlots))
+            // Each segment starts two of its partitions into the response: a whole partition
+            // period of lookahead for the worker.
+            layout->tailOffset = head;
+            const int segments[2][3] = {
+                {head, std::min(length, kFarTailOffset) - head, kNearTailFftSize},
+                {kFarTailOffset, length - kFarTailOffset, kTailFftSize},
+            };
+            for (const auto& [segmentOffset, segmentLength, size] : segments)
+            {
+                if (segmentLength <= 0)
+                {
+                    continue;
+                }
+                auto tail = std::make_unique<TailStage>();
+                const int block = size / 2;
+                if (!tail->stage.Prepare(channels, count, length, segmentOffset, segmentLength,
+                                         size) ||
+                    !tail->input.Resize(sizeof(float) * 2 * static_cast<std::size_t>(block)) ||
+                    !tail->output.Allocate(segmentOffset + 2 * block + kMaxStageBlock))
+                {
+                    return nullptr;
+                }
+                layout->tails.push_back(std::move(tail));
+            }
+            if (!layout->tailScratch.Resize(sizeof(float) * 2 *
+                                            (kNearTailBlock + 2 * kMaxStageBlock)))
             {
                 return nullptr;
-            }
-            layout->takeover = std::min(kTakeoverFrames, limit);
-            layout->limit = limit;
-            for (int c = 0; c < 2; ++c)
-            {
-                const float* h = channels[count == 2 ? c : 0];
-                double* reversed = layout->takeoverTaps.As<double>() + c * limitDoubles;
-                for (int i = 0; i < limit; ++i)
-                {
-                    reversed[limit - 1 - i] = head + i < length ? h[head + i] : 0.0;
-                }
             }
         }
         if (!layout->headSums.Allocate(kHeadSumFrames))
@@ -297,9 +267,9 @@ void ConvolutionReverb::BumpEpoch() noexcept
 {
     ++mEpoch;
     mTailAcked = false;
-    mPreAckFrames = 0;
-    mOutputSkip = 0;
-    mTakeoverBlock = -1;
+    mTailClock = 0;
+    mTailGain = 1.0f;
+    mTailLate = false;
     // Seqlock: an odd sequence marks the record as being written.
     const std::uint64_t sequence = mSequence.load(std::memory_order_relaxed);
     mSequence.store(sequence + 1, std::memory_order_relaxed);
@@ -342,7 +312,6 @@ void ConvolutionReverb::TryAdopt() noexcept
         Retire(mCurrent);
         mCurrent = layout;
         mWantedSerial = 0;
-        mLagFrames = 0;
         PrimeHead(*layout);
         BumpEpoch();
     }
@@ -358,7 +327,6 @@ int ConvolutionReverb::SelectModel(const ImpulseResponseSlot& slot)
     Retire(mAlternate);
     mAlternate = nullptr;
     mSelectedSlot = &slot;
-    mLagFrames = 0;
     if (mWorkerRunning)
     {
         // Prepared on the worker, so the processing thread never allocates; until the layout is
@@ -396,7 +364,6 @@ int ConvolutionReverb::SelectModel(const ImpulseResponseSlot& slot)
 
 void ConvolutionReverb::Reset() noexcept
 {
-    mLagFrames = 0;
     if (mCurrent != nullptr)
     {
         PrimeHead(*mCurrent);
@@ -420,7 +387,6 @@ void ConvolutionReverb::SetThreadingAllowed(bool allowed)
         // A host switching between real-time and offline processing gets the layout it used
         // before for this model back at once, restarted from silence.
         std::swap(mCurrent, mAlternate);
-        mLagFrames = 0;
         PrimeHead(*mCurrent);
         BumpEpoch();
         return;
@@ -438,7 +404,7 @@ bool ConvolutionReverb::IsReady() noexcept
     {
         return false;
     }
-    return !mCurrent->tail || mAckEpoch.load(std::memory_order_acquire) == mEpoch;
+    return mCurrent->tails.empty() || mAckEpoch.load(std::memory_order_acquire) == mEpoch;
 }
 
 bool ConvolutionReverb::WaitUntilReady(std::chrono::milliseconds timeout)
@@ -469,17 +435,16 @@ std::vector<ConvolutionReverb::StageInfo> ConvolutionReverb::DescribeStages() co
     {
         stages.push_back({head->stage.FftSize(), head->stage.Offset(), head->stage.Length()});
     }
-    if (mCurrent->tail)
+    for (const auto& tail : mCurrent->tails)
     {
-        stages.push_back(
-            {mCurrent->tail->FftSize(), mCurrent->tail->Offset(), mCurrent->tail->Length()});
+        stages.push_back({tail->stage.FftSize(), tail->stage.Offset(), tail->stage.Length()});
     }
     return stages;
 }
 
 void ConvolutionReverb::HoldTail(bool held) noexcept
 {
-    if (held && mWorkerRunning && mCurrent != nullptr && mCurrent->tail)
+    if (held && mWorkerRunning && mCurrent != nullptr && !mCurrent->tails.empty())
     {
         // Deterministic for the test: everything the worker can do with the input so far is done.
         const std::uint64_t given = mInput.WriteIndex();
@@ -499,53 +464,6 @@ void ConvolutionReverb::HoldTail(bool held) noexcept
     {
         Wake();
     }
-}
-
-int ConvolutionReverb::OlderShareAvailable() noexcept
-{
-    const Layout& layout = *mCurrent;
-    if (!mTailAcked)
-    {
-        if (mAckEpoch.load(std::memory_order_acquire) != mEpoch)
-        {
-            // The worker has not followed the new epoch yet, but the tail's first `offset` frames
-            // are silent whatever it does: no need to wait for it there.
-            return std::max(layout.tail->Offset() - mPreAckFrames, 0);
-        }
-        // Frames of earlier epochs are stale.
-        mOutputStart = mAckOutputStart.load(std::memory_order_acquire);
-        mNewestStart = mAckNewestStart.load(std::memory_order_acquire);
-        mOutput.SkipTo(mOutputStart);
-        mNewest.SkipTo(mNewestStart);
-        mOutputSkip = mPreAckFrames;
-        mTailAcked = true;
-    }
-    if (mOutputSkip > 0)
-    {
-        const int drop = std::min(mOutputSkip, mOutput.Available());
-        mOutput.Pop(nullptr, nullptr, drop);
-        mOutputSkip -= drop;
-        if (mOutputSkip > 0)
-        {
-            return 0;
-        }
-    }
-    return mOutput.Available();
-}
-
-std::uint64_t ConvolutionReverb::TailPosition() const noexcept
-{
-    if (!mTailAcked)
-    {
-        return static_cast<std::uint64_t>(mPreAckFrames);
-    }
-    return mOutput.ReadIndex() - mOutputStart + static_cast<unsigned>(mOutputSkip);
-}
-
-int ConvolutionReverb::TailReady(int wanted) noexcept
-{
-    const int older = std::min(wanted, OlderShareAvailable());
-    return NewestShareReady(*mCurrent, TailPosition(), older);
 }
 
 void ConvolutionReverb::Process(const float* inL, const float* inR, int n, float* outL,
@@ -600,9 +518,10 @@ void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, 
         head->output.PopAdd(sumL, sumR, n);
     }
 
+    const bool hasTail = !layout.tails.empty();
     const std::uint64_t inputAt = mInput.WriteIndex() - mInputStart;
     const bool queued =
-        (!layout.tail || mInput.Push(inL, inR, n)) && layout.headSums.Push(sumL, sumR, n);
+        (!hasTail || mInput.Push(inL, inR, n)) && layout.headSums.Push(sumL, sumR, n);
     if (!queued)
     {
         // The worker is far behind: start again from silence rather than lose alignment.
@@ -611,243 +530,58 @@ void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, 
         return;
     }
 
-    const int wanted = std::min(n, layout.headSums.Available());
-    int take = wanted;
-    if (layout.tail)
-    {
-        KeepTakeoverInput(layout, inputAt, inL, inR, n);
-        const auto block = static_cast<unsigned>(layout.tail->BlockSize());
-        const std::uint64_t end = inputAt + static_cast<unsigned>(n);
-        if (inputAt / block != end / block ||
-            (inputAt + kPreWakeFrames) / block != (end + kPreWakeFrames) / block)
-        {
-            Wake();
-        }
-        int available = TailReady(wanted);
-        if (available < wanted && mWorkerRunning)
-        {
-            Wake();
-            available = WaitForTail(wanted);
-        }
-        take = std::min(wanted, available);
-    }
+    const int take = std::min(n, layout.headSums.Available());
     layout.headSums.Pop(outL, outR, take);
-    if (layout.tail)
-    {
-        const std::uint64_t tailAt = TailPosition();
-        if (mTailAcked)
-        {
-            mOutput.PopAdd(outL, outR, take);
-        }
-        else
-        {
-            mPreAckFrames += take; // silent
-        }
-        AddNewestShare(layout, tailAt, take, outL, outR);
-    }
     if (take < n)
     {
         ZeroFrames(outL + take, outR + take, n - take);
-        mLagFrames += n - take;
     }
-    else if (mLagFrames > 0)
+    if (hasTail)
     {
-        ReclaimLag(layout);
+        // The worker starts a block of the near tail every kNearTailBlock input frames.
+        constexpr auto kBlock = static_cast<std::uint64_t>(kNearTailBlock);
+        if (inputAt / kBlock != (inputAt + static_cast<unsigned>(n)) / kBlock)
+        {
+            Wake();
+        }
+        AddTail(take, outL, outR);
     }
 }
 
-void ConvolutionReverb::ReclaimLag(Layout& layout) noexcept
+int ConvolutionReverb::TailFramesReady(int& silent) noexcept
 {
-    // A late tail left the reverb behind by mLagFrames. Where the wet signal is silent, dropping
-    // frames loses nothing, so the delay is given back there.
-    constexpr float kSilence = 1e-9f;
-    if (!layout.tail || !mTailAcked || mOutputSkip > 0)
+    // Frames from the tail clock on: `silent` ones known to be silent before the worker has
+    // followed the epoch (the tail starts at its offset into the response), or the return value
+    // of delivered ones once it has. Delivered frames whose time has passed are dropped.
+    silent = 0;
+    if (!mTailAcked)
     {
-        return;
-    }
-    const int ready = std::min(layout.headSums.Available(), OlderShareAvailable());
-    const int candidates = static_cast<int>(std::min<std::int64_t>(mLagFrames, ready));
-    const std::uint64_t tailAt = TailPosition();
-    int silent = 0;
-    for (; silent < candidates; ++silent)
-    {
-        float headL = 0.0f;
-        float headR = 0.0f;
-        float tailL = 0.0f;
-        float tailR = 0.0f;
-        layout.headSums.Peek(silent, headL, headR);
-        mOutput.Peek(silent, tailL, tailR);
-        if (std::fabs(headL + tailL) > kSilence || std::fabs(headR + tailR) > kSilence ||
-            !NewestShareSilent(layout, tailAt + static_cast<unsigned>(silent)))
+        if (mAckEpoch.load(std::memory_order_acquire) != mEpoch)
         {
-            break;
+            const auto offset = static_cast<std::uint64_t>(mCurrent->tailOffset);
+            silent = mTailClock < offset ? static_cast<int>(offset - mTailClock) : 0;
+            return 0;
         }
+        mOutputStart = mAckOutputStart.load(std::memory_order_acquire);
+        mTailAcked = true;
     }
-    if (silent > 0)
+    const std::uint64_t at = mOutputStart + mTailClock;
+    const std::uint64_t written = mOutput.WriteIndex();
+    if (mOutput.ReadIndex() < at)
     {
-        float* scratchL = mScratch.As<float>() + 2 * kChunk;
-        float* scratchR = scratchL + kMaxStageBlock;
-        for (int done = 0; done < silent;)
-        {
-            const int step = std::min(silent - done, kMaxStageBlock);
-            layout.headSums.Pop(scratchL, scratchR, step);
-            mOutput.Pop(nullptr, nullptr, step);
-            done += step;
-        }
-        mLagFrames -= silent;
+        mOutput.SkipTo(std::min(at, written));
     }
+    return written > at ? static_cast<int>(std::min<std::uint64_t>(written - at, kRingFrames)) : 0;
 }
 
-void ConvolutionReverb::KeepTakeoverInput(Layout& layout, std::uint64_t inputAt, const float* inL,
-                                          const float* inR, int n) noexcept
+int ConvolutionReverb::WaitForTail(int wanted, int& silent) noexcept
 {
-    const int block = layout.tail->BlockSize();
-    const int limit = layout.limit;
-    int j = static_cast<int>(inputAt % static_cast<unsigned>(block));
-    auto slot = static_cast<int>((inputAt / static_cast<unsigned>(block)) % kTakeoverSlots);
-    for (int i = 0; i < n; ++i)
-    {
-        if (j < limit)
-        {
-            double* x = layout.takeoverInput.As<double>() +
-                        static_cast<std::size_t>(slot) * 2 * static_cast<std::size_t>(limit);
-            if (j == 0)
-            {
-                layout.takeoverLive[slot] = false;
-            }
-            x[j] = inL[i];
-            x[limit + j] = inR[i];
-            if (std::fabs(inL[i]) > ConvolutionStage::kInputSilence ||
-                std::fabs(inR[i]) > ConvolutionStage::kInputSilence)
-            {
-                layout.takeoverLive[slot] = true;
-            }
-        }
-        if (++j == block)
-        {
-            j = 0;
-            slot = (slot + 1) % kTakeoverSlots;
-        }
-    }
-}
-
-int ConvolutionReverb::NewestShareReady(const Layout& layout, std::uint64_t tailAt,
-                                        int n) const noexcept
-{
-    const auto offset = static_cast<std::uint64_t>(layout.tail->Offset());
-    const auto block = static_cast<std::uint64_t>(layout.tail->BlockSize());
-    const auto takeover = static_cast<std::uint64_t>(layout.takeover);
-    const std::uint64_t written = mNewest.WriteIndex();
-    for (int i = 0; i < n; ++i)
-    {
-        const std::uint64_t t = tailAt + static_cast<unsigned>(i);
-        if (t < offset)
-        {
-            continue;
-        }
-        const std::uint64_t k = (t - offset) / block;
-        const std::uint64_t j = (t - offset) % block;
-        if (j < takeover)
-        {
-            continue;
-        }
-        const bool fromWorker =
-            mTailAcked && mNewestStart + k * (block - takeover) + (j - takeover) < written;
-        const bool here = static_cast<std::int64_t>(k) == mTakeoverBlock &&
-                          j < static_cast<std::uint64_t>(layout.limit);
-        if (!fromWorker && !here)
-        {
-            return i;
-        }
-    }
-    return n;
-}
-
-bool ConvolutionReverb::NewestShareSilent(const Layout& layout, std::uint64_t tailAt) const noexcept
-{
-    const auto offset = static_cast<std::uint64_t>(layout.tail->Offset());
-    if (tailAt < offset)
-    {
-        return true;
-    }
-    const auto block = static_cast<std::uint64_t>(layout.tail->BlockSize());
-    const std::uint64_t k = (tailAt - offset) / block;
-    const std::uint64_t j = (tailAt - offset) % block;
-    const auto takeover = static_cast<std::uint64_t>(layout.takeover);
-    if (j < takeover)
-    {
-        return !layout.takeoverLive[k % kTakeoverSlots];
-    }
-    const std::uint64_t at = mNewestStart + k * (block - takeover) + (j - takeover);
-    if (at < mNewest.ReadIndex() || at >= mNewest.WriteIndex())
-    {
-        return false; // not known
-    }
-    float left = 0.0f;
-    float right = 0.0f;
-    mNewest.Peek(static_cast<int>(at - mNewest.ReadIndex()), left, right);
-    return std::fabs(left) <= 1e-9f && std::fabs(right) <= 1e-9f;
-}
-
-void ConvolutionReverb::AddNewestShare(const Layout& layout, std::uint64_t tailAt, int n,
-                                       float* outL, float* outR) noexcept
-{
-    // Tail output frame j of block k (counted from the tail's offset) is the older share, plus
-    // the newest share: the sum over m <= j of input frame m of block k times tail tap j - m.
-    // NewestShareReady has checked that each of the n frames has it from one side or the other.
-    const auto offset = static_cast<std::uint64_t>(layout.tail->Offset());
-    const auto block = static_cast<std::uint64_t>(layout.tail->BlockSize());
-    const auto takeover = static_cast<std::uint64_t>(layout.takeover);
-    const int limit = layout.limit;
-    const auto limitDoubles = static_cast<std::size_t>(limit);
-    const double* taps0 = layout.takeoverTaps.As<double>();
-    const double* taps1 = taps0 + limitDoubles;
-    const std::uint64_t written = mNewest.WriteIndex();
-    for (int i = 0; i < n; ++i)
-    {
-        const std::uint64_t t = tailAt + static_cast<unsigned>(i);
-        if (t < offset)
-        {
-            continue;
-        }
-        const std::uint64_t k = (t - offset) / block;
-        const auto j = static_cast<int>((t - offset) % block);
-        if (static_cast<std::uint64_t>(j) >= takeover)
-        {
-            const std::uint64_t at =
-                mNewestStart + k * (block - takeover) + (static_cast<unsigned>(j) - takeover);
-            if (at < written)
-            {
-                mNewest.SkipTo(at);
-                float left = 0.0f;
-                float right = 0.0f;
-                mNewest.Peek(0, left, right);
-                mNewest.SkipTo(at + 1);
-                outL[i] += left;
-                outR[i] += right;
-                continue;
-            }
-        }
-        const std::size_t slot = k % kTakeoverSlots;
-        if (!layout.takeoverLive[slot])
-        {
-            continue;
-        }
-        const double* x = layout.takeoverInput.As<double>() + slot * 2 * limitDoubles;
-        const int first = limit - 1 - j;
-        outL[i] += static_cast<float>(Dot(x, taps0 + first, j + 1));
-        outR[i] += static_cast<float>(Dot(x + limit, taps1 + first, j + 1));
-    }
-}
-
-int ConvolutionReverb::WaitForTail(int wanted) noexcept
-{
-    // Wait for the worker, never beyond the budget. Spin first (it usually needs well under a
-    // millisecond), then sleep on its progress counter so a busy machine gives it the core.
+    // Only with a wait budget (checks of the exact output): spin first, then sleep on the
+    // worker's progress counter so a busy machine gives it the core.
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + mTailWaitBudget;
-    int available = TailReady(wanted);
-    while (available < wanted)
+    int available = TailFramesReady(silent);
+    while (available + silent < wanted)
     {
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
@@ -865,31 +599,78 @@ int ConvolutionReverb::WaitForTail(int wanted) noexcept
         {
             mAudioWaiting.store(true, std::memory_order_seq_cst);
             const std::uint32_t seen = mTailProgress.Load();
-            if (TailReady(wanted) < wanted)
+            if (TailFramesReady(silent) + silent < wanted)
             {
                 mTailProgress.WaitWhile(
                     seen, std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now));
             }
             mAudioWaiting.store(false, std::memory_order_relaxed);
         }
-        available = TailReady(wanted);
-    }
-    if (available < wanted)
-    {
-        // Past the budget: compute the late newest share of this block here where that is
-        // bounded (up to the layout's limit); what the older share lacks makes the reverb fall
-        // behind.
-        const Layout& layout = *mCurrent;
-        const std::uint64_t t = TailPosition() + static_cast<unsigned>(available);
-        const auto offset = static_cast<std::uint64_t>(layout.tail->Offset());
-        if (t >= offset)
-        {
-            mTakeoverBlock = static_cast<std::int64_t>(
-                (t - offset) / static_cast<unsigned>(layout.tail->BlockSize()));
-            available = TailReady(wanted);
-        }
+        available = TailFramesReady(silent);
     }
     return available;
+}
+
+void ConvolutionReverb::AddTail(int n, float* outL, float* outR) noexcept
+{
+    int silent = 0;
+    int available = TailFramesReady(silent);
+    if (mTailWaitBudget.count() > 0 && mWorkerRunning && available + silent < n + kTailFadeFrames)
+    {
+        Wake();
+        available = WaitForTail(n + kTailFadeFrames, silent);
+    }
+    if (available >= n + kTailFadeFrames && mTailGain == 1.0f)
+    {
+        // On time, as almost always.
+        mOutput.PopAdd(outL, outR, n);
+        mTailClock += static_cast<unsigned>(n);
+        mTailLate = false;
+        return;
+    }
+    // The tail share fades out while fewer than kTailFadeFrames delivered frames are left, is
+    // missing from late frames and fades in again over delivered ones.
+    std::int64_t late = 0;
+    std::int64_t episodes = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        if (i < silent)
+        {
+            continue; // silent whatever the gain
+        }
+        if (i >= available)
+        {
+            ++late;
+            if (!mTailLate)
+            {
+                ++episodes;
+                mTailLate = true;
+            }
+            mTailGain = 0.0f;
+            continue;
+        }
+        mTailLate = false;
+        mTailGain = available - i > kTailFadeFrames ? std::min(1.0f, mTailGain + kFadeStep)
+                                                    : std::max(0.0f, mTailGain - kFadeStep);
+        float left = 0.0f;
+        float right = 0.0f;
+        mOutput.Peek(i, left, right);
+        outL[i] += left * mTailGain;
+        outR[i] += right * mTailGain;
+    }
+    if (available > 0)
+    {
+        mOutput.Pop(nullptr, nullptr, std::min(available, n));
+    }
+    mTailClock += static_cast<unsigned>(n);
+    if (late > 0)
+    {
+        // One writer (this thread): plain stores keep the audio path free of locked operations.
+        mLateFrames.store(mLateFrames.load(std::memory_order_relaxed) + late,
+                          std::memory_order_relaxed);
+        mLateEpisodes.store(mLateEpisodes.load(std::memory_order_relaxed) + episodes,
+                            std::memory_order_relaxed);
+    }
 }
 
 void ConvolutionReverb::ReportTailProgress() noexcept
@@ -906,9 +687,12 @@ void ConvolutionReverb::WorkerMain()
     // Denormals would slow the tail's decaying products by orders of magnitude.
     const DenormalGuard denormalGuard;
     pthread_setname_np(pthread_self(), "veltrane-verb");
-    // Normal priority on purpose: a worker above the audio thread's priority, woken onto its
-    // core, would preempt it for a whole partition's work when the host runs it as an ordinary
-    // thread; the takeover frames already cover the worker's usual scheduling delays.
+    // Above normal within the ordinary scheduling class where the system allows it (the
+    // process may raise its threads' weight): other work of the machine then rarely delays it
+    // past its partition period of lookahead. Never a real-time class: a worker above the audio
+    // thread's priority, woken onto its core, would preempt it for a whole partition's work when
+    // the host runs it as an ordinary thread.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kWorkerNice);
     std::vector<Layout*> doomed;
     doomed.reserve(kRetireCapacity);
     while (true)
@@ -940,27 +724,8 @@ void ConvolutionReverb::WorkerMain()
         }
         doomed.clear();
         WorkerRunTail(inputLimit);
-        if (WorkerNearBoundary())
-        {
-            const auto deadline = std::chrono::steady_clock::now() + kBoundarySpin;
-            while (mWake.Load(std::memory_order_acquire) == seen &&
-                   std::chrono::steady_clock::now() < deadline)
-            {
-                for (int spin = 0; spin < 64; ++spin)
-                {
-                    _mm_pause();
-                }
-            }
-        }
         WorkerSleep(seen);
     }
-}
-
-bool ConvolutionReverb::WorkerNearBoundary() const noexcept
-{
-    const Layout* layout = mWorkerLayout;
-    return layout != nullptr && layout->tail && !mTailHeld.load(std::memory_order_relaxed) &&
-           layout->tailFill >= layout->tail->BlockSize() - kPreWakeFrames;
 }
 
 void ConvolutionReverb::WorkerSleep(std::uint32_t seen) noexcept
@@ -1046,106 +811,102 @@ void ConvolutionReverb::WorkerFollowEpoch()
     // stale for the audio thread.
     mInput.SkipTo(start);
     const std::uint64_t outputStart = mOutput.WriteIndex();
-    const std::uint64_t newestStart = mNewest.WriteIndex();
-    if (layout != nullptr && layout->tail)
+    if (layout != nullptr)
     {
-        layout->tail->Clear();
-        layout->tailFill = 0;
-        layout->earlyQueued = false;
-        layout->pendingCount = 0;
-        layout->newestCount = 0;
-        // The tail begins at its offset into the response.
-        layout->pendingSilence = layout->tail->Offset();
+        for (const auto& tail : layout->tails)
+        {
+            tail->stage.Clear();
+            tail->fill = 0;
+            tail->output.Clear();
+            // Each segment begins at its offset into the response.
+            tail->output.PushSilence(tail->stage.Offset());
+        }
+    }
+    if (layout != nullptr && !layout->tails.empty())
+    {
+        // The silent start goes out before the acknowledgement: the audio thread never finds
+        // the epoch followed without frames ahead.
         WorkerFlush();
     }
     mAckOutputStart.store(outputStart, std::memory_order_release);
-    mAckNewestStart.store(newestStart, std::memory_order_release);
     mAckEpoch.store(epoch, std::memory_order_release);
     ReportTailProgress();
 }
 
-bool ConvolutionReverb::WorkerFlush()
+void ConvolutionReverb::WorkerFlush()
 {
+    // The tail frames every segment has delivered, summed, go to the audio thread.
     Layout& layout = *mWorkerLayout;
-    const int block = layout.tail->BlockSize();
-    bool progress = false;
-    if (layout.newestCount > 0)
+    int frames = mOutput.Free();
+    for (const auto& tail : layout.tails)
     {
-        const float* newest0 = layout.tailNewest.As<float>() + layout.newestStart;
-        const int frames = std::min(layout.newestCount, mNewest.Free());
-        mNewest.Push(newest0, newest0 + block, frames);
-        layout.newestStart += frames;
-        layout.newestCount -= frames;
-        progress = frames > 0;
+        frames = std::min(frames, tail->output.Available());
     }
-    if (layout.pendingSilence > 0)
+    if (frames <= 0)
     {
-        const int frames = std::min(layout.pendingSilence, mOutput.Free());
-        mOutput.Push(nullptr, nullptr, frames);
-        layout.pendingSilence -= frames;
+        return;
     }
-    if (layout.pendingSilence == 0 && layout.pendingCount > 0)
+    float* sumL = layout.tailScratch.As<float>() + 2 * kNearTailBlock + 2 * kMaxStageBlock;
+    float* sumR = sumL + kMaxStageBlock;
+    for (int done = 0; done < frames;)
     {
-        const float* out0 = layout.tailOutput.As<float>() + layout.pendingStart;
-        const int frames = std::min(layout.pendingCount, mOutput.Free());
-        mOutput.Push(out0, out0 + block, frames);
-        layout.pendingStart += frames;
-        layout.pendingCount -= frames;
-        progress = progress || frames > 0;
+        const int step = std::min(frames - done, kMaxStageBlock);
+        ZeroFrames(sumL, sumR, step);
+        for (const auto& tail : layout.tails)
+        {
+            tail->output.PopAdd(sumL, sumR, step);
+        }
+        mOutput.Push(sumL, sumR, step);
+        done += step;
     }
-    if (progress)
-    {
-        ReportTailProgress();
-    }
-    return layout.pendingSilence == 0 && layout.pendingCount == 0 && layout.newestCount == 0;
+    ReportTailProgress();
 }
 
 void ConvolutionReverb::WorkerRunTail(std::uint64_t inputLimit)
 {
     Layout* layout = mWorkerLayout;
-    if (layout == nullptr || !layout->tail || mTailHeld.load(std::memory_order_acquire))
+    if (layout == nullptr || layout->tails.empty() || mTailHeld.load(std::memory_order_acquire))
     {
         return;
     }
-    ConvolutionStage& tail = *layout->tail;
-    const int block = tail.BlockSize();
-    float* in0 = layout->tailInput.As<float>();
-    float* in1 = in0 + block;
-    while (WorkerFlush())
+    float* pieceL = layout->tailScratch.As<float>();
+    float* pieceR = pieceL + kNearTailBlock;
+    float* outL = pieceR + kNearTailBlock;
+    float* outR = outL + kMaxStageBlock;
+    while (mInput.ReadIndex() < inputLimit)
     {
-        if (layout->tailFill == block)
+        // Pieces never straddle a block boundary of any segment.
+        int take = static_cast<int>(
+            std::min<std::uint64_t>(inputLimit - mInput.ReadIndex(), kNearTailBlock));
+        for (const auto& tail : layout->tails)
         {
-            // The newest share first: from frame `takeover` on it falls due that many frames
-            // after the block's last input frame.
-            float* newest0 = layout->tailNewest.As<float>();
-            tail.ProcessNewest(in0, in1, newest0, newest0 + block, layout->takeover);
-            layout->tailFill = 0;
-            layout->earlyQueued = false;
-            layout->newestStart = layout->takeover;
-            layout->newestCount = block - layout->takeover;
-            continue;
+            take = std::min(take, tail->stage.BlockSize() - tail->fill);
         }
-        if (!layout->earlyQueued)
+        mInput.Pop(pieceL, pieceR, take);
+        const auto bytes = sizeof(float) * static_cast<std::size_t>(take);
+        bool delivered = false;
+        for (const auto& tail : layout->tails)
         {
-            // The older share of the block now being filled, a whole partition period before it
-            // falls due, so a worker delayed by a busy machine still meets it.
-            float* out0 = layout->tailOutput.As<float>();
-            tail.FinishEarly(out0, out0 + block, block);
-            layout->earlyQueued = true;
-            layout->pendingStart = 0;
-            layout->pendingCount = block;
-            continue;
+            const int block = tail->stage.BlockSize();
+            float* in0 = tail->input.As<float>();
+            float* in1 = in0 + block;
+            std::memcpy(in0 + tail->fill, pieceL, bytes);
+            std::memcpy(in1 + tail->fill, pieceR, bytes);
+            tail->fill += take;
+            if (tail->fill == block)
+            {
+                tail->stage.ProcessBlock(in0, in1, outL, outR);
+                tail->output.Push(outL, outR, block);
+                tail->fill = 0;
+                delivered = true;
+            }
         }
-        if (mInput.ReadIndex() >= inputLimit)
+        if (delivered)
         {
-            mCaughtUp.store(inputLimit, std::memory_order_release);
-            break;
+            WorkerFlush();
         }
-        const auto waiting = static_cast<int>(inputLimit - mInput.ReadIndex());
-        const int take = std::min(waiting, block - layout->tailFill);
-        mInput.Pop(in0 + layout->tailFill, in1 + layout->tailFill, take);
-        layout->tailFill += take;
     }
+    mCaughtUp.store(inputLimit, std::memory_order_release);
 }
 
 } // namespace Kestavo::Processor

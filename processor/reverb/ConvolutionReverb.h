@@ -25,20 +25,23 @@ class ImpulseResponseSlot;
  * The first 4096 samples of the response (the head) are convolved on the audio thread: 64 direct
  * taps, then uniformly partitioned FFT stages of 128, 512 and 2048 points whose block boundaries
  * are staggered so their transforms fall in different engine blocks. The rest (the tail) runs on a
- * worker thread in 8192-point partitions. Each tail output block is the older partitions' share,
- * which the worker computes a whole partition period ahead, plus the newest input block's share,
- * which can only start once that block is complete. Its output frame j needs just j + 1 products,
- * so the audio thread adds it directly for the first kTakeoverFrames frames of every block, and the
- * worker's transforms fall due that much later. When the worker is late even so (a busy machine),
- * the audio thread takes over further frames, up to kTakeoverLimit, after the wait budget.
+ * worker thread: samples 4096 to 8191 in 4096-point partitions, the rest in 8192-point ones. Each
+ * tail segment starts two of its partitions into the response, so the worker has a whole
+ * partition period (2048 frames, then 4096) between the end of an input block and the first output
+ * frame that needs it.
+ *
+ * The audio thread's cost per block does not depend on the worker: it only adds the tail frames
+ * the worker has delivered. When the worker is late even so (a starved machine), the tail share
+ * fades out over kTailFadeFrames before the missing frames, those frames play without it, and it
+ * fades in again once the worker's frames are back on time; the reverb never falls behind. The
+ * late frames and episodes are counted for the message side.
  *
  * Threads: Process, SelectModel, Reset and SetThreadingAllowed are called by the processing side
  * (the audio thread, or the set-up thread while processing is stopped), never concurrently. The
  * audio thread never locks or allocates in real-time mode: it talks to the worker through lock-free
- * rings and atomics, wakes it only at partition boundaries, and waits for a late tail at most the
- * wait budget before computing the newest share itself or falling behind by the missing frames
- * (nothing is dropped). New models are prepared on the worker and switched in when ready;
- * meanwhile, and after every Reset, the reverb starts again from silence, without waiting.
+ * rings and atomics and wakes it once per 2048 frames. New models are prepared on the worker and
+ * switched in when ready; meanwhile, and after every Reset, the reverb starts again from silence,
+ * without waiting.
  *
  * Without real-time processing (offline rendering) the whole response is computed in the head on
  * the calling thread, and SelectModel waits for the worker's preparation. Without a worker the
@@ -48,12 +51,14 @@ class ConvolutionReverb
 {
 public:
     static constexpr int kHeadLength = 4096;
+    /** The partitions of the tail from kFarTailOffset on, and of an all-in-head layout's last
+        stage. */
     static constexpr int kTailFftSize = 8192;
-    static constexpr std::chrono::microseconds kTailWaitBudget{100};
-    /** Tail output frames per block whose newest share the audio thread always computes. */
-    static constexpr int kTakeoverFrames = 512;
-    /** How far into a tail output block the audio thread computes it when the worker is late. */
-    static constexpr int kTakeoverLimit = 2048;
+    /** The partitions of the tail's first kHeadLength samples. */
+    static constexpr int kNearTailFftSize = 4096;
+    static constexpr int kFarTailOffset = 2 * kHeadLength;
+    /** Length of the fade of the tail share around frames the worker delivered late. */
+    static constexpr int kTailFadeFrames = 64;
 
     struct StageInfo
     {
@@ -100,23 +105,33 @@ public:
     /** The stages in use (head, then the tail with its offset). @thread set-up */
     std::vector<StageInfo> DescribeStages() const;
 
-    /** How long the audio thread may wait for a late tail partition before computing its newest
-        share itself or falling behind. @thread set-up */
+    /** For checks that need the exact output on a loaded machine: lets the audio thread wait up
+        to `budget` for late tail frames. Real-time processing keeps the default, 0: it never
+        waits. @thread set-up */
     void SetTailWaitBudget(std::chrono::microseconds budget) noexcept { mTailWaitBudget = budget; }
 
-    /** Frames the reverb is behind through late tails; given back where the wet signal is
-        silent. @thread audio or set-up */
-    std::int64_t LagFrames() const noexcept { return mLagFrames; }
+    /** Frames whose tail share was missing because the worker was late, and the number of
+        such episodes, since construction. @thread any */
+    std::int64_t LateTailFrames() const noexcept
+    {
+        return mLateFrames.load(std::memory_order_relaxed);
+    }
+
+    std::int64_t LateTailEpisodes() const noexcept
+    {
+        return mLateEpisodes.load(std::memory_order_relaxed);
+    }
 
     /** For tests of the late-tail path. Holding first lets the worker catch up with the input
         given so far (at most a few seconds); then, while held, it computes nothing and follows
-        no Reset or model switch, so the tail is late from the next point where the worker's
-        frames fall due, for as long as the hold lasts. Releasing wakes the worker to catch up.
+        no Reset or model switch, so the tail is late from the first frame the worker has not
+        delivered, for as long as the hold lasts. Releasing wakes the worker to catch up.
         @thread audio (tests only) */
     void HoldTail(bool held) noexcept;
 
 private:
     struct HeadStage;
+    struct TailStage;
     struct Layout;
 
     static constexpr int kChunk = 256;
@@ -130,28 +145,18 @@ private:
     void BumpEpoch() noexcept;
     void TryAdopt() noexcept;
     void Retire(Layout* layout) noexcept;
-    void RestartTail() noexcept;
-    int OlderShareAvailable() noexcept;
-    std::uint64_t TailPosition() const noexcept;
-    int TailReady(int wanted) noexcept;
-    int WaitForTail(int wanted) noexcept;
-    void ReclaimLag(Layout& layout) noexcept;
+    int TailFramesReady(int& silent) noexcept;
+    int WaitForTail(int wanted, int& silent) noexcept;
+    void AddTail(int n, float* outL, float* outR) noexcept;
     void ReportTailProgress() noexcept;
     void ProcessChunk(const float* inL, const float* inR, int n, float* outL, float* outR) noexcept;
-    void KeepTakeoverInput(Layout& layout, std::uint64_t inputAt, const float* inL,
-                           const float* inR, int n) noexcept;
-    int NewestShareReady(const Layout& layout, std::uint64_t tailAt, int n) const noexcept;
-    bool NewestShareSilent(const Layout& layout, std::uint64_t tailAt) const noexcept;
-    void AddNewestShare(const Layout& layout, std::uint64_t tailAt, int n, float* outL,
-                        float* outR) noexcept;
     void Wake() noexcept;
 
     void WorkerMain();
     void WorkerBuild();
     void WorkerFollowEpoch();
     void WorkerRunTail(std::uint64_t inputLimit);
-    bool WorkerFlush();
-    bool WorkerNearBoundary() const noexcept;
+    void WorkerFlush();
     void WorkerSleep(std::uint32_t seen) noexcept;
 
     // Shared set-up state.
@@ -167,15 +172,15 @@ private:
     std::uint64_t mEpoch = 0;
     bool mTailAcked = true;
     bool mThreadingAllowed = true;
-    std::int64_t mLagFrames = 0;
     std::uint64_t mInputStart = 0;  // input ring index where the current epoch began
     std::uint64_t mOutputStart = 0; // mOutput index of the current epoch's first tail frame
-    std::uint64_t mNewestStart = 0; // mNewest index of the current epoch's first frame
-    int mPreAckFrames = 0;          // silent tail frames taken before the worker followed the epoch
-    int mOutputSkip = 0;            // of those, frames still to drop from mOutput
-    std::int64_t mTakeoverBlock = -1; // tail block whose late newest share this thread computes
-    std::chrono::microseconds mTailWaitBudget = kTailWaitBudget;
+    std::uint64_t mTailClock = 0;   // tail frames (delivered or not) played in this epoch
+    float mTailGain = 1.0f;         // the fade of the tail share around late frames
+    bool mTailLate = false;         // the last frame played lacked its tail share
+    std::chrono::microseconds mTailWaitBudget{0};
     GrowableBlock mScratch; // 4 x kChunk head sums + 2 x 4096 stage output
+    std::atomic<std::int64_t> mLateFrames{0};
+    std::atomic<std::int64_t> mLateEpisodes{0};
 
     // Audio thread -> worker.
     std::atomic<std::uint64_t> mRequestSerial{0};
@@ -195,13 +200,11 @@ private:
     std::atomic<Layout*> mPublished{nullptr};
     std::atomic<std::uint64_t> mFailedSerial{0};
     FutexCounter mTailProgress;             // bumped when tail frames arrive
-    std::atomic<bool> mAudioWaiting{false}; // a request whose preparation ran out of memory
+    std::atomic<bool> mAudioWaiting{false}; // the processing side waits for tail frames
     std::atomic<std::uint64_t> mAckEpoch{0};
     std::atomic<std::uint64_t> mAckOutputStart{0};
-    std::atomic<std::uint64_t> mAckNewestStart{0};
     std::atomic<std::uint64_t> mCaughtUp{0}; // input index the worker has fully dealt with
-    SpscFrameRing mOutput; // per tail block: the older partitions' share, whole block
-    SpscFrameRing mNewest; // per tail block: the newest block's share from kTakeoverFrames on
+    SpscFrameRing mOutput;                   // the tail frames, from the epoch's first on
 
     // Worker.
     FutexCounter mWake; // bumped when the worker has work

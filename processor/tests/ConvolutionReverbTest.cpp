@@ -144,7 +144,7 @@ TEST_P(ConvolutionReverbImpulse, ImpulseGivesTheResponseFromLagZero)
         EXPECT_NEAR(y[0], expected[0], 1e-6 * std::fabs(expected[0]) + 1e-9);
         EXPECT_NEAR(y[c.length - 1], expected[c.length - 1], 1e-5 * std::fabs(expected[0]));
     }
-    EXPECT_EQ(reverb.LagFrames(), 0);
+    EXPECT_EQ(reverb.LateTailFrames(), 0);
 }
 
 const ImpulseCase kImpulseCases[] = {{1, true},     {63, true},     {64, true},     {65, true},
@@ -255,7 +255,7 @@ TEST(ConvolutionReverb, RealTimeAndOfflineRendersAgree)
         peak = std::max(peak, std::fabs(static_cast<double>(b.left[n])));
     }
     EXPECT_LE(worst, 1e-5 * peak);
-    EXPECT_EQ(realTime.LagFrames(), 0);
+    EXPECT_EQ(realTime.LateTailFrames(), 0);
 }
 
 TEST(ConvolutionReverb, StageLayoutsFollowTheSegmentRule)
@@ -275,8 +275,12 @@ TEST(ConvolutionReverb, StageLayoutsFollowTheSegmentRule)
             EXPECT_EQ(got[i].length, expected[i].length) << i;
         }
     };
-    same(reverb.DescribeStages(),
-         {{0, 0, 64}, {128, 64, 192}, {512, 256, 768}, {2048, 1024, 3072}, {8192, 4096, 116326}});
+    same(reverb.DescribeStages(), {{0, 0, 64},
+                                   {128, 64, 192},
+                                   {512, 256, 768},
+                                   {2048, 1024, 3072},
+                                   {4096, 4096, 4096},
+                                   {8192, 8192, 112230}});
     reverb.SetThreadingAllowed(false); // offline: the whole response in the head
     ASSERT_TRUE(reverb.IsReady());
     same(reverb.DescribeStages(),
@@ -287,7 +291,7 @@ TEST(ConvolutionReverb, StageLayoutsFollowTheSegmentRule)
     ConvolutionReverb other;
     Select(other, short4097);
     same(other.DescribeStages(),
-         {{0, 0, 64}, {128, 64, 192}, {512, 256, 768}, {2048, 1024, 3072}, {8192, 4096, 1}});
+         {{0, 0, 64}, {128, 64, 192}, {512, 256, 768}, {2048, 1024, 3072}, {4096, 4096, 1}});
 
     ImpulseResponseSlot empty;
     ASSERT_EQ(empty.SetLength(0), 0);
@@ -355,7 +359,7 @@ TEST(ConvolutionReverb, WithoutAWorkerTheWholeResponseStaysInTheHead)
               2e-6);
 }
 
-TEST(ConvolutionReverb, ALateTailDelaysTheReverbButLosesNothing)
+TEST(ConvolutionReverb, ALateTailIsFadedAndCountedWhileTheBlocksStayOnTime)
 {
     const int length = 30000;
     ImpulseResponseSlot slot;
@@ -363,17 +367,16 @@ TEST(ConvolutionReverb, ALateTailDelaysTheReverbButLosesNothing)
     ConvolutionReverb reverb;
     Select(reverb, slot);
 
-    // The tail is held back from input frame 10016 to 20000. The older share of the tail block
-    // from frame 12288 (a partition boundary) is ready before the hold, so, with no wait budget,
-    // the audio thread computes that block's newest share itself as far as kTakeoverLimit; the
-    // tail is late from there on and the reverb falls behind by every frame rendered until the
-    // hold ends.
+    // The tail is held back from input frame 10016 to 20000. Before the hold the worker has the
+    // input up to frame 8192 (its last whole block), so the tail frames before 4096 + 8192 are
+    // delivered: the tail share fades out over the kTailFadeFrames before frame 12288, is missing
+    // up to 20000, and fades in again over the next kTailFadeFrames. The reverb never falls
+    // behind: outside the fades the output is exact.
     constexpr int kHoldStart = 10016;
     constexpr int kHoldEnd = 20000;
-    constexpr int kLateFrom =
-        3 * ConvolutionReverb::kTailFftSize / 2 + ConvolutionReverb::kTakeoverLimit;
-    constexpr int kLag = kHoldEnd - kLateFrom;
-    const int frames = 60000;
+    constexpr int kLateFrom = 12288;
+    constexpr int kFade = ConvolutionReverb::kTailFadeFrames;
+    const int frames = 40000;
     const Stereo input = Noise(frames, 15u);
     Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
     auto renderRange = [&](int from, int to)
@@ -386,52 +389,54 @@ TEST(ConvolutionReverb, ALateTailDelaysTheReverbButLosesNothing)
         }
     };
     renderRange(0, kHoldStart);
-    EXPECT_EQ(reverb.LagFrames(), 0);
+    EXPECT_EQ(reverb.LateTailFrames(), 0);
     reverb.HoldTail(true);
     reverb.SetTailWaitBudget(std::chrono::microseconds(0));
     renderRange(kHoldStart, kHoldEnd);
-    EXPECT_EQ(reverb.LagFrames(), kLag);
+    EXPECT_EQ(reverb.LateTailFrames(), kHoldEnd - kLateFrom);
+    EXPECT_EQ(reverb.LateTailEpisodes(), 1);
     reverb.HoldTail(false);
     reverb.SetTailWaitBudget(std::chrono::seconds(5));
     renderRange(kHoldEnd, frames);
-    EXPECT_EQ(reverb.LagFrames(), kLag); // the wet signal never fell silent
+    EXPECT_EQ(reverb.LateTailFrames(), kHoldEnd - kLateFrom);
 
-    // The output is the exact convolution with kLag frames of silence inserted where the tail
-    // was first late.
-    const std::vector<double> directLeft = DirectConvolution(input.left, slot.Samples(0), length);
     for (int ch = 0; ch < 2; ++ch)
     {
         const std::vector<float>& y = ch == 0 ? out.left : out.right;
+        const float* h = slot.Samples(ch);
         const std::vector<double> direct =
-            ch == 0 ? directLeft : DirectConvolution(input.right, slot.Samples(1), length);
-        std::vector<double> expected(static_cast<std::size_t>(frames), 0.0);
+            DirectConvolution(ch == 0 ? input.left : input.right, h, length);
+        const std::vector<double> headOnly = DirectConvolution(ch == 0 ? input.left : input.right,
+                                                               h, ConvolutionReverb::kHeadLength);
+        double error = 0.0;
+        double norm = 0.0;
+        double headError = 0.0;
+        double fadeWorst = 0.0;
+        double fadePeak = 0.0;
         for (int n = 0; n < frames; ++n)
         {
-            expected[n] = n < kLateFrom ? direct[n] : n < kHoldEnd ? 0.0 : direct[n - kLag];
+            if (n < kLateFrom - kFade || n >= kHoldEnd + kFade)
+            {
+                error += (y[n] - direct[n]) * (y[n] - direct[n]);
+                norm += direct[n] * direct[n];
+            }
+            else if (n >= kLateFrom && n < kHoldEnd)
+            {
+                headError = std::max(headError, std::fabs(y[n] - headOnly[n]));
+            }
+            else
+            {
+                // Within a fade the output lies between the head alone and the whole convolution.
+                const double low = std::min(headOnly[n], direct[n]);
+                const double high = std::max(headOnly[n], direct[n]);
+                fadeWorst = std::max({fadeWorst, low - y[n], y[n] - high});
+                fadePeak = std::max(fadePeak, std::fabs(direct[n]));
+            }
         }
-        EXPECT_LE(RelativeError(y, expected, frames), 2e-6) << "channel " << ch;
-        for (int n = kLateFrom; n < kHoldEnd; ++n)
-        {
-            ASSERT_EQ(y[n], 0.0f) << "channel " << ch << " frame " << n;
-        }
+        EXPECT_LE(std::sqrt(error / norm), 2e-6) << "channel " << ch;
+        EXPECT_LE(headError, 1e-4) << "channel " << ch;
+        EXPECT_LE(fadeWorst, 1e-5 * fadePeak) << "channel " << ch;
     }
-
-    // Once the wet signal is silent the delay is given back, and the reverb is exact again.
-    const Stereo silence{std::vector<float>(50000, 0.0f), std::vector<float>(50000, 0.0f)};
-    const Stereo tail = Render(reverb, silence);
-    EXPECT_EQ(reverb.LagFrames(), 0);
-    // The silence first plays the delayed rest of the noise's convolution.
-    std::vector<double> expectedTail(static_cast<std::size_t>(kLag));
-    for (int n = 0; n < kLag; ++n)
-    {
-        expectedTail[n] = directLeft[frames - kLag + n];
-    }
-    EXPECT_LE(RelativeError(tail.left, expectedTail, kLag), 2e-6);
-    const Stereo again = Noise(20000, 16u);
-    const Stereo outAgain = Render(reverb, again);
-    EXPECT_LE(RelativeError(outAgain.right, DirectConvolution(again.right, slot.Samples(1), length),
-                            20000),
-              2e-6);
 }
 
 TEST(ConvolutionReverb, AResetNeedsNothingFromTheWorkerForTheFirstPartition)
@@ -456,7 +461,7 @@ TEST(ConvolutionReverb, AResetNeedsNothingFromTheWorkerForTheFirstPartition)
         reverb.Process(input.left.data() + at, input.right.data() + at, kBlock,
                        out.left.data() + at, out.right.data() + at);
     }
-    EXPECT_EQ(reverb.LagFrames(), 0);
+    EXPECT_EQ(reverb.LateTailFrames(), 0);
     reverb.HoldTail(false);
     reverb.SetTailWaitBudget(std::chrono::seconds(5));
     for (int at = first; at < frames; at += kBlock)
@@ -464,7 +469,7 @@ TEST(ConvolutionReverb, AResetNeedsNothingFromTheWorkerForTheFirstPartition)
         reverb.Process(input.left.data() + at, input.right.data() + at, kBlock,
                        out.left.data() + at, out.right.data() + at);
     }
-    EXPECT_EQ(reverb.LagFrames(), 0);
+    EXPECT_EQ(reverb.LateTailFrames(), 0);
     // Exact from silence throughout, the first partition included.
     EXPECT_LE(
         RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), first),

@@ -167,6 +167,40 @@ TEST(EnsembleTest, ModulatedDelayStaysWithinItsRange)
     }
 }
 
+TEST(EnsembleTest, VectorModulationEqualsTheScalarFormBitForBit)
+{
+    for (double rate : {44100.0, 48000.0, 96000.0})
+    {
+        for (bool stereo : {true, false})
+        {
+            Ensemble vector;
+            Ensemble scalar;
+            ASSERT_TRUE(vector.Prepare(rate));
+            ASSERT_TRUE(scalar.Prepare(rate));
+            vector.SetStereo(stereo);
+            scalar.SetStereo(stereo);
+            vector.SetAmount(0.8);
+            scalar.SetAmount(0.8);
+            // Long enough for both LFOs to run through several cycles.
+            std::vector<float> left = WhiteNoise(static_cast<int>(rate) + 77, 0.5f, 3);
+            std::vector<float> right(left.size());
+            std::vector<float> scalarLeft = left;
+            std::vector<float> scalarRight(left.size());
+            for (std::size_t at = 0; at < left.size(); at += 32)
+            {
+                const int n = static_cast<int>(std::min<std::size_t>(32, left.size() - at));
+                vector.Process(left.data() + at, right.data() + at, n);
+                scalar.ProcessScalar(scalarLeft.data() + at, scalarRight.data() + at, n);
+            }
+            EXPECT_EQ(std::memcmp(left.data(), scalarLeft.data(), sizeof(float) * left.size()), 0)
+                << rate << " stereo " << stereo;
+            EXPECT_EQ(std::memcmp(right.data(), scalarRight.data(), sizeof(float) * right.size()),
+                      0)
+                << rate << " stereo " << stereo;
+        }
+    }
+}
+
 TEST(EnsembleTest, IdleCopiesLeftToRight)
 {
     Ensemble ensemble;

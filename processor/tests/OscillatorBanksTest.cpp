@@ -4,6 +4,7 @@
 #include "tone/OscillatorBanks.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace Kestavo::Processor;
@@ -124,4 +125,33 @@ TEST(OscillatorBanksTest, PulseIsTheDifferenceOfTwoSaws)
     }
     // (1 - 2a) - (1 - 2 frac(a - u)) is 2 - 2u for a fraction u of the cycle, -2u for the rest.
     EXPECT_NEAR(static_cast<double>(positive) / samples, 0.25, 0.02);
+}
+
+TEST(OscillatorBanksTest, VectorAdvanceEqualsTheScalarFormBitForBit)
+{
+    EngineRandom random;
+    random.Seed(5);
+    OscillatorBanks vector;
+    vector.SetSampleRate(96000.0);
+    vector.DrawInitialPhases(random);
+    OscillatorBanks scalar = vector;
+    for (int n = 0; n < 200000; ++n)
+    {
+        // A vibrato-like factor on bank 1 and the fixed second-bank ratio.
+        const double factor = std::exp2(0.02 * std::sin(0.0007 * n));
+        vector.SetPitchFactor(0, factor);
+        scalar.SetPitchFactor(0, factor);
+        vector.Advance();
+        scalar.AdvanceScalar();
+        for (int bank = 0; bank < 2; ++bank)
+        {
+            for (int c = 0; c < OscillatorBanks::kClassCount; ++c)
+            {
+                ASSERT_EQ(std::memcmp(&vector.MasterPhases(bank)[c], &scalar.MasterPhases(bank)[c],
+                                      sizeof(double)),
+                          0)
+                    << "sample " << n << " bank " << bank << " class " << c;
+            }
+        }
+    }
 }

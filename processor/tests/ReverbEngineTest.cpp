@@ -59,7 +59,7 @@ void PlayNoteUnderReverb(EngineTestHost& host)
     host.RenderSeconds(0.5);
     host.NoteOff(60);
     host.RenderBlock();
-    EXPECT_EQ(reverb.LagFrames(), 0);
+    EXPECT_EQ(reverb.LateTailFrames(), 0);
 }
 
 TEST(ReverbEngine, TheTailRingsOnAfterTheDrySignalEnds)
@@ -108,6 +108,51 @@ TEST(ReverbEngine, RatesBeyondTheBankAreRefusedBeforeTheReverbIsTouched)
     {
         EXPECT_TRUE(Testing::ProcessBlock(*processor, left, right));
     }
+}
+
+TEST(ReverbEngine, ALateTailIsReportedFromTheMessageSide)
+{
+    VeltraneProcessorFactory factory;
+    std::unique_ptr<IProcessor_V5> processor(
+        static_cast<IProcessor_V5*>(factory.CreateProcessor()));
+    MessageRecorder recorder;
+    ASSERT_TRUE(processor->Init(&recorder, nullptr, 0));
+    const float rate = 44100.0f;
+    ASSERT_TRUE(processor->SetSampleRate(&rate));
+    ASSERT_TRUE(processor->SetParameter(kVerbModel, EngineTestHost::Step(13, 24)));
+    ASSERT_TRUE(processor->SetParameter(kVerbMix, 1.0f));
+    ASSERT_TRUE(processor->SetParameter(kViolin, 1.0f));
+    float left[32] = {};
+    float right[32] = {};
+    ASSERT_TRUE(Testing::ProcessBlock(*processor, left, right));
+    auto& reverb = dynamic_cast<VeltraneProcessor&>(*processor).GetImpulseResponses().Reverb();
+    ASSERT_TRUE(reverb.WaitUntilReady(std::chrono::seconds(20)));
+
+    // The worker stops delivering: about a second of blocks plays without the tail share.
+    MidiEvent note{};
+    note.mStatus = 0x90;
+    note.mData1 = 60;
+    note.mData2 = 100;
+    note.mKind = 3;
+    ASSERT_TRUE(Testing::ProcessBlock(*processor, left, right, {note}));
+    reverb.HoldTail(true);
+    for (int block = 0; block < 1400; ++block)
+    {
+        ASSERT_TRUE(Testing::ProcessBlock(*processor, left, right));
+    }
+    reverb.HoldTail(false);
+    EXPECT_GT(reverb.LateTailFrames(), 0);
+    EXPECT_TRUE(recorder.mMessages.empty()); // nothing is logged from the audio thread
+
+    EXPECT_TRUE(processor->Terminate());
+    ASSERT_EQ(recorder.mMessages.size(), 1u);
+    EXPECT_EQ(recorder.mMessages[0].first, "## Veltrane V Processor - Reverb tail late 1 times: " +
+                                               std::to_string(reverb.LateTailFrames()) +
+                                               " frames played without it.");
+    EXPECT_EQ(recorder.mMessages[0].second, 1);
+    // Reported once.
+    EXPECT_TRUE(processor->Terminate());
+    EXPECT_EQ(recorder.mMessages.size(), 1u);
 }
 
 } // namespace

@@ -33,6 +33,7 @@ struct Batch
 {
     std::vector<double> mPhase = std::vector<double>(kLanes);
     std::vector<double> mIncrement = std::vector<double>(kLanes);
+    std::vector<double> mInverseHalfStep = std::vector<double>(kLanes);
     std::vector<double> mHistory[4];
     std::vector<double> mOutput = std::vector<double>(kLanes);
 
@@ -63,6 +64,7 @@ struct Batch
             }
             mPhase[static_cast<std::size_t>(i)] = phase;
             mIncrement[static_cast<std::size_t>(i)] = increment;
+            mInverseHalfStep[static_cast<std::size_t>(i)] = 2.0 / increment;
         }
         for (auto& h : mHistory)
         {
@@ -76,8 +78,9 @@ struct Batch
 
     ToneBatchKernel::Lanes Lanes()
     {
-        return {mPhase.data(),      mIncrement.data(),  mHistory[0].data(), mHistory[1].data(),
-                mHistory[2].data(), mHistory[3].data(), mOutput.data(),     kLanes};
+        return {mPhase.data(),      mIncrement.data(),  mInverseHalfStep.data(),
+                mHistory[0].data(), mHistory[1].data(), mHistory[2].data(),
+                mHistory[3].data(), mOutput.data(),     kLanes};
     }
 
     // The next sample's phases, as the banks would advance them.
@@ -166,6 +169,7 @@ TEST(ToneBatchKernelTest, IsSilentAtAndAboveHalfTheSampleRate)
     for (int i = 0; i < kLanes; ++i)
     {
         batch.mIncrement[static_cast<std::size_t>(i)] = 0.5 + 0.001 * i;
+        batch.mInverseHalfStep[static_cast<std::size_t>(i)] = 2.0 / (0.5 + 0.001 * i);
     }
     ToneBatchKernel::Render(batch.Lanes(), -1.0);
     for (double y : batch.mOutput)

@@ -230,3 +230,46 @@ TEST(TonePoolTest, TheLastUserLeavingStartsTheToneAfreshNextTime)
     fresh.Render(banks, hp);
     EXPECT_EQ(Bits(pool.GetHighPassed(84)), Bits(fresh.mHighPassed));
 }
+
+TEST(TonePoolTest, VectorLanesEqualTheScalarTonePhasesBitForBit)
+{
+    OscillatorBanks banks = MakeBanks();
+    const HighPass hp;
+    for (int bank = 0; bank < 2; ++bank)
+    {
+        TonePool pool(bank);
+        std::mt19937 random(17u + static_cast<unsigned>(bank));
+        std::uniform_int_distribution<int> tone(12, TonePool::kToneCount - 1);
+        for (int n = 0; n < 20000; ++n)
+        {
+            // Users come and go, so the slots move.
+            const int t = tone(random);
+            if (pool.GetUserCount(t) > 0 && random() % 2 == 0)
+            {
+                pool.Release(t);
+            }
+            else
+            {
+                pool.Acquire(banks, t, hp.mSrTau[t - 12], 0.4);
+            }
+            Vibrato(banks, n);
+            double phase[TonePool::kToneCount];
+            double increment[TonePool::kToneCount];
+            double scalarPhase[TonePool::kToneCount];
+            double scalarIncrement[TonePool::kToneCount];
+            double inverse[TonePool::kToneCount];
+            double scalarInverse[TonePool::kToneCount];
+            pool.LanesForTest(banks, false, phase, increment, inverse);
+            pool.LanesForTest(banks, true, scalarPhase, scalarIncrement, scalarInverse);
+            for (int s = 0; s < pool.GetSoundingCount(); ++s)
+            {
+                ASSERT_EQ(Bits(phase[s]), Bits(scalarPhase[s])) << "sample " << n << " slot " << s;
+                ASSERT_EQ(Bits(increment[s]), Bits(scalarIncrement[s]))
+                    << "sample " << n << " slot " << s;
+                ASSERT_EQ(Bits(inverse[s]), Bits(scalarInverse[s]))
+                    << "sample " << n << " slot " << s;
+            }
+            banks.Advance();
+        }
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <immintrin.h>
 
 namespace Kestavo::Processor
 {
@@ -13,6 +15,10 @@ namespace
 // library call per tone and sample.
 constexpr double kOctaveScale[13] = {1.0,   2.0,   4.0,   8.0,    16.0,   32.0,  64.0,
                                      128.0, 256.0, 512.0, 1024.0, 2048.0, 4096.0};
+// Their inverses, exact (powers of two).
+constexpr double kInverseOctaveScale[13] = {
+    1.0,       0.5,        0.25,        0.125,        0.0625,        0.03125,       0.015625,
+    0.0078125, 0.00390625, 0.001953125, 0.0009765625, 0.00048828125, 0.000244140625};
 
 } // namespace
 
@@ -27,6 +33,7 @@ void OscillatorBanks::SetSampleRate(double sampleRate)
     for (int c = 0; c < kClassCount; ++c)
     {
         mIncrement[c] = kMasterFrequency[c] / sampleRate;
+        mInverseHalfIncrement[c] = 2.0 / mIncrement[c];
     }
 }
 
@@ -74,34 +81,46 @@ void OscillatorBanks::GetTonePhases(int bank, const int* tones, int count, doubl
     }
 }
 
+double OscillatorBanks::GetToneInverseHalfStep(int bank, int tone) const
+{
+    assert(tone >= 0 && tone < 13 * kClassCount);
+    return kInverseOctaveScale[tone / kClassCount] * mInverseHalfIncrement[tone % kClassCount] *
+           mInverseFactor[bank];
+}
+
+double OscillatorBanks::InverseOctaveScale(int tone)
+{
+    return kInverseOctaveScale[tone / kClassCount];
+}
+
 double OscillatorBanks::ToneFrequency(int tone)
 {
     return std::ldexp(kMasterFrequency[tone % kClassCount], tone / kClassCount);
 }
 
-double OscillatorBanks::SawStep(double a, double h)
+double OscillatorBanks::SawStep(double a, double h, double inverseH)
 {
     double s = 1.0 - 2.0 * a;
     if (a < h)
     {
-        const double t = a / h - 1.0;
+        const double t = a * inverseH - 1.0;
         s -= t * t;
     }
     else if (a + h > 1.0)
     {
-        const double t = (a + h - 1.0) / h;
+        const double t = (a + h - 1.0) * inverseH;
         s += t * t;
     }
     return s;
 }
 
-double OscillatorBanks::SubSample(double a, double h, double duty)
+double OscillatorBanks::SubSample(double a, double h, double inverseH, double duty)
 {
     if (duty < 0.0)
     {
-        return SawStep(a, h);
+        return SawStep(a, h, inverseH);
     }
-    return SawStep(a, h) - SawStep(Wrap(a - duty + 1.0), h);
+    return SawStep(a, h, inverseH) - SawStep(Wrap(a - duty + 1.0), h, inverseH);
 }
 
 double OscillatorBanks::Fade(double increment)
@@ -138,10 +157,11 @@ double OscillatorBanks::RenderTone(int bank, int tone, double* history, double d
     double increment = 0.0;
     GetTonePhase(bank, tone, phase, increment);
     const double h = increment * 0.5;
+    const double inverseH = GetToneInverseHalfStep(bank, tone);
     const double a1 = Wrap(phase + increment);
     const double a2 = Wrap(a1 + h);
     double y = 0.0;
-    Decimate(history, SubSample(a1, h, duty), SubSample(a2, h, duty), &y);
+    Decimate(history, SubSample(a1, h, inverseH, duty), SubSample(a2, h, inverseH, duty), &y);
     return y * Fade(increment);
 }
 
@@ -151,12 +171,14 @@ void OscillatorBanks::PrimeTone(int bank, int tone, double* history, double duty
     double increment = 0.0;
     GetTonePhase(bank, tone, phase, increment);
     const double h = increment * 0.5;
+    const double inverseH = GetToneInverseHalfStep(bank, tone);
     double p = Wrap(phase - 3.0 * increment);
     for (int i = 0; i < 3; ++i)
     {
         const double a1 = Wrap(p + increment);
         const double a2 = Wrap(a1 + h);
-        Decimate(history, SubSample(a1, h, duty), SubSample(a2, h, duty), nullptr);
+        Decimate(history, SubSample(a1, h, inverseH, duty), SubSample(a2, h, inverseH, duty),
+                 nullptr);
         p = Wrap(p + increment);
     }
 }
@@ -182,7 +204,57 @@ double OscillatorBanks::PrimeToneWithHighPass(int tone, double* history, double 
     return (2.0 * o - 1.0) * Fade(increment);
 }
 
+namespace
+{
+
+using Double4 = double __attribute__((vector_size(32)));
+
+// Frac (x - trunc(x)) of phase + factor * increment over the twelve classes, four lanes at a time,
+// with the scalar form's operations in the same order (no fused multiply-add).
+__attribute__((target("avx2"))) void AdvanceAvx2(double* phase, const double* increment,
+                                                 double factor)
+{
+    for (int c = 0; c < OscillatorBanks::kClassCount; c += 4)
+    {
+        Double4 p;
+        Double4 i;
+        std::memcpy(&p, phase + c, sizeof(p));
+        std::memcpy(&i, increment + c, sizeof(i));
+        const Double4 x = p + factor * i;
+        const Double4 whole = _mm256_round_pd(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const Double4 wrapped = x - whole;
+        std::memcpy(phase + c, &wrapped, sizeof(wrapped));
+    }
+}
+
+bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+const bool kHasAvx2 = HasAvx2();
+
+} // namespace
+
+double OscillatorBanks::OctaveScale(int tone)
+{
+    return kOctaveScale[tone / kClassCount];
+}
+
 void OscillatorBanks::Advance()
+{
+    if (!kHasAvx2)
+    {
+        AdvanceScalar();
+        return;
+    }
+    // The phases stay below 2^52 (they are below 2 before the wrap), where truncation is exact.
+    AdvanceAvx2(mPhase[0], mIncrement, mPitchFactor[0]);
+    AdvanceAvx2(mPhase[1], mIncrement, mPitchFactor[1]);
+}
+
+void OscillatorBanks::AdvanceScalar()
 {
     for (int bank = 0; bank < 2; ++bank)
     {

@@ -28,12 +28,29 @@ public:
     void DrawInitialPhases(EngineRandom& random);
 
     // Pitch factors: bank 1 = 2^B times vibrato, bank 2 = 2^B * kSecondBankRatio.
-    void SetPitchFactor(int bank, double factor) { mPitchFactor[bank] = factor; }
+    void SetPitchFactor(int bank, double factor)
+    {
+        mPitchFactor[bank] = factor;
+        mInverseFactor[bank] = 1.0 / factor;
+    }
 
     double GetPitchFactor(int bank) const { return mPitchFactor[bank]; }
 
     // Phase in [0, 1) and per-sample increment of a tone (0..155).
     void GetTonePhase(int bank, int tone, double& phase, double& increment) const;
+
+    // 1 / h for the tone's half-sample h = increment / 2, as the kernel uses it: the tone's
+    // constant 2 / (2^octave * master increment) times 1 / pitch factor, so no tone divides per
+    // sample (within a rounding or two of 1 / h).
+    double GetToneInverseHalfStep(int bank, int tone) const;
+
+    // The two factors of GetToneInverseHalfStep, for callers that compute it themselves:
+    // InverseOctaveScale(tone) * InverseHalfIncrements()[class], times InverseFactor(bank).
+    static double InverseOctaveScale(int tone);
+
+    const double* InverseHalfIncrements() const { return mInverseHalfIncrement; }
+
+    double InverseFactor(int bank) const { return mInverseFactor[bank]; }
 
     // GetTonePhase for count tones at once. @thread audio
     void GetTonePhases(int bank, const int* tones, int count, double* phase,
@@ -56,6 +73,18 @@ public:
     // Advances both banks by one sample. @thread audio
     void Advance();
 
+    // Advance in scalar steps: the reference the vector form equals bit for bit.
+    void AdvanceScalar();
+
+    // Tone t's octave scale 2^(t / 12), as GetTonePhase uses it.
+    static double OctaveScale(int tone);
+
+    // A bank's twelve master phases and the banks' per-sample master increments before the pitch
+    // factor, for callers that compute tone phases themselves (as GetTonePhase does).
+    const double* MasterPhases(int bank) const { return mPhase[bank]; }
+
+    const double* MasterIncrements() const { return mIncrement; }
+
     double GetMasterPhase(int bank, int noteClass) const { return mPhase[bank][noteClass]; }
 
     // The tone kernel's pieces, also the reference of ToneBatchKernel's scalar form.
@@ -63,8 +92,9 @@ public:
     // the half-sample h. SubSample: a sawtooth (duty < 0) or a pulse of the given duty. Fade: the
     // gain that silences tones whose increment nears Nyquist.
     static double Wrap(double x);
-    static double SawStep(double a, double h);
-    static double SubSample(double a, double h, double duty);
+    // inverseH is 1 / h as GetToneInverseHalfStep gives it.
+    static double SawStep(double a, double h, double inverseH);
+    static double SubSample(double a, double h, double inverseH, double duty);
     static double Fade(double increment);
 
 private:
@@ -72,8 +102,10 @@ private:
 
     static void Decimate(double* history, double s1, double s2, double* out);
 
-    double mPhase[2][kClassCount] = {};
-    double mIncrement[kClassCount] = {};
+    alignas(32) double mPhase[2][kClassCount] = {};
+    alignas(32) double mIncrement[kClassCount] = {};
+    double mInverseHalfIncrement[kClassCount] = {}; // 2 / mIncrement
+    double mInverseFactor[2] = {1.0, 1.0 / kSecondBankRatio};
     double mSampleRate = 44100.0;
     double mPitchFactor[2] = {1.0, kSecondBankRatio};
 };

@@ -19,10 +19,11 @@ void RenderLane(const ToneBatchKernel::Lanes& l, int i, double duty)
 {
     const double increment = l.mIncrement[i];
     const double h = increment * 0.5;
+    const double inverseH = l.mInverseHalfStep[i];
     const double a1 = OscillatorBanks::Wrap(l.mPhase[i] + increment);
     const double a2 = OscillatorBanks::Wrap(a1 + h);
-    const double s1 = OscillatorBanks::SubSample(a1, h, duty);
-    const double s2 = OscillatorBanks::SubSample(a2, h, duty);
+    const double s1 = OscillatorBanks::SubSample(a1, h, inverseH, duty);
+    const double s2 = OscillatorBanks::SubSample(a2, h, inverseH, duty);
     const double x1 = l.mHistory1[i];
     const double x3 = l.mHistory3[i];
     const double y = 0.275 * (x3 + x1) - 0.0228 * (l.mHistory0[i] + s2) + 0.5 * l.mHistory2[i];
@@ -70,12 +71,13 @@ template <typename V> struct VectorOps
         x = x - n;
     }
 
-    [[gnu::always_inline]] static inline void SawStep(const V& a, const V& h, V& s)
+    [[gnu::always_inline]] static inline void SawStep(const V& a, const V& h, const V& inverseH,
+                                                      V& s)
     {
-        // One division per lane: each lane divides the numerator its own branch needs.
+        // One product per lane: each lane scales the numerator its own branch needs.
         const V ramp = 1.0 - 2.0 * a;
         const auto nearStart = a < h;
-        const V q = (nearStart ? a : a + h - 1.0) / h;
+        const V q = (nearStart ? a : a + h - 1.0) * inverseH;
         const V t1 = q - 1.0;
         const V rising = ramp - t1 * t1;
         const V falling = ramp + q * q;
@@ -92,15 +94,16 @@ template <typename V> struct VectorOps
     }
 
     template <bool kPulse>
-    [[gnu::always_inline]] static inline void SubSample(const V& a, const V& h, double duty, V& s)
+    [[gnu::always_inline]] static inline void SubSample(const V& a, const V& h, const V& inverseH,
+                                                        double duty, V& s)
     {
-        SawStep(a, h, s);
+        SawStep(a, h, inverseH, s);
         if constexpr (kPulse)
         {
             V shifted = a - duty + 1.0;
             Wrap(shifted);
             V other;
-            SawStep(shifted, h, other);
+            SawStep(shifted, h, inverseH, other);
             s = s - other;
         }
     }
@@ -113,12 +116,14 @@ template <typename V> struct VectorOps
         for (int i = 0; i < l.mCount; i += kWidth)
         {
             V increment;
+            V inverseH;
             V a1;
             V x0;
             V x1;
             V x2;
             V x3;
             Load(increment, l.mIncrement + i);
+            Load(inverseH, l.mInverseHalfStep + i);
             Load(a1, l.mPhase + i);
             Load(x0, l.mHistory0 + i);
             Load(x1, l.mHistory1 + i);
@@ -131,8 +136,8 @@ template <typename V> struct VectorOps
             Wrap(a2);
             V s1;
             V s2;
-            SubSample<kPulse>(a1, h, duty, s1);
-            SubSample<kPulse>(a2, h, duty, s2);
+            SubSample<kPulse>(a1, h, inverseH, duty, s1);
+            SubSample<kPulse>(a2, h, inverseH, duty, s2);
             const V y = 0.275 * (x3 + x1) - 0.0228 * (x0 + s2) + 0.5 * x2;
             V fade;
             Fade(increment, fade);

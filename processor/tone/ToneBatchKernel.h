@@ -15,12 +15,14 @@ public:
     // (their results mean nothing).
     static constexpr int kLanePadding = 4;
 
-    // The tones of one call. Each lane i < mCount has its phase in [0, 1) and its per-sample
-    // increment (> 0); the four decimator history arrays are read and advanced in place.
+    // The tones of one call. Each lane i < mCount has its phase in [0, 1), its per-sample
+    // increment (> 0) and the inverse of its half increment (OscillatorBanks::
+    // GetToneInverseHalfStep); the four decimator history arrays are read and advanced in place.
     struct Lanes
     {
         const double* mPhase;
         const double* mIncrement;
+        const double* mInverseHalfStep;
         double* mHistory0;
         double* mHistory1;
         double* mHistory2;

@@ -1,6 +1,7 @@
 #include "tone/TonePool.h"
 
 #include <cassert>
+#include <immintrin.h>
 
 namespace Kestavo::Processor
 {
@@ -15,6 +16,9 @@ void TonePool::Acquire(const OscillatorBanks& banks, int tone, double srTau, dou
     const int slot = mCount++;
     mSlot[tone] = slot;
     mToneOfSlot[slot] = tone;
+    mClassOfSlot[slot] = tone % OscillatorBanks::kClassCount;
+    mScaleOfSlot[slot] = OscillatorBanks::OctaveScale(tone);
+    mInverseScaleOfSlot[slot] = OscillatorBanks::InverseOctaveScale(tone);
     double history[OscillatorBanks::kHistorySize] = {};
     if (mBank == 0)
     {
@@ -47,6 +51,9 @@ void TonePool::Release(int tone)
     {
         const int moved = mToneOfSlot[last];
         mToneOfSlot[slot] = moved;
+        mClassOfSlot[slot] = mClassOfSlot[last];
+        mScaleOfSlot[slot] = mScaleOfSlot[last];
+        mInverseScaleOfSlot[slot] = mInverseScaleOfSlot[last];
         mSlot[moved] = slot;
         for (int i = 0; i < OscillatorBanks::kHistorySize; ++i)
         {
@@ -67,17 +74,119 @@ void TonePool::Clear()
         mUsers[t] = 0;
         mSlot[t] = -1;
         mToneOfSlot[t] = 0;
+        mClassOfSlot[t] = 0;
+        mScaleOfSlot[t] = 1.0;
+        mInverseScaleOfSlot[t] = 1.0;
     }
 }
 
+namespace
+{
+
+// OscillatorBanks::GetTonePhases over the slots, four at a time, from each slot's cached class and
+// octave scale: the same operations in the same order (truncation for the fraction, exact for
+// these non-negative values below 2^52), so the lanes get the scalar form's bits.
+struct LaneSources
+{
+    const double* master;
+    const double* increment;
+    const double* inverseHalfIncrement;
+    double factor;
+    double inverseFactor;
+    const int* classes;
+    const double* scales;
+    const double* inverseScales;
+};
+
+__attribute__((target("avx2"))) void PrepareAvx2(const LaneSources& from, int count, double* phase,
+                                                 double* laneIncrement, double* inverseHalfStep)
+{
+    const double* master = from.master;
+    const double* increment = from.increment;
+    const double* inverseHalf = from.inverseHalfIncrement;
+    const double factor = from.factor;
+    // Plain loads rather than gathers: gathers are slow on some processors.
+    const __m256d factors = _mm256_set1_pd(factor);
+    const __m256d inverseFactors = _mm256_set1_pd(from.inverseFactor);
+    for (int i = 0; i < count; i += 4)
+    {
+        const int* c = from.classes + i;
+        const __m256d scale = _mm256_loadu_pd(from.scales + i);
+        const __m256d phases =
+            _mm256_set_pd(master[c[3]], master[c[2]], master[c[1]], master[c[0]]);
+        const __m256d steps =
+            _mm256_set_pd(increment[c[3]], increment[c[2]], increment[c[1]], increment[c[0]]);
+        const __m256d x = _mm256_mul_pd(scale, phases);
+        const __m256d whole = _mm256_round_pd(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        _mm256_storeu_pd(phase + i, _mm256_sub_pd(x, whole));
+        _mm256_storeu_pd(laneIncrement + i, _mm256_mul_pd(_mm256_mul_pd(scale, steps), factors));
+        const __m256d inverses = _mm256_set_pd(inverseHalf[c[3]], inverseHalf[c[2]],
+                                               inverseHalf[c[1]], inverseHalf[c[0]]);
+        const __m256d inverseScale = _mm256_loadu_pd(from.inverseScales + i);
+        _mm256_storeu_pd(inverseHalfStep + i,
+                         _mm256_mul_pd(_mm256_mul_pd(inverseScale, inverses), inverseFactors));
+    }
+}
+
+bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+const bool kHasAvx2 = HasAvx2();
+
+} // namespace
+
 void TonePool::PrepareLanes(const OscillatorBanks& banks)
 {
-    banks.GetTonePhases(mBank, mToneOfSlot, mCount, mPhase, mIncrement);
+    if (kHasAvx2)
+    {
+        const LaneSources from{banks.MasterPhases(mBank),
+                               banks.MasterIncrements(),
+                               banks.InverseHalfIncrements(),
+                               banks.GetPitchFactor(mBank),
+                               banks.InverseFactor(mBank),
+                               mClassOfSlot,
+                               mScaleOfSlot,
+                               mInverseScaleOfSlot};
+        PrepareAvx2(from, mCount, mPhase, mIncrement, mInverseHalfStep);
+    }
+    else
+    {
+        banks.GetTonePhases(mBank, mToneOfSlot, mCount, mPhase, mIncrement);
+        for (int s = 0; s < mCount; ++s)
+        {
+            mInverseHalfStep[s] = banks.GetToneInverseHalfStep(mBank, mToneOfSlot[s]);
+        }
+    }
     // Harmless values for the padding lanes.
     for (int s = mCount; s % ToneBatchKernel::kLanePadding != 0; ++s)
     {
         mPhase[s] = 0.0;
         mIncrement[s] = 0.25;
+        mInverseHalfStep[s] = 8.0;
+    }
+}
+
+void TonePool::LanesForTest(const OscillatorBanks& banks, bool scalar, double* phase,
+                            double* increment, double* inverseHalfStep)
+{
+    if (scalar)
+    {
+        banks.GetTonePhases(mBank, mToneOfSlot, mCount, phase, increment);
+        for (int s = 0; s < mCount; ++s)
+        {
+            inverseHalfStep[s] = banks.GetToneInverseHalfStep(mBank, mToneOfSlot[s]);
+        }
+        return;
+    }
+    PrepareLanes(banks);
+    for (int s = 0; s < mCount; ++s)
+    {
+        phase[s] = mPhase[s];
+        increment[s] = mIncrement[s];
+        inverseHalfStep[s] = mInverseHalfStep[s];
     }
 }
 
@@ -98,8 +207,9 @@ void TonePool::RunHighPass(const double* highPassCoefficient)
 void TonePool::Render(const OscillatorBanks& banks, double duty, const double* highPassCoefficient)
 {
     PrepareLanes(banks);
-    const ToneBatchKernel::Lanes lanes{mPhase,      mIncrement,  mHistory[0], mHistory[1],
-                                       mHistory[2], mHistory[3], mOutput,     mCount};
+    const ToneBatchKernel::Lanes lanes{mPhase,      mIncrement,  mInverseHalfStep,
+                                       mHistory[0], mHistory[1], mHistory[2],
+                                       mHistory[3], mOutput,     mCount};
     ToneBatchKernel::Render(lanes, duty);
     RunHighPass(highPassCoefficient);
 }

@@ -70,19 +70,32 @@ public:
 
 private:
     void PrepareLanes(const OscillatorBanks& banks);
+
+public:
+    // The phases, increments and inverse half steps the next Render gives the kernel, the scalar
+    // way (OscillatorBanks::GetTonePhases and GetToneInverseHalfStep) or the way Render does: for
+    // tests. @thread audio
+    void LanesForTest(const OscillatorBanks& banks, bool scalar, double* phase, double* increment,
+                      double* inverseHalfStep);
+
+private:
     void RunHighPass(const double* highPassCoefficient);
 
     int mBank;
-    int mCount = 0;                   // sounding tones, in slots 0..mCount-1
-    int mUsers[kToneCount] = {};      // keys using each tone
-    int mSlot[kToneCount] = {};       // slot of each sounding tone, -1 when silent
-    int mToneOfSlot[kToneCount] = {}; // tone in each slot
+    int mCount = 0;                       // sounding tones, in slots 0..mCount-1
+    int mUsers[kToneCount] = {};          // keys using each tone
+    int mSlot[kToneCount] = {};           // slot of each sounding tone, -1 when silent
+    int mToneOfSlot[kToneCount] = {};     // tone in each slot
+    int mClassOfSlot[kToneCount] = {};    // its class (tone % 12); any class in padding slots
+    double mScaleOfSlot[kToneCount] = {}; // its octave scale 2^(tone / 12)
+    double mInverseScaleOfSlot[kToneCount] = {}; // 2^-(tone / 12)
 
     // Per slot, padded for ToneBatchKernel.
     double mHistory[OscillatorBanks::kHistorySize][kToneCount] = {};
     double mHighPass[kToneCount] = {};
     double mPhase[kToneCount] = {};
     double mIncrement[kToneCount] = {};
+    double mInverseHalfStep[kToneCount] = {};
     double mOutput[kToneCount] = {};
     double mHighPassed[kToneCount] = {};
 };

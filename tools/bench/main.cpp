@@ -1,20 +1,36 @@
 // veltrane-bench [--rate 44100|48000|96000|192000] [--keys 1|10|128] [--seconds S] [--module PATH]
-//                [--scene dense|clears]
+//                [--scene dense|clears|chord] [--busy N] [--against OTHER.so] [--rounds R]
+//                [--unpaced]
 //
-// Loads veltraneProcessor.so through its factory, sets flush-to-zero as a host does, warms up, then
-// renders a dense scene (upper keys plus a bass note, all sections, crescendo, vibrato, tremolo,
-// filter modulation, resonator, stereo ensemble, chorus, ping-pong delay, reverb model 13 at mix
-// 0.5) and prints one "name: value" line per figure.
+// Loads veltraneProcessor.so through its factory, sets flush-to-zero as a host does, waits until
+// the reverb's models are prepared, warms up, then renders in real time (128-frame callbacks, each
+// waiting for its period, as a host's come) a dense scene (upper keys plus a bass note, all
+// sections, crescendo, vibrato, tremolo, filter modulation, resonator, stereo ensemble, chorus,
+// ping-pong delay, reverb model 13 at mix 0.5) and prints one "name: value" line per figure. The
+// scene "chord" plays the upper keys alone with the stereo ensemble, no effect and no reverb.
+//
+// --busy N starts N threads at normal priority that keep the cores busy (spinning with small
+// sleeps) while the scene renders, and raises the rendering thread to a real-time priority as a
+// host's audio thread has. --against OTHER.so renders the same scene through a second engine module
+// in the same process, alternating rounds of seconds / R between the two (ABBA), and prints each
+// one's cost and the ratio of this module's cost to the other's.
 //
 // The scene "clears" plays the same scene with the chorus and the analog delay and, in turn, sends
 // what makes the engine clear their lines on the audio thread (Panic, PresetLoading, an effect
 // mix rising from 0, an effect type change); it prints, per kind, the worst time of the block that
 // carries the change (parameter update and processing) as a fraction of the block's period.
+//
+// --unpaced renders the blocks back to back instead (what the engine's code costs with warm
+// caches, for profiling; the reverb's worker then falls behind).
+//
+// A bad option, a missing module or one without the processor factory exits with status 2.
 
 #include "EngineParameters.h"
 #include "KestavoProcessorContract.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <clocale>
@@ -23,7 +39,12 @@
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <sched.h>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 #include <xmmintrin.h>
@@ -33,22 +54,54 @@ namespace
 
 using namespace Kestavo::Processor;
 
+enum class Scene
+{
+    kDense,
+    kClears,
+    kChord,
+};
+
 struct Options
 {
     float rate = 48000.0f;
     int keys = 10;
     double seconds = 60.0;
     std::string module = VELTRANE_PROCESSOR_MODULE;
-    bool clears = false;
+    std::string against; // a second engine module rendered side by side
+    Scene scene = Scene::kDense;
+    int busy = 0;
+    int rounds = 20;
+    bool paced = true;
 };
 
+// A whole decimal count of 0 or more, or -1.
+int ParseCount(const char* text)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || value < 0 || value > 4096)
+    {
+        return -1;
+    }
+    return static_cast<int>(value);
+}
+
+// Prints what is wrong with the command line (nothing for the usage line alone); false on any
+// fault.
 bool ParseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+        if (arg == "--unpaced")
+        {
+            options.paced = false;
+            continue;
+        }
         if (i + 1 >= argc)
         {
+            std::fprintf(stderr, "veltrane-bench: %s needs a value\n", arg.c_str());
             return false;
         }
         const char* value = argv[++i];
@@ -68,24 +121,67 @@ bool ParseOptions(int argc, char** argv, Options& options)
         {
             options.module = value;
         }
+        else if (arg == "--against")
+        {
+            options.against = value;
+            if (options.against.empty())
+            {
+                std::fprintf(stderr, "veltrane-bench: --against needs a module path\n");
+                return false;
+            }
+        }
+        else if (arg == "--busy" || arg == "--rounds")
+        {
+            const int count = ParseCount(value);
+            if (count < 0 || (arg == "--rounds" && count == 0))
+            {
+                std::fprintf(stderr, "veltrane-bench: %s needs a whole count of %s, not '%s'\n",
+                             arg.c_str(), arg == "--busy" ? "0 or more" : "1 or more", value);
+                return false;
+            }
+            (arg == "--busy" ? options.busy : options.rounds) = count;
+        }
         else if (arg == "--scene")
         {
             const std::string scene = value;
-            if (scene != "dense" && scene != "clears")
+            if (scene == "dense")
             {
+                options.scene = Scene::kDense;
+            }
+            else if (scene == "clears")
+            {
+                options.scene = Scene::kClears;
+            }
+            else if (scene == "chord")
+            {
+                options.scene = Scene::kChord;
+            }
+            else
+            {
+                std::fprintf(stderr, "veltrane-bench: unknown scene '%s'\n", value);
                 return false;
             }
-            options.clears = scene == "clears";
         }
         else
         {
+            std::fprintf(stderr, "veltrane-bench: unknown option %s\n", arg.c_str());
             return false;
         }
     }
     const bool rateOk = options.rate == 44100.0f || options.rate == 48000.0f ||
                         options.rate == 96000.0f || options.rate == 192000.0f;
     const bool keysOk = options.keys == 1 || options.keys == 10 || options.keys == 128;
-    return rateOk && keysOk && options.seconds > 0.0;
+    if (!rateOk || !keysOk || !(options.seconds > 0.0))
+    {
+        std::fprintf(stderr, "veltrane-bench: bad --rate, --keys or --seconds\n");
+        return false;
+    }
+    if (options.scene == Scene::kClears && !options.against.empty())
+    {
+        std::fprintf(stderr, "veltrane-bench: --against renders the dense or chord scene\n");
+        return false;
+    }
+    return true;
 }
 
 float Step(int step, int count)
@@ -149,7 +245,7 @@ private:
     std::vector<MidiEvent> mEvents;
 };
 
-void SetUpScene(IProcessor_V5& p, int keys)
+void SetUpScene(IProcessor_V5& p, int keys, Scene scene)
 {
     auto set = [&](std::uint32_t index, float value) { p.SetParameter(index, value); };
     set(kUpperTranspose, 0.5f);
@@ -179,17 +275,24 @@ void SetUpScene(IProcessor_V5& p, int keys)
     set(kEnsemble, 1.0f);
     set(kEnsembleStereo, 1.0f);
     set(kFx1Type, Step(1, 2)); // chorus
-    set(kFx1Mix, 0.5f);
+    set(kFx1Mix, scene == Scene::kChord ? 0.0f : 0.5f);
     set(kChorusAmount, 0.5f);
     set(kChorusRate, 0.5f);
     set(kChorusStereoWidth, 0.8f);
     set(kFx2Type, Step(1, 2)); // digital delay
-    set(kFx2Mix, 0.4f);
+    set(kFx2Mix, scene == Scene::kChord ? 0.0f : 0.4f);
     set(kDigiDelayPingPong, 1.0f);
     set(kDigiDelayTime1, 0.3f);
     set(kDigiDelayFeedback1, 0.5f);
     set(kVerbModel, Step(13, 24));
-    set(kVerbMix, std::getenv("VELTRANE_BENCH_DRY") ? 0.0f : 0.5f);
+    // The string chord alone has the stereo ensemble, no effect and no reverb (set once: a mix
+    // ramping down would let the reverb sound at the start).
+    const bool chord = scene == Scene::kChord;
+    set(kVerbMix, chord || std::getenv("VELTRANE_BENCH_DRY") ? 0.0f : 0.5f);
+    if (scene == Scene::kClears)
+    {
+        set(kFx2Type, Step(0, 2)); // the analog delay's longer line
+    }
     if (keys < 128)
     {
         set(kSplitMode, 1.0f);
@@ -197,7 +300,7 @@ void SetUpScene(IProcessor_V5& p, int keys)
     }
 }
 
-void PressKeys(Renderer& renderer, int keys)
+void PressKeys(Renderer& renderer, int keys, Scene scene)
 {
     if (keys >= 128)
     {
@@ -207,7 +310,10 @@ void PressKeys(Renderer& renderer, int keys)
         }
         return;
     }
-    renderer.Queue(0x90, 36, 100); // the bass note, below the split
+    if (scene != Scene::kChord)
+    {
+        renderer.Queue(0x90, 36, 100); // the bass note, below the split
+    }
     for (int k = 0; k < keys; ++k)
     {
         renderer.Queue(0x90, 60 + 2 * k, 90);
@@ -305,97 +411,201 @@ void RunClears(IProcessor_V5& processor, Renderer& renderer, const Options& opti
     std::printf("clear_worst_fraction: %.4f\n", overall);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// One engine module, loaded as a host loads it, with one processor playing the scene.
+class Engine : public IProcessorHandler
 {
-    std::setlocale(LC_ALL, "C");
-    Options options;
-    if (!ParseOptions(argc, argv, options))
+public:
+    ~Engine() override
     {
-        std::fprintf(stderr, "usage: veltrane-bench [--rate 44100|48000|96000|192000] "
-                             "[--keys 1|10|128] [--seconds S] [--module PATH] "
-                             "[--scene dense|clears]\n");
-        return 2;
-    }
-    void* module = dlopen(options.module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
-    {
-        std::fprintf(stderr, "veltrane-bench: %s\n", dlerror());
-        return 1;
-    }
-    auto getFactory =
-        reinterpret_cast<GetProcessorFactoryFunction>(dlsym(module, kGetProcessorFactoryName));
-    IProcessorFactory* factory = getFactory != nullptr ? getFactory() : nullptr;
-    auto* processor =
-        factory != nullptr ? static_cast<IProcessor_V5*>(factory->CreateProcessor()) : nullptr;
-    if (processor == nullptr)
-    {
-        std::fprintf(stderr, "veltrane-bench: the module gave no processor\n");
-        return 1;
+        if (mProcessor != nullptr)
+        {
+            mProcessor->Terminate();
+        }
+        mRenderer.reset();
+        delete mProcessor;
+        delete mFactory;
+        if (mModule != nullptr)
+        {
+            dlclose(mModule);
+        }
     }
 
-    // A host's audio thread runs with flush-to-zero and denormals-are-zero.
-    _mm_setcsr(_mm_getcsr() | 0x8040u);
-
-    processor->Init(nullptr, nullptr, 0);
-    processor->SetSampleRate(&options.rate);
-    SetUpScene(*processor, options.keys);
-    if (options.clears)
+    /** Loads the module and creates its processor; prints why not and gives false. */
+    bool Load(const std::string& path)
     {
-        processor->SetParameter(kFx2Type, Step(0, 2)); // the analog delay's longer line
-    }
-    Renderer renderer(*processor);
-    renderer.Block();
-    // The reverb model is prepared off the audio thread; give it time, then warm up for 2 s.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    PressKeys(renderer, options.keys);
-    const auto rate = static_cast<double>(options.rate);
-    const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
-    for (long long b = 0; b < warmUp; ++b)
-    {
-        renderer.Block();
+        mPath = path;
+        mModule = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (mModule == nullptr)
+        {
+            const char* why = dlerror();
+            std::fprintf(stderr, "veltrane-bench: cannot load the engine module %s: %s\n",
+                         path.c_str(), why != nullptr ? why : "unknown error");
+            return false;
+        }
+        auto getFactory =
+            reinterpret_cast<GetProcessorFactoryFunction>(dlsym(mModule, kGetProcessorFactoryName));
+        if (getFactory == nullptr)
+        {
+            std::fprintf(stderr, "veltrane-bench: %s is not an engine module: it exports no %s\n",
+                         path.c_str(), kGetProcessorFactoryName);
+            return false;
+        }
+        mFactory = getFactory();
+        mProcessor = mFactory != nullptr ? static_cast<IProcessor_V5*>(mFactory->CreateProcessor())
+                                         : nullptr;
+        if (mProcessor == nullptr)
+        {
+            std::fprintf(stderr, "veltrane-bench: the engine module %s gave no processor\n",
+                         path.c_str());
+            return false;
+        }
+        mRenderer = std::make_unique<Renderer>(*mProcessor);
+        return true;
     }
 
-    if (options.clears)
+    /** Sets the scene up, lets the reverb prepare its model, presses the keys. */
+    void Start(const Options& options)
     {
-        RunClears(*processor, renderer, options);
-        delete processor;
-        delete factory;
-        dlclose(module);
-        return 0;
+        mProcessor->Init(this, nullptr, 0);
+        mProcessor->SetSampleRate(&options.rate);
+        SetUpScene(*mProcessor, options.keys, options.scene);
+        mRenderer->Block();
+        // The reverb's models are resampled and prepared off the audio thread: wait until the
+        // engine's threads fall quiet (at most 20 s).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        double before = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        do
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const double now =
+                CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            const double used = now - before;
+            before = now;
+            if (used < 0.01)
+            {
+                break;
+            }
+        } while (std::chrono::steady_clock::now() < until);
+        mRenderer->Block();
+        PressKeys(*mRenderer, options.keys, options.scene);
     }
 
-    const long long blocks = static_cast<long long>(options.seconds * rate / 32.0);
-    std::vector<double> blockMicros(static_cast<std::size_t>(blocks));
-    float peak = 0.0f;
-    const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    for (long long b = 0; b < blocks; ++b)
+    void LogMessage(const char* text, std::int32_t) override
     {
-        const auto start = std::chrono::steady_clock::now();
-        renderer.Block();
-        const auto end = std::chrono::steady_clock::now();
-        blockMicros[static_cast<std::size_t>(b)] =
-            std::chrono::duration<double, std::micro>(end - start).count();
-        peak = std::max(peak, renderer.Peak());
+        std::lock_guard<std::mutex> lock(mLogMutex);
+        mLog.emplace_back(text != nullptr ? text : "");
     }
-    const double threadCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
-    const double processCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
-    const double audioSeconds = static_cast<double>(blocks) * 32.0 / rate;
 
+    void DumpData(const void*, std::size_t) override {}
+
+    /** Ends processing as a host does (the engine reports from the message side) and gives
+        what the engine logged. */
+    std::vector<std::string> Finish()
+    {
+        mProcessor->Terminate();
+        std::lock_guard<std::mutex> lock(mLogMutex);
+        return mLog;
+    }
+
+    IProcessor_V5& Processor() { return *mProcessor; }
+
+    Renderer& Render() { return *mRenderer; }
+
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+    void* mModule = nullptr;
+    IProcessorFactory* mFactory = nullptr;
+    IProcessor_V5* mProcessor = nullptr;
+    std::unique_ptr<Renderer> mRenderer;
+    std::mutex mLogMutex;
+    std::vector<std::string> mLog;
+};
+
+// Threads that keep every core busy at normal priority, as other work in a loaded DAW does:
+// each spins for about a millisecond, then sleeps a little.
+class BusyThreads
+{
+public:
+    explicit BusyThreads(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            mThreads.emplace_back(
+                [this]
+                {
+                    volatile double sink = 0.0;
+                    while (!mStop.load(std::memory_order_relaxed))
+                    {
+                        const auto until =
+                            std::chrono::steady_clock::now() + std::chrono::microseconds(1000);
+                        while (std::chrono::steady_clock::now() < until)
+                        {
+                            for (int k = 0; k < 200; ++k)
+                            {
+                                sink = sink * 0.999 + 1.0;
+                            }
+                        }
+                        std::this_thread::sleep_for(std::chrono::microseconds(50));
+                    }
+                });
+        }
+    }
+
+    ~BusyThreads()
+    {
+        mStop.store(true);
+        for (std::thread& thread : mThreads)
+        {
+            thread.join();
+        }
+    }
+
+    /** CPU seconds the busy threads used so far. */
+    double CpuSeconds()
+    {
+        double total = 0.0;
+        for (std::thread& thread : mThreads)
+        {
+            clockid_t clock{};
+            if (pthread_getcpuclockid(thread.native_handle(), &clock) == 0)
+            {
+                total += ::CpuSeconds(clock);
+            }
+        }
+        return total;
+    }
+
+private:
+    std::atomic<bool> mStop{false};
+    std::vector<std::thread> mThreads;
+};
+
+// A host's audio thread runs at a real-time priority, so the busy threads cannot preempt it;
+// the engine's own threads stay where they were created (normal priority). Gives the policy name.
+const char* RaiseToHostPriority()
+{
+    sched_param param{};
+    param.sched_priority = std::min(70, sched_get_priority_max(SCHED_FIFO));
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0)
+    {
+        return "fifo";
+    }
+    return "normal (no permission for a real-time priority)";
+}
+
+void PrintBlockFigures(const char* prefix, std::vector<double> blockMicros, double rate)
+{
     std::vector<double> sorted = blockMicros;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("rate: %.0f\n", rate);
-    std::printf("keys: %d\n", options.keys);
-    std::printf("seconds: %.1f\n", audioSeconds);
-    std::printf("output_peak: %.4f\n", static_cast<double>(peak));
-    std::printf("realtime_factor_audio_thread: %.4f\n", threadCpu / audioSeconds);
-    std::printf("realtime_factor_process: %.4f\n", processCpu / audioSeconds);
-    std::printf("block_us_p50: %.2f\n", Percentile(sorted, 0.50));
-    std::printf("block_us_p99: %.2f\n", Percentile(sorted, 0.99));
-    std::printf("block_us_p99.9: %.2f\n", Percentile(sorted, 0.999));
-    std::printf("block_us_max: %.2f\n", sorted.empty() ? 0.0 : sorted.back());
+    const double period128 = 1e6 * 128.0 / rate;
+    std::printf("%sblock_us_p50: %.2f\n", prefix, Percentile(sorted, 0.50));
+    std::printf("%sblock_us_p99: %.2f\n", prefix, Percentile(sorted, 0.99));
+    std::printf("%sblock_us_p99.9: %.2f\n", prefix, Percentile(sorted, 0.999));
+    std::printf("%sblock_us_max: %.2f\n", prefix, sorted.empty() ? 0.0 : sorted.back());
+    std::printf("%sblock_p99.9_fraction_of_128: %.4f\n", prefix,
+                Percentile(sorted, 0.999) / period128);
     for (int frames : {64, 128, 256, 512})
     {
         // A host callback of `frames` renders frames / 32 engine blocks back to back.
@@ -412,10 +622,219 @@ int main(int argc, char** argv)
             worst = std::max(worst, sum);
         }
         const double periodMicros = 1e6 * frames / rate;
-        std::printf("callback_%d_worst_fraction: %.4f\n", frames, worst / periodMicros);
+        std::printf("%scallback_%d_worst_fraction: %.4f\n", prefix, frames, worst / periodMicros);
     }
-    delete processor;
-    delete factory;
-    dlclose(module);
+}
+
+// Renders in real time, as a host's callbacks come: after every 128 frames it waits for the next
+// period (a late callback starts the next one at once).
+class Pacer
+{
+public:
+    Pacer(double rate, bool paced)
+        : mPeriod(static_cast<std::chrono::steady_clock::rep>(1e9 * 128.0 / rate))
+        , mPaced(paced)
+    {
+    }
+
+    void AfterBlock()
+    {
+        if (!mPaced || ++mBlocks % 4 != 0)
+        {
+            return;
+        }
+        mNext += mPeriod;
+        const auto now = std::chrono::steady_clock::now();
+        if (mNext > now)
+        {
+            std::this_thread::sleep_until(mNext);
+        }
+        else
+        {
+            mNext = now;
+        }
+    }
+
+private:
+    std::chrono::nanoseconds mPeriod;
+    std::chrono::steady_clock::time_point mNext = std::chrono::steady_clock::now();
+    bool mPaced;
+    long long mBlocks = 0;
+};
+
+// What one module's rendering cost so far.
+struct Cost
+{
+    long majorFaults = 0; // page faults of the rendering thread while it rendered
+    long minorFaults = 0;
+    double audioSeconds = 0.0;
+    double threadCpu = 0.0; // the rendering (audio) thread
+    double engineCpu = 0.0; // the rendering thread and the engine's own threads (the reverb)
+    std::vector<double> blockMicros;
+    float peak = 0.0f;
+};
+
+void RenderTimed(Engine& engine, long long blocks, double rate, BusyThreads& busy, Pacer& pacer,
+                 Cost& cost)
+{
+    // Written (so faulted in) before the timing starts.
+    const std::size_t first = cost.blockMicros.size();
+    cost.blockMicros.resize(first + static_cast<std::size_t>(blocks), 0.0);
+    rusage usageStart{};
+    getrusage(RUSAGE_THREAD, &usageStart);
+    const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - busy.CpuSeconds();
+    for (long long b = 0; b < blocks; ++b)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        engine.Render().Block();
+        const auto end = std::chrono::steady_clock::now();
+        cost.blockMicros[first + static_cast<std::size_t>(b)] =
+            std::chrono::duration<double, std::micro>(end - start).count();
+        cost.peak = std::max(cost.peak, engine.Render().Peak());
+        pacer.AfterBlock();
+    }
+    cost.threadCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+    cost.engineCpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - busy.CpuSeconds() - processStart;
+    cost.audioSeconds += static_cast<double>(blocks) * 32.0 / rate;
+    rusage usageEnd{};
+    getrusage(RUSAGE_THREAD, &usageEnd);
+    cost.majorFaults += usageEnd.ru_majflt - usageStart.ru_majflt;
+    cost.minorFaults += usageEnd.ru_minflt - usageStart.ru_minflt;
+}
+
+void PrintLog(const char* prefix, const std::vector<std::string>& log)
+{
+    for (const std::string& line : log)
+    {
+        std::printf("%sengine_log: %s\n", prefix, line.c_str());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "C");
+    Options options;
+    if (!ParseOptions(argc, argv, options))
+    {
+        std::fprintf(stderr, "usage: veltrane-bench [--rate 44100|48000|96000|192000] "
+                             "[--keys 1|10|128] [--seconds S] [--module PATH] "
+                             "[--scene dense|clears|chord] [--busy N] [--against OTHER.so] "
+                             "[--rounds R] [--unpaced]\n");
+        return 2;
+    }
+    Engine engine;
+    if (!engine.Load(options.module))
+    {
+        return 2;
+    }
+    std::unique_ptr<Engine> other;
+    if (!options.against.empty())
+    {
+        other = std::make_unique<Engine>();
+        if (!other->Load(options.against))
+        {
+            return 2;
+        }
+    }
+
+    // A host's audio thread runs with flush-to-zero and denormals-are-zero.
+    _mm_setcsr(_mm_getcsr() | 0x8040u);
+
+    engine.Start(options);
+    if (other)
+    {
+        other->Start(options);
+    }
+    const auto rate = static_cast<double>(options.rate);
+    BusyThreads busy(options.busy);
+    const char* policy = options.busy > 0 ? RaiseToHostPriority() : "normal";
+    if (options.scene == Scene::kClears)
+    {
+        const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
+        for (long long b = 0; b < warmUp; ++b)
+        {
+            engine.Render().Block();
+        }
+        RunClears(engine.Processor(), engine.Render(), options);
+        return 0;
+    }
+    // Warm up for 2 s, in real time.
+    Pacer pacer(rate, options.paced);
+    const long long warmUp = static_cast<long long>(2.0 * rate / 32.0);
+    for (long long b = 0; b < warmUp; ++b)
+    {
+        engine.Render().Block();
+        if (other)
+        {
+            other->Render().Block();
+        }
+        pacer.AfterBlock();
+    }
+
+    const char* sceneName = options.scene == Scene::kChord ? "chord" : "dense";
+    std::printf("scene: %s\n", sceneName);
+    std::printf("rate: %.0f\n", rate);
+    std::printf("keys: %d\n", options.keys);
+    std::printf("busy_threads: %d\n", options.busy);
+    std::printf("audio_thread_policy: %s\n", policy);
+
+    if (!other)
+    {
+        const long long blocks = static_cast<long long>(options.seconds * rate / 32.0);
+        Cost cost;
+        RenderTimed(engine, blocks, rate, busy, pacer, cost);
+        std::printf("seconds: %.1f\n", cost.audioSeconds);
+        std::printf("output_peak: %.4f\n", static_cast<double>(cost.peak));
+        std::printf("realtime_factor_audio_thread: %.4f\n", cost.threadCpu / cost.audioSeconds);
+        std::printf("realtime_factor_process: %.4f\n", cost.engineCpu / cost.audioSeconds);
+        PrintBlockFigures("", cost.blockMicros, rate);
+        std::printf("audio_thread_page_faults: %ld major, %ld minor\n", cost.majorFaults,
+                    cost.minorFaults);
+        PrintLog("", engine.Finish());
+        return 0;
+    }
+
+    // Side by side: the same scene through both modules in interleaved rounds (ABBA order, so
+    // neither always runs first), in this one process.
+    const long long perRound = std::max<long long>(
+        1, static_cast<long long>(options.seconds * rate / 32.0 / options.rounds));
+    Cost mine;
+    Cost theirs;
+    for (int round = 0; round < options.rounds; ++round)
+    {
+        if (round % 2 == 0)
+        {
+            RenderTimed(engine, perRound, rate, busy, pacer, mine);
+            RenderTimed(*other, perRound, rate, busy, pacer, theirs);
+        }
+        else
+        {
+            RenderTimed(*other, perRound, rate, busy, pacer, theirs);
+            RenderTimed(engine, perRound, rate, busy, pacer, mine);
+        }
+    }
+    std::printf("rounds: %d\n", options.rounds);
+    std::printf("seconds_each: %.1f\n", mine.audioSeconds);
+    std::printf("module: %s\n", engine.Path().c_str());
+    std::printf("against: %s\n", other->Path().c_str());
+    std::printf("module_output_peak: %.4f\n", static_cast<double>(mine.peak));
+    std::printf("against_output_peak: %.4f\n", static_cast<double>(theirs.peak));
+    const double mineThread = mine.threadCpu / mine.audioSeconds;
+    const double theirThread = theirs.threadCpu / theirs.audioSeconds;
+    const double mineEngine = mine.engineCpu / mine.audioSeconds;
+    const double theirEngine = theirs.engineCpu / theirs.audioSeconds;
+    std::printf("module_realtime_factor_audio_thread: %.4f\n", mineThread);
+    std::printf("against_realtime_factor_audio_thread: %.4f\n", theirThread);
+    std::printf("module_realtime_factor_process: %.4f\n", mineEngine);
+    std::printf("against_realtime_factor_process: %.4f\n", theirEngine);
+    PrintBlockFigures("module_", mine.blockMicros, rate);
+    PrintBlockFigures("against_", theirs.blockMicros, rate);
+    std::printf("ratio_audio_thread: %.4f\n", theirThread > 0.0 ? mineThread / theirThread : 0.0);
+    std::printf("ratio_process: %.4f\n", theirEngine > 0.0 ? mineEngine / theirEngine : 0.0);
+    PrintLog("module_", engine.Finish());
+    PrintLog("against_", other->Finish());
     return 0;
 }

@@ -1,13 +1,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
+namespace Kestavo::JuceKestavoLib
+{
+class MidiAssignable;
+} // namespace Kestavo::JuceKestavoLib
+
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
-// One parameter as declarative XML sees it: the questions the build context asks while it reads
-// constants and loops. Widgets' controllers answer many more. @thread message
+// One parameter as declarative XML and the widgets bound to it see it: the questions the build
+// context asks while it reads constants and loops, and the value road between a widget
+// (IViewControlled) and the parameter model. Values are normalized floats (0 .. 1).
+//
+// The operations below the first group have neutral defaults, so a controller that only answers
+// constants (the actions files) overrides the first group alone; the editor's controller
+// overrides them all. @thread message
 class IParameterController
 {
 public:
@@ -22,9 +34,69 @@ public:
 
     virtual std::vector<std::string> GetItemNames() const = 0;
 
+    // The parameter's name in the instrument description.
     virtual std::string GetName() const = 0;
 
     // The current value as display text.
     virtual std::string GetValueText() const = 0;
+
+    // The parameter id the controller is bound to; -1 when detached.
+    virtual int32_t GetParamId() const { return -1; }
+
+    virtual float GetValue() const { return 0.0f; }
+
+    virtual bool IsDiscrete() const { return false; }
+
+    virtual float GetDefaultValue() const { return 0.0f; }
+
+    // The engine parameter the descriptor is bound to; -1 when none.
+    virtual int32_t GetEngineParamIndex() const { return -1; }
+
+    // The name of the parameter object (not the description's name).
+    virtual std::string GetModelName() const { return GetName(); }
+
+    virtual std::string GetDescription() const { return {}; }
+
+    // Byte length of a data parameter; 0 for a number.
+    virtual int32_t GetDataLength() const { return 0; }
+
+    // Hands the parameter to MIDI learn's last-selected parameter (deselect releases it).
+    virtual void SelectForAssignment(bool /*deselect*/, bool /*flag*/) {}
+
+    // Sets the parameter; with notify the parameter manager is told and the view refreshed.
+    virtual void SetValue(float /*normalized*/, bool /*notify*/) {}
+
+    // The same for data parameters: length bytes from data.
+    virtual void SetValueFromData(const uint8_t* /*data*/, size_t /*length*/, bool /*notify*/) {}
+
+    // Flags that MIDI learn and the macros read.
+    virtual bool IsMidiAssignable() const { return false; }
+
+    virtual bool IsMacroSelectable() const { return false; }
+
+    virtual bool IsMacroAssignable() const { return false; }
+
+    virtual bool IsMappable() const { return false; }
+
+    // The MIDI-learn object of the widget entry that holds this controller (not owned; null
+    // detaches). The controller forwards its learn notifications to it.
+    virtual void SetMidiAssignable(MidiAssignable* assignable) { mMidiAssignable = assignable; }
+
+    MidiAssignable* GetMidiAssignable() const { return mMidiAssignable; }
+
+    // The item count as an int (0 without items).
+    int32_t GetValueCount() const
+    {
+        const size_t count = GetItemCount();
+        return count > static_cast<size_t>(std::numeric_limits<int32_t>::max())
+                   ? std::numeric_limits<int32_t>::max()
+                   : static_cast<int32_t>(count);
+    }
+
+    // The item names.
+    std::vector<std::string> GetItemList() const { return GetItemNames(); }
+
+private:
+    MidiAssignable* mMidiAssignable = nullptr;
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

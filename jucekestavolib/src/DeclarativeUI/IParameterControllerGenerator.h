@@ -7,6 +7,9 @@
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
+class IViewControlled;
+class SmartComponent;
+
 // Makes parameter controllers for the objects a declarative build creates. @thread message
 class IParameterControllerGenerator
 {
@@ -16,5 +19,22 @@ public:
     // A controller for a parameter id; throws CException when it cannot make one.
     virtual std::unique_ptr<IParameterController>
     CreateParameterController(uint32_t parameterId) = 0;
+
+    // A controller for a widget: it carries values between the view and the parameter and calls
+    // the view's UpdateViewFromModel when the parameter changes. owner and view may be null.
+    // Here: the constant controller of the id (a generator for widgets overrides it).
+    virtual std::unique_ptr<IParameterController>
+    CreateParameterController(int32_t parameterId, SmartComponent* /*owner*/,
+                              IViewControlled* /*view*/)
+    {
+        return CreateParameterController(static_cast<uint32_t>(parameterId));
+    }
+
+    // Points an existing controller of a view at another parameter id (-1 detaches it); nothing
+    // when the id is unchanged. Here: nothing.
+    virtual void RebindParameterController(IParameterController& /*controller*/,
+                                           int32_t /*parameterId*/, IViewControlled* /*view*/)
+    {
+    }
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
+#include "math/ArithmeticExpression.h"
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
@@ -92,6 +93,43 @@ std::vector<std::string> SShared::SplitAttributeList(std::string_view name, cons
         SplitString(SubstituteConstants(AttributeText(attribute)), items, separators);
     }
     return items;
+}
+
+double SShared::GetExpressionVariable(const std::string& name)
+{
+    const DoubleConstantMap& values = GetDoubleConstants();
+    const auto found = values.find(name);
+    if (found != values.end())
+    {
+        return found->second;
+    }
+    SetDoubleConstant(name, 0.0);
+    return 0.0;
+}
+
+double SShared::EvaluateExpression(std::string_view text) const
+{
+    return ArithmeticExpression::Evaluate(text, GetDoubleConstants());
+}
+
+void SShared::RegisterComponent(const std::string& name, SmartComponent* component)
+{
+    mComponents.insert_or_assign(name, component);
+}
+
+void SShared::UnregisterComponent(std::string_view name)
+{
+    const auto found = mComponents.find(name);
+    if (found != mComponents.end())
+    {
+        mComponents.erase(found);
+    }
+}
+
+SmartComponent* SShared::FindComponent(std::string_view name) const
+{
+    const auto found = mComponents.find(name);
+    return found != mComponents.end() ? found->second : nullptr;
 }
 
 SShared::NestingScope::NestingScope(SShared& shared, const XmlNode* element)

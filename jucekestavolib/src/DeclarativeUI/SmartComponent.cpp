@@ -49,6 +49,30 @@ std::optional<int> TruncateToInt(double value)
     return static_cast<int>(value);
 }
 
+/**
+ * The normal look's attributes of other, through the drawable table: the component's own
+ * attributes (bounds, visibility, images, tooltip) stay. A value equal to the current one is not
+ * set again.
+ */
+void CopyLookAttributes(ADrawable& target, const ADrawable& source)
+{
+    ADrawable::GetClassAttributeList().ForEach(
+        [&](std::string_view, const AttributeEntry& entry)
+        {
+            if ((entry.mFlags & kAttributeNoCopy) != 0)
+            {
+                return;
+            }
+            const AttributeValue value = entry.mGetter(source);
+            const AttributeValue current = entry.mGetter(target);
+            if (current.SameKind(value) && current == value)
+            {
+                return;
+            }
+            entry.mSetter(target, value);
+        });
+}
+
 std::optional<juce::Rectangle<int>> PlaceChild(const SmartChildEntry& entry, int32_t mode,
                                                double width, double height, double scale,
                                                double desktopScale)
@@ -417,7 +441,7 @@ void SmartComponent::CopyAppearanceFrom(SmartComponent& other)
             SetGLContext(context);
         }
     }
-    CopyAttributesFrom(static_cast<ADrawable&>(other));
+    CopyLookAttributes(*this, other);
     if (other.mEffects != nullptr)
     {
         other.mEffects->CopyTo(*this);

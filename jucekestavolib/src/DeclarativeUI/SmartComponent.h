@@ -38,6 +38,14 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 class SShared;
 class SmartComponent;
 
+/**
+ * The attribute name of an attribute slot's name without its "Set": upper-case ASCII letters
+ * become lower case, with a "-" before each one that follows a lower-case character or that
+ * starts a new word after an acronym (HoverColor: hover-color, URLText: url-text, x: x).
+ * @thread any
+ */
+std::string SlotNameToAttributeName(std::string_view camel);
+
 /** One child a smart component owns, with where its layout puts it. */
 struct SmartChildEntry
 {
@@ -238,8 +246,53 @@ public:
     bool CreateSlotOnDemand(const std::string& name) override;
     bool CreateSignalOnDemand(const std::string& name) override;
 
-    /** The attribute slots of the attribute table; none yet. */
+    /**
+     * The attribute slots, the last resort of CreateSlotOnDemand: "SetAttributeInt" (name, int),
+     * "SetAttributeDouble" (name, double), "SetAttributeStr" and "SetAttributeColor" (name, text),
+     * and "Set" + an attribute name in camel case (an int for Bool, Int and UInt attributes, a
+     * double for Double, a text for String and Colour). A name that is no attribute logs a
+     * warning on "gui", a read-only one an error; both give false. Colour texts are hexadecimal
+     * ARGB (ColourFromHexText).
+     */
     bool CreateAttributeSlot(const std::string& name);
+
+    /** Table "smartcomponent": the drawable's attributes, the hover and disabled looks' ones
+        (prefixes "hover-" and "disable-") and the component's own. */
+    static const AttributeList& GetClassAttributeList();
+    const AttributeList& GetAttributeList() const override;
+
+    /**
+     * The attribute pass of GUI XML, run once for every built component (the root too), after the
+     * component became its parent's child and before it is recorded as the parent's child entry:
+     * position and size (with the expression variables "PW", "PH", "PXB" .. "PYC", "FILL",
+     * "THIS_W", "THIS_H"), bounds checks, looks, images, colours, mouse, tooltip, visibility,
+     * clipping, noise, fit to text, popup position, look-and-feel, then SetAttributes and the
+     * "graphics" front drawables. Failures are CException naming the attribute and component; what
+     * was applied before stays.
+     */
+    static void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component,
+                                           SShared& shared);
+
+    /**
+     * A copy owned by the caller: a DrawableImage stays one, any other ADrawable becomes a plain
+     * ADrawable, a DrawableLine stays one; null for null. Other kinds throw CException
+     * "Can't copy drawable " + name + ": Unknown drawable type.". The copy shares the source's
+     * parent drawable, repaint handler and render context.
+     */
+    static std::unique_ptr<IDrawable> CopyDrawable(const IDrawable* drawable);
+
+    /** 0x00FFFFFF clears the hover look's own background colour and the repaint on mouse
+        activity; any other colour sets both. */
+    void SetHoverColour(juce::Colour colour);
+
+    /** Whether the component lays its children out as a flexbox (their flex item settings are
+        then read from GUI XML). */
+    virtual bool IsFlexContainer() const { return false; }
+
+    /** The bounds the attribute pass applied. */
+    juce::Rectangle<int> GetDeclaredBounds() const { return mDeclaredBounds; }
+
+    void SetDeclaredBounds(juce::Rectangle<int> bounds) { mDeclaredBounds = bounds; }
 
     // Listeners.
     void AddListener(ISmartComponentListener* listener);
@@ -376,6 +429,11 @@ public:
 
     uint32_t GetDebugFlags() const { return mDebugFlags; }
 
+    /** The options of the build that made the component (bit 1: strict parameter names). */
+    void SetBuildOptions(uint32_t options) { mBuildOptions = options; }
+
+    uint32_t GetBuildOptions() const { return mBuildOptions; }
+
     void SetPressClick(bool onPress) { mPressClick = onPress; }
 
     void AddFrontDrawable(std::unique_ptr<IDrawable> drawable);
@@ -398,6 +456,34 @@ public:
     /** Fractions (x, y, w, h) of the size; a zero size means none. */
     void SetExcludedRegion(juce::Rectangle<float> region) { mExcludedRegion = region; }
 
+    juce::Rectangle<float> GetExcludedRegion() const { return mExcludedRegion; }
+
+    const std::array<double, 4>& GetPaintingBounds() const { return mPaintingBounds; }
+
+    bool GetHitEverywhere() const { return mHitEverywhere; }
+
+    float GetAlphaThreshold() const { return mAlphaThreshold; }
+
+    bool GetBackgroundImageCorner() const { return mBackgroundImageCorner; }
+
+    float GetBackgroundImageMarginX() const { return mBackgroundImageMarginX; }
+
+    float GetBackgroundImageMarginY() const { return mBackgroundImageMarginY; }
+
+    bool GetClipChildren() const { return mClipChildren; }
+
+    bool GetClipInsideBorders() const { return mClipInsideBorders; }
+
+    bool GetNoise() const { return mNoise; }
+
+    float GetNoiseAlpha() const { return mNoiseAlpha; }
+
+    bool GetFitHeightToText() const { return mFitHeightToText; }
+
+    bool GetFitWidthToText() const { return mFitWidthToText; }
+
+    int32_t GetFitPadding() const { return mFitPadding; }
+
     /** Fractions (x, y, w, h) of the size; a zero size means not extended. */
     void SetPaintingBounds(double x, double y, double width, double height);
 
@@ -406,6 +492,8 @@ public:
     IFocusGroup* GetFocusGroup() const { return mFocusGroup; }
 
     void SetSignalCreator(IRegisterSignalSlotListener* creator) { mSignalCreator = creator; }
+
+    IRegisterSignalSlotListener* GetSignalCreator() const { return mSignalCreator; }
 
     int32_t GetResizeMode() const { return mResizeMode; }
 
@@ -468,6 +556,8 @@ private:
     bool CreateBuiltInSignal(const std::string& name);
     bool CreateBuiltInSlot(const std::string& name);
     bool CreateEffectSlot(const std::string& name);
+    void CallGenericSlot(const std::string& slotName, const std::string& attribute,
+                         const AttributeValue& value);
     void ClickWithReturnKey();
 
     // Declared in the reverse of the order the destructor releases them.
@@ -512,6 +602,7 @@ private:
     bool mHighlighted = false;
     bool mOutlined = false;
     uint32_t mDebugFlags = 0;
+    uint32_t mBuildOptions = 0;
     bool mReturnKeyClicks = true;
     bool mPressClick = false;
     bool mRepaintsOnMouseActivity = false;
@@ -523,6 +614,7 @@ private:
     IFocusGroup* mFocusGroup = nullptr;
     IRegisterSignalSlotListener* mSignalCreator = nullptr;
     int32_t mResizeMode = kResizeProportional;
+    juce::Rectangle<int> mDeclaredBounds;
 
     // Built-in signals in declaration order; the destructor deletes them last first.
     std::unique_ptr<StringSignal> mComponentChanged;

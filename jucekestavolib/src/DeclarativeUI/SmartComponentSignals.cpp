@@ -75,11 +75,6 @@ bool SmartComponent::CreateSlotOnDemand(const std::string& name)
     return CreateAttributeSlot(name);
 }
 
-bool SmartComponent::CreateAttributeSlot(const std::string&)
-{
-    return false;
-}
-
 bool SmartComponent::CreateBuiltInSignal(const std::string& name)
 {
     // A signal already made is kept: the signal table points at it and a replacement would leave

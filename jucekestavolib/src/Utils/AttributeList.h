@@ -191,6 +191,22 @@ public:
                         0});
     }
 
+    // An image-path entry (flag Image): the getter answers Owner::GetImagePath(name), the setter
+    // calls Owner::SetImage(name, text, true).
+    template <class Owner> void AddStringAttribute(std::string_view name)
+    {
+        const std::string key(name);
+        SetEntry(name,
+                 {AttributeType::String,
+                  AttributeValue(std::string()),
+                  [key](const AttributesHolder& holder)
+                  { return AttributeValue(As<Owner>(holder).GetImagePath(key)); },
+                  [key](AttributesHolder& holder, const AttributeValue& value)
+                  { As<Owner>(holder).SetImage(key, std::string(value.ToStringView()), true); },
+                  {},
+                  kAttributeImage});
+    }
+
     // Member-based entries of components: the value is a plain member of Owner, which must offer
     // repaint(). A setter stores and repaints only when the value changes (a float must be less
     // or greater than the member, so a NaN is never stored).

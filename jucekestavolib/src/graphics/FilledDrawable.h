@@ -52,6 +52,9 @@ public:
 
     bool HasOwnColour() const { return mColour.mIsSet; }
 
+    /** Drops the own colour, so the colour is inherited again; no repaint. */
+    void UnsetColour() { mColour.Unset(); }
+
     bool HasOwnGradient() const { return mGradient.mIsSet; }
 
 private:

@@ -612,6 +612,10 @@ void BaseController::Terminate(tresult& result)
     }
     DestroyMappingManager();
     DestroyAllActions();
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        UnbindSlotStreams(GetSlotProcessorId(slot), slot);
+    }
     ResetDataParameters();
     ReleaseProcessing();
 
@@ -876,15 +880,6 @@ JuceKestavoLib::Performance::IPerformanceManager& BaseController::GetPerformance
 IPerformanceManager& BaseController::GetEngineTimingSink() const
 {
     return *mEngineTimingSink;
-}
-
-void BaseController::ProcessPendingSlotSwaps()
-{
-    // No processor-slot work is pending here: the timer has nothing left to do.
-    if (mMessageListener != nullptr)
-    {
-        mMessageListener->stopTimer(BaseControllerMessageListener::kSlotSwapTimer);
-    }
 }
 
 void BaseController::OnValidateLongPress(bool fired)

@@ -15,6 +15,8 @@ class ActionsParameterControllerGenerator
 public:
     explicit ActionsParameterControllerGenerator(IActionController& controller);
 
+    using JuceKestavoLib::DeclarativeUI::IParameterControllerGenerator::CreateParameterController;
+
     // Throws CException for an id without parameter.
     std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
     CreateParameterController(uint32_t parameterId) override;

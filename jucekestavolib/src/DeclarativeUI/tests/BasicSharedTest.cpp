@@ -1,5 +1,6 @@
 #include "DeclarativeUI/SShared.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 using namespace Kestavo;
@@ -235,5 +236,47 @@ TEST(SShared, RequiredAttributeFromNodeOrStyle)
             [&] { value = shared.GetRequiredAttribute(row.mName, node, style, row.mContext); });
         EXPECT_EQ(message == "<no exception>" ? value : message, row.mExpected) << row.mWhat;
     }
+}
+
+TEST(SShared, ExpressionVariablesAreNumericConstants)
+{
+    SShared shared;
+    EXPECT_EQ(shared.GetExpressionVariable("PXE"), 0.0) << "a missing name is created with 0";
+    EXPECT_EQ(shared.GetDoubleConstants().count("PXE"), 1u);
+    shared.SetExpressionVariable("PW", 300.0);
+    shared.SetExpressionVariable("PW", 320.0);
+    EXPECT_EQ(shared.EvaluateExpression("PW / 2 + ${PXE}"), 160.0);
+    shared.EraseExpressionVariable("PW");
+    EXPECT_NE(MessageOf([&] { shared.EvaluateExpression("PW"); }).find("Unknown constant: PW"),
+              std::string::npos);
+    EXPECT_NE(MessageOf([&] { shared.EvaluateExpression("3 $ 4"); })
+                  .find("Unknown character or missing operator"),
+              std::string::npos);
+}
+
+TEST(SShared, ComponentRegistryAndBuildOptions)
+{
+    SShared shared;
+    auto* const first = reinterpret_cast<SmartComponent*>(std::uintptr_t{0x10});
+    auto* const second = reinterpret_cast<SmartComponent*>(std::uintptr_t{0x20});
+    EXPECT_EQ(shared.FindComponent("Knob"), nullptr);
+    shared.RegisterComponent("Knob", first);
+    shared.RegisterComponent("Knob", second);
+    shared.RegisterComponent("Empty", nullptr);
+    EXPECT_EQ(shared.FindComponent("Knob"), second);
+    EXPECT_EQ(shared.FindComponent("Empty"), nullptr);
+    EXPECT_EQ(shared.GetComponents().size(), 2u);
+    shared.UnregisterComponent("Knob");
+    shared.UnregisterComponent("Nothing");
+    EXPECT_EQ(shared.FindComponent("Knob"), nullptr);
+
+    EXPECT_FALSE(shared.IsHosted());
+    EXPECT_FALSE(shared.IsBoundsChecking());
+    EXPECT_FALSE(shared.IsStrictParamIds());
+    EXPECT_EQ(shared.GetParamTooltipManager(), nullptr);
+    shared.SetHosted(true);
+    shared.SetBoundsChecking(true);
+    shared.SetStrictParamIds(true);
+    EXPECT_TRUE(shared.IsHosted() && shared.IsBoundsChecking() && shared.IsStrictParamIds());
 }
 } // namespace

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <juce_graphics/juce_graphics.h>
+
+namespace Kestavo::JuceKestavoLib
+{
+class IMidiAssignmentManager;
+
+namespace DeclarativeUI
+{
+class IParameterController;
+class SmartComponent;
+} // namespace DeclarativeUI
+
+/**
+ * The MIDI-learn state of one parameter binding of a widget: whether the parameter takes part in
+ * MIDI learn, macros and mapping, its controller assignment, and the overlay the widget paints
+ * while one of the learn modes is on. Each entry of an IViewControlled holds one; the entry's
+ * controller keeps a pointer to it and forwards its learn notifications.
+ * @thread message
+ */
+class MidiAssignable
+{
+public:
+    /** Overlay colours (ARGB). */
+    static constexpr uint32_t kNoOverlay = 0x00FFFFFFu;
+    static constexpr uint32_t kAssignedOverlay = 0x80FF0000u;
+    static constexpr uint32_t kUnassignedOverlay = 0x808A2BE2u;
+    static constexpr uint32_t kFrameColour = 0xFF000000u;
+
+    MidiAssignable() = default;
+    virtual ~MidiAssignable();
+
+    MidiAssignable(const MidiAssignable&) = delete;
+    MidiAssignable& operator=(const MidiAssignable&) = delete;
+
+    /**
+     * Connects the object: a null parent throws CException "Cannot have a parent null";
+     * otherwise stores manager (may be null) and parent, then SetController(controller).
+     */
+    void Init(IMidiAssignmentManager* manager, DeclarativeUI::SmartComponent* parent,
+              DeclarativeUI::IParameterController* controller);
+
+    /**
+     * Binds the object to the controller of its entry (null unbinds): the binding flags follow
+     * the controller, the controller's MIDI-learn partner becomes this object, and with a manager
+     * the controller number and channel of the parameter's assignment in the main configuration
+     * are read (a parameter whose every assignment is shared keeps the numbers it had). Repaints
+     * the parent when the parameter can be MIDI-learned.
+     */
+    void SetController(DeclarativeUI::IParameterController* controller);
+
+    /**
+     * False without manager or parent, for a disabled parent (unless it reacts to the mouse when
+     * disabled) and while no learn mode is on. Otherwise draws the selection frame when the
+     * parameter is selected, sets the graphics colour to GetLearnOverlayColour() and answers true:
+     * the caller fills its area or shape with it.
+     */
+    bool PaintLearnOverlay(juce::Graphics& g) const;
+
+    /** The overlay colour of the current state; transparent white when none applies. */
+    juce::Colour GetLearnOverlayColour() const;
+
+    IMidiAssignmentManager* GetManager() const { return mManager; }
+
+    DeclarativeUI::SmartComponent* GetParent() const { return mOwner; }
+
+    DeclarativeUI::IParameterController* GetController() const { return mController; }
+
+    int32_t GetAssignedController() const { return mCc; }
+
+    int32_t GetAssignedChannel() const { return mChannel; }
+
+    bool IsMidiLearnable() const { return mMidiLearnable; }
+
+    bool IsMacroSelectable() const { return mMacroSelectable; }
+
+    bool IsMacroAssignable() const { return mMacroAssignable; }
+
+    bool IsMappable() const { return mMappable; }
+
+    bool IsLearnSelected() const { return mLearnSelected; }
+
+    bool IsMacroSelected() const { return mMacroSelected; }
+
+    /** Whether any learn mode (MIDI learn, macro selection or assignment, mapping) is on. */
+    bool IsAnyModeOn() const
+    {
+        return mMidiLearnMode || mMacroSelectMode || mMacroAssignMode || mMappingMode;
+    }
+
+private:
+    bool IsOwnerDisabled() const;
+
+    bool mMidiLearnable = false;
+    bool mMacroSelectable = false;
+    bool mMacroAssignable = false;
+    bool mMacroSelected = false;
+    bool mMacroAssigned = false;
+    bool mMappable = false;
+    bool mMappingSelected = false;
+    IMidiAssignmentManager* mManager = nullptr;
+    DeclarativeUI::SmartComponent* mOwner = nullptr;
+    bool mLearnSelected = false;
+    bool mMidiLearnMode = false;
+    bool mMacroSelectMode = false;
+    bool mMacroAssignMode = false;
+    bool mMappingMode = false;
+    int32_t mCc = -1;
+    int32_t mChannel = -1;
+    DeclarativeUI::IParameterController* mController = nullptr;
+};
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,240 @@
+#include "TestParameterController.h"
+
+#include "DeclarativeUI/IViewControlled.h"
+#include "math/FloatToString.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Kestavo::TestSupport
+{
+TestParameterController::TestParameterController(
+    TestParameterControllerGenerator& generator, int32_t id,
+    JuceKestavoLib::DeclarativeUI::IViewControlled* view)
+    : mGenerator(generator)
+    , mId(id)
+    , mView(view)
+{
+}
+
+TestParameterController::~TestParameterController()
+{
+    mGenerator.mCalls.push_back("Delete " + std::to_string(mId));
+}
+
+const TestParameter* TestParameterController::Find() const
+{
+    return mGenerator.FindParameter(mId);
+}
+
+size_t TestParameterController::GetItemCount() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr ? parameter->mItems.size() : 0;
+}
+
+size_t TestParameterController::GetItemIndex() const
+{
+    const size_t count = GetItemCount();
+    if (count == 0)
+    {
+        return 0;
+    }
+    const auto index = static_cast<size_t>(std::max(0.0f, GetValue()) * static_cast<float>(count));
+    return std::min(index, count - 1);
+}
+
+std::vector<std::string> TestParameterController::GetItemNames() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr ? parameter->mItems : std::vector<std::string>();
+}
+
+std::string TestParameterController::GetName() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr ? parameter->mName : std::string();
+}
+
+std::string TestParameterController::GetValueText() const
+{
+    const std::vector<std::string> items = GetItemNames();
+    if (!items.empty())
+    {
+        return items[GetItemIndex()];
+    }
+    return FormatFixed(GetValue(), 2);
+}
+
+float TestParameterController::GetValue() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr ? parameter->mValue : 0.0f;
+}
+
+bool TestParameterController::IsDiscrete() const
+{
+    return GetItemCount() != 0;
+}
+
+float TestParameterController::GetDefaultValue() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr ? parameter->mDefault : 0.0f;
+}
+
+int32_t TestParameterController::GetEngineParamIndex() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr ? parameter->mEngineIndex : -1;
+}
+
+std::string TestParameterController::GetModelName() const
+{
+    return "Model " + GetName();
+}
+
+std::string TestParameterController::GetDescription() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr ? parameter->mDescription : std::string();
+}
+
+int32_t TestParameterController::GetDataLength() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr ? parameter->mDataLength : 0;
+}
+
+void TestParameterController::SelectForAssignment(bool deselect, bool flag)
+{
+    mGenerator.mCalls.push_back("Select " + std::to_string(mId) +
+                                " deselect=" + std::to_string(int(deselect)) +
+                                " flag=" + std::to_string(int(flag)));
+}
+
+void TestParameterController::SetValue(float normalized, bool notify)
+{
+    mGenerator.mCalls.push_back("SetValue " + std::to_string(mId) + " " +
+                                FormatFixed(normalized, 6) + (notify ? " notify" : ""));
+    if (mId == -1)
+    {
+        return;
+    }
+    mGenerator.Parameter(mId).mValue = normalized;
+    if (notify && mView != nullptr)
+    {
+        mView->UpdateViewFromModel(mId);
+    }
+}
+
+void TestParameterController::SetValueFromData(const uint8_t* data, size_t length, bool notify)
+{
+    std::string bytes;
+    for (size_t i = 0; i < length; ++i)
+    {
+        char hex[4];
+        std::snprintf(hex, sizeof(hex), "%02x", data[i]);
+        bytes += (i == 0 ? "" : " ") + std::string(hex);
+    }
+    mGenerator.mCalls.push_back("SetValueFromData " + std::to_string(mId) + " [" + bytes + "]" +
+                                (notify ? " notify" : ""));
+    if (mId == -1)
+    {
+        return;
+    }
+    mGenerator.Parameter(mId).mData.assign(data, data + length);
+    if (notify && mView != nullptr)
+    {
+        mView->UpdateViewFromModel(mId);
+    }
+}
+
+bool TestParameterController::IsMidiAssignable() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr && parameter->mMidiAssignable;
+}
+
+bool TestParameterController::IsMacroSelectable() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr && parameter->mMacroSelectable;
+}
+
+bool TestParameterController::IsMacroAssignable() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr && parameter->mMacroAssignable;
+}
+
+bool TestParameterController::IsMappable() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr && parameter->mMappable;
+}
+
+TestParameter& TestParameterControllerGenerator::Parameter(int32_t id)
+{
+    auto [found, inserted] = mParameters.try_emplace(id);
+    if (inserted)
+    {
+        found->second.mName = "P" + std::to_string(id);
+    }
+    return found->second;
+}
+
+TestParameter& TestParameterControllerGenerator::AddParameter(int32_t id, const std::string& name)
+{
+    TestParameter& parameter = Parameter(id);
+    parameter.mName = name;
+    return parameter;
+}
+
+uint32_t TestParameterControllerGenerator::Lookup(std::string_view name) const
+{
+    for (const auto& [id, parameter] : mParameters)
+    {
+        if (parameter.mName == name)
+        {
+            return static_cast<uint32_t>(id);
+        }
+    }
+    return 0xFFFFFFFFu;
+}
+
+const TestParameter* TestParameterControllerGenerator::FindParameter(int32_t id) const
+{
+    const auto found = mParameters.find(id);
+    return found != mParameters.end() ? &found->second : nullptr;
+}
+
+std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
+TestParameterControllerGenerator::CreateParameterController(uint32_t parameterId)
+{
+    return CreateParameterController(static_cast<int32_t>(parameterId), nullptr, nullptr);
+}
+
+std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
+TestParameterControllerGenerator::CreateParameterController(
+    int32_t parameterId, JuceKestavoLib::DeclarativeUI::SmartComponent*,
+    JuceKestavoLib::DeclarativeUI::IViewControlled* view)
+{
+    mCalls.push_back("Create " + std::to_string(parameterId));
+    return std::make_unique<TestParameterController>(*this, parameterId, view);
+}
+
+void TestParameterControllerGenerator::RebindParameterController(
+    JuceKestavoLib::DeclarativeUI::IParameterController& controller, int32_t parameterId,
+    JuceKestavoLib::DeclarativeUI::IViewControlled*)
+{
+    auto* test = dynamic_cast<TestParameterController*>(&controller);
+    if (test == nullptr || test->GetParamId() == parameterId)
+    {
+        return;
+    }
+    mCalls.push_back("Rebind " + std::to_string(test->GetParamId()) + " -> " +
+                     std::to_string(parameterId));
+    test->Rebind(parameterId);
+}
+} // namespace Kestavo::TestSupport

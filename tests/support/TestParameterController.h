@@ -1,0 +1,120 @@
+#pragma once
+
+#include "DeclarativeUI/IParameterController.h"
+#include "DeclarativeUI/IParameterControllerGenerator.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kestavo::TestSupport
+{
+/** One parameter of the test parameter model. */
+struct TestParameter
+{
+    std::string mName;
+    float mValue = 0.0f;
+    float mDefault = 0.0f;
+    std::vector<std::string> mItems;
+    int32_t mDataLength = 0;
+    std::vector<uint8_t> mData;
+    std::string mDescription;
+    int32_t mEngineIndex = -1;
+    bool mMidiAssignable = false;
+    bool mMacroSelectable = false;
+    bool mMacroAssignable = false;
+    bool mMappable = false;
+};
+
+class TestParameterControllerGenerator;
+
+/**
+ * A parameter controller over the generator's parameter table: reads and writes the table, tells
+ * its view (UpdateViewFromModel) on notified changes and writes every change into the
+ * generator's call log.
+ */
+class TestParameterController : public JuceKestavoLib::DeclarativeUI::IParameterController
+{
+public:
+    TestParameterController(TestParameterControllerGenerator& generator, int32_t id,
+                            JuceKestavoLib::DeclarativeUI::IViewControlled* view);
+    ~TestParameterController() override;
+
+    size_t GetItemCount() const override;
+    size_t GetItemIndex() const override;
+    std::vector<std::string> GetItemNames() const override;
+    std::string GetName() const override;
+    std::string GetValueText() const override;
+
+    int32_t GetParamId() const override { return mId; }
+
+    float GetValue() const override;
+    bool IsDiscrete() const override;
+    float GetDefaultValue() const override;
+    int32_t GetEngineParamIndex() const override;
+    std::string GetModelName() const override;
+    std::string GetDescription() const override;
+    int32_t GetDataLength() const override;
+    void SelectForAssignment(bool deselect, bool flag) override;
+    void SetValue(float normalized, bool notify) override;
+    void SetValueFromData(const uint8_t* data, size_t length, bool notify) override;
+    bool IsMidiAssignable() const override;
+    bool IsMacroSelectable() const override;
+    bool IsMacroAssignable() const override;
+    bool IsMappable() const override;
+
+    void Rebind(int32_t id) { mId = id; }
+
+    JuceKestavoLib::DeclarativeUI::IViewControlled* GetView() const { return mView; }
+
+private:
+    const TestParameter* Find() const;
+
+    TestParameterControllerGenerator& mGenerator;
+    int32_t mId;
+    JuceKestavoLib::DeclarativeUI::IViewControlled* mView;
+};
+
+/**
+ * The parameter model of tests: parameters by id, a name lookup for SShared, and a call log of
+ * what controllers did ("Create 5", "Rebind 5 -> -1", "SetValue 5 0.500000 notify",
+ * "SetValueFromData 5 [61 62 63 00]", "Select 5 deselect=0 flag=1", "Delete 5").
+ */
+class TestParameterControllerGenerator
+    : public JuceKestavoLib::DeclarativeUI::IParameterControllerGenerator
+{
+public:
+    using JuceKestavoLib::DeclarativeUI::IParameterControllerGenerator::CreateParameterController;
+
+    /** The parameter of id, created empty (named "P<id>") when missing. */
+    TestParameter& Parameter(int32_t id);
+
+    /** Adds a parameter with a name the lookup answers. */
+    TestParameter& AddParameter(int32_t id, const std::string& name);
+
+    /** The id of a parameter name; kNoParameter (0xFFFFFFFF) when unknown. */
+    uint32_t Lookup(std::string_view name) const;
+
+    const TestParameter* FindParameter(int32_t id) const;
+
+    std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
+    CreateParameterController(uint32_t parameterId) override;
+
+    std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
+    CreateParameterController(int32_t parameterId,
+                              JuceKestavoLib::DeclarativeUI::SmartComponent* owner,
+                              JuceKestavoLib::DeclarativeUI::IViewControlled* view) override;
+
+    void RebindParameterController(JuceKestavoLib::DeclarativeUI::IParameterController& controller,
+                                   int32_t parameterId,
+                                   JuceKestavoLib::DeclarativeUI::IViewControlled* view) override;
+
+    std::vector<std::string> mCalls;
+
+private:
+    std::map<int32_t, TestParameter> mParameters;
+};
+} // namespace Kestavo::TestSupport

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/UIBuilder.h"
+#include "XmlDocument.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kestavo::TestSupport
+{
+/**
+ * The GUI builder fed with inline GUI XML, for tests of smart components:
+ *
+ *     TestUiBuilder builder(root);                 // root: a SmartComponent the test owns
+ *     builder.Build(R"(<gui><component title="A" x="0" y="0" w="10" h="10"/></gui>)");
+ *
+ * The root element's children are built under the root component by the builder's component
+ * nodes (attribute pass, registration by name, children, UpdateAfterChildrenLoading), then the
+ * after-load phases run over every registered component. Elements whose tag has no factory are
+ * skipped, so a test's XML may carry elements that only the attribute pass reads. Before the
+ * first child, "PW" and "PH" take the root's size when it is not zero.
+ *
+ * Factories: the declarative UI library's own widgets, "component", "smartcomponent", "flex",
+ * and those a test adds. Errors are CException (the build is not caught here); a component whose
+ * pass failed is deleted. @thread message
+ */
+class TestUiBuilder : public JuceKestavoLib::DeclarativeUI::UIBuilder
+{
+public:
+    /** Makes the component of a node; the builder takes ownership. */
+    using Factory = std::function<JuceKestavoLib::DeclarativeUI::SmartComponent*(
+        const XmlNode* node, const std::string& name, JuceKestavoLib::DeclarativeUI::SShared&)>;
+
+    explicit TestUiBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root);
+
+    void AddFactory(const std::string& tag, Factory factory);
+
+    /** Not owned; receives every component that has a tooltip text. */
+    void SetTooltipListener(JuceKestavoLib::DeclarativeUI::ISmartComponentListener* listener)
+    {
+        mTooltipListener = listener;
+    }
+
+    /** Builds the children of the text's root element under the root component. */
+    void Build(const std::string& xml);
+
+    /** The component registered under that name; null when none. */
+    JuceKestavoLib::DeclarativeUI::SmartComponent* Find(const std::string& name) const;
+
+    /** Every component built, in build order. */
+    const std::vector<JuceKestavoLib::DeclarativeUI::SmartComponent*>& GetBuilt() const
+    {
+        return mBuilt;
+    }
+
+    /** Parameters are numbers; controllers come from the test's own generator when set. */
+    std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
+    CreateParameterController(uint32_t parameterId) override;
+
+    void SetParameterControllerGenerator(
+        JuceKestavoLib::DeclarativeUI::IParameterControllerGenerator* generator);
+
+    void BuildComponentNode(const XmlNode* node,
+                            JuceKestavoLib::DeclarativeUI::SmartComponent& parent,
+                            int32_t depth) override;
+
+    std::unique_ptr<JuceKestavoLib::DeclarativeUI::SmartComponent>
+    CreatePluginComponent(const XmlNode* node, const std::string& name) override;
+
+protected:
+    void ApplyComponentAttributes(JuceKestavoLib::DeclarativeUI::SmartComponent& component,
+                                  const XmlNode* node) override;
+
+private:
+    std::map<std::string, Factory, std::less<>> mFactories;
+    JuceKestavoLib::DeclarativeUI::ISmartComponentListener* mTooltipListener = nullptr;
+    JuceKestavoLib::DeclarativeUI::IParameterControllerGenerator* mGenerator = nullptr;
+    std::vector<std::unique_ptr<XmlDocument>> mDocuments;
+    std::vector<JuceKestavoLib::DeclarativeUI::SmartComponent*> mBuilt;
+};
+} // namespace Kestavo::TestSupport

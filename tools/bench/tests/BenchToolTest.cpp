@@ -1,0 +1,101 @@
+// veltrane-bench end to end: the real tool, the real engine module. Timings are printed, never
+// asserted; the tests check the options, the figures' presence and the refusals.
+
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+
+using Kestavo::TestSupport::ToolRun;
+
+namespace
+{
+
+ToolRun Bench(const std::string& arguments)
+{
+    return Kestavo::TestSupport::RunTool(VELTRANE_BENCH_TOOL, arguments + " 2>&1", 240);
+}
+
+double Figure(const std::string& output, const std::string& name)
+{
+    const std::regex line("(^|\n)" + name + ": ([-0-9.e+]+)");
+    std::smatch match;
+    if (!std::regex_search(output, match, line))
+    {
+        ADD_FAILURE() << "no figure " << name << " in:\n" << output;
+        return -1.0;
+    }
+    return std::stod(match[2].str());
+}
+
+struct RefusalCase
+{
+    const char* name;
+    std::string arguments;
+    const char* message;
+};
+
+class BenchRefusal : public ::testing::TestWithParam<RefusalCase>
+{
+};
+
+TEST_P(BenchRefusal, ExitsTwoWithAClearMessage)
+{
+    const RefusalCase& c = GetParam();
+    const ToolRun run = Bench(c.arguments);
+    EXPECT_EQ(run.mStatus, 2) << run.mOutput;
+    EXPECT_NE(run.mOutput.find(c.message), std::string::npos) << run.mOutput;
+    EXPECT_EQ(run.mOutput.find("ratio"), std::string::npos) << run.mOutput;
+}
+
+const std::string kMissing = "'" VELTRANE_BINARY_DIR "/no-such-engine.so'";
+const std::string kNoFactory = std::string("'") + VELTRANE_BENCH_NO_FACTORY_MODULE + "'";
+
+const RefusalCase kRefusals[] = {
+    {"negativeBusy", "--busy -1", "--busy needs a whole count of 0 or more, not '-1'"},
+    {"wordBusy", "--busy lots", "--busy needs a whole count of 0 or more, not 'lots'"},
+    {"busyWithoutCount", "--busy", "--busy needs a value"},
+    {"negativeRounds", "--against '" VELTRANE_PROCESSOR_MODULE "' --rounds -3",
+     "--rounds needs a whole count of 1 or more"},
+    {"missingAgainst", "--busy 1 --against " + kMissing, "cannot load the engine module"},
+    {"againstWithoutFactory", "--against " + kNoFactory,
+     "is not an engine module: it exports no GetProcessorFactory"},
+    {"missingModule", "--busy 2 --module " + kMissing, "cannot load the engine module"},
+    {"moduleWithoutFactory", "--module " + kNoFactory, "is not an engine module"},
+    {"unknownScene", "--scene hall", "unknown scene 'hall'"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BenchRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(BenchTool, BusyRunPrintsTheHostCallbackFigures)
+{
+    const ToolRun run = Bench("--busy 2 --seconds 0.5 --rate 48000 --keys 10");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    EXPECT_EQ(Figure(run.mOutput, "busy_threads"), 2.0);
+    for (const char* frames : {"64", "128", "256", "512"})
+    {
+        EXPECT_GT(Figure(run.mOutput, std::string("callback_") + frames + "_worst_fraction"), 0.0);
+    }
+    EXPECT_GT(Figure(run.mOutput, "output_peak"), 0.01);
+    EXPECT_GT(Figure(run.mOutput, "block_p99.9_fraction_of_128"), 0.0);
+}
+
+TEST(BenchTool, AgainstRendersBothModulesSideBySide)
+{
+    // The module against itself: both sound the same chord, and the ratio is printed.
+    const ToolRun run = Bench("--scene chord --seconds 0.4 --rounds 2 --against '" +
+                              std::string(VELTRANE_PROCESSOR_MODULE) + "'");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("scene: chord"), std::string::npos) << run.mOutput;
+    const double mine = Figure(run.mOutput, "module_output_peak");
+    EXPECT_GT(mine, 0.01);
+    EXPECT_EQ(mine, Figure(run.mOutput, "against_output_peak")); // same scene, same seed
+    EXPECT_GT(Figure(run.mOutput, "module_realtime_factor_audio_thread"), 0.0);
+    EXPECT_GT(Figure(run.mOutput, "against_realtime_factor_audio_thread"), 0.0);
+    EXPECT_GT(Figure(run.mOutput, "ratio_audio_thread"), 0.0);
+    EXPECT_GT(Figure(run.mOutput, "ratio_process"), 0.0);
+}
+
+} // namespace
