@@ -39,7 +39,11 @@ set(VELTRANE_JUCE_DEFINITIONS
     JUCE_INCLUDE_ZLIB_CODE=0
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
+    # https for the preview streams (JUCE's own socket code speaks plain http only).
+    JUCE_USE_CURL=1
+    JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+    # The preview player decodes MP3 streams.
+    JUCE_USE_MP3AUDIOFORMAT=1
     # JUCE checks at link time that every unit agrees on debug or release; the archive gets
     # NDEBUG privately from JUCE's targets, users only need DEBUG in debug builds (keeping their
     # own assertions in release-with-assertions builds).
@@ -59,6 +63,7 @@ target_compile_features(veltrane_juce PUBLIC cxx_std_17)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(ZLIB REQUIRED)
+find_package(CURL REQUIRED)
 target_link_libraries(veltrane_juce PUBLIC
-    PNG::PNG JPEG::JPEG ZLIB::ZLIB
+    PNG::PNG JPEG::JPEG ZLIB::ZLIB CURL::libcurl
     FLAC vorbisenc vorbisfile vorbis ogg)

@@ -25,6 +25,8 @@ packages=(
     libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
     # VST 2 interface header
     fst-dev
+    # the preview player's tests encode their MP3 stream
+    lame
     # editor fonts (Font Awesome, Inter, the default sans) and the symbol-font generator
     fonts-font-awesome fonts-inter fonts-dejavu-core python3-fonttools
     # headless editor tests: a virtual X server and Mesa's software OpenGL (llvmpipe)

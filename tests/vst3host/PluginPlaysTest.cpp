@@ -420,3 +420,78 @@ TEST_F(Vst3HostTest, HostKindComesFromTheExecutableName)
         fs::remove(copy);
     }
 }
+
+namespace
+{
+/** What distinguishes two renders of the chord: levels, stereo width, spectrum and tail. */
+struct SoundPrint
+{
+    double mLevel = 0.0; // dB, both channels, while the chord sounds
+    double mSide = 0.0;  // dB of the difference of the channels
+    double mTail = 0.0;  // dB after the release
+    std::vector<double> mBands;
+};
+
+SoundPrint PrintOf(const Stereo& out)
+{
+    std::vector<float> mid(out.mLeft.size());
+    std::vector<float> side(out.mLeft.size());
+    for (size_t i = 0; i < mid.size(); ++i)
+    {
+        mid[i] = 0.5f * (out.mLeft[i] + out.mRight[i]);
+        side[i] = 0.5f * (out.mLeft[i] - out.mRight[i]);
+    }
+    return {RmsDb(mid, 0.3, 2.5), RmsDb(side, 0.3, 2.5), RmsDb(mid, 2.8, 3.4),
+            BandsDb(mid, 0.3, 2.5, 2.0)};
+}
+
+/** The largest difference, in dB, between two prints (bands where they stand out). */
+double Distance(const SoundPrint& a, const SoundPrint& b)
+{
+    double distance = std::max(
+        {std::abs(a.mLevel - b.mLevel), std::abs(a.mSide - b.mSide), std::abs(a.mTail - b.mTail)});
+    const double loudest = *std::max_element(a.mBands.begin(), a.mBands.end());
+    for (size_t i = 0; i < a.mBands.size(); ++i)
+    {
+        if (a.mBands[i] > loudest - 40.0)
+        {
+            distance = std::max(distance, std::abs(a.mBands[i] - b.mBands[i]));
+        }
+    }
+    return distance;
+}
+} // namespace
+
+TEST_F(Vst3HostTest, EveryFactoryPresetSoundsOfItsOwn)
+{
+    const juce::PluginDescription type = FindPlugin();
+    const std::vector<VeltranePluginEvent> events = ChordEvents();
+    const auto render = [&](const std::string& preset)
+    {
+        std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(type);
+        EXPECT_NE(instance, nullptr);
+        VeltranePluginRequest request = MakeRequest(events, 3.5);
+        request.mStateFile = preset.c_str();
+        return PrintOf(RenderThroughInstance(*instance, request));
+    };
+    const SoundPrint reference = render(DefaultPresetPath());
+    // Two renders of one preset differ by the ensemble's motion and the seeded phases only.
+    const double noise = Distance(reference, render(DefaultPresetPath()));
+    EXPECT_LT(noise, 3.0);
+
+    const fs::path bank = fs::path(DefaultPresetPath()).parent_path();
+    size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(bank))
+    {
+        if (entry.path().filename() == "Default")
+        {
+            continue;
+        }
+        ++count;
+        const SoundPrint print = render(entry.path().string());
+        EXPECT_GT(print.mLevel, -45.0) << entry.path().filename() << " sounds";
+        EXPECT_GT(Distance(reference, print), std::max(4.0, 1.5 * noise))
+            << entry.path().filename() << " differs from the default sound";
+    }
+    EXPECT_GE(count, 12u);
+}

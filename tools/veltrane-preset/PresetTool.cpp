@@ -1,13 +1,15 @@
 // veltrane-preset: prints a preset file, or writes one from name=value pairs.
 //
 //   veltrane-preset dump FILE
-//   veltrane-preset write FILE [@member=value ...] [$name=text ...] [Parameter=value ...]
-//   veltrane-preset bundle OUT.zip PRESET_FILE ...
+//   veltrane-preset write FILE [--from BASE] [@member=value ...] [$name=text ...] [Parameter=value
+//   ...] veltrane-preset bundle OUT.zip PRESET_FILE ...
 //
 // `dump` reads a regular file, or standard input named /dev/stdin. `bundle` exports preset files
 // as a preset bundle, as the plug-in's export does.
 // `write` takes the name from the file name and the pack from its folder unless @name or @pack
-// says otherwise; the instrument is this one (12). Members: @name @pack @instrumentId
+// says otherwise; the instrument is this one (12). With --from it starts from the values, texts
+// and identity of the preset file BASE (name and pack still from FILE) instead of an empty preset.
+// Members: @name @pack @instrumentId
 // @soundDesigner @legacyType @type @subtype @artist @comment @note @instrumentVersion
 // @variationIndex @mode @saveTime @isFactory @isFavorite. Numbers are read and printed in the C
 // locale. Exit status: 0 done, 1 failed, 2 usage.
@@ -33,7 +35,8 @@ namespace
 int Usage()
 {
     std::cerr << "usage: veltrane-preset dump FILE\n"
-                 "       veltrane-preset write FILE [@member=value] [$name=text] [Param=value]\n"
+                 "       veltrane-preset write FILE [--from BASE] [@member=value] [$name=text] "
+                 "[Param=value]\n"
                  "       veltrane-preset bundle OUT.zip PRESET_FILE...\n";
     return 2;
 }
@@ -197,10 +200,20 @@ bool SetMember(PresetDataId& id, const std::string& member, const std::string& v
 int Write(const std::filesystem::path& path, int argc, char** argv)
 {
     PresetData preset;
+    int first = 0;
+    if (argc >= 2 && std::string(argv[0]) == "--from")
+    {
+        if (!PresetData::ReadPresetFile(argv[1], preset, 0))
+        {
+            std::cerr << "veltrane-preset: cannot read a preset from \"" << argv[1] << "\"\n";
+            return 1;
+        }
+        first = 2;
+    }
     preset.id.name = path.filename().string();
     preset.id.pack = path.parent_path().filename().string();
     preset.id.instrumentId = 12;
-    for (int i = 0; i < argc; ++i)
+    for (int i = first; i < argc; ++i)
     {
         const std::string pair = argv[i];
         const std::size_t equals = pair.find('=');

@@ -8,6 +8,7 @@
 namespace Kestavo::JuceKestavoLib
 {
 struct PresetData;
+struct PresetLoadRequest;
 
 /**
  * What the plug-in controller asks of the preset browser controller when MIDI from the host
@@ -55,6 +56,9 @@ public:
                                     std::int32_t /*step*/)
         {
         }
+
+        /** A load ended, whether it succeeded or not. */
+        virtual void OnPresetLoadingFinished() {}
     };
 
     virtual ~IPresetManager() = default;
@@ -84,6 +88,32 @@ public:
         when it was refused or could not be applied (the sound then stays as it was).
         @thread message */
     virtual bool RequestPresetLoad(const PresetData& /*preset*/) { return false; }
+
+    /** The load road of a preset a loader read and checked for a request (0: whole preset,
+        1 and 2: a part). True when accepted (loaded, handed to the message thread, or dropped
+        as superseded); false when refused or failed. @thread any */
+    virtual bool RequestPresetLoad(PresetData& preset, const PresetLoadRequest& /*request*/)
+    {
+        return RequestPresetLoad(preset);
+    }
+
+    /** The controller applies a host state now. @thread any */
+    virtual bool IsApplyingHostState() const { return false; }
+
+    /** Lets the undo system take the state before a preset load of a part. @thread message */
+    virtual void BeginPresetLoadUndo(std::int32_t /*part*/) {}
+
+    virtual void EndPresetLoadUndo() {}
+
+    /** Tells every listener that the current preset changed. @thread message */
+    virtual void NotifyListeners() {}
+
+    /** A load of a part (true) or of the whole preset ended. @thread message */
+    virtual void OnPartOrWholeLoaded(bool /*part*/) {}
+
+    /** The result code of a load request (PresetLoader's codes) for the preset toolbar.
+        @thread message */
+    virtual void OnPresetLoadResult(std::int32_t /*code*/) {}
 
     /** The sample folder text of the preset browser (empty: none); no value while the browser
         controller does not exist yet. Samples managers read it once, when they are built.

@@ -19,7 +19,8 @@
 #include "VST3/HostDetection.h"
 #include "VST3/JuceGuiUsers.h"
 #include "VST3/JuceMessageThread.h"
-#include "VST3/MinimalPresetManager.h"
+#include "VST3/PresetManager.h"
+#include "VST3/PreviewStreamPlayer.h"
 #include "actions/ActionsFileReader.h"
 #include "debug/PerformanceManagerImpl.h"
 #include "debug/ScopedTimer.h"
@@ -374,6 +375,8 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
             mNksHost->release();
         }
         mNksHost = nks;
+        // Asked for by the vendor-call interface's id: the pointer is that interface.
+        mNksNotifier.SetVst3Interface(reinterpret_cast<INKSHostVendorCall*>(nks));
     }
 
     const std::string userFolder = Resources::GetInstance().GetUserDataFolder();
@@ -598,6 +601,10 @@ void BaseController::Terminate(tresult& result)
     TraceLine("exit", __LINE__, "terminate");
     result = kResultFalse;
     mTerminating.exchange(true);
+    if (auto* presets = dynamic_cast<PresetManager*>(mPresetManager.get()))
+    {
+        presets->Shutdown();
+    }
 
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
@@ -634,6 +641,7 @@ void BaseController::Terminate(tresult& result)
     }
 
     TraceLine("exit", __LINE__, "terminate");
+    mNksNotifier.SetVst3Interface(nullptr);
     if (mNksHost != nullptr)
     {
         mNksHost->release();
@@ -734,8 +742,7 @@ void BaseController::DestroyAllActions()
 
 std::unique_ptr<JuceKestavoLib::IPresetManager> BaseController::CreatePresetManager()
 {
-    return std::make_unique<MinimalPresetManager>([this](const JuceKestavoLib::PresetData& preset)
-                                                  { return ApplyPresetValues(preset); });
+    return std::make_unique<PresetManager>(this);
 }
 
 std::string BaseController::GetHostExecutablePath() const
@@ -896,8 +903,25 @@ void BaseController::OnMapTabLongPress()
 {
 }
 
+void BaseController::StartPreview(bool play)
+{
+    if (mPreviewPlayer == nullptr)
+    {
+        return;
+    }
+    if (play && mMessageListener != nullptr)
+    {
+        mMessageListener->startTimer(BaseControllerMessageListener::kPreviewCleanUpTimer, 50);
+    }
+    mPreviewPlayer->Start(play);
+}
+
 void BaseController::OnPreviewCleanUpTimer()
 {
+    if (mPreviewPlayer != nullptr && mPreviewPlayer->TimerStep())
+    {
+        return;
+    }
     if (mMessageListener != nullptr)
     {
         mMessageListener->stopTimer(BaseControllerMessageListener::kPreviewCleanUpTimer);

@@ -16,6 +16,7 @@
 #include "VST3/ChangeSources.h"
 #include "VST3/ControllerUndo.h"
 #include "VST3/IUndoSystem.h"
+#include "VST3/NKSHostNotifier.h"
 #include "VST3/ParametersModifier.h"
 #include "VST3/SingleComponentEffect.h"
 #include "VST3/SlotRecord.h"
@@ -57,6 +58,9 @@ class ProcessDataManager;
 class IProcessorSlotHost;
 class PlugInsManager;
 class PlugInsMixer;
+class IPreviewStreamSource;
+class PreviewStreamPlayer;
+class VersionnedPresetConverter;
 class ParamMappingMgr;
 class BaseControllerMappingSide;
 struct MacroRequest;
@@ -561,6 +565,48 @@ public:
      */
     bool ApplyPresetValues(const JuceKestavoLib::PresetData& data);
 
+    // The preset manager's side (the preset code reaches slots and sets through these).
+
+    /** The lookup record of a slot in the current (false) or alternate (true) set. */
+    SlotData GetSlotDataOfSet(uint32_t slot, bool alternate) const
+    {
+        return MakeSlotData(slot, alternate);
+    }
+
+    /** The descriptor of an id in the instrument its slot holds in that set. */
+    const ParameterDescriptors& GetDescriptorInSet(ParamId id, bool alternate) const;
+
+    const InstrumentParamDescProxy& GetDescProxy() const { return mDescProxy; }
+
+    /** Whether the user changed a macro (presets then keep the macro-only values). */
+    virtual bool IsUserMacroChanged() const { return false; }
+
+    /** The process-wide default converter of older presets. */
+    const VersionnedPresetConverter& GetVersionnedPresetConverter() const;
+
+    /**
+     * Makes the values a preset load wrote audible, for the part's slot (part 0: every occupied
+     * slot): a load into the shadow set (fromAlternateSet) is committed with
+     * CommitSlotParameterSet; a load into the playing set is bound to the engine again under the
+     * slot's lock and its listeners hear the values. False when an engine could not be bound.
+     * @thread message
+     */
+    bool CommitPresetToSlots(int32_t part, bool fromAlternateSet);
+
+    /** Tells the host that every parameter value may have changed. @thread message */
+    void NotifyHostPresetChanged();
+
+    /** The NKS messages to the host and its queries. */
+    NKSHostNotifier& GetNksNotifier() { return mNksNotifier; }
+
+    /** The preview player, null unless the controller offers previews. */
+    PreviewStreamPlayer* GetPreviewPlayer() const { return mPreviewPlayer.get(); }
+
+    /** The preset manager's preview address: kept, and restarted when a preview plays. */
+    void SetPreviewUrl(const std::string& url);
+    /** Plays (true) or fades out the preview, with the 50 ms clean-up timer. @thread message */
+    void StartPreview(bool play);
+
     /** The state the last successful setState read (a copy). @thread any */
     JuceKestavoLib::PresetData GetLastState() const;
 
@@ -972,6 +1018,9 @@ protected:
     /** Whether the online content, and with it the preview player, is on: not in this plug-in. */
     virtual bool SupportsPreviewStreaming() const { return false; }
 
+    /** Where a preview player reads its streams (null: the network). */
+    virtual std::unique_ptr<IPreviewStreamSource> CreatePreviewStreamSource();
+
     /** Makes the queues between the message thread and the audio thread. */
     virtual std::unique_ptr<ProcessDataManager> CreateProcessDataManager();
 
@@ -1106,6 +1155,7 @@ private:
                              const ParamValue& value);
     void RegisterSpecialParamListeners();
     void ResetDataParameters();
+    bool RebindSlotEngine(uint32_t slot);
     void ClearSlotParameters(uint32_t slot, bool shadow);
 
     /** Posts a request to the message listener; false when the caller is the message thread. */
@@ -1158,6 +1208,8 @@ private:
     IProcessorSlotHost* mSlotHost = nullptr;
 
     Steinberg::FUnknown* mNksHost = nullptr; // the host's NKS callback interface, when it has one
+    NKSHostNotifier mNksNotifier;
+    std::unique_ptr<PreviewStreamPlayer> mPreviewPlayer;
 
     // The processor host, built by InitProcessing (declared before the queues it reads).
     std::unique_ptr<PlugInsManager> mPlugInsManager;

@@ -10,6 +10,7 @@
 #include "VST3/BaseController.h"
 #include "VST3/BaseControllerMessageListener.h"
 #include "VST3/OutputClipper.h"
+#include "VST3/PreviewStreamPlayer.h"
 
 #include <algorithm>
 #include <array>
@@ -121,6 +122,10 @@ bool BaseController::InitProcessing()
     mMixer = std::make_unique<PlugInsMixer>(mPlugInsManager.get(), mProcessDataManager.get());
     mMixer->SetStatisticsSink(&GetEngineTimingSink());
     mSlotHost = mPlugInsManager.get();
+    if (SupportsPreviewStreaming() && mPreviewPlayer == nullptr)
+    {
+        mPreviewPlayer = std::make_unique<PreviewStreamPlayer>(CreatePreviewStreamSource());
+    }
 
     if (PolyLimiter* limiter = GetPolyLimiter(0))
     {
@@ -290,6 +295,11 @@ tresult BaseController::SetupProcessing(ProcessSetup& setup)
         CLog::Log("init", LogLevel::Error, "No plugin mixer at this stage ");
     }
 
+    if (mPreviewPlayer != nullptr)
+    {
+        mPreviewPlayer->Prepare(setup.maxSamplesPerBlock);
+    }
+
     if (mProcessDataManager != nullptr)
     {
         for (uint32_t slot = 0; slot < ProcessDataManager::kSlotCount; ++slot)
@@ -421,6 +431,12 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
             FlushParameterChanges(data);
         }
         ReportNoteActivity(data);
+        if (mPreviewPlayer != nullptr && hasOutput && data.numSamples > 0 &&
+            data.outputs[0].channelBuffers32 != nullptr)
+        {
+            mPreviewPlayer->MixInto(data.outputs[0].channelBuffers32, data.outputs[0].numChannels,
+                                    data.numSamples);
+        }
         SoftClipOutputs(data);
         return kResultOk;
     }

@@ -43,6 +43,25 @@ TEST(PresetToolTest, WriteThenDump)
     EXPECT_NE(dump.mOutput.find("string Label = a b\n"), std::string::npos);
 }
 
+TEST(PresetToolTest, WriteFromABasePresetKeepsItsValues)
+{
+    TempFolder temp;
+    const std::string base = temp.File("Factory/Default");
+    ASSERT_EQ(RunTool("write '" + base + "' @comment=base Cutoff=0.25 Gain=1 '$Label=a'").mStatus,
+              0);
+    const std::string path = temp.File("Factory/Bright");
+    const ToolRun write = RunTool("write '" + path + "' --from '" + base + "' Cutoff=0.75");
+    ASSERT_EQ(write.mStatus, 0) << write.mOutput;
+    PresetData preset;
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, preset, 0));
+    EXPECT_EQ(preset.id.name, "Bright");
+    EXPECT_EQ(preset.id.comment, "base");
+    EXPECT_EQ(preset.parameters.at("Cutoff"), 0.75f);
+    EXPECT_EQ(preset.parameters.at("Gain"), 1.0f);
+    EXPECT_EQ(preset.stringParameters.at("Label"), "a");
+    EXPECT_EQ(RunTool("write '" + path + "' --from '" + temp.File("missing") + "'").mStatus, 1);
+}
+
 TEST(PresetToolTest, BadInputsFail)
 {
     TempFolder temp;

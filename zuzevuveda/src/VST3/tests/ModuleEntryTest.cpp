@@ -81,7 +81,9 @@ TEST(ModuleEntryTest, TheModuleExportsOnlyItsEntryPoints)
             names.push_back(name);
         }
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit"}));
+    // The VST3 entry points, then the VST 2 entry and its older name.
+    EXPECT_EQ(names, (std::vector<std::string>{"GetPluginFactory", "MAIN", "ModuleEntry",
+                                               "ModuleExit", "VSTPluginMain"}));
 }
 
 TEST(ModuleEntryTest, EntryAndExitCountUses)

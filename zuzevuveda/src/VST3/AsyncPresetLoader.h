@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Params/WorkerThread.h"
+#include "Preset/PresetLoader.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Kestavo::ZuzevuvEda
+{
+class BaseController;
+
+/**
+ * The plug-in's preset loader: asynchronous requests wait in a ring of at most 10 and are run on
+ * the worker thread "AsyncPresetLoad", the newest request of each part (0 whole preset, 1 and
+ * 2 parts) winning; a request for part 0 supersedes every waiting or running load. A synchronous
+ * request throws the waiting ones away, waits until the worker let go, and loads on the caller's
+ * thread. The destructor stops and joins the worker.
+ */
+class AsyncPresetLoader : public JuceKestavoLib::PresetLoader
+{
+public:
+    static constexpr size_t kRingSlots = 11; // holds kRingSlots - 1 requests
+    /** "AsyncPresetLoader" as Linux keeps it: 15 characters. */
+    static constexpr const char* kThreadName = "AsyncPresetLoad";
+
+    /** Starts the worker; throws std::system_error when it cannot. */
+    AsyncPresetLoader(JuceKestavoLib::IPresetManager& manager, BaseController* controller);
+    ~AsyncPresetLoader() override;
+
+    /** @thread message (one requesting thread at a time) */
+    void RequestLoad(const JuceKestavoLib::PresetLoadRequest& request) override;
+    /**
+     * Applies a checked preset through the wrapper (under the preset manager's load lock):
+     * 0 loaded, 1 failed, 2 abandoned (stopping, cancelled, or superseded by a newer request of
+     * the same part or of the whole preset, before or after the values were applied).
+     */
+    std::int32_t LoadStep(JuceKestavoLib::PresetData& preset,
+                          const JuceKestavoLib::PresetLoadRequest& request,
+                          JuceKestavoLib::IPresetParamWrapper* wrapper) override;
+    /** Stops the worker for good. @thread message */
+    void StopLoading() override;
+
+    /** True while the worker handles one request. @thread any */
+    bool IsLoading() const override { return mLoading.load(); }
+
+    /** Whether the calling thread is a loader's worker thread. */
+    static bool IsLoaderThread();
+
+    /** Requests waiting in the ring. @thread any */
+    size_t GetQueuedCount() const;
+
+    /** The timing label of the last load step ("Load '<name>' Step 1 Async"). @thread any */
+    std::string GetLastStepLabel() const;
+
+    /** Test seam: the worker holds before it takes the ring while this is set. */
+    void HoldWorker(bool hold);
+
+private:
+    void Execute();
+    bool IsSuperseded(std::int32_t part) const;
+    /** The occupied slots a request for a part loads into (part 0: all of them). */
+    std::vector<std::uint32_t> SlotsOfPart(std::int32_t part) const;
+
+    bool IsRingEmptyLocked() const { return mReadIndex == mWriteIndex; }
+
+    std::atomic<bool> mLoading{false};
+    std::atomic<bool> mCancel{false};
+    std::atomic<bool> mHold{false};
+    BaseController* mController;
+
+    mutable std::mutex mRingMutex; // the ring is short and touched briefly by both threads
+    std::uint64_t mWriteIndex = 0;
+    std::uint64_t mReadIndex = 0;
+    std::array<JuceKestavoLib::PresetLoadRequest, kRingSlots> mRing;
+    std::string mLastStepLabel; // guarded by mRingMutex
+
+    WorkerThread<AsyncPresetLoader> mWorker{*this, &AsyncPresetLoader::Execute};
+};
+} // namespace Kestavo::ZuzevuvEda

@@ -1,0 +1,798 @@
+#include "VST3/PresetManager.h"
+
+#include "CLog.h"
+#include "Params/InstrumentParamDescArray.h"
+#include "Params/ParameterDescriptors.h"
+#include "Preset/PresetLoader.h"
+#include "Preset/ProductTable.h"
+#include "Resources.h"
+#include "VST3/AsyncPresetLoader.h"
+#include "VST3/BaseController.h"
+#include "VST3/InternalParamNames.h"
+#include "VST3/JuceMessageThread.h"
+#include "VST3/PresetParamWrapper.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <juce_events/juce_events.h>
+#include <sstream>
+#include <thread>
+
+namespace Kestavo::ZuzevuvEda
+{
+using JuceKestavoLib::PresetData;
+using JuceKestavoLib::PresetLoader;
+using JuceKestavoLib::PresetLoadRequest;
+
+namespace
+{
+constexpr bool IsMultiCapable(std::int32_t instrumentId)
+{
+    return instrumentId == 1 || instrumentId == 50 || instrumentId == 60;
+}
+
+std::int64_t WallClockTicks()
+{
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
+}
+
+std::int64_t SteadyNanoseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+/** The first two numbers of a version text. */
+std::pair<int, int> MajorMinor(const std::string& text)
+{
+    int major = 0;
+    int minor = 0;
+    if (std::sscanf(text.c_str(), "%d.%d", &major, &minor) < 1)
+    {
+        return {0, 0};
+    }
+    return {major, minor};
+}
+
+std::array<int, 3> Triple(const std::string& text)
+{
+    std::array<int, 3> version = {0, 0, 0};
+    std::sscanf(text.c_str(), "%d.%d.%d", &version[0], &version[1], &version[2]);
+    return version;
+}
+
+bool IsOnMessageThread()
+{
+    return juce::MessageManager::getInstanceWithoutCreating() == nullptr ||
+           JuceMessageThread::IsMessageThreadOrLocked();
+}
+} // namespace
+
+PresetManager::PresetManager(BaseController* controller)
+    : mController(controller)
+    , mAlive(std::make_shared<std::atomic<bool>>(true))
+{
+    mLoader = std::make_unique<AsyncPresetLoader>(*this, controller);
+    mWrapper = std::make_unique<PresetParamWrapper>(this, controller);
+    ReadMarkerFiles();
+    mCurrent.id.instrumentId = kOwnInstrumentId;
+    mCreationTime = WallClockTicks();
+}
+
+PresetManager::~PresetManager()
+{
+    mAlive->store(false);
+    mShuttingDown.store(true);
+    // The worker may be inside a load step that reaches this manager: it goes first.
+    mLoader.reset();
+}
+
+void PresetManager::AddListener(IListener* listener)
+{
+    if (listener != nullptr &&
+        std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
+    {
+        mListeners.push_back(listener);
+    }
+}
+
+void PresetManager::RemoveListener(IListener* listener)
+{
+    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+}
+
+std::string PresetManager::GetInstrumentName(std::int32_t slot) const
+{
+    if (mController == nullptr || slot < 0 ||
+        slot >= static_cast<std::int32_t>(BaseController::kSlotCount))
+    {
+        return JuceKestavoLib::GetInstrumentName(kOwnInstrumentId, true);
+    }
+    const bool alternate =
+        AsyncPresetLoader::IsLoaderThread() && mLoader->GetCurrentRequest().mAsync == 1;
+    const SlotData data =
+        mController->GetSlotDataOfSet(static_cast<std::uint32_t>(slot), alternate);
+    const std::int32_t id = data.mSlot != nullptr ? data.mSlot->mInstrumentId : 0;
+    return JuceKestavoLib::GetInstrumentName(static_cast<std::uint32_t>(id), true);
+}
+
+void PresetManager::NotifyParamModified(std::uint32_t /*paramId*/, std::uint32_t /*slot*/,
+                                        std::int32_t /*part*/)
+{
+    SetPresetModified(true);
+}
+
+void PresetManager::SetPresetModified(bool modified)
+{
+    if (mModified == modified)
+    {
+        return;
+    }
+    mModified = modified;
+    for (IListener* listener : std::vector<IListener*>(mListeners))
+    {
+        listener->OnPresetModifiedChanged();
+    }
+}
+
+void PresetManager::NotifyListeners()
+{
+    for (IListener* listener : std::vector<IListener*>(mListeners))
+    {
+        listener->OnCurrentPresetChanged();
+        listener->OnPresetLoaded(mCurrent, mCurrentPart, 0);
+    }
+}
+
+bool PresetManager::IsApplyingHostState() const
+{
+    return mController != nullptr && mController->IsRestoringState();
+}
+
+void PresetManager::OnPresetLoadResult(std::int32_t code)
+{
+    if (!IsOnMessageThread())
+    {
+        std::shared_ptr<std::atomic<bool>> alive = mAlive;
+        juce::MessageManager::callAsync(
+            [this, alive, code]
+            {
+                if (alive->load())
+                {
+                    OnPresetLoadResult(code);
+                }
+            });
+        return;
+    }
+    mLastLoadResult.store(code);
+    switch (code)
+    {
+        case PresetLoader::kLoaded:
+            mLastLoadError.clear();
+            break;
+        case PresetLoader::kNotFound:
+            mLastLoadError = "The preset can't be found.";
+            break;
+        case PresetLoader::kRefused:
+            mLastLoadError = "The preset can't be loaded: it is damaged or was saved by a newer "
+                             "version.";
+            break;
+        default:
+            if (mLastLoadError.empty())
+            {
+                mLastLoadError = "The preset could not be loaded.";
+            }
+            break;
+    }
+}
+
+bool PresetManager::LoadPresetFile(const std::string& path, std::int32_t part, bool async)
+{
+    if (mShuttingDown.load())
+    {
+        return false;
+    }
+    PresetLoadRequest request;
+    request.mPath = path;
+    request.mPart = part;
+    request.mNotify = true;
+    request.mAsync = async ? 1 : 0;
+    if (async)
+    {
+        mLoader->RequestLoad(request);
+        return true;
+    }
+    mLastLoadResult.store(-1);
+    mLastLoadError.clear();
+    PresetData preset;
+    std::int32_t code = mLoader->InitPresetToLoad(request, preset, true);
+    bool loaded = false;
+    if (code == PresetLoader::kLoaded)
+    {
+        // The waiting asynchronous requests go first, as RequestLoad does for synchronous ones.
+        mLoader->RequestLoad(PresetLoadRequest{}); // cancels the queue; an empty path loads nothing
+        code = mLoader->InitPresetToLoad(request, preset, false);
+        loaded = code == PresetLoader::kLoaded &&
+                 mLoader->LoadCheckedPreset(mLoader->GetCurrentRequest(), preset) &&
+                 mCurrentPath == path;
+        if (code == PresetLoader::kLoaded && !loaded)
+        {
+            code = PresetLoader::kFailed;
+        }
+    }
+    OnPresetLoadResult(code);
+    return loaded;
+}
+
+bool PresetManager::RequestPresetLoad(const PresetData& preset)
+{
+    PresetData copy = preset;
+    PresetLoadRequest request;
+    request.mNotify = true;
+    return RequestPresetLoad(copy, request);
+}
+
+bool PresetManager::IsPresetVersionSupported(const PresetData& preset,
+                                             std::int32_t instrumentId) const
+{
+    if (instrumentId == 0)
+    {
+        return true;
+    }
+    const auto newer = [this](const std::string& saved, std::int32_t instrument)
+    {
+        const std::string mine = mWrapper->GetInstrumentVersion(instrument);
+        if (saved.empty() || mine.empty())
+        {
+            return false;
+        }
+        return MajorMinor(saved) > MajorMinor(mine);
+    };
+    if (instrumentId == 60)
+    {
+        for (const auto& part : preset.children)
+        {
+            if (part.instrumentId != 0 && newer(part.instrumentVersion, part.instrumentId))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    return !newer(preset.id.instrumentVersion, preset.id.instrumentId);
+}
+
+bool PresetManager::RequestPresetLoad(PresetData& preset, const PresetLoadRequest& request)
+{
+    const bool onMessageThread = IsOnMessageThread();
+    if (onMessageThread && juce::MessageManager::getInstanceWithoutCreating() != nullptr &&
+        (mCompletionRunning.load() || mLoadPending.load()))
+    {
+        return true;
+    }
+    const std::int32_t entryAsync = request.mAsync;
+    while (mLoadPending.load())
+    {
+        if (mShuttingDown.load())
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (mController == nullptr)
+    {
+        return true; // abandoned: there is nothing to load into
+    }
+
+    // The saved version is checked before anything changes, so a refused preset leaves the
+    // sound as it was (the loader stamps the current versions while it applies).
+    if (!IsPresetVersionSupported(preset, kOwnInstrumentId))
+    {
+        CLog::Log("preset", LogLevel::Error,
+                  "Preset saved by a newer version refused: ", preset.id.ToString(), " (",
+                  preset.id.instrumentVersion, ")");
+        mLastLoadError = "The preset was saved by a newer version of the instrument.";
+        return false;
+    }
+
+    std::unique_lock<std::mutex> lock(mLoadMutex);
+    SetPresetRequestActive(true);
+    std::int32_t result = 2;
+    try
+    {
+        result = mLoader->LoadStep(preset, request, mWrapper.get());
+    }
+    catch (...)
+    {
+        SetPresetRequestActive(false);
+        throw;
+    }
+    SetPresetRequestActive(false);
+    if (result == 1)
+    {
+        return false;
+    }
+    if (result == 2)
+    {
+        return true;
+    }
+    mLoadPending.store(true);
+    lock.unlock();
+
+    CompletionTask task;
+    task.mPreset = preset;
+    task.mPath = request.mPath;
+    task.mPart = request.mPart;
+    task.mNotify = request.mNotify;
+    task.mAsync = request.mAsync;
+    task.mEntryAsync = entryAsync;
+    task.mFromLoader = AsyncPresetLoader::IsLoaderThread();
+
+    if (onMessageThread)
+    {
+        return Complete(task);
+    }
+    std::shared_ptr<std::atomic<bool>> alive = mAlive;
+    juce::MessageManager::callAsync(
+        [this, alive, task]() mutable
+        {
+            if (!alive->load())
+            {
+                return;
+            }
+            if (mShuttingDown.load())
+            {
+                // The controller is going: nothing is committed any more.
+                mLoadPending.store(false);
+                return;
+            }
+            try
+            {
+                Complete(task);
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log("preset", LogLevel::Error,
+                          "Preset load completion failed: ", error.what());
+            }
+            catch (...)
+            {
+                CLog::Log("preset", LogLevel::Error, "Preset load completion failed");
+            }
+        });
+    return true;
+}
+
+bool PresetManager::Complete(CompletionTask& task)
+{
+    if (mCompletionRunning.load())
+    {
+        return false;
+    }
+    if (mController == nullptr ||
+        (task.mFromLoader && task.mPath != mLoader->GetCurrentRequest().mPath))
+    {
+        mLoadPending.store(false);
+        return true;
+    }
+    if (mCompletionRunning.exchange(true))
+    {
+        return false;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> lock(mLoadMutex);
+    mLoadPending.store(false);
+    bool result = false;
+    try
+    {
+        SetPresetLoading(true, task.mPart);
+        result = mController->CommitPresetToSlots(task.mPart, task.mEntryAsync == 1);
+        SetCurrentPreset(task.mPreset, task.mPath, task.mPart);
+        mModified = false;
+        SetPresetLoading(false, task.mPart);
+        if (!mController->IsRestoringState())
+        {
+            mController->NotifyHostPresetChanged();
+        }
+        NotifyListeners();
+        if (task.mEntryAsync == 1)
+        {
+            OnPartOrWholeLoaded(task.mPart != 0);
+        }
+    }
+    catch (...)
+    {
+        mCompletionRunning.store(false);
+        throw;
+    }
+    const double elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    CLog::Log("timing", LogLevel::Notice, "Load '", task.mPreset.id.name, "' Step 2 : ", elapsed,
+              " ms");
+    lock.unlock();
+    mCompletionRunning.store(false);
+    return result;
+}
+
+void PresetManager::SetPresetLoading(bool raise, std::int32_t part)
+{
+    mPresetLoading.store(raise);
+    if (mController != nullptr && part == 0 && !mController->IsRestoringState())
+    {
+        if (const auto id = mController->GetMandatoryParamId(InternalParamNames::kPresetLoading, 0))
+        {
+            CLog::Log("audio_engine", LogLevel::Notice, "[Controller] set param PresetLoading to ",
+                      raise ? 1 : 0);
+            mController->SetParamValue(2, *id, ParamValue(raise ? 1.0f : 0.0f));
+        }
+    }
+    if (raise)
+    {
+        BeginPresetLoadUndo(0);
+        return;
+    }
+    EndPresetLoadUndo();
+    for (IListener* listener : std::vector<IListener*>(mListeners))
+    {
+        listener->OnPresetLoadingFinished();
+    }
+}
+
+void PresetManager::SetCurrentPreset(const PresetData& preset, const std::string& path,
+                                     std::int32_t part)
+{
+    RecordUsageTime();
+    if (part == 0 || static_cast<size_t>(part) > mCurrent.children.size())
+    {
+        mCurrent = preset;
+        mCurrentPath = path;
+    }
+    else
+    {
+        // A part: its identity takes the part's place; its values live under the part's keys.
+        mCurrent.children[static_cast<size_t>(part) - 1] = preset.id;
+    }
+    mCurrentPart = part;
+    std::int32_t slot = part;
+    if (part == 0 && mCurrent.id.mode != JuceKestavoLib::PresetDataId::eMode_Multi &&
+        IsMultiCapable(mCurrent.id.instrumentId))
+    {
+        slot = 1;
+    }
+    UpdatePresetModeParam(slot);
+}
+
+void PresetManager::UpdatePresetModeParam(std::int32_t slot)
+{
+    if (mController == nullptr || slot < 0 ||
+        slot >= static_cast<std::int32_t>(BaseController::kSlotCount))
+    {
+        return;
+    }
+    const auto id = mController->GetMandatoryParamId(InternalParamNames::kPresetMode,
+                                                     static_cast<std::uint32_t>(slot));
+    if (!id)
+    {
+        return;
+    }
+    bool multi = mCurrent.id.mode == JuceKestavoLib::PresetDataId::eMode_Multi;
+    if (slot >= 1 && static_cast<size_t>(slot) <= mCurrent.children.size())
+    {
+        multi = mCurrent.children[static_cast<size_t>(slot) - 1].mode ==
+                JuceKestavoLib::PresetDataId::eMode_Multi;
+    }
+    mController->SetParamValue(2, *id, ParamValue(multi ? 1.0f : 0.0f));
+}
+
+void PresetManager::RecordUsageTime()
+{
+    if (mController == nullptr || !mController->IsInitialized())
+    {
+        return;
+    }
+    const std::int64_t now = SteadyNanoseconds();
+    if (mPresetTimingStarted)
+    {
+        const std::int64_t seconds = (now - mLastPresetTime) / 1000000000;
+        char used[64];
+        std::snprintf(used, sizeof(used), "%f", static_cast<double>(seconds));
+        nlohmann::json content = nlohmann::json::object();
+        content["instrument_name"] =
+            mCurrent.id.instrumentId >= 0 && mCurrent.id.instrumentId < 105
+                ? JuceKestavoLib::GetInstrumentName(
+                      static_cast<std::uint32_t>(mCurrent.id.instrumentId), false)
+                : std::string();
+        content["preset_name"] = mCurrent.id.name;
+        content["type_name"] = mCurrent.id.type;
+        content["time_used_s"] = std::string(used);
+        AddUsageEventWithContent("Preset", "Loaded", content, 2);
+    }
+    mLastPresetTime = now;
+    mPresetTimingStarted = true;
+}
+
+void PresetManager::Shutdown()
+{
+    mShuttingDown.store(true);
+    mLoader->StopLoading();
+    RecordUsageTime();
+    MergeIntoStatistics(BuildUsageRecord());
+}
+
+void PresetManager::LogEvent(const std::string& category, const std::string& name,
+                             std::int64_t value)
+{
+    AddUsageEventWithContent(category, name, value, 1);
+}
+
+void PresetManager::MergeIntoStatistics(const nlohmann::json& patch)
+{
+    try
+    {
+        mStatistics.merge_patch(patch);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("stats", LogLevel::Error, "Statistics merge failed: ", error.what());
+    }
+}
+
+void PresetManager::AddUsageEvent(const std::string& category, const std::string& event,
+                                  std::int32_t rev)
+{
+    AddUsageEventWithContent(category, event, nullptr, rev);
+}
+
+void PresetManager::AddUsageEventWithContent(const std::string& category, const std::string& event,
+                                             const nlohmann::json& content, std::int32_t rev)
+{
+    try
+    {
+        nlohmann::json entry = nlohmann::json::object();
+        if (content.is_object())
+        {
+            entry = content;
+        }
+        else if (!content.is_null())
+        {
+            entry["content"] = content;
+        }
+        entry["ts"] = static_cast<std::int64_t>(std::time(nullptr));
+        entry["rev"] = rev;
+        entry["Event"] = event;
+        entry["Category"] = category;
+        if (mStatistics.is_null())
+        {
+            mStatistics = nlohmann::json::object();
+        }
+        nlohmann::json& events = mStatistics["Events"];
+        if (events.is_null())
+        {
+            events = nlohmann::json::array();
+        }
+        events.push_back(std::move(entry));
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("stats", LogLevel::Error, "Usage event not recorded: ", error.what(), " ",
+                  content.dump());
+    }
+}
+
+nlohmann::json PresetManager::BuildUsageRecord() const
+{
+    nlohmann::json session = nlohmann::json::object();
+    const std::time_t now = std::time(nullptr);
+    char dateText[64] = {};
+    std::string date = ctime_r(&now, dateText) != nullptr ? dateText : "";
+    date.erase(std::remove(date.begin(), date.end(), '\n'), date.end());
+    session["Date"] = date;
+    session["duration_s"] =
+        static_cast<std::int32_t>((WallClockTicks() - mCreationTime) / 10000000);
+    session["rev"] = 2;
+    session["os"] = "Unknown OS"; // the names recorded are those of one desktop system only
+    session["is_64"] = true;
+    session["cpu_name"] = juce::SystemStats::getCpuVendor().toStdString();
+    session["cpu_speed_mhz"] = juce::SystemStats::getCpuSpeedInMegahertz();
+    session["cpu_logical_nb"] = juce::SystemStats::getNumCpus();
+    session["cpu_physical_nb"] = juce::SystemStats::getNumPhysicalCpus();
+    session["ram_mb"] = juce::SystemStats::getMemorySizeInMegabytes() + 1;
+    nlohmann::json record = nlohmann::json::object();
+    record["session_data"] = session;
+    return record;
+}
+
+std::string PresetManager::MarkerPath(const char* name) const
+{
+    const std::string folder = Resources::GetInstance().GetUserDataFolder();
+    return folder.empty() ? std::string() : folder + name;
+}
+
+void PresetManager::ReadMarkerFiles()
+{
+    std::error_code error;
+    const std::string soundDesign = MarkerPath("sounddesignmode.txt");
+    const std::string validator = MarkerPath("validatormode.txt");
+    mSoundDesignMarker = !soundDesign.empty() && std::filesystem::exists(soundDesign, error);
+    mSoundDesignMode = false;
+    if (mSoundDesignMarker)
+    {
+        std::ifstream in(soundDesign);
+        char first = '0';
+        mSoundDesignMode = in.get(first) && first != '0';
+    }
+    mValidatorMode =
+        !mSoundDesignMarker && !validator.empty() && std::filesystem::exists(validator, error);
+}
+
+void PresetManager::SetSoundDesignMode(bool on)
+{
+    mSoundDesignMode = on;
+    const std::string path = MarkerPath("sounddesignmode.txt");
+    if (path.empty())
+    {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    std::ofstream out(path, std::ios::trunc);
+    if (out)
+    {
+        out << (on ? "1" : "0");
+    }
+}
+
+bool PresetManager::ConvertToMulti()
+{
+    if (mLoader->IsPresetWaiting())
+    {
+        CLog::Log("preset", LogLevel::Warning, "Cannot convert to multi during a preset load");
+        return false;
+    }
+    CLog::Log("preset", LogLevel::Notice, "Convert Single On Slot 1 To Multi ",
+              mCurrent.id.ToString());
+    AddUsageEvent("Multi", "Convert To Multi", 1);
+    mCurrent.id.mode = JuceKestavoLib::PresetDataId::eMode_Multi;
+    mCurrent.id.partFlag1 = true;
+    if ((mCurrent.id.instrumentId == 1 || mCurrent.id.instrumentId == 60) &&
+        mCurrent.id.instrumentPart1 != 0 && mCurrent.id.instrumentPart2 != 0 &&
+        !mCurrent.id.partFlag2)
+    {
+        mCurrent.id.partFlag2 = true;
+    }
+    mModified = true;
+    for (IListener* listener : std::vector<IListener*>(mListeners))
+    {
+        listener->OnCurrentPresetChanged();
+    }
+    mLoader->ClearPresetWaiting();
+    return true;
+}
+
+bool PresetManager::TurnMultiToSingle(std::int32_t part)
+{
+    if (mLoader->IsPresetWaiting())
+    {
+        CLog::Log("preset", LogLevel::Warning, "Cannot come back to single during a preset load");
+        return false;
+    }
+    if (part >= 1)
+    {
+        CLog::Log("preset", LogLevel::Notice, "Turn Multi to Single By removing slot ", part);
+        mCurrent.RemoveSlot(static_cast<unsigned>(part));
+    }
+    mLoader->ClearPresetWaiting();
+    return true;
+}
+
+void PresetManager::ImportSysex(const std::string& /*file*/, std::vector<PresetData>& /*presets*/,
+                                const std::string& /*bankName*/)
+{
+    // No SysEx reader in this instrument.
+}
+
+std::pair<std::string, std::string>
+PresetManager::GetParameterValueText(std::int32_t instrumentId, const std::string& parameterName,
+                                     float value, const std::string& presetVersion) const
+{
+    const InstrumentParamDesc* set = mController != nullptr && instrumentId != 0
+                                         ? FindInstrumentParamDesc(instrumentId)
+                                         : nullptr;
+    const ParameterDescriptors* descriptor = nullptr;
+    if (set != nullptr)
+    {
+        for (const auto* list : {&set->GetVstDescriptors(), &set->GetInternalDescriptors()})
+        {
+            for (const ParameterDescriptors& candidate : *list)
+            {
+                if (candidate.name == parameterName)
+                {
+                    descriptor = &candidate;
+                    break;
+                }
+            }
+            if (descriptor != nullptr)
+            {
+                break;
+            }
+        }
+    }
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    if (descriptor == nullptr)
+    {
+        text << value;
+        return {parameterName, text.str()};
+    }
+    if (!descriptor->mIsList)
+    {
+        text << descriptor->mapping.FromNormalized(value);
+        return {descriptor->display_name, text.str()};
+    }
+    const std::vector<std::string>* names = &descriptor->GetItemList().mTexts;
+    const auto& records = descriptor->mVersionedEntries;
+    const std::array<int, 3> version = Triple(presetVersion);
+    if (!records.empty())
+    {
+        const auto& newest = records.back().mVersion;
+        if (!(version > std::array<int, 3>{newest[0], newest[1], newest[2]}))
+        {
+            const VersionedEntry* chosen = &records.front();
+            for (const VersionedEntry& record : records)
+            {
+                if (std::array<int, 3>{record.mVersion[0], record.mVersion[1], record.mVersion[2]} >
+                    version)
+                {
+                    break;
+                }
+                chosen = &record;
+            }
+            if (chosen->mItemList != nullptr && chosen->mItemList->GetCount() > 0)
+            {
+                names = &chosen->mItemList->mTexts;
+            }
+        }
+    }
+    if (names->empty())
+    {
+        return {descriptor->display_name, std::string()};
+    }
+    const long count = static_cast<long>(names->size());
+    const long index = std::clamp(static_cast<long>(std::trunc(count * value)), 0L, count - 1);
+    return {descriptor->display_name, (*names)[static_cast<size_t>(index)]};
+}
+
+std::string PresetManager::GetParameterDisplayName(std::int32_t instrumentId,
+                                                   const std::string& parameterName) const
+{
+    const auto [name, text] = GetParameterValueText(instrumentId, parameterName, 0.0f, "");
+    return name;
+}
+
+void PresetManager::SetPreviewUrl(const std::string& url)
+{
+    if (mController != nullptr)
+    {
+        mController->SetPreviewUrl(url);
+    }
+}
+
+void PresetManager::StopPreview()
+{
+    if (mController == nullptr)
+    {
+        return;
+    }
+    if (const auto id =
+            mController->GetMandatoryParamId(InternalParamNames::kUrlAudioStreamerPlay, 0))
+    {
+        mController->SetParamValue(2, *id, ParamValue(0.0f));
+    }
+}
+} // namespace Kestavo::ZuzevuvEda

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "Preset/IPresetManager.h"
+#include "Preset/PresetData.h"
+#include "Preset/PresetLoadRequest.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Kestavo::ZuzevuvEda
+{
+class AsyncPresetLoader;
+class BaseController;
+class PresetParamWrapper;
+
+/**
+ * The plug-in's preset manager, one per controller: owns the asynchronous loader and the
+ * parameter wrapper, runs the road from a load request to a preset that is audible, shown and
+ * remembered, keeps the usage statistics, the sound-design mode and the single/multi
+ * conversions. Lives on the message thread; RequestPresetLoad may be entered from any thread
+ * and always completes on the message thread.
+ */
+class PresetManager : public JuceKestavoLib::IPresetManager
+{
+public:
+    static constexpr std::int32_t kOwnInstrumentId = 12;
+
+    /** controller may be null: every forwarding query then answers its neutral value. */
+    explicit PresetManager(BaseController* controller);
+    ~PresetManager() override;
+
+    PresetManager(const PresetManager&) = delete;
+    PresetManager& operator=(const PresetManager&) = delete;
+
+    // IPresetManager
+
+    void AddListener(IListener* listener) override;
+    void RemoveListener(IListener* listener) override;
+
+    bool IsLoadingPreset() const override { return mPresetLoading.load(); }
+
+    std::string GetInstrumentName(std::int32_t slot) const override;
+    void NotifyParamModified(std::uint32_t paramId, std::uint32_t slot, std::int32_t part) override;
+
+    const JuceKestavoLib::PresetData* GetCurrentPreset() const override { return &mCurrent; }
+
+    bool IsPresetModified() const override { return mModified; }
+
+    void SetPresetModified(bool modified) override;
+    /** A preset already in memory (a host state or a default preset), loaded at once. */
+    bool RequestPresetLoad(const JuceKestavoLib::PresetData& preset) override;
+    bool RequestPresetLoad(JuceKestavoLib::PresetData& preset,
+                           const JuceKestavoLib::PresetLoadRequest& request) override;
+    bool IsApplyingHostState() const override;
+    void NotifyListeners() override;
+    void OnPresetLoadResult(std::int32_t code) override;
+
+    // Loading preset files
+
+    /**
+     * Loads a preset file: synchronously (true when it became current) or queued for the
+     * loader's worker (true when queued). part 0 is the whole preset. @thread message
+     */
+    bool LoadPresetFile(const std::string& path, std::int32_t part = 0, bool async = false);
+
+    /** The result code of the last finished request (PresetLoader's codes), -1 before. */
+    std::int32_t GetLastLoadResult() const { return mLastLoadResult.load(); }
+
+    /** Why the last load failed, for the user ("" after a success). @thread message */
+    const std::string& GetLastLoadError() const { return mLastLoadError; }
+
+    AsyncPresetLoader& GetLoader() { return *mLoader; }
+
+    PresetParamWrapper& GetParamWrapper() { return *mWrapper; }
+
+    /** Makes a preset current (usage time of the outgoing one, "PresetMode"). */
+    void SetCurrentPreset(const JuceKestavoLib::PresetData& preset, const std::string& path,
+                          std::int32_t part);
+
+    const std::string& GetCurrentPresetPath() const { return mCurrentPath; }
+
+    /** Instrument 0 passes; otherwise the preset's version must not be newer (first two
+        numbers) than this plug-in's version of its instrument. */
+    bool IsPresetVersionSupported(const JuceKestavoLib::PresetData& preset,
+                                  std::int32_t instrumentId) const;
+
+    void SetPresetLoading(bool raise, std::int32_t part);
+
+    void SetPresetRequestActive(bool active) { mRequestActive.store(active); }
+
+    bool IsPresetRequestActive() const { return mRequestActive.load(); }
+
+    /** The controller's terminate: refuses waiting requests, stops the loader, records the
+        usage of the preset still current and the session record. */
+    void Shutdown();
+
+    // Usage statistics
+
+    void MergeIntoStatistics(const nlohmann::json& patch);
+    /** A usage event whose content is the value. */
+    void LogEvent(const std::string& category, const std::string& name,
+                  std::int64_t value) override;
+    void AddUsageEvent(const std::string& category, const std::string& event, std::int32_t rev);
+    void AddUsageEventWithContent(const std::string& category, const std::string& event,
+                                  const nlohmann::json& content, std::int32_t rev);
+
+    const nlohmann::json& GetStatistics() const { return mStatistics; }
+
+    /** {"session_data": {...}} as the shutdown writes it. */
+    nlohmann::json BuildUsageRecord() const;
+
+    // Modes and conversions
+
+    bool IsSoundDesignMode() const { return mSoundDesignMode; }
+
+    void SetSoundDesignMode(bool on);
+
+    bool IsSoundDesignMarkerPresent() const { return mSoundDesignMarker; }
+
+    bool IsValidatorMode() const { return mValidatorMode; }
+
+    /** Reads the marker files of the per-user folder again (tests and start-up). */
+    void ReadMarkerFiles();
+
+    bool ConvertToMulti();
+    bool TurnMultiToSingle(std::int32_t part);
+
+    /** This controller offers no SysEx reader: nothing is imported. */
+    bool IsSysexImportAvailable() const { return false; }
+
+    void ImportSysex(const std::string& file, std::vector<JuceKestavoLib::PresetData>& presets,
+                     const std::string& bankName);
+
+    std::pair<std::string, std::string>
+    GetParameterValueText(std::int32_t instrumentId, const std::string& parameterName, float value,
+                          const std::string& presetVersion) const;
+    std::string GetParameterDisplayName(std::int32_t instrumentId,
+                                        const std::string& parameterName) const;
+
+    static bool IsProductGroupA(std::int32_t id) { return id == 172 || id == 431; }
+
+    static bool IsProductGroupB(std::int32_t id) { return id == 601; }
+
+    static bool IsProductGroupC(std::int32_t id) { return id == 570; }
+
+    static bool IsProductGroupD(std::int32_t id) { return id == 511; }
+
+    static bool IsProductGroupE(std::int32_t id) { return id == 155; }
+
+    // Preview streams (a controller that offers previews has a player)
+
+    void SetPreviewUrl(const std::string& url);
+    void StopPreview();
+
+private:
+    struct CompletionTask
+    {
+        JuceKestavoLib::PresetData mPreset;
+        std::string mPath;
+        std::int32_t mPart = 0;
+        bool mNotify = false;
+        std::int32_t mAsync = 0;
+        std::int32_t mEntryAsync = 0;
+        bool mFromLoader = false;
+    };
+
+    bool Complete(CompletionTask& task);
+    void RecordUsageTime();
+    void UpdatePresetModeParam(std::int32_t slot);
+    std::string MarkerPath(const char* name) const;
+
+    BaseController* mController;
+    std::unique_ptr<AsyncPresetLoader> mLoader;
+    std::unique_ptr<PresetParamWrapper> mWrapper;
+    std::shared_ptr<std::atomic<bool>> mAlive; // posted completions check it
+
+    std::int64_t mCreationTime = 0;   // wall clock, 100 ns ticks
+    std::int64_t mLastPresetTime = 0; // steady clock, ns
+    bool mPresetTimingStarted = false;
+    bool mSoundDesignMarker = false;
+    bool mSoundDesignMode = false;
+    bool mValidatorMode = false;
+
+    std::mutex mLoadMutex;
+    std::atomic<bool> mCompletionRunning{false};
+    std::atomic<bool> mLoadPending{false};
+    std::atomic<bool> mShuttingDown{false};
+    std::atomic<bool> mRequestActive{false};
+    std::atomic<bool> mPresetLoading{false};
+    std::atomic<std::int32_t> mLastLoadResult{-1};
+    std::string mLastLoadError;
+
+    nlohmann::json mStatistics;
+
+    JuceKestavoLib::PresetData mCurrent;
+    std::string mCurrentPath;
+    std::int32_t mCurrentPart = 0;
+    bool mModified = false;
+    std::vector<IListener*> mListeners;
+};
+} // namespace Kestavo::ZuzevuvEda

@@ -1,0 +1,338 @@
+// The preset manager on an initialised controller: the factory presets load through it, a bad
+// preset changes nothing and says why, asynchronous loads complete on the message thread, and
+// the usage statistics, modes and value texts behave as the user and the browser need.
+#include "VST3/PresetManager.h"
+
+#include "ControllerFixture.h"
+#include "Params/InstrumentParamDescArray.h"
+#include "Preset/PresetData.h"
+#include "Preset/ProductTable.h"
+#include "TempFolder.h"
+#include "VST3/AsyncPresetLoader.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using JuceKestavoLib::PresetData;
+
+std::string FactoryBank()
+{
+    return std::string(VELTRANE_BUNDLE_DIR) +
+           "/Contents/Resources/presets/Veltrane V2/Factory/Factory";
+}
+
+std::vector<std::string> FactoryPresets()
+{
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(FactoryBank()))
+    {
+        paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+class PresetManagerTest : public TestSupport::ControllerFixture
+{
+protected:
+    PresetManager& Manager()
+    {
+        auto* manager = dynamic_cast<PresetManager*>(mController->GetPresetManager());
+        EXPECT_NE(manager, nullptr);
+        return *manager;
+    }
+
+    /** Every float value of slot 0, by parameter name. */
+    std::map<std::string, float> Values() const
+    {
+        std::map<std::string, float> values;
+        const InstrumentParamDesc& set = *FindInstrumentParamDesc(12);
+        uint32_t index = 0;
+        for (const ParameterDescriptors& descriptor : set.GetVstDescriptors())
+        {
+            values[descriptor.name] = mController->GetParamValue(MakeVstParamId(0, index++));
+        }
+        index = 0;
+        for (const ParameterDescriptors& descriptor : set.GetInternalDescriptors())
+        {
+            values[descriptor.name] = mController->GetParamValue(MakeInternalParamId(0, index++));
+        }
+        return values;
+    }
+
+    std::string WritePreset(const std::string& name, const std::string& version, float violin)
+    {
+        PresetData preset;
+        preset.id.name = name;
+        preset.id.pack = "Tests";
+        preset.id.instrumentId = 12;
+        preset.id.instrumentVersion = version;
+        preset.parameters["Violin"] = violin;
+        const std::string path = mFolder.File(name);
+        EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
+        return path;
+    }
+
+    /** Lets the message thread run posted work for a while. */
+    void RunMessageThread(const std::function<bool()>& done)
+    {
+        mAccess.reset();
+        for (int i = 0; i < 400 && !done(); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    }
+
+    Kestavo::TestSupport::TempFolder mFolder;
+};
+
+TEST_F(PresetManagerTest, TheControllerRunsThePresetManager)
+{
+    PresetManager& manager = Manager();
+    EXPECT_EQ(manager.GetCurrentPreset()->id.instrumentId, 12);
+    EXPECT_EQ(manager.GetInstrumentName(0), JuceKestavoLib::GetInstrumentName(12, true));
+}
+
+TEST_F(PresetManagerTest, EveryFactoryPresetLoadsItsValues)
+{
+    const std::vector<std::string> paths = FactoryPresets();
+    ASSERT_GE(paths.size(), 13u);
+    std::set<std::map<std::string, float>> sounds;
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
+        PresetData preset;
+        ASSERT_TRUE(PresetData::ReadPresetFile(path, preset, 0));
+        ASSERT_TRUE(Manager().LoadPresetFile(path)) << mCapture.Dump();
+        EXPECT_EQ(Manager().GetCurrentPreset()->id.name, preset.id.name);
+        EXPECT_EQ(Manager().GetCurrentPresetPath(), path);
+        EXPECT_FALSE(Manager().IsPresetModified());
+        const std::map<std::string, float> values = Values();
+        for (const auto& [name, value] : preset.parameters)
+        {
+            const auto id = GetParamIdByName(12, 0, name);
+            if (!id || !mController->GetParamDescriptor(*id).HasFlag(ParamFlag::savedinpreset))
+            {
+                continue;
+            }
+            EXPECT_FLOAT_EQ(values.at(name), value) << name;
+        }
+        sounds.insert(values);
+    }
+    // Every preset is a sound of its own.
+    EXPECT_EQ(sounds.size(), paths.size());
+}
+
+TEST_F(PresetManagerTest, ABadPresetLeavesTheSoundAndSaysWhy)
+{
+    ASSERT_TRUE(Manager().LoadPresetFile(FactoryBank() + "/Humana Choir"));
+    const auto before = Values();
+    const std::string current = Manager().GetCurrentPreset()->id.name;
+
+    struct BadCase
+    {
+        const char* mTitle;
+        std::string mPath;
+    };
+
+    const std::string corrupt =
+        mFolder.Write("Corrupt", "22 serialization::archive 10 0 7 0 7 7 Broken");
+    const std::string empty = mFolder.Write("Empty", "");
+    const std::string newer = WritePreset("Newer", "2.14.0", 0.0f);
+    const BadCase cases[] = {
+        {"missing", mFolder.File("Missing")},
+        {"corrupt", corrupt},
+        {"empty", empty},
+        {"saved by a newer version", newer},
+        {"a folder", mFolder.Path().string()},
+    };
+    for (const BadCase& c : cases)
+    {
+        SCOPED_TRACE(c.mTitle);
+        mCapture.Clear();
+        EXPECT_FALSE(Manager().LoadPresetFile(c.mPath));
+        EXPECT_FALSE(Manager().GetLastLoadError().empty());
+        EXPECT_NE(Manager().GetLastLoadResult(), 0);
+        EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Error, "")) << mCapture.Dump();
+        EXPECT_EQ(Values(), before);
+        EXPECT_EQ(Manager().GetCurrentPreset()->id.name, current);
+    }
+}
+
+TEST_F(PresetManagerTest, OnlyTheFirstTwoVersionNumbersDecide)
+{
+    EXPECT_FALSE(Manager().LoadPresetFile(WritePreset("Newer", "2.14", 0.0f)));
+    EXPECT_TRUE(Manager().LoadPresetFile(WritePreset("Patch", "2.13.9", 0.0f)));
+    EXPECT_TRUE(Manager().LoadPresetFile(WritePreset("Older", "1.0.0", 1.0f)));
+    EXPECT_TRUE(Manager().LoadPresetFile(WritePreset("Unversioned", "", 1.0f)));
+}
+
+TEST_F(PresetManagerTest, AnAsynchronousLoadCompletesOnTheMessageThread)
+{
+    const ParamId violin = Id("Violin");
+    ASSERT_TRUE(Manager().LoadPresetFile(WritePreset("Quiet", "", 1.0f)));
+    ASSERT_FLOAT_EQ(mController->GetParamValue(violin), 1.0f);
+    const std::string path = WritePreset("Async", "", 0.0f);
+    ASSERT_TRUE(Manager().LoadPresetFile(path, 0, true));
+    RunMessageThread([&] { return Manager().GetCurrentPresetPath() == path; });
+    EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Async") << mCapture.Dump();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(violin), 0.0f);
+    EXPECT_EQ(Manager().GetLastLoadResult(), 0);
+}
+
+TEST_F(PresetManagerTest, TheNewestOfQueuedAsynchronousLoadsWins)
+{
+    const ParamId violin = Id("Violin");
+    AsyncPresetLoader& loader = Manager().GetLoader();
+    loader.HoldWorker(true);
+    Manager().LoadPresetFile(WritePreset("First", "", 1.0f), 0, true);
+    const std::string last = WritePreset("Last", "", 0.0f);
+    Manager().LoadPresetFile(last, 0, true);
+    loader.HoldWorker(false);
+    RunMessageThread([&] { return Manager().GetCurrentPresetPath() == last; });
+    EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Last");
+    EXPECT_FLOAT_EQ(mController->GetParamValue(violin), 0.0f);
+}
+
+TEST_F(PresetManagerTest, UsageTimeIsRecordedWhenThePresetChanges)
+{
+    PresetManager& manager = Manager();
+    ASSERT_TRUE(manager.LoadPresetFile(FactoryBank() + "/Cathedral"));
+    const nlohmann::json& statistics = manager.GetStatistics();
+    const size_t before =
+        statistics.is_object() && statistics.contains("Events") ? statistics["Events"].size() : 0;
+    ASSERT_TRUE(manager.LoadPresetFile(FactoryBank() + "/Soft Horns"));
+    const nlohmann::json& events = manager.GetStatistics()["Events"];
+    ASSERT_EQ(events.size(), before + 1);
+    const nlohmann::json& loaded = events.back();
+    EXPECT_EQ(loaded["Category"], "Preset");
+    EXPECT_EQ(loaded["Event"], "Loaded");
+    EXPECT_EQ(loaded["rev"], 2);
+    EXPECT_EQ(loaded["preset_name"], "Cathedral");
+    EXPECT_EQ(loaded["type_name"], "Reverb");
+    EXPECT_EQ(loaded["time_used_s"], "0.000000");
+    EXPECT_TRUE(loaded["ts"].is_number_integer());
+}
+
+TEST(PresetManagerAloneTest, WithoutAControllerEveryAnswerIsNeutral)
+{
+    PresetManager manager(nullptr);
+    EXPECT_EQ(manager.GetInstrumentName(0), JuceKestavoLib::GetInstrumentName(12, true));
+    EXPECT_FALSE(manager.IsApplyingHostState());
+    EXPECT_FALSE(manager.IsSysexImportAvailable());
+    PresetData preset;
+    preset.id.name = "A";
+    preset.id.pack = "B";
+    JuceKestavoLib::PresetLoadRequest request;
+    EXPECT_TRUE(manager.RequestPresetLoad(preset, request)); // abandoned
+    EXPECT_EQ(manager.GetCurrentPreset()->id.name, "");
+    // The first preset set starts no timing and records nothing.
+    manager.SetCurrentPreset(preset, "", 0);
+    manager.SetCurrentPreset(preset, "", 0);
+    EXPECT_TRUE(manager.GetStatistics().is_null());
+}
+
+TEST(PresetManagerAloneTest, UsageEventsTakeTheirContent)
+{
+    PresetManager manager(nullptr);
+    manager.AddUsageEventWithContent("Cat", "Obj", {{"a", 1}, {"Event", "lost"}}, 3);
+    manager.AddUsageEventWithContent("Cat", "Num", 5, 4);
+    manager.AddUsageEvent("Multi", "Convert To Multi", 1);
+    const nlohmann::json& events = manager.GetStatistics()["Events"];
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0]["a"], 1);
+    EXPECT_EQ(events[0]["Event"], "Obj");
+    EXPECT_EQ(events[0]["rev"], 3);
+    EXPECT_EQ(events[1]["content"], 5);
+    EXPECT_EQ(events[1].size(), 5u);
+    EXPECT_EQ(events[2].size(), 4u);
+    EXPECT_FALSE(events[2].contains("content"));
+
+    manager.MergeIntoStatistics(manager.BuildUsageRecord());
+    EXPECT_EQ(manager.GetStatistics()["session_data"]["rev"], 2);
+    EXPECT_EQ(manager.GetStatistics()["session_data"]["is_64"], true);
+    EXPECT_EQ(manager.GetStatistics()["session_data"]["os"], "Unknown OS");
+    EXPECT_EQ(manager.GetStatistics()["session_data"]["Date"].get<std::string>().find('\n'),
+              std::string::npos);
+    manager.MergeIntoStatistics({{"session_data", {{"os", nullptr}}}});
+    EXPECT_FALSE(manager.GetStatistics()["session_data"].contains("os"));
+
+    // "Events" holding something else than an array: the event is lost with a message.
+    Kestavo::TestSupport::LogCapture capture;
+    manager.MergeIntoStatistics({{"Events", "text"}});
+    manager.AddUsageEvent("Cat", "Lost", 1);
+    EXPECT_EQ(manager.GetStatistics()["Events"], "text");
+    EXPECT_TRUE(capture.Contains("stats", LogLevel::Error, "")) << capture.Dump();
+}
+
+TEST(PresetManagerAloneTest, TheSoundDesignModeIsRemembered)
+{
+    Kestavo::TestSupport::TempFolder root;
+    const char* previous = std::getenv("VELTRANE_DATA_ROOT");
+    const std::string saved = previous != nullptr ? previous : "";
+    ::setenv("VELTRANE_DATA_ROOT", root.Path().c_str(), 1);
+    {
+        PresetManager manager(nullptr);
+        EXPECT_FALSE(manager.IsSoundDesignMarkerPresent());
+        manager.SetSoundDesignMode(true);
+        EXPECT_TRUE(manager.IsSoundDesignMode());
+        PresetManager second(nullptr);
+        EXPECT_TRUE(second.IsSoundDesignMarkerPresent());
+        EXPECT_TRUE(second.IsSoundDesignMode());
+        EXPECT_FALSE(second.IsValidatorMode());
+        second.SetSoundDesignMode(false);
+        PresetManager third(nullptr);
+        EXPECT_TRUE(third.IsSoundDesignMarkerPresent());
+        EXPECT_FALSE(third.IsSoundDesignMode());
+    }
+    if (previous != nullptr)
+    {
+        ::setenv("VELTRANE_DATA_ROOT", saved.c_str(), 1);
+    }
+    else
+    {
+        ::unsetenv("VELTRANE_DATA_ROOT");
+    }
+}
+
+TEST_F(PresetManagerTest, ValueTextsOfListAndContinuousParameters)
+{
+    const auto [name, text] = Manager().GetParameterValueText(12, "Resonator Mode", 1.0f, "");
+    EXPECT_EQ(name, "Resonator");
+    EXPECT_EQ(text, "High Pass");
+    EXPECT_EQ(Manager().GetParameterValueText(12, "Resonator Mode", 0.0f, "").second, "Off");
+    EXPECT_EQ(Manager().GetParameterValueText(12, "Unknown", 0.5f, "").first, "Unknown");
+    EXPECT_EQ(Manager().GetParameterValueText(12, "Unknown", 0.5f, "").second, "0.5");
+    EXPECT_EQ(Manager().GetParameterDisplayName(12, "VerbMix"), "Reverb Mix");
+}
+
+TEST_F(PresetManagerTest, ConversionsAreRefusedDuringALoad)
+{
+    PresetManager& manager = Manager();
+    EXPECT_TRUE(manager.ConvertToMulti());
+    EXPECT_EQ(manager.GetCurrentPreset()->id.mode, JuceKestavoLib::PresetDataId::eMode_Multi);
+    EXPECT_TRUE(manager.IsPresetModified());
+    EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Notice, "Convert Single On Slot 1 To Multi"));
+
+    PresetData waiting;
+    JuceKestavoLib::PresetLoadRequest request;
+    request.mPath = WritePreset("Waiting", "", 1.0f);
+    ASSERT_EQ(manager.GetLoader().InitPresetToLoad(request, waiting, false), 0);
+    EXPECT_FALSE(manager.ConvertToMulti());
+    EXPECT_FALSE(manager.TurnMultiToSingle(1));
+    EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Warning,
+                                  "Cannot convert to multi during a preset load"));
+    EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Warning,
+                                  "Cannot come back to single during a preset load"));
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
