@@ -1,16 +1,15 @@
 #include "TestUiBuilder.h"
 
 #include "CException.h"
-#include "DeclarativeUI/BuildArrayNodes.h"
-#include "DeclarativeUI/DropComponentMouseGroup.h"
-#include "DeclarativeUI/SmartComponentMouseGroup.h"
-#include "DeclarativeUI/SmartComponentOver.h"
-#include "Utils/XMLUtils.h"
+#include "DeclarativeUI/WidgetFactory.h"
+#include "DeclarativeUI/WidgetTags.h"
 #include "actions/Flex.h"
 #include "xml_tools.h"
 
 namespace Kestavo::TestSupport
 {
+using JuceKestavoLib::DeclarativeUI::IParameterController;
+using JuceKestavoLib::DeclarativeUI::IParameterControllerGenerator;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 using JuceKestavoLib::DeclarativeUI::SShared;
 
@@ -24,21 +23,24 @@ template <class Component> TestUiBuilder::Factory MakeFactory()
 } // namespace
 
 TestUiBuilder::TestUiBuilder(SmartComponent& root)
-    : mRoot(root)
+    : UIBuilder(nullptr, nullptr, &root, 0)
 {
-    mFactories.emplace("component", MakeFactory<SmartComponent>());
-    mFactories.emplace("smartcomponent", MakeFactory<SmartComponent>());
+    JuceKestavoLib::DeclarativeUI::RegisterDeclarativeUIWidgets(GetCreatorCatalogue());
     mFactories.emplace("flex", MakeFactory<JuceKestavoLib::Flex>());
-    mFactories.emplace("smartcomponentmousegroup",
-                       MakeFactory<JuceKestavoLib::DeclarativeUI::SmartComponentMouseGroup>());
-    mFactories.emplace("smartcomponentover",
-                       MakeFactory<JuceKestavoLib::DeclarativeUI::SmartComponentOver>());
-    mFactories.emplace("dropcomponentmousegroup",
-                       MakeFactory<JuceKestavoLib::DeclarativeUI::DropComponentMouseGroup>());
 }
 
 void TestUiBuilder::AddFactory(const std::string& tag, Factory factory)
 {
+    if (JuceKestavoLib::DeclarativeUI::FindWidgetTag(tag) != nullptr)
+    {
+        GetCreatorCatalogue().Register(
+            tag,
+            [factory](const JuceKestavoLib::DeclarativeUI::WidgetRequest& request)
+            {
+                return std::unique_ptr<SmartComponent>(
+                    factory(request.mNode, request.mName, request.mShared));
+            });
+    }
     mFactories.insert_or_assign(tag, std::move(factory));
 }
 
@@ -50,75 +52,69 @@ void TestUiBuilder::Build(const std::string& xml)
     {
         KESTAVO_THROW("Empty GUI XML");
     }
-    if (mRoot.getWidth() != 0)
+    SmartComponent& root = *GetRootComponent();
+    if (root.getWidth() != 0)
     {
-        mShared.SetExpressionVariable("PW", mRoot.getWidth());
+        GetShared().SetExpressionVariable("PW", root.getWidth());
     }
-    if (mRoot.getHeight() != 0)
+    if (root.getHeight() != 0)
     {
-        mShared.SetExpressionVariable("PH", mRoot.getHeight());
+        GetShared().SetExpressionVariable("PH", root.getHeight());
     }
-    const size_t first = mBuilt.size();
-    BuildChildren(top, mRoot);
-    for (size_t i = first; i < mBuilt.size(); ++i)
+    BuildChildrenNodes(top, root, 0);
+    RunAfterLoadPhases();
+}
+
+void TestUiBuilder::BuildComponentNode(const XmlNode* node, SmartComponent& parent, int32_t depth)
+{
+    const std::string tag = ResolveGenericTag(node, std::string(node->name(), node->name_size()));
+    const auto* row = JuceKestavoLib::DeclarativeUI::FindWidgetTag(tag);
+    const bool built = tag == "smartcomponent" || tag == "label" || tag == "tuto_title" ||
+                       mFactories.count(tag) != 0 ||
+                       (row != nullptr && GetCreatorCatalogue().Find(*row) != nullptr);
+    if (built)
     {
-        mBuilt[i]->InitAfterAllGUILoaded(mShared);
-    }
-    for (size_t i = first; i < mBuilt.size(); ++i)
-    {
-        mBuilt[i]->InitAsynchronouslyAtTheEnd();
+        UIBuilder::BuildComponentNode(node, parent, depth);
     }
 }
 
-void TestUiBuilder::BuildChildren(const XmlNode* element, SmartComponent& parent)
+std::unique_ptr<SmartComponent> TestUiBuilder::CreatePluginComponent(const XmlNode* node,
+                                                                     const std::string& name)
 {
-    JuceKestavoLib::DeclarativeUI::BuildArrayNodesWithCallback(
-        element, mShared,
-        [&](const XmlNode* child)
-        {
-            const std::string_view tag(child->name(), child->name_size());
-            const auto found = mFactories.find(tag);
-            if (found != mFactories.end())
-            {
-                BuildComponent(child, found->second, parent);
-            }
-        },
-        0);
+    const auto found = mFactories.find(std::string_view(node->name(), node->name_size()));
+    if (found == mFactories.end())
+    {
+        return nullptr;
+    }
+    return std::unique_ptr<SmartComponent>(found->second(node, name, GetShared()));
 }
 
-void TestUiBuilder::BuildComponent(const XmlNode* node, const Factory& factory,
-                                   SmartComponent& parent)
+void TestUiBuilder::ApplyComponentAttributes(SmartComponent& component, const XmlNode* node)
 {
-    const SShared::NestingScope depth(mShared, node);
-    const XmlAttribute* title = FindAttribute(node, "title");
-    if (title == nullptr)
+    UIBuilder::ApplyComponentAttributes(component, node);
+    if (mTooltipListener != nullptr && !component.GetTooltip().mText.empty())
     {
-        JuceKestavoLib::ThrowRequiredAttribute("title", "");
+        component.AddListener(mTooltipListener);
     }
-    const std::string name = mShared.ResolveConstant(JuceKestavoLib::AttributeText(title));
-    std::unique_ptr<SmartComponent> component(factory(node, name, mShared));
-    if (component == nullptr)
+    mBuilt.push_back(&component);
+}
+
+std::unique_ptr<IParameterController> TestUiBuilder::CreateParameterController(uint32_t parameterId)
+{
+    if (mGenerator == nullptr)
     {
-        KESTAVO_THROW("No component made for " + name);
+        KESTAVO_THROW("No parameter controller for " + std::to_string(parameterId));
     }
-    component->setVisible(true);
-    parent.addChildComponent(component.get(), -1);
-    component->AttachToGLContext();
-    SmartComponent::GetSmartComponentAttribute(node, component.get(), mShared);
-    if (mTooltipListener != nullptr && !component->GetTooltip().mText.empty())
-    {
-        component->AddListener(mTooltipListener);
-    }
-    mShared.RegisterComponent(name, component.get());
-    SmartComponent* built = component.release();
-    parent.AddSmartChild(built);
-    mBuilt.push_back(built);
-    BuildChildren(node, *built);
-    built->UpdateAfterChildrenLoading();
+    return mGenerator->CreateParameterController(parameterId);
+}
+
+void TestUiBuilder::SetParameterControllerGenerator(IParameterControllerGenerator* generator)
+{
+    mGenerator = generator;
 }
 
 SmartComponent* TestUiBuilder::Find(const std::string& name) const
 {
-    return mShared.FindComponent(name);
+    return FindRegisteredComponent(name);
 }
 } // namespace Kestavo::TestSupport

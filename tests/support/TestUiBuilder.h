@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/SShared.h"
 #include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/UIBuilder.h"
 #include "XmlDocument.h"
 
 #include <functional>
@@ -13,25 +14,22 @@
 namespace Kestavo::TestSupport
 {
 /**
- * Builds smart components from inline GUI XML the way the editor's builder does, for tests:
+ * The GUI builder fed with inline GUI XML, for tests of smart components:
  *
  *     TestUiBuilder builder(root);                 // root: a SmartComponent the test owns
  *     builder.Build(R"(<gui><component title="A" x="0" y="0" w="10" h="10"/></gui>)");
  *
- * The root element's children are the root's children. For each element whose tag has a factory:
- * the component is made with its "title" (constants resolved), made visible and a JUCE child of
- * its parent, attached to the GL context, read by the attribute pass, registered by name in the
- * build context, given the tooltip listener when it has a tooltip text, recorded as its parent's
- * child entry, then its children are built and UpdateAfterChildrenLoading runs. After the whole
- * tree: InitAfterAllGUILoaded on every component, then InitAsynchronouslyAtTheEnd. Elements
- * without factory ("graphics", "lookandfeel", "multiple_params", ...) are left to the pass.
- * Before the first child, "PW" and "PH" take the root's size when it is not zero.
+ * The root element's children are built under the root component by the builder's component
+ * nodes (attribute pass, registration by name, children, UpdateAfterChildrenLoading), then the
+ * after-load phases run over every registered component. Elements whose tag has no factory are
+ * skipped, so a test's XML may carry elements that only the attribute pass reads. Before the
+ * first child, "PW" and "PH" take the root's size when it is not zero.
  *
- * Built-in tags: "component", "smartcomponent", "flex", "smartcomponentmousegroup",
- * "smartcomponentover", "dropcomponentmousegroup". Errors are CException; a component whose pass
- * failed is deleted. @thread message
+ * Factories: the declarative UI library's own widgets, "component", "smartcomponent", "flex",
+ * and those a test adds. Errors are CException (the build is not caught here); a component whose
+ * pass failed is deleted. @thread message
  */
-class TestUiBuilder
+class TestUiBuilder : public JuceKestavoLib::DeclarativeUI::UIBuilder
 {
 public:
     /** Makes the component of a node; the builder takes ownership. */
@@ -39,8 +37,6 @@ public:
         const XmlNode* node, const std::string& name, JuceKestavoLib::DeclarativeUI::SShared&)>;
 
     explicit TestUiBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root);
-
-    JuceKestavoLib::DeclarativeUI::SShared& GetShared() { return mShared; }
 
     void AddFactory(const std::string& tag, Factory factory);
 
@@ -62,16 +58,28 @@ public:
         return mBuilt;
     }
 
-private:
-    void BuildChildren(const XmlNode* element,
-                       JuceKestavoLib::DeclarativeUI::SmartComponent& parent);
-    void BuildComponent(const XmlNode* node, const Factory& factory,
-                        JuceKestavoLib::DeclarativeUI::SmartComponent& parent);
+    /** Parameters are numbers; controllers come from the test's own generator when set. */
+    std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
+    CreateParameterController(uint32_t parameterId) override;
 
-    JuceKestavoLib::DeclarativeUI::SmartComponent& mRoot;
-    JuceKestavoLib::DeclarativeUI::SShared mShared;
+    void SetParameterControllerGenerator(
+        JuceKestavoLib::DeclarativeUI::IParameterControllerGenerator* generator);
+
+    void BuildComponentNode(const XmlNode* node,
+                            JuceKestavoLib::DeclarativeUI::SmartComponent& parent,
+                            int32_t depth) override;
+
+    std::unique_ptr<JuceKestavoLib::DeclarativeUI::SmartComponent>
+    CreatePluginComponent(const XmlNode* node, const std::string& name) override;
+
+protected:
+    void ApplyComponentAttributes(JuceKestavoLib::DeclarativeUI::SmartComponent& component,
+                                  const XmlNode* node) override;
+
+private:
     std::map<std::string, Factory, std::less<>> mFactories;
     JuceKestavoLib::DeclarativeUI::ISmartComponentListener* mTooltipListener = nullptr;
+    JuceKestavoLib::DeclarativeUI::IParameterControllerGenerator* mGenerator = nullptr;
     std::vector<std::unique_ptr<XmlDocument>> mDocuments;
     std::vector<JuceKestavoLib::DeclarativeUI::SmartComponent*> mBuilt;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,8 +15,12 @@
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
+class ISmartComponentListener;
 class ParamTooltipManager;
+class Signals;
 class SmartComponent;
+class Slots;
+class UIBuilder;
 
 // The shared build context of a declarative description: the constant store, the processor slot
 // it is built for, the resources folder, the parameter services of the owner, the predefined
@@ -161,6 +166,74 @@ public:
                                                 const XmlNode* style,
                                                 std::string_view separators) const;
 
+    // The GUI build's registries and lookups. The builder owns the actions; components belong
+    // to the component tree. A name registered without component (or whose component was
+    // deleted) counts as missing.
+
+    // The builder of the GUI (not owned); null for other builds.
+    void SetBuilder(UIBuilder* builder) { mBuilder = builder; }
+
+    UIBuilder* GetBuilder() const { return mBuilder; }
+
+    // Throws "[" + context + "] " (when context is not empty) + "Mandatory component " + name +
+    // " not found." + " " + detail (when detail is not empty) for a missing component.
+    SmartComponent& GetRequiredComponent(const std::string& name, const std::string& context,
+                                         const std::string& detail) const;
+
+    // Replaces an action of the same name; null registers the name without action.
+    void RegisterAction(const std::string& name, ISmartComponentListener* action);
+
+    void UnregisterAction(std::string_view name);
+
+    ISmartComponentListener* FindAction(std::string_view name) const;
+
+    const std::map<std::string, ISmartComponentListener*, std::less<>>& GetActions() const
+    {
+        return mActions;
+    }
+
+    // Signal owners known by name beside components and actions (the sample memories), searched
+    // in the order they were added. Not owned.
+    void AddSampleMemory(const std::string& name, Signals* signals);
+
+    // The signals of a component, action or sample memory of that name. Throws
+    // "Action '" + name + "' can't send signals." for an action without signals and
+    // "'" + name + "' not found in components and actions." when nothing has the name.
+    // Defined with the smart components (GUI builds only).
+    Signals& GetSignalsByName(const std::string& name) const;
+
+    // The slots of a component or action ("Action '" + name + "' can't receive signals.", or the
+    // not-found text); sample memories have none.
+    Slots& GetSlotsByName(const std::string& name) const;
+
+    // GetPredefinedStyle for an element known to exist.
+    const XmlNode* GetPredefinedStyleOf(const XmlNode& node) const;
+
+    const std::map<std::string, const XmlNode*, std::less<>>& GetPredefinedStyles() const
+    {
+        return mPredefinedStyles;
+    }
+
+    // Drops every style: they point into documents of one build.
+    void ClearPredefinedStyles() { mPredefinedStyles.clear(); }
+
+    // SplitAttributeList with every item read as a colour.
+    std::vector<uint32_t> GetColourListAttribute(std::string_view name, const XmlNode* node,
+                                                 const XmlNode* style,
+                                                 std::string_view separators) const;
+
+    // The tags a GUI build used, kept while recording is on (never cleared).
+    void SetRecordingUsedComponents(bool recording) { mRecordUsedComponents = recording; }
+
+    bool IsRecordingUsedComponents() const { return mRecordUsedComponents; }
+
+    void RecordUsedComponent(const std::string& tag) { mUsedComponents.insert(tag); }
+
+    const std::set<std::string>& GetUsedComponents() const { return mUsedComponents; }
+
+    // Levels of declarative elements being walked now, directives and includes counted.
+    int GetNestingDepth() const { return mNestingDepth; }
+
     // Counts one nesting level while it lives; beyond kMaxNestingDepth it throws
     // "XML nesting deeper than 256 levels at <" + tag + ">".
     class NestingScope
@@ -177,6 +250,11 @@ public:
     };
 
 private:
+    UIBuilder* mBuilder = nullptr;
+    std::map<std::string, ISmartComponentListener*, std::less<>> mActions;
+    std::vector<std::pair<std::string, Signals*>> mSampleMemories;
+    bool mRecordUsedComponents = false;
+    std::set<std::string> mUsedComponents;
     uint32_t mSlotIndex = 0;
     std::string mResourcesFolder;
     IParameterControllerGenerator* mParameterControllerGenerator = nullptr;
@@ -193,4 +271,9 @@ private:
     bool mStrictParamIds = false;
     ParamTooltipManager* mParamTooltipManager = nullptr;
 };
+
+// The style the attribute's value names in the given table, constants not resolved; null for a
+// null attribute; an unknown name throws "Style " + name + " not existing".
+const XmlNode* FindStyleNode(const XmlAttribute* attribute,
+                             const std::map<std::string, const XmlNode*, std::less<>>& styles);
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

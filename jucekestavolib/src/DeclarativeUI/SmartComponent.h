@@ -429,6 +429,11 @@ public:
 
     uint32_t GetDebugFlags() const { return mDebugFlags; }
 
+    /** The options of the build that made the component (bit 1: strict parameter names). */
+    void SetBuildOptions(uint32_t options) { mBuildOptions = options; }
+
+    uint32_t GetBuildOptions() const { return mBuildOptions; }
+
     void SetPressClick(bool onPress) { mPressClick = onPress; }
 
     void AddFrontDrawable(std::unique_ptr<IDrawable> drawable);
@@ -597,6 +602,7 @@ private:
     bool mHighlighted = false;
     bool mOutlined = false;
     uint32_t mDebugFlags = 0;
+    uint32_t mBuildOptions = 0;
     bool mReturnKeyClicks = true;
     bool mPressClick = false;
     bool mRepaintsOnMouseActivity = false;

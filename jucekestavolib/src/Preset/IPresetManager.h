@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -65,5 +66,30 @@ public:
         controller does not exist yet. Samples managers read it once, when they are built.
         @thread message */
     virtual std::optional<std::string> GetBrowserSampleFolder() const { return std::string(); }
+
+    /** Whether the sound designers' tools are on. @thread message */
+    virtual bool IsSoundDesignMode() const { return false; }
+
+    /** The product ids of the instrument record; no value when the manager keeps no record.
+        @thread message */
+    virtual std::optional<std::vector<std::int32_t>> GetInstrumentList() const
+    {
+        return std::nullopt;
+    }
+
+    /** A named value the manager keeps for a slot; no value when there is none.
+        @thread message */
+    virtual std::optional<std::string> GetSlotValue(const std::string& /*name*/,
+                                                    std::int32_t /*slot*/) const
+    {
+        return std::nullopt;
+    }
+
+    /** Keeps a named value for a slot, telling the listeners when notify is set.
+        @thread message */
+    virtual void SetSlotValue(const std::string& /*name*/, std::int32_t /*slot*/,
+                              const std::string& /*value*/, bool /*notify*/)
+    {
+    }
 };
 } // namespace Kestavo::JuceKestavoLib

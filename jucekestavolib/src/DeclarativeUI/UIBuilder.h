@@ -1,0 +1,269 @@
+#pragma once
+
+#include "DeclarativeUI/IAccessibilityLayers.h"
+#include "DeclarativeUI/IParameterControllerGenerator.h"
+#include "DeclarativeUI/ISmartComponentListener.h"
+#include "DeclarativeUI/IncludeLoader.h"
+#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/WidgetFactory.h"
+#include "xml_tools.h"
+
+#include <cstdint>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kestavo::JuceKestavoLib
+{
+class IMidiAssignmentManager;
+class IPresetManager;
+
+namespace Performance
+{
+class IPerformanceManager;
+} // namespace Performance
+} // namespace Kestavo::JuceKestavoLib
+
+namespace Kestavo::JuceKestavoLib::DeclarativeUI
+{
+class SmartComponent;
+
+// Builds one GUI from GUI XML under one root component for one processor slot. It owns what the
+// build makes that is not a widget (actions, include documents, accessibility layers, timing
+// records), registers every built component by name in its build context, and offers virtual
+// steps through which a derived builder adds widgets, parameters and actions. A builder may build
+// more than once; registries and timing records keep their contents between builds. Widgets
+// belong to the component tree, never to the builder; a registered widget that is deleted reads
+// as "no component" afterwards.
+//
+// Builds never throw: every failure ends as a logged error text and the result false.
+// @thread message
+class UIBuilder : public IParameterControllerGenerator
+{
+public:
+    static constexpr uint32_t kOptionStrictParamNames = 2;
+    static constexpr uint32_t kOptionRecordUsedComponents = 4;
+    static constexpr const char* kViewComponentName = "View Component";
+
+    // The managers are not owned and may be null (tools without a plug-in controller). A MIDI
+    // assignment manager whose tables are not 16 channels of 130 controllers throws CException.
+    UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midiAssignmentManager,
+              SmartComponent* rootComponent, int32_t slotIndex);
+    ~UIBuilder() override;
+
+    UIBuilder(const UIBuilder&) = delete;
+    UIBuilder& operator=(const UIBuilder&) = delete;
+
+    // Parameter controller generation: the first operations of every builder.
+    virtual void DumpParameterInfo(int32_t /*what*/) {}
+
+    virtual IPresetManager* GetPresetManager() const { return mPresetManager; }
+
+    // The builder's own steps, in the order derived builders know them.
+    virtual bool BuildUI(const std::string& guiPath, const std::string& instrumentName,
+                         const std::string& alternateFile, bool registerResourceFolders,
+                         const XmlNode* componentsNode);
+
+    virtual void UpdateRootCompSize() {}
+
+    virtual void SetResolution(const std::string& /*name*/) {}
+
+    virtual std::string GetSkinsFolder() const { return "gui_xml/skins/"; }
+
+    virtual void UpdateImageSizeFolder() {}
+
+    // True: handled (here every element is accepted and ignored).
+    virtual bool BuildCustomSharedComponent(const XmlNode* /*node*/) { return true; }
+
+    virtual std::unique_ptr<SmartComponent>
+    CreateProductComponent(const XmlNode* node, const std::string& name, bool& buildChildren);
+
+    virtual std::unique_ptr<SmartComponent> CreatePluginComponent(const XmlNode* node,
+                                                                  const std::string& name);
+
+    virtual std::unique_ptr<ISmartComponentListener> CreatePluginAction(const XmlNode* node,
+                                                                        const std::string& name);
+
+    // The decimal value of the name (std::stoi: a name that is no number throws its
+    // std::invalid_argument, one beyond int its std::out_of_range).
+    virtual int32_t GetParamIdFromName(const std::string& componentName,
+                                       const std::string& parameterName, bool& isInternal);
+
+    // Sliders come from the slider factory; none here.
+    virtual bool CreateSlider(std::unique_ptr<SmartComponent>& slider, const XmlNode* node,
+                              const std::string& tag, const std::string& title);
+
+    virtual void PreBuild() {}
+
+    virtual bool BuildUIFromXML(const std::string& filePath, const XmlNode* componentsNode);
+
+    // The product's display name with its version ("Veltrane V2").
+    virtual void GetProductName(std::string& name) const;
+
+    // The preset browser's widgets are looked up here once they exist; none yet.
+    virtual void LookUpBrowserWidgets() {}
+
+    virtual bool BuildChildrenNodes(const XmlNode* node, SmartComponent& parent, int32_t depth);
+
+    virtual void BuildComponentNode(const XmlNode* node, SmartComponent& parent, int32_t depth);
+
+    virtual void BuildXMLFileComponentNode(SmartComponent& parent, int32_t depth,
+                                           const XmlNode* node);
+
+    // The widget factory: the widget of a component element, or null when no creator, slider or
+    // hook makes one. buildChildren comes in true; the factory clears it for widgets whose child
+    // elements are theirs.
+    std::unique_ptr<SmartComponent> CreateComponent(const XmlNode* node, const std::string& tag,
+                                                    const std::string& name, bool& buildChildren);
+
+    // Bit 1 (2): strict parameter names; bit 2 (4): record the tags a build uses. Also written
+    // into the root and every registered component.
+    void SetBuildOptions(uint32_t options);
+
+    // The tag a "component" element stands for: its "component" attribute (or its style's, with
+    // constants resolved), "smartcomponent" without one; other tags stay as they are.
+    std::string ResolveGenericTag(const XmlNode* node, const std::string& tag) const;
+
+    // A secondary slot's GUI built for the product of that row of the product table.
+    bool IsSecondarySlotOf(uint32_t productId) const;
+
+    uint32_t GetBuildOptions() const { return mBuildOptions; }
+
+    // Registers the component as "View Component", replacing the earlier one.
+    void RegisterViewComponent(SmartComponent* component);
+
+    SmartComponent* FindRegisteredComponent(const std::string& name) const;
+
+    ISmartComponentListener* FindRegisteredAction(const std::string& name) const;
+
+    // The registered component an attribute names: an absent attribute throws
+    // "Attribute (" + attributeName + ") required not defined" when required (else null); a
+    // name not registered throws "Widget (" + name + ") not found on node " + nodeName.
+    SmartComponent* GetComponentFromAttribute(const XmlAttribute* attribute,
+                                              const std::string& attributeName,
+                                              const std::string& nodeName, bool required) const;
+
+    // Takes an action object; it is registered under its name (replacing and deleting an earlier
+    // one of that name).
+    void AddAction(const std::string& name, std::unique_ptr<ISmartComponentListener> action);
+
+    // Adds the built-in constants, then reads the section's children (none for null); false when
+    // a child of an unknown tag was met (logged; the others are still read).
+    bool BuildConstantsAndMacrosNode(const XmlNode* node, bool withBuiltIns);
+
+    // Writes the used-components list into the per-user data folder when recording is on.
+    void WriteUsedComponentsFile();
+
+    void ResetPositionConstants();
+
+    // Include loading with the main file's syntax version.
+    static LoadedXmlDocument LoadXmlDocument(const std::string& path);
+    LoadedXmlDocument LoadIncludeFile(const std::string& fileName);
+    void VisitIncludeRoot(const std::string& fileName,
+                          const std::function<void(const XmlNode*)>& visitor);
+
+    SShared& GetShared() { return mShared; }
+
+    const SShared& GetShared() const { return mShared; }
+
+    CreatorCatalogue& GetCreatorCatalogue() { return mCreators; }
+
+    void SetAccessibilityLayers(std::unique_ptr<IAccessibilityLayers> layers);
+
+    IAccessibilityLayers& GetAccessibilityLayers() { return *mAccessibilityLayers; }
+
+    void SetPerformanceRecorder(Performance::IPerformanceManager* recorder)
+    {
+        mPerformanceRecorder = recorder;
+    }
+
+    void SetHosted(bool hosted) { mShared.SetHosted(hosted); }
+
+    SmartComponent* GetRootComponent() const { return mRootComponent; }
+
+    IMidiAssignmentManager* GetMidiAssignmentManager() const { return mMidiAssignmentManager; }
+
+    int32_t GetSlotIndex() const { return mSlotIndex; }
+
+    const std::string& GetGuiPath() const { return mGuiPath; }
+
+    const std::string& GetInstrumentName() const { return mInstrumentName; }
+
+    const std::string& GetErrorText() const { return mErrorText; }
+
+    const std::string& GetCurrentFile() const { return mIncludes.GetCurrentFile(); }
+
+    const std::map<std::string, uint32_t>& GetComponentTiming() const { return mComponentTiming; }
+
+    const std::map<std::string, uint32_t>& GetActionTiming() const { return mActionTiming; }
+
+    uint32_t GetConstantsTime() const { return mConstantsTime; }
+
+    // Documents the build keeps until the end of BuildUI (style and template files).
+    void KeepDocumentUntilBuildEnds(std::unique_ptr<XmlDocument> document);
+
+protected:
+    // Sections that come with later parts of the builder: each gets the first element of its
+    // name (null when absent). Here a present section stops the build with
+    // "[XML] Section " + name + " is not supported yet"; an absent one does nothing.
+    virtual bool BuildLookAndFeelNode(const XmlNode* node);
+    virtual bool BuildResolutionsNode(const XmlNode* node);
+    virtual bool BuildPredefinedStylesNode(const XmlNode* node);
+    virtual bool BuildSharedComponentsNode(const XmlNode* node);
+    virtual void BuildTemplatesNode(const XmlNode* node);
+    virtual bool BuildActionsNode(const XmlNode* node);
+    virtual void SelectSkin(const XmlNode* root);
+    // The background named by "opengl-bg" (empty: none).
+    virtual void ApplyOpenGLBackground(const std::string& name);
+    // The "xmlfile_component" steps of styles and templates: read and, after the components,
+    // removed again.
+    virtual void RemoveIncludedStyles(const XmlNode* stylesNode);
+    virtual void RemoveIncludedTemplates(const XmlNode* templatesNode);
+
+    // Applies the element's attributes to a component as the components' attribute pass does.
+    virtual void ApplyComponentAttributes(SmartComponent& component, const XmlNode* node);
+
+    void AttachComponent(SmartComponent& parent, std::unique_ptr<SmartComponent> child,
+                         const XmlNode* node);
+
+    // InitAfterAllGUILoaded on every registered component, the actions' all-loaded hook and the
+    // accessibility layers, then InitAsynchronouslyAtTheEnd on every registered component.
+    void RunAfterLoadPhases();
+
+private:
+    class RegistryWatcher;
+
+    void Register(const std::string& name, SmartComponent* component);
+    void AddBuiltInConstants();
+    void ReadConstantsChild(const XmlNode* child, bool& result);
+    void LogLoadingTimes();
+    std::unique_ptr<SmartComponent> CreateFromFallback(const XmlNode* node, const std::string& tag,
+                                                       const std::string& name,
+                                                       bool& buildChildren);
+    void AddTiming(std::map<std::string, uint32_t>& timing, const std::string& tag, int64_t ticks);
+    void ReleaseBuildDocuments();
+
+    uint32_t mBuildOptions = 0;
+    std::string mGuiPath;
+    std::string mInstrumentName;
+    std::string mErrorText;
+    SmartComponent* mRootComponent;
+    std::vector<ISmartComponentListener*> mActionsWorkList;
+    std::unique_ptr<IAccessibilityLayers> mAccessibilityLayers;
+    SShared mShared;
+    std::map<std::string, uint32_t> mComponentTiming;
+    std::map<std::string, uint32_t> mActionTiming;
+    uint32_t mConstantsTime = 0;
+    Performance::IPerformanceManager* mPerformanceRecorder = nullptr;
+    std::vector<std::unique_ptr<XmlDocument>> mBuildDocuments;
+    std::map<std::string, std::unique_ptr<ISmartComponentListener>> mActions;
+    IPresetManager* mPresetManager;
+    IMidiAssignmentManager* mMidiAssignmentManager;
+    int32_t mSlotIndex;
+    IncludeLoader mIncludes;
+    CreatorCatalogue mCreators;
+    std::unique_ptr<RegistryWatcher> mWatcher;
+};
+} // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "DeclarativeUI/WidgetTags.h"
+#include "xml_tools.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Kestavo::JuceKestavoLib::DeclarativeUI
+{
+class SShared;
+class SmartComponent;
+class UIBuilder;
+
+// What a widget creation function gets: the element, its tag, the widget's name (the element's
+// "title" with constants resolved), the build context, the builder, and whether the caller will
+// build the element's children as components (the function may clear it).
+struct WidgetRequest
+{
+    const XmlNode* mNode;
+    std::string_view mTag;
+    const std::string& mName;
+    SShared& mShared;
+    UIBuilder& mBuilder;
+    bool& mBuildChildren;
+};
+
+// Makes the widget of one tag, or null; failures are exceptions (CException, std::runtime_error).
+using WidgetCreator = std::function<std::unique_ptr<SmartComponent>(const WidgetRequest&)>;
+
+// The creation functions of the widget factory's tags. Each widget library exports a function
+// that registers its own tags here; whoever builds GUIs calls the ones it links (static
+// libraries would drop creators that registered themselves from static initialisers). A tag
+// without creator goes to the builder's fallback. @thread message
+class CreatorCatalogue
+{
+public:
+    // Adds or replaces the creator of a tag of the factory's table; false (nothing stored) for a
+    // tag the table does not hold or an empty creator.
+    bool Register(std::string_view tag, WidgetCreator creator);
+
+    // Null when the tag has no creator.
+    const WidgetCreator* Find(const WidgetTagRow& row) const;
+
+    size_t GetCount() const;
+
+private:
+    std::array<WidgetCreator, kWidgetTagCount> mCreators;
+};
+
+// The products whose editors build their own widgets through the builder's product hook.
+inline constexpr std::array<int32_t, 10> kProductHookIds{47, 71, 77, 78, 79, 82, 84, 86, 96, 101};
+
+// Rows of the product table whose instruments keep older widgets in a secondary slot's GUI: the
+// sibling product (older parameter EQ, velocity editor and no save popup) and the second sibling
+// product (no browser toolbar).
+inline constexpr uint32_t kSiblingProductId = 1;
+inline constexpr uint32_t kSecondSiblingProductId = 60;
+
+// Registers the widgets this library defines ("label", "smartcomponent" and "tuto_title" are
+// built by the factory itself).
+void RegisterDeclarativeUIWidgets(CreatorCatalogue& catalogue);
+} // namespace Kestavo::JuceKestavoLib::DeclarativeUI
