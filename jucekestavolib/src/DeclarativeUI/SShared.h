@@ -217,6 +217,16 @@ public:
     // Drops every style: they point into documents of one build.
     void ClearPredefinedStyles() { mPredefinedStyles.clear(); }
 
+    // Nothing for a name without style.
+    void RemovePredefinedStyle(std::string_view name)
+    {
+        const auto found = mPredefinedStyles.find(name);
+        if (found != mPredefinedStyles.end())
+        {
+            mPredefinedStyles.erase(found);
+        }
+    }
+
     // SplitAttributeList with every item read as a colour.
     std::vector<uint32_t> GetColourListAttribute(std::string_view name, const XmlNode* node,
                                                  const XmlNode* style,
