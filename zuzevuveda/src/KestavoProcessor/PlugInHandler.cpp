@@ -596,8 +596,30 @@ bool PlugInHandler::ScaleParamValueToIProcessor(const ParameterDescriptors& desc
     return false;
 }
 
-float PlugInHandler::ScaleIProcessorValueToParam(const ParameterDescriptors& descriptor,
-                                                 float value, std::int32_t engineStepCount) noexcept
+namespace
+{
+/** The engine's integer for a list parameter's engine value (0 to valueCount - 1). */
+std::int64_t EngineInteger(float value, std::int64_t valueCount)
+{
+    if (valueCount <= 0)
+    {
+        return 0;
+    }
+    const float scaled = static_cast<float>(valueCount) * value;
+    return std::clamp<std::int64_t>(std::isfinite(scaled) ? static_cast<std::int64_t>(scaled) : 0,
+                                    0, valueCount - 1);
+}
+
+std::int64_t EngineValueCount(const ParameterDescriptors& descriptor, std::int32_t stepCount)
+{
+    return stepCount != 0 ? stepCount
+                          : static_cast<std::int64_t>(descriptor.GetItemList().GetCount());
+}
+} // namespace
+
+std::optional<float> PlugInHandler::MapEngineValueToParam(const ParameterDescriptors& descriptor,
+                                                          float value,
+                                                          std::int32_t engineStepCount) noexcept
 {
     if (!descriptor.mIsList)
     {
@@ -605,14 +627,8 @@ float PlugInHandler::ScaleIProcessorValueToParam(const ParameterDescriptors& des
     }
     const ParamItemList& items = descriptor.GetItemList();
     const auto itemCount = static_cast<std::int64_t>(items.GetCount());
-    const std::int64_t valueCount = engineStepCount != 0 ? engineStepCount : itemCount;
-    std::int64_t engineInt = 0;
-    if (valueCount > 0)
-    {
-        const float scaled = static_cast<float>(valueCount) * value;
-        engineInt = std::clamp<std::int64_t>(
-            std::isfinite(scaled) ? static_cast<std::int64_t>(scaled) : 0, 0, valueCount - 1);
-    }
+    const std::int64_t engineInt =
+        EngineInteger(value, EngineValueCount(descriptor, engineStepCount));
     const std::vector<std::int32_t>& table = items.mProcessorValues;
     const auto found = std::find(table.begin(), table.end(), engineInt);
     if (found != table.end())
@@ -620,11 +636,23 @@ float PlugInHandler::ScaleIProcessorValueToParam(const ParameterDescriptors& des
         const auto position = static_cast<float>(found - table.begin());
         return itemCount - 1 == 0 ? 0.0f : position / static_cast<float>(itemCount - 1);
     }
-    KESTAVO_REALTIME_LOG(mScaleLimiter, "parameters", LogLevel::Error, "wrong value to map",
-                         "\n[LOG] ## inDesc.mName = ", std::string_view(descriptor.name),
-                         "\n[LOG] ## processor_values_size = ", table.size(),
-                         "\n[LOG] ## processor_int = ", engineInt,
-                         "\n[LOG] ## inProcessorValueNb = ", valueCount);
+    return std::nullopt;
+}
+
+float PlugInHandler::ScaleIProcessorValueToParam(const ParameterDescriptors& descriptor,
+                                                 float value, std::int32_t engineStepCount) noexcept
+{
+    if (const auto mapped = MapEngineValueToParam(descriptor, value, engineStepCount))
+    {
+        return *mapped;
+    }
+    const std::int64_t valueCount = EngineValueCount(descriptor, engineStepCount);
+    KESTAVO_REALTIME_LOG(
+        mScaleLimiter, "parameters", LogLevel::Error, "wrong value to map",
+        "\n[LOG] ## inDesc.mName = ", std::string_view(descriptor.name),
+        "\n[LOG] ## processor_values_size = ", descriptor.GetItemList().mProcessorValues.size(),
+        "\n[LOG] ## processor_int = ", EngineInteger(value, valueCount),
+        "\n[LOG] ## inProcessorValueNb = ", valueCount);
     return 0.0f;
 }
 

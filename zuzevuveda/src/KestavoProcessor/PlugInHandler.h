@@ -98,6 +98,14 @@ public:
     bool ScaleParamValueToIProcessor(const ParameterDescriptors& descriptor, float value,
                                      std::int32_t engineStepCount, float* engineValue) noexcept;
 
+    /**
+     * Engine value back to the normalized value of the descriptor; none when a list parameter's
+     * engine value has no item. @thread any
+     */
+    static std::optional<float> MapEngineValueToParam(const ParameterDescriptors& descriptor,
+                                                      float value,
+                                                      std::int32_t engineStepCount) noexcept;
+
     /** Engine value back to the normalized value of the descriptor. @thread any */
     float ScaleIProcessorValueToParam(const ParameterDescriptors& descriptor, float value,
                                       std::int32_t engineStepCount) noexcept;

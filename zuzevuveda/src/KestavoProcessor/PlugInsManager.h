@@ -249,9 +249,11 @@ public:
 
     /**
      * Copies the slot's polled values under its poll lock, then hands each entry to `visit`
-     * without the lock. @thread message
+     * without the lock: the always-polled ones, then (with `includeShown`) those polled only
+     * while the slot is shown. @thread message
      */
-    void ReadPolledValues(std::uint32_t slot, const std::function<void(const PollEntry&)>& visit);
+    void ReadPolledValues(std::uint32_t slot, const std::function<void(const PollEntry&)>& visit,
+                          bool includeShown = true);
 
     /** The shared pre-processor handler, null for modules without one. @thread message */
     PrePlugInHandler* GetPreProcessorHandler();

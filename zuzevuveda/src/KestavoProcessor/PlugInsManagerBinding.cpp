@@ -659,7 +659,8 @@ bool PlugInsManager::PollEngineParameters(std::uint32_t slot) noexcept
 }
 
 void PlugInsManager::ReadPolledValues(std::uint32_t slot,
-                                      const std::function<void(const PollEntry&)>& visit)
+                                      const std::function<void(const PollEntry&)>& visit,
+                                      bool includeShown)
 {
     if (slot >= kMaxSlots)
     {
@@ -688,6 +689,10 @@ void PlugInsManager::ReadPolledValues(std::uint32_t slot,
     for (const PollEntry& entry : copy.mAlways)
     {
         visit(entry);
+    }
+    if (!includeShown)
+    {
+        return;
     }
     for (const PollEntry& entry : copy.mShown)
     {

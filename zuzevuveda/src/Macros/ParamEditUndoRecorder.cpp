@@ -246,13 +246,15 @@ void ParamEditUndoRecorder::BeginPresetLoadUndo(int32_t slot)
     {
         return;
     }
+    // Without a browser controller nothing is opened: recording must not stay disabled.
+    std::string nameBefore = SelectedPresetName();
     mSavedEnabled = mHistory.IsEnabled();
     mHistory.SetEnabled(false);
     mLoadSlot = slot;
     mPresetBefore = mHost.CapturePresetBeforeLoad();
     mModifiedBefore = mHost.IsPresetModified();
     mPresetLoadOpen = true;
-    mPresetNameBefore = SelectedPresetName();
+    mPresetNameBefore = std::move(nameBefore);
 }
 
 void ParamEditUndoRecorder::EndPresetLoadUndo()
@@ -271,8 +273,10 @@ void ParamEditUndoRecorder::EndPresetLoadUndo()
         return;
     }
     mCurrentValues = mHost.GetCurrentPreset();
-    const std::string nameAfter = SelectedPresetName();
+    // The enabled state comes back and the load closes whatever happens below.
     mHistory.SetEnabled(mSavedEnabled);
+    mPresetLoadOpen = false;
+    const std::string nameAfter = SelectedPresetName();
     PresetLoadChange change;
     change.before = mPresetBefore;
     change.after = mCurrentValues;
@@ -284,7 +288,6 @@ void ParamEditUndoRecorder::EndPresetLoadUndo()
     change.description = DescribePresetLoad(mCurrentValues, mLoadSlot);
     mHistory.AddPresetLoadChange(std::move(change));
     mLoadSlot = 0;
-    mPresetLoadOpen = false;
 }
 
 std::string ParamEditUndoRecorder::DescribePresetLoad(const JuceKestavoLib::PresetData& after,

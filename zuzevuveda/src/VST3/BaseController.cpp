@@ -598,6 +598,10 @@ void BaseController::Terminate(tresult& result)
         SaveSlotPreferences(slot);
     }
     DestroyAllActions();
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        UnbindSlotStreams(GetSlotProcessorId(slot), slot);
+    }
     ResetDataParameters();
     ReleaseProcessing();
 
@@ -854,15 +858,6 @@ JuceKestavoLib::Performance::IPerformanceManager& BaseController::GetPerformance
 IPerformanceManager& BaseController::GetEngineTimingSink() const
 {
     return *mEngineTimingSink;
-}
-
-void BaseController::ProcessPendingSlotSwaps()
-{
-    // No processor-slot work is pending here: the timer has nothing left to do.
-    if (mMessageListener != nullptr)
-    {
-        mMessageListener->stopTimer(BaseControllerMessageListener::kSlotSwapTimer);
-    }
 }
 
 void BaseController::OnValidateLongPress(bool fired)

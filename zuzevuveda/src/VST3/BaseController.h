@@ -12,6 +12,8 @@
 #include "VST3/BaseControllerActions.h"
 #include "VST3/BaseControllerInitFirst.h"
 #include "VST3/ChangeSources.h"
+#include "VST3/ControllerUndo.h"
+#include "VST3/IUndoSystem.h"
 #include "VST3/ParametersModifier.h"
 #include "VST3/SingleComponentEffect.h"
 #include "VST3/SlotRecord.h"
@@ -21,6 +23,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -74,7 +77,8 @@ class BaseController : public BaseControllerInitFirst,
                        public JuceKestavoLib::BasicMidiAssignmentManager,
                        public IParamListener,
                        public ParametersModifier,
-                       public IProcessDataController
+                       public IProcessDataController,
+                       public IUndoSystemGetter
 {
 public:
     static constexpr int32_t kOwnInstrumentId = 12;
@@ -565,6 +569,110 @@ public:
 
     bool IsStateRestored() const { return mStateRestored; }
 
+    // Undo: the history, which edits it records, and preset loads as one step. @thread message
+
+    void AddUndoListener(IUndoSystem::Listener* listener) override;
+    void RemoveUndoListener(IUndoSystem::Listener* listener) override;
+
+    IUndoSystem& GetUndoSystem() override { return mUndoSystem; }
+
+    UndoSystem& GetUndoHistory() { return mUndoSystem; }
+
+    /** The history as the mapping manager records into it. */
+    IUndoHistory& GetUndoRecording() { return *mUndo; }
+
+    /** Recording is off until asked for; turning it off with `clear` forgets the history. */
+    void SetUndoActive(bool active, bool clear);
+    bool IsUndoActive() const;
+    bool IsEditRecordable(int32_t source, ParamId id) const;
+    /** Throw std::runtime_error without a preset browser controller. */
+    void BeginPresetLoadUndo(int32_t slot);
+    void EndPresetLoadUndo();
+
+    /** Whether the preset browser controller exists (preset loads are replayed through it). */
+    virtual bool HasPresetBrowserController() const { return false; }
+
+    /** The name of the preset selected in the browser ("" when no valid row is selected). */
+    virtual std::string GetBrowserSelectedPresetName() const { return {}; }
+
+    /** Loads a preset file as the browser does. Throws without a browser controller. */
+    virtual void LoadPresetFromBrowser(const std::string& path);
+
+    // Engine exchange and slot access from the message thread. The engine-changed flag of a
+    // slot (set by a preset load for every slot whose engine must change) selects the slots an
+    // exchange touches; `set` 1 names the alternate record set, anything else the current one.
+
+    /** Asks the audio thread for a fast fade-out of the slot; waits up to 100 ms for it. */
+    void FadeOutSlotAndWait(uint32_t slot);
+    /** Puts each flagged slot's prepared engine into play (one id per slot). */
+    void SwapEngines(const std::array<int32_t, kSlotCount>& ids, int32_t set);
+    void SwapSlotEngine(uint32_t slot, int32_t id, int32_t set);
+    /** Hands finished exchanges' outgoing engines to the cache or the collector. */
+    void ReleaseSwappedEngines();
+    /** Slot 0 stands for every slot; unlocking slot 0 re-reads "MultiCore". */
+    void LockSlotsFromUI(bool lock, uint32_t slot);
+    /** Queued for the editor, which runs them when it exists. @thread caller's, no lock */
+    void QueueGuiAction(std::function<void()> action);
+
+    std::deque<std::function<void()>>& GetGuiActions() { return mGuiActions; }
+
+    void SetSlotEngineChanged(uint32_t slot, bool changed, int32_t set = 0);
+    bool IsSlotEngineChanged(uint32_t slot, int32_t set = 0) const;
+    bool IsSlotGuiVisible(uint32_t slot) const;
+    void SetSlotGuiVisible(uint32_t slot, bool visible);
+    bool SlotHasProcessor(uint32_t slot) const;
+    int32_t GetSlotProcessorId(uint32_t slot) const;
+
+    /** Whether the multi-core flag was on at the last unlock of slot 0. @thread any */
+    bool IsMultiCoreEnabled() const { return mMultiCore.load(); }
+
+    // Engine feedback (run by the process-data manager's 20 ms timer) and stream binding.
+
+    /** Applies the values the engines reported since the last tick. @thread message */
+    void ApplyEngineValues();
+    /**
+     * One engine-reported value of a parameter: a float is scaled from the engine's range
+     * (`valueCount` values of a discrete engine parameter, 0 when continuous) and set only when
+     * it differs; data is set as it comes. Source 3.
+     */
+    void ApplyEngineValue(ParamId id, const ParamValue& value, int32_t valueCount);
+    /**
+     * Hands each internal parameter that names an engine stream the stream's address (8 bytes,
+     * source 3). Throws CException when two parameters name one stream.
+     */
+    void BindSlotStreams(int32_t processorId, uint32_t slot);
+    /** Zeroes the stream addresses of the slot's parameters. */
+    void UnbindSlotStreams(int32_t processorId, uint32_t slot);
+    /**
+     * Binds the host parameters of the slot (0: every slot holding a processor) to their
+     * engines again after an engine change; false when a binding failed.
+     */
+    bool RebindSlotParameters(uint32_t slot);
+
+    // Runtime services
+
+    /** Selects a MIDI controller by its name (a " 49 " style group is dropped). */
+    void SelectMidiController(const std::string& name);
+    /**
+     * The normalized value of the "MIDI Controller" value name that matches `name` (compared in
+     * upper case, " 11 " to " 99 " groups of the name dropped); none when no name matches.
+     */
+    static std::optional<float> FindMidiControllerValue(const std::vector<std::string>& names,
+                                                        const std::string& name);
+    /**
+     * A MIDI output port could not be opened: logged, and queued for the editor, which tells
+     * the user when it opens.
+     */
+    void ReportMidiPortFailure(const std::string& port);
+    /** The editor's information popup; without an editor the text goes to the log. */
+    virtual void ShowInformationPopup(const std::string& title, const std::string& text);
+
+    // State dump files (diagnostics, only while the "state" category logs at debug level).
+
+    /** Copies a host stream from its position into the file, leaving the position as it was. */
+    static void DumpStateStream(Steinberg::IBStream* stream, const std::string& name);
+    static void DumpStateArchive(JuceKestavoLib::PresetData& data, const std::string& name);
+
 protected:
     /**
      * Declares the buses and builds the processor host (slots with their engines, queues,
@@ -601,15 +709,21 @@ protected:
     std::int32_t GetActiveTableSet() const override { return IsShadowSetSelected() ? 1 : 0; }
 
     /** Records an undoable change when the undo rules let it (source, id, new value). */
-    virtual void RecordParamChange(int32_t /*source*/, ParamId /*id*/, const ParamValue& /*value*/,
-                                   bool /*force*/)
-    {
-    }
+    virtual void RecordParamChange(int32_t source, ParamId id, const ParamValue& value, bool force);
 
     /** The undo system's side of an edit gesture: gives whether id was newly added. */
-    virtual bool BeginUndoGesture(int32_t /*source*/, ParamId /*id*/) { return false; }
+    virtual bool BeginUndoGesture(int32_t source, ParamId id);
 
-    virtual void EndUndoGesture(int32_t /*source*/, ParamId /*id*/) {}
+    virtual void EndUndoGesture(int32_t source, ParamId id);
+
+    /** Before an exchange of the slot's engine is requested; nothing here. */
+    virtual void OnSlotChangeRequested(uint32_t /*slot*/) {}
+
+    /** After a slot's parameters were bound to its engine again; nothing here. */
+    virtual void OnSlotRebound(uint32_t /*slot*/) {}
+
+    /** Whether the host called process since the last question (clears the mark). */
+    virtual bool IsHostProcessing() { return TakeProcessCalled(); }
 
     /** Values linked to an edit; this controller links none. */
     virtual std::vector<std::pair<ParamId, float>>
@@ -703,6 +817,9 @@ private:
     void StartRequestedTransitions() noexcept;
     void FinishTransitions(int32_t frames) noexcept;
     void ApplyEngineParameterReports() override;
+    bool IsSlotShownForPolling(std::uint32_t slot) const noexcept override;
+    /** After a slot's engine changed: its stream count and stream bindings. */
+    void AfterSlotEngineChange(uint32_t slot);
     void ApplyMidiControllerSetting(const std::string& selected);
     ParameterDescriptors& MutableDescriptor(ParamId id);
     Steinberg::tresult ReadStateAt(Steinberg::IBStream* stream, JuceKestavoLib::PresetData& target);
@@ -746,6 +863,10 @@ private:
     std::atomic<bool> mEnginesAudible{false};
     std::atomic<bool> mNoteActivity{false}; // a note came in: "MidiEvent" on the next tick
     std::atomic<bool> mEngineMissingLogged{false};
+    std::array<std::array<bool, kSlotCount>, 2> mEngineChanged{}; // [current, alternate][slot]
+    std::array<std::atomic<bool>, kSlotCount> mSlotGuiVisible{};
+    std::atomic<bool> mMultiCore{false};
+    std::deque<std::function<void()>> mGuiActions;
     float mFastFadeStep = 200.0f / 44100.0f;
     float mSlowFadeStep = 0.5f / 44100.0f;
 
@@ -757,6 +878,9 @@ private:
     // Descriptors this instance changed (units, ranges, defaults), by id.
     std::unordered_map<ParamId, ParameterDescriptors> mDescriptorOverrides;
     std::unordered_map<ParamId, ParamId> mLinkedMasters;
+
+    UndoSystem mUndoSystem;
+    std::unique_ptr<ControllerUndo> mUndo = std::make_unique<ControllerUndo>(*this, mUndoSystem);
 
     mutable std::mutex mStateMutex; // guards mLastState against a read on another thread
     JuceKestavoLib::PresetData mLastState;

@@ -12,11 +12,14 @@
 #include "VST3/OutputClipper.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <pluginterfaces/vst/vstspeaker.h>
+#include <string_view>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -49,6 +52,29 @@ void LogInitFailure(const char* what, int line)
 {
     CLog::Log("init", LogLevel::Error, what, __FILE_NAME__, ":", line, " [ ",
               "Kestavo::ZuzevuvEda::BaseController::InitProcessing", " ] ");
+}
+
+/** The assertion line of a failed block, built on the stack: the audio thread never allocates. */
+void LogProcessFailure(int line, std::string_view message, std::string_view detail) noexcept
+{
+    std::array<char, 512> text{};
+    size_t used = 0;
+    const auto append = [&](std::string_view part)
+    {
+        const size_t count = std::min(part.size(), text.size() - used);
+        std::copy_n(part.data(), count, text.data() + used);
+        used += count;
+    };
+    append("assert fail  => false\nat file : ");
+    append(__FILE_NAME__);
+    append(":");
+    std::array<char, 16> number{};
+    const auto end = std::to_chars(number.data(), number.data() + number.size(), line).ptr;
+    append(std::string_view(number.data(), static_cast<size_t>(end - number.data())));
+    append("\n");
+    append(message);
+    append(detail);
+    CLog::LogRealtime("internal", LogLevel::Error, std::string_view(text.data(), used));
 }
 
 void SilenceOutputs(ProcessData& data) noexcept
@@ -282,6 +308,19 @@ tresult BaseController::SetupProcessing(ProcessSetup& setup)
     {
         copy.assign(copyFrames, 0.0f);
     }
+    // Display streams follow the rate; a description error in one slot leaves the others bound.
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        try
+        {
+            BindSlotStreams(GetSlotProcessorId(slot), slot);
+        }
+        catch (const std::exception& error)
+        {
+            CLog::Log("parameters", LogLevel::Error, error.what());
+        }
+    }
+
     mFastFadeStep = 200.0f / rate;
     mSlowFadeStep = 0.5f / rate;
     mTransitionState.fadeStepA = mFastFadeStep;
@@ -385,13 +424,13 @@ tresult PLUGIN_API BaseController::process(ProcessData& data)
         SoftClipOutputs(data);
         return kResultOk;
     }
-    catch (const std::exception&)
+    catch (const std::exception& error)
     {
-        CLog::LogRealtime("internal", LogLevel::Error, "Error in BaseController process : ");
+        LogProcessFailure(__LINE__, "Error in BaseController process : ", error.what());
     }
     catch (...)
     {
-        CLog::LogRealtime("internal", LogLevel::Error, "Unknown error in BaseController process");
+        LogProcessFailure(__LINE__, "Unknown error in BaseController process", "");
     }
     SoftClipOutputs(data);
     return kResultFalse;
@@ -601,6 +640,7 @@ void BaseController::ReportNoteActivity(ProcessData& data) noexcept
 
 void BaseController::ApplyEngineParameterReports()
 {
+    ApplyEngineValues();
     if (!mNoteActivity.exchange(false))
     {
         return;

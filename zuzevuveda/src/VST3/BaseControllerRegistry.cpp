@@ -358,7 +358,10 @@ const ParamInterface& BaseController::GetParamInterface(ParamId id) const
     const ParamInterface* parameter = FindParamOrNull(id);
     if (parameter == nullptr)
     {
-        CLog::Log("internal", LogLevel::Error, "ParamInterface ", IdText(id), " not found");
+        CLog::Log("internal", LogLevel::Error, "paraminterface is null ", "\n[LOG] ## ",
+                  "inParamId", " = ", IdText(id), "\n[LOG] ## ",
+                  "InternalParamIds::IsInternalParam(inParamId)", " = ",
+                  IsInternalParamId(id) ? 1 : 0);
         throw std::out_of_range("ParamInterface " + IdText(id) + " not found");
     }
     return *parameter;

@@ -167,6 +167,7 @@ tresult PLUGIN_API BaseController::getState(Steinberg::IBStream* state)
         CLog::Log("state", LogLevel::Info, "[getState] Bank:", data.id.pack,
                   " Preset:", data.id.name);
         StateStream::WriteStateToStream(*state, data);
+        DumpStateArchive(data, "debug_getStateController.bin");
         return kResultOk;
     }
     catch (...)
@@ -284,6 +285,8 @@ tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* state)
             return kResultOk;
         }
         ++mSetStateCount;
+        const std::string count = std::to_string(mSetStateCount);
+        DumpStateStream(state, "debug_setStateControllerIBStream" + count + ".bin");
         PresetData read;
         const tresult result = readState(state, read);
         CLog::Log("state", LogLevel::Info, "[setState] Bank:", read.id.pack,
@@ -293,6 +296,7 @@ tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* state)
             CLog::Log("state", LogLevel::Warning, "setState error", result);
             return result == kInvalidArgument ? kResultOk : result;
         }
+        DumpStateArchive(read, "debug_setStateController" + count + ".bin");
         mStateRestored = true;
         {
             std::lock_guard<std::mutex> lock(mStateMutex);
@@ -378,10 +382,9 @@ bool BaseController::ApplyRestoredState()
     return result;
 }
 
-void BaseController::ApplyMidiControllerSetting(const std::string& /*selected*/)
+void BaseController::ApplyMidiControllerSetting(const std::string& selected)
 {
-    // Hardware controllers are selected by the hardware output side, which this plug-in does not
-    // have yet: the name is only logged.
+    SelectMidiController(selected);
 }
 
 bool BaseController::setStateFromPresetData(PresetData& data, bool honourModified)

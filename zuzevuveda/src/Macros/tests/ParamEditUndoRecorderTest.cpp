@@ -228,11 +228,22 @@ TEST_F(ParamEditUndoRecorderTest, PresetLoadDuringARestoreClearsTheHistory)
 
 TEST_F(ParamEditUndoRecorderTest, PresetLoadWithoutBrowserThrowsAndAddsNothing)
 {
+    // The start refuses before it disables recording: nothing stays disabled or open.
     mHost.mBrowser = false;
     EXPECT_THROW(mRecorder.BeginPresetLoadUndo(0), std::runtime_error);
-    EXPECT_TRUE(mRecorder.IsPresetLoadOpen());
+    EXPECT_FALSE(mRecorder.IsPresetLoadOpen());
+    EXPECT_TRUE(mUndo.mEnabled);
+    mRecorder.EndPresetLoadUndo();
+    EXPECT_TRUE(mUndo.mPresetLoads.empty());
+
+    // The browser goes away during the load: the end throws, yet restores and closes.
+    mHost.mBrowser = true;
+    mRecorder.BeginPresetLoadUndo(0);
     EXPECT_FALSE(mUndo.mEnabled);
+    mHost.mBrowser = false;
     EXPECT_THROW(mRecorder.EndPresetLoadUndo(), std::runtime_error);
+    EXPECT_TRUE(mUndo.mEnabled);
+    EXPECT_FALSE(mRecorder.IsPresetLoadOpen());
     EXPECT_TRUE(mUndo.mPresetLoads.empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "PathTools.h"
+#include "Preset/IPresetManager.h"
 #include "Resources.h"
 #include "TempFolder.h"
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <juce_events/juce_events.h>
 #include <memory>
+#include <stdexcept>
 
 namespace Kestavo::ZuzevuvEda::TestSupport
 {
@@ -237,5 +239,19 @@ void DrainMessageThread()
     juce::WaitableEvent done;
     juce::MessageManager::callAsync([&done] { done.signal(); });
     EXPECT_TRUE(done.wait(10000));
+}
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+void TestController::LoadPresetFromBrowser(const std::string& path)
+{
+    mBrowserLoads.push_back(path);
+    JuceKestavoLib::PresetData data;
+    if (!JuceKestavoLib::PresetData::ReadPresetFile(path, data, 0))
+    {
+        throw std::runtime_error("the browser could not read " + path);
+    }
+    GetPresetManager()->RequestPresetLoad(data);
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport

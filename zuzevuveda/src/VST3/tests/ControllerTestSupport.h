@@ -147,13 +147,30 @@ public:
 
     void SetRestoredState(bool restored) { mStateRestored = restored; }
 
+    bool HasPresetBrowserController() const override { return mBrowser; }
+
+    std::string GetBrowserSelectedPresetName() const override { return mSelectedPreset; }
+
+    /** Reads the file and loads it through the preset manager, as the browser would. */
+    void LoadPresetFromBrowser(const std::string& path) override;
+
     std::vector<UndoCall> mUndoCalls;
     std::vector<float> mMonoStereoRequests;
+    bool mBrowser = false; // a preset browser controller stand-in
+    std::string mSelectedPreset;
+    std::vector<std::string> mBrowserLoads;
+    std::vector<std::string> mPopups;
 
 protected:
-    void RecordParamChange(int32_t source, ParamId id, const ParamValue&, bool) override
+    void RecordParamChange(int32_t source, ParamId id, const ParamValue& value, bool force) override
     {
         mUndoCalls.push_back({source, id});
+        BaseController::RecordParamChange(source, id, value, force);
+    }
+
+    void ShowInformationPopup(const std::string& title, const std::string& text) override
+    {
+        mPopups.push_back(title + ": " + text);
     }
 
     void LoadMonoStereoDefaultPreset(float request) override

@@ -1,0 +1,182 @@
+// Runtime services: selecting a MIDI controller by name, reporting a MIDI port that cannot be
+// opened, and the state dump files written while the "state" category logs at debug level.
+#include "CLog.h"
+#include "Resources.h"
+#include "VST3/BaseController.h"
+#include "VST3/InternalParamNames.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <pluginterfaces/base/ibstream.h>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+constexpr int32_t kControllerSource = 2;
+
+std::string ToUpper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+/** Where the dump files go: the per-user folder (the install folder may be read-only). */
+std::string DumpPath(const std::string& name)
+{
+    const std::string folder = Resources::GetInstance().GetUserDataFolder();
+    return folder.empty() ? std::string() : folder + name;
+}
+
+/** Writes the bytes through a temporary file beside the target; false when anything failed. */
+bool WriteFileAtomically(const std::string& path, const std::vector<char>& bytes)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+        {
+            return false;
+        }
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out)
+        {
+            std::filesystem::remove(temporary, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error)
+    {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+std::optional<float> BaseController::FindMidiControllerValue(const std::vector<std::string>& names,
+                                                             const std::string& name)
+{
+    // "Keyboard 49 Mk2" and "Keyboard Mk2" name the same controller family.
+    static const std::regex kSizeGroup("( [1-9][1-9] )");
+    const std::string wanted = ToUpper(std::regex_replace(name, kSizeGroup, " "));
+    for (size_t index = 0; index < names.size(); ++index)
+    {
+        if (ToUpper(names[index]) == wanted)
+        {
+            return names.size() > 1
+                       ? static_cast<float>(index) / static_cast<float>(names.size() - 1)
+                       : 0.0f;
+        }
+    }
+    return std::nullopt;
+}
+
+void BaseController::SelectMidiController(const std::string& name)
+{
+    const auto id = GetReservedInternalParamId(InternalParamNames::kSystemMidiController, 0);
+    if (!id)
+    {
+        return;
+    }
+    SetParamValue(kControllerSource, *id, ParamValue(0.0f));
+    if (const auto value =
+            FindMidiControllerValue(GetParamDescriptor(*id).GetItemList().mTexts, name))
+    {
+        SetParamValue(kControllerSource, *id, ParamValue(*value));
+    }
+}
+
+void BaseController::ReportMidiPortFailure(const std::string& port)
+{
+    // Hosts of kinds 7 and 11 report unavailable ports themselves.
+    if (mHostKind == 7 || mHostKind == 11)
+    {
+        return;
+    }
+    const std::string text = "Couldn't open port " + port + ".";
+    CLog::Log("midi", LogLevel::Error, "Information : ", text);
+    // Shown by the editor when it exists (it runs the queued actions when it opens).
+    QueueGuiAction([this, text] { ShowInformationPopup("Information", text); });
+}
+
+void BaseController::ShowInformationPopup(const std::string& title, const std::string& text)
+{
+    CLog::Log("gui", LogLevel::Notice, title, " : ", text);
+}
+
+void BaseController::DumpStateStream(Steinberg::IBStream* stream, const std::string& name)
+{
+    if (stream == nullptr || !CLog::IsEnabled("state", LogLevel::Debug))
+    {
+        return;
+    }
+    const std::string path = DumpPath(name);
+    if (path.empty())
+    {
+        return;
+    }
+    Steinberg::int64 start = 0;
+    Steinberg::int64 end = 0;
+    if (stream->tell(&start) != Steinberg::kResultOk ||
+        stream->seek(0, Steinberg::IBStream::kIBSeekEnd, &end) != Steinberg::kResultOk)
+    {
+        return;
+    }
+    Steinberg::int64 ignored = 0;
+    if (end == 0)
+    {
+        CLog::Log("state", LogLevel::Error, "Error when writing file to stream");
+        stream->seek(start, Steinberg::IBStream::kIBSeekSet, &ignored);
+        return;
+    }
+    stream->seek(start, Steinberg::IBStream::kIBSeekSet, &ignored);
+    std::vector<char> bytes;
+    if (end > start)
+    {
+        bytes.resize(static_cast<size_t>(end - start));
+        Steinberg::int32 read = 0;
+        stream->read(bytes.data(), static_cast<Steinberg::int32>(bytes.size()), &read);
+        bytes.resize(static_cast<size_t>(std::max<Steinberg::int32>(read, 0)));
+    }
+    // The caller reads the stream as if nothing happened.
+    stream->seek(start, Steinberg::IBStream::kIBSeekSet, &ignored);
+    WriteFileAtomically(path, bytes);
+}
+
+void BaseController::DumpStateArchive(JuceKestavoLib::PresetData& data, const std::string& name)
+{
+    if (!CLog::IsEnabled("state", LogLevel::Debug))
+    {
+        return;
+    }
+    const std::string path = DumpPath(name);
+    if (path.empty())
+    {
+        return;
+    }
+    try
+    {
+        std::ostringstream text;
+        JuceKestavoLib::PresetData copy = data;
+        copy.SaveToArchiveStream(text);
+        const std::string archive = text.str();
+        WriteFileAtomically(path, std::vector<char>(archive.begin(), archive.end()));
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("state", LogLevel::Error, "state dump not written: ", error.what());
+    }
+}
+} // namespace Kestavo::ZuzevuvEda

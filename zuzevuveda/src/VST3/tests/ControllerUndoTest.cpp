@@ -1,0 +1,168 @@
+// The controller's undo: edits recorded as the rules say, replayed through the controller to
+// the host and back, and a preset load recorded as one step and replayed through the browser.
+#include "ControllerFixture.h"
+#include "Preset/IPresetManager.h"
+
+#include <stdexcept>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+constexpr int64_t kMs = 1000000;
+
+class ControllerUndoTest : public TestSupport::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        UndoSystem& undo = mController->GetUndoHistory();
+        undo.SetClock([this] { return mNow; });
+        mController->SetUndoActive(true, false);
+    }
+
+    void At(int64_t ms) { mNow = kStart + ms * kMs; }
+
+    static constexpr int64_t kStart = 1000000 * kMs;
+    int64_t mNow = kStart;
+};
+} // namespace
+
+TEST_F(ControllerUndoTest, AKnobDragIsOneStepThatUndoesAndRedoesExactly)
+{
+    const ParamId id = Id("VcfCutoff");
+    const float start = mController->GetParamValue(id);
+    const int32_t source = mController->RegisterController(id, nullptr);
+    UndoSystem& undo = mController->GetUndoHistory();
+
+    mController->BeginEdit(source, id);
+    At(0);
+    mController->SetParamValue(source, id, ParamValue(0.3f));
+    At(700);
+    mController->SetParamValue(source, id, ParamValue(0.61f));
+    At(1400);
+    mController->EndEdit(source, id);
+    ASSERT_EQ(undo.GetSize(), 1);
+    const std::string description = undo.GetDescription(1);
+    EXPECT_NE(description.find(" : "), std::string::npos) << description;
+    EXPECT_NE(description.find(" Hz > "), std::string::npos) << description;
+
+    mHost.TakeCalls();
+    At(3000);
+    undo.Undo();
+    EXPECT_EQ(mController->GetParamValue(id), start);
+    // The host hears the replay as one gesture of its own.
+    std::string calls;
+    for (const auto& call : mHost.TakeCalls())
+    {
+        calls.push_back(call.kind);
+    }
+    EXPECT_EQ(calls, "bpe");
+    EXPECT_EQ(undo.GetSize(), 1) << "the replay is not recorded";
+
+    At(4000);
+    undo.Redo();
+    EXPECT_EQ(mController->GetParamValue(id), 0.61f);
+    EXPECT_EQ(undo.GetSize(), 1);
+}
+
+TEST_F(ControllerUndoTest, OnlyRecordableSourcesAreRecorded)
+{
+    const ParamId id = Id("VelGain");
+    UndoSystem& undo = mController->GetUndoHistory();
+
+    struct Row
+    {
+        int32_t source;
+        bool recorded;
+    };
+
+    const Row rows[] = {{2, false}, {4, false}, {6, false}, {8, false}, {5, true}, {13, true}};
+    int64_t at = 0;
+    float value = 0.1f;
+    for (const Row& row : rows)
+    {
+        const int before = undo.GetSize();
+        at += 1000;
+        At(at);
+        value += 0.1f;
+        mController->SetParamValue(row.source, id, ParamValue(value));
+        EXPECT_EQ(undo.GetSize() > before, row.recorded) << row.source;
+    }
+
+    // Turned off with clearing, the history goes; off, nothing more is recorded.
+    mController->SetUndoActive(false, true);
+    EXPECT_EQ(undo.GetSize(), 0);
+    At(at + 10000);
+    mController->SetParamValue(5, id, ParamValue(0.05f));
+    EXPECT_EQ(undo.GetSize(), 0);
+}
+
+TEST_F(ControllerUndoTest, APresetLoadIsOneStepReplayedThroughTheBrowser)
+{
+    const ParamId id = Id("VcfCutoff");
+    mController->SetParamValue(2, id, ParamValue(0.2f));
+    UndoSystem& undo = mController->GetUndoHistory();
+    mController->mBrowser = true;
+    mController->mSelectedPreset = "Init";
+
+    JuceKestavoLib::PresetData bright = mController->CaptureSlotState(0);
+    bright.id.name = "Bright";
+    bright.id.pack = "Factory";
+    bright.parameters["VcfCutoff"] = 0.9f;
+    At(0);
+    mController->BeginPresetLoadUndo(0);
+    EXPECT_FALSE(undo.IsEnabled()) << "the load's own edits are not recorded";
+    ASSERT_TRUE(mController->GetPresetManager()->RequestPresetLoad(bright));
+    mController->mSelectedPreset = "Bright";
+    mController->EndPresetLoadUndo();
+    EXPECT_TRUE(undo.IsEnabled());
+    ASSERT_EQ(undo.GetSize(), 1);
+    EXPECT_EQ(undo.GetDescription(1), "Preset Load : Bright");
+    EXPECT_FLOAT_EQ(mController->GetParamValue(id), 0.9f);
+
+    At(1000);
+    undo.Undo();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(id), 0.2f);
+    At(2000);
+    undo.Redo();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(id), 0.9f);
+    EXPECT_EQ(mController->mBrowserLoads.size(), 2u);
+    EXPECT_EQ(undo.GetSize(), 1);
+}
+
+TEST_F(ControllerUndoTest, AMissingBrowserLeavesRecordingEnabled)
+{
+    UndoSystem& undo = mController->GetUndoHistory();
+    EXPECT_THROW(mController->BeginPresetLoadUndo(0), std::runtime_error);
+    EXPECT_TRUE(undo.IsEnabled());
+    mController->EndPresetLoadUndo();
+    EXPECT_EQ(undo.GetSize(), 0);
+
+    At(1000);
+    mController->SetParamValue(5, Id("VelGain"), ParamValue(0.77f));
+    EXPECT_EQ(undo.GetSize(), 1) << "recording goes on";
+}
+
+TEST_F(ControllerUndoTest, UndoListenersAreHeldOnce)
+{
+    struct Listener : IUndoSystem::Listener
+    {
+        void OnUndoSystemChanged() override { ++mCalls; }
+
+        int mCalls = 0;
+    } listener;
+
+    mController->AddUndoListener(&listener);
+    mController->AddUndoListener(&listener);
+    At(0);
+    mController->SetParamValue(5, Id("VelGain"), ParamValue(0.33f));
+    EXPECT_EQ(listener.mCalls, 1);
+    mController->RemoveUndoListener(&listener);
+    At(1000);
+    mController->SetParamValue(5, Id("VelGain"), ParamValue(0.44f));
+    EXPECT_EQ(listener.mCalls, 1);
+    EXPECT_EQ(&mController->GetUndoSystem(), &mController->GetUndoHistory());
+}
+} // namespace Kestavo::ZuzevuvEda

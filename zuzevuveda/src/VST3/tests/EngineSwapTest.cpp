@@ -1,0 +1,262 @@
+// Exchanging a slot's engine from the message thread: at once while the host does not process;
+// at a block boundary, with the fade of the slot, while another thread processes; the outgoing
+// engine released to the cache or the collector, never on the audio thread. Meant for the tsan
+// preset as much as for the others.
+#include "ControllerFixture.h"
+#include "KestavoProcessor/PlugInHandler.h"
+#include "KestavoProcessor/PlugInsManager.h"
+#include "KestavoProcessor/PluginGC.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+constexpr int32 kBlock = 256;
+
+class EngineSwapTest : public TestSupport::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        ProcessSetup setup{kRealtime, kSample32, kBlock, 48000.0};
+        ASSERT_EQ(mController->setupProcessing(setup), kResultOk);
+        mController->setActive(true);
+        mManager = mController->GetPlugInsManager();
+        ASSERT_NE(mManager, nullptr);
+    }
+
+    void TearDown() override
+    {
+        mController->setActive(false);
+        ControllerFixture::TearDown();
+    }
+
+    /** A second engine of slot 0's processor, bound and ready in the prepared place. */
+    PlugInHandler* Prepare()
+    {
+        ScopedSlotLock lock(mManager->GetSlotLock(0));
+        const int32_t processor = mManager->GetPlugInSlot(0).processorId;
+        PluginSlot& prepared = mManager->GetPreloadedPlugInSlot(0);
+        EXPECT_TRUE(mManager->PutProcessorInstanceInSlot(prepared, processor,
+                                                         BaseController::kOwnInstrumentId));
+        EXPECT_TRUE(mManager->BindVst3AndEngineParameters(prepared, false, 0,
+                                                          BaseController::kOwnInstrumentId));
+        return prepared.handler.get();
+    }
+
+    PlugInHandler* Playing()
+    {
+        ScopedSlotLock lock(mManager->GetSlotLock(0));
+        return mManager->GetPlugInSlot(0).handler.get();
+    }
+
+    PlugInsManager* mManager = nullptr;
+};
+} // namespace
+
+TEST_F(EngineSwapTest, WithoutProcessingTheExchangeIsDoneAtOnce)
+{
+    PlugInHandler* prepared = Prepare();
+    ASSERT_NE(prepared, nullptr);
+    mController->TakeProcessCalled();
+    mController->SetSlotEngineChanged(0, true);
+    const auto start = std::chrono::steady_clock::now();
+    mController->SwapSlotEngine(0, BaseController::kOwnInstrumentId, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    EXPECT_EQ(Playing(), prepared);
+    EXPECT_EQ(mController->GetSlotTransition(0).mSwapState.load(), 0);
+    EXPECT_EQ(mController->GetSlotTransition(0).mCurrentProcessorId,
+              BaseController::kOwnInstrumentId);
+    EXPECT_FALSE(mCapture.Contains("Timeout before end of engine swap"));
+
+    // A slot whose engine-changed flag is clear is left alone.
+    Prepare();
+    mController->SetSlotEngineChanged(0, false);
+    mController->SwapSlotEngine(0, BaseController::kOwnInstrumentId, 0);
+    EXPECT_EQ(Playing(), prepared);
+}
+
+TEST_F(EngineSwapTest, WhileAnotherThreadProcessesTheSwapTakesABlockBoundaryAndFades)
+{
+    mManager->SetTransitionKind(2); // both engines sound while the outgoing one fades
+    PlugInHandler* prepared = Prepare();
+    PlugInHandler* old = Playing();
+    const size_t keptBefore =
+        mManager->GetCachedEngineCount() + mManager->GetCollector().GetDestroyedCount();
+
+    constexpr size_t kMaxBlocks = 4000;
+    std::vector<float> output(kMaxBlocks * kBlock, 0.0f);
+    std::atomic<size_t> blocks{0};
+    std::atomic<size_t> failures{0};
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> releaseAt{kMaxBlocks};
+    std::thread audio(
+        [&]
+        {
+            TestSupport::StereoBlock block(kBlock);
+            while (!stop.load() && blocks.load() < kMaxBlocks)
+            {
+                block.mEvents.mEvents.clear();
+                for (const int16_t pitch : {55, 60, 64})
+                {
+                    if (blocks.load() == 0)
+                    {
+                        block.mEvents.NoteOn(pitch);
+                    }
+                    else if (blocks.load() == releaseAt.load())
+                    {
+                        block.mEvents.NoteOff(pitch);
+                    }
+                }
+                if (mController->process(block.Data(kBlock)) != kResultOk)
+                {
+                    ++failures;
+                }
+                std::copy_n(block.mLeft.begin(), kBlock,
+                            output.begin() + static_cast<std::ptrdiff_t>(blocks.load() * kBlock));
+                blocks.fetch_add(1);
+                // About real time, so the message thread sees the blocks go by.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+
+    while (blocks.load() < 200)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const size_t swapBlock = blocks.load();
+    mController->SetSlotEngineChanged(0, true);
+    mController->SwapSlotEngine(0, BaseController::kOwnInstrumentId, 0);
+    // (A loaded machine may take longer than the wait: the request is then taken up later.)
+    // Both engines sound until the notes are released; then the outgoing one fades out.
+    while (blocks.load() < swapBlock + 60)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const size_t released = blocks.load() + 1;
+    releaseAt.store(released);
+
+    // The message thread's timer releases the outgoing engine once it faded out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (mController->GetSlotTransition(0).mSwapState.load() != 0 &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        mController->ReleaseSwappedEngines();
+    }
+    const size_t endBlock = std::min(blocks.load() + 20, kMaxBlocks);
+    while (blocks.load() < endBlock)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop.store(true);
+    audio.join();
+
+    EXPECT_EQ(mController->GetSlotTransition(0).mSwapState.load(), 0);
+    EXPECT_EQ(failures.load(), 0u);
+    EXPECT_EQ(Playing(), prepared);
+    EXPECT_NE(Playing(), old);
+    {
+        ScopedSlotLock lock(mManager->GetOutgoingLock(0));
+        EXPECT_FALSE(mManager->GetOutgoingPlugInSlot(0).HasEngine());
+    }
+    EXPECT_EQ(mManager->GetCachedEngineCount() + mManager->GetCollector().GetDestroyedCount(),
+              keptBefore + 1);
+
+    // No click beyond the fade: the largest step between samples after the swap stays in the
+    // range of the steps before it (both engines sound together for a while), and no block is
+    // silent while the notes are held.
+    const size_t settled = 100 * kBlock;
+    const size_t swapAt = swapBlock * kBlock;
+    const size_t end = released * kBlock;
+    ASSERT_GT(end, swapAt + 10 * kBlock);
+    float stepBefore = 0.0f;
+    for (size_t i = settled + 1; i < swapAt; ++i)
+    {
+        stepBefore = std::max(stepBefore, std::fabs(output[i] - output[i - 1]));
+    }
+    float stepAfter = 0.0f;
+    for (size_t i = swapAt; i < end; ++i)
+    {
+        stepAfter = std::max(stepAfter, std::fabs(output[i] - output[i - 1]));
+    }
+    EXPECT_GT(stepBefore, 0.0f);
+    EXPECT_LE(stepAfter, stepBefore * 3.0f + 1e-3f);
+    for (size_t b = swapBlock; b < released; ++b)
+    {
+        std::vector<float> one(output.begin() + static_cast<std::ptrdiff_t>(b * kBlock),
+                               output.begin() + static_cast<std::ptrdiff_t>((b + 1) * kBlock));
+        EXPECT_GT(TestSupport::Rms(one, 0, one.size()), 0.0) << "block " << b;
+    }
+}
+
+TEST_F(EngineSwapTest, ARareHostTimesOutAndTheSwapCompletesLater)
+{
+    mManager->SetTransitionKind(2);
+    Prepare();
+    TestSupport::StereoBlock block(kBlock);
+    ASSERT_EQ(mController->process(block.Data(kBlock)), kResultOk); // marks the host processing
+    mController->SetSlotEngineChanged(0, true);
+    mController->SwapSlotEngine(0, BaseController::kOwnInstrumentId, 0);
+    EXPECT_TRUE(
+        mCapture.Contains("internal", LogLevel::Error, "Timeout before end of engine swap"));
+    EXPECT_EQ(mController->GetSlotTransition(0).mSwapState.load(), 1);
+
+    // The next block takes the request up; blocks and the release timer finish it.
+    for (int i = 0; i < 2000 && mController->GetSlotTransition(0).mSwapState.load() != 0; ++i)
+    {
+        ASSERT_EQ(mController->process(block.Data(kBlock)), kResultOk);
+        mController->ReleaseSwappedEngines();
+    }
+    EXPECT_EQ(mController->GetSlotTransition(0).mSwapState.load(), 0);
+}
+
+TEST_F(EngineSwapTest, AFadeOutWaitsForTheAudioThreadOrGivesUp)
+{
+    // No processing since the last question: nothing to wait for.
+    mController->TakeProcessCalled();
+    mController->FadeOutSlotAndWait(0);
+    EXPECT_EQ(mController->GetSlotTransition(0).mFadeState.load(), 0);
+
+    // A host that stops after one block: the request stays and the wait ends after 100 ms.
+    TestSupport::StereoBlock block(kBlock);
+    mController->process(block.Data(kBlock));
+    const auto start = std::chrono::steady_clock::now();
+    mController->FadeOutSlotAndWait(0);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(100));
+    EXPECT_LT(waited, std::chrono::milliseconds(1000));
+    EXPECT_EQ(mController->GetSlotTransition(0).mFadeState.load(), 1);
+    // Blocks fade the slot out (5 ms) and mark it faded.
+    for (int i = 0; i < 20; ++i)
+    {
+        mController->process(block.Data(kBlock));
+    }
+    EXPECT_EQ(mController->GetSlotTransition(0).mFadeState.load(), 3);
+}
+
+TEST_F(EngineSwapTest, LockingSlotZeroLocksEverySlotAndReReadsMultiCore)
+{
+    mController->LockSlotsFromUI(true, 0);
+    EXPECT_EQ(mManager->GetSlotLock(0).GetValue(), SlotLock::kOther);
+    TestSupport::StereoBlock block(kBlock);
+    EXPECT_EQ(mController->process(block.Data(kBlock)), kResultOk) << "a locked slot is skipped";
+    const auto multiCore = mController->GetMandatoryParamId(18, 0);
+    if (multiCore)
+    {
+        mController->SetParamValue(2, *multiCore, ParamValue(1.0f));
+    }
+    mController->LockSlotsFromUI(false, 0);
+    EXPECT_EQ(mManager->GetSlotLock(0).GetValue(), SlotLock::kFree);
+    EXPECT_EQ(mController->IsMultiCoreEnabled(), multiCore.has_value());
+}
+} // namespace Kestavo::ZuzevuvEda
