@@ -60,6 +60,48 @@ def close_cross(pen):
     polygon(pen, [(round(x), round(y)) for x, y in points])
 
 
+def hole(pen, points):
+    """A closed contour cut out of the outer one it lies in: counter-clockwise."""
+    if signed_area(points) < 0:
+        points = list(reversed(points))
+    pen.moveTo(points[0])
+    for point in points[1:]:
+        pen.lineTo(point)
+    pen.closePath()
+
+
+def circle_points(cx, cy, radius, count=48):
+    return [(round(cx + radius * math.cos(2 * math.pi * i / count)),
+             round(cy + radius * math.sin(2 * math.pi * i / count))) for i in range(count)]
+
+
+def notice_mark(pen):
+    """A ring around an exclamation mark: the icon of information, warning and error popups."""
+    cx, cy = ADVANCE / 2, (ASCENT + DESCENT) / 2
+    polygon(pen, circle_points(cx, cy, 420))
+    hole(pen, circle_points(cx, cy, 350))
+    polygon(pen, [(cx - 45, cy - 60), (cx - 55, cy + 250), (cx + 55, cy + 250), (cx + 45, cy - 60)])
+    polygon(pen, circle_points(cx, cy - 180, 60, 24))
+
+
+def floppy_disk(pen):
+    """A floppy disk with a cut corner, its shutter and its label cut out: the save popup."""
+    left, right, bottom, top = 120, 880, -130, 630
+    polygon(pen, [(left, bottom), (left, top), (right - 120, top), (right, top - 120),
+                  (right, bottom)])
+    hole(pen, [(260, 400), (260, 560), (680, 560), (680, 400)])
+    hole(pen, [(240, -60), (240, 220), (760, 220), (760, -60)])
+
+
+def trash_can(pen):
+    """A bin under its lid and handle: the delete popup."""
+    polygon(pen, [(140, 540), (140, 620), (860, 620), (860, 540)])
+    polygon(pen, [(400, 620), (400, 700), (600, 700), (600, 620)])
+    polygon(pen, [(200, 500), (260, -160), (740, -160), (800, 500)])
+    for x in (370, 470, 570):
+        hole(pen, [(x, -80), (x, 420), (x + 60, 420), (x + 60, -80)])
+
+
 def notdef(pen):
     """An empty box, drawn where a code point has no glyph."""
     polygon(pen, [(100, 0), (100, 700), (600, 700), (600, 0)])
@@ -71,6 +113,9 @@ GLYPHS = [
     (".notdef", None, notdef),
     ("space", 0x20, None),
     ("uniE905", 0xE905, close_cross),
+    ("uniE90E", 0xE90E, notice_mark),
+    ("uniEA0A", 0xEA0A, trash_can),
+    ("uniEA1C", 0xEA1C, floppy_disk),
 ]
 
 

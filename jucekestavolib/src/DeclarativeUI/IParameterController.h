@@ -45,6 +45,8 @@ public:
 
     virtual float GetValue() const { return 0.0f; }
 
+    // Whether the parameter steps through named values; a controller that knows says so (the
+    // neutral answer is continuous, whatever the item count).
     virtual bool IsDiscrete() const { return false; }
 
     virtual float GetDefaultValue() const { return 0.0f; }
@@ -77,6 +79,10 @@ public:
     virtual bool IsMacroAssignable() const { return false; }
 
     virtual bool IsMappable() const { return false; }
+
+    // A press on a widget of the parameter: records it for MIDI learn and answers true when an
+    // assignment mode takes the press (the widget then ignores it and its release).
+    virtual bool NotifyTouched(bool /*rightButton*/, bool /*flag*/) { return false; }
 
     // The MIDI-learn object of the widget entry that holds this controller (not owned; null
     // detaches). The controller forwards its learn notifications to it.

@@ -436,6 +436,8 @@ public:
 
     void SetPressClick(bool onPress) { mPressClick = onPress; }
 
+    bool GetPressClick() const { return mPressClick; }
+
     void AddFrontDrawable(std::unique_ptr<IDrawable> drawable);
 
     const std::vector<std::unique_ptr<IDrawable>>& GetFrontDrawables() const

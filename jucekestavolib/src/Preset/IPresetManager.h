@@ -9,6 +9,29 @@ namespace Kestavo::JuceKestavoLib
 {
 struct PresetData;
 
+/**
+ * What the plug-in controller asks of the preset browser controller when MIDI from the host
+ * chooses presets; the browser controller implements it. @thread message (the host's thread for
+ * MIDI from the host)
+ */
+class IPresetBrowserMidiTarget
+{
+public:
+    virtual ~IPresetBrowserMidiTarget() = default;
+
+    /** A MIDI controller event arrived. */
+    virtual void OnMidiEvent() {}
+
+    /** Selects the preset of a program number (0 to 127). */
+    virtual void SelectProgram(std::int32_t program) = 0;
+
+    /** Selects playlist n (bank select MSB). */
+    virtual void SelectPlaylist(std::int32_t playlist) = 0;
+
+    /** Selects song n of the current playlist (bank select LSB). */
+    virtual void SelectSong(std::int32_t song) = 0;
+};
+
 /** Preset operations shared by the controller and the browser; the controller implements it. */
 class IPresetManager
 {
@@ -66,6 +89,15 @@ public:
         controller does not exist yet. Samples managers read it once, when they are built.
         @thread message */
     virtual std::optional<std::string> GetBrowserSampleFolder() const { return std::string(); }
+
+    /** The preset browser controller's MIDI side; null while there is no browser controller. */
+    virtual IPresetBrowserMidiTarget* GetPresetBrowserMidiTarget() const { return nullptr; }
+
+    /** Records a usage event (category, name, value) with its time; nothing by default. */
+    virtual void LogEvent(const std::string& /*category*/, const std::string& /*name*/,
+                          std::int64_t /*value*/)
+    {
+    }
 
     /** Whether the sound designers' tools are on. @thread message */
     virtual bool IsSoundDesignMode() const { return false; }

@@ -28,6 +28,21 @@ ISamplesManager::~ISamplesManager()
     }
 }
 
+void ISamplesManager::MoveRegistrationsTo(ISamplesManager& other)
+{
+    if (&other == this)
+    {
+        return;
+    }
+    const std::set<IListener*> listeners = std::move(mListeners);
+    mListeners.clear();
+    for (IListener* listener : listeners)
+    {
+        other.mListeners.insert(listener);
+        listener->SamplesManagerReplaced(&other);
+    }
+}
+
 void ISamplesManager::NotifySampleResolved(std::uint32_t sampleParamId, SampleStatus status,
                                            const std::string& path) const
 {

@@ -83,6 +83,12 @@ public:
 
     void RemoveListener(IListener* listener) { mListeners.erase(listener); }
 
+    /**
+     * Every listener goes to `other` (told SamplesManagerReplaced); this one keeps none. Used when
+     * a preset load replaces the manager of a slot that keeps its instrument.
+     */
+    void MoveRegistrationsTo(ISamplesManager& other);
+
 protected:
     /** Calls SampleResolved on a copy of the listener set (a listener may remove itself). */
     void NotifySampleResolved(std::uint32_t sampleParamId, SampleStatus status,

@@ -58,6 +58,9 @@ public:
 
     bool IsChanged() const { return mChanged; }
 
+    /** The carry-over of a preset load hands the flag from one parameter set to the other. */
+    void SetChanged(bool changed) { mChanged = changed; }
+
 protected:
     ParamValue mValue;
     std::string mName;

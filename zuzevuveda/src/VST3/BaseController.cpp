@@ -6,6 +6,7 @@
 #include "KestavoProcessor/PlugInsManager.h"
 #include "KestavoProcessor/PlugInsMixer.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "Macros/ParamMappingMgr.h"
 #include "MultiThreadLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/Utf16Text.h"
@@ -13,6 +14,7 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/ProductTable.h"
 #include "Resources.h"
+#include "VST3/BaseControllerMappingSide.h"
 #include "VST3/BaseControllerMessageListener.h"
 #include "VST3/HostDetection.h"
 #include "VST3/JuceGuiUsers.h"
@@ -469,6 +471,9 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     }
     LogStep("processing set up");
 
+    CreateMappingManager();
+    LogStep("mapping manager created: ", mMappingManager != nullptr ? "yes" : "no");
+
     if (!mDefaultPreset.id.name.empty() && !mDefaultPreset.id.pack.empty())
     {
         JuceKestavoLib::PresetData preset = mDefaultPreset;
@@ -494,6 +499,7 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     }
 
     RegisterSpecialParamListeners();
+    StartMappingManager();
     mPanicId = GetParamIdByName(slotInstrument, 0, "Panic").value_or(kNoParam);
 
     mHostDetectionCode = host.mCode;
@@ -597,6 +603,7 @@ void BaseController::Terminate(tresult& result)
     {
         SaveSlotPreferences(slot);
     }
+    DestroyMappingManager();
     DestroyAllActions();
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
@@ -711,10 +718,13 @@ void BaseController::ReleaseProcessing()
 
 void BaseController::DestroyAllActions()
 {
-    for (ActionSlotContainers& actions : mSlotActions)
+    for (auto* set : {&mSlotActions, &mShadowSlotActions})
     {
-        actions.DestroyActions();
-        actions.mEngineCache.reset();
+        for (ActionSlotContainers& actions : *set)
+        {
+            actions.DestroyActions();
+            actions.mEngineCache.reset();
+        }
     }
     for (auto& limiter : mPolyLimiters)
     {
@@ -739,7 +749,8 @@ void BaseController::ReloadSlotActions(uint32_t slot)
     {
         return;
     }
-    ActionSlotContainers& actions = mSlotActions[slot];
+    const bool shadow = IsShadowSetSelected();
+    ActionSlotContainers& actions = shadow ? mShadowSlotActions[slot] : mSlotActions[slot];
     std::string path;
     if (slot == 0)
     {
@@ -748,8 +759,12 @@ void BaseController::ReloadSlotActions(uint32_t slot)
     else
     {
         actions.DestroyActions();
-        const int32_t instrumentId = Record(slot, false).mInstrumentId;
-        if (instrumentId != 0)
+        const int32_t instrumentId = Record(slot, shadow).mInstrumentId;
+        if (instrumentId != 0 && instrumentId == mCurrentInstrumentId)
+        {
+            path = mActionsXML; // this plug-in's own instrument, named after the module
+        }
+        else if (instrumentId != 0)
         {
             path = ActionsFileReader::FindActionsFile(
                 JuceKestavoLib::GetInstrumentName(static_cast<uint32_t>(instrumentId), false));
@@ -889,10 +904,15 @@ void BaseController::OnPreviewCleanUpTimer()
     }
 }
 
-void BaseController::ParamChangedNotification(ParamId /*id*/, const ParamValue& /*value*/,
+void BaseController::ParamChangedNotification(ParamId id, const ParamValue& value,
                                               int32_t /*source*/)
 {
-    // The special parameters' behaviours belong to the features that own them.
+    // The other special parameters' behaviours belong to the features that own them.
+    const auto midiAssign = GetReservedInternalParamId(InternalParamNames::kSystemMidiAssign, 0);
+    if (midiAssign && *midiAssign == id && value.IsFloat())
+    {
+        mMidiAssignFlag.store(value.GetFloat() >= 0.5f);
+    }
 }
 
 std::string BaseController::GetParameterName(int32_t paramId) const

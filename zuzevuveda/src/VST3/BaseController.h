@@ -4,8 +4,10 @@
 #include "KestavoProcessor/IProcessDataController.h"
 #include "KestavoProcessor/SlotTransitionState.h"
 #include "Midi/BasicMidiAssignmentManager.h"
+#include "Midi/MidiRPN.h"
 #include "Params/IParamListener.h"
 #include "Params/IParamManager.h"
+#include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescProxy.h"
 #include "Params/ParameterNotifier.h"
 #include "Preset/PresetData.h"
@@ -29,6 +31,7 @@
 #include <mutex>
 #include <optional>
 #include <pluginterfaces/gui/iplugview.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -54,6 +57,9 @@ class ProcessDataManager;
 class IProcessorSlotHost;
 class PlugInsManager;
 class PlugInsMixer;
+class ParamMappingMgr;
+class BaseControllerMappingSide;
+struct MacroRequest;
 
 /**
  * The object a host creates for the instrument: at once the VST3 component, audio processor and
@@ -78,7 +84,8 @@ class BaseController : public BaseControllerInitFirst,
                        public IParamListener,
                        public ParametersModifier,
                        public IProcessDataController,
-                       public IUndoSystemGetter
+                       public IUndoSystemGetter,
+                       public Steinberg::Vst::IMidiMapping
 {
 public:
     static constexpr int32_t kOwnInstrumentId = 12;
@@ -101,6 +108,93 @@ public:
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
                                                      Steinberg::Vst::ParamValue value) override;
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) override;
+
+    // MIDI controllers from the host
+
+    /**
+     * The parameter that stands for a host MIDI controller (0 to 127, 128 channel aftertouch, 129
+     * pitch bend) on a channel (0 to 15): the instrument's own binding (MPE first when MPE is on),
+     * else the MIDI-controller parameter of that pair. kResultFalse for controllers and channels
+     * outside those ranges, channels the global input channel or the MPE zone leaves out, and
+     * pairs whose learned parameter presets keep and the user may not map.
+     */
+    Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex,
+                                                              Steinberg::int16 channel,
+                                                              Steinberg::Vst::CtrlNumber midiCC,
+                                                              Steinberg::Vst::ParamID& id) override;
+    /** Also answers IMidiMapping (each answer adds a reference). */
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interfaceId,
+                                                 void** obj) override;
+    REFCOUNT_METHODS(SingleComponentEffect)
+
+    /** MPE: on/off, zone (0 lower, 15 upper), note channels, slide controller number. */
+    void SetMpeSettings(bool enabled, int32_t zone, int32_t noteChannels, int32_t slideController);
+
+    /** The RPN/NRPN decoder state (for diagnostics and tests). */
+    const MidiRPN& GetRpnDecoder() const { return mMidiRPN; }
+
+    /** An RPN or NRPN message to the parameter the hardware configuration assigns it. */
+    virtual bool MidiRpnToParam(ParamId& id, ParamValue& value, const MidiRpnEvent& event);
+
+    // MIDI learn and assignment changes (IMidiAssignmentManager and the click of a widget)
+
+    bool IsAftertouchController(int32_t cc) const override { return cc == 128; }
+
+    bool IsPitchBendController(int32_t cc) const override { return cc == 129; }
+
+    bool IsProgramChangeOnAnyChannel(int32_t channel, int32_t cc) const
+    {
+        return channel == 16 && cc == 130;
+    }
+
+    /** The MIDI-assign flag (follows "MIDI Assign"). @thread any */
+    bool IsMidiLearnModeActive() const override { return mMidiAssignFlag.load(); }
+
+    /** "MIDI Assign" := 1.0 or 0.0 (source 2). */
+    void SetMidiLearnModeActive(bool active) override;
+    int32_t GetSelectedParameterId() const override;
+    /** Selects the parameter learning will assign (-1: none) and tells the listeners. */
+    void SetSelectedParameterId(int32_t paramId, bool fallbackSet) override;
+    int32_t GetMidiLearnModeParameterId() const override;
+    int32_t GetMidiAssignmentParameterId() const override;
+
+    /**
+     * Assigns (cc, channel) to the parameter in a set (cc -1: removes its controllers); a factory
+     * configuration becomes a user one first. On success the 24-byte assignment-change record goes
+     * into "ParamIdMidiAssignmentChanged" and, with notifyHost, the host is asked to read its
+     * MIDI mapping again (not Ableton Live loaded directly). False changes nothing.
+     */
+    bool SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t channel, bool fallbackSet,
+                           bool notifyHost) override;
+    /** Clears the learn selection first. */
+    void DeleteMidiConfig(const JuceKestavoLib::MidiConfigKey& key) override;
+
+    /** A widget's click on a parameter: macro assignment, then MIDI learn. @thread message */
+    void SetLastSelectedParameterId(ParamId id, bool unassign, bool toggleLearn);
+    void ClearMidiLearnSelection(bool fallbackSet);
+    /** The parameter selected for learning, -1 when none. */
+    ParamId MIDICCAssignmentParamChanged() const;
+    /** The next controller that moves while learning is armed goes to the selected parameter. */
+    virtual void LearnMidiController(int32_t cc, int32_t channel);
+    virtual ParamId GetParamIdForController(int32_t cc, int32_t channel, int32_t set) const;
+
+    virtual bool CanLearnController(int32_t /*cc*/, int32_t /*channel*/) const { return true; }
+
+    /** The 24-byte record every assignment change publishes. */
+    struct AssignmentChangeRecord
+    {
+        int32_t mParamId = -1;
+        int32_t mController = -1;
+        int32_t mChannel = -1;
+        float mMinimum = 0.0f;
+        float mMaximum = 1.0f;
+        uint8_t mRelative = 0;
+        uint8_t mSet = 0;
+        uint8_t mReserved[2] = {0, 0};
+    };
+
+    /** The last record published, read back from its parameter (none when absent or short). */
+    std::optional<AssignmentChangeRecord> ReadAssignmentChangeRecord() const;
 
     // Processing (the host's audio set-up and its audio thread)
 
@@ -477,6 +571,199 @@ public:
     /** Sets every internal parameter named "Variations" of slot 0 to the value (source 2). */
     void SetVariationParameters(float value);
 
+    // Main and shadow parameter sets
+    //
+    // Every slot has two records: the main one, which the host, the editor and the engine use, and
+    // a shadow one, which a preset load that needs another instrument (or a fresh copy of the
+    // playing one) fills away from the message thread while the instrument keeps playing. The
+    // preset loader drives it in three steps:
+    //
+    //   1. On its worker thread, inside a ShadowSetScope: PrepareShadowSlot(slot, instrument),
+    //      then the preset's values through SetParamValue/SetParamValueIfChanged. Every lookup and
+    //      edit that thread makes resolves to the shadow set (GetSlotData, FindParamOrNull,
+    //      GetParamDescriptor, GetSlotInstrumentId, the special-parameter tables, the actions
+    //      file). Edits of the shadow set are stored quietly: neither the host, the engine, the
+    //      undo history nor any listener hears them, and they never mark the preset modified.
+    //      Change source 2 (kController) is the exception: it is posted to the message thread and
+    //      applies to the main set there, as on any other thread.
+    //   2. CarryOverSlotValues(slot), still inside the scope (or on the message thread): values
+    //      the instrument keeps across presets go from the main record into the shadow one.
+    //   3. On the message thread: CommitSlotParameterSet(slot, true). The two records are
+    //      exchanged in one step while the audio thread is kept off the slot (its slot lock), the
+    //      prepared engine goes into play, and the new values reach the engine before the slot
+    //      processes again: a block sees the old set or the new one, never a mix. For slot 0 the
+    //      host is then asked to read the values again (restartComponent).
+    //
+    // The shadow set is written only by one preparing thread at a time, and only while no commit
+    // of the same slot runs; the commit runs after the loader has finished with the slot.
+
+    /**
+     * While alive, lookups and edits of the constructing thread go to the shadow set of
+     * `controller` (scopes nest; other threads and other controllers are not affected).
+     * @thread any but the audio thread
+     */
+    class ShadowSetScope
+    {
+    public:
+        explicit ShadowSetScope(const BaseController& controller);
+        ~ShadowSetScope();
+        ShadowSetScope(const ShadowSetScope&) = delete;
+        ShadowSetScope& operator=(const ShadowSetScope&) = delete;
+
+    private:
+        const BaseController* mPrevious;
+    };
+
+    /**
+     * Fills the shadow record of a slot for a preset that the loader prepares: fresh parameters of
+     * the instrument at their defaults (0: none), for slots 1 and 2 its actions, and the pending
+     * flags the commit takes (engine exchange when the instrument differs from the playing one
+     * and a processor host exists, for slots 1 and 2 through SwitchSlotInstrument with the
+     * prepared engine in the slot's preloaded place; mapping exchange when the switch prepared
+     * the mapping manager's pending half of the slot: a loader that prepares that half itself
+     * sets the shadow record's mMappingExchangePending, GetSlotData(slot).mSlot on its thread).
+     * False when the
+     * instrument has no descriptors (the shadow record is then left empty).
+     * Opens its own ShadowSetScope. @thread loader (or message)
+     */
+    bool PrepareShadowSlot(uint32_t slot, int32_t instrumentId);
+
+    /**
+     * Values the instrument keeps across presets (its compared, carried and carried-unless-
+     * restoring index lists) go from the main record into the shadow one; only when both hold
+     * the same instrument. @thread loader inside a ShadowSetScope, or message
+     */
+    void CarryOverSlotValues(uint32_t slot);
+
+    /**
+     * Completes a prepared load: with `exchange`, exchanges the slot's two records
+     * (ExchangeParameterSets), then runs the pending engine and mapping exchanges and hands the
+     * slot's values to its engine. Slots above 2 change nothing. @thread message
+     */
+    void CommitSlotParameterSet(uint32_t slot, bool exchange);
+
+    /**
+     * The exchange proper: parameters, index tables, listeners registered meanwhile, actions,
+     * samples manager, engine cache, preferences, instrument ids and pending flags; for slot 0
+     * also the host-parameter containers, so that the host now sees the new parameters.
+     * @thread message, while the slot does not process
+     */
+    void ExchangeParameterSets(uint32_t slot, bool exchangeIndexes);
+
+    /**
+     * The parameters a preset load of the same instrument keeps, by list: entries are host
+     * indexes, or internal indexes with the top bit set. Unless set for an instrument, they follow
+     * its descriptors: what presets save is compared, what only the state saves is carried unless
+     * a state is being restored, and everything else (the session's own values) is carried.
+     */
+    struct CarryOverLists
+    {
+        std::vector<uint32_t> mCompared;
+        std::vector<uint32_t> mCarried;
+        std::vector<uint32_t> mCarriedUnlessRestoring;
+    };
+
+    const CarryOverLists& GetCarryOverLists(int32_t instrumentId);
+    void SetCarryOverLists(int32_t instrumentId, CarryOverLists lists);
+
+    // Slot instrument switching
+
+    /**
+     * Makes a slot hold an instrument (0: none) in the set the calling thread works on: reads its
+     * description, registers its parameters, its MIDI configuration, preferences and actions, and
+     * prepares an engine of its processor in the slot's preloaded place. Slot 0 switches only in
+     * transition mode; slots above 2 never. @thread message or loader
+     */
+    void SwitchSlotInstrument(uint32_t slot, int32_t instrumentId);
+
+    struct DescriptionLoad
+    {
+        bool mOk = false;
+        std::string mPath;
+    };
+
+    /** Loads an instrument's description once per process (found through Resources). */
+    DescriptionLoad ReloadInstrumentDescription(int32_t instrumentId);
+
+    /**
+     * Before a slot's main record takes another instrument: saves the slot's preferences and
+     * deletes the main record's parameters and actions. @thread message
+     */
+    void AdoptPreparedSlot(uint32_t slot);
+
+    /** Sets "SlotActive1"/"SlotActive2" of slot 1 or 2 (non-zero: active). */
+    void SetSlotActive(uint32_t slot, int32_t activity);
+
+    /** After a preset load of the slot: takeover memories start again (slot 0). */
+    void OnPresetLoadFinished(uint32_t slot);
+
+    /** The instrument id of a slot's main (false) or shadow (true) record; 0 past slot 2. */
+    int32_t GetRecordInstrumentId(uint32_t slot, bool shadow) const;
+
+    /** Whether the calling thread works on the shadow set. @thread any */
+    bool IsShadowSetSelectedHere() const { return IsShadowSetSelected(); }
+
+    // Controller services for the editor
+
+    /**
+     * Writes the parameter-name list of a slot's instrument (empty path: the user's Desktop
+     * folder, "<instrument>_ParamNames.xml"). False for slots above 2, an empty slot or a file
+     * that cannot be written.
+     */
+    bool WriteParamNames(const std::string& path, uint32_t slot);
+    /** "MIDI Controller" of slot 0 := 0.0 (source 2), when it exists. */
+    void ResetMidiControllerSelection();
+    /** Whether a macro of the mapping manager's current slot drives a parameter. */
+    bool HasMacroAssignments() const;
+    /** Whether the mapping manager's current slot maps anything. */
+    bool MappingManagerHasAssignments();
+    bool GenerateMacro(int32_t partIndex, const MacroRequest& request);
+    /** Loads the mapping manager's current slot again for a macro request. */
+    void LoadMappingSlot(uint32_t mappingSlot, const MacroRequest& request);
+    /** A copy of the preset manager's current preset (empty without one). */
+    void GetCurrentPresetDataCopy(JuceKestavoLib::PresetData& out) const;
+    /** "Mono" (both), "MonoInput", "MonoOutput" (source 3); true when one of them exists. */
+    bool SetMonoFlags(bool monoIn, bool monoOut);
+    /** The editor's browser state; false without an editor view (there is none here). */
+    bool ResetEditorBrowserState();
+    /** The descriptors of this plug-in's own instrument (12). */
+    InstrumentParamDesc& GetOwnInstrumentParamDesc() const;
+    /** A description reader for an instrument: its flags, paths and the host it runs in. */
+    virtual std::unique_ptr<ContentLoader> CreateContentLoader(int32_t instrumentId, bool primary,
+                                                               std::vector<std::string> paths);
+
+    /** This instrument's product kind is 6. */
+    virtual bool IsProductKind9() const { return false; }
+
+    /** Writes "1" or "0" into the accessibility-state file; the process-wide flag follows. */
+    void WriteAccessibilityState(bool on);
+
+    struct AccessibilityState
+    {
+        bool mOn = false;
+        bool mFound = false;
+    };
+
+    /** On when the file's first line is exactly "1"; not found when it cannot be read. */
+    AccessibilityState ReadAccessibilityState() const;
+    /** The last value written by any controller of the process. @thread any */
+    static bool IsAccessibilityOn();
+
+    /** Whether the id names a parameter of its slot (main set), without logging. */
+    bool HasParam(ParamId id) const;
+
+    /** The mapping manager's assign mode ("MapAssignModeOn"). */
+    bool IsMacroAssignModeOn() const;
+
+    /** The mapping manager (null before initialize and after terminate). */
+    ParamMappingMgr* GetMappingManager() const { return mMappingManager.get(); }
+
+    /** The undo side of a mapping manager's edit. */
+    void RecordMappingParamChange(int32_t source, ParamId id, const ParamValue& value, bool force)
+    {
+        RecordParamChange(source, id, value, force);
+    }
+
     // Processing state
 
     PlugInsManager* GetPlugInsManager() const { return mPlugInsManager.get(); }
@@ -703,8 +990,31 @@ protected:
     /** The executable the host runs (its name decides the host kind). */
     virtual std::string GetHostExecutablePath() const;
 
-    /** A lookup on the preset loader's thread for a load into the shadow set. @thread any */
-    virtual bool IsShadowSetSelected() const { return false; }
+    /**
+     * A lookup on a thread that prepares a load into the shadow set: true inside a
+     * ShadowSetScope of this controller on the calling thread. @thread any
+     */
+    virtual bool IsShadowSetSelected() const;
+
+    /** After a committed slot changed its set (slots 1 and 2); nothing here. @thread message */
+    virtual void OnSlotSetChanged(uint32_t /*slot*/) {}
+
+    /** The mapping manager exchanges its main and shadow halves of the slot. @thread message */
+    virtual void OnMappingHalvesExchange(uint32_t slot);
+
+    /** The mapping manager clears the mapping displays of the slot. @thread message */
+    virtual void ResetSlotMappingDisplays(uint32_t slot, bool cleared);
+
+    /** A slot's switch to a new instrument: the mapping manager prepares the slot. */
+    virtual void InitializeSlotMappings(uint32_t slot, int32_t instrumentId);
+
+    /** Builds and starts the mapping manager for slot 0 (initialize). */
+    void CreateMappingManager();
+    void StartMappingManager();
+    void DestroyMappingManager();
+
+    /** A click while the mapping manager's assign mode is on: the parameter joins a macro. */
+    void AssignClickedParameterToMacro(ParamId id);
 
     std::int32_t GetActiveTableSet() const override { return IsShadowSetSelected() ? 1 : 0; }
 
@@ -733,20 +1043,17 @@ protected:
     }
 
     /**
-     * A host write on one of slot 0's MIDI controller parameters (the host's MIDI controllers
-     * mapped onto parameters); gives the host's result. Without MIDI controller handling the
-     * write is accepted and changes nothing.
+     * A host write on one of slot 0's MIDI-controller parameters: the value read as the MIDI
+     * message it was (RPN/NRPN, bank select, learning, the assigned parameter). Gives the host's
+     * result.
      */
-    virtual Steinberg::tresult HandleMidiControllerEvent(ParamId /*tag*/, double /*value*/)
-    {
-        return Steinberg::kResultOk;
-    }
+    virtual Steinberg::tresult HandleMidiControllerEvent(ParamId tag, double value);
 
-    /** True when a program-change parameter's value selected a preset. */
-    virtual bool ProgramChangeToPreset(ParamId /*id*/, float /*value*/, int32_t /*channel*/)
-    {
-        return false;
-    }
+    /** True when a program-change parameter's value selected a preset (or would have). */
+    virtual bool ProgramChangeToPreset(ParamId id, float value, int32_t channelFilter);
+
+    /** The RPN value mode of the hardware controller in use: 0 signed, 1 unsigned. */
+    virtual int32_t GetRpnValueMode() const { return 1; }
 
     /** Presses or releases an on-screen key. */
     virtual void SetKeyboardNote(int32_t /*note*/, bool /*on*/, bool /*fromUi*/) {}
@@ -788,6 +1095,8 @@ private:
 
     bool PerformEdit(int32_t source, ParamId id, const ParamValue& value, BaseParameter* parameter,
                      uint32_t slot);
+    /** An edit of the shadow set: stored without telling anyone. */
+    bool StoreShadowValue(ParamId id, const ParamValue& value, bool onlyIfChanged);
     /** Marks the current preset modified by a change that a preset keeps. */
     void MarkPresetModified(int32_t source, ParamId id, const ParamValue& value,
                             const BaseParameter& parameter, const ParameterDescriptors& descriptor,
@@ -873,11 +1182,18 @@ private:
     // Parameter actions of each slot (main set) and the slots' polyphony limiters.
     BaseControllerActions mActions{*this};
     std::array<ActionSlotContainers, kSlotCount> mSlotActions;
+    std::array<ActionSlotContainers, kSlotCount> mShadowSlotActions; // filled by a preparation
     PolyLimiterTable mPolyLimiters;
 
     // Descriptors this instance changed (units, ranges, defaults), by id.
     std::unordered_map<ParamId, ParameterDescriptors> mDescriptorOverrides;
     std::unordered_map<ParamId, ParamId> mLinkedMasters;
+
+    std::unique_ptr<BaseControllerMappingSide> mMappingSide;
+    std::unique_ptr<ParamMappingMgr> mMappingManager;
+
+    std::mutex mCarryOverMutex; // the loader's thread and the message thread both read the lists
+    std::unordered_map<int32_t, CarryOverLists> mCarryOverLists;
 
     UndoSystem mUndoSystem;
     std::unique_ptr<ControllerUndo> mUndo = std::make_unique<ControllerUndo>(*this, mUndoSystem);
@@ -908,5 +1224,13 @@ private:
     ParamId mPerformEditId = kNoParam;     // inside the host's performEdit call
     ParamId mPanicId = kNoParam;
     float mEncoderAccumulator = 0.0f;
+
+    // MIDI from the host
+    MidiRPN mMidiRPN;
+    bool mMpeEnabled = false;
+    int32_t mMpeZone = 0;
+    int32_t mMpeNoteChannels = 15;
+    int32_t mMpeSlideController = 74;
+    std::atomic<bool> mMidiAssignFlag{false}; // MIDI learn armed ("MIDI Assign" >= 0.5)
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -1,6 +1,7 @@
 #include "CLog.h"
 #include "KestavoProcessor/IProcessorSlotHost.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "Macros/ParamMappingMgr.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/IPresetManager.h"
 #include "VST3/BaseController.h"
@@ -30,6 +31,13 @@ bool IsMappedThroughSingleMapping(const ParameterDescriptors& descriptor)
 
 bool BaseController::SetParamValue(int32_t source, ParamId id, const ParamValue& value)
 {
+    if (IsShadowSetSelected() &&
+        !(source == ChangeSource::kController &&
+          PostIfNotOnMessageThread(PostMessageToMessageQueue::kSetParamValue, source,
+                                   static_cast<int32_t>(id), value)))
+    {
+        return StoreShadowValue(id, value, false);
+    }
     if (PostIfNotOnMessageThread(PostMessageToMessageQueue::kSetParamValue, source,
                                  static_cast<int32_t>(id), value))
     {
@@ -51,6 +59,13 @@ void BaseController::SetParamValue(ParamId id, const ParamValue& value, int32_t 
 
 bool BaseController::SetParamValueIfChanged(int32_t source, ParamId id, const ParamValue& value)
 {
+    if (IsShadowSetSelected() &&
+        !(source == ChangeSource::kController &&
+          PostIfNotOnMessageThread(PostMessageToMessageQueue::kSetParamValueIfChanged, source,
+                                   static_cast<int32_t>(id), value)))
+    {
+        return StoreShadowValue(id, value, true);
+    }
     if (PostIfNotOnMessageThread(PostMessageToMessageQueue::kSetParamValueIfChanged, source,
                                  static_cast<int32_t>(id), value))
     {
@@ -71,6 +86,36 @@ bool BaseController::SetParamValueIfChanged(int32_t source, ParamId id, const Pa
         return true;
     }
     return PerformEdit(source, id, value, parameter, slot);
+}
+
+bool BaseController::StoreShadowValue(ParamId id, const ParamValue& value, bool onlyIfChanged)
+{
+    BaseParameter* parameter = LookUpForEdit(id);
+    if (parameter == nullptr)
+    {
+        return false;
+    }
+    const ParameterDescriptors& descriptor = GetParamDescriptor(id);
+    const ParamValue& defaultValue = descriptor.mDefaultValue;
+    if (value.IsFloat() != defaultValue.IsFloat())
+    {
+        CLog::Log("parameters", LogLevel::Error, "Invalid parameter type ", descriptor.name);
+        return false;
+    }
+    if (value.IsData() && !descriptor.HasFlag(ParamFlag::variablesize) &&
+        value.GetSize() > defaultValue.GetSize())
+    {
+        CLog::Log("parameters", LogLevel::Error, "parameter value size set (", value.GetSize(),
+                  ") is bigger than the param data descriptor size (", defaultValue.GetSize(), ") ",
+                  descriptor.name);
+        return false;
+    }
+    if (onlyIfChanged && parameter->GetValue() == value)
+    {
+        return true;
+    }
+    parameter->SetValue(value, ChangeSource::kPresetLoading, BaseParameter::kDoNotNotify);
+    return true;
 }
 
 bool BaseController::PerformEdit(int32_t source, ParamId id, const ParamValue& value,
@@ -109,7 +154,14 @@ bool BaseController::PerformEdit(int32_t source, ParamId id, const ParamValue& v
         (descriptor.mVstFlags & VstParamFlags::kProgramChange) != 0 &&
         source == ChangeSource::kEngine)
     {
-        ProgramChangeToPreset(id, value.GetFloat(), GetGlobalInputMidiChannel());
+        try
+        {
+            ProgramChangeToPreset(id, value.GetFloat(), GetGlobalInputMidiChannel());
+        }
+        catch (const std::exception& error)
+        {
+            CLog::Log("midi", LogLevel::Error, error.what());
+        }
         return true;
     }
 
@@ -135,6 +187,10 @@ bool BaseController::PerformEdit(int32_t source, ParamId id, const ParamValue& v
                                                   : BaseParameter::kAlwaysNotify);
     }
     const ParamValue stored = parameter->GetValue();
+    if (mMappingManager != nullptr && !mTerminating.load())
+    {
+        mMappingManager->OnParameterEdited(source, id, stored);
+    }
 
     if (stored.IsFloat())
     {

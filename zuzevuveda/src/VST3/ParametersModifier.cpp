@@ -56,10 +56,38 @@ void ParametersModifier::SwapSlotParamIds(std::uint32_t slot, bool swap)
     {
         return;
     }
-    std::swap(mTables[0].mGeneral[slot], mTables[1].mGeneral[slot]);
-    std::swap(mTables[0].mController[slot], mTables[1].mController[slot]);
-    std::swap(mTables[0].mSystem[slot], mTables[1].mSystem[slot]);
-    std::swap(mTables[0].mBindings[slot], mTables[1].mBindings[slot]);
+    // The audio thread reads the current set's ids between blocks: a table that does not change
+    // (the same instrument in both sets) is left untouched rather than written over.
+    const auto exchange = [](auto& current, auto& alternate)
+    {
+        if (current != alternate)
+        {
+            std::swap(current, alternate);
+        }
+    };
+    exchange(mTables[0].mGeneral[slot], mTables[1].mGeneral[slot]);
+    exchange(mTables[0].mController[slot], mTables[1].mController[slot]);
+    exchange(mTables[0].mSystem[slot], mTables[1].mSystem[slot]);
+    const auto sameGrid =
+        [](const InternalParamIdTable::BindingGrid& a, const InternalParamIdTable::BindingGrid& b)
+    {
+        for (size_t row = 0; row < a.size(); ++row)
+        {
+            for (size_t column = 0; column < a[row].size(); ++column)
+            {
+                if (a[row][column].mId != b[row][column].mId ||
+                    a[row][column].mPresent != b[row][column].mPresent)
+                {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    if (!sameGrid(mTables[0].mBindings[slot], mTables[1].mBindings[slot]))
+    {
+        std::swap(mTables[0].mBindings[slot], mTables[1].mBindings[slot]);
+    }
 }
 
 void ParametersModifier::FillInternalParamIds(std::int32_t instrumentId,

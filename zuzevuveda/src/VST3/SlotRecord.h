@@ -30,7 +30,13 @@ struct SlotRecord
     std::vector<Steinberg::IPtr<VstParam>> mVstParameters;
     Preferences mPreferences;
     bool mGuiBuilding = false;
-    bool mBusy = false;                   // a processor swap or preset load works on the slot
+    bool mBusy = false;              // a processor swap or preset load works on the slot
+    bool mInstrumentChanged = false; // the last switch changed the slot's instrument
+    bool mReloaded = false;          // the last switch read the instrument's description
+    // Set by the preset loader on the shadow record it prepared; they travel with the exchange
+    // into the main record, where CommitSlotParameterSet takes them.
+    bool mEngineExchangePending = false;  // the prepared engine goes into play at the commit
+    bool mMappingExchangePending = false; // the mapping manager exchanges its halves of the slot
     std::atomic<bool> mResendMark{false}; // its parameters are to be sent to their listeners again
 };
 

@@ -74,9 +74,20 @@ public:
         return Steinberg::kResultOk;
     }
 
-    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32) override
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override
     {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mRestarts.push_back(flags);
         return Steinberg::kResultOk;
+    }
+
+    /** The flags of every restartComponent call so far, which are forgotten. */
+    std::vector<Steinberg::int32> TakeRestarts()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        std::vector<Steinberg::int32> restarts;
+        restarts.swap(mRestarts);
+        return restarts;
     }
 
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID interfaceId,
@@ -126,6 +137,7 @@ private:
     std::string mName;
     std::mutex mMutex;
     std::vector<Call> mCalls;
+    std::vector<Steinberg::int32> mRestarts;
 };
 
 /** The controller with its protected hooks opened and the undo hook recorded. */
@@ -143,9 +155,12 @@ public:
     {
     }
 
+    using BaseController::GetGlobalInputMidiChannel;
     using BaseController::SetProcessingStarted;
 
     void SetRestoredState(bool restored) { mStateRestored = restored; }
+
+    void SetRestoring(bool restoring) { mRestoringState.store(restoring); }
 
     bool HasPresetBrowserController() const override { return mBrowser; }
 

@@ -1,0 +1,264 @@
+#include "dialogs/IMessagePopup.h"
+
+#include "CException.h"
+#include "CLog.h"
+#include "DeclarativeUI/SmartComponent.h"
+#include "widgets/buttons/IButton.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Kestavo::JuceKestavoLib
+{
+using DeclarativeUI::SmartComponent;
+
+namespace
+{
+const char* const kButtonSuffixes[IMessagePopup::kButtonCount] = {" Buttons 1", " Buttons 2",
+                                                                  " Buttons 3"};
+
+// Heights beyond this are not laid out (a message that long is not readable anyway).
+constexpr float kMaximumTextHeight = 1.0e8f;
+
+int32_t ClampedHeight(float height)
+{
+    if (!(height > 0.0f))
+    {
+        return 0;
+    }
+    return height >= 2147483647.0f ? std::numeric_limits<int32_t>::max()
+                                   : static_cast<int32_t>(height);
+}
+} // namespace
+
+std::pair<std::string, std::string> IMessagePopup::GetTypeTitleAndGlyph(int32_t type)
+{
+    switch (type)
+    {
+        case kTypeSave:
+            return {"Save", kSaveGlyph};
+        case kTypeDelete:
+            return {"Delete", kDeleteGlyph};
+        case kTypeError:
+            return {"Error", kNoticeGlyph};
+        case kTypeWarning:
+            return {"Warning", kNoticeGlyph};
+        default:
+            return {"Info", kNoticeGlyph};
+    }
+}
+
+void IMessagePopup::InitFromChildren()
+{
+    SmartComponent& popup = GetComponent();
+    const std::string name = popup.getName().toStdString();
+    const std::string typeWord = GetTypeName();
+    if (name.rfind(typeWord) == std::string::npos)
+    {
+        KESTAVO_THROW("Popup title must have the format \"<some optional string> " + typeWord +
+                      "\"");
+    }
+    mTitle = popup.FindChildByName(name + " Title", true);
+    mTitleIcon = popup.FindChildByName(name + " Title Icon", true);
+    mMessage = popup.FindChildByName(name + " Message", true);
+    mSeparator = popup.FindChildByName(name + " Separator", true);
+    if (mTitle == nullptr || mMessage == nullptr)
+    {
+        KESTAVO_THROW("Missing mandatory component in IMessagePopup");
+    }
+    mFixedHeight = popup.getHeight() - mMessage->getHeight();
+    mCheckboxContainer = popup.FindChildByName(name + " Checkbox Container", true);
+    if (mCheckboxContainer != nullptr)
+    {
+        mCheckbox = dynamic_cast<IButton*>(popup.FindChildByName(name + " Checkbox", true));
+        mCheckboxText = popup.FindChildByName(name + " Checkbox Text", true);
+    }
+    auto* listener = dynamic_cast<DeclarativeUI::ISmartComponentListener*>(&popup);
+    for (size_t i = 0; i < kButtonCount; ++i)
+    {
+        mButtons[i].mButton =
+            dynamic_cast<IButton*>(popup.FindChildByName(name + kButtonSuffixes[i], true));
+        if (mButtons[i].mButton != nullptr && listener != nullptr)
+        {
+            mButtons[i].mButton->AddListener(listener);
+        }
+    }
+    SetType(kTypeInfo);
+}
+
+void IMessagePopup::SetType(int32_t type)
+{
+    const auto [title, glyph] = GetTypeTitleAndGlyph(type);
+    if (mTitle != nullptr)
+    {
+        mTitle->SetText(title);
+    }
+    if (mTitleIcon != nullptr)
+    {
+        mTitleIcon->SetText(glyph);
+    }
+    if (mMessage != nullptr)
+    {
+        mMessage->setVisible(false);
+        mMessage->SetText("");
+    }
+    SetMessage("");
+    for (size_t i = 0; i < kButtonCount; ++i)
+    {
+        ButtonSlot& slot = mButtons[i];
+        if (slot.mButton == nullptr)
+        {
+            continue;
+        }
+        slot.mButton->SetText(i == 0 ? "Ok" : "");
+        slot.mButton->ShowComponent();
+        slot.mButton->setVisible(true);
+        slot.mCallback = [] { return true; };
+        slot.mCloses = true;
+    }
+    mCheckboxInUse = false;
+    if (mCheckboxContainer != nullptr)
+    {
+        mCheckboxContainer->setVisible(false);
+    }
+    if (mCheckboxText != nullptr)
+    {
+        mCheckboxText->SetText("");
+    }
+    mCheckboxCallback = [] {};
+    mCheckboxButtonIndices.clear();
+    bool firstSeen = false;
+    for (ButtonSlot& slot : mButtons)
+    {
+        if (slot.mButton == nullptr)
+        {
+            continue;
+        }
+        if (firstSeen)
+        {
+            slot.mButton->HideComponent();
+        }
+        firstSeen = true;
+    }
+}
+
+float IMessagePopup::MeasureMessage(std::string_view text) const
+{
+    if (mMessage == nullptr || text.empty())
+    {
+        return 0.0f;
+    }
+    const TextDrawable& part = mMessage->GetTextPart();
+    int32_t justification = part.GetJustification();
+    if (justification == 0)
+    {
+        justification = juce::Justification::centred;
+    }
+    juce::AttributedString attributed;
+    attributed.setJustification(juce::Justification(justification));
+    attributed.setWordWrap(juce::AttributedString::byWord);
+    attributed.append(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())),
+                      part.GetFont());
+    juce::TextLayout layout;
+    layout.createLayout(attributed, static_cast<float>(std::max(1, mMessage->getWidth())));
+    return std::min(layout.getHeight(), kMaximumTextHeight);
+}
+
+void IMessagePopup::SetMessage(std::string_view text)
+{
+    if (!mAutoResize || mMessage == nullptr)
+    {
+        return;
+    }
+    SmartComponent& popup = GetComponent();
+    mLayingOut = true;
+    const float textHeight = MeasureMessage(text);
+    const int32_t messageHeight =
+        ClampedHeight(0.15f * static_cast<float>(mFixedHeight) + textHeight);
+    mMessage->SetHeight(messageHeight);
+    mMessage->SetFont(mMessage->GetTextPart().GetFont(), true);
+
+    std::array<int32_t, kButtonCount> distances{};
+    for (size_t i = 0; i < kButtonCount; ++i)
+    {
+        if (mButtons[i].mButton != nullptr)
+        {
+            distances[i] = popup.getHeight() - mButtons[i].mButton->getY();
+        }
+    }
+    const int64_t wanted = static_cast<int64_t>(messageHeight) + mFixedHeight;
+    const int32_t popupHeight =
+        static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, std::numeric_limits<int32_t>::max()));
+    popup.SetHeight(popupHeight);
+    popup.StoreBoundsInParent();
+    popup.UpdateDrawableBounds();
+    for (SmartComponent* child : {mTitle, mSeparator, mMessage})
+    {
+        if (child != nullptr)
+        {
+            child->StoreBoundsInParent();
+        }
+    }
+    for (size_t i = 0; i < kButtonCount; ++i)
+    {
+        if (IButton* button = mButtons[i].mButton)
+        {
+            button->setBounds(button->getX(), popupHeight - distances[i], button->getWidth(),
+                              button->getHeight());
+            button->StoreBoundsInParent();
+        }
+    }
+    mLayingOut = false;
+    popup.repaint();
+}
+
+void IMessagePopup::HandleButtonClick(SmartComponent* component)
+{
+    size_t index = kButtonCount;
+    for (size_t i = 0; i < kButtonCount; ++i)
+    {
+        if (mButtons[i].mButton != nullptr && mButtons[i].mButton == component)
+        {
+            index = i;
+            break;
+        }
+    }
+    if (index == kButtonCount)
+    {
+        return;
+    }
+    ButtonSlot& slot = mButtons[index];
+    bool answer = false;
+    try
+    {
+        answer = slot.mCallback ? slot.mCallback() : true;
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("gui", LogLevel::Error, "[IMessagePopup] ",
+                  GetComponent().getName().toStdString(),
+                  ": button callback failed: ", error.what());
+        return;
+    }
+    catch (...)
+    {
+        CLog::Log("gui", LogLevel::Error, "[IMessagePopup] ",
+                  GetComponent().getName().toStdString(),
+                  ": button callback failed: unknown exception");
+        return;
+    }
+    const bool close = slot.mCloses && answer;
+    const bool listed = std::find(mCheckboxButtonIndices.begin(), mCheckboxButtonIndices.end(),
+                                  static_cast<int32_t>(index)) != mCheckboxButtonIndices.end();
+    if (mCheckboxInUse && mCheckbox != nullptr && mCheckbox->GetToggleState() && listed &&
+        mCheckboxCallback)
+    {
+        mCheckboxCallback();
+    }
+    if (close)
+    {
+        ClosePopup();
+    }
+}
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,58 @@
+#include "widgets/FrameWidgets.h"
+
+#include "DeclarativeUI/UIBuilder.h"
+#include "DeclarativeUI/WidgetFactory.h"
+#include "widgets/ATopLevelComponent.h"
+#include "widgets/AWindow.h"
+#include "widgets/ResizableCornerComponent.h"
+#include "widgets/buttons/IButton.h"
+
+#include <memory>
+
+namespace Kestavo::JuceKestavoLib
+{
+using DeclarativeUI::SmartComponent;
+using DeclarativeUI::WidgetCreator;
+using DeclarativeUI::WidgetRequest;
+
+void UIBuilderScaleCorner::SetResolution(size_t index)
+{
+    if (index < mResolutions.size())
+    {
+        mBuilder.SetResolution(mResolutions[index].name);
+    }
+}
+
+SmartComponent* UIBuilderScaleCorner::GetRootComponent()
+{
+    return mBuilder.GetRootComponent();
+}
+
+namespace
+{
+// The widgets whose creation function takes (node, name, SShared).
+template <class Widget> WidgetCreator Created()
+{
+    return [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+    { return Widget::Create(request.mNode, request.mName, request.mShared); };
+}
+} // namespace
+
+void RegisterFrameWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
+{
+    catalogue.Register("toplevel", Created<ATopLevelComponent>());
+    catalogue.Register("window", Created<AWindow>());
+    catalogue.Register("ibutton", Created<IButton>());
+    catalogue.Register("resizablecornercomponent", Created<ResizableCornerComponent>());
+    catalogue.Register("scalecornercomponent",
+                       [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+                       {
+                           auto builder = std::make_unique<UIBuilderScaleCorner>(request.mBuilder);
+                           std::unique_ptr<ScaleCornerComponent> corner =
+                               ScaleCornerComponent::Create(request.mNode, request.mName,
+                                                            request.mShared, builder.get());
+                           corner->KeepBuilder(std::move(builder));
+                           return corner;
+                       });
+}
+} // namespace Kestavo::JuceKestavoLib

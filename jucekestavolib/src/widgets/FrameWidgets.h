@@ -1,0 +1,50 @@
+#pragma once
+
+#include "DeclarativeUI/ResolutionEntry.h"
+#include "widgets/ScaleCornerComponent.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace DeclarativeUI
+{
+class CreatorCatalogue;
+class UIBuilder;
+} // namespace DeclarativeUI
+
+/**
+ * What a scale corner asks of the UI builder that built it. The builder keeps no list of sizes
+ * until it reads the "resolutions" section, so the list is empty until then and a drag keeps
+ * the size it was given. @thread message
+ */
+class UIBuilderScaleCorner : public IScaleCornerBuilder
+{
+public:
+    explicit UIBuilderScaleCorner(DeclarativeUI::UIBuilder& builder)
+        : mBuilder(builder)
+    {
+    }
+
+    const std::vector<DeclarativeUI::ResolutionEntry>& GetResolutions() const override
+    {
+        return mResolutions;
+    }
+
+    /** Asks the builder for the size of that name; nothing outside the list. */
+    void SetResolution(size_t index) override;
+
+    DeclarativeUI::SmartComponent* GetRootComponent() override;
+
+private:
+    DeclarativeUI::UIBuilder& mBuilder;
+    std::vector<DeclarativeUI::ResolutionEntry> mResolutions;
+};
+
+/**
+ * Registers the frame widgets with the widget factory: "toplevel", "window", "ibutton",
+ * "resizablecornercomponent" and "scalecornercomponent".
+ */
+void RegisterFrameWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,195 @@
+#include "CException.h"
+#include "DeclarativeUI/WidgetFactory.h"
+#include "TestParameterController.h"
+#include "TestUiBuilder.h"
+#include "dialogs/DialogWidgets.h"
+#include "dialogs/MessagePopup.h"
+#include "dialogs/PopupsHelper.h"
+#include "widgets/ATopLevelComponent.h"
+#include "widgets/AWindow.h"
+#include "widgets/FrameWidgets.h"
+#include "widgets/ResizableCornerComponent.h"
+#include "widgets/ScaleCornerComponent.h"
+#include "widgets/buttons/IButton.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <typeinfo>
+
+using namespace Kestavo;
+using JuceKestavoLib::ATopLevelComponent;
+using JuceKestavoLib::AWindow;
+using JuceKestavoLib::IButton;
+using JuceKestavoLib::MessagePopup;
+using JuceKestavoLib::ResizableCornerComponent;
+using JuceKestavoLib::ScaleCornerComponent;
+using JuceKestavoLib::UIBuilderScaleCorner;
+using JuceKestavoLib::DeclarativeUI::CreatorCatalogue;
+using JuceKestavoLib::DeclarativeUI::FindWidgetTag;
+using JuceKestavoLib::DeclarativeUI::SmartComponent;
+
+namespace
+{
+// The frame widgets and popups built from GUI XML by the UI builder's widget factory, with the
+// creators of the two libraries registered as the editor registers them.
+class FactoryRowsTest : public ::testing::Test
+{
+protected:
+    FactoryRowsTest()
+    {
+        mRoot.setBounds(0, 0, 600, 400);
+        mRoot.setVisible(true);
+        JuceKestavoLib::RegisterFrameWidgets(mBuilder.GetCreatorCatalogue());
+        JuceKestavoLib::RegisterDialogWidgets(mBuilder.GetCreatorCatalogue());
+        mBuilder.SetParameterControllerGenerator(&mParameters);
+    }
+
+    template <class T> T& Get(const std::string& name)
+    {
+        T* found = dynamic_cast<T*>(mBuilder.Find(name));
+        if (found == nullptr)
+        {
+            throw std::runtime_error("no " + std::string(typeid(T).name()) + " named " + name);
+        }
+        return *found;
+    }
+
+    juce::ScopedJuceInitialiser_GUI mGui;
+    // The parameter model outlives the tree, whose bound buttons hold its controllers.
+    TestSupport::TestParameterControllerGenerator mParameters;
+    SmartComponent mRoot{"Root"};
+    TestSupport::TestUiBuilder mBuilder{mRoot};
+};
+
+// A plain message popup with its mandatory title and one button.
+constexpr const char* kPopupXml =
+    R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <smartcomponent title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <smartcomponent title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+       </message-popup>)";
+} // namespace
+
+TEST_F(FactoryRowsTest, EachLibraryRegistersItsOwnTags)
+{
+    CreatorCatalogue catalogue;
+    JuceKestavoLib::RegisterFrameWidgets(catalogue);
+    EXPECT_EQ(catalogue.GetCount(), 5u);
+    for (const char* tag :
+         {"toplevel", "window", "ibutton", "resizablecornercomponent", "scalecornercomponent"})
+    {
+        EXPECT_NE(catalogue.Find(*FindWidgetTag(tag)), nullptr) << tag;
+    }
+    EXPECT_EQ(catalogue.Find(*FindWidgetTag("message-popup")), nullptr);
+    JuceKestavoLib::RegisterDialogWidgets(catalogue);
+    EXPECT_EQ(catalogue.GetCount(), 6u);
+    EXPECT_NE(catalogue.Find(*FindWidgetTag("message-popup")), nullptr);
+}
+
+TEST_F(FactoryRowsTest, TopLevelRowsConstructWithTheirFlagsThenReadTheElement)
+{
+    mBuilder.Build(std::string("<gui>") +
+                   R"(<toplevel title="Plain" x="0" y="0" w="100" h="50"/>
+                      <toplevel title="Clicky" x="0" y="0" w="100" h="50" close-on-click="true"
+                                center-on-opening="false"/>
+                      <window title="W" window-title="T" x="0" y="0" w="200" h="100"/>)" +
+                   kPopupXml + "</gui>");
+
+    const auto& plain = Get<ATopLevelComponent>("Plain");
+    EXPECT_EQ(typeid(plain), typeid(ATopLevelComponent));
+    EXPECT_EQ(plain.GetFlags(), 16);
+    EXPECT_EQ(Get<ATopLevelComponent>("Clicky").GetFlags(), ATopLevelComponent::kCloseOnClick);
+
+    auto& popup = Get<MessagePopup>("MessagePopup");
+    EXPECT_EQ(popup.GetFlags(), 24);
+    ASSERT_NE(popup.GetTitle(), nullptr);
+    EXPECT_EQ(popup.GetTitle()->getName(), "MessagePopup Title");
+
+    auto& window = Get<AWindow>("W");
+    EXPECT_EQ(window.getParentComponent(), &mRoot);
+
+    // The popups helper finds the popup among the components the builder registered.
+    JuceKestavoLib::PopupsHelper helper;
+    helper.InitPopups(mBuilder.GetShared());
+    ASSERT_EQ(helper.GetMessagePopup(), &popup);
+    helper.ShowInfoPopup("Title", "");
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(popup.getX(), 150) << "centred in 600 x 400";
+    EXPECT_EQ(popup.getY(), (400 - popup.getHeight()) / 2);
+}
+
+TEST_F(FactoryRowsTest, ButtonRowBindsTheParameterThroughTheBuilder)
+{
+    mParameters.AddParameter(7, "Switch");
+    mBuilder.Build(R"(<gui><ibutton title="B" x="0" y="0" w="40" h="20" param="7"/>
+                      <ibutton title="Free" x="50" y="0" w="40" h="20"/></gui>)");
+    IButton& button = Get<IButton>("B");
+    ASSERT_TRUE(button.IsBound());
+    EXPECT_EQ(button.GetParameterId(), 7u);
+    button.SetToggleState(true);
+    EXPECT_FLOAT_EQ(mParameters.Parameter(7).mValue, 1.0f);
+    EXPECT_FALSE(Get<IButton>("Free").IsBound());
+
+    // A composed type is refused with the button's own message and nothing is left behind.
+    SmartComponent otherRoot{"Other"};
+    TestSupport::TestUiBuilder other{otherRoot};
+    JuceKestavoLib::RegisterFrameWidgets(other.GetCreatorCatalogue());
+    std::string error;
+    try
+    {
+        other.Build(R"(<gui><ibutton title="T" w="10" h="10" type="switch"/></gui>)");
+    }
+    catch (const std::exception& failure)
+    {
+        error = failure.what();
+    }
+    EXPECT_NE(error.find("IButton: Button unknown type='switch'"), std::string::npos) << error;
+    EXPECT_EQ(other.Find("T"), nullptr);
+}
+
+TEST_F(FactoryRowsTest, CornerRowsFollowTheParentAndTheScaleCornerSeesTheBuilder)
+{
+    mBuilder.Build(R"(<gui><smartcomponent title="Frame" x="0" y="0" w="300" h="200">
+                        <scalecornercomponent title="Scale" x="0" y="0" w="20" h="20"
+                                              min-scale="0.5" resizers="Nobody"/>
+                        <resizablecornercomponent title="Resize" x="0" y="0" w="16" h="16"/>
+                      </smartcomponent></gui>)");
+    auto& scale = Get<ScaleCornerComponent>("Scale");
+    EXPECT_FLOAT_EQ(scale.GetMinScale(), 0.5f);
+    EXPECT_TRUE(scale.GetResizers().empty()) << "a name that finds no resizer is ignored";
+    EXPECT_FALSE(scale.FindNearestResolution().has_value()) << "no sizes read yet";
+    auto& resize = Get<ResizableCornerComponent>("Resize");
+
+    Get<SmartComponent>("Frame").setSize(400, 250);
+    for (const SmartComponent* corner :
+         {static_cast<SmartComponent*>(&scale), static_cast<SmartComponent*>(&resize)})
+    {
+        EXPECT_EQ(corner->getPosition(),
+                  juce::Point<int>(400 - corner->getWidth(), 250 - corner->getHeight()))
+            << corner->getName();
+    }
+}
+
+TEST_F(FactoryRowsTest, ScaleCornerAdapterAnswersForTheBuilder)
+{
+    UIBuilderScaleCorner adapter(mBuilder);
+    EXPECT_EQ(adapter.GetRootComponent(), &mRoot);
+    EXPECT_TRUE(adapter.GetResolutions().empty());
+    adapter.SetResolution(0); // outside the list: nothing to ask for
+}
+
+TEST_F(FactoryRowsTest, BadAttributesFailTheBuild)
+{
+    std::string error;
+    try
+    {
+        mBuilder.Build(
+            R"(<gui><scalecornercomponent title="S" w="10" h="10" min-scale="0"/></gui>)");
+    }
+    catch (const std::exception& failure)
+    {
+        error = failure.what();
+    }
+    EXPECT_NE(error.find("min-scale"), std::string::npos) << error;
+    EXPECT_EQ(mBuilder.Find("S"), nullptr);
+}

@@ -1,0 +1,166 @@
+// The controller's small services for the editor: the parameter-name list, mono flags, the
+// accessibility-state file and the forwards to the mapping manager.
+#include "ControllerFixture.h"
+#include "Macros/ParamMappingMgr.h"
+#include "Preset/IPresetManager.h"
+#include "Preset/PresetData.h"
+#include "TempFolder.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+namespace N = InternalParamNames;
+
+class EditorServicesTest : public TestSupport::ControllerFixture
+{
+protected:
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    Kestavo::TestSupport::TempFolder mFolder;
+};
+} // namespace
+
+TEST_F(EditorServicesTest, TheParameterNameListHasBothListsInOrder)
+{
+    const std::string path = (mFolder.Path() / "names.xml").string();
+    ASSERT_TRUE(mController->WriteParamNames(path, 0));
+    const std::string text = Read(path);
+    EXPECT_EQ(text.rfind("<rootnode>\n<vst>\n", 0), 0u);
+    const size_t vstEnd = text.find("</vst>\n<internal>\n");
+    ASSERT_NE(vstEnd, std::string::npos);
+    EXPECT_NE(text.find("<param name=\"VelGain\" display_name="), std::string::npos);
+    EXPECT_LT(text.find("<param name=\"VelGain\""), vstEnd);
+    EXPECT_GT(text.find("<param name=\"MIDI Assign\""), vstEnd);
+    const std::string end = "</internal>\n</rootnode>\n";
+    ASSERT_GT(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+}
+
+TEST_F(EditorServicesTest, NoListForASlotPastTheLastOrAnEmptySlot)
+{
+    EXPECT_FALSE(mController->WriteParamNames("", 3));
+    EXPECT_FALSE(mController->WriteParamNames((mFolder.Path() / "empty.xml").string(), 1));
+    EXPECT_FALSE(
+        mController->WriteParamNames((mFolder.Path() / "missing/folder/x.xml").string(), 0));
+}
+
+TEST_F(EditorServicesTest, MonoFlagsNeedTheirParameters)
+{
+    // This instrument's description has none of "Mono", "MonoInput" and "MonoOutput".
+    for (const size_t index : {N::kMono, N::kMonoInput, N::kMonoOutput})
+    {
+        ASSERT_FALSE(mController->GetMandatoryParamId(static_cast<uint32_t>(index), 0).has_value());
+    }
+    mHost.TakeCalls();
+    EXPECT_FALSE(mController->SetMonoFlags(true, false));
+    EXPECT_TRUE(mHost.TakeCalls().empty());
+}
+
+TEST_F(EditorServicesTest, TheAccessibilityFileReadsOnOnlyForASingleOne)
+{
+    const std::string path = mController->GetAccessibilityStatePath();
+    ASSERT_FALSE(path.empty());
+
+    struct Row
+    {
+        const char* content;
+        bool on;
+    };
+
+    for (const Row row :
+         {Row{"1", true}, Row{"1\n", true}, Row{"1 ", false}, Row{"0", false}, Row{"", false}})
+    {
+        {
+            std::ofstream out(path, std::ios::trunc);
+            out << row.content;
+        }
+        const BaseController::AccessibilityState state = mController->ReadAccessibilityState();
+        EXPECT_TRUE(state.mFound) << row.content;
+        EXPECT_EQ(state.mOn, row.on) << "\"" << row.content << "\"";
+    }
+    mController->WriteAccessibilityState(true);
+    EXPECT_EQ(Read(path), "1");
+    EXPECT_TRUE(BaseController::IsAccessibilityOn());
+    mController->WriteAccessibilityState(false);
+    EXPECT_EQ(Read(path), "0");
+    EXPECT_FALSE(BaseController::IsAccessibilityOn());
+    std::remove(path.c_str());
+    EXPECT_FALSE(mController->ReadAccessibilityState().mFound);
+}
+
+TEST_F(EditorServicesTest, TheMidiControllerSelectionGoesBackToTheFirstItem)
+{
+    const ParamId id = *mController->GetReservedInternalParamId(N::kSystemMidiController, 0);
+    mController->SetParamValue(ChangeSource::kController, id, ParamValue(1.0f));
+    mController->ResetMidiControllerSelection();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(id), 0.0f);
+}
+
+TEST_F(EditorServicesTest, ThePresetCopyIsTheCurrentPreset)
+{
+    JuceKestavoLib::PresetData copy;
+    copy.id.name = "stale";
+    mController->GetCurrentPresetDataCopy(copy);
+    const JuceKestavoLib::PresetData* current = mController->GetPresetManager()->GetCurrentPreset();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(copy.id.name, current->id.name);
+}
+
+TEST_F(EditorServicesTest, TheMappingManagerRunsWithTheShippedMacros)
+{
+    ASSERT_NE(mController->GetMappingManager(), nullptr);
+    EXPECT_TRUE(mController->HasMacroAssignments());
+    EXPECT_TRUE(mController->MappingManagerHasAssignments());
+    EXPECT_EQ(&mController->GetOwnInstrumentParamDesc(),
+              &InstrumentParamDescArray::Find(BaseController::kOwnInstrumentId));
+    EXPECT_FALSE(mController->ResetEditorBrowserState());
+    EXPECT_FALSE(mController->IsProductKind9());
+}
+
+TEST_F(EditorServicesTest, AClickInAssignModeGoesToTheMappingManagerBeforeLearning)
+{
+    ParamMappingMgr& mapping = *mController->GetMappingManager();
+    const ParamId clicked = Id("VcfCutoff"); // driven by the first shipped macro
+    const auto target = mController->GetMandatoryParamId(N::kCurrentMapAssignTargetParamId, 0);
+    ASSERT_TRUE(target.has_value());
+    mapping.SetEditedMacroIndex(0);
+    mController->SetParamValue(ChangeSource::kController,
+                               *mController->GetMandatoryParamId(N::kMapAssignModeOn, 0),
+                               ParamValue(1.0f));
+    ASSERT_TRUE(mController->IsMacroAssignModeOn());
+
+    mController->SetLastSelectedParameterId(clicked, false, false);
+
+    // The macro that already drives it makes it the selected target.
+    EXPECT_FLOAT_EQ(mController->GetParamValue(*target), static_cast<float>(clicked));
+    // A click on the assign-mode parameter itself changes nothing.
+    mController->SetLastSelectedParameterId(
+        *mController->GetMandatoryParamId(N::kMapAssignModeOn, 0), false, false);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(*target), static_cast<float>(clicked));
+}
+
+TEST_F(EditorServicesTest, ExchangingTheMappingHalvesFollowsTheCommit)
+{
+    ParamMappingMgr& mapping = *mController->GetMappingManager();
+    const size_t macros = mapping.GetSlot(0).mMacroIds.size();
+    std::thread loader(
+        [&]
+        {
+            BaseController::ShadowSetScope scope(*mController);
+            EXPECT_TRUE(mController->PrepareShadowSlot(0, BaseController::kOwnInstrumentId));
+        });
+    loader.join();
+    mController->CommitSlotParameterSet(0, true);
+    EXPECT_EQ(mapping.GetSlot(0).mMacroIds.size(), macros);
+}
+} // namespace Kestavo::ZuzevuvEda
