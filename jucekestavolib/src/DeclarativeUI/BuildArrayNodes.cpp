@@ -3,6 +3,8 @@
 #include "CException.h"
 #include "CLog.h"
 #include "CTiming.h"
+#include "DeclarativeUI/ArrayExpansion.h"
+#include "DeclarativeUI/ComponentTemplateDefinition.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
 #include "math/ArithmeticExpression.h"
@@ -81,13 +83,8 @@ int32_t EvaluateInt32(std::string_view text, const SShared& shared, std::string_
 void ExpandArray(const XmlNode* element, SShared& shared, std::string_view nameFilter,
                  const NodeHandler& handler, uint32_t options)
 {
-    IPreprocessorExtension* extension = shared.GetPreprocessorExtension();
-    if (extension == nullptr)
-    {
-        KESTAVO_THROW(kArrayRefusal);
-    }
-    extension->ExpandArrayNode(element, shared, nameFilter, handler,
-                               (options & BuildArrayOption::kNumericAsDouble) != 0);
+    ExpandArrayNode(element, shared, nameFilter, handler,
+                    (options & BuildArrayOption::kNumericAsDouble) != 0);
 }
 
 std::optional<CTiming> StartTiming(const XmlNode* directive, const XmlNode* parent,
@@ -204,17 +201,6 @@ void LogMessage(const XmlNode* message, const SShared& shared)
     CLog::GetInstance().WriteText("gui", LogLevel::Notice, line);
 }
 
-void InstantiateTemplate(const XmlNode* instance, SShared& shared, std::string_view nameFilter,
-                         const NodeHandler& handler, uint32_t options)
-{
-    IPreprocessorExtension* extension = shared.GetPreprocessorExtension();
-    if (extension == nullptr)
-    {
-        KESTAVO_THROW("template: invalid id: '" + std::string(NodeName(instance).substr(9)) +
-                      "' not found in the component template map");
-    }
-    extension->InstantiateTemplate(instance, shared, nameFilter, handler, options);
-}
 } // namespace
 
 void BuildArrayNodes(const XmlNode* element, SShared& shared, std::string_view nameFilter,

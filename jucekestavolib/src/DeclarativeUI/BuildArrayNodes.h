@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/IPreprocessorExtension.h"
+#include "DeclarativeUI/NodeHandler.h"
 #include "DeclarativeUI/SShared.h"
 #include "xml_tools.h"
 
@@ -16,9 +16,10 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 // afterwards. Every other element reaches the node handler in document order.
 //
 // Directives: "for" (loops over ranges and lists), "if" (a numeric condition), "with" (scoped
-// constants), "message" (a notice line on "gui"), "attribute" (skipped: template declarations);
-// arrays and "template:" instances go to the context's IPreprocessorExtension. Errors are
-// CException; constants of the directives being expanded when one is thrown stay defined.
+// constants), "message" (a notice line on "gui"), "attribute" (skipped: template declarations),
+// arrays (ArrayExpansion.h) and "template:" instances (ComponentTemplateDefinition.h). Errors are
+// CException; constants of the loops, "with" and arrays being expanded when one is thrown stay
+// defined (template instances clean up after themselves).
 // @thread message
 
 // Option bits, passed unchanged into nested walks.

@@ -53,6 +53,26 @@ uint32_t SShared::GetParamIdFromName(std::string_view componentName, std::string
     return mParamIdLookup(componentName, paramName, isInternal);
 }
 
+bool SShared::AddComponentTemplate(const std::string& id, ComponentTemplateDefinition definition)
+{
+    return mTemplates.try_emplace(id, std::move(definition)).second;
+}
+
+const ComponentTemplateDefinition* SShared::FindComponentTemplate(std::string_view id) const
+{
+    const auto found = mTemplates.find(id);
+    return found != mTemplates.end() ? &found->second : nullptr;
+}
+
+void SShared::RemoveComponentTemplate(std::string_view id)
+{
+    const auto found = mTemplates.find(id);
+    if (found != mTemplates.end())
+    {
+        mTemplates.erase(found);
+    }
+}
+
 void SShared::AddPredefinedStyle(const std::string& name, const XmlNode* style)
 {
     mPredefinedStyles.emplace(name, style);

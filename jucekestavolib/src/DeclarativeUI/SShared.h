@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DeclarativeUI/BasicShared.h"
+#include "DeclarativeUI/ComponentTemplateDefinition.h"
 #include "DeclarativeUI/IParameterControllerGenerator.h"
-#include "DeclarativeUI/IPreprocessorExtension.h"
 
 #include <cstdint>
 #include <functional>
@@ -126,10 +126,23 @@ public:
 
     ParamTooltipManager* GetParamTooltipManager() const { return mParamTooltipManager; }
 
-    // Not owned; null refuses arrays and templates.
-    void SetPreprocessorExtension(IPreprocessorExtension* extension) { mExtension = extension; }
+    // Component templates by id; the first declaration of an id stays (false for a later one).
+    // Definitions point into documents of one build.
+    bool AddComponentTemplate(const std::string& id, ComponentTemplateDefinition definition);
 
-    IPreprocessorExtension* GetPreprocessorExtension() const { return mExtension; }
+    // Null for an unknown id.
+    const ComponentTemplateDefinition* FindComponentTemplate(std::string_view id) const;
+
+    void RemoveComponentTemplate(std::string_view id);
+
+    void ClearComponentTemplates() { mTemplates.clear(); }
+
+    size_t GetComponentTemplateCount() const { return mTemplates.size(); }
+
+    // Template instances being walked now.
+    int GetTemplateDepth() const { return mTemplateDepth; }
+
+    void SetTemplateDepth(int depth) { mTemplateDepth = depth; }
 
     // Set while a template body is walked.
     bool IsInTemplateBody() const { return mInTemplateBody; }
@@ -204,6 +217,16 @@ public:
     // Drops every style: they point into documents of one build.
     void ClearPredefinedStyles() { mPredefinedStyles.clear(); }
 
+    // Nothing for a name without style.
+    void RemovePredefinedStyle(std::string_view name)
+    {
+        const auto found = mPredefinedStyles.find(name);
+        if (found != mPredefinedStyles.end())
+        {
+            mPredefinedStyles.erase(found);
+        }
+    }
+
     // SplitAttributeList with every item read as a colour.
     std::vector<uint32_t> GetColourListAttribute(std::string_view name, const XmlNode* node,
                                                  const XmlNode* style,
@@ -246,7 +269,9 @@ private:
     std::string mResourcesFolder;
     IParameterControllerGenerator* mParameterControllerGenerator = nullptr;
     ParamIdLookup mParamIdLookup;
-    IPreprocessorExtension* mExtension = nullptr;
+    std::unordered_map<std::string, ComponentTemplateDefinition, TextHash, std::equal_to<>>
+        mTemplates;
+    int mTemplateDepth = 0;
     std::map<std::string, const XmlNode*, std::less<>> mPredefinedStyles;
     bool mInTemplateBody = false;
     int mNestingDepth = 0;

@@ -112,6 +112,7 @@ UIBuilder::~UIBuilder()
     }
     mActions.clear();
     mShared.ClearPredefinedStyles();
+    mShared.ClearComponentTemplates();
     mBuildDocuments.clear();
     mWatcher.reset();
 }
@@ -259,8 +260,10 @@ void UIBuilder::KeepDocumentUntilBuildEnds(std::unique_ptr<XmlDocument> document
 
 void UIBuilder::ReleaseBuildDocuments()
 {
-    // Style entries point into these documents: none may outlive them.
+    // Style entries and templates point into these documents: none may outlive them.
     mShared.ClearPredefinedStyles();
+    mShared.ClearComponentTemplates();
+    mStyleDocument = nullptr;
     mBuildDocuments.clear();
 }
 
@@ -290,15 +293,6 @@ bool UIBuilder::BuildResolutionsNode(const XmlNode* node)
     return true;
 }
 
-bool UIBuilder::BuildPredefinedStylesNode(const XmlNode* node)
-{
-    if (node != nullptr)
-    {
-        ThrowNotSupported("predefined-styles");
-    }
-    return true;
-}
-
 bool UIBuilder::BuildSharedComponentsNode(const XmlNode* node)
 {
     if (node != nullptr)
@@ -306,14 +300,6 @@ bool UIBuilder::BuildSharedComponentsNode(const XmlNode* node)
         ThrowNotSupported("sharedcomponents");
     }
     return true;
-}
-
-void UIBuilder::BuildTemplatesNode(const XmlNode* node)
-{
-    if (node != nullptr)
-    {
-        ThrowNotSupported("templates");
-    }
 }
 
 bool UIBuilder::BuildActionsNode(const XmlNode* node)
@@ -325,24 +311,12 @@ bool UIBuilder::BuildActionsNode(const XmlNode* node)
     return true;
 }
 
-void UIBuilder::SelectSkin(const XmlNode*)
-{
-}
-
 void UIBuilder::ApplyOpenGLBackground(const std::string& name)
 {
     if (!name.empty())
     {
         ThrowNotSupported("opengl-bg");
     }
-}
-
-void UIBuilder::RemoveIncludedStyles(const XmlNode*)
-{
-}
-
-void UIBuilder::RemoveIncludedTemplates(const XmlNode*)
-{
 }
 
 void UIBuilder::ApplyComponentAttributes(SmartComponent& component, const XmlNode* node)

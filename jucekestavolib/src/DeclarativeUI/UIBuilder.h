@@ -204,6 +204,53 @@ public:
     // Documents the build keeps until the end of BuildUI (style and template files).
     void KeepDocumentUntilBuildEnds(std::unique_ptr<XmlDocument> document);
 
+    // Predefined styles. A title "name:parent" defines name as a merged copy of parent: the
+    // element's attributes in front (replacing the parent's), its children after the parent's,
+    // no "title". An unknown parent throws "Style    " + parent + " not found in predefined styles
+    // so " + title + " can't inherits from", a second definition "Style    " + name +
+    // " already found    in predefined styles".
+    void AddPredefinedStyle(const XmlNode* node);
+
+    // Removes the style the element defined (the name before any ":" of its title).
+    void RemovePredefinedStyle(const XmlNode* node);
+
+    // An "array" of the styles section: each repetition reads a copy of the first
+    // "predefined-styles" child of its element, constants substituted.
+    void BuildStylesArray(const XmlNode* node);
+
+    // "predef-xml-file" and "template-xml-file": the file named by "filename" (an include), its
+    // constants, then its styles or its templates (a template file without "templates" throws
+    // "template-xml-file: No node templates found"). The document is kept until BuildUI ends.
+    void LoadPredefXmlFile(const XmlNode* node);
+    void LoadTemplateXmlFile(const XmlNode* node);
+
+    // A deep copy of source named name, appended to parent when there is one, with every
+    // attribute value constant-substituted (braced references when newSyntax, plain names
+    // otherwise; braced references to unknown names stay). Its texts live in document.
+    XmlNode* CopyElementWithConstants(XmlDocument& document, const std::string& name,
+                                      XmlNode* parent, const XmlNode* source, bool newSyntax) const;
+
+    // A skin of the skins folder: the file name without ".xml", its display name and the last
+    // subskin file it names (empty for none).
+    struct SkinRecord
+    {
+        std::string mName;
+        std::string mDisplayName;
+        std::string mSubskin;
+    };
+
+    // Lists the skins of the first resource folder that has the skins folder (files ending in
+    // ".xml" with the document's syntax version; subskins of another skin left out; by name),
+    // then sets "__SKIN__" to the skin stored for slot 0 (nothing stored: "__SKIN__" stays
+    // undefined). A stored value that names no skin throws "[UIBuilder] Default value for
+    // __SKIN__ macro is not a valid skin (" + value + ")" in slot 0; other slots then use the
+    // only skin, or none.
+    void LoadSkins();
+
+    const std::vector<SkinRecord>& GetSkins() const { return mSkins; }
+
+    const std::string& GetCurrentSkin() const { return mCurrentSkin; }
+
 protected:
     // Sections that come with later parts of the builder: each gets the first element of its
     // name (null when absent). Here a present section stops the build with
@@ -244,6 +291,11 @@ private:
                                                        bool& buildChildren);
     void AddTiming(std::map<std::string, uint32_t>& timing, const std::string& tag, int64_t ticks);
     void ReleaseBuildDocuments();
+    // The document that holds the style copies of this build.
+    XmlDocument& StyleDocument();
+    void ReadStylesFor(const XmlNode* node);
+    void ReadStylesIf(const XmlNode* node);
+    void ReadDefaultSkin(const XmlNode* child);
 
     uint32_t mBuildOptions = 0;
     std::string mGuiPath;
@@ -258,6 +310,9 @@ private:
     uint32_t mConstantsTime = 0;
     Performance::IPerformanceManager* mPerformanceRecorder = nullptr;
     std::vector<std::unique_ptr<XmlDocument>> mBuildDocuments;
+    XmlDocument* mStyleDocument = nullptr; // one of mBuildDocuments
+    std::vector<SkinRecord> mSkins;
+    std::string mCurrentSkin;
     std::map<std::string, std::unique_ptr<ISmartComponentListener>> mActions;
     IPresetManager* mPresetManager;
     IMidiAssignmentManager* mMidiAssignmentManager;

@@ -452,9 +452,7 @@ void UIBuilder::ReadConstantsChild(const XmlNode* child, bool& result)
         }
         if (name == "__SKIN__")
         {
-            CLog::Log(kCategory, LogLevel::Notice,
-                      "[UIBuilder] Found __SKIN__ macro definition but no skins are available. "
-                      "Let's ignore it.");
+            ReadDefaultSkin(child);
             return;
         }
         if (name == "__SIZE__")

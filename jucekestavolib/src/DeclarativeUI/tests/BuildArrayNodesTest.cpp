@@ -1,5 +1,6 @@
 #include "DeclarativeUI/BuildArrayNodes.h"
 
+#include "DeclarativeUI/ComponentTemplateDefinition.h"
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -103,8 +104,7 @@ const WalkCase kCases[] = {
      "<array> and <replace> nodes are not supported in this context. Use <for> instead.", true},
     {"MixedForAndReplace", R"(<for src="i" from="1" to="1"/><replace/>)", kGeneral, 2, "",
      "Can't mix <for> and <replace> inside the same node", true},
-    {"NoArraysWithoutBuilder", R"(<array/>)", kGeneral, 2, "",
-     "<array> and <replace> nodes are not supported in this context. Use <for> instead.", true},
+    {"EmptyArray", R"(<array/><e/>)", kGeneral, 2, "", "e", false},
     {"ForInAndRange", R"(<for src="i" src2="j" in="a" in2="b" from2="1"/>)", kGeneral, 2, "",
      "<for>: src2 can't have both 'in2' and 'from2'/'to2' for the same src.", true},
     {"ForWithoutRange", R"(<for src="i" from="1"/>)", kGeneral, 2, "",
@@ -196,44 +196,40 @@ TEST(BuildArrayNodes, RefusesDeepNesting)
                  CException);
 }
 
-// Arrays and templates reach the build context's extension.
-class RecordingExtension : public IPreprocessorExtension
+// Arrays and templates are expanded by the walk itself, with the walk's numeric option.
+TEST(BuildArrayNodes, ExpandsArraysAndTemplates)
 {
-public:
-    void ExpandArrayNode(const XmlNode* element, SShared&, std::string_view,
-                         const NodeHandler& handler, bool numericAsDouble) override
-    {
-        mCalls.push_back(std::string("array:") + element->name() + (numericAsDouble ? "+d" : ""));
-        handler(element);
-    }
-
-    void InstantiateTemplate(const XmlNode* instance, SShared&, std::string_view,
-                             const NodeHandler&, uint32_t) override
-    {
-        mCalls.push_back(instance->name());
-    }
-
-    std::vector<std::string> mCalls;
-};
-
-TEST(BuildArrayNodes, ArraysAndTemplatesGoToTheExtension)
-{
-    RecordingExtension extension;
     SShared shared;
-    shared.SetPreprocessorExtension(&extension);
-    auto document = ParseXmlString(R"(<root><array/><template:knob/><e><replace/></e></root>)");
+    shared.SetSyntaxVersion(2);
+    shared.AddStringConstant("i", "", false);
+    auto document = ParseXmlString(R"(<root>
+        <templates><template id="knob"><attribute name="w" type="double" default="4"/>
+            <k d="w"/></template></templates>
+        <array><replace src="i" from="1" to="2"/><a d="i"/></array>
+        <template:knob/>
+        <e><replace src="i" from="7" to="7"/><b d="i"/></e></root>)");
+    BuildTemplatesNode(document->mFirstNode->first_node("templates"), shared, {});
     std::vector<std::string> handled;
-    BuildArrayNodesWithCallback(
-        document->mFirstNode, shared,
+    const NodeHandler record = [&](const XmlNode* node)
+    {
+        const auto found = shared.GetDoubleConstants().find(FindAttribute(node, "d")->value());
+        handled.push_back(std::string(node->name()) + "=" +
+                          std::to_string(static_cast<int>(found->second)));
+    };
+    BuildArrayNodes(
+        document->mFirstNode, shared, "",
         [&](const XmlNode* node)
         {
-            handled.push_back(node->name());
-            BuildArrayNodesWithCallback(
-                node, shared, [](const XmlNode*) {}, 1);
+            if (std::string_view(node->name()) == "e")
+            {
+                BuildArrayNodesWithCallback(node, shared, record, 1);
+            }
+            else if (std::string_view(node->name()) != "templates")
+            {
+                record(node);
+            }
         },
         1);
-    EXPECT_EQ(extension.mCalls,
-              (std::vector<std::string>{"array:array+d", "template:knob", "array:e+d"}));
-    EXPECT_EQ(handled, (std::vector<std::string>{"array", "e"}));
+    EXPECT_EQ(handled, (std::vector<std::string>{"a=1", "a=2", "k=4", "b=7"}));
 }
 } // namespace

@@ -116,10 +116,10 @@ TEST_F(BuildPassTest, InstrumentCountsForTheMainSlotOnly)
 
 TEST_F(BuildPassTest, SectionsOfLaterPartsAreRefusedUntilTheyExist)
 {
-    EXPECT_FALSE(Build("<root><predefined-styles/><components/></root>"));
+    EXPECT_FALSE(Build("<root><sharedcomponents/><components/></root>"));
     EXPECT_TRUE(StartsWith(Builder().GetErrorText(),
                            "[XML] Error on parse file gui_xml/Main_gui.xml : [XML] Section "
-                           "predefined-styles is not supported yet"))
+                           "sharedcomponents is not supported yet"))
         << Builder().GetErrorText();
 }
 

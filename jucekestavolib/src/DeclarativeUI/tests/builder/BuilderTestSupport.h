@@ -69,8 +69,25 @@ public:
         return mInstruments;
     }
 
+    std::optional<std::string> GetSlotValue(const std::string& name,
+                                            std::int32_t slot) const override
+    {
+        const auto found = mSlotValues.find({name, slot});
+        return found != mSlotValues.end() ? std::optional<std::string>(found->second)
+                                          : std::nullopt;
+    }
+
+    void SetSlotValue(const std::string& name, std::int32_t slot, const std::string& value,
+                      bool notify) override
+    {
+        mSlotValues[{name, slot}] = value;
+        mNotifiedSlotValues += notify ? 1 : 0;
+    }
+
     bool mSoundDesign = false;
     std::optional<std::vector<std::int32_t>> mInstruments;
+    std::map<std::pair<std::string, std::int32_t>, std::string> mSlotValues;
+    int mNotifiedSlotValues = 0;
 };
 
 // A builder whose parameters are numbers: id N has the items given in mItems (none: continuous).
