@@ -149,9 +149,12 @@ std::vector<double> BandsDb(const std::vector<float>& x, double from, double to,
     return bands;
 }
 
-/** Every band within `tolerance` dB, where the bands stand out of the noise. */
+/** Every band within `tolerance` dB, where the bands stand out of the noise. Engines made in
+    different seconds start their dividers from other phases (the engine seeds them from the
+    clock); the lowest band, where the bass and the lowest string tones beat, may then differ by
+    `lowestBandTolerance`. */
 void ExpectSameSpectrum(const std::vector<double>& a, const std::vector<double>& b,
-                        double tolerance)
+                        double tolerance, double lowestBandTolerance = 6.0)
 {
     ASSERT_EQ(a.size(), b.size());
     const double loudest = *std::max_element(a.begin(), a.end());
@@ -159,7 +162,8 @@ void ExpectSameSpectrum(const std::vector<double>& a, const std::vector<double>&
     {
         if (a[i] > loudest - 50.0)
         {
-            EXPECT_NEAR(a[i], b[i], tolerance) << "band " << i;
+            EXPECT_NEAR(a[i], b[i], i == 0 ? std::max(tolerance, lowestBandTolerance) : tolerance)
+                << "band " << i;
         }
     }
 }
