@@ -81,11 +81,17 @@ protected:
         return path;
     }
 
-    /** Lets the message thread run posted work for a while. */
+    /** Lets the message thread run posted work until `done` answers true; `done` reads the
+        manager's state, so it is asked while this thread holds the message thread's access. */
     void RunMessageThread(const std::function<bool()>& done)
     {
         mAccess.reset();
-        for (int i = 0; i < 400 && !done(); ++i)
+        const auto ask = [&]
+        {
+            const ScopedMessageThreadAccess access;
+            return done();
+        };
+        for (int i = 0; i < 400 && !ask(); ++i)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
