@@ -322,6 +322,8 @@ public:
 
     /** The data of a data parameter; not found for float parameters, unknown ids and -1. */
     ParamData GetParamDataView(ParamId id) const;
+    /** A copy of a data parameter's bytes; none where `GetParamDataView` finds none. */
+    std::optional<std::vector<uint8_t>> GetParamDataCopy(ParamId id) const;
     /**
      * The bytes of an internal parameter's value and their count, for the preset code and the
      * hardware screens; an empty text (not found) when the id has no internal parameter.

@@ -39,12 +39,7 @@ float BaseControllerActions::GetParamValue(ParamId id) const
 
 std::optional<std::vector<uint8_t>> BaseControllerActions::GetParamDataValue(ParamId id) const
 {
-    const BaseController::ParamData data = mController.GetParamDataView(id);
-    if (!data.mFound)
-    {
-        return std::nullopt;
-    }
-    return std::vector<uint8_t>(data.mData, data.mData + data.mSize);
+    return mController.GetParamDataCopy(id);
 }
 
 const ParameterDescriptors& BaseControllerActions::GetParamDescriptor(ParamId id) const

@@ -30,12 +30,7 @@ float BaseControllerMappingSide::GetParamValue(ParamId id) const
 
 std::optional<std::vector<uint8_t>> BaseControllerMappingSide::GetParamDataValue(ParamId id) const
 {
-    const BaseController::ParamData data = mController.GetParamDataView(id);
-    if (!data.mFound)
-    {
-        return std::nullopt;
-    }
-    return std::vector<uint8_t>(data.mData, data.mData + data.mSize);
+    return mController.GetParamDataCopy(id);
 }
 
 const ParameterDescriptors& BaseControllerMappingSide::GetParamDescriptor(ParamId id) const

@@ -246,6 +246,16 @@ BaseController::ParamData BaseController::GetParamDataView(ParamId id) const
     return {value.GetData(), value.GetSize(), true};
 }
 
+std::optional<std::vector<uint8_t>> BaseController::GetParamDataCopy(ParamId id) const
+{
+    const ParamData data = GetParamDataView(id);
+    if (!data.mFound)
+    {
+        return std::nullopt;
+    }
+    return std::vector<uint8_t>(data.mData, data.mData + data.mSize);
+}
+
 bool BaseController::GetHostParamDisplayInfo(ParamId id, uint8_t& flags, size_t& valueNameCount,
                                              std::string& name) const
 {

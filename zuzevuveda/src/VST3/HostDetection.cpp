@@ -1,5 +1,6 @@
 #include "VST3/HostDetection.h"
 
+#include "Params/HostType.h"
 #include "PathTools.h"
 
 #include <algorithm>
@@ -64,57 +65,6 @@ constexpr Rule kRules[] = {
     {"Veltrane V2", false, 9, 0},
 };
 
-constexpr std::array<std::string_view, 48> kDescriptions = {
-    "Unknown Host",
-    "Ableton Live 6",
-    "Ableton Live 7",
-    "Ableton Live 8",
-    "Ableton Live",
-    "Adobe Audition",
-    "Adobe Premiere",
-    "Apple Logic",
-    "Ardour",
-    "Standalone Kestavo",
-    "Bitwig Studio",
-    "Cakewalk Sonar 8",
-    "Cakewalk Sonar",
-    "ProTools",
-    "DigitalPerformer",
-    "FruityLoops",
-    "Garage Band",
-    "Magix Samplitude",
-    "Main Stage",
-    "Pyramix",
-    "Muse Receptor",
-    "Reaper",
-    "Steinberg Cubase 4",
-    "Steinberg Cubase 5",
-    "Steinberg Cubase 5 Bridged",
-    "Steinberg Cubase 6",
-    "Steinberg Cubase 7",
-    "Steinberg Cubase",
-    "Steinberg Nuendo 3",
-    "Steinberg Nuendo 4",
-    "Steinberg Nuendo 5",
-    "Steinberg Nuendo",
-    "Steinberg Wavelab 5",
-    "Steinberg Wavelab 6",
-    "Steinberg Wavelab 7",
-    "Steinberg Wavelab 8",
-    "Steinberg Wavelab",
-    "Steinberg TestHost",
-    "Studio One",
-    "Tracktion 3",
-    "Tracktion",
-    "WaveBurner",
-    "VBVSTScanner",
-    "Mixbus",
-    "Reason",
-    "Komplete Kontrol",
-    "Maschine",
-    "Waveform",
-};
-
 bool ContainsIgnoringCase(std::string_view text, std::string_view part)
 {
     const auto found = std::search(text.begin(), text.end(), part.begin(), part.end(),
@@ -142,10 +92,10 @@ HostDetection DetectHost(const std::string& executablePath)
 
 std::string GetHostDescription(int32_t code)
 {
-    if (code < 0 || static_cast<size_t>(code) >= kDescriptions.size())
+    if (code < 0 || static_cast<size_t>(code) >= kHostTypeNames.size())
     {
-        return std::string(kDescriptions[0]);
+        return std::string(kHostTypeNames[0]);
     }
-    return std::string(kDescriptions[static_cast<size_t>(code)]);
+    return std::string(kHostTypeNames[static_cast<size_t>(code)]);
 }
 } // namespace Kestavo::ZuzevuvEda
