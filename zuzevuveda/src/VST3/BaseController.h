@@ -958,6 +958,15 @@ public:
     bool SlotHasProcessor(uint32_t slot) const;
     int32_t GetSlotProcessorId(uint32_t slot) const;
 
+    /**
+     * A note of the computer keyboard (standalone host): (note, true, false) presses it,
+     * (note, false, true) releases it, as a key of the on-screen keyboard.
+     */
+    virtual void ComputerKeyboardNote(int32_t note, bool on, bool off)
+    {
+        SetKeyboardNote(note, on && !off, true);
+    }
+
     /** Whether the multi-core flag was on at the last unlock of slot 0. @thread any */
     bool IsMultiCoreEnabled() const { return mMultiCore.load(); }
 
