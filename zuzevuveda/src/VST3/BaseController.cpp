@@ -121,6 +121,7 @@ BaseController::BaseController(const std::string& moduleFileName)
     , mDescProxy(kSlotCount)
     , mSplitter(std::make_unique<HostBlockSplitter>())
 {
+    mModuleStem = RemoveExtension(GetFileName(moduleFileName));
     InstrumentParamDescArray::Create(kOwnInstrumentId);
     for (std::vector<float>& copy : mInputCopies)
     {
@@ -789,9 +790,8 @@ void BaseController::ReloadSlotActions(uint32_t slot)
 void BaseController::ShowUnsupportedSampleRatePopup()
 {
     // Without an editor the notice goes to the log.
-    CLog::Log("init", LogLevel::Warning, "Unsupported Sample Rate: the plug-in plays from ",
-              static_cast<int64_t>(mSampleRateMinimum), " to ",
-              static_cast<int64_t>(mSampleRateMaximum), " Hz");
+    CLog::Log("init", LogLevel::Warning, "Unsupported Sample Rate: ",
+              MakeUnsupportedSampleRateText(mSampleRateMinimum, mSampleRateMaximum));
 }
 
 void BaseController::LoadMidiConfigurations()
@@ -928,14 +928,30 @@ void BaseController::OnPreviewCleanUpTimer()
     }
 }
 
-void BaseController::ParamChangedNotification(ParamId id, const ParamValue& value,
-                                              int32_t /*source*/)
+void BaseController::ParamChangedNotification(ParamId id, const ParamValue& value, int32_t source)
 {
+    if (source == ChangeSource::kTakeoverPreview)
+    {
+        return;
+    }
     // The other special parameters' behaviours belong to the features that own them.
     const auto midiAssign = GetReservedInternalParamId(InternalParamNames::kSystemMidiAssign, 0);
     if (midiAssign && *midiAssign == id && value.IsFloat())
     {
         mMidiAssignFlag.store(value.GetFloat() >= 0.5f);
+    }
+    const auto guiSize = GetMandatoryParamId(InternalParamNames::kGuiSize, 0);
+    if (guiSize && *guiSize == id && source == ChangeSource::kController && value.IsFloat())
+    {
+        const ParamItemList& items = GetParamDescriptor(id).GetItemList();
+        const size_t count = items.GetCount();
+        if (count > 0)
+        {
+            const auto index = std::clamp<int64_t>(
+                static_cast<int64_t>(value.GetFloat() * static_cast<float>(count)), 0,
+                static_cast<int64_t>(count) - 1);
+            SelectGuiResolution(items.mTexts[static_cast<size_t>(index)]);
+        }
     }
 }
 

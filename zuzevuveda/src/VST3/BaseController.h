@@ -887,6 +887,43 @@ public:
     /** Tells the user the rate is outside the engine's range (message kind 4). */
     virtual void ShowUnsupportedSampleRatePopup();
 
+    // Editor creation: the controller's side of the editor.
+
+    /** This build's instrument version, "2.13.4.6366" (the factory's version). */
+    static std::string GetInstrumentVersion();
+    /** The text shown when the GUI resources belong to another version of the instrument. */
+    static std::string MakeResourcesVersionMessage(const std::string& instrumentVersion,
+                                                   const std::string& resourcesVersion);
+    /**
+     * Compares this build's version with the resources version of the description (an empty one
+     * differs too); on a difference logs the message on "init" and gives it, unless this module
+     * is one of the maker's test modules, which only log it.
+     */
+    std::optional<std::string> CheckResourcesVersion() const;
+    /** "This sample rate is not supported. Please select a sample rate between N Hz and M Hz." */
+    static std::string MakeUnsupportedSampleRateText(float minimum, float maximum);
+    /**
+     * Runs the editor calls queued until an editor exists, first in first out; calls they queue
+     * run now too. @thread message
+     */
+    void RunDeferredEditorCalls();
+    /** Records whether an editor is attached and sets "GUI Visible" of slot 0 (when initialized).
+     */
+    virtual void SetEditorOpen(bool open);
+    void editorAttached(Steinberg::Vst::EditorView* editor) override;
+    void editorRemoved(Steinberg::Vst::EditorView* editor) override;
+
+    /**
+     * A "GUI Size" item chosen by the controller itself: the editor takes that resolution. Here
+     * the choice is only kept; the editor's side applies it.
+     */
+    virtual void SelectGuiResolution(const std::string& name) { mSelectedGuiResolution = name; }
+
+    const std::string& GetSelectedGuiResolution() const { return mSelectedGuiResolution; }
+
+    /** The module's file name without its extension ("veltrane_vst3"). */
+    const std::string& GetModuleStem() const { return mModuleStem; }
+
     /**
      * Loads the mono (1.0), mono-to-stereo (0.5) or stereo (0.0) default preset and sets the
      * "Variations" parameters to match (message kind 5, checked by the listener).
@@ -1272,6 +1309,8 @@ private:
     int32_t mHostKind = 0;
     int32_t mHostDetectionCode = 0;
     std::string mResourcesVersion;
+    std::string mModuleStem;
+    std::string mSelectedGuiResolution;
     int32_t mCurrentInstrumentId = 0;
     float mSampleRateMinimum = 44100.0f;
     float mSampleRateMaximum = 384000.0f;

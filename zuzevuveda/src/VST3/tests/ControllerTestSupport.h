@@ -155,6 +155,12 @@ public:
     {
     }
 
+    /** A controller whose descriptions sit beside `modulePath` (an absolute "<folder>/x.so"). */
+    explicit TestController(const std::string& modulePath)
+        : BaseController(modulePath)
+    {
+    }
+
     using BaseController::GetGlobalInputMidiChannel;
     using BaseController::SetProcessingStarted;
 
