@@ -53,6 +53,11 @@ bool DispatchUntil(const std::function<bool()>& done, int timeoutMs)
 }
 } // namespace
 
+bool PrepareX11ForTests()
+{
+    return kXPrepared;
+}
+
 GLTestWindow::GLTestWindow(juce::Component& content, int width, int height,
                            juce::OpenGLRenderer* renderer)
     : mRenderer(renderer)

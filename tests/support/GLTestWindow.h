@@ -9,6 +9,10 @@
 
 namespace Kestavo::TestSupport
 {
+/** Makes Xlib thread-safe and installs an error handler that reports and goes on, as the window
+    below does; tests that open their own OpenGL windows call it before JUCE opens the display. */
+bool PrepareX11ForTests();
+
 /**
  * A real window on the test display (the test script's Xvfb) whose juce::OpenGLContext has 8
  * stencil bits (JUCE's default has none) and renders only when asked:

@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "DeclarativeUI/DebugWindow.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "Midi/IMidiAssignmentManager.h"
 #include "Preset/ProductTable.h"
@@ -102,6 +103,8 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
 
 UIBuilder::~UIBuilder()
 {
+    CloseDebugWindow();
+    SetTutoEditorListener(nullptr);
     for (const std::string& name : mAccessibilityLayers->GetRegisteredNames())
     {
         mShared.UnregisterAction(name);

@@ -28,7 +28,17 @@ class IPerformanceManager;
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
+class BaseView;
+class DebugWindow;
+class IProductInformationProvider;
 class SmartComponent;
+
+// The tutorial editor's listener of the components; it gets the build context once registered.
+class ITutoEditorListener : public ISmartComponentListener
+{
+public:
+    virtual void SetShared(SShared& shared) = 0;
+};
 
 // Builds one GUI from GUI XML under one root component for one processor slot. It owns what the
 // build makes that is not a widget (actions, include documents, accessibility layers, timing
@@ -251,6 +261,49 @@ public:
 
     const std::string& GetCurrentSkin() const { return mCurrentSkin; }
 
+    // Developer aids and the root view.
+
+    // Whether the developer mode file <word>mode.txt exists in the maker's folder "Kestavo" of
+    // the per-user data root and can be opened; writes nothing.
+    static bool HasModeFile(const std::string& word);
+
+    // Opens the "Debug Tool Window" once (a second call while it is open does nothing) and
+    // installs its listener on every registered component.
+    void OpenDebugWindow(bool advanced);
+
+    // Removes the debug listener and deletes the window; nothing when none is open.
+    void CloseDebugWindow();
+
+    DebugWindow* GetDebugWindow() const { return mDebugWindow.get(); }
+
+    // Moves the debug listener from every registered component to the new one (none: removed).
+    void SetDebugListener(ISmartComponentListener* listener);
+
+    ISmartComponentListener* GetDebugListener() const { return mDebugListener; }
+
+    void SetTutoEditorListener(ITutoEditorListener* listener);
+
+    ITutoEditorListener* GetTutoEditorListener() const { return mTutoEditorListener; }
+
+    // Opens the registered "AboutPanel"; logs "No component called AboutPanel" without one.
+    void OpenAboutBox();
+
+    // The view that shows this builder's root (not owned; the view sets itself).
+    void SetBaseView(BaseView* view) { mBaseView = view; }
+
+    BaseView* GetBaseView() const { return mBaseView; }
+
+    // Information about the product, such as its links (not owned; may be null).
+    void SetInformationProvider(const IProductInformationProvider* provider)
+    {
+        mInformationProvider = provider;
+    }
+
+    const IProductInformationProvider* GetInformationProvider() const
+    {
+        return mInformationProvider;
+    }
+
 protected:
     // Sections that come with later parts of the builder: each gets the first element of its
     // name (null when absent). Here a present section stops the build with
@@ -320,5 +373,10 @@ private:
     IncludeLoader mIncludes;
     CreatorCatalogue mCreators;
     std::unique_ptr<RegistryWatcher> mWatcher;
+    std::unique_ptr<DebugWindow> mDebugWindow;
+    ISmartComponentListener* mDebugListener = nullptr;
+    ITutoEditorListener* mTutoEditorListener = nullptr;
+    BaseView* mBaseView = nullptr;
+    const IProductInformationProvider* mInformationProvider = nullptr;
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -174,10 +174,10 @@ public:
     void DeleteMidiConfig(const JuceKestavoLib::MidiConfigKey& key) override;
 
     /** A widget's click on a parameter: macro assignment, then MIDI learn. @thread message */
-    void SetLastSelectedParameterId(ParamId id, bool unassign, bool toggleLearn);
-    void ClearMidiLearnSelection(bool fallbackSet);
+    void SetLastSelectedParameterId(ParamId id, bool unassign, bool toggleLearn) override;
+    void ClearMidiLearnSelection(bool fallbackSet) override;
     /** The parameter selected for learning, -1 when none. */
-    ParamId MIDICCAssignmentParamChanged() const;
+    ParamId MIDICCAssignmentParamChanged() const override;
     /** The next controller that moves while learning is armed goes to the selected parameter. */
     virtual void LearnMidiController(int32_t cc, int32_t channel);
     virtual ParamId GetParamIdForController(int32_t cc, int32_t channel, int32_t set) const;
@@ -299,7 +299,7 @@ public:
     ParamInterface* FindParam(ParamId id, const SlotData& slotData) const;
     VstParam* FindVstParam(ParamId id, const SlotData& slotData) const;
     /** Null for -1, else FindParam in the id's slot. */
-    ParamInterface* FindParamOrNull(ParamId id) const;
+    ParamInterface* FindParamOrNull(ParamId id) const override;
     /** The internal parameter at the id's local index (the top bit is not tested). */
     InternalParam* FindInternalParamRecord(ParamId id) const;
 
@@ -351,9 +351,30 @@ public:
     std::string GetParamName(ParamId id) const;
 
     /** Returns the next change source (13 first) and registers the controller for id (not -1). */
-    int32_t RegisterController(ParamId id, IParamListener* controller);
+    int32_t RegisterController(ParamId id, IParamListener* controller) override;
     void UnregisterController(ParamId id, IParamListener* controller) override;
-    void ChangeRegisteredController(IParamListener* controller, ParamId oldId, ParamId newId);
+    void ChangeRegisteredController(IParamListener* controller, ParamId oldId,
+                                    ParamId newId) override;
+    /** A registered controller's gesture: BeginEdit and EndEdit with its token as source. */
+    void BeginParamEdit(int32_t token, ParamId id, int32_t argument) override;
+    void EndParamEdit(int32_t token, ParamId id, int32_t argument) override;
+
+    /** Told about the editor controllers' values and gestures (the AAX wrapper's view). */
+    class IEditObserver
+    {
+    public:
+        virtual ~IEditObserver() = default;
+        virtual void OnParamValueNotified(ParamId id, void* data) = 0;
+        virtual void OnParamGestureBegin(ParamId id, void* data) = 0;
+        virtual void OnParamGestureEnd(ParamId id, void* data) = 0;
+    };
+
+    /** Not owned; null for none. */
+    void SetEditObserver(IEditObserver* observer) { mEditObserver = observer; }
+
+    void NotifyParamValueChanged(ParamId id, void* data) override;
+    void NotifyParamGestureBegin(ParamId id, void* data) override;
+    void NotifyParamGestureEnd(ParamId id, void* data) override;
 
     /** Throws std::out_of_range("ParamInterface <id> not found"). */
     ParamInterface& GetParamInterface(ParamId id);
@@ -363,11 +384,14 @@ public:
     void AddParamListener(ParamId id, IParamListener* listener) override;
     void RemoveParamListener(ParamId id, IParamListener* listener);
 
-    bool AddReservedInternalParamListener(uint32_t index, uint32_t slot, IParamListener* listener);
+    bool AddReservedInternalParamListener(uint32_t index, uint32_t slot,
+                                          IParamListener* listener) override;
     bool RemoveReservedInternalParamListener(uint32_t index, uint32_t slot,
-                                             IParamListener* listener);
-    bool AddMandatoryParamListener(uint32_t index, uint32_t slot, IParamListener* listener);
-    bool RemoveMandatoryParamListener(uint32_t index, uint32_t slot, IParamListener* listener);
+                                             IParamListener* listener) override;
+    bool AddMandatoryParamListener(uint32_t index, uint32_t slot,
+                                   IParamListener* listener) override;
+    bool RemoveMandatoryParamListener(uint32_t index, uint32_t slot,
+                                      IParamListener* listener) override;
 
     /** Null when the slot's instrument has no such parameter. */
     ParamInterface* GetMandatoryParamInterface(uint32_t index, uint32_t slot);
@@ -422,7 +446,7 @@ public:
      * Off the message thread: posted there, true at once. @thread any but the audio thread
      * (posting allocates; the engine's changes come back through the processor host's rings)
      */
-    bool SetParamValue(int32_t source, ParamId id, const ParamValue& value);
+    bool SetParamValue(int32_t source, ParamId id, const ParamValue& value) override;
     /** As SetParamValue, but nothing (true) when the value equals the current one. @thread any */
     bool SetParamValueIfChanged(int32_t source, ParamId id, const ParamValue& value);
     /** The host's edit gesture around a user's drag; true when the undo system took id. */
@@ -475,7 +499,7 @@ public:
     void SetLinkedMasterParamId(ParamId id, ParamId masterId);
     std::optional<ParamId> GetLinkedMasterParamId(ParamId id) const;
     /** An editor or browser view is being built, or a preset loads. */
-    bool IsBusy() const;
+    bool IsBusy() const override;
 
     // Slot preferences: the values of preference parameters kept per installation.
 
@@ -864,7 +888,13 @@ public:
     /** Replaces the preset manager; slot 0's actions are made again for the new one. */
     void SetPresetManager(std::unique_ptr<JuceKestavoLib::IPresetManager> presetManager);
 
-    JuceKestavoLib::IPresetManager* GetPresetManager() const { return mPresetManager.get(); }
+    JuceKestavoLib::IPresetManager* GetPresetManager() const override
+    {
+        return mPresetManager.get();
+    }
+
+    /** The mapping manager (null before initialize and after terminate). */
+    ParamMappingMgr* GetParamMappingMgr() const { return mMappingManager.get(); }
 
     JuceKestavoLib::Performance::IPerformanceManager& GetPerformanceManager() const;
     /** Where the processor host's handlers report engine timings: the performance recorder. */
@@ -1244,6 +1274,7 @@ private:
     std::string mAccessibilityState;
 
     Steinberg::IPlugView* mPlugView = nullptr;
+    IEditObserver* mEditObserver = nullptr;
 
     std::array<std::array<SlotRecord, kSlotCount>, 2> mSlots; // [main, shadow][slot]
     Steinberg::Vst::ParameterContainer mShadowParameters;     // slot 0's shadow host parameters
