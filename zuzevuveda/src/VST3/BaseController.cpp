@@ -1,5 +1,8 @@
 #include "VST3/BaseController.h"
 
+#include "GUI/JucedUIBuilder.h"
+#include "VST3/JucedViewComp.h"
+
 #include "CLog.h"
 #include "KestavoProcessor/ContentLoader.h"
 #include "KestavoProcessor/HostBlockSplitter.h"
@@ -191,6 +194,13 @@ BaseController::~BaseController()
         }
         // First, so that no posted message reaches a half-destroyed controller.
         mMessageListener.reset();
+        // The editor's widgets unregister their parameter controllers while the parameters
+        // exist; the slots' builders go before the root whose tree holds their views.
+        for (std::unique_ptr<JucedUIBuilder>& builder : mSlotBuilders)
+        {
+            builder.reset();
+        }
+        mRootViewComp.reset();
 
         ReleaseProcessing();
         DestroyAllActions();
@@ -602,6 +612,7 @@ void BaseController::Terminate(tresult& result)
     TraceLine("exit", __LINE__, "terminate");
     result = kResultFalse;
     mTerminating.exchange(true);
+    UnloadSecondarySlotUIs();
     if (auto* presets = dynamic_cast<PresetManager*>(mPresetManager.get()))
     {
         presets->Shutdown();

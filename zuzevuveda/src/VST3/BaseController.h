@@ -49,8 +49,15 @@ class IPerformanceManager;
 class PerformanceManagerImpl;
 } // namespace Kestavo::JuceKestavoLib::Performance
 
+namespace Kestavo::JuceKestavoLib::DeclarativeUI
+{
+class SmartComponent;
+}
+
 namespace Kestavo::ZuzevuvEda
 {
+class JucedUIBuilder;
+class JucedViewComp;
 class BaseControllerMessageListener;
 class ContentLoader;
 class HostBlockSplitter;
@@ -1034,6 +1041,63 @@ public:
         SetKeyboardNote(note, on && !off, true);
     }
 
+    // Editor: the root of the widget tree, the builders of the processor slots and the views of
+    // slots 1 and 2 inside the main editor. @thread message
+
+    /** Replaces (and deletes) the root "JUCED_VIEW_COMP"; it reports its frames to the
+        performance recorder. */
+    virtual void CreateRootViewComp();
+
+    JucedViewComp* GetRootViewComp() const { return mRootViewComp.get(); }
+
+    /** A builder for the slot under `parent`, stored in the slot (the previous one deleted);
+        `name` is not used. */
+    virtual JucedUIBuilder& CreateUIBuilderForSlot(
+        uint32_t slot, const std::string& name,
+        JuceKestavoLib::DeclarativeUI::SmartComponent* parent);
+    /** The same builder, handed to the caller. */
+    virtual std::unique_ptr<JucedUIBuilder>
+    CreateUIBuilder(uint32_t slot, const std::string& name,
+                    JuceKestavoLib::DeclarativeUI::SmartComponent* parent);
+    /** Throws std::runtime_error "No UI builder available for this slot idx: <slot>". */
+    JucedUIBuilder& GetUIBuilder(uint32_t slot) const;
+
+    bool HasUIBuilder(uint32_t slot) const;
+
+    /**
+     * Builds the view of slot 1 or 2 from "<instrument>_gui.xml" into the main GUI's "Slot <n>
+     * View", and moves the slot GUI's specific toolbars and settings panel into the places the
+     * main GUI keeps for them. False when the file or the root is missing, the main GUI has no
+     * slot view, the build fails or a toolbar does not fit (the view then stays). Never throws.
+     */
+    bool BuildSlotUI(uint32_t slot, const std::string& instrumentName, bool light,
+                     bool resourceCheck);
+    /** Gives the moved pieces back, removes the slot's view and deletes its builder. */
+    void UnloadSlotUI(uint32_t slot, bool notify);
+    /** Rebuilds the view of slot 1 or 2 from the instrument the current multi preset gives it. */
+    void ReloadSlotGUI(uint32_t slot);
+
+    /** Light views of secondary slots are off: true without doing anything. */
+    bool BuildLightSlotUI(uint32_t /*slot*/) { return true; }
+
+    void UnloadSecondarySlotUIs();
+
+    /** The instrument whose view the slot shows ("" when none). */
+    const std::string& GetSlotLoadedInstrument(uint32_t slot) const;
+
+    /** The instrument of a part of the current multi preset; none without one. */
+    virtual std::optional<int32_t> GetMultiPresetPartInstrument(int32_t /*part*/) const
+    {
+        return std::nullopt;
+    }
+
+    /** The instrument's name as the preset browser lists it; throws std::runtime_error "The
+        preset Browser Controller hasn't been created yet" without a browser controller. */
+    virtual std::string GetBrowserInstrumentName(int32_t instrumentId) const;
+
+    /** The host code of the host detection (0 unknown, 1 to 47; 24 "VSTBridgeApp"). */
+    int32_t GetHostDetectionCode() const { return mHostDetectionCode; }
+
     /** Whether the multi-core flag was on at the last unlock of slot 0. @thread any */
     bool IsMultiCoreEnabled() const { return mMultiCore.load(); }
 
@@ -1365,5 +1429,11 @@ private:
     int32_t mMpeNoteChannels = 15;
     int32_t mMpeSlideController = 74;
     std::atomic<bool> mMidiAssignFlag{false}; // MIDI learn armed ("MIDI Assign" >= 0.5)
+
+    // The editor's tree and builders go first when the controller is destroyed, while the
+    // parameters their controllers unregister from still exist; the builders before the root.
+    std::unique_ptr<JucedViewComp> mRootViewComp;
+    std::array<std::unique_ptr<JucedUIBuilder>, kSlotCount> mSlotBuilders;
+    std::array<std::string, kSlotCount> mSlotLoadedInstruments;
 };
 } // namespace Kestavo::ZuzevuvEda
