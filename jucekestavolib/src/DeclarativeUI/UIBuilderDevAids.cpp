@@ -119,4 +119,17 @@ void UIBuilder::SetTutoEditorListener(ITutoEditorListener* listener)
     }
     listener->SetShared(mShared);
 }
+
+void UIBuilder::OpenAboutBox()
+{
+    SmartComponent* panel = FindRegisteredComponent("AboutPanel");
+    if (panel == nullptr)
+    {
+        CLog::Log("gui", LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [OpenAboutBox] ",
+                  "No component called AboutPanel");
+        return;
+    }
+    panel->setVisible(true);
+    panel->toFront(false);
+}
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

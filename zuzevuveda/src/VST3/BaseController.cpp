@@ -1,9 +1,7 @@
 #include "VST3/BaseController.h"
 
-#include "GUI/JucedUIBuilder.h"
-#include "VST3/JucedViewComp.h"
-
 #include "CLog.h"
+#include "GUI/JucedUIBuilder.h"
 #include "KestavoProcessor/ContentLoader.h"
 #include "KestavoProcessor/HostBlockSplitter.h"
 #include "KestavoProcessor/PlugInsManager.h"
@@ -22,6 +20,7 @@
 #include "VST3/HostDetection.h"
 #include "VST3/JuceGuiUsers.h"
 #include "VST3/JuceMessageThread.h"
+#include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
 #include "VST3/PreviewStreamPlayer.h"
 #include "actions/ActionsFileReader.h"
@@ -631,14 +630,8 @@ void BaseController::Terminate(tresult& result)
     ResetDataParameters();
     ReleaseProcessing();
 
-    // Only the controller's own reference goes: a view the host still holds stays valid until the
-    // host releases it.
-    if (mPlugView != nullptr)
-    {
-        Steinberg::IPlugView* view = mPlugView;
-        mPlugView = nullptr;
-        view->release();
-    }
+    // The controller holds no reference on its view: a view the host still holds stays valid
+    // (it holds the controller) until the host releases it, and tells editorDestroyed then.
 
     mSlotIndexesFinished = true;
     mPresetManager.reset();

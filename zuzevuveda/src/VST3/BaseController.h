@@ -951,10 +951,28 @@ public:
     void editorRemoved(Steinberg::Vst::EditorView* editor) override;
 
     /**
-     * A "GUI Size" item chosen by the controller itself: the editor takes that resolution. Here
-     * the choice is only kept; the editor's side applies it.
+     * A "GUI Size" item chosen by the controller itself: slot 0's builder takes that resolution
+     * and the open editor view lays itself out again.
      */
-    virtual void SelectGuiResolution(const std::string& name) { mSelectedGuiResolution = name; }
+    virtual void SelectGuiResolution(const std::string& name);
+    /** "GUI Visible" of slot 0 := 1 or 0 (source 2), as the editor view sees its host window. */
+    void SetGuiVisible(bool visible);
+
+    /**
+     * The editor: a new view around the kept widget tree, built from the GUI XML the first time.
+     * The view-type name is not examined. Null when no view could be made. @thread message
+     */
+    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+    /**
+     * Builds slot 0's GUI ("<module>_gui.xml" found through Resources) into a new root; true
+     * when the GUI XML was built. `resourceCheck` asks the builds for their resource-name check.
+     */
+    virtual bool LoadGUIDescription(bool resourceCheck);
+    /** The view goes (the host released it): the tree is detached and kept. */
+    void editorDestroyed(Steinberg::Vst::EditorView* editor) override;
+
+    /** The editor view the last createView made, while it lives. */
+    Steinberg::IPlugView* GetPlugView() const { return mPlugView; }
 
     const std::string& GetSelectedGuiResolution() const { return mSelectedGuiResolution; }
 
@@ -1052,9 +1070,9 @@ public:
 
     /** A builder for the slot under `parent`, stored in the slot (the previous one deleted);
         `name` is not used. */
-    virtual JucedUIBuilder& CreateUIBuilderForSlot(
-        uint32_t slot, const std::string& name,
-        JuceKestavoLib::DeclarativeUI::SmartComponent* parent);
+    virtual JucedUIBuilder&
+    CreateUIBuilderForSlot(uint32_t slot, const std::string& name,
+                           JuceKestavoLib::DeclarativeUI::SmartComponent* parent);
     /** The same builder, handed to the caller. */
     virtual std::unique_ptr<JucedUIBuilder>
     CreateUIBuilder(uint32_t slot, const std::string& name,

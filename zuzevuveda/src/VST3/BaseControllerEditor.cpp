@@ -1,10 +1,18 @@
 #include "CLog.h"
+#include "CTiming.h"
+#include "GUI/JucedUIBuilder.h"
+#include "Resources.h"
 #include "VST3/BaseController.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/InternalParamNames.h"
+#include "VST3/JuceMessageThread.h"
+#include "VST3/JucedBaseView.h"
+#include "VST3/JucedViewComp.h"
 #include "VST3/PluginClassIds.h"
 
 #include <cstdint>
+#include <exception>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <optional>
 #include <string>
 
@@ -97,5 +105,179 @@ void BaseController::editorRemoved(Steinberg::Vst::EditorView* /*editor*/)
 {
     CLog::Log("exit", LogLevel::Debug, "BaseController::editorRemoved");
     SetEditorOpen(false);
+}
+
+void BaseController::SetGuiVisible(bool visible)
+{
+    if (!IsInitialized())
+    {
+        return;
+    }
+    if (const auto id = GetReservedInternalParamId(N::kSystemGuiVisible, 0))
+    {
+        SetParamValue(ChangeSource::kController, *id, ParamValue(visible ? 1.0f : 0.0f));
+    }
+}
+
+void BaseController::SelectGuiResolution(const std::string& name)
+{
+    mSelectedGuiResolution = name;
+    if (HasUIBuilder(0))
+    {
+        GetUIBuilder(0).SetResolution(name);
+    }
+    if (auto* view = dynamic_cast<JucedBaseView*>(mPlugView))
+    {
+        view->LayoutChildren();
+    }
+}
+
+bool BaseController::LoadGUIDescription(bool resourceCheck)
+{
+    Record(0, false).mPreferences.Load();
+    CreateRootViewComp();
+    JucedUIBuilder& builder = CreateUIBuilderForSlot(0, std::string(), mRootViewComp.get());
+    builder.SetPerformanceRecorder(&GetPerformanceManager());
+    builder.SetNksHost(mNksHost != nullptr);
+
+    // "<module>_gui.xml", the module's name coming from the file that holds this code.
+    std::string path = mModuleStem + "_gui.xml";
+    std::string folder;
+    if (Resources::GetInstance().FindFile(path, folder, true))
+    {
+        path = folder + path;
+    }
+    else
+    {
+        CLog::Log("description", LogLevel::Error, "[XML] File not found ", path);
+    }
+    // The resource-name check of the image and font managers is not part of this editor: the
+    // options only say whether the used components are recorded.
+    builder.SetBuildOptions(resourceCheck ? JucedUIBuilder::kOptionStrictParamNames |
+                                                JucedUIBuilder::kOptionRecordUsedComponents
+                                          : JucedUIBuilder::kOptionStrictParamNames);
+    builder.SetHosted(!IsStandaloneHost());
+    bool built = builder.BuildUI(path, std::string(), std::string(), true, nullptr);
+
+    if (const std::optional<std::string> mismatch = CheckResourcesVersion())
+    {
+        builder.SetErrorText(*mismatch);
+    }
+
+    if (auto* view = dynamic_cast<JucedBaseView*>(mPlugView))
+    {
+        // A rebuild while the editor is open: the new tree goes into the open view.
+        view->SetRoot(mRootViewComp.get());
+        mRootViewComp->SetBaseView(view);
+        NotifyAllParametersOfSlot(0, ChangeSource::kController);
+        view->setBounds(0, 0, view->getWidth(), view->getHeight());
+    }
+    if (mRootViewComp != nullptr)
+    {
+        mRootViewComp->EmitGuiLoaded();
+    }
+    built = BuildLightSlotUI(1) && built;
+    built = BuildLightSlotUI(2) && built;
+    return built;
+}
+
+Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString /*name*/)
+{
+    ScopedMessageThreadAccess access;
+    CTiming timing("BaseController::createView", "timing", LogLevel::Info);
+    SetGuiBuilding(true);
+    CLog::Log("init", LogLevel::Debug, "In : BaseController::createView");
+    bool guiLoaded = true;
+    JucedBaseView* view = nullptr;
+    try
+    {
+        if (mRootViewComp == nullptr || !HasUIBuilder(0))
+        {
+            guiLoaded = LoadGUIDescription(false);
+        }
+        JucedUIBuilder* builder = HasUIBuilder(0) ? &GetUIBuilder(0) : nullptr;
+        view = IsAAXHost() ? new AAXJucedBaseView(this, builder, mRootViewComp.get(), guiLoaded)
+                           : new JucedBaseView(this, builder, mRootViewComp.get(), guiLoaded);
+        mPlugView = view;
+        mRootViewComp->SetBaseView(view);
+
+        // The editor's size: the stored one, else the builder's choice for the screen.
+        if (const auto guiSize = GetMandatoryParamId(N::kGuiSize, 0))
+        {
+            if (const auto stored = Record(0, false).mPreferences.GetFloatValue("GUI Size"))
+            {
+                SetParamValue(ChangeSource::kController, *guiSize, ParamValue(*stored));
+            }
+        }
+        NotifyAllParametersOfSlot(0, ChangeSource::kController);
+        view->setSize(mRootViewComp->getWidth(), mRootViewComp->getHeight());
+        RunDeferredEditorCalls();
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("internal", LogLevel::Error,
+                  "exception caught when creating view :", error.what());
+    }
+    catch (...)
+    {
+        CLog::Log("internal", LogLevel::Error, "non std exception caught when creating view");
+    }
+
+    Steinberg::IPlugView* result = nullptr;
+    if (mPlugView != nullptr)
+    {
+        CLog::Log("init", LogLevel::Debug, "Out : BaseController::createView");
+        SetGuiBuilding(false);
+        if (!mSampleRateSupported.load())
+        {
+            try
+            {
+                ShowUnsupportedSampleRatePopup();
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log("gui", LogLevel::Error, "createView: ", error.what());
+            }
+        }
+        if (const auto hostType = GetReservedInternalParamId(N::kSystemPluginHostType, 0))
+        {
+            const auto index = static_cast<float>(static_cast<int>(juce::PluginHostType().type));
+            SetParamValue(ChangeSource::kController, *hostType, ParamValue(index * (1.0f / 47.0f)));
+        }
+        result = mPlugView;
+    }
+    else
+    {
+        CLog::Log("gui", LogLevel::Error, "gui not loaded");
+    }
+    if (IsAnySlotBuildingEditor())
+    {
+        SetGuiBuilding(false);
+    }
+    return result;
+}
+
+void BaseController::editorDestroyed(Steinberg::Vst::EditorView* editor)
+{
+    CLog::Log("exit", LogLevel::Debug, "BaseController::editorDestroyed");
+    if (editor == nullptr)
+    {
+        CLog::Log("gui", LogLevel::Error, "inView is null");
+    }
+    if (mPlugView == nullptr)
+    {
+        CLog::Log("gui", LogLevel::Error, "mPlugView already destroyed and null");
+        return;
+    }
+    if (editor == nullptr)
+    {
+        CLog::Log("gui", LogLevel::Warning,
+                  "mPlugView != null but inView == null -> we delete mPlugView anyway");
+    }
+    mPlugView = nullptr;
+    if (mRootViewComp != nullptr)
+    {
+        mRootViewComp->SetBaseView(nullptr);
+    }
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -3,6 +3,7 @@
 namespace Steinberg
 {
 class IPlugFrame;
+
 namespace Linux
 {
 class IRunLoop;

@@ -1,7 +1,8 @@
 // The editor view's tie to its frame's run loop under host calls in any order.
 
-#include "VST3/BaseControllerInitFirst.h"
 #include "VST3/HostRunLoopLink.h"
+
+#include "VST3/BaseControllerInitFirst.h"
 #include "VST3/JuceMessageThread.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,10 @@ public:
         return Steinberg::kNoInterface;
     }
 
-    Steinberg::uint32 PLUGIN_API addRef() override { return static_cast<Steinberg::uint32>(++mRefs); }
+    Steinberg::uint32 PLUGIN_API addRef() override
+    {
+        return static_cast<Steinberg::uint32>(++mRefs);
+    }
 
     Steinberg::uint32 PLUGIN_API release() override
     {
