@@ -791,13 +791,6 @@ void BaseController::ReloadSlotActions(uint32_t slot)
     reader.ReadActionsFile({slot, actions, mPolyLimiters}, path);
 }
 
-void BaseController::ShowUnsupportedSampleRatePopup()
-{
-    // Without an editor the notice goes to the log.
-    CLog::Log("init", LogLevel::Warning, "Unsupported Sample Rate: ",
-              MakeUnsupportedSampleRateText(mSampleRateMinimum, mSampleRateMaximum));
-}
-
 void BaseController::LoadMidiConfigurations()
 {
     if (mControllersPrefMidi.empty())

@@ -9,11 +9,14 @@
 #include "VST3/JucedBaseView.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PluginClassIds.h"
+#include "dialogs/IMessagePopup.h"
+#include "widgets/buttons/IButton.h"
 
 #include <cstdint>
 #include <exception>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace Kestavo::ZuzevuvEda
@@ -278,6 +281,63 @@ void BaseController::editorDestroyed(Steinberg::Vst::EditorView* editor)
     if (mRootViewComp != nullptr)
     {
         mRootViewComp->SetBaseView(nullptr);
+    }
+}
+
+void BaseController::ShowUnsupportedSampleRatePopup()
+{
+    if (mSampleRateSupported.load())
+    {
+        return;
+    }
+    const float minimum = mSampleRateMinimum;
+    const float maximum = mSampleRateMaximum;
+    const std::string text = MakeUnsupportedSampleRateText(minimum, maximum);
+    CLog::Log("init", LogLevel::Warning, "Unsupported Sample Rate: ", text);
+    if (HasUIBuilder(0))
+    {
+        auto* popup = dynamic_cast<JuceKestavoLib::IMessagePopup*>(
+            GetUIBuilder(0).FindRegisteredComponent("MessagePopup"));
+        if (popup == nullptr)
+        {
+            throw std::runtime_error("Mandatory component MessagePopup not found");
+        }
+        popup->SetType(JuceKestavoLib::IMessagePopup::kTypeError);
+        if (JuceKestavoLib::DeclarativeUI::SmartComponent* title = popup->GetTitle())
+        {
+            title->SetText("Unsupported Sample Rate");
+        }
+        if (JuceKestavoLib::DeclarativeUI::SmartComponent* message = popup->GetMessage())
+        {
+            message->setVisible(!text.empty());
+            message->SetText(text);
+        }
+        popup->SetMessage(text);
+        JuceKestavoLib::IMessagePopup::ButtonSlot& ok = popup->GetButtonSlot(0);
+        if (ok.mButton != nullptr)
+        {
+            ok.mButton->SetText("Ok");
+            ok.mButton->ShowComponent();
+            ok.mButton->setVisible(true);
+            ok.mCallback = [this, minimum, maximum]
+            {
+                JucedBaseView* view =
+                    mRootViewComp != nullptr ? mRootViewComp->GetJucedBaseView() : nullptr;
+                if (IsStandaloneHost() && view != nullptr)
+                {
+                    view->SendSampleRateRange(static_cast<int32_t>(minimum),
+                                              static_cast<int32_t>(maximum));
+                    view->SendToHost(0, nullptr, 0);
+                }
+                return true;
+            };
+            ok.mCloses = true;
+        }
+        popup->GetComponent().ShowComponent();
+    }
+    if (componentHandler != nullptr)
+    {
+        componentHandler->restartComponent(Steinberg::Vst::kLatencyChanged);
     }
 }
 } // namespace Kestavo::ZuzevuvEda
