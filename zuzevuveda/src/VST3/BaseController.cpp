@@ -1,9 +1,7 @@
 #include "VST3/BaseController.h"
 
-#include "GUI/JucedUIBuilder.h"
-#include "VST3/JucedViewComp.h"
-
 #include "CLog.h"
+#include "GUI/JucedUIBuilder.h"
 #include "KestavoProcessor/ContentLoader.h"
 #include "KestavoProcessor/HostBlockSplitter.h"
 #include "KestavoProcessor/PlugInsManager.h"
@@ -22,6 +20,7 @@
 #include "VST3/HostDetection.h"
 #include "VST3/JuceGuiUsers.h"
 #include "VST3/JuceMessageThread.h"
+#include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
 #include "VST3/PreviewStreamPlayer.h"
 #include "actions/ActionsFileReader.h"

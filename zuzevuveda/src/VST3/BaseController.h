@@ -1006,9 +1006,9 @@ public:
 
     /** A builder for the slot under `parent`, stored in the slot (the previous one deleted);
         `name` is not used. */
-    virtual JucedUIBuilder& CreateUIBuilderForSlot(
-        uint32_t slot, const std::string& name,
-        JuceKestavoLib::DeclarativeUI::SmartComponent* parent);
+    virtual JucedUIBuilder&
+    CreateUIBuilderForSlot(uint32_t slot, const std::string& name,
+                           JuceKestavoLib::DeclarativeUI::SmartComponent* parent);
     /** The same builder, handed to the caller. */
     virtual std::unique_ptr<JucedUIBuilder>
     CreateUIBuilder(uint32_t slot, const std::string& name,

@@ -1,5 +1,6 @@
 #include "VST3/JucedBaseView.h"
 
+#include "CLog.h"
 #include "DeclarativeUI/UIBuilder.h"
 #include "VST3/BaseController.h"
 #include "VST3/JucedViewComp.h"
@@ -43,6 +44,11 @@ JucedBaseView::JucedBaseView(BaseController* controller,
 JucedBaseView::~JucedBaseView()
 {
     stopTimer();
+    // The root outlives the view: it forgets it (and its size updater) first.
+    if (JucedViewComp* root = GetJucedRoot(); root != nullptr && root->GetBaseView() == this)
+    {
+        root->SetBaseView(nullptr);
+    }
 }
 
 JucedViewComp* JucedBaseView::GetJucedRoot() const
@@ -115,10 +121,16 @@ Steinberg::tresult PLUGIN_API JucedBaseView::checkSizeConstraint(Steinberg::View
 
 void JucedBaseView::OpenAboutBox()
 {
-    if (GetBuilder() != nullptr)
+    if (GetBuilder() == nullptr)
     {
-        GetBuilder()->OpenAboutBox();
+        return;
     }
+    if (SmartComponent* about = GetBuilder()->FindRegisteredComponent("AboutPanel"))
+    {
+        about->ShowComponent();
+        return;
+    }
+    CLog::Log("gui", LogLevel::Error, "No component called AboutPanel");
 }
 
 void JucedBaseView::Zoom(bool)

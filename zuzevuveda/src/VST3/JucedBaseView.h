@@ -48,20 +48,26 @@ public:
     // IPlugView
     /** Only "X11EmbedWindowID" (compared whole). */
     Steinberg::tresult PLUGIN_API isPlatformTypeSupported(Steinberg::FIDString type) override;
+
     Steinberg::tresult PLUGIN_API onWheel(float) override { return Steinberg::kResultFalse; }
+
     /** True once for each key the editor consumed. */
     Steinberg::tresult PLUGIN_API onKeyDown(Steinberg::char16 key, Steinberg::int16 keyCode,
                                             Steinberg::int16 modifiers) override;
+
     Steinberg::tresult PLUGIN_API onKeyUp(Steinberg::char16, Steinberg::int16,
                                           Steinberg::int16) override
     {
         return Steinberg::kResultFalse;
     }
+
     Steinberg::tresult PLUGIN_API onFocus(Steinberg::TBool) override
     {
         return Steinberg::kResultFalse;
     }
+
     Steinberg::tresult PLUGIN_API canResize() override { return Steinberg::kResultFalse; }
+
     /** The root's size; kResultFalse for a null rectangle or without root. */
     Steinberg::tresult PLUGIN_API getSize(Steinberg::ViewRect* size) override;
     /** Takes the host's rectangle as the component's size; null changes nothing. */

@@ -64,25 +64,24 @@ JucedViewComp::JucedViewComp(const std::string& name)
                              mOptimizeRequest = true;
                              UpdateSize();
                          });
-    RegisterSlot<void()>("Automap",
-                         [this]
-                         {
-                             JucedBaseView* view = GetJucedBaseView();
-                             BaseController* controller =
-                                 view != nullptr ? view->GetController() : nullptr;
-                             if (controller != nullptr && controller->GetMappingManager() != nullptr)
-                             {
-                                 controller->GetMappingManager()->LoadCurrentSlot(2, true, true,
-                                                                                  false, 0, {});
-                             }
-                         });
+    RegisterSlot<void()>(
+        "Automap",
+        [this]
+        {
+            JucedBaseView* view = GetJucedBaseView();
+            BaseController* controller = view != nullptr ? view->GetController() : nullptr;
+            if (controller != nullptr && controller->GetMappingManager() != nullptr)
+            {
+                controller->GetMappingManager()->LoadCurrentSlot(2, true, true, false, 0, {});
+            }
+        });
     RegisterSlot<void()>("FocusSearchBar",
                          [this]
                          {
                              if (JucedBaseView* view = GetJucedBaseView())
                              {
-                                 view->keyPressed(juce::KeyPress(
-                                     'f', juce::ModifierKeys::ctrlModifier, 'f'));
+                                 view->keyPressed(
+                                     juce::KeyPress('f', juce::ModifierKeys::ctrlModifier, 'f'));
                              }
                          });
     RegisterSlot<void()>("ZoomIn",
@@ -162,7 +161,8 @@ void JucedViewComp::LayoutChildren()
 
 const juce::Displays::Display* JucedViewComp::FindDisplayContaining(juce::Point<int> point)
 {
-    for (const juce::Displays::Display& display : juce::Desktop::getInstance().getDisplays().displays)
+    for (const juce::Displays::Display& display :
+         juce::Desktop::getInstance().getDisplays().displays)
     {
         if (display.totalArea.contains(point))
         {
@@ -174,7 +174,8 @@ const juce::Displays::Display* JucedViewComp::FindDisplayContaining(juce::Point<
 
 int32_t JucedViewComp::GetAvailableHeightOnScreen()
 {
-    int64_t minimum = static_cast<int32_t>(GetRenderScale() * static_cast<float>(kMinimumDesignHeight));
+    int64_t minimum =
+        static_cast<int32_t>(GetRenderScale() * static_cast<float>(kMinimumDesignHeight));
     int64_t available = INT_MAX;
     const JucedBaseView* view = GetJucedBaseView();
     const juce::Displays::Display* display = FindDisplayContaining(getScreenPosition());
@@ -198,7 +199,8 @@ int32_t JucedViewComp::GetAvailableHeightOnScreen()
             available -= kWindowDecorationHeight;
         }
     }
-    return static_cast<int32_t>(std::clamp<int64_t>(std::max(minimum, available), INT_MIN, INT_MAX));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(std::max(minimum, available), INT_MIN, INT_MAX));
 }
 
 void JucedViewComp::UpdateSize()
@@ -207,9 +209,9 @@ void JucedViewComp::UpdateSize()
     if (view != nullptr && IsNksHost())
     {
         const int32_t available = GetAvailableHeightOnScreen();
-        const int32_t limit =
-            static_cast<float>(available) < static_cast<float>(kMinimumNksHeight) ? kMinimumNksHeight
-                                                                                  : available;
+        const int32_t limit = static_cast<float>(available) < static_cast<float>(kMinimumNksHeight)
+                                  ? kMinimumNksHeight
+                                  : available;
         const int32_t height = std::min(GetRequestedHeight(), limit);
         if (height != mLastHeightLimit)
         {
@@ -290,8 +292,8 @@ void JucedViewComp::SetCurrentGuiVariation(const std::string& name)
                                       : "images/instrument_splash/" + name + ".jpg");
 }
 
-size_t JucedViewComp::DisconnectBuilderConnections(
-    const JuceKestavoLib::DeclarativeUI::UIBuilder& builder)
+size_t
+JucedViewComp::DisconnectBuilderConnections(const JuceKestavoLib::DeclarativeUI::UIBuilder& builder)
 {
     std::unordered_set<const JuceKestavoLib::DeclarativeUI::Slots*> owners;
     for (const auto& [name, component] : builder.GetShared().GetComponents())
