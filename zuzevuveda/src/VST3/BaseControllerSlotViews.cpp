@@ -204,7 +204,7 @@ bool BaseController::BuildSlotUI(uint32_t slot, const std::string& instrumentNam
         record.mGuiBuilding = false;
         return false;
     }
-    const std::string path = folder.empty() ? fileName : folder + "/" + fileName;
+    const std::string path = folder + fileName;
     const std::string previousResources = resources.GetResourcesFolder();
     const std::string n = SlotText(slot);
     bool result = false;
