@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/DebugWindow.h"
+#include "DeclarativeUI/IRootView.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "Midi/IMidiAssignmentManager.h"
 #include "Preset/ProductTable.h"
@@ -287,15 +288,6 @@ bool UIBuilder::BuildLookAndFeelNode(const XmlNode* node)
     return true;
 }
 
-bool UIBuilder::BuildResolutionsNode(const XmlNode* node)
-{
-    if (node != nullptr)
-    {
-        ThrowNotSupported("resolutions");
-    }
-    return true;
-}
-
 bool UIBuilder::BuildSharedComponentsNode(const XmlNode* node)
 {
     if (node != nullptr)
@@ -316,10 +308,16 @@ bool UIBuilder::BuildActionsNode(const XmlNode* node)
 
 void UIBuilder::ApplyOpenGLBackground(const std::string& name)
 {
-    if (!name.empty())
+    IRootView* view = dynamic_cast<IRootView*>(mRootComponent);
+    if (mSlotIndex != 0)
     {
-        ThrowNotSupported("opengl-bg");
+        view = dynamic_cast<IRootView*>(FindRegisteredComponent(kViewComponentName));
     }
+    if (name.empty() || view == nullptr || mRootComponent == nullptr)
+    {
+        return;
+    }
+    view->SetOpenGLBackground(mRootComponent->FindChildByName(name, true));
 }
 
 void UIBuilder::ApplyComponentAttributes(SmartComponent& component, const XmlNode* node)

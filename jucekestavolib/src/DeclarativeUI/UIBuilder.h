@@ -4,6 +4,7 @@
 #include "DeclarativeUI/IParameterControllerGenerator.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/IncludeLoader.h"
+#include "DeclarativeUI/ResolutionState.h"
 #include "DeclarativeUI/SShared.h"
 #include "DeclarativeUI/WidgetFactory.h"
 #include "xml_tools.h"
@@ -76,13 +77,20 @@ public:
                          const std::string& alternateFile, bool registerResourceFolders,
                          const XmlNode* componentsNode);
 
-    virtual void UpdateRootCompSize() {}
+    // The root's size and scale for the current resolution (slot 0 only); a current name that is
+    // no entry does nothing, one without a number is logged.
+    virtual void UpdateRootCompSize();
 
-    virtual void SetResolution(const std::string& /*name*/) {}
+    // Makes the named resolution current: the size parameter, the image folder, the root's size
+    // and the listeners follow. A name that is no entry is logged (empty: silently) and sizes the
+    // root to the last entry. Re-entry during a change is ignored.
+    virtual void SetResolution(const std::string& name);
 
     virtual std::string GetSkinsFolder() const { return "gui_xml/skins/"; }
 
-    virtual void UpdateImageSizeFolder() {}
+    // The image folder of the first entry whose path number, divided by the scale of the display
+    // the root stands on, reaches the current resolution's number (else the last entry's).
+    virtual void UpdateImageSizeFolder();
 
     // True: handled (here every element is accepted and ignored).
     virtual bool BuildCustomSharedComponent(const XmlNode* /*node*/) { return true; }
@@ -261,6 +269,29 @@ public:
 
     const std::string& GetCurrentSkin() const { return mCurrentSkin; }
 
+    // Resolutions.
+    bool SelectNextResolution();
+    bool SelectPreviousResolution();
+
+    // The resolution that fits a usable screen area of width x height pixels at a display scale:
+    // the size parameter's one when it fits, else the last entry narrower than width x scale and
+    // lower than height.
+    void FitResolutionToScreen(int32_t width, int32_t height, float scale);
+
+    const std::vector<ResolutionEntry>& GetResolutions() const { return mResolutions.mEntries; }
+
+    const std::string& GetCurrentResolution() const { return mResolutions.mCurrentName; }
+
+    float GetScaleRatio() const { return mResolutions.mScaleRatio; }
+
+    int32_t GetSizeParameterId() const { return mResolutions.mSizeParameterId; }
+
+    void SetImageSizeSwitching(bool on) { mResolutions.mImageSizeSwitching = on; }
+
+    // Not owned; told after each change, in registration order.
+    void AddResolutionListener(IResolutionListener* listener);
+    void RemoveResolutionListener(IResolutionListener* listener);
+
     // Developer aids and the root view.
 
     // Whether the developer mode file <word>mode.txt exists in the maker's folder "Kestavo" of
@@ -349,6 +380,10 @@ private:
     void ReadStylesFor(const XmlNode* node);
     void ReadStylesIf(const XmlNode* node);
     void ReadDefaultSkin(const XmlNode* child);
+    // "__SIZE__" with a "param": binds the size parameter and takes its value text as the
+    // current resolution, unless one is current already.
+    void ReadSizeMacro(const XmlNode* child, const std::string& name);
+    IParameterController* GetSizeController();
 
     uint32_t mBuildOptions = 0;
     std::string mGuiPath;
@@ -376,6 +411,7 @@ private:
     std::unique_ptr<DebugWindow> mDebugWindow;
     ISmartComponentListener* mDebugListener = nullptr;
     ITutoEditorListener* mTutoEditorListener = nullptr;
+    ResolutionState mResolutions;
     BaseView* mBaseView = nullptr;
     const IProductInformationProvider* mInformationProvider = nullptr;
 };

@@ -457,6 +457,7 @@ void UIBuilder::ReadConstantsChild(const XmlNode* child, bool& result)
         }
         if (name == "__SIZE__")
         {
+            ReadSizeMacro(child, name);
             return;
         }
         if (param != nullptr)

@@ -8,6 +8,7 @@
 #include "PathTools.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "TestParameterController.h"
 #include "TestUiBuilder.h"
 #include "debug/GLFrameStatisticsReceiver.h"
 #include "dialogs/MessagePopup.h"
@@ -196,6 +197,8 @@ protected:
     TestSupport::TempFolder mDataRoot;
     FakeInformation mInformation;
     std::vector<std::string> mOpened;
+    /** Outlives the builder, which may keep a controller of it. */
+    TestSupport::TestParameterControllerGenerator mParameters;
     ViewComp mRoot{"JUCED_VIEW_COMP"};
     TestSupport::TestUiBuilder mBuilder{mRoot};
     std::unique_ptr<TestView> mView;
