@@ -64,4 +64,7 @@ inline constexpr uint32_t kSecondSiblingProductId = 60;
 // Registers the widgets this library defines ("label", "smartcomponent" and "tuto_title" are
 // built by the factory itself).
 void RegisterDeclarativeUIWidgets(CreatorCatalogue& catalogue);
+
+// The builder's small widgets: "aboutpanel" and "cpumeter" (RegisterDeclarativeUIWidgets calls it).
+void RegisterSmallWidgets(CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI
