@@ -150,7 +150,7 @@ class RootViewFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(TestSupport::PrepareX11ForTests());
+        ASSERT_TRUE(TestSupport::PrepareTestDisplay());
         setenv(kDataRootVariable, mDataRoot.Path().c_str(), 1);
         mRoot.setBounds(0, 0, 200, 120);
         mRoot.setVisible(true);
