@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "DeclarativeUI/BuilderSharedComponents.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "Midi/IMidiAssignmentManager.h"
 #include "Preset/ProductTable.h"
@@ -77,6 +78,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
     , mMidiAssignmentManager(midiAssignmentManager)
     , mSlotIndex(slotIndex)
     , mWatcher(std::make_unique<RegistryWatcher>(mShared))
+    , mSharedComponents(std::make_unique<BuilderSharedComponents>())
 {
     Resources& resources = Resources::GetInstance();
     resources.EnsureInitialized();
@@ -114,6 +116,7 @@ UIBuilder::~UIBuilder()
     mShared.ClearPredefinedStyles();
     mShared.ClearComponentTemplates();
     mBuildDocuments.clear();
+    mSharedComponents.reset();
     mWatcher.reset();
 }
 
@@ -289,24 +292,6 @@ bool UIBuilder::BuildResolutionsNode(const XmlNode* node)
     if (node != nullptr)
     {
         ThrowNotSupported("resolutions");
-    }
-    return true;
-}
-
-bool UIBuilder::BuildSharedComponentsNode(const XmlNode* node)
-{
-    if (node != nullptr)
-    {
-        ThrowNotSupported("sharedcomponents");
-    }
-    return true;
-}
-
-bool UIBuilder::BuildActionsNode(const XmlNode* node)
-{
-    if (node != nullptr)
-    {
-        ThrowNotSupported("actions");
     }
     return true;
 }
