@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
@@ -34,9 +35,17 @@ const ActionCreator* CreatorCatalogue::FindAction(const ActionTagRow& row) const
 
 namespace
 {
+// The main parameter, else the first of "multi-param" (-1 without either).
 int32_t FirstParamId(const ParamAttributes& attributes)
 {
-    return attributes.mIds.empty() ? attributes.mMainParamId : attributes.mIds.front();
+    return attributes.mMainParamId;
+}
+
+// The ids a parameter view binds: those of "multi-param" and its children, else the main one.
+std::vector<int32_t> ParamIds(const ParamAttributes& attributes)
+{
+    return attributes.mIds.empty() ? std::vector<int32_t>{attributes.mMainParamId}
+                                   : attributes.mIds;
 }
 
 // "timer-interval" in milliseconds: any double is accepted, then kept to 1 .. INT32_MAX before
@@ -75,7 +84,7 @@ UIBuilder::CreateAction(const XmlNode* node, const std::string& tag, const std::
     if (known == "param_changed_notifier")
     {
         const ParamAttributes attributes = ReadParamAttributes(node, name, mShared, "param");
-        auto notifier = std::make_unique<ParamChangedNotifier>(name, this, attributes.mIds);
+        auto notifier = std::make_unique<ParamChangedNotifier>(name, this, ParamIds(attributes));
         notifier->SetInterval(ReadTimerInterval(node, mShared));
         return notifier;
     }
@@ -143,9 +152,9 @@ UIBuilder::CreateTabbedGroup(const XmlNode* node, const std::string& tag, const 
     return action;
 }
 
-std::unique_ptr<ISmartComponentListener>
-UIBuilder::CreateDiscreteConverter(const XmlNode* node, const std::string& name,
-                                   bool parameterBound)
+std::unique_ptr<ISmartComponentListener> UIBuilder::CreateDiscreteConverter(const XmlNode* node,
+                                                                            const std::string& name,
+                                                                            bool parameterBound)
 {
     const std::string elementName(node->name(), node->name_size());
     std::string_view classTag = "discrete_signal_converter";

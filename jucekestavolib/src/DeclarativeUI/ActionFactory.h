@@ -67,7 +67,6 @@ struct SharedComponentMakers
         mParamTooltipManager;
     // Null when the element makes none.
     std::function<std::shared_ptr<ISampleMemory>(const XmlNode*, SShared&)> mMultiSampleMemory;
-    std::function<std::shared_ptr<ISampleMemory>(const XmlNode*, SShared&)>
-        mSwappableSampleMemory;
+    std::function<std::shared_ptr<ISampleMemory>(const XmlNode*, SShared&)> mSwappableSampleMemory;
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

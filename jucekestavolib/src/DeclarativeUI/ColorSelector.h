@@ -14,9 +14,7 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 // colour selector. Every change is stored in the selected swatch, written to "color.txt" on the
 // user's Desktop and announced by the signal "ColorChanged". Backspace and Space step through the
 // swatches. @thread message
-class ColorSelector : public juce::DocumentWindow,
-                      public Signals,
-                      public juce::ChangeListener
+class ColorSelector : public juce::DocumentWindow, public Signals, public juce::ChangeListener
 {
 public:
     struct Swatch

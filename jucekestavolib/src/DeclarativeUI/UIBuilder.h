@@ -267,9 +267,8 @@ public:
     // The action factory: the object of an action element, or null when no case and no
     // CreatePluginAction takes the tag. Layouts join the actions work list; the last tutorial
     // action is remembered.
-    std::unique_ptr<ISmartComponentListener> CreateAction(const XmlNode* node,
-                                                          const std::string& tag,
-                                                          const std::string& name);
+    std::unique_ptr<ISmartComponentListener>
+    CreateAction(const XmlNode* node, const std::string& tag, const std::string& name);
 
     // The converter factory: the converter with its input and output connected as its element
     // says; null when its class is not linked.

@@ -107,6 +107,7 @@ void UIBuilder::BuildActionElement(const XmlNode* element, const std::string& el
         mAccessibilityLayers->AddDeclaration(element, name, mShared, std::string(), 0);
         return;
     }
+    ISmartComponentListener* previousTutorial = mTutorialAction;
     std::unique_ptr<ISmartComponentListener> action = CreateAction(element, tag, name);
     if (action == nullptr)
     {
@@ -125,7 +126,7 @@ void UIBuilder::BuildActionElement(const XmlNode* element, const std::string& el
             mActionsWorkList.end());
         if (mTutorialAction == created)
         {
-            mTutorialAction = nullptr;
+            mTutorialAction = previousTutorial;
         }
     };
     if (mShared.FindComponent(name) != nullptr)
@@ -166,7 +167,8 @@ bool UIBuilder::BuildConnectNode(const XmlNode* node)
         std::unordered_set<const SmartComponent*> connected;
         for (const auto& [componentName, component] : mShared.GetComponents())
         {
-            if (component == nullptr || (!everyone && componentName.find(dest) == std::string::npos))
+            if (component == nullptr ||
+                (!everyone && componentName.find(dest) == std::string::npos))
             {
                 continue;
             }

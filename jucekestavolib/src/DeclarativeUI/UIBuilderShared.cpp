@@ -90,6 +90,8 @@ void UIBuilder::BuildSharedComponent(const XmlNode* node)
         SmartComponent& messageManager = *owned.mMessageManager;
         mShared.SetMessageManager(&messageManager);
         Register(kMessageManagerName, &messageManager);
+        // The parent named for a replaced message manager is not this one's.
+        owned.mMessageManagerParent.clear();
         if (const XmlAttribute* parent = FindAttribute(node, "parent"))
         {
             owned.mMessageManagerParent = AttributeText(parent);
@@ -108,10 +110,10 @@ void UIBuilder::BuildSharedComponent(const XmlNode* node)
     else if (tag == "color_selector")
     {
         owned.mColorSelector.reset();
-        auto selector = std::make_unique<ColorSelector>(
-            "Color Selector", juce::ColourSelector::showColourAtTop |
-                                  juce::ColourSelector::showSliders |
-                                  juce::ColourSelector::showColourspace);
+        auto selector = std::make_unique<ColorSelector>("Color Selector",
+                                                        juce::ColourSelector::showColourAtTop |
+                                                            juce::ColourSelector::showSliders |
+                                                            juce::ColourSelector::showColourspace);
         selector->AddSwatch(0xFFFF0000u, "MyColor");
         selector->setContentNonOwned(&selector->GetSelector(), true);
         selector->setResizable(true, true);
@@ -138,7 +140,7 @@ void UIBuilder::BuildSharedComponent(const XmlNode* node)
     else if (tag == "multi_sample_memory" || tag == "swappable_sample_memory")
     {
         const auto& maker = tag == "multi_sample_memory" ? makers.mMultiSampleMemory
-                                                          : makers.mSwappableSampleMemory;
+                                                         : makers.mSwappableSampleMemory;
         if (!maker)
         {
             ThrowNotExisting(tag);

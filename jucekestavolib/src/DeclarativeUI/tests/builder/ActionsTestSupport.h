@@ -132,7 +132,8 @@ public:
             mOn = index > 0;
             return;
         }
-        if (index < 0 || static_cast<size_t>(index) >= mTabs.size())
+        // The parameter-bound groups take any index themselves.
+        if (!mParameterBound && (index < 0 || static_cast<size_t>(index) >= mTabs.size()))
         {
             KESTAVO_THROW("Idx " + std::to_string(index) + " not valid for tabbed button group " +
                           mName);
@@ -245,9 +246,12 @@ protected:
         mRoot->setSize(400, 300);
     }
 
+    // A new builder over a new root.
     ActionsBuilder& Make(int32_t slot = 0)
     {
         mBuilder.reset();
+        mRoot = std::make_unique<HitComponent>("Root");
+        mRoot->setSize(400, 300);
         mBuilder = std::make_unique<ActionsBuilder>(&mPresets, nullptr, mRoot.get(), slot);
         mBuilder->GetShared().SetResourcesFolder(mResources);
         return Actions();
@@ -281,12 +285,18 @@ protected:
         return dynamic_cast<T*>(Actions().FindRegisteredAction(name));
     }
 
-    // The build's error text without the "(file:line)" of its throw site.
+    // The failure message of the last build: its error text without the file prefix and the
+    // "(file:line)" of the throw site.
     std::string Error()
     {
-        const std::string& text = Builder().GetErrorText();
-        const size_t open = text.rfind(" (");
-        return open == std::string::npos ? text : text.substr(0, text.rfind('('));
+        std::string text = Builder().GetErrorText();
+        const std::string prefix = "[XML] Error on parse file gui_xml/Main_gui.xml : ";
+        if (text.rfind(prefix, 0) == 0)
+        {
+            text = text.substr(prefix.size());
+        }
+        const size_t open = text.rfind('(');
+        return open == std::string::npos ? text : text.substr(0, open);
     }
 
     static constexpr const char* kComponents =
