@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "DeclarativeUI/BuilderSharedComponents.h"
 #include "DeclarativeUI/DebugWindow.h"
 #include "DeclarativeUI/IRootView.h"
 #include "DeclarativeUI/SmartComponent.h"
@@ -79,6 +80,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
     , mMidiAssignmentManager(midiAssignmentManager)
     , mSlotIndex(slotIndex)
     , mWatcher(std::make_unique<RegistryWatcher>(mShared))
+    , mSharedComponents(std::make_unique<BuilderSharedComponents>())
 {
     Resources& resources = Resources::GetInstance();
     resources.EnsureInitialized();
@@ -118,6 +120,7 @@ UIBuilder::~UIBuilder()
     mShared.ClearPredefinedStyles();
     mShared.ClearComponentTemplates();
     mBuildDocuments.clear();
+    mSharedComponents.reset();
     mWatcher.reset();
 }
 
@@ -284,24 +287,6 @@ bool UIBuilder::BuildLookAndFeelNode(const XmlNode* node)
     if (node != nullptr)
     {
         ThrowNotSupported("lookandfeel");
-    }
-    return true;
-}
-
-bool UIBuilder::BuildSharedComponentsNode(const XmlNode* node)
-{
-    if (node != nullptr)
-    {
-        ThrowNotSupported("sharedcomponents");
-    }
-    return true;
-}
-
-bool UIBuilder::BuildActionsNode(const XmlNode* node)
-{
-    if (node != nullptr)
-    {
-        ThrowNotSupported("actions");
     }
     return true;
 }

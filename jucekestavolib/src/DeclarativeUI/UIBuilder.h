@@ -30,9 +30,13 @@ class IPerformanceManager;
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 class BaseView;
+class ColorSelector;
 class DebugWindow;
 class IProductInformationProvider;
+class ISampleMemory;
+class ITabbedGroup;
 class SmartComponent;
+struct BuilderSharedComponents;
 
 // The tutorial editor's listener of the components; it gets the build context once registered.
 class ITutoEditorListener : public ISmartComponentListener
@@ -269,6 +273,53 @@ public:
 
     const std::string& GetCurrentSkin() const { return mCurrentSkin; }
 
+    // The actions section: connections, nested sections and action objects. A connection joins a
+    // signal of a component or action to a slot text through the signal connector; both return
+    // true or throw CException.
+    bool BuildConnectNode(const XmlNode* node);
+    bool BuildMultiConnectNode(const XmlNode* node);
+
+    // The tools of the main slot whose connections a secondary slot's GUI leaves out.
+    static bool IsMainSlotOnlyComponent(std::string_view name);
+
+    // The action factory: the object of an action element, or null when no case and no
+    // CreatePluginAction takes the tag. Layouts join the actions work list; the last tutorial
+    // action is remembered.
+    std::unique_ptr<ISmartComponentListener>
+    CreateAction(const XmlNode* node, const std::string& tag, const std::string& name);
+
+    // The converter factory: the converter with its input and output connected as its element
+    // says; null when its class is not linked.
+    std::unique_ptr<ISmartComponentListener>
+    CreateDiscreteConverter(const XmlNode* node, const std::string& name, bool parameterBound);
+
+    // Reads a tabbed group's "controller" children and selects its "default" tab; nothing for an
+    // action that is not a tabbed group.
+    void SetUpTabbedGroup(ISmartComponentListener* action, const XmlNode* node,
+                          const std::string& name);
+    void AddTabbedGroupController(ITabbedGroup& group, const XmlNode* controller,
+                                  const std::string& groupName);
+
+    const std::vector<ISmartComponentListener*>& GetActionsWorkList() const
+    {
+        return mActionsWorkList;
+    }
+
+    ISmartComponentListener* GetTutorialAction() const { return mTutorialAction; }
+
+    // One element of the "sharedcomponents" section.
+    void BuildSharedComponent(const XmlNode* node);
+
+    // The kept sample memory whose index is the element's "memory-index"; null when none has it.
+    std::shared_ptr<ISampleMemory> FindSampleMemory(const XmlNode* node) const;
+
+    // The message manager the builder still owns (null once it was placed in the tree).
+    SmartComponent* GetOwnedMessageManager() const;
+    const std::string& GetMessageManagerParentName() const;
+    ISmartComponentListener* GetTextTooltipManager() const;
+    ParamTooltipManager* GetOwnedParamTooltipManager() const;
+    ColorSelector* GetColorSelector() const;
+    const std::vector<std::shared_ptr<ISampleMemory>>& GetSampleMemories() const;
     // Resolutions.
     bool SelectNextResolution();
     bool SelectPreviousResolution();
@@ -363,6 +414,10 @@ protected:
     // accessibility layers, then InitAsynchronouslyAtTheEnd on every registered component.
     void RunAfterLoadPhases();
 
+    // The end of a build that made a message manager: it becomes the last child of the component
+    // named by its "parent" (the root without one) and leaves the builder's ownership.
+    void PlaceMessageManager();
+
 private:
     class RegistryWatcher;
 
@@ -408,6 +463,13 @@ private:
     IncludeLoader mIncludes;
     CreatorCatalogue mCreators;
     std::unique_ptr<RegistryWatcher> mWatcher;
+    // Shared components, actions and tabbed groups.
+    void RecordActionTiming(const std::string& tag, int64_t ticks);
+    void BuildActionElement(const XmlNode* element, const std::string& tag, bool& result);
+    std::unique_ptr<ISmartComponentListener>
+    CreateTabbedGroup(const XmlNode* node, const std::string& tag, const std::string& name);
+    std::unique_ptr<BuilderSharedComponents> mSharedComponents;
+    ISmartComponentListener* mTutorialAction = nullptr;
     std::unique_ptr<DebugWindow> mDebugWindow;
     ISmartComponentListener* mDebugListener = nullptr;
     ITutoEditorListener* mTutoEditorListener = nullptr;

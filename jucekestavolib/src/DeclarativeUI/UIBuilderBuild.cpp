@@ -181,6 +181,7 @@ bool UIBuilder::BuildUIFromXML(const std::string& filePath, const XmlNode* compo
             {
                 result = BuildActionsNode(actions) && result;
             }
+            PlaceMessageManager();
         }
         RunAfterLoadPhases();
         LogLoadingTimes();
