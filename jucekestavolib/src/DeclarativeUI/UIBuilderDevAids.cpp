@@ -1,4 +1,5 @@
 #include "CLog.h"
+#include "DeclarativeUI/AboutPanel.h"
 #include "DeclarativeUI/DebugWindow.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/UIBuilder.h"
@@ -118,5 +119,16 @@ void UIBuilder::SetTutoEditorListener(ITutoEditorListener* listener)
         }
     }
     listener->SetShared(mShared);
+}
+
+void UIBuilder::OpenAboutBox()
+{
+    if (auto* panel = dynamic_cast<AboutPanel*>(FindRegisteredComponent("AboutPanel")))
+    {
+        panel->OpenComponent();
+        return;
+    }
+    CLog::Log("gui", LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", "OpenAboutBox", "] ",
+              "No component called AboutPanel");
 }
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI
