@@ -219,6 +219,8 @@ bool BaseController::BuildSlotUI(uint32_t slot, const std::string& instrumentNam
         {
             container->DeleteAllSmartChildren();
             auto adapter = std::make_unique<BaseViewOpenGLAdapter>("Slot " + n + " View Comp");
+            const std::string resolution =
+                HasUIBuilder(0) ? mSlotBuilders[0]->GetCurrentResolution() : std::string();
             mSlotBuilders[slot].reset();
             JucedUIBuilder& builder = CreateUIBuilderForSlot(slot, instrumentName, adapter.get());
             builder.SetPerformanceRecorder(&GetPerformanceManager());
@@ -230,6 +232,10 @@ bool BaseController::BuildSlotUI(uint32_t slot, const std::string& instrumentNam
             result = builder.BuildUI(path, instrumentName, std::string(), true, nullptr);
             if (result)
             {
+                if (!resolution.empty())
+                {
+                    builder.SetResolution(resolution);
+                }
                 container->setSize(adapter->getWidth(), adapter->getHeight());
                 adapter->setBounds(0, 0, container->getWidth(), container->getHeight());
             }

@@ -121,20 +121,26 @@ Steinberg::tresult PLUGIN_API JucedBaseView::checkSizeConstraint(Steinberg::View
 
 void JucedBaseView::OpenAboutBox()
 {
+    if (GetBuilder() != nullptr)
+    {
+        GetBuilder()->OpenAboutBox();
+    }
+}
+
+void JucedBaseView::Zoom(bool in)
+{
     if (GetBuilder() == nullptr)
     {
         return;
     }
-    if (SmartComponent* about = GetBuilder()->FindRegisteredComponent("AboutPanel"))
+    if (in)
     {
-        about->ShowComponent();
-        return;
+        GetBuilder()->SelectNextResolution();
     }
-    CLog::Log("gui", LogLevel::Error, "No component called AboutPanel");
-}
-
-void JucedBaseView::Zoom(bool)
-{
+    else
+    {
+        GetBuilder()->SelectPreviousResolution();
+    }
 }
 
 void JucedBaseView::LayoutChildren()
