@@ -53,7 +53,7 @@ bool DispatchUntil(const std::function<bool()>& done, int timeoutMs)
 }
 } // namespace
 
-bool PrepareX11ForTests()
+bool PrepareTestDisplay()
 {
     return kXPrepared;
 }

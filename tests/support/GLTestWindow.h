@@ -9,9 +9,9 @@
 
 namespace Kestavo::TestSupport
 {
-/** Makes Xlib thread-safe and installs an error handler that reports and goes on, as the window
-    below does; tests that open their own OpenGL windows call it before JUCE opens the display. */
-bool PrepareX11ForTests();
+/** Makes sure the test binary's X error handler is installed (it is, before any X connection,
+    whenever this file is linked): call it from tests that put other windows on the display. */
+bool PrepareTestDisplay();
 
 /**
  * A real window on the test display (the test script's Xvfb) whose juce::OpenGLContext has 8

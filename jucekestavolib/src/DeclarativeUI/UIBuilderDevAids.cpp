@@ -1,4 +1,5 @@
 #include "CLog.h"
+#include "DeclarativeUI/AboutPanel.h"
 #include "DeclarativeUI/DebugWindow.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/UIBuilder.h"
@@ -122,14 +123,12 @@ void UIBuilder::SetTutoEditorListener(ITutoEditorListener* listener)
 
 void UIBuilder::OpenAboutBox()
 {
-    SmartComponent* panel = FindRegisteredComponent("AboutPanel");
-    if (panel == nullptr)
+    if (auto* panel = dynamic_cast<AboutPanel*>(FindRegisteredComponent("AboutPanel")))
     {
-        CLog::Log("gui", LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [OpenAboutBox] ",
-                  "No component called AboutPanel");
+        panel->OpenComponent();
         return;
     }
-    panel->setVisible(true);
-    panel->toFront(false);
+    CLog::Log("gui", LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", "OpenAboutBox", "] ",
+              "No component called AboutPanel");
 }
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -306,10 +306,9 @@ void JucedGuiParamController::HandleReservedChange(ParamId id, const ParamValue&
         bool selected = false;
         if (ReservedIsOn(false, R::kMapAssignModeOn))
         {
-            const bool mappedElsewhere =
-                isMapped() && mMapping->GetAssignSource() != mFollowedId;
-            selected = hasSingle && static_cast<int32_t>(singleTarget) == selectedId &&
-                       !mappedElsewhere;
+            const bool mappedElsewhere = isMapped() && mMapping->GetAssignSource() != mFollowedId;
+            selected =
+                hasSingle && static_cast<int32_t>(singleTarget) == selectedId && !mappedElsewhere;
         }
         else
         {
@@ -585,8 +584,7 @@ std::string JucedGuiParamController::GetDataAsString() const
 {
     size_t size = 0;
     const uint8_t* data = GetData(size);
-    return data != nullptr ? std::string(reinterpret_cast<const char*>(data), size)
-                           : std::string();
+    return data != nullptr ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
 }
 
 int32_t JucedGuiParamController::GetDataLength() const

@@ -84,9 +84,9 @@ int32_t JucedUIBuilder::GetParamIdFromName(const std::string& componentName,
                                            const std::string& parameterName, bool& isInternal)
 {
     const int32_t slot = GetSlotIndex();
-    const ParamId id = slot >= 0 ? mController.ResolveParamName(static_cast<uint32_t>(slot),
-                                                                 parameterName)
-                                 : kNoParamId;
+    const ParamId id =
+        slot >= 0 ? mController.ResolveParamName(static_cast<uint32_t>(slot), parameterName)
+                  : kNoParamId;
     if (id != kNoParamId)
     {
         if ((GetBuildOptions() & kOptionStrictParamNames) != 0)
@@ -97,9 +97,8 @@ int32_t JucedUIBuilder::GetParamIdFromName(const std::string& componentName,
     }
     if ((GetBuildOptions() & kOptionStrictParamNames) != 0)
     {
-        KESTAVO_THROW(std::string(isInternal ? "Internal" : "Vst") +
-                      " Parameter (name:" + parameterName +
-                      ",idx:-1) not defined for component " + componentName);
+        KESTAVO_THROW(std::string(isInternal ? "Internal" : "Vst") + " Parameter (name:" +
+                      parameterName + ",idx:-1) not defined for component " + componentName);
     }
     CLog::Log(kGui, LogLevel::Warning, "Parameter (name:", parameterName,
               ") not defined for component ", componentName);

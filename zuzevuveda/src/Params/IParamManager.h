@@ -22,13 +22,13 @@ class ParamInterface;
 // "KeyboardNote1").
 namespace ReservedParamIndex
 {
-inline constexpr uint32_t kMidiAssign = 2;                      // "MIDI Assign"
-inline constexpr uint32_t kSelectedForMidiCCAssignment = 3;     // "CurrentParamIdSelected..."
-inline constexpr uint32_t kMidiAssignmentChanged = 4;           // "ParamIdMidiAssignmentChanged"
-inline constexpr uint32_t kMapAssignModeOn = 12;                // "MapAssignModeOn"
-inline constexpr uint32_t kCurrentMapAssignTarget = 15;         // "CurrentMapAssignTargetParamId"
-inline constexpr uint32_t kMacroAssignedParamIdChanged = 16;    // "MacroAssignedParamIdChanged"
-inline constexpr uint32_t kParamTransferAssignModeOn = 43;      // "ParamTransferAssignModeOn"
+inline constexpr uint32_t kMidiAssign = 2;                   // "MIDI Assign"
+inline constexpr uint32_t kSelectedForMidiCCAssignment = 3;  // "CurrentParamIdSelected..."
+inline constexpr uint32_t kMidiAssignmentChanged = 4;        // "ParamIdMidiAssignmentChanged"
+inline constexpr uint32_t kMapAssignModeOn = 12;             // "MapAssignModeOn"
+inline constexpr uint32_t kCurrentMapAssignTarget = 15;      // "CurrentMapAssignTargetParamId"
+inline constexpr uint32_t kMacroAssignedParamIdChanged = 16; // "MacroAssignedParamIdChanged"
+inline constexpr uint32_t kParamTransferAssignModeOn = 43;   // "ParamTransferAssignModeOn"
 } // namespace ReservedParamIndex
 
 // The controller's parameter manager, as the parameter model and the editor's parameter
@@ -51,7 +51,10 @@ public:
 
     // Registers a controller for id (-1: none) and gives its token: the change source of the
     // controller's own edits (13 and up, never reused). -1 here.
-    virtual int32_t RegisterController(ParamId /*id*/, IParamListener* /*controller*/) { return -1; }
+    virtual int32_t RegisterController(ParamId /*id*/, IParamListener* /*controller*/)
+    {
+        return -1;
+    }
 
     // Moves a controller's registration from one id to another.
     virtual void ChangeRegisteredController(IParamListener* /*controller*/, ParamId /*oldId*/,

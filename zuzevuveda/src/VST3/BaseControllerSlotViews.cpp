@@ -109,8 +109,7 @@ void RecolourToolbar(const JucedUIBuilder& builder, SmartComponent& toolbar,
     try
     {
         const juce::Colour first = ArgbColour(ReadColourConstant(builder, "BROWSER_SPEC_COLOR_1"));
-        const juce::Colour second =
-            ArgbColour(ReadColourConstant(builder, "BROWSER_SPEC_COLOR_2"));
+        const juce::Colour second = ArgbColour(ReadColourConstant(builder, "BROWSER_SPEC_COLOR_2"));
         for (const auto& entry : toolbar.GetChildEntries())
         {
             if (auto* button = dynamic_cast<JuceKestavoLib::Button*>(entry.mChild.get()))
@@ -205,7 +204,7 @@ bool BaseController::BuildSlotUI(uint32_t slot, const std::string& instrumentNam
         record.mGuiBuilding = false;
         return false;
     }
-    const std::string path = folder.empty() ? fileName : folder + "/" + fileName;
+    const std::string path = folder + fileName;
     const std::string previousResources = resources.GetResourcesFolder();
     const std::string n = SlotText(slot);
     bool result = false;
@@ -220,6 +219,8 @@ bool BaseController::BuildSlotUI(uint32_t slot, const std::string& instrumentNam
         {
             container->DeleteAllSmartChildren();
             auto adapter = std::make_unique<BaseViewOpenGLAdapter>("Slot " + n + " View Comp");
+            const std::string resolution =
+                HasUIBuilder(0) ? mSlotBuilders[0]->GetCurrentResolution() : std::string();
             mSlotBuilders[slot].reset();
             JucedUIBuilder& builder = CreateUIBuilderForSlot(slot, instrumentName, adapter.get());
             builder.SetPerformanceRecorder(&GetPerformanceManager());
@@ -231,6 +232,10 @@ bool BaseController::BuildSlotUI(uint32_t slot, const std::string& instrumentNam
             result = builder.BuildUI(path, instrumentName, std::string(), true, nullptr);
             if (result)
             {
+                if (!resolution.empty())
+                {
+                    builder.SetResolution(resolution);
+                }
                 container->setSize(adapter->getWidth(), adapter->getHeight());
                 adapter->setBounds(0, 0, container->getWidth(), container->getHeight());
             }
@@ -254,17 +259,16 @@ bool BaseController::BuildSlotUI(uint32_t slot, const std::string& instrumentNam
                     {
                         result = false;
                     }
-                    RecolourToolbar(builder, *toolbar,
-                                    mRootViewComp->FindChildByName(
-                                        "Close Instrument View " + n, true));
+                    RecolourToolbar(
+                        builder, *toolbar,
+                        mRootViewComp->FindChildByName("Close Instrument View " + n, true));
                     toolbarFile->HideComponent();
                 }
             }
 
             // The specific bottom toolbar.
             SmartComponent* bottomFile = builder.FindRegisteredComponent("bottomtoolbarfile");
-            SmartComponent* bottomBackground =
-                builder.FindRegisteredComponent("Toolbar_bottom_BG");
+            SmartComponent* bottomBackground = builder.FindRegisteredComponent("Toolbar_bottom_BG");
             SmartComponent* bottomTarget =
                 mRootViewComp->FindChildByName("Slot " + n + " Toolbar_bottom_Specific", true);
             if (bottomFile != nullptr && bottomBackground != nullptr && bottomTarget != nullptr)
@@ -293,7 +297,8 @@ bool BaseController::BuildSlotUI(uint32_t slot, const std::string& instrumentNam
                 panel->setBounds(0, 0, settingsTarget->getWidth(), panel->getHeight());
                 panel->setVisible(true);
                 Reparent(*panel, *fixed, *settingsTarget);
-                if (SmartComponent* mainPanel = mRootViewComp->FindChildByName("settingsPanel", true))
+                if (SmartComponent* mainPanel =
+                        mRootViewComp->FindChildByName("settingsPanel", true))
                 {
                     mainPanel->LayoutChildren();
                 }
@@ -396,8 +401,8 @@ void BaseController::ReloadSlotGUI(uint32_t slot)
     {
         return;
     }
-    const std::string name = JuceKestavoLib::GetInstrumentName(static_cast<uint32_t>(*instrument),
-                                                               true);
+    const std::string name =
+        JuceKestavoLib::GetInstrumentName(static_cast<uint32_t>(*instrument), true);
     const bool changed = name != mSlotLoadedInstruments[slot];
     mRootViewComp->EmitCurrentSlotEdited(static_cast<int>(slot));
     const std::string browserName = GetBrowserInstrumentName(*instrument);

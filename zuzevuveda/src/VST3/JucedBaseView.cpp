@@ -268,8 +268,20 @@ void JucedBaseView::OpenAboutBox()
     }
 }
 
-void JucedBaseView::Zoom(bool)
+void JucedBaseView::Zoom(bool in)
 {
+    if (GetBuilder() == nullptr)
+    {
+        return;
+    }
+    if (in)
+    {
+        GetBuilder()->SelectNextResolution();
+    }
+    else
+    {
+        GetBuilder()->SelectPreviousResolution();
+    }
 }
 
 void JucedBaseView::LayoutChildren()

@@ -97,7 +97,7 @@ public:
 
     /** Asks the builder to open its about panel. */
     virtual void OpenAboutBox();
-    /** The builder's zoom in (true) or out; nothing when the builder has none. */
+    /** The builder's next (true) or previous resolution; nothing without builder. */
     virtual void Zoom(bool in);
 
     // BaseView

@@ -158,8 +158,7 @@ const ParameterDescriptors& RecordingParamManager::GetParamDescriptor(ParamId id
     return found == mDescriptors.end() ? kDefault : found->second;
 }
 
-void RecordingParamManager::SetLastSelectedParameterId(ParamId id, bool unassign,
-                                                       bool toggleLearn)
+void RecordingParamManager::SetLastSelectedParameterId(ParamId id, bool unassign, bool toggleLearn)
 {
     mCalls.push_back("LastSelected " + Id(id) + " " + std::to_string(unassign) + " " +
                      std::to_string(toggleLearn));

@@ -73,6 +73,7 @@ public:
     RecordingParamManager();
 
     FakeParam& AddParam(ParamId id, const std::string& name, ParamValue value = ParamValue(0.0f));
+
     ParameterDescriptors& Descriptor(ParamId id) { return mDescriptors[id]; }
 
     /** Sends a change to every listener of id (no value stored). */
@@ -100,8 +101,7 @@ public:
 
     ParamId GetCurrentTransferParamId() const override { return mTransferTarget; }
 
-    std::optional<ParamId> GetReservedInternalParamId(uint32_t index,
-                                                      uint32_t slot) const override;
+    std::optional<ParamId> GetReservedInternalParamId(uint32_t index, uint32_t slot) const override;
     std::optional<ParamId> GetMandatoryParamId(uint32_t index, uint32_t slot) const override;
     bool AddReservedInternalParamListener(uint32_t index, uint32_t slot,
                                           IParamListener* listener) override;
@@ -136,7 +136,10 @@ public:
     {
     }
 
-    void UpdateViewFromModel(int32_t id) override { mCalls.push_back("Update " + std::to_string(id)); }
+    void UpdateViewFromModel(int32_t id) override
+    {
+        mCalls.push_back("Update " + std::to_string(id));
+    }
 
     void OnParamValueChanged(int32_t id, float value) override
     {

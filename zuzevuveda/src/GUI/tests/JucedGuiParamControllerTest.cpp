@@ -1,7 +1,8 @@
+#include "GUI/JucedGuiParamController.h"
+
 #include "CException.h"
 #include "DeclarativeUI/MidiAssignable.h"
 #include "GUI/ActionsParameterControllerGenerator.h"
-#include "GUI/JucedGuiParamController.h"
 #include "GuiTestSupport.h"
 #include "LogCapture.h"
 #include "ScopedLocale.h"

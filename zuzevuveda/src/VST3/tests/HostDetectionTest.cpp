@@ -47,4 +47,3 @@ TEST(HostDetectionTest, DisplayNamesAndTheLiveFamily)
     }
 }
 } // namespace Kestavo::ZuzevuvEda
-

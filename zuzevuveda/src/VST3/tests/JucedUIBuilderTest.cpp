@@ -1,8 +1,9 @@
+#include "GUI/JucedUIBuilder.h"
+
 #include "CException.h"
 #include "ControllerFixture.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "GUI/JucedGuiParamController.h"
-#include "GUI/JucedUIBuilder.h"
 #include "TempFolder.h"
 #include "XmlDocument.h"
 
@@ -21,10 +22,9 @@ class JucedUIBuilderTest : public ControllerFixture
 protected:
     std::unique_ptr<JucedUIBuilder> MakeBuilder(int32_t slot)
     {
-        return std::make_unique<JucedUIBuilder>(mController->GetPresetManager(), mController,
-                                                &mRoot, slot, *mController,
-                                                mController->GetActionController(),
-                                                mController->GetMappingManager());
+        return std::make_unique<JucedUIBuilder>(
+            mController->GetPresetManager(), mController, &mRoot, slot, *mController,
+            mController->GetActionController(), mController->GetMappingManager());
     }
 
     static std::string ThrownText(JucedUIBuilder& builder, const std::string& component,
@@ -98,8 +98,8 @@ TEST_F(JucedUIBuilderTest, ControllersEditTheRealParameterAndMoveWhenRebound)
     const ParamId gain = Id("VelGain");
     ParameterNotifier& notifier = mController->GetParameterNotifier();
     const size_t before = notifier.GetListenerCount(cutoff, false);
-    auto controller = builder->CreateParameterController(static_cast<int32_t>(cutoff), nullptr,
-                                                         nullptr);
+    auto controller =
+        builder->CreateParameterController(static_cast<int32_t>(cutoff), nullptr, nullptr);
     EXPECT_EQ(notifier.GetListenerCount(cutoff, false), before + 1);
     EXPECT_EQ(controller->GetName(), "VcfCutoff");
 

@@ -1,5 +1,6 @@
-#include "VST3/IStandaloneHostListener.h"
 #include "VST3/StandaloneHostNotifier.h"
+
+#include "VST3/IStandaloneHostListener.h"
 
 #include <gtest/gtest.h>
 #include <set>

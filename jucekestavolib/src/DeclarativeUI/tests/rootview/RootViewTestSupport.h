@@ -8,6 +8,7 @@
 #include "PathTools.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "TestParameterController.h"
 #include "TestUiBuilder.h"
 #include "debug/GLFrameStatisticsReceiver.h"
 #include "dialogs/MessagePopup.h"
@@ -149,7 +150,7 @@ class RootViewFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(TestSupport::PrepareX11ForTests());
+        ASSERT_TRUE(TestSupport::PrepareTestDisplay());
         setenv(kDataRootVariable, mDataRoot.Path().c_str(), 1);
         mRoot.setBounds(0, 0, 200, 120);
         mRoot.setVisible(true);
@@ -196,6 +197,8 @@ protected:
     TestSupport::TempFolder mDataRoot;
     FakeInformation mInformation;
     std::vector<std::string> mOpened;
+    /** Outlives the builder, which may keep a controller of it. */
+    TestSupport::TestParameterControllerGenerator mParameters;
     ViewComp mRoot{"JUCED_VIEW_COMP"};
     TestSupport::TestUiBuilder mBuilder{mRoot};
     std::unique_ptr<TestView> mView;
