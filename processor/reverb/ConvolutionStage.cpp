@@ -29,6 +29,14 @@ bool AllocateZeroed(GrowableBlock& block, std::size_t bytes)
     return true;
 }
 
+bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+const bool kHasAvx2 = HasAvx2();
+
 bool IsSilent(const float* x, int n, float threshold) noexcept
 {
     for (int i = 0; i < n; ++i)
@@ -270,7 +278,12 @@ bool ConvolutionStage::AccumulateStep(int record, int partition, int ringBase, f
     }
     const float* filter = Spectrum(mFilters[record], partition);
     const float* input = Spectrum(mRings[record], slot);
-    if (initialised)
+    if (kHasAvx2)
+    {
+        initialised ? ComplexKernels::MultiplyAddAvx2(filter, input, accumulator, mFftSize)
+                    : ComplexKernels::MultiplyAvx2(filter, input, accumulator, mFftSize);
+    }
+    else if (initialised)
     {
         ComplexKernels::MultiplyAdd(filter, input, accumulator, mFftSize);
     }

@@ -1,6 +1,8 @@
+#include "reverb/ComplexKernels.h"
 #include "reverb/ConvolutionStage.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -191,6 +193,31 @@ const SplitCase kSplitCases[] = {{2, Inputs::Distinct},
                                  {1, Inputs::Mixed}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitShares, ::testing::ValuesIn(kSplitCases));
+
+TEST(ComplexKernels, WideFormsGiveTheNarrowFormsBits)
+{
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") == 0)
+    {
+        GTEST_SKIP() << "no AVX2 on this processor";
+    }
+    constexpr int kComplex = 64;
+    const std::vector<float> a = Noise(2 * kComplex, 1);
+    const std::vector<float> b = Noise(2 * kComplex, 2);
+    const std::vector<float> start = Noise(2 * kComplex, 3);
+    alignas(32) float narrow[2 * kComplex];
+    alignas(32) float wide[2 * kComplex];
+
+    ComplexKernels::Multiply(a.data(), b.data(), narrow, kComplex);
+    ComplexKernels::MultiplyAvx2(a.data(), b.data(), wide, kComplex);
+    EXPECT_EQ(std::memcmp(narrow, wide, sizeof(narrow)), 0);
+
+    std::memcpy(narrow, start.data(), sizeof(narrow));
+    std::memcpy(wide, start.data(), sizeof(wide));
+    ComplexKernels::MultiplyAdd(a.data(), b.data(), narrow, kComplex);
+    ComplexKernels::MultiplyAddAvx2(a.data(), b.data(), wide, kComplex);
+    EXPECT_EQ(std::memcmp(narrow, wide, sizeof(narrow)), 0);
+}
 
 } // namespace
 } // namespace Kestavo::Processor
