@@ -64,6 +64,18 @@ public:
         return mHighPassed[mSlot[tone]];
     }
 
+    // The slot of a sounding tone (valid until the next Acquire or Release) and the last rendered
+    // sample in it: raw, and after its high-pass.
+    int GetSlot(int tone) const
+    {
+        assert(mSlot[tone] >= 0);
+        return mSlot[tone];
+    }
+
+    double GetSlotOutput(int slot) const { return mOutput[slot]; }
+
+    double GetSlotHighPassed(int slot) const { return mHighPassed[slot]; }
+
     int GetUserCount(int tone) const { return mUsers[tone]; }
 
     int GetSoundingCount() const { return mCount; }
