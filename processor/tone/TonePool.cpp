@@ -128,6 +128,28 @@ __attribute__((target("avx2"))) void PrepareAvx2(const LaneSources& from, int co
     }
 }
 
+// The one-pole high-passes of whole groups of four sounding slots (coefficients indexed by tone - 12):
+// TonePool's scalar step, operation for operation. Gives the number of slots done.
+__attribute__((target("avx2"))) int HighPassAvx2(const double* output, double* state,
+                                                 double* highPassed, const int* tones,
+                                                 const double* coefficientOfKey, int count)
+{
+    int s = 0;
+    for (; s + 4 <= count; s += 4)
+    {
+        const int* t = tones + s;
+        const __m256d coefficient =
+            _mm256_set_pd(coefficientOfKey[t[3] - 12], coefficientOfKey[t[2] - 12],
+                          coefficientOfKey[t[1] - 12], coefficientOfKey[t[0] - 12]);
+        const __m256d y = _mm256_loadu_pd(output + s);
+        __m256d h = _mm256_loadu_pd(state + s);
+        h = _mm256_add_pd(h, _mm256_mul_pd(_mm256_sub_pd(y, h), coefficient));
+        _mm256_storeu_pd(state + s, h);
+        _mm256_storeu_pd(highPassed + s, _mm256_sub_pd(y, h));
+    }
+    return s;
+}
+
 bool HasAvx2()
 {
     __builtin_cpu_init();
@@ -190,13 +212,18 @@ void TonePool::LanesForTest(const OscillatorBanks& banks, bool scalar, double* p
     }
 }
 
-void TonePool::RunHighPass(const double* highPassCoefficient)
+void TonePool::RunHighPass(const double* highPassCoefficient, bool scalar)
 {
     if (highPassCoefficient == nullptr)
     {
         return;
     }
-    for (int s = 0; s < mCount; ++s)
+    int s = 0;
+    if (kHasAvx2 && !scalar)
+    {
+        s = HighPassAvx2(mOutput, mHighPass, mHighPassed, mToneOfSlot, highPassCoefficient, mCount);
+    }
+    for (; s < mCount; ++s)
     {
         const double y = mOutput[s];
         mHighPass[s] += (y - mHighPass[s]) * highPassCoefficient[mToneOfSlot[s] - 12];
@@ -211,7 +238,7 @@ void TonePool::Render(const OscillatorBanks& banks, double duty, const double* h
                                        mHistory[0], mHistory[1], mHistory[2],
                                        mHistory[3], mOutput,     mCount};
     ToneBatchKernel::Render(lanes, duty);
-    RunHighPass(highPassCoefficient);
+    RunHighPass(highPassCoefficient, false);
 }
 
 void TonePool::RenderScalar(const OscillatorBanks& banks, double duty,
@@ -230,7 +257,7 @@ void TonePool::RenderScalar(const OscillatorBanks& banks, double duty,
             mHistory[i][s] = history[i];
         }
     }
-    RunHighPass(highPassCoefficient);
+    RunHighPass(highPassCoefficient, true);
 }
 
 } // namespace Kestavo::Processor

@@ -48,7 +48,7 @@ public:
     // too. Call before Advance of the banks. @thread audio
     void Render(const OscillatorBanks& banks, double duty, const double* highPassCoefficient);
 
-    // The same through the scalar kernel, one tone at a time. @thread audio
+    // The same through the scalar kernel and high-pass, one tone at a time. @thread audio
     void RenderScalar(const OscillatorBanks& banks, double duty, const double* highPassCoefficient);
 
     // The last rendered sample of a sounding tone: raw, and after its high-pass.
@@ -91,7 +91,8 @@ public:
                       double* inverseHalfStep);
 
 private:
-    void RunHighPass(const double* highPassCoefficient);
+    // The high-passes of the sounding tones, in vector lanes unless scalar.
+    void RunHighPass(const double* highPassCoefficient, bool scalar);
 
     int mBank;
     int mCount = 0;                       // sounding tones, in slots 0..mCount-1
