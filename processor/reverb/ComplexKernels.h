@@ -52,8 +52,8 @@ __attribute__((target("avx2"))) inline __m256 Product(__m256 a, __m256 b)
 }
 
 /** Multiply in AVX2, for processors that have it. */
-__attribute__((target("avx2"))) inline void MultiplyAvx2(const float* a, const float* b,
-                                                         float* out, int complexCount) noexcept
+__attribute__((target("avx2"))) inline void MultiplyAvx2(const float* a, const float* b, float* out,
+                                                         int complexCount) noexcept
 {
     for (int i = 0; i < 2 * complexCount; i += 8)
     {

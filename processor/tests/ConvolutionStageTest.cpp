@@ -1,5 +1,6 @@
-#include "reverb/ComplexKernels.h"
 #include "reverb/ConvolutionStage.h"
+
+#include "reverb/ComplexKernels.h"
 
 #include <cmath>
 #include <cstring>

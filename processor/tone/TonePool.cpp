@@ -128,8 +128,8 @@ __attribute__((target("avx2"))) void PrepareAvx2(const LaneSources& from, int co
     }
 }
 
-// The one-pole high-passes of whole groups of four sounding slots (coefficients indexed by tone - 12):
-// TonePool's scalar step, operation for operation. Gives the number of slots done.
+// The one-pole high-passes of whole groups of four sounding slots (coefficients indexed by tone -
+// 12): TonePool's scalar step, operation for operation. Gives the number of slots done.
 __attribute__((target("avx2"))) int HighPassAvx2(const double* output, double* state,
                                                  double* highPassed, const int* tones,
                                                  const double* coefficientOfKey, int count)

@@ -680,7 +680,7 @@ struct Cost
     double audioSeconds = 0.0;
     double threadCpu = 0.0;  // the rendering (audio) thread, its waits between callbacks excluded
     double waitingCpu = 0.0; // the rendering thread's CPU in those waits (the pacing's sleeps)
-    double engineCpu = 0.0; // the rendering thread and the engine's own threads (the reverb)
+    double engineCpu = 0.0;  // the rendering thread and the engine's own threads (the reverb)
     std::vector<double> blockMicros;
     float peak = 0.0f;
 };
