@@ -1,6 +1,7 @@
 #include "UpperSection.h"
 
 #include "EngineParameters.h"
+#include "VectorTargets.h"
 
 #include <algorithm>
 #include <array>
@@ -308,8 +309,9 @@ void UpperSection::RecomputeLowPasses(const VelocityResponse& response)
     }
 }
 
-void UpperSection::Sample(OscillatorBanks& banks, const Crescendo& crescendo,
-                          const VelocityResponse& response, double& strings, double& brass)
+VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Crescendo& crescendo,
+                                               const VelocityResponse& response, double& strings,
+                                               double& brass)
 {
     double s8c[5] = {};
     double s8[5] = {};

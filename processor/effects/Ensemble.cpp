@@ -1,5 +1,6 @@
 #include "effects/Ensemble.h"
 
+#include "VectorTargets.h"
 #include "effects/EffectMath.h"
 
 #include <algorithm>
@@ -219,7 +220,7 @@ void Ensemble::ModulationPhasesOf(int frames, double* phases)
     }
 }
 
-Ensemble::Taps Ensemble::ProcessSampleFrom(double x, const double* sines)
+VELTRANE_AVX2_CLONES Ensemble::Taps Ensemble::ProcessSampleFrom(double x, const double* sines)
 {
     mCleared = false;
 
