@@ -35,6 +35,7 @@ void OscillatorBanks::SetSampleRate(double sampleRate)
         mIncrement[c] = kMasterFrequency[c] / sampleRate;
         mInverseHalfIncrement[c] = 2.0 / mIncrement[c];
     }
+    ++mRateGeneration;
 }
 
 void OscillatorBanks::DrawInitialPhases(EngineRandom& random)

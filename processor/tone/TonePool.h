@@ -93,6 +93,7 @@ public:
 private:
     // The high-passes of the sounding tones, in vector lanes unless scalar.
     void RunHighPass(const double* highPassCoefficient, bool scalar);
+    void SetSlotSteps(const OscillatorBanks& banks, int slot);
 
     int mBank;
     int mCount = 0;                       // sounding tones, in slots 0..mCount-1
@@ -102,6 +103,12 @@ private:
     int mClassOfSlot[kToneCount] = {};    // its class (tone % 12); any class in padding slots
     double mScaleOfSlot[kToneCount] = {}; // its octave scale 2^(tone / 12)
     double mInverseScaleOfSlot[kToneCount] = {}; // 2^-(tone / 12)
+    // Per slot, the parts of the lanes that only change with the sample rate: the octave scale
+    // times the class's master increment, and the inverse scale times its inverse half increment.
+    // Valid for the banks' rate generation mStepGeneration.
+    double mStepOfSlot[kToneCount] = {};
+    double mInverseStepOfSlot[kToneCount] = {};
+    int mStepGeneration = -1;
 
     // Per slot, padded for ToneBatchKernel.
     double mHistory[OscillatorBanks::kHistorySize][kToneCount] = {};
