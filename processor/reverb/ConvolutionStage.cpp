@@ -97,6 +97,35 @@ void DirectFir(const double* rev, int taps, const double* x, int count, float* y
     }
 }
 
+/** DirectFir with four outputs per AVX2 register, sixteen at a time: each output's sum runs in
+    the same order, so the outputs have the same bits. The rest goes through DirectFir. */
+__attribute__((target("avx2"))) void DirectFirAvx2(const double* rev, int taps, const double* x,
+                                                   int count, float* y) noexcept
+{
+    int i = 0;
+    for (; i + 15 < count; i += 16)
+    {
+        __m256d a = _mm256_setzero_pd();
+        __m256d b = _mm256_setzero_pd();
+        __m256d c = _mm256_setzero_pd();
+        __m256d d = _mm256_setzero_pd();
+        const double* at = x + i;
+        for (int k = 0; k < taps; ++k)
+        {
+            const __m256d h = _mm256_set1_pd(rev[k]);
+            a = _mm256_add_pd(a, _mm256_mul_pd(h, _mm256_loadu_pd(at + k)));
+            b = _mm256_add_pd(b, _mm256_mul_pd(h, _mm256_loadu_pd(at + k + 4)));
+            c = _mm256_add_pd(c, _mm256_mul_pd(h, _mm256_loadu_pd(at + k + 8)));
+            d = _mm256_add_pd(d, _mm256_mul_pd(h, _mm256_loadu_pd(at + k + 12)));
+        }
+        _mm_storeu_ps(y + i, _mm256_cvtpd_ps(a));
+        _mm_storeu_ps(y + i + 4, _mm256_cvtpd_ps(b));
+        _mm_storeu_ps(y + i + 8, _mm256_cvtpd_ps(c));
+        _mm_storeu_ps(y + i + 12, _mm256_cvtpd_ps(d));
+    }
+    DirectFir(rev, taps, x + i, count - i, y + i);
+}
+
 } // namespace
 
 float* ConvolutionStage::Spectrum(GrowableBlock& block, int index) noexcept
@@ -260,7 +289,7 @@ void ConvolutionStage::ProcessDirect(const float* in0, const float* in1, int n, 
             {
                 history[taps - 1 + i] = x[i];
             }
-            DirectFir(rev, taps, history, chunk, out[c] + done);
+            (kHasAvx2 ? &DirectFirAvx2 : &DirectFir)(rev, taps, history, chunk, out[c] + done);
             std::memmove(history, history + chunk, sizeof(double) * (taps - 1));
         }
         done += chunk;

@@ -48,8 +48,8 @@ class DirectStage : public ::testing::TestWithParam<DirectCase>
 
 TEST_P(DirectStage, GivesTheScalarSumsBitForBit)
 {
-    // The SIMD path takes eight outputs at a time, the scalar path the rest: either way each
-    // output is the same double sum over the taps in ascending order.
+    // The SIMD paths take sixteen or eight outputs at a time, the scalar path the rest: either way
+    // each output is the same double sum over the taps in ascending order.
     const DirectCase c = GetParam();
     const int frames = 1000;
     const std::vector<float> h0 = Noise(c.taps, 1u);
@@ -83,7 +83,8 @@ TEST_P(DirectStage, GivesTheScalarSumsBitForBit)
     }
 }
 
-const DirectCase kDirectCases[] = {{1, 256}, {2, 8}, {7, 77}, {63, 1}, {64, 256}, {64, 13}};
+const DirectCase kDirectCases[] = {{1, 256},  {2, 8},   {7, 77},  {63, 1},
+                                   {64, 256}, {64, 13}, {33, 32}, {48, 24}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, DirectStage, ::testing::ValuesIn(kDirectCases));
 
