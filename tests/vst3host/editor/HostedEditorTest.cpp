@@ -5,13 +5,17 @@
 #include "EditorShot.h"
 #include "PluginEditorWindow.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace Veltrane::HostTest
 {
@@ -62,6 +66,81 @@ size_t CountOccurrences(const std::string& text, const std::string& fragment)
         ++count;
     }
     return count;
+}
+
+/** A second X server of the test's own, without GLX, on a free display number. */
+class ServerWithoutGlx
+{
+public:
+    explicit ServerWithoutGlx(const std::string& pidFile)
+    {
+        for (int number = 150; number < 200; ++number)
+        {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") || fs::exists(socket))
+            {
+                continue;
+            }
+            const std::string command = "Xvfb :" + std::to_string(number) +
+                                        " -screen 0 1280x1024x24 -extension GLX -nolisten tcp "
+                                        ">/dev/null 2>&1 & echo $! > '" +
+                                        pidFile + "'";
+            if (std::system(command.c_str()) != 0)
+            {
+                return;
+            }
+            for (int i = 0; i < 100 && !fs::exists(socket); ++i)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            std::ifstream(pidFile) >> mPid;
+            if (fs::exists(socket))
+            {
+                mDisplay = ":" + std::to_string(number);
+            }
+            return;
+        }
+    }
+
+    ~ServerWithoutGlx()
+    {
+        if (mPid > 0)
+        {
+            ::kill(mPid, SIGTERM);
+        }
+    }
+
+    const std::string& GetDisplay() const { return mDisplay; }
+
+private:
+    pid_t mPid = 0;
+    std::string mDisplay;
+};
+
+/** A binary PPM file as EditorShot writes it. */
+std::optional<ShotImage> ReadPpm(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string magic;
+    ShotImage image;
+    int maximum = 0;
+    if (!(file >> magic >> image.mWidth >> image.mHeight >> maximum) || magic != "P6" ||
+        image.mWidth <= 0 || image.mHeight <= 0 || image.mWidth > 4096 || image.mHeight > 4096)
+    {
+        return std::nullopt;
+    }
+    file.get();
+    image.mPixels.resize(static_cast<size_t>(image.mWidth) * static_cast<size_t>(image.mHeight));
+    for (uint32_t& pixel : image.mPixels)
+    {
+        unsigned char rgb[3] = {};
+        if (!file.read(reinterpret_cast<char*>(rgb), 3))
+        {
+            return std::nullopt;
+        }
+        pixel = (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+    }
+    return image;
 }
 
 class HostedEditorTest : public Vst3HostTest
@@ -146,6 +225,25 @@ TEST_F(HostedEditorTest, EditorShowsItsGuiThroughOpenGLAndReopensWithoutRebuildi
     }
     EXPECT_EQ(CountOccurrences(Log(), "[XML] Parse file "), 1u) << Log();
     instance.reset();
+}
+
+TEST_F(HostedEditorTest, WithoutGlxTheEditorPaintsTheSamePicture)
+{
+    const ServerWithoutGlx server(mDataRoot.File("xvfb.pid"));
+    ASSERT_FALSE(server.GetDisplay().empty()) << "no second X server could be started";
+    const std::string bundle = CopyBundle("noglx", "2.13.4.6366");
+    const std::string picture = mDataRoot.File("noglx.ppm");
+    const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
+        "env",
+        "DISPLAY=" + server.GetDisplay() + " VELTRANE_DATA_ROOT='" + mDataRoot.Path().string() +
+            "' '" + VELTRANE_RENDER_TOOL + "' --plugin '" + bundle + "' --editor-shot '" + picture +
+            "'",
+        120);
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    const std::optional<ShotImage> image = ReadPpm(picture);
+    ASSERT_TRUE(image.has_value());
+    ExpectGuiPicture(*image);
+    EXPECT_NE(Log().find("glGetString returned nullptr"), std::string::npos) << Log();
 }
 
 TEST_F(HostedEditorTest, TwoInstancesCloseAndUnloadInAnyOrder)

@@ -137,7 +137,18 @@ Steinberg::tresult PLUGIN_API JucedBaseView::attached(void* parent, Steinberg::F
 
     if (JuceKestavoLib::DeclarativeUI::ViewComp* root = GetRoot())
     {
-        root->AttachToGLContext();
+        // JUCE's OpenGL context fails hard on a server without GLX: such an editor paints in
+        // software from the start.
+        if (mX11->HasExtension("GLX"))
+        {
+            root->AttachToGLContext();
+        }
+        else
+        {
+            CLog::Log("gui", LogLevel::Warning,
+                      "glGetString returned nullptr: the X server has no GLX, the editor paints "
+                      "without OpenGL");
+        }
         NotifyChildrenUpdated();
         root->setVisible(true);
         setRect(Steinberg::ViewRect(0, 0, root->getWidth(), root->getHeight()));

@@ -96,6 +96,15 @@ X11Connection::~X11Connection()
     }
 }
 
+bool X11Connection::HasExtension(const char* name) const
+{
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    return mDisplay != nullptr && name != nullptr &&
+           XQueryExtension(mDisplay, name, &opcode, &event, &error) != 0;
+}
+
 bool X11Connection::IsWindow(unsigned long window) const
 {
     if (mDisplay == nullptr || window == 0)

@@ -28,6 +28,9 @@ public:
 
     Display* GetDisplay() const { return mDisplay; }
 
+    /** Whether the server offers the extension ("GLX": OpenGL windows). */
+    bool HasExtension(const char* name) const;
+
     /** Whether the id names an existing window (asked under an X error trap). */
     bool IsWindow(unsigned long window) const;
 
