@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/InternalParamNames.h"
+#include "VST3/JucedBaseView.h"
 
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,8 @@ protected:
             <item text="50%"/><item text="100%"/><item text="150%"/>
         </param>)");
         mFolder.Write("Contents/Resources/veltrane_vst3.xml", description);
+        mFolder.Write("Contents/Resources/veltrane_vst3_gui.xml",
+                      R"(<root><components x="0" y="0" w="320" h="200"/></root>)");
         std::filesystem::create_directories(mFolder.Path() / "Contents/x86_64-linux");
         std::filesystem::copy_file(std::string(VELTRANE_BUNDLE_DIR) +
                                        "/Contents/x86_64-linux/veltraneProcessor.so",
@@ -174,6 +177,41 @@ TEST_F(EditorDescriptionTest, MatchingVersionAndGuiVisible)
     EXPECT_EQ(mController->GetParamValue(*visible), 1.0f);
     mController->editorRemoved(nullptr);
     EXPECT_EQ(mController->GetParamValue(*visible), 0.0f);
+}
+
+TEST_F(EditorDescriptionTest, AnyViewTypeGivesTheEditorAroundTheKeptTree)
+{
+    std::vector<int> order;
+    mController->QueueGuiAction([&] { order.push_back(1); });
+    mController->QueueGuiAction([&] { order.push_back(2); });
+    const char* names[] = {"editor", nullptr, "", "anything"};
+    for (const char* name : names)
+    {
+        Steinberg::IPlugView* view = mController->createView(name);
+        ASSERT_NE(view, nullptr) << (name != nullptr ? name : "(null)") << mCapture.Dump();
+        auto* editor = dynamic_cast<JucedBaseView*>(view);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(mController->GetPlugView(), view);
+        Steinberg::ViewRect size;
+        EXPECT_EQ(view->getSize(&size), Steinberg::kResultOk);
+        EXPECT_EQ(size.getWidth(), 320);
+        EXPECT_EQ(size.getHeight(), 200);
+        EXPECT_EQ(view->isPlatformTypeSupported("X11EmbedWindowID"), Steinberg::kResultTrue);
+        view->release();
+        EXPECT_EQ(mController->GetPlugView(), nullptr);
+        EXPECT_NE(mController->GetRootViewComp(), nullptr);
+    }
+    // Queued before the first editor: run in order, once, by the first createView.
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(mCapture.Count("[XML] Parse file "), 1u) << mCapture.Dump();
+    EXPECT_FALSE(mCapture.Contains("does not match its resources version"));
+}
+
+TEST_F(EditorDescriptionTest, DestroyedWithoutAViewIsLogged)
+{
+    mController->editorDestroyed(nullptr);
+    EXPECT_TRUE(mCapture.Contains("gui", LogLevel::Error, "inView is null"));
+    EXPECT_TRUE(mCapture.Contains("gui", LogLevel::Error, "mPlugView already destroyed and null"));
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport
