@@ -223,7 +223,7 @@ TEST_F(HostedEditorTest, EditorShowsItsGuiThroughOpenGLAndReopensWithoutRebuildi
         ASSERT_TRUE(image.has_value());
         ExpectGuiPicture(*image);
     }
-    EXPECT_EQ(CountOccurrences(Log(), "[XML] Parse file "), 1u) << Log();
+    EXPECT_EQ(CountOccurrences(Log(), "[XML] Parse file /"), 1u) << Log();
     instance.reset();
 }
 

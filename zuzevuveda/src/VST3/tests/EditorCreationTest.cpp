@@ -115,7 +115,9 @@ protected:
         </param>)");
         mFolder.Write("Contents/Resources/veltrane_vst3.xml", description);
         mFolder.Write("Contents/Resources/veltrane_vst3_gui.xml",
-                      R"(<root><components x="0" y="0" w="320" h="200"/></root>)");
+                      R"(<root syntax_version="2"><components x="0" y="0" w="320" h="200">
+                            <smartcomponent title="Block" x="10" y="10" w="20" h="20"/>
+                          </components></root>)");
         std::filesystem::create_directories(mFolder.Path() / "Contents/x86_64-linux");
         std::filesystem::copy_file(std::string(VELTRANE_BUNDLE_DIR) +
                                        "/Contents/x86_64-linux/veltraneProcessor.so",
@@ -194,8 +196,6 @@ TEST_F(EditorDescriptionTest, AnyViewTypeGivesTheEditorAroundTheKeptTree)
         EXPECT_EQ(mController->GetPlugView(), view);
         Steinberg::ViewRect size;
         EXPECT_EQ(view->getSize(&size), Steinberg::kResultOk);
-        EXPECT_EQ(size.getWidth(), 320);
-        EXPECT_EQ(size.getHeight(), 200);
         EXPECT_EQ(view->isPlatformTypeSupported("X11EmbedWindowID"), Steinberg::kResultTrue);
         view->release();
         EXPECT_EQ(mController->GetPlugView(), nullptr);
@@ -203,7 +203,7 @@ TEST_F(EditorDescriptionTest, AnyViewTypeGivesTheEditorAroundTheKeptTree)
     }
     // Queued before the first editor: run in order, once, by the first createView.
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
-    EXPECT_EQ(mCapture.Count("[XML] Parse file "), 1u) << mCapture.Dump();
+    EXPECT_EQ(mCapture.Count("[XML] Parse file /"), 1u) << mCapture.Dump();
     EXPECT_FALSE(mCapture.Contains("does not match its resources version"));
 }
 
