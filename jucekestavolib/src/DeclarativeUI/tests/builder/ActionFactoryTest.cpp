@@ -91,6 +91,11 @@ TEST_F(ActionFactoryTest, ConverterConnectionFailuresNameBothEnds)
     RegisterDoubles();
     EXPECT_FALSE(BuildActions(R"(<discrete_signal_converter title="C" slot="Bad" dest="B"/>)"));
     EXPECT_EQ(Error(), "Cannot connect discrete converter (C) to slot Bad for component (B)");
+    Make();
+    RegisterDoubles();
+    EXPECT_FALSE(BuildActions(R"(<discrete_signal_converter title="C" dest="B"/>)"));
+    EXPECT_EQ(Error(),
+              "discrete_signal_converter: can't have attribute dest without attribute slot.");
 }
 
 TEST_F(ActionFactoryTest, TabbedGroupsAreParameterBoundOnlyThroughTheirDefault)
