@@ -53,6 +53,11 @@ bool DispatchUntil(const std::function<bool()>& done, int timeoutMs)
 }
 } // namespace
 
+bool PrepareTestDisplay()
+{
+    return kXPrepared;
+}
+
 GLTestWindow::GLTestWindow(juce::Component& content, int width, int height,
                            juce::OpenGLRenderer* renderer)
     : mRenderer(renderer)

@@ -9,6 +9,10 @@
 
 namespace Kestavo::TestSupport
 {
+/** Makes sure the test binary's X error handler is installed (it is, before any X connection,
+    whenever this file is linked): call it from tests that put other windows on the display. */
+bool PrepareTestDisplay();
+
 /**
  * A real window on the test display (the test script's Xvfb) whose juce::OpenGLContext has 8
  * stencil bits (JUCE's default has none) and renders only when asked:

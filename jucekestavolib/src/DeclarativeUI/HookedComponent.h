@@ -44,6 +44,10 @@ public:
     /** In the parent's coordinates; getBounds() here. */
     virtual juce::Rectangle<int> GetPaintBounds() const { return getBounds(); }
 
+    /** Whether JUCE's software renderer paints the component (no OpenGL frame shows it yet);
+        true here. @thread any */
+    virtual bool IsSoftwarePainted() const { return true; }
+
     /** True here; the root view may refuse. */
     virtual bool AllowsHitTest() const { return true; }
 

@@ -265,6 +265,11 @@ void ReferencePosition::InitRefPosition(SmartComponent& component)
     const int32_t ch = component.getHeight();
     const int32_t pw = parent != nullptr ? parent->getWidth() : 0;
     const int32_t ph = parent != nullptr ? parent->getHeight() : 0;
+    // Fractions of an empty parent mean nothing: such a parent places nothing.
+    if (pw <= 0 || ph <= 0)
+    {
+        return;
+    }
     if (mAlignment == kNoAlignment)
     {
         if (mX == -1.0f && mY == -1.0f)
@@ -305,7 +310,7 @@ void ReferencePosition::InitRefPosition(SmartComponent& component)
         KESTAVO_THROW("Component too high - y:" + FormatFixed(mY, 6) + " h:" + std::to_string(ch) +
                       " ph:" + std::to_string(ph) + " for component " + referenceName);
     }
-    mX = pw > 0 ? mX / static_cast<float>(pw) : 0.0f;
-    mY = ph > 0 ? mY / static_cast<float>(ph) : 0.0f;
+    mX /= static_cast<float>(pw);
+    mY /= static_cast<float>(ph);
 }
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

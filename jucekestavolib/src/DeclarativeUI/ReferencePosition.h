@@ -41,7 +41,8 @@ public:
         "[SmartComponent] Mandatory child " + name + " not found". The last name is current. */
     void ResolveReferences(SmartComponent& root);
 
-    /** Computes, checks and stores the placement of the component as fractions. */
+    /** Computes, checks and stores the placement of the component as fractions; nothing without
+        a current reference or in a parent of width or height 0. */
     void InitRefPosition(SmartComponent& component);
 
     /** The aligned placement in the parent's pixels, into mX and mY. */

@@ -126,6 +126,26 @@ public:
 
     ParamTooltipManager* GetParamTooltipManager() const { return mParamTooltipManager; }
 
+    // The message manager and the text tooltip manager of the shared components (not owned);
+    // null when the build has none.
+    void SetMessageManager(SmartComponent* manager) { mMessageManager = manager; }
+
+    SmartComponent* GetMessageManager() const { return mMessageManager; }
+
+    void SetTooltipManager(ISmartComponentListener* manager) { mTooltipManager = manager; }
+
+    ISmartComponentListener* GetTooltipManager() const { return mTooltipManager; }
+
+    // The element's own "signal" and "src" (constants resolved): the signals of the source, or
+    // null when it has neither. One without the other throws tag + ": can't have attribute signal
+    // without attribute src." (or "src without attribute signal."); a source nothing has throws
+    // the lookup's own text (GetSignalsByName).
+    Signals* ReadConnectorSource(const XmlNode* node, std::string& signal, std::string& src) const;
+
+    // The twin over "dest" and "slot", through GetSlotsByName.
+    Slots* ReadConnectorDestination(const XmlNode* node, std::string& slot,
+                                    std::string& dest) const;
+
     // Component templates by id; the first declaration of an id stays (false for a later one).
     // Definitions point into documents of one build.
     bool AddComponentTemplate(const std::string& id, ComponentTemplateDefinition definition);
@@ -280,6 +300,8 @@ private:
     bool mBoundsChecking = false;
     bool mStrictParamIds = false;
     ParamTooltipManager* mParamTooltipManager = nullptr;
+    SmartComponent* mMessageManager = nullptr;
+    ISmartComponentListener* mTooltipManager = nullptr;
 };
 
 // The style the attribute's value names in the given table, constants not resolved; null for a

@@ -201,6 +201,9 @@ public:
 
     virtual void HideComponent() { setVisible(false); }
 
+    /** Closes the component: hides it here; top-level components close their own way. */
+    virtual void CloseComponent() { setVisible(false); }
+
     virtual void ShowOrHide(int32_t n);
     virtual void HideOrShow(int32_t n);
     virtual ADrawable& GetCurrentDrawable();

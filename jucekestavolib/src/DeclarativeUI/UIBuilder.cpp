@@ -2,6 +2,9 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "DeclarativeUI/BuilderSharedComponents.h"
+#include "DeclarativeUI/DebugWindow.h"
+#include "DeclarativeUI/IRootView.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "Midi/IMidiAssignmentManager.h"
 #include "Preset/ProductTable.h"
@@ -77,6 +80,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
     , mMidiAssignmentManager(midiAssignmentManager)
     , mSlotIndex(slotIndex)
     , mWatcher(std::make_unique<RegistryWatcher>(mShared))
+    , mSharedComponents(std::make_unique<BuilderSharedComponents>())
 {
     Resources& resources = Resources::GetInstance();
     resources.EnsureInitialized();
@@ -102,6 +106,8 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
 
 UIBuilder::~UIBuilder()
 {
+    CloseDebugWindow();
+    SetTutoEditorListener(nullptr);
     for (const std::string& name : mAccessibilityLayers->GetRegisteredNames())
     {
         mShared.UnregisterAction(name);
@@ -114,6 +120,7 @@ UIBuilder::~UIBuilder()
     mShared.ClearPredefinedStyles();
     mShared.ClearComponentTemplates();
     mBuildDocuments.clear();
+    mSharedComponents.reset();
     mWatcher.reset();
 }
 
@@ -284,39 +291,18 @@ bool UIBuilder::BuildLookAndFeelNode(const XmlNode* node)
     return true;
 }
 
-bool UIBuilder::BuildResolutionsNode(const XmlNode* node)
-{
-    if (node != nullptr)
-    {
-        ThrowNotSupported("resolutions");
-    }
-    return true;
-}
-
-bool UIBuilder::BuildSharedComponentsNode(const XmlNode* node)
-{
-    if (node != nullptr)
-    {
-        ThrowNotSupported("sharedcomponents");
-    }
-    return true;
-}
-
-bool UIBuilder::BuildActionsNode(const XmlNode* node)
-{
-    if (node != nullptr)
-    {
-        ThrowNotSupported("actions");
-    }
-    return true;
-}
-
 void UIBuilder::ApplyOpenGLBackground(const std::string& name)
 {
-    if (!name.empty())
+    IRootView* view = dynamic_cast<IRootView*>(mRootComponent);
+    if (mSlotIndex != 0)
     {
-        ThrowNotSupported("opengl-bg");
+        view = dynamic_cast<IRootView*>(FindRegisteredComponent(kViewComponentName));
     }
+    if (name.empty() || view == nullptr || mRootComponent == nullptr)
+    {
+        return;
+    }
+    view->SetOpenGLBackground(mRootComponent->FindChildByName(name, true));
 }
 
 void UIBuilder::ApplyComponentAttributes(SmartComponent& component, const XmlNode* node)

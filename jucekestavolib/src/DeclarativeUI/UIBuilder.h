@@ -4,6 +4,7 @@
 #include "DeclarativeUI/IParameterControllerGenerator.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/IncludeLoader.h"
+#include "DeclarativeUI/ResolutionState.h"
 #include "DeclarativeUI/SShared.h"
 #include "DeclarativeUI/WidgetFactory.h"
 #include "xml_tools.h"
@@ -28,7 +29,21 @@ class IPerformanceManager;
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
+class BaseView;
+class ColorSelector;
+class DebugWindow;
+class IProductInformationProvider;
+class ISampleMemory;
+class ITabbedGroup;
 class SmartComponent;
+struct BuilderSharedComponents;
+
+// The tutorial editor's listener of the components; it gets the build context once registered.
+class ITutoEditorListener : public ISmartComponentListener
+{
+public:
+    virtual void SetShared(SShared& shared) = 0;
+};
 
 // Builds one GUI from GUI XML under one root component for one processor slot. It owns what the
 // build makes that is not a widget (actions, include documents, accessibility layers, timing
@@ -66,13 +81,20 @@ public:
                          const std::string& alternateFile, bool registerResourceFolders,
                          const XmlNode* componentsNode);
 
-    virtual void UpdateRootCompSize() {}
+    // The root's size and scale for the current resolution (slot 0 only); a current name that is
+    // no entry does nothing, one without a number is logged.
+    virtual void UpdateRootCompSize();
 
-    virtual void SetResolution(const std::string& /*name*/) {}
+    // Makes the named resolution current: the size parameter, the image folder, the root's size
+    // and the listeners follow. A name that is no entry is logged (empty: silently) and sizes the
+    // root to the last entry. Re-entry during a change is ignored.
+    virtual void SetResolution(const std::string& name);
 
     virtual std::string GetSkinsFolder() const { return "gui_xml/skins/"; }
 
-    virtual void UpdateImageSizeFolder() {}
+    // The image folder of the first entry whose path number, divided by the scale of the display
+    // the root stands on, reaches the current resolution's number (else the last entry's).
+    virtual void UpdateImageSizeFolder();
 
     // True: handled (here every element is accepted and ignored).
     virtual bool BuildCustomSharedComponent(const XmlNode* /*node*/) { return true; }
@@ -251,10 +273,123 @@ public:
 
     const std::string& GetCurrentSkin() const { return mCurrentSkin; }
 
+    // The actions section: connections, nested sections and action objects. A connection joins a
+    // signal of a component or action to a slot text through the signal connector; both return
+    // true or throw CException.
+    bool BuildConnectNode(const XmlNode* node);
+    bool BuildMultiConnectNode(const XmlNode* node);
+
+    // The tools of the main slot whose connections a secondary slot's GUI leaves out.
+    static bool IsMainSlotOnlyComponent(std::string_view name);
+
+    // The action factory: the object of an action element, or null when no case and no
+    // CreatePluginAction takes the tag. Layouts join the actions work list; the last tutorial
+    // action is remembered.
+    std::unique_ptr<ISmartComponentListener>
+    CreateAction(const XmlNode* node, const std::string& tag, const std::string& name);
+
+    // The converter factory: the converter with its input and output connected as its element
+    // says; null when its class is not linked.
+    std::unique_ptr<ISmartComponentListener>
+    CreateDiscreteConverter(const XmlNode* node, const std::string& name, bool parameterBound);
+
+    // Reads a tabbed group's "controller" children and selects its "default" tab; nothing for an
+    // action that is not a tabbed group.
+    void SetUpTabbedGroup(ISmartComponentListener* action, const XmlNode* node,
+                          const std::string& name);
+    void AddTabbedGroupController(ITabbedGroup& group, const XmlNode* controller,
+                                  const std::string& groupName);
+
+    const std::vector<ISmartComponentListener*>& GetActionsWorkList() const
+    {
+        return mActionsWorkList;
+    }
+
+    ISmartComponentListener* GetTutorialAction() const { return mTutorialAction; }
+
+    // One element of the "sharedcomponents" section.
+    void BuildSharedComponent(const XmlNode* node);
+
+    // The kept sample memory whose index is the element's "memory-index"; null when none has it.
+    std::shared_ptr<ISampleMemory> FindSampleMemory(const XmlNode* node) const;
+
+    // The message manager the builder still owns (null once it was placed in the tree).
+    SmartComponent* GetOwnedMessageManager() const;
+    const std::string& GetMessageManagerParentName() const;
+    ISmartComponentListener* GetTextTooltipManager() const;
+    ParamTooltipManager* GetOwnedParamTooltipManager() const;
+    ColorSelector* GetColorSelector() const;
+    const std::vector<std::shared_ptr<ISampleMemory>>& GetSampleMemories() const;
+    // Resolutions.
+    bool SelectNextResolution();
+    bool SelectPreviousResolution();
+
+    // The resolution that fits a usable screen area of width x height pixels at a display scale:
+    // the size parameter's one when it fits, else the last entry narrower than width x scale and
+    // lower than height.
+    void FitResolutionToScreen(int32_t width, int32_t height, float scale);
+
+    const std::vector<ResolutionEntry>& GetResolutions() const { return mResolutions.mEntries; }
+
+    const std::string& GetCurrentResolution() const { return mResolutions.mCurrentName; }
+
+    float GetScaleRatio() const { return mResolutions.mScaleRatio; }
+
+    int32_t GetSizeParameterId() const { return mResolutions.mSizeParameterId; }
+
+    void SetImageSizeSwitching(bool on) { mResolutions.mImageSizeSwitching = on; }
+
+    // Not owned; told after each change, in registration order.
+    void AddResolutionListener(IResolutionListener* listener);
+    void RemoveResolutionListener(IResolutionListener* listener);
+
+    // Developer aids and the root view.
+
+    // Whether the developer mode file <word>mode.txt exists in the maker's folder "Kestavo" of
+    // the per-user data root and can be opened; writes nothing.
+    static bool HasModeFile(const std::string& word);
+
+    // Opens the "Debug Tool Window" once (a second call while it is open does nothing) and
+    // installs its listener on every registered component.
+    void OpenDebugWindow(bool advanced);
+
+    // Removes the debug listener and deletes the window; nothing when none is open.
+    void CloseDebugWindow();
+
+    DebugWindow* GetDebugWindow() const { return mDebugWindow.get(); }
+
+    // Moves the debug listener from every registered component to the new one (none: removed).
+    void SetDebugListener(ISmartComponentListener* listener);
+
+    ISmartComponentListener* GetDebugListener() const { return mDebugListener; }
+
+    void SetTutoEditorListener(ITutoEditorListener* listener);
+
+    ITutoEditorListener* GetTutoEditorListener() const { return mTutoEditorListener; }
+
+    // Opens the registered "AboutPanel"; logs "No component called AboutPanel" without one.
+    void OpenAboutBox();
+
+    // The view that shows this builder's root (not owned; the view sets itself).
+    void SetBaseView(BaseView* view) { mBaseView = view; }
+
+    BaseView* GetBaseView() const { return mBaseView; }
+
+    // Information about the product, such as its links (not owned; may be null).
+    void SetInformationProvider(const IProductInformationProvider* provider)
+    {
+        mInformationProvider = provider;
+    }
+
+    const IProductInformationProvider* GetInformationProvider() const
+    {
+        return mInformationProvider;
+    }
+
 protected:
-    // Sections that come with later parts of the builder: each gets the first element of its
-    // name (null when absent). Here a present section stops the build with
-    // "[XML] Section " + name + " is not supported yet"; an absent one does nothing.
+    // The sections: each gets the first element of its name (null when absent). The shared
+    // components and the actions are built; of the others, a present section stops the build
+    // with "[XML] Section " + name + " is not supported yet" and an absent one does nothing.
     virtual bool BuildLookAndFeelNode(const XmlNode* node);
     virtual bool BuildResolutionsNode(const XmlNode* node);
     virtual bool BuildPredefinedStylesNode(const XmlNode* node);
@@ -279,6 +414,10 @@ protected:
     // accessibility layers, then InitAsynchronouslyAtTheEnd on every registered component.
     void RunAfterLoadPhases();
 
+    // The end of a build that made a message manager: it becomes the last child of the component
+    // named by its "parent" (the root without one) and leaves the builder's ownership.
+    void PlaceMessageManager();
+
 private:
     class RegistryWatcher;
 
@@ -296,6 +435,10 @@ private:
     void ReadStylesFor(const XmlNode* node);
     void ReadStylesIf(const XmlNode* node);
     void ReadDefaultSkin(const XmlNode* child);
+    // "__SIZE__" with a "param": binds the size parameter and takes its value text as the
+    // current resolution, unless one is current already.
+    void ReadSizeMacro(const XmlNode* child, const std::string& name);
+    IParameterController* GetSizeController();
 
     uint32_t mBuildOptions = 0;
     std::string mGuiPath;
@@ -320,5 +463,18 @@ private:
     IncludeLoader mIncludes;
     CreatorCatalogue mCreators;
     std::unique_ptr<RegistryWatcher> mWatcher;
+    // Shared components, actions and tabbed groups.
+    void RecordActionTiming(const std::string& tag, int64_t ticks);
+    void BuildActionElement(const XmlNode* element, const std::string& tag, bool& result);
+    std::unique_ptr<ISmartComponentListener>
+    CreateTabbedGroup(const XmlNode* node, const std::string& tag, const std::string& name);
+    std::unique_ptr<BuilderSharedComponents> mSharedComponents;
+    ISmartComponentListener* mTutorialAction = nullptr;
+    std::unique_ptr<DebugWindow> mDebugWindow;
+    ISmartComponentListener* mDebugListener = nullptr;
+    ITutoEditorListener* mTutoEditorListener = nullptr;
+    ResolutionState mResolutions;
+    BaseView* mBaseView = nullptr;
+    const IProductInformationProvider* mInformationProvider = nullptr;
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -181,6 +181,7 @@ bool UIBuilder::BuildUIFromXML(const std::string& filePath, const XmlNode* compo
             {
                 result = BuildActionsNode(actions) && result;
             }
+            PlaceMessageManager();
         }
         RunAfterLoadPhases();
         LogLoadingTimes();
@@ -457,6 +458,7 @@ void UIBuilder::ReadConstantsChild(const XmlNode* child, bool& result)
         }
         if (name == "__SIZE__")
         {
+            ReadSizeMacro(child, name);
             return;
         }
         if (param != nullptr)

@@ -129,5 +129,6 @@ void RegisterDeclarativeUIWidgets(CreatorCatalogue& catalogue)
     catalogue.Register("smartcomponentmousegroup", NamedWidget<SmartComponentMouseGroup>());
     catalogue.Register("dropcomponentmousegroup", NamedWidget<DropComponentMouseGroup>());
     catalogue.Register("smartcomponentover", NamedWidget<SmartComponentOver>());
+    RegisterSmallWidgets(catalogue);
 }
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

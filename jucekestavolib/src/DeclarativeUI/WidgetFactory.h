@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeclarativeUI/ActionFactory.h"
 #include "DeclarativeUI/WidgetTags.h"
 #include "xml_tools.h"
 
@@ -48,8 +49,18 @@ public:
 
     size_t GetCount() const;
 
+    // The action factory's creators, as above for the action tags.
+    bool RegisterAction(std::string_view tag, ActionCreator creator);
+    const ActionCreator* FindAction(const ActionTagRow& row) const;
+
+    SharedComponentMakers& GetSharedMakers() { return mSharedMakers; }
+
+    const SharedComponentMakers& GetSharedMakers() const { return mSharedMakers; }
+
 private:
     std::array<WidgetCreator, kWidgetTagCount> mCreators;
+    std::array<ActionCreator, kActionTagCount> mActionCreators;
+    SharedComponentMakers mSharedMakers;
 };
 
 // The products whose editors build their own widgets through the builder's product hook.
@@ -64,4 +75,7 @@ inline constexpr uint32_t kSecondSiblingProductId = 60;
 // Registers the widgets this library defines ("label", "smartcomponent" and "tuto_title" are
 // built by the factory itself).
 void RegisterDeclarativeUIWidgets(CreatorCatalogue& catalogue);
+
+// The builder's small widgets: "aboutpanel" and "cpumeter" (RegisterDeclarativeUIWidgets calls it).
+void RegisterSmallWidgets(CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

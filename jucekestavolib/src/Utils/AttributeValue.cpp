@@ -33,7 +33,7 @@ std::string QuotedText(const std::string& prefix, const std::string& text,
 
 std::string ColourHexText(ArgbColour colour)
 {
-    static constexpr char kDigits[] = "0123456789abcdef";
+    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text(8, '0');
     for (int i = 7; i >= 0; --i)
     {

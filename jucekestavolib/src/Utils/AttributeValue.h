@@ -44,7 +44,7 @@ struct ArgbColour
     friend constexpr bool operator==(ArgbColour, ArgbColour) = default;
 };
 
-// 8 lower-case hexadecimal digits AARRGGBB.
+// 8 upper-case hexadecimal digits AARRGGBB, as attribute messages write a colour.
 std::string ColourHexText(ArgbColour colour);
 
 // The declared type of an attribute. Colour is 5 although the colour alternative of

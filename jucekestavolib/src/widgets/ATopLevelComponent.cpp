@@ -214,7 +214,8 @@ void ATopLevelComponent::UpdatePosition()
     juce::Component* parent = getParentComponent();
     if (!mReferencePosition.mReferences.empty())
     {
-        if (parent == nullptr)
+        // An empty parent places nothing: no fraction of it means anything.
+        if (parent == nullptr || parent->getWidth() <= 0 || parent->getHeight() <= 0)
         {
             return;
         }
@@ -230,8 +231,8 @@ void ATopLevelComponent::UpdatePosition()
             mReferencePosition.ComputeAlignedPosition(*this);
             const float pw = static_cast<float>(parent->getWidth());
             const float ph = static_cast<float>(parent->getHeight());
-            mReferencePosition.mX = pw > 0.0f ? mReferencePosition.mX / pw : 0.0f;
-            mReferencePosition.mY = ph > 0.0f ? mReferencePosition.mY / ph : 0.0f;
+            mReferencePosition.mX /= pw;
+            mReferencePosition.mY /= ph;
         }
         if (mReferencePosition.mChangeCompPos)
         {

@@ -68,7 +68,7 @@ public:
     bool CreateSlotOnDemand(const std::string& name) override;
 
     virtual void OpenComponent();
-    virtual void CloseComponent();
+    void CloseComponent() override;
     /** The flag attributes, the darkening colour, the reference position and the overlay
         switch, each on the element or its predefined style. */
     virtual void ReadAttributes(const XmlNode* node, const std::string& name,

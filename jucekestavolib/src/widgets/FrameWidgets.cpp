@@ -15,11 +15,19 @@ using DeclarativeUI::SmartComponent;
 using DeclarativeUI::WidgetCreator;
 using DeclarativeUI::WidgetRequest;
 
+const std::vector<DeclarativeUI::ResolutionEntry>& UIBuilderScaleCorner::GetResolutions() const
+{
+    return mBuilder.GetResolutions();
+}
+
 void UIBuilderScaleCorner::SetResolution(size_t index)
 {
-    if (index < mResolutions.size())
+    const std::vector<DeclarativeUI::ResolutionEntry>& resolutions = mBuilder.GetResolutions();
+    if (index < resolutions.size())
     {
-        mBuilder.SetResolution(mResolutions[index].name);
+        // A copy: the change may read the list again.
+        const std::string name = resolutions[index].name;
+        mBuilder.SetResolution(name);
     }
 }
 

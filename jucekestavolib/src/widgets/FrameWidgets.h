@@ -15,9 +15,9 @@ class UIBuilder;
 } // namespace DeclarativeUI
 
 /**
- * What a scale corner asks of the UI builder that built it. The builder keeps no list of sizes
- * until it reads the "resolutions" section, so the list is empty until then and a drag keeps
- * the size it was given. @thread message
+ * What a scale corner asks of the UI builder that built it: the builder's resolutions (empty
+ * until a "resolutions" section was read; a drag then keeps the size it was given).
+ * @thread message
  */
 class UIBuilderScaleCorner : public IScaleCornerBuilder
 {
@@ -27,10 +27,7 @@ public:
     {
     }
 
-    const std::vector<DeclarativeUI::ResolutionEntry>& GetResolutions() const override
-    {
-        return mResolutions;
-    }
+    const std::vector<DeclarativeUI::ResolutionEntry>& GetResolutions() const override;
 
     /** Asks the builder for the size of that name; nothing outside the list. */
     void SetResolution(size_t index) override;
@@ -39,7 +36,6 @@ public:
 
 private:
     DeclarativeUI::UIBuilder& mBuilder;
-    std::vector<DeclarativeUI::ResolutionEntry> mResolutions;
 };
 
 /**

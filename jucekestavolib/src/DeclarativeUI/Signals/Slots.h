@@ -56,6 +56,10 @@ public:
      */
     virtual bool CreateSlotOnDemand(const std::string& name);
 
+    /** Whether a slot of exactly that name is registered now (nothing is created on demand).
+        @thread message */
+    bool HasSlot(std::string_view name) const { return mSlotTable.Find(name) != nullptr; }
+
     /**
      * Expires when this object is destroyed: every connection to one of its slots tracks it, so a
      * receiver that goes before the emitter is never called afterwards.

@@ -230,3 +230,18 @@ TEST(AttributeListTest, CopyingSetsOnlyWhatDiffers)
     EXPECT_EQ(derived.mBackground.mSize, 3);
     EXPECT_EQ(derived.mCount, 0) << "the derived count is an accessor that ignores sets";
 }
+
+TEST(AttributeListTest, AConstantAddedTwiceKeepsOnlyTheSecond)
+{
+    AttributeList list("constants");
+    list.AddAttribute("type", AttributeValue(int64_t(1)));
+    list.AddAttribute("type", AttributeValue("second"));
+    ASSERT_EQ(list.Size(), 1u);
+    const AttributeEntry* entry = list.Find("type");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->mType, AttributeType::String) << "the second value's kind";
+    EXPECT_EQ(entry->mDefault.ToString(), "second");
+    EXPECT_EQ(entry->mFlags, kAttributeReadOnly | kAttributeNoCopy);
+    Part holder;
+    EXPECT_EQ(entry->mGetter(holder).ToString(), "second");
+}

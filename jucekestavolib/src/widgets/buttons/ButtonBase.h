@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeclarativeUI/IButtonBase.h"
 #include "DeclarativeUI/SmartComponent.h"
 
 #include <string>
@@ -8,7 +9,7 @@ namespace Kestavo::JuceKestavoLib
 {
 /** Every button of the declarative UI: a smart component with a toggle state that other code
     reads and writes without knowing the concrete button. @thread message */
-class ButtonBase : public DeclarativeUI::SmartComponent
+class ButtonBase : public DeclarativeUI::SmartComponent, public DeclarativeUI::IButtonBase
 {
 public:
     explicit ButtonBase(const std::string& name)
@@ -16,7 +17,7 @@ public:
     {
     }
 
-    virtual bool GetToggleState() = 0;
-    virtual void SetToggleState(bool state) = 0;
+    bool GetToggleState() override = 0;
+    void SetToggleState(bool state) override = 0;
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -116,10 +116,10 @@ TEST_F(BuildPassTest, InstrumentCountsForTheMainSlotOnly)
 
 TEST_F(BuildPassTest, SectionsOfLaterPartsAreRefusedUntilTheyExist)
 {
-    EXPECT_FALSE(Build("<root><sharedcomponents/><components/></root>"));
+    EXPECT_FALSE(Build("<root><lookandfeel/><components/></root>"));
     EXPECT_TRUE(StartsWith(Builder().GetErrorText(),
                            "[XML] Error on parse file gui_xml/Main_gui.xml : [XML] Section "
-                           "sharedcomponents is not supported yet"))
+                           "lookandfeel is not supported yet"))
         << Builder().GetErrorText();
 }
 
@@ -132,7 +132,7 @@ TEST_F(BuildPassTest, PassedComponentsNodeBuildsNoActions)
     ASSERT_TRUE(Builder().BuildUI(path, {}, {}, true, passed->mFirstNode))
         << Builder().GetErrorText();
     EXPECT_NE(Find("given"), nullptr);
-    // Built without the passed node, the actions section is read (and refused for now).
+    // Built without the passed node, the actions section is read: its "connect" lacks its slot.
     EXPECT_FALSE(Builder().BuildUI(path, {}, {}, true, nullptr));
 }
 

@@ -36,7 +36,8 @@ TEST_F(WidgetFactoryTest, CatalogueTakesKnownTagsOnly)
 TEST_F(WidgetFactoryTest, LibraryRegistersItsOwnWidgets)
 {
     RegisterDeclarativeUIWidgets(Builder().GetCreatorCatalogue());
-    EXPECT_EQ(Builder().GetCreatorCatalogue().GetCount(), 3u);
+    EXPECT_EQ(Builder().GetCreatorCatalogue().GetCount(), 5u)
+        << "three groups, the about panel and the CPU meter";
     ASSERT_TRUE(Build(R"(<root><components><smartcomponentover title="over"@/>
         <smartcomponentmousegroup title="group"@/></components></root>)"))
         << Builder().GetErrorText();

@@ -240,6 +240,20 @@ TEST_F(ATopLevelComponentTest, AFailedReferencePlacementIsLoggedAndKeepsThePosit
     EXPECT_FALSE(capture.Contains("[ATopLevelComponent]", LogLevel::Error, "")) << capture.Dump();
 }
 
+TEST_F(ATopLevelComponentTest, AnEmptyParentPlacesNothing)
+{
+    mTree.Build(R"(<root w="300" h="200">
+        <smartcomponent title="Small" x="10" y="50" w="20" h="20"/>
+        <toplevel title="P" w="60" h="40" rf-container-ref="Small"/>
+    </root>)");
+    auto& panel = mTree.Get<ATopLevelComponent>("P");
+    panel.OpenComponent();
+    panel.getParentComponent()->setSize(0, 200);
+    panel.setTopLeftPosition(7, 9);
+    panel.UpdatePosition();
+    EXPECT_EQ(panel.getPosition(), juce::Point<int>(7, 9));
+}
+
 TEST_F(ATopLevelComponentTest, ReopeningWhileOpenKeepsTheFocusHostOutsideThePanel)
 {
     // The focused component is given by the test: the test display gives windows no focus.
