@@ -1,6 +1,7 @@
 #include "BassSection.h"
 
 #include "EngineParameters.h"
+#include "VectorTargets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,7 +264,8 @@ void BassSection::Sample(OscillatorBanks& banks, const VelocityResponse& respons
     high = banks.RenderTone(0, mCurrent + 12, mHistory8) * d;
 }
 
-double BassSection::NetworkSample(double low, double high, const VelocityResponse& response)
+VELTRANE_AVX2_CLONES double BassSection::NetworkSample(double low, double high,
+                                                       const VelocityResponse& response)
 {
     const double c = OnePole(mContrabassPole, low, mContrabassCoefficient);
     double x = (mContrabassOn ? 0.794 * c : 0.0) + (mCelloOn ? 0.6 * high : 0.0);

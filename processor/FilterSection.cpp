@@ -1,6 +1,7 @@
 #include "FilterSection.h"
 
 #include "EngineParameters.h"
+#include "VectorTargets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +91,7 @@ void FilterSection::StepEnvelope()
     }
 }
 
-double FilterSection::Sample(double input, double modulation)
+VELTRANE_AVX2_CLONES double FilterSection::Sample(double input, double modulation)
 {
     StepEnvelope();
     if (mEnvelopeStage != EnvelopeStage::Idle)

@@ -1,5 +1,7 @@
 #include "LadderFilter.h"
 
+#include "VectorTargets.h"
+
 #include <algorithm>
 
 namespace Kestavo::Processor
@@ -42,7 +44,7 @@ bool LadderFilter::IsAtRest() const
            mSaturated[0] == 0.0 && mSaturated[1] == 0.0 && mSaturated[2] == 0.0;
 }
 
-double LadderFilter::Process(double input, double stageGain, double feedback)
+VELTRANE_AVX2_CLONES double LadderFilter::Process(double input, double stageGain, double feedback)
 {
     const double lastBefore = mStage[3];
     double c = Saturate(input - feedback * lastBefore);

@@ -1,6 +1,7 @@
 #include "ModulationSection.h"
 
 #include "EngineParameters.h"
+#include "VectorTargets.h"
 
 #include <cmath>
 
@@ -145,8 +146,9 @@ void ModulationSection::StopVibratoUntilNextPhrase(OscillatorBanks& banks, doubl
     }
 }
 
-void ModulationSection::Sample(OscillatorBanks& banks, EngineRandom& random, double bend,
-                               int heldUpperKeys, double& filterModulation, double& tremolo)
+VELTRANE_AVX2_CLONES void ModulationSection::Sample(OscillatorBanks& banks, EngineRandom& random,
+                                                    double bend, int heldUpperKeys,
+                                                    double& filterModulation, double& tremolo)
 {
     if (mDelayCounter > 0)
     {

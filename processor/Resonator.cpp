@@ -1,5 +1,7 @@
 #include "Resonator.h"
 
+#include "VectorTargets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -24,7 +26,7 @@ void Resonator::Clear()
     }
 }
 
-double Resonator::Process(double x)
+VELTRANE_AVX2_CLONES double Resonator::Process(double x)
 {
     if (mMode == 0)
     {

@@ -1,8 +1,10 @@
 #include "UpperSection.h"
 
 #include "EngineParameters.h"
+#include "VectorTargets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Kestavo::Processor
@@ -30,6 +32,17 @@ double HighPassTimeConstant(int key)
     }
     return 0.0099 * kTauMantissa[j % 12] * std::pow(10.0, -(j / 12));
 }
+
+// The keyboard band of each key: min(max((w - 35) div 10, 0), 4).
+constexpr std::array<int, UpperSection::kKeyCount> kBandOfKey = []
+{
+    std::array<int, UpperSection::kKeyCount> bands{};
+    for (int w = 0; w < UpperSection::kKeyCount; ++w)
+    {
+        bands[static_cast<std::size_t>(w)] = std::min(std::max((w - 35) / 10, 0), 4);
+    }
+    return bands;
+}();
 
 double Frac(double x)
 {
@@ -296,8 +309,9 @@ void UpperSection::RecomputeLowPasses(const VelocityResponse& response)
     }
 }
 
-void UpperSection::Sample(OscillatorBanks& banks, const Crescendo& crescendo,
-                          const VelocityResponse& response, double& strings, double& brass)
+VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Crescendo& crescendo,
+                                               const VelocityResponse& response, double& strings,
+                                               double& brass)
 {
     double s8c[5] = {};
     double s8[5] = {};
@@ -334,7 +348,7 @@ void UpperSection::Sample(OscillatorBanks& banks, const Crescendo& crescendo,
             continue;
         }
 
-        const int band = std::min(std::max((w - 35) / 10, 0), 4);
+        const int band = kBandOfKey[static_cast<std::size_t>(w)];
         key.mVelocityGain +=
             (response.TargetGain(key.mVelocity) - key.mVelocityGain) * mRampCoefficient;
         const double b = key.mEnvelope.mLevel * key.mVelocityGain;
@@ -342,7 +356,8 @@ void UpperSection::Sample(OscillatorBanks& banks, const Crescendo& crescendo,
         const double lp = key.mLowPassCoefficient;
 
         // 8' tone (high-passed in the pool) through the velocity low-pass.
-        double h8 = mSawTones.GetHighPassed(w + 12);
+        const int slot8 = mSawTones.GetSlot(w + 12);
+        double h8 = mSawTones.GetSlotHighPassed(slot8);
         const double l8 = OnePole(key.mLowPass8[1], OnePole(key.mLowPass8[0], h8, lp), lp);
         if (lowPass)
         {
@@ -353,7 +368,7 @@ void UpperSection::Sample(OscillatorBanks& banks, const Crescendo& crescendo,
         if (mHumanaOn)
         {
             const double pulse = mPulseTones.GetOutput(w + 11);
-            const double saw = mSawTones.GetOutput(w + 12);
+            const double saw = mSawTones.GetSlotOutput(slot8);
             humana = 0.63 * pulse + saw;
         }
         const double lh =

@@ -24,7 +24,8 @@ public:
 
     // One key w: velocity low-passes, envelope and crescendo. Its tones live in the pools: saw
     // tones w + 12 (8' and Humana saw) and w + 24 (4'), pulse tone w + 11.
-    struct Key
+    // Aligned to whole cache lines (a power-of-two size), so that a key's address is a shift.
+    struct alignas(64) Key
     {
         bool mHoldsTones = false; // a user of its three tones in the pools
         double mVelocity = 0.0;   // 0..1

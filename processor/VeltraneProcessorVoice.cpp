@@ -2,6 +2,7 @@
 // carry its effects on the others (the LFO's restart, the crescendo, the filter's envelope, the
 // arpeggiator's events); VoiceSample renders one sample of every section and the output stage.
 
+#include "VectorTargets.h"
 #include "VeltraneProcessor.h"
 
 #include <cmath>
@@ -232,7 +233,7 @@ void VeltraneProcessor::BassSample(double& low, double& high)
     mBass.Sample(mBanks, mVelocity, low, high);
 }
 
-float VeltraneProcessor::VoiceSample()
+VELTRANE_AVX2_CLONES float VeltraneProcessor::VoiceSample()
 {
     if (mVelocity.mAftertouch != mAftertouch)
     {

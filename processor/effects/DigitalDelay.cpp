@@ -1,5 +1,6 @@
 #include "effects/DigitalDelay.h"
 
+#include "VectorTargets.h"
 #include "effects/EffectMath.h"
 
 #include <algorithm>
@@ -165,7 +166,8 @@ void DigitalDelay::Process(float* left, float* right, int frames) noexcept
     }
 }
 
-void DigitalDelay::ProcessPiece(float* left, float* right, int frames, double sampleRate)
+VELTRANE_AVX2_CLONES void DigitalDelay::ProcessPiece(float* left, float* right, int frames,
+                                                     double sampleRate)
 {
     if (mRecompute || !mPrimed)
     {

@@ -1,5 +1,6 @@
 #include "effects/Ensemble.h"
 
+#include "VectorTargets.h"
 #include "effects/EffectMath.h"
 
 #include <algorithm>
@@ -63,30 +64,21 @@ double SineOfPhase(double phase)
     return -series;
 }
 
-// The twelve modulation phases of one input sample: per half-sample, the fast LFO at the three
-// taps' offsets, then the slow one.
-using ModulationPhases = std::array<double, 12>;
-
-// The scalar form: SineOfPhase of each phase.
-void SinesScalar(const ModulationPhases& phases, ModulationPhases& sines)
-{
-    for (std::size_t i = 0; i < phases.size(); ++i)
-    {
-        sines[i] = SineOfPhase(phases[i]);
-    }
-}
-
 // The same in three four-lane vectors, operation for operation (no fused multiply-add), so each
 // lane returns exactly the scalar form's bits.
 using Double4 = double __attribute__((vector_size(32)));
 
-__attribute__((target("avx2"))) void SinesAvx2(const ModulationPhases& phases,
-                                               ModulationPhases& sines)
+// The modulation of up to this many input samples is computed at once.
+constexpr int kChunkFrames = 32;
+constexpr int kChunkPhases = 12 * kChunkFrames;
+
+// Sines of `count` phases (a multiple of 4), four lanes at a time.
+__attribute__((target("avx2"))) void SinesAvx2(const double* phases, double* sines, int count)
 {
-    for (std::size_t i = 0; i < phases.size(); i += 4)
+    for (int i = 0; i < count; i += 4)
     {
         Double4 p;
-        std::memcpy(&p, phases.data() + i, sizeof(p));
+        std::memcpy(&p, phases + i, sizeof(p));
         const Double4 whole = _mm256_round_pd(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
         const Double4 q = EffectMath::kTwoPi * (p - whole) - EffectMath::kPi;
         const Double4 q2 = q * q;
@@ -94,7 +86,16 @@ __attribute__((target("avx2"))) void SinesAvx2(const ModulationPhases& phases,
             q * (1.0 + q2 * (-1.0 / 6.0 +
                              q2 * (1.0 / 120.0 + q2 * (-1.0 / 5040.0 + q2 * (1.0 / 362880.0)))));
         const Double4 negated = -series;
-        std::memcpy(sines.data() + i, &negated, sizeof(negated));
+        std::memcpy(sines + i, &negated, sizeof(negated));
+    }
+}
+
+// The scalar form over many phases.
+void SinesScalar(const double* phases, double* sines, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        sines[i] = SineOfPhase(phases[i]);
     }
 }
 
@@ -104,7 +105,7 @@ bool HasAvx2()
     return __builtin_cpu_supports("avx2") != 0;
 }
 
-using SinesFunction = void (*)(const ModulationPhases&, ModulationPhases&);
+using SinesFunction = void (*)(const double*, double*, int);
 
 const bool kHasAvx2 = HasAvx2();
 const SinesFunction kSelectedSines = kHasAvx2 ? &SinesAvx2 : &SinesScalar;
@@ -167,7 +168,7 @@ bool Ensemble::Prepare(double sampleRate)
     return true;
 }
 
-double Ensemble::ReadTap(double delay) const
+inline double Ensemble::ReadTap(double delay) const
 {
     // The delay is positive: truncation is its floor.
     const auto truncated = static_cast<std::size_t>(delay);
@@ -181,21 +182,47 @@ double Ensemble::ReadTap(double delay) const
 
 Ensemble::Taps Ensemble::ProcessSample(double x)
 {
-    return ProcessSampleWith(x, kSelectedSines);
+    return ProcessSampleWith(x, false);
 }
 
 Ensemble::Taps Ensemble::ProcessSampleScalar(double x)
 {
-    return ProcessSampleWith(x, &SinesScalar);
+    return ProcessSampleWith(x, true);
 }
 
-template <typename Sines> Ensemble::Taps Ensemble::ProcessSampleWith(double x, Sines sinesOf)
+Ensemble::Taps Ensemble::ProcessSampleWith(double x, bool scalar)
 {
-    mCleared = false;
     if (mLines.empty())
     {
+        mCleared = false;
         return {0.0, x, 0.0};
     }
+    double phases[12];
+    double sines[12];
+    ModulationPhasesOf(1, phases);
+    (scalar ? &SinesScalar : kSelectedSines)(phases, sines, 12);
+    return ProcessSampleFrom(x, sines);
+}
+
+void Ensemble::ModulationPhasesOf(int frames, double* phases)
+{
+    // Per half-sample, the fast LFO at the three taps' offsets, then the slow one.
+    for (int i = 0; i < 2 * frames; ++i)
+    {
+        double* half = phases + 6 * i;
+        for (std::size_t tap = 0; tap < 3; ++tap)
+        {
+            half[tap] = mPhaseFast + kTapModulation[tap].fastOffset;
+            half[3 + tap] = mPhaseSlow + kTapModulation[tap].slowOffset;
+        }
+        mPhaseFast = WrapPhase(mPhaseFast + mIncrementFast);
+        mPhaseSlow = WrapPhase(mPhaseSlow + mIncrementSlow);
+    }
+}
+
+VELTRANE_AVX2_CLONES Ensemble::Taps Ensemble::ProcessSampleFrom(double x, const double* sines)
+{
+    mCleared = false;
 
     mLowPassState += (x - mLowPassState) * mLowPassCoefficient;
     const double highPassed = x - mLowPassState;
@@ -213,21 +240,6 @@ template <typename Sines> Ensemble::Taps Ensemble::ProcessSampleWith(double x, S
     h[2] = h[1];
     h[1] = h[0];
     h[0] = y;
-
-    // The modulation of both half-samples at once.
-    ModulationPhases phases;
-    for (std::size_t half = 0; half < 2; ++half)
-    {
-        for (std::size_t tap = 0; tap < 3; ++tap)
-        {
-            phases[6 * half + tap] = mPhaseFast + kTapModulation[tap].fastOffset;
-            phases[6 * half + 3 + tap] = mPhaseSlow + kTapModulation[tap].slowOffset;
-        }
-        mPhaseFast = WrapPhase(mPhaseFast + mIncrementFast);
-        mPhaseSlow = WrapPhase(mPhaseSlow + mIncrementSlow);
-    }
-    ModulationPhases sines;
-    sinesOf(phases, sines);
 
     // The three taps read one line: they all delay the same signal.
     std::array<std::array<double, 3>, 2> tapOutputs{};
@@ -282,10 +294,8 @@ void Ensemble::ProcessWith(float* left, float* right, int frames, bool scalar) n
 
     const double wet = EffectMath::WetGain(amount);
     const double dry = EffectMath::DryGain(amount);
-    for (int i = 0; i < frames; ++i)
+    auto mix = [&](int i, double x, const Taps& t)
     {
-        const double x = left[i];
-        const Taps t = scalar ? ProcessSampleScalar(x) : ProcessSample(x);
         if (mStereo)
         {
             left[i] = static_cast<float>((t.o1 + t.o2) * wet + x * dry);
@@ -296,6 +306,31 @@ void Ensemble::ProcessWith(float* left, float* right, int frames, bool scalar) n
             const auto mixed = static_cast<float>((t.o1 + t.o2 + t.o3) * wet + x * dry);
             left[i] = mixed;
             right[i] = mixed;
+        }
+    };
+    if (mLines.empty())
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            const double x = left[i];
+            mix(i, x, ProcessSampleWith(x, scalar));
+        }
+        return;
+    }
+
+    // The modulation's sines of a chunk of samples at once, then the samples.
+    const SinesFunction sinesOf = scalar ? &SinesScalar : kSelectedSines;
+    double phases[kChunkPhases];
+    double sines[kChunkPhases];
+    for (int begin = 0; begin < frames; begin += kChunkFrames)
+    {
+        const int count = std::min(frames - begin, kChunkFrames);
+        ModulationPhasesOf(count, phases);
+        sinesOf(phases, sines, 12 * count);
+        for (int i = 0; i < count; ++i)
+        {
+            const double x = left[begin + i];
+            mix(begin + i, x, ProcessSampleFrom(x, sines + 12 * i));
         }
     }
 }

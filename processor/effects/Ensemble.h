@@ -76,7 +76,12 @@ private:
     void Idle(int frames);
     void ClearHistories();
     void ShiftHistoriesByZero();
-    template <typename Sines> Taps ProcessSampleWith(double x, Sines sinesOf);
+    Taps ProcessSampleWith(double x, bool scalar);
+    // The twelve modulation phases of each of `frames` input samples (per half-sample, the fast
+    // LFO at the three taps' offsets, then the slow one); the LFOs move on.
+    void ModulationPhasesOf(int frames, double* phases);
+    // One sample with its twelve modulation sines given.
+    Taps ProcessSampleFrom(double x, const double* sines);
     void ProcessWith(float* left, float* right, int frames, bool scalar) noexcept;
     double ReadTap(double delay) const;
 

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <emmintrin.h>
+#include <cstdint>
+#include <immintrin.h>
 
 namespace Kestavo::Processor::ComplexKernels
 {
 
 // Point-wise products of interleaved complex float arrays (16-byte aligned, count a multiple of 4
-// complex values). SSE2 is the x86-64 baseline, so no dispatch is needed.
+// complex values). SSE2 is the x86-64 baseline; the AVX2 forms do the same operations on twice the
+// values per instruction (no fused multiply-add), so they give exactly the SSE2 forms' bits.
 
 inline __m128 Product(__m128 a, __m128 b)
 {
@@ -36,6 +38,37 @@ inline void MultiplyAdd(const float* a, const float* b, float* out, int complexC
         const __m128 p1 = Product(_mm_load_ps(a + i + 4), _mm_load_ps(b + i + 4));
         _mm_store_ps(out + i, _mm_add_ps(_mm_load_ps(out + i), p0));
         _mm_store_ps(out + i + 4, _mm_add_ps(_mm_load_ps(out + i + 4), p1));
+    }
+}
+
+__attribute__((target("avx2"))) inline __m256 Product(__m256 a, __m256 b)
+{
+    const __m256 br = _mm256_shuffle_ps(b, b, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m256 bi = _mm256_shuffle_ps(b, b, _MM_SHUFFLE(3, 3, 1, 1));
+    const __m256 as = _mm256_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1));
+    const __m256 signs = _mm256_castsi256_ps(
+        _mm256_set_epi32(0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN));
+    return _mm256_add_ps(_mm256_mul_ps(a, br), _mm256_xor_ps(_mm256_mul_ps(as, bi), signs));
+}
+
+/** Multiply in AVX2, for processors that have it. */
+__attribute__((target("avx2"))) inline void MultiplyAvx2(const float* a, const float* b, float* out,
+                                                         int complexCount) noexcept
+{
+    for (int i = 0; i < 2 * complexCount; i += 8)
+    {
+        _mm256_storeu_ps(out + i, Product(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i)));
+    }
+}
+
+/** MultiplyAdd in AVX2, for processors that have it. */
+__attribute__((target("avx2"))) inline void MultiplyAddAvx2(const float* a, const float* b,
+                                                            float* out, int complexCount) noexcept
+{
+    for (int i = 0; i < 2 * complexCount; i += 8)
+    {
+        const __m256 p = Product(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i));
+        _mm256_storeu_ps(out + i, _mm256_add_ps(_mm256_loadu_ps(out + i), p));
     }
 }
 

@@ -29,6 +29,14 @@ bool AllocateZeroed(GrowableBlock& block, std::size_t bytes)
     return true;
 }
 
+bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+const bool kHasAvx2 = HasAvx2();
+
 bool IsSilent(const float* x, int n, float threshold) noexcept
 {
     for (int i = 0; i < n; ++i)
@@ -87,6 +95,35 @@ void DirectFir(const double* rev, int taps, const double* x, int count, float* y
         }
         y[i] = static_cast<float>(sum);
     }
+}
+
+/** DirectFir with four outputs per AVX2 register, sixteen at a time: each output's sum runs in
+    the same order, so the outputs have the same bits. The rest goes through DirectFir. */
+__attribute__((target("avx2"))) void DirectFirAvx2(const double* rev, int taps, const double* x,
+                                                   int count, float* y) noexcept
+{
+    int i = 0;
+    for (; i + 15 < count; i += 16)
+    {
+        __m256d a = _mm256_setzero_pd();
+        __m256d b = _mm256_setzero_pd();
+        __m256d c = _mm256_setzero_pd();
+        __m256d d = _mm256_setzero_pd();
+        const double* at = x + i;
+        for (int k = 0; k < taps; ++k)
+        {
+            const __m256d h = _mm256_set1_pd(rev[k]);
+            a = _mm256_add_pd(a, _mm256_mul_pd(h, _mm256_loadu_pd(at + k)));
+            b = _mm256_add_pd(b, _mm256_mul_pd(h, _mm256_loadu_pd(at + k + 4)));
+            c = _mm256_add_pd(c, _mm256_mul_pd(h, _mm256_loadu_pd(at + k + 8)));
+            d = _mm256_add_pd(d, _mm256_mul_pd(h, _mm256_loadu_pd(at + k + 12)));
+        }
+        _mm_storeu_ps(y + i, _mm256_cvtpd_ps(a));
+        _mm_storeu_ps(y + i + 4, _mm256_cvtpd_ps(b));
+        _mm_storeu_ps(y + i + 8, _mm256_cvtpd_ps(c));
+        _mm_storeu_ps(y + i + 12, _mm256_cvtpd_ps(d));
+    }
+    DirectFir(rev, taps, x + i, count - i, y + i);
 }
 
 } // namespace
@@ -252,7 +289,7 @@ void ConvolutionStage::ProcessDirect(const float* in0, const float* in1, int n, 
             {
                 history[taps - 1 + i] = x[i];
             }
-            DirectFir(rev, taps, history, chunk, out[c] + done);
+            (kHasAvx2 ? &DirectFirAvx2 : &DirectFir)(rev, taps, history, chunk, out[c] + done);
             std::memmove(history, history + chunk, sizeof(double) * (taps - 1));
         }
         done += chunk;
@@ -270,7 +307,12 @@ bool ConvolutionStage::AccumulateStep(int record, int partition, int ringBase, f
     }
     const float* filter = Spectrum(mFilters[record], partition);
     const float* input = Spectrum(mRings[record], slot);
-    if (initialised)
+    if (kHasAvx2)
+    {
+        initialised ? ComplexKernels::MultiplyAddAvx2(filter, input, accumulator, mFftSize)
+                    : ComplexKernels::MultiplyAvx2(filter, input, accumulator, mFftSize);
+    }
+    else if (initialised)
     {
         ComplexKernels::MultiplyAdd(filter, input, accumulator, mFftSize);
     }

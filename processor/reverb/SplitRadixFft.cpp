@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <cstddef>
-#include <emmintrin.h>
+#include <cstdint>
+#include <immintrin.h>
 #include <mutex>
 
 namespace Kestavo::Processor
@@ -289,13 +290,115 @@ template <> struct Transform<2>
     static void Inverse(float* d) noexcept { Inverse2(d); }
 };
 
-template <bool Fwd> void Run(float* data, int size) noexcept
+// The AVX2 form: the same butterflies over four complex values per register (the shuffles and
+// sign masks act on each 128-bit half as the SSE2 ones do), down to the straight-line kernels.
+__attribute__((target("avx2"))) inline __m256 Swap(__m256 z)
+{
+    return _mm256_shuffle_ps(z, z, _MM_SHUFFLE(2, 3, 0, 1));
+}
+
+__attribute__((target("avx2"))) inline __m256 NegateReal(__m256 z)
+{
+    return _mm256_xor_ps(z, _mm256_castsi256_ps(_mm256_set_epi32(0, INT32_MIN, 0, INT32_MIN, 0,
+                                                                 INT32_MIN, 0, INT32_MIN)));
+}
+
+__attribute__((target("avx2"))) inline __m256 NegateImag(__m256 z)
+{
+    return _mm256_xor_ps(z, _mm256_castsi256_ps(_mm256_set_epi32(INT32_MIN, 0, INT32_MIN, 0,
+                                                                 INT32_MIN, 0, INT32_MIN, 0)));
+}
+
+__attribute__((target("avx2"))) inline __m256 Mul(__m256 z, __m256 t)
+{
+    const __m256 tr = _mm256_shuffle_ps(t, t, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m256 ti = _mm256_shuffle_ps(t, t, _MM_SHUFFLE(3, 3, 1, 1));
+    return _mm256_add_ps(_mm256_mul_ps(z, tr), NegateReal(_mm256_mul_ps(Swap(z), ti)));
+}
+
+__attribute__((target("avx2"))) inline __m256 MulConj(__m256 z, __m256 t)
+{
+    const __m256 tr = _mm256_shuffle_ps(t, t, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m256 ti = _mm256_shuffle_ps(t, t, _MM_SHUFFLE(3, 3, 1, 1));
+    return _mm256_add_ps(_mm256_mul_ps(z, tr), NegateImag(_mm256_mul_ps(Swap(z), ti)));
+}
+
+template <int N> struct WideTransform
+{
+    __attribute__((target("avx2"))) static void Forward(float* d) noexcept
+    {
+        const float* table = Table<N>();
+        float* q0 = d;
+        float* q1 = d + N / 2;
+        float* q2 = d + N;
+        float* q3 = d + 3 * N / 2;
+        for (int k = 0; k < N / 4; k += 4)
+        {
+            const __m256 x0 = _mm256_loadu_ps(q0 + 2 * k);
+            const __m256 x1 = _mm256_loadu_ps(q1 + 2 * k);
+            const __m256 x2 = _mm256_loadu_ps(q2 + 2 * k);
+            const __m256 x3 = _mm256_loadu_ps(q3 + 2 * k);
+            const __m256 t = _mm256_loadu_ps(table + 2 * k);
+            const __m256 a = _mm256_sub_ps(x0, x2);
+            const __m256 ib = NegateReal(Swap(_mm256_sub_ps(x1, x3)));
+            _mm256_storeu_ps(q0 + 2 * k, _mm256_add_ps(x0, x2));
+            _mm256_storeu_ps(q1 + 2 * k, _mm256_add_ps(x1, x3));
+            _mm256_storeu_ps(q2 + 2 * k, Mul(_mm256_add_ps(a, ib), t));
+            _mm256_storeu_ps(q3 + 2 * k, MulConj(_mm256_sub_ps(a, ib), t));
+        }
+        WideTransform<N / 2>::Forward(d);
+        WideTransform<N / 4>::Forward(q2);
+        WideTransform<N / 4>::Forward(q3);
+    }
+
+    __attribute__((target("avx2"))) static void Inverse(float* d) noexcept
+    {
+        float* q0 = d;
+        float* q1 = d + N / 2;
+        float* q2 = d + N;
+        float* q3 = d + 3 * N / 2;
+        WideTransform<N / 2>::Inverse(d);
+        WideTransform<N / 4>::Inverse(q2);
+        WideTransform<N / 4>::Inverse(q3);
+        const float* table = Table<N>();
+        for (int k = 0; k < N / 4; k += 4)
+        {
+            const __m256 t = _mm256_loadu_ps(table + 2 * k);
+            const __m256 cw = MulConj(_mm256_loadu_ps(q2 + 2 * k), t);
+            const __m256 dw = Mul(_mm256_loadu_ps(q3 + 2 * k), t);
+            const __m256 p = _mm256_add_ps(cw, dw);
+            const __m256 q = NegateImag(Swap(_mm256_sub_ps(cw, dw)));
+            const __m256 u0 = _mm256_loadu_ps(q0 + 2 * k);
+            const __m256 u1 = _mm256_loadu_ps(q1 + 2 * k);
+            _mm256_storeu_ps(q0 + 2 * k, _mm256_add_ps(u0, p));
+            _mm256_storeu_ps(q2 + 2 * k, _mm256_sub_ps(u0, p));
+            _mm256_storeu_ps(q1 + 2 * k, _mm256_add_ps(u1, q));
+            _mm256_storeu_ps(q3 + 2 * k, _mm256_sub_ps(u1, q));
+        }
+    }
+};
+
+// Below 16 points a register would hold more than a quarter of the data: the straight-line
+// kernels.
+template <> struct WideTransform<8> : Transform<8>
+{
+};
+
+template <> struct WideTransform<4> : Transform<4>
+{
+};
+
+template <> struct WideTransform<2> : Transform<2>
+{
+};
+
+template <bool Fwd, template <int> class T> void Run(float* data, int size) noexcept
 {
     switch (size)
     {
 #define VELTRANE_FFT_CASE(n)                                                                       \
     case n:                                                                                        \
-        Fwd ? Transform<n>::Forward(data) : Transform<n>::Inverse(data);                           \
+        Fwd ? T<n>::Forward(data) : T<n>::Inverse(data);                                           \
         break;
         VELTRANE_FFT_CASE(2)
         VELTRANE_FFT_CASE(4)
@@ -318,6 +421,14 @@ template <bool Fwd> void Run(float* data, int size) noexcept
     }
 }
 
+bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+const bool kHasAvx2 = HasAvx2();
+
 } // namespace
 
 void SplitRadixFft::Init()
@@ -328,12 +439,22 @@ void SplitRadixFft::Init()
 
 void SplitRadixFft::Forward(float* data, int size) noexcept
 {
-    Run<true>(data, size);
+    kHasAvx2 ? Run<true, WideTransform>(data, size) : Run<true, Transform>(data, size);
 }
 
 void SplitRadixFft::Inverse(float* data, int size) noexcept
 {
-    Run<false>(data, size);
+    kHasAvx2 ? Run<false, WideTransform>(data, size) : Run<false, Transform>(data, size);
+}
+
+void SplitRadixFft::ForwardSse2(float* data, int size) noexcept
+{
+    Run<true, Transform>(data, size);
+}
+
+void SplitRadixFft::InverseSse2(float* data, int size) noexcept
+{
+    Run<false, Transform>(data, size);
 }
 
 bool SplitRadixFft::IsSupportedSize(int size) noexcept

@@ -11,6 +11,8 @@ namespace Kestavo::Processor
  * the order irrelevant to the convolution.
  *
  * Sizes: every power of two from 2 to 32768 (kMinSize..kMaxSize). Data must be 16-byte aligned.
+ * Where the processor has AVX2 the butterflies take four complex values per instruction instead
+ * of two: the same operations on each value, so the same bits.
  */
 class SplitRadixFft
 {
@@ -29,6 +31,11 @@ public:
     static void Inverse(float* data, int size) noexcept;
 
     static bool IsSupportedSize(int size) noexcept;
+
+    /** Forward and Inverse in SSE2 only: the reference the AVX2 form (chosen where the processor
+        has it) equals bit for bit. For tests. */
+    static void ForwardSse2(float* data, int size) noexcept;
+    static void InverseSse2(float* data, int size) noexcept;
 };
 
 } // namespace Kestavo::Processor

@@ -1,6 +1,9 @@
 #include "reverb/ConvolutionStage.h"
 
+#include "reverb/ComplexKernels.h"
+
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -45,8 +48,8 @@ class DirectStage : public ::testing::TestWithParam<DirectCase>
 
 TEST_P(DirectStage, GivesTheScalarSumsBitForBit)
 {
-    // The SIMD path takes eight outputs at a time, the scalar path the rest: either way each
-    // output is the same double sum over the taps in ascending order.
+    // The SIMD paths take sixteen or eight outputs at a time, the scalar path the rest: either way
+    // each output is the same double sum over the taps in ascending order.
     const DirectCase c = GetParam();
     const int frames = 1000;
     const std::vector<float> h0 = Noise(c.taps, 1u);
@@ -80,7 +83,8 @@ TEST_P(DirectStage, GivesTheScalarSumsBitForBit)
     }
 }
 
-const DirectCase kDirectCases[] = {{1, 256}, {2, 8}, {7, 77}, {63, 1}, {64, 256}, {64, 13}};
+const DirectCase kDirectCases[] = {{1, 256},  {2, 8},   {7, 77},  {63, 1},
+                                   {64, 256}, {64, 13}, {33, 32}, {48, 24}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, DirectStage, ::testing::ValuesIn(kDirectCases));
 
@@ -191,6 +195,31 @@ const SplitCase kSplitCases[] = {{2, Inputs::Distinct},
                                  {1, Inputs::Mixed}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitShares, ::testing::ValuesIn(kSplitCases));
+
+TEST(ComplexKernels, WideFormsGiveTheNarrowFormsBits)
+{
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") == 0)
+    {
+        GTEST_SKIP() << "no AVX2 on this processor";
+    }
+    constexpr int kComplex = 64;
+    const std::vector<float> a = Noise(2 * kComplex, 1);
+    const std::vector<float> b = Noise(2 * kComplex, 2);
+    const std::vector<float> start = Noise(2 * kComplex, 3);
+    alignas(32) float narrow[2 * kComplex];
+    alignas(32) float wide[2 * kComplex];
+
+    ComplexKernels::Multiply(a.data(), b.data(), narrow, kComplex);
+    ComplexKernels::MultiplyAvx2(a.data(), b.data(), wide, kComplex);
+    EXPECT_EQ(std::memcmp(narrow, wide, sizeof(narrow)), 0);
+
+    std::memcpy(narrow, start.data(), sizeof(narrow));
+    std::memcpy(wide, start.data(), sizeof(wide));
+    ComplexKernels::MultiplyAdd(a.data(), b.data(), narrow, kComplex);
+    ComplexKernels::MultiplyAddAvx2(a.data(), b.data(), wide, kComplex);
+    EXPECT_EQ(std::memcmp(narrow, wide, sizeof(narrow)), 0);
+}
 
 } // namespace
 } // namespace Kestavo::Processor

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -160,6 +161,26 @@ TEST_P(SplitRadixFftSizes, UnitImpulseTransformsToAllOnes)
         EXPECT_NEAR(buffer.data()[2 * i], 1.0f, 1e-6f);
         EXPECT_NEAR(buffer.data()[2 * i + 1], 0.0f, 1e-6f);
     }
+}
+
+TEST_P(SplitRadixFftSizes, SelectedFormGivesTheSse2FormsBits)
+{
+    const int n = GetParam();
+    AlignedBuffer selected(n);
+    AlignedBuffer reference(n);
+    std::mt19937 random(static_cast<unsigned>(n));
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    for (int i = 0; i < 2 * n; ++i)
+    {
+        selected.data()[i] = reference.data()[i] = value(random);
+    }
+    const auto bytes = sizeof(float) * 2 * static_cast<std::size_t>(n);
+    SplitRadixFft::Forward(selected.data(), n);
+    SplitRadixFft::ForwardSse2(reference.data(), n);
+    ASSERT_EQ(std::memcmp(selected.data(), reference.data(), bytes), 0);
+    SplitRadixFft::Inverse(selected.data(), n);
+    SplitRadixFft::InverseSse2(reference.data(), n);
+    ASSERT_EQ(std::memcmp(selected.data(), reference.data(), bytes), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSizes, SplitRadixFftSizes, ::testing::ValuesIn(AllSizes()));

@@ -253,6 +253,11 @@ TEST(TonePoolTest, VectorLanesEqualTheScalarTonePhasesBitForBit)
                 pool.Acquire(banks, t, hp.mSrTau[t - 12], 0.4);
             }
             Vibrato(banks, n);
+            if (n == 10000)
+            {
+                // A new rate while tones sound: the lanes follow it.
+                banks.SetSampleRate(2.0 * kRate);
+            }
             double phase[TonePool::kToneCount];
             double increment[TonePool::kToneCount];
             double scalarPhase[TonePool::kToneCount];

@@ -1,5 +1,7 @@
 #include "tone/OscillatorBanks.h"
 
+#include "VectorTargets.h"
+
 #include <cassert>
 #include <cmath>
 #include <cstring>
@@ -35,6 +37,7 @@ void OscillatorBanks::SetSampleRate(double sampleRate)
         mIncrement[c] = kMasterFrequency[c] / sampleRate;
         mInverseHalfIncrement[c] = 2.0 / mIncrement[c];
     }
+    ++mRateGeneration;
 }
 
 void OscillatorBanks::DrawInitialPhases(EngineRandom& random)
@@ -151,7 +154,8 @@ void OscillatorBanks::Decimate(double* x, double s1, double s2, double* out)
     }
 }
 
-double OscillatorBanks::RenderTone(int bank, int tone, double* history, double duty) const
+VELTRANE_AVX2_CLONES double OscillatorBanks::RenderTone(int bank, int tone, double* history,
+                                                        double duty) const
 {
     double phase = 0.0;
     double increment = 0.0;

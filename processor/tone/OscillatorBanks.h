@@ -85,6 +85,10 @@ public:
 
     const double* MasterIncrements() const { return mIncrement; }
 
+    // Counts the changes of MasterIncrements and InverseHalfIncrements (each SetSampleRate), so
+    // that callers can keep values made of them.
+    int GetRateGeneration() const { return mRateGeneration; }
+
     double GetMasterPhase(int bank, int noteClass) const { return mPhase[bank][noteClass]; }
 
     // The tone kernel's pieces, also the reference of ToneBatchKernel's scalar form.
@@ -108,6 +112,7 @@ private:
     double mInverseFactor[2] = {1.0, 1.0 / kSecondBankRatio};
     double mSampleRate = 44100.0;
     double mPitchFactor[2] = {1.0, kSecondBankRatio};
+    int mRateGeneration = 0;
 };
 
 } // namespace Kestavo::Processor

@@ -19,6 +19,7 @@ void TonePool::Acquire(const OscillatorBanks& banks, int tone, double srTau, dou
     mClassOfSlot[slot] = tone % OscillatorBanks::kClassCount;
     mScaleOfSlot[slot] = OscillatorBanks::OctaveScale(tone);
     mInverseScaleOfSlot[slot] = OscillatorBanks::InverseOctaveScale(tone);
+    SetSlotSteps(banks, slot);
     double history[OscillatorBanks::kHistorySize] = {};
     if (mBank == 0)
     {
@@ -54,6 +55,8 @@ void TonePool::Release(int tone)
         mClassOfSlot[slot] = mClassOfSlot[last];
         mScaleOfSlot[slot] = mScaleOfSlot[last];
         mInverseScaleOfSlot[slot] = mInverseScaleOfSlot[last];
+        mStepOfSlot[slot] = mStepOfSlot[last];
+        mInverseStepOfSlot[slot] = mInverseStepOfSlot[last];
         mSlot[moved] = slot;
         for (int i = 0; i < OscillatorBanks::kHistorySize; ++i)
         {
@@ -64,6 +67,13 @@ void TonePool::Release(int tone)
         mHighPassed[slot] = mHighPassed[last];
     }
     mSlot[tone] = -1;
+}
+
+void TonePool::SetSlotSteps(const OscillatorBanks& banks, int slot)
+{
+    const int c = mClassOfSlot[slot];
+    mStepOfSlot[slot] = mScaleOfSlot[slot] * banks.MasterIncrements()[c];
+    mInverseStepOfSlot[slot] = mInverseScaleOfSlot[slot] * banks.InverseHalfIncrements()[c];
 }
 
 void TonePool::Clear()
@@ -83,30 +93,27 @@ void TonePool::Clear()
 namespace
 {
 
-// OscillatorBanks::GetTonePhases over the slots, four at a time, from each slot's cached class and
-// octave scale: the same operations in the same order (truncation for the fraction, exact for
-// these non-negative values below 2^52), so the lanes get the scalar form's bits.
+// OscillatorBanks::GetTonePhases over the slots, four at a time, from each slot's cached class,
+// octave scale and scaled increments: the same operations in the same order (truncation for the
+// fraction, exact for these non-negative values below 2^52), so the lanes get the scalar form's
+// bits.
 struct LaneSources
 {
     const double* master;
-    const double* increment;
-    const double* inverseHalfIncrement;
     double factor;
     double inverseFactor;
     const int* classes;
     const double* scales;
-    const double* inverseScales;
+    const double* steps;        // scale * master increment of the class
+    const double* inverseSteps; // inverse scale * inverse half increment of the class
 };
 
 __attribute__((target("avx2"))) void PrepareAvx2(const LaneSources& from, int count, double* phase,
                                                  double* laneIncrement, double* inverseHalfStep)
 {
     const double* master = from.master;
-    const double* increment = from.increment;
-    const double* inverseHalf = from.inverseHalfIncrement;
-    const double factor = from.factor;
     // Plain loads rather than gathers: gathers are slow on some processors.
-    const __m256d factors = _mm256_set1_pd(factor);
+    const __m256d factors = _mm256_set1_pd(from.factor);
     const __m256d inverseFactors = _mm256_set1_pd(from.inverseFactor);
     for (int i = 0; i < count; i += 4)
     {
@@ -114,18 +121,36 @@ __attribute__((target("avx2"))) void PrepareAvx2(const LaneSources& from, int co
         const __m256d scale = _mm256_loadu_pd(from.scales + i);
         const __m256d phases =
             _mm256_set_pd(master[c[3]], master[c[2]], master[c[1]], master[c[0]]);
-        const __m256d steps =
-            _mm256_set_pd(increment[c[3]], increment[c[2]], increment[c[1]], increment[c[0]]);
         const __m256d x = _mm256_mul_pd(scale, phases);
         const __m256d whole = _mm256_round_pd(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
         _mm256_storeu_pd(phase + i, _mm256_sub_pd(x, whole));
-        _mm256_storeu_pd(laneIncrement + i, _mm256_mul_pd(_mm256_mul_pd(scale, steps), factors));
-        const __m256d inverses = _mm256_set_pd(inverseHalf[c[3]], inverseHalf[c[2]],
-                                               inverseHalf[c[1]], inverseHalf[c[0]]);
-        const __m256d inverseScale = _mm256_loadu_pd(from.inverseScales + i);
+        _mm256_storeu_pd(laneIncrement + i,
+                         _mm256_mul_pd(_mm256_loadu_pd(from.steps + i), factors));
         _mm256_storeu_pd(inverseHalfStep + i,
-                         _mm256_mul_pd(_mm256_mul_pd(inverseScale, inverses), inverseFactors));
+                         _mm256_mul_pd(_mm256_loadu_pd(from.inverseSteps + i), inverseFactors));
     }
+}
+
+// The one-pole high-passes of whole groups of four sounding slots (coefficients indexed by tone -
+// 12): TonePool's scalar step, operation for operation. Gives the number of slots done.
+__attribute__((target("avx2"))) int HighPassAvx2(const double* output, double* state,
+                                                 double* highPassed, const int* tones,
+                                                 const double* coefficientOfKey, int count)
+{
+    int s = 0;
+    for (; s + 4 <= count; s += 4)
+    {
+        const int* t = tones + s;
+        const __m256d coefficient =
+            _mm256_set_pd(coefficientOfKey[t[3] - 12], coefficientOfKey[t[2] - 12],
+                          coefficientOfKey[t[1] - 12], coefficientOfKey[t[0] - 12]);
+        const __m256d y = _mm256_loadu_pd(output + s);
+        __m256d h = _mm256_loadu_pd(state + s);
+        h = _mm256_add_pd(h, _mm256_mul_pd(_mm256_sub_pd(y, h), coefficient));
+        _mm256_storeu_pd(state + s, h);
+        _mm256_storeu_pd(highPassed + s, _mm256_sub_pd(y, h));
+    }
+    return s;
 }
 
 bool HasAvx2()
@@ -142,14 +167,21 @@ void TonePool::PrepareLanes(const OscillatorBanks& banks)
 {
     if (kHasAvx2)
     {
+        if (mStepGeneration != banks.GetRateGeneration())
+        {
+            mStepGeneration = banks.GetRateGeneration();
+            for (int s = 0; s < mCount; ++s)
+            {
+                SetSlotSteps(banks, s);
+            }
+        }
         const LaneSources from{banks.MasterPhases(mBank),
-                               banks.MasterIncrements(),
-                               banks.InverseHalfIncrements(),
                                banks.GetPitchFactor(mBank),
                                banks.InverseFactor(mBank),
                                mClassOfSlot,
                                mScaleOfSlot,
-                               mInverseScaleOfSlot};
+                               mStepOfSlot,
+                               mInverseStepOfSlot};
         PrepareAvx2(from, mCount, mPhase, mIncrement, mInverseHalfStep);
     }
     else
@@ -190,13 +222,18 @@ void TonePool::LanesForTest(const OscillatorBanks& banks, bool scalar, double* p
     }
 }
 
-void TonePool::RunHighPass(const double* highPassCoefficient)
+void TonePool::RunHighPass(const double* highPassCoefficient, bool scalar)
 {
     if (highPassCoefficient == nullptr)
     {
         return;
     }
-    for (int s = 0; s < mCount; ++s)
+    int s = 0;
+    if (kHasAvx2 && !scalar)
+    {
+        s = HighPassAvx2(mOutput, mHighPass, mHighPassed, mToneOfSlot, highPassCoefficient, mCount);
+    }
+    for (; s < mCount; ++s)
     {
         const double y = mOutput[s];
         mHighPass[s] += (y - mHighPass[s]) * highPassCoefficient[mToneOfSlot[s] - 12];
@@ -211,7 +248,7 @@ void TonePool::Render(const OscillatorBanks& banks, double duty, const double* h
                                        mHistory[0], mHistory[1], mHistory[2],
                                        mHistory[3], mOutput,     mCount};
     ToneBatchKernel::Render(lanes, duty);
-    RunHighPass(highPassCoefficient);
+    RunHighPass(highPassCoefficient, false);
 }
 
 void TonePool::RenderScalar(const OscillatorBanks& banks, double duty,
@@ -230,7 +267,7 @@ void TonePool::RenderScalar(const OscillatorBanks& banks, double duty,
             mHistory[i][s] = history[i];
         }
     }
-    RunHighPass(highPassCoefficient);
+    RunHighPass(highPassCoefficient, true);
 }
 
 } // namespace Kestavo::Processor

@@ -48,7 +48,7 @@ public:
     // too. Call before Advance of the banks. @thread audio
     void Render(const OscillatorBanks& banks, double duty, const double* highPassCoefficient);
 
-    // The same through the scalar kernel, one tone at a time. @thread audio
+    // The same through the scalar kernel and high-pass, one tone at a time. @thread audio
     void RenderScalar(const OscillatorBanks& banks, double duty, const double* highPassCoefficient);
 
     // The last rendered sample of a sounding tone: raw, and after its high-pass.
@@ -63,6 +63,18 @@ public:
         assert(mSlot[tone] >= 0);
         return mHighPassed[mSlot[tone]];
     }
+
+    // The slot of a sounding tone (valid until the next Acquire or Release) and the last rendered
+    // sample in it: raw, and after its high-pass.
+    int GetSlot(int tone) const
+    {
+        assert(mSlot[tone] >= 0);
+        return mSlot[tone];
+    }
+
+    double GetSlotOutput(int slot) const { return mOutput[slot]; }
+
+    double GetSlotHighPassed(int slot) const { return mHighPassed[slot]; }
 
     int GetUserCount(int tone) const { return mUsers[tone]; }
 
@@ -79,7 +91,9 @@ public:
                       double* inverseHalfStep);
 
 private:
-    void RunHighPass(const double* highPassCoefficient);
+    // The high-passes of the sounding tones, in vector lanes unless scalar.
+    void RunHighPass(const double* highPassCoefficient, bool scalar);
+    void SetSlotSteps(const OscillatorBanks& banks, int slot);
 
     int mBank;
     int mCount = 0;                       // sounding tones, in slots 0..mCount-1
@@ -89,6 +103,12 @@ private:
     int mClassOfSlot[kToneCount] = {};    // its class (tone % 12); any class in padding slots
     double mScaleOfSlot[kToneCount] = {}; // its octave scale 2^(tone / 12)
     double mInverseScaleOfSlot[kToneCount] = {}; // 2^-(tone / 12)
+    // Per slot, the parts of the lanes that only change with the sample rate: the octave scale
+    // times the class's master increment, and the inverse scale times its inverse half increment.
+    // Valid for the banks' rate generation mStepGeneration.
+    double mStepOfSlot[kToneCount] = {};
+    double mInverseStepOfSlot[kToneCount] = {};
+    int mStepGeneration = -1;
 
     // Per slot, padded for ToneBatchKernel.
     double mHistory[OscillatorBanks::kHistorySize][kToneCount] = {};

@@ -600,6 +600,13 @@ void PrintBlockFigures(const char* prefix, std::vector<double> blockMicros, doub
     std::vector<double> sorted = blockMicros;
     std::sort(sorted.begin(), sorted.end());
     const double period128 = 1e6 * 128.0 / rate;
+    double total = 0.0;
+    for (double micros : blockMicros)
+    {
+        total += micros;
+    }
+    std::printf("%sblock_us_mean: %.2f\n", prefix,
+                blockMicros.empty() ? 0.0 : total / static_cast<double>(blockMicros.size()));
     std::printf("%sblock_us_p50: %.2f\n", prefix, Percentile(sorted, 0.50));
     std::printf("%sblock_us_p99: %.2f\n", prefix, Percentile(sorted, 0.99));
     std::printf("%sblock_us_p99.9: %.2f\n", prefix, Percentile(sorted, 0.999));
@@ -637,6 +644,9 @@ public:
     {
     }
 
+    // True when the next call of AfterBlock waits for the next period.
+    bool WaitsAfterBlock() const { return mPaced && (mBlocks + 1) % 4 == 0; }
+
     void AfterBlock()
     {
         if (!mPaced || ++mBlocks % 4 != 0)
@@ -668,8 +678,9 @@ struct Cost
     long majorFaults = 0; // page faults of the rendering thread while it rendered
     long minorFaults = 0;
     double audioSeconds = 0.0;
-    double threadCpu = 0.0; // the rendering (audio) thread
-    double engineCpu = 0.0; // the rendering thread and the engine's own threads (the reverb)
+    double threadCpu = 0.0;  // the rendering (audio) thread, its waits between callbacks excluded
+    double waitingCpu = 0.0; // the rendering thread's CPU in those waits (the pacing's sleeps)
+    double engineCpu = 0.0;  // the rendering thread and the engine's own threads (the reverb)
     std::vector<double> blockMicros;
     float peak = 0.0f;
 };
@@ -682,8 +693,11 @@ void RenderTimed(Engine& engine, long long blocks, double rate, BusyThreads& bus
     cost.blockMicros.resize(first + static_cast<std::size_t>(blocks), 0.0);
     rusage usageStart{};
     getrusage(RUSAGE_THREAD, &usageStart);
-    const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    // The thread's CPU time is read around each wait for the next period: entering and leaving a
+    // sleep costs the thread kernel time that is the host's, not the engine's.
+    double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - busy.CpuSeconds();
+    const double waitingStart = cost.waitingCpu;
     for (long long b = 0; b < blocks; ++b)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -692,10 +706,22 @@ void RenderTimed(Engine& engine, long long blocks, double rate, BusyThreads& bus
         cost.blockMicros[first + static_cast<std::size_t>(b)] =
             std::chrono::duration<double, std::micro>(end - start).count();
         cost.peak = std::max(cost.peak, engine.Render().Peak());
-        pacer.AfterBlock();
+        if (pacer.WaitsAfterBlock())
+        {
+            const double waitStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            cost.threadCpu += waitStart - threadStart;
+            pacer.AfterBlock();
+            threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            cost.waitingCpu += threadStart - waitStart;
+        }
+        else
+        {
+            pacer.AfterBlock();
+        }
     }
     cost.threadCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
-    cost.engineCpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - busy.CpuSeconds() - processStart;
+    cost.engineCpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - busy.CpuSeconds() - processStart -
+                      (cost.waitingCpu - waitingStart);
     cost.audioSeconds += static_cast<double>(blocks) * 32.0 / rate;
     rusage usageEnd{};
     getrusage(RUSAGE_THREAD, &usageEnd);
@@ -789,6 +815,8 @@ int main(int argc, char** argv)
         std::printf("seconds: %.1f\n", cost.audioSeconds);
         std::printf("output_peak: %.4f\n", static_cast<double>(cost.peak));
         std::printf("realtime_factor_audio_thread: %.4f\n", cost.threadCpu / cost.audioSeconds);
+        std::printf("realtime_factor_audio_thread_waits: %.4f\n",
+                    cost.waitingCpu / cost.audioSeconds);
         std::printf("realtime_factor_process: %.4f\n", cost.engineCpu / cost.audioSeconds);
         PrintBlockFigures("", cost.blockMicros, rate);
         std::printf("audio_thread_page_faults: %ld major, %ld minor\n", cost.majorFaults,
@@ -828,6 +856,10 @@ int main(int argc, char** argv)
     const double theirEngine = theirs.engineCpu / theirs.audioSeconds;
     std::printf("module_realtime_factor_audio_thread: %.4f\n", mineThread);
     std::printf("against_realtime_factor_audio_thread: %.4f\n", theirThread);
+    std::printf("module_realtime_factor_audio_thread_waits: %.4f\n",
+                mine.waitingCpu / mine.audioSeconds);
+    std::printf("against_realtime_factor_audio_thread_waits: %.4f\n",
+                theirs.waitingCpu / theirs.audioSeconds);
     std::printf("module_realtime_factor_process: %.4f\n", mineEngine);
     std::printf("against_realtime_factor_process: %.4f\n", theirEngine);
     PrintBlockFigures("module_", mine.blockMicros, rate);
