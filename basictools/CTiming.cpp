@@ -15,16 +15,25 @@ CTiming::CTiming(std::string label, std::string category, LogLevel level, bool m
 
 CTiming::~CTiming()
 {
+    const int64_t elapsed = GetElapsed();
     if (CLog::IsEnabled(mCategory, mLevel))
     {
-        CLog::Log(mCategory, mLevel, mLabel, " : ", GetElapsed(), " ",
-                  mMilliseconds ? "ms" : "micros");
+        CLog::Log(mCategory, mLevel, mLabel, " : ", elapsed, " ", CTiming::GetUnit());
     }
+}
+
+std::string CTiming::GetUnit() const
+{
+    return mMilliseconds ? "ms" : "micros";
 }
 
 int64_t CTiming::GetElapsed() const
 {
-    const auto elapsed = std::chrono::steady_clock::now() - mStart;
+    if (mStop == std::chrono::steady_clock::time_point{})
+    {
+        mStop = std::chrono::steady_clock::now();
+    }
+    const auto elapsed = mStop - mStart;
     if (mMilliseconds)
     {
         return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();

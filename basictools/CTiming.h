@@ -9,19 +9,24 @@ namespace Kestavo
 {
 /**
  * Scope timer: when destroyed, and when the log accepts the level in the category, logs
- * "<label> : <elapsed> ms" (or "micros" when `milliseconds` is false), elapsed as a whole number.
+ * "<label> : <elapsed> <unit>", elapsed as a whole number in milliseconds ("ms") or, when
+ * `milliseconds` is false, microseconds ("micros"). The first GetElapsed stops the clock: the
+ * destructor then logs the time up to that call.
  * @thread any (not on the audio thread: logging formats text)
  */
 class CTiming
 {
 public:
     CTiming(std::string label, std::string category, LogLevel level, bool milliseconds = true);
-    ~CTiming();
+    virtual ~CTiming();
 
     CTiming(const CTiming&) = delete;
     CTiming& operator=(const CTiming&) = delete;
 
-    /** Elapsed time since construction, in the timer's unit. */
+    /** "ms" or "micros". */
+    virtual std::string GetUnit() const;
+
+    /** Time from construction to the first call of this, in the timer's unit. */
     int64_t GetElapsed() const;
 
 private:
@@ -30,6 +35,7 @@ private:
     LogLevel mLevel;
     bool mMilliseconds;
     std::chrono::steady_clock::time_point mStart;
+    mutable std::chrono::steady_clock::time_point mStop; // the epoch while running
 };
 } // namespace Kestavo
 

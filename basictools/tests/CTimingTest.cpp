@@ -36,3 +36,19 @@ TEST(CTimingTest, SilentBelowTheThreshold)
     }
     EXPECT_TRUE(capture.Lines().empty());
 }
+
+TEST(CTimingTest, TheFirstGetElapsedStopsTheClock)
+{
+    Kestavo::TestSupport::LogCapture capture;
+    int64_t early = 0;
+    {
+        const CTiming timer("Early", "timing", LogLevel::Notice, false);
+        early = timer.GetElapsed();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(timer.GetElapsed(), early);
+        EXPECT_EQ(timer.GetUnit(), "micros");
+    }
+    const auto lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].mText, "Early : " + std::to_string(early) + " micros");
+}

@@ -102,6 +102,37 @@ public:
     // The item names.
     std::vector<std::string> GetItemList() const { return GetItemNames(); }
 
+    // What the editor's controller adds: the edit gesture around a user's drag (true when the
+    // gesture was handed on), the parameter's unit and shown value, its steps, its data as bytes
+    // and the transfer and single-mapping flags.
+    virtual bool BeginEdit(int32_t /*argument*/) { return false; }
+
+    virtual bool EndEdit(int32_t /*argument*/) { return false; }
+
+    virtual std::string GetUnit() const { return {}; }
+
+    // The value in the parameter's own unit (the item index for stepped parameters).
+    virtual float GetPlainValue() const { return GetValue(); }
+
+    virtual int32_t GetStepCount() const { return 0; }
+
+    virtual bool HasName() const { return !GetName().empty(); }
+
+    // The data blob (null and 0 for a number).
+    virtual const uint8_t* GetData(size_t& size) const
+    {
+        size = 0;
+        return nullptr;
+    }
+
+    virtual std::string GetDataAsString() const { return {}; }
+
+    virtual bool IsMappableSingle() const { return false; }
+
+    virtual bool IsTransferAssignable() const { return false; }
+
+    virtual bool IsSelectedForMidiAssignment() const { return false; }
+
 private:
     MidiAssignable* mMidiAssignable = nullptr;
 };

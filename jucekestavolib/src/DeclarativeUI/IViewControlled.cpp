@@ -205,6 +205,11 @@ std::string IViewControlled::GetParamValueText(int32_t id)
     return GetController(id).GetValueText();
 }
 
+std::string IViewControlled::GetWidgetValueText(int32_t id)
+{
+    return FormatFixed(static_cast<double>(GetController(id).GetPlainValue()), 2);
+}
+
 std::string IViewControlled::GetParamDescription(int32_t id)
 {
     return GetController(id).GetDescription();

@@ -74,8 +74,20 @@ public:
     /** The widget refreshes itself from the parameter. */
     virtual void UpdateViewFromModel(int32_t id) = 0;
 
-    /** The new normalized value of a float parameter; nothing here. */
+    /**
+     * The new normalized value of a float parameter handed straight to the widget (-1 asks it to
+     * read the parameter again); nothing here.
+     */
     virtual void OnParamValueChanged(int32_t /*id*/, float /*value*/) {}
+
+    /**
+     * The widget's own text for the parameter's current value, before a unit is applied (the
+     * controller's GetValueText builds on it): here the plain value with two decimals.
+     */
+    virtual std::string GetWidgetValueText(int32_t id);
+
+    /** Whether the entry at index follows the main parameter's MIDI-controller changes. */
+    virtual bool IsLinkedEntry(size_t /*index*/) const { return false; }
 
     virtual int32_t GetEngineParamIndex(int32_t id);
     virtual std::string GetParamName(int32_t id);

@@ -77,6 +77,7 @@ void MidiAssignable::SetController(DeclarativeUI::IParameterController* controll
     mMacroSelectable = controller != nullptr && controller->IsMacroSelectable();
     mMacroAssignable = controller != nullptr && controller->IsMacroAssignable();
     mMappable = controller != nullptr && controller->IsMappable();
+    mTransferAssignable = controller != nullptr && controller->IsTransferAssignable();
     mMacroSelected = false;
     mLearnSelected = false;
 }
@@ -123,5 +124,60 @@ bool MidiAssignable::PaintLearnOverlay(juce::Graphics& g) const
     }
     g.setColour(GetLearnOverlayColour());
     return true;
+}
+
+template <class T> void MidiAssignable::Change(T& field, T value)
+{
+    if (field == value)
+    {
+        return;
+    }
+    field = value;
+    if (mOwner != nullptr)
+    {
+        mOwner->repaint();
+    }
+}
+
+void MidiAssignable::SetMidiLearnMode(bool on)
+{
+    Change(mMidiLearnMode, on);
+}
+
+void MidiAssignable::SetLearnSelected(bool selected)
+{
+    Change(mLearnSelected, selected);
+}
+
+void MidiAssignable::SetMidiAssignment(int32_t cc, int32_t channel)
+{
+    Change(mChannel, channel);
+    Change(mCc, cc);
+}
+
+void MidiAssignable::SetMacroAssigned(bool assigned)
+{
+    Change(mMacroAssigned, assigned);
+}
+
+void MidiAssignable::SetMacroAssignMode(bool on)
+{
+    Change(mMacroAssignMode, on);
+}
+
+void MidiAssignable::SetMappingTarget(bool target)
+{
+    Change(mMappingSelected, target);
+}
+
+void MidiAssignable::SetMappingHighlight(bool on)
+{
+    Change(mMappingMode, on);
+}
+
+void MidiAssignable::SetTransferState(bool modeOn, bool target)
+{
+    Change(mTransferMode, modeOn);
+    Change(mTransferTarget, target);
 }
 } // namespace Kestavo::JuceKestavoLib

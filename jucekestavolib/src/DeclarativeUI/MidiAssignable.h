@@ -84,6 +84,40 @@ public:
 
     bool IsMacroSelected() const { return mMacroSelected; }
 
+    // The highlight states the entry's controller keeps up to date as the learn, mapping and
+    // transfer modes change; each repaints the parent when the state changed.
+
+    /** Which highlights the widget shows, from its controller's flags. */
+    bool ShowsMidiHighlights() const { return mMidiLearnable; }
+
+    bool ShowsMappingHighlights() const { return mMappable || mMacroAssignable; }
+
+    bool ShowsTransferHighlights() const { return mTransferAssignable; }
+
+    void SetMidiLearnMode(bool on);
+    void SetLearnSelected(bool selected);
+    /** The controller number and channel of the parameter's last assignment (-1: none). */
+    void SetMidiAssignment(int32_t cc, int32_t channel);
+    void SetMacroAssigned(bool assigned);
+    void SetMacroAssignMode(bool on);
+    void SetMappingTarget(bool target);
+    void SetMappingHighlight(bool on);
+    void SetTransferState(bool modeOn, bool target);
+
+    bool IsMidiLearnModeOn() const { return mMidiLearnMode; }
+
+    bool IsMacroAssigned() const { return mMacroAssigned; }
+
+    bool IsMacroAssignModeOn() const { return mMacroAssignMode; }
+
+    bool IsMappingTarget() const { return mMappingSelected; }
+
+    bool IsMappingHighlight() const { return mMappingMode; }
+
+    bool IsTransferModeOn() const { return mTransferMode; }
+
+    bool IsTransferTarget() const { return mTransferTarget; }
+
     /** Whether any learn mode (MIDI learn, macro selection or assignment, mapping) is on. */
     bool IsAnyModeOn() const
     {
@@ -110,5 +144,10 @@ private:
     int32_t mCc = -1;
     int32_t mChannel = -1;
     DeclarativeUI::IParameterController* mController = nullptr;
+    bool mTransferAssignable = false;
+    bool mTransferMode = false;
+    bool mTransferTarget = false;
+
+    template <class T> void Change(T& field, T value);
 };
 } // namespace Kestavo::JuceKestavoLib

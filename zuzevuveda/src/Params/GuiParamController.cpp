@@ -5,10 +5,11 @@
 namespace Kestavo
 {
 GuiParamController::GuiParamController(IParamManager* manager, ParamId followedId,
-                                       int32_t ignoredSource)
+                                       int32_t ignoredSource, void* data)
     : mParamManager(manager)
     , mFollowedId(followedId)
     , mIgnoredSource(ignoredSource)
+    , mData(data)
 {
 }
 

@@ -17,9 +17,10 @@ public:
     static constexpr int32_t kFloatChangeSource = 6;
     static constexpr int32_t kNoIgnoredSource = -1;
 
-    // manager is not owned and must outlive the controller (null for none).
+    // manager is not owned and must outlive the controller (null for none); data is the caller's
+    // opaque pointer, handed back with every edit notification.
     GuiParamController(IParamManager* manager, ParamId followedId,
-                       int32_t ignoredSource = kNoIgnoredSource);
+                       int32_t ignoredSource = kNoIgnoredSource, void* data = nullptr);
     // Unregisters from the manager, then the listener's own registrations go.
     ~GuiParamController() override;
 
@@ -33,9 +34,16 @@ public:
 
     void SetIgnoredSource(int32_t source) { mIgnoredSource = source; }
 
+    // The token the manager gave at registration (-1 before).
+    int32_t GetToken() const { return mToken; }
+
+    void* GetUserData() const { return mData; }
+
 protected:
     IParamManager* mParamManager;
     ParamId mFollowedId;
     int32_t mIgnoredSource;
+    int32_t mToken = -1;
+    void* mData;
 };
 } // namespace Kestavo

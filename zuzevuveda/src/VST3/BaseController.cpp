@@ -1,6 +1,7 @@
 #include "VST3/BaseController.h"
 
 #include "CLog.h"
+#include "GUI/JucedUIBuilder.h"
 #include "KestavoProcessor/ContentLoader.h"
 #include "KestavoProcessor/HostBlockSplitter.h"
 #include "KestavoProcessor/PlugInsManager.h"
@@ -19,6 +20,7 @@
 #include "VST3/HostDetection.h"
 #include "VST3/JuceGuiUsers.h"
 #include "VST3/JuceMessageThread.h"
+#include "VST3/JucedViewComp.h"
 #include "VST3/PresetManager.h"
 #include "VST3/PreviewStreamPlayer.h"
 #include "actions/ActionsFileReader.h"
@@ -190,6 +192,13 @@ BaseController::~BaseController()
         }
         // First, so that no posted message reaches a half-destroyed controller.
         mMessageListener.reset();
+        // The editor's widgets unregister their parameter controllers while the parameters
+        // exist; the slots' builders go before the root whose tree holds their views.
+        for (std::unique_ptr<JucedUIBuilder>& builder : mSlotBuilders)
+        {
+            builder.reset();
+        }
+        mRootViewComp.reset();
 
         ReleaseProcessing();
         DestroyAllActions();
@@ -601,6 +610,7 @@ void BaseController::Terminate(tresult& result)
     TraceLine("exit", __LINE__, "terminate");
     result = kResultFalse;
     mTerminating.exchange(true);
+    UnloadSecondarySlotUIs();
     if (auto* presets = dynamic_cast<PresetManager*>(mPresetManager.get()))
     {
         presets->Shutdown();

@@ -49,8 +49,15 @@ class IPerformanceManager;
 class PerformanceManagerImpl;
 } // namespace Kestavo::JuceKestavoLib::Performance
 
+namespace Kestavo::JuceKestavoLib::DeclarativeUI
+{
+class SmartComponent;
+}
+
 namespace Kestavo::ZuzevuvEda
 {
+class JucedUIBuilder;
+class JucedViewComp;
 class BaseControllerMessageListener;
 class ContentLoader;
 class HostBlockSplitter;
@@ -174,10 +181,10 @@ public:
     void DeleteMidiConfig(const JuceKestavoLib::MidiConfigKey& key) override;
 
     /** A widget's click on a parameter: macro assignment, then MIDI learn. @thread message */
-    void SetLastSelectedParameterId(ParamId id, bool unassign, bool toggleLearn);
-    void ClearMidiLearnSelection(bool fallbackSet);
+    void SetLastSelectedParameterId(ParamId id, bool unassign, bool toggleLearn) override;
+    void ClearMidiLearnSelection(bool fallbackSet) override;
     /** The parameter selected for learning, -1 when none. */
-    ParamId MIDICCAssignmentParamChanged() const;
+    ParamId MIDICCAssignmentParamChanged() const override;
     /** The next controller that moves while learning is armed goes to the selected parameter. */
     virtual void LearnMidiController(int32_t cc, int32_t channel);
     virtual ParamId GetParamIdForController(int32_t cc, int32_t channel, int32_t set) const;
@@ -299,7 +306,7 @@ public:
     ParamInterface* FindParam(ParamId id, const SlotData& slotData) const;
     VstParam* FindVstParam(ParamId id, const SlotData& slotData) const;
     /** Null for -1, else FindParam in the id's slot. */
-    ParamInterface* FindParamOrNull(ParamId id) const;
+    ParamInterface* FindParamOrNull(ParamId id) const override;
     /** The internal parameter at the id's local index (the top bit is not tested). */
     InternalParam* FindInternalParamRecord(ParamId id) const;
 
@@ -351,9 +358,30 @@ public:
     std::string GetParamName(ParamId id) const;
 
     /** Returns the next change source (13 first) and registers the controller for id (not -1). */
-    int32_t RegisterController(ParamId id, IParamListener* controller);
+    int32_t RegisterController(ParamId id, IParamListener* controller) override;
     void UnregisterController(ParamId id, IParamListener* controller) override;
-    void ChangeRegisteredController(IParamListener* controller, ParamId oldId, ParamId newId);
+    void ChangeRegisteredController(IParamListener* controller, ParamId oldId,
+                                    ParamId newId) override;
+    /** A registered controller's gesture: BeginEdit and EndEdit with its token as source. */
+    void BeginParamEdit(int32_t token, ParamId id, int32_t argument) override;
+    void EndParamEdit(int32_t token, ParamId id, int32_t argument) override;
+
+    /** Told about the editor controllers' values and gestures (the AAX wrapper's view). */
+    class IEditObserver
+    {
+    public:
+        virtual ~IEditObserver() = default;
+        virtual void OnParamValueNotified(ParamId id, void* data) = 0;
+        virtual void OnParamGestureBegin(ParamId id, void* data) = 0;
+        virtual void OnParamGestureEnd(ParamId id, void* data) = 0;
+    };
+
+    /** Not owned; null for none. */
+    void SetEditObserver(IEditObserver* observer) { mEditObserver = observer; }
+
+    void NotifyParamValueChanged(ParamId id, void* data) override;
+    void NotifyParamGestureBegin(ParamId id, void* data) override;
+    void NotifyParamGestureEnd(ParamId id, void* data) override;
 
     /** Throws std::out_of_range("ParamInterface <id> not found"). */
     ParamInterface& GetParamInterface(ParamId id);
@@ -363,11 +391,14 @@ public:
     void AddParamListener(ParamId id, IParamListener* listener) override;
     void RemoveParamListener(ParamId id, IParamListener* listener);
 
-    bool AddReservedInternalParamListener(uint32_t index, uint32_t slot, IParamListener* listener);
+    bool AddReservedInternalParamListener(uint32_t index, uint32_t slot,
+                                          IParamListener* listener) override;
     bool RemoveReservedInternalParamListener(uint32_t index, uint32_t slot,
-                                             IParamListener* listener);
-    bool AddMandatoryParamListener(uint32_t index, uint32_t slot, IParamListener* listener);
-    bool RemoveMandatoryParamListener(uint32_t index, uint32_t slot, IParamListener* listener);
+                                             IParamListener* listener) override;
+    bool AddMandatoryParamListener(uint32_t index, uint32_t slot,
+                                   IParamListener* listener) override;
+    bool RemoveMandatoryParamListener(uint32_t index, uint32_t slot,
+                                      IParamListener* listener) override;
 
     /** Null when the slot's instrument has no such parameter. */
     ParamInterface* GetMandatoryParamInterface(uint32_t index, uint32_t slot);
@@ -422,7 +453,7 @@ public:
      * Off the message thread: posted there, true at once. @thread any but the audio thread
      * (posting allocates; the engine's changes come back through the processor host's rings)
      */
-    bool SetParamValue(int32_t source, ParamId id, const ParamValue& value);
+    bool SetParamValue(int32_t source, ParamId id, const ParamValue& value) override;
     /** As SetParamValue, but nothing (true) when the value equals the current one. @thread any */
     bool SetParamValueIfChanged(int32_t source, ParamId id, const ParamValue& value);
     /** The host's edit gesture around a user's drag; true when the undo system took id. */
@@ -475,7 +506,7 @@ public:
     void SetLinkedMasterParamId(ParamId id, ParamId masterId);
     std::optional<ParamId> GetLinkedMasterParamId(ParamId id) const;
     /** An editor or browser view is being built, or a preset loads. */
-    bool IsBusy() const;
+    bool IsBusy() const override;
 
     // Slot preferences: the values of preference parameters kept per installation.
 
@@ -864,7 +895,13 @@ public:
     /** Replaces the preset manager; slot 0's actions are made again for the new one. */
     void SetPresetManager(std::unique_ptr<JuceKestavoLib::IPresetManager> presetManager);
 
-    JuceKestavoLib::IPresetManager* GetPresetManager() const { return mPresetManager.get(); }
+    JuceKestavoLib::IPresetManager* GetPresetManager() const override
+    {
+        return mPresetManager.get();
+    }
+
+    /** The mapping manager (null before initialize and after terminate). */
+    ParamMappingMgr* GetParamMappingMgr() const { return mMappingManager.get(); }
 
     JuceKestavoLib::Performance::IPerformanceManager& GetPerformanceManager() const;
     /** Where the processor host's handlers report engine timings: the performance recorder. */
@@ -957,6 +994,63 @@ public:
     void SetSlotGuiVisible(uint32_t slot, bool visible);
     bool SlotHasProcessor(uint32_t slot) const;
     int32_t GetSlotProcessorId(uint32_t slot) const;
+
+    // Editor: the root of the widget tree, the builders of the processor slots and the views of
+    // slots 1 and 2 inside the main editor. @thread message
+
+    /** Replaces (and deletes) the root "JUCED_VIEW_COMP"; it reports its frames to the
+        performance recorder. */
+    virtual void CreateRootViewComp();
+
+    JucedViewComp* GetRootViewComp() const { return mRootViewComp.get(); }
+
+    /** A builder for the slot under `parent`, stored in the slot (the previous one deleted);
+        `name` is not used. */
+    virtual JucedUIBuilder&
+    CreateUIBuilderForSlot(uint32_t slot, const std::string& name,
+                           JuceKestavoLib::DeclarativeUI::SmartComponent* parent);
+    /** The same builder, handed to the caller. */
+    virtual std::unique_ptr<JucedUIBuilder>
+    CreateUIBuilder(uint32_t slot, const std::string& name,
+                    JuceKestavoLib::DeclarativeUI::SmartComponent* parent);
+    /** Throws std::runtime_error "No UI builder available for this slot idx: <slot>". */
+    JucedUIBuilder& GetUIBuilder(uint32_t slot) const;
+
+    bool HasUIBuilder(uint32_t slot) const;
+
+    /**
+     * Builds the view of slot 1 or 2 from "<instrument>_gui.xml" into the main GUI's "Slot <n>
+     * View", and moves the slot GUI's specific toolbars and settings panel into the places the
+     * main GUI keeps for them. False when the file or the root is missing, the main GUI has no
+     * slot view, the build fails or a toolbar does not fit (the view then stays). Never throws.
+     */
+    bool BuildSlotUI(uint32_t slot, const std::string& instrumentName, bool light,
+                     bool resourceCheck);
+    /** Gives the moved pieces back, removes the slot's view and deletes its builder. */
+    void UnloadSlotUI(uint32_t slot, bool notify);
+    /** Rebuilds the view of slot 1 or 2 from the instrument the current multi preset gives it. */
+    void ReloadSlotGUI(uint32_t slot);
+
+    /** Light views of secondary slots are off: true without doing anything. */
+    bool BuildLightSlotUI(uint32_t /*slot*/) { return true; }
+
+    void UnloadSecondarySlotUIs();
+
+    /** The instrument whose view the slot shows ("" when none). */
+    const std::string& GetSlotLoadedInstrument(uint32_t slot) const;
+
+    /** The instrument of a part of the current multi preset; none without one. */
+    virtual std::optional<int32_t> GetMultiPresetPartInstrument(int32_t /*part*/) const
+    {
+        return std::nullopt;
+    }
+
+    /** The instrument's name as the preset browser lists it; throws std::runtime_error "The
+        preset Browser Controller hasn't been created yet" without a browser controller. */
+    virtual std::string GetBrowserInstrumentName(int32_t instrumentId) const;
+
+    /** The host code of the host detection (0 unknown, 1 to 47; 24 "VSTBridgeApp"). */
+    int32_t GetHostDetectionCode() const { return mHostDetectionCode; }
 
     /** Whether the multi-core flag was on at the last unlock of slot 0. @thread any */
     bool IsMultiCoreEnabled() const { return mMultiCore.load(); }
@@ -1198,6 +1292,7 @@ private:
     std::string mAccessibilityState;
 
     Steinberg::IPlugView* mPlugView = nullptr;
+    IEditObserver* mEditObserver = nullptr;
 
     std::array<std::array<SlotRecord, kSlotCount>, 2> mSlots; // [main, shadow][slot]
     Steinberg::Vst::ParameterContainer mShadowParameters;     // slot 0's shadow host parameters
@@ -1286,5 +1381,11 @@ private:
     int32_t mMpeNoteChannels = 15;
     int32_t mMpeSlideController = 74;
     std::atomic<bool> mMidiAssignFlag{false}; // MIDI learn armed ("MIDI Assign" >= 0.5)
+
+    // The editor's tree and builders go first when the controller is destroyed, while the
+    // parameters their controllers unregister from still exist; the builders before the root.
+    std::unique_ptr<JucedViewComp> mRootViewComp;
+    std::array<std::unique_ptr<JucedUIBuilder>, kSlotCount> mSlotBuilders;
+    std::array<std::string, kSlotCount> mSlotLoadedInstruments;
 };
 } // namespace Kestavo::ZuzevuvEda

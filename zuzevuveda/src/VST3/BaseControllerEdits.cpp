@@ -414,4 +414,38 @@ void BaseController::EndEdit(int32_t source, ParamId id)
     }
     EndUndoGesture(source, id);
 }
+
+void BaseController::BeginParamEdit(int32_t token, ParamId id, int32_t /*argument*/)
+{
+    BeginEdit(token, id);
+}
+
+void BaseController::EndParamEdit(int32_t token, ParamId id, int32_t /*argument*/)
+{
+    EndEdit(token, id);
+}
+
+void BaseController::NotifyParamValueChanged(ParamId id, void* data)
+{
+    if (mEditObserver != nullptr)
+    {
+        mEditObserver->OnParamValueNotified(id, data);
+    }
+}
+
+void BaseController::NotifyParamGestureBegin(ParamId id, void* data)
+{
+    if (mEditObserver != nullptr)
+    {
+        mEditObserver->OnParamGestureBegin(id, data);
+    }
+}
+
+void BaseController::NotifyParamGestureEnd(ParamId id, void* data)
+{
+    if (mEditObserver != nullptr)
+    {
+        mEditObserver->OnParamGestureEnd(id, data);
+    }
+}
 } // namespace Kestavo::ZuzevuvEda

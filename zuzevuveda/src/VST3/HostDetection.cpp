@@ -98,4 +98,18 @@ std::string GetHostDescription(int32_t code)
     }
     return std::string(kHostTypeNames[static_cast<size_t>(code)]);
 }
+
+bool IsAbletonLiveHost(int32_t code)
+{
+    return code >= 1 && code <= 4;
+}
+
+std::string GetHostDisplayName(int32_t code, const std::string& executablePath)
+{
+    if (code == 0)
+    {
+        return GetFileName(executablePath.empty() ? GetHostFullPath() : executablePath);
+    }
+    return GetHostDescription(code);
+}
 } // namespace Kestavo::ZuzevuvEda

@@ -35,4 +35,14 @@ HostDetection DetectHost(const std::string& executablePath);
 
 /** The description of a detection code ("Unknown Host" for 0 and unknown codes). */
 std::string GetHostDescription(int32_t code);
+
+/** Detection codes 1 to 4: the Ableton Live family. */
+bool IsAbletonLiveHost(int32_t code);
+
+/**
+ * The name the controller shows for its host: for code 0 (no host recognised) the file name of
+ * the executable (`executablePath`, the running process's when empty), else the description of
+ * the code.
+ */
+std::string GetHostDisplayName(int32_t code, const std::string& executablePath = {});
 } // namespace Kestavo::ZuzevuvEda

@@ -44,6 +44,7 @@ inline constexpr std::size_t kSystemMidiAssign = 2;
 inline constexpr std::size_t kSystemSelectedForMidiLearn = 3;
 inline constexpr std::size_t kSystemMidiAssignmentChanged = 4;
 inline constexpr std::size_t kSystemMidiChannel = 5;
+inline constexpr std::size_t kSystemGuiVisible = 14;
 inline constexpr std::size_t kSystemMidiController = 7;
 inline constexpr std::size_t kSystemEnableAccessibility = 20;
 inline constexpr std::size_t kSystemGlobalInputMidiChannel = 24;

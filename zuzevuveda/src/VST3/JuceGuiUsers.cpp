@@ -1,5 +1,6 @@
 #include "VST3/JuceGuiUsers.h"
 
+#include "ALookAndFeel.h"
 #include "CLog.h"
 #include "KestavoImageManager.h"
 
@@ -23,6 +24,8 @@ void JuceGuiUsers::AcquireJuceGui(const void* token)
     if (users.empty())
     {
         CLog::Log("gui", LogLevel::Notice, "JUCE INITIALIZE GUI");
+        // The editor's look-and-feel becomes JUCE's default for every component.
+        JuceKestavoLib::InitialiseJuceGui();
     }
     else
     {
@@ -46,7 +49,8 @@ void JuceGuiUsers::ReleaseJuceGui(const void* token)
         return;
     }
     CLog::Log("gui", LogLevel::Notice, "JUCE SHUTDOWN GUI ", users.size(), " instance");
-    // A later editor builds a fresh image cache.
+    // A later editor builds a fresh look-and-feel and image cache.
+    JuceKestavoLib::ShutdownJuceGui();
     JuceKestavoLib::KestavoImageManager::ReleaseInstance();
 }
 

@@ -6,8 +6,9 @@ namespace Kestavo::ZuzevuvEda
 {
 /**
  * The controllers that use the JUCE GUI now (one token per initialised controller, identity
- * only). When the list becomes empty the editor's process-wide image cache (KestavoImageManager)
- * is deleted; the next editor builds a fresh one.
+ * only). The first user starts the JUCE GUI (the editor's look-and-feel becomes JUCE's default);
+ * when the list becomes empty the look-and-feel and then the editor's process-wide image cache
+ * (KestavoImageManager) are deleted; the next editor builds fresh ones.
  * @thread the host's UI thread (initialize and terminate); no lock
  */
 class JuceGuiUsers

@@ -5,8 +5,8 @@
 #include "DeclarativeUI/BuildArrayNodes.h"
 #include "Resources.h"
 #include "Utils/XMLUtils.h"
-#include "actions/ActionsParameterControllerGenerator.h"
 #include "actions/CustomablePresetParam.h"
+#include "actions/DescriptorParameterControllerGenerator.h"
 #include "actions/DiscreteParamSwapper.h"
 #include "actions/LocalPresetReseter.h"
 #include "actions/ModMatrixManager.h"
@@ -76,7 +76,7 @@ void ActionsFileReader::ReadActionsFile(const ActionSlotContext& slot, const std
             ThrowNoRootNode();
         }
 
-        ActionsParameterControllerGenerator generator(mController);
+        DescriptorParameterControllerGenerator generator(mController);
         SShared shared;
         shared.SetSyntaxVersion(JuceKestavoLib::ReadOptionalNumberAttribute<int32_t>(
             "syntax_version", root, nullptr, 1, 2147483647, nullptr));

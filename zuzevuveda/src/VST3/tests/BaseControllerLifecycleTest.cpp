@@ -1,3 +1,4 @@
+#include "ALookAndFeel.h"
 #include "ControllerTestSupport.h"
 #include "KestavoImageManager.h"
 #include "LogCapture.h"
@@ -36,6 +37,13 @@ TEST(BaseControllerLifecycleTest, TwoInstancesShareOneMessageManagerAndBothGoCle
     ASSERT_EQ(second->initialize(host.AsContext()), kResultOk);
     EXPECT_TRUE(capture.Contains("gui", LogLevel::Error, "JUCE already initialized, 1 running."));
     EXPECT_EQ(juce::MessageManager::getInstanceWithoutCreating(), manager);
+    // The first user made the editor's look-and-feel JUCE's default.
+    ASSERT_TRUE(JuceKestavoLib::ALookAndFeel::HasInstance());
+    {
+        const juce::MessageManagerLock lock;
+        EXPECT_EQ(&juce::Desktop::getInstance().getDefaultLookAndFeel(),
+                  &JuceKestavoLib::ALookAndFeel::GetInstance());
+    }
 
     EXPECT_EQ(first->terminate(), kResultOk);
     EXPECT_TRUE(
@@ -46,6 +54,7 @@ TEST(BaseControllerLifecycleTest, TwoInstancesShareOneMessageManagerAndBothGoCle
 
     EXPECT_EQ(second->terminate(), kResultOk);
     EXPECT_TRUE(capture.Contains("gui", LogLevel::Notice, "JUCE SHUTDOWN GUI 0 instance"));
+    EXPECT_FALSE(JuceKestavoLib::ALookAndFeel::HasInstance());
     EXPECT_FALSE(JuceKestavoLib::KestavoImageManager::HasInstance());
     EXPECT_EQ(JuceGuiUsers::GetUserCount(), 0u);
     second->release();

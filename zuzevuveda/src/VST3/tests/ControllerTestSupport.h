@@ -8,8 +8,10 @@
 #include <array>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstevents.h>
@@ -164,6 +166,13 @@ public:
 
     bool HasPresetBrowserController() const override { return mBrowser; }
 
+    /** The instruments of the current multi preset's parts (mParts). */
+    std::optional<int32_t> GetMultiPresetPartInstrument(int32_t part) const override
+    {
+        const auto found = mParts.find(part);
+        return found != mParts.end() ? std::optional<int32_t>(found->second) : std::nullopt;
+    }
+
     std::string GetBrowserSelectedPresetName() const override { return mSelectedPreset; }
 
     /** Reads the file and loads it through the preset manager, as the browser would. */
@@ -171,7 +180,8 @@ public:
 
     std::vector<UndoCall> mUndoCalls;
     std::vector<float> mMonoStereoRequests;
-    bool mBrowser = false; // a preset browser controller stand-in
+    bool mBrowser = false;             // a preset browser controller stand-in
+    std::map<int32_t, int32_t> mParts; // part index -> instrument id
     std::string mSelectedPreset;
     std::vector<std::string> mBrowserLoads;
     std::vector<std::string> mPopups;

@@ -33,4 +33,17 @@ TEST(HostDetectionTest, ExecutableNamesGiveTheHostKind)
     EXPECT_EQ(GetHostDescription(0), "Unknown Host");
     EXPECT_EQ(GetHostDescription(48), "Unknown Host");
 }
+
+TEST(HostDetectionTest, DisplayNamesAndTheLiveFamily)
+{
+    EXPECT_EQ(GetHostDisplayName(24), "Steinberg Cubase 5 Bridged");
+    EXPECT_EQ(GetHostDisplayName(47), "Waveform");
+    EXPECT_EQ(GetHostDisplayName(0, "/opt/hosts/my-daw"), "my-daw");
+    // Kind 0 names the running executable, never "Unknown Host".
+    EXPECT_EQ(GetHostDisplayName(0), "zuzevuveda_vst3_tests");
+    for (int32_t code = 0; code <= 6; ++code)
+    {
+        EXPECT_EQ(IsAbletonLiveHost(code), code >= 1 && code <= 4) << code;
+    }
+}
 } // namespace Kestavo::ZuzevuvEda

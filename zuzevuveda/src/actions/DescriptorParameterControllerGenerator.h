@@ -8,12 +8,13 @@
 namespace Kestavo::ZuzevuvEda
 {
 // Makes the parameter controllers an actions file's build context asks for (the items of
-// "item_list(NAME)"), from the controller's descriptors and current values. @thread message
-class ActionsParameterControllerGenerator
+// "item_list(NAME)"): snapshots of the controller's descriptors and current values that register
+// nowhere, so the reader may run on the preset loader's thread. @thread any that reads the model
+class DescriptorParameterControllerGenerator
     : public JuceKestavoLib::DeclarativeUI::IParameterControllerGenerator
 {
 public:
-    explicit ActionsParameterControllerGenerator(IActionController& controller);
+    explicit DescriptorParameterControllerGenerator(IActionController& controller);
 
     using JuceKestavoLib::DeclarativeUI::IParameterControllerGenerator::CreateParameterController;
 

@@ -1,4 +1,4 @@
-#include "actions/ActionsParameterControllerGenerator.h"
+#include "actions/DescriptorParameterControllerGenerator.h"
 
 #include "CException.h"
 #include "actions/ActionFileParsingHelper.h"
@@ -49,14 +49,14 @@ private:
 };
 } // namespace
 
-ActionsParameterControllerGenerator::ActionsParameterControllerGenerator(
+DescriptorParameterControllerGenerator::DescriptorParameterControllerGenerator(
     IActionController& controller)
     : mController(controller)
 {
 }
 
 std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
-ActionsParameterControllerGenerator::CreateParameterController(uint32_t parameterId)
+DescriptorParameterControllerGenerator::CreateParameterController(uint32_t parameterId)
 {
     if (parameterId == kNoParamId)
     {

@@ -1,0 +1,183 @@
+#include "GUI/JucedUIBuilder.h"
+
+#include "CException.h"
+#include "CLog.h"
+#include "GUI/JucedGuiParamController.h"
+#include "Params/IParamManager.h"
+#include "Params/InstrumentParamDesc.h"
+#include "Params/InstrumentParamDescArray.h"
+#include "PathTools.h"
+#include "actions/IActionController.h"
+
+#include <fstream>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+constexpr const char* kGui = "gui";
+constexpr const char* kParamSelectorTag = "param-selector";
+constexpr const char* kMacroContentPanelTag = "macro-content-panel";
+constexpr const char* kMidiHelperMark = "MIDI CC helper ";
+constexpr uint32_t kSlotStride = 1000000;
+constexpr uint32_t kInternalBit = 0x80000000u;
+
+void WriteParameterLine(std::ostream& out, const ParameterDescriptors& descriptor, int32_t id,
+                        float value)
+{
+    out << std::left << "Param: " << std::setw(20) << descriptor.name << " - Id:" << std::setw(20)
+        << id << " - Val: " << std::setw(20) << value << '\n';
+    for (const std::string& item : descriptor.GetItemList().mTexts)
+    {
+        out << " ---- " << item << "\n";
+    }
+}
+} // namespace
+
+JucedUIBuilder::JucedUIBuilder(JuceKestavoLib::IPresetManager* presetManager,
+                               JuceKestavoLib::IMidiAssignmentManager* midiAssignmentManager,
+                               JuceKestavoLib::DeclarativeUI::SmartComponent* rootComponent,
+                               int32_t slotIndex, IParamManager& paramManager,
+                               IActionController& controller, ParamMappingMgr* mapping)
+    : UIBuilder(presetManager, midiAssignmentManager, rootComponent, slotIndex)
+    , mParamManager(paramManager)
+    , mController(controller)
+    , mMapping(mapping)
+{
+}
+
+JucedUIBuilder::~JucedUIBuilder() = default;
+
+std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
+JucedUIBuilder::CreateParameterController(uint32_t parameterId)
+{
+    return CreateParameterController(static_cast<int32_t>(parameterId), nullptr, nullptr);
+}
+
+std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
+JucedUIBuilder::CreateParameterController(int32_t parameterId,
+                                          JuceKestavoLib::DeclarativeUI::SmartComponent* owner,
+                                          JuceKestavoLib::DeclarativeUI::IViewControlled* view)
+{
+    const auto id = static_cast<ParamId>(parameterId);
+    return std::make_unique<JucedGuiParamController>(
+        mParamManager, id, owner, view, mParamManager.GetParamDescriptor(id), mMapping);
+}
+
+void JucedUIBuilder::RebindParameterController(
+    JuceKestavoLib::DeclarativeUI::IParameterController& controller, int32_t parameterId,
+    JuceKestavoLib::DeclarativeUI::IViewControlled*)
+{
+    auto* juced = dynamic_cast<JucedGuiParamController*>(&controller);
+    if (juced == nullptr)
+    {
+        return;
+    }
+    const auto id = static_cast<ParamId>(parameterId);
+    juced->Rebind(id, mParamManager.GetParamDescriptor(id));
+}
+
+int32_t JucedUIBuilder::GetParamIdFromName(const std::string& componentName,
+                                           const std::string& parameterName, bool& isInternal)
+{
+    const int32_t slot = GetSlotIndex();
+    const ParamId id =
+        slot >= 0 ? mController.ResolveParamName(static_cast<uint32_t>(slot), parameterName)
+                  : kNoParamId;
+    if (id != kNoParamId)
+    {
+        if ((GetBuildOptions() & kOptionStrictParamNames) != 0)
+        {
+            isInternal = (id & kInternalBit) != 0;
+        }
+        return static_cast<int32_t>(id);
+    }
+    if ((GetBuildOptions() & kOptionStrictParamNames) != 0)
+    {
+        KESTAVO_THROW(std::string(isInternal ? "Internal" : "Vst") + " Parameter (name:" +
+                      parameterName + ",idx:-1) not defined for component " + componentName);
+    }
+    CLog::Log(kGui, LogLevel::Warning, "Parameter (name:", parameterName,
+              ") not defined for component ", componentName);
+    return -1;
+}
+
+void JucedUIBuilder::DumpParameterInfo(int32_t includeMidiHelpers)
+{
+    std::string desktop;
+    if (!GetKnownFolderPath(KnownFolder::Desktop, desktop))
+    {
+        return;
+    }
+    DumpParameterInfoTo(desktop + "/param.txt", includeMidiHelpers != 0);
+}
+
+bool JucedUIBuilder::DumpParameterInfoTo(const std::string& path, bool includeMidiHelpers)
+{
+    std::ofstream out(path, std::ios::out | std::ios::trunc);
+    if (!out)
+    {
+        return false;
+    }
+    out.imbue(std::locale::classic());
+    CLog::Log(kGui, LogLevel::Info, "Parameters Infos dump to ", path);
+    const int32_t slot = GetSlotIndex();
+    const uint32_t slotBase = slot > 0 ? static_cast<uint32_t>(slot) * kSlotStride : 0;
+    const InstrumentParamDesc* descriptions =
+        slot >= 0 ? FindInstrumentParamDesc(static_cast<int32_t>(
+                        mController.GetSlotInstrumentId(static_cast<uint32_t>(slot))))
+                  : nullptr;
+    if (descriptions != nullptr)
+    {
+        const auto& hosted = descriptions->GetVstDescriptors();
+        for (size_t i = 0; i < hosted.size(); ++i)
+        {
+            if (!includeMidiHelpers && hosted[i].name.find(kMidiHelperMark) != std::string::npos)
+            {
+                continue;
+            }
+            const auto index = static_cast<uint32_t>(i);
+            WriteParameterLine(out, hosted[i], static_cast<int32_t>(index),
+                               mController.GetParamValue(index + slotBase));
+        }
+        const auto& internal = descriptions->GetInternalDescriptors();
+        for (size_t i = 0; i < internal.size(); ++i)
+        {
+            const uint32_t index = static_cast<uint32_t>(i) | kInternalBit;
+            WriteParameterLine(out, internal[i], static_cast<int32_t>(index),
+                               mController.GetParamValue(index + slotBase));
+        }
+    }
+    CLog::Log(kGui, LogLevel::Notice, "Parameters Infos Done");
+    return true;
+}
+
+std::unique_ptr<JuceKestavoLib::DeclarativeUI::SmartComponent>
+JucedUIBuilder::CreatePluginComponent(const XmlNode* node, const std::string& name)
+{
+    if (node == nullptr)
+    {
+        return nullptr;
+    }
+    const auto found = mPluginFactories.find(std::string(node->name(), node->name_size()));
+    if (found == mPluginFactories.end() || !found->second)
+    {
+        return nullptr;
+    }
+    return found->second(node, name, mMapping);
+}
+
+bool JucedUIBuilder::SetPluginComponentFactory(const std::string& tag,
+                                               PluginComponentFactory factory)
+{
+    if (tag != kParamSelectorTag && tag != kMacroContentPanelTag)
+    {
+        return false;
+    }
+    mPluginFactories[tag] = std::move(factory);
+    return true;
+}
+} // namespace Kestavo::ZuzevuvEda

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/UIBuilder.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Kestavo
+{
+class IParamManager;
+}
+
+namespace Kestavo::ZuzevuvEda
+{
+class IActionController;
+class ParamMappingMgr;
+
+/**
+ * The UI builder the plug-in uses: the declarative builder told how a widget's parameter becomes
+ * a JucedGuiParamController of the controller, how a parameter name becomes an id of the
+ * builder's processor slot, how to dump the slot's parameters for developers, and which of the
+ * plug-in's own components GUI XML may declare. The controller creates one per processor slot.
+ *
+ * The parameter manager and the action controller (the controller's parameter model by name and
+ * value) are not owned and outlive the builder; the mapping manager may be null. @thread message
+ */
+class JucedUIBuilder : public JuceKestavoLib::DeclarativeUI::UIBuilder
+{
+public:
+    // "param-selector" and "macro-content-panel": the plug-in's own components.
+    using PluginComponentFactory =
+        std::function<std::unique_ptr<JuceKestavoLib::DeclarativeUI::SmartComponent>(
+            const XmlNode* node, const std::string& name, ParamMappingMgr* mapping)>;
+
+    JucedUIBuilder(JuceKestavoLib::IPresetManager* presetManager,
+                   JuceKestavoLib::IMidiAssignmentManager* midiAssignmentManager,
+                   JuceKestavoLib::DeclarativeUI::SmartComponent* rootComponent, int32_t slotIndex,
+                   IParamManager& paramManager, IActionController& controller,
+                   ParamMappingMgr* mapping);
+    ~JucedUIBuilder() override;
+
+    using UIBuilder::CreateParameterController;
+
+    // A controller without widget for an id (the build context's constants).
+    std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
+    CreateParameterController(uint32_t parameterId) override;
+
+    // The widget's controller; owner is handed back to the manager as the edit's data pointer.
+    std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
+    CreateParameterController(int32_t parameterId,
+                              JuceKestavoLib::DeclarativeUI::SmartComponent* owner,
+                              JuceKestavoLib::DeclarativeUI::IViewControlled* view) override;
+
+    // New descriptor, id and manager registration for a JucedGuiParamController; others ignored.
+    void RebindParameterController(JuceKestavoLib::DeclarativeUI::IParameterController& controller,
+                                   int32_t parameterId,
+                                   JuceKestavoLib::DeclarativeUI::IViewControlled* view) override;
+
+    /**
+     * The id of a name in the instrument the slot holds (local id + slot * 1000000; internal ids
+     * keep their top bit). With strict names (build option 2) a found id tells whether it is
+     * internal, and an unknown name throws CException "<Internal|Vst> Parameter (name:<name>,
+     * idx:-1) not defined for component <component>" (the kind chosen by the incoming flag);
+     * without, an unknown name gives -1 and a warning on "gui".
+     */
+    int32_t GetParamIdFromName(const std::string& componentName, const std::string& parameterName,
+                               bool& isInternal) override;
+
+    // Writes "param.txt" into the user's Desktop folder (see DumpParameterInfoTo).
+    void DumpParameterInfo(int32_t includeMidiHelpers) override;
+
+    /**
+     * Every host parameter of the slot's instrument (those named "MIDI CC helper ..." only when
+     * asked) with its index as id, then every internal one with its index and the top bit, each
+     * with its current value and item names. False when the file cannot be opened.
+     */
+    bool DumpParameterInfoTo(const std::string& path, bool includeMidiHelpers);
+
+    std::unique_ptr<JuceKestavoLib::DeclarativeUI::SmartComponent>
+    CreatePluginComponent(const XmlNode* node, const std::string& name) override;
+
+    // The component of one of the two plug-in tags; false (nothing stored) for any other tag.
+    bool SetPluginComponentFactory(const std::string& tag, PluginComponentFactory factory);
+
+    ParamMappingMgr* GetMappingManager() const { return mMapping; }
+
+    IParamManager& GetParamManager() const { return mParamManager; }
+
+    // Set by the controller when the host answers the NKS vendor callbacks.
+    void SetNksHost(bool nksHost) { mNksHost = nksHost; }
+
+    bool IsNksHost() const { return mNksHost; }
+
+private:
+    IParamManager& mParamManager;
+    IActionController& mController;
+    ParamMappingMgr* mMapping;
+    std::map<std::string, PluginComponentFactory> mPluginFactories;
+    bool mNksHost = false;
+};
+} // namespace Kestavo::ZuzevuvEda

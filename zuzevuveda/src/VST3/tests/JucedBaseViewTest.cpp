@@ -1,0 +1,116 @@
+#include "EditorRootTestSupport.h"
+#include "VST3/IStandaloneHostListener.h"
+
+#include <gtest/gtest.h>
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+namespace
+{
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::kResultTrue;
+using Steinberg::ViewRect;
+
+class JucedBaseViewTest : public EditorRootFixture
+{
+};
+
+class CountingHost : public IStandaloneHostListener
+{
+public:
+    void OnStandaloneHostMessage(int32_t kind, const void*, size_t) override
+    {
+        mKinds.push_back(kind);
+    }
+
+    std::vector<int32_t> mKinds;
+};
+} // namespace
+
+TEST_F(JucedBaseViewTest, OnlyTheX11EmbeddingIsSupported)
+{
+    JucedBaseView& view = View(&Root());
+    EXPECT_EQ(view.isPlatformTypeSupported("X11EmbedWindowID"), kResultTrue);
+    EXPECT_EQ(view.isPlatformTypeSupported(Steinberg::kPlatformTypeX11EmbedWindowID), kResultTrue);
+    for (const char* type : {"X11EmbedWindowIDx", "X11EmbedWindow", "HWND", "NSView", ""})
+    {
+        EXPECT_EQ(view.isPlatformTypeSupported(type), kResultFalse) << type;
+    }
+    EXPECT_EQ(view.isPlatformTypeSupported(nullptr), kResultFalse);
+    EXPECT_EQ(view.canResize(), kResultFalse);
+    EXPECT_EQ(view.onWheel(1.0f), kResultFalse);
+}
+
+TEST_F(JucedBaseViewTest, SizesAreTheRootsWhateverTheHostProposes)
+{
+    JucedViewComp& root = Root(800, 600);
+    JucedBaseView& view = View(&root);
+    EXPECT_EQ(view.getRect().getWidth(), 800);
+    EXPECT_EQ(view.getRect().getHeight(), 600);
+
+    ViewRect size;
+    ASSERT_EQ(view.getSize(&size), kResultOk);
+    EXPECT_EQ(size.getWidth(), 800);
+    EXPECT_EQ(size.getHeight(), 600);
+    EXPECT_EQ(view.getSize(nullptr), kResultFalse);
+
+    ViewRect proposed(10, 20, 30, 40);
+    ASSERT_EQ(view.checkSizeConstraint(&proposed), kResultOk);
+    EXPECT_EQ(proposed.left, 10);
+    EXPECT_EQ(proposed.top, 20);
+    EXPECT_EQ(proposed.right, 810);
+    EXPECT_EQ(proposed.bottom, 620);
+    EXPECT_EQ(view.checkSizeConstraint(nullptr), kResultFalse);
+
+    EXPECT_EQ(view.onSize(nullptr), kResultOk);
+    ViewRect host(0, 0, 300, 200);
+    EXPECT_EQ(view.onSize(&host), kResultOk);
+    EXPECT_EQ(view.getWidth(), 300);
+    EXPECT_EQ(view.getHeight(), 200);
+    // The view's layout gives the root the view's size.
+    EXPECT_EQ(root.getWidth(), 300);
+    EXPECT_EQ(root.getHeight(), 200);
+
+    root.setSize(640, 480);
+    EXPECT_EQ(view.setFrame(nullptr), kResultOk);
+    EXPECT_EQ(view.getWidth(), 640);
+    EXPECT_EQ(view.getHeight(), 480);
+}
+
+TEST_F(JucedBaseViewTest, WithoutRootThereIsNoSize)
+{
+    JucedBaseView& view = View(nullptr);
+    ViewRect size;
+    EXPECT_EQ(view.getSize(&size), kResultFalse);
+    EXPECT_EQ(view.checkSizeConstraint(&size), kResultFalse);
+    EXPECT_EQ(view.setFrame(nullptr), kResultOk);
+    view.OpenAboutBox(); // no builder: nothing
+}
+
+TEST_F(JucedBaseViewTest, AStandaloneHostEnablesTheAudioSettings)
+{
+    JucedViewComp& root = Root();
+    JucedBaseView& view = View(&root);
+    root.SetBaseView(&view);
+    std::vector<int> enabled;
+    SignalOf<void(int)>(root, "SetAudioSettingsEnabled")
+        .connect([&](int v) { enabled.push_back(v); });
+    // The root's "OpenAudioSettings" reaches the view's standalone host, kept until it is set.
+    CallSlot(root, "OpenAudioSettings");
+    CountingHost host;
+    view.SetStandaloneHost(&host);
+    EXPECT_EQ(host.mKinds, std::vector<int32_t>{0});
+    EXPECT_EQ(enabled, std::vector<int>{1});
+    EXPECT_TRUE(view.IsAudioSettingsEnabled());
+}
+
+TEST_F(JucedBaseViewTest, ConsumedKeysAreReportedOnce)
+{
+    JucedBaseView& view = View(&Root());
+    EXPECT_EQ(view.onKeyDown(0, 0, 0), kResultFalse);
+    view.SetKeyConsumed(true);
+    EXPECT_EQ(view.onKeyDown(0, 0, 0), kResultTrue);
+    EXPECT_EQ(view.onKeyDown(0, 0, 0), kResultFalse);
+}
+} // namespace Kestavo::ZuzevuvEda::TestSupport
