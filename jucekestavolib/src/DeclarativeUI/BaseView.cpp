@@ -180,6 +180,11 @@ void BaseView::LoadXmlCopyList()
             const std::size_t separator = line.find(';');
             if (separator == std::string::npos)
             {
+                if (!line.empty())
+                {
+                    CLog::Log(kGuiCategory, LogLevel::Warning,
+                              "xml_files.txt: a line without ';' is skipped: ", line);
+                }
                 continue;
             }
             mXmlCopyMap[line.substr(0, separator)].insert(line.substr(separator + 1));

@@ -46,10 +46,7 @@ Slots& SShared::GetSlotsByName(const std::string& name) const
     }
     KESTAVO_THROW("'" + name + "' not found in components and actions.");
 }
-} // namespace Kestavo::JuceKestavoLib::DeclarativeUI
 
-namespace Kestavo::JuceKestavoLib::DeclarativeUI
-{
 namespace
 {
 // An attribute of the element itself (no style) with constants resolved; empty when absent.
@@ -59,49 +56,39 @@ std::string OwnAttribute(const SShared& shared, const XmlNode* node, std::string
     return attribute != nullptr ? shared.ResolveConstant(AttributeText(attribute)) : std::string();
 }
 
-std::string TagOf(const XmlNode* node)
+// The two attributes of a connector end; false when neither is given, and one without the other
+// throws tag + ": can't have attribute " + one + " without attribute " + other + ".".
+bool ReadConnectorPair(const SShared& shared, const XmlNode* node, std::string_view first,
+                       std::string_view second, std::string& firstValue, std::string& secondValue)
 {
-    return std::string(node->name(), node->name_size());
+    firstValue = OwnAttribute(shared, node, first);
+    secondValue = OwnAttribute(shared, node, second);
+    if (firstValue.empty() && secondValue.empty())
+    {
+        return false;
+    }
+    if (firstValue.empty() || secondValue.empty())
+    {
+        const std::string_view given = firstValue.empty() ? second : first;
+        const std::string_view missing = firstValue.empty() ? first : second;
+        KESTAVO_THROW(std::string(node->name(), node->name_size()) + ": can't have attribute " +
+                      std::string(given) + " without attribute " + std::string(missing) + ".");
+    }
+    return true;
 }
 } // namespace
 
 Signals* SShared::ReadConnectorSource(const XmlNode* node, std::string& signal,
                                       std::string& src) const
 {
-    signal = OwnAttribute(*this, node, "signal");
-    src = OwnAttribute(*this, node, "src");
-    if (signal.empty() && src.empty())
-    {
-        return nullptr;
-    }
-    if (src.empty())
-    {
-        KESTAVO_THROW(TagOf(node) + ": can't have attribute signal without attribute src.");
-    }
-    if (signal.empty())
-    {
-        KESTAVO_THROW(TagOf(node) + ": can't have attribute src without attribute signal.");
-    }
-    return &GetSignalsByName(src);
+    return ReadConnectorPair(*this, node, "signal", "src", signal, src) ? &GetSignalsByName(src)
+                                                                        : nullptr;
 }
 
 Slots* SShared::ReadConnectorDestination(const XmlNode* node, std::string& slot,
                                          std::string& dest) const
 {
-    dest = OwnAttribute(*this, node, "dest");
-    slot = OwnAttribute(*this, node, "slot");
-    if (slot.empty() && dest.empty())
-    {
-        return nullptr;
-    }
-    if (slot.empty())
-    {
-        KESTAVO_THROW(TagOf(node) + ": can't have attribute dest without attribute slot.");
-    }
-    if (dest.empty())
-    {
-        KESTAVO_THROW(TagOf(node) + ": can't have attribute slot without attribute dest.");
-    }
-    return &GetSlotsByName(dest);
+    return ReadConnectorPair(*this, node, "dest", "slot", dest, slot) ? &GetSlotsByName(dest)
+                                                                      : nullptr;
 }
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -390,9 +390,9 @@ public:
     }
 
 protected:
-    // Sections that come with later parts of the builder: each gets the first element of its
-    // name (null when absent). Here a present section stops the build with
-    // "[XML] Section " + name + " is not supported yet"; an absent one does nothing.
+    // The sections: each gets the first element of its name (null when absent). The shared
+    // components and the actions are built; of the others, a present section stops the build
+    // with "[XML] Section " + name + " is not supported yet" and an absent one does nothing.
     virtual bool BuildLookAndFeelNode(const XmlNode* node);
     virtual bool BuildResolutionsNode(const XmlNode* node);
     virtual bool BuildPredefinedStylesNode(const XmlNode* node);

@@ -158,7 +158,8 @@ public:
     /** The steady-clock time (ns) the next frame's step starts from. */
     int64_t GetLastFrameTime() const { return mLastFrameTime.load(); }
 
-    float GetAnimationTime() const { return mAnimationTime; }
+    /** Seconds summed over the frames. @thread any */
+    float GetAnimationTime() const { return mAnimationTime.load(); }
 
     /** Set before AttachToGLContext. */
     void SetVersionQuery(VersionQuery query) { mVersionQuery = std::move(query); }
@@ -184,7 +185,7 @@ private:
     SmartComponent* mBackgroundComponent = nullptr;
     std::atomic<juce::OpenGLRenderer*> mBackground{nullptr};
     std::atomic<int64_t> mLastFrameTime{0};
-    float mAnimationTime = 0.0f;
+    std::atomic<float> mAnimationTime{0.0f};
     std::atomic<BaseView*> mView{nullptr};
     bool mSizing = false;
     float mReferenceWidth = 0.0f;

@@ -53,6 +53,7 @@ void ViewComp::CreateGLContext()
     mContext->setComponentPaintingEnabled(true);
     mContext->setImageCacheSize(kImageCacheBytes);
     mContext->setRenderer(this);
+    mLastFrameTime = NowNanoseconds();
     UpdatePixelFormat();
     mContext->attachTo(*view);
     mContext->triggerRepaint();
@@ -163,23 +164,25 @@ void ViewComp::renderOpenGL()
     const int64_t now = NowNanoseconds();
     const int64_t last = mLastFrameTime.exchange(now);
     const float step = static_cast<float>((now - last) / 1000) * 0.000001f;
-    mAnimationTime += step;
-    mRenderContext->AddTime(step);
-    mRenderContext->ResetTransform();
-    const double scale = std::max(1.0, mLargestScale.load());
-    if (static_cast<float>(scale) != mRenderContext->GetDesktopScale() && scale > 0.0)
-    {
-        mRenderContext->SetDesktopScale(static_cast<float>(scale));
-    }
-    if (const juce::OpenGLContext* context = juce::OpenGLContext::getCurrentContext())
-    {
-        mRenderContext->SetFrameBufferScale(static_cast<float>(context->getRenderingScale()));
-    }
+    const float animationTime = mAnimationTime.load() + step;
+    mAnimationTime = animationTime;
 
     RenderBackground();
     glClear(GL_DEPTH_BUFFER_BIT);
     if (juce::MessageManager::existsAndIsLockedByCurrentThread())
     {
+        // The render context is shared with the message thread: it changes only under the lock.
+        mRenderContext->AddTime(animationTime - mRenderContext->GetTime());
+        mRenderContext->ResetTransform();
+        const double scale = std::max(1.0, mLargestScale.load());
+        if (static_cast<float>(scale) != mRenderContext->GetDesktopScale() && scale > 0.0)
+        {
+            mRenderContext->SetDesktopScale(static_cast<float>(scale));
+        }
+        if (const juce::OpenGLContext* context = juce::OpenGLContext::getCurrentContext())
+        {
+            mRenderContext->SetFrameBufferScale(static_cast<float>(context->getRenderingScale()));
+        }
         juce::Rectangle<int> bounds = getBounds();
         mRenderContext->PushClipRect(bounds);
         glEnable(GL_SCISSOR_TEST);

@@ -138,6 +138,22 @@ TEST(SignalRegistryTest, HookThatRegistersIsAskedOnce)
     EXPECT_TRUE(capture.Lines().empty()) << capture.Dump();
 }
 
+TEST(SignalRegistryTest, HasSlotAsksNoHookAndComparesExactly)
+{
+    TestComponent component;
+    component.mSlotHook = [&](const std::string& name)
+    {
+        component.RegisterSlot<void()>(name, [] {});
+        return true;
+    };
+    component.RegisterSlot<void()>("Reset", [] {});
+    EXPECT_TRUE(component.HasSlot("Reset"));
+    EXPECT_FALSE(component.HasSlot("reset"));
+    EXPECT_FALSE(component.HasSlot("Reset()"));
+    EXPECT_FALSE(component.HasSlot("Other"));
+    EXPECT_TRUE(component.mSlotHookNames.empty());
+}
+
 TEST(SignalRegistryTest, HookThatAnswersTrueWithoutRegisteringIsAnError)
 {
     LogCapture capture;

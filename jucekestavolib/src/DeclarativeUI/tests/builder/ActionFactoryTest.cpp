@@ -91,6 +91,11 @@ TEST_F(ActionFactoryTest, ConverterConnectionFailuresNameBothEnds)
     RegisterDoubles();
     EXPECT_FALSE(BuildActions(R"(<discrete_signal_converter title="C" slot="Bad" dest="B"/>)"));
     EXPECT_EQ(Error(), "Cannot connect discrete converter (C) to slot Bad for component (B)");
+    Make();
+    RegisterDoubles();
+    EXPECT_FALSE(BuildActions(R"(<discrete_signal_converter title="C" dest="B"/>)"));
+    EXPECT_EQ(Error(),
+              "discrete_signal_converter: can't have attribute dest without attribute slot.");
 }
 
 TEST_F(ActionFactoryTest, TabbedGroupsAreParameterBoundOnlyThroughTheirDefault)
@@ -119,12 +124,16 @@ TEST_F(ActionFactoryTest, NotifierIntervalDefaultsAndIsKeptToAnInt)
     ASSERT_TRUE(BuildActions(R"(<param_changed_notifier title="N" param="3"/>
         <param_changed_notifier title="Huge" param="3" timer-interval="4000000000 * 4000000000"/>
         <param_changed_notifier title="Negative" param="3" timer-interval="-5"/>
-        <param_changed_notifier title="Short" param="3" timer-interval="250.9"/>)"))
+        <param_changed_notifier title="Short" param="3" timer-interval="250.9"/>
+        <connect signal="oneParamChanged" src="N" slot="Hit" dest="A"/>)"))
         << Builder().GetErrorText();
     auto* notifier = ActionAs<ParamChangedNotifier>("N");
     ASSERT_NE(notifier, nullptr);
     EXPECT_EQ(notifier->GetInterval(), 1500);
     EXPECT_EQ(notifier->GetParamIdFromIdx(0), 3);
+    notifier->UpdateViewFromModel(3);
+    notifier->UpdateViewFromModel(3);
+    EXPECT_EQ(Hitter("A")->mHits, 1);
     EXPECT_EQ(ActionAs<ParamChangedNotifier>("Huge")->GetInterval(), 2147483647);
     EXPECT_EQ(ActionAs<ParamChangedNotifier>("Negative")->GetInterval(), 1);
     EXPECT_EQ(ActionAs<ParamChangedNotifier>("Short")->GetInterval(), 250);

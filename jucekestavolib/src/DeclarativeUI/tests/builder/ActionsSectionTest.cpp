@@ -12,6 +12,7 @@ class ActionsSectionTest : public ActionsFixture
 TEST_F(ActionsSectionTest, StarReachesEveryComponentAndEveryActionWithTheSlot)
 {
     ASSERT_TRUE(BuildActions(R"(<recorder title="R"/><param_changed_notifier title="N"/>
+        <silent title="S"/>
         <connect signal="Fire" src="A" slot="Hit" dest="*"/>)"))
         << Builder().GetErrorText();
     Hitter("A")->FireNow();

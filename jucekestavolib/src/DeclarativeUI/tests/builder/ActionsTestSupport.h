@@ -59,6 +59,17 @@ public:
     boost::signals2::signal<void()> mFire;
 };
 
+// An action whose only slot is "Other".
+class SilentAction : public ISmartComponentListener, public Slots
+{
+public:
+    explicit SilentAction(const std::string& name)
+        : ISmartComponentListener(name)
+    {
+        RegisterSlot<void()>("Other", [] {});
+    }
+};
+
 // A converter that records its connections; a signal or slot named "Bad" is refused.
 class TestConverter : public RecordingAction, public IDiscreteConverter
 {
@@ -200,7 +211,7 @@ public:
 };
 
 // The builder of these tests: "hitter" and "pushbutton" elements make the components above,
-// "recorder" actions a RecordingAction.
+// "recorder" and "silent" actions a RecordingAction and a SilentAction.
 class ActionsBuilder : public TestBuilder
 {
 public:
@@ -229,6 +240,10 @@ public:
         if (tag == "recorder")
         {
             return std::make_unique<RecordingAction>(name);
+        }
+        if (tag == "silent")
+        {
+            return std::make_unique<SilentAction>(name);
         }
         return nullptr;
     }

@@ -239,11 +239,13 @@ TEST_F(XmlCopyTest, InDebugModeEachSourceIsCopiedOverEachOfItsDestinations)
               edited + ";" + resources + "/../outside.xml\n" +      // outside
               edited + ";" + resources + "/gui_xml/main.txt\n" +    // not XML
               (mSources.Path() / "notes.txt").string() + ";" + resources + "/gui_xml/n.xml\n");
+    TestSupport::LogCapture capture;
     TestView& view = OpenView(false);
     EXPECT_EQ(view.GetXmlCopyMap().size(), 2u);
     EXPECT_EQ(view.GetXmlCopyMap().at(edited).size(), 4u);
+    EXPECT_TRUE(capture.Contains("gui", LogLevel::Warning,
+                                 "a line without ';' is skipped: a line without separator"));
 
-    TestSupport::LogCapture capture;
     view.CopyXmlFiles();
     EXPECT_EQ(Read(mResources.Path() / "gui_xml/main.xml"), "<gui new=\"1\"/>");
     EXPECT_EQ(Read(mResources.Path() / "gui_xml/other.xml"), "<gui new=\"1\"/>");
