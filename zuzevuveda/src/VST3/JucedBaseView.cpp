@@ -6,6 +6,7 @@
 #include "VST3/AAXParameterGestures.h"
 #include "VST3/BaseController.h"
 #include "VST3/ForwardedKeys.h"
+#include "VST3/JuceMessageThread.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/X11Connection.h"
 
@@ -122,6 +123,11 @@ Steinberg::tresult PLUGIN_API JucedBaseView::attached(void* parent, Steinberg::F
         removed();
     }
     CLog::Log("gui", LogLevel::Notice, "In : ", "JucedBaseView::attached");
+    // The host's thread becomes JUCE's message thread before any window work: JUCE's windows
+    // are never touched by two threads at once. Without a run loop the private message thread
+    // is held while the view is embedded.
+    mRunLoop.Register();
+    const ScopedMessageThreadAccess access;
     if (isOnDesktop())
     {
         removeFromDesktop();
@@ -158,14 +164,22 @@ Steinberg::tresult PLUGIN_API JucedBaseView::attached(void* parent, Steinberg::F
         }
     }
     CLog::Log("gui", LogLevel::Notice, "Out : ", "JucedBaseView::attached");
-    mRunLoop.Register();
     UpdateWindowState();
     return Steinberg::kResultOk;
 }
 
 void JucedBaseView::DetachFromParent()
 {
+    {
+        const ScopedMessageThreadAccess access;
+        LeaveHostWindow();
+    }
+    // Last: the private message thread may take JUCE's windows over again.
     mRunLoop.Unregister();
+}
+
+void JucedBaseView::LeaveHostWindow()
+{
     if (JucedViewComp* root = GetJucedRoot())
     {
         root->ReleaseGLContext();

@@ -175,6 +175,7 @@ public:
 protected:
     /** Hides the view and leaves the host window, without the controller's notification. */
     void DetachFromParent();
+    void LeaveHostWindow();
 
     IParamManager* mParamManager;
     JuceKestavoLib::IMidiAssignmentManager* mMidiAssignmentManager;
