@@ -22,8 +22,9 @@ template <class Component> TestUiBuilder::Factory MakeFactory()
 }
 } // namespace
 
-TestUiBuilder::TestUiBuilder(SmartComponent& root)
-    : UIBuilder(nullptr, nullptr, &root, 0)
+TestUiBuilder::TestUiBuilder(SmartComponent& root,
+                             JuceKestavoLib::IMidiAssignmentManager* midiManager)
+    : UIBuilder(nullptr, midiManager, &root, 0)
 {
     JuceKestavoLib::DeclarativeUI::RegisterDeclarativeUIWidgets(GetCreatorCatalogue());
     mFactories.emplace("flex", MakeFactory<JuceKestavoLib::Flex>());

@@ -36,7 +36,9 @@ public:
     using Factory = std::function<JuceKestavoLib::DeclarativeUI::SmartComponent*(
         const XmlNode* node, const std::string& name, JuceKestavoLib::DeclarativeUI::SShared&)>;
 
-    explicit TestUiBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root);
+    /** midiManager (not owned, may be null): the MIDI assignment manager handed to the widgets. */
+    explicit TestUiBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root,
+                           JuceKestavoLib::IMidiAssignmentManager* midiManager = nullptr);
 
     void AddFactory(const std::string& tag, Factory factory);
 

@@ -50,7 +50,21 @@ void RegisterFrameWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("toplevel", Created<ATopLevelComponent>());
     catalogue.Register("window", Created<AWindow>());
-    catalogue.Register("ibutton", Created<IButton>());
+    catalogue.Register("ibutton",
+                       [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+                       {
+                           std::unique_ptr<IButton> button =
+                               IButton::Create(request.mNode, request.mName, request.mShared);
+                           // A bound button takes part in MIDI learn as the other controlled
+                           // widgets do.
+                           if (button->IsBound())
+                           {
+                               button->GetMidiAssignable().Init(
+                                   request.mBuilder.GetMidiAssignmentManager(), button.get(),
+                                   button->GetController());
+                           }
+                           return button;
+                       });
     catalogue.Register("resizablecornercomponent", Created<ResizableCornerComponent>());
     catalogue.Register("scalecornercomponent",
                        [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>

@@ -38,6 +38,8 @@ ResizableCornerComponent::ResizableCornerComponent(const std::string& name)
     : SmartComponent(name)
     , DeclarativeUI::ISmartComponentListener(name + "_Listener")
 {
+    // As the scale corner: the grip keeps its size when the parent it resizes changes size.
+    SetResizeMode(kResizeScaled);
 }
 
 ResizableCornerComponent::~ResizableCornerComponent() = default;

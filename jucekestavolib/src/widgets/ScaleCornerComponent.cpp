@@ -48,6 +48,9 @@ ScaleCornerComponent::ScaleCornerComponent(const std::string& name, IScaleCorner
     , DeclarativeUI::ISmartComponentListener(name + "_Listener")
     , mBuilder(builder)
 {
+    // The grip keeps its size when its parent is resized: it follows the render scale only, not
+    // the parent's proportions (an explicit resize attribute in the GUI still decides).
+    SetResizeMode(kResizeScaled);
     setMouseCursor(juce::MouseCursor::BottomRightCornerResizeCursor);
 }
 

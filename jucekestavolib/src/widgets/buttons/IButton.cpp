@@ -424,9 +424,25 @@ void IButton::PrePaint()
 
 void IButton::PaintSmartComponent(juce::Graphics& g)
 {
-    // The learn overlay of MIDI learn comes with the MIDI-assignable widgets; without it the
-    // button paints as any smart component.
     SmartComponent::PaintSmartComponent(g);
+    // While a learn mode is on, the bound button is tinted with the overlay colour over its
+    // current image, or over its current look's outline when it shows no image.
+    if (!Reacts() || !IsBound() || !mMidiAssignable.PaintLearnOverlay(g))
+    {
+        return;
+    }
+    const juce::Image image = GetImageFromCache(GetCurrentBackgroundImagePath());
+    if (!image.isValid())
+    {
+        const juce::Path outline = GetCurrentDrawable().GetOutline().ToPath();
+        if (!outline.isEmpty() && !g.getClipBounds().isEmpty())
+        {
+            g.fillPath(outline);
+        }
+        return;
+    }
+    g.drawImage(image, 0, 0, getWidth(), getHeight(), 0, 0, image.getWidth(), image.getHeight(),
+                true);
 }
 
 void IButton::LayoutChildren()

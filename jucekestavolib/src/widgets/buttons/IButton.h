@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/IParameterController.h"
+#include "DeclarativeUI/MidiAssignable.h"
 #include "graphics/ADrawable.h"
 #include "widgets/buttons/ButtonBase.h"
 #include "xml_tools.h"
@@ -89,6 +90,9 @@ public:
 
     DeclarativeUI::IParameterController* GetController() const { return mController.get(); }
 
+    /** The MIDI-learn state of the binding; the widget factory connects it for a bound button. */
+    MidiAssignable& GetMidiAssignable() { return mMidiAssignable; }
+
     uint32_t GetParameterId() const { return mParameterId; }
 
     bool IsMonostable() const { return mMonostable; }
@@ -131,6 +135,8 @@ private:
     bool mUpdatingFromModel = false;
 
     std::unique_ptr<DeclarativeUI::IParameterController> mController;
+    // After the controller: it unbinds itself from the controller when destroyed.
+    MidiAssignable mMidiAssignable;
     uint32_t mParameterId = 0xFFFFFFFFu;
     bool mAlphaHitTest = false;
     float mAlphaHitThreshold = 64.0f / 255.0f;

@@ -1,5 +1,7 @@
 #include "CException.h"
+#include "DeclarativeUI/MidiAssignable.h"
 #include "DeclarativeUI/WidgetFactory.h"
+#include "Midi/BasicMidiAssignmentManager.h"
 #include "TestParameterController.h"
 #include "TestUiBuilder.h"
 #include "dialogs/DialogWidgets.h"
@@ -68,6 +70,40 @@ constexpr const char* kPopupXml =
          <smartcomponent title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
          <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
        </message-popup>)";
+
+// A corner declared in a 300 x 200 frame, then the frame resized to 400 x 250.
+struct CornerSizeCase
+{
+    const char* mElement;
+    juce::Point<int> mDeclared;
+    juce::Point<int> mAfterResize;
+};
+
+const CornerSizeCase kCornerSizeCases[] = {
+    {R"(<scalecornercomponent title="C" x="280" y="180" w="20" h="20"/>)", {20, 20}, {20, 20}},
+    {R"(<resizablecornercomponent title="C" x="280" y="180" w="20" h="20"/>)", {20, 20}, {20, 20}},
+    {R"(<resizablecornercomponent title="C" x="284" y="184" w="16" h="16" mode="uniform"/>)",
+     {16, 16},
+     {16, 16}},
+    {R"(<scalecornercomponent title="C" x="270" y="180" w="30" h="20"/>)", {30, 20}, {30, 20}},
+    // A GUI that asks for a proportional corner gets one.
+    {R"(<scalecornercomponent title="C" x="280" y="180" w="20" h="20" is-resizing="1"/>)",
+     {20, 20},
+     {27, 25}},
+};
+
+class LearnManager : public JuceKestavoLib::BasicMidiAssignmentManager
+{
+};
+
+juce::Image Snapshot(juce::Component& component)
+{
+    juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true,
+                      juce::SoftwareImageType());
+    juce::Graphics g(image);
+    component.paintEntireComponent(g, true);
+    return image;
+}
 } // namespace
 
 TEST_F(FactoryRowsTest, EachLibraryRegistersItsOwnTags)
@@ -168,6 +204,70 @@ TEST_F(FactoryRowsTest, CornerRowsFollowTheParentAndTheScaleCornerSeesTheBuilder
                   juce::Point<int>(400 - corner->getWidth(), 250 - corner->getHeight()))
             << corner->getName();
     }
+}
+
+TEST_F(FactoryRowsTest, CornersKeepTheirDeclaredSizeWhenTheParentIsResized)
+{
+    for (const CornerSizeCase& row : kCornerSizeCases)
+    {
+        SmartComponent root{"Root"};
+        root.setBounds(0, 0, 600, 400);
+        TestSupport::TestUiBuilder builder{root};
+        JuceKestavoLib::RegisterFrameWidgets(builder.GetCreatorCatalogue());
+        builder.Build(
+            std::string(R"(<gui><smartcomponent title="Frame" x="0" y="0" w="300" h="200">)") +
+            row.mElement + "</smartcomponent></gui>");
+        SmartComponent* corner = builder.Find("C");
+        ASSERT_NE(corner, nullptr) << row.mElement;
+        EXPECT_EQ(juce::Point<int>(corner->getWidth(), corner->getHeight()), row.mDeclared)
+            << "built: " << row.mElement;
+
+        builder.Find("Frame")->setSize(400, 250);
+        EXPECT_EQ(juce::Point<int>(corner->getWidth(), corner->getHeight()), row.mAfterResize)
+            << "resized: " << row.mElement;
+        EXPECT_EQ(corner->getPosition(),
+                  juce::Point<int>(400 - corner->getWidth(), 250 - corner->getHeight()))
+            << row.mElement;
+    }
+}
+
+TEST_F(FactoryRowsTest, BoundButtonRowTakesPartInMidiLearn)
+{
+    mParameters.AddParameter(7, "Switch").mMidiAssignable = true;
+    LearnManager manager;
+    SmartComponent root{"LearnRoot"};
+    root.setBounds(0, 0, 200, 100);
+    TestSupport::TestUiBuilder builder{root, &manager};
+    JuceKestavoLib::RegisterFrameWidgets(builder.GetCreatorCatalogue());
+    builder.SetParameterControllerGenerator(&mParameters);
+    builder.Build(R"(<gui><ibutton title="B" x="0" y="0" w="40" h="20" param="7"
+                                   bg-color="#FF0000FF"/>
+                      <ibutton title="Free" x="50" y="0" w="40" h="20"/></gui>)");
+    auto* button = dynamic_cast<IButton*>(builder.Find("B"));
+    ASSERT_NE(button, nullptr);
+    JuceKestavoLib::MidiAssignable& learn = button->GetMidiAssignable();
+    EXPECT_EQ(learn.GetManager(), &manager);
+    EXPECT_EQ(learn.GetParent(), button);
+    EXPECT_EQ(learn.GetController(), button->GetController());
+    EXPECT_EQ(button->GetController()->GetMidiAssignable(), &learn);
+    EXPECT_TRUE(learn.IsMidiLearnable());
+    auto* free = dynamic_cast<IButton*>(builder.Find("Free"));
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(free->GetMidiAssignable().GetParent(), nullptr) << "an unbound button stays out";
+
+    // While MIDI learn is on, the unassigned button is tinted with the overlay colour.
+    EXPECT_EQ(Snapshot(*button).getPixelAt(20, 10).getARGB(), 0xFF0000FFu);
+    learn.SetMidiLearnMode(true);
+    const juce::Colour expected =
+        juce::Colour(0xFF0000FFu)
+            .overlaidWith(juce::Colour(JuceKestavoLib::MidiAssignable::kUnassignedOverlay));
+    const juce::Colour tinted = Snapshot(*button).getPixelAt(20, 10);
+    EXPECT_NEAR(tinted.getRed(), expected.getRed(), 2);
+    EXPECT_NEAR(tinted.getGreen(), expected.getGreen(), 2);
+    EXPECT_NEAR(tinted.getBlue(), expected.getBlue(), 2);
+    EXPECT_EQ(tinted.getAlpha(), 0xFF);
+    learn.SetMidiLearnMode(false);
+    EXPECT_EQ(Snapshot(*button).getPixelAt(20, 10).getARGB(), 0xFF0000FFu);
 }
 
 TEST_F(FactoryRowsTest, ScaleCornerAdapterAnswersForTheBuilder)
