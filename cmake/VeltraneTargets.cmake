@@ -89,14 +89,14 @@ function(veltrane_add_tool)
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# veltrane_add_tests(NAME name [DIR dir] [SOURCES ...] DEPS ... [PROPERTIES ...])
+# veltrane_add_tests(NAME name [DIR dir] [SOURCES ...] DEPS ... [TIMEOUT s] [RESOURCE_LOCK name])
 # One GoogleTest executable per library, named after it: <library>_tests. Without SOURCES every
 # .cpp in DIR (default: ./tests).
 function(veltrane_add_tests)
     if(NOT VELTRANE_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "NAME;DIR;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;DIR;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
     if(NOT ARG_DIR)
         set(ARG_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     endif()
@@ -119,8 +119,14 @@ function(veltrane_add_tests)
         VELTRANE_TEST_DATA_DIR="${ARG_DIR}/data")
     # Test names without their parameter values: a value printed as raw bytes holds addresses,
     # which differ between the listing and the run.
+    # RESOURCE_LOCK: tests that must not overlap with others holding the same lock (XTest input
+    # goes to whatever window has the X focus).
+    set(test_properties TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_RESOURCE_LOCK)
+        list(APPEND test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
     gtest_discover_tests(${ARG_NAME}
         NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+        PROPERTIES ${test_properties})
 endfunction()

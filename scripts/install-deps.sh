@@ -31,6 +31,8 @@ packages=(
     fonts-font-awesome fonts-inter fonts-dejavu-core python3-fonttools
     # headless editor tests: a virtual X server and Mesa's software OpenGL (llvmpipe)
     xvfb xauth libgl1-mesa-dri libglx-mesa0 libgl1-mesa-dev
+    # the editor screenshots of veltrane-render: XTest clicks and key presses
+    libxtst-dev
 )
 
 if [ "${1:-}" = "--fuzz" ]; then

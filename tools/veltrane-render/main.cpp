@@ -132,6 +132,35 @@ int RenderThroughPlugin(const RenderOptions& options, const EventTimeline& timel
     return 0;
 }
 
+/** --editor-shot: the plug-in's editor as a picture, through the plug-in renderer module. */
+int ShootPluginEditor(const RenderOptions& options)
+{
+    std::error_code pathError;
+    const std::string bundle = std::filesystem::absolute(options.mPluginBundle, pathError).string();
+    const std::string modulePath = PluginRendererPath();
+    void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr)
+    {
+        std::fprintf(stderr, "veltrane-render: cannot load %s: %s\n", modulePath.c_str(),
+                     dlerror());
+        return 1;
+    }
+    const auto shoot = reinterpret_cast<VeltraneShootPluginEditorFunction>(
+        dlsym(module, kVeltraneShootPluginEditor));
+    char message[512] = {};
+    const int status = shoot != nullptr ? shoot(bundle.c_str(), options.mEditorShot.c_str(),
+                                                message, sizeof(message))
+                                        : 1;
+    dlclose(module);
+    if (status != 0)
+    {
+        std::fprintf(stderr, "veltrane-render: %s\n",
+                     shoot != nullptr ? message : "the plug-in renderer has no editor entry point");
+        return 1;
+    }
+    return 0;
+}
+
 /** A preset file's values by parameter name; false with a message when it does not read. */
 bool ReadPresetValues(const std::string& path, std::map<std::string, float>& values,
                       std::string& error)
@@ -161,6 +190,10 @@ int main(int argc, char** argv)
     {
         std::fputs(RenderUsage(), stdout);
         return 0;
+    }
+    if (!options.mEditorShot.empty())
+    {
+        return ShootPluginEditor(options);
     }
 
     EventTimeline timeline;

@@ -215,6 +215,9 @@ public:
 
     const std::string& GetErrorText() const { return mErrorText; }
 
+    // An error the owner found after the build (the root shows it as a load error).
+    void SetErrorText(const std::string& text) { mErrorText = text; }
+
     const std::string& GetCurrentFile() const { return mIncludes.GetCurrentFile(); }
 
     const std::map<std::string, uint32_t>& GetComponentTiming() const { return mComponentTiming; }

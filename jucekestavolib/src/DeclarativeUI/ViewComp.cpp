@@ -163,20 +163,30 @@ void ViewComp::ShowBuildError(const std::string& error)
         popup.GetComponent().ShowComponent();
         return;
     }
-    juce::AlertWindow::showAsync(
-        juce::MessageBoxOptions()
-            .withIconType(juce::MessageBoxIconType::InfoIcon)
-            .withTitle("Error while loading the plugin interface")
-            .withMessage(
-                "Something went wrong, we strongly recommend you to reinstall the product.")
-            .withButton("Reinstall")
-            .withButton("Cancel"),
-        [this, alive](int result)
+    // Posted, never waited for: a host thread that holds the message manager's lock (the
+    // editor is being created there) would wait for the message thread forever.
+    juce::MessageManager::callAsync(
+        [this, alive]
         {
-            if (result != 0 && *alive)
+            if (!*alive)
             {
-                OpenResourcesPage();
+                return;
             }
+            juce::AlertWindow::showAsync(
+                juce::MessageBoxOptions()
+                    .withIconType(juce::MessageBoxIconType::InfoIcon)
+                    .withTitle("Error while loading the plugin interface")
+                    .withMessage("Something went wrong, we strongly recommend you to reinstall "
+                                 "the product.")
+                    .withButton("Reinstall")
+                    .withButton("Cancel"),
+                [this, alive](int result)
+                {
+                    if (result != 0 && *alive)
+                    {
+                        OpenResourcesPage();
+                    }
+                });
         });
 }
 

@@ -1,6 +1,7 @@
 // The exported entry of veltraneRenderPlugin.so: veltrane-render loads this module for --plugin
 // so that JUCE's VST3 hosting (with its own JUCE and VST3 SDK) never shares symbols with the tool.
 
+#include "PluginEditorWindow.h"
 #include "PluginRenderRequest.h"
 #include "PluginRenderer.h"
 
@@ -36,6 +37,35 @@ VeltraneRenderThroughPlugin(const VeltranePluginRequest* request, float* left, f
     {
         std::string message;
         if (Veltrane::Render::PluginRenderer::Render(*request, left, right, message))
+        {
+            return 0;
+        }
+        CopyError(message, error, errorSize);
+    }
+    catch (const std::exception& failure)
+    {
+        CopyError(failure.what(), error, errorSize);
+    }
+    catch (...)
+    {
+        CopyError("the plug-in host failed", error, errorSize);
+    }
+    return 1;
+}
+
+extern "C" __attribute__((visibility("default"))) int
+VeltraneShootPluginEditor(const char* bundle, const char* ppmPath, char* error,
+                          std::size_t errorSize)
+{
+    if (bundle == nullptr || ppmPath == nullptr)
+    {
+        CopyError("incomplete request", error, errorSize);
+        return 1;
+    }
+    try
+    {
+        std::string message;
+        if (Veltrane::Render::PluginEditorWindow::ShootBundle(bundle, ppmPath, message))
         {
             return 0;
         }

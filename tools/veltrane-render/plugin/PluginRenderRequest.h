@@ -41,7 +41,17 @@ extern "C"
     using VeltraneRenderThroughPluginFunction = int (*)(const VeltranePluginRequest* request,
                                                         float* left, float* right, char* error,
                                                         std::size_t errorSize);
+
+    /**
+     * Opens the bundle's editor and writes its settled picture to a PPM file. Returns 0 when
+     * done, otherwise 1 with a message in `error`.
+     */
+    using VeltraneShootPluginEditorFunction = int (*)(const char* bundle, const char* ppmPath,
+                                                      char* error, std::size_t errorSize);
 }
+
+/** The exported name of the editor picture's entry point. */
+inline constexpr const char* kVeltraneShootPluginEditor = "VeltraneShootPluginEditor";
 
 /** The entry point's exported name. */
 inline constexpr const char* kVeltraneRenderThroughPlugin = "VeltraneRenderThroughPlugin";

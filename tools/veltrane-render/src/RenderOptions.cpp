@@ -131,6 +131,13 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
                 return false;
             }
         }
+        else if (arg == "--editor-shot")
+        {
+            if (!value(parsed.mEditorShot))
+            {
+                return false;
+            }
+        }
         else if (arg == "--preset")
         {
             if (!value(parsed.mPresetFile))
@@ -245,6 +252,11 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
         error = "--preset needs --host or --plugin";
         return false;
     }
+    if (!parsed.mEditorShot.empty() && parsed.mPluginBundle.empty())
+    {
+        error = "--editor-shot needs --plugin";
+        return false;
+    }
     if (parsed.mHost && !parsed.mPluginBundle.empty())
     {
         error = "--host and --plugin exclude each other";
@@ -275,7 +287,9 @@ const char* RenderUsage()
            "                       it starts from its own default preset, --set names engine\n"
            "                       parameters as elsewhere (host parameters only)\n"
            "  --preset FILE        start from a preset file (with --plugin: as its state) and\n"
-           "                       not from the usable sound\n";
+           "                       not from the usable sound\n"
+           "  --editor-shot FILE   with --plugin: open the plug-in's editor on DISPLAY at (0, 0)\n"
+           "                       and write its settled picture as a PPM file (no audio)\n";
 }
 
 } // namespace Veltrane::Render

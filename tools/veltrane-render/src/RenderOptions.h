@@ -41,6 +41,7 @@ struct RenderOptions
     int mBlockFrames = 512;   // --block: host block size of --host and --plugin
     // --plugin BUNDLE: through a VST3 bundle hosted by JUCE's VST3 hosting.
     std::string mPluginBundle;
+    std::string mEditorShot; // with --plugin: a PPM picture of the editor instead of audio
     // --preset FILE: start from this preset (the plug-in's state chunk) instead of the usable
     // sound; --host then starts from the description's defaults as the plug-in does.
     std::string mPresetFile;

@@ -121,7 +121,7 @@ TEST(RenderOptionsTest, DefaultsAndRejections)
         {"--rate"},           {"--rate", "0"},    {"--rate", "fast"},   {"--set", "Viola"},
         {"--set", "Viola=2"}, {"--set", "=0.5"},  {"--set", "A=-0.1"},  {"--seconds", "-1"},
         {"--seconds", "nan"}, {"--bogus"},        {"--note", "60@1-0"}, {"--out"},
-        {"--block", "0"},     {"--block", "1.5"}, {"--description"},
+        {"--block", "0"},     {"--block", "1.5"}, {"--description"},    {"--editor-shot", "a.ppm"},
     };
     for (const auto& args : bad)
     {

@@ -123,6 +123,7 @@ BaseController::BaseController(const std::string& moduleFileName)
     , mDescProxy(kSlotCount)
     , mSplitter(std::make_unique<HostBlockSplitter>())
 {
+    mModuleStem = RemoveExtension(GetFileName(moduleFileName));
     InstrumentParamDescArray::Create(kOwnInstrumentId);
     for (std::vector<float>& copy : mInputCopies)
     {
@@ -629,14 +630,8 @@ void BaseController::Terminate(tresult& result)
     ResetDataParameters();
     ReleaseProcessing();
 
-    // Only the controller's own reference goes: a view the host still holds stays valid until the
-    // host releases it.
-    if (mPlugView != nullptr)
-    {
-        Steinberg::IPlugView* view = mPlugView;
-        mPlugView = nullptr;
-        view->release();
-    }
+    // The controller holds no reference on its view: a view the host still holds stays valid
+    // (it holds the controller) until the host releases it, and tells editorDestroyed then.
 
     mSlotIndexesFinished = true;
     mPresetManager.reset();
@@ -796,14 +791,6 @@ void BaseController::ReloadSlotActions(uint32_t slot)
     reader.ReadActionsFile({slot, actions, mPolyLimiters}, path);
 }
 
-void BaseController::ShowUnsupportedSampleRatePopup()
-{
-    // Without an editor the notice goes to the log.
-    CLog::Log("init", LogLevel::Warning, "Unsupported Sample Rate: the plug-in plays from ",
-              static_cast<int64_t>(mSampleRateMinimum), " to ",
-              static_cast<int64_t>(mSampleRateMaximum), " Hz");
-}
-
 void BaseController::LoadMidiConfigurations()
 {
     if (mControllersPrefMidi.empty())
@@ -938,14 +925,30 @@ void BaseController::OnPreviewCleanUpTimer()
     }
 }
 
-void BaseController::ParamChangedNotification(ParamId id, const ParamValue& value,
-                                              int32_t /*source*/)
+void BaseController::ParamChangedNotification(ParamId id, const ParamValue& value, int32_t source)
 {
+    if (source == ChangeSource::kTakeoverPreview)
+    {
+        return;
+    }
     // The other special parameters' behaviours belong to the features that own them.
     const auto midiAssign = GetReservedInternalParamId(InternalParamNames::kSystemMidiAssign, 0);
     if (midiAssign && *midiAssign == id && value.IsFloat())
     {
         mMidiAssignFlag.store(value.GetFloat() >= 0.5f);
+    }
+    const auto guiSize = GetMandatoryParamId(InternalParamNames::kGuiSize, 0);
+    if (guiSize && *guiSize == id && source == ChangeSource::kController && value.IsFloat())
+    {
+        const ParamItemList& items = GetParamDescriptor(id).GetItemList();
+        const size_t count = items.GetCount();
+        if (count > 0)
+        {
+            const auto index = std::clamp<int64_t>(
+                static_cast<int64_t>(value.GetFloat() * static_cast<float>(count)), 0,
+                static_cast<int64_t>(count) - 1);
+            SelectGuiResolution(items.mTexts[static_cast<size_t>(index)]);
+        }
     }
 }
 

@@ -924,6 +924,61 @@ public:
     /** Tells the user the rate is outside the engine's range (message kind 4). */
     virtual void ShowUnsupportedSampleRatePopup();
 
+    // Editor creation: the controller's side of the editor.
+
+    /** This build's instrument version, "2.13.4.6366" (the factory's version). */
+    static std::string GetInstrumentVersion();
+    /** The text shown when the GUI resources belong to another version of the instrument. */
+    static std::string MakeResourcesVersionMessage(const std::string& instrumentVersion,
+                                                   const std::string& resourcesVersion);
+    /**
+     * Compares this build's version with the resources version of the description (an empty one
+     * differs too); on a difference logs the message on "init" and gives it, unless this module
+     * is one of the maker's test modules, which only log it.
+     */
+    std::optional<std::string> CheckResourcesVersion() const;
+    /** "This sample rate is not supported. Please select a sample rate between N Hz and M Hz." */
+    static std::string MakeUnsupportedSampleRateText(float minimum, float maximum);
+    /**
+     * Runs the editor calls queued until an editor exists, first in first out; calls they queue
+     * run now too. @thread message
+     */
+    void RunDeferredEditorCalls();
+    /** Records whether an editor is attached and sets "GUI Visible" of slot 0 (when initialized).
+     */
+    virtual void SetEditorOpen(bool open);
+    void editorAttached(Steinberg::Vst::EditorView* editor) override;
+    void editorRemoved(Steinberg::Vst::EditorView* editor) override;
+
+    /**
+     * A "GUI Size" item chosen by the controller itself: slot 0's builder takes that resolution
+     * and the open editor view lays itself out again.
+     */
+    virtual void SelectGuiResolution(const std::string& name);
+    /** "GUI Visible" of slot 0 := 1 or 0 (source 2), as the editor view sees its host window. */
+    void SetGuiVisible(bool visible);
+
+    /**
+     * The editor: a new view around the kept widget tree, built from the GUI XML the first time.
+     * The view-type name is not examined. Null when no view could be made. @thread message
+     */
+    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+    /**
+     * Builds slot 0's GUI ("<module>_gui.xml" found through Resources) into a new root; true
+     * when the GUI XML was built. `resourceCheck` asks the builds for their resource-name check.
+     */
+    virtual bool LoadGUIDescription(bool resourceCheck);
+    /** The view goes (the host released it): the tree is detached and kept. */
+    void editorDestroyed(Steinberg::Vst::EditorView* editor) override;
+
+    /** The editor view the last createView made, while it lives. */
+    Steinberg::IPlugView* GetPlugView() const { return mPlugView; }
+
+    const std::string& GetSelectedGuiResolution() const { return mSelectedGuiResolution; }
+
+    /** The module's file name without its extension ("veltrane_vst3"). */
+    const std::string& GetModuleStem() const { return mModuleStem; }
+
     /**
      * Loads the mono (1.0), mono-to-stereo (0.5) or stereo (0.0) default preset and sets the
      * "Variations" parameters to match (message kind 5, checked by the listener).
@@ -994,6 +1049,15 @@ public:
     void SetSlotGuiVisible(uint32_t slot, bool visible);
     bool SlotHasProcessor(uint32_t slot) const;
     int32_t GetSlotProcessorId(uint32_t slot) const;
+
+    /**
+     * A note of the computer keyboard (standalone host): (note, true, false) presses it,
+     * (note, false, true) releases it, as a key of the on-screen keyboard.
+     */
+    virtual void ComputerKeyboardNote(int32_t note, bool on, bool off)
+    {
+        SetKeyboardNote(note, on && !off, true);
+    }
 
     // Editor: the root of the widget tree, the builders of the processor slots and the views of
     // slots 1 and 2 inside the main editor. @thread message
@@ -1358,6 +1422,8 @@ private:
     int32_t mHostKind = 0;
     int32_t mHostDetectionCode = 0;
     std::string mResourcesVersion;
+    std::string mModuleStem;
+    std::string mSelectedGuiResolution;
     int32_t mCurrentInstrumentId = 0;
     float mSampleRateMinimum = 44100.0f;
     float mSampleRateMaximum = 384000.0f;

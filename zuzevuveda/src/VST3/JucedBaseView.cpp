@@ -2,10 +2,18 @@
 
 #include "CLog.h"
 #include "DeclarativeUI/UIBuilder.h"
+#include "Preset/ProductTable.h"
+#include "VST3/AAXParameterGestures.h"
 #include "VST3/BaseController.h"
+#include "VST3/ForwardedKeys.h"
+#include "VST3/JuceMessageThread.h"
 #include "VST3/JucedViewComp.h"
+#include "VST3/X11Connection.h"
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
+#include <stdexcept>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -28,14 +36,15 @@ bool IsWavelabFamily(int32_t code)
 }
 } // namespace
 
-JucedBaseView::JucedBaseView(BaseController* controller,
+JucedBaseView::JucedBaseView(BaseController* owner,
                              JuceKestavoLib::DeclarativeUI::UIBuilder* builder, JucedViewComp* root,
                              bool guiBuilt)
-    : EditorView(controller, nullptr)
+    : EditorView(owner, nullptr)
     , BaseView(builder, root, guiBuilt)
-    , mParamManager(controller)
-    , mMidiAssignmentManager(controller)
-    , mController(controller)
+    , mParamManager(owner)
+    , mMidiAssignmentManager(owner)
+    , mController(owner)
+    , mComputerKeyboard(owner)
 {
     setRect(RootRect(root));
     startTimer(kWindowStatePeriodMs);
@@ -43,11 +52,30 @@ JucedBaseView::JucedBaseView(BaseController* controller,
 
 JucedBaseView::~JucedBaseView()
 {
+    // Nothing of the view may run once its bases start going: its timer, the root's size timer
+    // and OpenGL callbacks, the host's run loop.
     stopTimer();
-    // The root outlives the view: it forgets it (and its size updater) first.
-    if (JucedViewComp* root = GetJucedRoot(); root != nullptr && root->GetBaseView() == this)
+    if (systemWindow != nullptr || isOnDesktop())
     {
-        root->SetBaseView(nullptr);
+        // Released without removed: the host window is left as removed would.
+        DetachFromParent();
+    }
+    mRunLoop.Unregister();
+    if (JucedViewComp* root = GetJucedRoot())
+    {
+        if (root->GetJucedBaseView() == this)
+        {
+            root->SetBaseView(nullptr);
+        }
+        if (root->getParentComponent() == this)
+        {
+            removeChildComponent(root);
+        }
+    }
+    SetRoot(nullptr);
+    if (isOnDesktop())
+    {
+        removeFromDesktop();
     }
 }
 
@@ -65,15 +93,146 @@ Steinberg::tresult PLUGIN_API JucedBaseView::isPlatformTypeSupported(Steinberg::
     return Steinberg::kResultTrue;
 }
 
-Steinberg::tresult PLUGIN_API JucedBaseView::onKeyDown(Steinberg::char16, Steinberg::int16,
-                                                       Steinberg::int16)
+Steinberg::tresult PLUGIN_API JucedBaseView::attached(void* parent, Steinberg::FIDString type)
+{
+    if (parent == nullptr)
+    {
+        CLog::Log("gui", LogLevel::Error, "JucedBaseView::attached called with a null parent.");
+        return Steinberg::kResultFalse;
+    }
+    if (isPlatformTypeSupported(type) != Steinberg::kResultTrue)
+    {
+        CLog::Log("gui", LogLevel::Error, "JucedBaseView::attached called with unsupported type ",
+                  type != nullptr ? type : "(null)");
+        return Steinberg::kResultFalse;
+    }
+    if (mX11 == nullptr)
+    {
+        mX11 = std::make_unique<X11Connection>();
+    }
+    const auto window = reinterpret_cast<unsigned long>(parent);
+    if (!mX11->IsWindow(window))
+    {
+        CLog::Log("gui", LogLevel::Error, "JucedBaseView::attached: the parent ", window,
+                  " is no X window");
+        return Steinberg::kResultFalse;
+    }
+    if (mParentWindow != nullptr)
+    {
+        // Attached twice: the first parent is left first.
+        removed();
+    }
+    CLog::Log("gui", LogLevel::Notice, "In : ", "JucedBaseView::attached");
+    // The host's thread becomes JUCE's message thread before any window work: JUCE's windows
+    // are never touched by two threads at once. Without a run loop the private message thread
+    // is held while the view is embedded.
+    mRunLoop.Register();
+    const ScopedMessageThreadAccess access;
+    if (isOnDesktop())
+    {
+        removeFromDesktop();
+    }
+    setOpaque(true);
+    setVisible(false);
+
+    mParentWindow = parent;
+    addToDesktop(0, parent);
+    systemWindow = parent;
+    attachedToParent();
+    setVisible(true);
+
+    if (JuceKestavoLib::DeclarativeUI::ViewComp* root = GetRoot())
+    {
+        // JUCE's OpenGL context fails hard on a server without GLX: such an editor paints in
+        // software from the start.
+        if (mX11->HasExtension("GLX"))
+        {
+            root->AttachToGLContext();
+        }
+        else
+        {
+            CLog::Log("gui", LogLevel::Warning,
+                      "glGetString returned nullptr: the X server has no GLX, the editor paints "
+                      "without OpenGL");
+        }
+        NotifyChildrenUpdated();
+        root->setVisible(true);
+        setRect(Steinberg::ViewRect(0, 0, root->getWidth(), root->getHeight()));
+        if (JucedViewComp* juced = GetJucedRoot())
+        {
+            juced->SetOptimizeRequest();
+        }
+    }
+    CLog::Log("gui", LogLevel::Notice, "Out : ", "JucedBaseView::attached");
+    UpdateWindowState();
+    return Steinberg::kResultOk;
+}
+
+void JucedBaseView::DetachFromParent()
+{
+    {
+        const ScopedMessageThreadAccess access;
+        LeaveHostWindow();
+    }
+    // Last: the private message thread may take JUCE's windows over again.
+    mRunLoop.Unregister();
+}
+
+void JucedBaseView::LeaveHostWindow()
+{
+    if (JucedViewComp* root = GetJucedRoot())
+    {
+        root->ReleaseGLContext();
+        if (root->isOnDesktop())
+        {
+            root->removeFromDesktop();
+        }
+        root->setVisible(false);
+    }
+    setVisible(false);
+    // The host may destroy its window once removed returns: the view leaves it now.
+    if (isOnDesktop())
+    {
+        removeFromDesktop();
+    }
+    mParentWindow = nullptr;
+    systemWindow = nullptr;
+}
+
+Steinberg::tresult PLUGIN_API JucedBaseView::removed()
+{
+    const bool wasAttached = systemWindow != nullptr;
+    DetachFromParent();
+    if (wasAttached)
+    {
+        removedFromParent();
+    }
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API JucedBaseView::onKeyDown(Steinberg::char16 key,
+                                                       Steinberg::int16 keyCode,
+                                                       Steinberg::int16 modifiers)
 {
     if (mKeyConsumed)
     {
         mKeyConsumed = false;
         return Steinberg::kResultTrue;
     }
-    return Steinberg::kResultFalse;
+    const std::optional<juce::KeyPress> press =
+        ForwardedKeys::ToKeyPress(static_cast<char16_t>(key), keyCode, modifiers);
+    if (!press)
+    {
+        return Steinberg::kResultFalse;
+    }
+    return ForwardedKeys::DeliverKeyPress(*this, *press) ? Steinberg::kResultTrue
+                                                         : Steinberg::kResultFalse;
+}
+
+Steinberg::tresult PLUGIN_API JucedBaseView::onKeyUp(Steinberg::char16, Steinberg::int16,
+                                                     Steinberg::int16)
+{
+    return ForwardedKeys::DeliverKeyUp(*this) ? Steinberg::kResultTrue : Steinberg::kResultFalse;
 }
 
 Steinberg::tresult PLUGIN_API JucedBaseView::getSize(Steinberg::ViewRect* size)
@@ -93,13 +252,20 @@ Steinberg::tresult PLUGIN_API JucedBaseView::onSize(Steinberg::ViewRect* newSize
         return Steinberg::kResultOk;
     }
     setRect(*newSize);
-    setBounds(getX(), getY(), newSize->getWidth(), newSize->getHeight());
+    const int width = std::clamp<int>(newSize->getWidth(), 0, kMaximumSide);
+    const int height = std::clamp<int>(newSize->getHeight(), 0, kMaximumSide);
+    setBounds(getX(), getY(), width, height);
+    if (juce::ComponentPeer* peer = getPeer())
+    {
+        peer->updateBounds();
+    }
     return Steinberg::kResultOk;
 }
 
 Steinberg::tresult PLUGIN_API JucedBaseView::setFrame(Steinberg::IPlugFrame* frame)
 {
     plugFrame = frame;
+    mRunLoop.SetFrame(frame);
     if (GetRoot() != nullptr)
     {
         setSize(GetRoot()->getWidth(), GetRoot()->getHeight());
@@ -108,14 +274,14 @@ Steinberg::tresult PLUGIN_API JucedBaseView::setFrame(Steinberg::IPlugFrame* fra
     return Steinberg::kResultOk;
 }
 
-Steinberg::tresult PLUGIN_API JucedBaseView::checkSizeConstraint(Steinberg::ViewRect* rect)
+Steinberg::tresult PLUGIN_API JucedBaseView::checkSizeConstraint(Steinberg::ViewRect* proposed)
 {
-    if (rect == nullptr || GetRoot() == nullptr)
+    if (proposed == nullptr || GetRoot() == nullptr)
     {
         return Steinberg::kResultFalse;
     }
-    rect->right = rect->left + GetRoot()->getWidth();
-    rect->bottom = rect->top + GetRoot()->getHeight();
+    proposed->right = proposed->left + GetRoot()->getWidth();
+    proposed->bottom = proposed->top + GetRoot()->getHeight();
     return Steinberg::kResultOk;
 }
 
@@ -169,12 +335,16 @@ void JucedBaseView::ResizeHostToRoot(bool force)
     setBounds(getX(), getY(), w, h);
     if (plugFrame != nullptr)
     {
-        Steinberg::ViewRect rect(0, 0, w, h);
-        const Steinberg::tresult answer = plugFrame->resizeView(this, &rect);
+        Steinberg::ViewRect size(0, 0, w, h);
+        const Steinberg::tresult answer = plugFrame->resizeView(this, &size);
         if (answer == Steinberg::kResultFalse && IsCubaseFamily(code) && mController != nullptr &&
             mController->IsVST2WrapperHost())
         {
-            onSize(&rect);
+            onSize(&size);
+            if (mParentWindow != nullptr && mX11 != nullptr)
+            {
+                mX11->ResizeWindow(reinterpret_cast<unsigned long>(mParentWindow), w, h);
+            }
         }
     }
     if (IsWavelabFamily(code))
@@ -191,5 +361,172 @@ void JucedBaseView::SetStandaloneHost(IStandaloneHostListener* host)
         mAudioSettingsEnabled = true;
         root->EmitSetAudioSettingsEnabled(1);
     }
+}
+
+void JucedBaseView::UpdateWindowState()
+{
+    const bool visible = mParentWindow != nullptr && mX11 != nullptr &&
+                         mX11->IsWindowShown(reinterpret_cast<unsigned long>(mParentWindow));
+    if (mHostWindowVisible.exchange(visible) != visible && mController != nullptr)
+    {
+        mController->SetGuiVisible(visible);
+    }
+    juce::ComponentPeer* peer = getPeer();
+    if (peer == nullptr && getTopLevelComponent() != nullptr)
+    {
+        peer = getTopLevelComponent()->getPeer();
+    }
+    const bool focused = peer != nullptr && peer->isFocused();
+    mHostWindowFocused.exchange(focused);
+}
+
+bool JucedBaseView::keyPressed(const juce::KeyPress& key)
+{
+    const int32_t scanCode = mX11 != nullptr ? mX11->QueryScanCodeOfKeyDown() : -1;
+    return EditorKeyCommands::KeyPressed(*this, key, scanCode);
+}
+
+bool JucedBaseView::keyStateChanged(bool isKeyDown)
+{
+    if (!isKeyDown)
+    {
+        mComputerKeyboard.ReleaseUpKeys();
+    }
+    return false;
+}
+
+void JucedBaseView::focusLost(FocusChangeType)
+{
+    mComputerKeyboard.AllNotesOff();
+}
+
+void JucedBaseView::focusOfChildComponentChanged(FocusChangeType)
+{
+    mComputerKeyboard.AllNotesOff();
+}
+
+bool JucedBaseView::ResetBrowserState()
+{
+    if (mController == nullptr || mController->GetPresetManager() == nullptr)
+    {
+        return false;
+    }
+    try
+    {
+        if (!mController->HasPresetBrowserController())
+        {
+            throw std::runtime_error(EditorKeyCommands::kBrowserMissing);
+        }
+        SetRoot(nullptr);
+        const bool loaded = mController->LoadGUIDescription(false);
+        if (mController->GetRootViewComp() != nullptr)
+        {
+            SetRoot(mController->GetRootViewComp());
+        }
+        ResizeHostToRoot(true);
+        if (JucedViewComp* root = GetJucedRoot())
+        {
+            root->AttachToGLContext();
+            root->EmitSetAudioSettingsEnabled(mAudioSettingsEnabled ? 1 : 0);
+        }
+        return loaded;
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("gui", LogLevel::Error, "JucedBaseView::ResetBrowserState: ", error.what());
+    }
+    return false;
+}
+
+bool JucedBaseView::IsEffectProduct() const
+{
+    return JuceKestavoLib::GetInstrumentCategory(
+               static_cast<uint32_t>(JuceKestavoLib::ProductTable::kThisInstrumentId)) ==
+           JuceKestavoLib::ProductTable::kEffectCategory;
+}
+
+bool JucedBaseView::IsStandaloneHost() const
+{
+    return mController != nullptr && mController->IsStandaloneHost();
+}
+
+IUndoSystem* JucedBaseView::GetUndoSystem()
+{
+    return mController != nullptr ? &mController->GetUndoSystem() : nullptr;
+}
+
+void JucedBaseView::ShowMessage(const std::string& text, int32_t /*milliseconds*/)
+{
+    // The message bar is not part of this editor yet: the text goes to the log.
+    CLog::Log("gui", LogLevel::Info, text);
+}
+
+void JucedBaseView::EmitRootSignal(const std::string& name)
+{
+    JucedViewComp* root = GetJucedRoot();
+    if (root != nullptr && name == "KeyPressedEchap")
+    {
+        root->EmitKeyPressedEchap();
+    }
+}
+
+bool JucedBaseView::IsDebugMode() const
+{
+    return JuceKestavoLib::DeclarativeUI::UIBuilder::HasModeFile("debug");
+}
+
+void JucedBaseView::ToggleDebugWindow(bool ctrl)
+{
+    if (JuceKestavoLib::DeclarativeUI::UIBuilder* builder = GetBuilder())
+    {
+        if (builder->GetDebugWindow() != nullptr)
+        {
+            builder->CloseDebugWindow();
+        }
+        else
+        {
+            builder->OpenDebugWindow(ctrl);
+        }
+    }
+    grabKeyboardFocus();
+}
+
+AAXJucedBaseView::AAXJucedBaseView(BaseController* owner,
+                                   JuceKestavoLib::DeclarativeUI::UIBuilder* builder,
+                                   JucedViewComp* root, bool guiBuilt)
+    : JucedBaseView(owner, builder, root, guiBuilt)
+{
+    if (root != nullptr)
+    {
+        root->addMouseListener(this, true);
+    }
+}
+
+AAXJucedBaseView::~AAXJucedBaseView()
+{
+    if (JuceKestavoLib::DeclarativeUI::ViewComp* root = GetRoot())
+    {
+        root->removeMouseListener(this);
+    }
+}
+
+void AAXJucedBaseView::mouseDown(const juce::MouseEvent& event)
+{
+    NotifyAAXHost(event, IAAXHost::kMouseDown);
+}
+
+void AAXJucedBaseView::mouseUp(const juce::MouseEvent& event)
+{
+    NotifyAAXHost(event, IAAXHost::kMouseUp);
+}
+
+void AAXJucedBaseView::mouseDrag(const juce::MouseEvent& event)
+{
+    NotifyAAXHost(event, IAAXHost::kMouseDrag);
+}
+
+void AAXJucedBaseView::NotifyAAXHost(const juce::MouseEvent& event, int32_t kind)
+{
+    ZuzevuvEda::NotifyAAXHost(mAAXHost, event.eventComponent, kind);
 }
 } // namespace Kestavo::ZuzevuvEda

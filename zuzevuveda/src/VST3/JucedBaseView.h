@@ -1,11 +1,16 @@
 #pragma once
 
 #include "DeclarativeUI/BaseView.h"
+#include "VST3/ComputerKeyboard.h"
+#include "VST3/EditorKeyCommands.h"
+#include "VST3/HostRunLoopLink.h"
+#include "VST3/IAAXHost.h"
 #include "VST3/StandaloneHostNotifier.h"
 
 #include <atomic>
 #include <cstdint>
 #include <juce_events/juce_events.h>
+#include <memory>
 #include <pluginterfaces/gui/iplugview.h>
 #include <public.sdk/source/vst/vsteditcontroller.h>
 
@@ -23,6 +28,7 @@ namespace Kestavo::ZuzevuvEda
 {
 class BaseController;
 class JucedViewComp;
+class X11Connection;
 
 /**
  * The editor view a host receives from createView: at once the VST3 editor view and the
@@ -35,10 +41,13 @@ class JucedViewComp;
 class JucedBaseView : public Steinberg::Vst::EditorView,
                       public JuceKestavoLib::DeclarativeUI::BaseView,
                       public StandaloneHostNotifier,
-                      public juce::Timer
+                      public juce::Timer,
+                      private IEditorKeyTarget
 {
 public:
     static constexpr int kWindowStatePeriodMs = 100;
+    /** The largest side a host may give the view (onSize clamps to 0 ... this). */
+    static constexpr int32_t kMaximumSide = 16384;
 
     /** controller may be null (a view without controller); the root is not owned. */
     JucedBaseView(BaseController* controller, JuceKestavoLib::DeclarativeUI::UIBuilder* builder,
@@ -51,15 +60,22 @@ public:
 
     Steinberg::tresult PLUGIN_API onWheel(float) override { return Steinberg::kResultFalse; }
 
-    /** True once for each key the editor consumed. */
+    /**
+     * Embeds the view in the host's X window (its id is `parent`), serves JUCE from the frame's
+     * run loop and shows the root. kResultFalse, with a line on "gui" and nothing changed, for a
+     * null parent, another platform type or an id that names no window.
+     */
+    Steinberg::tresult PLUGIN_API attached(void* parent, Steinberg::FIDString type) override;
+    /** Leaves the host's window; the root stays with the controller. */
+    Steinberg::tresult PLUGIN_API removed() override;
+    /**
+     * A key the host forwards: it goes to the editor's focused component as a JUCE key press;
+     * kResultTrue when consumed (also once after a key the editor consumed itself).
+     */
     Steinberg::tresult PLUGIN_API onKeyDown(Steinberg::char16 key, Steinberg::int16 keyCode,
                                             Steinberg::int16 modifiers) override;
-
-    Steinberg::tresult PLUGIN_API onKeyUp(Steinberg::char16, Steinberg::int16,
-                                          Steinberg::int16) override
-    {
-        return Steinberg::kResultFalse;
-    }
+    Steinberg::tresult PLUGIN_API onKeyUp(Steinberg::char16 key, Steinberg::int16 keyCode,
+                                          Steinberg::int16 modifiers) override;
 
     Steinberg::tresult PLUGIN_API onFocus(Steinberg::TBool) override
     {
@@ -101,8 +117,32 @@ public:
     /** The notifier's own, then the root's "SetAudioSettingsEnabled" with 1. */
     void SetStandaloneHost(IStandaloneHostListener* host) override;
 
-    /** The window-state timer; the host window's state is read by the embedding. */
-    void timerCallback() override {}
+    /** The window-state timer: reads the host window's state (UpdateWindowState). */
+    void timerCallback() override { UpdateWindowState(); }
+
+    /**
+     * The host window is visible while it and its ancestors are mapped (the controller hears
+     * changes through "GUI Visible"); focused while the view's window has the keyboard focus.
+     */
+    void UpdateWindowState();
+
+    /** The editor's shortcuts and computer-keyboard notes (EditorKeyCommands). */
+    bool keyPressed(const juce::KeyPress& key) override;
+    /** A key release lets go of the computer-keyboard notes whose keys are up; never consumed. */
+    bool keyStateChanged(bool isKeyDown) override;
+    void focusLost(FocusChangeType cause) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
+
+    /**
+     * Rebuilds the browser side of the editor from the controller: the new root is fitted to the
+     * host. False without controller or preset manager, or when the rebuild fails; a missing
+     * preset browser controller is logged on "gui", never thrown out of the view.
+     */
+    bool ResetBrowserState() override;
+
+    bool IsHostWindowFocused() const { return mHostWindowFocused.load(); }
+
+    bool IsRunLoopRegistered() const { return mRunLoop.IsRegistered(); }
 
     BaseController* GetController() const { return mController; }
 
@@ -123,7 +163,7 @@ public:
 
     int32_t GetLastViewHeight() const { return mLastViewHeight; }
 
-    /** Set by the key handling when JUCE consumed a key; onKeyDown takes it. */
+    /** Set when the editor consumed a key itself; onKeyDown takes it once. */
     void SetKeyConsumed(bool consumed) { mKeyConsumed = consumed; }
 
     void SetHostWindowVisible(bool visible) { mHostWindowVisible.exchange(visible); }
@@ -133,6 +173,10 @@ public:
     void* GetParentWindow() const { return mParentWindow; }
 
 protected:
+    /** Hides the view and leaves the host window, without the controller's notification. */
+    void DetachFromParent();
+    void LeaveHostWindow();
+
     IParamManager* mParamManager;
     JuceKestavoLib::IMidiAssignmentManager* mMidiAssignmentManager;
     BaseController* mController;
@@ -143,5 +187,56 @@ protected:
     std::atomic<bool> mHostWindowVisible{true};
     std::atomic<bool> mHostWindowFocused{true};
     bool mAudioSettingsEnabled = false;
+    ComputerKeyboard mComputerKeyboard;
+    std::unique_ptr<X11Connection> mX11;
+    HostRunLoopLink mRunLoop;
+
+private:
+    // IEditorKeyTarget
+    bool HasBuilder() const override { return GetBuilder() != nullptr; }
+
+    IEditorPresetBrowser* GetPresetBrowser() override { return nullptr; }
+
+    bool IsEffectProduct() const override;
+    bool IsStandaloneHost() const override;
+    IUndoSystem* GetUndoSystem() override;
+    void ShowMessage(const std::string& text, int32_t milliseconds) override;
+
+    void ZoomIn() override { Zoom(true); }
+
+    void ZoomOut() override { Zoom(false); }
+
+    void CloseStore() override {}
+
+    void EmitRootSignal(const std::string& name) override;
+    bool IsDebugMode() const override;
+
+    void StartDebugRebuild() override { StartRebuild(); }
+
+    void ToggleDebugWindow(bool ctrl) override;
+
+    void ActivateSessionLogs() override { EditorKeyCommands::ActivateSessionLogs(*this); }
+
+    ComputerKeyboard* GetComputerKeyboard() override { return &mComputerKeyboard; }
+};
+
+/**
+ * The editor view inside the AAX wrapper: it also reports the parameter gestures of the editor's
+ * widgets (mouse down, drag, up) to the AAX host the wrapper plants. @thread message
+ */
+class AAXJucedBaseView : public JucedBaseView, public AAXHostNotifier
+{
+public:
+    /** Listens to the mouse events of the root and of all its children. */
+    AAXJucedBaseView(BaseController* controller, JuceKestavoLib::DeclarativeUI::UIBuilder* builder,
+                     JucedViewComp* root, bool guiBuilt);
+    ~AAXJucedBaseView() override;
+
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+
+private:
+    void NotifyAAXHost(const juce::MouseEvent& event, int32_t kind);
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -230,7 +230,9 @@ void JucedViewComp::UpdateSize()
         mLastDisplayScale = static_cast<float>(display->scale);
         view->NotifyChildrenUpdated();
     }
-    const int32_t target = std::min(GetRequestedHeight(), GetAvailableHeightOnScreen());
+    // A root that never asked for a height (a GUI without resolutions) keeps the one it has.
+    const int32_t requested = GetRequestedHeight() > 0 ? GetRequestedHeight() : getHeight();
+    const int32_t target = std::min(requested, GetAvailableHeightOnScreen());
     const bool can = getHeight() < target;
     if (can != mCanOptimize)
     {

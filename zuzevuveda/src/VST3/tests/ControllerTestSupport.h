@@ -157,6 +157,12 @@ public:
     {
     }
 
+    /** A controller whose descriptions sit beside `modulePath` (an absolute "<folder>/x.so"). */
+    explicit TestController(const std::string& modulePath)
+        : BaseController(modulePath)
+    {
+    }
+
     using BaseController::GetGlobalInputMidiChannel;
     using BaseController::SetProcessingStarted;
 

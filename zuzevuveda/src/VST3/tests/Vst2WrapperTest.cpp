@@ -139,11 +139,12 @@ TEST_F(Vst2ModuleTest, TheEffectIsTheSynthVel2)
     EXPECT_EQ(std::string(classId, 16), "vtsKVASIVel2Proc");
 }
 
-TEST_F(Vst2ModuleTest, AnNksHostGetsNoEditorWithoutAView)
+TEST_F(Vst2ModuleTest, AnNksHostGetsAnEditorWhenAViewCanBeMade)
 {
     gHost.mNks = true;
     ASSERT_NE(Open(), nullptr);
-    EXPECT_EQ(mEffect->flags & effFlagsHasEditor, 0);
+    // The wrapper asks the controller for a view first: it makes one.
+    EXPECT_NE(mEffect->flags & effFlagsHasEditor, 0);
     // Its queries reach the notifier.
     std::int32_t answer = -1;
     EXPECT_EQ(Call(effVendorSpecific, 0x4E49000C, 4, &answer), 1);

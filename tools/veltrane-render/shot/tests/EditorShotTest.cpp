@@ -1,0 +1,109 @@
+// Grabs, clicks and key presses on a small JUCE window of the test's own, as the plug-in's editor
+// will be shot: the root window's pixels over it, XTest input into it.
+
+#include "EditorShot.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <vector>
+
+namespace Veltrane::Render
+{
+namespace
+{
+constexpr uint32_t kBackground = 0x336699;
+constexpr uint32_t kBlock = 0xcc3300;
+
+class ShotWindow : public juce::Component
+{
+public:
+    ShotWindow()
+    {
+        setOpaque(true);
+        setWantsKeyboardFocus(true);
+        setBounds(0, 0, 200, 100);
+        addToDesktop(0);
+        setVisible(true);
+    }
+
+    ~ShotWindow() override { removeFromDesktop(); }
+
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(juce::Colour(0xff000000 | kBackground));
+        g.setColour(juce::Colour(0xff000000 | kBlock));
+        g.fillRect(50, 20, 40, 30);
+    }
+
+    void mouseDown(const juce::MouseEvent& event) override
+    {
+        mClicks.push_back(event.getPosition());
+    }
+
+    bool keyPressed(const juce::KeyPress& key) override
+    {
+        mKeys.push_back(key.getTextCharacter());
+        return true;
+    }
+
+    std::vector<juce::Point<int>> mClicks;
+    std::vector<juce::juce_wchar> mKeys;
+};
+
+void Pump(int32_t milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+TEST(EditorShotTest, GrabsClicksAndTypesIntoAWindow)
+{
+    EditorShot::PrepareXlib();
+    juce::ScopedJuceInitialiser_GUI juce;
+    EditorShot shot;
+    ASSERT_TRUE(shot.IsOpen()) << "the tests need an X server (DISPLAY)";
+    ASSERT_TRUE(shot.HasXTest());
+
+    ShotWindow window;
+    const std::optional<ShotImage> image = shot.GrabWhenStable(0, 0, 200, 100, Pump);
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->mWidth, 200);
+    ASSERT_EQ(image->mHeight, 100);
+    EXPECT_TRUE(ColoursMatch(image->At(5, 5), kBackground, 2)) << std::hex << image->At(5, 5);
+    EXPECT_TRUE(ColoursMatch(image->At(60, 30), kBlock, 2)) << std::hex << image->At(60, 30);
+    EXPECT_TRUE(ColoursMatch(image->At(95, 60), kBackground, 2));
+
+    ASSERT_TRUE(shot.Click(60, 30));
+    for (int i = 0; i < 100 && window.mClicks.empty(); ++i)
+    {
+        Pump(20);
+    }
+    ASSERT_EQ(window.mClicks.size(), 1u);
+    EXPECT_EQ(window.mClicks[0], juce::Point<int>(60, 30));
+
+    window.grabKeyboardFocus();
+    Pump(100);
+    ASSERT_TRUE(shot.TypeKey(38)); // the key A of a US layout
+    for (int i = 0; i < 100 && window.mKeys.empty(); ++i)
+    {
+        Pump(20);
+    }
+    ASSERT_EQ(window.mKeys.size(), 1u);
+    EXPECT_EQ(window.mKeys[0], 'a');
+}
+
+TEST(EditorShotTest, AreasOffTheScreenAndBadKeys)
+{
+    EditorShot shot;
+    ASSERT_TRUE(shot.IsOpen());
+    EXPECT_FALSE(shot.Grab(-50, -50, 10, 10).has_value());
+    EXPECT_FALSE(shot.Grab(0, 0, 0, 10).has_value());
+    const std::optional<ShotImage> clipped = shot.Grab(-5, -5, 10, 10);
+    ASSERT_TRUE(clipped.has_value());
+    EXPECT_EQ(clipped->mWidth, 5);
+    EXPECT_FALSE(shot.PressKey(3, true));
+    EXPECT_FALSE(shot.PressKey(300, true));
+    EXPECT_TRUE(ColoursMatch(0x102030, 0x112131, 1));
+    EXPECT_FALSE(ColoursMatch(0x102030, 0x102033, 2));
+}
+} // namespace
+} // namespace Veltrane::Render

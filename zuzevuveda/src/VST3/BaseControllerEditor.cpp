@@ -1,0 +1,343 @@
+#include "CLog.h"
+#include "CTiming.h"
+#include "GUI/JucedUIBuilder.h"
+#include "Resources.h"
+#include "VST3/BaseController.h"
+#include "VST3/ChangeSources.h"
+#include "VST3/InternalParamNames.h"
+#include "VST3/JuceMessageThread.h"
+#include "VST3/JucedBaseView.h"
+#include "VST3/JucedViewComp.h"
+#include "VST3/PluginClassIds.h"
+#include "dialogs/IMessagePopup.h"
+#include "widgets/buttons/IButton.h"
+
+#include <cstdint>
+#include <exception>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace N = InternalParamNames;
+
+std::string BaseController::GetInstrumentVersion()
+{
+    return kPluginVersion;
+}
+
+std::string BaseController::MakeResourcesVersionMessage(const std::string& instrumentVersion,
+                                                        const std::string& resourcesVersion)
+{
+    return "The instrument version (" + instrumentVersion +
+           ") does not match its resources version (" + resourcesVersion +
+           ").\n\nTo resolve this issue:\n" +
+           "- Open the Kestavo Software Center and go to 'My Preferences > 'Folders'\n" +
+           "- Make sure the VST paths matches the plugin folder defined in your DAW.\n" +
+           "- Reinstall the instrument from the Kestavo Software Center with the 'Reinstall' "
+           "button.";
+}
+
+std::optional<std::string> BaseController::CheckResourcesVersion() const
+{
+    const std::string instrumentVersion = GetInstrumentVersion();
+    if (instrumentVersion == mResourcesVersion)
+    {
+        return std::nullopt;
+    }
+    const std::string message = MakeResourcesVersionMessage(instrumentVersion, mResourcesVersion);
+    CLog::Log("init", LogLevel::Error, message);
+    // The maker's test module carries resources of any version.
+    if (mModuleStem == "zudadozudevudod" || mModuleStem == "libzudadozudevudod")
+    {
+        return std::nullopt;
+    }
+    return message;
+}
+
+std::string BaseController::MakeUnsupportedSampleRateText(float minimum, float maximum)
+{
+    return "This sample rate is not supported. Please select a sample rate between " +
+           std::to_string(static_cast<int64_t>(minimum)) + " Hz and " +
+           std::to_string(static_cast<int64_t>(maximum)) + " Hz.";
+}
+
+void BaseController::RunDeferredEditorCalls()
+{
+    while (!mGuiActions.empty())
+    {
+        // Taken off first: a call may queue further calls, which run in this loop too.
+        std::function<void()> call = std::move(mGuiActions.front());
+        mGuiActions.pop_front();
+        try
+        {
+            if (call)
+            {
+                call();
+            }
+        }
+        catch (const std::exception& error)
+        {
+            CLog::Log("gui", LogLevel::Error, "deferred editor call failed: ", error.what());
+        }
+    }
+}
+
+void BaseController::SetEditorOpen(bool open)
+{
+    mSlotGuiVisible[0].exchange(open);
+    if (!IsInitialized())
+    {
+        return;
+    }
+    if (const auto visible = GetReservedInternalParamId(N::kSystemGuiVisible, 0))
+    {
+        SetParamValue(ChangeSource::kController, *visible, ParamValue(open ? 1.0f : 0.0f));
+    }
+}
+
+void BaseController::editorAttached(Steinberg::Vst::EditorView* /*editor*/)
+{
+    CLog::Log("init", LogLevel::Debug, "BaseController::editorAttached");
+    SetEditorOpen(true);
+}
+
+void BaseController::editorRemoved(Steinberg::Vst::EditorView* /*editor*/)
+{
+    CLog::Log("exit", LogLevel::Debug, "BaseController::editorRemoved");
+    SetEditorOpen(false);
+}
+
+void BaseController::SetGuiVisible(bool visible)
+{
+    if (!IsInitialized())
+    {
+        return;
+    }
+    if (const auto id = GetReservedInternalParamId(N::kSystemGuiVisible, 0))
+    {
+        SetParamValue(ChangeSource::kController, *id, ParamValue(visible ? 1.0f : 0.0f));
+    }
+}
+
+void BaseController::SelectGuiResolution(const std::string& name)
+{
+    mSelectedGuiResolution = name;
+    if (HasUIBuilder(0))
+    {
+        GetUIBuilder(0).SetResolution(name);
+    }
+    if (auto* view = dynamic_cast<JucedBaseView*>(mPlugView))
+    {
+        view->LayoutChildren();
+    }
+}
+
+bool BaseController::LoadGUIDescription(bool resourceCheck)
+{
+    Record(0, false).mPreferences.Load();
+    CreateRootViewComp();
+    JucedUIBuilder& builder = CreateUIBuilderForSlot(0, std::string(), mRootViewComp.get());
+    builder.SetPerformanceRecorder(&GetPerformanceManager());
+    builder.SetNksHost(mNksHost != nullptr);
+
+    // "<module>_gui.xml", the module's name coming from the file that holds this code.
+    std::string path = mModuleStem + "_gui.xml";
+    std::string folder;
+    if (Resources::GetInstance().FindFile(path, folder, true))
+    {
+        path = folder + path;
+    }
+    else
+    {
+        CLog::Log("description", LogLevel::Error, "[XML] File not found ", path);
+    }
+    // The resource-name check of the image and font managers is not part of this editor: the
+    // options only say whether the used components are recorded.
+    builder.SetBuildOptions(resourceCheck ? JucedUIBuilder::kOptionStrictParamNames |
+                                                JucedUIBuilder::kOptionRecordUsedComponents
+                                          : JucedUIBuilder::kOptionStrictParamNames);
+    builder.SetHosted(!IsStandaloneHost());
+    bool built = builder.BuildUI(path, std::string(), std::string(), true, nullptr);
+
+    if (const std::optional<std::string> mismatch = CheckResourcesVersion())
+    {
+        builder.SetErrorText(*mismatch);
+    }
+
+    if (auto* view = dynamic_cast<JucedBaseView*>(mPlugView))
+    {
+        // A rebuild while the editor is open: the new tree goes into the open view.
+        view->SetRoot(mRootViewComp.get());
+        mRootViewComp->SetBaseView(view);
+        NotifyAllParametersOfSlot(0, ChangeSource::kController);
+        view->setBounds(0, 0, view->getWidth(), view->getHeight());
+    }
+    if (mRootViewComp != nullptr)
+    {
+        mRootViewComp->EmitGuiLoaded();
+    }
+    built = BuildLightSlotUI(1) && built;
+    built = BuildLightSlotUI(2) && built;
+    return built;
+}
+
+Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString /*name*/)
+{
+    ScopedMessageThreadAccess access;
+    CTiming timing("BaseController::createView", "timing", LogLevel::Info);
+    SetGuiBuilding(true);
+    CLog::Log("init", LogLevel::Debug, "In : BaseController::createView");
+    bool guiLoaded = true;
+    JucedBaseView* view = nullptr;
+    try
+    {
+        if (mRootViewComp == nullptr || !HasUIBuilder(0))
+        {
+            guiLoaded = LoadGUIDescription(false);
+        }
+        JucedUIBuilder* builder = HasUIBuilder(0) ? &GetUIBuilder(0) : nullptr;
+        view = IsAAXHost() ? new AAXJucedBaseView(this, builder, mRootViewComp.get(), guiLoaded)
+                           : new JucedBaseView(this, builder, mRootViewComp.get(), guiLoaded);
+        mPlugView = view;
+        mRootViewComp->SetBaseView(view);
+
+        // The editor's size: the stored one, else the builder's choice for the screen.
+        if (const auto guiSize = GetMandatoryParamId(N::kGuiSize, 0))
+        {
+            if (const auto stored = Record(0, false).mPreferences.GetFloatValue("GUI Size"))
+            {
+                SetParamValue(ChangeSource::kController, *guiSize, ParamValue(*stored));
+            }
+        }
+        NotifyAllParametersOfSlot(0, ChangeSource::kController);
+        view->setSize(mRootViewComp->getWidth(), mRootViewComp->getHeight());
+        RunDeferredEditorCalls();
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("internal", LogLevel::Error,
+                  "exception caught when creating view :", error.what());
+    }
+    catch (...)
+    {
+        CLog::Log("internal", LogLevel::Error, "non std exception caught when creating view");
+    }
+
+    Steinberg::IPlugView* result = nullptr;
+    if (mPlugView != nullptr)
+    {
+        CLog::Log("init", LogLevel::Debug, "Out : BaseController::createView");
+        SetGuiBuilding(false);
+        if (!mSampleRateSupported.load())
+        {
+            try
+            {
+                ShowUnsupportedSampleRatePopup();
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log("gui", LogLevel::Error, "createView: ", error.what());
+            }
+        }
+        if (const auto hostType = GetReservedInternalParamId(N::kSystemPluginHostType, 0))
+        {
+            const auto index = static_cast<float>(static_cast<int>(juce::PluginHostType().type));
+            SetParamValue(ChangeSource::kController, *hostType, ParamValue(index * (1.0f / 47.0f)));
+        }
+        result = mPlugView;
+    }
+    else
+    {
+        CLog::Log("gui", LogLevel::Error, "gui not loaded");
+    }
+    if (IsAnySlotBuildingEditor())
+    {
+        SetGuiBuilding(false);
+    }
+    return result;
+}
+
+void BaseController::editorDestroyed(Steinberg::Vst::EditorView* editor)
+{
+    CLog::Log("exit", LogLevel::Debug, "BaseController::editorDestroyed");
+    if (editor == nullptr)
+    {
+        CLog::Log("gui", LogLevel::Error, "inView is null");
+    }
+    if (mPlugView == nullptr)
+    {
+        CLog::Log("gui", LogLevel::Error, "mPlugView already destroyed and null");
+        return;
+    }
+    if (editor == nullptr)
+    {
+        CLog::Log("gui", LogLevel::Warning,
+                  "mPlugView != null but inView == null -> we delete mPlugView anyway");
+    }
+    mPlugView = nullptr;
+    if (mRootViewComp != nullptr)
+    {
+        mRootViewComp->SetBaseView(nullptr);
+    }
+}
+
+void BaseController::ShowUnsupportedSampleRatePopup()
+{
+    if (mSampleRateSupported.load())
+    {
+        return;
+    }
+    const float minimum = mSampleRateMinimum;
+    const float maximum = mSampleRateMaximum;
+    const std::string text = MakeUnsupportedSampleRateText(minimum, maximum);
+    CLog::Log("init", LogLevel::Warning, "Unsupported Sample Rate: ", text);
+    if (HasUIBuilder(0))
+    {
+        auto* popup = dynamic_cast<JuceKestavoLib::IMessagePopup*>(
+            GetUIBuilder(0).FindRegisteredComponent("MessagePopup"));
+        if (popup == nullptr)
+        {
+            throw std::runtime_error("Mandatory component MessagePopup not found");
+        }
+        popup->SetType(JuceKestavoLib::IMessagePopup::kTypeError);
+        if (JuceKestavoLib::DeclarativeUI::SmartComponent* title = popup->GetTitle())
+        {
+            title->SetText("Unsupported Sample Rate");
+        }
+        if (JuceKestavoLib::DeclarativeUI::SmartComponent* message = popup->GetMessage())
+        {
+            message->setVisible(!text.empty());
+            message->SetText(text);
+        }
+        popup->SetMessage(text);
+        JuceKestavoLib::IMessagePopup::ButtonSlot& ok = popup->GetButtonSlot(0);
+        if (ok.mButton != nullptr)
+        {
+            ok.mButton->SetText("Ok");
+            ok.mButton->ShowComponent();
+            ok.mButton->setVisible(true);
+            ok.mCallback = [this, minimum, maximum]
+            {
+                JucedBaseView* view =
+                    mRootViewComp != nullptr ? mRootViewComp->GetJucedBaseView() : nullptr;
+                if (IsStandaloneHost() && view != nullptr)
+                {
+                    view->SendSampleRateRange(static_cast<int32_t>(minimum),
+                                              static_cast<int32_t>(maximum));
+                    view->SendToHost(0, nullptr, 0);
+                }
+                return true;
+            };
+            ok.mCloses = true;
+        }
+        popup->GetComponent().ShowComponent();
+    }
+    if (componentHandler != nullptr)
+    {
+        componentHandler->restartComponent(Steinberg::Vst::kLatencyChanged);
+    }
+}
+} // namespace Kestavo::ZuzevuvEda

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+/**
+ * A top-level window of the test's own on the suite's X server, as a host makes the parent of an
+ * editor, with XTest input. Xlib stays inside its source file (its macros clash with JUCE's
+ * names). The first one prepares Xlib as hosts do: thread-safe, errors reported, not fatal.
+ */
+class TestXWindow
+{
+public:
+    TestXWindow(int32_t width, int32_t height);
+    ~TestXWindow();
+
+    TestXWindow(const TestXWindow&) = delete;
+    TestXWindow& operator=(const TestXWindow&) = delete;
+
+    bool IsOpen() const { return mDisplay != nullptr; }
+
+    unsigned long GetId() const { return mWindow; }
+
+    void* AsParent() const { return reinterpret_cast<void*>(mWindow); }
+
+    void Map();
+    void Unmap();
+    void PressKey(uint32_t keycode, bool down);
+    void Click(int32_t x, int32_t y);
+
+    /** Makes Xlib thread-safe and non-fatal on errors; before any connection is opened. */
+    static void PrepareXlib();
+
+private:
+    void* mDisplay = nullptr;
+    unsigned long mWindow = 0;
+};
+} // namespace Kestavo::ZuzevuvEda::TestSupport
