@@ -1,6 +1,5 @@
 #include "GLTestWindow.h"
 
-#include <X11/Xlib.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,33 +9,8 @@ using namespace juce::gl;
 
 namespace
 {
-/**
- * JUCE installs X error handlers only in standalone applications; in a plug-in the host does.
- * Without one, Xlib's default handler ends the process on the first error (a bare Xvfb has no
- * window manager, so JUCE's window hints name atoms that do not exist). The test binaries report
- * errors and go on, and make Xlib thread-safe for the OpenGL render thread, before any X
- * connection is opened.
- */
-int ReportXError(Display* display, XErrorEvent* event)
-{
-    // Window-manager hints naming atoms a bare server lacks: expected, not worth a line.
-    if (event->error_code == BadAtom)
-    {
-        return 0;
-    }
-    char text[128] = {};
-    XGetErrorText(display, event->error_code, text, sizeof(text));
-    std::fprintf(stderr, "[GLTestWindow] X error ignored: %s (request %d)\n", text,
-                 static_cast<int>(event->request_code));
-    return 0;
-}
-
-const bool kXPrepared = []
-{
-    XInitThreads();
-    XSetErrorHandler(ReportXError);
-    return true;
-}();
+// Installed before any X connection whenever this file is linked.
+const bool kXPrepared = PrepareTestDisplay();
 
 bool DispatchUntil(const std::function<bool()>& done, int timeoutMs)
 {
@@ -52,11 +26,6 @@ bool DispatchUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 } // namespace
-
-bool PrepareTestDisplay()
-{
-    return kXPrepared;
-}
 
 GLTestWindow::GLTestWindow(juce::Component& content, int width, int height,
                            juce::OpenGLRenderer* renderer)

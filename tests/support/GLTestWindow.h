@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestXDisplay.h"
+
 #include <atomic>
 #include <functional>
 #include <juce_opengl/juce_opengl.h>
@@ -9,9 +11,6 @@
 
 namespace Kestavo::TestSupport
 {
-/** Makes sure the test binary's X error handler is installed (it is, before any X connection,
-    whenever this file is linked): call it from tests that put other windows on the display. */
-bool PrepareTestDisplay();
 
 /**
  * A real window on the test display (the test script's Xvfb) whose juce::OpenGLContext has 8

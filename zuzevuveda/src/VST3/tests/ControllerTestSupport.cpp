@@ -5,6 +5,7 @@
 #include "Preset/IPresetManager.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "TestXDisplay.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,11 @@ namespace Kestavo::ZuzevuvEda::TestSupport
 {
 namespace
 {
+// The controller tests create editor views, whose JUCE windows (an alert about a GUI that did not
+// build, for one) talk to the suite's bare X server: Xlib is prepared as hosts prepare it before
+// any X connection is opened.
+const bool kXlibPrepared = Kestavo::TestSupport::PrepareTestDisplay();
+
 /**
  * One process-wide set-up for the controller tests: the per-user data root in a temp folder, the
  * built bundle's description (with its engine beside it) found first, and the logger kept alive

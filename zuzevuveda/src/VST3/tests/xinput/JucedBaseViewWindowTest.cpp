@@ -4,7 +4,9 @@
 #include "ControllerTestSupport.h"
 #include "DeclarativeUI/IViewControlled.h"
 #include "LogCapture.h"
+#include "RunLoopFrame.h"
 #include "TestParameterController.h"
+#include "TestXDisplay.h"
 #include "TestXWindow.h"
 #include "VST3/JuceMessageThread.h"
 #include "VST3/JucedBaseView.h"
@@ -23,62 +25,6 @@ namespace Kestavo::ZuzevuvEda::TestSupport
 namespace
 {
 constexpr const char* kX11 = "X11EmbedWindowID";
-
-/** A host frame with a run loop; the message loop is pumped by the test itself. */
-class RunLoopFrame : public Steinberg::IPlugFrame, public Steinberg::Linux::IRunLoop
-{
-public:
-    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView*,
-                                             Steinberg::ViewRect* size) override
-    {
-        mResizes.push_back(*size);
-        return Steinberg::kResultOk;
-    }
-
-    Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler*,
-                                                       Steinberg::Linux::FileDescriptor) override
-    {
-        ++mRegistered;
-        return Steinberg::kResultOk;
-    }
-
-    Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler*) override
-    {
-        ++mUnregistered;
-        return Steinberg::kResultOk;
-    }
-
-    Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler*,
-                                                Steinberg::Linux::TimerInterval) override
-    {
-        return Steinberg::kNotImplemented;
-    }
-
-    Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler*) override
-    {
-        return Steinberg::kNotImplemented;
-    }
-
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
-    {
-        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Linux::IRunLoop::iid))
-        {
-            *obj = static_cast<Steinberg::Linux::IRunLoop*>(this);
-            return Steinberg::kResultOk;
-        }
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-
-    // Lives on the test's stack.
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
-    int mRegistered = 0;
-    int mUnregistered = 0;
-    std::vector<Steinberg::ViewRect> mResizes;
-};
 
 /** The standalone host's controller, recording the computer keyboard's notes. */
 class NoteController : public TestController
@@ -122,7 +68,7 @@ class ViewWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TestXWindow::PrepareXlib();
+        Kestavo::TestSupport::PrepareTestDisplay();
         mController = new NoteController();
         ASSERT_EQ(mController->initialize(mHost.AsContext()), Steinberg::kResultOk)
             << mCapture.Dump();

@@ -1,46 +1,23 @@
 #include "TestXWindow.h"
 
+#include "TestXDisplay.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <cstdio>
 
 namespace Kestavo::ZuzevuvEda::TestSupport
 {
 namespace
 {
-int ReportXError(Display* display, XErrorEvent* event)
-{
-    if (event->error_code == BadAtom)
-    {
-        return 0; // window-manager hints a bare server does not know
-    }
-    char text[128] = {};
-    XGetErrorText(display, event->error_code, text, sizeof(text));
-    std::fprintf(stderr, "[TestXWindow] X error ignored: %s (request %d)\n", text,
-                 static_cast<int>(event->request_code));
-    return 0;
-}
-
 Display* AsDisplay(void* display)
 {
     return static_cast<Display*>(display);
 }
 } // namespace
 
-void TestXWindow::PrepareXlib()
-{
-    static const bool prepared = []
-    {
-        XInitThreads();
-        XSetErrorHandler(ReportXError);
-        return true;
-    }();
-    (void)prepared;
-}
-
 TestXWindow::TestXWindow(int32_t width, int32_t height)
 {
-    PrepareXlib();
+    Kestavo::TestSupport::PrepareTestDisplay();
     Display* display = XOpenDisplay(nullptr);
     mDisplay = display;
     if (display == nullptr)

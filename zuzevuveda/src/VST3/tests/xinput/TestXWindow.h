@@ -7,7 +7,7 @@ namespace Kestavo::ZuzevuvEda::TestSupport
 /**
  * A top-level window of the test's own on the suite's X server, as a host makes the parent of an
  * editor, with XTest input. Xlib stays inside its source file (its macros clash with JUCE's
- * names). The first one prepares Xlib as hosts do: thread-safe, errors reported, not fatal.
+ * names). The first one prepares Xlib as hosts do (PrepareTestDisplay).
  */
 class TestXWindow
 {
@@ -28,9 +28,6 @@ public:
     void Unmap();
     void PressKey(uint32_t keycode, bool down);
     void Click(int32_t x, int32_t y);
-
-    /** Makes Xlib thread-safe and non-fatal on errors; before any connection is opened. */
-    static void PrepareXlib();
 
 private:
     void* mDisplay = nullptr;

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Kestavo::TestSupport
+{
+/**
+ * Prepares Xlib as hosts do for a plug-in: thread-safe, and an X error handler that reports and
+ * goes on. Without one, Xlib's default handler ends the process on the first error (a bare Xvfb
+ * has no window manager, so JUCE's window hints name atoms that do not exist). Idempotent; call it
+ * before any X connection is opened, from a static initialiser where the first connection may come
+ * from another static object.
+ */
+bool PrepareTestDisplay();
+} // namespace Kestavo::TestSupport
