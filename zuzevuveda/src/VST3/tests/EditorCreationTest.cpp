@@ -89,9 +89,9 @@ TEST_F(EditorCreationTest, AttachAndRemoveMarkTheEditorOpen)
 }
 
 /**
- * A controller on a copy of the shipped description with the editor's size parameter ("GUI Size"
- * with three resolutions) and this build's resources version, the engine module beside it as in
- * the bundle.
+ * A controller on a copy of the shipped description (which carries this build's resources version)
+ * with the editor's size parameter ("GUI Size" with three resolutions), the engine module beside it
+ * as in the bundle.
  */
 class EditorDescriptionTest : public ::testing::Test
 {
@@ -103,10 +103,9 @@ protected:
         std::ostringstream text;
         text << in.rdbuf();
         std::string description = text.str();
-        const std::string version = "instrument_version_generated=\"1.0.0\"";
-        const size_t at = description.find(version);
-        ASSERT_NE(at, std::string::npos);
-        description.replace(at, version.size(), "instrument_version_generated=\"2.13.4.6366\"");
+        ASSERT_NE(description.find("instrument_version_generated=\"" +
+                                   BaseController::GetInstrumentVersion() + "\""),
+                  std::string::npos);
         const size_t internal = description.find("<internal>");
         ASSERT_NE(internal, std::string::npos);
         description.insert(internal + 10, R"(
