@@ -245,24 +245,29 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
     std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
     ASSERT_NE(instance, nullptr);
     {
+        // On the suite's 1280 x 1024 screen the largest resolution that fits is 150 %.
         PluginEditorWindow window(*instance);
         ASSERT_TRUE(window.IsOpen());
-        EXPECT_EQ(window.GetWidth(), 800);
-        EXPECT_EQ(window.GetHeight(), 500);
+        EXPECT_EQ(window.GetWidth(), 1200);
+        EXPECT_EQ(window.GetHeight(), 750);
         const std::optional<ShotImage> image = window.GrabWhenStable(mShot);
         ASSERT_TRUE(image.has_value());
-        ASSERT_EQ(image->mWidth, 800);
-        ASSERT_EQ(image->mHeight, 500);
+        ASSERT_EQ(image->mWidth, 1200);
+        ASSERT_EQ(image->mHeight, 750);
         constexpr uint32_t kShippedBackground = 0x16181d;
         constexpr uint32_t kShippedHeader = 0x22262e;
-        const std::pair<int, int> background[] = {{5, 60}, {400, 300}, {795, 495}};
+        const std::pair<int, int> background[] = {{5, 80}, {600, 400}, {1195, 745}};
         for (const auto& [x, y] : background)
         {
             EXPECT_TRUE(ColoursMatch(image->At(x, y), kShippedBackground, 2))
                 << x << "," << y << " " << std::hex << image->At(x, y);
         }
-        EXPECT_TRUE(ColoursMatch(image->At(700, 24), kShippedHeader, 2))
-            << std::hex << image->At(700, 24);
+        const std::pair<int, int> header[] = {{1100, 36}, {1195, 68}};
+        for (const auto& [x, y] : header)
+        {
+            EXPECT_TRUE(ColoursMatch(image->At(x, y), kShippedHeader, 2))
+                << x << "," << y << " " << std::hex << image->At(x, y);
+        }
     }
     instance.reset();
     const std::string log = Log();
