@@ -1,5 +1,6 @@
 // The plug-in's editor opened by an independent real host (JUCE's VST3 hosting, its X11
-// embedding and run loop) from bundle copies with a GUI of the test's own, shot from the screen.
+// embedding and run loop) from bundle copies, with the shipped GUI or one of the test's own, shot
+// from the screen.
 
 #include "../Vst3HostFixture.h"
 #include "EditorShot.h"
@@ -147,14 +148,28 @@ class HostedEditorTest : public Vst3HostTest
 {
 protected:
     /**
-     * A copy of the bundle in a folder of its own with the test's GUI, the description's
-     * resources version set to `version` and a log of its own; gives the bundle's path.
+     * A copy of the bundle as the build made it, in a folder of its own, with only a log of its
+     * own added; gives the bundle's path.
      */
-    std::string CopyBundle(const std::string& folder, const std::string& version)
+    std::string CopyShippedBundle(const std::string& folder)
     {
         const fs::path bundle = mDataRoot.Path() / folder / "veltrane_vst3.vst3";
         fs::create_directories(bundle.parent_path());
         fs::copy(VELTRANE_BUNDLE_DIR, bundle, fs::copy_options::recursive);
+        mLog = mDataRoot.File(folder + "_Log.txt");
+        std::ofstream((bundle / "Contents/Resources/log.conf").string())
+            << "OutputFile " << mLog
+            << "\nExtendedFilename 0\nLogInRelease 1\ngui notice\ninit warning\n";
+        return bundle.string();
+    }
+
+    /**
+     * A copy of the bundle with the test's GUI, the description's resources version set to
+     * `version` and a log of its own; gives the bundle's path.
+     */
+    std::string CopyBundle(const std::string& folder, const std::string& version)
+    {
+        const fs::path bundle = CopyShippedBundle(folder);
         const fs::path resources = bundle / "Contents/Resources";
         std::string description = ReadText((resources / "veltrane_vst3.xml").string());
         const std::regex generated("instrument_version_generated=\"[^\"]*\"");
@@ -162,10 +177,6 @@ protected:
                                          "instrument_version_generated=\"" + version + "\"");
         std::ofstream((resources / "veltrane_vst3.xml").string()) << description;
         std::ofstream((resources / "veltrane_vst3_gui.xml").string()) << kGuiXml;
-        mLog = mDataRoot.File(folder + "_Log.txt");
-        std::ofstream((resources / "log.conf").string())
-            << "OutputFile " << mLog
-            << "\nExtendedFilename 0\nLogInRelease 1\ngui notice\ninit warning\n";
         return bundle.string();
     }
 
@@ -225,6 +236,49 @@ TEST_F(HostedEditorTest, EditorShowsItsGuiThroughOpenGLAndReopensWithoutRebuildi
     }
     EXPECT_EQ(CountOccurrences(Log(), "[XML] Parse file /"), 1u) << Log();
     instance.reset();
+}
+
+TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
+{
+    ASSERT_TRUE(mShot.IsOpen()) << "the tests need an X server (DISPLAY)";
+    const std::string bundle = CopyShippedBundle("shipped");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    {
+        // On the suite's 1280 x 1024 screen the largest resolution that fits is 150 %.
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        EXPECT_EQ(window.GetWidth(), 1200);
+        EXPECT_EQ(window.GetHeight(), 750);
+        const std::optional<ShotImage> image = window.GrabWhenStable(mShot);
+        ASSERT_TRUE(image.has_value());
+        ASSERT_EQ(image->mWidth, 1200);
+        ASSERT_EQ(image->mHeight, 750);
+        constexpr uint32_t kShippedBackground = 0x16181d;
+        constexpr uint32_t kShippedHeader = 0x22262e;
+        const std::pair<int, int> background[] = {{5, 80}, {600, 400}, {1195, 745}};
+        for (const auto& [x, y] : background)
+        {
+            EXPECT_TRUE(ColoursMatch(image->At(x, y), kShippedBackground, 2))
+                << x << "," << y << " " << std::hex << image->At(x, y);
+        }
+        const std::pair<int, int> header[] = {{1100, 36}, {1195, 68}};
+        for (const auto& [x, y] : header)
+        {
+            EXPECT_TRUE(ColoursMatch(image->At(x, y), kShippedHeader, 2))
+                << x << "," << y << " " << std::hex << image->At(x, y);
+        }
+    }
+    instance.reset();
+    const std::string log = Log();
+    EXPECT_NE(log.find("[XML] Parse file " + bundle + "/Contents/Resources/veltrane_vst3_gui.xml"),
+              std::string::npos)
+        << log;
+    for (const char* error : {"Error on GUI loading", "[XML] Error", "[XML] File not",
+                              "does not match its resources version"})
+    {
+        EXPECT_EQ(log.find(error), std::string::npos) << error << "\n" << log;
+    }
 }
 
 TEST_F(HostedEditorTest, WithoutGlxTheEditorPaintsTheSamePicture)

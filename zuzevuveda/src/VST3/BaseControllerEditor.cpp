@@ -1,5 +1,6 @@
 #include "CLog.h"
 #include "CTiming.h"
+#include "DeclarativeUI/RootDisplay.h"
 #include "GUI/JucedUIBuilder.h"
 #include "Resources.h"
 #include "VST3/BaseController.h"
@@ -213,6 +214,17 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
             }
         }
         NotifyAllParametersOfSlot(0, ChangeSource::kController);
+        // The stored size when the screen holds it, else the largest resolution that fits. The
+        // resolutions and the display's area are both in logical pixels.
+        if (builder != nullptr)
+        {
+            using JuceKestavoLib::DeclarativeUI::RootDisplays;
+            if (const auto display = RootDisplays::FindDisplay({0, 0}))
+            {
+                builder->FitResolutionToScreen(display->userArea.getWidth(),
+                                               display->userArea.getHeight(), 1.0f);
+            }
+        }
         view->setSize(mRootViewComp->getWidth(), mRootViewComp->getHeight());
         RunDeferredEditorCalls();
     }

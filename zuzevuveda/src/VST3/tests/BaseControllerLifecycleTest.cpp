@@ -115,7 +115,7 @@ TEST(BaseControllerLifecycleTest, InitializeReportsTheDescriptionReadAndTheHost)
     ASSERT_EQ(controller->initialize(host.AsContext()), kResultOk);
     EXPECT_EQ(controller->GetHostName(), "Some Host");
     EXPECT_TRUE(controller->IsDirectHost());
-    EXPECT_EQ(controller->GetResourcesVersion(), "1.0.0");
+    EXPECT_EQ(controller->GetResourcesVersion(), BaseController::GetInstrumentVersion());
     std::string unit;
     float value = -1.0f;
     EXPECT_TRUE(controller->GetPerformanceManager().GetNamedValue(

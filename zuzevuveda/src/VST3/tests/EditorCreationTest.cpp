@@ -1,7 +1,9 @@
 // The controller's side of the editor that needs no editor window: version check, sample-rate
-// text, deferred editor calls, the editor-open state and the "GUI Size" choice.
+// text, deferred editor calls, the editor-open state, the "GUI Size" choice and its fit to the
+// screen.
 
 #include "ControllerFixture.h"
+#include "DeclarativeUI/RootDisplay.h"
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/InternalParamNames.h"
@@ -89,9 +91,9 @@ TEST_F(EditorCreationTest, AttachAndRemoveMarkTheEditorOpen)
 }
 
 /**
- * A controller on a copy of the shipped description with the editor's size parameter ("GUI Size"
- * with three resolutions) and this build's resources version, the engine module beside it as in
- * the bundle.
+ * A controller on a copy of the shipped description (which carries this build's resources version)
+ * with the editor's size parameter ("GUI Size" with three resolutions), the engine module beside it
+ * as in the bundle.
  */
 class EditorDescriptionTest : public ::testing::Test
 {
@@ -103,10 +105,9 @@ protected:
         std::ostringstream text;
         text << in.rdbuf();
         std::string description = text.str();
-        const std::string version = "instrument_version_generated=\"1.0.0\"";
-        const size_t at = description.find(version);
-        ASSERT_NE(at, std::string::npos);
-        description.replace(at, version.size(), "instrument_version_generated=\"2.13.4.6366\"");
+        ASSERT_NE(description.find("instrument_version_generated=\"" +
+                                   BaseController::GetInstrumentVersion() + "\""),
+                  std::string::npos);
         const size_t internal = description.find("<internal>");
         ASSERT_NE(internal, std::string::npos);
         description.insert(internal + 10, R"(
@@ -205,6 +206,57 @@ TEST_F(EditorDescriptionTest, AnyViewTypeGivesTheEditorAroundTheKeptTree)
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_EQ(mCapture.Count("[XML] Parse file /"), 1u) << mCapture.Dump();
     EXPECT_FALSE(mCapture.Contains("does not match its resources version"));
+}
+
+TEST_F(EditorDescriptionTest, TheEditorKeepsTheStoredSizeWhenTheScreenHoldsItElseFits)
+{
+    mFolder.Write("Contents/Resources/veltrane_vst3_gui.xml", R"(<root syntax_version="2">
+        <constants><string name="__SIZE__" param="GUI Size"/></constants>
+        <resolutions>
+          <resolution name="50%" w="300" h="200"/>
+          <resolution name="100%" w="600" h="400"/>
+          <resolution name="150%" w="900" h="600"/>
+        </resolutions>
+        <components x="0" y="0" w="900" h="600"/></root>)");
+    using JuceKestavoLib::DeclarativeUI::RootDisplay;
+    using JuceKestavoLib::DeclarativeUI::RootDisplays;
+    juce::Rectangle<int> screen;
+    RootDisplays::Replace(
+        [&](juce::Point<int>) {
+            return std::optional<RootDisplay>(RootDisplay{screen, screen, 1.0});
+        },
+        [] { return 1.0; });
+
+    struct Row
+    {
+        int screenWidth;
+        int screenHeight;
+        float guiSize;
+        int width;
+        int height;
+    };
+
+    const std::vector<Row> rows = {
+        {2000, 1500, 0.5f, 600, 400}, // the size parameter's default (100%) fits
+        {500, 300, 0.0f, 300, 200},   // too small for it: the largest that fits (50%)
+        {2000, 1500, 0.0f, 300, 200}, // the chosen size stays while it fits
+    };
+    const auto guiSize = mController->GetMandatoryParamId(N::kGuiSize, 0);
+    ASSERT_TRUE(guiSize.has_value()) << mCapture.Dump();
+    for (const Row& row : rows)
+    {
+        screen = {0, 0, row.screenWidth, row.screenHeight};
+        Steinberg::IPlugView* view = mController->createView("editor");
+        ASSERT_NE(view, nullptr) << mCapture.Dump();
+        Steinberg::ViewRect size;
+        EXPECT_EQ(view->getSize(&size), Steinberg::kResultOk);
+        EXPECT_EQ(size.getWidth(), row.width) << row.screenWidth;
+        EXPECT_EQ(size.getHeight(), row.height) << row.screenWidth;
+        EXPECT_FLOAT_EQ(mController->GetParamValue(*guiSize), row.guiSize) << row.screenWidth;
+        view->release();
+    }
+    RootDisplays::Replace({}, {});
+    EXPECT_FALSE(mCapture.Contains("gui", LogLevel::Error, "")) << mCapture.Dump();
 }
 
 TEST_F(EditorDescriptionTest, DestroyedWithoutAViewIsLogged)
