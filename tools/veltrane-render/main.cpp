@@ -32,6 +32,34 @@ std::string PluginRendererPath()
 }
 
 /**
+ * Calls one entry point of the plug-in renderer module, `call(entry, message, capacity)`, with the
+ * module loaded only for the call. Returns an exit status; failures are printed.
+ */
+template <typename Entry, typename Call>
+int CallPluginRenderer(const char* symbol, const char* missingEntryText, Call&& call)
+{
+    const std::string modulePath = PluginRendererPath();
+    void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr)
+    {
+        std::fprintf(stderr, "veltrane-render: cannot load %s: %s\n", modulePath.c_str(),
+                     dlerror());
+        return 1;
+    }
+    const auto entry = reinterpret_cast<Entry>(dlsym(module, symbol));
+    char message[512] = {};
+    const int status = entry != nullptr ? call(entry, message, sizeof(message)) : 1;
+    dlclose(module);
+    if (status != 0)
+    {
+        std::fprintf(stderr, "veltrane-render: %s\n",
+                     entry != nullptr ? message : missingEntryText);
+        return 1;
+    }
+    return 0;
+}
+
+/**
  * Plays the timeline through a VST3 bundle: the settings become host parameter values (found
  * through the bundle's own description and engine), controller moves become host parameter
  * changes, notes stay MIDI. Returns an exit status.
@@ -108,28 +136,10 @@ int RenderThroughPlugin(const RenderOptions& options, const EventTimeline& timel
     request.mSetValues = values.data();
     request.mSetCount = ids.size();
 
-    const std::string modulePath = PluginRendererPath();
-    void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
-    {
-        std::fprintf(stderr, "veltrane-render: cannot load %s: %s\n", modulePath.c_str(),
-                     dlerror());
-        return 1;
-    }
-    const auto render = reinterpret_cast<VeltraneRenderThroughPluginFunction>(
-        dlsym(module, kVeltraneRenderThroughPlugin));
-    char message[512] = {};
-    const int status = render != nullptr
-                           ? render(&request, left.data(), right.data(), message, sizeof(message))
-                           : 1;
-    dlclose(module);
-    if (status != 0)
-    {
-        std::fprintf(stderr, "veltrane-render: %s\n",
-                     render != nullptr ? message : "the plug-in renderer has no entry point");
-        return 1;
-    }
-    return 0;
+    return CallPluginRenderer<VeltraneRenderThroughPluginFunction>(
+        kVeltraneRenderThroughPlugin, "the plug-in renderer has no entry point",
+        [&](auto render, char* message, std::size_t capacity)
+        { return render(&request, left.data(), right.data(), message, capacity); });
 }
 
 /** --editor-shot: the plug-in's editor as a picture, through the plug-in renderer module. */
@@ -137,28 +147,10 @@ int ShootPluginEditor(const RenderOptions& options)
 {
     std::error_code pathError;
     const std::string bundle = std::filesystem::absolute(options.mPluginBundle, pathError).string();
-    const std::string modulePath = PluginRendererPath();
-    void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
-    {
-        std::fprintf(stderr, "veltrane-render: cannot load %s: %s\n", modulePath.c_str(),
-                     dlerror());
-        return 1;
-    }
-    const auto shoot = reinterpret_cast<VeltraneShootPluginEditorFunction>(
-        dlsym(module, kVeltraneShootPluginEditor));
-    char message[512] = {};
-    const int status = shoot != nullptr ? shoot(bundle.c_str(), options.mEditorShot.c_str(),
-                                                message, sizeof(message))
-                                        : 1;
-    dlclose(module);
-    if (status != 0)
-    {
-        std::fprintf(stderr, "veltrane-render: %s\n",
-                     shoot != nullptr ? message : "the plug-in renderer has no editor entry point");
-        return 1;
-    }
-    return 0;
+    return CallPluginRenderer<VeltraneShootPluginEditorFunction>(
+        kVeltraneShootPluginEditor, "the plug-in renderer has no editor entry point",
+        [&](auto shoot, char* message, std::size_t capacity)
+        { return shoot(bundle.c_str(), options.mEditorShot.c_str(), message, capacity); });
 }
 
 /** A preset file's values by parameter name; false with a message when it does not read. */
