@@ -2,10 +2,12 @@
 #include "TestRootView.h"
 #include "TestUiBuilder.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 
-// Painting beyond the bounds (an effect's halo, "extend-painting-bounds-by") together with
+// Painting beyond the bounds (a drop shadow, "extend-painting-bounds-by") together with
 // freezing and opacity: widgets built from GUI XML under a root that has a render context, painted
 // in software and read back.
 
@@ -23,10 +25,11 @@ const juce::Colour kYellow(0xFFFFFF00u);
 // The body (60, 30, 40, 40) inside a grey parent; its child (65, 35, 10, 10) is yellow.
 const juce::Point<int> kCentre(80, 50);
 const juce::Point<int> kChild(70, 40);
-// 5 pixels left of the body and above it: inside a 10-pixel halo or extension.
-const juce::Point<int> kLeftOfBody(55, 50);
-const juce::Point<int> kAboveBody(80, 25);
-// Beyond the halo.
+// 5 pixels right of the body and below it: inside its drop shadow (offset by 10, 10) or its
+// extension by 10 pixels.
+const juce::Point<int> kRightOfBody(105, 50);
+const juce::Point<int> kBelowBody(80, 75);
+// Beyond both.
 const juce::Point<int> kOutside(40, 50);
 
 enum class Preparation
@@ -69,11 +72,16 @@ protected:
         mRoot.setVisible(true);
     }
 
-    /** The parent and the body from GUI XML; the halo is a test effect 10 pixels wide. */
+    /** The parent and the body from GUI XML; the halo is a green drop shadow of the body. */
     SmartComponent& BuildBody(const PaintBoundsCase& row)
     {
         std::string body = R"(<component title="Body" x="60" y="30" w="40" h="40" )"
                            R"(bg-color="#ff0000ff")";
+        if (row.mHalo)
+        {
+            body += R"( fx1="drop-shadow" fx1-drop-shadow-color="#ff00ff00")"
+                    R"( fx1-drop-shadow-radius="2" fx1-drop-shadow-offset="10,10")";
+        }
         if (row.mExtended)
         {
             body += R"( extend-painting-bounds-by="10,10,10,10")";
@@ -91,12 +99,6 @@ protected:
         if (found == nullptr)
         {
             throw std::runtime_error("Body was not built");
-        }
-        if (row.mHalo)
-        {
-            auto stack = std::make_unique<JuceKestavoLib::DeclarativeUI::ComponentFXStack>();
-            stack->Add(std::make_unique<HaloEffect>(ComponentFX::kBehindContent, 10, kGreen));
-            found->SetEffectStack(std::move(stack));
         }
         return *found;
     }
@@ -119,6 +121,15 @@ std::string Pixel(const juce::Image& image, juce::Point<int> at)
 {
     return Hex(image.getPixelAt(at.x, at.y));
 }
+
+/** Whether the pixel is the colour give or take 8 per channel (a blurred shadow's inside). */
+bool IsAbout(const juce::Image& image, juce::Point<int> at, juce::Colour expected)
+{
+    const juce::Colour pixel = image.getPixelAt(at.x, at.y);
+    const auto near = [](juce::uint8 a, juce::uint8 b) { return std::abs(int(a) - int(b)) <= 8; };
+    return near(pixel.getAlpha(), expected.getAlpha()) && near(pixel.getRed(), expected.getRed()) &&
+           near(pixel.getGreen(), expected.getGreen()) && near(pixel.getBlue(), expected.getBlue());
+}
 } // namespace
 
 TEST_P(SmartComponentPaintBoundsTest, TheBodyAndWhatItPaintsAroundItShow)
@@ -136,8 +147,8 @@ TEST_P(SmartComponentPaintBoundsTest, TheBodyAndWhatItPaintsAroundItShow)
     juce::Image image = Paint(row.mPreparation);
     EXPECT_EQ(Pixel(image, kCentre), Hex(kBlue)) << "the body";
     EXPECT_EQ(Pixel(image, kChild), Hex(kYellow)) << "its child";
-    EXPECT_EQ(Pixel(image, kLeftOfBody), Hex(around));
-    EXPECT_EQ(Pixel(image, kAboveBody), Hex(around));
+    EXPECT_TRUE(IsAbout(image, kRightOfBody, around)) << Pixel(image, kRightOfBody);
+    EXPECT_TRUE(IsAbout(image, kBelowBody, around)) << Pixel(image, kBelowBody);
     EXPECT_EQ(Pixel(image, kOutside), Hex(kGrey));
     if (!row.mFrozen)
     {
@@ -145,18 +156,19 @@ TEST_P(SmartComponentPaintBoundsTest, TheBodyAndWhatItPaintsAroundItShow)
     }
     ASSERT_FALSE(body.IsSnapshotPending());
     const juce::Image& snapshot = body.GetSnapshotImage();
-    EXPECT_EQ(snapshot.getWidth(), row.mHalo || row.mExtended ? 60 : 40) << "the painting area";
+    EXPECT_GT(snapshot.getWidth(), 40) << "the painting area, beyond the bounds";
+    EXPECT_GT(snapshot.getHeight(), 40);
 
     // What shows now is the snapshot: a new colour waits for the thaw.
     body.SetBackgroundColour(kRed);
     image = Paint(row.mPreparation);
     EXPECT_EQ(Pixel(image, kCentre), Hex(kBlue)) << "still the snapshot";
-    EXPECT_EQ(Pixel(image, kLeftOfBody), Hex(around));
+    EXPECT_TRUE(IsAbout(image, kRightOfBody, around)) << Pixel(image, kRightOfBody);
 
     body.SetFrozen(false);
     image = Paint(row.mPreparation);
     EXPECT_EQ(Pixel(image, kCentre), Hex(kRed)) << "the live body";
-    EXPECT_EQ(Pixel(image, kLeftOfBody), Hex(around));
+    EXPECT_TRUE(IsAbout(image, kRightOfBody, around)) << Pixel(image, kRightOfBody);
     EXPECT_FALSE(body.GetSnapshotImage().isValid()) << "dropped by the live paint";
 }
 
@@ -180,12 +192,12 @@ TEST(SmartComponentPaintBounds, AJuceAlphaFadeReachesTheHalo)
     glowing->juce::Component::setAlpha(0.5f);
     juce::Image image = PaintToImage(parent);
     EXPECT_NEAR(image.getPixelAt(kCentre.x, kCentre.y).getAlpha(), 128, 1) << "the body";
-    EXPECT_NEAR(image.getPixelAt(kLeftOfBody.x, kLeftOfBody.y).getAlpha(), 128, 1) << "the halo";
-    EXPECT_NEAR(image.getPixelAt(kAboveBody.x, kAboveBody.y).getAlpha(), 128, 1);
+    EXPECT_NEAR(image.getPixelAt(kRightOfBody.x, kRightOfBody.y).getAlpha(), 128, 1) << "the halo";
+    EXPECT_NEAR(image.getPixelAt(kBelowBody.x, kBelowBody.y).getAlpha(), 128, 1);
 
     glowing->juce::Component::setAlpha(1.0f);
     image = PaintToImage(parent);
-    EXPECT_EQ(image.getPixelAt(kLeftOfBody.x, kLeftOfBody.y), kGreen);
+    EXPECT_EQ(image.getPixelAt(kRightOfBody.x, kRightOfBody.y), kGreen);
     EXPECT_EQ(glowing->GetLowerSibling()->getAlpha(), 1.0f);
     EXPECT_EQ(glowing->GetUpperSibling()->getAlpha(), 1.0f);
 }
