@@ -174,6 +174,30 @@ bool TestParameterController::IsMappable() const
     return parameter != nullptr && parameter->mMappable;
 }
 
+const uint8_t* TestParameterController::GetData(size_t& size) const
+{
+    const TestParameter* parameter = Find();
+    if (parameter == nullptr || parameter->mData.empty())
+    {
+        size = 0;
+        return nullptr;
+    }
+    size = parameter->mData.size();
+    return parameter->mData.data();
+}
+
+bool TestParameterController::BeginEdit(int32_t)
+{
+    mGenerator.mCalls.push_back("BeginEdit " + std::to_string(mId));
+    return true;
+}
+
+bool TestParameterController::EndEdit(int32_t)
+{
+    mGenerator.mCalls.push_back("EndEdit " + std::to_string(mId));
+    return true;
+}
+
 TestParameter& TestParameterControllerGenerator::Parameter(int32_t id)
 {
     auto [found, inserted] = mParameters.try_emplace(id);

@@ -65,6 +65,11 @@ public:
     bool IsMacroSelectable() const override;
     bool IsMacroAssignable() const override;
     bool IsMappable() const override;
+    /** The parameter's bytes; null (size 0) while it holds none. */
+    const uint8_t* GetData(size_t& size) const override;
+    /** Logged as "BeginEdit <id>" and "EndEdit <id>". */
+    bool BeginEdit(int32_t argument) override;
+    bool EndEdit(int32_t argument) override;
 
     void Rebind(int32_t id) { mId = id; }
 
@@ -81,7 +86,8 @@ private:
 /**
  * The parameter model of tests: parameters by id, a name lookup for SShared, and a call log of
  * what controllers did ("Create 5", "Rebind 5 -> -1", "SetValue 5 0.500000 notify",
- * "SetValueFromData 5 [61 62 63 00]", "Select 5 deselect=0 flag=1", "Delete 5").
+ * "SetValueFromData 5 [61 62 63 00]", "Select 5 deselect=0 flag=1", "BeginEdit 5", "EndEdit 5",
+ * "Delete 5").
  */
 class TestParameterControllerGenerator
     : public JuceKestavoLib::DeclarativeUI::IParameterControllerGenerator
