@@ -4,6 +4,8 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "widgets/ATopLevelComponent.h"
 #include "widgets/AWindow.h"
+#include "widgets/CurveEditor.h"
+#include "widgets/CurveSmallView.h"
 #include "widgets/ResizableCornerComponent.h"
 #include "widgets/buttons/IButton.h"
 
@@ -76,5 +78,7 @@ void RegisterFrameWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            corner->KeepBuilder(std::move(builder));
                            return corner;
                        });
+    catalogue.Register("curve-small-view", Created<CurveSmallView>());
+    catalogue.Register("curve-editor", Created<CurveEditor>());
 }
 } // namespace Kestavo::JuceKestavoLib

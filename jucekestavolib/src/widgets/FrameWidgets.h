@@ -40,7 +40,8 @@ private:
 
 /**
  * Registers the frame widgets with the widget factory: "toplevel", "window", "ibutton",
- * "resizablecornercomponent" and "scalecornercomponent".
+ * "resizablecornercomponent", "scalecornercomponent", and the curve view and editor
+ * "curve-small-view" and "curve-editor" (bound to the parameters of their "param" attributes).
  */
 void RegisterFrameWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

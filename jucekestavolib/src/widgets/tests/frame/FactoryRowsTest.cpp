@@ -110,15 +110,15 @@ TEST_F(FactoryRowsTest, EachLibraryRegistersItsOwnTags)
 {
     CreatorCatalogue catalogue;
     JuceKestavoLib::RegisterFrameWidgets(catalogue);
-    EXPECT_EQ(catalogue.GetCount(), 5u);
-    for (const char* tag :
-         {"toplevel", "window", "ibutton", "resizablecornercomponent", "scalecornercomponent"})
+    EXPECT_EQ(catalogue.GetCount(), 7u);
+    for (const char* tag : {"toplevel", "window", "ibutton", "resizablecornercomponent",
+                            "scalecornercomponent", "curve-small-view", "curve-editor"})
     {
         EXPECT_NE(catalogue.Find(*FindWidgetTag(tag)), nullptr) << tag;
     }
     EXPECT_EQ(catalogue.Find(*FindWidgetTag("message-popup")), nullptr);
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
-    EXPECT_EQ(catalogue.GetCount(), 6u);
+    EXPECT_EQ(catalogue.GetCount(), 8u);
     EXPECT_NE(catalogue.Find(*FindWidgetTag("message-popup")), nullptr);
 }
 
