@@ -1015,6 +1015,7 @@ public:
     /** Throw std::runtime_error without a preset browser controller. */
     void BeginPresetLoadUndo(int32_t slot);
     void EndPresetLoadUndo();
+    void CancelPresetLoadUndo();
 
     /** Whether the preset browser controller exists (preset loads are replayed through it). */
     virtual bool HasPresetBrowserController() const { return false; }
