@@ -1327,7 +1327,8 @@ private:
     Steinberg::tresult SetupProcessing(Steinberg::Vst::ProcessSetup& setup);
     void ReleaseProcessing();
     void DestroyAllActions();
-    void LoadMidiConfigurations();
+    /** Reads the MIDI configurations; gives the hardware controller it selected ("" none). */
+    std::string LoadMidiConfigurations();
     void RestoreAccessibilityState();
     void ReadSlot0EngineInfo();
     void CopyEngineCacheSettings();

@@ -5,6 +5,7 @@
 #include "Params/ParameterDescriptors.h"
 #include "Preset/PresetLoader.h"
 #include "Preset/ProductTable.h"
+#include "Preset/SafeFileWrite.h"
 #include "Resources.h"
 #include "VST3/AsyncPresetLoader.h"
 #include "VST3/BaseController.h"
@@ -431,6 +432,11 @@ bool PresetManager::Complete(CompletionTask& task)
     {
         return false;
     }
+    if (task.mGeneration != mLoadGeneration.load())
+    {
+        // Cancelled by a newer request (a host state), which cleared the pending flag itself.
+        return true;
+    }
     if (mController == nullptr ||
         (task.mFromLoader && task.mPath != mLoader->GetCurrentRequest().mPath))
     {
@@ -695,12 +701,14 @@ void PresetManager::SetSoundDesignMode(bool on)
     {
         return;
     }
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    std::ofstream out(path, std::ios::trunc);
-    if (out)
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    // Through a temporary file and a rename: a crash keeps the previous marker whole.
+    std::string error;
+    if (!JuceKestavoLib::SafeFileWrite::WriteWhole(path, on ? "1" : "0", error))
     {
-        out << (on ? "1" : "0");
+        CLog::Log("preset", LogLevel::Warning, "Sound design mode not written to ", path, ": ",
+                  error);
     }
 }
 

@@ -122,6 +122,10 @@ public:
     /** {"session_data": {...}} as the shutdown writes it. */
     nlohmann::json BuildUsageRecord() const;
 
+    /** The controller's start-up record ({"session_data": {...}}), merged into the
+        statistics; the shutdown adds its own fields to it. */
+    void SetSessionRecord(const nlohmann::json& record) { MergeIntoStatistics(record); }
+
     // Modes and conversions
 
     bool IsSoundDesignMode() const { return mSoundDesignMode; }
