@@ -1015,6 +1015,7 @@ public:
     /** Throw std::runtime_error without a preset browser controller. */
     void BeginPresetLoadUndo(int32_t slot);
     void EndPresetLoadUndo();
+    void CancelPresetLoadUndo();
 
     /** Whether the preset browser controller exists (preset loads are replayed through it). */
     virtual bool HasPresetBrowserController() const { return false; }
@@ -1326,7 +1327,8 @@ private:
     Steinberg::tresult SetupProcessing(Steinberg::Vst::ProcessSetup& setup);
     void ReleaseProcessing();
     void DestroyAllActions();
-    void LoadMidiConfigurations();
+    /** Reads the MIDI configurations; gives the hardware controller it selected ("" none). */
+    std::string LoadMidiConfigurations();
     void RestoreAccessibilityState();
     void ReadSlot0EngineInfo();
     void CopyEngineCacheSettings();

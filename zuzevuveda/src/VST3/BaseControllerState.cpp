@@ -297,7 +297,7 @@ tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* state)
             return result == kInvalidArgument ? kResultOk : result;
         }
         DumpStateArchive(read, "debug_setStateController" + count + ".bin");
-        mStateRestored = true;
+        PresetData previous;
         {
             std::lock_guard<std::mutex> lock(mStateMutex);
             if (mComponentState.id.fromHostState)
@@ -308,9 +308,23 @@ tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* state)
                 }
                 mComponentState = PresetData();
             }
+            previous = std::move(mLastState);
             mLastState = std::move(read);
         }
-        PostEngineEvent(PostMessageToMessageQueue::kApplyRestoredState, 2, 0.0f);
+        // Off the message thread the state is applied there later; here it is applied now, and
+        // a state that cannot be applied changes nothing and is refused.
+        if (!PostIfNotOnMessageThread(PostMessageToMessageQueue::kApplyRestoredState, 2, -1,
+                                      ParamValue(0.0f)) &&
+            !ApplyRestoredState())
+        {
+            {
+                std::lock_guard<std::mutex> lock(mStateMutex);
+                mLastState = std::move(previous);
+            }
+            CLog::Log("state", LogLevel::Warning, "setState error: the state was not applied");
+            return kResultFalse;
+        }
+        mStateRestored = true;
         OnStateRead();
         return kResultOk;
     }
@@ -349,6 +363,10 @@ bool BaseController::ApplyRestoredState()
 {
     PresetData state = GetLastState();
     const bool result = setStateFromPresetData(state, true);
+    if (!result)
+    {
+        return false; // nothing of it was applied: the controller and MIDI selections stay
+    }
 
     if (!IsStandaloneHost())
     {
@@ -410,6 +428,9 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
         data.stringParameters.erase(modified);
     }
 
+    // The newest request wins: a preset still loading (clicked just before) never completes
+    // over the state.
+    mPresetManager->CancelPendingLoads();
     bool result = false;
     try
     {
