@@ -191,8 +191,9 @@ BaseController::~BaseController()
                       "Condition failed  => mPlugView == 0 PlugView should have been reset in "
                       "terminate");
         }
-        // First, so that no posted message reaches a half-destroyed controller.
+        // First, so that no posted message or timer reaches a half-destroyed controller.
         mMessageListener.reset();
+        mNksColorTimer.reset();
         // The editor's widgets unregister their parameter controllers while the parameters
         // exist; the slots' builders go before the root whose tree holds their views.
         for (std::unique_ptr<JucedUIBuilder>& builder : mSlotBuilders)
@@ -644,7 +645,19 @@ void BaseController::Terminate(tresult& result)
     TraceLine("exit", __LINE__, "terminate");
     result = kResultFalse;
     mTerminating.exchange(true);
+    mNksColorTimer.reset(); // it speaks to the NKS host, which goes below
     UnloadSecondarySlotUIs();
+    if (mPlugView == nullptr)
+    {
+        // The main editor's builder (with its size control) and widget tree go while the
+        // parameters they are bound to still exist; a view the host still holds keeps them.
+        if (mMessageListener != nullptr)
+        {
+            mMessageListener->stopTimer(BaseControllerMessageListener::kEditorFocusTimer);
+        }
+        mSlotBuilders[0].reset();
+        mRootViewComp.reset();
+    }
     if (auto* presets = dynamic_cast<PresetManager*>(mPresetManager.get()))
     {
         presets->Shutdown();
@@ -904,10 +917,26 @@ void BaseController::OnValidateLongPress(bool fired)
 
 void BaseController::OnEditorFocusTimer()
 {
-    // Without an editor there is nothing to focus.
-    if (mMessageListener != nullptr)
+    if (mRootViewComp == nullptr)
     {
-        mMessageListener->stopTimer(BaseControllerMessageListener::kEditorFocusTimer);
+        return;
+    }
+    juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr &&
+        (focused == mRootViewComp.get() || mRootViewComp->isParentOf(focused)))
+    {
+        if (mMessageListener != nullptr)
+        {
+            mMessageListener->stopTimer(BaseControllerMessageListener::kEditorFocusTimer);
+        }
+        return;
+    }
+    // A direct focus change that lets a parent take the focus when the root cannot; a root
+    // that is not on the screen yet (the host has not attached the editor) waits for the next
+    // tick.
+    if (mRootViewComp->isShowing())
+    {
+        mRootViewComp->grabKeyboardFocus();
     }
 }
 
