@@ -1,7 +1,8 @@
 // The state chunk: any bytes as the stream a host hands to setState, read as the controller reads
 // it (a VST 2 bank's chunk, our archive at the start, or the archive found after other bytes),
 // then normalised as a restored state is. A state that reads must write, and what it writes must
-// read back; one more write must then give the same bytes.
+// read back; one more write and read must then give the same bytes. (Normalising is not repeated
+// on the copies: the product-version rules it applies depend on a version it does not raise.)
 
 #include "FuzzSupport.h"
 #include "VST3/StateStream.h"
@@ -18,17 +19,12 @@ bool Read(Steinberg::MemoryStream& stream, JuceKestavoLib::PresetData& preset)
 {
     try
     {
-        if (!StateStream::ReadHostState(stream, preset))
-        {
-            return false;
-        }
+        return StateStream::ReadHostState(stream, preset);
     }
     catch (const std::exception&)
     {
         return false;
     }
-    preset.NormalizeAfterLoad();
-    return true;
 }
 
 std::string Write(JuceKestavoLib::PresetData& preset)
@@ -53,6 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!Read(input, preset))
     {
         return 0;
+    }
+    try
+    {
+        preset.NormalizeAfterLoad();
+    }
+    catch (const std::exception&)
+    {
+        return 0; // the controller refuses such a state as a whole
     }
     std::string written = Write(preset);
     Steinberg::MemoryStream first(written.data(), static_cast<Steinberg::TSize>(written.size()));
