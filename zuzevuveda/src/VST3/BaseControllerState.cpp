@@ -179,48 +179,11 @@ tresult PLUGIN_API BaseController::getState(Steinberg::IBStream* state)
 
 tresult BaseController::ReadStateAt(Steinberg::IBStream* stream, PresetData& target)
 {
-    Steinberg::int64 start = 0;
-    stream->tell(&start);
-    const auto seekStart = [&]
-    {
-        Steinberg::int64 ignored = 0;
-        stream->seek(start, Steinberg::IBStream::kIBSeekSet, &ignored);
-    };
-
     PresetData read;
-    std::string chunk;
-    switch (StateStream::ReadVst2Bank(*stream, chunk))
+    if (!StateStream::ReadHostState(*stream, read))
     {
-        case StateStream::BankResult::Chunk:
-        {
-            std::istringstream text(chunk);
-            read.LoadFromArchiveStream(text);
-            break;
-        }
-        case StateStream::BankResult::Empty:
-        case StateStream::BankResult::Refused:
-            return kResultFalse;
-        case StateStream::BankResult::NotABank:
-            seekStart();
-            try
-            {
-                read = StateStream::ReadStateFromStream(*stream);
-            }
-            catch (const std::exception& error)
-            {
-                seekStart();
-                if (StateStream::IsStateHeaderAtPosition(*stream))
-                {
-                    // Our own archive that does not read whole: nothing of it is applied.
-                    CLog::Log("state", LogLevel::Error, "state chunk refused: ", error.what());
-                    return kResultFalse;
-                }
-                StateStream::SeekToStateHeader(*stream);
-                read = StateStream::ReadStateFromStream(*stream);
-            }
-            break;
+        return kResultFalse;
     }
-
     read.id.fromHostState = true;
     {
         std::lock_guard<std::mutex> lock(mStateMutex);
