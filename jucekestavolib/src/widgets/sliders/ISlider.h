@@ -294,7 +294,8 @@ public:
         value drawing. Written by features. */
     void SetViewDisplayMode(int32_t mode) { mViewDisplayMode = mode; }
 
-    int32_t& GetTargetedParamId() { return mTargetedParamId; }
+    /** The parameter last pressed, dragged or hovered; -1 none. */
+    int32_t GetTargetedParamId() const { return mTargetedParamId; }
 
     void SetTargetedParamId(int32_t id) { mTargetedParamId = id; }
 
