@@ -905,6 +905,13 @@ void SmartComponent::SetOwnLookAndFeel(std::unique_ptr<BaseLookAndFeel> own)
 void SmartComponent::SetEffectStack(std::unique_ptr<ComponentFXStack> stack)
 {
     mEffects = std::move(stack);
+    if (mEffects != nullptr)
+    {
+        for (const std::unique_ptr<ComponentFX>& item : mEffects->GetEffects())
+        {
+            item->ListenTo(*this);
+        }
+    }
     UpdatePaintBoundsSiblings();
     repaint();
 }
