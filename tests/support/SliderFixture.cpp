@@ -62,6 +62,15 @@ void StandInSlider::OnSliderAttributeWritten(std::string_view name)
     ISlider::OnSliderAttributeWritten(name);
 }
 
+RepaintCounter& RepaintCounter::Install(juce::Component& component)
+{
+    auto* counter = new RepaintCounter();
+    component.setCachedComponentImage(counter);
+    // Installing it asks for a repaint of its own.
+    counter->mRequests = 0;
+    return *counter;
+}
+
 SliderFixture::SliderFixture()
     : mDisplayPrepared(PrepareTestDisplay())
 {

@@ -52,6 +52,36 @@ protected:
 };
 
 /**
+ * Counts a component's repaint requests as they are made, with no window nor paint: installed as
+ * the component's cached image (the component owns it), which JUCE tells of every repaint of a
+ * visible component. Nothing is painted from it.
+ */
+class RepaintCounter : public juce::CachedComponentImage
+{
+public:
+    /** Installs a counter on the component, which must be visible for repaints to count. */
+    static RepaintCounter& Install(juce::Component& component);
+
+    void paint(juce::Graphics&) override {}
+
+    bool invalidateAll() override
+    {
+        ++mRequests;
+        return true;
+    }
+
+    bool invalidate(const juce::Rectangle<int>&) override
+    {
+        ++mRequests;
+        return true;
+    }
+
+    void releaseResources() override {}
+
+    int mRequests = 0;
+};
+
+/**
  * What slider tests stand on: the parameter model (parameters by id and name, the controllers'
  * call log), a build context that resolves parameter names through it, inline GUI XML, and mouse
  * and wheel events made for a component, with modifiers, press positions and times. The JUCE GUI

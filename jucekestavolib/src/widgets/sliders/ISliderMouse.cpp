@@ -306,7 +306,10 @@ void ISlider::mouseUp(const juce::MouseEvent& event)
                       {
                           return;
                       }
-                      if (mUnboundedDrag && event.source.isMouse())
+                      // Only a real drag moved the source unboundedly: a release made by code (a
+                      // Return key's click, a replay) leaves the pointer where it is.
+                      if (mUnboundedDrag && event.source.isMouse() &&
+                          event.source.isUnboundedMouseMovementEnabled())
                       {
                           RestoreMousePosition(event, ScreenReleasePoint(event));
                       }

@@ -238,27 +238,19 @@ TEST_F(SliderValueTest, AnUnchangedViewValueRepaintsAndSendsNothing)
     auto slider = Make(R"(<slider/>)", {kMain, kSecond});
     int fired = 0;
     Signal<void(double)>(*slider, "ParameterValueChanged").connect([&fired](double) { ++fired; });
-
-    juce::Component window("Window");
-    window.setBounds(0, 0, 40, 220);
-    window.addAndMakeVisible(*slider);
-    window.addToDesktop(0);
-    window.setVisible(true);
-    ASSERT_TRUE(SliderFixture::DispatchUntil([&] { return slider->mPaints > 0; }, 3000));
-    SliderFixture::DispatchUntil([] { return false; }, 100);
-    slider->mPaints = 0;
+    slider->setVisible(true);
+    TestSupport::RepaintCounter& repaints = TestSupport::RepaintCounter::Install(*slider);
 
     slider->UpdateViewFromModel(kMain);
     slider->UpdateViewFromModel(kSecond);
-    SliderFixture::DispatchUntil([] { return false; }, 150);
     EXPECT_EQ(fired, 0);
-    EXPECT_EQ(slider->mPaints, 0);
+    EXPECT_EQ(repaints.mRequests, 0);
 
     Main().mValue = 0.4f;
     slider->UpdateViewFromModel(kMain);
     EXPECT_EQ(fired, 1);
     EXPECT_FLOAT_EQ(slider->GetShownViewValue(), 0.4f);
-    EXPECT_TRUE(SliderFixture::DispatchUntil([&] { return slider->mPaints > 0; }, 3000));
+    EXPECT_EQ(repaints.mRequests, 1);
 
     // The painted parameter alone refreshes the view.
     mBench.mGenerator.Parameter(kSecond).mValue = 0.9f;
@@ -267,7 +259,7 @@ TEST_F(SliderValueTest, AnUnchangedViewValueRepaintsAndSendsNothing)
     slider->SetParamToPaint(1);
     EXPECT_EQ(fired, 2);
     EXPECT_FLOAT_EQ(slider->GetShownViewValue(), 0.9f);
-    window.removeChildComponent(slider.get());
+    EXPECT_EQ(repaints.mRequests, 2);
 }
 
 TEST_F(SliderValueTest, MoveInParentFollowsTheParameter)
