@@ -17,6 +17,8 @@
 #include "dialogs/MessagePopup.h"
 #include "widgets/ATopLevelComponent.h"
 #include "widgets/AWindow.h"
+#include "widgets/CurveEditor.h"
+#include "widgets/CurveSmallView.h"
 #include "widgets/ResizableCornerComponent.h"
 #include "widgets/ScaleCornerComponent.h"
 #include "widgets/buttons/IButton.h"
@@ -98,6 +100,14 @@ const CataloguedTag kCataloguedTags[] = {
          <ibutton title="T MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
        </message-popup>)",
      typeid(JuceKestavoLib::MessagePopup), true},
+    // The curves are bound to a data parameter of the instrument (8 bytes: a 2-point curve).
+    {"curve-small-view", R"(<curve-small-view title="T" x="0" y="0" w="96" h="40">
+         <multiple_params title="Curve" param="MacroAssignedParamIdChanged"/>
+       </curve-small-view>)",
+     typeid(JuceKestavoLib::CurveSmallView), false},
+    {"curve-editor", R"(<curve-editor title="T" x="0" y="0" w="96" h="40"
+         param="MacroAssignedParamIdChanged"/>)",
+     typeid(JuceKestavoLib::CurveEditor), false},
 };
 
 std::string ReadText(const std::string& path)
