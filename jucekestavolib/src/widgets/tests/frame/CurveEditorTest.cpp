@@ -446,3 +446,35 @@ TEST_F(CurveEditorTest, ThePreviewIsDrawnInMagentaWhileDragging)
     EXPECT_EQ(CountColour(ScaledSnapshot(editor, 1), {0, 0, kWidth, kHeight}, 0xFFFF00FFu), 0)
         << "no preview after the release";
 }
+
+TEST_F(CurveEditorTest, TheEditorsTrailsLieOnItsPointsSixPixelsWideAndFading)
+{
+    // A flat curve at the middle line; one voice moving down from point 8 to 6 to 4.
+    std::vector<float> remanence(32 * 3, 0.0f);
+    remanence[0] = 8;
+    remanence[1] = 6;
+    remanence[2] = 4;
+    mParameters.Parameter(kRemanence).mData = Bytes(remanence);
+    SetData(kCurve, std::vector<float>(9, 0.0f));
+    auto& editor = Build<CurveEditor>(
+        R"(<curve-editor title="C" x="0" y="0" w="80" h="100" color="0xFF204060" glow-size="0.02">
+             <multiple_params title="Curve" param="1"/>
+             <multiple_params title="Remanence" param="3"/></curve-editor>)");
+    const juce::Image picture = ScaledSnapshot(editor, 1);
+    // Trail 1 (points 8 to 6, x 60 to 80) then trail 2 (points 6 to 4, x 40 to 60), rows 47 to
+    // 52; row 47 is clear of the 3 px outline.
+    for (const auto& [x, alpha] : {std::pair{63, 204}, std::pair{50, 163}})
+    {
+        const juce::Colour pixel = picture.getPixelAt(x, 47);
+        EXPECT_EQ(pixel.getAlpha(), alpha) << x;
+        EXPECT_NEAR(pixel.getRed(), 0x5F, 2) << x;
+        EXPECT_NEAR(pixel.getBlue(), 0x8D, 2) << x;
+        EXPECT_EQ(picture.getPixelAt(x, 46).getAlpha(), 0) << x;
+    }
+    EXPECT_EQ(picture.getPixelAt(30, 47).getAlpha(), 0) << "no trail left of point 4";
+    // The dot of the newest position, on point 8 (x = 80).
+    const juce::Colour dot = picture.getPixelAt(78, 50);
+    EXPECT_EQ(dot.getAlpha(), 255);
+    EXPECT_NEAR(dot.getRed(), 0x5F, 2);
+    EXPECT_NEAR(dot.getBlue(), 0x8D, 2);
+}

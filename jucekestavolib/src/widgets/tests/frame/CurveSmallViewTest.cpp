@@ -492,4 +492,16 @@ TEST_F(CurveSmallViewTest, TheTrackedPathStaysBrightWhileTheRestFades)
     EXPECT_GT(picture.getPixelAt(4 * 24, 200).getAlpha(), 200) << "at point 12";
     EXPECT_EQ(picture.getPixelAt(4 * 60, 200).getAlpha(), 0) << "at point 30";
     EXPECT_EQ(picture.getPixelAt(4 * 4, 200).getAlpha(), 0) << "at point 2";
+
+    // Backward to point 35 (-99.5: backward at 0.5), wrapping past the start, then standing.
+    mParameters.Parameter(kTracking).mValue = -99.5f;
+    for (int i = 0; i < 101; ++i)
+    {
+        view.UpdateViewFromModel(kTracking);
+    }
+    EXPECT_EQ(view.GetDirection(), CurveSmallView::Direction::Backward);
+    picture = ScaledSnapshot(view, 4);
+    EXPECT_GT(picture.getPixelAt(4 * 70, 200).getAlpha(), 200) << "at point 35";
+    EXPECT_EQ(picture.getPixelAt(4 * 24, 200).getAlpha(), 0) << "at point 12";
+    EXPECT_EQ(picture.getPixelAt(4 * 90, 200).getAlpha(), 0) << "at point 45";
 }
