@@ -4,7 +4,9 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "widgets/ATopLevelComponent.h"
 #include "widgets/AWindow.h"
+#include "widgets/AutoScrollLabel.h"
 #include "widgets/ResizableCornerComponent.h"
+#include "widgets/StatusBarCreation.h"
 #include "widgets/buttons/IButton.h"
 
 #include <memory>
@@ -76,5 +78,17 @@ void RegisterFrameWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            corner->KeepBuilder(std::move(builder));
                            return corner;
                        });
+    catalogue.Register("statusbar",
+                       [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+                       { return CreateStatusBar(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("progressbar",
+                       [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent> {
+                           return CreateProgressBar(request.mNode, request.mName, request.mShared);
+                       });
+    catalogue.Register(
+        "circularstatusbar",
+        [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+        { return CreateCircularStatusBar(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("autoscroll-label", Created<AutoScrollLabel>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -40,7 +40,8 @@ private:
 
 /**
  * Registers the frame widgets with the widget factory: "toplevel", "window", "ibutton",
- * "resizablecornercomponent" and "scalecornercomponent".
+ * "resizablecornercomponent", "scalecornercomponent", the status bars "statusbar",
+ * "progressbar" and "circularstatusbar", and "autoscroll-label".
  */
 void RegisterFrameWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -110,15 +110,16 @@ TEST_F(FactoryRowsTest, EachLibraryRegistersItsOwnTags)
 {
     CreatorCatalogue catalogue;
     JuceKestavoLib::RegisterFrameWidgets(catalogue);
-    EXPECT_EQ(catalogue.GetCount(), 5u);
+    EXPECT_EQ(catalogue.GetCount(), 9u);
     for (const char* tag :
-         {"toplevel", "window", "ibutton", "resizablecornercomponent", "scalecornercomponent"})
+         {"toplevel", "window", "ibutton", "resizablecornercomponent", "scalecornercomponent",
+          "statusbar", "progressbar", "circularstatusbar", "autoscroll-label"})
     {
         EXPECT_NE(catalogue.Find(*FindWidgetTag(tag)), nullptr) << tag;
     }
     EXPECT_EQ(catalogue.Find(*FindWidgetTag("message-popup")), nullptr);
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
-    EXPECT_EQ(catalogue.GetCount(), 6u);
+    EXPECT_EQ(catalogue.GetCount(), 10u);
     EXPECT_NE(catalogue.Find(*FindWidgetTag("message-popup")), nullptr);
 }
 
