@@ -1062,6 +1062,7 @@ public:
     // Engine exchange and slot access from the message thread. The engine-changed flag of a
     // slot (set by a preset load for every slot whose engine must change) selects the slots an
     // exchange touches; `set` 1 names the alternate record set, anything else the current one.
+    // Whether the host processes is asked while the slots are held, so callers hold no slot lock.
 
     /** Asks the audio thread for a fast fade-out of the slot; waits up to 100 ms for it. */
     void FadeOutSlotAndWait(uint32_t slot);
