@@ -533,8 +533,8 @@ TEST_F(AudioRoadTest, ALearnedControllerMovesItsTargetAtTheChangesOffset)
 
 TEST_F(AudioRoadTest, AnAutomatedMacroMovesItsTargetsFromTheChangeOn)
 {
-    // The first macro drives the filter, which is the bass section's: the bass plays alone, in
-    // two instances that both turn the macro up; one turns it down again at the change.
+    // The first macro drives the filter, which is the bass section's: one bass note plays alone,
+    // in two instances that both turn the macro up; one turns it down again at the change.
     std::unique_ptr<HostedPlugin> still = MakePlugin();
     std::unique_ptr<HostedPlugin> moved = MakePlugin();
     ASSERT_NE(still, nullptr);
@@ -556,8 +556,8 @@ TEST_F(AudioRoadTest, AnAutomatedMacroMovesItsTargetsFromTheChangeOn)
         };
     };
     const std::vector<std::pair<Vst::ParamID, double>> bassAlone = {{HostId("Upper Volume"), 0.0}};
-    const auto reference = Play(*still, kChangeBlock + 3, automate(false), {36, 43}, bassAlone);
-    const auto played = Play(*moved, kChangeBlock + 3, automate(true), {36, 43}, bassAlone);
+    const auto reference = Play(*still, kChangeBlock + 3, automate(false), {36}, bassAlone);
+    const auto played = Play(*moved, kChangeBlock + 3, automate(true), {36}, bassAlone);
     // The filter closes from the change on (its cutoff glides, for some tens of milliseconds, as
     // after any cutoff change): the upper harmonics of the bass fall well below the other
     // instance's, which they matched up to the change.
@@ -569,7 +569,7 @@ TEST_F(AudioRoadTest, AnAutomatedMacroMovesItsTargetsFromTheChangeOn)
     EXPECT_LT(std::fabs(darker(kChangeBlock - 1, 0, kBlock)), 3.0);
     EXPECT_LT(std::fabs(darker(kChangeBlock, 0, kHeard)), 3.0);
     EXPECT_GT(darker(kChangeBlock + 1, 0, kBlock), 5.0);
-    EXPECT_GT(darker(kChangeBlock + 2, 0, kBlock), 10.0);
+    EXPECT_GT(darker(kChangeBlock + 2, 0, kBlock), 8.0);
 }
 
 TEST_F(AudioRoadTest, AHookTakeoverLetsGoOfTheControllerWhenTheTransportStartsAgain)

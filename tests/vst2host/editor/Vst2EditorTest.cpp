@@ -73,12 +73,22 @@ TEST_F(Vst2EditorTest, TheEditorShowsInTheHostsWindowAndTheModuleLeavesCleanly)
         EXPECT_EQ(window.SizeOf(children[0]), std::make_pair(width, height));
         EXPECT_EQ(mHost.Call(effEditIdle), 0);
 
+        // The editor paints on its own thread: the host's window holds one colour (its black)
+        // until then, a picture as stable as the editor's.
         EditorShot shot;
         ASSERT_TRUE(shot.IsOpen());
-        const auto image = shot.GrabWhenStable(0, 0, width, height, Pause);
-        ASSERT_TRUE(image.has_value()) << "the editor's picture did not settle";
-        const std::set<uint32_t> colours(image->mPixels.begin(), image->mPixels.end());
-        EXPECT_GT(colours.size(), 1u) << "the host's window shows one colour";
+        size_t colours = 0;
+        for (int attempt = 0; attempt < 20 && colours <= 1; ++attempt)
+        {
+            const auto image = shot.GrabWhenStable(0, 0, width, height, Pause);
+            ASSERT_TRUE(image.has_value()) << "the editor's picture did not settle";
+            colours = std::set<uint32_t>(image->mPixels.begin(), image->mPixels.end()).size();
+            if (colours <= 1)
+            {
+                Pause(500);
+            }
+        }
+        EXPECT_GT(colours, 1u) << "the host's window shows one colour";
 
         mHost.Call(effEditClose);
         EXPECT_TRUE(window.Children().empty()) << "the editor stays in the host's window";

@@ -1248,6 +1248,13 @@ VstIntPtr Vst2Wrapper::DispatcherProc(AEffect* effect, int opcode, int index, Vs
     }
     try
     {
+        // The controller belongs to JUCE's message thread: the host's calls hold its lock, but
+        // for MIDI events (the host's audio thread) and close (which may end the message thread).
+        if (opcode == effProcessEvents || opcode == effClose)
+        {
+            return wrapper->Dispatch(opcode, index, value, ptr, opt);
+        }
+        const ScopedMessageThreadAccess access;
         return wrapper->Dispatch(opcode, index, value, ptr, opt);
     }
     catch (const std::exception& error)
