@@ -1297,8 +1297,9 @@ AEffect* CreateVst2Effect(audioMasterCallback host)
 {
     try
     {
-        return Vst2Wrapper::Create(ModuleEntry::GetFactory(), kProcessorClassId, Vst2::kUniqueId,
-                                   host);
+        // The factory hands out a reference; the effect needs the factory only to be made.
+        const IPtr<IPluginFactory> factory = owned(ModuleEntry::GetFactory());
+        return Vst2Wrapper::Create(factory.get(), kProcessorClassId, Vst2::kUniqueId, host);
     }
     catch (...)
     {
