@@ -48,7 +48,11 @@ public:
     AEffect* Open(std::intptr_t hostVersion = 2400);
     /** effClose. */
     void Close();
-    /** Closes the effect, then the module (dlclose); true when dlclose succeeded. */
+    /**
+     * Closes the effect, then the module (dlclose); true when dlclose succeeded. The libraries
+     * the module brought into the process stay, as in a host that has them loaded anyway, so
+     * that what is left behind afterwards is the module's own.
+     */
     bool Unload();
 
     AEffect* GetEffect() const { return mEffect; }
@@ -76,6 +80,7 @@ private:
     static VstIntPtr Callback(AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr,
                               float opt);
 
+    std::string mModulePath;
     void* mModule = nullptr;
     std::string mLoadError;
     EntryPoint mMain = nullptr;

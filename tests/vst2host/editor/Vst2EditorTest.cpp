@@ -12,6 +12,15 @@
 #include <set>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+// JUCE 7.0.5 never frees the visual its OpenGL context asks Xlib for (juce_OpenGL_linux_X11.h):
+// a small leak for every editor that draws through OpenGL, not the plug-in's own.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:XGetVisualInfo\n";
+}
+#endif
+
 namespace
 {
 using Veltrane::Render::EditorShot;
@@ -34,7 +43,9 @@ protected:
         ASSERT_NE(mHost.GetEffect()->flags & effFlagsHasEditor, 0);
     }
 
-    void TearDown() override { mHost.Close(); }
+    // Every test ends as a host does, with the module unloaded: the sanitizer build then checks
+    // what the effect and its editor left.
+    void TearDown() override { mHost.Unload(); }
 
     /** The editor's size as the effect gives it. */
     std::pair<int, int> EditorSize()
@@ -47,6 +58,30 @@ protected:
             return {0, 0};
         }
         return {rect->right - rect->left, rect->bottom - rect->top};
+    }
+
+    /**
+     * Waits for the editor's picture in the topmost host window (at the screen's origin). The
+     * editor paints on its own thread: the window holds one colour (its black) until then.
+     */
+    static bool ShowsAPicture(int width, int height)
+    {
+        EditorShot shot;
+        if (!shot.IsOpen())
+        {
+            return false;
+        }
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            const auto image = shot.GrabWhenStable(0, 0, width, height, Pause);
+            if (image.has_value() &&
+                std::set<uint32_t>(image->mPixels.begin(), image->mPixels.end()).size() > 1)
+            {
+                return true;
+            }
+            Pause(500);
+        }
+        return false;
     }
 
     Kestavo::TestSupport::TempFolder mDataRoot;
@@ -73,22 +108,7 @@ TEST_F(Vst2EditorTest, TheEditorShowsInTheHostsWindowAndTheModuleLeavesCleanly)
         EXPECT_EQ(window.SizeOf(children[0]), std::make_pair(width, height));
         EXPECT_EQ(mHost.Call(effEditIdle), 0);
 
-        // The editor paints on its own thread: the host's window holds one colour (its black)
-        // until then, a picture as stable as the editor's.
-        EditorShot shot;
-        ASSERT_TRUE(shot.IsOpen());
-        size_t colours = 0;
-        for (int attempt = 0; attempt < 20 && colours <= 1; ++attempt)
-        {
-            const auto image = shot.GrabWhenStable(0, 0, width, height, Pause);
-            ASSERT_TRUE(image.has_value()) << "the editor's picture did not settle";
-            colours = std::set<uint32_t>(image->mPixels.begin(), image->mPixels.end()).size();
-            if (colours <= 1)
-            {
-                Pause(500);
-            }
-        }
-        EXPECT_GT(colours, 1u) << "the host's window shows one colour";
+        EXPECT_TRUE(ShowsAPicture(width, height)) << "the host's window shows one colour";
 
         mHost.Call(effEditClose);
         EXPECT_TRUE(window.Children().empty()) << "the editor stays in the host's window";
@@ -106,8 +126,11 @@ TEST_F(Vst2EditorTest, NoWindowOrAnIdThatNamesNoWindowIsRefused)
     // The effect is unharmed: a real window gets the editor.
     const auto [width, height] = EditorSize();
     HostWindow window(width, height);
-    EXPECT_EQ(mHost.Call(effEditOpen, 0, 0, window.Id()), 1);
+    ASSERT_EQ(mHost.Call(effEditOpen, 0, 0, window.Id()), 1);
     EXPECT_EQ(window.Children().size(), 1u);
+    // Shown before it closes, as a host shows it: JUCE 7.0.5 closing an OpenGL context whose
+    // first frame is still being made leaves the GL driver's buffers behind, not the effect's.
+    EXPECT_TRUE(ShowsAPicture(width, height));
     mHost.Call(effEditClose);
 }
 
@@ -115,12 +138,14 @@ TEST_F(Vst2EditorTest, ASecondOpenWithoutCloseMovesTheEditor)
 {
     const auto [width, height] = EditorSize();
     HostWindow first(width, height);
-    HostWindow second(width, height);
     ASSERT_EQ(mHost.Call(effEditOpen, 0, 0, first.Id()), 1);
     EXPECT_EQ(first.Children().size(), 1u);
+    EXPECT_TRUE(ShowsAPicture(width, height)); // before it moves (see above)
+    HostWindow second(width, height);
     ASSERT_EQ(mHost.Call(effEditOpen, 0, 0, second.Id()), 1);
     EXPECT_TRUE(first.Children().empty());
     EXPECT_EQ(second.Children().size(), 1u);
+    EXPECT_TRUE(ShowsAPicture(width, height)) << "the editor does not paint in its new window";
     mHost.Call(effEditClose);
     EXPECT_TRUE(second.Children().empty());
     // A wheel step goes to the open editor only; without one it is not taken.
