@@ -1,15 +1,19 @@
-# One static JUCE library, compiled once from Debian's JUCE modules as installed, shared by every
-# library, module, tool and test that needs JUCE: link veltrane::juce and include
-# <juce_core/juce_core.h> and friends.
+# JUCE compiled once from Debian's JUCE modules as installed, shared by every library, module,
+# tool and test that needs it: link veltrane::juce and include <juce_core/juce_core.h> and friends.
 #
-# JUCE's own CMake targets are interface libraries that add the module sources to whoever links them.
-# Linking them PRIVATE here compiles those sources into this one archive; the include path and the
-# configuration macros are then published by hand, so users see exactly the configuration the
-# archive was built with and never compile a JUCE source again.
+# JUCE's own CMake targets are interface libraries that add the module sources to whoever links
+# them. Linking them PRIVATE into veltrane_juce_base compiles those sources into that one archive;
+# the include path and the configuration macros are then published by hand, so users see exactly
+# the configuration the archive was built with and never compile a JUCE source again.
+#
+# The plug-in formats module, juce_audio_processors, is the only one whose configuration differs
+# between the plug-in (veltrane_juce) and code that hosts plug-ins through JUCE's VST3 hosting
+# (veltrane_juce_host, cmake/VeltraneJuceHost.cmake). It lives in an archive of its own for each;
+# both stand on the one veltrane_juce_base.
 
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
 
-set(VELTRANE_JUCE_MODULES
+set(VELTRANE_JUCE_BASE_MODULES
     juce_core
     juce_data_structures
     juce_events
@@ -19,16 +23,7 @@ set(VELTRANE_JUCE_MODULES
     juce_opengl
     juce_audio_basics
     juce_audio_formats
-    juce_audio_devices
-    juce_audio_processors)
-
-add_library(veltrane_juce STATIC)
-add_library(veltrane::juce ALIAS veltrane_juce)
-
-# JUCE's targets read VERSION for the application version macros.
-set_target_properties(veltrane_juce PROPERTIES
-    VERSION "${PROJECT_VERSION}"
-    POSITION_INDEPENDENT_CODE ON)
+    juce_audio_devices)
 
 set(VELTRANE_JUCE_DEFINITIONS
     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
@@ -44,26 +39,55 @@ set(VELTRANE_JUCE_DEFINITIONS
     JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
     # The preview player decodes MP3 streams.
     JUCE_USE_MP3AUDIOFORMAT=1
-    # JUCE checks at link time that every unit agrees on debug or release; the archive gets
+    # JUCE checks at link time that every unit agrees on debug or release; the archives get
     # NDEBUG privately from JUCE's targets, users only need DEBUG in debug builds (keeping their
     # own assertions in release-with-assertions builds).
     $<$<CONFIG:Debug>:DEBUG=1>
     $<$<CONFIG:Debug>:_DEBUG=1>)
-
-foreach(module IN LISTS VELTRANE_JUCE_MODULES)
-    target_link_libraries(veltrane_juce PRIVATE juce::${module})
+foreach(module IN LISTS VELTRANE_JUCE_BASE_MODULES ITEMS juce_audio_processors)
     list(APPEND VELTRANE_JUCE_DEFINITIONS JUCE_MODULE_AVAILABLE_${module}=1)
 endforeach()
 
-target_compile_definitions(veltrane_juce PUBLIC ${VELTRANE_JUCE_DEFINITIONS})
+add_library(veltrane_juce_base STATIC)
+# JUCE's targets read VERSION for the application version macros.
+set_target_properties(veltrane_juce_base PROPERTIES
+    VERSION "${PROJECT_VERSION}"
+    POSITION_INDEPENDENT_CODE ON)
+foreach(module IN LISTS VELTRANE_JUCE_BASE_MODULES)
+    target_link_libraries(veltrane_juce_base PRIVATE juce::${module})
+endforeach()
+# Private: the plug-in and the hosting archive publish their own set (they differ in one macro
+# that only juce_audio_processors reads).
+target_compile_definitions(veltrane_juce_base PRIVATE ${VELTRANE_JUCE_DEFINITIONS})
 # SYSTEM: our warning flags never apply to JUCE's headers.
-target_include_directories(veltrane_juce SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
-target_compile_features(veltrane_juce PUBLIC cxx_std_17)
-
+target_include_directories(veltrane_juce_base SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
+target_compile_features(veltrane_juce_base PUBLIC cxx_std_17)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(CURL REQUIRED)
-target_link_libraries(veltrane_juce PUBLIC
+target_link_libraries(veltrane_juce_base PUBLIC
     PNG::PNG JPEG::JPEG ZLIB::ZLIB CURL::libcurl
     FLAC vorbisenc vorbisfile vorbis ogg)
+
+# veltrane_add_juce_processors(name DEFINITIONS ...)
+# juce_audio_processors compiled with the given configuration into the archive `name`, which
+# publishes that configuration and stands on veltrane_juce_base. The module's sources are taken
+# one by one: linking JUCE's interface target would compile every module it depends on again.
+function(veltrane_add_juce_processors name)
+    cmake_parse_arguments(ARG "" "" "DEFINITIONS" ${ARGN})
+    get_target_property(sources juce::juce_audio_processors INTERFACE_SOURCES)
+    add_library(${name} STATIC ${sources})
+    set_target_properties(${name} PROPERTIES
+        VERSION "${PROJECT_VERSION}"
+        POSITION_INDEPENDENT_CODE ON)
+    target_link_libraries(${name}
+        PRIVATE juce::juce_vst3_headers juce::juce_lilv_headers juce::juce_ara_headers
+        PUBLIC veltrane_juce_base)
+    target_compile_definitions(${name}
+        PRIVATE $<IF:$<CONFIG:Debug>,DEBUG=1;_DEBUG=1,NDEBUG=1;_NDEBUG=1>
+        PUBLIC ${ARG_DEFINITIONS})
+endfunction()
+
+veltrane_add_juce_processors(veltrane_juce DEFINITIONS ${VELTRANE_JUCE_DEFINITIONS})
+add_library(veltrane::juce ALIAS veltrane_juce)

@@ -1,6 +1,11 @@
 # One way to declare every library, shared module, tool and test suite of the tree.
 
 set(VELTRANE_WARNINGS -Wall -Wextra -Wshadow -Wimplicit-fallthrough)
+# GCC 12 warns about its own std::string concatenation inlined at -O2 (GCC bug 105651, a false
+# -Warray-bounds in char_traits.h, fixed in GCC 13). The sanitizer presets check bounds at run time.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND VELTRANE_WARNINGS -Wno-array-bounds)
+endif()
 
 if(VELTRANE_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -68,6 +73,7 @@ function(veltrane_add_library)
     if(ARG_DEFINITIONS)
         target_compile_definitions(${ARG_NAME} PUBLIC ${ARG_DEFINITIONS})
     endif()
+    veltrane_register_pch(${ARG_NAME} LIBRARY)
 endfunction()
 
 # veltrane_add_module(NAME name SOURCES ... DEPS ...)
@@ -79,6 +85,7 @@ function(veltrane_add_module)
     target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_WARNINGS})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
     target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic -Wl,--exclude-libs,ALL)
+    veltrane_register_pch(${ARG_NAME} LIBRARY)
 endfunction()
 
 # veltrane_add_tool(NAME name SOURCES ... DEPS ...)
@@ -112,7 +119,10 @@ function(veltrane_add_tests)
     endif()
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_WARNINGS})
+    target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_TEST_OPTIMIZATION})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    veltrane_register_pch(${ARG_NAME} TEST)
+    set_property(GLOBAL APPEND PROPERTY VELTRANE_TEST_TARGETS ${ARG_NAME})
     target_compile_definitions(${ARG_NAME} PRIVATE
         VELTRANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         VELTRANE_BINARY_DIR="${PROJECT_BINARY_DIR}"

@@ -33,6 +33,8 @@ packages=(
     xvfb xauth libgl1-mesa-dri libglx-mesa0 libgl1-mesa-dev
     # the editor screenshots of veltrane-render: XTest clicks and key presses
     libxtst-dev
+    # the editor opens links through "setsid -f xdg-open" (setsid: util-linux)
+    util-linux
 )
 
 if [ "${1:-}" = "--fuzz" ]; then

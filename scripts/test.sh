@@ -8,6 +8,13 @@ bash scripts/install-deps.sh
 build_dir="${VELTRANE_BUILD_DIR:-build/dev}"
 jobs="${VELTRANE_JOBS:-$(nproc)}"
 
+# The compiler cache keys paths relative to the checkout and leaves the build folder out, so a
+# fresh clone in another folder (as CI makes) reuses what an earlier build compiled. 10 GB holds
+# the dev, asan and tsan builds of the whole tree.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=true
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
+
 cmake --preset dev -B "$build_dir" >/dev/null
 # Every C++ file of the tree keeps the house format (.clang-format at the root).
 cmake --build "$build_dir" --target format-check

@@ -93,7 +93,9 @@ void ColorSelector::changeListenerCallback(juce::ChangeBroadcaster* source)
         mSwatches[static_cast<size_t>(mSelectedIndex)].mArgb = colour.getARGB();
     }
     WriteColorFile();
-    Signals::Emit(&mColorChanged);
+    // A JUCE callback: a slot that throws (an attribute slot given a value it cannot take) is
+    // logged, never thrown into JUCE.
+    Signals::EmitCatching("ColorSelector", kColorChangedSignal, &mColorChanged);
 }
 
 bool ColorSelector::keyStateChanged(bool /*isKeyDown*/)

@@ -7,13 +7,78 @@ ComponentFX::ComponentFX(int32_t position)
 {
 }
 
+ComponentFX::ComponentFX(const ComponentFX& other)
+    : juce::ComponentListener()
+    , mPosition(other.mPosition)
+    , mActive(other.mActive)
+    , mUseCache(other.mUseCache)
+{
+}
+
+ComponentFX::~ComponentFX()
+{
+    StopListening();
+}
+
+void ComponentFX::SetActive(bool active)
+{
+    if (active && !mActive)
+    {
+        DropCachedImage();
+    }
+    mActive = active;
+}
+
+void ComponentFX::SetUseCache(bool useCache)
+{
+    mUseCache = useCache;
+    DropCachedImage();
+}
+
+void ComponentFX::ListenTo(juce::Component& component)
+{
+    if (mComponent.getComponent() == &component)
+    {
+        return;
+    }
+    StopListening();
+    mComponent = &component;
+    component.addComponentListener(this);
+    DropCachedImage();
+}
+
+void ComponentFX::StopListening()
+{
+    if (juce::Component* component = mComponent.getComponent())
+    {
+        component->removeComponentListener(this);
+    }
+    mComponent = nullptr;
+}
+
+void ComponentFX::componentMovedOrResized(juce::Component&, bool wasMoved, bool wasResized)
+{
+    if (mUseCache && (wasMoved || wasResized))
+    {
+        DropCachedImage();
+    }
+}
+
+void ComponentFX::componentBeingDeleted(juce::Component& component)
+{
+    if (mComponent.getComponent() == &component)
+    {
+        StopListening();
+    }
+}
+
 void ComponentFX::Paint(juce::Graphics& g, juce::Rectangle<int> localArea)
 {
     if (!mActive)
     {
         return;
     }
-    if (!IsCached())
+    if (!mUseCache)
     {
         PaintEffect(g, localArea);
         return;

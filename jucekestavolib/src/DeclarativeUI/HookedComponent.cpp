@@ -58,6 +58,12 @@ public:
         try
         {
             g.setOrigin(mOwner.getPosition() - getPosition());
+            // The owner paints inside its own bounds: an opaque owner hides what lies below it.
+            g.excludeClipRegion(mOwner.getLocalBounds());
+            if (g.isClipEmpty())
+            {
+                return;
+            }
             if (mUpper)
             {
                 mOwner.PaintAboveChildren(g);
@@ -192,6 +198,17 @@ bool HookedComponent::IsPaintedFromSnapshot() const
 void HookedComponent::PrepareFrame()
 {
     PrepareVisibleChildren(*this);
+}
+
+void HookedComponent::alphaChanged()
+{
+    // JUCE's animator sets the alpha directly, without the smart component's operations.
+    if (mLower != nullptr && mUpper != nullptr)
+    {
+        mLower->setAlpha(getAlpha());
+        mUpper->setAlpha(getAlpha());
+    }
+    juce::Component::alphaChanged();
 }
 
 void HookedComponent::repaint()

@@ -14,10 +14,11 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
  * - GetPaintBounds: the area, in the parent's coordinates, the component paints in. JUCE paints a
  *   component only where the dirty area meets its bounds, clipped to them; while the paint bounds
  *   reach outside the bounds, two mouse-transparent siblings sized to the paint bounds stand just
- *   below and just above the component in its parent and follow its geometry, transform, alpha,
- *   visibility and z-order. The lower one paints PaintBelowChildren, the upper one
- *   PaintAboveChildren, in place of the component; repaints then go to the parent over the paint
- *   bounds.
+ *   below and just above the component in its parent and follow its geometry, transform, alpha
+ *   (whoever sets it), visibility and z-order. Inside the component's bounds the component paints
+ *   everything itself, whatever its opacity (JUCE removes an opaque component's rectangle from
+ *   what lies below it); outside them the lower sibling paints PaintBelowChildren and the upper
+ *   one PaintAboveChildren. Repaints then go to the parent over the paint bounds.
  * - AllowsHitTest: the query after hitTest; true here.
  * - GetChildrenClipPath: the path a component clips its descendants to. JUCE has no step between
  *   paint and the children, so each hooked component clips its own painting to its hooked
@@ -86,11 +87,16 @@ public:
     /** The local painting rectangle: GetPaintBounds moved by minus the position. */
     juce::Rectangle<int> GetLocalPaintBounds() const;
 
-    /** What the lower sibling paints in place of the component (local coordinates). */
+    /** What the lower sibling paints outside the component's bounds (local coordinates; the
+        component's own bounds are excluded from the clip). */
     virtual void PaintBelowChildren(juce::Graphics&) {}
 
-    /** What the upper sibling paints in place of the component (local coordinates). */
+    /** What the upper sibling paints outside the component's bounds (local coordinates). */
     virtual void PaintAboveChildren(juce::Graphics&) {}
+
+protected:
+    /** Hands the alpha to the siblings, then JUCE's repaint. */
+    void alphaChanged() override;
 
 private:
     class Sibling;

@@ -20,7 +20,9 @@ void ParamChangedNotifier::UpdateViewFromModel(int32_t /*id*/)
 {
     if (!mPending)
     {
-        Signals::Emit(&mOneParamChanged);
+        // Called from parameter notifications on the message thread: a slot's exception is
+        // logged, never thrown back into the controller or JUCE.
+        Signals::EmitCatching(GetListenerName(), kOneParamChangedSignal, &mOneParamChanged);
     }
     mPending = true;
     startTimer(mInterval);

@@ -687,8 +687,8 @@ void SmartComponent::SetAlpha(float alpha, bool toChildren)
     const int current = juce::roundToInt(getAlpha() * 255.0f);
     if (wanted != current)
     {
+        // JUCE notifies alphaChanged, which hands the alpha to the paint-bounds siblings.
         setAlpha(static_cast<float>(wanted) / 255.0f);
-        UpdatePaintBoundsSiblings();
     }
     if (toChildren)
     {
@@ -905,6 +905,13 @@ void SmartComponent::SetOwnLookAndFeel(std::unique_ptr<BaseLookAndFeel> own)
 void SmartComponent::SetEffectStack(std::unique_ptr<ComponentFXStack> stack)
 {
     mEffects = std::move(stack);
+    if (mEffects != nullptr)
+    {
+        for (const std::unique_ptr<ComponentFX>& item : mEffects->GetEffects())
+        {
+            item->ListenTo(*this);
+        }
+    }
     UpdatePaintBoundsSiblings();
     repaint();
 }

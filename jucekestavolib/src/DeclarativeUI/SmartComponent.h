@@ -361,8 +361,18 @@ public:
     void MarkForGLRedraw();
 
     /** Freezing paints the snapshot, taken at the next frame preparation, in place of the
-        subtree; unfreezing asks for a new snapshot at the next freeze. */
+        subtree; unfreezing asks for a new snapshot at the next freeze. The snapshot holds the
+        whole painting rectangle: the component, its children and what it paints beyond its
+        bounds. */
     void SetFrozen(bool frozen);
+
+    /** The area a snapshot pictures, in local coordinates: the bounds and the painting
+        rectangle together. */
+    juce::Rectangle<int> GetSnapshotArea() const;
+
+    /** Whether the tree is painted in software: a render context is reachable but has no OpenGL
+        context, so no OpenGL frame prepares the snapshots (they are taken on first paint). */
+    bool IsPaintedWithoutOpenGL() const;
 
     bool IsFrozen() const { return mFrozen; }
 
@@ -547,6 +557,9 @@ protected:
     template <class Body> void GuardCallback(const char* what, Body&& body) noexcept;
 
 private:
+    /** The component and its subtree painted in software over `area` (local coordinates), at
+        `scale` image pixels per component pixel. */
+    juce::Image PaintSnapshot(juce::Rectangle<int> area, float scale);
     void PaintLower(juce::Graphics& g);
     void PaintUpper(juce::Graphics& g);
     bool SaveExcludedRegion(juce::Graphics& g) const;

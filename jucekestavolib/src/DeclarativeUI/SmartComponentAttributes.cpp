@@ -211,6 +211,7 @@ private:
     void ReadPaintingBounds();
     void ReadMouseSettings();
     void ReadImagesAndColours();
+    void ReadEffects();
     void ReadTooltip();
     void ReadClipping();
     void ReadNoise();
@@ -942,6 +943,16 @@ void AttributePass::ReadFrontDrawables()
     }
 }
 
+void AttributePass::ReadEffects()
+{
+    // A stack read here replaces the component's earlier one; without "fx1" it keeps its own.
+    if (std::unique_ptr<ComponentFXStack> effects =
+            ComponentFXStack::Create(mComponent, mNode, mStyle, mShared))
+    {
+        mComponent.SetEffectStack(std::move(effects));
+    }
+}
+
 void AttributePass::Run()
 {
     mStyle = mShared.GetPredefinedStyle(mNode);
@@ -963,7 +974,7 @@ void AttributePass::Run()
     ReadFitToText();
     ReadPopupPosition();
     ReadLookAndFeel();
-    // The component effects come with the effect reader of the slider controls.
+    ReadEffects();
     mComponent.SetAttributes(mNode, mStyle, mShared);
     mShared.EraseExpressionVariable("THIS_W");
     mShared.EraseExpressionVariable("THIS_H");

@@ -52,6 +52,38 @@ void DrawCapturedUpright(juce::Graphics& target, const juce::Image& captured)
                                                             static_cast<float>(clip.getHeight())));
 }
 
+/** The scissor test, scissor box and viewport as they were, put back after a snapshot drew
+    through the frame buffer in the middle of the renderer's frame. */
+class SavedGLFrameState
+{
+public:
+    SavedGLFrameState()
+        : mScissorTest(glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE)
+    {
+        glGetIntegerv(GL_SCISSOR_BOX, mScissorBox);
+        glGetIntegerv(GL_VIEWPORT, mViewport);
+    }
+
+    void Restore() const
+    {
+        glViewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
+        glScissor(mScissorBox[0], mScissorBox[1], mScissorBox[2], mScissorBox[3]);
+        if (mScissorTest)
+        {
+            glEnable(GL_SCISSOR_TEST);
+        }
+        else
+        {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+
+private:
+    bool mScissorTest;
+    GLint mScissorBox[4] = {0, 0, 0, 0};
+    GLint mViewport[4] = {0, 0, 0, 0};
+};
+
 std::vector<SmartComponent*> VisibleSmartChildren(juce::Component& component)
 {
     std::vector<SmartComponent*> children;
@@ -192,6 +224,26 @@ void SmartComponent::DrawGLOverlay()
     glPopMatrix();
 }
 
+juce::Image SmartComponent::PaintSnapshot(juce::Rectangle<int> area, float scale)
+{
+    const int width = std::max(1, juce::roundToInt(scale * static_cast<float>(area.getWidth())));
+    const int height = std::max(1, juce::roundToInt(scale * static_cast<float>(area.getHeight())));
+    // Always with alpha: an opaque component's picture may reach beyond its opaque body.
+    juce::Image image(juce::Image::ARGB, width, height, true, juce::NativeImageType());
+    juce::Graphics g(image);
+    if (width != area.getWidth() || height != area.getHeight())
+    {
+        g.addTransform(juce::AffineTransform::scale(
+            static_cast<float>(width) / static_cast<float>(std::max(1, area.getWidth())),
+            static_cast<float>(height) / static_cast<float>(std::max(1, area.getHeight()))));
+    }
+    g.setOrigin(-area.getPosition());
+    // Painted as the top of its own tree, the component is not clipped to its bounds: its paint
+    // and paintOverChildren give what it and its paint-bounds siblings show together.
+    paintEntireComponent(g, true);
+    return image;
+}
+
 juce::Image SmartComponent::CreateSnapshot()
 {
     const juce::Displays::Display* display = nullptr;
@@ -209,10 +261,14 @@ juce::Image SmartComponent::CreateSnapshot()
     {
         return {};
     }
-    const juce::Image software =
-        createComponentSnapshot(getLocalBounds(), true, static_cast<float>(display->scale));
-    juce::Image result(juce::Image::ARGB, std::max(1, software.getWidth()),
-                       std::max(1, software.getHeight()), true, juce::NativeImageType());
+    const juce::Rectangle<int> area = GetSnapshotArea();
+    if (area.isEmpty())
+    {
+        return {};
+    }
+    const juce::Image software = PaintSnapshot(area, static_cast<float>(display->scale));
+    juce::Image result(juce::Image::ARGB, software.getWidth(), software.getHeight(), true,
+                       juce::NativeImageType());
     juce::Graphics target(result);
 
     GLRenderContext* context = GetGLContext();
@@ -228,10 +284,32 @@ juce::Image SmartComponent::CreateSnapshot()
         target.drawImageAt(software, 0, 0);
         return result;
     }
+    // The OpenGL content covers the component's own bounds; in the picture they start after the
+    // margins of the painting area.
+    const float scaleX =
+        static_cast<float>(software.getWidth()) / static_cast<float>(std::max(1, area.getWidth()));
+    const float scaleY = static_cast<float>(software.getHeight()) /
+                         static_cast<float>(std::max(1, area.getHeight()));
+    const juce::Rectangle<int> ownInPicture(
+        juce::roundToInt(static_cast<float>(-area.getX()) * scaleX),
+        juce::roundToInt(static_cast<float>(-area.getY()) * scaleY),
+        juce::roundToInt(static_cast<float>(getWidth()) * scaleX),
+        juce::roundToInt(static_cast<float>(getHeight()) * scaleY));
+    const auto drawCaptured = [&target, &ownInPicture](const juce::Image& captured)
+    {
+        const juce::Graphics::ScopedSaveState state(target);
+        target.setOrigin(ownInPicture.getPosition());
+        if (target.reduceClipRegion(ownInPicture.withZeroOrigin()))
+        {
+            DrawCapturedUpright(target, captured);
+        }
+    };
+    const SavedGLFrameState savedState;
     juce::Rectangle<int> own(0, 0, getWidth(), getHeight());
     context->PushClipRect(own);
     context->BindState();
 
+    bool drewFrame = false;
     if (context->GetOwner() == this && context->IsDirty() && IsAnyGLDirty())
     {
         if (juce::OpenGLRenderer* background = GetGLBackgroundRenderer())
@@ -240,7 +318,8 @@ juce::Image SmartComponent::CreateSnapshot()
             background->renderOpenGL();
             PopProjection();
             context->CaptureFrameBuffer();
-            DrawCapturedUpright(target, context->GetCachedImage());
+            drawCaptured(context->GetCachedImage());
+            drewFrame = true;
         }
     }
     target.drawImageAt(software, 0, 0);
@@ -255,9 +334,18 @@ juce::Image SmartComponent::CreateSnapshot()
         }
         PopProjection();
         context->CaptureFrameBuffer();
-        DrawCapturedUpright(target, context->GetCachedImage());
+        drawCaptured(context->GetCachedImage());
+        drewFrame = true;
+    }
+    if (drewFrame)
+    {
+        // The frame being prepared starts from a clear buffer, not from the snapshot's drawing.
+        context->BindState();
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     context->PopClipRect();
+    savedState.Restore();
     if (activated)
     {
         juce::OpenGLContext::deactivateCurrentContext();

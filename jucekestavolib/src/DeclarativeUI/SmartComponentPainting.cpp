@@ -21,6 +21,16 @@ bool EndsWith(const std::string& text, std::string_view suffix)
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+/** The inset of one side within [-size, size]; 0 for a value that is not a number. */
+float ClampMargin(float inset, float size)
+{
+    if (std::isnan(inset))
+    {
+        return 0.0f;
+    }
+    return std::clamp(inset, -size, size);
+}
+
 void PaintEffects(const ComponentFXStack* stack, int32_t position, juce::Graphics& g,
                   juce::Rectangle<int> area)
 {
@@ -77,7 +87,25 @@ void SmartComponent::PrepareFrame()
         mSnapshotPending = false;
         return;
     }
+    if (mFrozen)
+    {
+        // The subtree is painted from the snapshot: a frozen descendant would only take an empty
+        // picture now, so it waits until it shows again.
+        return;
+    }
     HookedComponent::PrepareFrame();
+}
+
+juce::Rectangle<int> SmartComponent::GetSnapshotArea() const
+{
+    const juce::Rectangle<int> paintArea = GetLocalPaintBounds();
+    return paintArea.isEmpty() ? getLocalBounds() : paintArea.getUnion(getLocalBounds());
+}
+
+bool SmartComponent::IsPaintedWithoutOpenGL() const
+{
+    const GLRenderContext* context = FindGLContext();
+    return context != nullptr && context->GetOpenGLContext() == nullptr;
 }
 
 bool SmartComponent::SaveExcludedRegion(juce::Graphics& g) const
@@ -104,27 +132,13 @@ bool SmartComponent::SaveExcludedRegion(juce::Graphics& g) const
 
 void SmartComponent::paint(juce::Graphics& g)
 {
-    GuardCallback("paint",
-                  [this, &g]
-                  {
-                      // While siblings stand for the component, the lower one paints this part.
-                      if (!IsPaintedBySiblings())
-                      {
-                          PaintLower(g);
-                      }
-                  });
+    // Inside its bounds the component paints itself, also while siblings paint the rest.
+    GuardCallback("paint", [this, &g] { PaintLower(g); });
 }
 
 void SmartComponent::paintOverChildren(juce::Graphics& g)
 {
-    GuardCallback("paintOverChildren",
-                  [this, &g]
-                  {
-                      if (!IsPaintedBySiblings())
-                      {
-                          PaintUpper(g);
-                      }
-                  });
+    GuardCallback("paintOverChildren", [this, &g] { PaintUpper(g); });
 }
 
 void SmartComponent::PaintBelowChildren(juce::Graphics& g)
@@ -139,6 +153,12 @@ void SmartComponent::PaintAboveChildren(juce::Graphics& g)
 
 void SmartComponent::PaintLower(juce::Graphics& g)
 {
+    if (mFrozen && mSnapshotPending && IsPaintedWithoutOpenGL())
+    {
+        // Painted in software, the tree has no OpenGL frame to prepare: the snapshot is taken
+        // right before the frozen component first paints.
+        PrepareFrame();
+    }
     const juce::Graphics::ScopedSaveState outer(g);
     ClipToAncestorPaths(g);
     const juce::Rectangle<int> area = GetLocalPaintBounds();
@@ -146,8 +166,10 @@ void SmartComponent::PaintLower(juce::Graphics& g)
     UpdateAncestorFrozen();
     if (mFrozen)
     {
-        g.drawImage(mSnapshot, 0, 0, getWidth(), getHeight(), 0, 0, mSnapshot.getWidth(),
-                    mSnapshot.getHeight());
+        // The snapshot covers the body and what the component paints around it.
+        const juce::Rectangle<int> pictured = GetSnapshotArea();
+        g.drawImage(mSnapshot, pictured.getX(), pictured.getY(), pictured.getWidth(),
+                    pictured.getHeight(), 0, 0, mSnapshot.getWidth(), mSnapshot.getHeight());
     }
     else if (!mAncestorFrozen)
     {
@@ -239,8 +261,10 @@ void SmartComponent::DrawBackgroundImage(juce::Graphics& g, ADrawable& look)
     const float width = static_cast<float>(getWidth());
     const float height = static_cast<float>(getHeight());
     const float scale = GetRenderScale();
-    const float mx = 2.0f * scale * mBackgroundImageMarginX;
-    const float my = 2.0f * scale * mBackgroundImageMarginY;
+    // Clamped to the size: a huge or negative margin read from GUI XML or set through a slot
+    // must not give an infinite rectangle (a margin of the whole size already leaves no area).
+    const float mx = ClampMargin(2.0f * scale * mBackgroundImageMarginX, width);
+    const float my = ClampMargin(2.0f * scale * mBackgroundImageMarginY, height);
     const juce::Rectangle<float> area(mx, my, std::max(0.0f, width - 2.0f * mx),
                                       std::max(0.0f, height - 2.0f * my));
     const std::string key = GetCurrentBackgroundImagePath();

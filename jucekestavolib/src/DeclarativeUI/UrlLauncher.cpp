@@ -3,9 +3,12 @@
 #include "CLog.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
-#include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -13,6 +16,35 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 namespace
 {
+constexpr const char* kLauncher = "setsid";
+constexpr const char* kOpener = "xdg-open";
+
+/** Whether an executable file of that name is in a folder of PATH (empty entries, which would
+    mean the current folder, are skipped). */
+bool IsOnPath(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    if (path == nullptr)
+    {
+        return false;
+    }
+    std::string_view folders(path);
+    while (true)
+    {
+        const size_t end = folders.find(':');
+        const std::string_view folder = folders.substr(0, end);
+        if (!folder.empty() && access((std::string(folder) + "/" + program).c_str(), X_OK) == 0)
+        {
+            return true;
+        }
+        if (end == std::string_view::npos)
+        {
+            return false;
+        }
+        folders.remove_prefix(end + 1);
+    }
+}
+
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
     if (text.size() < prefix.size())
@@ -70,25 +102,32 @@ bool UrlLauncher::Open(const std::string& url)
                   url);
         return false;
     }
-    std::string program = "xdg-open";
+    if (!IsOnPath(kOpener))
+    {
+        CLog::Log("gui", LogLevel::Error, "[UrlLauncher] could not start ", kOpener, " for ", url,
+                  " (not found)");
+        return false;
+    }
+    // "setsid -f" starts the opener in a session of its own and returns at once, so the child is
+    // waited for here: no thread of this module outlives the call (the module may be unloaded
+    // while the browser runs), and no zombie stays behind. The opener is reaped by init.
+    std::string launcher = kLauncher;
+    std::string fork = "-f";
+    std::string opener = kOpener;
     std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
+    char* argv[] = {launcher.data(), fork.data(), opener.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    const int result = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    const int result = posix_spawnp(&pid, kLauncher, nullptr, nullptr, argv, environ);
     if (result != 0)
     {
-        CLog::Log("gui", LogLevel::Error, "[UrlLauncher] could not start xdg-open for ", url,
+        CLog::Log("gui", LogLevel::Error, "[UrlLauncher] could not start ", kOpener, " for ", url,
                   " (error ", result, ")");
         return false;
     }
-    // Reaps the browser launcher when it ends, so no zombie stays behind.
-    std::thread(
-        [pid]
-        {
-            int status = 0;
-            waitpid(pid, &status, 0);
-        })
-        .detach();
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
     return true;
 }
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

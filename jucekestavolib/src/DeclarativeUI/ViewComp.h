@@ -35,9 +35,11 @@ class BaseView;
  * widgets), fits itself to the screen, keeps its BaseView at its own size and shows the builder's
  * error when the GUI failed to build.
  *
- * Frames: JUCE draws the components' image after the renderer's callback, so renderOpenGL draws
- * the background first, then the GL children; the GL children are walked only while JUCE holds the
- * message-manager lock for the frame (a frame without it asks for one that repaints components).
+ * Frames: JUCE draws the components' image after the renderer's callback, so renderOpenGL
+ * prepares the frame (snapshots of frozen components, the root's own too), then draws the
+ * background and the GL children; the tree is walked only while JUCE holds the message-manager
+ * lock for the frame (a frame without it asks for one that repaints components). A frozen root
+ * draws nothing of OpenGL: its snapshot is the picture.
  * @thread message (renderOpenGL, RenderBackground and the context notifications: the OpenGL
  * render thread)
  */
@@ -173,6 +175,9 @@ public:
     static std::optional<int> ParseMajorVersion(const char* text);
 
 private:
+    /** Asks once for a frame that repaints the components (JUCE renders it holding the
+        message-manager lock). @thread the OpenGL render thread */
+    void AskForLockedFrame();
     /** The outcome of the version query, on the message thread. */
     void HandleVersion(const juce::OpenGLContext* context, bool answered, const std::string& text);
     void ShowBuildError(const std::string& error);

@@ -157,9 +157,18 @@ void ViewComp::newOpenGLContextCreated()
 void ViewComp::renderOpenGL()
 {
     const auto start = std::chrono::steady_clock::now();
-    if (!mCallbacks.IsOpenGLDrawingOn() || !isVisible() || IsFrozen() || !WantsGLFrames())
+    if (!mCallbacks.IsOpenGLDrawingOn() || !isVisible() || !WantsGLFrames())
     {
         return;
+    }
+    // The tree may change on the message thread: it is walked only in a frame that repaints the
+    // components, which JUCE renders holding the message-manager lock.
+    const bool locked = juce::MessageManager::existsAndIsLockedByCurrentThread();
+    if (locked)
+    {
+        // Snapshots draw through the frame buffer: before the background clears it, and before
+        // JUCE paints the components of this frame, which show them.
+        PrepareFrame();
     }
     const int64_t now = NowNanoseconds();
     const int64_t last = mLastFrameTime.exchange(now);
@@ -167,43 +176,49 @@ void ViewComp::renderOpenGL()
     const float animationTime = mAnimationTime.load() + step;
     mAnimationTime = animationTime;
 
-    RenderBackground();
-    glClear(GL_DEPTH_BUFFER_BIT);
-    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+    if (IsFrozen())
     {
-        // The render context is shared with the message thread: it changes only under the lock.
-        mRenderContext->AddTime(animationTime - mRenderContext->GetTime());
-        mRenderContext->ResetTransform();
-        const double scale = std::max(1.0, mLargestScale.load());
-        if (static_cast<float>(scale) != mRenderContext->GetDesktopScale() && scale > 0.0)
+        if (!locked && IsSnapshotPending())
         {
-            mRenderContext->SetDesktopScale(static_cast<float>(scale));
+            AskForLockedFrame();
         }
-        if (const juce::OpenGLContext* context = juce::OpenGLContext::getCurrentContext())
-        {
-            mRenderContext->SetFrameBufferScale(static_cast<float>(context->getRenderingScale()));
-        }
-        juce::Rectangle<int> bounds = getBounds();
-        mRenderContext->PushClipRect(bounds);
-        glEnable(GL_SCISSOR_TEST);
-        mRenderContext->BindState();
-        RenderGLChildren({0, 0});
-        mRenderContext->BindState();
-        mRenderContext->PopClipRect();
+        // The root's snapshot is the whole picture: nothing of OpenGL shows under it.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    else if (!mLockedFrameAsked.exchange(true))
+    else
     {
-        // The tree may change on the message thread: walk it only in a frame that repaints the
-        // components, which JUCE renders holding the message-manager lock.
-        juce::MessageManager::callAsync(
-            [this, alive = mAlive]
+        RenderBackground();
+        glClear(GL_DEPTH_BUFFER_BIT);
+        if (locked)
+        {
+            // The render context is shared with the message thread: it changes only under the
+            // lock.
+            mRenderContext->AddTime(animationTime - mRenderContext->GetTime());
+            mRenderContext->ResetTransform();
+            const double scale = std::max(1.0, mLargestScale.load());
+            if (static_cast<float>(scale) != mRenderContext->GetDesktopScale() && scale > 0.0)
             {
-                if (*alive)
-                {
-                    mLockedFrameAsked = false;
-                    repaint();
-                }
-            });
+                mRenderContext->SetDesktopScale(static_cast<float>(scale));
+            }
+            if (const juce::OpenGLContext* context = juce::OpenGLContext::getCurrentContext())
+            {
+                mRenderContext->SetFrameBufferScale(
+                    static_cast<float>(context->getRenderingScale()));
+            }
+            juce::Rectangle<int> bounds = getBounds();
+            mRenderContext->PushClipRect(bounds);
+            glEnable(GL_SCISSOR_TEST);
+            mRenderContext->BindState();
+            RenderGLChildren({0, 0});
+            mRenderContext->BindState();
+            mRenderContext->PopClipRect();
+        }
+        else
+        {
+            AskForLockedFrame();
+        }
     }
     mFrameRendered = true;
 
@@ -216,6 +231,23 @@ void ViewComp::renderOpenGL()
         statistics.values[Performance::FrameStatistics::kRenderOpenGL] = renderMs;
         receiver->ReceiveFrameStatistics(statistics);
     }
+}
+
+void ViewComp::AskForLockedFrame()
+{
+    if (mLockedFrameAsked.exchange(true))
+    {
+        return;
+    }
+    juce::MessageManager::callAsync(
+        [this, alive = mAlive]
+        {
+            if (*alive)
+            {
+                mLockedFrameAsked = false;
+                repaint();
+            }
+        });
 }
 
 void ViewComp::RenderBackground()

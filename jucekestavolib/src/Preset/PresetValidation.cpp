@@ -104,11 +104,12 @@ void CheckTextRules(PresetIssueList& errors, PresetIssueList& warnings, PresetDa
     }
     if (pack.size() > kPackNameMaxBytes)
     {
-        AssignPresetFilePath(
-            errors, kPackNameLength,
-            std::to_string(kPackNameMaxBytes) + " characters max for instrument " +
-                GetInstrumentBaseName(static_cast<std::uint32_t>(std::max(id.instrumentId, 0))),
-            preset);
+        // Appended step by step: GCC 12 misreads the inlined chain of string additions as an
+        // overflow (GCC bug 105651).
+        std::string message = std::to_string(kPackNameMaxBytes);
+        message += " characters max for instrument ";
+        message += GetInstrumentBaseName(static_cast<std::uint32_t>(std::max(id.instrumentId, 0)));
+        AssignPresetFilePath(errors, kPackNameLength, message, preset);
     }
     if (name.find("( ") != std::string::npos)
     {

@@ -49,14 +49,14 @@ TEST_P(BenchRefusal, ExitsTwoWithAClearMessage)
     EXPECT_EQ(run.mOutput.find("ratio"), std::string::npos) << run.mOutput;
 }
 
-const std::string kMissing = "'" VELTRANE_BINARY_DIR "/no-such-engine.so'";
+const std::string kMissing = std::string("'") + VELTRANE_BINARY_DIR + "/no-such-engine.so'";
 const std::string kNoFactory = std::string("'") + VELTRANE_BENCH_NO_FACTORY_MODULE + "'";
 
 const RefusalCase kRefusals[] = {
     {"negativeBusy", "--busy -1", "--busy needs a whole count of 0 or more, not '-1'"},
     {"wordBusy", "--busy lots", "--busy needs a whole count of 0 or more, not 'lots'"},
     {"busyWithoutCount", "--busy", "--busy needs a value"},
-    {"negativeRounds", "--against '" VELTRANE_PROCESSOR_MODULE "' --rounds -3",
+    {"negativeRounds", std::string("--against '") + VELTRANE_PROCESSOR_MODULE + "' --rounds -3",
      "--rounds needs a whole count of 1 or more"},
     {"missingAgainst", "--busy 1 --against " + kMissing, "cannot load the engine module"},
     {"againstWithoutFactory", "--against " + kNoFactory,

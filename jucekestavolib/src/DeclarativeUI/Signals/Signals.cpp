@@ -28,6 +28,18 @@ Signals::Signals() = default;
 
 Signals::~Signals() = default;
 
+void Signals::ReportSlotFailure(std::string_view emitter, std::string_view name,
+                                const char* detail) noexcept
+{
+    try
+    {
+        CLog::Log("gui", LogLevel::Error, "[", emitter, "] signal ", name, " failed: ", detail);
+    }
+    catch (...)
+    {
+    }
+}
+
 void Signals::RegisterEntry(std::string_view name, SignatureKind kind, boost::any value)
 {
     if (mSignalTable.Find(name) != nullptr)

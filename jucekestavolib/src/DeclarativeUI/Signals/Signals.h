@@ -89,11 +89,40 @@ public:
         }
     }
 
+    /**
+     * Emit for callers nothing may be thrown out of (JUCE callbacks, timers, parameter
+     * notifications): a slot's exception ends this emission and is logged on "gui" as
+     * "[" + emitter + "] signal " + name + " failed: " + its text. False when a slot threw.
+     * @thread message
+     */
+    template <typename SignalPointer, typename... Args>
+    static bool EmitCatching(std::string_view emitter, std::string_view name,
+                             const SignalPointer& signal, Args&&... args) noexcept
+    {
+        try
+        {
+            Emit(signal, std::forward<Args>(args)...);
+            return true;
+        }
+        catch (const std::exception& error)
+        {
+            ReportSlotFailure(emitter, name, error.what());
+        }
+        catch (...)
+        {
+            ReportSlotFailure(emitter, name, "unknown exception");
+        }
+        return false;
+    }
+
     /** The connections made from this object's signals. @thread message */
     const ConnectionTable& GetConnections() const { return mConnections; }
 
 private:
     friend class SignalConnector;
+
+    static void ReportSlotFailure(std::string_view emitter, std::string_view name,
+                                  const char* detail) noexcept;
 
     void RegisterEntry(std::string_view name, SignatureKind kind, boost::any value);
 

@@ -41,7 +41,7 @@ std::string ReadFile(const std::string& path)
 
 std::string WorkedExample()
 {
-    return ReadFile(VELTRANE_TEST_DATA_DIR "/worked_example.archive");
+    return ReadFile(std::string(VELTRANE_TEST_DATA_DIR) + "/worked_example.archive");
 }
 
 std::string Text(const std::string& text)

@@ -92,7 +92,7 @@ TEST(PresetToolTest, DumpSaysWhyAFileIsRefused)
     const std::string path = temp.File("Strings/Glass");
     ASSERT_EQ(RunTool("write '" + path + "' Cutoff=0.25").mStatus, 0);
     run = Kestavo::TestSupport::RunTool(
-        "/bin/sh", "-c \"cat '" + path + "' | '" VELTRANE_PRESET_TOOL "' dump /dev/stdin\"");
+        "/bin/sh", "-c \"cat '" + path + "' | '" + VELTRANE_PRESET_TOOL + "' dump /dev/stdin\"");
     EXPECT_EQ(run.mStatus, 0) << run.mOutput;
     EXPECT_NE(run.mOutput.find("param Cutoff = 0.25"), std::string::npos) << run.mOutput;
 }

@@ -14,6 +14,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,40 @@ namespace Kestavo::BuilderTest
 {
 using namespace JuceKestavoLib;
 using namespace JuceKestavoLib::DeclarativeUI;
+
+// Sets an environment variable for the test's duration.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const std::string& value)
+        : mName(name)
+    {
+        if (const char* old = std::getenv(name))
+        {
+            mOld = old;
+        }
+        ::setenv(name, value.c_str(), 1);
+    }
+
+    ~ScopedVariable()
+    {
+        if (mOld)
+        {
+            ::setenv(mName, mOld->c_str(), 1);
+        }
+        else
+        {
+            ::unsetenv(mName);
+        }
+    }
+
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* mName;
+    std::optional<std::string> mOld;
+};
 
 // A parameter with optional named items; the item index is fixed.
 class FakeController : public IParameterController

@@ -23,40 +23,6 @@ public:
     int mCount = 0;
 };
 
-// Sets an environment variable for the test's duration.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const std::string& value)
-        : mName(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            mOld = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-
-    ~ScopedVariable()
-    {
-        if (mOld)
-        {
-            ::setenv(mName, mOld->c_str(), 1);
-        }
-        else
-        {
-            ::unsetenv(mName);
-        }
-    }
-
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* mName;
-    std::optional<std::string> mOld;
-};
-
 class SmallWidgetsTest : public BuilderFixture
 {
 };

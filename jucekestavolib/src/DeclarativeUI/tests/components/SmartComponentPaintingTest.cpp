@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Kestavo;
 using namespace Kestavo::SmartTest;
@@ -291,3 +292,45 @@ TEST_F(SmartComponentPaintingTest, EffectPositionsAndActivation)
     EXPECT_FALSE(component.GetSlot("ActivateComponentFX_0", entry));
     EXPECT_FALSE(component.GetSlot("ActivateComponentFX_03", entry));
 }
+
+namespace
+{
+struct MarginCase
+{
+    float mMargin;
+    // On a 40 x 40 component with a red background image.
+    bool mCentreRed;
+    bool mCornerRed;
+};
+
+const MarginCase kMarginCases[] = {
+    {-1.0e38f, true, true},  // clamped to the size: the image reaches beyond every side
+    {-5.0f, true, true},     // 10 pixels beyond each side
+    {5.0f, true, false},     // inset by 10
+    {1.0e38f, false, false}, // no area left
+    {std::numeric_limits<float>::infinity(), false, false},
+    {-std::numeric_limits<float>::infinity(), true, true},
+    {std::numeric_limits<float>::quiet_NaN(), true, true}, // taken as no margin
+};
+
+class BackgroundImageMarginTest : public SmartComponentPaintingTest,
+                                  public ::testing::WithParamInterface<MarginCase>
+{
+};
+} // namespace
+
+TEST_P(BackgroundImageMarginTest, MarginsAreClampedToTheSize)
+{
+    const MarginCase& row = GetParam();
+    WritePng("red.png", kRed, 8, 8);
+    SmartComponent component("C");
+    component.setBounds(0, 0, 40, 40);
+    ASSERT_TRUE(component.SetImage("bg-image", "red.png", true));
+    component.SetBackgroundImageLayout(false, row.mMargin, row.mMargin);
+
+    const juce::Image image = PaintToImage(component);
+    EXPECT_EQ(image.getPixelAt(20, 20) == kRed, row.mCentreRed) << Hex(image.getPixelAt(20, 20));
+    EXPECT_EQ(image.getPixelAt(1, 1) == kRed, row.mCornerRed) << Hex(image.getPixelAt(1, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Margins, BackgroundImageMarginTest, ::testing::ValuesIn(kMarginCases));

@@ -160,6 +160,8 @@ public:
         return component.getBounds().expanded(mWidth);
     }
 
+    std::string GetTypeName() const override { return "halo"; }
+
     std::unique_ptr<ComponentFX> Clone() const override
     {
         return std::make_unique<HaloEffect>(*this);

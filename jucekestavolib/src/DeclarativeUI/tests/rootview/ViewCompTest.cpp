@@ -153,7 +153,7 @@ TEST_F(RootViewFixture, MultisamplingAsksLevelFourAndAttachesTheContextAgain)
     EXPECT_TRUE(context->isAttached());
 }
 
-TEST_F(RootViewFixture, SuspendedSnapshotOrHiddenHostFramesDrawNothing)
+TEST_F(RootViewFixture, SuspendedOrHiddenHostFramesDrawNothing)
 {
     // Called directly: each of these returns before touching OpenGL.
     FrameProbe probe;
@@ -163,10 +163,6 @@ TEST_F(RootViewFixture, SuspendedSnapshotOrHiddenHostFramesDrawNothing)
     mRoot.SetOpenGLRendering(1);
     mRoot.renderOpenGL();
     mRoot.SetOpenGLRendering(0);
-
-    mRoot.SetFrozen(true);
-    mRoot.renderOpenGL();
-    mRoot.SetFrozen(false);
 
     view.mHostVisible = false;
     EXPECT_FALSE(mRoot.WantsGLFrames());
@@ -282,3 +278,117 @@ TEST_F(RootViewFixture, ShowRepaintsTintsThePaintedArea)
     EXPECT_GT(plain.getPixelAt(10, 10).getAlpha(), 0) << "the root's own background";
     EXPECT_NE(tinted.getPixelAt(10, 10), plain.getPixelAt(10, 10));
 }
+
+namespace
+{
+const juce::Colour kRedBody(0xFFFF0000u);
+const juce::Colour kGreenBody(0xFF00FF00u);
+
+/** A root frozen with OpenGL frames (true) or painted in software as without GLX (false). */
+class FrozenRootTest : public RootViewFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    /** The root painted as the view paints it, read back at a point. */
+    juce::Colour Painted(juce::Point<int> at)
+    {
+        return mRoot.createComponentSnapshot(mRoot.getLocalBounds(), false).getPixelAt(at.x, at.y);
+    }
+
+    /** Waits for `frames` more OpenGL frames, each asked for by a repaint. */
+    bool RenderFrames(const FrameProbe& probe, int frames)
+    {
+        const int target = probe.mFrames.load() + frames;
+        return DispatchUntil(
+            [&]
+            {
+                mRoot.repaint();
+                return probe.mFrames.load() >= target;
+            });
+    }
+};
+} // namespace
+
+TEST_P(FrozenRootTest, AFrozenRootShowsItsSnapshotThenItsLivePicture)
+{
+    const bool withOpenGL = GetParam();
+    const juce::Point<int> onBody(50, 40);
+    const juce::Point<int> onGLChild(140, 55);
+    auto* body = new SmartComponent("body");
+    body->setBounds(20, 20, 60, 40);
+    body->SetBackgroundColour(kRedBody);
+    mRoot.addAndMakeVisible(body);
+    mRoot.AddSmartChild(body);
+    auto* glChild = new RedGLChild();
+    glChild->setBounds(120, 40, 40, 30);
+    mRoot.addAndMakeVisible(glChild);
+    mRoot.AddSmartChild(glChild);
+    TestView& view = OpenView(true);
+    body->AttachToGLContext();
+    glChild->AttachToGLContext();
+    FrameProbe probe;
+    mRoot.SetFrameStatisticsReceiver(&probe);
+    probe.mX = onGLChild.x;
+    probe.mY = onGLChild.y;
+    probe.mWindowHeight = view.getHeight();
+    if (withOpenGL)
+    {
+        TestSupport::LogCapture capture;
+        mRoot.AttachToGLContext();
+        ASSERT_TRUE(DispatchUntil([&] { return capture.Contains("Found OpenGl version"); }))
+            << capture.Dump();
+        ASSERT_NE(mRoot.GetOpenGLContext(), nullptr);
+        ASSERT_TRUE(DispatchUntil(
+            [&]
+            {
+                mRoot.repaint();
+                return probe.mPixel.load() == 0xFFFF0000u;
+            }))
+            << "the OpenGL child draws in the root's frames";
+    }
+    EXPECT_EQ(mRoot.IsPaintedWithoutOpenGL(), !withOpenGL);
+
+    // The snapshot comes from the next frame's preparation, or from the view's software paint.
+    mRoot.SetFrozen(true);
+    ASSERT_TRUE(DispatchUntil([&] { return !mRoot.IsSnapshotPending(); }))
+        << "no frame prepared the snapshot";
+    const juce::Image snapshot = mRoot.GetSnapshotImage();
+    ASSERT_TRUE(snapshot.isValid());
+    EXPECT_EQ(snapshot.getBounds(), mRoot.getLocalBounds());
+    EXPECT_EQ(snapshot.getPixelAt(onBody.x, onBody.y), kRedBody);
+    EXPECT_EQ(snapshot.getPixelAt(5, 5).getAlpha(), 0xEE) << "the root's own background";
+    if (withOpenGL)
+    {
+        EXPECT_EQ(snapshot.getPixelAt(onGLChild.x, onGLChild.y), kRedBody)
+            << "the OpenGL child, upright";
+    }
+
+    // Frozen, the root shows the snapshot: a change below it waits for the thaw.
+    body->SetBackgroundColour(kGreenBody);
+    EXPECT_EQ(Painted(onBody), kRedBody);
+    if (withOpenGL)
+    {
+        const int renders = glChild->mRenders.load();
+        ASSERT_TRUE(RenderFrames(probe, 3));
+        EXPECT_EQ(glChild->mRenders.load(), renders) << "a frozen root draws no OpenGL child";
+        EXPECT_EQ(probe.mPixel.load() >> 24, 0u) << "nothing of OpenGL under the snapshot";
+        EXPECT_TRUE(mRoot.HasRenderedFrame());
+    }
+
+    mRoot.SetFrozen(false);
+    EXPECT_EQ(Painted(onBody), kGreenBody) << "the live picture";
+    if (withOpenGL)
+    {
+        ASSERT_TRUE(DispatchUntil(
+            [&]
+            {
+                mRoot.repaint();
+                return probe.mPixel.load() == 0xFFFF0000u;
+            }))
+            << "the OpenGL child draws again";
+    }
+    EXPECT_FALSE(mRoot.GetSnapshotImage().isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenGLOrSoftware, FrozenRootTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& row)
+                         { return row.param ? "WithOpenGL" : "WithoutGlx"; });
