@@ -71,7 +71,8 @@ Vst2TestHost::Vst2TestHost(const std::string& modulePath)
 
 Vst2TestHost::~Vst2TestHost()
 {
-    Close();
+    // A host that is done unloads the module: its threads end here, not while the process exits.
+    Unload();
     if (gCurrentHost.load() == this)
     {
         gCurrentHost.store(nullptr);

@@ -30,7 +30,7 @@ public:
 
     /** Opens the module (RTLD_NOW | RTLD_LOCAL); IsLoaded() tells whether it could. */
     explicit Vst2TestHost(const std::string& modulePath);
-    /** Closes an open effect; the module stays loaded unless Unload ran. */
+    /** Closes an open effect and unloads the module (Unload). */
     ~Vst2TestHost();
 
     Vst2TestHost(const Vst2TestHost&) = delete;

@@ -43,10 +43,6 @@ protected:
         ASSERT_NE(mHost.GetEffect()->flags & effFlagsHasEditor, 0);
     }
 
-    // Every test ends as a host does, with the module unloaded: the sanitizer build then checks
-    // what the effect and its editor left.
-    void TearDown() override { mHost.Unload(); }
-
     /** The editor's size as the effect gives it. */
     std::pair<int, int> EditorSize()
     {
