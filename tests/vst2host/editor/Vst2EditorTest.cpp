@@ -21,6 +21,15 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 }
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+// Mesa's software GL driver is not built for the sanitizer: it cannot see how the driver's own
+// threads (llvmpipe) order their work, and would report races inside the driver.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions()
+{
+    return "race:swrast_dri.so\n";
+}
+#endif
+
 namespace
 {
 using Veltrane::Render::EditorShot;
