@@ -54,6 +54,8 @@ const AttributeList& TestSliderView::GetAttributeList() const
 void TestSliderView::SetViewAttributes(const XmlNode* node, JuceKestavoLib::DeclarativeUI::SShared&)
 {
     CompositionLog().push_back("view attributes");
+    mMidiOwnerWhenRead = GetEntry(0).mMidiAssignable.GetParent();
+    mTooltipNameWhenRead = GetTooltipName();
     if (ThrowsIn(node, "view"))
     {
         KESTAVO_THROW("TestSliderView: refused " + getName().toStdString());

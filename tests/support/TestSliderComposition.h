@@ -15,9 +15,9 @@ std::vector<std::string>& CompositionLog();
 
 /**
  * A view for composition tests: an ISlider with its own table ("testview": the slider's entries
- * and "test-view-size"), an attribute reader (it reads "test-view-size" and throws when the
- * element's "throw-in" is "view") and hooks that log construction, reading, refreshes, records
- * and destruction in CompositionLog.
+ * and "test-view-size"), an attribute reader (it reads "test-view-size", notes what the binding
+ * holds, and throws when the element's "throw-in" is "view") and hooks that log construction,
+ * reading, refreshes, records and destruction in CompositionLog.
  */
 class TestSliderView : public JuceKestavoLib::ISlider
 {
@@ -37,6 +37,10 @@ public:
         std::vector<JuceKestavoLib::DeclarativeUI::ControlledParamInfo>& list) override;
 
     int32_t mViewSize = 0;
+    /** What the binding held when the reader ran: the main entry's MIDI-learn owner and the
+        tooltip name. */
+    JuceKestavoLib::DeclarativeUI::SmartComponent* mMidiOwnerWhenRead = nullptr;
+    std::string mTooltipNameWhenRead;
 };
 
 /**

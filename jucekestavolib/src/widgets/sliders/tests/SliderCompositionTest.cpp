@@ -269,6 +269,28 @@ TEST_F(SliderCompositionTest, WithoutParameterOrGeneratorNothingIsBuilt)
     EXPECT_TRUE(CompositionLog().empty());
 }
 
+TEST_F(SliderCompositionTest, BindsTooltipFieldsAndMidiLearnBeforeTheViewReads)
+{
+    const auto slider =
+        Create(R"(<slider param="A" param-tooltip-name="Shown" param-tooltip-color="ff102030">)"
+               R"(<multiple_params param="B" title="b"/></slider>)");
+    EXPECT_EQ(slider->mMidiOwnerWhenRead, slider.get());
+    EXPECT_EQ(slider->mTooltipNameWhenRead, "Shown");
+    EXPECT_EQ(slider->GetTooltipColour().getARGB(), 0xFF102030u);
+    for (size_t i = 0; i < slider->GetEntryCount(); ++i)
+    {
+        const auto& entry = slider->GetEntry(i);
+        EXPECT_EQ(entry.mMidiAssignable.GetParent(), slider.get());
+        EXPECT_EQ(entry.mMidiAssignable.GetController(), entry.mController.get());
+        EXPECT_EQ(entry.mMidiAssignable.GetManager(), nullptr);
+    }
+    // The ids went to the constructor: nothing is bound a second time.
+    for (const std::string& call : mBench.mGenerator.mCalls)
+    {
+        EXPECT_THAT(call, ::testing::Not(::testing::StartsWith("Rebind"))) << call;
+    }
+}
+
 TEST_F(SliderCompositionTest, RegistersWithTheTooltipManagerOnceWhenTheElementAllows)
 {
     TestParamTooltipManager tooltips;
