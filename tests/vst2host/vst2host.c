@@ -2,7 +2,10 @@
  * VSTPluginMain (and checks that MAIN is the same entry), plays middle C for one second at
  * 48 kHz and prints the level of the output.
  *
- *   veltrane_vst2_host MODULE [--host-version N]
+ *   veltrane_vst2_host MODULE [--host-version N | --leave-open]
+ *
+ * With --leave-open it returns from main with the effect still open and the module loaded, as
+ * hosts that quit without closing their plug-ins do.
  *
  * Exit status: 0 when the note sounds (or, with --host-version 0, when no effect is made),
  * 1 otherwise. */
@@ -18,6 +21,7 @@
 typedef AEffect* (*EntryPoint)(audioMasterCallback);
 
 static VstIntPtr gHostVersion = 2400;
+static int gLeaveOpen = 0;
 
 static VstIntPtr HostCallback(AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr,
                               float opt)
@@ -42,12 +46,16 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf(stderr, "usage: veltrane_vst2_host MODULE [--host-version N]\n");
+        fprintf(stderr, "usage: veltrane_vst2_host MODULE [--host-version N | --leave-open]\n");
         return 2;
     }
     if (argc == 4 && strcmp(argv[2], "--host-version") == 0)
     {
         gHostVersion = atol(argv[3]);
+    }
+    if (argc == 3 && strcmp(argv[2], "--leave-open") == 0)
+    {
+        gLeaveOpen = 1;
     }
     void* module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     if (module == NULL)
@@ -125,9 +133,14 @@ int main(int argc, char** argv)
             peak = fmax(peak, fmax(fabs(left[i]), fabs(right[i])));
         }
     }
+    const double rms = sqrt(energy / (2.0 * blocks * kBlock));
+    if (gLeaveOpen)
+    {
+        printf("rms %.6f peak %.6f, effect left open\n", rms, peak);
+        return rms > 1e-3 && peak <= 1.0 ? 0 : 1;
+    }
     effect->dispatcher(effect, effMainsChanged, 0, 0, NULL, 0.0f);
     effect->dispatcher(effect, effClose, 0, 0, NULL, 0.0f);
-    const double rms = sqrt(energy / (2.0 * blocks * kBlock));
     printf("rms %.6f peak %.6f\n", rms, peak);
     return rms > 1e-3 && peak <= 1.0 ? 0 : 1;
 }
