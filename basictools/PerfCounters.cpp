@@ -304,6 +304,18 @@ std::string PerfCounters::GetName(size_t index) const
     return index < mCounters.size() ? mCounters[index]->mName : std::string();
 }
 
+void PerfCounters::SetTitle(const std::string& title)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mTitle = title;
+}
+
+std::string PerfCounters::GetTitle() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mTitle;
+}
+
 size_t PerfCounters::GetLongestName() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -435,6 +447,10 @@ bool PerfCounters::Print(std::ostream& out, size_t nameWidth, int buffer) const
                       mHistogram);
         printed = printed || !histogram.str().empty();
         text << histogram.str();
+    }
+    if (printed && !mTitle.empty())
+    {
+        out << mTitle << ":\n";
     }
     out << text.str();
     return printed;

@@ -66,6 +66,11 @@ public:
 
     std::string GetName(size_t index) const;
 
+    /** The line the report prints above the group's counters; empty prints none. @thread any */
+    void SetTitle(const std::string& title);
+
+    std::string GetTitle() const;
+
     size_t GetCounterCount() const { return mCounters.size(); }
 
     bool IsEnabled() const { return mEnabled; }
@@ -140,6 +145,7 @@ private:
     size_t mHistogramIndex = 0;
     bool mHistogramOn = false;
     PerfSettings mHistogram;
+    std::string mTitle; // guarded by mMutex
     mutable std::mutex mMutex;
 };
 } // namespace Kestavo

@@ -152,6 +152,10 @@ function(veltrane_add_pch_anchor name kind with_juce)
     endif()
     target_compile_options(${name} PRIVATE ${VELTRANE_WARNINGS})
     target_precompile_headers(${name} PRIVATE ${headers})
+    if(CMAKE_CXX_COMPILER_LAUNCHER)
+        set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
+            "${PROJECT_SOURCE_DIR}/cmake/pch-launcher.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
+    endif()
 endfunction()
 
 function(veltrane_apply_precompiled_headers)

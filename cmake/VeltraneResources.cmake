@@ -2,7 +2,8 @@
 # what the plug-in bundle later copies into Contents/Resources. Tests point Resources at it.
 #
 # fonts/: Font Awesome and Inter from Debian (Inter ships as OpenType only, so the editor asks for
-# the ".otf" names), and Kestavo.ttf, our symbol font, made by tools/fontgen.
+# the ".otf" names), DejaVu Sans Condensed where a condensed face is asked for, and Kestavo.ttf,
+# our symbol font, made by tools/fontgen.
 # shaders/: our GLSL programs from data/resources/shaders (below).
 
 set(VELTRANE_RESOURCES_DIR "${CMAKE_BINARY_DIR}/resources")
@@ -16,7 +17,9 @@ set(VELTRANE_SYSTEM_FONTS
     /usr/share/fonts/opentype/inter/Inter-Regular.otf
     /usr/share/fonts/opentype/inter/Inter-Medium.otf
     /usr/share/fonts/opentype/inter/Inter-SemiBold.otf
-    /usr/share/fonts/opentype/inter/Inter-Bold.otf)
+    /usr/share/fonts/opentype/inter/Inter-Bold.otf
+    /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf
+    /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf)
 
 set(VELTRANE_FONT_OUTPUTS "${VELTRANE_FONTS_DIR}/Kestavo.ttf")
 foreach(font IN LISTS VELTRANE_SYSTEM_FONTS)

@@ -84,7 +84,12 @@ function(veltrane_add_module)
     set_target_properties(${ARG_NAME} PROPERTIES PREFIX "")
     target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_WARNINGS})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
-    target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic -Wl,--exclude-libs,ALL)
+    target_link_options(${ARG_NAME} PRIVATE -Wl,-Bsymbolic -Wl,--exclude-libs,ALL)
+    # In the fuzz build clang leaves the sanitizer and coverage runtimes to the harness that loads
+    # the module: their symbols are undefined in the module itself.
+    if(NOT VELTRANE_FUZZ)
+        target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
+    endif()
     veltrane_register_pch(${ARG_NAME} LIBRARY)
 endfunction()
 

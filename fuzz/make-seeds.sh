@@ -15,7 +15,8 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 rm -rf "$corpus"
-mkdir -p "$corpus"/{preset,zip,bundle,description,engine}
+mkdir -p "$corpus"/{preset,zip,bundle,description,engine,guiwalk,actions,state,vst2chunk}
+mkdir -p "$corpus"/{midiconfig,preferences,mapping}
 
 # Presets: a plain one, and one with every identity member the tool sets and a text value.
 "$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Plain" Cutoff=0.25 Gain=1
@@ -86,4 +87,111 @@ quiet = bytes([5]) + bytes([6, 10]) + bytes([4, 10]) + block(0.0, 0) + bytes([7]
 with open(folder + "/quiet", "wb") as out:
     out.write(quiet)
 PY
+# The shipped declarative files: the GUI description and the actions file for the walk, the
+# actions file for its reader; and small ones with every directive (the walk and the actions
+# reader also read each input as "part.xml" for includes).
+cp data/resources/veltrane_vst3_gui.xml "$corpus/guiwalk/veltrane_vst3_gui.xml"
+cp data/resources/veltrane_vst3_actions.xml "$corpus/guiwalk/veltrane_vst3_actions.xml"
+cp data/resources/veltrane_vst3_actions.xml "$corpus/actions/veltrane_vst3_actions.xml"
+cat > "$corpus/guiwalk/directives.xml" <<'XML'
+<rootnode syntax_version="2">
+  <constants><string name="S" value="a"/><double name="N" value="3"/></constants>
+  <templates>
+    <template id="knob"><attribute name="w" type="double" default="4"/>
+      <attribute name="t" type="string" default="k"/><k v="${t}" d="w"/></template>
+    <template id="big:knob" w="8"/>
+  </templates>
+  <components>
+    <for src="i" from="1" to="3" src2="c" in2="x,y,z" index="n"><e v="${i}${c}${n}"/></for>
+    <for src="l" from="a" to="c" inclusive="false"><e v="${l}"/></for>
+    <array><replace src="S" from="1" to="2"><item src="p" dest="q${S}"/></replace><e v="${S}"/></array>
+    <g><replace src="S" from="a" to="b" src2="S2" from2="3"/><e/></g>
+    <if constant="N - 2"><e/></if><if constant="N" positive_or_negative="1"><e/></if>
+    <with src="W" double="2.5" src2="C" color="#ff102030"><e v="${W}"/></with>
+    <message title="m" text="${N}*2" eval="1"/>
+    <template:knob t="one"/><template:big/>
+  </components>
+  <actions><for src="a" from="1" to="2"><connect src="x${a}" signal="s" dest="y" slot="z"/></for></actions>
+</rootnode>
+XML
+cat > "$corpus/actions/directives.xml" <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<rootnode>
+  <constants><string name="P" value="Viola"/></constants>
+  <for src="i" from="1" to="2">
+    <param_reseter name="R${i}" param="P"><reset param="Violin"/></param_reseter>
+  </for>
+  <with src="W" double="1"><if constant="W"><param_forcer param="P" value="1"/></if></with>
+  <xmlfile_actions filename="part.xml"/>
+</rootnode>
+XML
+
+# State chunks, which the VST 2 chunk harness reads through a live effect too: a preset archive
+# (the state chunk is one), the same after other bytes, two archives (the second counts), and a
+# VST 2 bank holding it, bare and behind a wrapper header.
+python3 - "$corpus/preset/plain" "$corpus/state" "$corpus/vst2chunk" <<'PY'
+import struct, sys
+archive = open(sys.argv[1], "rb").read()
+
+def bank(chunk):
+    header = b"FBCh" + struct.pack(">iiii", 1, 0x56656C32, 1, 1) + bytes(128)
+    body = header + struct.pack(">I", len(chunk)) + chunk
+    return b"CcnK" + struct.pack(">I", len(body)) + body
+
+seeds = {
+    "archive": archive,
+    "after-other-bytes": b"host header \x00\x01" + archive,
+    "two-archives": archive + archive.replace(b" Plain ", b" Other "),
+    "bank.fxb": bank(archive),
+    "wrapped-bank": b"VstW" + struct.pack(">I", 8) + bytes(8) + bank(archive),
+}
+for folder in sys.argv[2:]:
+    for name, data in seeds.items():
+        with open(folder + "/" + name, "wb") as out:
+            out.write(data)
+PY
+
+# MIDI configurations: the shipped factory file, and a small one with an include of "part.xml".
+cp data/resources/plugin.prefmidi.xml "$corpus/midiconfig/plugin.prefmidi.xml"
+cat > "$corpus/midiconfig/include.xml" <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<rootnode>
+  <include controllers="part.xml"/>
+  <midiconfig name="Mine" factory="0">
+    <assignment controller="74" paramid="20" channel="0"/>
+    <assignment controller="16" param="VcfCutoff" channel="1"/>
+  </midiconfig>
+</rootnode>
+XML
+
+# Preferences: every kind of entry.
+cat > "$corpus/preferences/plugin.pref.xml" <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<rootnode>
+    <param name="MIDITakeOverMode" value="1.000000"/>
+    <gui name="StartTutoOnLaunch" value="0.000000"/>
+    <guiStr name="__SKIN__" value="Dark"/>
+    <param name="Curve" data="AQID"/>
+</rootnode>
+XML
+
+# Mapping configurations: the shipped file, and one with blocks, pages per slot and per
+# instrument, conditions and loops.
+cp data/resources/mapping.pref.xml "$corpus/mapping/mapping.pref.xml"
+cat > "$corpus/mapping/families.xml" <<'XML'
+<rootnode>
+  <block name="Macro" nbblock="2"><param name="_Mapped" dest_slot="current">
+    <dest name="VcfCutoff" min="_CUR_" max="(_CUR_ + 0.3) m 1">
+      <condition if="Fx1Type" discrete_value="1" param="ChorusAmount" else_param="PhaserDepth1"/>
+      <for from="1" to="3" idx2="IDX * 2"><condition if="Sel" value="IDX" param="Gain IDX2"/></for>
+      <layout name="Generic" param="Knob1"/>
+    </dest>
+    <for from="1" to="2"><display param="P IDX" display_name="D" cond_param="C IDX" cond_discrete_value="0"/>
+      <bipolar name="B IDX"/></for>
+  </param></block>
+  <param name="Part" dest_slot="any" prefix_slot1="P1 "><slot id="1"><dest name="A"/></slot></param>
+  <param name="Inst" dest_slot="0"><instrument name="Veltrane"><dest name="B"/></instrument></param>
+  <defaultmappingmacro name="d"><macro name="Air"><dest name="A"/></macro></defaultmappingmacro>
+</rootnode>
+XML
 echo "seed corpus written to $corpus"

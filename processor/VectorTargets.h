@@ -3,4 +3,10 @@
 // baseline, and the loader picks the form the processor runs. The wider form only encodes the
 // same operations differently (fused multiply-add stays disabled), so both give the same bits.
 
+#if defined(__clang__) && __clang_major__ < 16
+// clang before 16 (the fuzz build's compiler) refuses clones of a function called above its
+// definition in the same file: it compiles the baseline form alone, which gives the same bits.
+#define VELTRANE_AVX2_CLONES
+#else
 #define VELTRANE_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#endif

@@ -27,8 +27,9 @@ packages=(
     fst-dev
     # the preview player's tests encode their MP3 stream
     lame
-    # editor fonts (Font Awesome, Inter, the default sans) and the symbol-font generator
-    fonts-font-awesome fonts-inter fonts-dejavu-core python3-fonttools
+    # editor fonts (Font Awesome, Inter, the default sans, its condensed faces in -extra) and the
+    # symbol-font generator
+    fonts-font-awesome fonts-inter fonts-dejavu-core fonts-dejavu-extra python3-fonttools
     # headless editor tests: a virtual X server and Mesa's software OpenGL (llvmpipe)
     xvfb xauth libgl1-mesa-dri libglx-mesa0 libgl1-mesa-dev
     # the editor screenshots of veltrane-render: XTest clicks and key presses

@@ -178,6 +178,12 @@ TEST_F(PerfLoggerTest, DurationStatisticsPrintPerPeriod)
     EXPECT_EQ(printed, "process   | Avg: 2us, Min: 1us, Max: 3us, N: 2.\n"
                        "audio wait| Avg: 0us, Min: 0us, Max: 0us, N: 1.\n\n");
     EXPECT_EQ(Period(), "") << "a period without samples prints nothing";
+
+    group->SetTitle("process@48000");
+    group->AddSample(0, 1000);
+    EXPECT_EQ(Period(), "process@48000:\n"
+                        "process   | Avg: 1us, Min: 1us, Max: 1us, N: 1.\n\n");
+    EXPECT_EQ(Period(), "") << "a title alone prints nothing";
 }
 
 TEST_F(PerfLoggerTest, BudgetCountersPrintPercentagesInColour)

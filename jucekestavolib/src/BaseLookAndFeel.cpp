@@ -22,9 +22,9 @@ constexpr float kFallbackFontHeight = 15.0f;
 constexpr float kCloseButtonFontHeight = 60.0f;
 constexpr juce::juce_wchar kCloseSymbol = 0xE905;
 // Kestavo.ttf and Font Awesome are ours as files; Debian ships Inter as OpenType only.
-constexpr const char* kIconFontFile = "fontawesome-webfont.ttf";
-constexpr const char* kSymbolFontFile = "Kestavo.ttf";
-constexpr const char* kMenuFontFile = "Inter-Regular.otf";
+constexpr const char* kIconFontFile = BaseLookAndFeel::kFontFiles[0];
+constexpr const char* kSymbolFontFile = BaseLookAndFeel::kFontFiles[1];
+constexpr const char* kMenuFontFile = BaseLookAndFeel::kFontFiles[2];
 
 const std::pair<const char*, float> kDefaultConstants[] = {
     {"combo-roundedcorner", 5.0f},

@@ -31,6 +31,11 @@ public:
     /** "xmlfile" chains are followed at most this many files deep. */
     static constexpr size_t kMaxXmlFileDepth = 16;
 
+    /** The font files the look-and-feel asks for in the resources' "fonts/" folder: Font
+        Awesome (icons), Kestavo.ttf (symbols) and Inter (menus). */
+    static constexpr std::array<const char*, 3> kFontFiles{"fontawesome-webfont.ttf", "Kestavo.ttf",
+                                                           "Inter-Regular.otf"};
+
     explicit BaseLookAndFeel(std::string name = {});
 
     /** A look-and-feel that starts from another one's colours (CopiedColourIds) and, for a

@@ -30,6 +30,11 @@ std::string CatalogueFixture::CataloguePath() const
     return (PresetsRoot() / "db.db3").string();
 }
 
+std::string CatalogueFixture::PresetPath(std::string_view relative) const
+{
+    return (PresetsRoot() / relative).generic_string();
+}
+
 JuceKestavoLib::PresetBrowserModel& CatalogueFixture::Model()
 {
     if (!mModel)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -48,6 +49,10 @@ public:
 
     /** "<temp>/preset/db.db3". */
     std::string CataloguePath() const;
+
+    /** PresetsRoot() / relative, with "/" separators: a preset file's path as the catalogue
+        stores it. */
+    std::string PresetPath(std::string_view relative) const;
 
     /** The open model; opens it for "Veltrane V2" when none is open. */
     JuceKestavoLib::PresetBrowserModel& Model();

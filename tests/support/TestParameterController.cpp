@@ -58,6 +58,11 @@ std::string TestParameterController::GetName() const
 
 std::string TestParameterController::GetValueText() const
 {
+    const TestParameter* parameter = Find();
+    if (parameter != nullptr && !parameter->mValueText.empty())
+    {
+        return parameter->mValueText;
+    }
     const std::vector<std::string> items = GetItemNames();
     if (!items.empty())
     {
@@ -172,6 +177,53 @@ bool TestParameterController::IsMappable() const
 {
     const TestParameter* parameter = Find();
     return parameter != nullptr && parameter->mMappable;
+}
+
+const MappingTools::ValueRange& TestParameterController::GetValueRange() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr ? parameter->mRange
+                                : JuceKestavoLib::DeclarativeUI::DefaultValueRange();
+}
+
+bool TestParameterController::AllowsReset() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr && parameter->mResetable;
+}
+
+bool TestParameterController::IsBusy() const
+{
+    return mGenerator.mBusy;
+}
+
+std::string TestParameterController::GetUnit() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr ? parameter->mUnit : std::string();
+}
+
+bool TestParameterController::NotifyTouched(bool, bool)
+{
+    if (mId == -1)
+    {
+        return false;
+    }
+    TestParameter& parameter = mGenerator.Parameter(mId);
+    ++parameter.mTouches;
+    return parameter.mTakesTouch;
+}
+
+bool TestParameterController::BeginEdit(int32_t)
+{
+    mGenerator.mCalls.push_back("BeginEdit " + std::to_string(mId));
+    return true;
+}
+
+bool TestParameterController::EndEdit(int32_t)
+{
+    mGenerator.mCalls.push_back("EndEdit " + std::to_string(mId));
+    return true;
 }
 
 TestParameter& TestParameterControllerGenerator::Parameter(int32_t id)

@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/IParameterController.h"
 #include "DeclarativeUI/IParameterControllerGenerator.h"
+#include "math/mapping/ValueRange.h"
 
 #include <cstdint>
 #include <map>
@@ -27,6 +28,16 @@ struct TestParameter
     bool mMacroSelectable = false;
     bool mMacroAssignable = false;
     bool mMappable = false;
+    /** The value mapping the controller answers (linear over 0 .. 1 by default). */
+    MappingTools::ValueRange mRange;
+    /** Whether a double click may reset it (the description's "resetable"). */
+    bool mResetable = false;
+    std::string mUnit;
+    /** The value text when not empty; else the item or the value with two decimals. */
+    std::string mValueText;
+    /** NotifyTouched answers this (an assignment mode takes the press) and counts the touches. */
+    bool mTakesTouch = false;
+    int32_t mTouches = 0;
 };
 
 class TestParameterControllerGenerator;
@@ -65,6 +76,14 @@ public:
     bool IsMacroSelectable() const override;
     bool IsMacroAssignable() const override;
     bool IsMappable() const override;
+    const MappingTools::ValueRange& GetValueRange() const override;
+    bool AllowsReset() const override;
+    bool IsBusy() const override;
+    std::string GetUnit() const override;
+    bool NotifyTouched(bool rightButton, bool flag) override;
+    /** Logged as "BeginEdit <id>" and "EndEdit <id>". */
+    bool BeginEdit(int32_t argument) override;
+    bool EndEdit(int32_t argument) override;
 
     void Rebind(int32_t id) { mId = id; }
 
@@ -81,7 +100,8 @@ private:
 /**
  * The parameter model of tests: parameters by id, a name lookup for SShared, and a call log of
  * what controllers did ("Create 5", "Rebind 5 -> -1", "SetValue 5 0.500000 notify",
- * "SetValueFromData 5 [61 62 63 00]", "Select 5 deselect=0 flag=1", "Delete 5").
+ * "SetValueFromData 5 [61 62 63 00]", "Select 5 deselect=0 flag=1", "BeginEdit 5", "EndEdit 5",
+ * "Delete 5").
  */
 class TestParameterControllerGenerator
     : public JuceKestavoLib::DeclarativeUI::IParameterControllerGenerator
@@ -113,6 +133,8 @@ public:
                                    JuceKestavoLib::DeclarativeUI::IViewControlled* view) override;
 
     std::vector<std::string> mCalls;
+    /** What every controller's IsBusy answers. */
+    bool mBusy = false;
 
 private:
     std::map<int32_t, TestParameter> mParameters;

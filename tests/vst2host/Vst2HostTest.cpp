@@ -1,10 +1,12 @@
 // The built module driven by a VST 2 host: it makes its effect through either entry, plays a
-// note, and takes parameter writes from any thread without locking, allocating or waiting.
+// note, takes parameter writes from any thread without locking, allocating or waiting, and lets a
+// host quit with the effect still open.
 #include "AllocationCounter.h"
 #include "LockCounter.h"
 #include "TempFolder.h"
 #include "Vst2TestHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -196,6 +198,32 @@ TEST_F(Vst2HostTest, WritesWithoutBlocksNeverWaitAndTheNewestIsPlayed)
     EXPECT_EQ(Effect()->getParameter(Effect(), volume), 0.0f);
     EXPECT_LT(Rms(mHost.Render(kBlock), kLastQuarter, kBlock), loud * 0.25);
     EXPECT_LT(Rms(mHost.Render(kBlock), 0, kBlock), loud * 0.05);
+}
+
+// Some hosts quit without closing their effects or unloading the module: the module's teardown at
+// the process's exit must still end it normally. The host lives in a child process that exits from
+// under the playing effect.
+TEST(Vst2HostExitTest, AHostThatQuitsWithTheEffectOpenEndsNormally)
+{
+    Kestavo::TestSupport::TempFolder dataRoot;
+    ::setenv("VELTRANE_DATA_ROOT", dataRoot.Path().c_str(), 1);
+    EXPECT_EXIT(
+        {
+            Vst2TestHost host(VELTRANE_VST3_MODULE);
+            if (host.Open() == nullptr)
+            {
+                std::exit(2);
+            }
+            host.Start(kRate, kBlock);
+            host.Note(60, 100);
+            double level = 0.0;
+            for (int i = 0; i < 40; ++i)
+            {
+                level = std::max(level, Rms(host.Render(kBlock), 0, kBlock));
+            }
+            std::exit(level > 1e-3 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 struct OutOfRangeCase

@@ -324,6 +324,7 @@ void ExpandArrayNode(const XmlNode* element, SShared& shared, std::string_view n
     const std::vector<AliasExpansion> expansions = ReplaceNodeGetListOfAliasMap(element, shared);
     for (const auto& [aliases, source] : expansions)
     {
+        shared.CountExpansion(element);
         shared.OverrideStringConstants(aliases, shared.UsesBracedConstants());
         if (numericAsDouble)
         {
@@ -345,6 +346,7 @@ void ExpandArrayNode(const XmlNode* element, SShared& shared, std::string_view n
             }
             if (nameFilter.empty() || NodeName(child) == nameFilter)
             {
+                shared.CountExpansion(child);
                 handler(child);
             }
         }

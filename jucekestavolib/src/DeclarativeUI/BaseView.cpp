@@ -256,12 +256,12 @@ bool BaseView::IsSoftwarePainted() const
     return mRoot == nullptr || !mRoot->HasRenderedFrame();
 }
 
-void BaseView::PaintSmartComponent(juce::Graphics& g)
+void BaseView::paintOverChildren(juce::Graphics& g)
 {
-    SmartComponent::PaintSmartComponent(g);
+    SmartComponent::paintOverChildren(g);
     if (!mGuiBuilt)
     {
-        PaintErrorScreen(g);
+        GuardCallback("paintOverChildren", [this, &g] { PaintErrorScreen(g); });
     }
 }
 

@@ -46,8 +46,9 @@ public:
     BaseView(UIBuilder* builder, ViewComp* root, bool guiBuilt);
     ~BaseView() override;
 
-    /** The error screen when the GUI was not built; nothing otherwise. */
-    void PaintSmartComponent(juce::Graphics& g) override;
+    /** The error screen when the GUI was not built, in front of the root (which covers the
+        whole view); nothing otherwise. */
+    void paintOverChildren(juce::Graphics& g) override;
     /** The smart children's, then the builder's image-size choice for this display, the
         root's, and a repaint. */
     void NotifyChildrenUpdated() override;

@@ -122,6 +122,7 @@ void RunForLoop(const XmlNode* forElement, const XmlNode* parent, SShared& share
         {
             break;
         }
+        shared.CountExpansion(forElement);
         BuildArrayNodes(forElement, shared, nameFilter, handler, options);
     }
     // An exclusive range ends one value before its count, so the index may still be defined.
@@ -267,6 +268,7 @@ void BuildArrayNodes(const XmlNode* element, SShared& shared, std::string_view n
         }
         else if (nameFilter.empty() || nameFilter == name)
         {
+            shared.CountExpansion(child);
             handler(child);
         }
     }

@@ -17,9 +17,11 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 //
 // Directives: "for" (loops over ranges and lists), "if" (a numeric condition), "with" (scoped
 // constants), "message" (a notice line on "gui"), "attribute" (skipped: template declarations),
-// arrays (ArrayExpansion.h) and "template:" instances (ComponentTemplateDefinition.h). Errors are
-// CException; constants of the loops, "with" and arrays being expanded when one is thrown stay
-// defined (template instances clean up after themselves).
+// arrays (ArrayExpansion.h) and "template:" instances (ComponentTemplateDefinition.h). Every loop
+// step, array repetition, template instance and element handed to the handler counts against the
+// document's total (SShared::kMaxExpansions), so nested directives cannot multiply past it.
+// Errors are CException; constants of the loops, "with" and arrays being expanded when one is
+// thrown stay defined (template instances clean up after themselves).
 // @thread message
 
 // Option bits, passed unchanged into nested walks.

@@ -412,6 +412,7 @@ void InstantiateTemplate(const XmlNode* instanceElement, SShared& shared,
     {
         KESTAVO_THROW("template: invalid id: '" + id + "' not found in the component template map");
     }
+    shared.CountExpansion(instanceElement);
     TemplateInstance instance;
     CollectInstanceAttributes(instance, instanceElement, shared);
     const InstanceScope scope(shared, instance, id);

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+namespace Kestavo::MappingTools
+{
+class ValueRange;
+} // namespace Kestavo::MappingTools
+
 namespace Kestavo::JuceKestavoLib
 {
 class MidiAssignable;
@@ -13,6 +18,10 @@ class MidiAssignable;
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
+// The linear curve over 0 .. 1 without precisions: the value range of a controller that has none
+// of its own. One object for the life of the process. @thread any
+const MappingTools::ValueRange& DefaultValueRange();
+
 // One parameter as declarative XML and the widgets bound to it see it: the questions the build
 // context asks while it reads constants and loops, and the value road between a widget
 // (IViewControlled) and the parameter model. Values are normalized floats (0 .. 1).
@@ -132,6 +141,17 @@ public:
     virtual bool IsTransferAssignable() const { return false; }
 
     virtual bool IsSelectedForMidiAssignment() const { return false; }
+
+    // The parameter's value mapping (curve, plain range, display precisions); it outlives the
+    // controller's next call. Here DefaultValueRange().
+    virtual const MappingTools::ValueRange& GetValueRange() const { return DefaultValueRange(); }
+
+    // Whether a double click may reset the parameter to its default.
+    virtual bool AllowsReset() const { return false; }
+
+    // The parameter manager is busy (the editor being built, a preset or processor change):
+    // widgets leave parameters alone meanwhile.
+    virtual bool IsBusy() const { return false; }
 
 private:
     MidiAssignable* mMidiAssignable = nullptr;

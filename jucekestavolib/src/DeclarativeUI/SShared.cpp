@@ -73,6 +73,45 @@ void SShared::RemoveComponentTemplate(std::string_view id)
     }
 }
 
+namespace
+{
+// The document node at the top of the element's tree (null for a null element).
+const XmlNode* DocumentOf(const XmlNode* node)
+{
+    while (node != nullptr && node->parent() != nullptr)
+    {
+        node = node->parent();
+    }
+    return node;
+}
+} // namespace
+
+void SShared::RemoveComponentTemplatesOfDocument(const XmlNode* node) noexcept
+{
+    const XmlNode* document = DocumentOf(node);
+    if (document == nullptr)
+    {
+        return;
+    }
+    std::erase_if(mTemplates,
+                  [document](const auto& entry)
+                  {
+                      return DocumentOf(entry.second.GetNode()) == document ||
+                             DocumentOf(entry.second.GetSection()) == document;
+                  });
+}
+
+void SShared::RemovePredefinedStylesOfDocument(const XmlNode* node) noexcept
+{
+    const XmlNode* document = DocumentOf(node);
+    if (document == nullptr)
+    {
+        return;
+    }
+    std::erase_if(mPredefinedStyles,
+                  [document](const auto& entry) { return DocumentOf(entry.second) == document; });
+}
+
 void SShared::AddPredefinedStyle(const std::string& name, const XmlNode* style)
 {
     mPredefinedStyles.emplace(name, style);
@@ -169,5 +208,19 @@ SShared::NestingScope::NestingScope(SShared& shared, const XmlNode* element)
 SShared::NestingScope::~NestingScope()
 {
     --mShared.mNestingDepth;
+}
+
+void SShared::CountExpansion(const XmlNode* element)
+{
+    if (mExpansionCount >= kMaxExpansions)
+    {
+        KESTAVO_THROW("[XML] <" +
+                      (element != nullptr ? std::string(element->name(), element->name_size())
+                                          : std::string()) +
+                      "> takes the document past " + std::to_string(kMaxExpansions) +
+                      " expansions (loop steps, array repetitions, template instances and the "
+                      "elements they hand on)");
+    }
+    ++mExpansionCount;
 }
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

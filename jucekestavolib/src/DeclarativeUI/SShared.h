@@ -39,6 +39,13 @@ public:
     // Declarative elements nest at most this deep, directives and includes counted.
     static constexpr int kMaxNestingDepth = 256;
 
+    // What the walks of one document may expand in all: every step of a "for", every repetition
+    // of an array, every template instance and every element handed to a node handler counts
+    // one, however deep they nest. Each directive has a cap of its own, but nesting multiplies
+    // them (two nested loops of a million steps each, a chain of templates that each instantiate
+    // the next twice).
+    static constexpr int64_t kMaxExpansions = 250'000;
+
     SShared() = default;
 
     // The constant resolution of the store, then "item_list(NAME)": the comma-separated item
@@ -155,6 +162,10 @@ public:
 
     void RemoveComponentTemplate(std::string_view id);
 
+    // Removes every template whose body or declaring section lies in the document that holds
+    // `node`: that document is about to be released. @thread message
+    void RemoveComponentTemplatesOfDocument(const XmlNode* node) noexcept;
+
     void ClearComponentTemplates() { mTemplates.clear(); }
 
     size_t GetComponentTemplateCount() const { return mTemplates.size(); }
@@ -237,6 +248,10 @@ public:
     // Drops every style: they point into documents of one build.
     void ClearPredefinedStyles() { mPredefinedStyles.clear(); }
 
+    // Removes every style element of the document that holds `node` (styles copied elsewhere, as
+    // inheriting styles are, stay). @thread message
+    void RemovePredefinedStylesOfDocument(const XmlNode* node) noexcept;
+
     // Nothing for a name without style.
     void RemovePredefinedStyle(std::string_view name)
     {
@@ -263,6 +278,19 @@ public:
 
     // Levels of declarative elements being walked now, directives and includes counted.
     int GetNestingDepth() const { return mNestingDepth; }
+
+    // Counts one pass of the element (a "for" step, an array repetition, a template instance) or
+    // the element itself when it is handed to a node handler; past kMaxExpansions in one document
+    // it throws "[XML] <" + tag + "> takes the document past 250000 expansions (loop steps, array
+    // repetitions, template instances and the elements they hand on)".
+    void CountExpansion(const XmlNode* element);
+
+    // Expansions counted since the document began.
+    int64_t GetExpansionCount() const { return mExpansionCount; }
+
+    // A new document begins: readers that keep one context over several documents call it before
+    // each.
+    void ResetExpansionCount() { mExpansionCount = 0; }
 
     // Counts one nesting level while it lives; beyond kMaxNestingDepth it throws
     // "XML nesting deeper than 256 levels at <" + tag + ">".
@@ -295,6 +323,7 @@ private:
     std::map<std::string, const XmlNode*, std::less<>> mPredefinedStyles;
     bool mInTemplateBody = false;
     int mNestingDepth = 0;
+    int64_t mExpansionCount = 0;
     std::unordered_map<std::string, SmartComponent*, TextHash, std::equal_to<>> mComponents;
     bool mHosted = false;
     bool mBoundsChecking = false;

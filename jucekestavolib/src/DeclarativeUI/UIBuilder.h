@@ -402,10 +402,9 @@ protected:
     virtual void SelectSkin(const XmlNode* root);
     // The background named by "opengl-bg" (empty: none).
     virtual void ApplyOpenGLBackground(const std::string& name);
-    // The "xmlfile_component" steps of styles and templates: read and, after the components,
-    // removed again.
+    // The "xmlfile_component" step of styles: read and, after the components, removed again.
+    // (The file's templates go when its document goes, after its actions.)
     virtual void RemoveIncludedStyles(const XmlNode* stylesNode);
-    virtual void RemoveIncludedTemplates(const XmlNode* templatesNode);
 
     // Applies the element's attributes to a component as the components' attribute pass does.
     virtual void ApplyComponentAttributes(SmartComponent& component, const XmlNode* node);

@@ -115,6 +115,8 @@ bool UIBuilder::BuildUIFromXML(const std::string& filePath, const XmlNode* compo
 {
     mIncludes.SetCurrentFile(filePath);
     mIncludes.SetMainFile(mGuiPath, mShared.GetResourcesFolder());
+    // The document and its includes share one expansion total.
+    mShared.ResetExpansionCount();
     std::unique_ptr<XmlDocument> document;
     bool result = true;
     try

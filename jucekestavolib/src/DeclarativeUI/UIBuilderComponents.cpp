@@ -62,6 +62,31 @@ void AddPlaceholder(SmartComponent& parent, const std::string& name)
     parent.AddSmartChild(placeholder.release());
 }
 
+// While it lives, an included document's templates and styles may be used; when it ends (the
+// document is released right after, whichever way the visit ends) none of them stays declared.
+class IncludedDefinitionsScope
+{
+public:
+    IncludedDefinitionsScope(SShared& shared, const XmlNode* includedRoot)
+        : mShared(shared)
+        , mRoot(includedRoot)
+    {
+    }
+
+    ~IncludedDefinitionsScope()
+    {
+        mShared.RemoveComponentTemplatesOfDocument(mRoot);
+        mShared.RemovePredefinedStylesOfDocument(mRoot);
+    }
+
+    IncludedDefinitionsScope(const IncludedDefinitionsScope&) = delete;
+    IncludedDefinitionsScope& operator=(const IncludedDefinitionsScope&) = delete;
+
+private:
+    SShared& mShared;
+    const XmlNode* mRoot;
+};
+
 // Components nest no deeper than the walk of their elements may: refused before the walk of
 // the children would be.
 void CheckComponentNesting(const SShared& shared, const std::string& title)
@@ -232,6 +257,7 @@ void UIBuilder::BuildXMLFileComponentNode(SmartComponent& parent, int32_t depth,
     VisitIncludeRoot(fileName,
                      [&](const XmlNode* root)
                      {
+                         const IncludedDefinitionsScope included(mShared, root);
                          BuildConstantsAndMacrosNode(FindChildElement(root, "constants"), false);
                          const XmlNode* styles = FindChildElement(root, "predefined-styles");
                          if (styles != nullptr)
@@ -270,10 +296,6 @@ void UIBuilder::BuildXMLFileComponentNode(SmartComponent& parent, int32_t depth,
                                  return;
                              }
                              BuildActionsNode(actions);
-                         }
-                         if (templates != nullptr)
-                         {
-                             RemoveIncludedTemplates(templates);
                          }
                      });
 }

@@ -163,6 +163,8 @@ void UIBuilder::ReadStylesFor(const XmlNode* node)
         {
             break;
         }
+        // Every step copies the loop's elements into the style document.
+        mShared.CountExpansion(node);
         BuildPredefinedStylesNode(CopyElementWithConstants(StyleDocument(), "for", nullptr, node,
                                                            mShared.UsesBracedConstants()));
     }
@@ -197,6 +199,7 @@ void UIBuilder::BuildStylesArray(const XmlNode* node)
     const bool braced = mShared.UsesBracedConstants();
     for (const auto& [aliases, element] : ReplaceNodeGetListOfAliasMap(node, mShared))
     {
+        mShared.CountExpansion(node);
         mShared.OverrideStringConstants(aliases, braced);
         const XmlNode* styles = FindChildElement(element, "predefined-styles");
         if (styles == nullptr)
@@ -287,16 +290,6 @@ void UIBuilder::BuildTemplatesNode(const XmlNode* node)
 {
     DeclarativeUI::BuildTemplatesNode(node, mShared,
                                       [this](const XmlNode* file) { LoadTemplateXmlFile(file); });
-}
-
-void UIBuilder::RemoveIncludedTemplates(const XmlNode* templatesNode)
-{
-    for (const XmlNode* child = templatesNode->first_node("template"); child != nullptr;
-         child = child->next_sibling("template"))
-    {
-        const std::string id = mShared.GetRequiredAttribute("id", child, nullptr, "");
-        mShared.RemoveComponentTemplate(id.substr(0, id.find(':')));
-    }
 }
 
 void UIBuilder::LoadPredefXmlFile(const XmlNode* node)

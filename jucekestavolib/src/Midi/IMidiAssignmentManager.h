@@ -2,6 +2,7 @@
 
 #include "Midi/MidiConfigManager.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -35,5 +36,20 @@ public:
      * before is released first. Gives whether an assignment was made.
      */
     bool LearnMovedController(int32_t cc, int32_t channel);
+
+    /** The controller knows which host runs it (set once its start-up detected the host).
+        @thread any */
+    void SetHostKnown(bool known) { mHostKnown.store(known); }
+
+    bool IsHostKnown() const { return mHostKnown.load(); }
+
+    /** Marked when the controller's start-up has set the manager up. @thread any */
+    void MarkReady() { mReady.store(true); }
+
+    bool IsReady() const { return mReady.load(); }
+
+private:
+    std::atomic<bool> mHostKnown{false};
+    std::atomic<bool> mReady{false};
 };
 } // namespace Kestavo::JuceKestavoLib

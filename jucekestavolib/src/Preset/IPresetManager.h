@@ -100,6 +100,10 @@ public:
     /** The controller applies a host state now. @thread any */
     virtual bool IsApplyingHostState() const { return false; }
 
+    /** Drops every load that waits or has not completed yet, so that the request the caller
+        makes next is the newest (a host state over a preset being clicked). @thread message */
+    virtual void CancelPendingLoads() {}
+
     /** Lets the undo system take the state before a preset load of a part. @thread message */
     virtual void BeginPresetLoadUndo(std::int32_t /*part*/) {}
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -13,11 +12,20 @@ bool IsReservedDeviceName(const std::string& name)
     static constexpr std::array<std::string_view, 22> kReserved = {
         "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
         "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
-    // A device name stays reserved with any extension ("NUL.txt").
-    std::string stem = name.substr(0, name.find('.'));
-    std::transform(stem.begin(), stem.end(), stem.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return std::find(kReserved.begin(), kReserved.end(), stem) != kReserved.end();
+    // ASCII upper case: the host's locale must not decide which names are reserved.
+    std::string upper = name;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c)
+                   { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    return std::find(kReserved.begin(), kReserved.end(), upper) != kReserved.end();
+}
+
+/** A byte that cannot stand in a single file name: a separator of either system, or a control
+    byte (NUL among them). */
+bool IsForbiddenNameByte(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f;
 }
 } // namespace
 
@@ -25,12 +33,14 @@ std::int32_t CheckNameValidity(const std::string& name)
 {
     if (name.empty())
         return eName_Empty;
+    if (IsReservedDeviceName(name))
+        return eName_Reserved;
     if (name.front() == ' ' || name.back() == ' ')
         return eName_SpaceAtEnd;
     if (name.front() == '.' || name.back() == '.')
         return eName_DotAtEnd;
-    if (IsReservedDeviceName(name))
-        return eName_Reserved;
+    if (std::any_of(name.begin(), name.end(), IsForbiddenNameByte))
+        return eName_NotAllowed;
     return eName_Valid;
 }
 
@@ -39,6 +49,8 @@ std::string GetNameValidityMessage(const std::string& kindWord, std::int32_t cod
     const std::string head = "This " + kindWord;
     switch (code)
     {
+        case eName_Valid:
+            return {};
         case eName_Empty:
             return head + " name cannot be empty.";
         case eName_SpaceAtEnd:

@@ -15,10 +15,15 @@ enum NameValidity : std::int32_t
     eName_DotAtEnd = 3,
     eName_Reserved = 4,
     eName_AlreadyExists = 5,
+    eName_NotAllowed = 6,
 };
 
-/** 0 valid, 1 empty, 2 starts or ends with a space, 3 starts or ends with a dot, 4 a name the
-    file systems reserve (device names such as CON or NUL, with or without an extension). */
+/**
+ * Whether a name may become a file or folder name (presets, banks, playlists, songs), checked in
+ * this order: 1 empty; 4 a device name that file systems reserve, the whole name in any letter
+ * case ("con", not "CON.txt" nor "COM10"); 2 starts or ends with a space; 3 starts or ends with a
+ * dot ("." and ".." among them); 6 holds "/", "\", NUL or another control byte; else 0.
+ */
 std::int32_t CheckNameValidity(const std::string& name);
 
 /** "This " + kind word + " name cannot be empty." and the other texts of the codes. */

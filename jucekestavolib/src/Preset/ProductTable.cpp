@@ -75,6 +75,12 @@ const ProductRow* ProductTable::Find(std::uint32_t id) const
     return id < mRows.size() && id < kRowCount ? &mRows[id] : nullptr;
 }
 
+std::string GetInstrumentTableName(std::uint32_t id)
+{
+    const ProductRow* row = ProductTable::Current().Find(id);
+    return row != nullptr ? row->displayName : std::string();
+}
+
 std::string GetInstrumentBaseName(std::uint32_t id)
 {
     const auto& table = ProductTable::Current();

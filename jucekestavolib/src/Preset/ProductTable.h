@@ -63,6 +63,8 @@ private:
     std::map<std::uint32_t, std::string> mShortNames;
 };
 
+/** The table's own name of an id (its display name column); "" for ids outside the table. */
+std::string GetInstrumentTableName(std::uint32_t id);
 /** Short name if the short-name map has the id, else the display name, else "". */
 std::string GetInstrumentBaseName(std::uint32_t id);
 /** Display name of the first short-name entry equal to `text`; the text itself when none is. */

@@ -12,6 +12,7 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 std::atomic<unsigned> gTempCounter{0};
+std::atomic<void (*)()> gBeforeRename{nullptr};
 
 std::string ErrnoText(const char* what)
 {
@@ -142,6 +143,10 @@ bool SafeFileWrite::Commit(std::string& error)
         error = "nothing written";
         return false;
     }
+    if (void (*hook)() = gBeforeRename.load())
+    {
+        hook();
+    }
     if (::rename(mTempPath.c_str(), mTarget.c_str()) != 0)
     {
         error = ErrnoText("rename failed");
@@ -152,5 +157,17 @@ bool SafeFileWrite::Commit(std::string& error)
     mCommitted = true;
     SyncFolder(mTarget.parent_path());
     return true;
+}
+
+bool SafeFileWrite::WriteWhole(const std::filesystem::path& target, std::string_view bytes,
+                               std::string& error)
+{
+    SafeFileWrite write(target);
+    return write.Write(bytes, error) && write.Commit(error);
+}
+
+void SafeFileWrite::SetBeforeRenameHook(void (*hook)())
+{
+    gBeforeRename.store(hook);
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -32,6 +32,14 @@ public:
     /** Renames the temporary file over the target; false with `error` set on failure. */
     bool Commit(std::string& error);
 
+    /** Writes the whole file and commits it; false (nothing replaced) on any failure. */
+    static bool WriteWhole(const std::filesystem::path& target, std::string_view bytes,
+                           std::string& error);
+
+    /** Test seam: called by every Commit between the write and the rename (null: none), so a
+        test can stop the writer exactly there. @thread any */
+    static void SetBeforeRenameHook(void (*hook)());
+
 private:
     void RemoveTemp();
 

@@ -1,5 +1,7 @@
 #include "PresetBrowser/CatalogueSchema.h"
 
+#include <algorithm>
+
 namespace Kestavo::JuceKestavoLib
 {
 namespace
@@ -227,6 +229,55 @@ const std::vector<CatalogueTable>& GetCatalogueTables()
 {
     static const std::vector<CatalogueTable> tables = MakeTables();
     return tables;
+}
+
+namespace
+{
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+/** The column names of a creation statement: every name it writes between backquotes but the
+    table's own. */
+std::vector<std::string> ColumnsOf(const CatalogueTable& table)
+{
+    std::vector<std::string> columns;
+    const std::string& text = table.statement;
+    for (std::size_t open = text.find('`'); open != std::string::npos;)
+    {
+        const std::size_t close = text.find('`', open + 1);
+        if (close == std::string::npos)
+            break;
+        std::string name = text.substr(open + 1, close - open - 1);
+        if (name != table.name && std::find(columns.begin(), columns.end(), name) == columns.end())
+            columns.push_back(std::move(name));
+        open = text.find('`', close + 1);
+    }
+    return columns;
+}
+} // namespace
+
+const CatalogueTable* FindCatalogueTable(std::string_view name)
+{
+    for (const CatalogueTable& table : GetCatalogueTables())
+    {
+        if (EqualIgnoringAsciiCase(table.name, name))
+            return &table;
+    }
+    return nullptr;
+}
+
+std::string FindCatalogueColumn(const CatalogueTable& table, std::string_view column)
+{
+    for (const std::string& candidate : ColumnsOf(table))
+    {
+        if (EqualIgnoringAsciiCase(candidate, column))
+            return candidate;
+    }
+    return {};
 }
 
 const std::vector<CatalogueIndex>& GetCatalogueIndexes()

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -21,6 +22,14 @@ struct CatalogueTable
 
 /** The 37 tables in creation order (the Booleans statement carries its two seed rows). */
 const std::vector<CatalogueTable>& GetCatalogueTables();
+
+/** The table of that name, compared without regard to ASCII case as SQLite compares names
+    ("Sound_designers" is Sound_Designers); nullptr when the schema has none. */
+const CatalogueTable* FindCatalogueTable(std::string_view name);
+
+/** The schema's spelling of a column of the table, compared as table names are; empty when the
+    table has no such column. */
+std::string FindCatalogueColumn(const CatalogueTable& table, std::string_view column);
 
 /** The 7 "CREATE INDEX" statements in creation order, with their index names. */
 struct CatalogueIndex

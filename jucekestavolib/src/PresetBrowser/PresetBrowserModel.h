@@ -7,13 +7,87 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
+/** Keys of the rows a new preset row refers to; 0 where it refers to none. */
+struct PresetRowKeys
+{
+    std::int32_t pack = 0;
+    std::int32_t soundDesigner = 0;
+    std::int32_t artist = 0;
+    std::int32_t type = 0;
+    std::int32_t subtype = 0;
+    /** Variations keys of the instrument and of the two parts of a multi preset. */
+    std::int32_t variation = 0;
+    std::int32_t variationPart1 = 0;
+    std::int32_t variationPart2 = 0;
+    /** Key of the first-version Types table. */
+    std::int32_t legacyType = 0;
+};
+
+/**
+ * What UpdatePresetRow writes into the row of `presetKey`. Keys are decimal texts as the lookups
+ * give them. An empty key text, name, path, mode text or version leaves its column as it is, and
+ * so does a key or mode text that is not a decimal integer; the comment, the favourite flag and
+ * the metadata are written only when asked. The instrument ids, the parts' variation keys and
+ * the hidden flag are always written.
+ */
+struct PresetRowUpdate
+{
+    std::string presetKey;
+    /** Seconds since 1970, stored as decimal text. */
+    std::uint64_t saveTime = 0;
+    std::string soundDesignerKey;
+    std::string artistKey;
+    bool favorite = false;
+    bool writeFavorite = false;
+    std::string comment;
+    bool writeComment = false;
+    std::string typeKey;
+    std::string subtypeKey;
+    std::string packKey;
+    std::string variationKey;
+    std::string name;
+    /** Stored in the catalogue's absolute form (GetNormalizedPathKey). */
+    std::string path;
+    std::string modeText;
+    std::int32_t instrumentId = 0;
+    std::int32_t instrumentPart1 = 0;
+    std::int32_t instrumentPart2 = 0;
+    std::int32_t variationPart1Key = 0;
+    std::int32_t variationPart2Key = 0;
+    bool hidden = false;
+    std::string version;
+    std::string versionPart1;
+    std::string versionPart2;
+    std::map<std::string, std::string> metadata;
+    bool writeMetadata = false;
+};
+
+/** One row of Tags_V2 as the tag lists show it. */
+struct CatalogueTag
+{
+    std::string name;
+    std::string displayName;
+    /** RGB as six hexadecimal digits. */
+    std::string colour;
+
+    bool operator==(const CatalogueTag&) const = default;
+};
+
+/** (characteristic name, characteristic type name) -> Characteristics key. */
+using CharacteristicKeyMap = std::map<std::pair<std::string, std::string>, std::int32_t>;
+
+/** Characteristic type name -> its characteristic names, as a preset identity holds them. */
+using CharacteristicLists = std::map<std::string, std::vector<std::string>>;
+
 /**
  * The data side of the preset browser: owns the catalogue (`mCatalogue`, the file "db.db3" of
  * the user presets folder), the browser's query state, the rows of the last results query, the
@@ -22,6 +96,10 @@ namespace Kestavo::JuceKestavoLib
  * Every statement binds the values that come from outside the program (names, paths, keys read
  * back as text); its record operations open no transaction unless they say so, and a failing
  * statement is logged by `Database::execute` while the operation goes on with what it has.
+ * Keys travel between operations as decimal text; a key text that is not a decimal integer
+ * (ParseKeyText) matches no row, and a statement that needs it does not run. File paths are
+ * stored and looked up in their absolute key form (GetNormalizedPathKey), whatever form the
+ * caller gives.
  *
  * A plain member of the browser controller, which reads and writes the query-state and row
  * members below directly. Neither copied nor moved; holds no lock.
@@ -93,7 +171,204 @@ public:
     CatalogueKeyLookups LoadKeyLookups();
 
     /** (characteristic name, characteristic type name) -> Characteristics key. */
-    std::map<std::pair<std::string, std::string>, std::int32_t> GetCharacteristicKeys();
+    CharacteristicKeyMap GetCharacteristicKeys();
+
+    /**
+     * Deletes the rows of `table` whose `column` (key_id when empty) no row of `referencingTable`
+     * names in its `referencingColumn`, and, when given, that also meet `extraCondition` (a fixed
+     * condition of the program). Table and column names must be the schema's (in any ASCII
+     * case); anything else is refused, logged, and runs nothing (SQLITE_MISUSE). Returns SQLite's
+     * result code.
+     */
+    int DeleteRowsNotIn(const std::string& table, const std::string& referencingColumn,
+                        const std::string& referencingTable, const SqlQuery& extraCondition = {},
+                        const std::string& column = {});
+
+    // Instruments and variations.
+
+    /** Writes (replaces) the Instruments row of the id from the product table; nothing for 0. */
+    void AddInstrument(std::int32_t instrumentId);
+
+    /** Adds the ids' Instruments rows (existing rows keep their values) in one statement, then
+        their variations, then drops the variations of instruments the table does not hold. */
+    void AddInstruments(const std::set<std::int32_t>& instrumentIds);
+
+    /**
+     * The Variations key of a variation of an instrument; 0 when there is no such row. An index
+     * outside the instrument's variation list gives 1 at once; an instrument without a list has
+     * the one variation 0. With `write`, a missing row is added (the result is still 0) and a row
+     * whose name differs from the built-in one is renamed.
+     */
+    std::int32_t GetVariationKey(std::int32_t variationIndex, std::int32_t instrumentId,
+                                 bool write);
+
+    // Packs, sound designers, artists and types: one row per name (per name and factory flag
+    // for packs). The GetOrInsert operations add a missing row and give its key, 0 for an empty
+    // name; the Get...Key operations give the key as text, empty when there is none.
+
+    std::int32_t GetOrInsertPackKey(const std::string& name, bool factory);
+    void AddPacks(const std::set<std::pair<std::string, bool>>& packs);
+    std::string GetPackKey(const std::string& name, bool factory);
+    /** Gives the new name to the factory and the user pack of the old name alike. */
+    void RenamePack(const std::string& oldName, const std::string& newName);
+
+    std::int32_t GetOrInsertSoundDesignerKey(const std::string& name);
+    std::int32_t GetOrInsertArtistKey(const std::string& name);
+    std::int32_t GetOrInsertTypeKey(const std::string& name);
+    void AddSoundDesigners(const std::set<std::string>& names);
+    /** Removes the empty name from the caller's set first; runs nothing when none remains. */
+    void AddArtists(std::set<std::string>& names);
+    void AddTypes(const std::set<std::string>& names);
+    /** Names of the first-version Types table. */
+    void AddLegacyTypes(const std::set<std::string>& names);
+    std::string GetTypeKey(const std::string& name);
+
+    // Subtypes belong to a type of Types_V2; a type's presets without a subtype refer to its
+    // subtype of the empty name. A type the catalogue does not hold gets no subtype row.
+
+    /** 0 when the type name is empty or unknown. */
+    std::int32_t GetOrInsertSubtypeKey(const std::string& subtype, const std::string& type);
+    /** (subtype name, type name) pairs. */
+    void AddSubtypes(const std::set<std::pair<std::string, std::string>>& subtypes);
+    /** Empty when the subtype name is empty or the type unknown. */
+    std::string GetSubtypeKey(const std::string& subtype, const std::string& type);
+
+    /** The subtypes some preset of the type uses (never the empty one), with the type's built-in
+        subtypes of the instrument's catalogue added, sorted without regard to ASCII case
+        (names equal but for case keep their order). */
+    std::vector<std::string> GetSubtypesOfType(const std::string& type, std::int32_t instrumentId);
+
+    // Preset rows.
+
+    /**
+     * Records a preset file: adds its instruments, pack, designer, artist, type and subtype when
+     * missing, then updates the row of the path (keeping its hidden flag and its product ids) or
+     * inserts one, and adds the identity's characteristics (the caller links them next with
+     * LinkPresetToCharacteristics). `saveTime` in seconds since 1970. Gives the preset key.
+     */
+    std::int32_t AddOrUpdatePreset(const PresetDataId& identity, const std::string& path,
+                                   std::uint64_t saveTime);
+
+    /** Inserts (replaces) the row of the path with the identity's name, instrument ids, comment,
+        mode, favourite flag and versions, then its product ids and metadata. Gives the new key,
+        0 when the row could not be written. */
+    std::int32_t InsertPresetRow(const PresetDataId& identity, const PresetRowKeys& keys,
+                                 const std::string& path, std::uint64_t saveTime, bool hidden);
+
+    void UpdatePresetRow(const PresetRowUpdate& update);
+
+    /** Deletes the preset's characteristics links, metadata, product ids, tag links and row,
+        in one transaction of its own when asked. Featured and playlist rows stay. */
+    void DeletePresetRows(const std::string& presetKey, bool ownTransaction);
+
+    /** Replaces the preset's product ids (an empty list only deletes). */
+    void SetPresetProductIds(const std::string& presetKey, const std::vector<std::int32_t>& ids);
+
+    /** Replaces the preset's metadata (an empty map only deletes). */
+    void SetPresetMetadata(const std::string& presetKey,
+                           const std::map<std::string, std::string>& metadata);
+
+    /** Adds the characteristic types and characteristics that are missing; a characteristic
+        name already stored keeps its first type. */
+    void AddPresetCharacteristics(const CharacteristicLists& characteristics);
+
+    std::string GetCharacteristicTypeKey(const std::string& name);
+
+    /**
+     * Replaces the preset's characteristics links, type by type in map order. A characteristic
+     * the key map does not hold (or holds as 0) logs the condition report "Some characteristics
+     * are missing in the database" and ends the linking: that type and the later ones get none.
+     */
+    void LinkPresetToCharacteristics(const CharacteristicLists& characteristics,
+                                     const std::string& presetKey,
+                                     const CharacteristicKeyMap& characteristicKeys);
+
+    void SetFavorite(const std::string& presetKey, bool favorite);
+    /** One statement for all keys (keys that are not decimal are left out); none for none. */
+    void SetFavorites(const std::vector<std::string>& presetKeys, bool favorite);
+
+    /** Whether a preset shown in the browser has the identity's name, instrument and pack name
+        (and factory flag when asked). */
+    bool PresetExists(const PresetDataId& identity, bool matchFactory);
+
+    /** The file path of the preset found as PresetExists finds it; empty for a hidden identity
+        (without a query) or when there is none. */
+    std::string FindPresetFilePath(const PresetDataId& identity, bool matchFactory);
+
+    /** The key text of the preset row of the path; empty when there is none. */
+    std::string GetPresetKeyFromPath(const std::string& path);
+
+    void UpdatePresetFilePath(const std::string& oldPath, const std::string& newPath);
+
+    /** Gives the row of the old path its new name and path. */
+    void RenamePresetFile(const std::string& oldPath, const std::string& newName,
+                          const std::string& newPath);
+
+    /** The file's canonical path key below the catalogue's folder, starting with "/"; empty for
+        a path outside that folder (callers treat it as outside the library). */
+    std::string GetRelativePathKey(const std::string& path);
+
+    // Featured presets.
+
+    /**
+     * Rewrites the instrument's Featured rows from "<presets root>/<instrument folder>/
+     * presets.featured.xml": each "item" in document order names a preset by a "path" relative to
+     * the presets root, beginning with "/"; the last item gets position 1, the one before it 2,
+     * and so on. Items whose preset the catalogue does not hold keep their number and are logged
+     * unless "ignore-not-existing" is true. False, with the rows kept, when the file is missing or
+     * unreadable. An item without "path" throws CException after the rows were deleted.
+     */
+    bool LoadFeaturedPresets(std::int32_t instrumentId);
+
+    // Tags.
+
+    /** Tags in their order; only those shown in menus when asked. */
+    std::vector<CatalogueTag> GetTags(bool shownInMenuOnly);
+
+    /** Deletes every tag whose name is not a built-in one (their preset links stay). */
+    void DeleteUnknownTags();
+
+    std::vector<std::string> GetPresetTagNames(const std::string& path);
+    std::set<std::string> GetTagsOfPresets(const std::vector<std::string>& paths);
+    std::string GetTagKey(const std::string& name);
+    /** The name of the tag of that display name; empty when there is none. */
+    std::string GetTagName(const std::string& displayName);
+
+    /** A plain insert: a name or display name in use makes it fail (logged), changing nothing. */
+    void InsertTag(const std::string& name, const std::string& displayName, std::int32_t idx,
+                   bool showInMenu, const std::string& colour);
+    void UpdateTag(const std::string& tagKey, const std::string& name,
+                   const std::string& displayName, std::int32_t idx, bool showInMenu,
+                   const std::string& colour);
+    void SetTagShownInMenu(const std::string& tagKey, bool showInMenu);
+
+    // Playlists and songs. An instrument key is the instrument id as decimal text; change times
+    // are whole seconds since 1970.
+
+    std::vector<std::string> GetPlaylistNames(const std::string& instrumentKey);
+    /** Adds the playlist unless one of that name exists for the instrument (which then keeps
+        its row, change time included). */
+    void InsertPlaylist(const std::string& name, const std::string& instrumentKey,
+                        std::int32_t idx);
+    /** Sets the change time of every playlist of that name, whatever its instrument. */
+    void TouchPlaylist(const std::string& name);
+    std::string GetPlaylistKey(const std::string& name, const std::string& instrumentKey);
+    /** Deletes the playlist's row, its songs and its preset entries (no transaction of its own). */
+    void DeletePlaylist(const std::string& playlistKey);
+    void DeletePlaylistPresets(const std::string& playlistKey);
+
+    /** Adds the song unless the playlist has one of that name. */
+    void InsertPlaylistSong(const std::string& playlistKey, const std::string& name,
+                            std::int32_t idx);
+    void SetSongIndex(const std::string& playlistKey, const std::string& name, std::int32_t idx);
+    /** Renames the song of that playlist only. */
+    void RenameSong(const std::string& playlistKey, const std::string& oldName,
+                    const std::string& newName);
+    /** Empty for an empty name or when the playlist has no such song. */
+    std::string GetPlaylistSongKey(const std::string& playlistKey, const std::string& name);
+    /** Whether the playlist of that name and instrument has the song. */
+    bool SongExists(const std::string& playlistName, const std::string& instrumentKey,
+                    const std::string& songName);
 
     /** The browser's search text. */
     std::string mSearchText;
@@ -133,5 +408,9 @@ public:
 
     static constexpr std::size_t kReservedResultRows = 10000;
     static constexpr std::size_t kReservedPathEntries = 3;
+
+private:
+    /** How many values a list statement may bind beside its `fixedValues` (at least 1). */
+    std::size_t GetListChunkSize(std::size_t fixedValues);
 };
 } // namespace Kestavo::JuceKestavoLib

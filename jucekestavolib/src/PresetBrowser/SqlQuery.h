@@ -51,6 +51,21 @@ public:
         return BindValue(SqlValue(static_cast<std::int64_t>(value)));
     }
 
+    /** Binds every value of the range, written "?, ?, ?" (nothing for an empty range): the inside
+        of an IN list or a tuple. */
+    template <typename Range> SqlQuery& BindList(const Range& values)
+    {
+        bool first = true;
+        for (const auto& value : values)
+        {
+            if (!first)
+                Append(", ");
+            first = false;
+            Bind(value);
+        }
+        return *this;
+    }
+
     const std::string& GetText() const { return mText; }
 
     const std::vector<SqlValue>& GetValues() const { return mValues; }

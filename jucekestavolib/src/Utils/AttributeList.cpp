@@ -43,8 +43,11 @@ std::vector<std::string> AttributeList::GetNames() const
 void AttributeList::AddPrefixedAttributes(std::string_view prefix, MemberLocator locator,
                                           const AttributeList& memberTable)
 {
-    for (const auto& [memberName, memberEntry] : memberTable.mEntries)
+    for (const auto& [name, memberEntry] : memberTable.mEntries)
     {
+        // A named copy: lambdas cannot capture a structured binding before clang 16, which the
+        // fuzz build uses.
+        const std::string memberName = name;
         AttributeEntry entry;
         entry.mType = memberEntry.mType;
         entry.mDefault = memberEntry.mDefault;

@@ -19,6 +19,10 @@ template <class... Functions> struct Overloaded : Functions...
     using Functions::operator()...;
 };
 
+// Spelled out for compilers without class template argument deduction for aggregates (clang
+// before 17, which the fuzz build uses).
+template <class... Functions> Overloaded(Functions...) -> Overloaded<Functions...>;
+
 [[noreturn]] void DoesNotFit(const std::string& number, const char* target)
 {
     throw std::out_of_range("Attribute value '" + number + "' doesn't fit in " + target + ".");

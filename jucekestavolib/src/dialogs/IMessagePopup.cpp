@@ -177,7 +177,11 @@ void IMessagePopup::SetMessage(std::string_view text)
     const int32_t messageHeight =
         ClampedHeight(0.15f * static_cast<float>(mFixedHeight) + textHeight);
     mMessage->SetHeight(messageHeight);
-    mMessage->SetFont(mMessage->GetTextPart().GetFont(), true);
+    // Its own font again at its own size: the font's height in points is not the size the text
+    // part keeps, and taking it would shrink the text at every message.
+    const float fontSize = mMessage->GetTextPart().GetFontSize();
+    mMessage->SetFont(mMessage->GetTextPart().GetFont(), false);
+    mMessage->GetTextPart().SetFontSize(fontSize);
 
     std::array<int32_t, kButtonCount> distances{};
     for (size_t i = 0; i < kButtonCount; ++i)

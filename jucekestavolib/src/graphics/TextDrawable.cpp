@@ -126,10 +126,13 @@ const AttributeList& TextDrawable::GetClassAttributeList()
             {"text-lowercase", kCaseLower},
             {"text-titlecase", kCaseTitle},
         };
-        for (const auto& [name, textCase] : cases)
+        for (const auto& entry : cases)
         {
+            // A named copy: lambdas cannot capture a structured binding before clang 16, which
+            // the fuzz build uses.
+            const int32_t textCase = entry.second;
             list.AddBoolAccessors<T>(
-                name, false, [textCase](const T& t) { return t.GetTextCase() == textCase; },
+                entry.first, false, [textCase](const T& t) { return t.GetTextCase() == textCase; },
                 [textCase](T& t, bool on) { t.SetTextCase(on ? textCase : kCaseNone); });
         }
         list.AddFloatAccessors<T>("text-char-spacing", 0.0f, &T::GetCharSpacing,

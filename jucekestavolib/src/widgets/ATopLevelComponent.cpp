@@ -115,6 +115,8 @@ void ATopLevelComponent::UpdateAfterChildrenLoading()
     }
     mParent = parent;
     mParent->AddListener(this);
+    // Built hidden: the builder shows every widget it attaches, a panel waits until it opens.
+    SmartComponent::setVisible(false);
     if (!mOverlayDisabled)
     {
         mParent->addChildComponent(mBackdrop);

@@ -55,7 +55,8 @@ public:
                                                       DeclarativeUI::SShared& shared);
 
     bool keyPressed(const juce::KeyPress& key) override;
-    /** Throws "The parent component of toplevel " + name + " should be a smartcomponent". */
+    /** Ties the panel to its parent and hides it until it opens. Throws "The parent component
+        of toplevel " + name + " should be a smartcomponent". */
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded(DeclarativeUI::SShared& shared) override;
     void LayoutChildren() override;

@@ -6,6 +6,8 @@
 #include "EditorShot.h"
 #include "PluginEditorWindow.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -118,6 +121,63 @@ private:
     std::string mDisplay;
 };
 
+/**
+ * The area {x, y, right, bottom} a panel of that colour covers: the rows and columns where at
+ * least `minimum` pixels have it (anti-aliased text edges that happen to come near it do not
+ * count); none when there is no such panel.
+ */
+std::optional<std::array<int, 4>> PanelOf(const ShotImage& image, uint32_t colour, int minimum = 40)
+{
+    std::vector<int> rows(static_cast<size_t>(image.mHeight), 0);
+    std::vector<int> columns(static_cast<size_t>(image.mWidth), 0);
+    for (int y = 0; y < image.mHeight; ++y)
+    {
+        for (int x = 0; x < image.mWidth; ++x)
+        {
+            if (ColoursMatch(image.At(x, y), colour, 1))
+            {
+                ++rows[static_cast<size_t>(y)];
+                ++columns[static_cast<size_t>(x)];
+            }
+        }
+    }
+    const auto first = [minimum](const std::vector<int>& counts) -> int
+    {
+        const auto found = std::find_if(counts.begin(), counts.end(),
+                                        [minimum](int count) { return count >= minimum; });
+        return found == counts.end() ? -1 : static_cast<int>(found - counts.begin());
+    };
+    const auto last = [minimum](const std::vector<int>& counts) -> int
+    {
+        const auto found = std::find_if(counts.rbegin(), counts.rend(),
+                                        [minimum](int count) { return count >= minimum; });
+        return found == counts.rend() ? -1 : static_cast<int>(counts.rend() - found) - 1;
+    };
+    if (first(rows) < 0 || first(columns) < 0)
+    {
+        return std::nullopt;
+    }
+    return std::array<int, 4>{first(columns), first(rows), last(columns), last(rows)};
+}
+
+/** How many pixels of the area are light (text drawn light on a dark editor): green above
+    `threshold`. */
+int CountLightPixels(const ShotImage& image, int left, int top, int right, int bottom,
+                     uint32_t threshold = 0xA0)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, image.mHeight); ++y)
+    {
+        for (int x = std::max(left, 0); x < std::min(right, image.mWidth); ++x)
+        {
+            const uint32_t pixel = image.At(x, y);
+            const uint32_t green = (pixel >> 8) & 0xFF;
+            count += green > threshold ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 /** A binary PPM file as EditorShot writes it. */
 std::optional<ShotImage> ReadPpm(const std::string& path)
 {
@@ -159,7 +219,8 @@ protected:
         mLog = mDataRoot.File(folder + "_Log.txt");
         std::ofstream((bundle / "Contents/Resources/log.conf").string())
             << "OutputFile " << mLog
-            << "\nExtendedFilename 0\nLogInRelease 1\ngui notice\ninit warning\n";
+            << "\nExtendedFilename 0\nLogInRelease 1\ngui notice\ninit warning\n"
+               "description warning\nparameters warning\nmessage warning\ninternal warning\n";
         return bundle.string();
     }
 
@@ -167,7 +228,8 @@ protected:
      * A copy of the bundle with the test's GUI, the description's resources version set to
      * `version` and a log of its own; gives the bundle's path.
      */
-    std::string CopyBundle(const std::string& folder, const std::string& version)
+    std::string CopyBundle(const std::string& folder, const std::string& version,
+                           const std::string& guiXml = kGuiXml)
     {
         const fs::path bundle = CopyShippedBundle(folder);
         const fs::path resources = bundle / "Contents/Resources";
@@ -176,8 +238,18 @@ protected:
         description = std::regex_replace(description, generated,
                                          "instrument_version_generated=\"" + version + "\"");
         std::ofstream((resources / "veltrane_vst3.xml").string()) << description;
-        std::ofstream((resources / "veltrane_vst3_gui.xml").string()) << kGuiXml;
+        std::ofstream((resources / "veltrane_vst3_gui.xml").string()) << guiXml;
         return bundle.string();
+    }
+
+    /** The editor's size stored in the user's preferences, as a normalized "GUI Size". */
+    void StoreGuiSize(float value)
+    {
+        const fs::path folder = mDataRoot.Path() / "Kestavo/veltrane_vst3/tmp";
+        fs::create_directories(folder);
+        std::ofstream((folder / "plugin.pref.xml").string())
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+            << "\t<param name=\"GUI Size\" value=\"" << value << "\"/>\n</rootnode>\n";
     }
 
     std::string Log() const { return ReadText(mLog); }
@@ -238,12 +310,33 @@ TEST_F(HostedEditorTest, EditorShowsItsGuiThroughOpenGLAndReopensWithoutRebuildi
     instance.reset();
 }
 
+// The colours of the shipped GUI (data/resources/veltrane_vst3_gui.xml).
+constexpr uint32_t kShippedBackground = 0x16181d;
+constexpr uint32_t kShippedHeader = 0x22262e;
+constexpr uint32_t kShippedPopup = 0x262b35;
+constexpr uint32_t kShippedButton = 0x3a4252;
+
+// What an editor opening of the shipped bundle must never log.
+const char* const kEditorErrors[] = {"Error on GUI loading",
+                                     "[XML] Error",
+                                     "[XML] File not",
+                                     "does not match its resources version",
+                                     "not existing on folder fonts",
+                                     "is not a readable font",
+                                     "(GUI Visible)",
+                                     "name:GUI Visible",
+                                     "name:GUI Size",
+                                     "name:PluginHostType",
+                                     "Mandatory component"};
+
 TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
 {
     ASSERT_TRUE(mShot.IsOpen()) << "the tests need an X server (DISPLAY)";
     const std::string bundle = CopyShippedBundle("shipped");
     std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
     ASSERT_NE(instance, nullptr);
+    // Opened, closed and opened again, as a user shows and hides it.
+    for (int open = 0; open < 2; ++open)
     {
         // On the suite's 1280 x 1024 screen the largest resolution that fits is 150 %.
         PluginEditorWindow window(*instance);
@@ -254,31 +347,85 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
         ASSERT_TRUE(image.has_value());
         ASSERT_EQ(image->mWidth, 1200);
         ASSERT_EQ(image->mHeight, 750);
-        constexpr uint32_t kShippedBackground = 0x16181d;
-        constexpr uint32_t kShippedHeader = 0x22262e;
         const std::pair<int, int> background[] = {{5, 80}, {600, 400}, {1195, 745}};
         for (const auto& [x, y] : background)
         {
             EXPECT_TRUE(ColoursMatch(image->At(x, y), kShippedBackground, 2))
                 << x << "," << y << " " << std::hex << image->At(x, y);
         }
-        const std::pair<int, int> header[] = {{1100, 36}, {1195, 68}};
+        const std::pair<int, int> header[] = {{600, 36}, {5, 68}};
         for (const auto& [x, y] : header)
         {
             EXPECT_TRUE(ColoursMatch(image->At(x, y), kShippedHeader, 2))
                 << x << "," << y << " " << std::hex << image->At(x, y);
         }
+        EXPECT_GT(CountLightPixels(*image, 30, 10, 260, 62), 200) << "the product name";
+        EXPECT_GT(CountLightPixels(*image, 900, 10, 1180, 62, 0x70), 200)
+            << "the instrument's kind";
+        EXPECT_FALSE(PanelOf(*image, kShippedPopup).has_value())
+            << "the message popup waits until it opens";
     }
     instance.reset();
     const std::string log = Log();
-    EXPECT_NE(log.find("[XML] Parse file " + bundle + "/Contents/Resources/veltrane_vst3_gui.xml"),
-              std::string::npos)
+    EXPECT_EQ(CountOccurrences(log, "[XML] Parse file " + bundle +
+                                        "/Contents/Resources/veltrane_vst3_gui.xml"),
+              1u)
         << log;
-    for (const char* error : {"Error on GUI loading", "[XML] Error", "[XML] File not",
-                              "does not match its resources version"})
+    for (const char* error : kEditorErrors)
     {
         EXPECT_EQ(log.find(error), std::string::npos) << error << "\n" << log;
     }
+}
+
+TEST_F(HostedEditorTest, AClickOnAButtonReachesTheHostAsAnEdit)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    // "LFO Sync" starts off: the click turns it on.
+    const std::string bundle = CopyBundle("click", "2.13.4.6366", R"(<root syntax_version="2">
+  <components x="0" y="0" w="600" h="400" bg-color="#336699">
+    <ibutton title="Sync" x="50" y="50" w="100" h="50" param="LfoSync" bg-color="#CC3300"
+             active-bg-color="#33CC00"/>
+  </components>
+</root>
+)");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* sync = nullptr;
+    for (juce::AudioProcessorParameter* parameter : instance->getParameters())
+    {
+        if (parameter->getName(100) == "LFO Sync")
+        {
+            sync = parameter;
+        }
+    }
+    ASSERT_NE(sync, nullptr);
+
+    /** What the host hears of the parameter. */
+    struct Listener : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged(int, float value) override { mValues.push_back(value); }
+
+        void parameterGestureChanged(int, bool) override {}
+
+        std::vector<float> mValues;
+    } listener;
+
+    sync->addListener(&listener);
+    ASSERT_EQ(sync->getValue(), 0.0f);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+        ASSERT_TRUE(mShot.Click(100, 75));
+        for (int i = 0; i < 100 && listener.mValues.empty(); ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+    }
+    sync->removeListener(&listener);
+    EXPECT_EQ(listener.mValues, std::vector<float>{1.0f}) << "one edit, heard by the host";
+    EXPECT_EQ(sync->getValue(), 1.0f);
+    instance.reset();
 }
 
 TEST_F(HostedEditorTest, WithoutGlxTheEditorPaintsTheSamePicture)
@@ -345,10 +492,10 @@ TEST_F(HostedEditorTest, ResourcesOfAnotherVersionAreReported)
     }
 }
 
-TEST_F(HostedEditorTest, UnsupportedRateIsToldAtEveryEditor)
+TEST_F(HostedEditorTest, AtAnUnsupportedRateThePopupTellsTheUserAndOkClosesIt)
 {
-    ASSERT_TRUE(mShot.IsOpen());
-    const std::string bundle = CopyBundle("rate", "2.13.4.6366");
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("rate");
     juce::String error;
     std::unique_ptr<juce::AudioPluginInstance> instance =
         mFormat.createInstanceFromDescription(FindPlugin(bundle), 22050.0, 512, error);
@@ -358,7 +505,28 @@ TEST_F(HostedEditorTest, UnsupportedRateIsToldAtEveryEditor)
     {
         PluginEditorWindow window(*instance);
         ASSERT_TRUE(window.IsOpen());
-        PluginEditorWindow::Pump(100);
+        const std::optional<ShotImage> shown = window.GrabWhenStable(mShot);
+        ASSERT_TRUE(shown.has_value());
+        const std::optional<std::array<int, 4>> popup = PanelOf(*shown, kShippedPopup);
+        ASSERT_TRUE(popup.has_value()) << "the popup is on the screen";
+        const auto [left, top, right, bottom] = *popup;
+        EXPECT_NEAR((left + right) / 2, shown->mWidth / 2, 2) << "centred";
+        EXPECT_NEAR((top + bottom) / 2, shown->mHeight / 2, 2);
+        // Its title and its text, light on the popup's colour.
+        EXPECT_GT(CountLightPixels(*shown, left + 60, top + 15, right - 20, top + 65), 150)
+            << "\"Unsupported Sample Rate\"";
+        EXPECT_GT(CountLightPixels(*shown, left + 20, top + 75, right - 20, bottom - 60), 300)
+            << "the text";
+
+        const std::optional<std::array<int, 4>> ok = PanelOf(*shown, kShippedButton, 20);
+        ASSERT_TRUE(ok.has_value()) << "the \"Ok\" button";
+        ASSERT_TRUE(mShot.Click(((*ok)[0] + (*ok)[2]) / 2, ((*ok)[1] + (*ok)[3]) / 2));
+        PluginEditorWindow::Pump(200);
+        const std::optional<ShotImage> closed = window.GrabWhenStable(mShot);
+        ASSERT_TRUE(closed.has_value());
+        EXPECT_FALSE(PanelOf(*closed, kShippedPopup).has_value()) << "\"Ok\" closed it";
+        EXPECT_TRUE(ColoursMatch(closed->At(closed->mWidth / 2, closed->mHeight / 2),
+                                 kShippedBackground, 2));
     }
     instance->releaseResources();
     instance.reset();
@@ -369,6 +537,121 @@ TEST_F(HostedEditorTest, UnsupportedRateIsToldAtEveryEditor)
         std::regex("Please select a sample rate between ([0-9]+) Hz and ([0-9]+) Hz\\.")))
         << log;
     EXPECT_GE(CountOccurrences(log, "This sample rate is not supported."), 2u) << log;
+    EXPECT_EQ(log.find("Mandatory component"), std::string::npos) << log;
+}
+
+TEST_F(HostedEditorTest, ABrokenGuiShowsItsErrorInTheEditorAndTheHostCarriesOn)
+{
+    ASSERT_TRUE(mShot.IsOpen());
+    const std::string bundle = CopyBundle("broken", "2.13.4.6366", R"(<root syntax_version="2">
+  <components x="0" y="0" w="600" h="400" bg-color="#336699">
+    <nonsense title="Broken"/>
+  </components>
+</root>
+)");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(48000.0, 512);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        const std::optional<ShotImage> image = window.GrabWhenStable(mShot);
+        ASSERT_TRUE(image.has_value());
+        // The error screen: a dark veil, a black box with a white outline and the error text.
+        std::set<uint32_t> colours(image->mPixels.begin(), image->mPixels.end());
+        EXPECT_GT(colours.size(), 2u) << "not one colour";
+        const int w = image->mWidth;
+        const int h = image->mHeight;
+        EXPECT_TRUE(ColoursMatch(image->At(w / 4, h / 2), 0xffffff, 8)) << "the box's outline";
+        EXPECT_TRUE(ColoursMatch(image->At(w / 4 + 4, h / 2 + h / 8), 0x000000, 8));
+        EXPECT_GT(CountLightPixels(*image, w / 4 + w / 16, h / 4 + h / 8, w * 3 / 4, h * 3 / 4),
+                  100)
+            << "the error text";
+    }
+    EXPECT_NE(Log().find("[XML] Error on parse file veltrane_vst3_gui.xml"), std::string::npos)
+        << Log();
+
+    // The host carries on: the instrument plays and the editor opens again.
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
+    float peak = 0.0f;
+    for (int block = 0; block < 40; ++block)
+    {
+        buffer.clear();
+        instance->processBlock(buffer, midi);
+        midi.clear();
+        peak = std::max(peak, buffer.getMagnitude(0, buffer.getNumSamples()));
+    }
+    EXPECT_GT(peak, 0.0f);
+    {
+        PluginEditorWindow window(*instance);
+        EXPECT_TRUE(window.IsOpen());
+    }
+    instance->releaseResources();
+    instance.reset();
+}
+
+/** A GUI bound to "GUI Size", its three resolutions of the given heights (width 6/5 of each). */
+std::string SizedGui(int small, int middle, int large)
+{
+    const auto row = [](const char* name, int height)
+    {
+        return std::string("<resolution name=\"") + name + "\" w=\"" +
+               std::to_string(height * 6 / 5) + "\" h=\"" + std::to_string(height) + "\"/>";
+    };
+    return std::string(R"(<root syntax_version="2">
+  <constants><color name="BG" value="#336699"/><string name="__SIZE__" param="GUI Size"/></constants>
+  <resolutions>)") +
+           row("100%", small) + row("150%", middle) + row("200%", large) +
+           R"(</resolutions>
+  <components x="0" y="0" w=")" +
+           std::to_string(large * 6 / 5) + "\" h=\"" + std::to_string(large) +
+           R"(" bg-color="BG"/>
+</root>
+)";
+}
+
+TEST_F(HostedEditorTest, AStoredGuiSizeOpensAsStoredAndTheFitLeavesRoomForTheDecoration)
+{
+    ASSERT_TRUE(mShot.IsOpen());
+
+    struct Row
+    {
+        const char* mFolder;
+        std::array<int, 3> mHeights;
+        std::optional<float> mStored;
+        int mExpectedHeight;
+    };
+
+    const Row rows[] = {
+        // Without a stored size: the largest the screen holds, its title bar and borders left.
+        {"fit", {200, 400, 500}, std::nullopt, 500},
+        {"decoration", {200, 400, 1000}, std::nullopt, 400}, // 1000 + the decoration > 1024
+        // Stored "150%": that size, not the largest that fits.
+        {"stored", {200, 400, 500}, 0.5f, 400},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.mFolder);
+        const std::string bundle =
+            CopyBundle(row.mFolder, "2.13.4.6366",
+                       SizedGui(row.mHeights[0], row.mHeights[1], row.mHeights[2]));
+        fs::remove_all(mDataRoot.Path() / "Kestavo");
+        if (row.mStored)
+        {
+            StoreGuiSize(*row.mStored);
+        }
+        std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+        ASSERT_NE(instance, nullptr);
+        {
+            PluginEditorWindow window(*instance);
+            ASSERT_TRUE(window.IsOpen());
+            EXPECT_EQ(window.GetHeight(), row.mExpectedHeight);
+            EXPECT_EQ(window.GetWidth(), row.mExpectedHeight * 6 / 5);
+        }
+        instance.reset();
+    }
 }
 } // namespace
 } // namespace Veltrane::HostTest

@@ -160,6 +160,17 @@ bool EditorShot::MovePointer(int32_t x, int32_t y) const
     return true;
 }
 
+bool EditorShot::PressButton(uint32_t button, bool down) const
+{
+    if (mDisplay == nullptr || !mHasXTest)
+    {
+        return false;
+    }
+    XTestFakeButtonEvent(mDisplay, button, down ? True : False, CurrentTime);
+    XSync(mDisplay, False);
+    return true;
+}
+
 bool EditorShot::Click(int32_t x, int32_t y, uint32_t button) const
 {
     if (!MovePointer(x, y))

@@ -77,6 +77,9 @@ public:
 
     bool MovePointer(int32_t x, int32_t y) const;
 
+    /** Presses or releases a button where the pointer is (a drag: press, moves, release). */
+    bool PressButton(uint32_t button, bool down) const;
+
     /** A key of the server by its X keycode (whatever the keyboard layout maps it to). */
     bool PressKey(uint32_t keycode, bool down) const;
 

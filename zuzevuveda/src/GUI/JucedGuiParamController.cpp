@@ -707,4 +707,14 @@ bool JucedGuiParamController::IsBusy() const
 {
     return mManager.IsBusy();
 }
+
+const MappingTools::ValueRange& JucedGuiParamController::GetValueRange() const
+{
+    return mDescriptor->mapping;
+}
+
+bool JucedGuiParamController::AllowsReset() const
+{
+    return mDescriptor->resetable;
+}
 } // namespace Kestavo::ZuzevuvEda

@@ -96,10 +96,14 @@ public:
     bool IsMappableSingle() const override;
     bool IsTransferAssignable() const override;
     bool IsSelectedForMidiAssignment() const override;
+    // The descriptor's "mapping".
+    const MappingTools::ValueRange& GetValueRange() const override;
+    // The descriptor's "resetable".
+    bool AllowsReset() const override;
+    // The manager's.
+    bool IsBusy() const override;
 
-    // The manager's three forwards.
     void ClearMidiLearnSelection();
-    bool IsBusy() const;
 
     const ParameterDescriptors& GetDescriptor() const { return *mDescriptor; }
 

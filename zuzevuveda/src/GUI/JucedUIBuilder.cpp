@@ -47,6 +47,7 @@ JucedUIBuilder::JucedUIBuilder(JuceKestavoLib::IPresetManager* presetManager,
     , mController(controller)
     , mMapping(mapping)
 {
+    RegisterWidgetLibraries(GetCreatorCatalogue());
 }
 
 JucedUIBuilder::~JucedUIBuilder() = default;

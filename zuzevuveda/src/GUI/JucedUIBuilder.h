@@ -43,6 +43,14 @@ public:
                    ParamMappingMgr* mapping);
     ~JucedUIBuilder() override;
 
+    /**
+     * The one place where the plug-in's editor learns its widgets: fills the catalogue with the
+     * tags of every widget library the plug-in links, each through the library's own Register...
+     * function. A new widget library adds its call here; the constructor calls this for every
+     * builder of the plug-in.
+     */
+    static void RegisterWidgetLibraries(JuceKestavoLib::DeclarativeUI::CreatorCatalogue& catalogue);
+
     using UIBuilder::CreateParameterController;
 
     // A controller without widget for an id (the build context's constants).

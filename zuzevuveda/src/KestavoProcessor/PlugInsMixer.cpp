@@ -110,8 +110,15 @@ void PlugInsMixer::SetSampleRate(float sampleRate, std::optional<std::uint32_t> 
     {
         mManager->SetProcessingSetUp(sampleRate, maxBlockSize);
     }
+    // Reports of the timing logger name the rate they were measured at.
+    mPerfCounters->SetTitle("process@" + std::to_string(static_cast<std::int64_t>(sampleRate)));
     mPollPeriod = static_cast<std::int32_t>(sampleRate * 0.03f);
     mPollCounter = 0;
+}
+
+std::string PlugInsMixer::GetTimingTitle() const
+{
+    return mPerfCounters->GetTitle();
 }
 
 bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state) noexcept

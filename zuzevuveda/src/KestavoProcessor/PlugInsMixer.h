@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <string>
 #include <thread>
 
 namespace Kestavo
@@ -98,6 +99,9 @@ public:
     float GetSmoothedLoad() const { return mSmoothedLoad.load(); }
 
     float GetSampleRate() const { return mSampleRate; }
+
+    /** The title of the mixer's timing logger: "process@" and the whole sample rate. */
+    std::string GetTimingTitle() const;
 
     std::int32_t GetPollPeriod() const { return mPollPeriod; }
 

@@ -242,6 +242,14 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(ParamId id, const 
                             descriptor.name);
         return false;
     }
+    // A parameter the engine does not have (the binding marked it not sent: the editor's "GUI
+    // Visible", the host type) has nowhere to go; the audio side would drop it too. A driving
+    // parameter still goes through: the audio side applies what it drives.
+    if (!IsNoteParameter(id) && descriptor.mTransmission == ParamTransmission::NotTransmitted &&
+        !descriptor.HasRole(MappingRole::mappable))
+    {
+        return true;
+    }
     // The message thread and the preset loader's thread both push, and a note of slot 0 goes to
     // every slot's ring: one lock keeps each ring to one producer at a time.
     const std::lock_guard<std::mutex> lock(mPushMutex);

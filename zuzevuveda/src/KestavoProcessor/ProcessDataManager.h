@@ -184,6 +184,11 @@ public:
 
     MidiOutputSettings& GetMidiOutputSettings() { return mMidiOutput; }
 
+    /** Whether the plug-in runs directly in Ableton Live (set at start-up). @thread any */
+    void SetLiveHost(bool live) { mLiveHost.store(live); }
+
+    bool IsLiveHost() const { return mLiveHost.load(); }
+
 private:
     struct RingBlock
     {
@@ -250,6 +255,7 @@ private:
     void DeliverSlot(std::uint32_t slot);
 
     std::atomic<bool> mSetUp{false};
+    std::atomic<bool> mLiveHost{false};
     IProcessDataController* mController = nullptr;
     IProcessorSlotHost* mSlotHost = nullptr;
     std::unique_ptr<RingBlock> mRings;

@@ -80,11 +80,20 @@ std::string MappingConfiguration::InstrumentFilePath(const std::string& resource
 bool MappingConfiguration::Load(const std::string& resourcesFolder, int32_t instrumentIndex,
                                 size_t macroCount, const std::vector<std::string>& controllerNames)
 {
+    MappingConfiguration read;
+    read.Read(resourcesFolder, instrumentIndex, macroCount, controllerNames);
+    *this = std::move(read);
+    return true;
+}
+
+void MappingConfiguration::Read(const std::string& resourcesFolder, int32_t instrumentIndex,
+                                size_t macroCount, const std::vector<std::string>& controllerNames)
+{
     const std::string mainPath = resourcesFolder + kFileName;
     if (!CanOpen(mainPath))
     {
         CLog::Log("parameters", LogLevel::Info, " No param mapping file : ", mainPath);
-        return true;
+        return;
     }
     const bool perInstrument = IsMultiCapable(instrumentIndex);
     if (perInstrument)
@@ -105,7 +114,7 @@ bool MappingConfiguration::Load(const std::string& resourcesFolder, int32_t inst
             const XmlNode* root = OpenRoot(path, document, buffer);
             ParamMappingInstrumentData::LoadDefaultMacros(
                 FindChildElement(root, "defaultmappingmacro"), mInstrumentMacroDefaults,
-                mInstrumentMappingData, i);
+                mInstrumentMappingData, i, mBudget);
         }
     }
     {
@@ -132,7 +141,6 @@ bool MappingConfiguration::Load(const std::string& resourcesFolder, int32_t inst
         }
     }
     CheckControllerNames(controllerNames);
-    return true;
 }
 
 void MappingConfiguration::CheckControllerNames(
@@ -187,6 +195,9 @@ bool MappingConfiguration::LoadMappedParams(const XmlNode* element, const std::s
                                                        kMaxBlockCount, "nbblock");
             for (uint32_t j = 0; j < count; ++j)
             {
+                // A repetition counts even when it makes nothing: nested blocks around no
+                // family would otherwise multiply into endless work.
+                mBudget.Take(1, "block " + fullName);
                 const std::string name = count < 2 ? fullName : fullName + std::to_string(j + 1);
                 if (!LoadMappedParams(child, name, static_cast<int32_t>(j), instrumentIndex))
                 {
@@ -208,6 +219,9 @@ bool MappingConfiguration::LoadMappedParams(const XmlNode* element, const std::s
                           "or dest)");
                 return false;
             }
+            // The family and its pages are counted before they are made.
+            const std::string what = "param " + fullName;
+            mBudget.Take(1, what);
             MappingFamilyConfig record;
             record.mName = fullName;
             if (const XmlAttribute* hasDefault = FindAttribute(child, "default_mapping"))
@@ -229,9 +243,11 @@ bool MappingConfiguration::LoadMappedParams(const XmlNode* element, const std::s
             {
                 record.mKind = MappingFamilyConfig::kPerInstrument;
                 record.mSlot = destinationSlot;
+                mBudget.Take(kInstrumentTableSize, what);
                 MappingFamilyConfig& stored = mFamilyConfigs.emplace_back(std::move(record));
-                read = ParamMappingInstrumentData::LoadInstruments(
-                    child, stored.mPages, mInstrumentMacroDefaults, mInstrumentMappingData);
+                read = ParamMappingInstrumentData::LoadInstruments(child, stored.mPages,
+                                                                   mInstrumentMacroDefaults,
+                                                                   mInstrumentMappingData, mBudget);
             }
             else if (slots)
             {
@@ -245,10 +261,11 @@ bool MappingConfiguration::LoadMappedParams(const XmlNode* element, const std::s
                 record.mKind = MappingFamilyConfig::kInline;
                 record.mIndex = blockIndex;
                 record.mSlot = MappingFamilyConfig::kCurrentSlot;
+                mBudget.Take(1, what);
                 record.mPages.resize(1);
                 MappingFamilyConfig& stored = mFamilyConfigs.emplace_back(std::move(record));
-                read = ParamMappingInstrumentData::LoadDefaultParams(child, stored.mPages[0],
-                                                                     mInstrumentMappingData[0]);
+                read = ParamMappingInstrumentData::LoadDefaultParams(
+                    child, stored.mPages[0], mInstrumentMappingData[0], mBudget);
             }
             if (!read)
             {
@@ -257,8 +274,8 @@ bool MappingConfiguration::LoadMappedParams(const XmlNode* element, const std::s
         }
         else if (kind == "defaultmappingmacro")
         {
-            ParamMappingInstrumentData::LoadDefaultMacros(child, mInstrumentMacroDefaults,
-                                                          mInstrumentMappingData, instrumentIndex);
+            ParamMappingInstrumentData::LoadDefaultMacros(
+                child, mInstrumentMacroDefaults, mInstrumentMappingData, instrumentIndex, mBudget);
         }
     }
     return true;
@@ -273,12 +290,13 @@ bool MappingConfiguration::LoadSlotPages(const XmlNode* element, MappingFamilyCo
             ReadBoundedUnsigned(KESTAVO_REQUIRE_ATTRIBUTE(slot, "id"), kMaxSlotPageId, "slot id");
         pageCount = std::max<size_t>(pageCount, static_cast<size_t>(id) + 1);
     }
+    mBudget.Take(pageCount, "param " + record.mName);
     record.mPages.resize(pageCount);
     for (const XmlNode* slot : MappingXml::Children(element, "slot"))
     {
         const uint32_t id = ParseMappingUnsigned(KESTAVO_REQUIRE_ATTRIBUTE(slot, "id"));
         if (!ParamMappingInstrumentData::LoadDefaultParams(slot, record.mPages[id],
-                                                           mInstrumentMappingData[0]))
+                                                           mInstrumentMappingData[0], mBudget))
         {
             return false;
         }

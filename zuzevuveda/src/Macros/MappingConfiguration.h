@@ -50,11 +50,15 @@ public:
     // 50 and 60) the per-instrument files; adds one generated family per macro of the
     // instrument when no per-instrument file was read; checks every layout name against
     // controllerNames. True, also when the main file is missing (logged, nothing defined).
-    // Throws CException or the standard conversion errors on bad content.
+    // Throws CException or the standard conversion errors on bad content, files that make more
+    // than MappingRecordBudget::kMaxRecords records included; they are read into a fresh
+    // configuration that replaces this one only when they were read whole, so a refused file
+    // leaves the previous configuration.
     bool Load(const std::string& resourcesFolder, int32_t instrumentIndex, size_t macroCount,
               const std::vector<std::string>& controllerNames);
 
     // The children of the root or of a `block`; false when a family definition was refused.
+    // Families, pages and what is on them are taken from the configuration's record budget.
     bool LoadMappedParams(const XmlNode* element, const std::string& prefix, int32_t blockIndex,
                           int32_t instrumentIndex);
 
@@ -77,11 +81,17 @@ public:
     // The per-instrument file of a row: folder + "/" + name + "/resources/mapping.pref.xml".
     static std::string InstrumentFilePath(const std::string& resourcesFolder, int32_t instrument);
 
+    // Records made so far by this configuration's files (see MappingRecordBudget).
+    size_t GetRecordCount() const { return mBudget.GetUsed(); }
+
 private:
+    void Read(const std::string& resourcesFolder, int32_t instrumentIndex, size_t macroCount,
+              const std::vector<std::string>& controllerNames);
     void CheckControllerNames(const std::vector<std::string>& controllerNames) const;
 
     std::deque<MappingFamilyConfig> mFamilyConfigs;
     DefaultMacroTable mInstrumentMacroDefaults;
     std::vector<ParamMappingInstrumentData> mInstrumentMappingData;
+    MappingRecordBudget mBudget;
 };
 } // namespace Kestavo::ZuzevuvEda

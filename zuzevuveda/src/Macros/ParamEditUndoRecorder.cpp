@@ -290,6 +290,17 @@ void ParamEditUndoRecorder::EndPresetLoadUndo()
     mLoadSlot = 0;
 }
 
+void ParamEditUndoRecorder::CancelPresetLoadUndo()
+{
+    if (!mPresetLoadOpen)
+    {
+        return;
+    }
+    mHistory.SetEnabled(mSavedEnabled);
+    mPresetLoadOpen = false;
+    mLoadSlot = 0;
+}
+
 std::string ParamEditUndoRecorder::DescribePresetLoad(const JuceKestavoLib::PresetData& after,
                                                       int32_t part)
 {

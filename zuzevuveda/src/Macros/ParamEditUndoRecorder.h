@@ -75,6 +75,9 @@ public:
     // browser controller.
     void BeginPresetLoadUndo(int32_t slot);
     void EndPresetLoadUndo();
+    // A load that was refused after its bracket opened: recording comes back as it was and
+    // nothing is added.
+    void CancelPresetLoadUndo();
 
     bool IsPresetLoadOpen() const { return mPresetLoadOpen; }
 

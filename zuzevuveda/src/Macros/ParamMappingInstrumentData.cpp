@@ -65,7 +65,10 @@ void ReadTextIfPresent(const XmlNode* element, std::string_view name, std::strin
 
 // The expanded displays and bipolar names of the `for` children of element; a `for` without a
 // bound is logged and skipped (once per walk, so a bad `for` is logged by each of the two walks).
-template <typename Body> void ForEachTopLevelFor(const XmlNode* element, Body&& body)
+// Every step takes the loop's children of that name from the budget.
+template <typename Body>
+void ForEachTopLevelFor(const XmlNode* element, std::string_view childName,
+                        MappingRecordBudget& budget, Body&& body)
 {
     for (const XmlNode* loop : MappingXml::Children(element, "for"))
     {
@@ -76,12 +79,18 @@ template <typename Body> void ForEachTopLevelFor(const XmlNode* element, Body&& 
             CLog::Log("parameters", LogLevel::Error, kBadFor);
             continue;
         }
+        const size_t entries = MappingXml::Children(loop, childName).size();
         ForRange(ParseMappingInt(MappingXml::Text(from)), ParseMappingInt(MappingXml::Text(to)),
-                 [&](int32_t i) { body(loop, i); });
+                 [&](int32_t i)
+                 {
+                     budget.Take(entries, "for");
+                     body(loop, i);
+                 });
     }
 }
 
-void ReadForConditions(const XmlNode* loop, MappingDestination& destination)
+void ReadForConditions(const XmlNode* loop, MappingDestination& destination,
+                       MappingRecordBudget& budget)
 {
     const XmlAttribute* from = FindAttribute(loop, "from");
     const XmlAttribute* to = FindAttribute(loop, "to");
@@ -90,9 +99,11 @@ void ReadForConditions(const XmlNode* loop, MappingDestination& destination)
         KESTAVO_THROW(kBadFor);
     }
     const XmlAttribute* idx2 = FindAttribute(loop, "idx2");
+    const std::vector<const XmlNode*> conditions = MappingXml::Children(loop, "condition");
     ForRange(ParseMappingInt(MappingXml::Text(from)), ParseMappingInt(MappingXml::Text(to)),
              [&](int32_t i)
              {
+                 budget.Take(conditions.size(), "for of dest " + destination.name);
                  int32_t j = -1;
                  if (idx2 != nullptr)
                  {
@@ -100,7 +111,7 @@ void ReadForConditions(const XmlNode* loop, MappingDestination& destination)
                      j = ArithmeticExpression::EvaluateInteger<int32_t>(MappingXml::Text(idx2),
                                                                         variables);
                  }
-                 for (const XmlNode* condition : MappingXml::Children(loop, "condition"))
+                 for (const XmlNode* condition : conditions)
                  {
                      ConditionalTarget target;
                      target.envelope = destination.envelope;
@@ -112,10 +123,11 @@ void ReadForConditions(const XmlNode* loop, MappingDestination& destination)
              });
 }
 
-MappingDestination ReadDestination(const XmlNode* element)
+MappingDestination ReadDestination(const XmlNode* element, MappingRecordBudget& budget)
 {
     MappingDestination destination;
     destination.name = KESTAVO_REQUIRE_ATTRIBUTE(element, "name");
+    budget.Take(1, "dest " + destination.name);
     if (const XmlAttribute* selectable = FindAttribute(element, "selectable"))
     {
         destination.selectable = GetAttributeAsBool(selectable, "selectable");
@@ -127,6 +139,7 @@ MappingDestination ReadDestination(const XmlNode* element)
         ConditionalTarget own;
         if (ParamMappingInstrumentData::LoadConditionalTarget(element, own, -1, -1))
         {
+            budget.Take(1, "dest " + destination.name);
             destination.targets.push_back(std::move(own));
         }
     }
@@ -139,12 +152,13 @@ MappingDestination ReadDestination(const XmlNode* element)
             target.envelope = destination.envelope;
             if (ParamMappingInstrumentData::LoadConditionalTarget(child, target, -1, -1))
             {
+                budget.Take(1, "dest " + destination.name);
                 destination.targets.push_back(std::move(target));
             }
         }
         else if (name == "for")
         {
-            ReadForConditions(child, destination);
+            ReadForConditions(child, destination, budget);
         }
     }
     for (const XmlNode* layout : MappingXml::Children(element, "layout"))
@@ -203,7 +217,8 @@ void ReadLinks(const XmlNode* element, std::vector<ParamLink>& links)
     }
 }
 
-void ReadNamesAndDisplays(const XmlNode* element, ParamMappingInstrumentData& data)
+void ReadNamesAndDisplays(const XmlNode* element, ParamMappingInstrumentData& data,
+                          MappingRecordBudget& budget)
 {
     data.names.clear();
     for (const XmlNode* node : MappingXml::Children(element, "names"))
@@ -233,7 +248,7 @@ void ReadNamesAndDisplays(const XmlNode* element, ParamMappingInstrumentData& da
         data.displays.push_back(std::move(entry));
     }
     ForEachTopLevelFor(
-        element,
+        element, "display", budget,
         [&](const XmlNode* loop, int32_t i)
         {
             const std::string number = std::to_string(i);
@@ -281,7 +296,8 @@ void AppendDerivedEntries(const DestinationList& destinations, ParamMappingInstr
     }
 }
 
-void ReadBipolar(const XmlNode* element, std::vector<std::string>& bipolar)
+void ReadBipolar(const XmlNode* element, std::vector<std::string>& bipolar,
+                 MappingRecordBudget& budget)
 {
     bipolar.clear();
     for (const XmlNode* node : MappingXml::Children(element, "bipolar"))
@@ -292,7 +308,7 @@ void ReadBipolar(const XmlNode* element, std::vector<std::string>& bipolar)
         }
     }
     ForEachTopLevelFor(
-        element,
+        element, "bipolar", budget,
         [&](const XmlNode* loop, int32_t i)
         {
             for (const XmlNode* node : MappingXml::Children(loop, "bipolar"))
@@ -310,16 +326,25 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* element,
                                                    DestinationList& destinations,
                                                    ParamMappingInstrumentData& data)
 {
+    MappingRecordBudget budget;
+    return LoadDefaultParams(element, destinations, data, budget);
+}
+
+bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* element,
+                                                   DestinationList& destinations,
+                                                   ParamMappingInstrumentData& data,
+                                                   MappingRecordBudget& budget)
+{
     destinations.clear();
     for (const XmlNode* node : MappingXml::Children(element, "dest"))
     {
-        destinations.push_back(ReadDestination(node));
+        destinations.push_back(ReadDestination(node, budget));
     }
     CheckDiscreteBeforeContinuous(destinations);
     ReadLinks(element, data.links);
-    ReadNamesAndDisplays(element, data);
+    ReadNamesAndDisplays(element, data, budget);
     AppendDerivedEntries(destinations, data);
-    ReadBipolar(element, data.bipolar);
+    ReadBipolar(element, data.bipolar, budget);
     return !destinations.empty();
 }
 
@@ -454,6 +479,16 @@ bool ParamMappingInstrumentData::LoadInstruments(const XmlNode* element,
                                                  DefaultMacroTable& macros,
                                                  std::vector<ParamMappingInstrumentData>& data)
 {
+    MappingRecordBudget budget;
+    return LoadInstruments(element, destinations, macros, data, budget);
+}
+
+bool ParamMappingInstrumentData::LoadInstruments(const XmlNode* element,
+                                                 std::vector<DestinationList>& destinations,
+                                                 DefaultMacroTable& macros,
+                                                 std::vector<ParamMappingInstrumentData>& data,
+                                                 MappingRecordBudget& budget)
+{
     destinations.resize(kInstrumentTableSize);
     macros.resize(kInstrumentTableSize);
     data.resize(kInstrumentTableSize);
@@ -465,7 +500,7 @@ bool ParamMappingInstrumentData::LoadInstruments(const XmlNode* element,
             return false;
         }
         const auto k = static_cast<size_t>(row);
-        if (!LoadDefaultParams(instrument, destinations[k], data[k]))
+        if (!LoadDefaultParams(instrument, destinations[k], data[k], budget))
         {
             if (row == kMultiContainerRow)
             {
@@ -480,7 +515,7 @@ bool ParamMappingInstrumentData::LoadInstruments(const XmlNode* element,
         {
             // The default macros never change the instrument's own tables on this path.
             std::vector<ParamMappingInstrumentData> scratch(kInstrumentTableSize);
-            LoadDefaultMacros(defaults, macros, scratch, row);
+            LoadDefaultMacros(defaults, macros, scratch, row, budget);
         }
     }
     return true;
@@ -490,6 +525,15 @@ bool ParamMappingInstrumentData::LoadDefaultMacros(const XmlNode* element,
                                                    DefaultMacroTable& macros,
                                                    std::vector<ParamMappingInstrumentData>& data,
                                                    int32_t instrument)
+{
+    MappingRecordBudget budget;
+    return LoadDefaultMacros(element, macros, data, instrument, budget);
+}
+
+bool ParamMappingInstrumentData::LoadDefaultMacros(const XmlNode* element,
+                                                   DefaultMacroTable& macros,
+                                                   std::vector<ParamMappingInstrumentData>& data,
+                                                   int32_t instrument, MappingRecordBudget& budget)
 {
     if (instrument < 0 || instrument >= static_cast<int32_t>(kInstrumentTableSize))
     {
@@ -510,7 +554,7 @@ bool ParamMappingInstrumentData::LoadDefaultMacros(const XmlNode* element,
         ReadTextIfPresent(node, "name", macro.name);
         ReadTextIfPresent(node, "display_param_name", macro.display_param_name);
         macros[k].push_back(std::move(macro));
-        LoadDefaultParams(node, macros[k].back().destinations, data[k]);
+        LoadDefaultParams(node, macros[k].back().destinations, data[k], budget);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Macros/MappingDestination.h"
+#include "Macros/MappingRecordBudget.h"
 #include "xml_tools.h"
 
 #include <cstddef>
@@ -62,6 +63,8 @@ using DefaultMacroTable = std::vector<std::vector<DefaultMacro>>; // per instrum
 // texts, and the parameters shown as bipolar. The static readers fill destination lists and these
 // tables from the mapping vocabulary; they throw CException (or a standard conversion error) with
 // the texts the mapping files are checked with, and leave what they filled before the error.
+// Every destination, conditional target and entry of a `for` is taken from a MappingRecordBudget:
+// the caller's, which a whole configuration shares, or a fresh one per call.
 // @thread message
 struct ParamMappingInstrumentData
 {
@@ -74,6 +77,8 @@ struct ParamMappingInstrumentData
     // from its other children; true when at least one destination was read.
     static bool LoadDefaultParams(const XmlNode* element, DestinationList& destinations,
                                   ParamMappingInstrumentData& data);
+    static bool LoadDefaultParams(const XmlNode* element, DestinationList& destinations,
+                                  ParamMappingInstrumentData& data, MappingRecordBudget& budget);
 
     // Fills target from the element's attributes, "IDX2" and "IDX" replaced by idx2 and idx
     // (-1: left as written); false when the element is no usable conditional target.
@@ -91,11 +96,18 @@ struct ParamMappingInstrumentData
     static bool LoadInstruments(const XmlNode* element, std::vector<DestinationList>& destinations,
                                 DefaultMacroTable& macros,
                                 std::vector<ParamMappingInstrumentData>& data);
+    static bool LoadInstruments(const XmlNode* element, std::vector<DestinationList>& destinations,
+                                DefaultMacroTable& macros,
+                                std::vector<ParamMappingInstrumentData>& data,
+                                MappingRecordBudget& budget);
 
     // Replaces the default macros of row `instrument` with the `macro` children of element (which
     // may be null). Throws for a row outside the tables.
     static bool LoadDefaultMacros(const XmlNode* element, DefaultMacroTable& macros,
                                   std::vector<ParamMappingInstrumentData>& data,
                                   int32_t instrument);
+    static bool LoadDefaultMacros(const XmlNode* element, DefaultMacroTable& macros,
+                                  std::vector<ParamMappingInstrumentData>& data, int32_t instrument,
+                                  MappingRecordBudget& budget);
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -153,6 +153,9 @@ public:
     // Flags the controller sets.
     void SetIgnoreNotifications(bool on) { mIgnoreNotifications = on; }
 
+    // The suppress flag: the controller's bulk changes are under way.
+    bool IsIgnoringNotifications() const { return mIgnoreNotifications; }
+
     void SetReloadEnabled(bool on) { mReloadEnabled = on; }
 
     void SetReloadSuppressed(bool on) { mReloadSuppressed = on; }

@@ -64,52 +64,67 @@ void AsyncPresetLoader::RequestLoad(const PresetLoadRequest& request)
     {
         {
             std::lock_guard<std::mutex> lock(mRingMutex);
-            const std::uint64_t next = (mWriteIndex + 1) % kRingSlots;
-            if (next != mReadIndex)
+            if ((mWriteIndex + 1) % kRingSlots == mReadIndex)
             {
-                mRing[mWriteIndex] = request;
-                mWriteIndex = next;
+                // Full (a user clicking "next" quickly): the newest request must still win.
+                CoalesceRingLocked();
             }
-            else
-            {
-                // Full: the newest request of a part must win, so it takes the place of the
-                // waiting one of its part (a whole-preset request, of any waiting one).
-                bool replaced = false;
-                for (std::uint64_t i = mReadIndex; i != mWriteIndex; i = (i + 1) % kRingSlots)
-                {
-                    const PresetLoadRequest& waiting = mRing[i];
-                    if (waiting.mPart == request.mPart || request.mPart == 0)
-                    {
-                        mRing[i] = request;
-                        replaced = true;
-                        // Requests after it are older than this one for the same part.
-                        break;
-                    }
-                }
-                if (!replaced)
-                {
-                    CLog::Log("preset", LogLevel::Warning,
-                              "Preset load queue full, request dropped: ", request.mPath);
-                }
-            }
+            mRing[mWriteIndex] = request;
+            mWriteIndex = (mWriteIndex + 1) % kRingSlots;
         }
         mWorker.Wake();
         return;
     }
 
-    if (mWorker.IsRunning())
-    {
-        mCancel.store(true);
-        mWorker.Wake();
-        while (mWorker.IsRunning() && mCancel.load() && !mWorker.IsStopRequested())
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
+    CancelQueued();
     PresetData preset;
     if (InitPresetToLoad(request, preset, true) == kLoaded)
     {
         LoadCheckedPreset(GetCurrentRequest(), preset);
+    }
+}
+
+void AsyncPresetLoader::CoalesceRingLocked()
+{
+    // What the worker would load of the waiting requests: the newest whole-preset request and,
+    // after it, the newest request of each part. Nothing else can win, so only these stay, in
+    // that order, and the ring has room again.
+    std::array<std::optional<PresetLoadRequest>, 3> kept;
+    for (std::uint64_t i = mReadIndex; i != mWriteIndex; i = (i + 1) % kRingSlots)
+    {
+        const PresetLoadRequest& waiting = mRing[i];
+        if (waiting.mPart == 0)
+        {
+            kept = {};
+            kept[0] = waiting;
+        }
+        else if (waiting.mPart == 1 || waiting.mPart == 2)
+        {
+            kept[static_cast<size_t>(waiting.mPart)] = waiting;
+        }
+    }
+    mWriteIndex = mReadIndex;
+    for (const std::optional<PresetLoadRequest>& request : kept)
+    {
+        if (request.has_value())
+        {
+            mRing[mWriteIndex] = *request;
+            mWriteIndex = (mWriteIndex + 1) % kRingSlots;
+        }
+    }
+}
+
+void AsyncPresetLoader::CancelQueued()
+{
+    if (!mWorker.IsRunning() || IsLoaderThread())
+    {
+        return;
+    }
+    mCancel.store(true);
+    mWorker.Wake();
+    while (mWorker.IsRunning() && mCancel.load() && !mWorker.IsStopRequested())
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 

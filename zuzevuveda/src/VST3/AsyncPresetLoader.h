@@ -17,7 +17,8 @@ class BaseController;
 /**
  * The plug-in's preset loader: asynchronous requests wait in a ring of at most 10 and are run on
  * the worker thread "AsyncPresetLoad", the newest request of each part (0 whole preset, 1 and
- * 2 parts) winning; a request for part 0 supersedes every waiting or running load. A synchronous
+ * 2 parts) winning, even over a full ring (the waiting requests are coalesced to those that can
+ * still win); a request for part 0 supersedes every waiting or running load. A synchronous
  * request throws the waiting ones away, waits until the worker let go, and loads on the caller's
  * thread. The destructor stops and joins the worker.
  */
@@ -45,6 +46,13 @@ public:
     /** Stops the worker for good. @thread message */
     void StopLoading() override;
 
+    /**
+     * Throws the waiting requests away and returns once the worker let go: a load step it runs
+     * meanwhile is abandoned. Whoever waits for the message thread must not be waited for here
+     * (the preset manager lets its own waits go first). @thread message
+     */
+    void CancelQueued();
+
     /** True while the worker handles one request. @thread any */
     bool IsLoading() const override { return mLoading.load(); }
 
@@ -62,6 +70,8 @@ public:
 
 private:
     void Execute();
+    /** Keeps of the waiting requests only those the worker would load (at most 3). */
+    void CoalesceRingLocked();
     bool IsSuperseded(std::int32_t part) const;
     /** The occupied slots a request for a part loads into (part 0: all of them). */
     std::vector<std::uint32_t> SlotsOfPart(std::int32_t part) const;

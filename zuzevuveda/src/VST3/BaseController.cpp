@@ -209,8 +209,9 @@ BaseController::~BaseController()
                       "Condition failed  => mPlugView == 0 PlugView should have been reset in "
                       "terminate");
         }
-        // First, so that no posted message reaches a half-destroyed controller.
+        // First, so that no posted message or timer reaches a half-destroyed controller.
         mMessageListener.reset();
+        mNksColorTimer.reset();
         // The editor's widgets unregister their parameter controllers while the parameters
         // exist; the slots' builders go before the root whose tree holds their views.
         for (std::unique_ptr<JucedUIBuilder>& builder : mSlotBuilders)
@@ -479,6 +480,11 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     }
     LogStep("parameters of slot 0 registered");
 
+    // The mapping manager follows the parameters at once: the units, the actions and the
+    // processor host already edit through it.
+    CreateMappingManager();
+    LogStep("mapping manager created: ", mMappingManager != nullptr ? "yes" : "no");
+
     BuildUnits();
     LogStep("units built: ", units.size(), " units, ", programLists.size(), " program lists");
 
@@ -501,9 +507,6 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
                   "No engine could be set up: the plug-in plays silence until it is loaded again");
     }
     LogStep("processing set up");
-
-    CreateMappingManager();
-    LogStep("mapping manager created: ", mMappingManager != nullptr ? "yes" : "no");
 
     if (!mDefaultPreset.id.name.empty() && !mDefaultPreset.id.pack.empty())
     {
@@ -530,22 +533,26 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     }
 
     RegisterSpecialParamListeners();
-    StartMappingManager();
     mPanicId = GetParamIdByName(slotInstrument, 0, "Panic").value_or(kNoParam);
 
     mHostDetectionCode = host.mCode;
     mHostKind = host.mKind;
+    SetHostKnown(true);
+    MarkReady();
     LogStep("host detected: ", GetHostDescription(host.mCode), " (kind ", host.mKind, ")");
-    if (mProcessDataManager != nullptr && mHostKind == HostKind::kDigitalPerformer)
-    {
-        mProcessDataManager->GetMidiOutputSettings().mEnabled = false;
-    }
 
-    LoadMidiConfigurations();
-    RestoreAccessibilityState();
+    const std::string selectedController = LoadMidiConfigurations();
 
+    // From here on edits are sent to the engine and the host.
     mInitialized.store(true);
     mTerminating.store(false);
+    LogStep("initialized");
+    if (mPresetManager != nullptr)
+    {
+        mPresetManager->NotifyListeners();
+    }
+
+    StartMappingManager();
 
     for (uint32_t slot = 1; slot < kSlotCount; ++slot)
     {
@@ -558,6 +565,33 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
                           ParamValue(active ? 1.0f : 0.0f));
         }
     }
+
+    if (auto* presets = dynamic_cast<PresetManager*>(mPresetManager.get()))
+    {
+        nlohmann::json session = nlohmann::json::object();
+        session["AppName"] = "Veltrane V2";
+        session["Version_Id"] = GetInstrumentVersion();
+        session["wrapper"] = mHostName;
+        session["host"] = GetHostDisplayName(host.mCode, GetHostExecutablePath());
+        session["controller"] = selectedController;
+        session["rev"] = 2;
+        nlohmann::json record = nlohmann::json::object();
+        record["session_data"] = std::move(session);
+        presets->SetSessionRecord(record);
+        LogStep("usage record handed to the preset manager");
+    }
+
+    if (mProcessDataManager != nullptr)
+    {
+        if (mHostKind == HostKind::kDigitalPerformer)
+        {
+            mProcessDataManager->GetMidiOutputSettings().mEnabled = false;
+        }
+        mProcessDataManager->SetLiveHost(mHostKind == HostKind::kAbletonLive && IsDirectHost());
+    }
+
+    RestoreAccessibilityState();
+    LogStep("accessibility state restored");
     TraceLine("init", __LINE__, "initialize");
     return kResultOk;
 }
@@ -629,7 +663,19 @@ void BaseController::Terminate(tresult& result)
     TraceLine("exit", __LINE__, "terminate");
     result = kResultFalse;
     mTerminating.exchange(true);
+    mNksColorTimer.reset(); // it speaks to the NKS host, which goes below
     UnloadSecondarySlotUIs();
+    if (mPlugView == nullptr)
+    {
+        // The main editor's builder (with its size control) and widget tree go while the
+        // parameters they are bound to still exist; a view the host still holds keeps them.
+        if (mMessageListener != nullptr)
+        {
+            mMessageListener->stopTimer(BaseControllerMessageListener::kEditorFocusTimer);
+        }
+        mSlotBuilders[0].reset();
+        mRootViewComp.reset();
+    }
     if (auto* presets = dynamic_cast<PresetManager*>(mPresetManager.get()))
     {
         presets->Shutdown();
@@ -809,11 +855,11 @@ void BaseController::ReloadSlotActions(uint32_t slot)
     reader.ReadActionsFile({slot, actions, mPolyLimiters}, path);
 }
 
-void BaseController::LoadMidiConfigurations()
+std::string BaseController::LoadMidiConfigurations()
 {
     if (mControllersPrefMidi.empty())
     {
-        return;
+        return {};
     }
     const int32_t instrumentId = GetSlotInstrumentId(0);
     const auto resolver = [instrumentId](const std::string& name) -> std::int32_t
@@ -828,6 +874,7 @@ void BaseController::LoadMidiConfigurations()
     {
         LoadFallbackMIDIConfigs(user, resolver, true);
     }
+    std::string selected;
     if (const auto selector =
             GetReservedInternalParamId(InternalParamNames::kSystemMidiController, 0))
     {
@@ -836,7 +883,7 @@ void BaseController::LoadMidiConfigurations()
         // No device discovery yet: a generic controller stays as the user chose it.
         const bool generic = stored == "Generic MIDI Controller" || stored == "Generic 9 Knobs" ||
                              stored == "Generic 9 Knobs + 9 Faders";
-        const std::string selected = generic ? stored : "Generic MIDI Controller";
+        selected = generic ? stored : "Generic MIDI Controller";
         const ParamItemList& names = GetParamDescriptor(*selector).GetItemList();
         for (size_t i = 0; i < names.GetCount(); ++i)
         {
@@ -853,26 +900,7 @@ void BaseController::LoadMidiConfigurations()
         }
     }
     LogStep("MIDI configurations read from ", mControllersPrefMidi);
-}
-
-void BaseController::RestoreAccessibilityState()
-{
-    const auto id = GetReservedInternalParamId(InternalParamNames::kSystemEnableAccessibility, 0);
-    if (!id)
-    {
-        return;
-    }
-    std::ifstream file(mAccessibilityState);
-    std::string line;
-    if (file && std::getline(file, line))
-    {
-        SetParamValue(ChangeSource::kController, *id, ParamValue(line == "1" ? 1.0f : 0.0f));
-        return;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(GetFolderOfPath(mAccessibilityState), error);
-    std::ofstream out(mAccessibilityState, std::ios::trunc);
-    out << (GetParamValue(*id) > 0.5f ? "1" : "0") << "\n";
+    return selected;
 }
 
 void BaseController::SetPresetManager(std::unique_ptr<JuceKestavoLib::IPresetManager> presetManager)
@@ -907,10 +935,26 @@ void BaseController::OnValidateLongPress(bool fired)
 
 void BaseController::OnEditorFocusTimer()
 {
-    // Without an editor there is nothing to focus.
-    if (mMessageListener != nullptr)
+    if (mRootViewComp == nullptr)
     {
-        mMessageListener->stopTimer(BaseControllerMessageListener::kEditorFocusTimer);
+        return;
+    }
+    juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr &&
+        (focused == mRootViewComp.get() || mRootViewComp->isParentOf(focused)))
+    {
+        if (mMessageListener != nullptr)
+        {
+            mMessageListener->stopTimer(BaseControllerMessageListener::kEditorFocusTimer);
+        }
+        return;
+    }
+    // A direct focus change that lets a parent take the focus when the root cannot; a root
+    // that is not on the screen yet (the host has not attached the editor) waits for the next
+    // tick.
+    if (mRootViewComp->isShowing())
+    {
+        mRootViewComp->grabKeyboardFocus();
     }
 }
 

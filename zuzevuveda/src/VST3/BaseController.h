@@ -17,6 +17,7 @@
 #include "VST3/ChangeSources.h"
 #include "VST3/ControllerUndo.h"
 #include "VST3/IUndoSystem.h"
+#include "VST3/NKSColorUpdaterTimer.h"
 #include "VST3/NKSHostNotifier.h"
 #include "VST3/ParametersModifier.h"
 #include "VST3/SingleComponentEffect.h"
@@ -104,6 +105,8 @@ public:
     static constexpr int32_t kOwnInstrumentId = 12;
     static constexpr uint32_t kSlotCount = 3;
     static constexpr ParamId kNoParam = static_cast<ParamId>(-1);
+    /** The period of the listener's timer that gives a new editor the keyboard focus. */
+    static constexpr int kEditorFocusPeriodMs = 50;
 
     /** Finds its descriptions by the name of the module that holds this code. */
     BaseController();
@@ -594,6 +597,14 @@ public:
     /** Slot 0's saved host parameters by section ("Master") and group ("Main"). */
     std::vector<NksSection> BuildNKSSections() const;
 
+    /**
+     * Sends the NKS key colours that slot 0's keyboard-zone parameters give ("FirstPlayableNote",
+     * "NoteColor1"..., the split, bass, grey-keys and MIDI-mode parameters; any may be absent):
+     * `id` is the parameter that changed, -1 for all. The first case that applies sends its
+     * colours and ends the call. @thread message
+     */
+    void UpdateNKSKeyColors(int32_t id);
+
     /** Drops a leading prefix from text when what is left is not empty nor starts with a digit. */
     static void StripNamePrefix(std::string& text, const std::string& prefix);
 
@@ -994,8 +1005,15 @@ public:
     /**
      * Builds slot 0's GUI ("<module>_gui.xml" found through Resources) into a new root; true
      * when the GUI XML was built. `resourceCheck` asks the builds for their resource-name check.
+     * A GUI that failed before it sized the root leaves it at the error screen's size. Starts the
+     * listener's keyboard-focus timer (OnEditorFocusTimer).
      */
     virtual bool LoadGUIDescription(bool resourceCheck);
+    /**
+     * The builder's largest resolution for the display the root stands on, its height less the
+     * host window's title bar and borders (JucedViewComp::kWindowDecorationHeight).
+     */
+    void FitEditorToScreen(JucedUIBuilder& builder);
     /** The view goes (the host released it): the tree is detached and kept. */
     void editorDestroyed(Steinberg::Vst::EditorView* editor) override;
 
@@ -1010,6 +1028,9 @@ public:
 
     const std::string& GetSelectedGuiResolution() const { return mSelectedGuiResolution; }
 
+    /** The preferences of a slot's main record (slot below kSlotCount). @thread message */
+    Preferences& GetSlotPreferences(uint32_t slot) { return Record(slot, false).mPreferences; }
+
     /** The module's file name without its extension ("veltrane_vst3"). */
     const std::string& GetModuleStem() const { return mModuleStem; }
 
@@ -1023,7 +1044,8 @@ public:
     virtual void ProcessPendingSlotSwaps();
     /** The validate long press of the hardware browser. */
     virtual void OnValidateLongPress(bool fired);
-    /** Gives the editor the keyboard focus; stops timer 2 once it has it. */
+    /** Gives the editor's root the keyboard focus; stops timer 2 once the root or a component
+        inside it has it. Nothing without a root. */
     virtual void OnEditorFocusTimer();
     virtual void OnMapTabLongPress();
     virtual void OnPreviewCleanUpTimer();
@@ -1049,6 +1071,7 @@ public:
     /** Throw std::runtime_error without a preset browser controller. */
     void BeginPresetLoadUndo(int32_t slot);
     void EndPresetLoadUndo();
+    void CancelPresetLoadUndo();
 
     /** Whether the preset browser controller exists (preset loads are replayed through it). */
     virtual bool HasPresetBrowserController() const { return false; }
@@ -1364,7 +1387,8 @@ private:
     Steinberg::tresult SetupProcessing(Steinberg::Vst::ProcessSetup& setup);
     void ReleaseProcessing();
     void DestroyAllActions();
-    void LoadMidiConfigurations();
+    /** Reads the MIDI configurations; gives the hardware controller it selected ("" none). */
+    std::string LoadMidiConfigurations();
     void RestoreAccessibilityState();
     void ReadSlot0EngineInfo();
     void CopyEngineCacheSettings();
@@ -1413,6 +1437,7 @@ private:
 
     Steinberg::FUnknown* mNksHost = nullptr; // the host's NKS callback interface, when it has one
     NKSHostNotifier mNksNotifier;
+    std::unique_ptr<NKSColorUpdaterTimer> mNksColorTimer; // started by createView in NKS hosts
     std::unique_ptr<PreviewStreamPlayer> mPreviewPlayer;
 
     // The processor host, built by InitProcessing (declared before the queues it reads).

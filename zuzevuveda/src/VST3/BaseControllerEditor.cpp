@@ -1,19 +1,22 @@
 #include "CLog.h"
-#include "CTiming.h"
 #include "DeclarativeUI/RootDisplay.h"
 #include "GUI/JucedUIBuilder.h"
 #include "PathTools.h"
 #include "Resources.h"
 #include "VST3/BaseController.h"
+#include "VST3/BaseControllerMessageListener.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/JuceMessageThread.h"
 #include "VST3/JucedBaseView.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/PluginClassIds.h"
+#include "debug/PerformanceManagerImpl.h"
+#include "debug/ScopedTimer.h"
 #include "dialogs/IMessagePopup.h"
 #include "widgets/buttons/IButton.h"
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,6 +27,12 @@
 namespace Kestavo::ZuzevuvEda
 {
 namespace N = InternalParamNames;
+
+namespace
+{
+// Cleared by the first createView of the module that gives a view (its time is reported once).
+std::atomic<bool> gFirstCreateViewPending{true};
+} // namespace
 
 std::string BaseController::GetInstrumentVersion()
 {
@@ -133,6 +142,12 @@ void BaseController::SelectGuiResolution(const std::string& name)
     }
     if (auto* view = dynamic_cast<JucedBaseView*>(mPlugView))
     {
+        // The root has the new size: the view (and the host's frame) follows it, then lays
+        // itself out. Laid out first, it would give the root its own old size back.
+        if (mRootViewComp != nullptr && view->GetRoot() == mRootViewComp.get())
+        {
+            mRootViewComp->FitBaseViewToRoot();
+        }
         view->LayoutChildren();
     }
 }
@@ -163,6 +178,12 @@ bool BaseController::LoadGUIDescription(bool resourceCheck)
                                           : JucedUIBuilder::kOptionStrictParamNames);
     builder.SetHosted(!IsStandaloneHost());
     bool built = builder.BuildUI(path, std::string(), std::string(), true, nullptr);
+    if (!built && (mRootViewComp->getWidth() <= 0 || mRootViewComp->getHeight() <= 0))
+    {
+        // A GUI that failed before it gave the root a size: the editor still opens, large
+        // enough to read its error screen.
+        mRootViewComp->SetSize(JucedViewComp::kErrorScreenWidth, JucedViewComp::kErrorScreenHeight);
+    }
 
     if (const std::optional<std::string> mismatch = CheckResourcesVersion())
     {
@@ -180,6 +201,11 @@ bool BaseController::LoadGUIDescription(bool resourceCheck)
     if (mRootViewComp != nullptr)
     {
         mRootViewComp->EmitGuiLoaded();
+        if (mMessageListener != nullptr)
+        {
+            mMessageListener->startTimer(BaseControllerMessageListener::kEditorFocusTimer,
+                                         kEditorFocusPeriodMs);
+        }
     }
     built = BuildLightSlotUI(1) && built;
     built = BuildLightSlotUI(2) && built;
@@ -194,7 +220,8 @@ bool BaseController::CanCreateEditorView() const
 Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString /*name*/)
 {
     ScopedMessageThreadAccess access;
-    CTiming timing("BaseController::createView", "timing", LogLevel::Info);
+    const JuceKestavoLib::Performance::ScopedTimer timing("BaseController::createView",
+                                                          &GetPerformanceManager(), LogLevel::Info);
     SetGuiBuilding(true);
     CLog::Log("init", LogLevel::Debug, "In : BaseController::createView");
     bool guiLoaded = true;
@@ -211,28 +238,28 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
         mPlugView = view;
         mRootViewComp->SetBaseView(view);
 
-        // The editor's size: the stored one, else the builder's choice for the screen.
-        if (const auto guiSize = GetMandatoryParamId(N::kGuiSize, 0))
+        // The editor's size: the one the user chose last (kept in the preferences), else the
+        // builder's choice for the screen.
+        const auto guiSize = GetMandatoryParamId(N::kGuiSize, 0);
+        const std::optional<float> stored =
+            Record(0, false).mPreferences.GetFloatValue(std::string(N::kGeneral[N::kGuiSize]));
+        if (guiSize && stored)
         {
-            if (const auto stored = Record(0, false).mPreferences.GetFloatValue("GUI Size"))
-            {
-                SetParamValue(ChangeSource::kController, *guiSize, ParamValue(*stored));
-            }
+            SetParamValue(ChangeSource::kController, *guiSize, ParamValue(*stored));
+        }
+        else if (builder != nullptr)
+        {
+            FitEditorToScreen(*builder);
         }
         NotifyAllParametersOfSlot(0, ChangeSource::kController);
-        // The stored size when the screen holds it, else the largest resolution that fits. The
-        // resolutions and the display's area are both in logical pixels.
-        if (builder != nullptr)
-        {
-            using JuceKestavoLib::DeclarativeUI::RootDisplays;
-            if (const auto display = RootDisplays::FindDisplay({0, 0}))
-            {
-                builder->FitResolutionToScreen(display->userArea.getWidth(),
-                                               display->userArea.getHeight(), 1.0f);
-            }
-        }
         view->setSize(mRootViewComp->getWidth(), mRootViewComp->getHeight());
         RunDeferredEditorCalls();
+        if (mNksNotifier.HasVendorCallbacks())
+        {
+            mNksColorTimer =
+                std::make_unique<NKSColorUpdaterTimer>([this] { UpdateNKSKeyColors(-1); });
+            mNksColorTimer->startTimer(NKSColorUpdaterTimer::kDelayMs);
+        }
     }
     catch (const std::exception& error)
     {
@@ -265,6 +292,12 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
             const auto index = static_cast<float>(static_cast<int>(juce::PluginHostType().type));
             SetParamValue(ChangeSource::kController, *hostType, ParamValue(index * (1.0f / 47.0f)));
         }
+        if (gFirstCreateViewPending.exchange(false))
+        {
+            GetPerformanceManager().SetNamedValue(
+                "First CreateView finished", "s",
+                static_cast<float>(JuceKestavoLib::Performance::GetSecondsSinceModuleLoad()));
+        }
         result = mPlugView;
     }
     else
@@ -276,6 +309,21 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
         SetGuiBuilding(false);
     }
     return result;
+}
+
+void BaseController::FitEditorToScreen(JucedUIBuilder& builder)
+{
+    // The display the root stands on. The resolutions and the display's area are both in
+    // logical pixels, so the display's scale is already in the area (scale 1 for the builder).
+    using JuceKestavoLib::DeclarativeUI::RootDisplays;
+    const juce::Point<int> position =
+        mRootViewComp != nullptr ? mRootViewComp->getScreenPosition() : juce::Point<int>();
+    if (const auto display = RootDisplays::FindDisplay(position))
+    {
+        builder.FitResolutionToScreen(
+            display->userArea.getWidth(),
+            display->userArea.getHeight() - JucedViewComp::kWindowDecorationHeight, 1.0f);
+    }
 }
 
 void BaseController::editorDestroyed(Steinberg::Vst::EditorView* editor)

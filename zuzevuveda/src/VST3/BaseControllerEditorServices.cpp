@@ -7,6 +7,7 @@
 #include "PathTools.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/ProductTable.h"
+#include "Preset/SafeFileWrite.h"
 #include "VST3/BaseController.h"
 #include "VST3/HostDetection.h"
 
@@ -116,27 +117,32 @@ void BaseController::WriteAccessibilityState(bool on)
     {
         return;
     }
-    std::error_code error;
-    std::filesystem::create_directories(GetFolderOfPath(mAccessibilityState), error);
-    // A small file of one character: written whole through a temporary file and a rename.
-    const std::string temporary = mAccessibilityState + ".tmp";
+    std::error_code ignored;
+    std::filesystem::create_directories(GetFolderOfPath(mAccessibilityState), ignored);
+    // Written whole through a temporary file and a rename: a crash keeps the previous file.
+    std::string error;
+    if (!JuceKestavoLib::SafeFileWrite::WriteWhole(mAccessibilityState, on ? "1" : "0", error))
     {
-        std::ofstream out(temporary, std::ios::trunc | std::ios::binary);
-        if (!out)
-        {
-            return;
-        }
-        out << (on ? "1" : "0");
-        if (!out.flush())
-        {
-            return;
-        }
+        CLog::Log("gui", LogLevel::Warning, "Accessibility state not written to ",
+                  mAccessibilityState, ": ", error);
     }
-    std::filesystem::rename(temporary, mAccessibilityState, error);
-    if (error)
+}
+
+void BaseController::RestoreAccessibilityState()
+{
+    const auto id = GetReservedInternalParamId(InternalParamNames::kSystemEnableAccessibility, 0);
+    if (!id)
     {
-        std::filesystem::remove(temporary, error);
+        return;
     }
+    const AccessibilityState state = ReadAccessibilityState();
+    if (state.mFound)
+    {
+        gAccessibilityOn.store(state.mOn);
+        SetParamValue(ChangeSource::kController, *id, ParamValue(state.mOn ? 1.0f : 0.0f));
+        return;
+    }
+    WriteAccessibilityState(GetParamValue(*id) > 0.5f);
 }
 
 BaseController::AccessibilityState BaseController::ReadAccessibilityState() const

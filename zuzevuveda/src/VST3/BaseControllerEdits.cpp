@@ -7,6 +7,7 @@
 #include "VST3/BaseController.h"
 #include "VST3/BaseControllerMessageListener.h"
 #include "VST3/HostDetection.h"
+#include "actions/PolyLimiter.h"
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -136,10 +137,20 @@ bool BaseController::PerformEdit(int32_t source, ParamId id, const ParamValue& v
 
     const ParameterDescriptors& descriptor = GetParamDescriptor(id);
     const ParamValue& defaultValue = descriptor.mDefaultValue;
+    // A refused edit still closes the host gesture it opened: a gesture left open makes hosts
+    // hold the parameter's automation.
+    const auto refuse = [&]
+    {
+        if (source == ChangeSource::kOneShotHostEdit)
+        {
+            endEdit(id);
+        }
+        return false;
+    };
     if (value.IsFloat() != defaultValue.IsFloat())
     {
         CLog::Log("parameters", LogLevel::Error, "Invalid parameter type ", descriptor.name);
-        return false;
+        return refuse();
     }
     if (value.IsData() && !descriptor.HasFlag(ParamFlag::variablesize) &&
         value.GetSize() > defaultValue.GetSize())
@@ -147,7 +158,7 @@ bool BaseController::PerformEdit(int32_t source, ParamId id, const ParamValue& v
         CLog::Log("parameters", LogLevel::Error, "parameter value size set (", value.GetSize(),
                   ") is bigger than the param data descriptor size (", defaultValue.GetSize(), ") ",
                   descriptor.name);
-        return false;
+        return refuse();
     }
 
     if (mHostKind == HostKind::kProTools &&
@@ -248,9 +259,17 @@ bool BaseController::PerformEdit(int32_t source, ParamId id, const ParamValue& v
             const std::optional<int32_t> processor =
                 mSlotHost != nullptr ? mSlotHost->GetPlayingProcessorId(slot) : std::nullopt;
             const bool slotReady = mSlotHost == nullptr || (processor && *processor != -1);
-            if (slotReady)
+            // A parameter of another slot that a mapping drives gets its value from the
+            // mapping; a gesture on it alone would fight it.
+            const bool drivenByMapping = source >= 11 && slot != 0 && mMappingManager != nullptr &&
+                                         !mMappingManager->GetSourcesOf(id).empty();
+            if (slotReady && !drivenByMapping)
             {
-                PushParamToEngine(id, stored);
+                // The polyphony limiter decides what a parameter it watches sends.
+                const PolyLimiter* limiter = GetPolyLimiter(slot);
+                const std::optional<float> limited =
+                    limiter != nullptr ? limiter->GetEngineValue(id) : std::nullopt;
+                PushParamToEngine(id, limited ? ParamValue(*limited) : stored);
             }
         }
         else if (mHostKind == HostKind::kProTools && mParamIdAutomation != kNoParam &&
@@ -307,8 +326,10 @@ void BaseController::MarkPresetModified(int32_t source, ParamId id, const ParamV
     const bool saved = descriptor.HasFlag(ParamFlag::savedinstate) ||
                        descriptor.HasFlag(ParamFlag::savedinpreset) ||
                        descriptor.HasFlag(ParamFlag::savedinpreffile);
+    // The mapping manager's bulk changes (its suppress flag) are not the user's edits.
     if (!saved || descriptor.HasFlag(ParamFlag::notsetmodified) ||
-        mPresetManager->IsLoadingPreset() || mInitializing)
+        mPresetManager->IsLoadingPreset() || mInitializing ||
+        (mMappingManager != nullptr && mMappingManager->IsIgnoringNotifications()))
     {
         return;
     }
@@ -381,9 +402,49 @@ void BaseController::PushParamToEngine(ParamId id, const ParamValue& value)
 
 ParamId BaseController::GetEditTarget(ParamId id) const
 {
-    // The mapped targets of macro parameters are the mapping manager's; without one, every
-    // parameter stands for itself.
-    return id;
+    // Without a mapping manager every parameter stands for itself.
+    if (mMappingManager == nullptr || id == kNoParam)
+    {
+        return id;
+    }
+    const ParameterDescriptors& descriptor = GetParamDescriptor(id);
+    ParamId target = id;
+    ParamId mapped = kNoParam;
+    // A control with one mapping reaches the host through its target.
+    if (IsMappedThroughSingleMapping(descriptor))
+    {
+        ParamId single = kNoTarget;
+        if (mMappingManager->GetSingleMapping(id, single))
+        {
+            mapped = single;
+        }
+    }
+    // A curve point, minimum or maximum of a mapping edits how its target moves.
+    if (descriptor.HasRole(MappingRole::is_mapping_amount_env_param) ||
+        descriptor.HasRole(MappingRole::is_mapping_minvalue_param) ||
+        descriptor.HasRole(MappingRole::is_mapping_maxvalue_param))
+    {
+        ParamId ranged = kNoTarget;
+        if (descriptor.mapping_index < 0 ||
+            !mMappingManager->GetMappingByName(descriptor.mappable_param, ranged,
+                                               static_cast<size_t>(descriptor.mapping_index),
+                                               GetSlotOfParamId(id)))
+        {
+            ranged = kNoTarget;
+        }
+        mapped = ranged;
+        target = ranged;
+    }
+    // A parameter of another slot is represented by the control that drives it.
+    const uint32_t targetSlot = GetSlotOfParamId(target);
+    if (target != kNoParam && (targetSlot == 1 || targetSlot == 2))
+    {
+        for (const ParamId source : mMappingManager->GetSourcesOf(target))
+        {
+            mapped = source;
+        }
+    }
+    return mapped != kNoParam ? mapped : target;
 }
 
 bool BaseController::BeginEdit(int32_t source, ParamId id)

@@ -179,48 +179,11 @@ tresult PLUGIN_API BaseController::getState(Steinberg::IBStream* state)
 
 tresult BaseController::ReadStateAt(Steinberg::IBStream* stream, PresetData& target)
 {
-    Steinberg::int64 start = 0;
-    stream->tell(&start);
-    const auto seekStart = [&]
-    {
-        Steinberg::int64 ignored = 0;
-        stream->seek(start, Steinberg::IBStream::kIBSeekSet, &ignored);
-    };
-
     PresetData read;
-    std::string chunk;
-    switch (StateStream::ReadVst2Bank(*stream, chunk))
+    if (!StateStream::ReadHostState(*stream, read))
     {
-        case StateStream::BankResult::Chunk:
-        {
-            std::istringstream text(chunk);
-            read.LoadFromArchiveStream(text);
-            break;
-        }
-        case StateStream::BankResult::Empty:
-        case StateStream::BankResult::Refused:
-            return kResultFalse;
-        case StateStream::BankResult::NotABank:
-            seekStart();
-            try
-            {
-                read = StateStream::ReadStateFromStream(*stream);
-            }
-            catch (const std::exception& error)
-            {
-                seekStart();
-                if (StateStream::IsStateHeaderAtPosition(*stream))
-                {
-                    // Our own archive that does not read whole: nothing of it is applied.
-                    CLog::Log("state", LogLevel::Error, "state chunk refused: ", error.what());
-                    return kResultFalse;
-                }
-                StateStream::SeekToStateHeader(*stream);
-                read = StateStream::ReadStateFromStream(*stream);
-            }
-            break;
+        return kResultFalse;
     }
-
     read.id.fromHostState = true;
     {
         std::lock_guard<std::mutex> lock(mStateMutex);
@@ -297,7 +260,7 @@ tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* state)
             return result == kInvalidArgument ? kResultOk : result;
         }
         DumpStateArchive(read, "debug_setStateController" + count + ".bin");
-        mStateRestored = true;
+        PresetData previous;
         {
             std::lock_guard<std::mutex> lock(mStateMutex);
             if (mComponentState.id.fromHostState)
@@ -308,9 +271,23 @@ tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* state)
                 }
                 mComponentState = PresetData();
             }
+            previous = std::move(mLastState);
             mLastState = std::move(read);
         }
-        PostEngineEvent(PostMessageToMessageQueue::kApplyRestoredState, 2, 0.0f);
+        // Off the message thread the state is applied there later; here it is applied now, and
+        // a state that cannot be applied changes nothing and is refused.
+        if (!PostIfNotOnMessageThread(PostMessageToMessageQueue::kApplyRestoredState, 2, -1,
+                                      ParamValue(0.0f)) &&
+            !ApplyRestoredState())
+        {
+            {
+                std::lock_guard<std::mutex> lock(mStateMutex);
+                mLastState = std::move(previous);
+            }
+            CLog::Log("state", LogLevel::Warning, "setState error: the state was not applied");
+            return kResultFalse;
+        }
+        mStateRestored = true;
         OnStateRead();
         return kResultOk;
     }
@@ -349,6 +326,10 @@ bool BaseController::ApplyRestoredState()
 {
     PresetData state = GetLastState();
     const bool result = setStateFromPresetData(state, true);
+    if (!result)
+    {
+        return false; // nothing of it was applied: the controller and MIDI selections stay
+    }
 
     if (!IsStandaloneHost())
     {
@@ -410,6 +391,9 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
         data.stringParameters.erase(modified);
     }
 
+    // The newest request wins: a preset still loading (clicked just before) never completes
+    // over the state.
+    mPresetManager->CancelPendingLoads();
     bool result = false;
     try
     {

@@ -44,6 +44,11 @@ void BaseController::EndPresetLoadUndo()
     mUndo->GetRecorder().EndPresetLoadUndo();
 }
 
+void BaseController::CancelPresetLoadUndo()
+{
+    mUndo->GetRecorder().CancelPresetLoadUndo();
+}
+
 void BaseController::RecordParamChange(int32_t source, ParamId id, const ParamValue& value,
                                        bool force)
 {

@@ -119,7 +119,13 @@ std::string FindDefaultPresetPath(const std::string& product, const std::string&
         {
             throw std::runtime_error("Attribute (path) required not defined");
         }
-        const std::string path(attribute->value(), attribute->value_size());
+        // Items name their preset below the presets root, written with a leading "/" as the
+        // catalogue's featured list reads them; a path without it is taken the same way.
+        std::string path(attribute->value(), attribute->value_size());
+        if (!path.empty() && path.front() == '/')
+        {
+            path.erase(0, 1);
+        }
         const std::vector<std::string> parts = SplitPath(path);
         if (parts.size() < 2 || parts[0] != product ||
             (!variant.empty() && (parts.size() < 3 || parts[2] != variant)))

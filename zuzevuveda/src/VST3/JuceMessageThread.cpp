@@ -167,6 +167,19 @@ private:
 
 struct ModuleMessageState
 {
+    /**
+     * Destroyed with the module's static objects, at process exit or when the module is unloaded,
+     * also while controllers are still open (a host that quits without closing every instance).
+     * The private thread stops first: it dispatches JUCE's messages, whose objects go next, and a
+     * std::thread still running here would end the process. The host's run loop may be gone
+     * already, so the handler is left registered with it rather than unregistered.
+     */
+    ~ModuleMessageState()
+    {
+        thread.Stop();
+        static_cast<void>(handler.release());
+    }
+
     std::mutex mutex;
     int32_t users = 0;
     PrivateMessageThread thread;

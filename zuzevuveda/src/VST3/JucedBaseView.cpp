@@ -55,10 +55,17 @@ JucedBaseView::~JucedBaseView()
     // Nothing of the view may run once its bases start going: its timer, the root's size timer
     // and OpenGL callbacks, the host's run loop.
     stopTimer();
-    if (systemWindow != nullptr || isOnDesktop())
+    const bool attached = systemWindow != nullptr;
+    if (attached || isOnDesktop())
     {
-        // Released without removed: the host window is left as removed would.
+        // Released without removed: the host window is left as removed would, and the
+        // controller hears that the editor went ("GUI Visible" and the editor-open flag).
         DetachFromParent();
+    }
+    if (attached)
+    {
+        const ScopedMessageThreadAccess access;
+        removedFromParent();
     }
     mRunLoop.Unregister();
     if (JucedViewComp* root = GetJucedRoot())
@@ -237,6 +244,9 @@ Steinberg::tresult PLUGIN_API JucedBaseView::onKeyUp(Steinberg::char16, Steinber
 
 Steinberg::tresult PLUGIN_API JucedBaseView::getSize(Steinberg::ViewRect* size)
 {
+    // Hosts ask before attached, from their own thread, while the private message thread may
+    // run the view's and the root's timers.
+    const ScopedMessageThreadAccess access;
     if (size == nullptr || GetRoot() == nullptr)
     {
         return Steinberg::kResultFalse;
@@ -251,6 +261,7 @@ Steinberg::tresult PLUGIN_API JucedBaseView::onSize(Steinberg::ViewRect* newSize
     {
         return Steinberg::kResultOk;
     }
+    const ScopedMessageThreadAccess access;
     setRect(*newSize);
     const int width = std::clamp<int>(newSize->getWidth(), 0, kMaximumSide);
     const int height = std::clamp<int>(newSize->getHeight(), 0, kMaximumSide);
@@ -264,6 +275,7 @@ Steinberg::tresult PLUGIN_API JucedBaseView::onSize(Steinberg::ViewRect* newSize
 
 Steinberg::tresult PLUGIN_API JucedBaseView::setFrame(Steinberg::IPlugFrame* frame)
 {
+    const ScopedMessageThreadAccess access;
     plugFrame = frame;
     mRunLoop.SetFrame(frame);
     if (GetRoot() != nullptr)
@@ -276,6 +288,7 @@ Steinberg::tresult PLUGIN_API JucedBaseView::setFrame(Steinberg::IPlugFrame* fra
 
 Steinberg::tresult PLUGIN_API JucedBaseView::checkSizeConstraint(Steinberg::ViewRect* proposed)
 {
+    const ScopedMessageThreadAccess access;
     if (proposed == nullptr || GetRoot() == nullptr)
     {
         return Steinberg::kResultFalse;

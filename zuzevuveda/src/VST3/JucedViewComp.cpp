@@ -29,6 +29,9 @@ void JucedViewComp::SizeUpdaterTimer::timerCallback(int timerId)
 JucedViewComp::JucedViewComp(const std::string& name)
     : ViewComp(name)
 {
+    // The editor's keys reach the root first (the arrows), then the view that holds it (the
+    // shortcuts and the computer keyboard): the controller's focus timer gives it the focus.
+    setWantsKeyboardFocus(true);
     RegisterSignal("CurrentGuiVariation", &mCurrentGuiVariation);
     RegisterSignal("CurrentGuiBuildInvalid", &mCurrentGuiBuildInvalid);
     RegisterSignal("CurrentSlotEdited", &mCurrentSlotEdited);

@@ -27,6 +27,10 @@ public:
     static constexpr const char* kRootName = "JUCED_VIEW_COMP";
     // Height of the host window's title bar and borders around the editor.
     static constexpr int32_t kWindowDecorationHeight = 30;
+    // The size of an editor whose GUI failed to build before it sized the root: room to read
+    // the error screen.
+    static constexpr int32_t kErrorScreenWidth = 800;
+    static constexpr int32_t kErrorScreenHeight = 500;
     static constexpr int32_t kMinimumDesignHeight = 1150;
     static constexpr int32_t kMinimumNksHeight = 500;
     static constexpr int32_t kNksFooterHeight = 68;

@@ -5,6 +5,7 @@
 #include "Params/ParameterDescriptors.h"
 #include "Preset/PresetLoader.h"
 #include "Preset/ProductTable.h"
+#include "Preset/SafeFileWrite.h"
 #include "Resources.h"
 #include "VST3/AsyncPresetLoader.h"
 #include "VST3/BaseController.h"
@@ -155,6 +156,55 @@ bool PresetManager::IsApplyingHostState() const
     return mController != nullptr && mController->IsRestoringState();
 }
 
+void PresetManager::BeginPresetLoadUndo(std::int32_t part)
+{
+    if (mController == nullptr)
+    {
+        return;
+    }
+    try
+    {
+        mController->BeginPresetLoadUndo(part);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("preset", LogLevel::Warning,
+                  "The preset load is not recorded for undo: ", error.what());
+    }
+}
+
+void PresetManager::EndPresetLoadUndo()
+{
+    if (mController == nullptr)
+    {
+        return;
+    }
+    try
+    {
+        mController->EndPresetLoadUndo();
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("preset", LogLevel::Warning,
+                  "The preset load is not recorded for undo: ", error.what());
+    }
+}
+
+void PresetManager::CancelPendingLoads()
+{
+    if (AsyncPresetLoader::IsLoaderThread())
+    {
+        return; // the worker cannot wait for itself
+    }
+    mLoadGeneration.fetch_add(1);
+    // A worker waiting for the posted completion goes on (and finds itself cancelled) ...
+    mLoadPending.store(false);
+    mLoader->CancelQueued();
+    // ... and a step that ended just before the cancel has posted a completion that is stale.
+    mLoadPending.store(false);
+    mLoader->ClearPresetWaiting();
+}
+
 void PresetManager::OnPresetLoadResult(std::int32_t code)
 {
     if (!IsOnMessageThread())
@@ -215,8 +265,8 @@ bool PresetManager::LoadPresetFile(const std::string& path, std::int32_t part, b
     bool loaded = false;
     if (code == PresetLoader::kLoaded)
     {
-        // The waiting asynchronous requests go first, as RequestLoad does for synchronous ones.
-        mLoader->RequestLoad(PresetLoadRequest{}); // cancels the queue; an empty path loads nothing
+        // The newest request wins: nothing clicked before completes after it.
+        CancelPendingLoads();
         code = mLoader->InitPresetToLoad(request, preset, false);
         loaded = code == PresetLoader::kLoaded &&
                  mLoader->LoadCheckedPreset(mLoader->GetCurrentRequest(), preset) &&
@@ -225,6 +275,11 @@ bool PresetManager::LoadPresetFile(const std::string& path, std::int32_t part, b
         {
             code = PresetLoader::kFailed;
         }
+    }
+    if (!loaded && mController != nullptr)
+    {
+        // The undo bracket the read opened closes without a step: nothing changed.
+        mController->CancelPresetLoadUndo();
     }
     OnPresetLoadResult(code);
     return loaded;
@@ -277,6 +332,7 @@ bool PresetManager::RequestPresetLoad(PresetData& preset, const PresetLoadReques
         return true;
     }
     const std::int32_t entryAsync = request.mAsync;
+    const std::uint64_t generation = mLoadGeneration.load();
     while (mLoadPending.load())
     {
         if (mShuttingDown.load())
@@ -318,9 +374,9 @@ bool PresetManager::RequestPresetLoad(PresetData& preset, const PresetLoadReques
     {
         return false;
     }
-    if (result == 2)
+    if (result == 2 || generation != mLoadGeneration.load())
     {
-        return true;
+        return true; // abandoned, or cancelled while it ran
     }
     mLoadPending.store(true);
     lock.unlock();
@@ -333,6 +389,7 @@ bool PresetManager::RequestPresetLoad(PresetData& preset, const PresetLoadReques
     task.mAsync = request.mAsync;
     task.mEntryAsync = entryAsync;
     task.mFromLoader = AsyncPresetLoader::IsLoaderThread();
+    task.mGeneration = generation;
 
     if (onMessageThread)
     {
@@ -374,6 +431,11 @@ bool PresetManager::Complete(CompletionTask& task)
     if (mCompletionRunning.load())
     {
         return false;
+    }
+    if (task.mGeneration != mLoadGeneration.load())
+    {
+        // Cancelled by a newer request (a host state), which cleared the pending flag itself.
+        return true;
     }
     if (mController == nullptr ||
         (task.mFromLoader && task.mPath != mLoader->GetCurrentRequest().mPath))
@@ -639,12 +701,14 @@ void PresetManager::SetSoundDesignMode(bool on)
     {
         return;
     }
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    std::ofstream out(path, std::ios::trunc);
-    if (out)
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    // Through a temporary file and a rename: a crash keeps the previous marker whole.
+    std::string error;
+    if (!JuceKestavoLib::SafeFileWrite::WriteWhole(path, on ? "1" : "0", error))
     {
-        out << (on ? "1" : "0");
+        CLog::Log("preset", LogLevel::Warning, "Sound design mode not written to ", path, ": ",
+                  error);
     }
 }
 

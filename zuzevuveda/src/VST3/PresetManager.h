@@ -57,7 +57,14 @@ public:
     bool RequestPresetLoad(const JuceKestavoLib::PresetData& preset) override;
     bool RequestPresetLoad(JuceKestavoLib::PresetData& preset,
                            const JuceKestavoLib::PresetLoadRequest& request) override;
+    /** The controller's undo bracket around a preset load. Without a browser controller the
+        load is not recorded for undo (logged); the load itself goes on. @thread message */
+    void BeginPresetLoadUndo(std::int32_t part) override;
+    void EndPresetLoadUndo() override;
     bool IsApplyingHostState() const override;
+    /** Queued requests are thrown away, a running load step is abandoned and a completion
+        already posted to the message thread is superseded. @thread message */
+    void CancelPendingLoads() override;
     void NotifyListeners() override;
     void OnPresetLoadResult(std::int32_t code) override;
 
@@ -115,6 +122,10 @@ public:
     /** {"session_data": {...}} as the shutdown writes it. */
     nlohmann::json BuildUsageRecord() const;
 
+    /** The controller's start-up record ({"session_data": {...}}), merged into the
+        statistics; the shutdown adds its own fields to it. */
+    void SetSessionRecord(const nlohmann::json& record) { MergeIntoStatistics(record); }
+
     // Modes and conversions
 
     bool IsSoundDesignMode() const { return mSoundDesignMode; }
@@ -168,6 +179,7 @@ private:
         std::int32_t mAsync = 0;
         std::int32_t mEntryAsync = 0;
         bool mFromLoader = false;
+        std::uint64_t mGeneration = 0; // of the request; a cancel makes it stale
     };
 
     bool Complete(CompletionTask& task);
@@ -192,6 +204,7 @@ private:
     std::atomic<bool> mLoadPending{false};
     std::atomic<bool> mShuttingDown{false};
     std::atomic<bool> mRequestActive{false};
+    std::atomic<std::uint64_t> mLoadGeneration{0}; // advanced by every CancelPendingLoads
     std::atomic<bool> mPresetLoading{false};
     std::atomic<std::int32_t> mLastLoadResult{-1};
     std::string mLastLoadError;

@@ -55,6 +55,22 @@ std::string VersionText(const ParamVersion& version)
            std::to_string(version[2]);
 }
 
+/**
+ * A stored value as the parameter may take it: normalized parameters (those whose default lies in
+ * 0 to 1) are clamped to 0 to 1, so a damaged or foreign preset cannot drive the engine beyond
+ * what the host is shown. A parameter that keeps a plain number (a default outside 0 to 1, a
+ * parameter id) keeps the stored number.
+ */
+float ClampStoredValue(const ParameterDescriptors& descriptor, float stored)
+{
+    const float fallback = descriptor.mDefaultValue.GetFloat();
+    if (fallback < 0.0f || fallback > 1.0f)
+    {
+        return stored;
+    }
+    return std::clamp(stored, 0.0f, 1.0f);
+}
+
 bool HasAllBits(const std::bitset<32>& flags, const std::bitset<32>& filter)
 {
     return (flags & filter) == filter;
@@ -390,20 +406,21 @@ void PresetParamWrapper::SetParameterFromPreset(const SlotData& context, const s
             return;
         }
         const auto found = preset.parameters.find(key);
-        if (found == preset.parameters.end())
+        if (found == preset.parameters.end() || std::isnan(found->second))
         {
             applyDefault();
             return;
         }
+        const float value = ClampStoredValue(descriptor, found->second);
         if (current && descriptor.HasFlag(ParamFlag::optimizeload))
         {
             const ParamValue* present = presentValue();
-            if (present != nullptr && SameFloat(*present, found->second))
+            if (present != nullptr && SameFloat(*present, value))
             {
                 return;
             }
         }
-        SetValue(context, descriptor, id, ParamValue(found->second));
+        SetValue(context, descriptor, id, ParamValue(value));
         return;
     }
 
@@ -461,6 +478,10 @@ void PresetParamWrapper::ApplyVersionedParameterValue(PresetData& preset,
     {
         found->second = descriptor.resetvalnorm;
     }
+    if (std::isnan(found->second))
+    {
+        return; // nothing to convert: the parameter keeps its default when applied
+    }
     const float stored = found->second;
     const ParamVersion version = VersionOfPart(preset, part);
     const VersionedEntry& currentRecord = descriptor.mVersionedEntries.back();
@@ -480,7 +501,8 @@ void PresetParamWrapper::ApplyVersionedParameterValue(PresetData& preset,
             if (haveName)
             {
                 const auto index = static_cast<size_t>(
-                    std::clamp(static_cast<long>(std::trunc(static_cast<double>(count) * stored)),
+                    std::clamp(static_cast<long>(std::trunc(static_cast<double>(count) *
+                                                            std::clamp(stored, 0.0f, 1.0f))),
                                0L, static_cast<long>(count) - 1));
                 oldName = record.mItemList->mTexts[index];
             }

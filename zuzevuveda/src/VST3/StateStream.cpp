@@ -263,4 +263,45 @@ BankResult ReadVst2Bank(IBStream& stream, std::string& chunk)
     }
     return BankResult::Chunk;
 }
+
+bool ReadHostState(IBStream& stream, JuceKestavoLib::PresetData& preset)
+{
+    int64 start = 0;
+    Tell(stream, start);
+    JuceKestavoLib::PresetData read;
+    std::string chunk;
+    switch (ReadVst2Bank(stream, chunk))
+    {
+        case BankResult::Chunk:
+        {
+            std::istringstream text(chunk);
+            read.LoadFromArchiveStream(text);
+            break;
+        }
+        case BankResult::Empty:
+        case BankResult::Refused:
+            return false;
+        case BankResult::NotABank:
+            Seek(stream, start);
+            try
+            {
+                read = ReadStateFromStream(stream);
+            }
+            catch (const std::exception& error)
+            {
+                Seek(stream, start);
+                if (IsStateHeaderAtPosition(stream))
+                {
+                    // Our own archive that does not read whole: nothing of it is applied.
+                    CLog::Log("state", LogLevel::Error, "state chunk refused: ", error.what());
+                    return false;
+                }
+                SeekToStateHeader(stream);
+                read = ReadStateFromStream(stream);
+            }
+            break;
+    }
+    preset = std::move(read);
+    return true;
+}
 } // namespace Kestavo::ZuzevuvEda::StateStream

@@ -57,5 +57,14 @@ enum class BankResult
  * position. Sizes are checked against the stream's length before anything is allocated.
  */
 BankResult ReadVst2Bank(Steinberg::IBStream& stream, std::string& chunk);
+
+/**
+ * What setState reads from a host's stream, from the position: a VST 2 bank's chunk, our own
+ * archive at the position, or else the archive found after it (SeekToStateHeader). False (and
+ * `preset` untouched) for a bank without chunk or refused, and for our own archive at the
+ * position that does not read whole (logged); throws when no archive reads. A preset read
+ * replaces `preset` whole.
+ */
+bool ReadHostState(Steinberg::IBStream& stream, JuceKestavoLib::PresetData& preset);
 } // namespace StateStream
 } // namespace Kestavo::ZuzevuvEda

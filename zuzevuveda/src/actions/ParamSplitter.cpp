@@ -218,10 +218,27 @@ void ParamSplitter::ParamChangedNotification(ParamId id, const ParamValue& value
         }
     }
     const size_t sourceCount = mController.GetParamDescriptor(mSourceId).GetItemList().GetCount();
-    mBusy = true;
+
+    // Cleared however the write ends: a listener of the source that throws must not leave the
+    // splitter deaf for the rest of the session.
+    struct BusyScope
+    {
+        explicit BusyScope(bool& busy)
+            : mBusy(busy)
+        {
+            mBusy = true;
+        }
+
+        ~BusyScope() { mBusy = false; }
+
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+        bool& mBusy;
+    } busy(mBusy);
+
     mController.SetParamValue(
         mOwnSourceId, mSourceId,
         ParamValue(Clamp01(ActionFileParsingHelper::ItemValue(g, sourceCount))));
-    mBusy = false;
 }
 } // namespace Kestavo::ZuzevuvEda

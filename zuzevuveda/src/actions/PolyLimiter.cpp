@@ -397,6 +397,27 @@ void PolyLimiter::Update()
     }
 }
 
+std::optional<float> PolyLimiter::GetEngineValue(ParamId id) const
+{
+    if (id == kNoParamId)
+    {
+        return std::nullopt;
+    }
+    if (mPoly.mFound && id == mPoly.mId && mLastPolyValue >= 0.0f)
+    {
+        return mLastPolyValue;
+    }
+    if (mUnison.mFound && id == mUnison.mId)
+    {
+        return mLastUnisonValue;
+    }
+    if (mUnisonOn.mFound && id == mUnisonOn.mId)
+    {
+        return mLastUnisonOnState;
+    }
+    return std::nullopt;
+}
+
 void PolyLimiter::ResendParam(ParamId id)
 {
     mController.SetParamValue(mSourceId, id, ParamValue(mController.GetParamValue(id)));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,11 @@ public:
     float GetLastUnisonOnState() const { return mLastUnisonOnState; }
 
     float GetLastPolyValue() const { return mLastPolyValue; }
+
+    // What the engine gets for a watched parameter (polyphony, unison, unison on) in place of
+    // its stored value: the setting the voice budget allows. Nothing for any other id, and for
+    // the polyphony before its first recomputation.
+    std::optional<float> GetEngineValue(ParamId id) const;
 
 private:
     struct BoundParam

@@ -12,6 +12,7 @@
 #include "actions/SamplesManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 namespace Kestavo::ZuzevuvEda
@@ -82,6 +83,13 @@ std::string ExtensionOf(const std::string& path)
     return fs::path(path).extension().string();
 }
 
+std::string LowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
 std::string ExportSubfolder(const SampleLists& lists, size_t index)
 {
     return index < lists.exportSubfolders.size() ? lists.exportSubfolders[index] : std::string();
@@ -116,12 +124,15 @@ void LogRefused(const std::string& what, const std::string& path)
     CLog::Log("preset", LogLevel::Error, what, path);
 }
 
-// Where the sample's file is on disk for an export, or nothing (logged) when it is not a regular
-// file or, for a relative path, when it leads out of the samples folder.
-std::optional<fs::path> ExportSource(const fs::path& samplesFolder, const std::string& path)
+// Where the sample's file is on disk for an export, or nothing (logged) unless it is a regular
+// file with an accepted sample extension inside the samples folder: a preset names its samples,
+// and nothing else of the machine may leave with it (a shared preset could name any file).
+std::optional<fs::path> ExportSource(const SampleLists& lists, const fs::path& samplesFolder,
+                                     const std::string& path)
 {
-    const fs::path source = IsAbsolutePath(path) ? fs::path(path) : samplesFolder / path;
-    if (!IsAbsolutePath(path) && !IsInsideFolder(samplesFolder, source))
+    const fs::path source =
+        IsAbsolutePath(path) ? fs::path(path) : samplesFolder / NormalizePath(path);
+    if (!IsInsideFolder(samplesFolder, source))
     {
         LogRefused("Sample not exported, it leads out of the samples folder: ", path);
         return std::nullopt;
@@ -129,6 +140,11 @@ std::optional<fs::path> ExportSource(const fs::path& samplesFolder, const std::s
     if (!IsRegularFile(source))
     {
         LogRefused("Sample not exported, it is not a regular file: ", source.string());
+        return std::nullopt;
+    }
+    if (!Contains(lists.extensions, LowerCase(source.extension().string())))
+    {
+        LogRefused("Sample not exported, it is not a sample file: ", source.string());
         return std::nullopt;
     }
     return source;
@@ -171,6 +187,7 @@ void SampleExportHelper::GetAllParametersAndExtensions(const XmlNode* element, S
     lists.samplesFolder = ToForwardSlashes(
         JuceKestavoLib::GetUserSamplesFolder(JuceKestavoLib::GetInstrumentName(productId, true))
             .string());
+    std::vector<std::string> elementExtensions;
 
     for (const XmlAttribute* attribute = element->first_attribute(); attribute != nullptr;
          attribute = attribute->next_attribute())
@@ -194,9 +211,12 @@ void SampleExportHelper::GetAllParametersAndExtensions(const XmlNode* element, S
             for (const std::string& item : SplitList(text))
             {
                 extensions.push_back(shared.ResolveConstant(item));
+                elementExtensions.push_back(extensions.back());
             }
         }
     }
+    lists.extensions =
+        elementExtensions.empty() ? std::vector<std::string>{".wav"} : elementExtensions;
 
     BuildArrayNodesWithCallback(
         element, shared,
@@ -405,7 +425,7 @@ void CollectSamplesForExport(PresetData& preset, std::vector<SampleFileEntry>& e
             }
             base = lists.samplesFolder;
         }
-        const std::optional<fs::path> source = ExportSource(lists.samplesFolder, path);
+        const std::optional<fs::path> source = ExportSource(lists, lists.samplesFolder, path);
         if (!source)
         {
             continue;
@@ -440,7 +460,7 @@ void CollectSamplesForHardware(PresetData& preset, std::vector<SampleFileEntry>&
         {
             continue;
         }
-        const std::optional<fs::path> source = ExportSource(base, path);
+        const std::optional<fs::path> source = ExportSource(lists, base, path);
         if (!source)
         {
             continue;
@@ -491,7 +511,10 @@ void ImportPresetSamples(PresetData& preset, std::vector<FileToImport>& files,
         }
         if (IsAbsolutePath(wanted) || FirstPathElement(wanted) == "..")
         {
+            // The reference goes with the file: kept, a later export would bundle whatever the
+            // shared preset named.
             LogRefused("Imported sample refused, it leads out of the samples folder: ", wanted);
+            preset.stringParameters.erase(entry);
             continue;
         }
         const auto match = std::find_if(files.begin(), files.end(),

@@ -6,8 +6,8 @@
 namespace Kestavo::ZuzevuvEda
 {
 // What the sample export code needs of an instrument's "samplesmanager" element: which preset
-// entries hold samples, where the instrument's samples live, and what its author left out of
-// exports. The accepted extensions are not part of it.
+// entries hold samples, which files are samples, where the instrument's samples live, and what
+// its author left out of exports.
 struct SampleLists
 {
     // One per "sample" element, in document order.
@@ -23,5 +23,8 @@ struct SampleLists
     std::string samplesFolder;
     // "full-inapp-export": in-app exports take every sample.
     bool fullInAppExport = false;
+    // The accepted sample extensions ("extension", ".wav" alone by default), with the dot,
+    // compared with a file's lower-cased extension. Only such files leave with a preset.
+    std::vector<std::string> extensions = {".wav"};
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -89,7 +89,7 @@ SamplesManager::SamplesManager(std::vector<uint32_t> sampleParamIds,
     if (!JuceKestavoLib::UsesSamples(productId))
     {
         KESTAVO_THROW("[SamplesManager] You need to add the current instrumentId to "
-                      "JuceKestavoLib::UsesSamples");
+                      "`JuceKestavoLib::UsesSamples`");
     }
     JuceKestavoLib::IPresetManager* presetManager = mController.GetPresetManager();
     if (presetManager == nullptr)
@@ -160,9 +160,17 @@ SampleStatus SamplesManager::ResolveSamplePath(const AudioSample& sample, std::s
     {
         return SampleStatus::EmptySample;
     }
+    // The engine opens what this gives, and a preset may name anything: only a regular file
+    // with an accepted sample extension is a sample (not a device, a FIFO or a folder).
+    const auto isSampleFile = [this](const std::string& candidate)
+    {
+        return IsRegularFile(candidate) &&
+               std::find(mExtensions.begin(), mExtensions.end(), LowerCaseExtension(candidate)) !=
+                   mExtensions.end();
+    };
     // Only an absolute path is looked at as it is: a relative one means nothing on its own (the
     // current folder is never searched).
-    if (sample.folderIndex == -1 && IsAbsolutePath(path) && PathExistsNoThrow(path))
+    if (sample.folderIndex == -1 && IsAbsolutePath(path) && isSampleFile(path))
     {
         return SampleStatus::Success;
     }
@@ -171,6 +179,9 @@ SampleStatus SamplesManager::ResolveSamplePath(const AudioSample& sample, std::s
     {
         relative.erase(relative.begin());
     }
+    // A relative record stays inside its folder: ".." may fold inside it, never climb out.
+    relative = NormalizePath(relative);
+    const bool climbsOut = FirstPathElement(relative) == "..";
     // Every filled slot is tried in slot order; the record's folder index does not choose one.
     SampleStatus result = SampleStatus::PathNotFoundInIndexer;
     for (int32_t slot = 0; slot < FilePathIndexer::kCapacity; ++slot)
@@ -189,12 +200,16 @@ SampleStatus SamplesManager::ResolveSamplePath(const AudioSample& sample, std::s
         {
             result = SampleStatus::InvalidFolder;
         }
+        else if (climbsOut || !IsInsideFolder(folder, path))
+        {
+            // Out by "..", or by a link that leads elsewhere.
+            result = SampleStatus::InvalidFileName;
+        }
         else if (!PathExistsNoThrow(path))
         {
             result = SampleStatus::FileNotFound;
         }
-        else if (std::find(mExtensions.begin(), mExtensions.end(), LowerCaseExtension(path)) !=
-                 mExtensions.end())
+        else if (isSampleFile(path))
         {
             return SampleStatus::Success;
         }
@@ -426,6 +441,7 @@ SampleLists SamplesManager::GetSampleLists() const
     lists.exportSubfolders = mExportSubfolders;
     lists.samplesFolder = mSamplesFolder;
     lists.fullInAppExport = mFullInAppExport;
+    lists.extensions = mExtensions;
     return lists;
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -232,4 +232,122 @@ TEST(BuildArrayNodes, ExpandsArraysAndTemplates)
         1);
     EXPECT_EQ(handled, (std::vector<std::string>{"a=1", "a=2", "k=4", "b=7"}));
 }
+
+// A chain of templates T1 .. Tn in which every template instantiates the next `copies` times and
+// the last one holds an element "e"; the chain starts with one instance of T1.
+std::string TemplateChain(int length, int copies)
+{
+    std::string xml = "<templates>";
+    for (int k = 1; k <= length; ++k)
+    {
+        xml += "<template id=\"T" + std::to_string(k) + "\">";
+        for (int c = 0; c < copies; ++c)
+        {
+            xml += k < length ? "<template:T" + std::to_string(k + 1) + "/>" : std::string("<e/>");
+        }
+        xml += "</template>";
+    }
+    return xml + "</templates><template:T1/>";
+}
+
+// Walks the children of a root holding `xml` (its templates declared first) as the GUI build
+// does; gives how many elements reached the handler, or the error text.
+std::string CountHandled(const std::string& xml, SShared& shared)
+{
+    auto document = ParseXmlString("<root>" + xml + "</root>");
+    if (const XmlNode* templates = document->mFirstNode->first_node("templates"))
+    {
+        BuildTemplatesNode(templates, shared, {});
+    }
+    int64_t handled = 0;
+    try
+    {
+        BuildArrayNodesWithCallback(
+            document->mFirstNode, shared,
+            [&](const XmlNode* node)
+            {
+                if (std::string_view(node->name()) != "templates")
+                {
+                    ++handled;
+                }
+            },
+            BuildArrayOption::kNumericAsDouble);
+    }
+    catch (const CException& error)
+    {
+        return error.what();
+    }
+    return std::to_string(handled);
+}
+
+struct ExpansionCase
+{
+    const char* mName;
+    std::string mXml;
+    const char* mExpected; // the count handled, or the start of the refusal
+};
+
+// Each directive stays within its own cap; nested, they multiply, and the document's total
+// refuses them before the work (or what the handler builds) explodes. Documents just under the
+// caps build as before.
+const ExpansionCase kExpansionCases[] = {
+    {"NestedMillionStepLoops",
+     R"(<for src="i" from="1" to="1000000"><for src="j" from="1" to="1000000"/></for>)",
+     "[XML] <for> takes the document past 250000 expansions"},
+    {"TemplateFanOut", TemplateChain(24, 2), "[XML] <"},
+    {"ArraysInLoops",
+     R"(<for src="i" from="1" to="1000"><array><replace src="a" from="1" to="4096"/><e/></array></for>)",
+     "[XML] <"},
+    {"LoopsInTemplateInstances",
+     R"(<templates><template id="row"><for src="c" from="1" to="1000"><e/></for></template></templates>
+        <for src="r" from="1" to="1000"><template:row/></for>)",
+     "[XML] <"},
+    {"ManyElementsInALoop",
+     R"(<for src="i" from="1" to="100000"><e/><e/><e/><e/><e/><e/><e/><e/><e/><e/></for>)",
+     "[XML] <e> takes the document past 250000 expansions"},
+    {"FullArray", R"(<array><replace src="a" from="1" to="4096"/><e/></array>)", "4096"},
+    {"ThousandStepsInAHundred",
+     R"(<for src="i" from="1" to="100"><for src="j" from="1" to="1000"><e/></for></for>)",
+     "100000"},
+    {"TemplateChainAtTheDepthLimit", TemplateChain(kMaxTemplateDepth, 1), "1"},
+};
+
+class ExpansionTotalTable : public ::testing::TestWithParam<ExpansionCase>
+{
+};
+
+TEST_P(ExpansionTotalTable, RefusesMultiplyingDirectives)
+{
+    SShared shared;
+    shared.SetSyntaxVersion(2);
+    shared.AddStringConstant("a", "", false);
+    const std::string result = CountHandled(GetParam().mXml, shared);
+    EXPECT_EQ(result.rfind(GetParam().mExpected, 0), 0u) << result;
+    if (result.starts_with("[XML]"))
+    {
+        EXPECT_NE(result.find("> takes the document past 250000 expansions (loop steps, array "
+                              "repetitions, template instances and the elements they hand on)"),
+                  std::string::npos)
+            << result;
+        EXPECT_EQ(shared.GetExpansionCount(), SShared::kMaxExpansions);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, ExpansionTotalTable, ::testing::ValuesIn(kExpansionCases),
+                         [](const auto& test) { return std::string(test.param.mName); });
+
+// The total belongs to the document, not to one walk: a document's sections and includes share
+// it, and the next document starts again.
+TEST(BuildArrayNodes, ExpansionTotalIsPerDocument)
+{
+    SShared shared;
+    shared.SetSyntaxVersion(2);
+    const auto section = [](const char* name)
+    { return "<for src=\"" + std::string(name) + "\" from=\"1\" to=\"100000\"><e/></for>"; };
+    EXPECT_EQ(CountHandled(section("i"), shared), "100000");
+    EXPECT_EQ(shared.GetExpansionCount(), 200000);
+    EXPECT_EQ(CountHandled(section("j"), shared).rfind("[XML] <", 0), 0u);
+    shared.ResetExpansionCount();
+    EXPECT_EQ(CountHandled(section("k"), shared), "100000");
+}
 } // namespace

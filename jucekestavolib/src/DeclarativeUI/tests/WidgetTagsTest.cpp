@@ -8,7 +8,9 @@ using namespace Kestavo::JuceKestavoLib::DeclarativeUI;
 
 namespace
 {
-static_assert(FindWidgetTag("knob") != nullptr);
+// Read through the row rather than compared with null: under AddressSanitizer gcc does not fold
+// the address of an inline variable's element in a constant expression.
+static_assert(FindWidgetTag("knob")->mTag == "knob");
 static_assert(FindWidgetTag("Knob") == nullptr);
 static_assert(HashWidgetTag("") == 5381u);
 

@@ -15,23 +15,65 @@ using namespace Kestavo::JuceKestavoLib;
 using Kestavo::TestSupport::LogCapture;
 using Kestavo::TestSupport::TempFolder;
 
-TEST(PresetRulesTest, NameValidityCodesAndMessages)
+struct NameValidityCase
 {
-    EXPECT_EQ(CheckNameValidity(""), 1);
-    EXPECT_EQ(CheckNameValidity(" Pad"), 2);
-    EXPECT_EQ(CheckNameValidity("Pad "), 2);
-    EXPECT_EQ(CheckNameValidity(".Pad"), 3);
-    EXPECT_EQ(CheckNameValidity(".."), 3);
-    EXPECT_EQ(CheckNameValidity("con"), 4);
-    EXPECT_EQ(CheckNameValidity("NUL.txt"), 4);
-    EXPECT_EQ(CheckNameValidity("Console"), 0);
+    std::string name;
+    std::int32_t code;
+};
+
+std::ostream& operator<<(std::ostream& stream, const NameValidityCase& entry)
+{
+    return stream << '"' << entry.name << "\" -> " << entry.code;
+}
+
+class NameValidityTest : public ::testing::TestWithParam<NameValidityCase>
+{
+};
+
+TEST_P(NameValidityTest, GivesTheCodeOfTheFirstFailedCheck)
+{
+    EXPECT_EQ(CheckNameValidity(GetParam().name), GetParam().code);
+}
+
+// The checks run in order: empty, reserved (the whole name only), space, dot, forbidden bytes.
+INSTANTIATE_TEST_SUITE_P(PresetRulesTest, NameValidityTest,
+                         ::testing::ValuesIn(std::vector<NameValidityCase>{
+                             {"", 1},
+                             {"com1", 4},
+                             {"lPt9", 4},
+                             {" a", 2},
+                             {"Pad ", 2},
+                             {"a.", 3},
+                             {".a", 3},
+                             {".", 3},
+                             {"..", 3},
+                             {"two words", 0},
+                             {"CON.txt", 0},
+                             {"NUL.txt", 0},
+                             {"COM10", 0},
+                             {"Console", 0},
+                             {"CON ", 2},
+                             {" a.", 2},
+                             {"a/b", 6},
+                             {"a\\b", 6},
+                             {std::string("a\0b", 3), 6},
+                             {"tab\there", 6},
+                             {"del\x7f", 6},
+                             {"/", 6},
+                             {"Caf\xc3\xa9", 0},
+                             {"Warm Pad (2)", 0}}));
+
+TEST(PresetRulesTest, NameValidityMessages)
+{
     EXPECT_EQ(GetNameValidityMessage("preset", 1), "This preset name cannot be empty.");
     EXPECT_EQ(GetNameValidityMessage("", 2), "This  name cannot start or end with a space.");
-    EXPECT_EQ(GetNameValidityMessage("pack", 3), "This pack name cannot start or end with a dot.");
+    EXPECT_EQ(GetNameValidityMessage("bank", 3), "This bank name cannot start or end with a dot.");
     EXPECT_EQ(GetNameValidityMessage("pack", 4),
               "This pack name cannot be used because it's reserved by the system.");
     EXPECT_EQ(GetNameValidityMessage("pack", 5), "This pack already exists.");
-    EXPECT_EQ(GetNameValidityMessage("pack", 9), "This pack name is not allowed.");
+    EXPECT_EQ(GetNameValidityMessage("pack", 6), "This pack name is not allowed.");
+    EXPECT_EQ(GetNameValidityMessage("bank", 9), "This bank name is not allowed.");
+    EXPECT_EQ(GetNameValidityMessage("bank", 0), "");
 }
 
 TEST(PresetRulesTest, SafePathComponents)

@@ -35,6 +35,9 @@ TEST(ProductTableTest, ThisInstrumentRow)
     EXPECT_EQ(GetInstrumentIdFromName("Veltrane V2"), 12);
     EXPECT_EQ(GetInstrumentBaseName(60), "Multi");
     EXPECT_EQ(GetInstrumentBaseName(69), "Sampler");
+    EXPECT_EQ(GetInstrumentTableName(12), "Veltrane");
+    EXPECT_EQ(GetInstrumentTableName(60), "Calvenor");
+    EXPECT_EQ(GetInstrumentTableName(105), "");
     EXPECT_EQ(ProductTable::Builtin().GetShortNames().size(), 10u);
     EXPECT_EQ(ProductTable::Builtin().Find(105), nullptr);
     EXPECT_EQ(ProductTable::Builtin().Find(0)->displayName, "");

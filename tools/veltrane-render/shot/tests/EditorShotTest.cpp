@@ -40,6 +40,16 @@ public:
         mClicks.push_back(event.getPosition());
     }
 
+    void mouseDrag(const juce::MouseEvent& event) override
+    {
+        mDrags.push_back(event.getPosition());
+    }
+
+    void mouseUp(const juce::MouseEvent& event) override
+    {
+        mReleases.push_back(event.getPosition());
+    }
+
     bool keyPressed(const juce::KeyPress& key) override
     {
         mKeys.push_back(key.getTextCharacter());
@@ -47,6 +57,8 @@ public:
     }
 
     std::vector<juce::Point<int>> mClicks;
+    std::vector<juce::Point<int>> mDrags;
+    std::vector<juce::Point<int>> mReleases;
     std::vector<juce::juce_wchar> mKeys;
 };
 
@@ -79,6 +91,22 @@ TEST(EditorShotTest, GrabsClicksAndTypesIntoAWindow)
     }
     ASSERT_EQ(window.mClicks.size(), 1u);
     EXPECT_EQ(window.mClicks[0], juce::Point<int>(60, 30));
+
+    // A drag: press, move with the button down, release.
+    ASSERT_TRUE(shot.MovePointer(20, 20));
+    ASSERT_TRUE(shot.PressButton(1, true));
+    ASSERT_TRUE(shot.MovePointer(40, 25));
+    ASSERT_TRUE(shot.PressButton(1, false));
+    for (int i = 0; i < 100 && window.mReleases.size() < 2; ++i)
+    {
+        Pump(20);
+    }
+    ASSERT_EQ(window.mClicks.size(), 2u);
+    EXPECT_EQ(window.mClicks[1], juce::Point<int>(20, 20));
+    ASSERT_FALSE(window.mDrags.empty());
+    EXPECT_EQ(window.mDrags.back(), juce::Point<int>(40, 25));
+    ASSERT_EQ(window.mReleases.size(), 2u);
+    EXPECT_EQ(window.mReleases[1], juce::Point<int>(40, 25));
 
     window.grabKeyboardFocus();
     Pump(100);

@@ -101,6 +101,8 @@ public:
 
     ParamId GetCurrentTransferParamId() const override { return mTransferTarget; }
 
+    bool IsBusy() const override { return mBusy; }
+
     std::optional<ParamId> GetReservedInternalParamId(uint32_t index, uint32_t slot) const override;
     std::optional<ParamId> GetMandatoryParamId(uint32_t index, uint32_t slot) const override;
     bool AddReservedInternalParamListener(uint32_t index, uint32_t slot,
@@ -115,6 +117,7 @@ public:
     std::vector<std::string> mCalls;
     std::map<ParamId, std::set<IParamListener*>> mListeners;
     bool mLearnMode = false;
+    bool mBusy = false;
     ParamId mSelected = kNoParam;
     ParamId mTransferTarget = kNoParam;
 

@@ -328,3 +328,27 @@ TEST_F(JucedGuiParamControllerTest, TheActionsGeneratorMakesLiveControllersWitho
     EXPECT_THROW(generator.CreateParameterController(0xFFFFFFFFu), CException);
 }
 } // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+TEST_F(JucedGuiParamControllerTest, RangeResetAndBusyComeFromTheDescriptorAndTheManager)
+{
+    auto controller = Make(&mWidget);
+    ParameterDescriptors& descriptor = mManager.Descriptor(kKnob);
+    descriptor.mapping = MappingTools::ValueRange(-12.0f, 12.0f, 1, 1.0f);
+    descriptor.mapping.SetPrecision(1);
+    EXPECT_EQ(controller->GetValueRange().GetMin(), -12.0f);
+    EXPECT_EQ(controller->GetValueRange().GetMax(), 12.0f);
+    EXPECT_EQ(controller->GetValueRange().GetPrecision(), 1);
+
+    // A double click resets only parameters the description marks "resetable".
+    descriptor.resetable = false;
+    EXPECT_FALSE(controller->AllowsReset());
+    descriptor.resetable = true;
+    EXPECT_TRUE(controller->AllowsReset());
+
+    EXPECT_FALSE(controller->IsBusy());
+    mManager.mBusy = true;
+    EXPECT_TRUE(controller->IsBusy());
+}
+} // namespace Kestavo::ZuzevuvEda

@@ -39,6 +39,10 @@ TEST(PlugInsMixerTest, RefusesBlocksBeyond4096FramesAndLogsTheRate)
     EXPECT_TRUE(capture.Contains("init", LogLevel::Notice,
                                  "PlugInsMixer : set sample rate to 48000.000000"));
     EXPECT_EQ(rig.mMixer.GetPollPeriod(), 1440);
+    EXPECT_EQ(rig.mMixer.GetTimingTitle(), "process@48000");
+    rig.mMixer.SetSampleRate(44100.7f, std::nullopt);
+    EXPECT_EQ(rig.mMixer.GetTimingTitle(), "process@44100");
+    rig.mMixer.SetSampleRate(48000.0f, std::nullopt);
     EXPECT_FALSE(rig.Run(4097));
     EXPECT_EQ(rig.mOut[0][0], -1.0f) << "nothing ran";
     Flush();

@@ -98,6 +98,30 @@ TEST_F(ProcessDataManagerTest, FullValueRingRefusesThePushAndLosesNothingBeforeI
     EXPECT_EQ(received, 16384);
 }
 
+// "GUI Size" is the editor's own and the host type is told to no engine: neither goes anywhere,
+// and neither is a failure, before processing starts or after.
+TEST_F(ProcessDataManagerTest, ParametersNoEngineHasAreNotPushed)
+{
+    const float value = 1.0f;
+    LogCapture capture;
+    for (const bool started : {false, true})
+    {
+        mController.mProcessingStarted = started;
+        for (const char* name : {"GUI Size", "PluginHostType"})
+        {
+            EXPECT_TRUE(
+                mManager.PushParamDataToProcessorFromUIThread(Id(name), &value, sizeof(value)))
+                << name << " " << started;
+        }
+        EXPECT_TRUE(mManager.GetSlotQueues(0).mParamInputQueue.IsEmpty()) << started;
+    }
+    Flush();
+    for (const auto& line : capture.Lines())
+    {
+        EXPECT_LT(line.mLevel, LogLevel::Error) << line.mText;
+    }
+}
+
 TEST_F(ProcessDataManagerTest, PushesForUnknownIdsAreRefused)
 {
     const float value = 0.5f;

@@ -175,7 +175,49 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{R"(<rootnode><param name="P" dest_slot="x"><instrument name="Veltrane">
                     <dest name="A"/></instrument></param></rootnode>)",
                     "invalid stoi argument"},
-        RefusedCase{"<rootnode><param", "Failed to parse file: "}));
+        RefusedCase{"<rootnode><param", "Failed to parse file: "},
+        // Each level within its cap, their product far past the configuration's records.
+        RefusedCase{R"(<rootnode><block name="A" nbblock="4096"><block name="B" nbblock="4096">
+                    <param name="_M" dest_slot="current"><dest name="X"/></param></block></block>
+                    </rootnode>)",
+                    "[XML] Mapping : param A2B4096_M takes the configuration past 32768 records"},
+        RefusedCase{R"(<rootnode><block name="A" nbblock="4096"><block name="B" nbblock="4096">
+                    <block name="C" nbblock="4096"><block name="D" nbblock="4096"/></block>
+                    </block></block></rootnode>)",
+                    "[XML] Mapping : block A1B1C8D takes the configuration past"},
+        RefusedCase{R"(<rootnode><block name="A" nbblock="4096"><param name="_M" dest_slot="0">
+                    <slot id="4095"><dest name="X"/></slot></param></block></rootnode>)",
+                    "[XML] Mapping : param A"},
+        RefusedCase{R"(<rootnode><param name="P" dest_slot="current"><dest name="X">
+                    <for from="1" to="4096"><condition if="a" param="b" value="1"/><condition
+                    if="a" param="c" value="1"/><condition if="a" param="d" value="1"/><condition
+                    if="a" param="e" value="1"/><condition if="a" param="f" value="1"/><condition
+                    if="a" param="g" value="1"/><condition if="a" param="h" value="1"/><condition
+                    if="a" param="i" value="1"/><condition if="a" param="j" value="1"/></for>
+                    </dest></param></rootnode>)",
+                    "[XML] Mapping : for of dest X"}));
+
+// The records of one configuration are capped as a whole; a refused file leaves the configuration
+// read before it in place, and a file just under the cap still loads.
+TEST_F(MappingConfigurationTest, RefusedFileKeepsThePreviousConfiguration)
+{
+    EXPECT_EQ(Load(R"(<rootnode><block name="Macro" nbblock="4096"><param name="_Mapped"
+        dest_slot="current"><dest name="A"/></param></block></rootnode>)"),
+              "");
+    ASSERT_EQ(mConfig.GetFamilies().size(), 4096u);
+    EXPECT_EQ(mConfig.GetFamilies().back().mName, "Macro4096_Mapped");
+    const size_t records = mConfig.GetRecordCount();
+    EXPECT_EQ(records, 4u * 4096u); // a repetition, a family, its page and its destination each
+
+    const std::string error = Load(R"(<rootnode><block name="A" nbblock="4096"><block name="B"
+        nbblock="4096"><param name="_M" dest_slot="current"><dest name="X"/></param></block>
+        </block></rootnode>)");
+    EXPECT_NE(error.find(" takes the configuration past 32768 records"), std::string::npos)
+        << error;
+    ASSERT_EQ(mConfig.GetFamilies().size(), 4096u);
+    EXPECT_EQ(mConfig.GetFamilies().front().mName, "Macro1_Mapped");
+    EXPECT_EQ(mConfig.GetRecordCount(), records);
+}
 
 TEST_F(MappingConfigurationTest, LayoutsMustNameKnownControllers)
 {

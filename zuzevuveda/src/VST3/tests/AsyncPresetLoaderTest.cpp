@@ -164,13 +164,80 @@ const LoaderCase kLoaderCases[] = {
       {"P2i", 2},
       {"Newest", 1}},
      {"Newest@1a", "P2i@2a"}},
+    {"an eleventh whole preset after ten loads",
+     {{"W1", 0},
+      {"W2", 0},
+      {"W3", 0},
+      {"W4", 0},
+      {"W5", 0},
+      {"W6", 0},
+      {"W7", 0},
+      {"W8", 0},
+      {"W9", 0},
+      {"W10", 0},
+      {"W11", 0}},
+     {"W11@0a"}},
+    {"an eleventh request for part 1 after ten loads",
+     {{"P1", 1},
+      {"P2", 1},
+      {"P3", 1},
+      {"P4", 1},
+      {"P5", 1},
+      {"P6", 1},
+      {"P7", 1},
+      {"P8", 1},
+      {"P9", 1},
+      {"P10", 1},
+      {"P11", 1}},
+     {"P11@1a"}},
+    {"an eleventh request for a part none of the ten asked for",
+     {{"Two", 2},
+      {"Two", 2},
+      {"Two", 2},
+      {"Two", 2},
+      {"Two", 2},
+      {"Two", 2},
+      {"Two", 2},
+      {"Two", 2},
+      {"Two", 2},
+      {"Two", 2},
+      {"One", 1}},
+     {"One@1a", "Two@2a"}},
+    {"a whole preset after ten part requests",
+     {{"A", 1},
+      {"B", 2},
+      {"A", 1},
+      {"B", 2},
+      {"A", 1},
+      {"B", 2},
+      {"A", 1},
+      {"B", 2},
+      {"A", 1},
+      {"B", 2},
+      {"Whole", 0}},
+     {"Whole@0a"}},
+    {"the ring takes more once coalesced",
+     {{"W1", 0},
+      {"W2", 0},
+      {"W3", 0},
+      {"W4", 0},
+      {"W5", 0},
+      {"W6", 0},
+      {"W7", 0},
+      {"W8", 0},
+      {"W9", 0},
+      {"W10", 0},
+      {"W11", 0},
+      {"One", 1},
+      {"W12", 0},
+      {"Two", 2}},
+     {"W12@0a", "Two@2a"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AsyncPresetLoaderTest, ::testing::ValuesIn(kLoaderCases));
 
-TEST_F(AsyncPresetLoaderTest, AnEleventhRequestForANewPartIsDroppedWithAWarning)
+TEST_F(AsyncPresetLoaderTest, AFullRingKeepsOnlyTheRequestsThatCanStillWin)
 {
-    Kestavo::TestSupport::LogCapture capture;
     AsyncPresetLoader loader(mManager, nullptr);
     loader.HoldWorker(true);
     const std::string two = PresetFile("Two");
@@ -180,11 +247,10 @@ TEST_F(AsyncPresetLoaderTest, AnEleventhRequestForANewPartIsDroppedWithAWarning)
     }
     EXPECT_EQ(loader.GetQueuedCount(), 10u);
     loader.RequestLoad(Request(PresetFile("One"), 1, true));
-    EXPECT_EQ(loader.GetQueuedCount(), 10u);
-    EXPECT_TRUE(capture.Contains("preset", LogLevel::Warning, "request dropped"));
+    EXPECT_EQ(loader.GetQueuedCount(), 2u);
     loader.HoldWorker(false);
     WaitIdle(loader);
-    EXPECT_EQ(mManager.Loads(), std::vector<std::string>{"Two@2a"});
+    EXPECT_EQ(mManager.Loads(), (std::vector<std::string>{"One@1a", "Two@2a"}));
 }
 
 TEST_F(AsyncPresetLoaderTest, AMissingFileIsHandedBackAsNotFound)

@@ -3,15 +3,19 @@
 #include "CLog.h"
 #include "PathTools.h"
 #include "Preset/IPresetManager.h"
+#include "Preset/SafeFileWrite.h"
 #include "Resources.h"
 #include "TempFolder.h"
 #include "TestXDisplay.h"
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <juce_events/juce_events.h>
 #include <memory>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace Kestavo::ZuzevuvEda::TestSupport
 {
@@ -237,6 +241,23 @@ double Rms(const std::vector<float>& samples, size_t from, size_t to)
         sum += static_cast<double>(samples[i]) * samples[i];
     }
     return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
+}
+
+bool KilledBeforeRename(const std::function<void()>& write)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        JuceKestavoLib::SafeFileWrite::SetBeforeRenameHook([] { ::raise(SIGKILL); });
+        write();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+    {
+        return false;
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 void DrainMessageThread()

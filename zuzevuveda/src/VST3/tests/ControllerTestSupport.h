@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -184,7 +185,15 @@ public:
     /** Reads the file and loads it through the preset manager, as the browser would. */
     void LoadPresetFromBrowser(const std::string& path) override;
 
+    /** Records what reaches the engine queues, then sends it on. */
+    void PushParamToEngine(ParamId id, const ParamValue& value) override
+    {
+        mEnginePushes.push_back(id);
+        BaseController::PushParamToEngine(id, value);
+    }
+
     std::vector<UndoCall> mUndoCalls;
+    std::vector<ParamId> mEnginePushes;
     std::vector<float> mMonoStereoRequests;
     bool mBrowser = false;             // a preset browser controller stand-in
     std::map<int32_t, int32_t> mParts; // part index -> instrument id
@@ -310,4 +319,8 @@ double Rms(const std::vector<float>& samples, size_t from, size_t to);
 
 /** Waits for the message thread to have run everything posted so far. */
 void DrainMessageThread();
+
+/** Runs `write` in a child process that is killed (SIGKILL) when a file write has written its
+    temporary file and is about to rename it over the target; true when the child died so. */
+bool KilledBeforeRename(const std::function<void()>& write);
 } // namespace Kestavo::ZuzevuvEda::TestSupport

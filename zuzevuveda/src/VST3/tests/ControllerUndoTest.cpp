@@ -2,6 +2,8 @@
 // the host and back, and a preset load recorded as one step and replayed through the browser.
 #include "ControllerFixture.h"
 #include "Preset/IPresetManager.h"
+#include "TempFolder.h"
+#include "VST3/PresetManager.h"
 
 #include <stdexcept>
 
@@ -129,6 +131,50 @@ TEST_F(ControllerUndoTest, APresetLoadIsOneStepReplayedThroughTheBrowser)
     undo.Redo();
     EXPECT_FLOAT_EQ(mController->GetParamValue(id), 0.9f);
     EXPECT_EQ(mController->mBrowserLoads.size(), 2u);
+    EXPECT_EQ(undo.GetSize(), 1);
+}
+
+TEST_F(ControllerUndoTest, ThePresetManagerRecordsTheLoadsItMakes)
+{
+    auto* presets = dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    ASSERT_NE(presets, nullptr);
+    UndoSystem& undo = mController->GetUndoHistory();
+    const ParamId id = Id("VcfCutoff");
+    mController->SetParamValue(2, id, ParamValue(0.2f));
+    Kestavo::TestSupport::TempFolder folder;
+    JuceKestavoLib::PresetData bright = mController->CaptureSlotState(0);
+    bright.id.name = "Bright";
+    bright.id.pack = "Tests";
+    bright.parameters["VcfCutoff"] = 0.9f;
+    const std::string path = folder.File("Bright");
+    ASSERT_TRUE(JuceKestavoLib::PresetData::WritePresetFile(path, bright));
+
+    // Without a browser controller the load goes on, unrecorded, and says so.
+    At(0);
+    ASSERT_TRUE(presets->LoadPresetFile(path)) << mCapture.Dump();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(id), 0.9f);
+    EXPECT_EQ(undo.GetSize(), 0);
+    EXPECT_TRUE(undo.IsEnabled());
+    EXPECT_TRUE(
+        mCapture.Contains("preset", LogLevel::Warning, "The preset load is not recorded for undo"));
+
+    // With one, the load is one step.
+    mController->SetParamValue(2, id, ParamValue(0.2f));
+    mController->mBrowser = true;
+    mController->mSelectedPreset = "Bright";
+    At(1000);
+    ASSERT_TRUE(presets->LoadPresetFile(path));
+    EXPECT_TRUE(undo.IsEnabled());
+    ASSERT_EQ(undo.GetSize(), 1);
+    EXPECT_EQ(undo.GetDescription(1), "Preset Load : Bright");
+    At(2000);
+    undo.Undo();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(id), 0.2f);
+
+    // A load that is refused leaves recording as it was and adds no step.
+    At(3000);
+    EXPECT_FALSE(presets->LoadPresetFile(folder.File("missing")));
+    EXPECT_TRUE(undo.IsEnabled());
     EXPECT_EQ(undo.GetSize(), 1);
 }
 

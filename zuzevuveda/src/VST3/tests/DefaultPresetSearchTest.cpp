@@ -64,6 +64,32 @@ TEST(DefaultPresetSearchTest, FeaturedItemsAreChosenByProductAndBank)
     EXPECT_EQ(FindDefaultPresetPath("", root.Path().string(), kFeatured, ""), "");
 }
 
+TEST(DefaultPresetSearchTest, ItemPathsBelowTheRootBeginWithTheSeparator)
+{
+    TestSupport::TempFolder root;
+    root.Write(std::string(kProduct) + "/" + kFeatured,
+               Featured({"/Other Synth/Factory/Stereo/Pad", "/Veltrane V2/Factory/Mono/Thin",
+                         "/Veltrane V2/Factory/Stereo/../../../../outside",
+                         "/Veltrane V2/Factory/Stereo/Wide"}));
+    EXPECT_EQ(Find(root, "Mono"), "Veltrane V2/Factory/Mono/Thin");
+    EXPECT_EQ(Find(root, "Stereo"), "Veltrane V2/Factory/Stereo/Wide");
+    // Only one leading separator is the root's.
+    root.Write(std::string(kProduct) + "/" + kFeatured, Featured({"//Veltrane V2/Factory/Mono/T"}));
+    EXPECT_EQ(Find(root, "Mono"), "");
+}
+
+TEST(DefaultPresetSearchTest, TheShippedPresetsGiveTheDefaultPreset)
+{
+    TestSupport::TempFolder root;
+    fs::copy(fs::path(VELTRANE_SOURCE_DIR) / "data/presets", root.Path(),
+             fs::copy_options::recursive);
+    const std::string path = Find(root, "");
+    EXPECT_EQ(path, "Veltrane V2/Factory/Factory/Default");
+    JuceKestavoLib::PresetData preset;
+    ASSERT_TRUE(LoadDefaultPresetFile(path, root.Path().string(), preset));
+    EXPECT_EQ(preset.id.name, "Default");
+}
+
 TEST(DefaultPresetSearchTest, WithoutAFittingItemTheFactoryBankGivesItsFirstFile)
 {
     TestSupport::TempFolder root;

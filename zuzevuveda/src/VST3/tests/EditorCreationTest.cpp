@@ -2,18 +2,29 @@
 // text, deferred editor calls, the editor-open state, the "GUI Size" choice and its fit to the
 // screen.
 
+#include "BaseLookAndFeel.h"
 #include "ControllerFixture.h"
 #include "DeclarativeUI/RootDisplay.h"
+#include "Params/Preferences.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerMessageListener.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/JucedBaseView.h"
+#include "VST3/JucedViewComp.h"
+#include "VST3/NKSHostNotifier.h"
+#include "debug/IPerformanceManager.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Kestavo::ZuzevuvEda::TestSupport
@@ -90,10 +101,43 @@ TEST_F(EditorCreationTest, AttachAndRemoveMarkTheEditorOpen)
     EXPECT_FALSE(mController->IsSlotGuiVisible(0));
 }
 
+TEST_F(EditorCreationTest, TheBundleCarriesEveryFontTheEditorAsksFor)
+{
+    const std::filesystem::path resources =
+        std::filesystem::path(VELTRANE_BUNDLE_DIR) / "Contents/Resources";
+    std::set<std::string> asked(JuceKestavoLib::BaseLookAndFeel::kFontFiles.begin(),
+                                JuceKestavoLib::BaseLookAndFeel::kFontFiles.end());
+    std::ifstream in(resources / "veltrane_vst3_gui.xml");
+    std::ostringstream gui;
+    gui << in.rdbuf();
+    const std::string text = gui.str();
+    const std::regex font("\\bfont=\"([^\"]+)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), font);
+         it != std::sregex_iterator(); ++it)
+    {
+        asked.insert((*it)[1].str());
+    }
+    EXPECT_GT(asked.size(), JuceKestavoLib::BaseLookAndFeel::kFontFiles.size())
+        << "the shipped GUI names faces of its own";
+    for (const std::string& name : asked)
+    {
+        const std::filesystem::path path = resources / "fonts" / name;
+        ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path;
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(juce::File(path.string()).loadFileAsData(bytes)) << path;
+        const juce::Typeface::Ptr typeface =
+            juce::Typeface::createSystemTypefaceFor(bytes.getData(), bytes.getSize());
+        ASSERT_NE(typeface, nullptr) << path;
+        EXPECT_FALSE(typeface->getName().isEmpty()) << path;
+    }
+    // A condensed face for the GUIs that ask for one.
+    EXPECT_TRUE(std::filesystem::is_regular_file(resources / "fonts/DejaVuSansCondensed.ttf"));
+}
+
 /**
- * A controller on a copy of the shipped description (which carries this build's resources version)
- * with the editor's size parameter ("GUI Size" with three resolutions), the engine module beside it
- * as in the bundle.
+ * A controller on a copy of the shipped description (which carries this build's resources version
+ * and the editor's size parameter, "GUI Size" with the three resolutions 100%, 150% and 200%), the
+ * engine module beside it as in the bundle, and preferences of its own.
  */
 class EditorDescriptionTest : public ::testing::Test
 {
@@ -110,10 +154,7 @@ protected:
                   std::string::npos);
         const size_t internal = description.find("<internal>");
         ASSERT_NE(internal, std::string::npos);
-        description.insert(internal + 10, R"(
-        <param name="GUI Size" savedinstate="0" savedinpreset="0" default_item="1">
-            <item text="50%"/><item text="100%"/><item text="150%"/>
-        </param>)");
+        description.insert(internal + 10, InternalParameters());
         mFolder.Write("Contents/Resources/veltrane_vst3.xml", description);
         mFolder.Write("Contents/Resources/veltrane_vst3_gui.xml",
                       R"(<root syntax_version="2"><components x="0" y="0" w="320" h="200">
@@ -124,9 +165,38 @@ protected:
                                        "/Contents/x86_64-linux/veltraneProcessor.so",
                                    mFolder.Path() / "Contents/x86_64-linux/veltraneProcessor.so");
         mController = new TestController(mFolder.File("Contents/Resources/veltrane_vst3.so"));
+        // Never the user's preferences, nor those other tests write at the same time.
+        mController->GetSlotPreferences(0).SetUserFolder(mFolder.File("user"));
         ASSERT_EQ(mController->initialize(mHost.AsContext()), Steinberg::kResultOk)
             << mCapture.Dump();
         mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    }
+
+    /** Internal parameters the test adds to the description. */
+    virtual std::string InternalParameters() const { return {}; }
+
+    /** The editor's size as the next createView makes it on a screen of that user area. */
+    std::pair<int, int> OpenOn(int screenWidth, int screenHeight)
+    {
+        using JuceKestavoLib::DeclarativeUI::RootDisplay;
+        using JuceKestavoLib::DeclarativeUI::RootDisplays;
+        const juce::Rectangle<int> screen(0, 0, screenWidth, screenHeight);
+        RootDisplays::Replace(
+            [screen](juce::Point<int>) {
+                return std::optional<RootDisplay>(RootDisplay{screen, screen, 1.0});
+            },
+            [] { return 1.0; });
+        Steinberg::IPlugView* view = mController->createView("editor");
+        RootDisplays::Replace({}, {});
+        if (view == nullptr)
+        {
+            ADD_FAILURE() << mCapture.Dump();
+            return {0, 0};
+        }
+        Steinberg::ViewRect size;
+        EXPECT_EQ(view->getSize(&size), Steinberg::kResultOk);
+        view->release();
+        return {size.getWidth(), size.getHeight()};
     }
 
     void TearDown() override
@@ -134,7 +204,10 @@ protected:
         mAccess.reset();
         if (mController != nullptr)
         {
-            mController->terminate();
+            if (!mTerminated)
+            {
+                mController->terminate();
+            }
             mController->release();
         }
     }
@@ -144,6 +217,7 @@ protected:
     FakeHost mHost;
     TestController* mController = nullptr;
     std::unique_ptr<ScopedMessageThreadAccess> mAccess;
+    bool mTerminated = false;
 };
 
 TEST_F(EditorDescriptionTest, GuiSizeFollowsOnlyTheControllersOwnChanges)
@@ -159,9 +233,9 @@ TEST_F(EditorDescriptionTest, GuiSizeFollowsOnlyTheControllersOwnChanges)
     };
 
     const std::vector<Row> rows = {
-        {ChangeSource::kController, 1.0f, "150%"}, {ChangeSource::kHost, 0.0f, "150%"},
-        {ChangeSource::kController, 0.0f, "50%"},  {ChangeSource::kTakeoverPreview, 0.5f, "50%"},
-        {ChangeSource::kController, 0.5f, "100%"},
+        {ChangeSource::kController, 1.0f, "200%"}, {ChangeSource::kHost, 0.0f, "200%"},
+        {ChangeSource::kController, 0.0f, "100%"}, {ChangeSource::kTakeoverPreview, 0.5f, "100%"},
+        {ChangeSource::kController, 0.5f, "150%"},
     };
     for (const Row& row : rows)
     {
@@ -208,55 +282,301 @@ TEST_F(EditorDescriptionTest, AnyViewTypeGivesTheEditorAroundTheKeptTree)
     EXPECT_FALSE(mCapture.Contains("does not match its resources version"));
 }
 
-TEST_F(EditorDescriptionTest, TheEditorKeepsTheStoredSizeWhenTheScreenHoldsItElseFits)
+TEST_F(EditorDescriptionTest, WithoutAStoredSizeTheEditorFitsTheScreenLessTheDecoration)
 {
     mFolder.Write("Contents/Resources/veltrane_vst3_gui.xml", R"(<root syntax_version="2">
         <constants><string name="__SIZE__" param="GUI Size"/></constants>
         <resolutions>
-          <resolution name="50%" w="300" h="200"/>
-          <resolution name="100%" w="600" h="400"/>
-          <resolution name="150%" w="900" h="600"/>
+          <resolution name="100%" w="300" h="200"/>
+          <resolution name="150%" w="600" h="400"/>
+          <resolution name="200%" w="900" h="600"/>
         </resolutions>
         <components x="0" y="0" w="900" h="600"/></root>)");
-    using JuceKestavoLib::DeclarativeUI::RootDisplay;
-    using JuceKestavoLib::DeclarativeUI::RootDisplays;
-    juce::Rectangle<int> screen;
-    RootDisplays::Replace(
-        [&](juce::Point<int>) {
-            return std::optional<RootDisplay>(RootDisplay{screen, screen, 1.0});
-        },
-        [] { return 1.0; });
-
-    struct Row
-    {
-        int screenWidth;
-        int screenHeight;
-        float guiSize;
-        int width;
-        int height;
-    };
-
-    const std::vector<Row> rows = {
-        {2000, 1500, 0.5f, 600, 400}, // the size parameter's default (100%) fits
-        {500, 300, 0.0f, 300, 200},   // too small for it: the largest that fits (50%)
-        {2000, 1500, 0.0f, 300, 200}, // the chosen size stays while it fits
-    };
     const auto guiSize = mController->GetMandatoryParamId(N::kGuiSize, 0);
     ASSERT_TRUE(guiSize.has_value()) << mCapture.Dump();
-    for (const Row& row : rows)
-    {
-        screen = {0, 0, row.screenWidth, row.screenHeight};
-        Steinberg::IPlugView* view = mController->createView("editor");
-        ASSERT_NE(view, nullptr) << mCapture.Dump();
-        Steinberg::ViewRect size;
-        EXPECT_EQ(view->getSize(&size), Steinberg::kResultOk);
-        EXPECT_EQ(size.getWidth(), row.width) << row.screenWidth;
-        EXPECT_EQ(size.getHeight(), row.height) << row.screenWidth;
-        EXPECT_FLOAT_EQ(mController->GetParamValue(*guiSize), row.guiSize) << row.screenWidth;
-        view->release();
-    }
-    RootDisplays::Replace({}, {});
+    ASSERT_FALSE(mController->GetSlotPreferences(0).GetFloatValue("GUI Size").has_value());
+
+    // 600 + the decoration is more than the screen's 620: the fit takes 150%, and keeps it.
+    EXPECT_EQ(OpenOn(2000, 620), std::make_pair(600, 400));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(*guiSize), 0.5f);
+    EXPECT_EQ(mController->GetSlotPreferences(0).GetFloatValue("GUI Size"), 0.5f);
+
+    // Stored: the next editor opens at that size whatever the screen, without a fit.
+    EXPECT_EQ(OpenOn(400, 300), std::make_pair(600, 400));
+    EXPECT_EQ(OpenOn(4000, 3000), std::make_pair(600, 400));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(*guiSize), 0.5f);
     EXPECT_FALSE(mCapture.Contains("gui", LogLevel::Error, "")) << mCapture.Dump();
+}
+
+TEST_F(EditorDescriptionTest, TheDecorationDecidesBetweenTwoSizes)
+{
+    mFolder.Write("Contents/Resources/veltrane_vst3_gui.xml", R"(<root syntax_version="2">
+        <constants><string name="__SIZE__" param="GUI Size"/></constants>
+        <resolutions>
+          <resolution name="100%" w="300" h="200"/>
+          <resolution name="150%" w="600" h="400"/>
+          <resolution name="200%" w="900" h="600"/>
+        </resolutions>
+        <components x="0" y="0" w="900" h="600"/></root>)");
+    // 600 fits a screen of 640 once the decoration's 30 are left: the default, 200%, stands and
+    // is not stored.
+    EXPECT_EQ(OpenOn(2000, 640), std::make_pair(900, 600));
+    EXPECT_FALSE(mController->GetSlotPreferences(0).GetFloatValue("GUI Size").has_value());
+    mAccess.reset();
+    mController->terminate();
+    mTerminated = true;
+    Preferences written;
+    written.SetUserFolder(mFolder.File("user"));
+    ASSERT_TRUE(written.Load());
+    EXPECT_TRUE(written.GetFloatValue("MIDI Channel").has_value()) << "the file was written";
+    EXPECT_FALSE(written.GetFloatValue("GUI Size").has_value())
+        << "the default size is not written to the preferences";
+}
+
+/** An NKS host's vendor-call interface that records the key-colour messages it receives. */
+class RecordingNksHost : public INKSHostVendorCall
+{
+public:
+    Steinberg::int32 PLUGIN_API vendorCall(Steinberg::int32 identifier, Steinberg::int64 size,
+                                           void* pointer, float) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        const auto* bytes = static_cast<const uint8_t*>(pointer);
+        if (identifier == static_cast<Steinberg::int32>((NKSHostNotifier::kToHost << 16) | 20) &&
+            size == 2 && bytes != nullptr)
+        {
+            mKeys.emplace_back(bytes[0], bytes[1]);
+        }
+        return 1;
+    }
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    std::vector<std::pair<int, int>> Keys()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mKeys;
+    }
+
+private:
+    std::mutex mMutex;
+    std::vector<std::pair<int, int>> mKeys;
+};
+
+TEST_F(EditorDescriptionTest, AnNksHostGetsTheKeyColoursOnceTheEditorIsOpen)
+{
+    RecordingNksHost nks;
+    mController->GetNksNotifier().SetVst3Interface(&nks);
+    Steinberg::IPlugView* view = mController->createView("editor");
+    ASSERT_NE(view, nullptr) << mCapture.Dump();
+    EXPECT_TRUE(nks.Keys().empty()) << "half a second later, not at once";
+
+    // The timer runs on JUCE's message thread (the private one while the test waits).
+    mAccess.reset();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (nks.Keys().size() < 128 && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    mAccess = std::make_unique<ScopedMessageThreadAccess>();
+
+    // This instrument has no keyboard zones: every key plays (16), in ascending order, once.
+    std::vector<std::pair<int, int>> expected;
+    for (int key = 0; key < 128; ++key)
+    {
+        expected.emplace_back(key, 16);
+    }
+    EXPECT_EQ(nks.Keys(), expected);
+    view->release();
+    mController->GetNksNotifier().SetVst3Interface(nullptr);
+}
+
+TEST_F(EditorDescriptionTest, TheFirstEditorOfTheProcessIsReportedOnce)
+{
+    JuceKestavoLib::Performance::IPerformanceManager& recorder =
+        mController->GetPerformanceManager();
+    std::string unit;
+    float seconds = 0.0f;
+    Steinberg::IPlugView* first = mController->createView("editor");
+    ASSERT_NE(first, nullptr);
+    first->release();
+    // Run alone (as the suite runs every test), this is the process's first editor.
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1)
+    {
+        ASSERT_TRUE(recorder.GetNamedValue("First CreateView finished", unit, seconds));
+        EXPECT_EQ(unit, "s");
+        EXPECT_GT(seconds, 0.0f);
+    }
+    EXPECT_TRUE(recorder.GetNamedValue("BaseController::createView", unit, seconds));
+    EXPECT_EQ(unit, "ms");
+
+    recorder.ClearNamedValues();
+    Steinberg::IPlugView* second = mController->createView("editor");
+    ASSERT_NE(second, nullptr);
+    second->release();
+    EXPECT_FALSE(recorder.GetNamedValue("First CreateView finished", unit, seconds));
+}
+
+TEST_F(EditorDescriptionTest, TheEditorsRootTakesTheKeyboardFocusOnceOnTheScreen)
+{
+    Steinberg::IPlugView* view = mController->createView("editor");
+    ASSERT_NE(view, nullptr);
+    BaseControllerMessageListener* listener = mController->GetMessageListener();
+    ASSERT_NE(listener, nullptr);
+    EXPECT_TRUE(listener->isTimerRunning(BaseControllerMessageListener::kEditorFocusTimer));
+
+    // Not on the screen yet: nothing to focus, the timer goes on.
+    mController->OnEditorFocusTimer();
+    EXPECT_TRUE(listener->isTimerRunning(BaseControllerMessageListener::kEditorFocusTimer));
+
+    // On the screen (a window of its own here), the timer on JUCE's message thread gives the
+    // root the focus and stops.
+    auto* editor = dynamic_cast<JucedBaseView*>(view);
+    ASSERT_NE(editor, nullptr);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    mAccess.reset();
+    const auto running = [listener]
+    {
+        const ScopedMessageThreadAccess access;
+        return listener->isTimerRunning(BaseControllerMessageListener::kEditorFocusTimer);
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (running() && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    EXPECT_FALSE(listener->isTimerRunning(BaseControllerMessageListener::kEditorFocusTimer));
+    const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    const juce::Component* root = mController->GetRootViewComp();
+    EXPECT_TRUE(focused != nullptr && (focused == root || root->isParentOf(focused)));
+    editor->removeFromDesktop();
+    view->release();
+}
+
+/** The keyboard-zone parameters an instrument may have, none sent to the engine. */
+constexpr const char* kKeyboardZones = R"(
+        <param name="FirstPlayableNote" transmittedtoprocessor="0" default_item="0">
+            <item from="0" to="127"/>
+        </param>
+        <param name="Split Mode" transmittedtoprocessor="0" default_item="0">
+            <item text="Off"/><item text="On"/>
+        </param>
+        <param name="Split Point" transmittedtoprocessor="0" defaultvalnorm="0.5"/>
+        <param name="Bass On/Off" transmittedtoprocessor="0" default_item="0">
+            <item text="Off"/><item text="On"/>
+        </param>
+        <param name="Grey Keys" transmittedtoprocessor="0" default_item="0">
+            <item text="Off"/><item text="On"/>
+        </param>
+        <param name="Lower Split" transmittedtoprocessor="0" defaultvalnorm="0"/>
+        <param name="Upper Split" transmittedtoprocessor="0" defaultvalnorm="0"/>
+        <param name="MIDI Mode" transmittedtoprocessor="0" defaultvalnorm="0"/>)";
+
+/** A run of keys from `mFirst` up to, not including, `mEnd`, sent in ascending order. */
+struct KeyRun
+{
+    int mFirst;
+    int mEnd;
+    int mColour;
+};
+
+/** One call: the parameter values set first, the changed parameter (empty: all), and the runs
+    of colour messages it sends, in order. */
+struct KeyColourRow
+{
+    std::vector<std::pair<const char*, float>> mValues;
+    const char* mChanged;
+    std::vector<KeyRun> mRuns;
+};
+
+const KeyColourRow kKeyColourRows[] = {
+    {{{"FirstPlayableNote", 0.25f}}, "", {{0, 32, 17}}},
+    {{{"FirstPlayableNote", 0.0f}, {"Split Mode", 1.0f}, {"Split Point", 0.5f}},
+     "Split Point",
+     {{0, 64, 1}, {64, 128, 6}}},
+    {{{"Split Mode", 0.0f}}, "Split Mode", {{0, 128, 16}}},
+    {{{"Split Mode", 1.0f}, {"Split Point", 1.0f}}, "Split Point", {{0, 128, 1}}},
+    {{{"Bass On/Off", 1.0f}, {"Grey Keys", 1.0f}},
+     "Grey Keys",
+     {{0, 21, 17}, {21, 60, 1}, {60, 109, 6}, {109, 128, 17}}},
+    {{{"Bass On/Off", 1.0f}, {"Grey Keys", 0.0f}},
+     "Bass On/Off",
+     {{0, 21, 17}, {21, 48, 1}, {48, 109, 6}, {109, 128, 17}}},
+    {{{"Bass On/Off", 0.0f}}, "Bass On/Off", {{0, 21, 17}, {21, 109, 16}, {109, 128, 17}}},
+    {{{"MIDI Mode", 0.5f}}, "MIDI Mode", {{0, 128, 17}, {36, 49, 10}}},
+    {{{"MIDI Mode", 0.75f}}, "MIDI Mode", {{0, 128, 17}, {36, 85, 1}}},
+    {{{"MIDI Mode", 0.5f}}, "Lower Split", {}}, // mode 2 follows "MIDI Mode" only
+    // Mode 1: the lower split at 40 / 129 (key 39, below it a third zone from 36), the upper at
+    // 70 / 129 (key 69).
+    {{{"MIDI Mode", 0.25f}, {"Lower Split", 40.0f / 129.0f}, {"Upper Split", 70.0f / 129.0f}},
+     "Upper Split",
+     {{0, 128, 17}, {36, 39, 10}, {39, 69, 1}, {69, 85, 6}}},
+};
+
+/** A controller whose instrument has the keyboard-zone parameters, with an NKS host. */
+class NksKeyColoursTest : public EditorDescriptionTest
+{
+protected:
+    std::string InternalParameters() const override { return kKeyboardZones; }
+
+    void SetUp() override
+    {
+        EditorDescriptionTest::SetUp();
+        mController->GetNksNotifier().SetVst3Interface(&mNks);
+    }
+
+    void TearDown() override
+    {
+        mController->GetNksNotifier().SetVst3Interface(nullptr);
+        EditorDescriptionTest::TearDown();
+    }
+
+    ParamId Zone(const char* name)
+    {
+        const auto id = GetParamIdByName(BaseController::kOwnInstrumentId, 0, name);
+        EXPECT_TRUE(id.has_value()) << name;
+        return id.value_or(BaseController::kNoParam);
+    }
+
+    RecordingNksHost mNks;
+};
+
+TEST_F(NksKeyColoursTest, TheZonesGiveTheKeysTheirColours)
+{
+    for (const KeyColourRow& row : kKeyColourRows)
+    {
+        SCOPED_TRACE(row.mChanged);
+        for (const auto& [name, value] : row.mValues)
+        {
+            mController->SetParamValue(ChangeSource::kController, Zone(name), ParamValue(value));
+        }
+        const size_t before = mNks.Keys().size();
+        mController->UpdateNKSKeyColors(
+            *row.mChanged == '\0' ? -1 : static_cast<int32_t>(Zone(row.mChanged)));
+        const std::vector<std::pair<int, int>> all = mNks.Keys();
+        const std::vector<std::pair<int, int>> sent(all.begin() + static_cast<long>(before),
+                                                    all.end());
+        std::vector<std::pair<int, int>> expected;
+        for (const KeyRun& run : row.mRuns)
+        {
+            for (int key = run.mFirst; key < run.mEnd; ++key)
+            {
+                expected.emplace_back(key, run.mColour);
+            }
+        }
+        EXPECT_EQ(sent, expected);
+    }
 }
 
 TEST_F(EditorDescriptionTest, DestroyedWithoutAViewIsLogged)

@@ -4,9 +4,13 @@
 #include "Macros/ParamMappingMgr.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
+#include "Resources.h"
 #include "TempFolder.h"
+#include "VST3/PresetManager.h"
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace Kestavo::ZuzevuvEda
@@ -96,6 +100,38 @@ TEST_F(EditorServicesTest, TheAccessibilityFileReadsOnOnlyForASingleOne)
     EXPECT_FALSE(BaseController::IsAccessibilityOn());
     std::remove(path.c_str());
     EXPECT_FALSE(mController->ReadAccessibilityState().mFound);
+}
+
+TEST_F(EditorServicesTest, AWriterKilledBeforeTheRenameLeavesThePreviousFileWhole)
+{
+    auto* presets = dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    ASSERT_NE(presets, nullptr);
+
+    struct Writer
+    {
+        const char* mName;
+        std::string mPath;
+        std::function<void(bool)> mWrite;
+    };
+
+    const Writer writers[] = {
+        {"accessibility state", mController->GetAccessibilityStatePath(),
+         [&](bool on) { mController->WriteAccessibilityState(on); }},
+        {"sound-design marker",
+         Resources::GetInstance().GetUserDataFolder() + "sounddesignmode.txt",
+         [&](bool on) { presets->SetSoundDesignMode(on); }},
+    };
+    for (const Writer& writer : writers)
+    {
+        SCOPED_TRACE(writer.mName);
+        writer.mWrite(true);
+        ASSERT_EQ(Read(writer.mPath), "1");
+        EXPECT_TRUE(TestSupport::KilledBeforeRename([&] { writer.mWrite(false); }));
+        EXPECT_EQ(Read(writer.mPath), "1");
+        writer.mWrite(false);
+        EXPECT_EQ(Read(writer.mPath), "0");
+    }
+    std::remove(writers[1].mPath.c_str());
 }
 
 TEST_F(EditorServicesTest, TheMidiControllerSelectionGoesBackToTheFirstItem)

@@ -1,7 +1,9 @@
 #include "EditorRootTestSupport.h"
 #include "VST3/IStandaloneHostListener.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace Kestavo::ZuzevuvEda::TestSupport
 {
@@ -112,5 +114,36 @@ TEST_F(JucedBaseViewTest, ConsumedKeysAreReportedOnce)
     view.SetKeyConsumed(true);
     EXPECT_EQ(view.onKeyDown(0, 0, 0), kResultTrue);
     EXPECT_EQ(view.onKeyDown(0, 0, 0), kResultFalse);
+}
+
+TEST_F(JucedBaseViewTest, HostCallsBeforeAttachedWaitForThePrivateMessageThread)
+{
+    // As createView leaves it: the root's size timer and the view's window-state timer run on
+    // JUCE's message thread, here the private one (no host run loop yet).
+    JucedViewComp& root = Root(800, 600);
+    JucedBaseView& view = View(&root);
+    root.SetBaseView(&view);
+    ASSERT_NE(root.GetSizeUpdater(), nullptr);
+    // From here the test's thread is a host thread of its own.
+    mAccess.reset();
+    ASSERT_TRUE(JuceMessageThread::IsPrivateThreadRunning());
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    for (int i = 0; std::chrono::steady_clock::now() < end; ++i)
+    {
+        ViewRect hostSize(0, 0, 300 + i % 64, 200 + i % 32);
+        ASSERT_EQ(view.onSize(&hostSize), kResultOk);
+        ViewRect size;
+        ASSERT_EQ(view.getSize(&size), kResultOk);
+        EXPECT_EQ(size.getWidth(), 300 + i % 64) << "the root follows the host's size";
+        ASSERT_EQ(view.setFrame(nullptr), kResultOk);
+        ViewRect proposed(0, 0, 10, 10);
+        ASSERT_EQ(view.checkSizeConstraint(&proposed), kResultOk);
+        EXPECT_EQ(proposed.getHeight(), size.getHeight());
+        std::this_thread::yield();
+    }
+    mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    EXPECT_EQ(view.getWidth(), root.getWidth());
+    EXPECT_EQ(view.getHeight(), root.getHeight());
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -2,14 +2,30 @@
 
 #include "CException.h"
 #include "ControllerFixture.h"
+#include "DeclarativeUI/AboutPanel.h"
+#include "DeclarativeUI/CpuMeter.h"
+#include "DeclarativeUI/DropComponentMouseGroup.h"
 #include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/SmartComponentMouseGroup.h"
+#include "DeclarativeUI/SmartComponentOver.h"
+#include "DeclarativeUI/WidgetFactory.h"
+#include "DeclarativeUI/WidgetTags.h"
 #include "GUI/JucedGuiParamController.h"
 #include "TempFolder.h"
+#include "VST3/ChangeSources.h"
 #include "XmlDocument.h"
+#include "dialogs/MessagePopup.h"
+#include "widgets/ATopLevelComponent.h"
+#include "widgets/AWindow.h"
+#include "widgets/ResizableCornerComponent.h"
+#include "widgets/ScaleCornerComponent.h"
+#include "widgets/buttons/IButton.h"
 
 #include <fstream>
 #include <gmock/gmock.h>
+#include <set>
 #include <sstream>
+#include <typeinfo>
 
 namespace Kestavo::ZuzevuvEda::TestSupport
 {
@@ -42,6 +58,46 @@ protected:
     }
 
     SmartComponent mRoot{"root"};
+};
+
+/** One element of a catalogued tag, named "T", and the class the plug-in's builder makes of it. */
+struct CataloguedTag
+{
+    const char* mTag;
+    const char* mElement;
+    const std::type_info& mClass;
+    bool mBuiltHidden; // a panel that waits until it opens
+};
+
+const CataloguedTag kCataloguedTags[] = {
+    {"smartcomponentmousegroup",
+     R"(<smartcomponentmousegroup title="T" x="0" y="0" w="40" h="20"/>)",
+     typeid(JuceKestavoLib::DeclarativeUI::SmartComponentMouseGroup), false},
+    {"dropcomponentmousegroup", R"(<dropcomponentmousegroup title="T" x="0" y="0" w="40" h="20"/>)",
+     typeid(JuceKestavoLib::DeclarativeUI::DropComponentMouseGroup), false},
+    {"smartcomponentover", R"(<smartcomponentover title="T" x="0" y="0" w="40" h="20"/>)",
+     typeid(JuceKestavoLib::DeclarativeUI::SmartComponentOver), false},
+    {"aboutpanel", R"(<aboutpanel title="T" x="0" y="0" w="300" h="200"/>)",
+     typeid(JuceKestavoLib::DeclarativeUI::AboutPanel), false},
+    {"cpumeter", R"(<cpumeter title="T" x="0" y="0" w="60" h="20" param="CPU"/>)",
+     typeid(JuceKestavoLib::DeclarativeUI::CpuMeter), false},
+    {"toplevel", R"(<toplevel title="T" x="0" y="0" w="200" h="100" bg-color="#FF202020"/>)",
+     typeid(JuceKestavoLib::ATopLevelComponent), true},
+    {"window", R"(<window title="T" window-title="Window" x="0" y="0" w="200" h="100"/>)",
+     typeid(JuceKestavoLib::AWindow), true},
+    {"ibutton", R"(<ibutton title="T" x="0" y="0" w="40" h="20" param="Violin"/>)",
+     typeid(JuceKestavoLib::IButton), false},
+    {"resizablecornercomponent",
+     R"(<resizablecornercomponent title="T" x="580" y="380" w="20" h="20"/>)",
+     typeid(JuceKestavoLib::ResizableCornerComponent), false},
+    {"scalecornercomponent", R"(<scalecornercomponent title="T" x="580" y="380" w="20" h="20"/>)",
+     typeid(JuceKestavoLib::ScaleCornerComponent), false},
+    {"message-popup", R"(<message-popup title="T MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="T MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="T MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="T MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+       </message-popup>)",
+     typeid(JuceKestavoLib::MessagePopup), true},
 };
 
 std::string ReadText(const std::string& path)
@@ -165,5 +221,89 @@ TEST_F(JucedUIBuilderTest, OnlyThePluginTagsMakeComponents)
         made.push_back(component != nullptr ? "made" : "none");
     }
     EXPECT_EQ(made, (std::vector<std::string>{"made", "made", "none"}));
+}
+
+TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
+{
+    // The rows cover exactly the tags the plug-in registers: a widget library that registers more
+    // (JucedUIBuilder::RegisterWidgetLibraries) adds its rows here.
+    std::set<std::string> catalogued;
+    {
+        auto builder = MakeBuilder(0);
+        for (const JuceKestavoLib::DeclarativeUI::WidgetTagRow& row :
+             JuceKestavoLib::DeclarativeUI::kWidgetTags)
+        {
+            if (builder->GetCreatorCatalogue().Find(row) != nullptr)
+            {
+                catalogued.insert(std::string(row.mTag));
+            }
+        }
+    }
+    std::set<std::string> covered;
+    for (const CataloguedTag& row : kCataloguedTags)
+    {
+        covered.insert(row.mTag);
+    }
+    EXPECT_EQ(catalogued, covered);
+
+    Kestavo::TestSupport::TempFolder folder;
+    for (const CataloguedTag& row : kCataloguedTags)
+    {
+        SCOPED_TRACE(row.mTag);
+        SmartComponent root("Root");
+        root.setBounds(0, 0, 600, 400);
+        root.setVisible(true);
+        auto builder = std::make_unique<JucedUIBuilder>(
+            mController->GetPresetManager(), mController, &root, 0, *mController,
+            mController->GetActionController(), mController->GetMappingManager());
+        builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+        const std::string path = folder.Write(
+            std::string(row.mTag) + "_gui.xml",
+            std::string(R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
+                row.mElement + "</components></root>");
+        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+            << builder->GetErrorText();
+        const std::string name = std::string(row.mTag) == "message-popup" ? "T MessagePopup" : "T";
+        SmartComponent* built = builder->FindRegisteredComponent(name);
+        ASSERT_NE(built, nullptr);
+        EXPECT_TRUE(typeid(*built) == row.mClass) << typeid(*built).name();
+        EXPECT_EQ(built->getParentComponent(), &root);
+        EXPECT_EQ(built->isVisible(), !row.mBuiltHidden);
+        // Painted like any widget of the editor (the panels open first).
+        built->setVisible(true);
+        const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+        EXPECT_EQ(picture.getWidth(), 600);
+    }
+}
+
+TEST_F(JucedUIBuilderTest, ABoundButtonOfThePluginsBuilderEditsTheRealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    auto builder = std::make_unique<JucedUIBuilder>(
+        mController->GetPresetManager(), mController, &root, 0, *mController,
+        mController->GetActionController(), mController->GetMappingManager());
+    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("button_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100">
+          <ibutton title="Switch" x="0" y="0" w="40" h="20" param="Violin"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* button =
+        dynamic_cast<JuceKestavoLib::IButton*>(builder->FindRegisteredComponent("Switch"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsBound());
+    const ParamId violin = Id("Violin");
+    EXPECT_EQ(button->GetParameterId(), violin);
+
+    const bool before = button->GetToggleState();
+    mHost.TakeCalls();
+    button->SetToggleState(!before);
+    EXPECT_EQ(mController->GetParamValue(violin), before ? 0.0f : 1.0f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, violin) << "the host hears the edit";
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -1,5 +1,12 @@
 #include "ControllerFixture.h"
+#include "Macros/ParamMappingMgr.h"
+#include "Preset/IPresetManager.h"
+#include "TempFolder.h"
+#include "actions/PolyLimiter.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace Kestavo::ZuzevuvEda
@@ -195,6 +202,252 @@ TEST_F(ParameterEditsTest, TerminateEmptiesDataParametersAsEngineChanges)
     EXPECT_EQ(mController->initialize(mHost.AsContext()), kResultOk);
     EXPECT_FALSE(mController->IsTerminating());
     mAccess = std::make_unique<ScopedMessageThreadAccess>();
+}
+
+TEST_F(ParameterEditsTest, ARefusedOneShotEditClosesTheGestureItOpened)
+{
+    const uint8_t five[5] = {1, 2, 3, 4, 5};
+
+    struct Row
+    {
+        const char* mName;
+        ParamId mId;
+        ParamValue mValue;
+    };
+
+    const Row rows[] = {
+        {"data for a float parameter", Id("VelGain"), ParamValue(five, 2)},
+        {"a float for a data parameter", Id("__Mapped__0"), ParamValue(0.5f)},
+        {"data beyond the parameter's size", Id("__Mapped__0"), ParamValue(five, 5)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.mName);
+        mHost.TakeCalls();
+        EXPECT_FALSE(
+            mController->SetParamValue(ChangeSource::kOneShotHostEdit, row.mId, row.mValue));
+        std::string calls;
+        for (const TestSupport::FakeHost::Call& call : mHost.TakeCalls())
+        {
+            calls.push_back(call.kind);
+            EXPECT_EQ(call.id, row.mId);
+        }
+        EXPECT_EQ(calls, "be");
+    }
+}
+
+TEST_F(ParameterEditsTest, AMacroRangeHandleGesturesOnTheParameterItShapes)
+{
+    // The first default macro ("Brightness") moves the cutoff first.
+    ParamMappingMgr* mapping = mController->GetMappingManager();
+    ASSERT_NE(mapping, nullptr);
+    ParamId target = kNoTarget;
+    ASSERT_TRUE(mapping->GetMapping(Id("__Macro1"), target, 0)) << mCapture.Dump();
+    ASSERT_EQ(target, Id("VcfCutoff"));
+
+    struct Row
+    {
+        const char* mParameter;
+        ParamId mTarget;
+    };
+
+    const Row rows[] = {
+        {"Macro1_MinValue1", Id("VcfCutoff")},
+        {"Macro1_MaxValue1", Id("VcfCutoff")},
+        {"Macro1_Env1_PointX2", Id("VcfCutoff")},
+        // The amount is the macro's own: it stands for itself.
+        {"Macro1_Amount1", Id("Macro1_Amount1")},
+        {"VelGain", Id("VelGain")},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.mParameter);
+        EXPECT_EQ(mController->GetEditTarget(Id(row.mParameter)), row.mTarget);
+    }
+
+    const ParamId handle = Id("Macro1_MinValue1");
+    const int32_t source = mController->RegisterController(handle, nullptr);
+    mHost.TakeCalls();
+    mController->BeginEdit(source, handle);
+    mController->EndEdit(source, handle);
+    std::string calls;
+    for (const TestSupport::FakeHost::Call& call : mHost.TakeCalls())
+    {
+        calls.push_back(call.kind);
+        EXPECT_EQ(call.id, Id("VcfCutoff"));
+    }
+    EXPECT_EQ(calls, "be");
+}
+
+TEST_F(ParameterEditsTest, TheMappingManagersBulkChangesLeaveThePresetUnmodified)
+{
+    JuceKestavoLib::IPresetManager* presets = mController->GetPresetManager();
+    ParamMappingMgr* mapping = mController->GetMappingManager();
+    ASSERT_NE(mapping, nullptr);
+    presets->SetPresetModified(false);
+    mapping->SetIgnoreNotifications(true);
+    mController->SetParamValue(13, Id("VelGain"), ParamValue(0.31f));
+    EXPECT_FALSE(presets->IsPresetModified());
+    mapping->SetIgnoreNotifications(false);
+    mController->SetParamValue(13, Id("VelGain"), ParamValue(0.32f));
+    EXPECT_TRUE(presets->IsPresetModified());
+}
+
+namespace
+{
+/**
+ * A controller on a copy of the shipped description with a hardware knob that drives one
+ * parameter through its single mapping, and a polyphony setting that a voice budget of two
+ * limits; the engine module beside it as in the bundle.
+ */
+class MappedControlsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string resources = std::string(VELTRANE_BUNDLE_DIR) + "/Contents/Resources";
+        std::string description = ReadFile(resources + "/veltrane_vst3.xml");
+        const size_t vst = description.find("<vst>");
+        ASSERT_NE(vst, std::string::npos);
+        description.insert(vst + 5, R"(
+        <param name="HwKnob" display_name="Hardware Knob" mappable="1"
+               mapping_param="HwKnob_Mapped1" nb_mapping="1" transmittedtoprocessor="0"
+               defaultvalnorm="0"/>)");
+        const size_t internal = description.find("<internal>");
+        ASSERT_NE(internal, std::string::npos);
+        description.insert(internal + 10, R"(
+        <param name="HwKnob_Mapped1" is_mapping_param="1" mappable_param="HwKnob"
+               transmittedtoprocessor="0"/>
+        <param name="Polyphony" transmittedtoprocessor="0" default_item="0">
+            <item text="1 Voice"/><item text="2 Voices"/><item text="4 Voices"/>
+            <item text="8 Voices"/>
+        </param>)");
+        mFolder.Write("Contents/Resources/veltrane_vst3.xml", description);
+        std::string mapping = ReadFile(resources + "/mapping.pref.xml");
+        const size_t root = mapping.find("<rootnode>");
+        ASSERT_NE(root, std::string::npos);
+        mapping.insert(root + 10, R"(
+    <param name="HwKnob_Mapped" dest_slot="current" default_mapping="0">
+        <dest name="VcfCutoff"/>
+    </param>)");
+        mFolder.Write("Contents/Resources/mapping.pref.xml", mapping);
+        mFolder.Write("Contents/Resources/veltrane_vst3_actions.xml",
+                      R"(<rootnode syntax_version="2">
+                           <poly_limiter>
+                             <instrument name="Veltrane V2" max_voices="2"
+                                         poly_param="Polyphony"/>
+                           </poly_limiter>
+                         </rootnode>)");
+        std::filesystem::create_directories(mFolder.Path() / "Contents/x86_64-linux");
+        std::filesystem::copy_file(std::string(VELTRANE_BUNDLE_DIR) +
+                                       "/Contents/x86_64-linux/veltraneProcessor.so",
+                                   mFolder.Path() / "Contents/x86_64-linux/veltraneProcessor.so");
+        mController =
+            new TestSupport::TestController(mFolder.File("Contents/Resources/veltrane_vst3.so"));
+        ASSERT_EQ(mController->initialize(mHost.AsContext()), kResultOk) << mCapture.Dump();
+        mController->setComponentHandler(&mHost);
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    }
+
+    void TearDown() override
+    {
+        mAccess.reset();
+        if (mController != nullptr)
+        {
+            mController->terminate();
+            mController->release();
+        }
+    }
+
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static ParamId Id(std::string_view name)
+    {
+        const auto id = GetParamIdByName(BaseController::kOwnInstrumentId, 0, name);
+        EXPECT_TRUE(id.has_value()) << name;
+        return id.value_or(BaseController::kNoParam);
+    }
+
+    Kestavo::TestSupport::TempFolder mFolder;
+    Kestavo::TestSupport::LogCapture mCapture;
+    TestSupport::FakeHost mHost;
+    TestSupport::FakeSlotHost mSlots;
+    TestSupport::TestController* mController = nullptr;
+    std::unique_ptr<ScopedMessageThreadAccess> mAccess;
+};
+} // namespace
+
+TEST_F(MappedControlsTest, ASingleMappingKnobGesturesUnderItsTargetsId)
+{
+    ASSERT_EQ(mController->GetActionsXmlPath(),
+              mFolder.File("Contents/Resources/veltrane_vst3_actions.xml"));
+    ParamMappingMgr* mapping = mController->GetMappingManager();
+    ASSERT_NE(mapping, nullptr) << mCapture.Dump();
+    const ParamId knob = Id("HwKnob");
+    const ParamId cutoff = Id("VcfCutoff");
+    // The mapping configuration gives the knob the cutoff (assigned again, in case).
+    mapping->AssignByNames("HwKnob", "VcfCutoff", 0, 0);
+    ParamId target = kNoTarget;
+    ASSERT_TRUE(mapping->GetSingleMapping(knob, target));
+    ASSERT_EQ(target, cutoff);
+    EXPECT_EQ(mController->GetEditTarget(knob), cutoff);
+
+    const int32_t source = mController->RegisterController(knob, nullptr);
+    mHost.TakeCalls();
+    mController->BeginEdit(source, knob);
+    mController->SetParamValue(source, knob, ParamValue(0.8f));
+    mController->EndEdit(source, knob);
+    std::string calls;
+    for (const TestSupport::FakeHost::Call& call : mHost.TakeCalls())
+    {
+        calls.push_back(call.kind);
+        EXPECT_EQ(call.id, cutoff) << call.kind;
+    }
+    // The gesture and the change reach the host under the cutoff's id, never the knob's.
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front(), 'b');
+    EXPECT_EQ(calls.back(), 'e');
+}
+
+TEST_F(MappedControlsTest, TheEngineGetsThePolyphonyTheVoiceBudgetAllows)
+{
+    mController->SetProcessingStarted(true);
+    const ParamId polyphony = Id("Polyphony");
+    const int32_t source = mController->RegisterController(polyphony, nullptr);
+    const PolyLimiter* limiter = mController->GetPolyLimiter(0);
+    ASSERT_NE(limiter, nullptr) << mCapture.Dump();
+
+    struct Row
+    {
+        const char* mName;
+        float mChosen;
+        float mSent;
+    };
+
+    const Row rows[] = {
+        {"within the budget", 1.0f / 3.0f, 1.0f / 3.0f},
+        {"beyond the budget", 1.0f, 1.0f / 3.0f},
+        {"one voice", 0.0f, 0.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.mName);
+        ASSERT_TRUE(mController->SetParamValue(source, polyphony, ParamValue(row.mChosen)))
+            << mCapture.Dump();
+        // The user's choice stays what the editor shows; the engine is handed what the budget
+        // allows. (The fixture's polyphony is not one the test engine has, so the push itself
+        // stops at the queue's door: the value handed over is the limiter's.)
+        EXPECT_FLOAT_EQ(mController->GetParamValue(polyphony), row.mChosen);
+        const std::optional<float> sent = limiter->GetEngineValue(polyphony);
+        ASSERT_TRUE(sent.has_value());
+        EXPECT_FLOAT_EQ(*sent, row.mSent);
+    }
 }
 
 } // namespace Kestavo::ZuzevuvEda

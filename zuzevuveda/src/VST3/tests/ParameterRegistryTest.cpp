@@ -68,10 +68,13 @@ TEST_F(ParameterRegistryTest, SpecialParametersAreFoundByIndex)
               Id("MIDI Channel"));
     EXPECT_EQ(mController->GetMandatoryParamId(InternalParamNames::kPresetLoading, 0),
               Id("PresetLoading"));
-    EXPECT_FALSE(mController->GetMandatoryParamId(6, 0)); // no "GUI Size" in this instrument
+    EXPECT_EQ(mController->GetMandatoryParamId(InternalParamNames::kGuiSize, 0), Id("GUI Size"));
+    // No "FirstPlayableNote" in this instrument.
+    EXPECT_FALSE(mController->GetMandatoryParamId(InternalParamNames::kFirstPlayableNote, 0));
     EXPECT_FALSE(mController->GetMandatoryParamId(69, 0));
     EXPECT_FALSE(mController->GetReservedInternalParamId(5, 3));
-    EXPECT_EQ(mController->GetMandatoryParamInterface(6, 0), nullptr);
+    EXPECT_EQ(mController->GetMandatoryParamInterface(InternalParamNames::kFirstPlayableNote, 0),
+              nullptr);
     EXPECT_NE(mController->GetMandatoryParamInterface(InternalParamNames::kPresetLoading, 0),
               nullptr);
     try

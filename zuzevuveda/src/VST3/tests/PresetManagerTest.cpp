@@ -200,7 +200,11 @@ TEST_F(PresetManagerTest, TheNewestOfQueuedAsynchronousLoadsWins)
     const ParamId violin = Id("Violin");
     AsyncPresetLoader& loader = Manager().GetLoader();
     loader.HoldWorker(true);
-    Manager().LoadPresetFile(WritePreset("First", "", 1.0f), 0, true);
+    // "Next" clicked eleven times quickly: more than the loader's ring holds.
+    for (int i = 0; i < 10; ++i)
+    {
+        Manager().LoadPresetFile(WritePreset("Clicked " + std::to_string(i), "", 1.0f), 0, true);
+    }
     const std::string last = WritePreset("Last", "", 0.0f);
     Manager().LoadPresetFile(last, 0, true);
     loader.HoldWorker(false);

@@ -1,9 +1,14 @@
 // initialize in its order, and what it restores from the slot preferences.
 #include "ControllerFixture.h"
+#include "KestavoProcessor/ProcessDataManager.h"
 #include "Params/Preferences.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "VST3/HostDetection.h"
+#include "VST3/InternalParamNames.h"
+#include "VST3/PresetManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -45,6 +50,12 @@ ParamId Id(std::string_view name)
 
 TEST(StartupTest, InitializeRunsItsStepsInOrder)
 {
+    // A stored accessibility state switches the parameter on, and the engine hears it.
+    const std::string accessibility =
+        Resources::GetInstance().GetProgramDataPath() + "/Kestavo/AccessibilityState.txt";
+    std::filesystem::create_directories(std::filesystem::path(accessibility).parent_path());
+    std::ofstream(accessibility, std::ios::trunc) << "1";
+
     TestSupport::FakeHost host("Test Host");
     Kestavo::TestSupport::LogCapture capture;
     auto controller = owned(new TestSupport::TestController());
@@ -57,12 +68,16 @@ TEST(StartupTest, InitializeRunsItsStepsInOrder)
         "Read Parameter XML veltrane_vst3.xml",
         "[InitDefaultPreset] Bank: Preset:Veltrane V2/Factory/Factory/Default",
         "Start-up: parameters of slot 0 registered",
+        "Start-up: mapping manager created: yes",
         "Start-up: units built: ",
         "Start-up: actions of slot 0 created: ",
         "Loading PlugIn ",
         "Start-up: processing set up",
         "Start-up: default preset applied: Default",
         "Start-up: host detected: ",
+        "Start-up: initialized",
+        "Start-up: usage record handed to the preset manager",
+        "Start-up: accessibility state restored",
     };
     const std::vector<Kestavo::TestSupport::LogLine> lines = capture.Lines();
     size_t at = 0;
@@ -76,7 +91,65 @@ TEST(StartupTest, InitializeRunsItsStepsInOrder)
                                     << capture.Dump();
     }
     EXPECT_TRUE(controller->IsInitialized());
+    EXPECT_TRUE(controller->IsHostKnown());
+    EXPECT_TRUE(controller->IsReady());
+
+    const ParamId enable =
+        *controller->GetReservedInternalParamId(InternalParamNames::kSystemEnableAccessibility, 0);
+    {
+        ScopedMessageThreadAccess access;
+        EXPECT_FLOAT_EQ(controller->GetParamValue(enable), 1.0f);
+    }
+    EXPECT_TRUE(BaseController::IsAccessibilityOn());
+    EXPECT_NE(std::find(controller->mEnginePushes.begin(), controller->mEnginePushes.end(), enable),
+              controller->mEnginePushes.end())
+        << "the accessibility edit reaches the engine";
+
+    auto* presets = dynamic_cast<PresetManager*>(controller->GetPresetManager());
+    ASSERT_NE(presets, nullptr);
+    const nlohmann::json& session = presets->GetStatistics()["session_data"];
+    EXPECT_EQ(session["AppName"], "Veltrane V2");
+    EXPECT_EQ(session["Version_Id"], "2.13.4.6366");
+    EXPECT_EQ(session["wrapper"], "Test Host");
+    EXPECT_EQ(session["host"], GetHostDisplayName(0));
+    EXPECT_EQ(session["controller"], "");
+    EXPECT_EQ(session["rev"], 2);
     controller->terminate();
+    std::ofstream(accessibility, std::ios::trunc) << "0";
+}
+
+namespace
+{
+/** The controller in a host whose executable looks like Ableton Live's. */
+class LiveController : public TestSupport::TestController
+{
+protected:
+    std::string GetHostExecutablePath() const override { return "/opt/Ableton/Live 11 Suite"; }
+};
+} // namespace
+
+TEST(StartupTest, TheLiveFlagIsSetOnlyInLiveLoadedDirectly)
+{
+    struct Row
+    {
+        const char* mHostName;
+        bool mLiveExecutable;
+        bool mLive;
+    };
+
+    for (const Row row : {Row{"Test Host", true, true}, Row{"VST2 Wrapper", true, false},
+                          Row{"Test Host", false, false}})
+    {
+        SCOPED_TRACE(std::string(row.mHostName) + (row.mLiveExecutable ? " in Live" : ""));
+        TestSupport::FakeHost host(row.mHostName);
+        auto controller = owned(
+            row.mLiveExecutable ? static_cast<TestSupport::TestController*>(new LiveController())
+                                : new TestSupport::TestController());
+        ASSERT_EQ(controller->initialize(host.AsContext()), kResultOk);
+        ASSERT_NE(controller->GetProcessDataManager(), nullptr);
+        EXPECT_EQ(controller->GetProcessDataManager()->IsLiveHost(), row.mLive);
+        controller->terminate();
+    }
 }
 
 TEST(StartupTest, PreferenceParametersComeBackFromThePreferencesFile)

@@ -2,10 +2,17 @@
 // damaged or foreign stream does (nothing applied, a clear answer).
 #include "ControllerFixture.h"
 #include "Preset/IPresetManager.h"
+#include "TempFolder.h"
+#include "VST3/AsyncPresetLoader.h"
 #include "VST3/MinimalPresetManager.h"
+#include "VST3/PresetManager.h"
 #include "VST3/StateStream.h"
 
+#include <chrono>
+#include <cmath>
+#include <limits>
 #include <public.sdk/source/common/memorystream.h>
+#include <thread>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -68,8 +75,245 @@ protected:
     }
 
     float Cutoff() const { return mController->GetParamValue(Id("VcfCutoff")); }
+
+    PresetManager& Manager()
+    {
+        auto* manager = dynamic_cast<PresetManager*>(mController->GetPresetManager());
+        EXPECT_NE(manager, nullptr);
+        return *manager;
+    }
+
+    /** A preset file of this instrument with these values. */
+    std::string PresetFile(const std::string& name, const std::map<std::string, float>& values)
+    {
+        JuceKestavoLib::PresetData preset;
+        preset.id.name = name;
+        preset.id.pack = "Tests";
+        preset.id.instrumentId = BaseController::kOwnInstrumentId;
+        preset.parameters.insert(values.begin(), values.end());
+        const std::string path = mFolder.File(name);
+        EXPECT_TRUE(JuceKestavoLib::PresetData::WritePresetFile(path, preset));
+        return path;
+    }
+
+    /** Lets the message thread run what was posted to it for a while. */
+    void LetTheMessageThreadRun()
+    {
+        mAccess.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        TestSupport::DrainMessageThread();
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    }
+
+    Kestavo::TestSupport::TempFolder mFolder;
+};
+
+/** Counts what the preset manager tells its listeners. */
+struct PresetListener : JuceKestavoLib::IPresetManager::IListener
+{
+    void OnCurrentPresetChanged() override { ++mChanged; }
+
+    int mChanged = 0;
+};
+
+/** The state's preset meets a preset the user clicked just before. */
+struct PendingCase
+{
+    const char* mName;
+    bool mStillQueued; // the worker has not taken the request yet
+};
+
+const PendingCase kPendingCases[] = {
+    {"its completion is posted", false},
+    {"it still waits in the queue", true},
+};
+
+class StatePendingTest : public StateChunkTest, public ::testing::WithParamInterface<PendingCase>
+{
+};
+
+/** A stored value and what the parameter takes of it (NaN: its default). */
+struct ClampCase
+{
+    const char* mParameter;
+    float mStored;
+    float mApplied;
+};
+
+constexpr float kDefault = std::numeric_limits<float>::quiet_NaN();
+const ClampCase kClampCases[] = {
+    {"MasterVol", 40.0f, 1.0f}, {"VcfCutoff", 1000.0f, 1.0f}, {"VcfRes", -50.0f, 0.0f},
+    {"VcfEnv", 1.0e30f, 1.0f},  {"Violin", 0.5f, 0.5f},
 };
 } // namespace
+
+TEST_P(StatePendingTest, TheHostStateWinsOverAPresetStillLoading)
+{
+    const PendingCase& row = GetParam();
+    const ParamId violin = Id("Violin");
+    mController->SetParamValue(ChangeSource::kController, violin, ParamValue(0.5f));
+    auto stateStream = owned(new MemoryStream());
+    ASSERT_EQ(mController->getState(stateStream), kResultOk);
+    const std::string state = ReadAll(*stateStream);
+    const std::string stateName = Manager().GetCurrentPreset()->id.name;
+    mController->SetParamValue(ChangeSource::kController, violin, ParamValue(0.25f));
+    const std::string clicked = PresetFile("Clicked", {{"Violin", 0.0f}});
+
+    PresetListener listener;
+    Manager().AddListener(&listener);
+    AsyncPresetLoader& loader = Manager().GetLoader();
+    loader.HoldWorker(row.mStillQueued);
+    ASSERT_TRUE(Manager().LoadPresetFile(clicked, 0, true));
+    if (!row.mStillQueued)
+    {
+        // The worker has applied the preset to the shadow set and posted its completion, which
+        // cannot run while this thread holds the message thread.
+        for (int i = 0; i < 400 && (loader.GetLastStepLabel() != "Load 'Clicked' Step 1 Async" ||
+                                    loader.IsLoading());
+             ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(loader.GetLastStepLabel(), "Load 'Clicked' Step 1 Async");
+    }
+
+    auto stream = StreamOf(state);
+    EXPECT_EQ(mController->setState(stream), kResultOk) << mCapture.Dump();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(violin), 0.5f);
+    EXPECT_EQ(Manager().GetCurrentPreset()->id.name, stateName);
+
+    loader.HoldWorker(false);
+    LetTheMessageThreadRun();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(violin), 0.5f) << mCapture.Dump();
+    EXPECT_EQ(Manager().GetCurrentPreset()->id.name, stateName);
+    EXPECT_NE(Manager().GetCurrentPresetPath(), clicked);
+    EXPECT_EQ(listener.mChanged, 1);
+    Manager().RemoveListener(&listener);
+
+    // The loader takes requests again afterwards.
+    ASSERT_TRUE(Manager().LoadPresetFile(clicked, 0, true));
+    for (int i = 0; i < 40 && Manager().GetCurrentPresetPath() != clicked; ++i)
+    {
+        LetTheMessageThreadRun();
+    }
+    EXPECT_FLOAT_EQ(mController->GetParamValue(violin), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatePendingTest, ::testing::ValuesIn(kPendingCases),
+                         [](const ::testing::TestParamInfo<PendingCase>& row)
+                         {
+                             std::string name = row.param.mName;
+                             for (char& c : name)
+                             {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
+
+TEST_F(StateChunkTest, AStateThatCannotBeAppliedIsRefusedAndChangesNothing)
+{
+    mController->SetParamValue(ChangeSource::kController, Id("Violin"), ParamValue(0.5f));
+    JuceKestavoLib::PresetData newer;
+    {
+        auto stream = StreamOf(StateWithCutoff(0.8f));
+        ASSERT_EQ(mController->readState(stream, newer), kResultOk);
+    }
+    newer.id.instrumentVersion = "2.14.0"; // saved by a newer version of the plug-in
+    auto written = owned(new MemoryStream());
+    StateStream::WriteStateToStream(*written, newer);
+    written->seek(0, IBStream::kIBSeekSet, nullptr);
+
+    mController->SetParamValue(ChangeSource::kController, Id("VcfCutoff"), ParamValue(0.3f));
+    const std::string lastName = mController->GetLastState().id.name;
+    EXPECT_EQ(mController->setState(written), kResultFalse);
+    EXPECT_FLOAT_EQ(Cutoff(), 0.3f);
+    EXPECT_EQ(mController->GetLastState().id.name, lastName);
+    EXPECT_FALSE(mController->IsStateRestored());
+}
+
+TEST_F(StateChunkTest, StoredValuesOutsideTheRangeAreClamped)
+{
+    struct Road
+    {
+        const char* mName;
+        bool mCarriesNan;
+        std::function<bool(const JuceKestavoLib::PresetData&)> mApply;
+    };
+
+    const Road roads[] = {
+        {"state chunk", false,
+         [&](const JuceKestavoLib::PresetData& data)
+         {
+             auto stream = owned(new MemoryStream());
+             JuceKestavoLib::PresetData copy = data;
+             StateStream::WriteStateToStream(*stream, copy);
+             stream->seek(0, IBStream::kIBSeekSet, nullptr);
+             return mController->setState(stream) == kResultOk;
+         }},
+        {"preset file", false,
+         [&](const JuceKestavoLib::PresetData& data)
+         {
+             const std::string path = mFolder.File("Clamped");
+             JuceKestavoLib::PresetData copy = data;
+             return JuceKestavoLib::PresetData::WritePresetFile(path, copy) &&
+                    Manager().LoadPresetFile(path);
+         }},
+        {"host state in memory", true,
+         [&](const JuceKestavoLib::PresetData& data)
+         {
+             JuceKestavoLib::PresetData copy = data;
+             return mController->setStateFromPresetData(copy, true);
+         }},
+        {"preset in memory", true,
+         [&](const JuceKestavoLib::PresetData& data) { return Manager().RequestPresetLoad(data); }},
+    };
+    for (const Road& road : roads)
+    {
+        for (const bool withNan : {false, true})
+        {
+            if (withNan && !road.mCarriesNan)
+            {
+                continue;
+            }
+            SCOPED_TRACE(std::string(road.mName) + (withNan ? " with NaN" : ""));
+            JuceKestavoLib::PresetData data = mController->CaptureSlotState(0);
+            data.id.name = "Clamped";
+            data.id.pack = "Tests";
+            for (const ClampCase& row : kClampCases)
+            {
+                data.parameters[row.mParameter] = row.mStored;
+            }
+            if (withNan)
+            {
+                data.parameters["VcfRes"] = std::numeric_limits<float>::quiet_NaN();
+            }
+            // Away from every expected value first.
+            for (const ClampCase& row : kClampCases)
+            {
+                mController->SetParamValue(ChangeSource::kController, Id(row.mParameter),
+                                           ParamValue(0.123f));
+            }
+            ASSERT_TRUE(road.mApply(data)) << mCapture.Dump();
+            for (const ClampCase& row : kClampCases)
+            {
+                const ParamId id = Id(row.mParameter);
+                float expected = row.mApplied;
+                if (withNan && std::string(row.mParameter) == "VcfRes")
+                {
+                    expected = kDefault;
+                }
+                if (std::isnan(expected))
+                {
+                    expected = mController->GetParamDescriptor(id).mDefaultValue.GetFloat();
+                }
+                EXPECT_FLOAT_EQ(mController->GetParamValue(id), expected) << row.mParameter;
+                // The host is shown what the engine gets.
+                EXPECT_FLOAT_EQ(static_cast<float>(mController->getParamNormalized(id)), expected)
+                    << row.mParameter;
+            }
+        }
+    }
+}
 
 TEST_F(StateChunkTest, AStateGoesBackIntoAFreshControllerWhole)
 {

@@ -68,7 +68,7 @@ TEST_F(ActionsFileReaderTest, FactoryPlacesEveryKind)
     // This instrument plays no samples.
     EXPECT_EQ(Read("<rootnode><samplesmanager/></rootnode>"),
               "[SamplesManager] You need to add the current instrumentId to "
-              "JuceKestavoLib::UsesSamples");
+              "`JuceKestavoLib::UsesSamples`");
 }
 
 TEST_F(ActionsFileReaderTest, UnknownTagStopsTheReadAndKeepsEarlierActions)

@@ -92,6 +92,32 @@ TEST_F(ParamSplitterTest, MergeWritesBack)
     EXPECT_EQ(Value("Part"), Index(1, 4));
 }
 
+TEST_F(ParamSplitterTest, AThrowingListenerOfTheSourceLeavesTheSplitterWorking)
+{
+    ASSERT_EQ(Read(R"(<rootnode><param_splitter param="Src">
+        <case bit_pattern="01aa" param="Part" value="_a_" merge="1"/>
+    </param_splitter></rootnode>)"),
+              "");
+
+    // Another action on the source whose reaction fails while the splitter writes back.
+    struct Throwing : IParamListener
+    {
+        void ParamChangedNotification(ParamId, const ParamValue&, int32_t) override
+        {
+            throw std::runtime_error("listener failed");
+        }
+    } throwing;
+
+    mController.AddParamListener(Id("Src"), &throwing);
+    EXPECT_THROW(Set("Part", Index(2, 4)), std::runtime_error);
+    mController.UnregisterController(Id("Src"), &throwing);
+
+    Set("Src", Index(5, 16)); // 0101: forward again
+    EXPECT_EQ(Value("Part"), Index(1, 4));
+    Set("Part", Index(3, 4)); // and backward
+    EXPECT_FLOAT_EQ(Value("Src"), 7.0f / 15.0f);
+}
+
 TEST_F(ParamSplitterTest, BadExpressionsAreLoggedNotThrown)
 {
     ASSERT_EQ(Read(R"(<rootnode><param_splitter param="Src">

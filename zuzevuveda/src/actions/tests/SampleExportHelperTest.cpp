@@ -30,6 +30,7 @@ protected:
         lists.ignoreExportFolders = {"Drafts", ""};
         lists.exportSubfolders = {"Loops"};
         lists.samplesFolder = mSamples.string();
+        lists.extensions = {".wav", ".aif"};
         return lists;
     }
 
@@ -55,10 +56,20 @@ protected:
         return JuceKestavoLib::DeserializeAudioSample(preset.stringParameters.at(name));
     }
 
+    // "$T" is the test's folder, "$S" the samples folder.
     std::string Expand(std::string text) const
     {
-        const size_t at = text.find("$T");
-        return at == std::string::npos ? text : text.replace(at, 2, mFolder.Path().string());
+        for (const auto& [key, value] :
+             {std::pair<std::string, std::string>{"$T", mFolder.Path().string()},
+              {"$S", mSamples.string()}})
+        {
+            const size_t at = text.find(key);
+            if (at != std::string::npos)
+            {
+                text.replace(at, key.size(), value);
+            }
+        }
+        return text;
     }
 };
 
@@ -81,7 +92,10 @@ const ExportCase kExportCases[] = {
     {"ignored folder in full in-app", "User/Drafts/d.wav", true, true, "User/Loops/Pads/d.wav"},
     {"user sample", "User/u.wav", false, false, "User/Loops/Pads/u.wav"},
     {"stored with backslashes", "User\\u.wav", false, false, "User/Loops/Pads/u.wav"},
-    {"absolute", "$T/elsewhere/loop.wav", false, false, "User/Loops/Pads/loop.wav"},
+    {"absolute outside the samples folder", "$T/elsewhere/loop.wav", false, false, nullptr},
+    {"absolute inside the samples folder", "$S/User/u.wav", false, false, "User/Loops/Pads/u.wav"},
+    {"not a sample file", "User/notes.txt", false, false, nullptr},
+    {"upper-case extension", "User/LOUD.WAV", false, false, "User/Loops/Pads/LOUD.WAV"},
     {"link inside the folder", "User/inner.wav", false, false, "User/Loops/Pads/inner.wav"},
     {"empty", "", false, false, nullptr},
     {"missing file", "User/missing.wav", false, false, nullptr},
@@ -104,6 +118,8 @@ TEST_P(SampleExportTableTest, CollectsAndRewrites)
     Sample("Factory/Other/o.aif");
     Sample("User/Drafts/d.wav");
     const std::string user = Sample("User/u.wav");
+    Sample("User/notes.txt");
+    Sample("User/LOUD.WAV");
     fs::create_directories(mSamples / "User/folder.wav");
     ASSERT_EQ(::mkfifo((mSamples / "User/fifo.wav").c_str(), 0600), 0);
     mFolder.Write("elsewhere/loop.wav", "RIFF");
@@ -144,11 +160,91 @@ INSTANTIATE_TEST_SUITE_P(Cases, SampleExportTableTest, ::testing::ValuesIn(kExpo
                              return name;
                          });
 
+namespace
+{
+// A preset's sample record meets the manager (will the engine open it?) and the export (will
+// it leave with the preset?).
+struct ConfinedCase
+{
+    const char* mName;
+    const char* mPath; // "$T" is the test's folder, "$S" the samples folder
+    int32_t mFolderIndex;
+    bool mResolves;
+    bool mExports;
+};
+
+const ConfinedCase kConfinedCases[] = {
+    {"a device", "/dev/zero", -1, false, false},
+    {"a folder", "$T/folder.wav", -1, false, false},
+    {"a system file", "/etc/passwd", -1, false, false},
+    {"a fifo", "$T/fifo.wav", -1, false, false},
+    {"a fifo in place", "User/fifo.wav", 0, false, false},
+    {"dot-dot", "../x.wav", 0, false, false},
+    {"dot-dot after a folder", "User/../../x.wav", 0, false, false},
+    {"a link out", "User/out.wav", 0, false, false},
+    {"a sample chosen outside the library", "$T/elsewhere/e.wav", -1, true, false},
+    {"a wav in place", "User/u.wav", 0, true, true},
+    {"a wav in place behind a folded dot-dot", "User/Drafts/../u.wav", 0, true, true},
+};
+
+class SampleConfinementTest : public SampleExportHelperTest,
+                              public ::testing::WithParamInterface<ConfinedCase>
+{
+};
+} // namespace
+
+TEST_P(SampleConfinementTest, OnlySampleFilesInTheLibraryResolveAndLeave)
+{
+    const ConfinedCase& row = GetParam();
+    Sample("User/u.wav");
+    mFolder.Write("Kestavo/Samples/x.wav", "RIFF"); // beside the samples folder
+    fs::create_directories(mFolder.Path() / "folder.wav");
+    ASSERT_EQ(::mkfifo((mFolder.Path() / "fifo.wav").c_str(), 0600), 0);
+    fs::create_directories(mSamples / "User");
+    ASSERT_EQ(::mkfifo((mSamples / "User/fifo.wav").c_str(), 0600), 0);
+    fs::create_symlink(mFolder.Write("secret.wav", "key"), mSamples / "User/out.wav");
+    mFolder.Write("elsewhere/e.wav", "RIFF");
+    ASSERT_EQ(ReadSamples(kTwoSamples), "");
+    const auto record = Record(Expand(row.mPath), row.mFolderIndex);
+
+    TestSupport::LogCapture capture;
+    std::string resolved;
+    const SampleStatus status = Manager()->SetSample(record, SlotId("Sample A"), false, resolved);
+    EXPECT_EQ(status == SampleStatus::Success, row.mResolves) << resolved;
+    EXPECT_EQ(PathText("Path A").empty(), !row.mResolves);
+
+    PresetData preset = Preset("Pads");
+    preset.stringParameters["Sample A"] = JuceKestavoLib::SerializeAudioSample(record);
+    PresetData exported = preset;
+    std::vector<SampleFileEntry> entries;
+    CollectSamplesForExport(exported, entries, Manager()->GetSampleLists(), "", true);
+    ASSERT_EQ(entries.size(), row.mExports ? 1u : 0u) << capture.Dump();
+    if (row.mExports)
+    {
+        EXPECT_EQ(TestSupport::TempFolder::Read(entries[0].source), "RIFF");
+    }
+    entries.clear();
+    CollectSamplesForHardware(preset, entries, Manager()->GetSampleLists(), "");
+    EXPECT_EQ(entries.size(), row.mExports ? 1u : 0u) << capture.Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SampleConfinementTest, ::testing::ValuesIn(kConfinedCases),
+                         [](const ::testing::TestParamInfo<ConfinedCase>& row)
+                         {
+                             std::string name = row.param.mName;
+                             for (char& c : name)
+                             {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
+
 TEST_F(SampleExportHelperTest, SameFileTwiceAndTheHardwareForm)
 {
     const std::string user = Sample("User/u.wav");
     Sample("User/skip.aif");
-    const std::string loop = mFolder.Write("elsewhere/loop.wav", "RIFF");
+    // Named by its absolute path, inside the samples folder.
+    const std::string loop = Sample("Loose/loop.wav");
     PresetData preset = Preset("Pads");
     Put(preset, "Sample A", "User/u.wav");
     Put(preset, "Sample B", "User/u.wav");
@@ -277,8 +373,10 @@ TEST_F(SampleExportHelperTest, ImportNeverLeavesTheSamplesFolder)
     ImportPresetSamples(preset, files, Lists({"abs", "up", "link", "ok"}), "");
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].path, mSamples / "User/Pads/ok.wav");
-    EXPECT_EQ(Get(preset, "abs").GetPath(), absolute);
-    EXPECT_EQ(Get(preset, "up").GetPath(), "../../up.wav");
+    // The references that lead out are gone from the preset: nothing can follow them later.
+    EXPECT_EQ(preset.stringParameters.count("abs"), 0u);
+    EXPECT_EQ(preset.stringParameters.count("up"), 0u);
+    EXPECT_EQ(Get(preset, "ok").GetPath(), "User/Pads/ok.wav");
     // Each refused sample and each refused entry is named.
     EXPECT_EQ(capture.Count("leads out of the samples folder"), 7u) << capture.Dump();
 
@@ -291,7 +389,7 @@ TEST_F(SampleExportHelperTest, BundleRoundTripPlacesSamplesWhereTheManagerFindsT
 {
     fs::create_directories(mFolder.Path() / "Kestavo" / "Shared");
     Sample("User/Pads/a.wav", "first sample");
-    const std::string loop = mFolder.Write("elsewhere/loop.wav", "second sample");
+    const std::string loop = Sample("Loose/loop.wav", "second sample");
     ASSERT_EQ(ReadSamples(kTwoSamples), "");
     const SampleLists lists = Manager()->GetSampleLists();
 

@@ -81,7 +81,7 @@ const CreateCase kCreateCases[] = {
     {"no processor_param", R"(<samplesmanager><sample param="Sample A"/></samplesmanager>)", 1, 1,
      "[SAMPLES MANAGER] missing param id for sample and/or processor path sample"},
     {"instrument plays no samples", R"(<samplesmanager/>)", 0, 1,
-     "[SamplesManager] You need to add the current instrumentId to JuceKestavoLib::UsesSamples"},
+     "[SamplesManager] You need to add the current instrumentId to `JuceKestavoLib::UsesSamples`"},
     {"no preset manager",
      R"(<samplesmanager><sample param="Sample A" processor_param="Path A"/></samplesmanager>)", 1,
      0, "[SamplesManager] Preset Manager not initialized"},

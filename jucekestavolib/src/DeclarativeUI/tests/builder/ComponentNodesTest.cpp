@@ -159,6 +159,51 @@ TEST_F(ComponentNodesTest, SecondarySlotLeavesMainSlotFilesOut)
     EXPECT_NE(mRoot->FindChildByName("M", false), nullptr);
 }
 
+// An included file's templates go with the file, whichever way its visit ends: a secondary slot
+// leaves the actions of the main-slot files out and ends the visit early. An instance after the
+// include is then refused; before, it read the released document.
+class IncludedTemplatesTest : public BuilderFixture, public ::testing::WithParamInterface<int32_t>
+{
+};
+
+TEST_P(IncludedTemplatesTest, GoWithTheirFileOnEveryPath)
+{
+    MakeBuilder(GetParam());
+    Write("gui_xml/gui-about-generated.xml",
+          R"(<root syntax_version="2"><templates><template id="T"><label title="fromT"@/>
+             </template></templates><components><template:T/></components><actions/></root>)");
+    EXPECT_FALSE(Build(R"(<root syntax_version="2"><components>
+          <xmlfile_component title="A" filename="gui_xml/gui-about-generated.xml"/>
+          <template:T/></components></root>)"));
+    EXPECT_NE(Builder().GetErrorText().find(
+                  ": template: invalid id: 'T' not found in the component template map"),
+              std::string::npos)
+        << Builder().GetErrorText();
+    // Inside the file the template was there.
+    EXPECT_NE(Find("fromT"), nullptr);
+}
+
+TEST_P(IncludedTemplatesTest, LeaveTheMainFilesTemplateOfTheSameId)
+{
+    MakeBuilder(GetParam());
+    Write("gui_xml/gui-about-generated.xml",
+          R"(<root syntax_version="2"><templates><template id="T"><label title="other"@/>
+             </template></templates><components><template:T n="inner"/></components>
+             <actions/></root>)");
+    ASSERT_TRUE(Build(R"(<root syntax_version="2"><templates><template id="T">
+          <attribute name="n" type="string"/><label title="${n}"@/></template></templates>
+          <components><xmlfile_component title="A" filename="gui_xml/gui-about-generated.xml"/>
+          <template:T n="outer"/></components></root>)"))
+        << Builder().GetErrorText();
+    // The first declaration of an id wins, in the file too; it stays after the file.
+    EXPECT_NE(Find("inner"), nullptr);
+    EXPECT_NE(Find("outer"), nullptr);
+    EXPECT_EQ(Find("other"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, IncludedTemplatesTest, ::testing::Values(0, 1),
+                         [](const auto& test) { return "Slot" + std::to_string(test.param); });
+
 TEST_F(ComponentNodesTest, IncludesCountTowardsTheNestingLimit)
 {
     // Fifteen files of twenty nested components each: 300 levels through includes.

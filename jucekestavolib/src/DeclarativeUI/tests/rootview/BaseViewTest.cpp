@@ -121,19 +121,31 @@ TEST_F(BaseViewTest, WithoutAPopupTheAlertShowsAndTheViewPaintsTheErrorScreen)
     }
     EXPECT_EQ(buttons, (std::vector<juce::String>{"Reinstall", "Cancel"}));
 
-    // The error screen, painted in software (the root hidden to see the view's own painting).
-    mRoot.setVisible(false);
+    // The error screen, painted in software in front of the root, which covers the whole view.
+    ASSERT_TRUE(mRoot.isVisible());
+    ASSERT_EQ(mRoot.getBounds(), view.getLocalBounds());
     juce::Image pixels(juce::Image::ARGB, 200, 120, true, juce::SoftwareImageType());
     {
         juce::Graphics g(pixels);
         view.paintEntireComponent(g, false);
     }
-    EXPECT_EQ(pixels.getPixelAt(10, 10).getAlpha(), 128) << "half-dark over the whole view";
+    const juce::Colour rootColour(JuceKestavoLib::DeclarativeUI::ViewComp::kBackgroundArgb);
+    const juce::Colour darkened = pixels.getPixelAt(10, 10);
+    EXPECT_GT(darkened.getAlpha(), rootColour.getAlpha()) << "half-dark over the whole root";
+    EXPECT_LT(darkened.getRed(), rootColour.getRed());
+    EXPECT_GT(darkened.getRed(), 0);
+    EXPECT_EQ(pixels.getPixelAt(60, 100), darkened) << "outside the box";
     EXPECT_EQ(pixels.getPixelAt(50, 30), juce::Colours::white) << "the box's outline";
-    EXPECT_EQ(pixels.getPixelAt(60, 100), juce::Colours::black.withAlpha(128.0f / 255.0f))
-        << "outside the box";
-    const juce::Colour inside = pixels.getPixelAt(60, 80);
-    EXPECT_EQ(inside.getAlpha(), 255);
+    EXPECT_EQ(pixels.getPixelAt(60, 80), juce::Colours::black) << "inside the box";
+    int textPixels = 0;
+    for (int y = 45; y < 88; ++y)
+    {
+        for (int x = 62; x < 148; ++x)
+        {
+            textPixels += pixels.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(textPixels, 20) << "the builder's error text in the box";
 
     // "Reinstall" opens the resources page.
     alert->exitModalState(1);

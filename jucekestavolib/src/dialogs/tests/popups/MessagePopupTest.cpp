@@ -244,6 +244,27 @@ TEST_F(MessagePopupTest, OneLineGivesFifteenPercentOfTheFixedHeightPlusTheTextHe
         << "the buttons keep their distance to the bottom";
 }
 
+TEST_F(MessagePopupTest, EveryMessageKeepsTheMessageFontSize)
+{
+    mTree.Build(R"(<root w="600" h="400">
+        <message-popup title="Main MessagePopup" w="300" h="140">
+            <smartcomponent title="Main MessagePopup Title" w="200" h="30"/>
+            <smartcomponent title="Main MessagePopup Message" x="20" y="35" w="260" h="40"
+                            fontsize="26"/>
+        </message-popup>
+    </root>)");
+    auto& popup = mTree.Get<MessagePopup>("Main MessagePopup");
+    SmartComponent& message = *popup.GetMessage();
+    ASSERT_FLOAT_EQ(message.GetTextPart().GetFontSize(), 26.0f);
+    for (const char* text : {"One.", "", "Two, a little longer.", "Three."})
+    {
+        popup.SetType(IMessagePopup::kTypeInfo);
+        message.SetText(text);
+        popup.SetMessage(text);
+        EXPECT_FLOAT_EQ(message.GetTextPart().GetFontSize(), 26.0f) << text;
+    }
+}
+
 TEST_F(MessagePopupTest, AHundredKilobyteMessageWithoutLineBreaksLaysOutWithinInt)
 {
     MessagePopup& popup = Build();

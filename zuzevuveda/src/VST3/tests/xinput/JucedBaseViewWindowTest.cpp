@@ -8,6 +8,7 @@
 #include "TestParameterController.h"
 #include "TestXDisplay.h"
 #include "TestXWindow.h"
+#include "VST3/InternalParamNames.h"
 #include "VST3/JuceMessageThread.h"
 #include "VST3/JucedBaseView.h"
 #include "VST3/JucedViewComp.h"
@@ -205,6 +206,26 @@ TEST_F(ViewWindowTest, HostCallsOutOfOrder)
     // The view's loop was given back: without the host's own loop JUCE has its private thread.
     DetachHostLoop();
     EXPECT_TRUE(JuceMessageThread::IsPrivateThreadRunning());
+}
+
+TEST_F(ViewWindowTest, AViewReleasedWithoutRemovedTellsTheControllerTheEditorWent)
+{
+    TestXWindow parent(300, 200);
+    ASSERT_TRUE(parent.IsOpen());
+    const auto visible =
+        mController->GetReservedInternalParamId(InternalParamNames::kSystemGuiVisible, 0);
+    ASSERT_TRUE(visible.has_value());
+    RunLoopFrame frame;
+    JucedBaseView* view = MakeView();
+    view->setFrame(&frame);
+    ASSERT_EQ(view->attached(parent.AsParent(), kX11), Steinberg::kResultOk);
+    EXPECT_TRUE(mController->IsSlotGuiVisible(0));
+    EXPECT_EQ(mController->GetParamValue(*visible), 1.0f);
+
+    view->release(); // the host forgets removed
+    EXPECT_FALSE(mController->IsSlotGuiVisible(0));
+    EXPECT_EQ(mController->GetParamValue(*visible), 0.0f);
+    EXPECT_EQ(mRoot->getParentComponent(), nullptr);
 }
 
 TEST_F(ViewWindowTest, PhysicalKeyPlaysTheComputerKeyboard)

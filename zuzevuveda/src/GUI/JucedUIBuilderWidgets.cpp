@@ -1,0 +1,22 @@
+#include "DeclarativeUI/WidgetFactory.h"
+#include "GUI/JucedUIBuilder.h"
+#include "dialogs/DialogWidgets.h"
+#include "widgets/FrameWidgets.h"
+
+// The widget libraries of the plug-in's editor, registered in one place. Each library registers
+// its own tags; static libraries cannot register themselves from static initialisers (the linker
+// drops what nothing references), so every library the plug-in links is named here.
+
+namespace Kestavo::ZuzevuvEda
+{
+void JucedUIBuilder::RegisterWidgetLibraries(
+    JuceKestavoLib::DeclarativeUI::CreatorCatalogue& catalogue)
+{
+    // The builder's own: mouse groups, the over-component, the about panel and the CPU meter.
+    JuceKestavoLib::DeclarativeUI::RegisterDeclarativeUIWidgets(catalogue);
+    // The frame: top-level panels and windows, the two-state button, the corners.
+    JuceKestavoLib::RegisterFrameWidgets(catalogue);
+    // The popups: the message popup.
+    JuceKestavoLib::RegisterDialogWidgets(catalogue);
+}
+} // namespace Kestavo::ZuzevuvEda
