@@ -130,6 +130,14 @@ public:
         return slider;
     }
 
+    /** The composition of the element as the slider factory would create it (its Create, with
+        this build context and no MIDI manager). */
+    template <class Composition>
+    std::unique_ptr<Composition> Create(const std::string& xml, const std::string& name = "S")
+    {
+        return Composition::Create(Parse(xml), name, nullptr, mShared);
+    }
+
     /** A mouse event on component at (x, y) in its coordinates, pressed at downAt (or at the
         same point), with modifiers, at time (ms since the epoch; now when 0). */
     static juce::MouseEvent MouseAt(juce::Component& component, float x, float y,

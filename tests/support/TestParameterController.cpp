@@ -111,6 +111,25 @@ int32_t TestParameterController::GetDataLength() const
     return parameter != nullptr ? parameter->mDataLength : 0;
 }
 
+const uint8_t* TestParameterController::GetData(size_t& size) const
+{
+    const TestParameter* parameter = Find();
+    if (parameter == nullptr || parameter->mData.empty())
+    {
+        size = 0;
+        return nullptr;
+    }
+    size = parameter->mData.size();
+    return parameter->mData.data();
+}
+
+std::string TestParameterController::GetDataAsString() const
+{
+    size_t size = 0;
+    const uint8_t* data = GetData(size);
+    return data != nullptr ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
+}
+
 void TestParameterController::SelectForAssignment(bool deselect, bool flag)
 {
     mGenerator.mCalls.push_back("Select " + std::to_string(mId) +

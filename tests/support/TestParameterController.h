@@ -69,6 +69,10 @@ public:
     std::string GetModelName() const override;
     std::string GetDescription() const override;
     int32_t GetDataLength() const override;
+    /** The parameter's data bytes (null and 0 when it has none). */
+    const uint8_t* GetData(size_t& size) const override;
+    /** Those bytes as they are, zero bytes included, as the plug-in's controller gives them. */
+    std::string GetDataAsString() const override;
     void SelectForAssignment(bool deselect, bool flag) override;
     void SetValue(float normalized, bool notify) override;
     void SetValueFromData(const uint8_t* data, size_t length, bool notify) override;

@@ -174,21 +174,6 @@ std::string DefaultPresetPath()
            "/Contents/Resources/presets/Veltrane V2/Factory/Factory/Default";
 }
 
-/** The host parameter id (its index) of a title as the description gives it. */
-std::uint32_t HostId(const std::string& title)
-{
-    const std::vector<ExpectedParameter> rows = ReadExpectedParameters();
-    for (size_t i = 0; i < rows.size(); ++i)
-    {
-        if (rows[i].title == title)
-        {
-            return static_cast<std::uint32_t>(i);
-        }
-    }
-    ADD_FAILURE() << "no host parameter " << title;
-    return 0;
-}
-
 size_t CountLines(const std::string& path, const std::string& fragment)
 {
     std::ifstream file(path);

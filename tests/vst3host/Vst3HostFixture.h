@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 #include "ToolRun.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -53,6 +54,21 @@ inline std::vector<ExpectedParameter> ReadExpectedParameters()
         expected.push_back({fields[1], std::strtof(fields[2].c_str(), nullptr), fields[3]});
     }
     return expected;
+}
+
+/** The host parameter id (its index) of a title as the description gives it. */
+inline std::uint32_t HostId(const std::string& title)
+{
+    const std::vector<ExpectedParameter> rows = ReadExpectedParameters();
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        if (rows[i].title == title)
+        {
+            return static_cast<std::uint32_t>(i);
+        }
+    }
+    ADD_FAILURE() << "no host parameter " << title;
+    return 0;
 }
 
 /** JUCE's side of the process: its own message manager, with a per-user folder for the plug-in. */

@@ -217,6 +217,9 @@ public:
     /** Both memories of that control start again. */
     void ResetTakeoverState(int32_t cc, int32_t channel);
 
+    /** Both memories of every control start again. */
+    void ResetAllTakeoverStates() { mTakeoverStates.ResetAll(); }
+
     /** A copy of one takeover memory entry (tests, diagnostics); memory 1 only off the audio road.
      */
     TakeoverState GetTakeoverState(int32_t memory, int32_t cc, int32_t channel);

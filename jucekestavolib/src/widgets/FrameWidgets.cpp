@@ -4,9 +4,11 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "widgets/ATopLevelComponent.h"
 #include "widgets/AWindow.h"
+#include "widgets/AutoScrollLabel.h"
 #include "widgets/CurveEditor.h"
 #include "widgets/CurveSmallView.h"
 #include "widgets/ResizableCornerComponent.h"
+#include "widgets/StatusBarCreation.h"
 #include "widgets/buttons/IButton.h"
 
 #include <memory>
@@ -78,6 +80,18 @@ void RegisterFrameWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            corner->KeepBuilder(std::move(builder));
                            return corner;
                        });
+    catalogue.Register("statusbar",
+                       [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+                       { return CreateStatusBar(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("progressbar",
+                       [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent> {
+                           return CreateProgressBar(request.mNode, request.mName, request.mShared);
+                       });
+    catalogue.Register(
+        "circularstatusbar",
+        [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+        { return CreateCircularStatusBar(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("autoscroll-label", Created<AutoScrollLabel>());
     catalogue.Register("curve-small-view", Created<CurveSmallView>());
     catalogue.Register("curve-editor", Created<CurveEditor>());
 }

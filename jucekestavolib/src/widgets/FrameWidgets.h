@@ -40,7 +40,8 @@ private:
 
 /**
  * Registers the frame widgets with the widget factory: "toplevel", "window", "ibutton",
- * "resizablecornercomponent", "scalecornercomponent", and the curve view and editor
+ * "resizablecornercomponent", "scalecornercomponent", the status bars "statusbar",
+ * "progressbar" and "circularstatusbar", "autoscroll-label", and the curve view and editor
  * "curve-small-view" and "curve-editor" (bound to the parameters of their "param" attributes).
  */
 void RegisterFrameWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

@@ -14,7 +14,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
 {
     // The builder's own: mouse groups, the over-component, the about panel and the CPU meter.
     JuceKestavoLib::DeclarativeUI::RegisterDeclarativeUIWidgets(catalogue);
-    // The frame: top-level panels and windows, the two-state button, the corners.
+    // The frame: top-level panels and windows, the two-state button, the corners, the status
+    // and progress bars, the auto-scroll label.
     JuceKestavoLib::RegisterFrameWidgets(catalogue);
     // The popups: the message popup.
     JuceKestavoLib::RegisterDialogWidgets(catalogue);

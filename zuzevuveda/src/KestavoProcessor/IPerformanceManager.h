@@ -18,15 +18,25 @@ static_assert(sizeof(BlockStatistics) == 28);
 
 /**
  * Takes named measurements (timings in "ms" or "s") for the performance recorder. Handlers
- * report how long an engine took to load its content; the mixer pushes one record per block
- * while recording. @thread any (the block statistics: audio, without allocating or locking)
+ * post how long an engine took to load its content; the mixer pushes one record per block
+ * while recording. @thread as each operation says
  */
 class IPerformanceManager
 {
 public:
     virtual ~IPerformanceManager() = default;
 
+    /** @thread any but the audio thread (it may lock and allocate) */
     virtual void ReportValue(const char* name, const char* unit, float value) = 0;
+
+    /**
+     * A value measured on the audio thread: kept without locking or allocating until the message
+     * thread reports it; false when it could not be kept (nothing keeps it here). @thread audio
+     */
+    virtual bool PostValue(const char* /*name*/, const char* /*unit*/, float /*value*/) noexcept
+    {
+        return false;
+    }
 
     virtual bool IsRecording() const noexcept { return false; }
 

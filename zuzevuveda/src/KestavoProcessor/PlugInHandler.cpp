@@ -675,10 +675,11 @@ bool PlugInHandler::UpdateLoadingState() noexcept
             KESTAVO_REALTIME_LOG_PLAIN(mLoadLimiter, "timing", LogLevel::Notice,
                                        std::string_view(mName),
                                        ": async load duration: ", milliseconds, " ms.");
+            // The message thread reports it (the recorder locks and allocates).
             if (mPerformanceManager != nullptr)
             {
-                mPerformanceManager->ReportValue(mLoadReportName.c_str(), "ms",
-                                                 static_cast<float>(milliseconds));
+                mPerformanceManager->PostValue(mLoadReportName.c_str(), "ms",
+                                               static_cast<float>(milliseconds));
             }
         }
     }

@@ -113,7 +113,10 @@ public:
     std::optional<std::int32_t> FindParamIdByName(std::string_view name) const;
     bool IsTransitionTrigger(std::uint32_t id) const;
 
-    /** The engine's background-loading state (versions 7 and later); logs load times. */
+    /**
+     * The engine's background-loading state (versions 7 and later). When a load ends its time
+     * is logged and posted to the performance manager, which reports it from the message thread.
+     */
     bool UpdateLoadingState() noexcept;
 
     /**

@@ -6,6 +6,7 @@
 #include "KestavoProcessor/HostBlockSplitter.h"
 #include "KestavoProcessor/PlugInsManager.h"
 #include "KestavoProcessor/PlugInsMixer.h"
+#include "KestavoProcessor/PostedValues.h"
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "Macros/ParamMappingMgr.h"
 #include "MultiThreadLoader.h"
@@ -94,7 +95,10 @@ void AddRuns(std::vector<ParamId>& ids, std::optional<ParamId> first, uint32_t c
 }
 } // namespace
 
-/** Hands the processor host's timings to the recorder as named values. */
+/**
+ * Hands the processor host's timings to the recorder as named values; those measured on the
+ * audio thread wait in a lock-free ring until the controller's 20 ms tick reports them.
+ */
 class BaseController::EngineTimingSink : public IPerformanceManager
 {
 public:
@@ -108,9 +112,23 @@ public:
         mRecorder.SetNamedValue(name != nullptr ? name : "", unit != nullptr ? unit : "", value);
     }
 
+    bool PostValue(const char* name, const char* unit, float value) noexcept override
+    {
+        return mPosted.Post(name, unit, value);
+    }
+
+    /** Reports what the audio thread posted. @thread message */
+    void DeliverPostedValues() { mPosted.DeliverTo(*this); }
+
 private:
     JuceKestavoLib::Performance::IPerformanceManager& mRecorder;
+    PostedValues mPosted;
 };
+
+void BaseController::DeliverEngineTimings()
+{
+    mEngineTimingSink->DeliverPostedValues();
+}
 
 BaseController::BaseController()
     : BaseController(OwnModuleFileName())

@@ -3,6 +3,7 @@
 #include "KestavoProcessor/IPerformanceManager.h"
 #include "KestavoProcessor/IProcessDataController.h"
 #include "KestavoProcessor/SlotTransitionState.h"
+#include "Macros/MappingAudioTable.h"
 #include "Midi/BasicMidiAssignmentManager.h"
 #include "Midi/MidiRPN.h"
 #include "Params/IParamListener.h"
@@ -96,6 +97,7 @@ class BaseController : public BaseControllerInitFirst,
                        public IParamListener,
                        public ParametersModifier,
                        public IProcessDataController,
+                       public IMappingValueSource,
                        public IUndoSystemGetter,
                        public Steinberg::Vst::IMidiMapping
 {
@@ -479,6 +481,32 @@ public:
 
     std::optional<float> GetParamFloatValue(ParamId id) const override;
     void SetParamValue(ParamId id, const ParamValue& value, int32_t source) override;
+
+    // IProcessDataController, the audio road: host changes that reach process move what they
+    // drive in the same block, without the host writing them through setParamNormalized.
+
+    /**
+     * What a learned controller (0 to 129, channel 0 to 15) moves now, from the snapshot of the
+     * MIDI configurations the audio thread holds; blocked while MIDI learn is armed (a moved
+     * controller then teaches, it does not play). @thread audio
+     */
+    bool GetMidiAssignment(int32_t controller, int32_t channel,
+                           MidiAssignment& assignment) noexcept override;
+    /** The takeover decision of the audio road, with its own memory. @thread audio */
+    bool ApplyMidiTakeover(int32_t controller, int32_t channel, int32_t mode, float incoming,
+                           float current, float& result) noexcept override;
+    using JuceKestavoLib::MidiConfigManager::ApplyMidiTakeover;
+    /**
+     * Copies the mapping manager's base values for the block; true when its mappings changed
+     * since the last block (the processor host then empties its caches). @thread audio
+     */
+    bool TakeMappingResetRequest() noexcept override;
+    /** The values a macro or another driving parameter gives its targets now. @thread audio */
+    bool
+    EvaluateAudioThreadMapping(ParamId id, float value, bool fromMidiController,
+                               std::vector<std::pair<ParamId, float>>& pairs) noexcept override;
+    /** The processor host's value mirror of an id (0 without processor host). @thread audio */
+    float GetMappingValue(ParamId id) const noexcept override;
 
     // IParametersModifier: reads for the preset code and the processor host.
 
@@ -989,6 +1017,12 @@ public:
     /** The view goes (the host released it): the tree is detached and kept. */
     void editorDestroyed(Steinberg::Vst::EditorView* editor) override;
 
+    /**
+     * Whether createView would show an editor: the GUI description was found. Cheap: hosts
+     * that must know before they open an editor ask it at load time.
+     */
+    bool CanCreateEditorView() const;
+
     /** The editor view the last createView made, while it lives. */
     Steinberg::IPlugView* GetPlugView() const { return mPlugView; }
 
@@ -1051,6 +1085,7 @@ public:
     // Engine exchange and slot access from the message thread. The engine-changed flag of a
     // slot (set by a preset load for every slot whose engine must change) selects the slots an
     // exchange touches; `set` 1 names the alternate record set, anything else the current one.
+    // Whether the host processes is asked while the slots are held, so callers hold no slot lock.
 
     /** Asks the audio thread for a fast fade-out of the slot; waits up to 100 ms for it. */
     void FadeOutSlotAndWait(uint32_t slot);
@@ -1267,6 +1302,9 @@ protected:
     /** Whether the host called process since the last question (clears the mark). */
     virtual bool IsHostProcessing() { return TakeProcessCalled(); }
 
+    /** IsHostProcessing asked while the first `slots` slots are held from the audio thread. */
+    bool IsHostProcessingUnderSlotLocks(uint32_t slots);
+
     /** Values linked to an edit; this controller links none. */
     virtual std::vector<std::pair<ParamId, float>>
     GetLinkedParameterValues(uint32_t /*slot*/, ParamId /*id*/, float /*value*/)
@@ -1359,7 +1397,12 @@ private:
     void ReportNoteActivity(Steinberg::Vst::ProcessData& data) noexcept;
     void StartRequestedTransitions() noexcept;
     void FinishTransitions(int32_t frames) noexcept;
+    /**
+     * The 20 ms tick of the processor host's queues: engine values, the takeover reset the
+     * mixer asks for at a transport start, timings the audio thread posted, note activity.
+     */
     void ApplyEngineParameterReports() override;
+    void DeliverEngineTimings();
     bool IsSlotShownForPolling(std::uint32_t slot) const noexcept override;
     /** After a slot's engine changed: its stream count and stream bindings. */
     void AfterSlotEngineChange(uint32_t slot);
@@ -1429,6 +1472,10 @@ private:
 
     std::unique_ptr<BaseControllerMappingSide> mMappingSide;
     std::unique_ptr<ParamMappingMgr> mMappingManager;
+    // The manager as the audio thread reaches it: set once it is ready, cleared before it goes
+    // (terminate then waits until no block uses it any more).
+    std::atomic<ParamMappingMgr*> mAudioMapping{nullptr};
+    MappingAudioScratch mAudioMappingBases; // audio thread only
 
     std::mutex mCarryOverMutex; // the loader's thread and the message thread both read the lists
     std::unordered_map<int32_t, CarryOverLists> mCarryOverLists;

@@ -1,6 +1,7 @@
 #include "CLog.h"
 #include "DeclarativeUI/RootDisplay.h"
 #include "GUI/JucedUIBuilder.h"
+#include "PathTools.h"
 #include "Resources.h"
 #include "VST3/BaseController.h"
 #include "VST3/BaseControllerMessageListener.h"
@@ -209,6 +210,11 @@ bool BaseController::LoadGUIDescription(bool resourceCheck)
     built = BuildLightSlotUI(1) && built;
     built = BuildLightSlotUI(2) && built;
     return built;
+}
+
+bool BaseController::CanCreateEditorView() const
+{
+    return !mGUIXML.empty() && PathExists(mGUIXML);
 }
 
 Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString /*name*/)

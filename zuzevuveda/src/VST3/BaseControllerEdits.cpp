@@ -198,6 +198,11 @@ bool BaseController::PerformEdit(int32_t source, ParamId id, const ParamValue& v
                                                   : BaseParameter::kAlwaysNotify);
     }
     const ParamValue stored = parameter->GetValue();
+    if (stored.IsFloat() && mProcessDataManager != nullptr)
+    {
+        // The values the audio thread drives from a macro start from what was written here last.
+        mProcessDataManager->SetMirror(id, stored.GetFloat());
+    }
     if (mMappingManager != nullptr && !mTerminating.load())
     {
         mMappingManager->OnParameterEdited(source, id, stored);

@@ -8,7 +8,10 @@
 #include "VST3/BaseController.h"
 #include "VST3/BaseControllerMessageListener.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace Kestavo::ZuzevuvEda
@@ -63,9 +66,24 @@ int32_t BaseController::GetSlotProcessorId(uint32_t slot) const
     return slot < kSlotCount ? GetSlotInstrumentId(slot) : 0;
 }
 
+bool BaseController::IsHostProcessingUnderSlotLocks(uint32_t slots)
+{
+    // While the slots are held no block runs their engines: a block that set the mark has
+    // finished with them, and the next one sees whatever the caller decides under the same hold.
+    std::array<std::optional<ScopedSlotLock>, kSlotCount> held;
+    if (mPlugInsManager != nullptr)
+    {
+        for (uint32_t slot = 0; slot < std::min(slots, mPlugInsManager->GetSlotCount()); ++slot)
+        {
+            held[slot].emplace(mPlugInsManager->GetSlotLock(slot));
+        }
+    }
+    return IsHostProcessing();
+}
+
 void BaseController::FadeOutSlotAndWait(uint32_t slot)
 {
-    if (slot >= kSlotCount || mRestoringState.load() || !IsHostProcessing())
+    if (slot >= kSlotCount || mRestoringState.load() || !IsHostProcessingUnderSlotLocks(slot + 1))
     {
         return;
     }
@@ -130,12 +148,20 @@ void BaseController::SwapEngines(const std::array<int32_t, kSlotCount>& ids, int
         return;
     }
 
-    // With no transition kind the audio thread takes up no request: the slot is exchanged here,
-    // under its lock, as when the host does not process.
-    const bool processing =
-        IsHostProcessing() && mPlugInsManager->GetTransitionKind() != 0 && mMixer != nullptr;
-    if (!processing)
+    // The process-called mark is taken while the slots are held, and the exchange is decided
+    // and done (or requested) under the same hold: no block falls between the two. With no
+    // transition kind the audio thread takes up no request: the slot is exchanged here, as when
+    // the host does not process.
+    std::array<bool, kSlotCount> swapped{};
+    bool processing = false;
     {
+        std::array<std::optional<ScopedSlotLock>, kSlotCount> held;
+        for (uint32_t slot = 0; slot < slots; ++slot)
+        {
+            held[slot].emplace(mPlugInsManager->GetSlotLock(slot));
+        }
+        processing =
+            IsHostProcessing() && mPlugInsManager->GetTransitionKind() != 0 && mMixer != nullptr;
         for (uint32_t slot = 0; slot < slots; ++slot)
         {
             if (!flagged[slot])
@@ -143,36 +169,31 @@ void BaseController::SwapEngines(const std::array<int32_t, kSlotCount>& ids, int
                 continue;
             }
             SlotTransition& transition = mSlotTransitions[slot];
+            if (processing)
             {
-                ScopedSlotLock lock(mPlugInsManager->GetSlotLock(slot));
-                if (!mPlugInsManager->SwapPreloadedIntoPlay(slot))
-                {
-                    continue;
-                }
+                OnSlotChangeRequested(slot);
+                transition.mNextProcessorId = ids[slot];
+                transition.mSwapState.store(1);
+            }
+            else if (mPlugInsManager->SwapPreloadedIntoPlay(slot))
+            {
                 transition.mPreviousProcessorId = transition.mCurrentProcessorId;
                 transition.mCurrentProcessorId = ids[slot];
                 StartSlotProcessing(slot);
+                swapped[slot] = true;
             }
-            AfterSlotEngineChange(slot);
+        }
+    }
+    if (!processing)
+    {
+        for (uint32_t slot = 0; slot < slots; ++slot)
+        {
+            if (swapped[slot])
+            {
+                AfterSlotEngineChange(slot);
+            }
         }
         return;
-    }
-
-    for (uint32_t slot = 0; slot < slots; ++slot)
-    {
-        if (flagged[slot])
-        {
-            OnSlotChangeRequested(slot);
-        }
-    }
-    for (uint32_t slot = 0; slot < slots; ++slot)
-    {
-        if (flagged[slot])
-        {
-            SlotTransition& transition = mSlotTransitions[slot];
-            transition.mNextProcessorId = ids[slot];
-            transition.mSwapState.store(1);
-        }
     }
     if (mMessageListener != nullptr)
     {

@@ -2,6 +2,8 @@
 // instrument switching and the shadow sets need, macro assignment by a click, and the forwards
 // the editor uses.
 #include "CLog.h"
+#include "KestavoProcessor/PlugInsManager.h"
+#include "KestavoProcessor/ProcessDataManager.h"
 #include "Macros/ParamMappingMgr.h"
 #include "PathTools.h"
 #include "VST3/BaseController.h"
@@ -42,6 +44,7 @@ void BaseController::CreateMappingManager()
     }
     mMappingSide = std::move(side);
     mMappingManager = std::move(manager);
+    mAudioMapping.store(mMappingManager.get());
 }
 
 void BaseController::StartMappingManager()
@@ -58,12 +61,50 @@ void BaseController::StartMappingManager()
 
 void BaseController::DestroyMappingManager()
 {
+    if (mAudioMapping.exchange(nullptr) != nullptr && mPlugInsManager != nullptr)
+    {
+        // The audio thread reaches the manager only while it holds a slot's lock: once each lock
+        // was free for a moment, no block still uses the manager.
+        for (uint32_t slot = 0; slot < mPlugInsManager->GetSlotCount(); ++slot)
+        {
+            const ScopedSlotLock passed(mPlugInsManager->GetSlotLock(slot));
+        }
+    }
     if (mMappingManager != nullptr)
     {
         mMappingManager->Shutdown();
     }
     mMappingManager.reset();
     mMappingSide.reset();
+}
+
+bool BaseController::TakeMappingResetRequest() noexcept
+{
+    ParamMappingMgr* manager = mAudioMapping.load(std::memory_order_acquire);
+    if (manager == nullptr)
+    {
+        return false;
+    }
+    manager->CopyBaseValues(mAudioMappingBases);
+    return manager->TakeMappingChanged();
+}
+
+bool BaseController::EvaluateAudioThreadMapping(
+    ParamId id, float value, bool /*fromMidiController*/,
+    std::vector<std::pair<ParamId, float>>& pairs) noexcept
+{
+    ParamMappingMgr* manager = mAudioMapping.load(std::memory_order_acquire);
+    if (manager == nullptr)
+    {
+        return false;
+    }
+    manager->ComputeEngineValues(id, value, *this, pairs, mAudioMappingBases);
+    return !pairs.empty();
+}
+
+float BaseController::GetMappingValue(ParamId id) const noexcept
+{
+    return mProcessDataManager != nullptr ? mProcessDataManager->GetMirror(id) : 0.0f;
 }
 
 void BaseController::OnMappingHalvesExchange(uint32_t slot)

@@ -169,6 +169,31 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinberg::int32 
     return kResultFalse;
 }
 
+bool BaseController::GetMidiAssignment(int32_t controller, int32_t channel,
+                                       MidiAssignment& assignment) noexcept
+{
+    const JuceKestavoLib::MidiAssignmentInfo info = GetAudioAssignment(controller, channel);
+    if (!info.found || info.paramId == -1)
+    {
+        return false;
+    }
+    assignment.mTargetId = static_cast<ParamId>(info.paramId);
+    assignment.mMinimum = info.min;
+    assignment.mMaximum = info.max;
+    assignment.mTakeoverMode = info.takeover;
+    assignment.mRelative = info.relative;
+    assignment.mBlocked = mMidiAssignFlag.load(std::memory_order_relaxed);
+    return true;
+}
+
+bool BaseController::ApplyMidiTakeover(int32_t controller, int32_t channel, int32_t mode,
+                                       float incoming, float current, float& result) noexcept
+{
+    result = current;
+    return MidiConfigManager::ApplyMidiTakeover(JuceKestavoLib::MidiTakeoverMemory::kAudioMemory,
+                                                controller, channel, mode, incoming, result);
+}
+
 tresult BaseController::HandleMidiControllerEvent(ParamId tag, double value)
 {
     // Without a browser controller (none is built yet) there is nobody to tell.

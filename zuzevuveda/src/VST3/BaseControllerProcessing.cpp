@@ -657,6 +657,13 @@ void BaseController::ReportNoteActivity(ProcessData& data) noexcept
 void BaseController::ApplyEngineParameterReports()
 {
     ApplyEngineValues();
+    if (mMixer != nullptr && mMixer->TakeTakeoverResetRequest())
+    {
+        // The transport started: controllers meet their parameters again on both roads.
+        ResetAllTakeoverStates();
+    }
+    DeliverEngineTimings();
+    CollectAudioSnapshots();
     if (!mNoteActivity.exchange(false))
     {
         return;

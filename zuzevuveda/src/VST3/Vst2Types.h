@@ -11,6 +11,7 @@ namespace Kestavo::ZuzevuvEda::Vst2
 {
 // Host callback opcodes this plug-in uses.
 inline constexpr int kHostVersion = 1;
+inline constexpr int kHostSizeWindow = 15; // index: width, value: height
 inline constexpr int kHostGetProductString = 33;
 inline constexpr int kHostVendorSpecific = 35;
 inline constexpr int kHostCanDo = 37;

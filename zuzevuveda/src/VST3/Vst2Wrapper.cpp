@@ -2,12 +2,16 @@
 
 #include "CLog.h"
 #include "VST3/BaseController.h"
+#include "VST3/JuceMessageThread.h"
 #include "VST3/ModuleEntry.h"
 #include "VST3/NKSHostNotifier.h"
 #include "VST3/PluginClassIds.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
+#include <juce_events/juce_events.h>
 #include <pluginterfaces/base/ustring.h>
 #include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivstmidicontrollers.h>
@@ -32,6 +36,39 @@ void CopyText(void* destination, const std::string& text, size_t capacity)
     const size_t count = std::min(text.size(), capacity - 1);
     std::memcpy(destination, text.data(), count);
     static_cast<char*>(destination)[count] = '\0';
+}
+
+// A parameter's value word: the value's bits, a count of writes above them (so that a stale
+// refresh never replaces a newer write) and, on top, the mark of a host write the controller has
+// not heard yet.
+constexpr std::uint64_t kForControllerBit = std::uint64_t{1} << 63;
+
+std::uint64_t PackValue(std::uint32_t writes, float value, bool forController)
+{
+    return (forController ? kForControllerBit : 0) |
+           (static_cast<std::uint64_t>(writes & 0x7FFFFFFFu) << 32) |
+           std::bit_cast<std::uint32_t>(value);
+}
+
+float ValueOf(std::uint64_t word)
+{
+    return std::bit_cast<float>(static_cast<std::uint32_t>(word));
+}
+
+std::uint32_t WritesOf(std::uint64_t word)
+{
+    return static_cast<std::uint32_t>(word >> 32) & 0x7FFFFFFFu;
+}
+
+bool IsForController(std::uint64_t word)
+{
+    return (word & kForControllerBit) != 0;
+}
+
+/** 0 to 1; NaN is the caller's to refuse. */
+float ClampValue(float value)
+{
+    return std::clamp(value, 0.0f, 1.0f);
 }
 
 std::string FromUtf16(const Vst::TChar* text)
@@ -105,7 +142,10 @@ private:
     std::vector<Event> mEvents;
 };
 
-/** The parameter changes of one block: the newest value of each parameter at offset 0. */
+/**
+ * The parameter changes of one block, at most kMaxParameterChanges parameters, each with one
+ * point at sample offset 0 carrying its newest value. Storage is fixed at construction.
+ */
 class Vst2Wrapper::ParameterChanges : public IParameterChanges
 {
 public:
@@ -114,15 +154,13 @@ public:
     public:
         virtual ~Queue() = default;
 
-        ParamID GetId() const { return mId; }
-
-        Vst::ParamValue Value() const { return mValue; }
-
         void Set(ParamID id, Vst::ParamValue value)
         {
             mId = id;
             mValue = value;
         }
+
+        void SetValue(Vst::ParamValue value) { mValue = value; }
 
         ParamID PLUGIN_API getParameterId() override { return mId; }
 
@@ -164,58 +202,58 @@ public:
         Vst::ParamValue mValue = 0.0;
     };
 
-    ParameterChanges()
+    explicit ParameterChanges(size_t parameterCount)
         : mQueues(kMaxParameterChanges)
+        , mQueueOfIndex(parameterCount, -1)
     {
+        mUsedIndexes.reserve(kMaxParameterChanges);
     }
 
     virtual ~ParameterChanges() = default;
 
-    int32 PLUGIN_API getParameterCount() override { return static_cast<int32>(mCount); }
+    int32 PLUGIN_API getParameterCount() override
+    {
+        return static_cast<int32>(mUsedIndexes.size());
+    }
 
     IParamValueQueue* PLUGIN_API getParameterData(int32 index) override
     {
-        return index >= 0 && static_cast<size_t>(index) < mCount
+        return index >= 0 && static_cast<size_t>(index) < mUsedIndexes.size()
                    ? &mQueues[static_cast<size_t>(index)]
                    : nullptr;
     }
 
-    IParamValueQueue* PLUGIN_API addParameterData(const ParamID& id, int32& index) override
+    IParamValueQueue* PLUGIN_API addParameterData(const ParamID&, int32&) override
     {
-        for (size_t i = 0; i < mCount; ++i)
-        {
-            if (mQueues[i].GetId() == id)
-            {
-                index = static_cast<int32>(i);
-                return &mQueues[i];
-            }
-        }
-        if (mCount >= mQueues.size())
-        {
-            return nullptr;
-        }
-        mQueues[mCount].Set(id, 0.0);
-        index = static_cast<int32>(mCount);
-        return &mQueues[mCount++];
+        return nullptr; // filled by the wrapper only
     }
 
-    void Set(ParamID id, Vst::ParamValue value)
+    /** The newest value of a parameter (by VST 2 index); false when the block is full. */
+    bool Set(int index, ParamID id, Vst::ParamValue value) noexcept
     {
-        int32 index = 0;
-        if (IParamValueQueue* queue = addParameterData(id, index))
+        const int32_t queue = mQueueOfIndex[static_cast<size_t>(index)];
+        if (queue >= 0)
         {
-            static_cast<Queue*>(queue)->Set(id, value);
+            mQueues[static_cast<size_t>(queue)].SetValue(value);
+            return true;
         }
+        if (mUsedIndexes.size() >= mQueues.size())
+        {
+            return false;
+        }
+        mQueueOfIndex[static_cast<size_t>(index)] = static_cast<int32_t>(mUsedIndexes.size());
+        mQueues[mUsedIndexes.size()].Set(id, value);
+        mUsedIndexes.push_back(index);
+        return true;
     }
 
-    void Clear() { mCount = 0; }
-
-    void Append(const ParameterChanges& other)
+    void Clear() noexcept
     {
-        for (size_t i = 0; i < other.mCount; ++i)
+        for (const int index : mUsedIndexes)
         {
-            Set(other.mQueues[i].GetId(), other.mQueues[i].Value());
+            mQueueOfIndex[static_cast<size_t>(index)] = -1;
         }
+        mUsedIndexes.clear();
     }
 
     tresult PLUGIN_API queryInterface(const TUID queried, void** obj) override
@@ -232,7 +270,199 @@ public:
 
 private:
     std::vector<Queue> mQueues;
-    size_t mCount = 0;
+    std::vector<int32_t> mQueueOfIndex; // per VST 2 index: its queue, -1 none this block
+    std::vector<int> mUsedIndexes;      // in queue order
+};
+
+/**
+ * The controller's editor in the host's window: the view is made when the host first asks for
+ * the editor's size or opens it, attached to the X11 window the host gives, and released when the
+ * host closes the editor. It is the view's frame, so the view's wish to change its size reaches
+ * the host as audioMasterSizeWindow. @thread the host's UI thread
+ */
+class Vst2Wrapper::Editor : public IPlugFrame
+{
+public:
+    explicit Editor(Vst2Wrapper& owner)
+        : mOwner(owner)
+    {
+    }
+
+    virtual ~Editor() { Close(); }
+
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    /** Points *rect at the editor's rectangle (zero when no view can be made). */
+    VstIntPtr GetRect(ERect** rect)
+    {
+        if (rect == nullptr)
+        {
+            return 0;
+        }
+        *rect = &mRect;
+        IPlugView* view = MakeView();
+        if (view == nullptr)
+        {
+            mRect = ERect{};
+            return 0;
+        }
+        ViewRect size{};
+        if (view->getSize(&size) == kResultOk)
+        {
+            TakeSize(size);
+        }
+        return 1;
+    }
+
+    /** Embeds the view in the host's X11 window `window`; a view already open goes first. */
+    bool Open(void* window)
+    {
+        if (window == nullptr)
+        {
+            CLog::Log("vst2", LogLevel::Error, "effEditOpen without a window: no editor");
+            return false;
+        }
+        if (mAttached)
+        {
+            Close();
+        }
+        IPlugView* view = MakeView();
+        if (view == nullptr)
+        {
+            CLog::Log("vst2", LogLevel::Error, "effEditOpen: the controller made no editor view");
+            return false;
+        }
+        if (view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultTrue)
+        {
+            CLog::Log("vst2", LogLevel::Error, "effEditOpen: the editor cannot live in X11");
+            Close();
+            return false;
+        }
+        view->setFrame(this);
+        if (view->attached(window, kPlatformTypeX11EmbedWindowID) != kResultOk)
+        {
+            CLog::Log("vst2", LogLevel::Error, "effEditOpen: the editor could not enter window ",
+                      reinterpret_cast<std::uintptr_t>(window));
+            Close();
+            return false;
+        }
+        mAttached = true;
+        ViewRect size{};
+        if (view->getSize(&size) == kResultOk)
+        {
+            TakeSize(size);
+        }
+        return true;
+    }
+
+    /** Takes the view out of the host's window and releases it. */
+    void Close()
+    {
+        if (mView == nullptr)
+        {
+            return;
+        }
+        // The view's components belong to JUCE's message thread, which may be the module's own.
+        const ScopedMessageThreadAccess access;
+        if (mAttached)
+        {
+            mView->removed();
+            mAttached = false;
+        }
+        mView->setFrame(nullptr);
+        mView->release();
+        mView = nullptr;
+    }
+
+    /** A wheel step the host forwards ('Whee'); true when the open view used it. */
+    bool Wheel(float distance)
+    {
+        return mView != nullptr && mAttached && mView->onWheel(distance) == kResultTrue;
+    }
+
+    bool IsOpen() const { return mAttached; }
+
+    // IPlugFrame
+    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) override
+    {
+        if (view == nullptr || newSize == nullptr || view != mView)
+        {
+            return kInvalidArgument;
+        }
+        mOwner.CallHost(Vst2::kHostSizeWindow, newSize->getWidth(), newSize->getHeight(), nullptr,
+                        0.0f);
+        view->onSize(newSize);
+        TakeSize(*newSize);
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API queryInterface(const TUID queried, void** obj) override
+    {
+        QUERY_INTERFACE(queried, obj, FUnknown::iid, IPlugFrame)
+        QUERY_INTERFACE(queried, obj, IPlugFrame::iid, IPlugFrame)
+        *obj = nullptr;
+        return kNoInterface;
+    }
+
+    // Owned by the wrapper.
+    uint32 PLUGIN_API addRef() override { return 1; }
+
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    IPlugView* MakeView()
+    {
+        if (mView == nullptr && mOwner.mController != nullptr)
+        {
+            mView = mOwner.mController->createView(ViewType::kEditor);
+        }
+        return mView;
+    }
+
+    void TakeSize(const ViewRect& size)
+    {
+        const auto side = [](int32 value)
+        { return static_cast<short>(std::clamp<int32>(value, 0, 32767)); };
+        mRect.top = 0;
+        mRect.left = 0;
+        mRect.bottom = side(size.getHeight());
+        mRect.right = side(size.getWidth());
+    }
+
+    Vst2Wrapper& mOwner;
+    IPlugView* mView = nullptr; // one reference, while made
+    bool mAttached = false;
+    ERect mRect{}; // lives as long as the effect: hosts keep the pointer
+};
+
+/** Runs SyncController on JUCE's message thread. */
+class Vst2Wrapper::ControllerSync : public juce::Timer
+{
+public:
+    explicit ControllerSync(Vst2Wrapper& owner)
+        : mOwner(owner)
+    {
+    }
+
+    void timerCallback() override
+    {
+        try
+        {
+            mOwner.SyncController();
+        }
+        catch (const std::exception& error)
+        {
+            CLog::Log("vst2", LogLevel::Error, "Passing host parameters on failed: ", error.what());
+        }
+        catch (...)
+        {
+            CLog::Log("vst2", LogLevel::Error, "Passing host parameters on failed");
+        }
+    }
+
+private:
+    Vst2Wrapper& mOwner;
 };
 
 Vst2Wrapper::Vst2Wrapper(audioMasterCallback host, std::int32_t uniqueId)
@@ -251,14 +481,22 @@ Vst2Wrapper::Vst2Wrapper(audioMasterCallback host, std::int32_t uniqueId)
     mEffect.object = this;
     mEffect.uniqueID = uniqueId;
     mEffect.version = 0x020D04; // 2.13.4
+    for (std::atomic<std::int32_t>& entry : mMidiControllerMap)
+    {
+        entry.store(-1);
+    }
     mPendingEvents = new EventList();
-    mPendingChanges = new ParameterChanges();
     mBlockEvents = new EventList();
-    mBlockChanges = new ParameterChanges();
 }
 
 Vst2Wrapper::~Vst2Wrapper()
 {
+    {
+        // The timer stops while the message thread is not inside its callback.
+        const ScopedMessageThreadAccess access;
+        mSync.reset();
+    }
+    mEditor.reset();
     if (mActive)
     {
         Suspend();
@@ -284,7 +522,6 @@ Vst2Wrapper::~Vst2Wrapper()
         mComponent->release();
     }
     delete mPendingEvents;
-    delete mPendingChanges;
     delete mBlockEvents;
     delete mBlockChanges;
 }
@@ -350,12 +587,24 @@ bool Vst2Wrapper::Init(IComponent* component, const TUID classId)
     for (int32 i = 0; i < count; ++i)
     {
         ParameterInfo info{};
-        if (mController->getParameterInfo(i, info) == kResultOk)
+        if (mController->getParameterInfo(i, info) == kResultOk &&
+            static_cast<int32>(mParamIds.size()) <= Vst2ParameterQueue::kMaxIndex)
         {
+            mParamIndexes.emplace(info.id, static_cast<int>(mParamIds.size()));
             mParamIds.push_back(info.id);
         }
     }
     mEffect.numParams = static_cast<std::int32_t>(mParamIds.size());
+    mValues = std::make_unique<std::atomic<std::uint64_t>[]>(mParamIds.size());
+    // One hold of the message thread for all the reads, not one per call.
+    const ScopedMessageThreadAccess access;
+    for (size_t i = 0; i < mParamIds.size(); ++i)
+    {
+        mValues[i].store(PackValue(
+            0, ClampValue(static_cast<float>(mController->getParamNormalized(mParamIds[i]))),
+            false));
+    }
+    mBlockChanges = new ParameterChanges(mParamIds.size());
 
     mBase = dynamic_cast<BaseController*>(mComponent);
     if (mBase != nullptr)
@@ -364,22 +613,7 @@ bool Vst2Wrapper::Init(IComponent* component, const TUID classId)
         mNotifier->SetVst2Host(&mEffect, mHost);
     }
 
-    char canDo[64];
-    std::strncpy(canDo, kNksCanDo, sizeof(canDo));
-    if (CallHost(Vst2::kHostCanDo, 0, 0, canDo, 0.0f) != 0)
-    {
-        IPlugView* view = mController->createView(ViewType::kEditor);
-        mHasEditor = view != nullptr;
-        if (view != nullptr)
-        {
-            view->release();
-        }
-    }
-    else
-    {
-        mHasEditor = true;
-    }
-    if (mHasEditor)
+    if (DecideEditor())
     {
         mEffect.flags |= effFlagsHasEditor;
     }
@@ -390,7 +624,43 @@ bool Vst2Wrapper::Init(IComponent* component, const TUID classId)
         product[sizeof(product) - 1] = '\0';
         mHostProductString = product;
     }
+
+    RefreshMidiControllerMap();
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
+        mSync = std::make_unique<ControllerSync>(*this);
+        mSync->startTimer(kControllerSyncMs);
+    }
     return true;
+}
+
+bool Vst2Wrapper::DecideEditor()
+{
+    char canDo[64];
+    std::strncpy(canDo, kNksCanDo, sizeof(canDo));
+    bool hasEditor = false;
+    if (CallHost(Vst2::kHostCanDo, 0, 0, canDo, 0.0f) != 0)
+    {
+        // An NKS host shows the editor flag to its users: only when a view is made.
+        const ScopedMessageThreadAccess access;
+        IPlugView* view = mController->createView(ViewType::kEditor);
+        hasEditor = view != nullptr;
+        if (view != nullptr)
+        {
+            view->release();
+        }
+    }
+    else
+    {
+        // Other hosts are not made to wait for a probe: the controller knows whether its GUI
+        // description is there.
+        hasEditor = mBase == nullptr || mBase->CanCreateEditorView();
+    }
+    if (hasEditor)
+    {
+        mEditor = std::make_unique<Editor>(*this);
+    }
+    return hasEditor;
 }
 
 tresult PLUGIN_API Vst2Wrapper::getName(String128 name)
@@ -416,8 +686,8 @@ tresult PLUGIN_API Vst2Wrapper::queryInterface(const TUID iid, void** obj)
 
 int Vst2Wrapper::FindParamIndex(ParamID id) const
 {
-    const auto found = std::find(mParamIds.begin(), mParamIds.end(), id);
-    return found == mParamIds.end() ? -1 : static_cast<int>(found - mParamIds.begin());
+    const auto found = mParamIndexes.find(id);
+    return found == mParamIndexes.end() ? -1 : found->second;
 }
 
 tresult PLUGIN_API Vst2Wrapper::beginEdit(ParamID id)
@@ -435,11 +705,10 @@ tresult PLUGIN_API Vst2Wrapper::performEdit(ParamID id, Vst::ParamValue value)
     const int index = FindParamIndex(id);
     if (index >= 0)
     {
-        {
-            std::lock_guard<std::mutex> lock(mPendingMutex);
-            mPendingChanges->Set(id, value);
-        }
-        CallHost(audioMasterAutomate, index, 0, nullptr, static_cast<float>(value));
+        const float clamped = ClampValue(static_cast<float>(value));
+        WriteValue(index, clamped, false);
+        mChanges.Push(index, clamped);
+        CallHost(audioMasterAutomate, index, 0, nullptr, clamped);
     }
     return kResultOk;
 }
@@ -454,8 +723,16 @@ tresult PLUGIN_API Vst2Wrapper::endEdit(ParamID id)
     return kResultOk;
 }
 
-tresult PLUGIN_API Vst2Wrapper::restartComponent(int32 /*flags*/)
+tresult PLUGIN_API Vst2Wrapper::restartComponent(int32 flags)
 {
+    if ((flags & kMidiCCAssignmentChanged) != 0)
+    {
+        RefreshMidiControllerMap();
+    }
+    if ((flags & (kParamValuesChanged | kReloadComponent)) != 0)
+    {
+        RefreshValues();
+    }
     UpdateDisplay();
     return kResultOk;
 }
@@ -517,7 +794,7 @@ void Vst2Wrapper::AddMidiEvents(const VstEvents* events)
     {
         return;
     }
-    std::lock_guard<std::mutex> lock(mPendingMutex);
+    std::lock_guard<std::mutex> lock(mEventMutex);
     for (int i = 0; i < events->numEvents; ++i)
     {
         const VstEvent* raw = events->events[i];
@@ -560,31 +837,33 @@ void Vst2Wrapper::AddMidiEvents(const VstEvents* events)
         else
         {
             // Controllers, pitch bend and channel pressure reach the plug-in as the parameters
-            // its MIDI mapping names.
-            auto* mapping = FUnknownPtr<IMidiMapping>(mController).getInterface();
-            CtrlNumber controller = -1;
-            double normalized = 0.0;
+            // its MIDI mapping names, as a host write of that parameter would.
+            int controller = -1;
+            float normalized = 0.0f;
             if (status == 0xB0)
             {
-                controller = static_cast<CtrlNumber>(data1);
-                normalized = data2 / 127.0;
+                controller = data1;
+                normalized = static_cast<float>(data2) / 127.0f;
             }
             else if (status == 0xE0)
             {
                 controller = Vst::kPitchBend;
-                normalized = static_cast<double>((data2 << 7) | data1) / 16383.0;
+                normalized = static_cast<float>((data2 << 7) | data1) / 16383.0f;
             }
             else if (status == 0xD0)
             {
                 controller = Vst::kAfterTouch;
-                normalized = data1 / 127.0;
+                normalized = static_cast<float>(data1) / 127.0f;
             }
-            ParamID id = 0;
-            if (mapping != nullptr && controller >= 0 &&
-                mapping->getMidiControllerAssignment(0, static_cast<int16>(channel), controller,
-                                                     id) == kResultOk)
+            if (controller >= 0 && controller < kMidiControllers)
             {
-                mPendingChanges->Set(id, normalized);
+                const std::int32_t index =
+                    mMidiControllerMap[static_cast<size_t>(channel * kMidiControllers + controller)]
+                        .load(std::memory_order_relaxed);
+                if (index >= 0)
+                {
+                    SetParameter(index, normalized);
+                }
             }
             continue;
         }
@@ -592,7 +871,7 @@ void Vst2Wrapper::AddMidiEvents(const VstEvents* events)
     }
 }
 
-void Vst2Wrapper::Process(float** inputs, float** outputs, int frames)
+void Vst2Wrapper::Process(float** inputs, float** outputs, int frames) noexcept
 {
     if (!mActive || outputs == nullptr || frames <= 0)
     {
@@ -600,14 +879,21 @@ void Vst2Wrapper::Process(float** inputs, float** outputs, int frames)
     }
     mBlockEvents->Clear();
     mBlockChanges->Clear();
-    if (mPendingMutex.try_lock())
+    if (mEventMutex.try_lock())
     {
         mBlockEvents->Append(*mPendingEvents);
-        mBlockChanges->Append(*mPendingChanges);
         mPendingEvents->Clear();
-        mPendingChanges->Clear();
-        mPendingMutex.unlock();
+        mEventMutex.unlock();
     }
+    const auto parameterCount = mParamIds.size();
+    mChanges.Drain(
+        [this, parameterCount](const Vst2ParameterQueue::Change& change)
+        {
+            const auto index = static_cast<size_t>(change.mIndex);
+            return index >= parameterCount ||
+                   mBlockChanges->Set(change.mIndex, mParamIds[index], change.mValue);
+        },
+        kParameterQueueCapacity);
     float* in[2] = {inputs != nullptr ? inputs[0] : nullptr,
                     inputs != nullptr ? inputs[1] : nullptr};
     for (float*& channel : in)
@@ -636,26 +922,141 @@ void Vst2Wrapper::Process(float** inputs, float** outputs, int frames)
     mProcessor->process(data);
 }
 
-void Vst2Wrapper::SetParameter(int index, float value)
+void Vst2Wrapper::SetParameter(int index, float value) noexcept
 {
     if (index < 0 || static_cast<size_t>(index) >= mParamIds.size())
     {
         return;
     }
-    const ParamID id = mParamIds[static_cast<size_t>(index)];
-    mController->setParamNormalized(id, value);
-    std::lock_guard<std::mutex> lock(mPendingMutex);
-    mPendingChanges->Set(id, value);
+    if (std::isnan(value))
+    {
+        mRefusedValues.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    const float clamped = ClampValue(value);
+    WriteValue(index, clamped, true);
+    mChanges.Push(index, clamped);
 }
 
-float Vst2Wrapper::GetParameter(int index)
+float Vst2Wrapper::GetParameter(int index) const noexcept
 {
     if (index < 0 || static_cast<size_t>(index) >= mParamIds.size())
     {
         return 0.0f;
     }
-    return static_cast<float>(
-        mController->getParamNormalized(mParamIds[static_cast<size_t>(index)]));
+    return ValueOf(mValues[static_cast<size_t>(index)].load(std::memory_order_acquire));
+}
+
+void Vst2Wrapper::WriteValue(int index, float value, bool forController) noexcept
+{
+    std::atomic<std::uint64_t>& word = mValues[static_cast<size_t>(index)];
+    std::uint64_t seen = word.load(std::memory_order_relaxed);
+    while (!word.compare_exchange_weak(seen, PackValue(WritesOf(seen) + 1, value, forController),
+                                       std::memory_order_acq_rel, std::memory_order_relaxed))
+    {
+    }
+    if (forController)
+    {
+        mAnyForController.store(true, std::memory_order_release);
+    }
+}
+
+void Vst2Wrapper::SyncController()
+{
+    if (mController == nullptr)
+    {
+        return;
+    }
+    const ScopedMessageThreadAccess access;
+    if (mAnyForController.exchange(false, std::memory_order_acq_rel))
+    {
+        for (size_t i = 0; i < mParamIds.size(); ++i)
+        {
+            std::atomic<std::uint64_t>& word = mValues[i];
+            std::uint64_t seen = word.load(std::memory_order_acquire);
+            while (IsForController(seen) &&
+                   !word.compare_exchange_weak(seen, seen & ~kForControllerBit,
+                                               std::memory_order_acq_rel,
+                                               std::memory_order_acquire))
+            {
+            }
+            if (IsForController(seen))
+            {
+                mController->setParamNormalized(mParamIds[i], ValueOf(seen));
+            }
+        }
+    }
+    RefreshValues();
+    if (++mSyncTicks % kMidiMapRefreshTicks == 0)
+    {
+        RefreshMidiControllerMap();
+    }
+
+    const std::uint64_t refused = mRefusedValues.load(std::memory_order_relaxed);
+    if (refused != mReportedRefused)
+    {
+        CLog::Log("vst2", LogLevel::Warning, "The host wrote ", refused - mReportedRefused,
+                  " parameter values that are no numbers; they were refused");
+        mReportedRefused = refused;
+    }
+    const std::uint64_t dropped = mChanges.GetDroppedCount();
+    if (dropped != mReportedDropped)
+    {
+        CLog::Log("vst2", LogLevel::Warning, dropped - mReportedDropped,
+                  " host parameter changes were replaced by newer ones before a block took them");
+        mReportedDropped = dropped;
+    }
+}
+
+void Vst2Wrapper::RefreshValues()
+{
+    // The controller changes values of its own (engine reports, MIDI, presets, its mapping):
+    // the mirror follows, except where the host wrote a value the controller has not heard yet.
+    const ScopedMessageThreadAccess access;
+    for (size_t i = 0; i < mParamIds.size(); ++i)
+    {
+        std::atomic<std::uint64_t>& word = mValues[i];
+        std::uint64_t seen = word.load(std::memory_order_acquire);
+        if (IsForController(seen))
+        {
+            continue;
+        }
+        const float current =
+            ClampValue(static_cast<float>(mController->getParamNormalized(mParamIds[i])));
+        if (current != ValueOf(seen))
+        {
+            word.compare_exchange_strong(seen, PackValue(WritesOf(seen) + 1, current, false),
+                                         std::memory_order_acq_rel, std::memory_order_relaxed);
+        }
+    }
+}
+
+void Vst2Wrapper::RefreshMidiControllerMap()
+{
+    IMidiMapping* mapping = nullptr;
+    if (mController == nullptr ||
+        mController->queryInterface(IMidiMapping::iid, reinterpret_cast<void**>(&mapping)) !=
+            kResultOk ||
+        mapping == nullptr)
+    {
+        return;
+    }
+    const ScopedMessageThreadAccess access;
+    for (int channel = 0; channel < kMidiChannels; ++channel)
+    {
+        for (int controller = 0; controller < kMidiControllers; ++controller)
+        {
+            ParamID id = 0;
+            const int index = mapping->getMidiControllerAssignment(
+                                  0, static_cast<int16>(channel),
+                                  static_cast<CtrlNumber>(controller), id) == kResultOk
+                                  ? FindParamIndex(id)
+                                  : -1;
+            mMidiControllerMap[static_cast<size_t>(channel * kMidiControllers + controller)].store(
+                index, std::memory_order_relaxed);
+        }
+    }
+    mapping->release();
 }
 
 VstIntPtr Vst2Wrapper::Dispatch(int opcode, int index, VstIntPtr value, void* ptr, float opt)
@@ -693,12 +1094,42 @@ VstIntPtr Vst2Wrapper::Dispatch(int opcode, int index, VstIntPtr value, void* pt
                 Suspend();
             }
             return 0;
+        case effEditGetRect:
+        {
+            static ERect noEditor{};
+            if (mEditor == nullptr)
+            {
+                if (ptr != nullptr)
+                {
+                    *static_cast<ERect**>(ptr) = &noEditor;
+                }
+                return 0;
+            }
+            return mEditor->GetRect(static_cast<ERect**>(ptr));
+        }
+        case effEditOpen:
+            if (mEditor == nullptr)
+            {
+                CLog::Log("vst2", LogLevel::Error, "effEditOpen: this effect has no editor");
+                return 0;
+            }
+            return mEditor->Open(ptr) ? 1 : 0;
+        case effEditClose:
+            if (mEditor != nullptr)
+            {
+                mEditor->Close();
+            }
+            return 0;
+        case effEditIdle:
+            return 0; // the editor is served by JUCE's message thread
         case effGetChunk:
         {
             if (ptr == nullptr)
             {
                 return 0;
             }
+            // The state holds what the host wrote last.
+            SyncController();
             auto stream = owned(new MemoryStream());
             if (mComponent->getState(stream) != kResultOk)
             {
@@ -714,8 +1145,17 @@ VstIntPtr Vst2Wrapper::Dispatch(int opcode, int index, VstIntPtr value, void* pt
             {
                 return 0;
             }
+            // Writes made before the chunk are older than it: the controller hears them first,
+            // and the engine does not get them after the chunk's values.
+            SyncController();
             auto stream = owned(new MemoryStream(ptr, static_cast<TSize>(value)));
-            return mComponent->setState(stream) == kResultOk ? 1 : 0;
+            const bool applied = mComponent->setState(stream) == kResultOk;
+            if (applied)
+            {
+                mChanges.DiscardPending();
+                RefreshValues();
+            }
+            return applied ? 1 : 0;
         }
         case effProcessEvents:
             AddMidiEvents(static_cast<const VstEvents*>(ptr));
@@ -744,7 +1184,7 @@ VstIntPtr Vst2Wrapper::Dispatch(int opcode, int index, VstIntPtr value, void* pt
             }
             String128 text{};
             const ParamID id = mParamIds[static_cast<size_t>(index)];
-            mController->getParamStringByValue(id, mController->getParamNormalized(id), text);
+            mController->getParamStringByValue(id, GetParameter(index), text);
             CopyText(ptr, FromUtf16(text), 24);
             return 0;
         }
@@ -776,18 +1216,16 @@ VstIntPtr Vst2Wrapper::Dispatch(int opcode, int index, VstIntPtr value, void* pt
         case effVendorSpecific:
         {
             const auto word = static_cast<std::int32_t>(index);
-            if ((word == Vst2::FourCC('s', 't', 'C', 'A') ||
-                 word == Vst2::FourCC('s', 't', 'C', 'a')) &&
-                value == Vst2::FourCC('F', 'U', 'I', 'D') && ptr != nullptr)
+            const bool steinberg = word == Vst2::FourCC('s', 't', 'C', 'A') ||
+                                   word == Vst2::FourCC('s', 't', 'C', 'a');
+            if (steinberg && value == Vst2::FourCC('F', 'U', 'I', 'D') && ptr != nullptr)
             {
                 std::memcpy(ptr, mClassId, sizeof(TUID));
                 return 1;
             }
-            if ((word == Vst2::FourCC('s', 't', 'C', 'A') ||
-                 word == Vst2::FourCC('s', 't', 'C', 'a')) &&
-                value == Vst2::FourCC('W', 'h', 'e', 'e'))
+            if (steinberg && value == Vst2::FourCC('W', 'h', 'e', 'e'))
             {
-                return 0; // no editor to scroll
+                return mEditor != nullptr && mEditor->Wheel(opt) ? 1 : 0;
             }
             if (mNotifier != nullptr)
             {
@@ -810,6 +1248,13 @@ VstIntPtr Vst2Wrapper::DispatcherProc(AEffect* effect, int opcode, int index, Vs
     }
     try
     {
+        // The controller belongs to JUCE's message thread: the host's calls hold its lock, but
+        // for MIDI events (the host's audio thread) and close (which may end the message thread).
+        if (opcode == effProcessEvents || opcode == effClose)
+        {
+            return wrapper->Dispatch(opcode, index, value, ptr, opt);
+        }
+        const ScopedMessageThreadAccess access;
         return wrapper->Dispatch(opcode, index, value, ptr, opt);
     }
     catch (const std::exception& error)
@@ -852,8 +1297,9 @@ AEffect* CreateVst2Effect(audioMasterCallback host)
 {
     try
     {
-        return Vst2Wrapper::Create(ModuleEntry::GetFactory(), kProcessorClassId, Vst2::kUniqueId,
-                                   host);
+        // The factory hands out a reference; the effect needs the factory only to be made.
+        const IPtr<IPluginFactory> factory = owned(ModuleEntry::GetFactory());
+        return Vst2Wrapper::Create(factory.get(), kProcessorClassId, Vst2::kUniqueId, host);
     }
     catch (...)
     {

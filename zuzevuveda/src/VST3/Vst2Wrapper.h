@@ -1,11 +1,15 @@
 #pragma once
 
+#include "VST3/Vst2ParameterQueue.h"
 #include "VST3/Vst2Types.h"
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
@@ -13,6 +17,7 @@
 #include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Kestavo::ZuzevuvEda
@@ -24,8 +29,16 @@ class NKSHostNotifier;
  * The VST 2 face of the plug-in: an AEffect whose calls drive the VST3 component (the
  * single-component controller) of the same module. It is the component's host (its
  * IHostApplication, named "VST2 Wrapper", and its IComponentHandler), turns VST 2 MIDI events into
- * VST3 note events, host parameter writes into the next block's parameter changes, and chunks
- * into the component's state. The object lives until the host sends effClose.
+ * VST3 note events, host parameter writes into the next block's parameter changes, chunks into the
+ * component's state, and embeds the controller's editor in the host's X11 window. The object lives
+ * until the host sends effClose.
+ *
+ * Parameters: setParameter and getParameter may come from any thread, the host's audio thread
+ * included, and neither locks, allocates nor waits. A write goes into a mirror of the values
+ * (which getParameter reads) and into a bounded queue that the next processReplacing hands to the
+ * engine at sample offset 0; the controller hears it on the message thread, every
+ * kControllerSyncMs, while the mirror follows the controller's own changes there. The editor's
+ * edits reach the host through audioMasterAutomate and the engine through the same queue.
  */
 class Vst2Wrapper : public Steinberg::Vst::IHostApplication,
                     public Steinberg::Vst::IComponentHandler
@@ -33,7 +46,12 @@ class Vst2Wrapper : public Steinberg::Vst::IHostApplication,
 public:
     static constexpr const char* kHostName = "VST2 Wrapper";
     static constexpr size_t kMaxEvents = 1024;
-    static constexpr size_t kMaxParameterChanges = 256;
+    static constexpr size_t kMaxParameterChanges = 256; // distinct parameters per block
+    static constexpr size_t kParameterQueueCapacity = 4096;
+    static constexpr int kControllerSyncMs = 20;
+    static constexpr std::uint32_t kMidiMapRefreshTicks = 50; // the MIDI mapping is read again
+    static constexpr int kMidiChannels = 16;
+    static constexpr int kMidiControllers = 130; // 0 to 127, 128 aftertouch, 129 pitch bend
 
     /**
      * Asks the host for its VST version (0: not usable), then creates the class from the
@@ -49,11 +67,24 @@ public:
     /** Refreshes the host's display (the "Live" hosts first see parameter 0 move and return). */
     void UpdateDisplay();
 
+    /**
+     * Hands the host's parameter writes to the controller and lets the mirror follow the values
+     * the controller changed itself. The timer runs it; chunk calls run it first.
+     * @thread any but the audio thread (it takes the message thread's place)
+     */
+    void SyncController();
+
+    /** Host writes the engine never received: the queue overran before a block took them. */
+    std::uint64_t GetDroppedParameterChanges() const { return mChanges.GetDroppedCount(); }
+
+    /** Host writes refused for their value (NaN). @thread any */
+    std::uint64_t GetRefusedParameterValues() const { return mRefusedValues.load(); }
+
     // IHostApplication
     Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
     Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID cid, Steinberg::TUID iid,
                                                  void** obj) override;
-    // IComponentHandler
+    // IComponentHandler: the controller's own edits (message thread)
     Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;
     Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id,
                                               Steinberg::Vst::ParamValue value) override;
@@ -71,10 +102,14 @@ private:
     virtual ~Vst2Wrapper();
 
     bool Init(Steinberg::Vst::IComponent* component, const Steinberg::TUID classId);
+    bool DecideEditor();
     VstIntPtr Dispatch(int opcode, int index, VstIntPtr value, void* ptr, float opt);
-    void Process(float** inputs, float** outputs, int frames);
-    void SetParameter(int index, float value);
-    float GetParameter(int index);
+    void Process(float** inputs, float** outputs, int frames) noexcept;
+    void SetParameter(int index, float value) noexcept;
+    float GetParameter(int index) const noexcept;
+    void WriteValue(int index, float value, bool forController) noexcept;
+    void RefreshValues();
+    void RefreshMidiControllerMap();
     void Resume();
     void Suspend();
     void AddMidiEvents(const VstEvents* events);
@@ -90,6 +125,8 @@ private:
 
     class EventList;
     class ParameterChanges;
+    class Editor;
+    class ControllerSync;
 
     AEffect mEffect{};
     audioMasterCallback mHost;
@@ -100,18 +137,33 @@ private:
     BaseController* mBase = nullptr;
     NKSHostNotifier* mNotifier = nullptr;
     std::string mHostProductString;
-    bool mHasEditor = false;
+    std::unique_ptr<Editor> mEditor; // null: the host is told there is no editor
 
     float mSampleRate = 44100.0f;
     int mBlockSize = 1024;
     bool mActive = false;
-    std::vector<Steinberg::Vst::ParamID> mParamIds; // VST 2 index to VST3 id
     std::vector<float> mSilentInput;
     std::string mChunk;
 
-    std::mutex mPendingMutex; // parameter writes and events from host threads; process try-locks
+    // Parameters by VST 2 index. A value word holds the value's bits (low half) and a count of
+    // writes (high half), so that the controller's refresh never overwrites a newer host write.
+    std::vector<Steinberg::Vst::ParamID> mParamIds;
+    std::unordered_map<Steinberg::Vst::ParamID, int> mParamIndexes;
+    std::unique_ptr<std::atomic<std::uint64_t>[]> mValues;
+    std::unique_ptr<std::atomic<bool>[]> mForController; // written by the host, not yet told
+    std::atomic<bool> mAnyForController{false};
+    std::atomic<std::uint64_t> mRefusedValues{0};
+    std::uint64_t mReportedRefused = 0; // message thread
+    std::uint64_t mReportedDropped = 0; // message thread
+    std::uint32_t mSyncTicks = 0;       // message thread
+    Vst2ParameterQueue mChanges{kParameterQueueCapacity};
+    // The VST 2 index a MIDI controller (channel, number) moves, -1 none; the controller's own
+    // MIDI mapping, read on the message thread whenever it changes.
+    std::array<std::atomic<std::int32_t>, kMidiChannels * kMidiControllers> mMidiControllerMap;
+    std::unique_ptr<ControllerSync> mSync;
+
+    std::mutex mEventMutex; // VST 2 MIDI events of effProcessEvents; process only try-locks
     EventList* mPendingEvents = nullptr;
-    ParameterChanges* mPendingChanges = nullptr;
     EventList* mBlockEvents = nullptr;
     ParameterChanges* mBlockChanges = nullptr;
 };

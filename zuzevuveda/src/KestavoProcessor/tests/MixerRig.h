@@ -64,8 +64,9 @@ private:
 class MixerRig : public SlotsRig
 {
 public:
-    explicit MixerRig(const std::vector<std::string>& modules, bool load = true)
-        : SlotsRig(modules, load)
+    explicit MixerRig(const std::vector<std::string>& modules, bool load = true,
+                      IPerformanceManager* performance = nullptr)
+        : SlotsRig(modules, load, performance)
         , mController(mInstrumentId)
         , mMixer(&mManager, &mData)
     {

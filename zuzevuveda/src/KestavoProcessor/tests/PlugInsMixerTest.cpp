@@ -1,17 +1,23 @@
 // The mixer over fixture engines: block limits, fades, transitions, the slot locks it honours,
-// the load report, polling, and the routing of slots 1 and 2 into slot 0.
+// the load report, polling, the routing of slots 1 and 2 into slot 0, and the timing of an
+// engine's background load.
 
+#include "AllocationCounter.h"
 #include "CLog.h"
 #include "KestavoProcessor/HostBlockSplitter.h"
+#include "KestavoProcessor/PostedValues.h"
 #include "LogCapture.h"
 #include "MixerRig.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace Kestavo;
 using namespace Kestavo::ZuzevuvEda;
 using Kestavo::HostTest::MixerRig;
 using Kestavo::HostTest::ProbeEngine;
+using Kestavo::TestSupport::AllocationCounter;
 using Kestavo::TestSupport::LogCapture;
 
 namespace
@@ -265,4 +271,65 @@ TEST(PlugInsMixerTest, TransportStartsAskForATakeoverResetThroughAFlag)
         rig.Run(32);
         EXPECT_EQ(rig.mMixer.TakeTakeoverResetRequest(), row.mRequested);
     }
+}
+
+namespace
+{
+/** What the audio thread posts and what the message thread reports. */
+class TimingRecorder : public IPerformanceManager
+{
+public:
+    struct Report
+    {
+        std::string mName;
+        std::string mUnit;
+        float mValue = 0.0f;
+    };
+
+    void ReportValue(const char* name, const char* unit, float value) override
+    {
+        mReports.push_back({name, unit, value});
+    }
+
+    bool PostValue(const char* name, const char* unit, float value) noexcept override
+    {
+        return mPosted.Post(name, unit, value);
+    }
+
+    PostedValues mPosted;
+    std::vector<Report> mReports;
+};
+} // namespace
+
+TEST(PlugInsMixerTest, ABackgroundLoadIsTimedWithoutAllocatingAndReportedFromTheMessageSide)
+{
+    TimingRecorder timings;
+    MixerRig rig({kOther}, true, &timings); // an engine whose Info version reports loading
+    PlugInHandler* handler = rig.mManager.GetPlugInSlot(0).handler.get();
+    ASSERT_NE(handler, nullptr);
+    ASSERT_GE(handler->GetInfo().mInfoVersion, 7);
+    ProbeEngine& engine = MixerRig::Engine(*handler);
+    engine.mRecordBlocks = false;
+    ASSERT_TRUE(rig.Run(64)); // the first block sizes what it keeps
+    {
+        AllocationCounter counter;
+        engine.mIsLoading = true;
+        for (int block = 0; block < 4; ++block)
+        {
+            ASSERT_TRUE(rig.Run(64));
+            EXPECT_EQ(rig.mState.loading[0], 1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        engine.mIsLoading = false;
+        ASSERT_TRUE(rig.Run(64));
+        EXPECT_EQ(rig.mState.loading[0], 0);
+        EXPECT_EQ(counter.Count(), 0);
+    }
+    EXPECT_TRUE(timings.mReports.empty()) << "the audio thread reports nothing itself";
+    EXPECT_EQ(timings.mPosted.DeliverTo(timings), 1u);
+    ASSERT_EQ(timings.mReports.size(), 1u);
+    EXPECT_EQ(timings.mReports[0].mName, handler->GetName() + ": async load duration");
+    EXPECT_EQ(timings.mReports[0].mUnit, "ms");
+    EXPECT_GE(timings.mReports[0].mValue, 20.0f);
+    EXPECT_EQ(timings.mPosted.DeliverTo(timings), 0u) << "each load is reported once";
 }

@@ -59,6 +59,7 @@ public:
     std::int32_t mOutputEventsPerBlock = 0;
     std::int32_t mOutputChangesPerBlock = 0;
     bool mIsLoading = false;
+    bool mRecordBlocks = true; // off for tests that count allocations: the record grows
 
     // What the engine saw.
     IProcessorHandler* mHandler = nullptr;
@@ -249,7 +250,7 @@ private:
     bool Render(KestavoProcessData& data, bool recordBlock)
     {
         const std::int32_t frames = std::max(data.mFrameCount, 0);
-        if (recordBlock)
+        if (recordBlock && mRecordBlocks)
         {
             ProbeBlock block;
             block.mFrames = frames;

@@ -110,7 +110,9 @@ inline std::string FixtureDescription(const std::vector<std::string>& modules,
 class SlotsRig
 {
 public:
-    explicit SlotsRig(const std::vector<std::string>& modules, bool load = true)
+    /** `performance` (not owned, may be null) takes what the slots' handlers measure. */
+    explicit SlotsRig(const std::vector<std::string>& modules, bool load = true,
+                      IPerformanceManager* performance = nullptr)
         : mInstrumentId(NextInstrumentId())
         , mModifier(mInstrumentId)
     {
@@ -119,7 +121,7 @@ public:
         ProcessorDescriptors::ReleaseInstance();
         ContentLoader loader(mInstrumentId, true, HostType::Unknown);
         EXPECT_EQ(loader.Load(path), kLoaded);
-        EXPECT_TRUE(mManager.Init(&mModifier, nullptr));
+        EXPECT_TRUE(mManager.Init(&mModifier, performance));
         mManager.SetMainInstrumentId(mInstrumentId);
         if (load)
         {

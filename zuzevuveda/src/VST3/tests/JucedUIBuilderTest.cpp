@@ -17,10 +17,15 @@
 #include "dialogs/MessagePopup.h"
 #include "widgets/ATopLevelComponent.h"
 #include "widgets/AWindow.h"
+#include "widgets/AutoScrollLabel.h"
+#include "widgets/CircularStatusBar.h"
 #include "widgets/CurveEditor.h"
 #include "widgets/CurveSmallView.h"
+#include "widgets/ProgressBar.h"
 #include "widgets/ResizableCornerComponent.h"
 #include "widgets/ScaleCornerComponent.h"
+#include "widgets/StatusBar.h"
+#include "widgets/StatusBarControlled.h"
 #include "widgets/buttons/IButton.h"
 
 #include <fstream>
@@ -94,6 +99,16 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::ResizableCornerComponent), false},
     {"scalecornercomponent", R"(<scalecornercomponent title="T" x="580" y="380" w="20" h="20"/>)",
      typeid(JuceKestavoLib::ScaleCornerComponent), false},
+    {"statusbar", R"(<statusbar title="T" x="0" y="0" w="200" h="20"/>)",
+     typeid(JuceKestavoLib::StatusBar), false},
+    {"progressbar", R"(<progressbar title="T" x="0" y="0" w="200" h="20" param="VcfCutoff"/>)",
+     typeid(JuceKestavoLib::StatusBarControlled<JuceKestavoLib::ProgressBar>), false},
+    {"circularstatusbar",
+     R"(<circularstatusbar title="T" x="0" y="0" w="80" h="80" radius="30" thickness="4"/>)",
+     typeid(JuceKestavoLib::CircularStatusBar), false},
+    {"autoscroll-label",
+     R"(<autoscroll-label title="T" x="0" y="0" w="100" h="20" text="A description"/>)",
+     typeid(JuceKestavoLib::AutoScrollLabel), false},
     {"message-popup", R"(<message-popup title="T MessagePopup" x="0" y="0" w="300" h="200">
          <label title="T MessagePopup Title" x="40" y="0" w="200" h="30"/>
          <label title="T MessagePopup Message" x="20" y="50" w="260" h="40"/>
@@ -315,5 +330,40 @@ TEST_F(JucedUIBuilderTest, ABoundButtonOfThePluginsBuilderEditsTheRealParameter)
     const auto calls = mHost.TakeCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().id, violin) << "the host hears the edit";
+}
+
+TEST_F(JucedUIBuilderTest, ABoundProgressBarOfThePluginsBuilderFollowsTheRealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = std::make_unique<JucedUIBuilder>(
+        mController->GetPresetManager(), mController, &root, 0, *mController,
+        mController->GetActionController(), mController->GetMappingManager());
+    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("progress_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100">
+          <progressbar title="Progress" x="0" y="0" w="200" h="20" param="VcfCutoff"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    using Bar = JuceKestavoLib::StatusBarControlled<JuceKestavoLib::ProgressBar>;
+    auto* bar = dynamic_cast<Bar*>(builder->FindRegisteredComponent("Progress"));
+    ASSERT_NE(bar, nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    EXPECT_EQ(bar->GetProgressParamId(), static_cast<int32_t>(cutoff));
+    EXPECT_EQ(bar->GetStatusParamId(), -1) << "a float parameter has no data";
+
+    // The controller's change reaches the bar on the message thread.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.3f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FLOAT_EQ(static_cast<float>(bar->GetProgress()), 0.3f);
+    EXPECT_TRUE(bar->IsStatusShown());
+    EXPECT_EQ(bar->GetText(), "30%");
+    // At the end without a status, the bar hides its status after the time to hide.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_TRUE(bar->isTimerRunning(JuceKestavoLib::IStatusBar::kHideTimer));
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -110,15 +110,16 @@ TEST_F(FactoryRowsTest, EachLibraryRegistersItsOwnTags)
 {
     CreatorCatalogue catalogue;
     JuceKestavoLib::RegisterFrameWidgets(catalogue);
-    EXPECT_EQ(catalogue.GetCount(), 7u);
+    EXPECT_EQ(catalogue.GetCount(), 11u);
     for (const char* tag : {"toplevel", "window", "ibutton", "resizablecornercomponent",
-                            "scalecornercomponent", "curve-small-view", "curve-editor"})
+                            "scalecornercomponent", "statusbar", "progressbar", "circularstatusbar",
+                            "autoscroll-label", "curve-small-view", "curve-editor"})
     {
         EXPECT_NE(catalogue.Find(*FindWidgetTag(tag)), nullptr) << tag;
     }
     EXPECT_EQ(catalogue.Find(*FindWidgetTag("message-popup")), nullptr);
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
-    EXPECT_EQ(catalogue.GetCount(), 8u);
+    EXPECT_EQ(catalogue.GetCount(), 12u);
     EXPECT_NE(catalogue.Find(*FindWidgetTag("message-popup")), nullptr);
 }
 

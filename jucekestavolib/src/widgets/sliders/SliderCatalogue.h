@@ -1,0 +1,41 @@
+#pragma once
+
+// The catalogue of slider compositions: the views and the typed tags that the keyword dispatch
+// knows, each list in the order in which the dispatch compares the keywords. A view row needs its
+// SliderViewTraits and a translation unit "SliderDispatch<View>.cpp" that instantiates its
+// lookups (SliderDispatchRows.h); a type row names its tag and its features in template order.
+// The dispatch is generated from these two lists: nothing is registered at run time.
+
+#include "widgets/sliders/ISlider.h"
+#include "widgets/sliders/SliderComposer.h"
+#include "widgets/sliders/SliderFeature.h"
+#include "widgets/sliders/SliderKeywords.h"
+
+namespace Kestavo::JuceKestavoLib
+{
+/** A tag with its features, in template order. */
+template <class Tag, class... Features> struct SliderTypeRow
+{
+    using TagType = Tag;
+
+    template <class View> using Composition = SliderComposer<View, Tag, Features...>;
+};
+
+template <class... Rows> struct SliderTypeRows
+{
+};
+
+template <class... Views> struct SliderViewRows
+{
+};
+
+/** Reached without a type, with an empty one or with "slider". */
+using SliderNoFeatureRow = SliderTypeRow<SliderTags::NoFeature, WithNoFeature>;
+
+/** "slider", "softbar", "softknob", "softimageknob", "slidingknob", "imageslider",
+    "textslider", "imagetextslider", "curveslopeslider": those built so far, in that order. */
+using SliderViews = SliderViewRows<ISlider>;
+
+/** The typed tags built so far, in the order of SliderTags' declarations. */
+using SliderTypes = SliderTypeRows<>;
+} // namespace Kestavo::JuceKestavoLib
