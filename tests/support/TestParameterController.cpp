@@ -198,18 +198,6 @@ bool TestParameterController::IsMappable() const
     return parameter != nullptr && parameter->mMappable;
 }
 
-const uint8_t* TestParameterController::GetData(size_t& size) const
-{
-    const TestParameter* parameter = Find();
-    if (parameter == nullptr || parameter->mData.empty())
-    {
-        size = 0;
-        return nullptr;
-    }
-    size = parameter->mData.size();
-    return parameter->mData.data();
-}
-
 const MappingTools::ValueRange& TestParameterController::GetValueRange() const
 {
     const TestParameter* parameter = Find();

@@ -85,8 +85,6 @@ public:
     bool IsBusy() const override;
     std::string GetUnit() const override;
     bool NotifyTouched(bool rightButton, bool flag) override;
-    /** The parameter's bytes; null (size 0) while it holds none. */
-    const uint8_t* GetData(size_t& size) const override;
     /** Logged as "BeginEdit <id>" and "EndEdit <id>". */
     bool BeginEdit(int32_t argument) override;
     bool EndEdit(int32_t argument) override;
