@@ -79,6 +79,9 @@ public:
     /** The preset the controller plays now; null when the manager keeps none. @thread message */
     virtual const PresetData* GetCurrentPreset() const { return nullptr; }
 
+    /** The part of a multi preset being edited (0: the whole preset). @thread message */
+    virtual std::int32_t GetCurrentPart() const { return 0; }
+
     /** Whether the current preset was edited since it was loaded. @thread message */
     virtual bool IsPresetModified() const { return false; }
 

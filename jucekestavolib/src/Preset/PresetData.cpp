@@ -3,6 +3,7 @@
 #include "Preset/PresetArchive.h"
 #include "Preset/PresetLog.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kestavo::JuceKestavoLib
@@ -73,10 +74,7 @@ std::pair<std::int32_t, std::int32_t> PresetData::GetMainInstrumentAndPart(const
     const PresetDataId& identity = preset.id;
     if (!IsTwoPartProduct(identity.instrumentId))
         return {identity.instrumentId, 0};
-    const bool completeMulti = identity.mode == PresetDataId::eMode_Multi &&
-                               (identity.instrumentId == 1 || identity.instrumentId == 60) &&
-                               identity.instrumentPart1 != 0 && identity.instrumentPart2 != 0;
-    if (completeMulti)
+    if (identity.IsTwoPartHostPreset())
         return {identity.instrumentId, 0};
     if (identity.instrumentPart1 != 0)
         return {identity.instrumentPart1, 1};
@@ -90,6 +88,23 @@ std::pair<std::int32_t, std::int32_t> PresetData::GetMainInstrumentAndPart(const
             return {preset.children[1].instrumentId, 2};
     }
     return {0, 0};
+}
+
+std::int32_t PresetData::GetEffectiveInstrumentId() const
+{
+    if (!IsTwoPartProduct(id.instrumentId) || id.mode != PresetDataId::eMode_Single)
+        return id.instrumentId;
+    return children.size() >= 2 ? children[0].instrumentId : 0;
+}
+
+std::vector<std::int32_t> PresetData::GetInstrumentIds() const
+{
+    std::vector<std::int32_t> ids;
+    ids.reserve(children.size() + 1);
+    ids.push_back(id.instrumentId);
+    for (const PresetDataId& part : children)
+        ids.push_back(part.instrumentId);
+    return ids;
 }
 
 std::int32_t PresetData::GetInstrumentOfPart(std::int32_t part) const
@@ -127,5 +142,16 @@ std::string PresetData::GetInstrumentVersionOfPart(std::int32_t part) const
         return {};
     }
     return children[static_cast<std::size_t>(part) - 1].instrumentVersion;
+}
+
+Version PresetData::ParseVersionOfPart(std::int32_t part) const
+{
+    std::string version = GetInstrumentVersionOfPart(part);
+    if (version.empty())
+        return {};
+    // Build numbers after the third one are not part of the comparison.
+    while (std::count(version.begin(), version.end(), '.') > 2)
+        version.erase(version.rfind('.'));
+    return ParseVersion(version);
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -2,6 +2,7 @@
 
 #include "Preset/PresetDataId.h"
 #include "Preset/PresetFileIssue.h"
+#include "Version.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -61,9 +62,19 @@ struct PresetData
 
     /** Parts of multi instruments (0 = the preset itself). */
     static std::pair<std::int32_t, std::int32_t> GetMainInstrumentAndPart(const PresetData& preset);
+    /** The instrument that plays the preset: part 1's for a single preset held by a
+        multi-host instrument (0 when it has fewer than two parts), else its own. */
+    std::int32_t GetEffectiveInstrumentId() const;
+    /** The preset's instrument id, then each part's. */
+    std::vector<std::int32_t> GetInstrumentIds() const;
+    // Part queries: part 0 is the preset itself, 1 to the number of parts a part. Any other
+    // number is logged (category "preset", info) and answered 0, -1 or "".
     std::int32_t GetInstrumentOfPart(std::int32_t part) const;
+    /** Part 0 as stored (possibly -1); a part's negative index reads 0. */
     std::int32_t GetVariationOfPart(std::int32_t part) const;
     std::string GetInstrumentVersionOfPart(std::int32_t part) const;
+    /** The part's version text cut to its first three numbers, parsed; all zero when empty. */
+    Version ParseVersionOfPart(std::int32_t part) const;
 
     /** Preset and side files larger than this are refused unread: the archive's smallest
         records cost many times their size in memory. */

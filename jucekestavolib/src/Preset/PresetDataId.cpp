@@ -5,6 +5,8 @@
 #include "Preset/PresetNameRules.h"
 #include "Preset/ProductTable.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Kestavo::JuceKestavoLib
 {
 bool PresetDataId::operator==(const PresetDataId& other) const
@@ -23,7 +25,7 @@ std::string PresetDataId::ToString() const
     std::string text = "p : " + name;
     text += " sd : " + soundDesigner;
     text += " pk : " + pack;
-    text += " i : " + GetInstrumentName(static_cast<std::uint32_t>(instrumentId), false) + " " +
+    text += " i : " + GetInstrumentTableName(static_cast<std::uint32_t>(instrumentId)) + " " +
             std::to_string(variationIndex);
     text += " t : " + type;
     text += " st : " + subtype;
@@ -38,7 +40,9 @@ std::string PresetDataId::ToString() const
                 text += ", ";
             text += words[i];
         }
+        text += "] ";
     }
+    text += std::string("] (") + (isFactory ? "Factory" : "User") + ")";
     return text;
 }
 
@@ -53,5 +57,43 @@ std::filesystem::path PresetDataId::GetPresetPath(const std::filesystem::path& r
     }
     const char* bank = factory ? PresetConstants::kFactoryBank : PresetConstants::kUserBank;
     return root / bank / pack / name;
+}
+
+std::filesystem::path PresetDataId::GetRelativePresetPath() const
+{
+    const std::filesystem::path inFolder = GetPresetPath({}, isFactory);
+    if (inFolder.empty())
+        return {};
+    return std::filesystem::path(
+               GetInstrumentName(static_cast<std::uint32_t>(instrumentId), true)) /
+           inFolder;
+}
+
+nlohmann::json PresetDataId::ToJson() const
+{
+    nlohmann::json object = nlohmann::json::object();
+    object["path"] = GetRelativePresetPath().string();
+    if (!isFactory)
+    {
+        object["preset_name"] = name;
+        object["type_name"] = type;
+        object["instrument_name"] =
+            GetInstrumentTableName(static_cast<std::uint32_t>(instrumentId));
+    }
+    return object;
+}
+
+bool PresetDataId::IsTwoPartHostPreset() const
+{
+    return mode == eMode_Multi &&
+           (instrumentId == 1 || instrumentId == ProductTable::kHostProductId) &&
+           instrumentPart1 != 0 && instrumentPart2 != 0;
+}
+
+void PresetDataId::AddCharacteristic(
+    std::map<std::string, std::vector<std::string>>& characteristics, const std::string& type,
+    const std::string& name)
+{
+    characteristics[type].push_back(name);
 }
 } // namespace Kestavo::JuceKestavoLib

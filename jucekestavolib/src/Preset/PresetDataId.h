@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -85,12 +86,28 @@ struct PresetDataId
         flagB, flagC and mode; every other member is ignored. */
     bool operator==(const PresetDataId& other) const;
 
-    /** One-line description for log messages. */
+    /** One-line description for log messages: name, designer, pack, the instrument's table
+        name and variation, type, subtype, single or multi, the characteristics and the bank. */
     std::string ToString() const;
 
     /** root / "Factory" or "User" / pack / name. Returns an empty path (and logs) when `name` or
         `pack` is not a single safe path component, so no caller can reach outside the root. */
     std::filesystem::path GetPresetPath(const std::filesystem::path& root, bool factory) const;
+
+    /** The instrument's folder name with version / GetPresetPath below an empty root; empty
+        when GetPresetPath refuses the identity. */
+    std::filesystem::path GetRelativePresetPath() const;
+
+    /** {"path": relative path}; a user preset adds "preset_name", "type_name" and
+        "instrument_name" (the instrument's table name). */
+    nlohmann::json ToJson() const;
+
+    /** A multi preset of host product 1 or 60 whose two parts both name an instrument. */
+    bool IsTwoPartHostPreset() const;
+
+    /** Appends a characteristic to its type's list, creating the list for a new type. */
+    static void AddCharacteristic(std::map<std::string, std::vector<std::string>>& characteristics,
+                                  const std::string& type, const std::string& name);
 
     // Type and characteristic conversion; defined with the conversion sources.
     bool UpgradeTypes();

@@ -1,7 +1,11 @@
 #include "Preset/ProductTable.h"
 
+#include "Preset/InstrumentVariationTable.h"
+
 #include <algorithm>
 #include <atomic>
+#include <set>
+#include <stdexcept>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -144,5 +148,69 @@ std::int32_t GetInstrumentCategory(std::uint32_t id)
 {
     const ProductRow* row = ProductTable::Current().Find(id);
     return row != nullptr ? row->category : 0;
+}
+
+namespace
+{
+/** std::stoi with the conversion errors' usual texts (the C++ library's own are bare). */
+std::int32_t ParseInstrumentKey(const std::string& key)
+{
+    try
+    {
+        return std::stoi(key);
+    }
+    catch (const std::invalid_argument&)
+    {
+        throw std::invalid_argument("invalid stoi argument");
+    }
+    catch (const std::out_of_range&)
+    {
+        throw std::out_of_range("stoi argument out of range");
+    }
+}
+} // namespace
+
+std::string GetProductDisplayName()
+{
+    return "Veltrane V2";
+}
+
+std::vector<std::string> GetEffectInstrumentIds()
+{
+    std::vector<std::string> ids;
+    ids.reserve(50);
+    const ProductTable& table = ProductTable::Current();
+    for (std::uint32_t id = 0; id < ProductTable::kRowCount; ++id)
+    {
+        const ProductRow* row = table.Find(id);
+        if (row != nullptr && row->category == ProductTable::kEffectCategory)
+            ids.push_back(std::to_string(id));
+    }
+    return ids;
+}
+
+std::pair<std::int32_t, std::string> GetInstrumentListPosition(const std::vector<std::string>& keys,
+                                                               std::int32_t id)
+{
+    std::set<std::int32_t> listed = {0};
+    for (const std::string& key : keys)
+        listed.insert(ParseInstrumentKey(key));
+
+    std::int32_t position = 0;
+    for (const std::int32_t walked : listed)
+    {
+        const InstrumentVariation* variations = InstrumentVariationTable::Find(walked);
+        const bool named = variations != nullptr && !variations->variationNames.empty();
+        if (walked == id)
+        {
+            if (named)
+                return {position, variations->variationNames.front()};
+            return {position, walked < 0
+                                  ? std::string()
+                                  : GetInstrumentTableName(static_cast<std::uint32_t>(walked))};
+        }
+        position += named ? static_cast<std::int32_t>(variations->variationNames.size()) : 1;
+    }
+    return {0, {}};
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -77,4 +78,16 @@ std::string GetInstrumentName(std::uint32_t id, bool withVersion);
 std::int32_t GetInstrumentIdFromName(const std::string& text);
 /** The category of a product; 0 for ids outside the table. */
 std::int32_t GetInstrumentCategory(std::uint32_t id);
+/** This product's display name with its version: "Veltrane V2". */
+std::string GetProductDisplayName();
+/** The ids of the effect rows (category kEffectCategory), ascending, as decimal texts. */
+std::vector<std::string> GetEffectInstrumentIds();
+/**
+ * Where an instrument sits in the flat list of the instruments named by `keys` (decimal ids) and
+ * id 0, ascending, each taking as many positions as it has variations (at least one): (position,
+ * its first variation name or else its table name); (0, "") when `id` is not listed. A key that
+ * is not a decimal number throws std::invalid_argument, one beyond 32 bits std::out_of_range.
+ */
+std::pair<std::int32_t, std::string> GetInstrumentListPosition(const std::vector<std::string>& keys,
+                                                               std::int32_t id);
 } // namespace Kestavo::JuceKestavoLib

@@ -3,6 +3,7 @@
 #include "CLog.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ParameterDescriptors.h"
+#include "Preset/IPresetParamWrapper.h"
 #include "Preset/PresetLoader.h"
 #include "Preset/ProductTable.h"
 #include "Preset/SafeFileWrite.h"
@@ -49,18 +50,7 @@ std::int64_t SteadyNanoseconds()
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-/** The first two numbers of a version text. */
-std::pair<int, int> MajorMinor(const std::string& text)
-{
-    int major = 0;
-    int minor = 0;
-    if (std::sscanf(text.c_str(), "%d.%d", &major, &minor) < 1)
-    {
-        return {0, 0};
-    }
-    return {major, minor};
-}
-
+/** The first three numbers of a version text. */
 std::array<int, 3> Triple(const std::string& text)
 {
     std::array<int, 3> version = {0, 0, 0};
@@ -296,31 +286,7 @@ bool PresetManager::RequestPresetLoad(const PresetData& preset)
 bool PresetManager::IsPresetVersionSupported(const PresetData& preset,
                                              std::int32_t instrumentId) const
 {
-    if (instrumentId == 0)
-    {
-        return true;
-    }
-    const auto newer = [this](const std::string& saved, std::int32_t instrument)
-    {
-        const std::string mine = mWrapper->GetInstrumentVersion(instrument);
-        if (saved.empty() || mine.empty())
-        {
-            return false;
-        }
-        return MajorMinor(saved) > MajorMinor(mine);
-    };
-    if (instrumentId == 60)
-    {
-        for (const auto& part : preset.children)
-        {
-            if (part.instrumentId != 0 && newer(part.instrumentVersion, part.instrumentId))
-            {
-                return false;
-            }
-        }
-        return true;
-    }
-    return !newer(preset.id.instrumentVersion, preset.id.instrumentId);
+    return JuceKestavoLib::IsPresetVersionSupported(preset, instrumentId, *mWrapper);
 }
 
 bool PresetManager::RequestPresetLoad(PresetData& preset, const PresetLoadRequest& request)

@@ -50,6 +50,9 @@ public:
 
     const JuceKestavoLib::PresetData* GetCurrentPreset() const override { return &mCurrent; }
 
+    /** The part of the last SetCurrentPreset: the part a multi preset's edits go to. */
+    std::int32_t GetCurrentPart() const override { return mCurrentPart; }
+
     bool IsPresetModified() const override { return mModified; }
 
     void SetPresetModified(bool modified) override;
@@ -92,8 +95,8 @@ public:
 
     const std::string& GetCurrentPresetPath() const { return mCurrentPath; }
 
-    /** Instrument 0 passes; otherwise the preset's version must not be newer (first two
-        numbers) than this plug-in's version of its instrument. */
+    /** The library's version check (IsPresetVersionSupported) against this plug-in's
+        versions of the instruments. */
     bool IsPresetVersionSupported(const JuceKestavoLib::PresetData& preset,
                                   std::int32_t instrumentId) const;
 

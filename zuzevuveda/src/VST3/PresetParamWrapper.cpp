@@ -84,9 +84,19 @@ bool SameFloat(const ParamValue& present, float value)
 
 PresetParamWrapper::PresetParamWrapper(JuceKestavoLib::IPresetManager* manager,
                                        BaseController* controller)
-    : mPresetManager(manager)
+    : IPresetParamWrapper(manager)
     , mController(controller)
 {
+}
+
+void PresetParamWrapper::PrepareCollect()
+{
+    SelectPresetParametersForSave();
+}
+
+void PresetParamWrapper::PrepareApply()
+{
+    SelectPresetParametersForLoad();
 }
 
 void PresetParamWrapper::ClearParameterFilter()
@@ -611,6 +621,11 @@ std::string PresetParamWrapper::GetParameterName(std::uint32_t id) const
 {
     const ParameterDescriptors* descriptor = Descriptor(id, false);
     return descriptor != nullptr ? descriptor->name : std::string();
+}
+
+std::int32_t PresetParamWrapper::GetParameterPart(std::uint32_t id) const
+{
+    return static_cast<std::int32_t>(GetSlotOfParamId(id));
 }
 
 std::int32_t PresetParamWrapper::GetParameterSingleId(std::uint32_t id) const

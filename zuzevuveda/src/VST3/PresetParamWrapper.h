@@ -39,6 +39,10 @@ public:
 
     PresetParamWrapper(JuceKestavoLib::IPresetManager* manager, BaseController* controller);
 
+    /** Selects the parameters presets keep, as a save does. */
+    void PrepareCollect() override;
+    /** Selects the parameters presets keep, as a load does. */
+    void PrepareApply() override;
     void ClearParameterFilter() override;
     void SelectStateParameters() override;
     void SelectPresetParametersForLoad() override;
@@ -57,6 +61,8 @@ public:
                         std::int32_t useAlternateSet) override;
     std::string GetParameterDisplayName(std::uint32_t id) const override;
     std::string GetParameterName(std::uint32_t id) const override;
+    /** The processor slot of the id: slots 1 and 2 hold parts 1 and 2 of a multi preset. */
+    std::int32_t GetParameterPart(std::uint32_t id) const override;
     std::int32_t GetParameterSingleId(std::uint32_t id) const override;
     std::vector<std::uint32_t> GetParameterIds(std::int32_t slot,
                                                std::int32_t useAlternateSet) const override;
@@ -90,7 +96,6 @@ private:
     void SetValue(const SlotData& context, const ParameterDescriptors& descriptor, ParamId id,
                   ParamValue value);
 
-    JuceKestavoLib::IPresetManager* mPresetManager;
     BaseController* mController;
     std::bitset<32> mFilter;
     std::int32_t mChangeSource = 4;

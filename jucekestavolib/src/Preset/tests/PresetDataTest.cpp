@@ -3,6 +3,8 @@
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 using namespace Kestavo::JuceKestavoLib;
@@ -168,13 +170,80 @@ TEST(PresetDataTest, IdentityText)
     id.subtype = "Evolving Pad";
     id.mode = 1;
     id.characteristics = {{"Mood", {"Dark", "Warm"}}, {"Sonic", {"Bright"}}};
-    EXPECT_EQ(id.ToString(), "p : Warm sd : Bob pk : Pads i : Veltrane V 1 t : Pad st : Evolving "
-                             "Pad m : Multi c : [ [Mood, Dark, Warm [Sonic, Bright");
+    id.isFactory = true;
+    // Each characteristic type in map order, closed with "] ", then the bank.
+    EXPECT_EQ(id.ToString(), "p : Warm sd : Bob pk : Pads i : Veltrane 1 t : Pad st : Evolving "
+                             "Pad m : Multi c : [ [Mood, Dark, Warm]  [Sonic, Bright] ] (Factory)");
     id.instrumentId = 150;
     id.mode = 0;
+    id.isFactory = false;
     id.characteristics.clear();
-    EXPECT_EQ(id.ToString(),
-              "p : Warm sd : Bob pk : Pads i :  1 t : Pad st : Evolving Pad m : Single c : [");
+    EXPECT_EQ(id.ToString(), "p : Warm sd : Bob pk : Pads i :  1 t : Pad st : Evolving Pad m : "
+                             "Single c : [] (User)");
+
+    PresetDataId lead;
+    lead.name = "Lead";
+    lead.soundDesigner = "Ann";
+    lead.pack = "Bank A";
+    lead.instrumentId = 12;
+    lead.variationIndex = 0;
+    lead.type = "Keys";
+    EXPECT_EQ(lead.ToString(), "p : Lead sd : Ann pk : Bank A i : Veltrane 0 t : Keys st :  m : "
+                               "Single c : [] (User)");
+}
+
+TEST(PresetDataTest, RelativePathAndJson)
+{
+    PresetDataId id;
+    id.name = "Lead";
+    id.pack = "Bank A";
+    id.instrumentId = 12;
+    id.type = "Keys";
+    id.isFactory = true;
+    EXPECT_EQ(id.GetRelativePresetPath(), "Veltrane V2/Factory/Bank A/Lead");
+    EXPECT_EQ(id.ToJson().dump(), R"({"path":"Veltrane V2/Factory/Bank A/Lead"})");
+
+    id.isFactory = false;
+    EXPECT_EQ(id.ToJson().dump(), R"({"instrument_name":"Veltrane","path":)"
+                                  R"("Veltrane V2/User/Bank A/Lead","preset_name":"Lead",)"
+                                  R"("type_name":"Keys"})");
+
+    // An unknown instrument has no folder or table name; an unsafe name has no path at all.
+    id.instrumentId = 150;
+    EXPECT_EQ(id.GetRelativePresetPath(), "User/Bank A/Lead");
+    EXPECT_EQ(id.ToJson()["instrument_name"], "");
+    LogCapture capture;
+    id.name = "../Lead";
+    EXPECT_TRUE(id.GetRelativePresetPath().empty());
+    EXPECT_EQ(id.ToJson()["path"], "");
+}
+
+TEST(PresetDataTest, TwoPartHostPresetsAndCharacteristics)
+{
+    PresetDataId id;
+    id.mode = PresetDataId::eMode_Multi;
+    id.instrumentPart1 = 12;
+    id.instrumentPart2 = 7;
+    for (const std::int32_t host : {1, 60})
+    {
+        id.instrumentId = host;
+        EXPECT_TRUE(id.IsTwoPartHostPreset()) << host;
+    }
+    id.instrumentId = 50; // a multi-host kind, but not of two-part presets
+    EXPECT_FALSE(id.IsTwoPartHostPreset());
+    id.instrumentId = 60;
+    id.instrumentPart2 = 0;
+    EXPECT_FALSE(id.IsTwoPartHostPreset());
+    id.instrumentPart2 = 7;
+    id.mode = PresetDataId::eMode_Single;
+    EXPECT_FALSE(id.IsTwoPartHostPreset());
+
+    std::map<std::string, std::vector<std::string>> characteristics;
+    PresetDataId::AddCharacteristic(characteristics, "Mood", "Dark");
+    PresetDataId::AddCharacteristic(characteristics, "Sonic", "Bright");
+    PresetDataId::AddCharacteristic(characteristics, "Mood", "Warm");
+    EXPECT_EQ(characteristics, (std::map<std::string, std::vector<std::string>>{
+                                   {"Mood", {"Dark", "Warm"}}, {"Sonic", {"Bright"}}}));
 }
 
 TEST(PresetDataTest, PresetPathIsConfinedToTheRoot)
@@ -246,4 +315,75 @@ TEST(PresetDataTest, PartQueriesLogAMissingChild)
     EXPECT_EQ(preset.GetVariationOfPart(2), -1);
     EXPECT_EQ(preset.GetInstrumentVersionOfPart(2), "");
     EXPECT_EQ(capture.Count("Cannot get instrument on slot 2 - only 1 slots availables"), 3u);
+}
+
+TEST(PresetDataTest, PartQueriesOfATwoPartPreset)
+{
+    PresetData preset;
+    preset.id.instrumentId = 60;
+    preset.id.instrumentVersion = "2.13.4.6366";
+    preset.children.resize(2);
+    preset.children[0].instrumentId = 12;
+    preset.children[1].instrumentId = 7;
+    preset.children[1].instrumentVersion = "1.2.3.4.5.6";
+
+    LogCapture capture;
+    EXPECT_EQ(preset.GetInstrumentOfPart(3), 0);
+    EXPECT_EQ(preset.GetInstrumentVersionOfPart(3), "");
+    EXPECT_EQ(preset.GetVariationOfPart(-1), -1);
+    EXPECT_EQ(preset.GetInstrumentOfPart(std::numeric_limits<std::int32_t>::max()), 0);
+    EXPECT_EQ(capture.Count("Cannot get instrument on slot 3 - only 2 slots availables"), 2u);
+    EXPECT_EQ(capture.Count("Cannot get instrument on slot -1 - only 2 slots availables"), 1u);
+
+    EXPECT_EQ(preset.GetInstrumentIds(), (std::vector<std::int32_t>{60, 12, 7}));
+    // A single preset held by the host plays part 1's instrument.
+    EXPECT_EQ(preset.GetEffectiveInstrumentId(), 12);
+    preset.id.mode = PresetDataId::eMode_Multi;
+    EXPECT_EQ(preset.GetEffectiveInstrumentId(), 60);
+    preset.id.mode = PresetDataId::eMode_Single;
+    preset.children.resize(1);
+    EXPECT_EQ(preset.GetEffectiveInstrumentId(), 0);
+    preset.id.instrumentId = 12;
+    EXPECT_EQ(preset.GetEffectiveInstrumentId(), 12);
+}
+
+struct VersionOfPartCase
+{
+    const char* text;
+    Kestavo::Version parsed;
+};
+
+// The case as ctest and failure messages name it.
+void PrintTo(const VersionOfPartCase& c, std::ostream* os)
+{
+    *os << "\"" << c.text << "\"";
+}
+
+class VersionOfPartTest : public ::testing::TestWithParam<VersionOfPartCase>
+{
+};
+
+TEST_P(VersionOfPartTest, CutToThreeNumbersAndParsed)
+{
+    PresetData preset;
+    preset.id.instrumentVersion = GetParam().text;
+    preset.children.resize(1);
+    preset.children[0].instrumentVersion = GetParam().text;
+    EXPECT_EQ(preset.ParseVersionOfPart(0), GetParam().parsed);
+    EXPECT_EQ(preset.ParseVersionOfPart(1), GetParam().parsed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, VersionOfPartTest,
+    ::testing::Values(VersionOfPartCase{"2.13.4.6366", {2, 13, 4}}, VersionOfPartCase{"", {}},
+                      VersionOfPartCase{"2.13", {2, 13, 0}}, VersionOfPartCase{"abc.def", {}},
+                      VersionOfPartCase{"1.2.3.4.5.6.7.8", {1, 2, 3}},
+                      VersionOfPartCase{"....", {}}, VersionOfPartCase{"9x.1y.2z.3", {9, 1, 2}}));
+
+TEST(PresetDataTest, VersionOfAMissingPartIsZero)
+{
+    PresetData preset;
+    LogCapture capture;
+    EXPECT_EQ(preset.ParseVersionOfPart(2), Kestavo::Version{});
+    EXPECT_EQ(capture.Count("Cannot get instrument on slot 2 - only 0 slots availables"), 1u);
 }

@@ -1,9 +1,11 @@
 #include "Preset/ProductTable.h"
 
+#include "Preset/InstrumentVariationTable.h"
 #include "Preset/PresetPartNames.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <stdexcept>
 
 using namespace Kestavo::JuceKestavoLib;
 
@@ -101,7 +103,8 @@ TEST_P(PartNameTest, PrefixAndDisplayName)
 
 INSTANTIATE_TEST_SUITE_P(
     Products, PartNameTest,
-    ::testing::Values(PartNameCase{1, 60, "_Slot1_", "Part 1"},
+    ::testing::Values(PartNameCase{1, 60, "_Slot1_", "Part 1"}, PartNameCase{0, 60, "", ""},
+                      PartNameCase{2, 60, "_Slot2_", "Part 2"},
                       PartNameCase{2, 1, "_Slot2_", "Part 2"}, PartNameCase{0, 50, "", ""},
                       PartNameCase{0, 4, "Patch0_", "Patch 1"},
                       PartNameCase{0, 7, "PROG0_", "Upper"}, PartNameCase{1, 7, "PROG1_", "Lower"},
@@ -115,4 +118,74 @@ TEST(ProductTableTest, PartCounts)
     EXPECT_EQ(GetPartCount(13), 12);
     EXPECT_EQ(GetPartCount(26), 10);
     EXPECT_EQ(GetPartCount(12), 0);
+}
+
+TEST(ProductTableTest, ProductNameAndEffects)
+{
+    EXPECT_EQ(GetProductDisplayName(), "Veltrane V2");
+    EXPECT_EQ(GetProductDisplayName(), GetInstrumentName(12, true));
+
+    const ProductTable table = SmallTable();
+    ProductTable::ScopedOverride installed(table);
+    EXPECT_EQ(GetEffectInstrumentIds(), (std::vector<std::string>{"4"}));
+    EXPECT_EQ(GetInstrumentTableName(105), "");
+    EXPECT_EQ(GetInstrumentTableName(12), "Veltrane");
+}
+
+TEST(ProductTableTest, BuiltinEffectsAreAscending)
+{
+    const std::vector<std::string> effects = GetEffectInstrumentIds();
+    ASSERT_FALSE(effects.empty());
+    for (std::size_t i = 0; i < effects.size(); ++i)
+    {
+        EXPECT_EQ(GetInstrumentCategory(std::stoul(effects[i])), ProductTable::kEffectCategory);
+        if (i > 0)
+        {
+            EXPECT_LT(std::stoi(effects[i - 1]), std::stoi(effects[i]));
+        }
+    }
+}
+
+TEST(ProductTableTest, InstrumentListPosition)
+{
+    const ProductTable table = SmallTable();
+    ProductTable::ScopedOverride installed(table);
+    const InstrumentVariationTable::Map variations = {{12, {"Model", {"Ensemble", "Solo"}, false}},
+                                                      {15, {"Model", {}, false}}};
+    InstrumentVariationTable::ScopedOverride installedVariations(variations);
+
+    using Position = std::pair<std::int32_t, std::string>;
+    // Id 0 takes one position, id 12 two (its variations).
+    EXPECT_EQ(GetInstrumentListPosition({"12", "30"}, 30), (Position{3, ""}));
+    EXPECT_EQ(GetInstrumentListPosition({"30", "12"}, 12), (Position{1, "Ensemble"}));
+    EXPECT_EQ(GetInstrumentListPosition({"12", "30"}, 0), (Position{0, ""}));
+    EXPECT_EQ(GetInstrumentListPosition({"12", "30"}, 7), (Position{0, ""}));
+    // An empty variation list counts as one unnamed variation.
+    EXPECT_EQ(GetInstrumentListPosition({"15", "12", "3"}, 15), (Position{4, "Gamma"}));
+    EXPECT_EQ(GetInstrumentListPosition({"15", "12", "3"}, 3), (Position{1, "Alpha"}));
+    EXPECT_EQ(GetInstrumentListPosition({"-4", "200"}, 200), (Position{2, ""}));
+    EXPECT_EQ(GetInstrumentListPosition({}, 0), (Position{0, ""}));
+}
+
+TEST(ProductTableTest, InstrumentListKeysThatAreNoNumbers)
+{
+    try
+    {
+        GetInstrumentListPosition({"12", "twelve"}, 12);
+        ADD_FAILURE() << "no conversion error";
+    }
+    catch (const std::invalid_argument& error)
+    {
+        EXPECT_STREQ(error.what(), "invalid stoi argument");
+    }
+    try
+    {
+        GetInstrumentListPosition({"99999999999"}, 12);
+        ADD_FAILURE() << "no conversion error";
+    }
+    catch (const std::out_of_range& error)
+    {
+        EXPECT_STREQ(error.what(), "stoi argument out of range");
+    }
+    EXPECT_THROW(GetInstrumentListPosition({""}, 0), std::invalid_argument);
 }

@@ -9,6 +9,7 @@
 #include "Preset/ProductTable.h"
 #include "TempFolder.h"
 #include "VST3/AsyncPresetLoader.h"
+#include "VST3/PresetParamWrapper.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -180,6 +181,36 @@ TEST_F(PresetManagerTest, OnlyTheFirstTwoVersionNumbersDecide)
     EXPECT_TRUE(Manager().LoadPresetFile(WritePreset("Patch", "2.13.9", 0.0f)));
     EXPECT_TRUE(Manager().LoadPresetFile(WritePreset("Older", "1.0.0", 1.0f)));
     EXPECT_TRUE(Manager().LoadPresetFile(WritePreset("Unversioned", "", 1.0f)));
+}
+
+TEST_F(PresetManagerTest, HostPresetsAreCheckedPartByPart)
+{
+    PresetData preset;
+    preset.id.instrumentId = 60;
+    preset.children.resize(2);
+    preset.children[0].instrumentId = 12;
+    preset.children[0].instrumentVersion = "2.13.9";
+    preset.children[1].instrumentId = 12;
+    preset.children[1].instrumentVersion = "2.14";
+    EXPECT_FALSE(Manager().IsPresetVersionSupported(preset, 60));
+    preset.children[1].instrumentVersion = "2.13";
+    EXPECT_TRUE(Manager().IsPresetVersionSupported(preset, 60));
+    preset.id.instrumentVersion = "9.0";
+    EXPECT_TRUE(Manager().IsPresetVersionSupported(preset, 0));
+}
+
+TEST_F(PresetManagerTest, TheWrapperCollectsTheCurrentPresetWithLiveValues)
+{
+    ASSERT_TRUE(Manager().LoadPresetFile(WritePreset("Quiet", "", 1.0f)));
+    mController->SetParamValue(2, Id("Violin"), ParamValue(0.25f));
+    PresetParamWrapper& wrapper = Manager().GetParamWrapper();
+    EXPECT_EQ(wrapper.GetPresetManager(), &Manager());
+    wrapper.PrepareCollect();
+    const PresetData collected = wrapper.CollectPresetData(0);
+    EXPECT_EQ(collected.id.name, "Quiet");
+    EXPECT_EQ(collected.id.pack, "Tests");
+    EXPECT_FLOAT_EQ(collected.parameters.at("Violin"), 0.25f);
+    EXPECT_EQ(Manager().GetCurrentPart(), 0);
 }
 
 TEST_F(PresetManagerTest, AnAsynchronousLoadCompletesOnTheMessageThread)

@@ -63,6 +63,42 @@ TEST_F(PresetParamWrapperTest, GivesTheOwnInstrumentsVersion)
     EXPECT_EQ(wrapper.GetInstrumentVersion(99), "");
 }
 
+TEST_F(PresetParamWrapperTest, APartIsTheProcessorSlot)
+{
+    PresetParamWrapper wrapper(nullptr, mController);
+    EXPECT_EQ(wrapper.GetParameterPart(Id("Violin")), 0);
+    EXPECT_EQ(wrapper.GetParameterPart(MakeVstParamId(1, 3)), 1);
+    EXPECT_EQ(wrapper.GetParameterPart(MakeInternalParamId(2, 0)), 2);
+
+    // Only slot 0 plays: its parameters are part 0, and no other part has any.
+    wrapper.PrepareApply();
+    const std::vector<std::uint32_t> all = wrapper.GetParameterIds(0, 0);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(wrapper.GetPartParamIds(0, 0), all);
+    EXPECT_TRUE(wrapper.GetPartParamIds(1, 0).empty());
+}
+
+TEST_F(PresetParamWrapperTest, PreparingSelectsThePresetParameters)
+{
+    PresetParamWrapper wrapper(nullptr, mController);
+    std::bitset<32> preset;
+    preset.set(static_cast<size_t>(ParamFlag::savedinpreset));
+    for (const bool collect : {true, false})
+    {
+        wrapper.SelectMidiAssignableParameters();
+        if (collect)
+        {
+            wrapper.PrepareCollect();
+        }
+        else
+        {
+            wrapper.PrepareApply();
+        }
+        EXPECT_EQ(wrapper.GetFilter(), preset) << collect;
+        EXPECT_EQ(wrapper.GetChangeSource(), 4) << collect;
+    }
+}
+
 TEST_F(PresetParamWrapperTest, SlotKeys)
 {
     EXPECT_EQ(PresetParamWrapper::MakeSlotParameterKey(0, "Violin"), "Violin");
