@@ -208,7 +208,7 @@ TEST_F(PresetManagerTest, TheWrapperCollectsTheCurrentPresetWithLiveValues)
     wrapper.PrepareCollect();
     const PresetData collected = wrapper.CollectPresetData(0);
     EXPECT_EQ(collected.id.name, "Quiet");
-    EXPECT_EQ(collected.id.pack, "Tests");
+    EXPECT_EQ(collected.id, Manager().GetCurrentPreset()->id);
     EXPECT_FLOAT_EQ(collected.parameters.at("Violin"), 0.25f);
     EXPECT_EQ(Manager().GetCurrentPart(), 0);
 }
