@@ -458,7 +458,12 @@ bool Expression::ReadParameter(const std::string& variable, const ParamReference
     switch (reference.mKind)
     {
         case ParamKind::Data:
-            return mValues.SetString(variable, controller.GetDataAsString());
+        {
+            // Text in a data parameter of fixed size ends at its first zero byte.
+            std::string text = controller.GetDataAsString();
+            text.resize(std::min(text.size(), text.find('\0')));
+            return mValues.SetString(variable, text);
+        }
         case ParamKind::Normalized:
             return mValues.SetDouble(variable, controller.GetValue());
         case ParamKind::Displayed:

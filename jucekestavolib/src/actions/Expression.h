@@ -25,10 +25,11 @@ class SShared;
 /**
  * An "expression" of the actions section: one value computed from named variables and emitted
  * as the signal "Result". Variables come from constant attributes, from parameters (normalized
- * value "normVal(P)", displayed value "mappedVal(P)", data text "dataVal(P)"), from the result of
- * another expression ("exprVal(E)") and from signals of components or actions (child elements
- * with "src" and "signal"). Numeric expressions are evaluated by ArithmeticExpression over the
- * number variables; text expressions replace "${name}" by the text variables.
+ * value "normVal(P)", displayed value "mappedVal(P)", data text up to its first zero byte
+ * "dataVal(P)"), from the result of another expression ("exprVal(E)") and from signals of
+ * components or actions (child elements with "src" and "signal"). Numeric expressions are evaluated
+ * by ArithmeticExpression over the number variables; text expressions replace "${name}" by the text
+ * variables.
  *
  * The expression evaluates again whenever an input changes (unless "evaluate-on-change" is
  * false) and on its slot "Evaluate". Results pass on synchronously, depth first, to the

@@ -108,6 +108,8 @@ void FilePathFormatter::FormatParameter()
     try
     {
         path = GetControllerChecked(0).GetDataAsString();
+        // A path in a data parameter of fixed size ends at its first zero byte.
+        path.resize(std::min(path.size(), path.find('\0')));
     }
     catch (const std::exception& error)
     {

@@ -22,7 +22,8 @@ class SShared;
  * A "file-path-formatter" of the actions section: splits a file path into the pieces labels show
  * and emits them, in this order: "FilePath" (the whole path), "FileNameWithExt", "FileName"
  * (without its last extension) and "ParentFolderName". The path is the data text of its bound
- * data parameter ("param"), else the text given to its slot "FormatFilePath".
+ * data parameter ("param", up to its first zero byte), else the text given to its slot
+ * "FormatFilePath".
  *
  * Paths are UTF-8 text; every "\" is read as "/" (stored paths may carry either). With "check if
  * path exists" (the default) a path that is not there counts as empty. A path is only examined

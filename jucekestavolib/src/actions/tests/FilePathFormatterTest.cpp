@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, FilePathFormatterTest, ::testing::ValuesIn(kPath
 
 TEST_F(FilePathFormatterTest, LabelsShowThePiecesOfABoundDataParameter)
 {
-    SetData(mModel.Parameter(5), mFolder + "/Sounds/Pads/warm.wav");
+    SetData(mModel.Parameter(5), mFolder + "/Sounds/Pads/warm.wav" + std::string(4, '\0'));
     ASSERT_TRUE(Build(R"x(<label title="Name" x="0" y="0" w="200" h="30"/>
                           <label title="Folder" x="0" y="30" w="200" h="30"/>)x",
                       R"x(<recorder title="R"/>

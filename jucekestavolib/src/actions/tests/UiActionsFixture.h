@@ -108,8 +108,8 @@ private:
 };
 
 // Builds whole GUI documents from a temporary folder. The parameter model: CUTOFF (1,
-// continuous), WAVE (2, the items Saw, Square, Pulse), NAME (3, data "Strings"), FREQ (4, shows
-// "440", plain value 440) and PATH (5, a data parameter for paths).
+// continuous), WAVE (2, the items Saw, Square, Pulse), NAME (3, data "Strings" and three zero
+// bytes), FREQ (4, shows "440", plain value 440) and PATH (5, a data parameter for paths).
 class UiActionsFixture : public ::testing::Test
 {
 protected:
@@ -121,7 +121,8 @@ protected:
         TestSupport::TestParameter& wave = mModel.AddParameter(2, "WAVE");
         wave.mItems = {"Saw", "Square", "Pulse"};
         wave.mValue = 0.5f;
-        SetData(mModel.AddParameter(3, "NAME"), "Strings");
+        // Texts in data parameters of fixed size end in zero bytes.
+        SetData(mModel.AddParameter(3, "NAME"), std::string("Strings\0\0\0", 10));
         TestSupport::TestParameter& frequency = mModel.AddParameter(4, "FREQ");
         frequency.mValue = 0.4f;
         frequency.mValueText = "440";
