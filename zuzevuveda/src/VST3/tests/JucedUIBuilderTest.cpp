@@ -427,11 +427,13 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
     EXPECT_GT(controller->GetPlainValue(), 20.0f);
     EXPECT_FLOAT_EQ(static_cast<float>(hz->GetValues().GetNumbers().at("hz")),
                     controller->GetPlainValue());
+    // The widget's text of the value, with the unit, then "%f" of the normalized value.
     EXPECT_EQ(builder->FindRegisteredComponent("Cutoff")->GetText(),
-              controller->GetValueText() + " at " + FormatFixed(controller->GetValue(), 6));
+              FormatFixed(controller->GetPlainValue(), 2) + " Hz at 0.300000");
 
-    // A path in the 32 bytes of a macro name: its text ends at the first zero byte.
-    EXPECT_EQ(builder->FindRegisteredComponent("Name")->GetText(), "-");
+    // A path in the 32 bytes of a macro name (the first macro's default name at first): its
+    // text ends at the first zero byte.
+    EXPECT_EQ(builder->FindRegisteredComponent("Name")->GetText(), "Brightness");
     char name[32] = "Pads/warm.wav";
     const ParamId macroName = Id("__Macro1_Name");
     ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, macroName,
