@@ -1,6 +1,7 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "GUI/JucedUIBuilder.h"
 #include "dialogs/DialogWidgets.h"
+#include "widgets/BasicWidgets.h"
 #include "widgets/FrameWidgets.h"
 
 // The widget libraries of the plug-in's editor, registered in one place. Each library registers
@@ -19,5 +20,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterFrameWidgets(catalogue);
     // The popups: the message popup.
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
+    // The basic widgets: the combo boxes.
+    JuceKestavoLib::RegisterBasicWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda
