@@ -136,7 +136,8 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::CurveEditor), false},
     // The combo boxes on a discrete parameter; the custom one opens a window declared before it.
     {"combobox", R"(<combobox title="T" x="0" y="0" w="160" h="24" param="LfoWave"
-         display-drop-down="1"><submenu title="More" display-order="4"/></combobox>)",
+         display-drop-down="1" display-order="0-3"><submenu title="More" display-order="4"/>
+       </combobox>)",
      typeid(JuceKestavoLib::Combobox), false},
     {"combobox-custom", R"(<toplevel title="W" x="0" y="100" w="200" h="150">
            <ibutton title="W_Item1" x="0" y="0" w="100" h="20"/>

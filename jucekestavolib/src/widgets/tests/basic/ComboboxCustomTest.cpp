@@ -255,6 +255,17 @@ TEST_F(ComboboxCustomTest, OlderPlacementNamesAreLoggedAndUsed)
     EXPECT_EQ(TheWindow().getPosition(), juce::Point<int>(30, 60));
 }
 
+TEST_F(ComboboxCustomTest, AContainerTakesThePlaceOfTheComboBoxAsReference)
+{
+    ComboboxCustom& combobox = BuildXml<ComboboxCustom>(
+        Window() + R"(<smartcomponent title="Box" x="300" y="20" w="200" h="60"/>
+        <combobox-custom title="C" x="10" y="10" w="160" h="24" param="LfoWave"
+            custom-comp="W" rf-container-ref="Missing;Box" rf-alignment="BORI"/>)");
+    EXPECT_EQ(combobox.GetContainerNames(), (std::vector<std::string>{"Missing", "Box"}));
+    CallSlot<void()>(combobox, "OpenCustomCompVoid");
+    EXPECT_EQ(TheWindow().getPosition(), juce::Point<int>(300, 80)) << "below the container";
+}
+
 TEST_F(ComboboxCustomTest, AWindowDeletedIsForgotten)
 {
     ComboboxCustom& combobox = BuildCustom("");

@@ -208,6 +208,26 @@ TEST_F(ComboboxTest, SubMenusTakeTheDisplayIndicesAfterTheMainList)
               "display-order 2 attribute on component C out of order for indexParam 5");
 }
 
+TEST_F(ComboboxTest, ANewItemCountResetsTheMappingAndDropsTheSubMenus)
+{
+    Combobox& combobox = Build(R"(display-order="0_1" disable-elements="Square")",
+                               R"(<submenu title="More" display-order="2-4"/>)");
+    ASSERT_EQ(combobox.GetSubMenus().size(), 1u);
+    // Fewer items: the sub-menu's display indices would point past the new mapping.
+    mParameters.Parameter(kLfoWave).mItems = {"Saw", "Square", "Triangle"};
+    SetItem(kLfoWave, 2, 3);
+    combobox.UpdateViewFromModel(kLfoWave);
+    EXPECT_TRUE(combobox.GetSubMenus().empty());
+    EXPECT_EQ(combobox.GetDisplayToParam(), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(combobox.GetDisplayCount(), 3u);
+    EXPECT_FALSE(combobox.IsItemDisabled(1));
+    EXPECT_EQ(combobox.GetDisplayValue(), 2u);
+    EXPECT_EQ(Texts(ReadMenu(combobox.BuildPopupMenu().mMenu)),
+              (std::vector<std::string>{"Saw", "Square", "Triangle"}));
+    CallSlot<void()>(combobox, "SetNextItem");
+    EXPECT_EQ(combobox.GetDisplayValue(), 0u);
+}
+
 TEST_F(ComboboxTest, NextAndPreviousWrapThroughTheSubMenus)
 {
     Combobox& combobox =
