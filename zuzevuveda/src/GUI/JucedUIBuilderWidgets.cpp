@@ -1,5 +1,6 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "GUI/JucedUIBuilder.h"
+#include "actions/UiActions.h"
 #include "dialogs/DialogWidgets.h"
 #include "widgets/BasicWidgets.h"
 #include "widgets/FrameWidgets.h"
@@ -22,5 +23,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
     // The basic widgets: the combo boxes.
     JuceKestavoLib::RegisterBasicWidgets(catalogue);
+    // The frame's actions: expressions and the file path formatter.
+    JuceKestavoLib::RegisterUiActions(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda
