@@ -102,6 +102,21 @@ def trash_can(pen):
         hole(pen, [(x, -80), (x, 420), (x + 60, 420), (x + 60, -80)])
 
 
+def drop_down_arrow(pen):
+    """A chevron pointing down, centred between the ascent and the descent: the combo boxes'
+    drop-down icon."""
+    cx, cy = ADVANCE / 2, (ASCENT + DESCENT) / 2
+    half_width = 260   # from the centre to each upper end
+    half_height = 130  # from the centre to the tip and to the upper ends
+    thickness = 110    # vertical thickness of each arm
+    polygon(pen, [(cx - half_width, cy + half_height),
+                  (cx - half_width, cy + half_height - thickness),
+                  (cx, cy - half_height - thickness / 2),
+                  (cx + half_width, cy + half_height - thickness),
+                  (cx + half_width, cy + half_height),
+                  (cx, cy - half_height + thickness / 2)])
+
+
 def notdef(pen):
     """An empty box, drawn where a code point has no glyph."""
     polygon(pen, [(100, 0), (100, 700), (600, 700), (600, 0)])
@@ -113,6 +128,7 @@ GLYPHS = [
     (".notdef", None, notdef),
     ("space", 0x20, None),
     ("uniE905", 0xE905, close_cross),
+    ("uniE908", 0xE908, drop_down_arrow),
     ("uniE90E", 0xE90E, notice_mark),
     ("uniEA0A", 0xEA0A, trash_can),
     ("uniEA1C", 0xEA1C, floppy_disk),

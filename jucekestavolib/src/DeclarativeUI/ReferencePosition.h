@@ -72,6 +72,11 @@ class ReferencePositionHandler
 public:
     virtual ~ReferencePositionHandler() = default;
 
+    /** The working position; a widget that opens the component elsewhere writes it first. */
+    ReferencePosition& GetReferencePosition() { return mReferencePosition; }
+
+    const ReferencePosition& GetReferencePosition() const { return mReferencePosition; }
+
 protected:
     ReferencePosition mReferencePosition;
 };

@@ -15,6 +15,8 @@ class SmartComponentAH : public juce::AccessibilityHandler
 {
 public:
     explicit SmartComponentAH(SmartComponent& owner);
+    /** The same handler with another role, for widgets that are a button, a combo box... */
+    SmartComponentAH(SmartComponent& owner, juce::AccessibilityRole ownRole);
 
     juce::String getTitle() const override;
     juce::String getDescription() const override;

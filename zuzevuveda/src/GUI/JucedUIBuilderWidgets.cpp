@@ -2,6 +2,7 @@
 #include "GUI/JucedUIBuilder.h"
 #include "actions/UiActions.h"
 #include "dialogs/DialogWidgets.h"
+#include "widgets/BasicWidgets.h"
 #include "widgets/FrameWidgets.h"
 
 // The widget libraries of the plug-in's editor, registered in one place. Each library registers
@@ -20,6 +21,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterFrameWidgets(catalogue);
     // The popups: the message popup.
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
+    // The basic widgets: the combo boxes.
+    JuceKestavoLib::RegisterBasicWidgets(catalogue);
     // The frame's actions: expressions and the file path formatter.
     JuceKestavoLib::RegisterUiActions(catalogue);
 }

@@ -23,6 +23,8 @@
 #include "widgets/AWindow.h"
 #include "widgets/AutoScrollLabel.h"
 #include "widgets/CircularStatusBar.h"
+#include "widgets/Combobox.h"
+#include "widgets/ComboboxCustom.h"
 #include "widgets/CurveEditor.h"
 #include "widgets/CurveSmallView.h"
 #include "widgets/ProgressBar.h"
@@ -52,6 +54,15 @@ protected:
         return std::make_unique<JucedUIBuilder>(
             mController->GetPresetManager(), mController, &mRoot, slot, *mController,
             mController->GetActionController(), mController->GetMappingManager());
+    }
+
+    std::unique_ptr<JucedUIBuilder> MakeBuilderFor(SmartComponent& root)
+    {
+        auto builder = std::make_unique<JucedUIBuilder>(
+            mController->GetPresetManager(), mController, &root, 0, *mController,
+            mController->GetActionController(), mController->GetMappingManager());
+        builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+        return builder;
     }
 
     static std::string ThrownText(JucedUIBuilder& builder, const std::string& component,
@@ -127,6 +138,17 @@ const CataloguedTag kCataloguedTags[] = {
     {"curve-editor", R"(<curve-editor title="T" x="0" y="0" w="96" h="40"
          param="MacroAssignedParamIdChanged"/>)",
      typeid(JuceKestavoLib::CurveEditor), false},
+    // The combo boxes on a discrete parameter; the custom one opens a window declared before it.
+    {"combobox", R"(<combobox title="T" x="0" y="0" w="160" h="24" param="LfoWave"
+         display-drop-down="1" display-order="0-3"><submenu title="More" display-order="4"/>
+       </combobox>)",
+     typeid(JuceKestavoLib::Combobox), false},
+    {"combobox-custom", R"(<toplevel title="W" x="0" y="100" w="200" h="150">
+           <ibutton title="W_Item1" x="0" y="0" w="100" h="20"/>
+         </toplevel>
+         <combobox-custom title="T" x="0" y="0" w="160" h="24" param="LfoWave" custom-comp="W"
+           rf-alignment="BORI"/>)",
+     typeid(JuceKestavoLib::ComboboxCustom), false},
 };
 
 std::string ReadText(const std::string& path)
@@ -334,6 +356,50 @@ TEST_F(JucedUIBuilderTest, ABoundButtonOfThePluginsBuilderEditsTheRealParameter)
     const auto calls = mHost.TakeCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().id, violin) << "the host hears the edit";
+}
+
+TEST_F(JucedUIBuilderTest, AComboBoxOfThePluginsBuilderEditsTheRealDiscreteParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("combobox_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100">
+          <combobox title="Wave" x="0" y="0" w="160" h="24" param="LfoWave"
+                    display-order="3_0-2"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* combobox =
+        dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent("Wave"));
+    ASSERT_NE(combobox, nullptr);
+    EXPECT_EQ(combobox->GetTextArray(),
+              (std::vector<std::string>{"Triangle", "Ramp Up", "Ramp Down", "Square", "Random"}));
+
+    // The first entry of the list is item 3 of five: the host hears 0.75.
+    combobox->SetPopupRunner([](juce::PopupMenu&, const juce::PopupMenu::Options&) { return 1; });
+    const ParamId wave = Id("LfoWave");
+    mHost.TakeCalls();
+    combobox->ShowPopupMenu();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(wave), 0.75f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, wave) << "the host hears the edit";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(combobox->GetText(), "Square");
+
+    // A display order the combo box refuses ends the build with its text, not the editor.
+    const std::string bad = folder.Write("bad_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100">
+          <combobox title="Bad" x="0" y="0" w="160" h="24" param="LfoWave" display-order="x"/>
+        </components></root>)");
+    SmartComponent other("Other");
+    other.setBounds(0, 0, 300, 100);
+    auto second = MakeBuilderFor(other);
+    EXPECT_FALSE(second->BuildUI(bad, std::string(), std::string(), false, nullptr));
+    EXPECT_NE(second->GetErrorText().find("stoi"), std::string::npos) << second->GetErrorText();
 }
 
 TEST_F(JucedUIBuilderTest, ABoundProgressBarOfThePluginsBuilderFollowsTheRealParameter)
