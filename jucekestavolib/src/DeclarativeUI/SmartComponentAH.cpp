@@ -5,7 +5,12 @@
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 SmartComponentAH::SmartComponentAH(SmartComponent& owner)
-    : juce::AccessibilityHandler(owner, juce::AccessibilityRole::unspecified,
+    : SmartComponentAH(owner, juce::AccessibilityRole::unspecified)
+{
+}
+
+SmartComponentAH::SmartComponentAH(SmartComponent& owner, juce::AccessibilityRole handlerRole)
+    : juce::AccessibilityHandler(owner, handlerRole,
                                  juce::AccessibilityActions().addAction(
                                      juce::AccessibilityActionType::press,
                                      // Runs after construction: the complete object's Press.

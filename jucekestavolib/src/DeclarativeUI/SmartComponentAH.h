@@ -23,6 +23,10 @@ public:
     /** Sends Return without modifiers to the component. */
     virtual void Press();
 
+protected:
+    /** For the components of another role (buttons). */
+    SmartComponentAH(SmartComponent& owner, juce::AccessibilityRole handlerRole);
+
 private:
     SmartComponent& mSmartComponent;
 };

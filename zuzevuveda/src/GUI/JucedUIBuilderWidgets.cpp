@@ -1,6 +1,7 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "GUI/JucedUIBuilder.h"
 #include "dialogs/DialogWidgets.h"
+#include "widgets/BasicWidgets.h"
 #include "widgets/FrameWidgets.h"
 
 // The widget libraries of the plug-in's editor, registered in one place. Each library registers
@@ -17,6 +18,9 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The frame: top-level panels and windows, the two-state button, the corners, the status
     // and progress bars, the auto-scroll label.
     JuceKestavoLib::RegisterFrameWidgets(catalogue);
+    // The panels' basic widgets: the image and text button, the parameter-bound and the stepping
+    // buttons.
+    JuceKestavoLib::RegisterBasicWidgets(catalogue);
     // The popups: the message popup.
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
 }

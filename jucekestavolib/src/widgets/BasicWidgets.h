@@ -1,0 +1,16 @@
+#pragma once
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace DeclarativeUI
+{
+class CreatorCatalogue;
+} // namespace DeclarativeUI
+
+/**
+ * Registers the basic widgets with the widget factory: the image and text button ("button",
+ * "icon-button"), the parameter-bound button ("buttoncontrolled", "icon-buttoncontrolled") and
+ * the stepping button ("circularbutton").
+ */
+void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
+} // namespace Kestavo::JuceKestavoLib
