@@ -1,5 +1,6 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "GUI/JucedUIBuilder.h"
+#include "actions/UiActions.h"
 #include "dialogs/DialogWidgets.h"
 #include "widgets/BasicWidgets.h"
 #include "widgets/FrameWidgets.h"
@@ -23,5 +24,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterBasicWidgets(catalogue);
     // The popups: the message popup.
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
+    // The frame's actions: expressions and the file path formatter.
+    JuceKestavoLib::RegisterUiActions(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda
