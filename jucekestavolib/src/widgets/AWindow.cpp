@@ -45,11 +45,12 @@ AWindow::AWindow(const std::string& name, const AWindowSettings& settings)
     const int32_t size = settings.mCloseButtonSize != 0 ? settings.mCloseButtonSize
                                                         : std::max(mTitleHeight - 10, 40);
     mCloseButton->setSize(size, size);
-    mCloseButton->SetStateTextColours(mTitleTextColour, mTitleTextColour);
+    mCloseButton->SetTextColourInactive(mTitleTextColour);
+    mCloseButton->SetTextColourActive(mTitleTextColour);
     mCloseButton->SetTextColour(mTitleTextColour);
     if (mTitleTextColour.getAlpha() != 0)
     {
-        mCloseButton->SetHoverTextColour(settings.mCloseButtonHoverColour);
+        mCloseButton->SetTextColourHover(settings.mCloseButtonHoverColour);
     }
     mCloseButton->SetFont(ALookAndFeel::GetInstance().GetSymbolFont(), false);
     mCloseButton->SetText(kCloseGlyph);

@@ -1,8 +1,14 @@
 #include "widgets/BasicWidgets.h"
 
+#include "DeclarativeUI/UIBuilder.h"
 #include "DeclarativeUI/WidgetFactory.h"
+#include "widgets/ButtonControlled.h"
+#include "widgets/CircularButton.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
+#include "widgets/buttons/Button.h"
+
+#include <memory>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -17,11 +23,26 @@ template <class Widget> WidgetCreator Created()
     return [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
     { return Widget::Create(request.mNode, request.mName, request.mShared); };
 }
+
+// The bound buttons take part in MIDI learn as the other controlled widgets do.
+template <class Widget> WidgetCreator CreatedLearnable()
+{
+    return [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+    {
+        return Widget::Create(request.mNode, request.mName, request.mShared,
+                              request.mBuilder.GetMidiAssignmentManager());
+    };
+}
 } // namespace
 
 void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("combobox", Created<Combobox>());
     catalogue.Register("combobox-custom", Created<ComboboxCustom>());
+    catalogue.Register("button", Created<Button>());
+    catalogue.Register("icon-button", Created<Button>());
+    catalogue.Register("buttoncontrolled", CreatedLearnable<ButtonControlled>());
+    catalogue.Register("icon-buttoncontrolled", CreatedLearnable<ButtonControlled>());
+    catalogue.Register("circularbutton", CreatedLearnable<CircularButton>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -9,7 +9,9 @@ class CreatorCatalogue;
 
 /**
  * Registers the basic widgets with the widget factory: the combo boxes "combobox" (its
- * "submenu" children are its own) and "combobox-custom".
+ * "submenu" children are its own) and "combobox-custom", the image and text button ("button",
+ * "icon-button"), the parameter-bound button ("buttoncontrolled", "icon-buttoncontrolled") and
+ * the stepping button ("circularbutton").
  */
 void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -19,6 +19,9 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The frame: top-level panels and windows, the two-state button, the corners, the status
     // and progress bars, the auto-scroll label.
     JuceKestavoLib::RegisterFrameWidgets(catalogue);
+    // The panels' basic widgets: the image and text button, the parameter-bound and the stepping
+    // buttons.
+    JuceKestavoLib::RegisterBasicWidgets(catalogue);
     // The popups: the message popup.
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
     // The basic widgets: the combo boxes.

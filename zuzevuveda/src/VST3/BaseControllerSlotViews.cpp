@@ -120,7 +120,8 @@ void RecolourToolbar(const JucedUIBuilder& builder, SmartComponent& toolbar,
         if (auto* button = dynamic_cast<JuceKestavoLib::Button*>(closeButton))
         {
             button->SetTextColour(first);
-            button->SetStateTextColours(first, first);
+            button->SetTextColourInactive(first);
+            button->SetTextColourActive(first);
             button->SetBackgroundColour(second);
             button->repaint();
         }

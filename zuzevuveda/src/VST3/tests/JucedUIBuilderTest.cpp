@@ -22,6 +22,8 @@
 #include "widgets/ATopLevelComponent.h"
 #include "widgets/AWindow.h"
 #include "widgets/AutoScrollLabel.h"
+#include "widgets/ButtonControlled.h"
+#include "widgets/CircularButton.h"
 #include "widgets/CircularStatusBar.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
@@ -32,6 +34,7 @@
 #include "widgets/ScaleCornerComponent.h"
 #include "widgets/StatusBar.h"
 #include "widgets/StatusBarControlled.h"
+#include "widgets/buttons/Button.h"
 #include "widgets/buttons/IButton.h"
 
 #include <fstream>
@@ -149,6 +152,18 @@ const CataloguedTag kCataloguedTags[] = {
          <combobox-custom title="T" x="0" y="0" w="160" h="24" param="LfoWave" custom-comp="W"
            rf-alignment="BORI"/>)",
      typeid(JuceKestavoLib::ComboboxCustom), false},
+    {"button", R"(<button title="T" x="0" y="0" w="80" h="30" text="Play" bg-color="#FF303030"/>)",
+     typeid(JuceKestavoLib::Button), false},
+    {"icon-button", R"(<icon-button title="T" x="0" y="0" w="80" h="30" icon-text="&#xF04B;"/>)",
+     typeid(JuceKestavoLib::Button), false},
+    {"buttoncontrolled", R"(<buttoncontrolled title="T" x="0" y="0" w="80" h="30" param="Trumpet"
+         text="Trumpet" bg-color="#FF303030" bg-active-color="#FFE0A040"/>)",
+     typeid(JuceKestavoLib::ButtonControlled), false},
+    {"icon-buttoncontrolled", R"(<icon-buttoncontrolled title="T" x="0" y="0" w="80" h="30"
+         param="Horn" icon-text="&#xF04B;" text="Horn"/>)",
+     typeid(JuceKestavoLib::ButtonControlled), false},
+    {"circularbutton", R"(<circularbutton title="T" x="0" y="0" w="80" h="30" param="LfoWave"/>)",
+     typeid(JuceKestavoLib::CircularButton), false},
 };
 
 std::string ReadText(const std::string& path)
@@ -506,5 +521,53 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
                                            ParamValue(name, sizeof(name))));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(builder->FindRegisteredComponent("Name")->GetText(), "warm");
+}
+
+TEST_F(JucedUIBuilderTest, TheBoundButtonsOfThePluginsBuilderEditAndFollowTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = std::make_unique<JucedUIBuilder>(
+        mController->GetPresetManager(), mController, &root, 0, *mController,
+        mController->GetActionController(), mController->GetMappingManager());
+    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("buttons_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100">
+          <buttoncontrolled title="Trumpet" x="0" y="0" w="80" h="30" param="Trumpet"
+                            bg-color="#FF303030" bg-active-color="#FFE0A040"/>
+          <circularbutton title="Wave" x="100" y="0" w="80" h="30" param="LfoWave"
+                          bg-color="#FF303030"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* trumpet = dynamic_cast<JuceKestavoLib::ButtonControlled*>(
+        builder->FindRegisteredComponent("Trumpet"));
+    auto* wave =
+        dynamic_cast<JuceKestavoLib::CircularButton*>(builder->FindRegisteredComponent("Wave"));
+    ASSERT_NE(trumpet, nullptr);
+    ASSERT_NE(wave, nullptr);
+    const ParamId trumpetId = Id("Trumpet");
+    const ParamId waveId = Id("LfoWave");
+
+    mHost.TakeCalls();
+    trumpet->SetToggleState(true);
+    EXPECT_EQ(mController->GetParamValue(trumpetId), 1.0f);
+    auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().kind, 'b');
+    EXPECT_EQ(calls.back().kind, 'e');
+
+    // The controller's change reaches the button on the message thread.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, trumpetId, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FALSE(trumpet->GetToggleState());
+
+    // Five wave shapes: one click moves to the second.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, waveId, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    wave->Step();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(waveId), 0.25f);
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
