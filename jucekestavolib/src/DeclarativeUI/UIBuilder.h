@@ -348,9 +348,8 @@ public:
 
     // Developer aids and the root view.
 
-    // Whether the mode file <word>mode.txt is a regular file in the maker's folder "Kestavo" of
-    // the per-user data root and can be opened (a folder of that name counts as absent); writes
-    // nothing.
+    // Whether the developer mode file <word>mode.txt exists in the maker's folder "Kestavo" of
+    // the per-user data root and can be opened; writes nothing.
     static bool HasModeFile(const std::string& word);
 
     // Opens the "Debug Tool Window" once (a second call while it is open does nothing) and
