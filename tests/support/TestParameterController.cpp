@@ -77,6 +77,16 @@ float TestParameterController::GetValue() const
     return parameter != nullptr ? parameter->mValue : 0.0f;
 }
 
+float TestParameterController::GetPlainValue() const
+{
+    const TestParameter* parameter = Find();
+    if (parameter != nullptr && parameter->mPlainValue)
+    {
+        return *parameter->mPlainValue;
+    }
+    return GetValue();
+}
+
 bool TestParameterController::IsDiscrete() const
 {
     return GetItemCount() != 0;

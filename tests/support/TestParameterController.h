@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ struct TestParameter
     std::string mUnit;
     /** The value text when not empty; else the item or the value with two decimals. */
     std::string mValueText;
+    /** The value in the parameter's own unit that the controller answers when set; else the
+        normalized value, as a controller without a unit answers. */
+    std::optional<float> mPlainValue;
     /** NotifyTouched answers this (an assignment mode takes the press) and counts the touches. */
     bool mTakesTouch = false;
     int32_t mTouches = 0;
@@ -63,6 +67,7 @@ public:
     int32_t GetParamId() const override { return mId; }
 
     float GetValue() const override;
+    float GetPlainValue() const override;
     bool IsDiscrete() const override;
     float GetDefaultValue() const override;
     int32_t GetEngineParamIndex() const override;

@@ -1,5 +1,6 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "GUI/JucedUIBuilder.h"
+#include "actions/UiActions.h"
 #include "dialogs/DialogWidgets.h"
 #include "widgets/FrameWidgets.h"
 
@@ -19,5 +20,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterFrameWidgets(catalogue);
     // The popups: the message popup.
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
+    // The frame's actions: expressions and the file path formatter.
+    JuceKestavoLib::RegisterUiActions(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "ControllerFixture.h"
 #include "DeclarativeUI/AboutPanel.h"
+#include "DeclarativeUI/ActionTags.h"
 #include "DeclarativeUI/CpuMeter.h"
 #include "DeclarativeUI/DropComponentMouseGroup.h"
 #include "DeclarativeUI/SmartComponent.h"
@@ -14,7 +15,10 @@
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
 #include "XmlDocument.h"
+#include "actions/Expression.h"
+#include "actions/FilePathFormatter.h"
 #include "dialogs/MessagePopup.h"
+#include "math/FloatToString.h"
 #include "widgets/ATopLevelComponent.h"
 #include "widgets/AWindow.h"
 #include "widgets/AutoScrollLabel.h"
@@ -366,6 +370,77 @@ TEST_F(JucedUIBuilderTest, ABoundProgressBarOfThePluginsBuilderFollowsTheRealPar
     ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(1.0f)));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_TRUE(bar->isTimerRunning(JuceKestavoLib::IStatusBar::kHideTimer));
+}
+
+TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBuilder)
+{
+    // The action tags the plug-in registers, each with a row here.
+    std::set<std::string> catalogued;
+    {
+        auto builder = MakeBuilder(0);
+        for (const JuceKestavoLib::DeclarativeUI::ActionTagRow& row :
+             JuceKestavoLib::DeclarativeUI::kActionTags)
+        {
+            if (builder->GetCreatorCatalogue().FindAction(row) != nullptr)
+            {
+                catalogued.insert(std::string(row.mTag));
+            }
+        }
+    }
+    EXPECT_EQ(catalogued, (std::set<std::string>{"expression", "file-path-formatter"}));
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = std::make_unique<JucedUIBuilder>(
+        mController->GetPresetManager(), mController, &root, 0, *mController,
+        mController->GetActionController(), mController->GetMappingManager());
+    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("actions_gui.xml", R"x(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100">
+          <label title="Cutoff" x="0" y="0" w="300" h="20"/>
+          <label title="Name" x="0" y="20" w="300" h="20"/>
+        </components>
+        <actions>
+          <expression title="Hz" type="double" evaluate="hz" hz="mappedVal(VcfCutoff)"/>
+          <expression title="Text" type="string" evaluate="${hz} at ${norm}"
+                      hz="mappedVal(VcfCutoff)" norm="normVal(VcfCutoff)"
+                      slot="SetText" dest="Cutoff"/>
+          <file-path-formatter title="Path" param="__Macro1_Name" check-if-path-exists="false"
+                               empty-path-file-name="-"/>
+          <connect signal="FileName" src="Path" slot="SetText" dest="Name"/>
+        </actions></root>)x");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* hz = dynamic_cast<JuceKestavoLib::Expression*>(builder->FindRegisteredAction("Hz"));
+    ASSERT_NE(hz, nullptr);
+    auto* formatter =
+        dynamic_cast<JuceKestavoLib::FilePathFormatter*>(builder->FindRegisteredAction("Path"));
+    ASSERT_NE(formatter, nullptr);
+    EXPECT_TRUE(formatter->IsBound());
+
+    // The displayed value is the parameter's plain value (Hz), its text the parameter's own.
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.3f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const auto controller = builder->CreateParameterController(static_cast<uint32_t>(cutoff));
+    EXPECT_GT(controller->GetPlainValue(), 20.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(hz->GetValues().GetNumbers().at("hz")),
+                    controller->GetPlainValue());
+    // The widget's text of the value, with the unit, then "%f" of the normalized value.
+    EXPECT_EQ(builder->FindRegisteredComponent("Cutoff")->GetText(),
+              FormatFixed(controller->GetPlainValue(), 2) + " Hz at 0.300000");
+
+    // A path in the 32 bytes of a macro name (the first macro's default name at first): its
+    // text ends at the first zero byte.
+    EXPECT_EQ(builder->FindRegisteredComponent("Name")->GetText(), "Brightness");
+    char name[32] = "Pads/warm.wav";
+    const ParamId macroName = Id("__Macro1_Name");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, macroName,
+                                           ParamValue(name, sizeof(name))));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(builder->FindRegisteredComponent("Name")->GetText(), "warm");
 }
 
 TEST_F(JucedUIBuilderTest, TheMessageBarOfThePluginsBuilderIsBoundAndDescribes)

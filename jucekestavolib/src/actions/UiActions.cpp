@@ -1,0 +1,18 @@
+#include "actions/UiActions.h"
+
+#include "DeclarativeUI/WidgetFactory.h"
+#include "actions/Expression.h"
+#include "actions/FilePathFormatter.h"
+
+namespace Kestavo::JuceKestavoLib
+{
+void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
+{
+    catalogue.RegisterAction(
+        "expression", [](const DeclarativeUI::ActionRequest& request)
+        { return Expression::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "file-path-formatter", [](const DeclarativeUI::ActionRequest& request)
+        { return FilePathFormatter::Create(request.mNode, request.mName, request.mShared); });
+}
+} // namespace Kestavo::JuceKestavoLib
