@@ -5,7 +5,9 @@
 #include "DeclarativeUI/UIBuilder.h"
 #include "PathTools.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 // The builder's developer aids: mode files, the debug tool window and its listener, the tutorial
 // editor's listener.
@@ -28,7 +30,14 @@ bool UIBuilder::HasModeFile(const std::string& word)
     {
         return false;
     }
-    const std::ifstream in(root + "/" + kMakerFolder + "/" + word + "mode.txt");
+    const std::string path = root + "/" + kMakerFolder + "/" + word + "mode.txt";
+    // A folder of that name opens as a stream on Linux: only a regular file counts.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+    {
+        return false;
+    }
+    const std::ifstream in(path);
     return in.good();
 }
 

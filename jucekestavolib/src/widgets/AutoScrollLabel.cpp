@@ -126,13 +126,7 @@ void AutoScrollLabel::mouseEnter(const juce::MouseEvent& event)
 
 void AutoScrollLabel::mouseExit(const juce::MouseEvent& event)
 {
-    GuardCallback("mouseExit",
-                  [this]
-                  {
-                      stopTimer();
-                      SetScrollOffset(0.0f);
-                      mPosition = 0.0f;
-                  });
+    GuardCallback("mouseExit", [this] { StopScroll(); });
     SmartComponent::mouseExit(event);
 }
 
@@ -147,6 +141,13 @@ void AutoScrollLabel::StartScroll()
     mPosition = 0.0f;
     mDuration = -mMaximumOffset * mScrollPeriod;
     startTimer(static_cast<int>(mScrollPeriod));
+}
+
+void AutoScrollLabel::StopScroll()
+{
+    stopTimer();
+    SetScrollOffset(0.0f);
+    mPosition = 0.0f;
 }
 
 void AutoScrollLabel::Step()

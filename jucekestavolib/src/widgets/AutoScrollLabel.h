@@ -56,6 +56,9 @@ public:
     /** Starts scrolling from the beginning when the text is wider than the label. */
     void StartScroll();
 
+    /** Stops scrolling and puts the text back at its start. */
+    void StopScroll();
+
     /** Moves the text to that offset (at most 0); a text that fits only goes back to 0. */
     void SetScrollOffset(float offset);
 

@@ -7,6 +7,7 @@
 #include "widgets/AutoScrollLabel.h"
 #include "widgets/CurveEditor.h"
 #include "widgets/CurveSmallView.h"
+#include "widgets/MessageManager.h"
 #include "widgets/ResizableCornerComponent.h"
 #include "widgets/StatusBarCreation.h"
 #include "widgets/buttons/IButton.h"
@@ -94,5 +95,17 @@ void RegisterFrameWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("autoscroll-label", Created<AutoScrollLabel>());
     catalogue.Register("curve-small-view", Created<CurveSmallView>());
     catalogue.Register("curve-editor", Created<CurveEditor>());
+    catalogue.GetSharedMakers().mMessageManager =
+        [](const DeclarativeUI::MessageManagerRequest& request) -> std::unique_ptr<SmartComponent>
+    {
+        std::unique_ptr<MessageManager> bar =
+            MessageManager::Create(request.mNode, request.mName, request.mShared);
+        if (request.mRoot != nullptr)
+        {
+            bar->SetGLContext(request.mRoot->FindRenderContext());
+        }
+        bar->SetHosted(request.mHosted);
+        return bar;
+    };
 }
 } // namespace Kestavo::JuceKestavoLib

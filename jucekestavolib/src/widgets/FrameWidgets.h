@@ -42,7 +42,9 @@ private:
  * Registers the frame widgets with the widget factory: "toplevel", "window", "ibutton",
  * "resizablecornercomponent", "scalecornercomponent", the status bars "statusbar",
  * "progressbar" and "circularstatusbar", "autoscroll-label", and the curve view and editor
- * "curve-small-view" and "curve-editor" (bound to the parameters of their "param" attributes).
+ * "curve-small-view" and "curve-editor" (bound to the parameters of their "param" attributes);
+ * and the maker of the shared component "messagemanager" (the message bar, which takes the
+ * root's OpenGL context and the builder's hosted flag).
  */
 void RegisterFrameWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -29,6 +29,7 @@
 #include "widgets/ComboboxCustom.h"
 #include "widgets/CurveEditor.h"
 #include "widgets/CurveSmallView.h"
+#include "widgets/MessageManagerControlled.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/ResizableCornerComponent.h"
 #include "widgets/ScaleCornerComponent.h"
@@ -569,5 +570,39 @@ TEST_F(JucedUIBuilderTest, TheBoundButtonsOfThePluginsBuilderEditAndFollowTheRea
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     wave->Step();
     EXPECT_FLOAT_EQ(mController->GetParamValue(waveId), 0.25f);
+}
+
+TEST_F(JucedUIBuilderTest, TheMessageBarOfThePluginsBuilderIsBoundAndDescribes)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 200);
+    root.setVisible(true);
+    auto builder = std::make_unique<JucedUIBuilder>(
+        mController->GetPresetManager(), mController, &root, 0, *mController,
+        mController->GetActionController(), mController->GetMappingManager());
+    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("bar_gui.xml", R"(<root syntax_version="2">
+        <sharedcomponents>
+          <messagemanager x="0" y="180" w="200" h="20">
+            <multiple_params title="Request" param="VcfCutoff"/>
+            <multiple_params title="Response" param="MacroAssignedParamIdChanged"/>
+          </messagemanager>
+        </sharedcomponents>
+        <components x="0" y="0" w="400" h="200">
+          <autoscroll-label title="Toolbar_bottom_Description" x="0" y="160" w="300" h="20"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* bar = dynamic_cast<JuceKestavoLib::MessageManagerControlled*>(
+        builder->FindRegisteredComponent("Message Manager"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getParentComponent(), &root);
+    EXPECT_EQ(bar->GetParamIdFromIdx(0), static_cast<int32_t>(Id("VcfCutoff")));
+    EXPECT_EQ(bar->GetParamIdFromIdx(1), static_cast<int32_t>(Id("MacroAssignedParamIdChanged")));
+    EXPECT_EQ(bar->GetPopup().getName(), "Message Manager_Popup");
+    ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
+    bar->ShowMessage("Preset saved");
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Preset saved");
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
