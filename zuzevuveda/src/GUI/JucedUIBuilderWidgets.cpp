@@ -17,7 +17,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The frame: top-level panels and windows, the two-state button, the corners, the status
     // and progress bars, the auto-scroll label.
     JuceKestavoLib::RegisterFrameWidgets(catalogue);
-    // The popups: the message popup.
+    // The popups and dialogs: the message popup, the dialogs in windows of their own.
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

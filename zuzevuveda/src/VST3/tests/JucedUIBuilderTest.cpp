@@ -14,7 +14,9 @@
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
 #include "XmlDocument.h"
+#include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
+#include "dialogs/OkCancelDialog.h"
 #include "widgets/ATopLevelComponent.h"
 #include "widgets/AWindow.h"
 #include "widgets/AutoScrollLabel.h"
@@ -115,6 +117,12 @@ const CataloguedTag kCataloguedTags[] = {
          <ibutton title="T MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
        </message-popup>)",
      typeid(JuceKestavoLib::MessagePopup), true},
+    {"dialog", R"(<dialog title="T" window-title="Rename" x="0" y="0" w="400" h="150"/>)",
+     typeid(JuceKestavoLib::KestavoDialog), true},
+    {"okcanceldialog",
+     R"(<okcanceldialog title="T" window-title="Delete" label="Sure?" x="0" y="0" w="600"
+         h="130"/>)",
+     typeid(JuceKestavoLib::OkCancelDialog), true},
     // The curves are bound to a data parameter of the instrument (8 bytes: a 2-point curve).
     {"curve-small-view", R"(<curve-small-view title="T" x="0" y="0" w="96" h="40">
          <multiple_params title="Curve" param="MacroAssignedParamIdChanged"/>
