@@ -128,6 +128,12 @@ public:
 
     bool IsStrictParamIds() const { return mStrictParamIds; }
 
+    // Set: dialogs built from GUI XML are not kept above other windows. Nothing sets it yet, so
+    // they always are.
+    void SetDialogFlag(bool flag) { mDialogFlag = flag; }
+
+    bool GetDialogFlag() const { return mDialogFlag; }
+
     // Not owned; null when the build has no parameter tooltips.
     void SetParamTooltipManager(ParamTooltipManager* manager) { mParamTooltipManager = manager; }
 
@@ -328,6 +334,7 @@ private:
     bool mHosted = false;
     bool mBoundsChecking = false;
     bool mStrictParamIds = false;
+    bool mDialogFlag = false;
     ParamTooltipManager* mParamTooltipManager = nullptr;
     SmartComponent* mMessageManager = nullptr;
     ISmartComponentListener* mTooltipManager = nullptr;

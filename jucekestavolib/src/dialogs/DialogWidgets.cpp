@@ -1,7 +1,9 @@
 #include "dialogs/DialogWidgets.h"
 
 #include "DeclarativeUI/WidgetFactory.h"
+#include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
+#include "dialogs/OkCancelDialog.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -12,5 +14,14 @@ void RegisterDialogWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return MessagePopup::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "dialog",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return KestavoDialog::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("okcanceldialog",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       { return OkCancelDialog::Create(request.mNode, request.mName); });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -7,6 +7,7 @@ namespace DeclarativeUI
 class CreatorCatalogue;
 } // namespace DeclarativeUI
 
-/** Registers the popups with the widget factory: "message-popup". */
+/** Registers the popups and dialogs with the widget factory: "message-popup", "dialog" and
+    "okcanceldialog". */
 void RegisterDialogWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

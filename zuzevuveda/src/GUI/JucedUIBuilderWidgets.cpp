@@ -19,10 +19,10 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The frame: top-level panels and windows, the two-state button, the corners, the status
     // and progress bars, the auto-scroll label.
     JuceKestavoLib::RegisterFrameWidgets(catalogue);
-    // The panels' basic widgets: the image and text button, the parameter-bound and the stepping
-    // buttons.
+    // The panels' basic widgets: the combo boxes, the image and text button, the parameter-bound
+    // and the stepping buttons.
     JuceKestavoLib::RegisterBasicWidgets(catalogue);
-    // The popups: the message popup.
+    // The popups and dialogs: the message popup, the dialogs in windows of their own.
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
     // The basic widgets: the combo boxes.
     JuceKestavoLib::RegisterBasicWidgets(catalogue);

@@ -17,7 +17,9 @@
 #include "XmlDocument.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
+#include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
+#include "dialogs/OkCancelDialog.h"
 #include "math/FloatToString.h"
 #include "widgets/ATopLevelComponent.h"
 #include "widgets/AWindow.h"
@@ -134,6 +136,12 @@ const CataloguedTag kCataloguedTags[] = {
          <ibutton title="T MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
        </message-popup>)",
      typeid(JuceKestavoLib::MessagePopup), true},
+    {"dialog", R"(<dialog title="T" window-title="Rename" x="0" y="0" w="400" h="150"/>)",
+     typeid(JuceKestavoLib::KestavoDialog), true},
+    {"okcanceldialog",
+     R"(<okcanceldialog title="T" window-title="Delete" label="Sure?" x="0" y="0" w="600"
+         h="130"/>)",
+     typeid(JuceKestavoLib::OkCancelDialog), true},
     // The curves are bound to a data parameter of the instrument (8 bytes: a 2-point curve).
     {"curve-small-view", R"(<curve-small-view title="T" x="0" y="0" w="96" h="40">
          <multiple_params title="Curve" param="MacroAssignedParamIdChanged"/>

@@ -119,8 +119,11 @@ TEST_F(FactoryRowsTest, EachLibraryRegistersItsOwnTags)
     }
     EXPECT_EQ(catalogue.Find(*FindWidgetTag("message-popup")), nullptr);
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
-    EXPECT_EQ(catalogue.GetCount(), 12u);
-    EXPECT_NE(catalogue.Find(*FindWidgetTag("message-popup")), nullptr);
+    EXPECT_EQ(catalogue.GetCount(), 14u);
+    for (const char* tag : {"message-popup", "dialog", "okcanceldialog"})
+    {
+        EXPECT_NE(catalogue.Find(*FindWidgetTag(tag)), nullptr) << tag;
+    }
 }
 
 TEST_F(FactoryRowsTest, TopLevelRowsConstructWithTheirFlagsThenReadTheElement)
