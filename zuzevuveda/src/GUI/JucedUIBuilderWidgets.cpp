@@ -2,6 +2,7 @@
 #include "GUI/JucedUIBuilder.h"
 #include "dialogs/DialogWidgets.h"
 #include "widgets/FrameWidgets.h"
+#include "widgets/sliders/SliderFactory.h"
 
 // The widget libraries of the plug-in's editor, registered in one place. Each library registers
 // its own tags; static libraries cannot register themselves from static initialisers (the linker
@@ -19,5 +20,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterFrameWidgets(catalogue);
     // The popups: the message popup.
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
+    // The slider factory: "slider", "softknob" and the other slider view elements.
+    JuceKestavoLib::RegisterSliderWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda
