@@ -72,7 +72,9 @@ void TestUiBuilder::BuildComponentNode(const XmlNode* node, SmartComponent& pare
     const auto* row = JuceKestavoLib::DeclarativeUI::FindWidgetTag(tag);
     const bool built = tag == "smartcomponent" || tag == "label" || tag == "tuto_title" ||
                        mFactories.count(tag) != 0 ||
-                       (row != nullptr && GetCreatorCatalogue().Find(*row) != nullptr);
+                       (row != nullptr && GetCreatorCatalogue().Find(*row) != nullptr) ||
+                       (JuceKestavoLib::DeclarativeUI::IsSliderViewTag(tag) &&
+                        GetCreatorCatalogue().GetSliderCreator() != nullptr);
     if (built)
     {
         UIBuilder::BuildComponentNode(node, parent, depth);

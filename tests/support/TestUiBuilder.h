@@ -26,8 +26,9 @@ namespace Kestavo::TestSupport
  * first child, "PW" and "PH" take the root's size when it is not zero.
  *
  * Factories: the declarative UI library's own widgets, "component", "smartcomponent", "flex",
- * and those a test adds. Errors are CException (the build is not caught here); a component whose
- * pass failed is deleted. @thread message
+ * those a test adds, and the slider elements once a slider library registered its factory in the
+ * builder's catalogue (RegisterSliderWidgets(builder.GetCreatorCatalogue())). Errors are CException
+ * (the build is not caught here); a component whose pass failed is deleted. @thread message
  */
 class TestUiBuilder : public JuceKestavoLib::DeclarativeUI::UIBuilder
 {

@@ -117,6 +117,14 @@ def drop_down_arrow(pen):
                   (cx, cy - half_height + thickness / 2)])
 
 
+def value_pointer(pen):
+    """An upright pointer, a triangle over a short stem: the soft knob's value icon, which the knob
+    turns to the value's angle."""
+    cx = ADVANCE / 2
+    polygon(pen, [(cx, 760), (cx - 230, 300), (cx + 230, 300)])
+    polygon(pen, [(cx - 70, -150), (cx - 70, 300), (cx + 70, 300), (cx + 70, -150)])
+
+
 def notdef(pen):
     """An empty box, drawn where a code point has no glyph."""
     polygon(pen, [(100, 0), (100, 700), (600, 700), (600, 0)])
@@ -130,6 +138,7 @@ GLYPHS = [
     ("uniE905", 0xE905, close_cross),
     ("uniE908", 0xE908, drop_down_arrow),
     ("uniE90E", 0xE90E, notice_mark),
+    ("uniE913", 0xE913, value_pointer),
     ("uniEA0A", 0xEA0A, trash_can),
     ("uniEA1C", 0xEA1C, floppy_disk),
 ]

@@ -6,6 +6,7 @@
 #include "DeclarativeUI/DebugWindow.h"
 #include "DeclarativeUI/IRootView.h"
 #include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/WidgetTags.h"
 #include "Midi/IMidiAssignmentManager.h"
 #include "Preset/ProductTable.h"
 #include "Resources.h"
@@ -227,10 +228,26 @@ int32_t UIBuilder::GetParamIdFromName(const std::string&, const std::string& par
     return std::stoi(parameterName);
 }
 
-bool UIBuilder::CreateSlider(std::unique_ptr<SmartComponent>&, const XmlNode*, const std::string&,
-                             const std::string&)
+bool UIBuilder::CreateSlider(std::unique_ptr<SmartComponent>& slider, const XmlNode* node,
+                             const std::string& tag, const std::string& title)
 {
-    return false;
+    const SliderCreator* creator = mCreators.GetSliderCreator();
+    if (!IsSliderViewTag(tag) || creator == nullptr)
+    {
+        return false;
+    }
+    try
+    {
+        slider = (*creator)(SliderRequest{node, tag, title, mShared, mMidiAssignmentManager});
+    }
+    catch (const CException& error)
+    {
+        slider.reset();
+        mComponentRefused = true;
+        CLog::Log("gui", LogLevel::Error, "[XML] ", tag, " title = ", title,
+                  " not built: ", error.what());
+    }
+    return true;
 }
 
 void UIBuilder::GetProductName(std::string& name) const

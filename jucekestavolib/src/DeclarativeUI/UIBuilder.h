@@ -113,7 +113,10 @@ public:
     virtual int32_t GetParamIdFromName(const std::string& componentName,
                                        const std::string& parameterName, bool& isInternal);
 
-    // Sliders come from the slider factory; none here.
+    // A slider element (IsSliderViewTag) goes to the catalogue's slider factory; false for other
+    // tags and while no slider library registered one. A factory failure (CException: a view or
+    // type without composition, a refused attribute) is logged on "gui" with the element's title;
+    // the answer is then true with no slider, and the build carries on without that component.
     virtual bool CreateSlider(std::unique_ptr<SmartComponent>& slider, const XmlNode* node,
                               const std::string& tag, const std::string& title);
 
@@ -464,6 +467,8 @@ private:
     int32_t mSlotIndex;
     IncludeLoader mIncludes;
     CreatorCatalogue mCreators;
+    // Set when the slider factory refused the element being built: the component is left out.
+    bool mComponentRefused = false;
     std::unique_ptr<RegistryWatcher> mWatcher;
     // Shared components, actions and tabbed groups.
     void RecordActionTiming(const std::string& tag, int64_t ticks);

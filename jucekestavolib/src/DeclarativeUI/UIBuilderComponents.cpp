@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <string_view>
+#include <utility>
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
@@ -144,7 +145,13 @@ void UIBuilder::BuildComponentNode(const XmlNode* node, SmartComponent& parent, 
     }
     const std::string title = mShared.SubstituteConstants(AttributeText(titleAttribute));
     bool buildChildren = true;
+    mComponentRefused = false;
     std::unique_ptr<SmartComponent> widget = CreateComponent(node, tag, title, buildChildren);
+    if (widget == nullptr && std::exchange(mComponentRefused, false))
+    {
+        // The factory logged why; the rest of the GUI is built without it.
+        return;
+    }
     if (widget == nullptr)
     {
         KESTAVO_THROW("[XML] " + std::string(static_cast<size_t>(std::max(depth, 0)) * 4, ' ') +

@@ -10,6 +10,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+
+namespace Kestavo::JuceKestavoLib
+{
+class IMidiAssignmentManager;
+} // namespace Kestavo::JuceKestavoLib
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
@@ -33,6 +39,21 @@ struct WidgetRequest
 // Makes the widget of one tag, or null; failures are exceptions (CException, std::runtime_error).
 using WidgetCreator = std::function<std::unique_ptr<SmartComponent>(const WidgetRequest&)>;
 
+// What the slider factory gets: the element, the tag that sent it there (the element's name, or
+// the resolved tag of a generic "component"), the widget's name, the build context and the MIDI
+// assignment manager (may be null).
+struct SliderRequest
+{
+    const XmlNode* mNode;
+    std::string_view mTag;
+    const std::string& mName;
+    SShared& mShared;
+    IMidiAssignmentManager* mMidi;
+};
+
+// Makes the slider of an element (never null); failures are CException.
+using SliderCreator = std::function<std::unique_ptr<SmartComponent>(const SliderRequest&)>;
+
 // The creation functions of the widget factory's tags. Each widget library exports a function
 // that registers its own tags here; whoever builds GUIs calls the ones it links (static
 // libraries would drop creators that registered themselves from static initialisers). A tag
@@ -53,6 +74,16 @@ public:
     bool RegisterAction(std::string_view tag, ActionCreator creator);
     const ActionCreator* FindAction(const ActionTagRow& row) const;
 
+    // The slider factory, which the slider library's registration sets; the builder sends it the
+    // slider elements (IsSliderViewTag). An empty creator clears it.
+    void SetSliderCreator(SliderCreator creator) { mSliderCreator = std::move(creator); }
+
+    // Null while no slider library registered.
+    const SliderCreator* GetSliderCreator() const
+    {
+        return mSliderCreator ? &mSliderCreator : nullptr;
+    }
+
     SharedComponentMakers& GetSharedMakers() { return mSharedMakers; }
 
     const SharedComponentMakers& GetSharedMakers() const { return mSharedMakers; }
@@ -61,6 +92,7 @@ private:
     std::array<WidgetCreator, kWidgetTagCount> mCreators;
     std::array<ActionCreator, kActionTagCount> mActionCreators;
     SharedComponentMakers mSharedMakers;
+    SliderCreator mSliderCreator;
 };
 
 // The products whose editors build their own widgets through the builder's product hook.

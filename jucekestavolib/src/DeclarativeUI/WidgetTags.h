@@ -375,4 +375,22 @@ constexpr const WidgetTagRow* FindWidgetTag(std::string_view tag) noexcept
     }
     return nullptr;
 }
+
+// The element names the builder sends to the slider factory (UIBuilder::CreateSlider): "slider"
+// and the eight other view keywords. Exact, case-sensitive comparison.
+inline constexpr std::array<std::string_view, 9> kSliderViewTags{
+    "slider",      "softbar",    "softknob",        "softimageknob",   "slidingknob",
+    "imageslider", "textslider", "imagetextslider", "curveslopeslider"};
+
+constexpr bool IsSliderViewTag(std::string_view tag) noexcept
+{
+    for (const std::string_view known : kSliderViewTags)
+    {
+        if (known == tag)
+        {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

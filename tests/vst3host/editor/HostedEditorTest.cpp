@@ -315,6 +315,8 @@ constexpr uint32_t kShippedBackground = 0x16181d;
 constexpr uint32_t kShippedHeader = 0x22262e;
 constexpr uint32_t kShippedPopup = 0x262b35;
 constexpr uint32_t kShippedButton = 0x3a4252;
+constexpr uint32_t kShippedKnobCentre = 0x2c313b;
+constexpr uint32_t kShippedAccent = 0xe0a040;
 
 // What an editor opening of the shipped bundle must never log.
 const char* const kEditorErrors[] = {"Error on GUI loading",
@@ -364,6 +366,21 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
             << "the instrument's kind";
         EXPECT_FALSE(PanelOf(*image, kShippedPopup).has_value())
             << "the message popup waits until it opens";
+        // The filter's first knob ("Cutoff", 120 pixels at 150 %, centred at (126, 528)): its
+        // centre disc, and its value arc in the accent colour up to the default 1500 Hz.
+        EXPECT_TRUE(ColoursMatch(image->At(126, 528), kShippedKnobCentre, 2))
+            << std::hex << image->At(126, 528);
+        int accent = 0;
+        for (int y = 468; y < 588; ++y)
+        {
+            for (int x = 66; x < 186; ++x)
+            {
+                accent += ColoursMatch(image->At(x, y), kShippedAccent, 8) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(accent, 1500) << "the value arc";
+        EXPECT_TRUE(ColoursMatch(image->At(126, 474), kShippedAccent, 8))
+            << "the arc passes 12 o'clock: " << std::hex << image->At(126, 474);
     }
     instance.reset();
     const std::string log = Log();
@@ -425,6 +442,102 @@ TEST_F(HostedEditorTest, AClickOnAButtonReachesTheHostAsAnEdit)
     sync->removeListener(&listener);
     EXPECT_EQ(listener.mValues, std::vector<float>{1.0f}) << "one edit, heard by the host";
     EXPECT_EQ(sync->getValue(), 1.0f);
+    instance.reset();
+}
+
+TEST_F(HostedEditorTest, DraggingASoftKnobReachesTheHostAsOneGesture)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    // A 100 x 100 knob centred at (100, 100): red value arc on a grey track.
+    const std::string bundle = CopyBundle("knob", "2.13.4.6366", R"(<root syntax_version="2">
+  <components x="0" y="0" w="600" h="400" bg-color="#336699">
+    <softknob title="Cutoff" x="50" y="50" w="100" h="100" param="VcfCutoff" fg-color="#FF0000"
+              bg-color="#808080" unbounded-drag="0"/>
+  </components>
+</root>
+)");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* cutoff = nullptr;
+    for (juce::AudioProcessorParameter* parameter : instance->getParameters())
+    {
+        if (parameter->getName(100) == "Cutoff")
+        {
+            cutoff = parameter;
+        }
+    }
+    ASSERT_NE(cutoff, nullptr);
+
+    /** What the host hears of the parameter. */
+    struct Listener : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged(int, float value) override { mValues.push_back(value); }
+
+        void parameterGestureChanged(int, bool starting) override
+        {
+            (starting ? mBegins : mEnds) += 1;
+        }
+
+        std::vector<float> mValues;
+        int mBegins = 0;
+        int mEnds = 0;
+    } listener;
+
+    const float before = cutoff->getValue();
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+        cutoff->addListener(&listener);
+        ASSERT_TRUE(mShot.MovePointer(100, 100));
+        PluginEditorWindow::Pump(50);
+        ASSERT_TRUE(mShot.PressButton(1, true));
+        PluginEditorWindow::Pump(50);
+        for (int step = 1; step <= 10; ++step)
+        {
+            ASSERT_TRUE(mShot.MovePointer(100, 100 - 5 * step));
+            PluginEditorWindow::Pump(30);
+        }
+        ASSERT_TRUE(mShot.PressButton(1, false));
+        for (int i = 0; i < 100 && listener.mEnds == 0; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        cutoff->removeListener(&listener);
+        EXPECT_EQ(listener.mBegins, 1);
+        EXPECT_EQ(listener.mEnds, 1);
+        EXPECT_FALSE(listener.mValues.empty());
+        // 50 pixels at the default 0.004 per pixel (the parameter rounds to whole hertz).
+        EXPECT_NEAR(cutoff->getValue() - before, 0.2f, 0.011f);
+
+        // A change from the host moves the end of the arc: 12 o'clock is value 0.5.
+        cutoff->setValueNotifyingHost(0.2f);
+        std::optional<ShotImage> low;
+        for (int i = 0; i < 50; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+            low = window.GrabWhenStable(mShot);
+            if (low.has_value() && ColoursMatch(low->At(100, 58), 0x808080, 8))
+            {
+                break;
+            }
+        }
+        ASSERT_TRUE(low.has_value());
+        EXPECT_TRUE(ColoursMatch(low->At(100, 58), 0x808080, 8)) << std::hex << low->At(100, 58);
+        cutoff->setValueNotifyingHost(0.8f);
+        std::optional<ShotImage> high;
+        for (int i = 0; i < 50; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+            high = window.GrabWhenStable(mShot);
+            if (high.has_value() && ColoursMatch(high->At(100, 58), 0xFF0000, 8))
+            {
+                break;
+            }
+        }
+        ASSERT_TRUE(high.has_value());
+        EXPECT_TRUE(ColoursMatch(high->At(100, 58), 0xFF0000, 8)) << std::hex << high->At(100, 58);
+    }
     instance.reset();
 }
 

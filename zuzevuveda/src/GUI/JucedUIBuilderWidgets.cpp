@@ -4,6 +4,7 @@
 #include "dialogs/DialogWidgets.h"
 #include "widgets/BasicWidgets.h"
 #include "widgets/FrameWidgets.h"
+#include "widgets/sliders/SliderFactory.h"
 
 // The widget libraries of the plug-in's editor, registered in one place. Each library registers
 // its own tags; static libraries cannot register themselves from static initialisers (the linker
@@ -24,9 +25,9 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterBasicWidgets(catalogue);
     // The popups and dialogs: the message popup, the dialogs in windows of their own.
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
-    // The basic widgets: the combo boxes.
-    JuceKestavoLib::RegisterBasicWidgets(catalogue);
     // The frame's actions: expressions and the file path formatter.
     JuceKestavoLib::RegisterUiActions(catalogue);
+    // The slider factory: "slider", "softknob" and the other slider view elements.
+    JuceKestavoLib::RegisterSliderWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

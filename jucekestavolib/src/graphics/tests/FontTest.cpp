@@ -95,3 +95,12 @@ TEST_F(FontTest, TheSymbolFontHasTheCloseCross)
     EXPECT_GT(cross.getWidth(), 30.0f);
     EXPECT_NEAR(cross.getWidth(), cross.getHeight(), 1.0f) << "a square cross";
 }
+
+TEST_F(FontTest, TheSymbolFontHasTheKnobsValuePointer)
+{
+    // The soft knob's default centre-value icon: an upright pointer, taller than wide.
+    const juce::Font symbols = AFont::GetInstance().GetFont("Kestavo.ttf").withHeight(60.0f);
+    const juce::Rectangle<float> pointer = GlyphOutline(symbols, 0xE913).getBounds();
+    EXPECT_GT(pointer.getHeight(), 30.0f);
+    EXPECT_GT(pointer.getHeight(), pointer.getWidth());
+}

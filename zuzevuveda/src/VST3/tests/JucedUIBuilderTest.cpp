@@ -39,6 +39,7 @@
 #include "widgets/StatusBarControlled.h"
 #include "widgets/buttons/Button.h"
 #include "widgets/buttons/IButton.h"
+#include "widgets/sliders/views/SoftKnob.h"
 
 #include <fstream>
 #include <gmock/gmock.h>
@@ -612,5 +613,52 @@ TEST_F(JucedUIBuilderTest, TheMessageBarOfThePluginsBuilderIsBoundAndDescribes)
     ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
     bar->ShowMessage("Preset saved");
     EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Preset saved");
+}
+
+TEST_F(JucedUIBuilderTest, ASoftKnobOfThePluginsBuilderEditsAndFollowsTheRealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = std::make_unique<JucedUIBuilder>(
+        mController->GetPresetManager(), mController, &root, 0, *mController,
+        mController->GetActionController(), mController->GetMappingManager());
+    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("knob_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100">
+          <softknob title="Cutoff" x="0" y="0" w="100" h="100" param="VcfCutoff"
+                    fg-color="#FF0000" bg-color="#808080"/>
+          <slider title="Broken" view="knob" param="VcfCutoff"/>
+          <smartcomponent title="After" x="100" y="0" w="10" h="10"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    EXPECT_EQ(builder->FindRegisteredComponent("Broken"), nullptr) << "refused, left out";
+    EXPECT_NE(builder->FindRegisteredComponent("After"), nullptr);
+    auto* knob =
+        dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(knob, nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    EXPECT_EQ(knob->GetMainParamId(), static_cast<int32_t>(cutoff));
+
+    mHost.TakeCalls();
+    knob->SetMainNormalizedValue(0.6f);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.6f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff) << "the host hears the edit";
+
+    // A change from the controller reaches the knob on the message thread: the arc's end at
+    // 12 o'clock turns red at 0.75.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_NE(knob->createComponentSnapshot(knob->getLocalBounds()).getPixelAt(50, 5),
+              juce::Colour(0xFFFF0000u));
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.75f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FLOAT_EQ(knob->GetShownViewValue(), 0.75f);
+    EXPECT_EQ(knob->createComponentSnapshot(knob->getLocalBounds()).getPixelAt(50, 5),
+              juce::Colour(0xFFFF0000u));
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
