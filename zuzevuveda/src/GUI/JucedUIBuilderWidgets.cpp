@@ -24,8 +24,6 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterBasicWidgets(catalogue);
     // The popups and dialogs: the message popup, the dialogs in windows of their own.
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
-    // The basic widgets: the combo boxes.
-    JuceKestavoLib::RegisterBasicWidgets(catalogue);
     // The frame's actions: expressions and the file path formatter.
     JuceKestavoLib::RegisterUiActions(catalogue);
 }
