@@ -292,6 +292,31 @@ TEST_F(SliderComposedMouseTest, ARewrittenIdIsSeenByLaterFeaturesAndUsedByTheSli
     EXPECT_EQ(slider->GetTargetedParamId(), kSecond);
 }
 
+TEST_F(SliderComposedMouseTest, NoFeatureHearsOfEventsTheSliderDoesNotTake)
+{
+    auto slider = Make<OnSlider>("slider", "");
+    slider->setEnabled(false);
+    for (const int32_t code : {0, 2, 1, 3, 4})
+    {
+        Raise(*slider, code);
+    }
+    slider->mouseEnter(SliderFixture::MouseAt(*slider, 10, 10));
+    EXPECT_TRUE(RoutingLog().empty()) << "disabled";
+    EXPECT_TRUE(Calls().empty());
+
+    slider->setEnabled(true);
+    juce::Component child;
+    slider->addAndMakeVisible(child);
+    child.setBounds(0, 0, 20, 20);
+    slider->mouseDown(SliderFixture::MouseAt(child, 10, 150));
+    slider->mouseDrag(SliderFixture::MouseAt(child, 10, 25, {}, {10, 150}));
+    slider->mouseUp(SliderFixture::MouseAt(child, 10, 25, {}, {10, 150}));
+    slider->mouseMove(SliderFixture::MouseAt(child, 10, 25));
+    EXPECT_TRUE(RoutingLog().empty()) << "a child's events";
+    EXPECT_TRUE(Calls().empty());
+    slider->removeChildComponent(&child);
+}
+
 TEST_F(SliderComposedMouseTest, NoFeatureOverTheBareSliderConsumesNothingAndKeepsTheId)
 {
     auto slider = Make<Bare>("slider", "");
