@@ -55,21 +55,24 @@ concept GhostSliderFeature = requires
     requires Feature::kRepaintsOnGhost;
 };
 
-/** Whether a feature has a wheel step. */
+/** Whether a feature has a wheel step, with the parameter id or without. */
 template <class Feature>
-concept WheelSliderFeature = requires(Feature& feature, const juce::MouseEvent& event,
-                                      const juce::MouseWheelDetails& wheel, int32_t& id)
+concept WheelStepWithId = requires(Feature& feature, const juce::MouseEvent& event,
+                                   const juce::MouseWheelDetails& wheel, int32_t& id)
 {
     feature.OnMouseWheel(event, wheel, id);
-}
+};
 
-|| requires(Feature& feature, const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+template <class Feature>
+concept WheelStepWithoutId = requires(Feature& feature, const juce::MouseEvent& event,
+                                      const juce::MouseWheelDetails& wheel)
 {
     feature.OnMouseWheel(event, wheel);
 };
 
 template <class... Features>
-inline constexpr int kWheelFeatureCount = ((WheelSliderFeature<Features> ? 1 : 0) + ... + 0);
+inline constexpr int kWheelFeatureCount =
+    (((WheelStepWithId<Features> || WheelStepWithoutId<Features>) ? 1 : 0) + ... + 0);
 
 template <class... Features>
 inline constexpr int kMagnetismFeatureCount = ((MagnetismSliderFeature<Features> ? 1 : 0) + ... +
