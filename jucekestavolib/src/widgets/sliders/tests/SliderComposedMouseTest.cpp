@@ -2,6 +2,7 @@
 // view's gate and its last word, consumption, the wheel step and the composed hit test, with
 // scripted features over the test view, the bare slider and the soft knob.
 
+#include "CException.h"
 #include "ComposedSliderBuilder.h"
 #include "LogCapture.h"
 #include "SliderFixture.h"
@@ -498,6 +499,11 @@ TEST_F(SliderComposedMouseTest, AThrowingFeatureStepStaysInsideTheCallback)
     EXPECT_TRUE(capture.Contains("gui", LogLevel::Error, "mouseDown"));
     EXPECT_TRUE(capture.Contains("gui", LogLevel::Error, "999"));
     EXPECT_EQ(Calls(), std::vector<std::string>{}) << "no gesture begun";
+    int32_t id = kMain;
+    EXPECT_THROW(
+        slider->InterceptMouseEvent(kSliderMouseDown, SliderFixture::MouseAt(*slider, 10, 100), id),
+        CException)
+        << "the composition itself catches nothing";
 
     auto wheeled = Make<WheelOnSlider>("slider", "");
     static_cast<WheelFirst&>(*wheeled).mThrowInWheel = true;
