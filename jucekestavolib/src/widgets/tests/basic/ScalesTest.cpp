@@ -51,7 +51,8 @@ std::string Element(const std::string& attributes, const std::string& children =
     for (size_t i = 0; i < Scales::kNoteCount; ++i)
     {
         text += "<" + noteTag + R"( title=")" + name + "_" + Scales::kNoteNames[i] + R"(" x=")" +
-                std::to_string(30 * i) + R"(" y="0" w="30" h="30" bg-color="#FF303030"/>)";
+                std::to_string(30 * i) +
+                R"(" y="0" w="28" h="30" bg-color="#FF303030" bg-active-color="#FFE0A040"/>)";
     }
     return text + children + "</scales>";
 }
@@ -65,7 +66,8 @@ std::string WeightBars(int count, const std::string& param = {})
     {
         const std::string bar = R"(<softbar title="Weight)" + std::to_string(j) + R"(" x=")" +
                                 std::to_string(30 * j) + R"(" y=")" + (j == 0 ? "50" : "0") +
-                                R"(" w="30" h="40" param=")" +
+                                R"(" w="28" h="40" horizontal="0" fg-color="#FF40A0E0")"
+                                R"( bg-color="#FF404040" param=")" +
                                 (param.empty() ? "W" + std::to_string(j) : param) + "\"/>";
         text += j == 1 ? R"(<component title="Group" x="0" y="50" w="360" h="40">)" + bar : bar;
     }
@@ -277,6 +279,14 @@ TEST_F(ScalesTest, PresetsShowTheirScaleAndANoteClickSwitchesToTheUsersScale)
     mParameters.Parameter(kFirstWeight + 5).mValue = 0.5f;
     Click(*scales.GetWeightSliders()[5], 15.0f, 20.0f);
     EXPECT_EQ(scales.GetWeights()[5], 3);
+
+    if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::File file(juce::String(folder) + "/scales.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(Snapshot(mRoot), out);
+    }
 
     // With the preset bound, a drag across the notes changes nothing.
     const std::string before = Buttons(scales);
