@@ -455,6 +455,33 @@ TEST_F(SoftBarTest, ASpanIsCutByTheGapAndMirroredAtHalfThickness)
     EXPECT_TRUE(Near(image.getPixelAt(30, 2), kClear)) << "at half the thickness";
 }
 
+TEST_F(SoftBarTest, RegionsAreOutlinedOrFadedBetweenTheirEnds)
+{
+    SoftBar& bar = BuildBar(std::string(kLook) + R"(marker-size="2")", 0.0f);
+    juce::Image outline(juce::Image::ARGB, 100, 20, true);
+    {
+        juce::Graphics g(outline);
+        bar.PaintRegion(g, 0.2f, 0.6f, juce::Colour(kRed), juce::Colour(kClear), {});
+        bar.PaintRegion(g, 0.9f, 0.8f, juce::Colour(kRed), juce::Colour(kClear), {});
+    }
+    EXPECT_TRUE(Near(outline.getPixelAt(20, 10), kRed)) << "the left side";
+    EXPECT_TRUE(Near(outline.getPixelAt(59, 10), kRed)) << "the right side";
+    EXPECT_TRUE(Near(outline.getPixelAt(40, 0), kRed)) << "the top";
+    EXPECT_TRUE(Near(outline.getPixelAt(40, 10), kClear)) << "an outline only";
+    EXPECT_TRUE(Near(outline.getPixelAt(85, 10), kClear)) << "from above to: nothing";
+
+    juce::Image faded(juce::Image::ARGB, 100, 20, true);
+    {
+        juce::Graphics g(faded);
+        bar.PaintRegionWithMarker(g, FeedbackRange{0.2f, 0.6f, 0.9f, 0.0f, 1.0f},
+                                  juce::Colour(kRed), juce::Colour(kClear), kMain);
+    }
+    EXPECT_LT(faded.getPixelAt(22, 10).getAlpha(), 40) << "faint at the low end";
+    EXPECT_GT(faded.getPixelAt(58, 10).getAlpha(), 210) << "strong at the high end";
+    EXPECT_TRUE(Near(faded.getPixelAt(89, 10), kRed)) << "the marker at the value";
+    EXPECT_TRUE(Near(faded.getPixelAt(75, 10), kClear));
+}
+
 // Slots.
 
 TEST_F(SoftBarTest, TheCentreColourSlotPaintsAGreenLine)
