@@ -290,6 +290,31 @@ TEST_F(SoftBarTest, LearnOverlayAndDisabledColourCoverTheInnerBox)
     EXPECT_TRUE(Near(dark.getPixelAt(10, 10), juce::Colour(kRed).overlaidWith(shade).getARGB()));
 }
 
+TEST_F(SoftBarTest, TheDropShadowFallsUnderThePartsItsPositionAllows)
+{
+    const std::string shadow =
+        std::string(kLook) + R"(inner-height="10" bar-drop-shadow="1" bar-drop-shadow-radius="3" )"
+                             R"(bar-drop-shadow-offset="0,4" bar-drop-shadow-color="#FF000000" )";
+    EXPECT_GT(Paint(shadow, 0.0f).getPixelAt(50, 17).getAlpha(), 0) << "under the inner box";
+    const std::string foreground = shadow + R"(bar-drop-shadow-position="foreground")";
+    EXPECT_TRUE(Near(Paint(foreground, 0.0f).getPixelAt(50, 17), kClear)) << "no bar, no shadow";
+    const juce::Image under = Paint(foreground, 0.3f);
+    EXPECT_GT(under.getPixelAt(15, 17).getAlpha(), 0) << "under the bar";
+    EXPECT_TRUE(Near(under.getPixelAt(70, 17), kClear)) << "not under the rest of the box";
+}
+
+TEST_F(SoftBarTest, AHoveredBarTakesItsHoverColour)
+{
+    SoftBar& bar =
+        BuildBar(std::string(kLook) + R"(bar-hover-color="#00FF00" hover-behavior="2")", 0.25f);
+    EXPECT_TRUE(Near(Snapshot(bar).getPixelAt(10, 10), kRed));
+    bar.SetForcedHover(true);
+    ASSERT_TRUE(bar.IsBarHovered());
+    const juce::Image hovered = Snapshot(bar);
+    EXPECT_TRUE(Near(hovered.getPixelAt(10, 10), kGreen));
+    EXPECT_TRUE(Near(hovered.getPixelAt(50, 10), kGrey));
+}
+
 TEST_F(SoftBarTest, AnEmptyInnerBoxPaintsNothing)
 {
     const juce::Image image = Paint(std::string(kLook) + R"(margin-width="120" border="1")", 1.0f);
