@@ -6,6 +6,7 @@
 #include "widgets/CircularButton.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
+#include "widgets/Scales.h"
 #include "widgets/buttons/Button.h"
 
 #include <memory>
@@ -44,5 +45,6 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("buttoncontrolled", CreatedLearnable<ButtonControlled>());
     catalogue.Register("icon-buttoncontrolled", CreatedLearnable<ButtonControlled>());
     catalogue.Register("circularbutton", CreatedLearnable<CircularButton>());
+    catalogue.Register("scales", Created<Scales>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -11,7 +11,7 @@ class CreatorCatalogue;
  * Registers the basic widgets with the widget factory: the combo boxes "combobox" (its
  * "submenu" children are its own) and "combobox-custom", the image and text button ("button",
  * "icon-button"), the parameter-bound button ("buttoncontrolled", "icon-buttoncontrolled") and
- * the stepping button ("circularbutton").
+ * the stepping button ("circularbutton"), and the scale selector ("scales").
  */
 void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib
