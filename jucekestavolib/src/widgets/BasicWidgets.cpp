@@ -4,8 +4,10 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "widgets/ButtonControlled.h"
 #include "widgets/CircularButton.h"
+#include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
+#include "widgets/TextBox.h"
 #include "widgets/buttons/Button.h"
 
 #include <memory>
@@ -44,5 +46,8 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("buttoncontrolled", CreatedLearnable<ButtonControlled>());
     catalogue.Register("icon-buttoncontrolled", CreatedLearnable<ButtonControlled>());
     catalogue.Register("circularbutton", CreatedLearnable<CircularButton>());
+    catalogue.Register("textbox", Created<TextBox>());
+    catalogue.Register("textbox-controlled", Created<TextBox>());
+    catalogue.Register("codebox", Created<CodeBox>());
 }
 } // namespace Kestavo::JuceKestavoLib
