@@ -415,3 +415,43 @@ TEST_F(TextBoxKeysTest, TheLooksOfTheStatesAsAPersonSeesThem)
     const juce::Image lockedImage = ComboboxTest::Snapshot(locked);
     EXPECT_GT(ComboboxTest::CountColour(lockedImage, juce::Colour(0xFF505050u)), 3000);
 }
+
+TEST_F(TextBoxKeysTest, ADragSelectsTheTextBetweenPressAndRelease)
+{
+    TextBox& box = BuildBox(R"(editable="1")");
+    box.SetText("abcdefghij");
+    juce::ComponentPeer* peer = mRoot.getPeer();
+    const auto send = [&](float x, juce::ModifierKeys mods)
+    {
+        mMouseTime += 2000;
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
+                               mRoot.getLocalPoint(&box, juce::Point<float>(x, 15.0f)), mods,
+                               juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation, mMouseTime);
+    };
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    send(4.0f, {});
+    send(4.0f, left);
+    send(100.0f, left);
+    send(196.0f, left);
+    send(196.0f, {});
+    Pump();
+    EXPECT_EQ(box.GetEditor().getHighlightedText(), "abcdefghij");
+    EXPECT_TRUE(box.IsActive()) << "a release after a selecting drag keeps the edit";
+}
+
+TEST_F(TextBoxKeysTest, GainingTheFocusActivatesTheBox)
+{
+    TextBox& box = BuildBox(R"(editable="1")");
+    box.SetText("focus");
+    Record(box, "CurrentlyEditing");
+    box.setWantsKeyboardFocus(true);
+    box.grabKeyboardFocus();
+    Pump();
+    EXPECT_TRUE(box.IsActive());
+    EXPECT_TRUE(box.GetEditor().hasKeyboardFocus(false));
+    EXPECT_EQ(box.GetEditor().getHighlightedText(), "focus");
+    const std::vector<std::string> events = TakeEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "CurrentlyEditing(1)");
+}
