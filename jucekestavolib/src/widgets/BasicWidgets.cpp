@@ -4,9 +4,11 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "widgets/ButtonControlled.h"
 #include "widgets/CircularButton.h"
+#include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
 #include "widgets/Scales.h"
+#include "widgets/TextBox.h"
 #include "widgets/buttons/Button.h"
 
 #include <memory>
@@ -46,5 +48,8 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("icon-buttoncontrolled", CreatedLearnable<ButtonControlled>());
     catalogue.Register("circularbutton", CreatedLearnable<CircularButton>());
     catalogue.Register("scales", Created<Scales>());
+    catalogue.Register("textbox", Created<TextBox>());
+    catalogue.Register("textbox-controlled", Created<TextBox>());
+    catalogue.Register("codebox", Created<CodeBox>());
 }
 } // namespace Kestavo::JuceKestavoLib
