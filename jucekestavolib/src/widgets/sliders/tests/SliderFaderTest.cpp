@@ -341,6 +341,36 @@ TEST_F(SliderFaderTest, ArrowGlyphsStandAboveAndBelowTheThumb)
     EXPECT_EQ(inked(140, 200), 0);
 }
 
+TEST_F(SliderFaderTest, TheThumbCarriesTheValueTextAndADisabledSliderItsDisabledImage)
+{
+    mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mValueText = "88";
+    ISlider* slider = mBench.Build(
+        R"(<slider title="F" type="fader" param="Cutoff" x="0" y="0" w="60" h="100"
+                   fader-size="30" fader-color="#0000FF" fader-with-text="1" text-color="#FFFFFF"
+                   text-fontsize="20"/>)");
+    ASSERT_NE(slider, nullptr);
+    const juce::Image text = SliderFeatureBench::Snapshot(*slider, "fader-text");
+    // The thumb covers rows 35 .. 64; the text lies over its blue in the middle.
+    int inked = 0;
+    for (int y = 35; y < 65; ++y)
+    {
+        for (int x = 0; x < 60; ++x)
+        {
+            inked += text.getPixelAt(x, y).getRed() > 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 10);
+    EXPECT_EQ(text.getPixelAt(2, 37).getARGB(), 0xFF0000FFu);
+
+    mBench.WritePng("thumb.png", juce::Colour(kRed), 20, 10);
+    mBench.WritePng("off.png", juce::Colour(kGreen), 20, 10);
+    ISlider& images = Make(R"(fader-image="thumb.png" fader-image-disabled="off.png")");
+    EXPECT_EQ(SliderFeatureBench::Snapshot(images).getPixelAt(10, 50).getARGB(), kRed);
+    images.setEnabled(false);
+    EXPECT_EQ(SliderFeatureBench::Snapshot(images, "fader-disabled").getPixelAt(10, 50).getARGB(),
+              kGreen);
+}
+
 TEST_F(SliderFaderTest, ACircleScalesWithTheSlidersHeight)
 {
     ISlider* slider = mBench.Build(
