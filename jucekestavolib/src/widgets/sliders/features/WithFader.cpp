@@ -566,7 +566,9 @@ void WithFader::DrawFaderShape(juce::Graphics& g, juce::Rectangle<float> box, fl
             }
             else
             {
-                g.drawRect(line, w);
+                // A stroke centred on the reduced box, as the rounded one: JUCE's drawRect
+                // draws inside the rectangle it is given.
+                g.drawRect(line.expanded(w / 2.0f), w);
             }
         }
         else if (mShape == FaderShape::Circle)

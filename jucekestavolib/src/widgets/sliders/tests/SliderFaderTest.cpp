@@ -371,6 +371,43 @@ TEST_F(SliderFaderTest, TheThumbCarriesTheValueTextAndADisabledSliderItsDisabled
               kGreen);
 }
 
+TEST_F(SliderFaderTest, BordersMoustacheBoxesAndTheHoverRatioShapeTheThumb)
+{
+    const auto build = [&](const std::string& attributes)
+    {
+        ISlider* slider = mBench.Build(
+            R"(<slider title="F" type="fader" param="Cutoff" x="0" y="0" w="40" h="100"
+                       fader-color="#FF0000" )" +
+            attributes + "/>");
+        EXPECT_NE(slider, nullptr);
+        return slider;
+    };
+    // A 20 long thumb covers rows 40 .. 59; a border of 2 lies inside its edges.
+    ISlider* bordered = build(R"(fader-size="20" fader-border-thickness="2"
+                                 fader-border-color="#00FF00")");
+    const juce::Image border = SliderFeatureBench::Snapshot(*bordered, "fader-border");
+    EXPECT_EQ(border.getPixelAt(20, 40).getARGB(), kGreen);
+    EXPECT_EQ(border.getPixelAt(1, 50).getARGB(), kGreen);
+    EXPECT_EQ(border.getPixelAt(20, 50).getARGB(), kRed);
+    EXPECT_EQ(border.getPixelAt(20, 38).getAlpha(), 0);
+
+    // The moustache: a wide box of 30 around the value and a narrow one over the middle half.
+    ISlider* moustache = build(R"(fader-size="10" fader-shape="moustache-box"
+                                  fader-moustache-box-external-size="30")");
+    const juce::Image wide = SliderFeatureBench::Snapshot(*moustache, "fader-moustache");
+    EXPECT_EQ(wide.getPixelAt(2, 37).getARGB(), kRed) << "the wide box reaches row 35";
+    EXPECT_EQ(wide.getPixelAt(2, 33).getAlpha(), 0);
+    EXPECT_EQ(wide.getPixelAt(20, 50).getARGB(), kRed);
+
+    // Hovered, the thumb grows by the ratio: 20 long instead of 10.
+    ISlider* growing = build(R"(fader-size="10" fader-hover-size-ratio="2")");
+    EXPECT_EQ(SliderFeatureBench::Snapshot(*growing).getPixelAt(20, 42).getAlpha(), 0);
+    growing->SetForcedHover(true);
+    EXPECT_EQ(
+        SliderFeatureBench::Snapshot(*growing, "fader-hover-ratio").getPixelAt(20, 42).getARGB(),
+        kRed);
+}
+
 TEST_F(SliderFaderTest, ACircleScalesWithTheSlidersHeight)
 {
     ISlider* slider = mBench.Build(
