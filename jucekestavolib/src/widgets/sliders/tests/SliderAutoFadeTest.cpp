@@ -248,6 +248,38 @@ TEST_F(SliderAutoFoldTest, AZeroDurationEndsAtOnce)
     EXPECT_EQ(fold.GetPaddingWidth(), 80);
 }
 
+TEST_F(SliderAutoFoldTest, ThePointerCrossingTheSliderUnfoldsAndFoldsIt)
+{
+    WithAutoFoldFader& fold = Fold();
+    // The root on the display, the pointer moved through its window's peer (the screen's pointer
+    // stays where it is).
+    DeclarativeUI::SmartComponent& root = *mBench.mRoot;
+    root.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    root.setVisible(true);
+    juce::ComponentPeer* peer = root.getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto moveTo = [peer](float x, float y)
+    {
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {x, y}, {},
+                               juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation,
+                               juce::Time::currentTimeMillis());
+    };
+    moveTo(200.0f, 200.0f);
+    At(0);
+    moveTo(10.0f, 50.0f);
+    EXPECT_TRUE(fold.GetFoldTimer().isTimerRunning()) << "entering starts the unfolding";
+    At(501);
+    fold.StepFold();
+    EXPECT_EQ(fold.GetPaddingWidth(), 80);
+    At(1000);
+    moveTo(200.0f, 200.0f);
+    At(1501);
+    fold.StepFold();
+    EXPECT_EQ(fold.GetPaddingWidth(), 0) << "leaving folds it again";
+    root.removeFromDesktop();
+}
+
 TEST_F(SliderAutoFoldTest, DestroyedWhileAnimatingLeavesNoTimerBehind)
 {
     WithAutoFoldFader& fold = Fold();
