@@ -10,6 +10,11 @@
 #include "widgets/sliders/SliderComposer.h"
 #include "widgets/sliders/SliderFeature.h"
 #include "widgets/sliders/SliderKeywords.h"
+#include "widgets/sliders/features/WithAutoFade.h"
+#include "widgets/sliders/features/WithAutoFoldFader.h"
+#include "widgets/sliders/features/WithDiscretization.h"
+#include "widgets/sliders/features/WithFader.h"
+#include "widgets/sliders/features/WithGhost.h"
 #include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
@@ -39,5 +44,11 @@ using SliderNoFeatureRow = SliderTypeRow<SliderTags::NoFeature, WithNoFeature>;
 using SliderViews = SliderViewRows<ISlider, SoftBar, SoftKnob>;
 
 /** The typed tags built so far, in the order of SliderTags' declarations. */
-using SliderTypes = SliderTypeRows<>;
+using SliderTypes =
+    SliderTypeRows<SliderTypeRow<SliderTags::Fader, WithFader>,
+                   SliderTypeRow<SliderTags::Ghost, WithGhost>,
+                   SliderTypeRow<SliderTags::GhostFader, WithGhost, WithFader, WithDiscretization>,
+                   SliderTypeRow<SliderTags::Discretized, WithDiscretization>,
+                   SliderTypeRow<SliderTags::AutoFade, WithAutoFade>,
+                   SliderTypeRow<SliderTags::AutoFold, WithAutoFoldFader>>;
 } // namespace Kestavo::JuceKestavoLib
