@@ -1,14 +1,20 @@
 #pragma once
 
+#include "Preset/PresetData.h"
+#include "Preset/PresetLoadRequest.h"
+
+#include <charconv>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
-struct PresetData;
-struct PresetLoadRequest;
+class IUndoSystem;
+class OutputHWManager;
 
 /**
  * What the plug-in controller asks of the preset browser controller when MIDI from the host
@@ -44,6 +50,16 @@ public:
     public:
         virtual ~IListener() = default;
 
+        /** The manager itself changed (kind 2 of a posted notification). */
+        virtual void OnPresetManagerChanged() {}
+
+        /** A part of the current preset was selected, renamed or modified (kind 0): the part's
+            identity, the part (0: the preset itself) and the sub-slot (-1: none). */
+        virtual void OnPresetPartChanged(const PresetDataId& /*identity*/, std::int32_t /*part*/,
+                                         std::int32_t /*subIndex*/)
+        {
+        }
+
         virtual void OnPresetListChanged() {}
 
         /** A preset became current: after setting it, after a single/multi conversion, and after
@@ -59,6 +75,14 @@ public:
 
         /** A load ended, whether it succeeded or not. */
         virtual void OnPresetLoadingFinished() {}
+    };
+
+    /** Kinds of a posted notification. */
+    enum NotificationKind : std::int32_t
+    {
+        eNotify_PartChanged = 0,
+        eNotify_CurrentPresetChanged = 1,
+        eNotify_ManagerChanged = 2,
     };
 
     virtual ~IPresetManager() = default;
@@ -160,5 +184,202 @@ public:
                               const std::string& /*value*/, bool /*notify*/)
     {
     }
+
+    // Notifications. Listeners are told on the message thread; PostNotification may be called
+    // from any thread (false when it cannot be delivered).
+
+    virtual void NotifyPresetManagerChanged() {}
+
+    virtual void NotifyCurrentPresetChanged() {}
+
+    /** @thread any */
+    virtual bool PostNotification(std::int32_t /*kind*/) { return false; }
+
+    // The current preset and its parts. @thread message
+
+    /** Makes a preset current: the whole preset (slot 0, or a single preset), or a multi
+        preset's part `slot` merged into the current one. An empty path is computed. */
+    virtual void SetCurrentPreset(const PresetData& /*preset*/, const std::string& /*path*/,
+                                  std::int32_t /*slot*/)
+    {
+    }
+
+    /** Sets the current identity; a multi-host kind (1, 50, 60) wraps it as part 1. */
+    virtual void SetCurrentPresetId(const PresetDataId& /*identity*/, std::int32_t /*kind*/) {}
+
+    /** Tells the listeners which part (and sub-slot) the editor selected. */
+    virtual void SelectPresetPart(std::uint32_t /*paramId*/, std::int32_t /*part*/,
+                                  std::int32_t /*subIndex*/)
+    {
+    }
+
+    virtual void RenamePartEntry(const std::string& /*name*/, std::int32_t /*part*/,
+                                 std::int32_t /*subIndex*/)
+    {
+    }
+
+    /** The sub-slots of the edited part of a multi-host preset, else the part identities. */
+    virtual std::vector<PresetDataId> GetPartEntries() const { return {}; }
+
+    /** "*" while the current preset is modified, else "". */
+    virtual std::string GetModifiedMarker() const { return IsPresetModified() ? "*" : ""; }
+
+    /** Marks the current preset modified for a change in part `part` and tells the listeners. */
+    virtual void MarkCurrentPresetModified(std::int32_t /*part*/) {}
+
+    virtual void SetCurrentPart(std::int32_t /*part*/) {}
+
+    virtual void SetCurrentPresetFavorite(bool /*favorite*/) {}
+
+    /** Empties the current identity's catalogue text (its comment). */
+    virtual void ClearCurrentPresetKeyText() {}
+
+    /** A preset file was opened; the browser keeps it among the recent ones. */
+    virtual void RecordPresetOpened(const std::string& /*path*/) {}
+
+    // Loading.
+
+    /** Hands a request to the preset loader. @thread message */
+    virtual void RequestPresetLoad(const PresetLoadRequest& /*request*/) {}
+
+    /** Applies a preset through the loader and makes it current; false when it failed. */
+    virtual bool LoadPreset(PresetData& /*preset*/, const PresetLoadRequest& /*request*/)
+    {
+        return false;
+    }
+
+    /** Which of the wrapper's two load-start hooks a load runs. */
+    virtual bool GetLoadVariant() const { return false; }
+
+    /** Brackets parameter writes that belong to a preset load of a slot. */
+    virtual void SetPresetLoading(bool /*loading*/, std::int32_t /*slot*/) {}
+
+    virtual void OnPresetChanged(std::int32_t /*slot*/) {}
+
+    /** Reads the preset file of an identity through the browser; no value when nothing was
+        read. */
+    virtual std::optional<PresetData> ReadPresetFromBrowser(const PresetDataId& /*identity*/)
+    {
+        return std::nullopt;
+    }
+
+    // Single and multi presets. @thread message
+
+    virtual bool ConvertSingleOnSlot1ToMulti() { return false; }
+
+    virtual bool TurnMultiToSingle(std::int32_t /*slot*/) { return false; }
+
+    virtual void ConvertCurrentEditedPresetFromSingleToMulti(bool /*applyParameters*/) {}
+
+    virtual void ConvertCurrentEditedPresetFromMultiToSingle() {}
+
+    virtual bool CopyPartParameters(std::int32_t /*source*/, std::int32_t /*target*/)
+    {
+        return false;
+    }
+
+    virtual bool LoadSinglePresetIntoSlot(const PresetDataId& /*identity*/, std::int32_t /*source*/,
+                                          std::int32_t /*target*/)
+    {
+        return false;
+    }
+
+    // Modes, usage events and the controller's side.
+
+    /** True in sound-design mode or for a user preset. */
+    virtual bool CanOverwritePreset(const PresetDataId& identity) const
+    {
+        return IsSoundDesignMode() || !identity.isFactory;
+    }
+
+    /** Records a usage event whose content is a JSON value. */
+    virtual void LogUsageEvent(const std::string& /*category*/, const std::string& /*event*/,
+                               const nlohmann::json& /*content*/, std::int32_t /*rev*/)
+    {
+    }
+
+    /** The catalogue changed: the browser refilters. */
+    virtual void OnCatalogueChanged() {}
+
+    virtual void SetSoundDesignMode(bool /*on*/) {}
+
+    virtual bool IsSoundDesignMarkerPresent() const { return false; }
+
+    virtual bool IsValidatorMode() const { return false; }
+
+    /** The hardware browse state and browsed filter type the controller shows. */
+    virtual void SetBrowseStateValue(float /*value*/) {}
+
+    virtual void SetBrowsedTypeValue(float /*value*/) {}
+
+    virtual bool GetAuxiliaryFlag() const { return false; }
+
+    virtual void SetAuxiliaryFlag(bool /*flag*/) {}
+
+    /** The product's display name with its version. */
+    virtual std::string GetProductNameWithVersion(std::int32_t /*slot*/) const { return {}; }
+
+    virtual bool ApplyControllerState(const PresetData& /*preset*/, std::int32_t /*slot*/)
+    {
+        return true;
+    }
+
+    virtual PresetData GetControllerState() const { return PresetData(); }
+
+    virtual PresetData GetFullPresetData() { return CollectPresetData(0); }
+
+    /** The current preset with the live values of a slot. */
+    virtual PresetData CollectPresetData(std::int32_t /*slot*/) { return PresetData(); }
+
+    virtual bool GetPreferenceValue(const std::string& /*name*/, std::string& /*value*/,
+                                    std::int32_t /*slot*/) const
+    {
+        return false;
+    }
+
+    /** The hardware-controller manager; null when there is none. */
+    virtual OutputHWManager* GetOutputHWManager() const { return nullptr; }
+
+    virtual std::string TranslateName(const std::string& name) const { return name; }
+
+    /** Adds a preset's extra files to an export. */
+    virtual void AddAdditionalFiles(const PresetData& /*preset*/,
+                                    std::vector<std::string>& /*files*/, std::int32_t /*number*/)
+    {
+    }
+
+    virtual std::string GetParamLabel(std::uint32_t /*paramId*/) const { return {}; }
+
+    /** The name under which a parameter is stored in presets. */
+    virtual std::string GetParamName(std::uint32_t /*paramId*/) const { return {}; }
+
+    virtual std::vector<std::uint32_t> GetSlotParamIds(std::int32_t /*slot*/) const { return {}; }
+
+    virtual std::vector<std::uint32_t> GetSlotParamIdsRefreshed(std::int32_t /*slot*/)
+    {
+        return {};
+    }
+
+    /** {name, value printed with "%f"}. */
+    virtual std::pair<std::string, std::string> DescribeParamValue(const std::string& name,
+                                                                   float value) const
+    {
+        // "%f" in the C locale whatever the host set.
+        char text[400];
+        const auto end = std::to_chars(text, text + sizeof(text), static_cast<double>(value),
+                                       std::chars_format::fixed, 6);
+        return {name, std::string(text, end.ptr)};
+    }
+
+    virtual std::string GetParamDisplayName(std::int32_t /*number*/, const std::string& name) const
+    {
+        return name;
+    }
+
+    /** The undo history whose transactions bracket the conversions; null without one. */
+    virtual IUndoSystem* GetUndoManager() const { return nullptr; }
+
+    /** Closes the undo step of a conversion. */
+    virtual void CommitUndoStep() {}
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -8,10 +8,15 @@ namespace juce
 class KeyPress;
 }
 
+namespace Kestavo::JuceKestavoLib
+{
+class IUndoSystem;
+}
+
 namespace Kestavo::ZuzevuvEda
 {
 class ComputerKeyboard;
-class IUndoSystem;
+using JuceKestavoLib::IUndoSystem;
 
 /** The preset browser as the editor's shortcuts drive it. @thread message */
 class IEditorPresetBrowser

@@ -66,13 +66,18 @@ bool IsOnMessageThread()
 } // namespace
 
 PresetManager::PresetManager(BaseController* controller)
-    : mController(controller)
+    : PresetManagerBase(nullptr)
+    , mController(controller)
     , mAlive(std::make_shared<std::atomic<bool>>(true))
 {
-    mLoader = std::make_unique<AsyncPresetLoader>(*this, controller);
-    mWrapper = std::make_unique<PresetParamWrapper>(this, controller);
+    auto loader = std::make_unique<AsyncPresetLoader>(*this, controller);
+    mLoader = loader.get();
+    mPresetLoader = std::move(loader);
+    auto wrapper = std::make_unique<PresetParamWrapper>(this, controller);
+    mWrapper = wrapper.get();
+    SetPresetParamWrapper(std::move(wrapper));
     ReadMarkerFiles();
-    mCurrent.id.instrumentId = kOwnInstrumentId;
+    mCurrentPreset.id.instrumentId = kOwnInstrumentId;
     mCreationTime = WallClockTicks();
 }
 
@@ -81,21 +86,8 @@ PresetManager::~PresetManager()
     mAlive->store(false);
     mShuttingDown.store(true);
     // The worker may be inside a load step that reaches this manager: it goes first.
-    mLoader.reset();
-}
-
-void PresetManager::AddListener(IListener* listener)
-{
-    if (listener != nullptr &&
-        std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
-    {
-        mListeners.push_back(listener);
-    }
-}
-
-void PresetManager::RemoveListener(IListener* listener)
-{
-    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+    mPresetLoader.reset();
+    mLoader = nullptr;
 }
 
 std::string PresetManager::GetInstrumentName(std::int32_t slot) const
@@ -111,34 +103,6 @@ std::string PresetManager::GetInstrumentName(std::int32_t slot) const
         mController->GetSlotDataOfSet(static_cast<std::uint32_t>(slot), alternate);
     const std::int32_t id = data.mSlot != nullptr ? data.mSlot->mInstrumentId : 0;
     return JuceKestavoLib::GetInstrumentName(static_cast<std::uint32_t>(id), true);
-}
-
-void PresetManager::NotifyParamModified(std::uint32_t /*paramId*/, std::uint32_t /*slot*/,
-                                        std::int32_t /*part*/)
-{
-    SetPresetModified(true);
-}
-
-void PresetManager::SetPresetModified(bool modified)
-{
-    if (mModified == modified)
-    {
-        return;
-    }
-    mModified = modified;
-    for (IListener* listener : std::vector<IListener*>(mListeners))
-    {
-        listener->OnPresetModifiedChanged();
-    }
-}
-
-void PresetManager::NotifyListeners()
-{
-    for (IListener* listener : std::vector<IListener*>(mListeners))
-    {
-        listener->OnCurrentPresetChanged();
-        listener->OnPresetLoaded(mCurrent, mCurrentPart, 0);
-    }
 }
 
 bool PresetManager::IsApplyingHostState() const
@@ -260,7 +224,7 @@ bool PresetManager::LoadPresetFile(const std::string& path, std::int32_t part, b
         code = mLoader->InitPresetToLoad(request, preset, false);
         loaded = code == PresetLoader::kLoaded &&
                  mLoader->LoadCheckedPreset(mLoader->GetCurrentRequest(), preset) &&
-                 mCurrentPath == path;
+                 GetCurrentPresetPath() == path;
         if (code == PresetLoader::kLoaded && !loaded)
         {
             code = PresetLoader::kFailed;
@@ -328,7 +292,7 @@ bool PresetManager::RequestPresetLoad(PresetData& preset, const PresetLoadReques
     std::int32_t result = 2;
     try
     {
-        result = mLoader->LoadStep(preset, request, mWrapper.get());
+        result = mLoader->LoadStep(preset, request, mWrapper);
     }
     catch (...)
     {
@@ -421,7 +385,8 @@ bool PresetManager::Complete(CompletionTask& task)
     {
         SetPresetLoading(true, task.mPart);
         result = mController->CommitPresetToSlots(task.mPart, task.mEntryAsync == 1);
-        SetCurrentPreset(task.mPreset, task.mPath, task.mPart);
+        // The listeners hear of it once, from NotifyListeners below.
+        MakeCurrent(task.mPreset, task.mPath, task.mPart);
         mModified = false;
         SetPresetLoading(false, task.mPart);
         if (!mController->IsRestoringState())
@@ -466,30 +431,25 @@ void PresetManager::SetPresetLoading(bool raise, std::int32_t part)
         return;
     }
     EndPresetLoadUndo();
-    for (IListener* listener : std::vector<IListener*>(mListeners))
-    {
-        listener->OnPresetLoadingFinished();
-    }
+    ForEachListener([](IListener& listener) { listener.OnPresetLoadingFinished(); });
 }
 
 void PresetManager::SetCurrentPreset(const PresetData& preset, const std::string& path,
                                      std::int32_t part)
 {
+    MakeCurrent(preset, path, part);
+    PostNotification(eNotify_CurrentPresetChanged);
+}
+
+void PresetManager::MakeCurrent(const PresetData& preset, const std::string& path,
+                                std::int32_t part)
+{
     RecordUsageTime();
-    if (part == 0 || static_cast<size_t>(part) > mCurrent.children.size())
-    {
-        mCurrent = preset;
-        mCurrentPath = path;
-    }
-    else
-    {
-        // A part: its identity takes the part's place; its values live under the part's keys.
-        mCurrent.children[static_cast<size_t>(part) - 1] = preset.id;
-    }
-    mCurrentPart = part;
+    ApplyCurrentPreset(preset, path, part);
+    SetCurrentPart(part);
     std::int32_t slot = part;
-    if (part == 0 && mCurrent.id.mode != JuceKestavoLib::PresetDataId::eMode_Multi &&
-        IsMultiCapable(mCurrent.id.instrumentId))
+    if (part == 0 && mCurrentPreset.id.mode != JuceKestavoLib::PresetDataId::eMode_Multi &&
+        IsMultiCapable(mCurrentPreset.id.instrumentId))
     {
         slot = 1;
     }
@@ -509,10 +469,10 @@ void PresetManager::UpdatePresetModeParam(std::int32_t slot)
     {
         return;
     }
-    bool multi = mCurrent.id.mode == JuceKestavoLib::PresetDataId::eMode_Multi;
-    if (slot >= 1 && static_cast<size_t>(slot) <= mCurrent.children.size())
+    bool multi = mCurrentPreset.id.mode == JuceKestavoLib::PresetDataId::eMode_Multi;
+    if (slot >= 1 && static_cast<size_t>(slot) <= mCurrentPreset.children.size())
     {
-        multi = mCurrent.children[static_cast<size_t>(slot) - 1].mode ==
+        multi = mCurrentPreset.children[static_cast<size_t>(slot) - 1].mode ==
                 JuceKestavoLib::PresetDataId::eMode_Multi;
     }
     mController->SetParamValue(2, *id, ParamValue(multi ? 1.0f : 0.0f));
@@ -532,12 +492,12 @@ void PresetManager::RecordUsageTime()
         std::snprintf(used, sizeof(used), "%f", static_cast<double>(seconds));
         nlohmann::json content = nlohmann::json::object();
         content["instrument_name"] =
-            mCurrent.id.instrumentId >= 0 && mCurrent.id.instrumentId < 105
+            mCurrentPreset.id.instrumentId >= 0 && mCurrentPreset.id.instrumentId < 105
                 ? JuceKestavoLib::GetInstrumentName(
-                      static_cast<std::uint32_t>(mCurrent.id.instrumentId), false)
+                      static_cast<std::uint32_t>(mCurrentPreset.id.instrumentId), false)
                 : std::string();
-        content["preset_name"] = mCurrent.id.name;
-        content["type_name"] = mCurrent.id.type;
+        content["preset_name"] = mCurrentPreset.id.name;
+        content["type_name"] = mCurrentPreset.id.type;
         content["time_used_s"] = std::string(used);
         AddUsageEventWithContent("Preset", "Loaded", content, 2);
     }
@@ -678,47 +638,33 @@ void PresetManager::SetSoundDesignMode(bool on)
     }
 }
 
-bool PresetManager::ConvertToMulti()
+bool PresetManager::ConvertSingleOnSlot1ToMulti()
 {
     if (mLoader->IsPresetWaiting())
     {
         CLog::Log("preset", LogLevel::Warning, "Cannot convert to multi during a preset load");
         return false;
     }
-    CLog::Log("preset", LogLevel::Notice, "Convert Single On Slot 1 To Multi ",
-              mCurrent.id.ToString());
-    AddUsageEvent("Multi", "Convert To Multi", 1);
-    mCurrent.id.mode = JuceKestavoLib::PresetDataId::eMode_Multi;
-    mCurrent.id.partFlag1 = true;
-    if ((mCurrent.id.instrumentId == 1 || mCurrent.id.instrumentId == 60) &&
-        mCurrent.id.instrumentPart1 != 0 && mCurrent.id.instrumentPart2 != 0 &&
-        !mCurrent.id.partFlag2)
-    {
-        mCurrent.id.partFlag2 = true;
-    }
-    mModified = true;
-    for (IListener* listener : std::vector<IListener*>(mListeners))
-    {
-        listener->OnCurrentPresetChanged();
-    }
+    const bool converted = PresetManagerBase::ConvertSingleOnSlot1ToMulti();
     mLoader->ClearPresetWaiting();
-    return true;
+    return converted;
 }
 
-bool PresetManager::TurnMultiToSingle(std::int32_t part)
+bool PresetManager::TurnMultiToSingle(std::int32_t slot)
 {
     if (mLoader->IsPresetWaiting())
     {
         CLog::Log("preset", LogLevel::Warning, "Cannot come back to single during a preset load");
         return false;
     }
-    if (part >= 1)
-    {
-        CLog::Log("preset", LogLevel::Notice, "Turn Multi to Single By removing slot ", part);
-        mCurrent.RemoveSlot(static_cast<unsigned>(part));
-    }
+    const bool turned = PresetManagerBase::TurnMultiToSingle(slot);
     mLoader->ClearPresetWaiting();
-    return true;
+    return turned;
+}
+
+JuceKestavoLib::IUndoSystem* PresetManager::GetUndoManager() const
+{
+    return mController != nullptr ? &mController->GetUndoSystem() : nullptr;
 }
 
 void PresetManager::ImportSysex(const std::string& /*file*/, std::vector<PresetData>& /*presets*/,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetLoadRequest.h"
+#include "Preset/PresetManagerBase.h"
 
 #include <atomic>
 #include <cstdint>
@@ -23,10 +23,10 @@ class PresetParamWrapper;
  * The plug-in's preset manager, one per controller: owns the asynchronous loader and the
  * parameter wrapper, runs the road from a load request to a preset that is audible, shown and
  * remembered, keeps the usage statistics, the sound-design mode and the single/multi
- * conversions. Lives on the message thread; RequestPresetLoad may be entered from any thread
- * and always completes on the message thread.
+ * conversions around the base's. Lives on the message thread; RequestPresetLoad may be entered from
+ * any thread and always completes on the message thread.
  */
-class PresetManager : public JuceKestavoLib::IPresetManager
+class PresetManager : public JuceKestavoLib::PresetManagerBase
 {
 public:
     static constexpr std::int32_t kOwnInstrumentId = 12;
@@ -40,22 +40,11 @@ public:
 
     // IPresetManager
 
-    void AddListener(IListener* listener) override;
-    void RemoveListener(IListener* listener) override;
-
     bool IsLoadingPreset() const override { return mPresetLoading.load(); }
 
     std::string GetInstrumentName(std::int32_t slot) const override;
-    void NotifyParamModified(std::uint32_t paramId, std::uint32_t slot, std::int32_t part) override;
 
-    const JuceKestavoLib::PresetData* GetCurrentPreset() const override { return &mCurrent; }
-
-    /** The part of the last SetCurrentPreset: the part a multi preset's edits go to. */
-    std::int32_t GetCurrentPart() const override { return mCurrentPart; }
-
-    bool IsPresetModified() const override { return mModified; }
-
-    void SetPresetModified(bool modified) override;
+    using PresetManagerBase::RequestPresetLoad;
     /** A preset already in memory (a host state or a default preset), loaded at once. */
     bool RequestPresetLoad(const JuceKestavoLib::PresetData& preset) override;
     bool RequestPresetLoad(JuceKestavoLib::PresetData& preset,
@@ -68,7 +57,6 @@ public:
     /** Queued requests are thrown away, a running load step is abandoned and a completion
         already posted to the message thread is superseded. @thread message */
     void CancelPendingLoads() override;
-    void NotifyListeners() override;
     void OnPresetLoadResult(std::int32_t code) override;
 
     // Loading preset files
@@ -89,18 +77,17 @@ public:
 
     PresetParamWrapper& GetParamWrapper() { return *mWrapper; }
 
-    /** Makes a preset current (usage time of the outgoing one, "PresetMode"). */
+    /** Makes a preset current (usage time of the outgoing one, "PresetMode"); the part becomes
+        the edited one. */
     void SetCurrentPreset(const JuceKestavoLib::PresetData& preset, const std::string& path,
-                          std::int32_t part);
-
-    const std::string& GetCurrentPresetPath() const { return mCurrentPath; }
+                          std::int32_t part) override;
 
     /** The library's version check (IsPresetVersionSupported) against this plug-in's
         versions of the instruments. */
     bool IsPresetVersionSupported(const JuceKestavoLib::PresetData& preset,
                                   std::int32_t instrumentId) const;
 
-    void SetPresetLoading(bool raise, std::int32_t part);
+    void SetPresetLoading(bool raise, std::int32_t part) override;
 
     void SetPresetRequestActive(bool active) { mRequestActive.store(active); }
 
@@ -120,6 +107,12 @@ public:
     void AddUsageEventWithContent(const std::string& category, const std::string& event,
                                   const nlohmann::json& content, std::int32_t rev);
 
+    void LogUsageEvent(const std::string& category, const std::string& event,
+                       const nlohmann::json& content, std::int32_t rev) override
+    {
+        AddUsageEventWithContent(category, event, content, rev);
+    }
+
     const nlohmann::json& GetStatistics() const { return mStatistics; }
 
     /** {"session_data": {...}} as the shutdown writes it. */
@@ -131,19 +124,30 @@ public:
 
     // Modes and conversions
 
-    bool IsSoundDesignMode() const { return mSoundDesignMode; }
+    bool IsSoundDesignMode() const override { return mSoundDesignMode; }
 
-    void SetSoundDesignMode(bool on);
+    void SetSoundDesignMode(bool on) override;
 
-    bool IsSoundDesignMarkerPresent() const { return mSoundDesignMarker; }
+    bool IsSoundDesignMarkerPresent() const override { return mSoundDesignMarker; }
 
-    bool IsValidatorMode() const { return mValidatorMode; }
+    bool IsValidatorMode() const override { return mValidatorMode; }
 
     /** Reads the marker files of the per-user folder again (tests and start-up). */
     void ReadMarkerFiles();
 
-    bool ConvertToMulti();
-    bool TurnMultiToSingle(std::int32_t part);
+    /** ConvertSingleOnSlot1ToMulti. */
+    bool ConvertToMulti() { return ConvertSingleOnSlot1ToMulti(); }
+
+    /** Refused while a preset load runs. */
+    bool ConvertSingleOnSlot1ToMulti() override;
+    /** Refused while a preset load runs. */
+    bool TurnMultiToSingle(std::int32_t slot) override;
+
+    /** The controller's undo history (null without a controller). */
+    JuceKestavoLib::IUndoSystem* GetUndoManager() const override;
+
+    /** Closes the preset-change bracket a conversion opened: its step is recorded. */
+    void CommitUndoStep() override { EndPresetLoadUndo(); }
 
     /** This controller offers no SysEx reader: nothing is imported. */
     bool IsSysexImportAvailable() const { return false; }
@@ -186,13 +190,16 @@ private:
     };
 
     bool Complete(CompletionTask& task);
+    /** SetCurrentPreset without telling the listeners. */
+    void MakeCurrent(const JuceKestavoLib::PresetData& preset, const std::string& path,
+                     std::int32_t part);
     void RecordUsageTime();
     void UpdatePresetModeParam(std::int32_t slot);
     std::string MarkerPath(const char* name) const;
 
     BaseController* mController;
-    std::unique_ptr<AsyncPresetLoader> mLoader;
-    std::unique_ptr<PresetParamWrapper> mWrapper;
+    AsyncPresetLoader* mLoader = nullptr;      // the base's loader
+    PresetParamWrapper* mWrapper = nullptr;    // the base's wrapper
     std::shared_ptr<std::atomic<bool>> mAlive; // posted completions check it
 
     std::int64_t mCreationTime = 0;   // wall clock, 100 ns ticks
@@ -213,11 +220,5 @@ private:
     std::string mLastLoadError;
 
     nlohmann::json mStatistics;
-
-    JuceKestavoLib::PresetData mCurrent;
-    std::string mCurrentPath;
-    std::int32_t mCurrentPart = 0;
-    bool mModified = false;
-    std::vector<IListener*> mListeners;
 };
 } // namespace Kestavo::ZuzevuvEda

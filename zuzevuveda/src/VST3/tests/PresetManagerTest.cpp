@@ -356,6 +356,48 @@ TEST_F(PresetManagerTest, ValueTextsOfListAndContinuousParameters)
     EXPECT_EQ(Manager().GetParameterDisplayName(12, "VerbMix"), "Reverb Mix");
 }
 
+/** Counts what the preset manager tells. */
+struct CountingListener : JuceKestavoLib::IPresetManager::IListener
+{
+    void OnCurrentPresetChanged() override { ++mChanged; }
+
+    void OnPresetManagerChanged() override { ++mManagerChanged; }
+
+    int mChanged = 0;
+    int mManagerChanged = 0;
+};
+
+TEST_F(PresetManagerTest, ConversionsKeepTheSoundAndTellTheListenersOnce)
+{
+    PresetManager& manager = Manager();
+    ASSERT_TRUE(manager.LoadPresetFile(FactoryBank() + "/Cathedral"));
+    const std::map<std::string, float> sound = Values();
+    const PresetData loaded = *manager.GetCurrentPreset();
+    CountingListener listener;
+    manager.AddListener(&listener);
+
+    // This thread holds the message thread's access: the listeners hear at once.
+    EXPECT_TRUE(manager.ConvertToMulti());
+    EXPECT_EQ(listener.mChanged, 1);
+    EXPECT_TRUE(manager.TurnMultiToSingle(2));
+    EXPECT_EQ(listener.mChanged, 2);
+    const PresetData& current = *manager.GetCurrentPreset();
+    EXPECT_EQ(current.id.mode, JuceKestavoLib::PresetDataId::eMode_Single);
+    EXPECT_EQ(current.id.name, "Cathedral");
+    EXPECT_EQ(current.children, loaded.children);
+    EXPECT_EQ(current.parameters, loaded.parameters);
+    EXPECT_EQ(Values(), sound);
+    EXPECT_EQ(manager.GetModifiedMarker(), "*");
+    EXPECT_EQ(manager.GetUndoManager(), &mController->GetUndoSystem());
+
+    // From another thread the notification waits for the controller's message thread.
+    std::thread worker([&] { manager.PostNotification(2); });
+    worker.join();
+    RunMessageThread([&] { return listener.mManagerChanged > 0; });
+    EXPECT_EQ(listener.mManagerChanged, 1);
+    manager.RemoveListener(&listener);
+}
+
 TEST_F(PresetManagerTest, ConversionsAreRefusedDuringALoad)
 {
     PresetManager& manager = Manager();

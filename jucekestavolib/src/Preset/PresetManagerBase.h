@@ -1,0 +1,247 @@
+#pragma once
+
+#include "Preset/IPresetManager.h"
+#include "Preset/IPresetManagerMessageListener.h"
+#include "Preset/IPresetParamWrapper.h"
+#include "Preset/PresetLoader.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace Kestavo::JuceKestavoLib
+{
+class IUndoSystem;
+class PresetBrowserController;
+
+/**
+ * Ends an open undo transaction when an exception leaves the operation that opened it: armed, it
+ * ends the transaction with its saved flag once. The normal path ends the transaction itself and
+ * disarms it.
+ */
+class ScopedFlagRestorer
+{
+public:
+    ScopedFlagRestorer(IUndoSystem* undo, bool armed, bool savedFlag)
+        : mUndo(undo)
+        , mArmed(armed)
+        , mSavedFlag(savedFlag)
+    {
+    }
+
+    ~ScopedFlagRestorer();
+
+    ScopedFlagRestorer(const ScopedFlagRestorer&) = delete;
+    ScopedFlagRestorer& operator=(const ScopedFlagRestorer&) = delete;
+
+    void Disarm() { mArmed = false; }
+
+private:
+    IUndoSystem* mUndo;
+    bool mArmed;
+    bool mSavedFlag;
+};
+
+/**
+ * What every preset manager holds: the current preset with its path, slot, edited part and
+ * modified mark, the listeners and their message-thread notifications, the loader, the parameter
+ * wrapper and the browser controller it owns, and the operations on the current preset and its
+ * single/multi forms. The plug-in's manager and the library's basic one derive from it.
+ * @thread message unless said otherwise
+ */
+class PresetManagerBase : public IPresetManager
+{
+public:
+    using BrowserControllerPtr =
+        std::unique_ptr<PresetBrowserController, void (*)(PresetBrowserController*)>;
+
+    /** loader may be null (a derived manager installs its own, which then reaches it). */
+    explicit PresetManagerBase(std::unique_ptr<PresetLoader> loader);
+    /** Deletes the wrapper, the loader and the browser controller; listeners are not told and
+        notifications still posted are dropped. */
+    ~PresetManagerBase() override;
+
+    PresetManagerBase(const PresetManagerBase&) = delete;
+    PresetManagerBase& operator=(const PresetManagerBase&) = delete;
+
+    // Listeners and notifications
+
+    /** Adding one twice keeps one entry; null is ignored. */
+    void AddListener(IListener* listener) override;
+    /** Removing an unknown listener changes nothing; safe during a delivery. */
+    void RemoveListener(IListener* listener) override;
+    void NotifyPresetManagerChanged() override;
+    void NotifyCurrentPresetChanged() override;
+    /** At once on the message thread (or a thread holding its lock), posted from any other; false
+       without a JUCE message manager. A kind-0 message reads the notified part members when it is
+       delivered.
+        @thread any */
+    bool PostNotification(std::int32_t kind) override;
+    /** Tells every listener of one kind: a listener removed meanwhile is skipped, one that
+        throws is logged and the others are still told. */
+    void DeliverNotification(std::int32_t kind);
+    /** The landed load notification: OnCurrentPresetChanged and OnPresetLoaded, at once. */
+    void NotifyListeners() override;
+
+    std::size_t GetListenerCount() const { return mListeners.size(); }
+
+    // IPresetManager
+
+    bool IsLoadingPreset() const override;
+    std::string GetInstrumentName(std::int32_t slot) const override;
+    void NotifyParamModified(std::uint32_t paramId, std::uint32_t slot, std::int32_t part) override;
+
+    const PresetData* GetCurrentPreset() const override { return &mCurrentPreset; }
+
+    std::int32_t GetCurrentPart() const override { return mCurrentPart; }
+
+    bool IsPresetModified() const override { return mModified; }
+
+    /** Tells the listeners (OnPresetModifiedChanged) when the mark changes. */
+    void SetPresetModified(bool modified) override;
+
+    // The current preset
+
+    void SetCurrentPreset(const PresetData& preset, const std::string& path,
+                          std::int32_t slot) override;
+    void SetCurrentPresetId(const PresetDataId& identity, std::int32_t kind) override;
+    void SelectPresetPart(std::uint32_t paramId, std::int32_t part, std::int32_t subIndex) override;
+    void RenamePartEntry(const std::string& name, std::int32_t part,
+                         std::int32_t subIndex) override;
+    std::vector<PresetDataId> GetPartEntries() const override;
+
+    std::string GetModifiedMarker() const override { return mModified ? "*" : ""; }
+
+    void MarkCurrentPresetModified(std::int32_t part) override;
+
+    void SetCurrentPart(std::int32_t part) override { mCurrentPart = part; }
+
+    void SetCurrentPresetFavorite(bool favorite) override
+    {
+        mCurrentPreset.id.isFavorite = favorite;
+    }
+
+    void ClearCurrentPresetKeyText() override { mCurrentPreset.id.comment.clear(); }
+
+    void RecordPresetOpened(const std::string& path) override;
+
+    const std::string& GetCurrentPresetPath() const { return mCurrentPresetPath; }
+
+    std::int32_t GetCurrentPresetSlot() const { return mCurrentPresetSlot; }
+
+    /** The identity the editor works on: part mCurrentPart of a multi-host preset when it is a
+        valid part, else the current preset's own. */
+    PresetDataId& GetEditedIdentity();
+
+    // Loading
+
+    using IPresetManager::RequestPresetLoad;
+    /** Hands the request to the loader (nothing without one). */
+    void RequestPresetLoad(const PresetLoadRequest& request) override;
+    /** Throws the CheckPresetParamWrapper text without a wrapper. */
+    bool LoadPreset(PresetData& preset, const PresetLoadRequest& request) override;
+
+    // Single and multi presets
+
+    bool ConvertSingleOnSlot1ToMulti() override;
+    bool TurnMultiToSingle(std::int32_t slot) override;
+    void ConvertCurrentEditedPresetFromSingleToMulti(bool applyParameters) override;
+    void ConvertCurrentEditedPresetFromMultiToSingle() override;
+    /** Throws the CheckPresetParamWrapper text without a wrapper. */
+    bool CopyPartParameters(std::int32_t source, std::int32_t target) override;
+    /** Throws the CheckPresetParamWrapper text without a wrapper (an undo transaction it opened
+        is ended with false). */
+    bool LoadSinglePresetIntoSlot(const PresetDataId& identity, std::int32_t source,
+                                  std::int32_t target) override;
+
+    // Table operations that need this manager's members
+
+    bool GetAuxiliaryFlag() const override { return mAuxiliaryFlag; }
+
+    void SetAuxiliaryFlag(bool flag) override { mAuxiliaryFlag = flag; }
+
+    /** "Veltrane V2": the product's display name with its version. */
+    std::string GetProductNameWithVersion(std::int32_t slot) const override;
+    PresetData CollectPresetData(std::int32_t slot) override;
+    std::string GetParamLabel(std::uint32_t paramId) const override;
+    std::string GetParamName(std::uint32_t paramId) const override;
+    std::vector<std::uint32_t> GetSlotParamIds(std::int32_t slot) const override;
+    std::vector<std::uint32_t> GetSlotParamIdsRefreshed(std::int32_t slot) override;
+
+    // Owned collaborators
+
+    /** Null until the browser is created. */
+    PresetBrowserController* GetPresetBrowserController() const
+    {
+        return mPresetBrowserController.get();
+    }
+
+    /** Throws std::runtime_error while there is no browser controller. */
+    PresetBrowserController& GetPresetBrowserControllerOrThrow() const;
+    /** Takes the browser controller, deleting the previous one. */
+    void SetPresetBrowserController(BrowserControllerPtr controller);
+    /** Throws CException while no parameter wrapper is installed. */
+    void CheckPresetParamWrapper() const;
+
+    IPresetParamWrapper* GetPresetParamWrapper() const { return mPresetParamWrapper.get(); }
+
+    /** Takes the parameter wrapper, deleting the previous one. */
+    void SetPresetParamWrapper(std::unique_ptr<IPresetParamWrapper> wrapper);
+
+    PresetLoader* GetPresetLoader() const { return mPresetLoader.get(); }
+
+    /** The root preset files are saved below: the catalogue's folder once a browser
+        controller exists, else the user presets folder. */
+    virtual std::filesystem::path GetPresetsRoot() const;
+    /** The root user presets are written below: GetPresetsRoot, taken on first use (and again
+        once a browser controller arrives). Empty when there is no per-user folder. */
+    const std::filesystem::path& GetUserPresetsRoot();
+
+    const std::string mBankImageFileName = "__Bank_Image";
+    /** Set while the preset's information is edited: the browser refuses loads meanwhile. */
+    bool mInfoEditLock = false;
+    /** Set around each save of an import, so the browser is not refreshed per file. */
+    bool mImporting = false;
+    PresetDataId mNotifiedPartId;
+    std::int32_t mNotifiedPart = 0;
+    std::int32_t mNotifiedSubIndex = -1;
+
+protected:
+    /** SetCurrentPreset without the notification, for a load road that tells its listeners
+        itself. */
+    void ApplyCurrentPreset(const PresetData& preset, const std::string& path, std::int32_t slot);
+
+    /** The catalogue file's folder the browser controller uses; empty while it has none. Its
+        owner tells it here. */
+    void SetCatalogueFolder(const std::filesystem::path& folder)
+    {
+        mCatalogueFolder = folder;
+        mUserPresetsRoot.clear();
+    }
+
+    /** Calls fn for each listener registered when the walk started and still registered when
+        its turn comes; an exception is logged on "preset" and the walk goes on. */
+    void ForEachListener(const std::function<void(IListener&)>& fn);
+    /** Kind 0 with the given part, when there are listeners. */
+    void PostPartChanged(const PresetDataId& identity, std::int32_t part, std::int32_t subIndex);
+    /** The edited part's entries (see GetPartEntries), to change them. */
+    std::vector<PresetDataId>& EditablePartEntries();
+
+    std::set<IListener*> mListeners;
+    IPresetManagerMessageListener mMessageListener;
+    BrowserControllerPtr mPresetBrowserController;
+    std::unique_ptr<PresetLoader> mPresetLoader;
+    PresetData mCurrentPreset;
+    bool mModified = false;
+    std::string mCurrentPresetPath;
+    std::int32_t mCurrentPresetSlot = 0;
+    std::int32_t mCurrentPart = 0;
+    std::unique_ptr<IPresetParamWrapper> mPresetParamWrapper;
+    bool mAuxiliaryFlag = false;
+    std::string mResourcesFolder;
+    std::filesystem::path mCatalogueFolder;
+    std::filesystem::path mUserPresetsRoot;
+};
+} // namespace Kestavo::JuceKestavoLib
