@@ -27,6 +27,7 @@
 #include "widgets/ButtonControlled.h"
 #include "widgets/CircularButton.h"
 #include "widgets/CircularStatusBar.h"
+#include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
 #include "widgets/CurveEditor.h"
@@ -38,6 +39,8 @@
 #include "widgets/Scales.h"
 #include "widgets/StatusBar.h"
 #include "widgets/StatusBarControlled.h"
+#include "widgets/TextBox.h"
+#include "widgets/TextBoxControlled.h"
 #include "widgets/buttons/Button.h"
 #include "widgets/buttons/IButton.h"
 #include "widgets/sliders/views/SoftBar.h"
@@ -193,6 +196,14 @@ const CataloguedTag kCataloguedTags[] = {
          <ibutton title="T_B" x="330" y="0" w="30" h="30"/>
        </scales>)",
      typeid(JuceKestavoLib::Scales), false},
+    {"textbox", R"(<textbox title="T" x="0" y="0" w="160" h="24" text="Strings"/>)",
+     typeid(JuceKestavoLib::TextBox), false},
+    // Bound to a discrete parameter, the box shows the item's number.
+    {"textbox-controlled",
+     R"(<textbox-controlled title="T" x="0" y="0" w="160" h="24" param="LfoWave" data-type="dec"/>)",
+     typeid(JuceKestavoLib::TextBoxControlled), false},
+    {"codebox", R"(<codebox title="T" x="0" y="0" w="160" h="60"/>)",
+     typeid(JuceKestavoLib::CodeBox), false},
 };
 
 std::string ReadText(const std::string& path)
