@@ -335,6 +335,7 @@ constexpr uint32_t kShippedPopup = 0x262b35;
 constexpr uint32_t kShippedButton = 0x3a4252;
 constexpr uint32_t kShippedKnobCentre = 0x2c313b;
 constexpr uint32_t kShippedAccent = 0xe0a040;
+constexpr uint32_t kShippedKnobTrack = 0x343a46;
 
 // What an editor opening of the shipped bundle must never log.
 const char* const kEditorErrors[] = {"Error on GUI loading",
@@ -399,6 +400,26 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
         EXPECT_GT(accent, 1500) << "the value arc";
         EXPECT_TRUE(ColoursMatch(image->At(126, 474), kShippedAccent, 8))
             << "the arc passes 12 o'clock: " << std::hex << image->At(126, 474);
+
+        // The volume faders (bars 12 pixels wide over 132 at 150 %, from y 462 to 594): each
+        // filled in the accent colour from the bottom up to its level, the track above it.
+        struct FaderPoints
+        {
+            const char* mName;
+            int mX;
+            int mFilledY;
+            int mTrackY;
+        };
+
+        const FaderPoints faders[] = {
+            {"Bass", 807, 590, 466}, {"Upper", 942, 500, 466}, {"Master", 1077, 590, 500}};
+        for (const FaderPoints& fader : faders)
+        {
+            EXPECT_TRUE(ColoursMatch(image->At(fader.mX, fader.mFilledY), kShippedAccent, 8))
+                << fader.mName << " " << std::hex << image->At(fader.mX, fader.mFilledY);
+            EXPECT_TRUE(ColoursMatch(image->At(fader.mX, fader.mTrackY), kShippedKnobTrack, 2))
+                << fader.mName << " " << std::hex << image->At(fader.mX, fader.mTrackY);
+        }
     }
     instance.reset();
     const std::string log = Log();
