@@ -6,6 +6,7 @@
 #include "widgets/CircularButton.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
+#include "widgets/TooltipManager.h"
 #include "widgets/buttons/Button.h"
 
 #include <memory>
@@ -44,5 +45,20 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("buttoncontrolled", CreatedLearnable<ButtonControlled>());
     catalogue.Register("icon-buttoncontrolled", CreatedLearnable<ButtonControlled>());
     catalogue.Register("circularbutton", CreatedLearnable<CircularButton>());
+    // The tooltip managers of the shared components "text_tooltip" (a bubble of its own) and
+    // "messagemanager" (aimed at the bar).
+    DeclarativeUI::SharedComponentMakers& shared = catalogue.GetSharedMakers();
+    shared.mTextTooltipManager = [](SmartComponent* messageManager)
+        -> std::unique_ptr<DeclarativeUI::ISmartComponentListener>
+    {
+        if (messageManager == nullptr)
+        {
+            return std::make_unique<TextTooltipManager>();
+        }
+        return std::make_unique<TextTooltipManager>(messageManager);
+    };
+    shared.mParamTooltipManager =
+        [](SmartComponent& messageManager) -> std::unique_ptr<DeclarativeUI::ParamTooltipManager>
+    { return std::make_unique<ParamTooltipManager>(&messageManager); };
 }
 } // namespace Kestavo::JuceKestavoLib
