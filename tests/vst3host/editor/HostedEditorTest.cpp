@@ -178,6 +178,24 @@ int CountLightPixels(const ShotImage& image, int left, int top, int right, int b
     return count;
 }
 
+/**
+ * The window's settled picture once it shows what `shows` looks for. What the editor puts up
+ * after its first paint (an error screen, a popup) can come after a first settled picture when
+ * the machine is busy, so a settled picture without it is taken again for a few seconds.
+ */
+template <typename Shows>
+std::optional<ShotImage> GrabShowing(const PluginEditorWindow& window, const EditorShot& shot,
+                                     const Shows& shows)
+{
+    std::optional<ShotImage> image = window.GrabWhenStable(shot);
+    for (int attempt = 0; attempt < 25 && image.has_value() && !shows(*image); ++attempt)
+    {
+        PluginEditorWindow::Pump(200);
+        image = window.GrabWhenStable(shot);
+    }
+    return image;
+}
+
 /** A binary PPM file as EditorShot writes it. */
 std::optional<ShotImage> ReadPpm(const std::string& path)
 {
@@ -618,7 +636,9 @@ TEST_F(HostedEditorTest, AtAnUnsupportedRateThePopupTellsTheUserAndOkClosesIt)
     {
         PluginEditorWindow window(*instance);
         ASSERT_TRUE(window.IsOpen());
-        const std::optional<ShotImage> shown = window.GrabWhenStable(mShot);
+        const std::optional<ShotImage> shown = GrabShowing(
+            window, mShot,
+            [](const ShotImage& shot) { return PanelOf(shot, kShippedPopup).has_value(); });
         ASSERT_TRUE(shown.has_value());
         const std::optional<std::array<int, 4>> popup = PanelOf(*shown, kShippedPopup);
         ASSERT_TRUE(popup.has_value()) << "the popup is on the screen";
@@ -668,14 +688,16 @@ TEST_F(HostedEditorTest, ABrokenGuiShowsItsErrorInTheEditorAndTheHostCarriesOn)
     {
         PluginEditorWindow window(*instance);
         ASSERT_TRUE(window.IsOpen());
-        const std::optional<ShotImage> image = window.GrabWhenStable(mShot);
+        const auto showsOutline = [](const ShotImage& shot)
+        { return ColoursMatch(shot.At(shot.mWidth / 4, shot.mHeight / 2), 0xffffff, 8); };
+        const std::optional<ShotImage> image = GrabShowing(window, mShot, showsOutline);
         ASSERT_TRUE(image.has_value());
         // The error screen: a dark veil, a black box with a white outline and the error text.
         std::set<uint32_t> colours(image->mPixels.begin(), image->mPixels.end());
         EXPECT_GT(colours.size(), 2u) << "not one colour";
         const int w = image->mWidth;
         const int h = image->mHeight;
-        EXPECT_TRUE(ColoursMatch(image->At(w / 4, h / 2), 0xffffff, 8)) << "the box's outline";
+        EXPECT_TRUE(showsOutline(*image)) << "the box's outline";
         EXPECT_TRUE(ColoursMatch(image->At(w / 4 + 4, h / 2 + h / 8), 0x000000, 8));
         EXPECT_GT(CountLightPixels(*image, w / 4 + w / 16, h / 4 + h / 8, w * 3 / 4, h * 3 / 4),
                   100)
