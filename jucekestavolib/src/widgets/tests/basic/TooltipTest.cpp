@@ -39,11 +39,11 @@ constexpr int32_t kResponse = 12;
 constexpr const char* kComponents = R"(
     <autoscroll-label title="Toolbar_bottom_Description" x="0" y="370" w="300" h="20"/>
     <smartcomponent title="Pad" x="20" y="20" w="60" h="30" tooltip="Cutoff"
-                    tooltip-delay-ms="120"/>
+                    tooltip-delay-ms="120" popup-position="70,8"/>
     <smartcomponent title="Other" x="120" y="20" w="60" h="30" tooltip="Resonance"/>
     <smartcomponent title="Plain" x="220" y="20" w="60" h="30"/>
     <progressbar title="Knob" x="20" y="100" w="40" h="20" param="Cutoff"
-                 param-tooltip-name="Cutoff" KNOB/>
+                 param-tooltip-name="Cutoff" popup-position="50,0" KNOB/>
     <progressbar title="Knob2" x="120" y="100" w="40" h="20" param="Resonance"
                  param-tooltip-name="Resonance"/>
     <combobox title="Combo" x="20" y="200" w="160" h="24" param="Wave" tooltip="Wave"/>)";
@@ -415,7 +415,12 @@ TEST_F(TooltipTest, TextTipsGoToTheMessageBarAndItsPopupAfterTheWidgetsDelay)
     EXPECT_FALSE(bar.GetPopup().isVisible());
     ASSERT_TRUE(RunUntil([&] { return bar.GetPopup().isVisible(); }));
     EXPECT_EQ(bar.GetPopup().GetShownText(), "Cutoff");
-    SavePicture(mRoot->createComponentSnapshot(mRoot->getLocalBounds()), "tooltip-bar.png");
+    // The row is drawn in the bar's popup text colour, beside the pad.
+    const juce::Image picture = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
+    SavePicture(picture, "tooltip-bar.png");
+    EXPECT_GT(
+        ComboboxTest::CountColour(picture, juce::Colour(0xFF00FF00u), bar.GetPopup().getBounds()),
+        5);
 
     // An unwatched widget disarms the popup; leaving hides the message.
     PointAt("Plain");
@@ -481,7 +486,8 @@ TEST_F(TooltipTest, TitlesStandAloneForEmptyTextsAndDisplayOnlyNames)
 
 TEST_F(TooltipTest, ThePopupSwitchSendsTheValueRecordsToThePopup)
 {
-    Build(R"(<messagemanager x="0" y="380" w="300" h="20" show-description="2"/>)",
+    Build(R"(<messagemanager x="0" y="380" w="300" h="20" show-description="2"
+                             text-color="#FFFFFFFF"/>)",
           R"(param-tooltip-popup="1" tooltip-delay-ms="60")");
     MessageManager& bar = Bar();
     PointAt("Knob");
