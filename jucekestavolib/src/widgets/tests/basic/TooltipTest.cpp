@@ -418,6 +418,9 @@ TEST_F(TooltipTest, TextTipsGoToTheMessageBarAndItsPopupAfterTheWidgetsDelay)
     // The row is drawn in the bar's popup text colour, beside the pad.
     const juce::Image picture = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
     SavePicture(picture, "tooltip-bar.png");
+    const juce::Rectangle<int> pad = Find("Pad")->getBounds();
+    EXPECT_GE(bar.GetPopup().getX(), pad.getRight());
+    EXPECT_TRUE(bar.GetPopup().getBounds().getVerticalRange().intersects(pad.getVerticalRange()));
     EXPECT_GT(
         ComboboxTest::CountColour(picture, juce::Colour(0xFF00FF00u), bar.GetPopup().getBounds()),
         5);
