@@ -16,6 +16,9 @@ Tooltip::Tooltip()
 Tooltip::~Tooltip()
 {
     stopTimer();
+    // A fade's proxy window must not outlive the bubble: the desktop would delete it last, when
+    // the windowing system may be gone already.
+    juce::Desktop::getInstance().getAnimator().cancelAnimation(this, false);
 }
 
 uint32_t Tooltip::Now() const
@@ -34,6 +37,7 @@ void Tooltip::ShowAt(juce::Component* widget, const std::string& text)
     {
         setPosition(widget);
     }
+    juce::Desktop::getInstance().getAnimator().cancelAnimation(this, false);
     toFront(false);
     if (!isOnDesktop())
     {
