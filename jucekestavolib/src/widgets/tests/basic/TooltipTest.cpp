@@ -540,5 +540,33 @@ TEST_F(TooltipTest, ABoundBarWatchesTheHoveredParameterOnEveryMove)
     EXPECT_EQ(bar.GetWatchedParamId(), -1);
     EXPECT_EQ(Description(), "");
 }
+
+TEST_F(TooltipTest, WidgetsAndTheBarDeletedWhileTipsArePolledLeaveNothingBehind)
+{
+    Build(Replace(kBoundBar, "SETTINGS", R"(text-popup-active="1")"), R"(param-tooltip-popup="1")");
+    ParamTooltipManager& params = Params();
+    TextTooltipManager& texts = Texts();
+    PointAt("Knob");
+    ASSERT_EQ(params.GetCurrent(), Find("Knob"));
+    mRoot->DeleteSmartChild(Find("Knob"));
+    EXPECT_EQ(params.GetCurrent(), nullptr);
+    EXPECT_TRUE(params.IsWatched(Find("Knob2")));
+    Run(60);
+
+    // The text manager polls the pad while the bar it shows in goes.
+    SmartComponent& pad = *Find("Pad");
+    pad.mouseDrag(Event(pad));
+    EXPECT_TRUE(texts.isTimerRunning());
+    mRoot->DeleteSmartChild(&Bar());
+    EXPECT_EQ(texts.GetTarget(), nullptr);
+    EXPECT_EQ(params.GetTarget(), nullptr);
+    Run(120);
+    PointAt("Knob2");
+    PointAt("Pad");
+    mRoot->DeleteSmartChild(&pad);
+    EXPECT_EQ(texts.GetCurrent(), nullptr);
+    Run(60);
+}
+
 } // namespace
 } // namespace Kestavo::TooltipTests
