@@ -14,6 +14,12 @@ std::vector<std::string>& CompositionLog()
     return log;
 }
 
+std::vector<std::string>& RoutingLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
 bool ThrowsIn(const XmlNode* node, const std::string& who)
 {
     const XmlAttribute* attribute = FindAttribute(node, "throw-in");
@@ -79,10 +85,39 @@ void TestSliderView::GetControlledParamsInfo(
     CompositionLog().push_back("view records");
 }
 
+bool TestSliderView::FeaturesMayIntercept()
+{
+    RoutingLog().push_back("view gate");
+    return mGateOpen;
+}
+
+bool TestSliderView::InterceptMouseEvent(int32_t type, const juce::MouseEvent&, int32_t& paramId)
+{
+    RoutingLog().push_back("view mouse " + std::to_string(type) + " " + std::to_string(paramId));
+    if (mWriteId != kNoWrite)
+    {
+        paramId = mWriteId;
+    }
+    return false;
+}
+
+bool TestSliderView::hitTest(int x, int y)
+{
+    RoutingLog().push_back("view hit " + std::to_string(x) + " " + std::to_string(y));
+    return mHitArea.contains(x, y);
+}
+
+void TestSliderView::PaintSmartComponent(juce::Graphics& g)
+{
+    g.setColour(mColour);
+    g.fillRect(getLocalBounds());
+}
+
 namespace TestSliderTags
 {
 const std::string One::kKeyword = "recording-one";
 const std::string Pair::kKeyword = "recording-pair";
+const std::string Scripted::kKeyword = "scripted";
 } // namespace TestSliderTags
 } // namespace Kestavo::TestSupport
 

@@ -33,6 +33,40 @@ bool IsInside(const juce::Component* component, const juce::Component* panel)
 {
     return component == panel || (component != nullptr && panel->isParentOf(component));
 }
+
+// The keyboard-navigation group of the first smart component in the tree below root (root
+// included) that has one, depth first.
+DeclarativeUI::IFocusGroup* FindFocusGroupBelow(juce::Component& root)
+{
+    if (auto* smart = dynamic_cast<SmartComponent*>(&root);
+        smart != nullptr && smart->GetFocusGroup() != nullptr)
+    {
+        return smart->GetFocusGroup();
+    }
+    for (juce::Component* child : root.getChildren())
+    {
+        if (DeclarativeUI::IFocusGroup* group = FindFocusGroupBelow(*child))
+        {
+            return group;
+        }
+    }
+    return nullptr;
+}
+
+// Every group answers the first focusable widget of the same layers: the panel's own, one of
+// its ancestors', else one of its widgets'.
+DeclarativeUI::IFocusGroup* FindFocusGroup(SmartComponent& panel)
+{
+    for (juce::Component* up = &panel; up != nullptr; up = up->getParentComponent())
+    {
+        if (auto* smart = dynamic_cast<SmartComponent*>(up);
+            smart != nullptr && smart->GetFocusGroup() != nullptr)
+        {
+            return smart->GetFocusGroup();
+        }
+    }
+    return FindFocusGroupBelow(panel);
+}
 } // namespace
 
 ATopLevelComponent::ATopLevelComponent(const std::string& name, uint8_t initialFlags)
@@ -205,8 +239,16 @@ void ATopLevelComponent::CloseComponent()
             host->grabKeyboardFocus();
         }
     }
-    // Without a focus host the focus stays where it is: the accessibility layers, which know
-    // the first focusable component, come later.
+    else if (DeclarativeUI::IFocusGroup* group = FindFocusGroup(*this))
+    {
+        // Without a focus host the first focusable widget of the accessibility layers takes
+        // it, unless it lies in this panel.
+        juce::Component* first = group->GetFirstOrLastFocusable(true);
+        if (first != nullptr && !IsInside(first, this) && first->isShowing())
+        {
+            first->grabKeyboardFocus();
+        }
+    }
     SmartComponent::setVisible(false);
     mReferencePosition = mDeclaredPosition;
 }

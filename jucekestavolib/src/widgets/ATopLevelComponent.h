@@ -21,7 +21,8 @@ class SShared;
  * The base of every panel, popup and window that opens over the rest of the editor. It opens and
  * closes on demand, may darken its parent with a backdrop that covers it, centres itself or
  * follows a reference position, takes the keyboard focus while open and hands it back when
- * closed, and closes on Escape or on a click on the backdrop when its flags say so.
+ * closed (to the first focusable widget of the accessibility layers when the widget that had it is
+ * gone), and closes on Escape or on a click on the backdrop when its flags say so.
  *
  * The backdrop is a child of the parent (not of this component), added when the children are
  * loaded and shown only while this component is open.

@@ -4,8 +4,11 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "widgets/ButtonControlled.h"
 #include "widgets/CircularButton.h"
+#include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
+#include "widgets/Scales.h"
+#include "widgets/TextBox.h"
 #include "widgets/TooltipManager.h"
 #include "widgets/buttons/Button.h"
 
@@ -45,6 +48,10 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("buttoncontrolled", CreatedLearnable<ButtonControlled>());
     catalogue.Register("icon-buttoncontrolled", CreatedLearnable<ButtonControlled>());
     catalogue.Register("circularbutton", CreatedLearnable<CircularButton>());
+    catalogue.Register("scales", Created<Scales>());
+    catalogue.Register("textbox", Created<TextBox>());
+    catalogue.Register("textbox-controlled", Created<TextBox>());
+    catalogue.Register("codebox", Created<CodeBox>());
     // The tooltip managers of the shared components "text_tooltip" (a bubble of its own) and
     // "messagemanager" (aimed at the bar).
     DeclarativeUI::SharedComponentMakers& shared = catalogue.GetSharedMakers();

@@ -10,9 +10,11 @@ class CreatorCatalogue;
 /**
  * Registers the basic widgets with the widget factory: the combo boxes "combobox" (its
  * "submenu" children are its own) and "combobox-custom", the image and text button ("button",
- * "icon-button"), the parameter-bound button ("buttoncontrolled", "icon-buttoncontrolled") and
- * the stepping button ("circularbutton"); and the tooltip managers of the shared components
- * "text_tooltip" and "messagemanager".
+ * "icon-button"), the parameter-bound button ("buttoncontrolled", "icon-buttoncontrolled"),
+ * the stepping button ("circularbutton"), the scale selector ("scales"), the text box ("textbox"
+ * and "textbox-controlled", bound to a parameter when "param" is given) and the code box
+ * ("codebox"); and the tooltip managers of the shared components "text_tooltip" and
+ * "messagemanager".
  */
 void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

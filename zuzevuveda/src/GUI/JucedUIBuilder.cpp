@@ -7,6 +7,7 @@
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "PathTools.h"
+#include "actions/AccessibilityLayersManager.h"
 #include "actions/IActionController.h"
 
 #include <fstream>
@@ -48,6 +49,8 @@ JucedUIBuilder::JucedUIBuilder(JuceKestavoLib::IPresetManager* presetManager,
     , mMapping(mapping)
 {
     RegisterWidgetLibraries(GetCreatorCatalogue());
+    // The declared focus order, Tab navigation and shortcut keys of the editor.
+    SetAccessibilityLayers(std::make_unique<JuceKestavoLib::AccessibilityLayersManager>());
 }
 
 JucedUIBuilder::~JucedUIBuilder() = default;

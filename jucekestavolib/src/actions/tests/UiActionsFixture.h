@@ -7,10 +7,12 @@
 #include "Resources.h"
 #include "TempFolder.h"
 #include "TestParameterController.h"
+#include "actions/AccessibilityLayersManager.h"
 #include "actions/UiActions.h"
 
 #include <boost/signals2/signal.hpp>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -59,8 +61,8 @@ public:
 };
 
 // The GUI builder of these tests: parameters by name from the test parameter model, the
-// declarative UI's own widgets ("label" among them), this library's actions, and the actions
-// "recorder" and "mute" above.
+// declarative UI's own widgets ("label" among them), this library's actions and accessibility
+// layers, and the actions "recorder" and "mute" above.
 class ActionsTestBuilder : public UIBuilder
 {
 public:
@@ -70,6 +72,7 @@ public:
     {
         RegisterDeclarativeUIWidgets(GetCreatorCatalogue());
         RegisterUiActions(GetCreatorCatalogue());
+        SetAccessibilityLayers(std::make_unique<AccessibilityLayersManager>());
     }
 
     std::unique_ptr<IParameterController> CreateParameterController(uint32_t id) override
@@ -152,6 +155,10 @@ protected:
         mRoot = std::make_unique<SmartComponent>("Root");
         mRoot->setSize(400, 300);
         mBuilder = std::make_unique<ActionsTestBuilder>(mRoot.get(), mModel);
+        if (mExtraWidgets)
+        {
+            mExtraWidgets(mBuilder->GetCreatorCatalogue());
+        }
         const std::string path =
             mTemp.Write("gui_xml/Test_gui.xml",
                         R"(<root syntax_version="2"><constants>)" + constants +
@@ -200,5 +207,7 @@ protected:
     TestSupport::TestParameterControllerGenerator mModel;
     std::unique_ptr<SmartComponent> mRoot;
     std::unique_ptr<ActionsTestBuilder> mBuilder;
+    // Widgets a test adds to the catalogue of each new builder.
+    std::function<void(CreatorCatalogue&)> mExtraWidgets;
 };
 } // namespace Kestavo::UiActionsTest

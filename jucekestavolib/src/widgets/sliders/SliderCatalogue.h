@@ -10,6 +10,7 @@
 #include "widgets/sliders/SliderComposer.h"
 #include "widgets/sliders/SliderFeature.h"
 #include "widgets/sliders/SliderKeywords.h"
+#include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
 namespace Kestavo::JuceKestavoLib
@@ -35,7 +36,7 @@ using SliderNoFeatureRow = SliderTypeRow<SliderTags::NoFeature, WithNoFeature>;
 
 /** "slider", "softbar", "softknob", "softimageknob", "slidingknob", "imageslider",
     "textslider", "imagetextslider", "curveslopeslider": those built so far, in that order. */
-using SliderViews = SliderViewRows<ISlider, SoftKnob>;
+using SliderViews = SliderViewRows<ISlider, SoftBar, SoftKnob>;
 
 /** The typed tags built so far, in the order of SliderTags' declarations. */
 using SliderTypes = SliderTypeRows<>;

@@ -7,12 +7,14 @@
 #include "widgets/sliders/SliderFeature.h"
 #include "widgets/sliders/SliderKeywords.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -45,6 +47,33 @@ template <class... Features>
 inline constexpr int kFaderFamilyFeatureCount = ((FaderFamilySliderFeature<Features> ? 1 : 0) +
                                                  ... + 0);
 
+/** Whether a feature draws the ghost value (it declares kRepaintsOnGhost true): its compositions
+    repaint when a ghost value arrives. */
+template <class Feature>
+concept GhostSliderFeature = requires
+{
+    requires Feature::kRepaintsOnGhost;
+};
+
+/** Whether a feature has a wheel step, with the parameter id or without. */
+template <class Feature>
+concept WheelStepWithId = requires(Feature& feature, const juce::MouseEvent& event,
+                                   const juce::MouseWheelDetails& wheel, int32_t& id)
+{
+    feature.OnMouseWheel(event, wheel, id);
+};
+
+template <class Feature>
+concept WheelStepWithoutId = requires(Feature& feature, const juce::MouseEvent& event,
+                                      const juce::MouseWheelDetails& wheel)
+{
+    feature.OnMouseWheel(event, wheel);
+};
+
+template <class... Features>
+inline constexpr int kWheelFeatureCount =
+    (((WheelStepWithId<Features> || WheelStepWithoutId<Features>) ? 1 : 0) + ... + 0);
+
 template <class... Features>
 inline constexpr int kMagnetismFeatureCount = ((MagnetismSliderFeature<Features> ? 1 : 0) + ... +
                                                0);
@@ -72,6 +101,7 @@ class SliderComposer : public View, public Features...
                   "no feature twice, directly or as the base of another");
     static_assert(kFaderFamilyFeatureCount<Features...> <= 1, "at most one fader-family feature");
     static_assert(kMagnetismFeatureCount<Features...> <= 1, "at most one magnet feature");
+    static_assert(kWheelFeatureCount<Features...> <= 1, "at most one feature with a wheel step");
 
 public:
     using ViewType = View;
@@ -194,7 +224,231 @@ public:
         }
     }
 
+    /** Stores the ghost value whatever the id; compositions with a feature that draws it
+        (kRepaintsOnGhost) repaint. */
+    void OnParamValueChanged(int32_t id, float value) override
+    {
+        View::OnParamValueChanged(id, value);
+        if constexpr ((GhostSliderFeature<Features> || ...))
+        {
+            this->repaint();
+        }
+    }
+
+    // juce::Component.
+    /**
+     * True everywhere when the element set "alpha-hit-test" false; else the view's hit test AND
+     * each feature's hit step (the fader family's), every test run even when an earlier one
+     * refused.
+     */
+    bool hitTest(int x, int y) override
+    {
+        if (this->GetHitEverywhere())
+        {
+            return true;
+        }
+        bool hit = View::hitTest(x, y);
+        (AndFeatureHit<Features>(x, y, hit), ...);
+        return hit;
+    }
+
+    // SmartComponent.
+    /**
+     * The view's painter unless the display mode is 1 (the bare ISlider has none), then each
+     * feature's paint step in template order, later ones over earlier ones. Nothing saved,
+     * clipped or tested around them.
+     */
+    void PaintSmartComponent(juce::Graphics& g) override
+    {
+        if constexpr (!std::is_same_v<View, ISlider>)
+        {
+            if (this->GetViewDisplayMode() != 1)
+            {
+                View::PaintSmartComponent(g);
+            }
+        }
+        (PaintFeature<Features>(g), ...);
+    }
+
+    /** The last point a feature gives (every feature is asked, in template order); without one,
+        the component's own "popup-position", which may be unset too. */
+    std::pair<int32_t, int32_t> GetPopupPosition() override
+    {
+        std::pair<int32_t, int32_t> point{kUnsetPoint, kUnsetPoint};
+        (TakeFeaturePopupPosition<Features>(point), ...);
+        if (point.first == kUnsetPoint && point.second == kUnsetPoint)
+        {
+            return DeclarativeUI::SmartComponent::GetPopupPosition();
+        }
+        return point;
+    }
+
+    // ISlider: mouse routing and drag values.
+    /**
+     * When the view lets its features intercept (FeaturesMayIntercept), each feature's mouse step
+     * in template order with the same event and id; the first that consumes ends the call with
+     * true. Then the view's own InterceptMouseEvent decides (it may write the main id last).
+     * Catches nothing: the slider's callbacks do.
+     */
+    bool InterceptMouseEvent(int32_t type, const juce::MouseEvent& event, int32_t& paramId) override
+    {
+        if (View::FeaturesMayIntercept() &&
+            (OfferMouseEvent<Features>(type, event, paramId) || ...))
+        {
+            return true;
+        }
+        return View::InterceptMouseEvent(type, event, paramId);
+    }
+
+    /** The wheel step of the feature that has one, alone (no view gate); false without. */
+    bool InterceptMouseWheel(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel,
+                             int32_t& paramId) override
+    {
+        return (OfferMouseWheel<Features>(event, wheel, paramId) || ...);
+    }
+
+    /** The first feature sensitivity that is not kNoFeatureSensitivity (its negative is an
+        answer); kNoFeatureSensitivity without one. An answer that is not finite counts as none. */
+    float GetFeatureSensitivity(const juce::MouseEvent& event, int32_t paramId) override
+    {
+        float answer = ISlider::kNoFeatureSensitivity;
+        static_cast<void>((AskSensitivity<Features>(event, paramId, answer) || ...));
+        return answer;
+    }
+
+    /**
+     * The first feature value step that answers (its value not exactly -1, both fields taken as
+     * they are), each asked with the composition's own value and delta; without one,
+     * {value + delta, false}, neither clamped nor wrapped. A value that is not finite counts as
+     * no answer.
+     */
+    ValueDeltaResult ApplyValueDelta(float value, float delta, int32_t paramId) override
+    {
+        ValueDeltaResult result{kDeclinedValue, false};
+        static_cast<void>((AskValueStep<Features>(value, delta, paramId, result) || ...));
+        if (result.value == kDeclinedValue)
+        {
+            return {value + delta, false};
+        }
+        return result;
+    }
+
 private:
+    static constexpr int32_t kUnsetPoint = DeclarativeUI::SmartComponent::kPopupPositionUnset;
+    /** A value step's "not handled". */
+    static constexpr float kDeclinedValue = -1.0f;
+
+    template <class Feature> void AndFeatureHit(int x, int y, bool& hit)
+    {
+        Feature& feature = *this;
+        if constexpr (requires { feature.HitTest(x, y); })
+        {
+            const bool answer = feature.HitTest(x, y);
+            hit = hit && answer;
+        }
+    }
+
+    template <class Feature> void PaintFeature(juce::Graphics& g)
+    {
+        Feature& feature = *this;
+        if constexpr (requires { feature.Paint(g); })
+        {
+            feature.Paint(g);
+        }
+    }
+
+    template <class Feature> void TakeFeaturePopupPosition(std::pair<int32_t, int32_t>& point) const
+    {
+        // Through SliderFeature's table, so that the feature's own version answers.
+        const SliderFeature& feature = static_cast<const Feature&>(*this);
+        const std::pair<int32_t, int32_t> answer = feature.GetPopupPosition();
+        if (answer.first != kUnsetPoint || answer.second != kUnsetPoint)
+        {
+            point = answer;
+        }
+    }
+
+    template <class Feature>
+    bool OfferMouseEvent(int32_t type, const juce::MouseEvent& event, int32_t& paramId)
+    {
+        Feature& feature = *this;
+        if constexpr (requires { feature.OnMouseEvent(type, event, paramId); })
+        {
+            return feature.OnMouseEvent(type, event, paramId);
+        }
+        else
+        {
+            return false;
+        }
+    }
+
+    template <class Feature>
+    bool OfferMouseWheel(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel,
+                         int32_t& paramId)
+    {
+        Feature& feature = *this;
+        if constexpr (requires { feature.OnMouseWheel(event, wheel, paramId); })
+        {
+            return feature.OnMouseWheel(event, wheel, paramId);
+        }
+        else if constexpr (requires { feature.OnMouseWheel(event, wheel); })
+        {
+            return feature.OnMouseWheel(event, wheel);
+        }
+        else
+        {
+            return false;
+        }
+    }
+
+    /** True when the feature answered (answer then holds it). */
+    template <class Feature>
+    bool AskSensitivity(const juce::MouseEvent& event, int32_t paramId, float& answer)
+    {
+        Feature& feature = *this;
+        if constexpr (requires { feature.GetSensitivity(event, paramId); })
+        {
+            const float sensitivity = feature.GetSensitivity(event, paramId);
+            if (sensitivity == ISlider::kNoFeatureSensitivity || !std::isfinite(sensitivity))
+            {
+                return false;
+            }
+            answer = sensitivity;
+            return true;
+        }
+        else
+        {
+            return false;
+        }
+    }
+
+    /** True when the feature answered (result then holds its answer). */
+    template <class Feature>
+    bool AskValueStep(float value, float delta, int32_t paramId, ValueDeltaResult& result)
+    {
+        Feature& feature = *this;
+        ValueDeltaResult answer{kDeclinedValue, false};
+        if constexpr (requires { feature.ApplyValueDelta(value, delta, paramId); })
+        {
+            answer = feature.ApplyValueDelta(value, delta, paramId);
+        }
+        else if constexpr (requires { feature.ApplyValueDelta(value, delta); })
+        {
+            // A step that shapes every parameter alike takes no id.
+            answer = feature.ApplyValueDelta(value, delta);
+        }
+        else
+        {
+            return false;
+        }
+        if (answer.value == kDeclinedValue || !std::isfinite(answer.value))
+        {
+            return false;
+        }
+        result = answer;
+        return true;
+    }
+
     static AttributeList BuildAttributeList()
     {
         AttributeList list = View::GetClassAttributeList();

@@ -25,7 +25,17 @@ class ISlider;
  *                                                                      // params)
  *     void UpdateViewFromModel(int32_t id);                            // or without the id
  *     void GetControlledParamsInfo(std::vector<DeclarativeUI::ControlledParamInfo>& list);
+ *     bool HitTest(int x, int y);                                      // the fader family only
+ *     bool OnMouseEvent(int32_t type, const juce::MouseEvent&, int32_t& paramId); // consumed?
+ *     bool OnMouseWheel(const juce::MouseEvent&, const juce::MouseWheelDetails&,
+ *                       int32_t& paramId);                             // or without the id
+ *     float GetSensitivity(const juce::MouseEvent&, int32_t paramId);  // 1000: no answer
+ *     ValueDeltaResult ApplyValueDelta(float value, float delta, int32_t paramId); // or without
+ *                                                                      // the id; value -1: none
+ *     void Paint(juce::Graphics& g);                                   // over the view
  *
+ * A feature whose painting shows the ghost value declares
+ * `static constexpr bool kRepaintsOnGhost = true;`; at most one feature has a wheel step.
  * A feature derived from another inherits its base's steps; one that must not run a step of its
  * base declares that step deleted. A fader-family feature (the fader and those derived from it)
  * declares `static constexpr bool kFaderFamily = true;`, the magnet feature

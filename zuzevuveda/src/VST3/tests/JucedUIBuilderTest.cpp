@@ -27,6 +27,7 @@
 #include "widgets/ButtonControlled.h"
 #include "widgets/CircularButton.h"
 #include "widgets/CircularStatusBar.h"
+#include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
 #include "widgets/CurveEditor.h"
@@ -35,11 +36,15 @@
 #include "widgets/ProgressBar.h"
 #include "widgets/ResizableCornerComponent.h"
 #include "widgets/ScaleCornerComponent.h"
+#include "widgets/Scales.h"
 #include "widgets/StatusBar.h"
 #include "widgets/StatusBarControlled.h"
+#include "widgets/TextBox.h"
+#include "widgets/TextBoxControlled.h"
 #include "widgets/TooltipManager.h"
 #include "widgets/buttons/Button.h"
 #include "widgets/buttons/IButton.h"
+#include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
 #include <fstream>
@@ -175,6 +180,31 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::ButtonControlled), false},
     {"circularbutton", R"(<circularbutton title="T" x="0" y="0" w="80" h="30" param="LfoWave"/>)",
      typeid(JuceKestavoLib::CircularButton), false},
+    // The scale selector finds its note buttons among its children.
+    {"scales", R"(<scales title="T" x="0" y="0" w="360" h="30" param="UserScaleData">
+         <multiple_params title="scale-preset" param="ScalePreset"/>
+         <ibutton title="T_C" x="0" y="0" w="30" h="30"/>
+         <ibutton title="T_C#" x="30" y="0" w="30" h="30"/>
+         <ibutton title="T_D" x="60" y="0" w="30" h="30"/>
+         <ibutton title="T_D#" x="90" y="0" w="30" h="30"/>
+         <ibutton title="T_E" x="120" y="0" w="30" h="30"/>
+         <ibutton title="T_F" x="150" y="0" w="30" h="30"/>
+         <ibutton title="T_F#" x="180" y="0" w="30" h="30"/>
+         <ibutton title="T_G" x="210" y="0" w="30" h="30"/>
+         <ibutton title="T_G#" x="240" y="0" w="30" h="30"/>
+         <ibutton title="T_A" x="270" y="0" w="30" h="30"/>
+         <ibutton title="T_A#" x="300" y="0" w="30" h="30"/>
+         <ibutton title="T_B" x="330" y="0" w="30" h="30"/>
+       </scales>)",
+     typeid(JuceKestavoLib::Scales), false},
+    {"textbox", R"(<textbox title="T" x="0" y="0" w="160" h="24" text="Strings"/>)",
+     typeid(JuceKestavoLib::TextBox), false},
+    // Bound to a discrete parameter, the box shows the item's number.
+    {"textbox-controlled",
+     R"(<textbox-controlled title="T" x="0" y="0" w="160" h="24" param="LfoWave" data-type="dec"/>)",
+     typeid(JuceKestavoLib::TextBoxControlled), false},
+    {"codebox", R"(<codebox title="T" x="0" y="0" w="160" h="60"/>)",
+     typeid(JuceKestavoLib::CodeBox), false},
 };
 
 std::string ReadText(const std::string& path)
@@ -721,5 +751,110 @@ TEST_F(JucedUIBuilderTest, ASoftKnobOfThePluginsBuilderEditsAndFollowsTheRealPar
     EXPECT_FLOAT_EQ(knob->GetShownViewValue(), 0.75f);
     EXPECT_EQ(knob->createComponentSnapshot(knob->getLocalBounds()).getPixelAt(50, 5),
               juce::Colour(0xFFFF0000u));
+}
+
+TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 380, 120);
+    root.setVisible(true);
+    auto builder = std::make_unique<JucedUIBuilder>(
+        mController->GetPresetManager(), mController, &root, 0, *mController,
+        mController->GetActionController(), mController->GetMappingManager());
+    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    Kestavo::TestSupport::TempFolder folder;
+    // A level fader, a bipolar amount fader and the scale selector of the instrument's editor.
+    const std::string path = folder.Write("bars_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="380" h="120" bg-color="#FF181818">
+          <softbar title="Level" x="10" y="10" w="200" h="16" param="VcfCutoff" horizontal="1"
+                   fg-color="#FFE0A040" bg-color="#FF404040" bar-hover-color="#FFFFC060"
+                   inner-width="190" inner-height="10"/>
+          <softbar title="Amount" x="10" y="36" w="200" h="16" param="VelGain" horizontal="1"
+                   bipolar="1" fg-color="#FF40A0E0" bg-color="#FF404040"
+                   center-color="#FFFFFFFF" center-thickness="2"/>
+          <scales title="Scale" x="10" y="70" w="360" h="28" param="UserScaleData">
+            <multiple_params title="scale-preset" param="ScalePreset"/>
+            <button title="Scale_C" x="0" y="0" w="28" h="28" text="C"
+                    bg-color="#FF303030" bg-active-color="#FFE0A040"/>
+            <button title="Scale_C#" x="30" y="0" w="28" h="28" text="C#"
+                    bg-color="#FF303030" bg-active-color="#FFE0A040"/>
+            <button title="Scale_D" x="60" y="0" w="28" h="28" text="D"
+                    bg-color="#FF303030" bg-active-color="#FFE0A040"/>
+            <button title="Scale_D#" x="90" y="0" w="28" h="28" text="D#"
+                    bg-color="#FF303030" bg-active-color="#FFE0A040"/>
+            <button title="Scale_E" x="120" y="0" w="28" h="28" text="E"
+                    bg-color="#FF303030" bg-active-color="#FFE0A040"/>
+            <button title="Scale_F" x="150" y="0" w="28" h="28" text="F"
+                    bg-color="#FF303030" bg-active-color="#FFE0A040"/>
+            <button title="Scale_F#" x="180" y="0" w="28" h="28" text="F#"
+                    bg-color="#FF303030" bg-active-color="#FFE0A040"/>
+            <button title="Scale_G" x="210" y="0" w="28" h="28" text="G"
+                    bg-color="#FF303030" bg-active-color="#FFE0A040"/>
+            <button title="Scale_G#" x="240" y="0" w="28" h="28" text="G#"
+                    bg-color="#FF303030" bg-active-color="#FFE0A040"/>
+            <button title="Scale_A" x="270" y="0" w="28" h="28" text="A"
+                    bg-color="#FF303030" bg-active-color="#FFE0A040"/>
+            <button title="Scale_A#" x="300" y="0" w="28" h="28" text="A#"
+                    bg-color="#FF303030" bg-active-color="#FFE0A040"/>
+            <button title="Scale_B" x="330" y="0" w="28" h="28" text="B"
+                    bg-color="#FF303030" bg-active-color="#FFE0A040"/>
+          </scales>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* level = dynamic_cast<JuceKestavoLib::SoftBar*>(builder->FindRegisteredComponent("Level"));
+    auto* amount =
+        dynamic_cast<JuceKestavoLib::SoftBar*>(builder->FindRegisteredComponent("Amount"));
+    auto* scales = dynamic_cast<JuceKestavoLib::Scales*>(builder->FindRegisteredComponent("Scale"));
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(amount, nullptr);
+    ASSERT_NE(scales, nullptr);
+    EXPECT_FLOAT_EQ(level->GetInnerWidth(), 0.95f);
+
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, Id("VelGain"), ParamValue(0.75f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const juce::Image bar = level->createComponentSnapshot(level->getLocalBounds());
+    EXPECT_EQ(bar.getPixelAt(20, 8), juce::Colour(0xFFE0A040u)) << "the quarter filled";
+    EXPECT_EQ(bar.getPixelAt(120, 8), juce::Colour(0xFF404040u));
+    const juce::Image bipolar = amount->createComponentSnapshot(amount->getLocalBounds());
+    EXPECT_EQ(bipolar.getPixelAt(130, 8), juce::Colour(0xFF40A0E0u)) << "right of the centre";
+    EXPECT_EQ(bipolar.getPixelAt(70, 8), juce::Colour(0xFF404040u));
+    EXPECT_EQ(bipolar.getPixelAt(100, 8), juce::Colour(0xFFFFFFFFu)) << "the centre line";
+
+    // Choosing "Natural Minor" lights its notes; a note clicked writes the user's scale.
+    const ParamId preset = Id("ScalePreset");
+    const ParamId data = Id("UserScaleData");
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, preset, ParamValue(1.0f / 3.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    std::string lit;
+    for (size_t i = 0; i < JuceKestavoLib::Scales::kNoteCount; ++i)
+    {
+        lit += scales->GetNoteButton(i)->GetToggleState() ? '1' : '0';
+    }
+    EXPECT_EQ(lit, "101101011010") << "C D D# F G G# A#";
+    auto* e = dynamic_cast<SmartComponent*>(scales->GetNoteButton(4));
+    ASSERT_NE(e, nullptr);
+    const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f},
+                                 {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, e, e,
+                                 juce::Time::getCurrentTime(), {5.0f, 5.0f},
+                                 juce::Time::getCurrentTime(), 1, false);
+    e->mouseDown(press);
+    e->mouseUp(press);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(preset), 1.0f) << "the user's own scale";
+    EXPECT_NEAR(mController->GetParamValue(data), static_cast<float>(1453 | 16) / 4095.0f, 1e-6f);
+
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::File file(juce::String(shots) + "/softbar-scales.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(
+            root.createComponentSnapshot(root.getLocalBounds()), out);
+    }
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{R"(<softknob title="S" type="Fader" param="VcfCutoff"/>)",
                 "ISlider: slider unknown. view:'softknob', type='Fader'"},
         // A view whose compositions are still to come.
-        Refusal{R"(<softbar title="S" param="VcfCutoff"/>)", "ISlider: view unknown:'softbar'"},
+        Refusal{R"(<imageslider title="S" param="VcfCutoff"/>)",
+                "ISlider: view unknown:'imageslider'"},
         // The view's own refusal passes through.
         Refusal{R"(<softknob title="S" param="VcfCutoff" bipolar="1"
                              reverse-ring-drawing="1"/>)",
