@@ -6,6 +6,7 @@
 #include "DeclarativeUI/DebugWindow.h"
 #include "DeclarativeUI/IRootView.h"
 #include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/TextTooltipManager.h"
 #include "DeclarativeUI/WidgetTags.h"
 #include "Midi/IMidiAssignmentManager.h"
 #include "Preset/ProductTable.h"
@@ -325,5 +326,17 @@ void UIBuilder::ApplyOpenGLBackground(const std::string& name)
 void UIBuilder::ApplyComponentAttributes(SmartComponent& component, const XmlNode* node)
 {
     component.GetSmartComponentAttribute(node, &component, mShared);
+    if (component.GetTooltip().mText.empty())
+    {
+        return;
+    }
+    if (auto* texts = dynamic_cast<TextTooltipManager*>(mShared.GetTooltipManager()))
+    {
+        texts->WatchText(&component);
+    }
+    else if (ISmartComponentListener* listener = mShared.GetTooltipManager())
+    {
+        component.AddListener(listener);
+    }
 }
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

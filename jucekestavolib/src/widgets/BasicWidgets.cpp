@@ -9,6 +9,7 @@
 #include "widgets/ComboboxCustom.h"
 #include "widgets/Scales.h"
 #include "widgets/TextBox.h"
+#include "widgets/TooltipManager.h"
 #include "widgets/buttons/Button.h"
 
 #include <memory>
@@ -51,5 +52,20 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("textbox", Created<TextBox>());
     catalogue.Register("textbox-controlled", Created<TextBox>());
     catalogue.Register("codebox", Created<CodeBox>());
+    // The tooltip managers of the shared components "text_tooltip" (a bubble of its own) and
+    // "messagemanager" (aimed at the bar).
+    DeclarativeUI::SharedComponentMakers& shared = catalogue.GetSharedMakers();
+    shared.mTextTooltipManager = [](SmartComponent* messageManager)
+        -> std::unique_ptr<DeclarativeUI::ISmartComponentListener>
+    {
+        if (messageManager == nullptr)
+        {
+            return std::make_unique<TextTooltipManager>();
+        }
+        return std::make_unique<TextTooltipManager>(messageManager);
+    };
+    shared.mParamTooltipManager =
+        [](SmartComponent& messageManager) -> std::unique_ptr<DeclarativeUI::ParamTooltipManager>
+    { return std::make_unique<ParamTooltipManager>(&messageManager); };
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -107,6 +107,8 @@ void MessageManager::ShowPopup(const Records& records, SmartComponent* anchor)
         mPopup.toFront(false);
     }
     mPopup.ShowInfos(records);
+    // The popup may have been attached to the widget before it had a parent to place it in.
+    mPopup.UpdatePosition();
 }
 
 void MessageManager::HideMessage()

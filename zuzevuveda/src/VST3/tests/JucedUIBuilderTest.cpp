@@ -41,6 +41,7 @@
 #include "widgets/StatusBarControlled.h"
 #include "widgets/TextBox.h"
 #include "widgets/TextBoxControlled.h"
+#include "widgets/TooltipManager.h"
 #include "widgets/buttons/Button.h"
 #include "widgets/buttons/IButton.h"
 #include "widgets/sliders/views/SoftBar.h"
@@ -643,6 +644,66 @@ TEST_F(JucedUIBuilderTest, TheMessageBarOfThePluginsBuilderIsBoundAndDescribes)
     ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
     bar->ShowMessage("Preset saved");
     EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Preset saved");
+}
+
+TEST_F(JucedUIBuilderTest, TheMessageBarOfThePluginsBuilderShowsTheTipsOfHoveredWidgets)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 200);
+    root.setVisible(true);
+    auto builder = std::make_unique<JucedUIBuilder>(
+        mController->GetPresetManager(), mController, &root, 0, *mController,
+        mController->GetActionController(), mController->GetMappingManager());
+    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("tips_gui.xml", R"(<root syntax_version="2">
+        <sharedcomponents>
+          <messagemanager x="0" y="180" w="200" h="20" show-description="0"/>
+        </sharedcomponents>
+        <components x="0" y="0" w="400" h="200">
+          <autoscroll-label title="Toolbar_bottom_Description" x="0" y="160" w="300" h="20"/>
+          <softknob title="Knob" x="0" y="0" w="100" h="100" param="VcfCutoff"
+                    param-tooltip-name="Cutoff"/>
+          <smartcomponent title="Help" x="200" y="0" w="50" h="20" tooltip="Opens the manual"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* params =
+        dynamic_cast<JuceKestavoLib::ParamTooltipManager*>(builder->GetOwnedParamTooltipManager());
+    auto* texts =
+        dynamic_cast<JuceKestavoLib::TextTooltipManager*>(builder->GetTextTooltipManager());
+    ASSERT_NE(params, nullptr);
+    ASSERT_NE(texts, nullptr);
+    SmartComponent* knob = builder->FindRegisteredComponent("Knob");
+    SmartComponent* help = builder->FindRegisteredComponent("Help");
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(params->IsWatched(knob));
+    EXPECT_TRUE(texts->IsWatched(help));
+    EXPECT_FALSE(texts->IsWatched(knob));
+    auto* bar = dynamic_cast<JuceKestavoLib::MessageManager*>(
+        builder->FindRegisteredComponent("Message Manager"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
+
+    const juce::Time now = juce::Time::getCurrentTime();
+    const auto event = [&](SmartComponent& widget)
+    {
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, &widget, &widget, now, {5.0f, 5.0f}, now, 1,
+            false);
+    };
+    knob->mouseEnter(event(*knob));
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Cutoff");
+    knob->mouseExit(event(*knob));
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "");
+    help->mouseEnter(event(*help));
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Opens the manual");
+    help->mouseExit(event(*help));
+    EXPECT_EQ(texts->GetCurrent(), nullptr);
 }
 
 TEST_F(JucedUIBuilderTest, ASoftKnobOfThePluginsBuilderEditsAndFollowsTheRealParameter)
