@@ -437,11 +437,12 @@ TEST_F(SoftBarTest, ValueBoundsSpanTheComponentOrTheInnerBox)
     EXPECT_EQ(full.GetValueBounds(0.5f, 10.0f), juce::Rectangle<float>(45.0f, 0.0f, 10.0f, 20.0f));
     SoftBar& inner = BuildBar(std::string(kLook) + R"(inner-height="10" full-position="0")", 0.5f);
     EXPECT_EQ(inner.GetValueBounds(0.5f, 10.0f), juce::Rectangle<float>(45.0f, 5.0f, 10.0f, 10.0f));
+    EXPECT_FALSE(inner.IsBipolar(kMain));
+    // Each build replaces the one before: the bars above are gone from here on.
     SoftBar& vertical =
         BuildBar(std::string(kVerticalLook) + R"(full-position="0")", 0.25f, 20, 100);
     EXPECT_EQ(vertical.GetValueBounds(0.25f, 4.0f),
               juce::Rectangle<float>(0.0f, 72.0f, 20.0f, 4.0f));
-    EXPECT_FALSE(inner.IsBipolar(kMain));
 }
 
 TEST_F(SoftBarTest, AZeroSpanDrawsAMarkerWithoutGapAndOnlyTheOutlineWithOne)
