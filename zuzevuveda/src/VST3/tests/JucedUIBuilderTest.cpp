@@ -44,6 +44,7 @@
 #include "widgets/TooltipManager.h"
 #include "widgets/buttons/Button.h"
 #include "widgets/buttons/IButton.h"
+#include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
@@ -751,6 +752,60 @@ TEST_F(JucedUIBuilderTest, ASoftKnobOfThePluginsBuilderEditsAndFollowsTheRealPar
     EXPECT_FLOAT_EQ(knob->GetShownViewValue(), 0.75f);
     EXPECT_EQ(knob->createComponentSnapshot(knob->getLocalBounds()).getPixelAt(50, 5),
               juce::Colour(0xFFFF0000u));
+}
+
+TEST_F(JucedUIBuilderTest, TypedSlidersOfThePluginsBuilderJoinTheirFeaturesToTheRealViews)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 120);
+    root.setVisible(true);
+    auto builder = std::make_unique<JucedUIBuilder>(
+        mController->GetPresetManager(), mController, &root, 0, *mController,
+        mController->GetActionController(), mController->GetMappingManager());
+    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    Kestavo::TestSupport::TempFolder folder;
+    // Every slider type built so far, on a knob or a bar of the instrument's editor.
+    const std::string path = folder.Write("typed_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="400" h="120">
+          <softbar title="Fader" type="fader" fader-size="10" x="0" y="0" w="20" h="100"
+                   param="Bass Volume"/>
+          <softknob title="Ghost" type="ghost" x="30" y="0" w="60" h="60" param="VcfCutoff"/>
+          <softknob title="GhostFader" type="ghostfader" fader-size="10" steps="5" x="100" y="0"
+                    w="60" h="60" param="VcfRes"/>
+          <softknob title="Discretized" type="discretized" steps="4" x="170" y="0" w="60" h="60"
+                    param="VcfEnv"/>
+          <softknob title="AutoFade" type="autofade" x="240" y="0" w="60" h="60" param="VcfMod"/>
+          <softbar title="AutoFold" type="autofold" fader-size="10" fader-padding-width="80"
+                   fader-padding-height="40" fader-padding-fold-width="0"
+                   fader-padding-fold-height="0" x="310" y="0" w="20" h="100"
+                   param="Upper Volume"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    const std::pair<const char*, const char*> built[] = {
+        {"Fader", "Bass Volume"},  {"Ghost", "VcfCutoff"}, {"GhostFader", "VcfRes"},
+        {"Discretized", "VcfEnv"}, {"AutoFade", "VcfMod"}, {"AutoFold", "Upper Volume"}};
+    for (const auto& [name, param] : built)
+    {
+        auto* slider =
+            dynamic_cast<JuceKestavoLib::ISlider*>(builder->FindRegisteredComponent(name));
+        ASSERT_NE(slider, nullptr) << name;
+        EXPECT_EQ(slider->GetMainParamId(), static_cast<int32_t>(Id(param))) << name;
+    }
+    EXPECT_NE(dynamic_cast<JuceKestavoLib::SoftBar*>(builder->FindRegisteredComponent("Fader")),
+              nullptr);
+    EXPECT_NE(dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Ghost")),
+              nullptr);
+
+    // The fader writes the real parameter, and the host hears it.
+    const ParamId bass = Id("Bass Volume");
+    mHost.TakeCalls();
+    dynamic_cast<JuceKestavoLib::ISlider*>(builder->FindRegisteredComponent("Fader"))
+        ->SetMainNormalizedValue(0.3f);
+    EXPECT_NEAR(mController->GetParamValue(bass), 0.3f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, bass);
 }
 
 TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowTheRealParameters)
