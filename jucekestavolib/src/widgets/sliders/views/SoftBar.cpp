@@ -11,6 +11,7 @@
 #include "Utils/XMLUtils.h"
 #include "graphics/ADrawable.h"
 #include "graphics/Gradient.h"
+#include "widgets/sliders/views/ViewAttributeReader.h"
 
 #include <algorithm>
 #include <array>
@@ -22,110 +23,18 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-/** The bar's attributes as SetViewAttributes reads them: the element first, then its predefined
-    style; texts with the build's constants resolved. */
-class BarReader
+/** The bar's attributes: a shadow position is one of three keywords. */
+class BarReader : public ViewAttributeReader
 {
 public:
-    BarReader(const XmlNode* node, DeclarativeUI::SShared& shared, std::string componentName)
-        : mNode(node)
-        , mStyle(shared.GetPredefinedStyle(node))
-        , mShared(shared)
-        , mComponentName(std::move(componentName))
-        , mElementName(node != nullptr ? std::string(node->name(), node->name_size())
-                                       : std::string())
-    {
-    }
-
-    const XmlAttribute* Find(std::string_view name) const
-    {
-        return GetAttributeFromNodeOrStyle(name, mNode, mStyle);
-    }
-
-    const XmlNode* GetStyle() const { return mStyle; }
-
-    /** An arithmetic expression over the build's constants that must give a finite number. */
-    double Evaluate(std::string_view name, const XmlAttribute* attribute) const
-    {
-        const std::string text = mShared.ResolveConstant(AttributeText(attribute));
-        const double value = mShared.EvaluateExpression(text);
-        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-        {
-            KESTAVO_THROW(mComponentName + ": attribute " + std::string(name) +
-                          " is not a finite number: " + text);
-        }
-        return value;
-    }
-
-    void Real(std::string_view name, float& field) const
-    {
-        if (const XmlAttribute* attribute = Find(name))
-        {
-            field = static_cast<float>(Evaluate(name, attribute));
-        }
-    }
-
-    /** Whether the attribute was there. */
-    bool Int(std::string_view name, int32_t& field) const
-    {
-        const XmlAttribute* attribute = Find(name);
-        if (attribute == nullptr)
-        {
-            return false;
-        }
-        const double value = std::trunc(Evaluate(name, attribute));
-        if (value > std::numeric_limits<int32_t>::max() ||
-            value < std::numeric_limits<int32_t>::min())
-        {
-            KESTAVO_THROW(mComponentName + ": attribute " + std::string(name) +
-                          " out of the integer range: " + AttributeText(attribute));
-        }
-        field = static_cast<int32_t>(value);
-        return true;
-    }
-
-    /** Takes `absent` when absent. */
-    void Bool(std::string_view name, bool& field, bool absent) const
-    {
-        field = absent;
-        if (const XmlAttribute* attribute = Find(name))
-        {
-            field = ReadConstantBool(attribute, mShared.GetDoubleConstants());
-        }
-    }
-
-    void Colour(std::string_view name, juce::Colour& field) const
-    {
-        if (const XmlAttribute* attribute = Find(name))
-        {
-            field = ParseColourAttribute(attribute, mShared);
-        }
-    }
+    using ViewAttributeReader::ViewAttributeReader;
 
     void ShadowPosition(std::string_view name, int32_t& field) const
     {
         static constexpr std::array<std::string_view, 3> kKeywords{"all", "foreground",
                                                                    "background"};
-        const XmlAttribute* attribute = Find(name);
-        if (attribute == nullptr)
-        {
-            return;
-        }
-        const std::string text = mShared.ResolveConstant(AttributeText(attribute));
-        const auto found = std::find(kKeywords.begin(), kKeywords.end(), text);
-        if (found == kKeywords.end())
-        {
-            KESTAVO_THROW(mElementName + ": unknown shadow position : '" + text + "'");
-        }
-        field = static_cast<int32_t>(found - kKeywords.begin());
+        Keyword(name, field, kKeywords, "shadow position");
     }
-
-private:
-    const XmlNode* mNode;
-    const XmlNode* mStyle;
-    DeclarativeUI::SShared& mShared;
-    std::string mComponentName;
-    std::string mElementName;
 };
 
 /** One side of the inner box: a size, or minus a margin; the fraction 1 when neither. */

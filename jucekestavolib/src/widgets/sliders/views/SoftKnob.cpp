@@ -11,6 +11,7 @@
 #include "Utils/XMLUtils.h"
 #include "graphics/ADrawable.h"
 #include "graphics/AFont.h"
+#include "widgets/sliders/views/ViewAttributeReader.h"
 
 #include <algorithm>
 #include <array>
@@ -24,117 +25,11 @@ namespace
 {
 constexpr uint32_t kUnsetColour = 0x00FFFFFFu;
 
-/** The knob's attributes as SetViewAttributes reads them: the element first, then its
-    predefined style; texts with the build's constants resolved. */
-class KnobReader
+/** The knob's attributes, with its outlines' attribute families. */
+class KnobReader : public ViewAttributeReader
 {
 public:
-    KnobReader(const XmlNode* node, DeclarativeUI::SShared& shared, std::string componentName)
-        : mNode(node)
-        , mStyle(shared.GetPredefinedStyle(node))
-        , mShared(shared)
-        , mComponentName(std::move(componentName))
-        , mElementName(node != nullptr ? std::string(node->name(), node->name_size())
-                                       : std::string())
-    {
-    }
-
-    const XmlAttribute* Find(std::string_view name) const
-    {
-        return GetAttributeFromNodeOrStyle(name, mNode, mStyle);
-    }
-
-    const XmlNode* GetStyle() const { return mStyle; }
-
-    const std::string& GetElementName() const { return mElementName; }
-
-    /** An arithmetic expression over the build's constants that must give a finite number. */
-    double Evaluate(std::string_view name, const XmlAttribute* attribute) const
-    {
-        const std::string text = mShared.ResolveConstant(AttributeText(attribute));
-        const double value = mShared.EvaluateExpression(text);
-        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-        {
-            KESTAVO_THROW(mComponentName + ": attribute " + std::string(name) +
-                          " is not a finite number: " + text);
-        }
-        return value;
-    }
-
-    void Real(std::string_view name, float& field) const
-    {
-        if (const XmlAttribute* attribute = Find(name))
-        {
-            field = static_cast<float>(Evaluate(name, attribute));
-        }
-    }
-
-    void Int(std::string_view name, int32_t& field) const
-    {
-        if (const XmlAttribute* attribute = Find(name))
-        {
-            const double value = std::trunc(Evaluate(name, attribute));
-            if (value > std::numeric_limits<int32_t>::max() ||
-                value < std::numeric_limits<int32_t>::min())
-            {
-                KESTAVO_THROW(mComponentName + ": attribute " + std::string(name) +
-                              " out of the integer range: " + AttributeText(attribute));
-            }
-            field = static_cast<int32_t>(value);
-        }
-    }
-
-    /** Keeps the field when absent. */
-    void Bool(std::string_view name, bool& field) const
-    {
-        if (const XmlAttribute* attribute = Find(name))
-        {
-            field = ReadConstantBool(attribute, mShared.GetDoubleConstants());
-        }
-    }
-
-    /** Takes `absent` when absent. */
-    void Bool(std::string_view name, bool& field, bool absent) const
-    {
-        field = absent;
-        Bool(name, field);
-    }
-
-    void Colour(std::string_view name, juce::Colour& field) const
-    {
-        if (const XmlAttribute* attribute = Find(name))
-        {
-            field = ParseColourAttribute(attribute, mShared);
-        }
-    }
-
-    void Text(std::string_view name, std::string& field) const
-    {
-        if (const XmlAttribute* attribute = Find(name))
-        {
-            field = mShared.ResolveConstant(AttributeText(attribute));
-        }
-    }
-
-    /** One of the keywords, by its index; element name + ": unknown " + what + " : '" + text +
-        "'" otherwise. */
-    template <size_t N>
-    void Keyword(std::string_view name, int32_t& field,
-                 const std::array<std::string_view, N>& keywords, std::string_view what) const
-    {
-        const XmlAttribute* attribute = Find(name);
-        if (attribute == nullptr)
-        {
-            return;
-        }
-        const std::string text = mShared.ResolveConstant(AttributeText(attribute));
-        const auto found = std::find(keywords.begin(), keywords.end(), text);
-        if (found == keywords.end())
-        {
-            KESTAVO_THROW(mElementName + ": unknown " + std::string(what) + " : '" + text + "'");
-        }
-        field = static_cast<int32_t>(found - keywords.begin());
-    }
+    using ViewAttributeReader::ViewAttributeReader;
 
     void Outline(const std::string& prefix, SoftKnob::CenterOutline& outline, bool gradientAbsent,
                  bool hoverFollowsColour) const
@@ -154,18 +49,6 @@ public:
         }
         Colour(prefix + "-hover-color", outline.mHoverColour);
     }
-
-    [[noreturn]] void Refuse(const std::string& text) const
-    {
-        KESTAVO_THROW(mElementName + ": " + text);
-    }
-
-private:
-    const XmlNode* mNode;
-    const XmlNode* mStyle;
-    DeclarativeUI::SShared& mShared;
-    std::string mComponentName;
-    std::string mElementName;
 };
 
 constexpr std::array<std::string_view, 3> kCenterLayers{"under-everything", "over-outlines",
