@@ -361,10 +361,7 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         SmartComponent root("Root");
         root.setBounds(0, 0, 600, 400);
         root.setVisible(true);
-        auto builder = std::make_unique<JucedUIBuilder>(
-            mController->GetPresetManager(), mController, &root, 0, *mController,
-            mController->GetActionController(), mController->GetMappingManager());
-        builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+        auto builder = MakeBuilderFor(root);
         const std::string path = folder.Write(
             std::string(row.mTag) + "_gui.xml",
             std::string(R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
@@ -388,10 +385,7 @@ TEST_F(JucedUIBuilderTest, ABoundButtonOfThePluginsBuilderEditsTheRealParameter)
 {
     SmartComponent root("Root");
     root.setBounds(0, 0, 200, 100);
-    auto builder = std::make_unique<JucedUIBuilder>(
-        mController->GetPresetManager(), mController, &root, 0, *mController,
-        mController->GetActionController(), mController->GetMappingManager());
-    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    auto builder = MakeBuilderFor(root);
     Kestavo::TestSupport::TempFolder folder;
     const std::string path = folder.Write("button_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="200" h="100">
@@ -464,10 +458,7 @@ TEST_F(JucedUIBuilderTest, ABoundProgressBarOfThePluginsBuilderFollowsTheRealPar
     SmartComponent root("Root");
     root.setBounds(0, 0, 200, 100);
     root.setVisible(true);
-    auto builder = std::make_unique<JucedUIBuilder>(
-        mController->GetPresetManager(), mController, &root, 0, *mController,
-        mController->GetActionController(), mController->GetMappingManager());
-    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    auto builder = MakeBuilderFor(root);
     Kestavo::TestSupport::TempFolder folder;
     const std::string path = folder.Write("progress_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="200" h="100">
@@ -514,10 +505,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
     SmartComponent root("Root");
     root.setBounds(0, 0, 300, 100);
     root.setVisible(true);
-    auto builder = std::make_unique<JucedUIBuilder>(
-        mController->GetPresetManager(), mController, &root, 0, *mController,
-        mController->GetActionController(), mController->GetMappingManager());
-    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    auto builder = MakeBuilderFor(root);
     Kestavo::TestSupport::TempFolder folder;
     const std::string path = folder.Write("actions_gui.xml", R"x(<root syntax_version="2">
         <components x="0" y="0" w="300" h="100">
@@ -570,10 +558,7 @@ TEST_F(JucedUIBuilderTest, TheBoundButtonsOfThePluginsBuilderEditAndFollowTheRea
     SmartComponent root("Root");
     root.setBounds(0, 0, 300, 100);
     root.setVisible(true);
-    auto builder = std::make_unique<JucedUIBuilder>(
-        mController->GetPresetManager(), mController, &root, 0, *mController,
-        mController->GetActionController(), mController->GetMappingManager());
-    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    auto builder = MakeBuilderFor(root);
     Kestavo::TestSupport::TempFolder folder;
     const std::string path = folder.Write("buttons_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="300" h="100">
@@ -618,10 +603,7 @@ TEST_F(JucedUIBuilderTest, TheMessageBarOfThePluginsBuilderIsBoundAndDescribes)
     SmartComponent root("Root");
     root.setBounds(0, 0, 400, 200);
     root.setVisible(true);
-    auto builder = std::make_unique<JucedUIBuilder>(
-        mController->GetPresetManager(), mController, &root, 0, *mController,
-        mController->GetActionController(), mController->GetMappingManager());
-    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    auto builder = MakeBuilderFor(root);
     Kestavo::TestSupport::TempFolder folder;
     const std::string path = folder.Write("bar_gui.xml", R"(<root syntax_version="2">
         <sharedcomponents>
@@ -652,10 +634,7 @@ TEST_F(JucedUIBuilderTest, TheMessageBarOfThePluginsBuilderShowsTheTipsOfHovered
     SmartComponent root("Root");
     root.setBounds(0, 0, 400, 200);
     root.setVisible(true);
-    auto builder = std::make_unique<JucedUIBuilder>(
-        mController->GetPresetManager(), mController, &root, 0, *mController,
-        mController->GetActionController(), mController->GetMappingManager());
-    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    auto builder = MakeBuilderFor(root);
     Kestavo::TestSupport::TempFolder folder;
     const std::string path = folder.Write("tips_gui.xml", R"(<root syntax_version="2">
         <sharedcomponents>
@@ -712,10 +691,7 @@ TEST_F(JucedUIBuilderTest, ASoftKnobOfThePluginsBuilderEditsAndFollowsTheRealPar
     SmartComponent root("Root");
     root.setBounds(0, 0, 200, 100);
     root.setVisible(true);
-    auto builder = std::make_unique<JucedUIBuilder>(
-        mController->GetPresetManager(), mController, &root, 0, *mController,
-        mController->GetActionController(), mController->GetMappingManager());
-    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    auto builder = MakeBuilderFor(root);
     Kestavo::TestSupport::TempFolder folder;
     const std::string path = folder.Write("knob_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="200" h="100">
@@ -759,10 +735,7 @@ TEST_F(JucedUIBuilderTest, TypedSlidersOfThePluginsBuilderJoinTheirFeaturesToThe
     SmartComponent root("Root");
     root.setBounds(0, 0, 400, 120);
     root.setVisible(true);
-    auto builder = std::make_unique<JucedUIBuilder>(
-        mController->GetPresetManager(), mController, &root, 0, *mController,
-        mController->GetActionController(), mController->GetMappingManager());
-    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    auto builder = MakeBuilderFor(root);
     Kestavo::TestSupport::TempFolder folder;
     // Every slider type built so far, on a knob or a bar of the instrument's editor.
     const std::string path = folder.Write("typed_gui.xml", R"(<root syntax_version="2">
@@ -813,10 +786,7 @@ TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowThe
     SmartComponent root("Root");
     root.setBounds(0, 0, 380, 120);
     root.setVisible(true);
-    auto builder = std::make_unique<JucedUIBuilder>(
-        mController->GetPresetManager(), mController, &root, 0, *mController,
-        mController->GetActionController(), mController->GetMappingManager());
-    builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
+    auto builder = MakeBuilderFor(root);
     Kestavo::TestSupport::TempFolder folder;
     // A level fader, a bipolar amount fader and the scale selector of the instrument's editor.
     const std::string path = folder.Write("bars_gui.xml", R"(<root syntax_version="2">
