@@ -21,11 +21,13 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // and progress bars, the auto-scroll label.
     JuceKestavoLib::RegisterFrameWidgets(catalogue);
     // The panels' basic widgets: the combo boxes, the image and text button, the parameter-bound
-    // and the stepping buttons.
+    // and the stepping buttons, the scale selector, the text and code boxes, and the makers of
+    // the tooltip managers.
     JuceKestavoLib::RegisterBasicWidgets(catalogue);
     // The popups and dialogs: the message popup, the dialogs in windows of their own.
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
-    // The frame's actions: expressions and the file path formatter.
+    // The frame's actions: expressions and the file path formatter (the accessibility layers'
+    // manager is the builder's own, made with it).
     JuceKestavoLib::RegisterUiActions(catalogue);
     // The slider factory: "slider", "softknob" and the other slider view elements.
     JuceKestavoLib::RegisterSliderWidgets(catalogue);
