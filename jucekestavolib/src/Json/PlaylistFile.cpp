@@ -271,7 +271,6 @@ bool PlaylistFile::Rename(const std::string& newName)
             std::filesystem::remove(movedFile, code);
     }
 
-    ScopedTransaction transaction(mModel->mCatalogue);
     if (const std::optional<std::int64_t> key = ParseKeyText(mPlaylistKey))
         mModel->mCatalogue.execute(SqlQuery("UPDATE Playlists_V2 SET name = ")
                                        .Bind(newName)
@@ -295,7 +294,6 @@ bool PlaylistFile::Rename(const std::string& newName)
             mModel->UpdatePresetFilePath(oldCopy, newCopy);
             entry.path = mModel->GetRelativePathKey(newCopy);
         }
-    transaction.Commit();
     return true;
 }
 

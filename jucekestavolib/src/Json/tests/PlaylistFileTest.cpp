@@ -559,3 +559,29 @@ TEST(PlaylistPathComponentTest, OneFolderOrFileNameOnly)
          std::vector<std::string>{"", ".", "..", "a/b", "/", "a\\b", std::string("a\0b", 3)})
         EXPECT_FALSE(IsValidPlaylistPathComponent(name)) << name;
 }
+
+TEST_F(PlaylistFileTest, RenameMovesNothingThroughAnEntryLeavingTheFolder)
+{
+    const std::vector<std::string> sources = mFiles.WriteFixturePresets();
+    const std::string key = Catalogue().Model().GetPresetKeyFromPath(sources[0]);
+    WritePlaylistFile(
+        "Live",
+        R"({"idx":0,"instrument":"Veltrane V2","name":"Live","songs":[{"idx":0,"name":"..","presets":[)"
+        R"({"idx":0,"name":"Pad","path":"/Veltrane V2/Playlists/Live/../../User/Strings/Pad","uuid":"0000-0000-0000-0001"},)"
+        R"({"idx":1,"name":"Pad","path":"/Veltrane V2/Playlists/Live/x/y/Pad","uuid":".."})"
+        R"(]}],"version":2})");
+    PlaylistFile live("Live", kInstrument, &mFiles);
+    ASSERT_TRUE(live.Rename("Gig"));
+    EXPECT_FALSE(std::filesystem::exists(Folder("Gig") / "Live.json"));
+    EXPECT_TRUE(std::filesystem::exists(sources[0]));
+    EXPECT_EQ(Catalogue().Model().GetPresetKeyFromPath(sources[0]), key);
+    EXPECT_EQ(live.GetData().songs[0].presets[0].path,
+              "/Veltrane V2/Playlists/Live/../../User/Strings/Pad");
+    EXPECT_EQ(live.GetData().songs[0].presets[1].path, "/Veltrane V2/Playlists/Live/x/y/Pad");
+    // The next save drops both, deleting nothing.
+    live.Save(true);
+    EXPECT_TRUE(live.GetData().songs[0].presets.empty());
+    EXPECT_TRUE(std::filesystem::exists(sources[0]));
+    EXPECT_TRUE(mFiles.mDeleted.empty());
+    EXPECT_TRUE(std::filesystem::exists(FilePath("Gig")));
+}
