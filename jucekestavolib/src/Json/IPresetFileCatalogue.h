@@ -7,7 +7,7 @@
 namespace Kestavo::JuceKestavoLib
 {
 class PresetBrowserModel;
-struct PresetData;
+struct PresetDataId;
 
 /**
  * What the tag and playlist files need of the browser controller that owns the preset catalogue:
@@ -30,10 +30,11 @@ public:
         preset row), then removes the file at `path`; false, logged, when that failed. */
     virtual bool DeletePreset(const std::string& presetKey, const std::string& path) = 0;
 
-    /** Inserts or updates the catalogue rows of the preset file at `path`; `date` in seconds since
-        1970, 0 for the file's modification time; with `ownTransaction` in a transaction of its
-        own. Gives the preset key, 0 when no row could be written. */
-    virtual std::int32_t AddOrUpdatePresetFromFile(PresetData& preset, const std::string& path,
-                                                   std::uint64_t date, bool ownTransaction) = 0;
+    /** Inserts or updates the catalogue rows of the preset file at `path` from its identity;
+        `time` in seconds since 1970, 0 for the file's last-write time; with `useTransaction` in
+        a transaction of its own. Gives the preset key, 0 when no row could be written. */
+    virtual std::int32_t AddOrUpdatePresetFromFile(const PresetDataId& identity,
+                                                   const std::string& path, std::uint64_t time,
+                                                   bool useTransaction) = 0;
 };
 } // namespace Kestavo::JuceKestavoLib

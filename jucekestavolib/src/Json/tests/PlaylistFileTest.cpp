@@ -68,7 +68,7 @@ protected:
             (playlist.GetPlaylistFolder() / song / uuid / name).generic_string();
         PresetData preset;
         EXPECT_TRUE(playlist.ConvertPresetToPlaylistPreset(preset, source, copy));
-        mFiles.AddOrUpdatePresetFromFile(preset, copy, 1, true);
+        mFiles.AddOrUpdatePresetFromFile(preset.id, copy, 1, true);
         found->presets.push_back({name, uuid, Catalogue().Model().GetRelativePathKey(copy),
                                   static_cast<std::int32_t>(found->presets.size())});
         return copy;

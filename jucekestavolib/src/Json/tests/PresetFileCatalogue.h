@@ -52,11 +52,11 @@ public:
         return !code;
     }
 
-    std::int32_t AddOrUpdatePresetFromFile(JuceKestavoLib::PresetData& preset,
-                                           const std::string& path, std::uint64_t date,
-                                           bool /*ownTransaction*/) override
+    std::int32_t AddOrUpdatePresetFromFile(const JuceKestavoLib::PresetDataId& identity,
+                                           const std::string& path, std::uint64_t time,
+                                           bool /*useTransaction*/) override
     {
-        return mCatalogue.Model().AddOrUpdatePreset(preset.id, path, date);
+        return mCatalogue.Model().AddOrUpdatePreset(identity, path, time);
     }
 
     static JuceKestavoLib::PresetData MakePreset(const FixturePreset& row)
