@@ -7,7 +7,11 @@
 #include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
+#include "widgets/Joystick.h"
+#include "widgets/ParamLabel.h"
+#include "widgets/SCList.h"
 #include "widgets/Scales.h"
+#include "widgets/Spinner.h"
 #include "widgets/TextBox.h"
 #include "widgets/TooltipManager.h"
 #include "widgets/buttons/Button.h"
@@ -52,6 +56,10 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("textbox", Created<TextBox>());
     catalogue.Register("textbox-controlled", Created<TextBox>());
     catalogue.Register("codebox", Created<CodeBox>());
+    catalogue.Register("joystick", CreatedLearnable<Joystick>());
+    catalogue.Register("param-label", Created<ParamLabel>());
+    catalogue.Register("spinner", Created<Spinner>());
+    catalogue.Register("sclist", Created<SCList>());
     // The tooltip managers of the shared components "text_tooltip" (a bubble of its own) and
     // "messagemanager" (aimed at the bar).
     DeclarativeUI::SharedComponentMakers& shared = catalogue.GetSharedMakers();
