@@ -497,6 +497,11 @@ void SmartComponent::LayoutChildren()
     FireSizeSignals();
 }
 
+bool SmartComponent::FireComponentDraggedY(int32_t y)
+{
+    return FireSignal(mComponentDraggedY, y);
+}
+
 bool SmartComponent::FireSizeSignals()
 {
     if (!FireSignal(mHeightChanged, static_cast<int32_t>(getHeight())))

@@ -545,6 +545,10 @@ protected:
         the component was deleted meanwhile. */
     bool FireSizeSignals();
 
+    /** "ComponentDraggedY" with a vertical position; false when the component was deleted
+        meanwhile. */
+    bool FireComponentDraggedY(int32_t y);
+
     /** Fires a built-in signal when it exists; false when the component was deleted meanwhile.
         A slot's exception is caught and logged. */
     template <class Signal, class... Args>

@@ -3,6 +3,9 @@
 #include "DeclarativeUI/UIBuilder.h"
 #include "DeclarativeUI/WidgetFactory.h"
 #include "widgets/ButtonControlled.h"
+#include "widgets/CableInput.h"
+#include "widgets/CableManager.h"
+#include "widgets/CableOutput.h"
 #include "widgets/CircularButton.h"
 #include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
@@ -60,6 +63,9 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("param-label", Created<ParamLabel>());
     catalogue.Register("spinner", Created<Spinner>());
     catalogue.Register("sclist", Created<SCList>());
+    catalogue.Register("cablemanager", Created<CableManager>());
+    catalogue.Register("cableinput", Created<CableInput>());
+    catalogue.Register("cableoutput", Created<CableOutput>());
     // The tooltip managers of the shared components "text_tooltip" (a bubble of its own) and
     // "messagemanager" (aimed at the bar).
     DeclarativeUI::SharedComponentMakers& shared = catalogue.GetSharedMakers();

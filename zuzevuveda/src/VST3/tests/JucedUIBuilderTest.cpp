@@ -26,6 +26,9 @@
 #include "widgets/AWindow.h"
 #include "widgets/AutoScrollLabel.h"
 #include "widgets/ButtonControlled.h"
+#include "widgets/CableInput.h"
+#include "widgets/CableManager.h"
+#include "widgets/CableOutput.h"
 #include "widgets/CircularButton.h"
 #include "widgets/CircularStatusBar.h"
 #include "widgets/CodeBox.h"
@@ -222,6 +225,20 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::ParamLabel), false},
     {"spinner", R"(<spinner title="T" x="0" y="0" w="20" h="20" period="1" text="&#xF110;"/>)",
      typeid(JuceKestavoLib::Spinner), false},
+    // A patch panel of one socket bound to the LFO's wave: unplugged at Triangle, plugged into
+    // the output of Ramp Up; its sockets are catalogued with it.
+    {"cablemanager", R"(<cablemanager title="T" x="0" y="0" w="300" h="200" nb-inputs="1"
+         nb-outputs="2" none-index="0" param="LfoWave">
+         <cableinput title="T In 1" x="10" y="10" w="20" h="20" param="LfoWave"/>
+         <cableoutput title="T Out 1" x="200" y="10" w="20" h="20" out-target="Triangle"/>
+         <cableoutput title="T Out 2" x="200" y="60" w="20" h="20" out-target="Ramp Up"
+                      cable-color="#FFE0A040"/>
+       </cablemanager>)",
+     typeid(JuceKestavoLib::CableManager), false},
+    {"cableinput", R"(<cableinput title="T" x="0" y="0" w="20" h="20" param="LfoWave"/>)",
+     typeid(JuceKestavoLib::CableInput), false},
+    {"cableoutput", R"(<cableoutput title="T" x="0" y="0" w="20" h="20" out-target="Square"/>)",
+     typeid(JuceKestavoLib::CableOutput), false},
     {"sclist", R"(<sclist title="T" x="0" y="0" w="100" h="40" active-color="#FFE0A040">
          <label title="T_Item_1" x="0" y="0" w="100" h="20" text="One"/>
          <label title="T_Item_2" x="0" y="20" w="100" h="20" text="Two"/>
