@@ -14,6 +14,7 @@
 #include "widgets/sliders/features/WithAutoFoldFader.h"
 #include "widgets/sliders/features/WithDiscretization.h"
 #include "widgets/sliders/features/WithFader.h"
+#include "widgets/sliders/features/WithFeedback.h"
 #include "widgets/sliders/features/WithGhost.h"
 #include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
@@ -50,5 +51,7 @@ using SliderTypes =
                    SliderTypeRow<SliderTags::GhostFader, WithGhost, WithFader, WithDiscretization>,
                    SliderTypeRow<SliderTags::Discretized, WithDiscretization>,
                    SliderTypeRow<SliderTags::AutoFade, WithAutoFade>,
-                   SliderTypeRow<SliderTags::AutoFold, WithAutoFoldFader>>;
+                   SliderTypeRow<SliderTags::AutoFold, WithAutoFoldFader>,
+                   SliderTypeRow<SliderTags::Feedback, WithFeedback>,
+                   SliderTypeRow<SliderTags::FaderFeedback, WithFeedback, WithFader>>;
 } // namespace Kestavo::JuceKestavoLib
