@@ -16,6 +16,7 @@
 #include "widgets/sliders/features/WithFader.h"
 #include "widgets/sliders/features/WithFeedback.h"
 #include "widgets/sliders/features/WithGhost.h"
+#include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
@@ -45,13 +46,15 @@ using SliderNoFeatureRow = SliderTypeRow<SliderTags::NoFeature, WithNoFeature>;
 using SliderViews = SliderViewRows<ISlider, SoftBar, SoftKnob>;
 
 /** The typed tags built so far, in the order of SliderTags' declarations. */
-using SliderTypes =
-    SliderTypeRows<SliderTypeRow<SliderTags::Fader, WithFader>,
-                   SliderTypeRow<SliderTags::Ghost, WithGhost>,
-                   SliderTypeRow<SliderTags::GhostFader, WithGhost, WithFader, WithDiscretization>,
-                   SliderTypeRow<SliderTags::Discretized, WithDiscretization>,
-                   SliderTypeRow<SliderTags::AutoFade, WithAutoFade>,
-                   SliderTypeRow<SliderTags::AutoFold, WithAutoFoldFader>,
-                   SliderTypeRow<SliderTags::Feedback, WithFeedback>,
-                   SliderTypeRow<SliderTags::FaderFeedback, WithFeedback, WithFader>>;
+using SliderTypes = SliderTypeRows<
+    SliderTypeRow<SliderTags::Fader, WithFader>, SliderTypeRow<SliderTags::Ghost, WithGhost>,
+    SliderTypeRow<SliderTags::GhostFader, WithGhost, WithFader, WithDiscretization>,
+    SliderTypeRow<SliderTags::Discretized, WithDiscretization>,
+    SliderTypeRow<SliderTags::AutoFade, WithAutoFade>,
+    SliderTypeRow<SliderTags::AutoFold, WithAutoFoldFader>,
+    SliderTypeRow<SliderTags::Feedback, WithFeedback>,
+    SliderTypeRow<SliderTags::FaderFeedback, WithFeedback, WithFader>,
+    SliderTypeRow<SliderTags::Modulation, WithModulationDisplay>,
+    SliderTypeRow<SliderTags::ModulationFader, WithModulationDisplay, WithFader>,
+    SliderTypeRow<SliderTags::ModulationDiscretized, WithModulationDisplay, WithDiscretization>>;
 } // namespace Kestavo::JuceKestavoLib

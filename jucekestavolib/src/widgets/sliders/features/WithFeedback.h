@@ -98,6 +98,8 @@ public:
 
     bool HidesMainParam() const { return mHideMainParam; }
 
+    bool HidesSliderIfNotAssigned() const { return mHideSliderIfNotAssigned; }
+
 protected:
     WithFeedback() = default;
     ~WithFeedback() = default;
