@@ -45,7 +45,7 @@ using SliderNoFeatureRow = SliderTypeRow<SliderTags::NoFeature, WithNoFeature>;
     "textslider", "imagetextslider", "curveslopeslider": those built so far, in that order. */
 using SliderViews = SliderViewRows<ISlider, SoftBar, SoftKnob>;
 
-/** The typed tags built so far, in the order of SliderTags' declarations. */
+/** The typed tags built so far. Their keywords are distinct, so the order decides nothing. */
 using SliderTypes = SliderTypeRows<
     SliderTypeRow<SliderTags::Fader, WithFader>, SliderTypeRow<SliderTags::Ghost, WithGhost>,
     SliderTypeRow<SliderTags::GhostFader, WithGhost, WithFader, WithDiscretization>,

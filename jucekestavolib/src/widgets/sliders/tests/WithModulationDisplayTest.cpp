@@ -74,6 +74,10 @@ public:
     {
         DrawLog().push_back("marker " + Number(value) + " " + colour.toString().toStdString());
     }
+
+    bool IsPointerOver() override { return mHovered; }
+
+    bool mHovered = false;
 };
 } // namespace
 
@@ -325,6 +329,66 @@ TEST_F(WithModulationDisplayTest, WhileOffTheFeedbackIsDrawnAndTheSlotsSwitchPol
 
     SlotOf<void(int)>(slider, "ShowHideModulation")(0);
     EXPECT_FALSE(slider.IsModulationActive());
+}
+
+TEST_F(WithModulationDisplayTest, AHoverColourTakesOverWhileTheFeatureIsHovered)
+{
+    Param(kAmount).mValue = 0.75f;
+    RecordedModulation& slider = Recorded(R"(mod-assign-always-on="1" mod-hover-color="#FF112233")",
+                                          Amount() + Entry("mod-activated", "Activated"));
+    slider.mHovered = true;
+    EXPECT_EQ(Painted(slider), (std::vector<std::string>{"span 0.500 0.500 ff112233"}));
+    // An inactive modulation keeps its colour when hovered.
+    Send(slider, kActivated, 0.0f);
+    EXPECT_EQ(Painted(slider), (std::vector<std::string>{"span 0.500 0.500 " + Colour(kInactive)}));
+    // Without a hover colour (alpha 0) the hover changes nothing.
+    RecordedModulation& plain = Recorded(R"(mod-assign-always-on="1")");
+    plain.mHovered = true;
+    EXPECT_EQ(Painted(plain), (std::vector<std::string>{"span 0.500 0.500 " + Colour(kMod)}));
+}
+
+TEST_F(WithModulationDisplayTest, TheAttributeTableAddsTheModulationEntriesToTheFeedbacks)
+{
+    ISlider& slider = Slider("");
+    const AttributeList& list = slider.GetAttributeList();
+    for (const char* name :
+         {"feedback-color", "hide-slider-if-not-assigned", "mod-color", "mod-inactive-color",
+          "mod-no-amount-color", "mod-hover-color", "mod-amount-click", "mod-base-click",
+          "mod-reverse", "mod-range-multiplier", "mod-dead-zone", "show-empty-amount",
+          "use-dest-index-as-feedback-offset", "mod-assign-always-on"})
+    {
+        EXPECT_NE(list.Find(name), nullptr) << name;
+    }
+    EXPECT_EQ(list.Find("show-slider-when-assigning"), nullptr);
+    EXPECT_EQ(list.At("mod-color").mDefault.ToColour().mArgb, 0xFFE88723u);
+    EXPECT_EQ(list.At("mod-hover-color").mDefault.ToColour().mArgb, 0x00FFFFFFu);
+    EXPECT_EQ(list.At("mod-base-click").mDefault.ToInt(), 1);
+    EXPECT_DOUBLE_EQ(list.At("mod-dead-zone").mDefault.ToDouble(), 0.075);
+    const AttributeEntry& click = list.At("mod-amount-click");
+    ASSERT_TRUE(click.mParser);
+    click.mSetter(slider, click.mParser("shift+right", "F"));
+    EXPECT_EQ(Mod(slider).GetAmountClick(), 33);
+    EXPECT_THROW(click.mParser("hyper", "F"), CException);
+}
+
+TEST_F(WithModulationDisplayTest, AssigningShowsAHiddenSliderWhenAsked)
+{
+    ISlider& slider = Slider(R"(hide-slider-if-not-assigned="1" show-slider-when-assigning="1")",
+                             Amount() + Entry("feedback", "Fb") + Entry("assigned", "Activated"));
+    Send(slider, kActivated, 0.0f);
+    EXPECT_FALSE(slider.isVisible()) << "not assigned";
+    Dest(slider).SetAssignable(true);
+    EXPECT_TRUE(slider.isVisible());
+    EXPECT_EQ(slider.GetViewDisplayMode(), 2);
+    Dest(slider).SetAssignable(false);
+    EXPECT_FALSE(slider.isVisible()) << "the feedback is not shown either";
+    EXPECT_EQ(slider.GetViewDisplayMode(), 0);
+
+    // Without "hide-slider-if-not-assigned" the attribute is not read.
+    ISlider& other = Slider(R"(show-slider-when-assigning="1")");
+    other.setVisible(false);
+    Dest(other).SetAssignable(true);
+    EXPECT_FALSE(other.isVisible());
 }
 
 TEST_F(WithModulationDisplayTest, AlwaysOnKeepsTheDisplayOn)
