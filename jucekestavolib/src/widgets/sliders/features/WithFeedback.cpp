@@ -170,6 +170,7 @@ void WithFeedback::SetAttributes(const XmlNode* node, const std::string& compone
     const int32_t feedbackId = FeedbackParamId();
     if (feedbackId != -1 && HasData(slider.GetController(feedbackId)))
     {
+        mDataFeedbackId = feedbackId;
         size_t length = 0;
         slider.GetController(feedbackId).GetData(length);
         const uint64_t total = mCurrentOffset + mDataSize;
@@ -313,7 +314,7 @@ void WithFeedback::AppendSamples()
     ISlider& slider = Slider();
     const int32_t feedbackId = FeedbackParamId();
     std::vector<float> samples;
-    if (HasData(slider.GetController(feedbackId)))
+    if (feedbackId == mDataFeedbackId || HasData(slider.GetController(feedbackId)))
     {
         size_t length = 0;
         const uint8_t* bytes = WindowBytes(length);
@@ -592,7 +593,8 @@ void WithFeedback::Paint(juce::Graphics& g)
             return;
         }
         // Nothing summarised yet: the newest sample of the block, when there is one.
-        if (HasData(slider.GetController(feedbackId)) && !LastWindowSample(value))
+        if ((feedbackId == mDataFeedbackId || HasData(slider.GetController(feedbackId))) &&
+            !LastWindowSample(value))
         {
             return;
         }

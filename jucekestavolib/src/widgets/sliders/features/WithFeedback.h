@@ -168,5 +168,8 @@ private:
     bool mUseAssignParamAsData = false;
     uint64_t mDestIndex = 0;
     std::string mComponentName;
+    /** The feedback parameter that carried a data block at set-up (-1 none): an empty block of
+        it later adds nothing, even when its controller then reports no data. */
+    int32_t mDataFeedbackId = -1;
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -294,6 +294,10 @@ TEST_F(WithFeedbackTest, FloatSamplesAreReadNativeAndThoseThatAreNoNumberDropped
     EXPECT_EQ(feedback.GetFeedbackHistory(), (std::vector<float>{0.25f, 0.75f, 0.5f}));
     SendData(knob, kData, {});
     EXPECT_EQ(feedback.GetFeedbackHistory().size(), 3u);
+    // The editor's controller reports an empty block as no data at all.
+    mBench.mBench.mGenerator.Parameter(kData).mDataLength = 0;
+    SendData(knob, kData, {});
+    EXPECT_EQ(feedback.GetFeedbackHistory().size(), 3u);
 }
 
 TEST_F(WithFeedbackTest, APlainHistoryDropsItsOldestSampleAndOneSampleIsAnEmptyRange)
