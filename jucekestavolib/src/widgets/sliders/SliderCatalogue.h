@@ -14,7 +14,9 @@
 #include "widgets/sliders/features/WithAutoFoldFader.h"
 #include "widgets/sliders/features/WithDiscretization.h"
 #include "widgets/sliders/features/WithFader.h"
+#include "widgets/sliders/features/WithFeedback.h"
 #include "widgets/sliders/features/WithGhost.h"
+#include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
@@ -43,12 +45,16 @@ using SliderNoFeatureRow = SliderTypeRow<SliderTags::NoFeature, WithNoFeature>;
     "textslider", "imagetextslider", "curveslopeslider": those built so far, in that order. */
 using SliderViews = SliderViewRows<ISlider, SoftBar, SoftKnob>;
 
-/** The typed tags built so far, in the order of SliderTags' declarations. */
-using SliderTypes =
-    SliderTypeRows<SliderTypeRow<SliderTags::Fader, WithFader>,
-                   SliderTypeRow<SliderTags::Ghost, WithGhost>,
-                   SliderTypeRow<SliderTags::GhostFader, WithGhost, WithFader, WithDiscretization>,
-                   SliderTypeRow<SliderTags::Discretized, WithDiscretization>,
-                   SliderTypeRow<SliderTags::AutoFade, WithAutoFade>,
-                   SliderTypeRow<SliderTags::AutoFold, WithAutoFoldFader>>;
+/** The typed tags built so far. Their keywords are distinct, so the order decides nothing. */
+using SliderTypes = SliderTypeRows<
+    SliderTypeRow<SliderTags::Fader, WithFader>, SliderTypeRow<SliderTags::Ghost, WithGhost>,
+    SliderTypeRow<SliderTags::GhostFader, WithGhost, WithFader, WithDiscretization>,
+    SliderTypeRow<SliderTags::Discretized, WithDiscretization>,
+    SliderTypeRow<SliderTags::AutoFade, WithAutoFade>,
+    SliderTypeRow<SliderTags::AutoFold, WithAutoFoldFader>,
+    SliderTypeRow<SliderTags::Feedback, WithFeedback>,
+    SliderTypeRow<SliderTags::FaderFeedback, WithFeedback, WithFader>,
+    SliderTypeRow<SliderTags::Modulation, WithModulationDisplay>,
+    SliderTypeRow<SliderTags::ModulationFader, WithModulationDisplay, WithFader>,
+    SliderTypeRow<SliderTags::ModulationDiscretized, WithModulationDisplay, WithDiscretization>>;
 } // namespace Kestavo::JuceKestavoLib

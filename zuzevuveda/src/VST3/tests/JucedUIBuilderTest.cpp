@@ -38,6 +38,7 @@
 #include "widgets/CurveSmallView.h"
 #include "widgets/Joystick.h"
 #include "widgets/MessageManagerControlled.h"
+#include "widgets/ModulationManagerDest.h"
 #include "widgets/ParamLabel.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/ResizableCornerComponent.h"
@@ -53,6 +54,7 @@
 #include "widgets/buttons/Button.h"
 #include "widgets/buttons/IButton.h"
 #include "widgets/sliders/ISlider.h"
+#include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
@@ -874,6 +876,57 @@ TEST_F(JucedUIBuilderTest, TypedSlidersOfThePluginsBuilderJoinTheirFeaturesToThe
     const auto calls = mHost.TakeCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().id, bass);
+}
+
+TEST_F(JucedUIBuilderTest, AModulationKnobOfThePluginsBuilderIsADestinationOnTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 120, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // A cutoff knob whose modulation amount and activation are two other parameters.
+    const std::string path = folder.Write("modulation_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="120" h="120">
+          <softknob title="Cutoff" type="modulation" x="0" y="0" w="60" h="60" param="VcfCutoff"
+                    mod-color="#FFFF00FF">
+            <multiple_params title="mod-amount" param="VcfRes"/>
+            <multiple_params title="mod-activated" param="VcfEnv"/>
+          </softknob>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob =
+        dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "modulation");
+    auto* dest = dynamic_cast<JuceKestavoLib::ModulationManagerDest*>(knob);
+    auto* display = dynamic_cast<JuceKestavoLib::WithModulationDisplay*>(knob);
+    ASSERT_NE(dest, nullptr);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(dest->GetAmountParamIndex(), 1);
+    EXPECT_EQ(dest->GetActivatedParamIndex(), 2);
+    EXPECT_EQ(dest->GetDestAssignedParamIndex(), -1);
+    const ParamId amount = Id("VcfRes");
+    EXPECT_EQ(knob->GetParamIdFromIdx(1), static_cast<int32_t>(amount));
+    EXPECT_EQ(knob->GetParamIdFromIdx(2), static_cast<int32_t>(Id("VcfEnv")));
+
+    // Switched on by the manager, the amount's record joins the knob's tooltip records.
+    dest->SetAssignable(true);
+    EXPECT_TRUE(display->IsModulationActive());
+    std::vector<JuceKestavoLib::DeclarativeUI::ControlledParamInfo> records;
+    knob->GetControlledParamsInfo(records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].mParamId, static_cast<int32_t>(amount));
+    EXPECT_EQ(records[1].mColour.getARGB(), 0xFFFF00FFu);
+
+    // An amount step writes the real amount parameter, and the host hears it.
+    mHost.TakeCalls();
+    knob->ApplyDeltaAndSet(0.75f, static_cast<int32_t>(amount));
+    EXPECT_NEAR(mController->GetParamValue(amount), 0.75f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, amount);
 }
 
 TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowTheRealParameters)
