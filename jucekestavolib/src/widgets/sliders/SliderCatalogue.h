@@ -15,8 +15,10 @@
 #include "widgets/sliders/features/WithDiscretization.h"
 #include "widgets/sliders/features/WithFader.h"
 #include "widgets/sliders/features/WithGhost.h"
+#include "widgets/sliders/views/CurveSlopeSlider.h"
 #include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
+#include "widgets/sliders/views/TextSlider.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -41,7 +43,7 @@ using SliderNoFeatureRow = SliderTypeRow<SliderTags::NoFeature, WithNoFeature>;
 
 /** "slider", "softbar", "softknob", "softimageknob", "slidingknob", "imageslider",
     "textslider", "imagetextslider", "curveslopeslider": those built so far, in that order. */
-using SliderViews = SliderViewRows<ISlider, SoftBar, SoftKnob>;
+using SliderViews = SliderViewRows<ISlider, SoftBar, SoftKnob, TextSlider, CurveSlopeSlider>;
 
 /** The typed tags built so far, in the order of SliderTags' declarations. */
 using SliderTypes =
