@@ -274,6 +274,12 @@ TEST_F(TextSliderTest, NumbersArePrintedInTheCLocale)
     KESTAVO_REQUIRE_LOCALE(german, "de_DE.UTF-8");
     TextSlider& view = BuildOrFail("");
     EXPECT_EQ(Shown(view), "0.500");
+    // And typed numbers are read in it.
+    Type(view, "0.25");
+    ASSERT_TRUE(view.IsEditing());
+    EXPECT_TRUE(PressReturn(view));
+    EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kMain).mValue, 0.25f);
+    EXPECT_EQ(Shown(view), "0.250");
 }
 
 TEST_F(TextSliderTest, TheDisplayMappingSlotSwitchesToTheRawValue)
