@@ -6,6 +6,7 @@
 
 #include "CException.h"
 #include "ComposedSliderBuilder.h"
+#include "DeclarativeUI/MidiAssignable.h"
 #include "LogCapture.h"
 #include "PathTools.h"
 #include "Resources.h"
@@ -583,6 +584,31 @@ TEST_F(TextSliderTest, WithAValueMarkerTheTextAndTheBracketsTakeTheTopHalf)
     }
     EXPECT_TRUE(AnyShows(marker, {0, 20, kWidth, 20}, juce::Colours::blue));
     EXPECT_FALSE(AnyShows(marker, {0, 0, kWidth, 20}, juce::Colours::blue));
+}
+
+TEST_F(TextSliderTest, TheLearnOverlayCoversTheTextAreaAndTheDisabledColourAll)
+{
+    mBench.mGenerator.Parameter(kMain).mMidiAssignable = true;
+    const juce::Colour overlay(MidiAssignable::kUnassignedOverlay);
+    const auto tinted = [overlay](juce::Colour pixel)
+    { return pixel.getAlpha() > 0 && std::abs(pixel.getAlpha() - overlay.getAlpha()) <= 3; };
+
+    TextSlider& whole = BuildOrFail(R"(text="")");
+    whole.GetMidiAssignable(kMain).SetMidiLearnMode(true);
+    const juce::Image learn = Snapshot(whole);
+    EXPECT_TRUE(tinted(learn.getPixelAt(2, 5)));
+    EXPECT_TRUE(tinted(learn.getPixelAt(2, 35)));
+
+    TextSlider& top = BuildOrFail(R"(value-marker="1")");
+    top.GetMidiAssignable(kMain).SetMidiLearnMode(true);
+    const juce::Image half = Snapshot(top);
+    EXPECT_TRUE(tinted(half.getPixelAt(2, 5)));
+    EXPECT_EQ(half.getPixelAt(2, 30).getAlpha(), 0) << "the bottom half holds the marker";
+
+    TextSlider& disabled = BuildOrFail(R"(disable-color="#80000000")");
+    disabled.setEnabled(false);
+    const juce::Image dark = Snapshot(disabled);
+    EXPECT_NEAR(dark.getPixelAt(2, 35).getAlpha(), 0x80, 3);
 }
 
 // The feature gate.
