@@ -112,6 +112,14 @@ protected:
     TextSlider* Build(const std::string& attributes, int width = kWidth, int height = kHeight,
                       const std::string& element = "textslider")
     {
+        return BuildElement("<" + element + R"( title="T" param="Cutoff" x="0" y="0" w=")" +
+                            std::to_string(width) + R"(" h=")" + std::to_string(height) + R"(" )" +
+                            attributes + "/>");
+    }
+
+    /** The element titled "T" under a fresh root; null when the builder refused it. */
+    TextSlider* BuildElement(const std::string& element)
+    {
         mRoot = std::make_unique<SmartComponent>("Root");
         mRoot->setBounds(0, 0, 300, 300);
         mBuilder = std::make_unique<TestUiBuilder>(*mRoot);
@@ -121,9 +129,7 @@ protected:
                                 { return mBench.mGenerator.Lookup(name); });
         shared.SetParamTooltipManager(&mTooltips);
         RegisterSliderWidgets(mBuilder->GetCreatorCatalogue());
-        mBuilder->Build("<gui><" + element + R"( title="T" param="Cutoff" x="0" y="0" w=")" +
-                        std::to_string(width) + R"(" h=")" + std::to_string(height) + R"(" )" +
-                        attributes + "/></gui>");
+        mBuilder->Build("<gui>" + element + "</gui>");
         return dynamic_cast<TextSlider*>(mBuilder->Find("T"));
     }
 
@@ -362,6 +368,29 @@ TEST_F(TextSliderTest, TheTooltipPopsUpOnlyWhenAsked)
     EXPECT_FALSE(plain.IsTooltipAsPopup());
     TextSlider& popup = BuildOrFail(R"(param-tooltip="1" param-tooltip-popup="1")");
     EXPECT_TRUE(popup.IsTooltipAsPopup());
+}
+
+TEST_F(TextSliderTest, ThePaintedParameterDecidesTheTextAndTheItems)
+{
+    TestSupport::TestParameter& depth = mBench.mGenerator.AddParameter(6, "Depth");
+    depth.mItems = {"10", "20", "30"};
+    depth.mValue = 0.5f;
+    TextSlider* view = BuildElement(
+        R"(<textslider title="T" param="Cutoff" x="0" y="0" w="100" h="40">
+             <multiple_params param="Depth" title="second"/></textslider>)");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Shown(*view), "0.500");
+    EXPECT_FALSE(view->AreItemsNumeric());
+    view->SetParamToPaint(1);
+    EXPECT_EQ(Shown(*view), "20");
+    EXPECT_TRUE(view->AreItemsNumeric());
+    EXPECT_EQ(view->GetItemsOrder(), 1);
+    // Typing picks among the painted parameter's items and writes the main parameter.
+    Type(*view, "25");
+    ASSERT_TRUE(view->IsEditing());
+    EXPECT_TRUE(PressReturn(*view));
+    EXPECT_FLOAT_EQ(mBench.mGenerator.Parameter(kMain).mValue, 1.0f);
+    EXPECT_FLOAT_EQ(depth.mValue, 0.5f);
 }
 
 // Typing.
