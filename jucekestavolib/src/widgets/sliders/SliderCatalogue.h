@@ -17,8 +17,10 @@
 #include "widgets/sliders/features/WithFeedback.h"
 #include "widgets/sliders/features/WithGhost.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/views/CurveSlopeSlider.h"
 #include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
+#include "widgets/sliders/views/TextSlider.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -43,7 +45,7 @@ using SliderNoFeatureRow = SliderTypeRow<SliderTags::NoFeature, WithNoFeature>;
 
 /** "slider", "softbar", "softknob", "softimageknob", "slidingknob", "imageslider",
     "textslider", "imagetextslider", "curveslopeslider": those built so far, in that order. */
-using SliderViews = SliderViewRows<ISlider, SoftBar, SoftKnob>;
+using SliderViews = SliderViewRows<ISlider, SoftBar, SoftKnob, TextSlider, CurveSlopeSlider>;
 
 /** The typed tags built so far. Their keywords are distinct, so the order decides nothing. */
 using SliderTypes = SliderTypeRows<

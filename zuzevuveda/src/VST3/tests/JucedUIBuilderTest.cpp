@@ -55,8 +55,10 @@
 #include "widgets/buttons/IButton.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/views/CurveSlopeSlider.h"
 #include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
+#include "widgets/sliders/views/TextSlider.h"
 
 #include <fstream>
 #include <gmock/gmock.h>
@@ -927,6 +929,59 @@ TEST_F(JucedUIBuilderTest, AModulationKnobOfThePluginsBuilderIsADestinationOnThe
     const auto calls = mHost.TakeCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().id, amount);
+}
+
+TEST_F(JucedUIBuilderTest, ATextSliderOfThePluginsBuilderShowsAndEditsTheRealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("text_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100">
+          <textslider title="Cutoff" x="0" y="0" w="100" h="30" param="VcfCutoff"
+                      text-for-value="0.25;quarter" text-prefix="F "/>
+          <slider title="Viewed" view="textslider" type="fader" fader-size="4" x="0" y="40"
+                  w="100" h="30" param="VcfRes"/>
+          <curveslopeslider title="Slope" x="120" y="0" w="60" h="60" param="VcfEnv"
+                            rising="0"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* text =
+        dynamic_cast<JuceKestavoLib::TextSlider*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(text, nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    EXPECT_EQ(text->GetMainParamId(), static_cast<int32_t>(cutoff));
+    auto* viewed =
+        dynamic_cast<JuceKestavoLib::TextSlider*>(builder->FindRegisteredComponent("Viewed"));
+    ASSERT_NE(viewed, nullptr);
+    EXPECT_EQ(viewed->GetTypeName(), "fader");
+    EXPECT_EQ(viewed->GetMainParamId(), static_cast<int32_t>(Id("VcfRes")));
+    auto* slope =
+        dynamic_cast<JuceKestavoLib::CurveSlopeSlider*>(builder->FindRegisteredComponent("Slope"));
+    ASSERT_NE(slope, nullptr);
+    EXPECT_FALSE(slope->GetRising());
+    EXPECT_FALSE(slope->mReverse);
+
+    // A change from the controller reaches the text on the message thread.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(text->GetTextPart().GetText(), "F quarter");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.75f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const std::string shown = text->GetTextPart().GetText();
+    EXPECT_EQ(shown.rfind("F ", 0), 0u) << shown;
+    EXPECT_NE(shown, "F quarter");
+
+    // The slider writes the real parameter, and the host hears it.
+    mHost.TakeCalls();
+    text->SetMainNormalizedValue(0.4f);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.4f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff);
 }
 
 TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowTheRealParameters)

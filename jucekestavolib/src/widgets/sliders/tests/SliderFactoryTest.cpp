@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SliderFactoryTest, ATypeOnThePredefinedStyleAppliesUnlessTheElementOverridesIt)
 {
     const std::unique_ptr<XmlDocument> styles =
-        ParseXmlString(R"(<predefined-style title="Faders" type="magnetic" view="textslider"/>)");
+        ParseXmlString(R"(<predefined-style title="Faders" type="magnetic" view="imageslider"/>)");
     mBuilder.GetShared().AddPredefinedStyle("Faders", styles->mFirstNode);
     LogCapture log;
     Build(R"(<softknob title="S" predefined-style="Faders" param="VcfCutoff"/>
@@ -150,7 +150,7 @@ TEST_F(SliderFactoryTest, ATypeOnThePredefinedStyleAppliesUnlessTheElementOverri
     EXPECT_TRUE(typeid(*Find("T")) == typeid(BareKnob));
     // The style's view names the view of a "slider" element: a view still to come here.
     EXPECT_EQ(Find("U"), nullptr);
-    EXPECT_TRUE(log.Contains("ISlider: view unknown:'textslider'")) << log.Dump();
+    EXPECT_TRUE(log.Contains("ISlider: view unknown:'imageslider'")) << log.Dump();
 }
 
 TEST_F(SliderFactoryTest, RecordedKindsNameTheSliderAndItsTypeAndView)
