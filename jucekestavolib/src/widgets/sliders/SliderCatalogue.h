@@ -15,7 +15,11 @@
 #include "widgets/sliders/features/WithDiscretization.h"
 #include "widgets/sliders/features/WithFader.h"
 #include "widgets/sliders/features/WithGhost.h"
+#include "widgets/sliders/views/ImageSlider.h"
+#include "widgets/sliders/views/ImageTextSlider.h"
+#include "widgets/sliders/views/SlidingKnob.h"
 #include "widgets/sliders/views/SoftBar.h"
+#include "widgets/sliders/views/SoftImageKnob.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
 namespace Kestavo::JuceKestavoLib
@@ -41,7 +45,8 @@ using SliderNoFeatureRow = SliderTypeRow<SliderTags::NoFeature, WithNoFeature>;
 
 /** "slider", "softbar", "softknob", "softimageknob", "slidingknob", "imageslider",
     "textslider", "imagetextslider", "curveslopeslider": those built so far, in that order. */
-using SliderViews = SliderViewRows<ISlider, SoftBar, SoftKnob>;
+using SliderViews = SliderViewRows<ISlider, SoftBar, SoftKnob, SoftImageKnob, SlidingKnob,
+                                   ImageSlider, ImageTextSlider>;
 
 /** The typed tags built so far, in the order of SliderTags' declarations. */
 using SliderTypes =

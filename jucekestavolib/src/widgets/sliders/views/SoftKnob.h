@@ -219,7 +219,6 @@ protected:
     juce::Colour GetBackgroundColour() const;
     juce::Colour GetCurrentForegroundColour();
 
-private:
     struct ArcStyle
     {
         float radiusFactor = 1.0f;
@@ -237,6 +236,8 @@ private:
     /** One ring arc of start..start + length (normalised values). */
     void DrawArc(juce::Graphics& g, float start, float length, juce::Colour colour,
                  const ArcStyle& style);
+
+private:
     void DrawArcShadow(juce::Graphics& g, const ShadowEffect& shadow, const juce::Path& path,
                        float strokeWidth, bool roundedEnds);
     /** The fill of an arc: the colour, or the gradient laid out for it. */
