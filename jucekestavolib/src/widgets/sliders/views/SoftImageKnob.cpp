@@ -197,13 +197,18 @@ void SoftImageKnob::DrawBackgroundImage(juce::Graphics& g)
         return;
     }
     const juce::Image span = GetImageFromCache("span-hover-image");
-    if (!span.isValid() || mSpanHoverImageColour.getAlpha() == 0)
+    if (!span.isValid())
     {
         return;
     }
+    // Transparent white draws it as it is; any other colour of alpha 0 hides it.
     if (mSpanHoverImageColour.getARGB() == kUnsetColour)
     {
         DrawTinted(g, span, whole, juce::Colour());
+        return;
+    }
+    if (mSpanHoverImageColour.getAlpha() == 0)
+    {
         return;
     }
     const juce::Rectangle<int> box = whole.toNearestInt();
