@@ -5,6 +5,7 @@
 #include "widgets/sliders/views/ImageSlider.h"
 
 #include "ImageViewFixture.h"
+#include "LogCapture.h"
 #include "widgets/sliders/Sliders.h"
 
 #include <gmock/gmock.h>
@@ -178,6 +179,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "S: Attribute (marker-image-nb) required not defined"},
         RefusalCase{R"(image="knob_99999999999.png")", "stoi"},
         RefusalCase{R"(param="Cutoff")", "Attribute (image) required not defined"}));
+
+TEST_F(ImageSliderTest, TheBuilderReportsTheStandardErrorsForTheElement)
+{
+    WriteStrip("knob_4", 4, 4, 4);
+    TestSupport::LogCapture log;
+    Build<DeclarativeUI::SmartComponent>(
+        R"(<imageslider title="Big" param="Cutoff" x="0" y="0" w="4" h="4" )"
+        R"(image="knob_99999999999.png"/>
+           <imageslider title="Table" param="Cutoff" x="0" y="0" w="4" h="4" image="knob_4.png"
+                        image-mapping-table="0.2, 0.1"/>
+           <component title="S" x="0" y="0" w="4" h="4"/>)");
+    EXPECT_EQ(mBuilder->Find("Big"), nullptr);
+    EXPECT_EQ(mBuilder->Find("Table"), nullptr);
+    EXPECT_TRUE(log.Contains("gui", LogLevel::Error, "title = Big not built: stoi")) << log.Dump();
+    EXPECT_TRUE(log.Contains("gui", LogLevel::Error, "title = Table not built: TablePotardMapping"))
+        << log.Dump();
+}
 
 TEST_F(ImageSliderTest, TheHitTestReadsTheAlphaOfTheCurrentFrame)
 {

@@ -165,6 +165,21 @@ int32_t ImageSlider::ReadFrameCount(const XmlNode* node, DeclarativeUI::SShared&
 
 void ImageSlider::SetViewAttributes(const XmlNode* node, DeclarativeUI::SShared& shared)
 {
+    try
+    {
+        ReadViewAttributes(node, shared);
+    }
+    catch (const std::logic_error& error)
+    {
+        // A count from a file name beyond the int range (std::out_of_range) or a table the
+        // curve refuses (std::invalid_argument): their own texts, as the builder reports
+        // refusals of an element.
+        KESTAVO_THROW(error.what());
+    }
+}
+
+void ImageSlider::ReadViewAttributes(const XmlNode* node, DeclarativeUI::SShared& shared)
+{
     const std::string name = getName().toStdString();
     const ViewAttributeReader read(node, shared, name);
     const XmlNode* style = read.GetStyle();

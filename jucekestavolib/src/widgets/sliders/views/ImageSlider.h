@@ -86,8 +86,9 @@ public:
      * its box, "image-mapping-table". Throws CException for a missing count ("name: Attribute
      * (image-nb) required not defined"), a strip the resources lack ("Can't find image strip
      * ...", "Can't find (hover) image strip ...", "Can't find marker image strip ...") and a
-     * table outside 0 .. 1; std::invalid_argument for an empty or not increasing table and
-     * std::out_of_range for a count from a name that does not fit an int.
+     * table outside 0 .. 1; an empty or not increasing table and a count from a name that does
+     * not fit an int throw CException with the text of the table's std::invalid_argument and of
+     * std::stoi's std::out_of_range.
      */
     void SetViewAttributes(const XmlNode* node, DeclarativeUI::SShared& shared) override;
 
@@ -133,6 +134,7 @@ protected:
 
 private:
     static AttributeList BuildAttributeList();
+    void ReadViewAttributes(const XmlNode* node, DeclarativeUI::SShared& shared);
     void UpdateFrame();
 
     int32_t mImageNb = 1;
