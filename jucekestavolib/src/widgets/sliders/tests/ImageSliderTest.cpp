@@ -307,6 +307,19 @@ TEST_F(ImageSliderTest, AHalfTransparentTintBlendsOverTheFrame)
     EXPECT_TRUE(Near(Snapshot(slider).getPixelAt(20, 10), expected, 2));
 }
 
+TEST_F(ImageSliderTest, MidiLearnTintsTheFrameOfAnActiveSliderOnly)
+{
+    WriteStrip("knob_4", 4, 4, 4);
+    mBench.mGenerator.Parameter(kMain).mMidiAssignable = true;
+    ImageSlider& slider = Make(R"(image="knob_4.png" disable-color="#00000000")");
+    slider.GetMidiAssignable(kMain).SetMidiLearnMode(true);
+    const juce::Colour learn = slider.GetMidiAssignable(kMain).GetLearnOverlayColour();
+    ASSERT_NE(learn.getAlpha(), 0);
+    EXPECT_TRUE(Near(Snapshot(slider).getPixelAt(20, 10), FrameColour(1).overlaidWith(learn), 2));
+    slider.setEnabled(false);
+    EXPECT_TRUE(Near(Snapshot(slider).getPixelAt(20, 10), FrameColour(1), 0));
+}
+
 TEST_F(ImageSliderTest, TheHoverStripShowsWhileThePointerIsOver)
 {
     WriteStrip("knob_4", 4, 4, 4);

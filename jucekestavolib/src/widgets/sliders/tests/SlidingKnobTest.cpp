@@ -90,6 +90,18 @@ TEST_F(SlidingKnobTest, TheStartOfEachPosition)
     EXPECT_EQ(Make("", 0.0f).GetThumbPosition(), SlidingKnob::kThumbStandard);
 }
 
+TEST_F(SlidingKnobTest, MidiLearnLaysItsColourOverTheWholeTrack)
+{
+    mBench.mGenerator.Parameter(kMain).mMidiAssignable = true;
+    SlidingKnob& knob = Make("", 0.5f);
+    knob.GetMidiAssignable(kMain).SetMidiLearnMode(true);
+    const juce::Colour learn = knob.GetMidiAssignable(kMain).GetLearnOverlayColour();
+    ASSERT_NE(learn.getAlpha(), 0);
+    const juce::Image image = Snapshot(knob);
+    EXPECT_TRUE(Near(RingAt(image, 0.5f), kThumb.overlaidWith(learn)));
+    EXPECT_TRUE(Near(RingAt(image, 0.2f), kTrack.overlaidWith(learn)));
+}
+
 TEST_F(SlidingKnobTest, AlsoAsTheViewOfASliderElement)
 {
     SlidingKnob& knob = Build<SlidingKnob>(

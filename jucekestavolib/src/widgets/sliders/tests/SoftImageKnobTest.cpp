@@ -160,6 +160,25 @@ TEST_F(SoftImageKnobTest, ANegativeWidthTakesTheImagesAndTheRectangleScalesWithT
     EXPECT_EQ(image.getPixelAt(58, 100).getAlpha(), 0);
 }
 
+TEST_F(SoftImageKnobTest, AKnobWithoutHeightAtLoadScalesByOne)
+{
+    auto knob = mBench.Create<Plain>(
+        R"(<softimageknob param="Cutoff" center-image="centre.png" center-image-x="30"/>)");
+    knob->UpdateAfterChildrenLoading();
+    knob->setSize(100, 100);
+    EXPECT_EQ(knob->GetCenterDestination(), juce::Rectangle<float>(30.0f, 0.0f, 40.0f, 20.0f));
+}
+
+TEST_F(SoftImageKnobTest, MidiLearnTintsTheCentreImage)
+{
+    mBench.mGenerator.Parameter(kMain).mMidiAssignable = true;
+    SoftImageKnob& knob = Make(R"(center-image="centre.png")");
+    knob.GetMidiAssignable(kMain).SetMidiLearnMode(true);
+    const juce::Colour learn = knob.GetMidiAssignable(kMain).GetLearnOverlayColour();
+    ASSERT_NE(learn.getAlpha(), 0);
+    EXPECT_TRUE(Near(Snapshot(knob).getPixelAt(20, 10), kCentre.overlaidWith(learn), 2));
+}
+
 TEST_F(SoftImageKnobTest, TheHoveredCentreShowsTheHoverImage)
 {
     SoftImageKnob& knob = Make(R"(center-image="centre.png" center-hover-image="hover.png")");
