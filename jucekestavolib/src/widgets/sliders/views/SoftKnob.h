@@ -26,7 +26,8 @@ namespace Kestavo::JuceKestavoLib
  * Pointer zones, when the knob has a centre: 0 over the centre, 1 on the ring band that a feature
  * claims, 2 undivided (the start, and after the pointer left).
  *
- * SoftImageKnob and SlidingKnob derive from it and replace DrawBackgroundImage and DrawCenter.
+ * SoftImageKnob derives from it and replaces DrawBackgroundImage and DrawCenter; SlidingKnob
+ * replaces the whole painting with ring arcs of its own (DrawArc).
  * @thread message
  */
 class SoftKnob : public ISlider
