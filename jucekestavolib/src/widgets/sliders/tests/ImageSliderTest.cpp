@@ -129,6 +129,24 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{R"(image="dial.png" image-nb="10" image-mapping-table="0, 0.8, 1")", 0.75f, 10},
         FrameCase{R"(image="dial.png" image-nb="10" image-mapping-table="0.5")", 0.0f, 6}));
 
+TEST_F(ImageSliderTest, PaintingAnotherParameterShowsItsFrame)
+{
+    WriteStrip("knob_64", 64, 8, 4);
+    mBench.mGenerator.AddParameter(6, "Depth").mValue = 1.0f;
+    ImageSlider& slider = Build<ImageSlider>(
+        R"(<imageslider title="S" param="Cutoff" x="0" y="0" w="40" h="20" image="knob_64.png">)"
+        R"(<multiple_params param="Depth" title="second"/></imageslider>)",
+        0.5f);
+    ASSERT_EQ(slider.GetCurrentFrame(), 33);
+    slider.SetParamToPaint(1);
+    EXPECT_EQ(slider.GetCurrentFrame(), 64);
+    EXPECT_TRUE(Near(Snapshot(slider).getPixelAt(5, 5), FrameColour(64), 0));
+    // A change of the parameter no longer painted leaves the frame.
+    mBench.mGenerator.Parameter(kMain).mValue = 0.0f;
+    slider.UpdateViewFromModel(kMain);
+    EXPECT_EQ(slider.GetCurrentFrame(), 64);
+}
+
 TEST_F(ImageSliderTest, TheFrameFollowsTheParameter)
 {
     WriteStrip("knob_64", 64, 8, 4);
