@@ -18,7 +18,11 @@
 #include "widgets/sliders/features/WithGhost.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/views/CurveSlopeSlider.h"
+#include "widgets/sliders/views/ImageSlider.h"
+#include "widgets/sliders/views/ImageTextSlider.h"
+#include "widgets/sliders/views/SlidingKnob.h"
 #include "widgets/sliders/views/SoftBar.h"
+#include "widgets/sliders/views/SoftImageKnob.h"
 #include "widgets/sliders/views/SoftKnob.h"
 #include "widgets/sliders/views/TextSlider.h"
 
@@ -45,7 +49,8 @@ using SliderNoFeatureRow = SliderTypeRow<SliderTags::NoFeature, WithNoFeature>;
 
 /** "slider", "softbar", "softknob", "softimageknob", "slidingknob", "imageslider",
     "textslider", "imagetextslider", "curveslopeslider": those built so far, in that order. */
-using SliderViews = SliderViewRows<ISlider, SoftBar, SoftKnob, TextSlider, CurveSlopeSlider>;
+using SliderViews = SliderViewRows<ISlider, SoftBar, SoftKnob, SoftImageKnob, SlidingKnob,
+                                   ImageSlider, TextSlider, ImageTextSlider, CurveSlopeSlider>;
 
 /** The typed tags built so far. Their keywords are distinct, so the order decides nothing. */
 using SliderTypes = SliderTypeRows<

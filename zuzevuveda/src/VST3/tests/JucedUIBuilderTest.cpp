@@ -12,6 +12,8 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "DeclarativeUI/WidgetTags.h"
 #include "GUI/JucedGuiParamController.h"
+#include "KestavoImageManager.h"
+#include "Resources.h"
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
 #include "XmlDocument.h"
@@ -56,7 +58,11 @@
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/views/CurveSlopeSlider.h"
+#include "widgets/sliders/views/ImageSlider.h"
+#include "widgets/sliders/views/ImageTextSlider.h"
+#include "widgets/sliders/views/SlidingKnob.h"
 #include "widgets/sliders/views/SoftBar.h"
+#include "widgets/sliders/views/SoftImageKnob.h"
 #include "widgets/sliders/views/SoftKnob.h"
 #include "widgets/sliders/views/TextSlider.h"
 
@@ -982,6 +988,83 @@ TEST_F(JucedUIBuilderTest, ATextSliderOfThePluginsBuilderShowsAndEditsTheRealPar
     const auto calls = mHost.TakeCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().id, cutoff);
+}
+
+/** Writes frames "<stem>1.png" .. "<stem><count>.png" of 8 x 8 pixels, frame i in red i x 20. */
+void WriteStripFrames(const Kestavo::TestSupport::TempFolder& folder, const std::string& stem,
+                      int count)
+{
+    for (int frame = 1; frame <= count; ++frame)
+    {
+        juce::Image image(juce::Image::ARGB, 8, 8, true, juce::SoftwareImageType());
+        image.clear(image.getBounds(), juce::Colour(static_cast<uint8_t>(frame * 20), 0, 0));
+        juce::MemoryOutputStream out;
+        juce::PNGImageFormat().writeImageToStream(image, out);
+        folder.Write(stem + std::to_string(frame) + ".png",
+                     std::string_view(static_cast<const char*>(out.getData()), out.getDataSize()));
+    }
+}
+
+TEST_F(JucedUIBuilderTest, TheImageViewsOfThePluginsBuilderFollowTheRealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 120);
+    root.setVisible(true);
+    Kestavo::TestSupport::TempFolder folder;
+    WriteStripFrames(folder, "film_4", 4);
+    WriteStripFrames(folder, "digits", 13);
+    WriteStripFrames(folder, "centre", 1);
+    Resources::GetInstance().AddNewResourcesPath(folder.Path().string() + "/");
+    auto builder = MakeBuilderFor(root);
+    const std::string path = folder.Write("image_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="400" h="120">
+          <imageslider title="Film" x="0" y="0" w="8" h="8" param="VcfCutoff"
+                       image="film_4.png"/>
+          <slider title="Typed" view="imageslider" type="fader" fader-size="4" x="10" y="0"
+                  w="8" h="8" param="VcfRes" image="film_4.png"/>
+          <imagetextslider title="Digits" x="20" y="0" w="100" h="8" param="VcfEnv"
+                           image="digits.png"/>
+          <softimageknob title="ImageKnob" x="130" y="0" w="60" h="60" param="VcfMod"
+                         center-image="centre1.png"/>
+          <slidingknob title="Sliding" x="200" y="0" w="60" h="60" param="VcfCutoff"
+                       thumb-position="centered"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    EXPECT_NE(dynamic_cast<JuceKestavoLib::ImageSlider*>(builder->FindRegisteredComponent("Typed")),
+              nullptr);
+    EXPECT_NE(
+        dynamic_cast<JuceKestavoLib::ImageTextSlider*>(builder->FindRegisteredComponent("Digits")),
+        nullptr);
+    EXPECT_NE(
+        dynamic_cast<JuceKestavoLib::SoftImageKnob*>(builder->FindRegisteredComponent("ImageKnob")),
+        nullptr);
+    EXPECT_NE(
+        dynamic_cast<JuceKestavoLib::SlidingKnob*>(builder->FindRegisteredComponent("Sliding")),
+        nullptr);
+    auto* film =
+        dynamic_cast<JuceKestavoLib::ImageSlider*>(builder->FindRegisteredComponent("Film"));
+    ASSERT_NE(film, nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    EXPECT_EQ(film->GetMainParamId(), static_cast<int32_t>(cutoff));
+
+    // A change from the controller reaches the film strip: 0.75 of four frames is the last.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.75f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(film->GetCurrentFrame(), 4);
+    EXPECT_EQ(film->createComponentSnapshot(film->getLocalBounds()).getPixelAt(4, 4),
+              juce::Colour(static_cast<uint8_t>(80), 0, 0));
+
+    // The strip writes the real parameter, and the host hears it.
+    mHost.TakeCalls();
+    film->SetMainNormalizedValue(0.2f);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.2f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(film->GetCurrentFrame(), 1);
+    JuceKestavoLib::KestavoImageManager::ReleaseInstance();
 }
 
 TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowTheRealParameters)

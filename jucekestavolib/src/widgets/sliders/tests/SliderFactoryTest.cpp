@@ -125,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "ISlider: slider unknown. view:'knob', type='fader'"},
         Refusal{R"(<softknob title="S" type="Fader" param="VcfCutoff"/>)",
                 "ISlider: slider unknown. view:'softknob', type='Fader'"},
-        // A view whose compositions are still to come.
+        // A view's required attribute.
         Refusal{R"(<imageslider title="S" param="VcfCutoff"/>)",
-                "ISlider: view unknown:'imageslider'"},
+                "S: Attribute (image) required not defined"},
         // The view's own refusal passes through.
         Refusal{R"(<softknob title="S" param="VcfCutoff" bipolar="1"
                              reverse-ring-drawing="1"/>)",
