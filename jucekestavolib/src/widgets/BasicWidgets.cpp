@@ -7,7 +7,10 @@
 #include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
+#include "widgets/DoubleSlider.h"
+#include "widgets/HoverableSlider.h"
 #include "widgets/Scales.h"
+#include "widgets/Slider.h"
 #include "widgets/TextBox.h"
 #include "widgets/TooltipManager.h"
 #include "widgets/buttons/Button.h"
@@ -52,6 +55,12 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("textbox", Created<TextBox>());
     catalogue.Register("textbox-controlled", Created<TextBox>());
     catalogue.Register("codebox", Created<CodeBox>());
+    // The stand-alone sliders: "knob" and "fader" are one widget.
+    catalogue.Register("knob", CreatedLearnable<Slider>());
+    catalogue.Register("fader", CreatedLearnable<Slider>());
+    catalogue.Register("double_knob", CreatedLearnable<DoubleSlider>());
+    catalogue.Register("double_fader", CreatedLearnable<DoubleSlider>());
+    catalogue.Register("hoverable_knob", CreatedLearnable<HoverableSlider>());
     // The tooltip managers of the shared components "text_tooltip" (a bubble of its own) and
     // "messagemanager" (aimed at the bar).
     DeclarativeUI::SharedComponentMakers& shared = catalogue.GetSharedMakers();
