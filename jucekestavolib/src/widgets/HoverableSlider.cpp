@@ -102,14 +102,18 @@ juce::Rectangle<int> HoverableSlider::GetFrameArea()
     int32_t height = 0;
     const bool normal = GetImageStripInfo("image", frame, normalWidth, height);
     const bool hover = GetImageStripInfo("hover-image", frame, hoverWidth, height);
-    // Without a hover frame the normal one fills the widget.
-    const double ratio = normal && hover && hoverWidth > 0 && normalWidth > 0
-                             ? static_cast<double>(normalWidth) / hoverWidth
-                             : 1.0;
-    return {static_cast<int32_t>(std::trunc((1.0 - ratio) * w * 0.5)),
-            static_cast<int32_t>(std::trunc(h * (1.0 - ratio) * 0.5)),
-            static_cast<int32_t>(std::trunc(w * ratio)),
-            static_cast<int32_t>(std::trunc(h * ratio))};
+    // Without a hover frame the normal one fills the widget. The ratio normal / hover is applied
+    // with the products first, so 100 / 120 of 120 pixels is exactly 100.
+    if (!(normal && hover && hoverWidth > 0 && normalWidth > 0))
+    {
+        return {0, 0, w, h};
+    }
+    const double normalSize = normalWidth;
+    const double hoverSize = hoverWidth;
+    return {static_cast<int32_t>(std::trunc((hoverSize - normalSize) * w * 0.5 / hoverSize)),
+            static_cast<int32_t>(std::trunc((hoverSize - normalSize) * h * 0.5 / hoverSize)),
+            static_cast<int32_t>(std::trunc(w * normalSize / hoverSize)),
+            static_cast<int32_t>(std::trunc(h * normalSize / hoverSize))};
 }
 
 void HoverableSlider::PaintSmartComponent(juce::Graphics& g)

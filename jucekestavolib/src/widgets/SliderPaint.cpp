@@ -256,7 +256,7 @@ void Slider::DrawVerticalBar(juce::Graphics& g, float value)
     int32_t x0 = 0;
     if (mInnerWidth < 1.0f)
     {
-        barWidth = static_cast<int32_t>(std::ceil(w * static_cast<double>(mInnerWidth)));
+        barWidth = static_cast<int32_t>(std::ceil(static_cast<float>(w) * mInnerWidth));
         x0 = (w - barWidth) / 2;
     }
     g.setColour(GetBackground().GetColour());
@@ -299,7 +299,7 @@ void Slider::DrawHorizontalBar(juce::Graphics& g, float value)
     int32_t y0 = 0;
     if (mInnerWidth < 1.0f)
     {
-        barHeight = static_cast<int32_t>(std::ceil(h * static_cast<double>(mInnerWidth)));
+        barHeight = static_cast<int32_t>(std::ceil(static_cast<float>(h) * mInnerWidth));
         y0 = (h - barHeight) / 2;
     }
     g.setColour(GetBackground().GetColour());
@@ -379,7 +379,7 @@ void Slider::DrawIcon(juce::Graphics& g, float value)
     int32_t x0 = 0;
     if (mInnerWidth < 1.0f)
     {
-        barWidth = static_cast<int32_t>(std::ceil(w * static_cast<double>(mInnerWidth)));
+        barWidth = static_cast<int32_t>(std::ceil(static_cast<float>(w) * mInnerWidth));
         x0 = barWidth / 2;
     }
     g.setColour(GetBackground().GetColour());
