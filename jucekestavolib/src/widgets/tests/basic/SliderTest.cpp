@@ -587,3 +587,42 @@ TEST_F(SliderModelTest, TheSignalsCarryTheWrittenValue)
     Drag(slider, {50, 150}, {{50, 50}});
     EXPECT_EQ(sent, (std::vector<std::string>{"item 1", "11 0.333333"}));
 }
+
+TEST_F(SliderDragTest, AnUnboundedDragKeepsItsValueWithinTheRange)
+{
+    Slider& slider = BuildSlider(
+        R"(x="0" y="0" w="100" h="200" param="Level" style="kVerticalBar")", "fader", "U");
+    mParameters.Parameter(kLevelId).mValue = 0.9f;
+    slider.mouseDown(MouseAt(slider, 50, 150));
+    slider.mouseDrag(MouseAt(slider, 50, -500));
+    EXPECT_FLOAT_EQ(slider.GetDragValue(), 1.0f);
+    slider.mouseDrag(MouseAt(slider, 50, -475));
+    EXPECT_NEAR(Value(kLevelId), 0.9f, 1e-5f) << "back down at once, no travel to undo";
+    slider.mouseUp(MouseAt(slider, 50, -475));
+}
+
+TEST_F(SliderTextTest, TheEditorTakesAtMostSixCharactersOfANumber)
+{
+    Slider& slider = TextSlider("Fixed");
+    slider.mouseDoubleClick(MouseAt(slider, 5, 5));
+    juce::TextEditor* editor = slider.GetTextEditor();
+    ASSERT_TRUE(editor->isVisible());
+    editor->setText("");
+    editor->insertTextAtCaret("x-0.12345678");
+    EXPECT_EQ(editor->getText(), "-0.123");
+    slider.ShowTextEditor(false);
+}
+
+TEST(SliderWithoutLoadTest, ANullLoadedHeightCountsAsTheCurrentHeight)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    TestSupport::TestParameterControllerGenerator parameters;
+    parameters.AddParameter(kLevelId, "Level");
+    JuceKestavoLib::SliderAttribute attributes;
+    attributes.mStyle = JuceKestavoLib::kVerticalFader;
+    attributes.mShift = 10;
+    Slider slider("S", attributes, &parameters, {kLevelId});
+    slider.setSize(40, 200);
+    EXPECT_EQ(slider.GetHeightAfterLoading(), 0);
+    EXPECT_EQ(slider.GetCursorBounds(40, 20, 1.0f), juce::Rectangle<int>(10, 0, 30, 20));
+}
