@@ -7,6 +7,7 @@
 #include "CLog.h"
 #include "ColourText.h"
 #include "DeclarativeUI/SShared.h"
+#include "Utils/AttributeList.h"
 #include "Utils/XMLUtils.h"
 #include "math/FloatToString.h"
 #include "math/mapping/PotardMappingUtils.h"
@@ -555,6 +556,90 @@ void Slider::BindFromNode(const XmlNode* node, DeclarativeUI::SShared& shared,
     DeclarativeUI::ApplyParamAttributes(node, name, shared, params, *this, false);
     InitMidiAssignables(midi, this);
     DeclarativeUI::RegisterParamTooltip(this, *this, shared.GetParamTooltipManager(), params);
+}
+
+const AttributeList& Slider::GetClassAttributeList()
+{
+    static const AttributeList table = []
+    {
+        using C = Slider;
+        AttributeList list = SmartComponent::GetClassAttributeList();
+        list.SetName("knob");
+        const auto changed = [](C& c, auto& field, auto value)
+        {
+            if (field != value)
+            {
+                field = value;
+                c.repaint();
+            }
+        };
+        const auto addBool =
+            [&list, changed](std::string_view name, bool C::*member, bool byDefault)
+        {
+            list.AddBoolAccessors<C>(
+                name, byDefault, [member](const C& c) { return c.*member; },
+                [member, changed](C& c, bool value) { changed(c, c.*member, value); });
+        };
+        const auto addInt =
+            [&list, changed](std::string_view name, int32_t C::*member, int32_t byDefault)
+        {
+            list.AddIntAccessors<C>(
+                name, byDefault, [member](const C& c) { return c.*member; },
+                [member, changed](C& c, int64_t value)
+                {
+                    changed(c, c.*member,
+                            static_cast<int32_t>(
+                                std::clamp<int64_t>(value, kSmallestInt, kLargestInt)));
+                });
+        };
+        list.AddIntAccessors<C>(
+            "style", kRotaryKnob, [](const C& c) { return static_cast<int32_t>(c.mStyle); },
+            [changed](C& c, int64_t value)
+            {
+                // The text editor exists only for a slider built in the text style.
+                if (value >= kRotaryKnob && value <= kDraggableIcon &&
+                    (value == kDraggableText) == (c.mTextEditor != nullptr))
+                {
+                    changed(c, c.mStyle, static_cast<SliderStyle>(value));
+                }
+            });
+        addBool("style-reverse", &C::mStyleReverse, false);
+        addBool("circular", &C::mCircular, false);
+        addBool("fine-tune", &C::mFineTune, true);
+        addBool("follow-mouse", &C::mFollowMouse, false);
+        addBool("unbounded-drag", &C::mUnboundedDrag, true);
+        addBool("show-ghost", &C::mShowGhost, false);
+        addInt("fader-cursor-size", &C::mFaderCursorSize, 0);
+        addInt("shift-px", &C::mShift, 0);
+        addInt("cropping-min", &C::mCroppingMin, 0);
+        addInt("cropping-max", &C::mCroppingMax, 0);
+        list.AddIntAccessors<C>(
+            "automatic-reset-ms", -1, [](const C& c) { return c.mResetTimer.mResetTime; },
+            [](C& c, int64_t value) {
+                c.mResetTimer.mResetTime =
+                    static_cast<int32_t>(std::clamp<int64_t>(value, -1, kLargestInt));
+            });
+        list.AddFloatAccessors<C>(
+            "origin", 0.0f, [](const C& c) { return c.mOrigin; },
+            [changed](C& c, float value)
+            {
+                if (std::isfinite(value))
+                {
+                    changed(c, c.mOrigin, value);
+                }
+            });
+        list.AddFloatAccessors<C>(
+            "inner-width", 1.0f, [](const C& c) { return c.mInnerWidth; },
+            [changed](C& c, float value)
+            { changed(c, c.mInnerWidth, (value >= 0.0f && value <= 1.0f) ? value : 1.0f); });
+        return list;
+    }();
+    return table;
+}
+
+const AttributeList& Slider::GetAttributeList() const
+{
+    return GetClassAttributeList();
 }
 
 bool Slider::Reacts() const

@@ -160,6 +160,10 @@ public:
     static SliderAttribute ReadAttributes(const XmlNode* node, const std::string& name,
                                           DeclarativeUI::SShared& shared);
 
+    /** Table "knob": the smart component's entries and the slider's options. */
+    static const AttributeList& GetClassAttributeList();
+    const AttributeList& GetAttributeList() const override;
+
     /** The marker centre the pointer returns to after an unbounded drag, in widget pixels. */
     static juce::Point<int> GetMarkerCentre(const SliderMarkerGeometry& geometry);
 

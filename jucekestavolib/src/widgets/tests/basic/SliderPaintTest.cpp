@@ -238,3 +238,22 @@ TEST_F(SliderPaintTest, FramesPastTheStripDrawNothing)
     SetParameter(knob, kLevelId, 0.0f);
     EXPECT_EQ(Snapshot(knob).getPixelAt(10, 10), FrameColour(1));
 }
+
+TEST_F(SliderPaintTest, ABarsGhostIsABandOfTheForegroundMadeContrasting)
+{
+    Slider& bar = BuildSlider(R"(x="0" y="0" w="20" h="100" param="Level" style="kVerticalBar" )"
+                              R"(show-ghost="1" fg-color="#FFFF0000" bg-color="#FF0000FF")",
+                              "fader");
+    SetParameter(bar, kLevelId, 0.5f);
+    bar.OnParamValueChanged(kLevelId, 0.8f);
+    const juce::Image picture = Snapshot(bar);
+    const juce::Colour band = picture.getPixelAt(10, 30);
+    EXPECT_NE(band, kBlue) << "the ghost between 0.8 and the value";
+    EXPECT_NE(band, kRed);
+    EXPECT_GT(band.getRed(), band.getBlue()) << "half the foreground over the background";
+    EXPECT_EQ(picture.getPixelAt(10, 10), kBlue) << "above the ghost";
+    EXPECT_EQ(picture.getPixelAt(10, 60), kRed);
+
+    bar.OnParamValueChanged(kLevelId, -1.0f);
+    EXPECT_EQ(Snapshot(bar).getPixelAt(10, 30), kBlue) << "no ghost";
+}

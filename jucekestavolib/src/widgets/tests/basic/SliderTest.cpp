@@ -626,3 +626,27 @@ TEST(SliderWithoutLoadTest, ANullLoadedHeightCountsAsTheCurrentHeight)
     EXPECT_EQ(slider.GetHeightAfterLoading(), 0);
     EXPECT_EQ(slider.GetCursorBounds(40, 20, 1.0f), juce::Rectangle<int>(10, 0, 30, 20));
 }
+
+TEST_F(SliderModelTest, TheAttributeTableShowsAndEditsTheOptions)
+{
+    Slider& slider = BuildSlider(
+        R"(x="0" y="0" w="20" h="100" param="Level" style="kVerticalBar" inner-width="0.5")");
+    const JuceKestavoLib::AttributeList& table = slider.GetAttributeList();
+    EXPECT_EQ(table.GetName(), "knob");
+    for (const char* name :
+         {"style", "style-reverse", "circular", "fine-tune", "follow-mouse", "unbounded-drag",
+          "show-ghost", "fader-cursor-size", "shift-px", "cropping-min", "cropping-max",
+          "automatic-reset-ms", "origin", "inner-width"})
+    {
+        EXPECT_NE(table.Find(name), nullptr) << name;
+    }
+    EXPECT_NE(table.Find("bg-color"), nullptr) << "the smart component's entries too";
+    EXPECT_EQ(table.At("style").mGetter(slider).ToInt(), JuceKestavoLib::kVerticalBar);
+    EXPECT_DOUBLE_EQ(table.At("inner-width").mGetter(slider).ToFloat(), 0.5);
+    table.At("inner-width").mSetter(slider, JuceKestavoLib::AttributeValue(3.0));
+    EXPECT_FLOAT_EQ(slider.GetInnerWidth(), 1.0f);
+    table.At("style").mSetter(slider, JuceKestavoLib::AttributeValue(int64_t{7}));
+    EXPECT_EQ(slider.GetStyle(), JuceKestavoLib::kVerticalBar) << "no editor to type into";
+    table.At("style").mSetter(slider, JuceKestavoLib::AttributeValue(int64_t{5}));
+    EXPECT_EQ(slider.GetStyle(), JuceKestavoLib::kHorizontalBar);
+}
