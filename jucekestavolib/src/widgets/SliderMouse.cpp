@@ -171,7 +171,11 @@ void Slider::mouseDrag(const juce::MouseEvent& event)
             {
                 return;
             }
-            if (mPressTaken || IsAssigning(GetMidiAssignable(GetController(-1).GetParamId())))
+            // A Shift-drag of a widget the developer tools selected moves it instead.
+            const bool developerMove =
+                (GetDebugFlags() & kDebugOutline) != 0 && event.mods.isShiftDown();
+            if (mPressTaken || developerMove ||
+                IsAssigning(GetMidiAssignable(GetController(-1).GetParamId())))
             {
                 SmartComponent::mouseDrag(event);
                 return;
