@@ -10,10 +10,13 @@
 #include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
+#include "widgets/DoubleSlider.h"
+#include "widgets/HoverableSlider.h"
 #include "widgets/Joystick.h"
 #include "widgets/ParamLabel.h"
 #include "widgets/SCList.h"
 #include "widgets/Scales.h"
+#include "widgets/Slider.h"
 #include "widgets/Spinner.h"
 #include "widgets/TextBox.h"
 #include "widgets/TooltipManager.h"
@@ -66,6 +69,12 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("cablemanager", Created<CableManager>());
     catalogue.Register("cableinput", Created<CableInput>());
     catalogue.Register("cableoutput", Created<CableOutput>());
+    // The stand-alone sliders: "knob" and "fader" are one widget.
+    catalogue.Register("knob", CreatedLearnable<Slider>());
+    catalogue.Register("fader", CreatedLearnable<Slider>());
+    catalogue.Register("double_knob", CreatedLearnable<DoubleSlider>());
+    catalogue.Register("double_fader", CreatedLearnable<DoubleSlider>());
+    catalogue.Register("hoverable_knob", CreatedLearnable<HoverableSlider>());
     // The tooltip managers of the shared components "text_tooltip" (a bubble of its own) and
     // "messagemanager" (aimed at the bar).
     DeclarativeUI::SharedComponentMakers& shared = catalogue.GetSharedMakers();

@@ -13,7 +13,8 @@ class CreatorCatalogue;
  * "icon-button"), the parameter-bound button ("buttoncontrolled", "icon-buttoncontrolled"),
  * the stepping button ("circularbutton"), the scale selector ("scales"), the text box ("textbox"
  * and "textbox-controlled", bound to a parameter when "param" is given) and the code box
- * ("codebox"); and the tooltip managers of the shared components "text_tooltip" and
+ * ("codebox"), the stand-alone sliders ("knob" and "fader", "double_knob" and "double_fader",
+ * "hoverable_knob"); and the tooltip managers of the shared components "text_tooltip" and
  * "messagemanager".
  */
 void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

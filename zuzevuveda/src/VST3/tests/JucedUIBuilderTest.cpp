@@ -38,6 +38,8 @@
 #include "widgets/ComboboxCustom.h"
 #include "widgets/CurveEditor.h"
 #include "widgets/CurveSmallView.h"
+#include "widgets/DoubleSlider.h"
+#include "widgets/HoverableSlider.h"
 #include "widgets/Joystick.h"
 #include "widgets/MessageManagerControlled.h"
 #include "widgets/ModulationManagerDest.h"
@@ -47,6 +49,7 @@
 #include "widgets/SCList.h"
 #include "widgets/ScaleCornerComponent.h"
 #include "widgets/Scales.h"
+#include "widgets/Slider.h"
 #include "widgets/Spinner.h"
 #include "widgets/StatusBar.h"
 #include "widgets/StatusBarControlled.h"
@@ -254,6 +257,71 @@ const CataloguedTag kCataloguedTags[] = {
          <label title="T_Item_2" x="0" y="20" w="100" h="20" text="Two"/>
        </sclist>)",
      typeid(JuceKestavoLib::SCList), false},
+    // The stand-alone sliders; the strips are those StripFolder writes.
+    {"knob", R"(<knob title="T" x="0" y="0" w="20" h="20" param="VcfCutoff"
+         image="images/knob_4.png"/>)",
+     typeid(JuceKestavoLib::Slider), false},
+    {"fader", R"(<fader title="T" x="0" y="0" w="20" h="100" param="VcfCutoff"
+         style="kVerticalBar" fg-color="#FFE0A040" bg-color="#FF404040"/>)",
+     typeid(JuceKestavoLib::Slider), false},
+    {"double_knob", R"(<double_knob title="T" x="0" y="0" w="20" h="20" param="VcfCutoff"
+         image="images/knob_4.png"><multiple_params param="LfoWave"/></double_knob>)",
+     typeid(JuceKestavoLib::DoubleSlider), false},
+    {"double_fader", R"(<double_fader title="T" x="0" y="0" w="20" h="100" param="VcfCutoff"
+         style="kVerticalBar"><multiple_params param="LfoWave"/></double_fader>)",
+     typeid(JuceKestavoLib::DoubleSlider), false},
+    {"hoverable_knob", R"(<hoverable_knob title="T" x="0" y="0" param="VcfCutoff"
+         image="images/knob_4.png" hover-image="images/knob_hover_4.png"/>)",
+     typeid(JuceKestavoLib::HoverableSlider), false},
+};
+
+/** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
+juce::Colour StripFrameColour(int frame)
+{
+    return juce::Colour(static_cast<juce::uint8>(60 * frame), 0x20, 0xC0);
+}
+
+/**
+ * A resources folder in front of the search list while it lives, holding the slider strips:
+ * "images/knob_4.png" (4 frames of 20 x 20), "images/knob_hover_4.png" (24 x 24) and
+ * "images/knob_64.png" (64 frames).
+ */
+class StripFolder
+{
+public:
+    StripFolder()
+        : mPrevious(Resources::GetInstance().GetResourcesFolder())
+    {
+        Write("images/knob_4", 4, 20);
+        Write("images/knob_hover_4", 4, 24);
+        Write("images/knob_64", 64, 20);
+        Resources::GetInstance().AddNewResourcesPath(mFolder.Path().string() + "/");
+        JuceKestavoLib::KestavoImageManager::ReleaseInstance();
+    }
+
+    ~StripFolder()
+    {
+        JuceKestavoLib::KestavoImageManager::ReleaseInstance();
+        Resources::GetInstance().SetResourcesFolder(mPrevious);
+    }
+
+private:
+    void Write(const std::string& stem, int frames, int size)
+    {
+        for (int k = 1; k <= frames; ++k)
+        {
+            juce::Image image(juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+            image.clear(image.getBounds(), StripFrameColour(k));
+            juce::MemoryOutputStream out;
+            juce::PNGImageFormat().writeImageToStream(image, out);
+            mFolder.Write(
+                stem + std::to_string(k) + ".png",
+                std::string_view(static_cast<const char*>(out.getData()), out.getDataSize()));
+        }
+    }
+
+    Kestavo::TestSupport::TempFolder mFolder;
+    std::string mPrevious;
 };
 
 std::string ReadText(const std::string& path)
@@ -402,6 +470,7 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
     }
     EXPECT_EQ(catalogued, covered);
 
+    const StripFolder strips;
     Kestavo::TestSupport::TempFolder folder;
     for (const CataloguedTag& row : kCataloguedTags)
     {
@@ -1167,5 +1236,69 @@ TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowThe
         juce::PNGImageFormat().writeImageToStream(
             root.createComponentSnapshot(root.getLocalBounds()), out);
     }
+}
+
+TEST_F(JucedUIBuilderTest, AKnobAndAFaderOfThePluginsBuilderEditAndFollowTheRealParameters)
+{
+    const StripFolder strips;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("sliders_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="200">
+          <knob title="Cutoff" x="0" y="0" param="VcfCutoff" image="images/knob_64.png"/>
+          <fader title="Level" x="40" y="0" w="20" h="200" param="VcfCutoff" style="kVerticalBar"
+                 fg-color="#FFE0A040" bg-color="#FF404040" unbounded-drag="0"/>
+          <fader title="Wave" x="80" y="0" w="20" h="120" param="LfoWave" style="kVerticalFader"
+                 alpha-hit-test="0" unbounded-drag="0"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob = dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Cutoff"));
+    auto* level = dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Level"));
+    auto* wave = dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Wave"));
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(knob->GetImageCount(), 64);
+    EXPECT_EQ(knob->getWidth(), 20) << "sized to its frame";
+    EXPECT_GT(wave->GetDiscreteStepCount(), 1) << "stepped by the parameter's items";
+
+    // A change from the controller reaches both views of the cutoff.
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(knob->GetCurrentFrame(), 17);
+    EXPECT_EQ(knob->createComponentSnapshot(knob->getLocalBounds()).getPixelAt(10, 10),
+              StripFrameColour(17));
+    juce::Image bar = level->createComponentSnapshot(level->getLocalBounds());
+    EXPECT_EQ(bar.getPixelAt(10, 190), juce::Colour(0xFFE0A040u));
+    EXPECT_EQ(bar.getPixelAt(10, 100), juce::Colour(0xFF404040u));
+
+    // A drag of 50 px up on the fader adds a fifth of the range; the host hears the edit.
+    mHost.TakeCalls();
+    const auto at = [&](float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, y},
+                                juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f,
+                                0.0f, 0.0f, 0.0f, 0.0f, level, level, now, {10.0f, 150.0f}, now, 1,
+                                false);
+    };
+    level->mouseDown(at(150.0f));
+    level->mouseDrag(at(125.0f));
+    level->mouseDrag(at(100.0f));
+    level->mouseUp(at(100.0f));
+    // Within the parameter's own display precision.
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.45f, 1e-3f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(knob->GetCurrentFrame(), 29) << "the knob follows the fader's edit";
+    bar = level->createComponentSnapshot(level->getLocalBounds());
+    EXPECT_EQ(bar.getPixelAt(10, 115), juce::Colour(0xFFE0A040u));
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
