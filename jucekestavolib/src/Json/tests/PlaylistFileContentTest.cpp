@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
+#include <sqlite3.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -80,6 +81,24 @@ public:
     }
 
     std::vector<std::pair<std::string, std::string>> mAsked;
+};
+
+/** A catalogue that records, for each copy registered, whether it asked for a transaction of
+    its own and whether one was open on the connection already. */
+class RecordingCatalogue : public PresetFileCatalogue
+{
+public:
+    std::int32_t AddOrUpdatePresetFromFile(const PresetDataId& identity, const std::string& path,
+                                           std::uint64_t time, bool useTransaction) override
+    {
+        const bool inTransaction =
+            sqlite3_get_autocommit(GetPresetBrowserModel().mCatalogue.GetConnection()) == 0;
+        mCalls.emplace_back(useTransaction, inTransaction);
+        return PresetFileCatalogue::AddOrUpdatePresetFromFile(identity, path, time, useTransaction);
+    }
+
+    /** (own transaction asked, transaction open) per call. */
+    std::vector<std::pair<bool, bool>> mCalls;
 };
 
 class PlaylistFileContentTest : public ::testing::Test
@@ -369,6 +388,25 @@ TEST_F(PlaylistFileContentTest, APresetThatCannotBeReadIsNotAdded)
         capture.Contains("internal", LogLevel::Error, "Preset " + broken + " could not be read"));
     EXPECT_TRUE(song->presets.empty());
     EXPECT_TRUE(Listing(Folder() / "A").empty());
+    EXPECT_EQ(Catalogue().Count("Preset_Id"), rows);
+}
+
+TEST_F(PlaylistFileContentTest, APresetThatCannotBeWrittenIsNotAdded)
+{
+    mSources = mFiles.WriteFixturePresets();
+    PlaylistFile live("Live", kInstrument, &mFiles);
+    // A file where the song's folder should be: no copy can be made inside it.
+    const std::string blocker =
+        Catalogue().Folder().Write("preset/Veltrane V2/Playlists/Live/Blocked", "x");
+    LogCapture capture;
+    JsonData::Song* song = live.AddSong("Blocked", -1);
+    ASSERT_NE(song, nullptr);
+    const std::int64_t rows = Catalogue().Count("Preset_Id");
+    EXPECT_FALSE(live.AddPreset(mSources[0], *song, -1));
+    EXPECT_TRUE(capture.Contains("internal", LogLevel::Error, "could not be written"))
+        << capture.Dump();
+    EXPECT_TRUE(song->presets.empty());
+    EXPECT_EQ(TempFolder::Read(blocker), "x");
     EXPECT_EQ(Catalogue().Count("Preset_Id"), rows);
 }
 
@@ -779,6 +817,26 @@ TEST_F(PlaylistFileContentTest, DuplicateCopiesEverySongAndPresetUnderNewUuids)
     EXPECT_EQ(Listing(Folder()), sourceFolder);
     PlaylistFile again("Live Copy", kInstrument, &mFiles);
     EXPECT_EQ(again.GetData(), duplicate);
+}
+
+TEST_F(PlaylistFileContentTest, DuplicateRegistersItsCopiesInOneTransaction)
+{
+    RecordingCatalogue files;
+    const std::vector<std::string> sources = files.WriteFixturePresets();
+    PlaylistFile live("Live", kInstrument, &files);
+    JsonData::Song* song = live.AddSong("A", -1);
+    ASSERT_TRUE(live.AddPreset(sources[0], *song, -1));
+    ASSERT_TRUE(live.AddPreset(sources[1], *song, -1));
+    // Each copy added on its own asks for a transaction of its own.
+    EXPECT_EQ(files.mCalls, (std::vector<std::pair<bool, bool>>{{true, false}, {true, false}}));
+    files.mCalls.clear();
+    std::optional<PlaylistFile> copy = live.Duplicate("Live Copy");
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_EQ(files.mCalls, (std::vector<std::pair<bool, bool>>{{false, true}, {false, true}}));
+    EXPECT_NE(sqlite3_get_autocommit(files.GetPresetBrowserModel().mCatalogue.GetConnection()), 0);
+    EXPECT_EQ(files.mCatalogue.Scalar("SELECT count(*) FROM Preset_Id WHERE file_path LIKE "
+                                      "'%/Live Copy/A/%'"),
+              "2");
 }
 
 TEST_F(PlaylistFileContentTest, DuplicateOntoAnExistingPlaylistChangesNothing)
