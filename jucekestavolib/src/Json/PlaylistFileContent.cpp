@@ -34,6 +34,27 @@ void LogRefused(const char* operation, const std::string& what, const std::strin
               "\" is not a valid file or folder name: nothing changed");
 }
 
+using NamedText = std::pair<const char*, const std::string*>;
+
+/** Whether the playlist's own names and each named text are single path components; the first
+    that is not is logged. */
+bool AreComponents(const PlaylistFile& playlist, const char* operation,
+                   std::initializer_list<NamedText> names)
+{
+    if (!playlist.HasValidNames())
+    {
+        LogRefused(operation, "Playlist name", playlist.GetData().name);
+        return false;
+    }
+    for (const auto& [what, name] : names)
+        if (!IsValidPlaylistPathComponent(*name))
+        {
+            LogRefused(operation, what, *name);
+            return false;
+        }
+    return true;
+}
+
 void LogNotACopy(const char* operation, const std::string& path, const std::string& playlist)
 {
     CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::", operation, "] ", path,
@@ -87,11 +108,8 @@ void RemoveEmptyFolder(const std::filesystem::path& folder)
 
 JsonData::Song* PlaylistFile::AddSong(const std::string& name, std::int32_t idx)
 {
-    if (!HasValidNames() || !IsValidPlaylistPathComponent(name))
-    {
-        LogRefused("AddSong", "Song name", name);
+    if (!AreComponents(*this, "AddSong", {{"Song name", &name}}))
         return nullptr;
-    }
     const std::int32_t position = idx < 0 ? static_cast<std::int32_t>(mData.songs.size()) : idx;
     mData.songs.push_back({name, position, {}});
     const std::filesystem::path folder = GetPlaylistFolder() / name;
@@ -106,13 +124,8 @@ JsonData::Song* PlaylistFile::AddSong(const std::string& name, std::int32_t idx)
 
 bool PlaylistFile::RenameSong(const std::string& oldName, const std::string& newName)
 {
-    if (!HasValidNames() || !IsValidPlaylistPathComponent(oldName) ||
-        !IsValidPlaylistPathComponent(newName))
-    {
-        LogRefused("RenameSong", "Song name",
-                   IsValidPlaylistPathComponent(oldName) ? newName : oldName);
+    if (!AreComponents(*this, "RenameSong", {{"Song name", &oldName}, {"Song name", &newName}}))
         return false;
-    }
     if (oldName == newName)
         return true;
     // Two songs of one name would share a folder and a row.
@@ -157,11 +170,8 @@ void PlaylistFile::DeleteSong(const std::string& name)
                      [&name](const JsonData::Song& song) { return song.name == name; });
     if (found == mData.songs.end())
         return;
-    if (!HasValidNames() || !IsValidPlaylistPathComponent(name))
-    {
-        LogRefused("DeleteSong", "Song name", name);
+    if (!AreComponents(*this, "DeleteSong", {{"Song name", &name}}))
         return;
-    }
     const std::filesystem::path songFolder = GetPlaylistFolder() / name;
     for (const JsonData::PlaylistPreset& entry : found->presets)
     {
@@ -193,16 +203,9 @@ void PlaylistFile::DeleteSong(const std::string& name)
 bool PlaylistFile::AddPreset(const std::string& source, JsonData::Song& song, std::int32_t position)
 {
     const std::string fileName = std::filesystem::path(source).filename().string();
-    if (!HasValidNames() || !IsValidPlaylistPathComponent(song.name))
-    {
-        LogRefused("AddPreset", "Song name", song.name);
+    if (!AreComponents(*this, "AddPreset",
+                       {{"Song name", &song.name}, {"Preset file name", &fileName}}))
         return false;
-    }
-    if (!IsValidPlaylistPathComponent(fileName))
-    {
-        LogRefused("AddPreset", "Preset file name", fileName);
-        return false;
-    }
     const std::filesystem::path songFolder = GetPlaylistFolder() / song.name;
     const std::string uuid = DrawUuid(mData, songFolder);
     const std::filesystem::path uuidFolder = songFolder / uuid;
@@ -239,11 +242,8 @@ bool PlaylistFile::AddPresetToSong(const std::string& source, const std::string&
         return AddPreset(source, *song, position);
     if (!mData.songs.empty())
         return AddPreset(source, mData.songs.back(), -1);
-    if (!HasValidNames())
-    {
-        LogRefused("AddPresetToSong", "Playlist name", mData.name);
+    if (!AreComponents(*this, "AddPresetToSong", {}))
         return false;
-    }
     JsonData::Song* created =
         AddSong(mBrowserController->MakeNewSongName(mData.name, GetInstrumentKey()), -1);
     return created != nullptr && AddPreset(source, *created, -1);
@@ -254,17 +254,15 @@ std::size_t PlaylistFile::AddPresetsToLastSong(const std::vector<PlaylistPresetT
     std::size_t added = 0;
     for (const PlaylistPresetToAdd& item : presets)
     {
-        JsonData::Song* target = nullptr;
-        if (!mData.songs.empty())
-            target = &mData.songs.back();
-        else if (HasValidNames())
-            target =
-                AddSong(mBrowserController->MakeNewSongName(mData.name, GetInstrumentKey()), -1);
-        if (target == nullptr)
-        {
-            LogRefused("AddPresetsToLastSong", "Playlist name", mData.name);
+        if (!AreComponents(*this, "AddPresetsToLastSong", {}))
             return added;
-        }
+        JsonData::Song* target =
+            !mData.songs.empty()
+                ? &mData.songs.back()
+                : AddSong(mBrowserController->MakeNewSongName(mData.name, GetInstrumentKey()), -1);
+        // AddSong has logged a new name that is no path component.
+        if (target == nullptr)
+            return added;
         if (AddPreset(item.path.generic_string(), *target, -1))
             ++added;
     }
@@ -329,14 +327,12 @@ bool PlaylistFile::RenamePreset(const std::string& uuid, const std::string& newN
     JsonData::PlaylistPreset* entry = FindEntry(mData, uuid);
     if (entry == nullptr)
         return false;
-    if (!IsValidPlaylistPathComponent(newName))
-    {
-        LogRefused("RenamePreset", "Preset file name", newName);
+    if (!AreComponents(*this, "RenamePreset",
+                       {{"Preset file name", &newName}, {"Preset file name", &entry->name}}))
         return false;
-    }
     const std::filesystem::path current =
         std::filesystem::path(JoinEntryPath(mPresetsRootText, entry->path)).lexically_normal();
-    if (!IsValidPlaylistPathComponent(entry->name) || !IsPresetCopyPath(current))
+    if (!IsPresetCopyPath(current))
     {
         LogNotACopy("RenamePreset", current.generic_string(), mData.name);
         return false;
@@ -362,13 +358,12 @@ bool PlaylistFile::UpdateUUID(const std::string& songName, const std::string& ol
                   "[PlaylistFile::UpdateUUID] Preset not found : ", oldUuid);
         return false;
     }
-    for (const std::string* name :
-         std::initializer_list<const std::string*>{&songName, &oldUuid, &newUuid, &entry->name})
-        if (!HasValidNames() || !IsValidPlaylistPathComponent(*name))
-        {
-            LogRefused("UpdateUUID", "Name", *name);
-            return false;
-        }
+    if (!AreComponents(*this, "UpdateUUID",
+                       {{"Song name", &songName},
+                        {"Uuid", &oldUuid},
+                        {"Uuid", &newUuid},
+                        {"Preset file name", &entry->name}}))
+        return false;
     const std::filesystem::path playlistFolder = GetPlaylistFolder();
     const std::filesystem::path songFolder = playlistFolder / songName;
     const std::filesystem::path oldFolder = songFolder / oldUuid;
@@ -450,13 +445,10 @@ bool PlaylistFile::SetContentFromEntries(const std::vector<PlaylistEntry>& entri
 
 bool PlaylistFile::MovePresetIntoSong(JsonData::PlaylistPreset& entry, const JsonData::Song& song)
 {
-    for (const std::string* name :
-         std::initializer_list<const std::string*>{&song.name, &entry.uuid, &entry.name})
-        if (!HasValidNames() || !IsValidPlaylistPathComponent(*name))
-        {
-            LogRefused("MovePresetIntoSong", "Name", *name);
-            return false;
-        }
+    if (!AreComponents(
+            *this, "MovePresetIntoSong",
+            {{"Song name", &song.name}, {"Uuid", &entry.uuid}, {"Preset file name", &entry.name}}))
+        return false;
     const std::string current = JoinEntryPath(mPresetsRootText, entry.path);
     const std::filesystem::path lexicalTarget =
         GetPlaylistFolder() / song.name / entry.uuid / entry.name;
@@ -511,11 +503,8 @@ bool PlaylistFile::MovePresetIntoSong(JsonData::PlaylistPreset& entry, const Jso
 
 std::optional<PlaylistFile> PlaylistFile::Duplicate(const std::string& newName)
 {
-    if (!HasValidNames() || !IsValidPlaylistPathComponent(newName))
-    {
-        LogRefused("Duplicate", "Playlist name", newName);
+    if (!AreComponents(*this, "Duplicate", {{"Playlist name", &newName}}))
         return std::nullopt;
-    }
     // Copies of this playlist must not be mixed into this or another existing playlist.
     if (newName == mData.name || JsonFilePathExists(GetPlaylistFolder(newName)))
     {

@@ -964,3 +964,20 @@ TEST_F(PlaylistFileContentTest, ASongFolderLinkedElsewhereTakesNoCopy)
     EXPECT_TRUE(Listing(outside.Path()).empty());
     EXPECT_TRUE(CopyRows().empty());
 }
+
+TEST_F(PlaylistFileContentTest, APlaylistWithAnInvalidNameTakesNoSongOrPreset)
+{
+    mSources = mFiles.WriteFixturePresets();
+    const Snapshot before = Take();
+    PlaylistFile inert("../Live", kInstrument, &mFiles);
+    LogCapture capture;
+    EXPECT_EQ(inert.AddSong("A", -1), nullptr);
+    EXPECT_FALSE(inert.AddPresetToSong(mSources[0], "A", -1));
+    EXPECT_EQ(inert.AddPresetsToLastSong({{PresetData(), mSources[1]}}), 0u);
+    EXPECT_FALSE(inert.Duplicate("Copy").has_value());
+    EXPECT_TRUE(inert.GetData().songs.empty());
+    EXPECT_EQ(Take(), before);
+    EXPECT_TRUE(capture.Contains("playlists", LogLevel::Error,
+                                 "Playlist name \"../Live\" is not a valid file or folder name"))
+        << capture.Dump();
+}
