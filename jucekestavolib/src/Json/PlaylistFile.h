@@ -109,7 +109,9 @@ public:
 
     /**
      * Deletes the song of that name: its copies (rows, files and uuid folders), its row and its
-     * folder; later songs' idx go down by one. Nothing when no song has that name.
+     * folder; later songs' idx go down by one. Nothing when no song has that name. An entry of
+     * the song whose copy lies outside the song's folder is logged and nothing is deleted
+     * through it.
      */
     void DeleteSong(const std::string& name);
 
