@@ -11,8 +11,9 @@ struct PresetDataId;
 
 /**
  * What the tag and playlist files need of the browser controller that owns the preset catalogue:
- * its model (the database and the presets root, the folder that holds the database file) and the
- * two preset operations that touch files as well as rows. The browser controller implements it;
+ * its model (the database and the presets root, the folder that holds the database file), the
+ * two preset operations that touch files as well as rows, and the names of new songs (which the
+ * controller's playlist controller gives once it has one). The browser controller implements it;
  * the files keep a pointer to it and never own it.
  * @thread the thread that uses the file object (the catalogue gives each thread its connection)
  */
@@ -36,5 +37,11 @@ public:
     virtual std::int32_t AddOrUpdatePresetFromFile(const PresetDataId& identity,
                                                    const std::string& path, std::uint64_t time,
                                                    bool useTransaction) = 0;
+
+    /** A name for a new song of the playlist of that name and instrument key (the instrument id
+        as decimal text). By default the first "Song " + n, n counting from 1, that the
+        catalogue holds no song of for that playlist. */
+    virtual std::string MakeNewSongName(const std::string& playlistName,
+                                        const std::string& instrumentKey);
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -319,20 +319,41 @@ void PlaylistFile::Delete()
                   folder.generic_string(), ": ", code.message());
 }
 
-bool PlaylistFile::DeletePresetFile(const std::string& fullPath)
+bool PlaylistFile::IsPresetCopyPath(const std::filesystem::path& fullPath) const
 {
-    const std::filesystem::path copy = std::filesystem::path(fullPath).lexically_normal();
+    if (!HasValidNames())
+        return false;
+    const std::filesystem::path copy = fullPath.lexically_normal();
     const std::filesystem::path folder = GetPlaylistFolder().lexically_normal();
-    // Only song / uuid / file inside this playlist's folder: the uuid folder goes with the copy.
     const std::filesystem::path relative = copy.lexically_relative(folder);
     std::size_t components = 0;
-    bool valid = HasValidNames() && IsPathStrictlyInside(copy, folder);
+    bool valid = IsPathStrictlyInside(copy, folder);
     for (const std::filesystem::path& component : relative)
     {
         valid = valid && IsValidPlaylistPathComponent(component.string());
         ++components;
     }
-    if (!valid || components != 3)
+    return valid && components == 3;
+}
+
+std::string PlaylistFile::GetInstrumentKey() const
+{
+    return std::to_string(GetInstrumentIdFromName(mData.instrument));
+}
+
+JsonData::Song* PlaylistFile::FindSong(const std::string& name)
+{
+    for (JsonData::Song& song : mData.songs)
+        if (song.name == name)
+            return &song;
+    return nullptr;
+}
+
+bool PlaylistFile::DeletePresetFile(const std::string& fullPath)
+{
+    // Only song / uuid / file inside this playlist's folder: the uuid folder goes with the copy.
+    const std::filesystem::path copy = std::filesystem::path(fullPath).lexically_normal();
+    if (!IsPresetCopyPath(copy))
     {
         CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::DeletePresetFile] ", fullPath,
                   " is not a preset copy of playlist ", mData.name, ": nothing deleted");
