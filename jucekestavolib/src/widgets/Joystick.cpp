@@ -45,14 +45,6 @@ std::optional<int32_t> CountFromFileName(const std::string& path)
     }
 }
 
-std::string General(float value)
-{
-    std::array<char, 32> buffer{};
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(value),
-                      std::chars_format::general, 6);
-    return error == std::errc() ? std::string(buffer.data(), end) : std::string("nan");
-}
 } // namespace
 
 Joystick::Joystick(const std::string& name, const JoystickAttribute& attributes,
@@ -228,10 +220,7 @@ bool Joystick::Reacts() const
 
 bool Joystick::IsAssigning()
 {
-    const MidiAssignable& assignable = GetMidiAssignable(mParamIds[0]);
-    return (assignable.IsMidiLearnModeOn() && assignable.IsMidiLearnable()) ||
-           (assignable.IsMacroAssignModeOn() && assignable.IsMacroAssignable()) ||
-           (assignable.IsMappingHighlight() && assignable.IsMappable());
+    return GetMidiAssignable(mParamIds[0]).IsAssigning();
 }
 
 void Joystick::mouseDown(const juce::MouseEvent& event)
@@ -304,10 +293,10 @@ void Joystick::LogDrag(char axis, float pressValue, float value, float sensitivi
     }
     const std::string name(1, axis);
     CLog::Log("gui_event", LogLevel::Notice, "Joystick::MouseDrag mGuiOldValueNormalized", name,
-              "=", General(pressValue), " - mParamFloatValue=", General(value),
-              "\n[LOG] ## sensitivity = ", General(sensitivity), "\n[LOG] ## mouseDiff", name,
-              " = ", General(offset / sensitivity), "\n[LOG] ## offset", name, " = ",
-              General(offset));
+              "=", FormatGeneral(pressValue), " - mParamFloatValue=", FormatGeneral(value),
+              "\n[LOG] ## sensitivity = ", FormatGeneral(sensitivity), "\n[LOG] ## mouseDiff", name,
+              " = ", FormatGeneral(offset / sensitivity), "\n[LOG] ## offset", name, " = ",
+              FormatGeneral(offset));
 }
 
 void Joystick::mouseUp(const juce::MouseEvent& event)

@@ -2,6 +2,7 @@
 // override, wrap), release (toggle, pointer return, reset glide) and double click.
 
 #include "CLog.h"
+#include "math/FloatToString.h"
 #include "widgets/Slider.h"
 
 #include <algorithm>
@@ -23,21 +24,6 @@ juce::Point<float> ScreenPosition(const juce::MouseEvent& event)
                : event.position;
 }
 
-/** Six significant digits in general format, in the C locale. */
-std::string General(double value)
-{
-    std::array<char, 32> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                            std::chars_format::general, 6);
-    return error == std::errc() ? std::string(buffer.data(), end) : std::string("nan");
-}
-
-bool IsAssigning(const MidiAssignable& assignable)
-{
-    return (assignable.IsMidiLearnModeOn() && assignable.IsMidiLearnable()) ||
-           (assignable.IsMacroAssignModeOn() && assignable.IsMacroAssignable()) ||
-           (assignable.IsMappingHighlight() && assignable.IsMappable());
-}
 } // namespace
 
 juce::Point<int> Slider::GetMarkerCentre(const SliderMarkerGeometry& geometry)
@@ -121,7 +107,7 @@ void Slider::mouseDown(const juce::MouseEvent& event)
             const float snapped = GetSnappedValue();
             mFineRemainder = FineRemainderOf(mValueRange.FromNormalized(snapped));
             const bool taken = controller.NotifyTouched(event.mods.isRightButtonDown(), false);
-            mPressTaken = taken || IsAssigning(GetMidiAssignable(controller.GetParamId()));
+            mPressTaken = taken || GetMidiAssignable(controller.GetParamId()).IsAssigning();
             mMoved = false;
             if (mPressTaken)
             {
@@ -175,7 +161,7 @@ void Slider::mouseDrag(const juce::MouseEvent& event)
             const bool developerMove =
                 (GetDebugFlags() & kDebugOutline) != 0 && event.mods.isShiftDown();
             if (mPressTaken || developerMove ||
-                IsAssigning(GetMidiAssignable(GetController(-1).GetParamId())))
+                GetMidiAssignable(GetController(-1).GetParamId()).IsAssigning())
             {
                 SmartComponent::mouseDrag(event);
                 return;
@@ -240,11 +226,11 @@ void Slider::mouseDrag(const juce::MouseEvent& event)
             if (CLog::IsEnabled("gui_event", LogLevel::Notice))
             {
                 CLog::Log("gui_event", LogLevel::Notice,
-                          "Slider::MouseDrag mGuiOldValueNormalized=", General(mDragValue),
-                          " - mParamFloatValue=", General(GetSnappedValue()),
-                          "\n[LOG] ## sensitivity = ", General(sensitivity),
-                          "\n[LOG] ## mouseDiff = ", General(step),
-                          "\n[LOG] ## offset = ", General(delta));
+                          "Slider::MouseDrag mGuiOldValueNormalized=", FormatGeneral(mDragValue),
+                          " - mParamFloatValue=", FormatGeneral(GetSnappedValue()),
+                          "\n[LOG] ## sensitivity = ", FormatGeneral(sensitivity),
+                          "\n[LOG] ## mouseDiff = ", FormatGeneral(step),
+                          "\n[LOG] ## offset = ", FormatGeneral(delta));
             }
             SmartComponent::mouseDrag(event);
         });
@@ -327,7 +313,7 @@ void Slider::mouseDoubleClick(const juce::MouseEvent& event)
                   [this, &event]
                   {
                       IParameterController& controller = GetController(-1);
-                      if (IsAssigning(GetMidiAssignable(controller.GetParamId())))
+                      if (GetMidiAssignable(controller.GetParamId()).IsAssigning())
                       {
                           return;
                       }
