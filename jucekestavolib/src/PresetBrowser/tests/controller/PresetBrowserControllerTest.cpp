@@ -356,3 +356,60 @@ TEST_F(PresetBrowserControllerTest, TagMenuReadsTheTagsShownInMenus)
     tags.SetSelectedTagName("night");
     EXPECT_EQ(tags.GetSelectedTagName(), "night");
 }
+
+TEST_F(PresetBrowserControllerTest, FirstBrowseWhilePopulatingRefiltersWithoutWaiting)
+{
+    auto controller = MakeController();
+    std::atomic<bool> entered{false};
+    PresetBrowserController* pointer = controller.get();
+    controller->mPopulationProbe = [&entered, pointer]
+    {
+        entered = true;
+        while (!pointer->mStopRequested.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    controller->Init(true);
+    while (!entered.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    controller->OnFirstBrowse();
+    EXPECT_EQ(controller->mRefilters, 1);
+    EXPECT_EQ(controller->mCompletions, 0);
+    EXPECT_TRUE(controller->mPopulationTask.valid()) << "still running";
+    EXPECT_TRUE(controller->mPopulating.load());
+}
+
+TEST_F(PresetBrowserControllerTest, HiddenVariationsFilterHidesItsWidgets)
+{
+    auto controller = MakeController();
+    RecordingFilledComponent list("Instruments List");
+    RecordingFilledComponent home("Home Instruments");
+    list.mSmart->setVisible(true);
+    home.mSmart->setVisible(true);
+    controller->mVariationsController.AddFilledComponent(&list);
+    controller->mVariationsController.SetSecondaryComponentPointer(&home);
+    controller->Init(false);
+    EXPECT_FALSE(list.mSmart->isVisible());
+    EXPECT_FALSE(home.mSmart->isVisible());
+    controller->SetBrowserShown(false);
+}
+
+TEST_F(PresetBrowserControllerTest, TypeWidgetRegisteredAgainLeavesItsParent)
+{
+    auto controller = MakeController();
+    controller->Init(false);
+    auto& subtypes = controller->mSubtypesController;
+    subtypes.mSubtypesByType = {{"Pad", {"Warm"}}};
+    juce::Component panel;
+    RecordingFilledComponent first("First Pad");
+    RecordingFilledComponent second("Second Pad");
+    panel.addAndMakeVisible(first.mSmart.get());
+    subtypes.RegisterTypeComponent({"Pad", &first});
+    EXPECT_EQ(first.LastFill(), std::vector<std::string>{"Warm"});
+    subtypes.RegisterTypeComponent({"Pad", &second});
+    EXPECT_EQ(first.mSmart->getParentComponent(), nullptr);
+    ASSERT_EQ(subtypes.mTypeComponents.size(), 1u);
+    EXPECT_EQ(subtypes.mTypeComponents[0].component, &second);
+    subtypes.SetAllItem(true, false);
+    EXPECT_EQ(subtypes.GetSubtypesOfType("Pad"), (std::vector<std::string>{"All", "Warm"}));
+    EXPECT_TRUE(subtypes.GetSubtypesOfType("Lead").empty());
+}
