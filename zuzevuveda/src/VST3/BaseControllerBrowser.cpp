@@ -1,6 +1,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "Preset/PresetFolders.h"
+#include "Preset/PresetLoadRequest.h"
 #include "Preset/ProductTable.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "VST3/BaseController.h"
@@ -168,6 +169,18 @@ bool BaseController::HasPresetBrowserController() const
 {
     const auto* manager = AsManagerBase(mPresetManager.get());
     return manager != nullptr && manager->GetPresetBrowserController() != nullptr;
+}
+
+void BaseController::LoadPresetFromBrowser(const std::string& path)
+{
+    if (!HasPresetBrowserController())
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    // The browser's own load: the whole preset, through the preset manager's loader, with the
+    // listeners told once it is current.
+    JuceKestavoLib::PresetLoadRequest request;
+    request.mPath = path;
+    request.mNotify = true;
+    mPresetManager->RequestPresetLoad(request);
 }
 
 std::string BaseController::GetBrowserSelectedPresetName() const
