@@ -7,10 +7,14 @@
 #include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
+#include "widgets/ConfirmationButton.h"
+#include "widgets/ModulableButton.h"
 #include "widgets/ParamTextDisplay.h"
 #include "widgets/Scales.h"
 #include "widgets/TextBox.h"
 #include "widgets/TooltipManager.h"
+#include "widgets/VuMeterClip.h"
+#include "widgets/VuMeterPeakDisplay.h"
 #include "widgets/buttons/Button.h"
 
 #include <memory>
@@ -54,6 +58,10 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("textbox-controlled", Created<TextBox>());
     catalogue.Register("codebox", Created<CodeBox>());
     catalogue.Register("paramtext", Created<ParamTextDisplay>());
+    catalogue.Register("modbutton", CreatedLearnable<ModulableButton>());
+    catalogue.Register("confirmationbutton", CreatedLearnable<ConfirmationButton>());
+    catalogue.Register("vumeterclip", Created<VuMeterClip>());
+    catalogue.Register("vumeterpeak", Created<VuMeterPeakDisplay>());
     // The tooltip managers of the shared components "text_tooltip" (a bubble of its own) and
     // "messagemanager" (aimed at the bar).
     DeclarativeUI::SharedComponentMakers& shared = catalogue.GetSharedMakers();

@@ -13,8 +13,10 @@ class CreatorCatalogue;
  * "icon-button"), the parameter-bound button ("buttoncontrolled", "icon-buttoncontrolled"),
  * the stepping button ("circularbutton"), the scale selector ("scales"), the text box ("textbox"
  * and "textbox-controlled", bound to a parameter when "param" is given), the code box
- * ("codebox") and the parameter readout ("paramtext"); and the tooltip managers of the shared
- * components "text_tooltip" and "messagemanager".
+ * ("codebox"), the parameter readout ("paramtext"), the modulable and confirmation buttons
+ * ("modbutton", "confirmationbutton"), the clip light ("vumeterclip") and the peak readout
+ * ("vumeterpeak"); and the tooltip managers of the shared components "text_tooltip" and
+ * "messagemanager".
  */
 void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -30,9 +30,11 @@
 #include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
+#include "widgets/ConfirmationButton.h"
 #include "widgets/CurveEditor.h"
 #include "widgets/CurveSmallView.h"
 #include "widgets/MessageManagerControlled.h"
+#include "widgets/ModulableButton.h"
 #include "widgets/ParamTextDisplay.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/ResizableCornerComponent.h"
@@ -43,6 +45,8 @@
 #include "widgets/TextBox.h"
 #include "widgets/TextBoxControlled.h"
 #include "widgets/TooltipManager.h"
+#include "widgets/VuMeterClip.h"
+#include "widgets/VuMeterPeakDisplay.h"
 #include "widgets/buttons/Button.h"
 #include "widgets/buttons/Buttons.h"
 #include "widgets/buttons/IButton.h"
@@ -210,6 +214,29 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::CodeBox), false},
     {"paramtext", R"(<paramtext title="T" x="0" y="0" w="80" h="20" param="VcfCutoff"/>)",
      typeid(JuceKestavoLib::ParamTextDisplay), false},
+    // The on/off value and the modulation amount: two Off/On parameters of the instrument.
+    {"modbutton", R"(<modbutton title="T" x="0" y="0" w="40" h="20" param="Violin">
+         <multiple_params title="Amount" param="Viola"/>
+       </modbutton>)",
+     typeid(JuceKestavoLib::ModulableButton), false},
+    // The confirmation asks through the shared message popup.
+    {"confirmationbutton", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <confirmationbutton title="T" x="0" y="0" w="40" h="20" param="Trumpet"
+         info-text="Sure?"/>)",
+     typeid(JuceKestavoLib::ConfirmationButton), false},
+    {"vumeterclip", R"(<vumeterclip title="T" x="0" y="0" w="20" h="20" reset-time="200">
+         <multiple_params title="Peak" param="VcfCutoff"/>
+       </vumeterclip>)",
+     typeid(JuceKestavoLib::VuMeterClip), false},
+    {"vumeterpeak", R"(<vumeterpeak title="T" x="0" y="0" w="60" h="20">
+         <multiple_params title="L" param="VcfCutoff"/>
+       </vumeterpeak>)",
+     typeid(JuceKestavoLib::VuMeterPeakDisplay), false},
 };
 
 std::string ReadText(const std::string& path)
