@@ -494,11 +494,16 @@ void SmartComponent::LayoutChildren()
     {
         mOwnLookAndFeel->SetScale(GetRenderScale());
     }
+    FireSizeSignals();
+}
+
+bool SmartComponent::FireSizeSignals()
+{
     if (!FireSignal(mHeightChanged, static_cast<int32_t>(getHeight())))
     {
-        return;
+        return false;
     }
-    FireSignal(mWidthChanged, static_cast<int32_t>(getWidth()));
+    return FireSignal(mWidthChanged, static_cast<int32_t>(getWidth()));
 }
 
 void SmartComponent::UpdateDrawableBounds()

@@ -8,9 +8,13 @@
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
 #include "widgets/ConfirmationButton.h"
+#include "widgets/Joystick.h"
 #include "widgets/ModulableButton.h"
+#include "widgets/ParamLabel.h"
 #include "widgets/ParamTextDisplay.h"
+#include "widgets/SCList.h"
 #include "widgets/Scales.h"
+#include "widgets/Spinner.h"
 #include "widgets/TextBox.h"
 #include "widgets/TooltipManager.h"
 #include "widgets/VuMeterClip.h"
@@ -57,6 +61,10 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("textbox", Created<TextBox>());
     catalogue.Register("textbox-controlled", Created<TextBox>());
     catalogue.Register("codebox", Created<CodeBox>());
+    catalogue.Register("joystick", CreatedLearnable<Joystick>());
+    catalogue.Register("param-label", Created<ParamLabel>());
+    catalogue.Register("spinner", Created<Spinner>());
+    catalogue.Register("sclist", Created<SCList>());
     catalogue.Register("paramtext", Created<ParamTextDisplay>());
     catalogue.Register("modbutton", CreatedLearnable<ModulableButton>());
     catalogue.Register("confirmationbutton", CreatedLearnable<ConfirmationButton>());

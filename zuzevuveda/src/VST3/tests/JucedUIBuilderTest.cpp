@@ -17,6 +17,7 @@
 #include "XmlDocument.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
+#include "actions/UnisonPolyConstrainer.h"
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
@@ -33,13 +34,17 @@
 #include "widgets/ConfirmationButton.h"
 #include "widgets/CurveEditor.h"
 #include "widgets/CurveSmallView.h"
+#include "widgets/Joystick.h"
 #include "widgets/MessageManagerControlled.h"
 #include "widgets/ModulableButton.h"
+#include "widgets/ParamLabel.h"
 #include "widgets/ParamTextDisplay.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/ResizableCornerComponent.h"
+#include "widgets/SCList.h"
 #include "widgets/ScaleCornerComponent.h"
 #include "widgets/Scales.h"
+#include "widgets/Spinner.h"
 #include "widgets/StatusBar.h"
 #include "widgets/StatusBarControlled.h"
 #include "widgets/TextBox.h"
@@ -212,6 +217,22 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::TextBoxControlled), false},
     {"codebox", R"(<codebox title="T" x="0" y="0" w="160" h="60"/>)",
      typeid(JuceKestavoLib::CodeBox), false},
+    // The pad's first parameter is X, the second Y.
+    {"joystick", R"(<joystick title="T" x="0" y="0" w="100" h="100" param="VcfCutoff">
+         <multiple_params title="x" param="VcfCutoff"/>
+         <multiple_params title="y" param="VcfRes"/>
+       </joystick>)",
+     typeid(JuceKestavoLib::Joystick), false},
+    {"param-label", R"(<param-label title="T" x="0" y="0" w="60" h="20" param="MasterVol"
+         min-val="0" max-val="100" unit="%"/>)",
+     typeid(JuceKestavoLib::ParamLabel), false},
+    {"spinner", R"(<spinner title="T" x="0" y="0" w="20" h="20" period="1" text="&#xF110;"/>)",
+     typeid(JuceKestavoLib::Spinner), false},
+    {"sclist", R"(<sclist title="T" x="0" y="0" w="100" h="40" active-color="#FFE0A040">
+         <label title="T_Item_1" x="0" y="0" w="100" h="20" text="One"/>
+         <label title="T_Item_2" x="0" y="20" w="100" h="20" text="Two"/>
+       </sclist>)",
+     typeid(JuceKestavoLib::SCList), false},
     {"paramtext", R"(<paramtext title="T" x="0" y="0" w="80" h="20" param="VcfCutoff"/>)",
      typeid(JuceKestavoLib::ParamTextDisplay), false},
     // The on/off value and the modulation amount: two Off/On parameters of the instrument.
@@ -412,6 +433,62 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
     }
 }
 
+TEST_F(JucedUIBuilderTest, AJoystickAndALabelOfThePluginsBuilderEditAndShowTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("pad_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="200">
+          <joystick title="Pad" x="0" y="0" w="100" h="100" param="VcfCutoff">
+            <multiple_params title="x" param="VcfCutoff"/>
+            <multiple_params title="y" param="VcfRes"/>
+          </joystick>
+          <param-label title="Level" x="120" y="0" w="60" h="20" param="MasterVol"
+                       min-val="0" max-val="100" unit="%"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* pad = dynamic_cast<JuceKestavoLib::Joystick*>(builder->FindRegisteredComponent("Pad"));
+    ASSERT_NE(pad, nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId resonance = Id("VcfRes");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.5f)));
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, resonance, ParamValue(0.5f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+
+    // 25 px right and 25 px up from the press: both parameters 0.1 higher, one gesture each.
+    const auto event = [pad](float x, float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {x, y}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, pad, pad, now, {50, 50}, now, 1, true);
+    };
+    mHost.TakeCalls();
+    pad->mouseDown(event(50, 50));
+    pad->mouseDrag(event(75, 25));
+    pad->mouseUp(event(75, 25));
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.6f, 0.001f);
+    EXPECT_NEAR(mController->GetParamValue(resonance), 0.6f, 0.001f);
+    const auto calls = mHost.TakeCalls();
+    std::set<ParamId> edited;
+    for (const auto& call : calls)
+    {
+        edited.insert(call.id);
+    }
+    EXPECT_EQ(edited, (std::set<ParamId>{cutoff, resonance})) << "the host hears both";
+
+    const ParamId master = Id("MasterVol");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, master, ParamValue(0.425f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(builder->FindRegisteredComponent("Level")->GetText(), "42 %");
+}
+
 TEST_F(JucedUIBuilderTest, ABoundButtonOfThePluginsBuilderEditsTheRealParameter)
 {
     SmartComponent root("Root");
@@ -531,7 +608,8 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
             }
         }
     }
-    EXPECT_EQ(catalogued, (std::set<std::string>{"expression", "file-path-formatter"}));
+    EXPECT_EQ(catalogued, (std::set<std::string>{"expression", "file-path-formatter",
+                                                 "unisonpolyconstrainer"}));
 
     SmartComponent root("Root");
     root.setBounds(0, 0, 300, 100);
