@@ -10,16 +10,21 @@
 #include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
+#include "widgets/ConfirmationButton.h"
 #include "widgets/DoubleSlider.h"
 #include "widgets/HoverableSlider.h"
 #include "widgets/Joystick.h"
+#include "widgets/ModulableButton.h"
 #include "widgets/ParamLabel.h"
+#include "widgets/ParamTextDisplay.h"
 #include "widgets/SCList.h"
 #include "widgets/Scales.h"
 #include "widgets/Slider.h"
 #include "widgets/Spinner.h"
 #include "widgets/TextBox.h"
 #include "widgets/TooltipManager.h"
+#include "widgets/VuMeterClip.h"
+#include "widgets/VuMeterPeakDisplay.h"
 #include "widgets/buttons/Button.h"
 
 #include <memory>
@@ -75,6 +80,11 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("double_knob", CreatedLearnable<DoubleSlider>());
     catalogue.Register("double_fader", CreatedLearnable<DoubleSlider>());
     catalogue.Register("hoverable_knob", CreatedLearnable<HoverableSlider>());
+    catalogue.Register("paramtext", Created<ParamTextDisplay>());
+    catalogue.Register("modbutton", CreatedLearnable<ModulableButton>());
+    catalogue.Register("confirmationbutton", CreatedLearnable<ConfirmationButton>());
+    catalogue.Register("vumeterclip", Created<VuMeterClip>());
+    catalogue.Register("vumeterpeak", Created<VuMeterPeakDisplay>());
     // The tooltip managers of the shared components "text_tooltip" (a bubble of its own) and
     // "messagemanager" (aimed at the bar).
     DeclarativeUI::SharedComponentMakers& shared = catalogue.GetSharedMakers();

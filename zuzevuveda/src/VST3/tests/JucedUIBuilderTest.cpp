@@ -36,14 +36,17 @@
 #include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
+#include "widgets/ConfirmationButton.h"
 #include "widgets/CurveEditor.h"
 #include "widgets/CurveSmallView.h"
 #include "widgets/DoubleSlider.h"
 #include "widgets/HoverableSlider.h"
 #include "widgets/Joystick.h"
 #include "widgets/MessageManagerControlled.h"
+#include "widgets/ModulableButton.h"
 #include "widgets/ModulationManagerDest.h"
 #include "widgets/ParamLabel.h"
+#include "widgets/ParamTextDisplay.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/ResizableCornerComponent.h"
 #include "widgets/SCList.h"
@@ -56,7 +59,10 @@
 #include "widgets/TextBox.h"
 #include "widgets/TextBoxControlled.h"
 #include "widgets/TooltipManager.h"
+#include "widgets/VuMeterClip.h"
+#include "widgets/VuMeterPeakDisplay.h"
 #include "widgets/buttons/Button.h"
+#include "widgets/buttons/Buttons.h"
 #include "widgets/buttons/IButton.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
@@ -273,6 +279,31 @@ const CataloguedTag kCataloguedTags[] = {
     {"hoverable_knob", R"(<hoverable_knob title="T" x="0" y="0" param="VcfCutoff"
          image="images/knob_4.png" hover-image="images/knob_hover_4.png"/>)",
      typeid(JuceKestavoLib::HoverableSlider), false},
+    {"paramtext", R"(<paramtext title="T" x="0" y="0" w="80" h="20" param="VcfCutoff"/>)",
+     typeid(JuceKestavoLib::ParamTextDisplay), false},
+    // The on/off value and the modulation amount: two Off/On parameters of the instrument.
+    {"modbutton", R"(<modbutton title="T" x="0" y="0" w="40" h="20" param="Violin">
+         <multiple_params title="Amount" param="Viola"/>
+       </modbutton>)",
+     typeid(JuceKestavoLib::ModulableButton), false},
+    // The confirmation asks through the shared message popup.
+    {"confirmationbutton", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <confirmationbutton title="T" x="0" y="0" w="40" h="20" param="Trumpet"
+         info-text="Sure?"/>)",
+     typeid(JuceKestavoLib::ConfirmationButton), false},
+    {"vumeterclip", R"(<vumeterclip title="T" x="0" y="0" w="20" h="20" reset-time="200">
+         <multiple_params title="Peak" param="VcfCutoff"/>
+       </vumeterclip>)",
+     typeid(JuceKestavoLib::VuMeterClip), false},
+    {"vumeterpeak", R"(<vumeterpeak title="T" x="0" y="0" w="60" h="20">
+         <multiple_params title="L" param="VcfCutoff"/>
+       </vumeterpeak>)",
+     typeid(JuceKestavoLib::VuMeterPeakDisplay), false},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -1300,5 +1331,101 @@ TEST_F(JucedUIBuilderTest, AKnobAndAFaderOfThePluginsBuilderEditAndFollowTheReal
     EXPECT_EQ(knob->GetCurrentFrame(), 29) << "the knob follows the fader's edit";
     bar = level->createComponentSnapshot(level->getLocalBounds());
     EXPECT_EQ(bar.getPixelAt(10, 115), juce::Colour(0xFFE0A040u));
+}
+
+TEST_F(JucedUIBuilderTest, ComposedButtonsOfThePluginsBuilderEditTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("composed_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100">
+          <ibutton title="Section" x="0" y="0" w="60" h="20" type="toggle-switch"
+                   param="Violin" switch-pos="l" switch-active-pos="r" switch-w="20"
+                   switch-h="20" switch-bg-color="#FFE0E0E0"/>
+          <ibutton title="Play" x="70" y="0" w="80" h="20" type="icon" icon-text="&#xF04B;"
+                   text="Play"/>
+          <ibutton title="Wave" x="160" y="0" w="40" h="20" type="increment" param="LfoWave"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* section = dynamic_cast<JuceKestavoLib::ToggleSwitchIButton*>(
+        builder->FindRegisteredComponent("Section"));
+    auto* play =
+        dynamic_cast<JuceKestavoLib::IconIButton*>(builder->FindRegisteredComponent("Play"));
+    auto* wave =
+        dynamic_cast<JuceKestavoLib::IncrementIButton*>(builder->FindRegisteredComponent("Wave"));
+    ASSERT_NE(section, nullptr);
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_FALSE(play->IsBound());
+
+    // The section switch writes the real parameter and its knob moves to the right.
+    const ParamId violin = Id("Violin");
+    section->SetToggleState(!section->GetToggleState());
+    const bool on = section->GetToggleState();
+    EXPECT_EQ(mController->GetParamValue(violin), on ? 1.0f : 0.0f);
+    EXPECT_EQ(section->GetCurrentSwitch().GetRelativeBounds().getX(), on ? 40.0f : 0.0f);
+
+    // Five wave shapes: each click steps to the next one at the release.
+    const ParamId waveId = Id("LfoWave");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, waveId, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    mHost.TakeCalls();
+    for (const float expected : {0.25f, 0.5f})
+    {
+        const juce::MouseEvent event(
+            juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, wave, wave, juce::Time::getCurrentTime(),
+            {2.0f, 2.0f}, juce::Time::getCurrentTime(), 1, false);
+        wave->mouseDown(event);
+        wave->mouseUp(event);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(waveId), expected);
+    }
+    EXPECT_FALSE(mHost.TakeCalls().empty()) << "the host hears the steps";
+    EXPECT_FALSE(wave->GetToggleState());
+}
+
+TEST_F(JucedUIBuilderTest, AParameterTextOfThePluginsBuilderShowsTheRealValues)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("paramtext_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100">
+          <paramtext title="Cutoff" x="0" y="0" w="100" h="20" param="VcfCutoff"/>
+          <paramtext title="Name" x="0" y="30" w="100" h="20" param="__Macro1_Name"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* cutoff =
+        dynamic_cast<JuceKestavoLib::ParamTextDisplay*>(builder->FindRegisteredComponent("Cutoff"));
+    auto* name =
+        dynamic_cast<JuceKestavoLib::ParamTextDisplay*>(builder->FindRegisteredComponent("Name"));
+    ASSERT_NE(cutoff, nullptr);
+    ASSERT_NE(name, nullptr);
+
+    const ParamId cutoffId = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoffId, ParamValue(0.3f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    JuceKestavoLib::DeclarativeUI::IParameterController& controller = cutoff->GetController(-1);
+    EXPECT_FALSE(controller.HasTextValue());
+    EXPECT_EQ(cutoff->GetText(), controller.GetValueText());
+    EXPECT_NE(cutoff->GetText().find("Hz"), std::string::npos) << cutoff->GetText();
+
+    // A data parameter shows its text up to the first zero byte.
+    EXPECT_TRUE(name->GetController(-1).HasTextValue());
+    EXPECT_EQ(name->GetText(), "Brightness");
+    char text[32] = "Warm Pad";
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, Id("__Macro1_Name"),
+                                           ParamValue(text, sizeof(text))));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(name->GetText(), "Warm Pad");
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
