@@ -17,6 +17,7 @@
 #include "widgets/sliders/features/WithFeedback.h"
 #include "widgets/sliders/features/WithGhost.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/features/WithSecondaryParam.h"
 #include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
@@ -56,5 +57,9 @@ using SliderTypes = SliderTypeRows<
     SliderTypeRow<SliderTags::FaderFeedback, WithFeedback, WithFader>,
     SliderTypeRow<SliderTags::Modulation, WithModulationDisplay>,
     SliderTypeRow<SliderTags::ModulationFader, WithModulationDisplay, WithFader>,
-    SliderTypeRow<SliderTags::ModulationDiscretized, WithModulationDisplay, WithDiscretization>>;
+    SliderTypeRow<SliderTags::ModulationDiscretized, WithModulationDisplay, WithDiscretization>,
+    SliderTypeRow<SliderTags::Double, WithSecondaryParam>,
+    SliderTypeRow<SliderTags::DoubleAndModulation, WithModulationDisplay, WithSecondaryParam>,
+    SliderTypeRow<SliderTags::DoubleModulationFader, WithModulationDisplay, WithFader,
+                  WithSecondaryParam>>;
 } // namespace Kestavo::JuceKestavoLib
