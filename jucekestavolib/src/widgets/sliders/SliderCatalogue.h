@@ -16,7 +16,9 @@
 #include "widgets/sliders/features/WithFader.h"
 #include "widgets/sliders/features/WithFeedback.h"
 #include "widgets/sliders/features/WithGhost.h"
+#include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/features/WithSecondaryParam.h"
 #include "widgets/sliders/views/CurveSlopeSlider.h"
 #include "widgets/sliders/views/ImageSlider.h"
 #include "widgets/sliders/views/ImageTextSlider.h"
@@ -63,5 +65,16 @@ using SliderTypes = SliderTypeRows<
     SliderTypeRow<SliderTags::FaderFeedback, WithFeedback, WithFader>,
     SliderTypeRow<SliderTags::Modulation, WithModulationDisplay>,
     SliderTypeRow<SliderTags::ModulationFader, WithModulationDisplay, WithFader>,
-    SliderTypeRow<SliderTags::ModulationDiscretized, WithModulationDisplay, WithDiscretization>>;
+    SliderTypeRow<SliderTags::ModulationDiscretized, WithModulationDisplay, WithDiscretization>,
+    SliderTypeRow<SliderTags::Double, WithSecondaryParam>,
+    SliderTypeRow<SliderTags::Magnetic, WithMagnetism>,
+    SliderTypeRow<SliderTags::DoubleMagnetic, WithSecondaryParam, WithMagnetism>,
+    SliderTypeRow<SliderTags::MagneticFader, WithMagnetism, WithFader>,
+    SliderTypeRow<SliderTags::MagneticModulation, WithMagnetism, WithModulationDisplay>,
+    SliderTypeRow<SliderTags::MagneticModFader, WithMagnetism, WithModulationDisplay, WithFader>,
+    SliderTypeRow<SliderTags::DoubleAndModulation, WithModulationDisplay, WithSecondaryParam>,
+    SliderTypeRow<SliderTags::DoubleModulationFader, WithModulationDisplay, WithFader,
+                  WithSecondaryParam>,
+    SliderTypeRow<SliderTags::MagneticDiscretized, WithMagnetism, WithDiscretization>,
+    SliderTypeRow<SliderTags::MagneticFeedback, WithMagnetism, WithFeedback>>;
 } // namespace Kestavo::JuceKestavoLib
