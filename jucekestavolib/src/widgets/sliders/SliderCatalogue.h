@@ -16,7 +16,9 @@
 #include "widgets/sliders/features/WithFader.h"
 #include "widgets/sliders/features/WithFeedback.h"
 #include "widgets/sliders/features/WithGhost.h"
+#include "widgets/sliders/features/WithHighlightedRegion.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/features/WithSwitch.h"
 #include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
@@ -56,5 +58,10 @@ using SliderTypes = SliderTypeRows<
     SliderTypeRow<SliderTags::FaderFeedback, WithFeedback, WithFader>,
     SliderTypeRow<SliderTags::Modulation, WithModulationDisplay>,
     SliderTypeRow<SliderTags::ModulationFader, WithModulationDisplay, WithFader>,
-    SliderTypeRow<SliderTags::ModulationDiscretized, WithModulationDisplay, WithDiscretization>>;
+    SliderTypeRow<SliderTags::ModulationDiscretized, WithModulationDisplay, WithDiscretization>,
+    SliderTypeRow<SliderTags::Switch, WithSwitch>,
+    SliderTypeRow<SliderTags::Highlight, WithHighlightedRegion>,
+    SliderTypeRow<SliderTags::ModulationHighlight, WithModulationDisplay, WithHighlightedRegion>,
+    SliderTypeRow<SliderTags::ModulationHighlightDiscretized, WithModulationDisplay,
+                  WithHighlightedRegion, WithDiscretization>>;
 } // namespace Kestavo::JuceKestavoLib
