@@ -73,8 +73,14 @@ using SliderTypes = SliderTypeRows<
     SliderTypeRow<SliderTags::MagneticDiscretized, WithMagnetism, WithDiscretization>,
     SliderTypeRow<SliderTags::MagneticFeedback, WithMagnetism, WithFeedback>,
     SliderTypeRow<SliderTags::Switch, WithSwitch>,
+    SliderTypeRow<SliderTags::MagneticSwitch, WithMagnetism, WithSwitch>,
+    SliderTypeRow<SliderTags::MagneticFaderSwitch, WithMagnetism, WithFader, WithSwitch>,
     SliderTypeRow<SliderTags::Highlight, WithHighlightedRegion>,
     SliderTypeRow<SliderTags::ModulationHighlight, WithModulationDisplay, WithHighlightedRegion>,
     SliderTypeRow<SliderTags::ModulationHighlightDiscretized, WithModulationDisplay,
-                  WithHighlightedRegion, WithDiscretization>>;
+                  WithHighlightedRegion, WithDiscretization>,
+    SliderTypeRow<SliderTags::MagneticModulationHighlightDiscretized, WithModulationDisplay,
+                  WithHighlightedRegion, WithDiscretization, WithMagnetism>,
+    SliderTypeRow<SliderTags::MagneticModulationHighlight, WithMagnetism, WithModulationDisplay,
+                  WithHighlightedRegion>>;
 } // namespace Kestavo::JuceKestavoLib

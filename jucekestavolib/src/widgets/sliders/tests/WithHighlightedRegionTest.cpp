@@ -11,6 +11,7 @@
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
 #include "widgets/Highlightable.h"
+#include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
@@ -521,6 +522,35 @@ TEST_F(WithHighlightedRegionTest, TheModulationTypesCarryTheRegionAfterTheModula
         EXPECT_NE(slider->GetAttributeList().Find("highlight-color"), nullptr);
     }
     EXPECT_NE(Build("", RegionEntry(), "highlight", "slider"), nullptr);
+}
+
+TEST_F(WithHighlightedRegionTest, TheMagneticModulationTypesCarryTheRegionAndTheMagnets)
+{
+    SetRegionBytes(Bytes(0.2f, 0.5f));
+    // The discretization of the last type snaps whatever is dragged, region edges included, to
+    // its five steps.
+    const std::pair<const char*, float> types[] = {
+        {"magneticmodulationhighlight", 0.3f}, {"magneticmodulationhighlightdiscretized", 0.25f}};
+    for (const auto& [type, draggedMax] : types)
+    {
+        SCOPED_TRACE(type);
+        ISlider* slider = Build(R"(steps="5")",
+                                RegionEntry() + Entry("mod-amount", "Amount") +
+                                    Entry("highlight-edit", "HighlightEdit") +
+                                    R"(<magnet-values norm-values="0.5" dead-zone-size="0.2"/>)",
+                                type);
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->GetTypeName(), type);
+        EXPECT_NE(dynamic_cast<WithMagnetism*>(slider), nullptr);
+        EXPECT_NE(dynamic_cast<WithModulationDisplay*>(slider), nullptr);
+        EXPECT_TRUE(YellowOnRay(*slider, SliderFeatureBench::Snapshot(*slider), 0.35f));
+        // An edge drag of 50 pixels down still edits the region; the magnets hold the value only.
+        slider->mouseDown(At(*slider, 50.0f, 50.0f));
+        slider->mouseDrag(At(*slider, 100.0f, 50.0f));
+        slider->mouseUp(At(*slider, 100.0f, 50.0f));
+        ExpectRegion(Stored(), 0.2f, draggedMax);
+        SetRegionBytes(Bytes(0.2f, 0.5f));
+    }
 }
 } // namespace
 } // namespace Kestavo::JuceKestavoLib

@@ -8,6 +8,7 @@
 
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
+#include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
 #include <gtest/gtest.h>
@@ -422,6 +423,41 @@ TEST_F(WithSwitchTest, TheAttributeTableListsTheSwitchEntries)
               std::string::npos);
     list.At("tooltip-off").mSetter(slider, AttributeValue(std::string("Live")));
     EXPECT_EQ(SwitchOf(slider).GetTooltipOff(), "Live");
+}
+
+TEST_F(WithSwitchTest, AMagneticSwitchPushesPastTheEndThroughTheMagnetsDrag)
+{
+    const std::string magnet = R"(<magnet-values norm-values="0.5" dead-zone-size="0.2"/>)";
+    Generator().Parameter(kMain).mValue = 0.4f;
+    ISlider* slider = Build("", "slider", SwitchEntry() + magnet, "magneticswitch");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetTypeName(), "magneticswitch");
+    ASSERT_NE(dynamic_cast<WithMagnetism*>(slider), nullptr);
+    WithSwitch& feature = SwitchOf(*slider);
+
+    // 50 pixels up (0.2) from 0.4 end inside the magnet, which holds 0.5.
+    Drag(*slider, 100.0f, {50.0f});
+    EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
+    slider->mouseUp(At(*slider, 50.0f, 100.0f));
+
+    // Below the magnet drags are the slider's own: down to 0, then past it.
+    Generator().Parameter(kMain).mValue = 0.1f;
+    Drag(*slider, 100.0f, {130.0f, 170.0f});
+    EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
+    EXPECT_TRUE(feature.IsSwitchOn());
+    EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
+    slider->mouseUp(At(*slider, 170.0f, 100.0f));
+
+    // With a fader between them the switch still lies past the minimum.
+    Generator().Parameter(kMain).mValue = 0.1f;
+    Generator().Parameter(kSwitch).mValue = 0.0f;
+    ISlider* fader =
+        Build(R"(fader-size="10")", "softbar", SwitchEntry() + magnet, "magneticfaderswitch");
+    ASSERT_NE(fader, nullptr);
+    EXPECT_EQ(fader->GetTypeName(), "magneticfaderswitch");
+    Send(*fader, kSwitch, 1.0f);
+    EXPECT_TRUE(SwitchOf(*fader).IsSwitchOn());
+    EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
 }
 
 struct SwitchRefusal
