@@ -27,7 +27,7 @@ struct ParamAttributes;
  * drag pulls back by as much. While it is on the slider shows "switch-img" over its whole bounds
  * instead of its view (display mode 1) and drags leave the main value alone. Wheel steps past the
  * end, a double click, a motionless click and model changes of the switch parameter switch it too;
- * a switch turned on from the model moves the painted value to the end.
+ * a switch turned on from the model moves a painted value other than 0 to the end.
  *
  * The push is measured in screen pixels along the slider's axis (x when horizontal, else y; right
  * and up positive) from an anchor taken at the press, at each switch change and whenever a drag
@@ -50,8 +50,8 @@ public:
     /** Takes drags over completely (true); press, release, double click and wheel drags switch
         where they should. Events of the switch parameter itself are not handled. */
     bool OnMouseEvent(int32_t type, const juce::MouseEvent& event, int32_t& paramId);
-    /** For the switch parameter: the switch state, the painted value moved to the end while on,
-        the display mode and a repaint. */
+    /** For the switch parameter: the switch state, a painted value other than 0 moved to the end
+        while on, the display mode and a repaint. */
     void UpdateViewFromModel(int32_t id);
     /** The switch image over the whole bounds while on. */
     void Paint(juce::Graphics& g);
