@@ -16,9 +16,11 @@
 #include "widgets/sliders/features/WithFader.h"
 #include "widgets/sliders/features/WithFeedback.h"
 #include "widgets/sliders/features/WithGhost.h"
+#include "widgets/sliders/features/WithHighlightedRegion.h"
 #include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/features/WithSecondaryParam.h"
+#include "widgets/sliders/features/WithSwitch.h"
 #include "widgets/sliders/views/CurveSlopeSlider.h"
 #include "widgets/sliders/views/ImageSlider.h"
 #include "widgets/sliders/views/ImageTextSlider.h"
@@ -76,5 +78,16 @@ using SliderTypes = SliderTypeRows<
     SliderTypeRow<SliderTags::DoubleModulationFader, WithModulationDisplay, WithFader,
                   WithSecondaryParam>,
     SliderTypeRow<SliderTags::MagneticDiscretized, WithMagnetism, WithDiscretization>,
-    SliderTypeRow<SliderTags::MagneticFeedback, WithMagnetism, WithFeedback>>;
+    SliderTypeRow<SliderTags::MagneticFeedback, WithMagnetism, WithFeedback>,
+    SliderTypeRow<SliderTags::Switch, WithSwitch>,
+    SliderTypeRow<SliderTags::MagneticSwitch, WithMagnetism, WithSwitch>,
+    SliderTypeRow<SliderTags::MagneticFaderSwitch, WithMagnetism, WithFader, WithSwitch>,
+    SliderTypeRow<SliderTags::Highlight, WithHighlightedRegion>,
+    SliderTypeRow<SliderTags::ModulationHighlight, WithModulationDisplay, WithHighlightedRegion>,
+    SliderTypeRow<SliderTags::ModulationHighlightDiscretized, WithModulationDisplay,
+                  WithHighlightedRegion, WithDiscretization>,
+    SliderTypeRow<SliderTags::MagneticModulationHighlightDiscretized, WithModulationDisplay,
+                  WithHighlightedRegion, WithDiscretization, WithMagnetism>,
+    SliderTypeRow<SliderTags::MagneticModulationHighlight, WithMagnetism, WithModulationDisplay,
+                  WithHighlightedRegion>>;
 } // namespace Kestavo::JuceKestavoLib

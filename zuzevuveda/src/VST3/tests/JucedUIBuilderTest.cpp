@@ -67,6 +67,7 @@
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/features/WithSwitch.h"
 #include "widgets/sliders/views/CurveSlopeSlider.h"
 #include "widgets/sliders/views/ImageSlider.h"
 #include "widgets/sliders/views/ImageTextSlider.h"
@@ -76,6 +77,7 @@
 #include "widgets/sliders/views/SoftKnob.h"
 #include "widgets/sliders/views/TextSlider.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <set>
@@ -1219,6 +1221,71 @@ TEST_F(JucedUIBuilderTest, AMagneticKnobOfThePluginsBuilderHoldsTheRealParameter
     const auto calls = mHost.TakeCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().id, cutoff) << "the host hears the edit";
+}
+
+TEST_F(JucedUIBuilderTest, ASwitchKnobOfThePluginsBuilderTurnsTheRealSwitchParameterOnAndOff)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 120, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // The LFO rate knob hides the LFO's tempo sync past its minimum.
+    const std::string path = folder.Write("switch_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="120" h="120">
+          <softknob title="Rate" type="switch" x="0" y="0" w="60" h="60" param="LfoRate"
+                    tooltip-on="Synced" tooltip-off="Free">
+            <multiple_params title="Switch" param="LfoSync"/>
+          </softknob>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob = dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Rate"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "switch");
+    auto* feature = dynamic_cast<JuceKestavoLib::WithSwitch*>(knob);
+    ASSERT_NE(feature, nullptr);
+    const ParamId sync = Id("LfoSync");
+    ASSERT_EQ(feature->GetSwitchParamIndex(), 1);
+    EXPECT_EQ(knob->GetParamIdFromIdx(1), static_cast<int32_t>(sync));
+    EXPECT_FALSE(feature->IsSwitchOn());
+
+    // At the minimum, 50 pixels down (0.2 at the slider's 0.004 per pixel) push past the end.
+    knob->SetMainNormalizedValue(0.0f);
+    const auto event = [knob](float y)
+    {
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {30.0f, y}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, knob, knob, juce::Time::getCurrentTime(),
+            {30.0f, 30.0f}, juce::Time::getCurrentTime(), 1, y != 30.0f);
+    };
+    mHost.TakeCalls();
+    knob->mouseDown(event(30.0f));
+    knob->mouseDrag(event(80.0f));
+    EXPECT_TRUE(feature->IsSwitchOn());
+    EXPECT_EQ(knob->GetViewDisplayMode(), 1);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(sync), 1.0f);
+    knob->mouseUp(event(80.0f));
+    const auto calls = mHost.TakeCalls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [sync](const auto& call) { return call.id == sync; }))
+        << "the host hears the switch";
+    std::vector<JuceKestavoLib::DeclarativeUI::ControlledParamInfo> records;
+    knob->GetControlledParamsInfo(records);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].mParamId, static_cast<int32_t>(sync));
+    EXPECT_EQ(records[0].mValueText, "Synced");
+
+    // Automation turning the switch off reaches the knob on the message thread.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, sync, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FALSE(feature->IsSwitchOn());
+    EXPECT_EQ(knob->GetViewDisplayMode(), 0);
+    knob->GetControlledParamsInfo(records);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].mValueText, "Free");
 }
 
 TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowTheRealParameters)
