@@ -12,11 +12,18 @@
 #include "widgets/sliders/SliderKeywords.h"
 #include "widgets/sliders/features/WithAutoFade.h"
 #include "widgets/sliders/features/WithAutoFoldFader.h"
+#include "widgets/sliders/features/WithCustomResetValue.h"
 #include "widgets/sliders/features/WithDiscretization.h"
 #include "widgets/sliders/features/WithFader.h"
 #include "widgets/sliders/features/WithFeedback.h"
 #include "widgets/sliders/features/WithGhost.h"
+#include "widgets/sliders/features/WithHideOnDefaultValue.h"
+#include "widgets/sliders/features/WithMappedSensitivity.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/features/WithMouseDownParam.h"
+#include "widgets/sliders/features/WithNotifyOnMouseUp.h"
+#include "widgets/sliders/features/WithParamConstrainer.h"
+#include "widgets/sliders/features/WithVaryingColor.h"
 #include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
@@ -56,5 +63,15 @@ using SliderTypes = SliderTypeRows<
     SliderTypeRow<SliderTags::FaderFeedback, WithFeedback, WithFader>,
     SliderTypeRow<SliderTags::Modulation, WithModulationDisplay>,
     SliderTypeRow<SliderTags::ModulationFader, WithModulationDisplay, WithFader>,
-    SliderTypeRow<SliderTags::ModulationDiscretized, WithModulationDisplay, WithDiscretization>>;
+    SliderTypeRow<SliderTags::ModulationDiscretized, WithModulationDisplay, WithDiscretization>,
+    SliderTypeRow<SliderTags::HiddenAndVarying, WithHideOnDefaultValue, WithVaryingColor>,
+    SliderTypeRow<SliderTags::MappedSensitivity, WithMappedSensitivity>,
+    SliderTypeRow<SliderTags::DiscretizedMappedSensitivity, WithDiscretization,
+                  WithMappedSensitivity>,
+    SliderTypeRow<SliderTags::Constrained, WithParamConstrainer>,
+    SliderTypeRow<SliderTags::ConstrainedFader, WithParamConstrainer, WithFader>,
+    SliderTypeRow<SliderTags::CustomReset, WithCustomResetValue>,
+    SliderTypeRow<SliderTags::CustomResetFader, WithCustomResetValue, WithFader>,
+    SliderTypeRow<SliderTags::MouseUpNotifier, WithNotifyOnMouseUp>,
+    SliderTypeRow<SliderTags::MouseDownParam, WithMouseDownParam>>;
 } // namespace Kestavo::JuceKestavoLib
