@@ -18,11 +18,13 @@
 #include "widgets/sliders/features/WithFeedback.h"
 #include "widgets/sliders/features/WithGhost.h"
 #include "widgets/sliders/features/WithHideOnDefaultValue.h"
+#include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/features/WithMappedSensitivity.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/features/WithMouseDownParam.h"
 #include "widgets/sliders/features/WithNotifyOnMouseUp.h"
 #include "widgets/sliders/features/WithParamConstrainer.h"
+#include "widgets/sliders/features/WithSecondaryParam.h"
 #include "widgets/sliders/features/WithVaryingColor.h"
 #include "widgets/sliders/views/SoftBar.h"
 #include "widgets/sliders/views/SoftKnob.h"
@@ -64,6 +66,17 @@ using SliderTypes = SliderTypeRows<
     SliderTypeRow<SliderTags::Modulation, WithModulationDisplay>,
     SliderTypeRow<SliderTags::ModulationFader, WithModulationDisplay, WithFader>,
     SliderTypeRow<SliderTags::ModulationDiscretized, WithModulationDisplay, WithDiscretization>,
+    SliderTypeRow<SliderTags::Double, WithSecondaryParam>,
+    SliderTypeRow<SliderTags::Magnetic, WithMagnetism>,
+    SliderTypeRow<SliderTags::DoubleMagnetic, WithSecondaryParam, WithMagnetism>,
+    SliderTypeRow<SliderTags::MagneticFader, WithMagnetism, WithFader>,
+    SliderTypeRow<SliderTags::MagneticModulation, WithMagnetism, WithModulationDisplay>,
+    SliderTypeRow<SliderTags::MagneticModFader, WithMagnetism, WithModulationDisplay, WithFader>,
+    SliderTypeRow<SliderTags::DoubleAndModulation, WithModulationDisplay, WithSecondaryParam>,
+    SliderTypeRow<SliderTags::DoubleModulationFader, WithModulationDisplay, WithFader,
+                  WithSecondaryParam>,
+    SliderTypeRow<SliderTags::MagneticDiscretized, WithMagnetism, WithDiscretization>,
+    SliderTypeRow<SliderTags::MagneticFeedback, WithMagnetism, WithFeedback>,
     SliderTypeRow<SliderTags::HiddenAndVarying, WithHideOnDefaultValue, WithVaryingColor>,
     SliderTypeRow<SliderTags::MappedSensitivity, WithMappedSensitivity>,
     SliderTypeRow<SliderTags::DiscretizedMappedSensitivity, WithDiscretization,

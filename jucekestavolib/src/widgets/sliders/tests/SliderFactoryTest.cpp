@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SliderFactoryTest, ATypeOnThePredefinedStyleAppliesUnlessTheElementOverridesIt)
 {
     const std::unique_ptr<XmlDocument> styles =
-        ParseXmlString(R"(<predefined-style title="Faders" type="magnetic" view="textslider"/>)");
+        ParseXmlString(R"(<predefined-style title="Faders" type="switch" view="textslider"/>)");
     mBuilder.GetShared().AddPredefinedStyle("Faders", styles->mFirstNode);
     LogCapture log;
     Build(R"(<softknob title="S" predefined-style="Faders" param="VcfCutoff"/>
@@ -144,7 +144,7 @@ TEST_F(SliderFactoryTest, ATypeOnThePredefinedStyleAppliesUnlessTheElementOverri
                        x="0" y="0" w="50" h="50"/>
              <slider title="U" predefined-style="Faders" type="" param="VcfCutoff"/>)");
     EXPECT_EQ(Find("S"), nullptr);
-    EXPECT_TRUE(log.Contains("ISlider: slider unknown. view:'softknob', type='magnetic'"))
+    EXPECT_TRUE(log.Contains("ISlider: slider unknown. view:'softknob', type='switch'"))
         << log.Dump();
     ASSERT_NE(Find("T"), nullptr);
     EXPECT_TRUE(typeid(*Find("T")) == typeid(BareKnob));
