@@ -86,5 +86,11 @@ using SliderTypes = SliderTypeRows<
     SliderTypeRow<SliderTags::CustomReset, WithCustomResetValue>,
     SliderTypeRow<SliderTags::CustomResetFader, WithCustomResetValue, WithFader>,
     SliderTypeRow<SliderTags::MouseUpNotifier, WithNotifyOnMouseUp>,
-    SliderTypeRow<SliderTags::MouseDownParam, WithMouseDownParam>>;
+    SliderTypeRow<SliderTags::MouseDownParam, WithMouseDownParam>,
+    SliderTypeRow<SliderTags::MagneticHiddenAndVarying, WithMagnetism, WithHideOnDefaultValue,
+                  WithVaryingColor>,
+    SliderTypeRow<SliderTags::MagneticHiddenAndVaryingFeedback, WithMagnetism,
+                  WithHideOnDefaultValue, WithVaryingColor, WithFeedback>,
+    SliderTypeRow<SliderTags::MagneticConstrainedFader, WithMagnetism, WithParamConstrainer,
+                  WithFader>>;
 } // namespace Kestavo::JuceKestavoLib

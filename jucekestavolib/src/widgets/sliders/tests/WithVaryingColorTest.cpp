@@ -1,12 +1,17 @@
 // The varying colour on soft knobs of type "hiddenandvarying" built from inline GUI XML: the
 // background alpha that follows the value's distance to the origin, the blend between the
 // negative, neutral and positive colours, read back from the drawable and from painted pixels,
-// the refused alphas and origins, and the attribute entries.
+// the refused alphas and origins, the attribute entries, and the magnetic compositions.
 
 #include "widgets/sliders/features/WithVaryingColor.h"
 
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
+#include "widgets/sliders/features/WithFader.h"
+#include "widgets/sliders/features/WithFeedback.h"
+#include "widgets/sliders/features/WithHideOnDefaultValue.h"
+#include "widgets/sliders/features/WithMagnetism.h"
+#include "widgets/sliders/features/WithParamConstrainer.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
 #include <cmath>
@@ -229,5 +234,70 @@ TEST_F(WithVaryingColorTest, TheAttributeEntriesAreTheSixOfTheFeatureInOrder)
     EXPECT_FLOAT_EQ(varying.GetMinAlpha(), 0.0f);
     EXPECT_FLOAT_EQ(varying.GetAlphaSpan(), 0.5f);
 }
+
+TEST_F(WithVaryingColorTest, AMagneticKnobSnapsOntoItsDefaultAndHides)
+{
+    mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mValue = 0.0f;
+    mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mDefault = 0.25f;
+    ISlider* built = mBench.Build(
+        R"(<softknob title="F" param="Cutoff" x="0" y="0" w="100" h="100" sensitivity="0.01" type="magnetichiddenandvarying" fg-color="#0000FF" bg-color="#808080"><magnet-values norm-values="0.25,0.5"/></softknob>)");
+    ASSERT_NE(built, nullptr);
+    ISlider& slider = *built;
+    EXPECT_EQ(Background(slider).getAlpha(), 255);
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    slider.mouseDown(TestSupport::SliderFixture::MouseAt(slider, 50, 80, left));
+    // 0.3 of drag lands on the magnet at 0.25, the default value.
+    slider.mouseDrag(TestSupport::SliderFixture::MouseAt(slider, 50, 50, left, {50, 80}));
+    slider.mouseUp(TestSupport::SliderFixture::MouseAt(slider, 50, 50, left, {50, 80}));
+    EXPECT_FLOAT_EQ(mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mValue, 0.25f);
+    EXPECT_EQ(Background(slider).getAlpha(), 191);
+    const juce::Image image = SliderFeatureBench::Snapshot(slider, "magnetic-hidden");
+    EXPECT_EQ(image.getPixelAt(50, 50), juce::Colour(0xFF555555u));
+}
+
+struct MagneticRow
+{
+    const char* mType;
+    bool mFeedback;
+    bool mConstrainer;
+};
+
+class MagneticRowTest : public WithVaryingColorTest,
+                        public ::testing::WithParamInterface<MagneticRow>
+{
+};
+
+TEST_P(MagneticRowTest, TheTypeBuildsItsFeaturesOnEveryView)
+{
+    mBench.mBench.mGenerator.AddParameter(21, "Upper").mValue = 1.0f;
+    const std::string children = R"(<multiple_params title="constrain-upper" param="Upper"/>)"
+                                 R"(<multiple_params title="feedback" param="Upper"/>)"
+                                 R"(<zone val-to="1"/>)";
+    LogCapture log;
+    for (const char* view : {"slider", "softknob", "softbar"})
+    {
+        SCOPED_TRACE(view);
+        ISlider* slider = mBench.Build(
+            std::string("<") + view +
+            R"( title="F" param="Cutoff" x="0" y="0" w="40" h="40" fader-size="10" type=")" +
+            GetParam().mType + R"(">)" + children + "</" + view + ">");
+        ASSERT_NE(slider, nullptr) << log.Dump();
+        EXPECT_EQ(slider->GetTypeName(), GetParam().mType);
+        EXPECT_NE(dynamic_cast<WithMagnetism*>(slider), nullptr);
+        EXPECT_EQ(dynamic_cast<WithVaryingColor*>(slider) != nullptr, !GetParam().mConstrainer);
+        EXPECT_EQ(dynamic_cast<WithHideOnDefaultValue*>(slider) != nullptr,
+                  !GetParam().mConstrainer);
+        EXPECT_EQ(dynamic_cast<WithFeedback*>(slider) != nullptr, GetParam().mFeedback);
+        EXPECT_EQ(dynamic_cast<WithParamConstrainer*>(slider) != nullptr, GetParam().mConstrainer);
+        EXPECT_EQ(dynamic_cast<WithFader*>(slider) != nullptr, GetParam().mConstrainer);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, MagneticRowTest,
+                         ::testing::Values(MagneticRow{"magnetichiddenandvarying", false, false},
+                                           MagneticRow{"magnetichiddenandvaryingfeedback", true,
+                                                       false},
+                                           MagneticRow{"magneticconstrainedfader", false, true}),
+                         [](const auto& row) { return std::string(row.param.mType); });
 } // namespace
 } // namespace Kestavo::JuceKestavoLib
