@@ -30,6 +30,16 @@ bool IsPressed(const juce::Component& component)
 }
 } // namespace
 
+WithHideOnDefaultValue::~WithHideOnDefaultValue()
+{
+    // The slider (the composition's view) is still alive while its features go, but GetSlider
+    // no longer answers here: the listened component was kept.
+    if (mListened != nullptr)
+    {
+        mListened->removeMouseListener(&mMouseListener);
+    }
+}
+
 void WithHideOnDefaultValue::AddAttributes(AttributeList& list)
 {
     AddFeatureAttribute(list, "hidding-color", &WithHideOnDefaultValue::mHidingColour,
@@ -45,6 +55,22 @@ void WithHideOnDefaultValue::SetAttributes(const XmlNode* node, const std::strin
         ReadColourAttributeOrDefault("hidding-color", node, style, mHidingColour, shared);
     mHideComponentMode =
         ReadBoolAttribute("hide-component-mode", node, style, false, shared.GetDoubleConstants());
+    // JUCE repaints nothing of its own on a press: the covering is decided when painting.
+    mMouseListener.mOnDown = [this](const juce::MouseEvent&) { RepaintCovering(); };
+    mMouseListener.mOnUp = [this](const juce::MouseEvent&) { RepaintCovering(); };
+    if (mListened == nullptr)
+    {
+        mListened = GetSlider();
+        mListened->addMouseListener(&mMouseListener, false);
+    }
+}
+
+void WithHideOnDefaultValue::RepaintCovering()
+{
+    if (!mHideComponentMode && IsOnDefault())
+    {
+        GetSlider()->repaint();
+    }
 }
 
 bool WithHideOnDefaultValue::IsOnDefault()

@@ -139,10 +139,15 @@ TEST_F(WithHideOnDefaultValueTest, AButtonHeldOnTheKnobUncoversItUntilItsRelease
     };
     send({});
     EXPECT_EQ(PixelAt(slider, 50, 50), juce::Colour(kHidden));
+    TestSupport::SliderFixture::DispatchUntil([] { return false; }, 50);
+    auto& repaints = TestSupport::RepaintCounter::Install(slider);
     send(juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
     ASSERT_TRUE(slider.isMouseButtonDown());
+    EXPECT_GE(repaints.mRequests, 1) << "the press shows the face";
     EXPECT_NE(PixelAt(slider, 50, 50, "hidden-pressed"), juce::Colour(kHidden));
+    repaints.mRequests = 0;
     send({});
+    EXPECT_GE(repaints.mRequests, 1) << "the release covers it again";
     EXPECT_EQ(PixelAt(slider, 50, 50), juce::Colour(kHidden));
     EXPECT_FLOAT_EQ(mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mValue, 0.5f);
 }
