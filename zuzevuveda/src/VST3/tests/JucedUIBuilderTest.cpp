@@ -66,6 +66,7 @@
 #include "widgets/buttons/IButton.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/features/WithMagnetism.h"
+#include "widgets/sliders/features/WithMappedSensitivity.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/features/WithSwitch.h"
 #include "widgets/sliders/views/CurveSlopeSlider.h"
@@ -1286,6 +1287,57 @@ TEST_F(JucedUIBuilderTest, ASwitchKnobOfThePluginsBuilderTurnsTheRealSwitchParam
     knob->GetControlledParamsInfo(records);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].mValueText, "Free");
+}
+
+TEST_F(JucedUIBuilderTest, AMappedSensitivityKnobOfThePluginsBuilderDragsTheRealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 120, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // From 0.002 per pixel at the bottom of the range to 0.01 at the top.
+    const std::string path = folder.Write("mapped_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="120" h="120">
+          <softknob title="Cutoff" type="mapped_sensitivity" x="0" y="0" w="100" h="100"
+                    param="VcfCutoff" min-sensitivity="0.002" max-sensitivity="0.01"
+                    unbounded-drag="0"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob =
+        dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "mapped_sensitivity");
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::WithMappedSensitivity*>(knob), nullptr);
+
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.5f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const auto at = [&](float y, juce::ModifierKeys mods = {})
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {50.0f, y}, mods,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, knob, knob, now, {50.0f, 90.0f}, now, 1,
+            y != 90.0f);
+    };
+    const int32_t id = static_cast<int32_t>(cutoff);
+    EXPECT_NEAR(knob->GetDragSensitivity(at(90.0f), id), 0.006f, 1e-4f);
+    EXPECT_NEAR(knob->GetDragSensitivity(at(90.0f, juce::ModifierKeys::ctrlModifier), id),
+                0.006f / 16.0f, 1e-5f);
+
+    mHost.TakeCalls();
+    knob->mouseDown(at(90.0f));
+    // 10 pixels at 0.006.
+    knob->mouseDrag(at(80.0f));
+    knob->mouseUp(at(80.0f));
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.56f, 0.005f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff) << "the host hears the edit";
 }
 
 TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowTheRealParameters)
