@@ -68,5 +68,17 @@ public:
 
     /** Rebuilds the result list from the model's rows. */
     virtual void RebuildResultList() {}
+
+    /** Selects the current preset's row again after a rebuild. */
+    virtual void ReselectCurrentPreset() {}
+
+    /** Scrolls the selected result row into view. */
+    virtual void ScrollSelectionIntoView() {}
+
+    /** Empties the search field. */
+    virtual void ClearSearchField() {}
+
+    /** Puts the filter panels back to showing no filter. */
+    virtual void ResetFilterDisplay() {}
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -228,10 +228,6 @@ void PresetBrowserController::timerCallback(int /*timerId*/)
 {
 }
 
-void PresetBrowserController::Refilter(bool /*refilterResults*/)
-{
-}
-
 void PresetBrowserController::BuildFilterCategories()
 {
 }
@@ -242,6 +238,7 @@ void PresetBrowserController::CompletePopulation()
 
 void PresetBrowserController::RefreshAll()
 {
+    RefreshResults(true, true);
 }
 
 void PresetBrowserController::SetBrowserShown(bool shown)

@@ -8,6 +8,7 @@
 #include "PresetBrowser/IPlaylistController.h"
 #include "PresetBrowser/PacksController.h"
 #include "PresetBrowser/PresetBrowserModel.h"
+#include "PresetBrowser/PresetQueryFragments.h"
 #include "PresetBrowser/SmartFilledController.h"
 #include "PresetBrowser/Subvisitable.h"
 #include "PresetBrowser/TagsController.h"
@@ -20,6 +21,7 @@
 #include <juce_events/juce_events.h>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,39 @@ namespace Kestavo::JuceKestavoLib
 class IPresetBrowserView;
 class IPresetManager;
 class IPresetToolbarView;
+
+/** The pieces every browser query shares, filled by BuildFilterConditions. */
+struct FilterPieces
+{
+    /** Conditions of every query: the first after " WHERE ", each further one after " AND ". */
+    SqlQuery conditions;
+    // The condition of each list's selection.
+    SqlQuery bankCondition;
+    SqlQuery typeCondition;
+    SqlQuery characteristicsCondition;
+    SqlQuery variationCondition;
+    SqlQuery artistCondition;
+    SqlQuery designerCondition;
+    SqlQuery instrumentCondition;
+    /** The search and metadata condition. */
+    SqlQuery searchCondition;
+    /** Joins the selections and the result mode need. */
+    SqlQuery joins;
+    /** The instrument filter's WITH prefix, put in front of every SELECT. */
+    SqlQuery withPrefix;
+};
+
+/** For one matching update: the names of each list that still lead to presets. */
+struct MatchingNameSets
+{
+    std::set<std::string> banks;
+    std::set<std::string> types;
+    std::set<std::string> subtypes;
+    std::set<std::string> characteristics;
+    std::set<std::string> instruments;
+    std::set<std::string> artists;
+    std::set<std::string> designers;
+};
 
 /**
  * The preset browser's non-visual side, one per plug-in instance, owned by the preset manager.
@@ -90,8 +125,56 @@ public:
 
     void timerCallback(int timerId) override;
 
-    /** Filters the lists and, when asked, the results again. */
+    // Filter conditions and the filter lists.
+
+    /** Fills the pieces from the filter state: with `baseOnly` only the instrument, hidden-preset
+        and variation conditions, otherwise also every list's selection, the result list mode
+        (1 liked, 2 the selected tag, 3 user banks) and the search. */
+    void BuildFilterConditions(const std::string& search, FilterPieces& pieces, bool baseOnly);
+    /** Reloads every list's items under the base conditions (not the lists' own selections);
+        then, when asked, the results. Nothing before the first browse. */
     virtual void Refilter(bool refilterResults);
+    /** For each list that wants it, the names still matching every other list's selection and
+        the search; then the hardware controllers' browse screens. */
+    virtual void UpdateSmartFilledMatchingNames();
+    /** Each list's widgets shown or hidden by its own shown flag. */
+    virtual void ApplyFilterDisplayFlags();
+    /** Refilters lists and results while the result list shows every preset (mode 0). */
+    virtual void RefilterAllResults();
+    /** The instrument filter of the keys (see BuildInstrumentFilter). */
+    virtual InstrumentFilter BuildInstrumentCondition(const std::vector<std::string>& keys,
+                                                      bool skipSubstituted);
+    /** The condition leaving out the presets hidden in the browser. */
+    virtual std::string GetHiddenPresetCondition(bool baseOnly);
+    /** Filters every browser query on the variation of that name of this instrument (empty: no
+        variation filter); refilters when the name changed. An unknown name is logged and
+        filters nothing. */
+    void SelectVariation(const std::string& name);
+    /** Row callback: the first column's text into the std::set<std::string> (NULL skipped). */
+    static int ReadFirstColumnIntoSet(void* set, int columnCount, char** texts, char** names);
+
+    // The result query.
+
+    /** Stores the query state in the model, runs the result query into its rows (shuffled when
+        mRandomOrder is set) and, unless limited to one row, updates the matching names. */
+    void filterPresetList(const std::string& search, std::int32_t resultsMode, bool favoritesFirst,
+                          bool featuredOrder, std::int32_t sortKey, bool sortDescending,
+                          std::int32_t secondarySortKey, bool secondarySortDescending);
+    /** Runs the stored query again (when `refilter` is set) and hands the rows to the view.
+        Does nothing while a refresh runs. */
+    void RefreshResults(bool refilter, bool reselect);
+    /** Clears the search and every list's selection (the browser's second bank list only with
+        `refresh`), the view's search field and filter display. */
+    virtual void ResetFilters(bool refresh);
+    /** More than one type, any other selection or a search text. */
+    bool HasActiveFilters() const;
+    /** Any selection but the types, or a search text. */
+    bool HasActiveFiltersBesidesTypes() const;
+
+    /** Whether the pack store's view is attached and open: its queries leave out the liked-only
+        mode and the favourites ordering. No store here. */
+    virtual bool IsStoreViewOpen() const { return false; }
+
     /** Builds the browse categories under mRootNode. */
     virtual void BuildFilterCategories();
     /** Takes the finished population's result. */
@@ -111,8 +194,9 @@ public:
     bool mRefreshing = false;
     /** A hardware controller browses the filter tree. */
     bool mBrowsingFilters = false;
-    /** Condition of the last full result query. */
-    std::string mCharacteristicsMatchWhere;
+    /** Conditions (with their leading " WHERE ") of the last result query that was not limited
+        to one row; the characteristics list matches against them. */
+    SqlQuery mCharacteristicsMatchWhere;
     UserPresetViews mUserPresetViews;
     PacksController mPacksController;
     FilterTypesController mTypesController;
@@ -144,8 +228,8 @@ public:
     /** Result rows are shuffled after each query. */
     bool mRandomOrder = false;
     std::string mBrowsingAnnouncePrefix;
-    /** Optional condition on the preset metadata table. */
-    std::string mMetadataCondition;
+    /** Optional condition on the preset metadata table (alias "metadata"); empty by default. */
+    SqlQuery mMetadataCondition;
     std::string mVariationName;
     std::optional<std::int32_t> mVariationKey;
     std::string mImportExtension;
