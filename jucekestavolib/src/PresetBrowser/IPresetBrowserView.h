@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+namespace juce
+{
+class Button;
+} // namespace juce
+
 namespace Kestavo::JuceKestavoLib
 {
 class SmartFilledController;
@@ -80,5 +85,9 @@ public:
 
     /** Puts the filter panels back to showing no filter. */
     virtual void ResetFilterDisplay() {}
+
+    /** The button of a browse category (the kinds of Subvisitable: 0 instruments, 1 types,
+        3 banks, 4 characteristics, 7 liked sounds, 11 artists); may be null. */
+    virtual juce::Button* GetCategoryButton(std::int32_t /*kind*/) const { return nullptr; }
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -228,10 +228,6 @@ void PresetBrowserController::timerCallback(int /*timerId*/)
 {
 }
 
-void PresetBrowserController::BuildFilterCategories()
-{
-}
-
 void PresetBrowserController::CompletePopulation()
 {
 }

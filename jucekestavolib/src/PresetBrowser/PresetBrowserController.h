@@ -175,8 +175,53 @@ public:
         mode and the favourites ordering. No store here. */
     virtual bool IsStoreViewOpen() const { return false; }
 
-    /** Builds the browse categories under mRootNode. */
+    // Browse categories and catalogue queries.
+
+    /** The instrument key of the queries for any instrument. */
+    static constexpr std::int32_t kAnyInstrument = 105;
+    /** The instrument key of the queries for the model's instrument list. */
+    static constexpr std::int32_t kInstrumentList = 60;
+
+    /** Rebuilds the browse categories under mRootNode from the enabled filter lists, the tags
+        and the playlists. */
     virtual void BuildFilterCategories();
+    /** "My Favorites": "Liked Sounds" and the tags shown in menus. */
+    void BuildTagCategory();
+    /** "My Playlists", only while the playlist controller has playlists. */
+    void BuildPlaylistCategory();
+    /** The shown presets of the mode (0 single, 1 multi, 2 any) and instrument key (a key,
+        kAnyInstrument or kInstrumentList), in the model's sort order. */
+    std::vector<PresetDataId> GetPresets(std::int32_t mode, std::int32_t instrumentKey);
+    /** The shown presets of a pack (empty: any), pack origin (0 factory, 1 user, 2 both), type,
+        subtype and instrument, carrying every listed characteristic. The instrument list counts
+        only with `useInstrumentList`. */
+    std::vector<PresetDataId> GetPresetsByTypesAndPacks(
+        std::int32_t mode, const std::string& pack, std::int32_t factory, const std::string& type,
+        std::int32_t instrumentKey, const std::string& subtype,
+        const std::vector<std::string>& characteristics, bool useInstrumentList);
+    /** The types of the shown presets, by name. */
+    std::vector<std::string> GetAvailableTypes(std::int32_t mode, const std::string& pack,
+                                               std::int32_t factory, std::int32_t instrumentKey);
+    /** The banks of the shown presets, by name. */
+    std::vector<std::string> GetPackNames(std::int32_t factory, std::int32_t mode,
+                                          std::int32_t instrumentKey);
+    /** The banks (0 factory, 1 user, other both) in creation order; banks holding only single
+        presets of instrument 26 are left out, except for user banks. */
+    virtual std::vector<std::string> GetPackNamesByFactory(std::int32_t factory);
+    static SqlQuery BuildPackNamesQuery(std::int32_t factory);
+    /** The names of a filter list's table used by shown presets of this instrument that match
+        the LIKE pattern (a bound value, see MakeSqlLikePattern). Only the tables of the filter
+        lists with their key column are accepted; anything else is logged and gives an empty
+        query. */
+    SqlQuery BuildNameSuggestionQuery(const std::string& table, const std::string& column,
+                                      const SqlQuery& pattern);
+    /** Characteristic type to names: the catalogue's (of instruments that are not effects) with
+        the built-in taxonomy merged in; the taxonomy alone in sound-design mode. */
+    CharacteristicLists GetCharacteristicsByType();
+    void QueryCharacteristicsByType(CharacteristicLists& result);
+    /** Every name of GetCharacteristicsByType, types in map order. */
+    std::vector<std::string> GetCharacteristicNames();
+    static std::vector<std::string> FlattenNameMap(const CharacteristicLists& names);
     /** Takes the finished population's result. */
     virtual void CompletePopulation();
     /** Refreshes the preset results after a filter change. */
@@ -267,6 +312,8 @@ public:
     std::function<void()> mPopulationProbe;
 
 private:
+    /** " pi.instrument_variation_key_id = <key>" while a variation is selected. */
+    SqlQuery VariationCondition() const;
     /** Steps 3 to 7 of Init: the status exchange and the population it decides. */
     void StartUpPopulation(bool inBackground);
     /** Enables the variations filter by the instrument's variation table and shows or hides its

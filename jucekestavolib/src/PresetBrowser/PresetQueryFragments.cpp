@@ -110,27 +110,46 @@ InstrumentFilter BuildInstrumentFilter(const std::vector<std::string>& keys, boo
 
 std::string GetSortExpression(std::int32_t kind, bool descending)
 {
-    const std::string direction = descending ? " DESC " : std::string(" ") + kAscending + " ";
+    std::string direction(descending ? " DESC " : " ");
+    if (!descending)
+        direction.append(kAscending).append(" ");
+    std::string expression;
     switch (kind)
     {
         case kSortByName:
-            return "LOWER(pi.name)" + direction;
+            expression.append("LOWER(pi.name)").append(direction);
+            break;
         case kSortByType:
-            return "LOWER(t.name)" + direction + ", LOWER(st.name)" + direction;
+            expression.append("LOWER(t.name)")
+                .append(direction)
+                .append(", LOWER(st.name)")
+                .append(direction);
+            break;
         case kSortByDesigner:
-            return "LOWER(sd.name)" + direction;
+            expression.append("LOWER(sd.name)").append(direction);
+            break;
         case kSortByInstrument:
-            return "(CASE WHEN pi.instrument_key_part1 != 0 THEN LOWER(v1.name) ELSE (CASE WHEN "
-                   "pi.instrument_key_part2 != 0 THEN LOWER(v2.name) ELSE LOWER(i.name) END) END)" +
-                   direction;
+            expression
+                .append(
+                    "(CASE WHEN pi.instrument_key_part1 != 0 THEN LOWER(v1.name) ELSE (CASE WHEN "
+                    "pi.instrument_key_part2 != 0 THEN LOWER(v2.name) ELSE LOWER(i.name) END) "
+                    "END)")
+                .append(direction);
+            break;
         case kSortByPack:
-            return std::string("(CASE WHEN pi.calvenor_factory > 0 THEN LOWER('") + "Calvenor" +
-                   " Factory" + "') ELSE LOWER(p.name) END)" + direction;
+            expression.append("(CASE WHEN pi.calvenor_factory > 0 THEN LOWER('")
+                .append("Calvenor")
+                .append(" Factory")
+                .append("') ELSE LOWER(p.name) END)")
+                .append(direction);
+            break;
         case kSortByFeatured:
-            return "f.featured_idx DESC, LOWER(pi.name)" + direction;
+            expression.append("f.featured_idx DESC, LOWER(pi.name)").append(direction);
+            break;
         default:
-            return {};
+            break;
     }
+    return expression;
 }
 
 std::string BuildOrderByClause(bool favoritesFirst, bool featured, std::int32_t primaryKind,
@@ -147,16 +166,16 @@ std::string BuildOrderByClause(bool favoritesFirst, bool featured, std::int32_t 
     const std::string primary = GetSortExpression(primaryKind, primaryDescending);
     if (primary.empty())
         return {};
+    std::string clause(" ORDER BY ");
     const std::string secondary = GetSortExpression(secondaryKind, secondaryDescending);
     if (secondary.empty())
-        return " ORDER BY " + primary;
+        return clause.append(primary);
 
-    std::string clause = " ORDER BY ";
     if (searching)
-        clause += std::string(" cast(search_found as text) ") + kAscending + ", ";
+        clause.append(" cast(search_found as text) ").append(kAscending).append(", ");
     if (favoritesFirst)
-        clause += " favorite DESC, ";
-    return clause + primary + ", " + secondary;
+        clause.append(" favorite DESC, ");
+    return clause.append(primary).append(", ").append(secondary);
 }
 
 SqlQuery MakeSqlLikePattern(std::string_view text)

@@ -49,7 +49,21 @@ class HardwarePresetManager : public UsageRecordingPresetManager
 public:
     JuceKestavoLib::IOutputHWManager* GetOutputHWManager() const override { return &mHardware; }
 
+    bool IsSoundDesignMode() const override { return mSoundDesign; }
+
     mutable RecordingOutputHWManager mHardware;
+    bool mSoundDesign = false;
+};
+
+/** A playlist controller with named playlists and nothing else. */
+class NamedPlaylistController : public JuceKestavoLib::NullPlaylistController
+{
+public:
+    using NullPlaylistController::NullPlaylistController;
+
+    std::vector<std::string> GetPlaylistNames() const override { return mNames; }
+
+    std::vector<std::string> mNames;
 };
 
 /** The real controller, counting its refilters; the store view can be made open. */
