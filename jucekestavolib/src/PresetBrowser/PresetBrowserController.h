@@ -28,6 +28,11 @@
 namespace Kestavo::JuceKestavoLib
 {
 class IPresetBrowserView;
+
+namespace DeclarativeUI
+{
+class SmartComponent;
+} // namespace DeclarativeUI
 class IPresetManager;
 class IPresetToolbarView;
 
@@ -226,6 +231,26 @@ public:
     virtual void CompletePopulation();
     /** Refreshes the preset results after a filter change. */
     virtual void RefreshAll();
+    // The view.
+
+    /** The preset toolbar; null throws std::runtime_error and keeps the one set. */
+    virtual void SetToolbar(IPresetToolbarView* toolbar);
+    /**
+     * The browser view registers: its filter widgets, found by name under `component`, are
+     * attached to the filter controllers, the active-filters strip to the registry of user-preset
+     * views, and the browse categories are rebuilt. A widget of the right name but another kind
+     * counts as missing. A null view throws std::runtime_error; no packs or no types widget
+     * throws CException (after the strip, before any filter widget).
+     */
+    virtual void setBrowserComponent(IPresetBrowserView* view,
+                                     DeclarativeUI::SmartComponent* component);
+    virtual void ClearBrowserComponent();
+    /** Refreshes the tag and playlist views registered with that controller. */
+    static void RefreshViews(PresetBrowserController& controller);
+
+    /** Whether the preset manager's browser controller is the pack store's; none here. */
+    virtual PresetBrowserController* GetStoreController() const { return nullptr; }
+
     /** Shown: the first browse. Hidden: forgets the view and empties every filter controller's
         widgets, so none points into the closed view. */
     virtual void SetBrowserShown(bool shown);

@@ -318,15 +318,18 @@ SqlQuery PresetBrowserController::BuildPackNamesQuery(std::int32_t factory)
 {
     SqlQuery query(
         "SELECT DISTINCT(p.name) FROM Packs p LEFT OUTER JOIN Preset_Id pi ON pi.pack = p.key_id ");
-    std::string condition;
+    SqlQuery condition;
     if (factory == 0)
-        condition = " p.factory = 1 AND ";
+        condition.Append(" p.factory = 1").Append(" AND ");
     else if (factory == 1)
-        condition = " p.factory = 0";
+        condition.Append(" p.factory = 0");
+    // Banks whose presets are all single presets of instrument 26 are left out; banks without
+    // presets stay.
     if (factory != 1)
-        condition += std::string(" (pi.instrument_key IS NULL OR NOT(pi.instrument_key = ") + "26" +
-                     " AND pi.mode = 0))";
-    if (!condition.empty())
+        condition.Append(" (pi.instrument_key IS NULL OR NOT(pi.instrument_key = ")
+            .AppendInteger(kMultiPresetInstrument)
+            .Append(" AND pi.mode = 0))");
+    if (!condition.IsEmpty())
         query.Append(" WHERE ").Append(condition);
     query.Append(" ORDER BY p.key_id");
     return query;
