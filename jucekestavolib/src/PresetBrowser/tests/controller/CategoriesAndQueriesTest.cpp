@@ -179,3 +179,24 @@ TEST(CharacteristicsTaxonomyTest, SoundDesignModeGivesTheTaxonomyOnAnEmptyCatalo
     EXPECT_EQ(controller.GetCharacteristicsByType(),
               CharacteristicLists(taxonomy.begin(), taxonomy.end()));
 }
+
+TEST_F(CategoriesAndQueriesTest, AnyInstrumentAnyModeAndBothOriginsAddNoCondition)
+{
+    auto& c = *mController;
+    LogCapture capture;
+    c.GetPresetsByTypesAndPacks(2, "", 2, "", 105, "", {}, true);
+    c.GetAvailableTypes(2, "", 2, 105);
+    std::vector<std::string> statements;
+    for (const auto& line : capture.Lines())
+        if (line.mCategory == "database" && line.mText.rfind("[execute] ", 0) == 0)
+            statements.push_back(line.mText);
+    ASSERT_FALSE(statements.empty());
+    for (const std::string& sql : statements)
+    {
+        EXPECT_EQ(sql.find("pi.mode ="), std::string::npos) << sql;
+        EXPECT_EQ(sql.find("p.factory ="), std::string::npos) << sql;
+        EXPECT_EQ(sql.find("pi.instrument_key ="), std::string::npos) << sql;
+        EXPECT_EQ(sql.find("nbCharacs"), std::string::npos) << sql;
+    }
+    EXPECT_EQ(statements.back().find("Instruments"), std::string::npos) << statements.back();
+}
