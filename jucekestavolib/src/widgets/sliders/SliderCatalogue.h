@@ -14,9 +14,12 @@
 #include "widgets/sliders/features/WithAutoFoldFader.h"
 #include "widgets/sliders/features/WithDiscretization.h"
 #include "widgets/sliders/features/WithFader.h"
+#include "widgets/sliders/features/WithFaderRandom.h"
+#include "widgets/sliders/features/WithFaderRandomAndTooltip.h"
 #include "widgets/sliders/features/WithFeedback.h"
 #include "widgets/sliders/features/WithGhost.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/features/WithParamSum.h"
 #include "widgets/sliders/views/CurveSlopeSlider.h"
 #include "widgets/sliders/views/ImageSlider.h"
 #include "widgets/sliders/views/ImageTextSlider.h"
@@ -63,5 +66,8 @@ using SliderTypes = SliderTypeRows<
     SliderTypeRow<SliderTags::FaderFeedback, WithFeedback, WithFader>,
     SliderTypeRow<SliderTags::Modulation, WithModulationDisplay>,
     SliderTypeRow<SliderTags::ModulationFader, WithModulationDisplay, WithFader>,
-    SliderTypeRow<SliderTags::ModulationDiscretized, WithModulationDisplay, WithDiscretization>>;
+    SliderTypeRow<SliderTags::ModulationDiscretized, WithModulationDisplay, WithDiscretization>,
+    SliderTypeRow<SliderTags::RandomFader, WithFaderRandom>,
+    SliderTypeRow<SliderTags::RandomFaderAndTooltip, WithFaderRandomAndTooltip>,
+    SliderTypeRow<SliderTags::ParameterSum, WithParamSum>>;
 } // namespace Kestavo::JuceKestavoLib
