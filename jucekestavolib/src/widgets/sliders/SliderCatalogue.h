@@ -18,8 +18,10 @@
 #include "widgets/sliders/features/WithFaderRandomAndTooltip.h"
 #include "widgets/sliders/features/WithFeedback.h"
 #include "widgets/sliders/features/WithGhost.h"
+#include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/features/WithParamSum.h"
+#include "widgets/sliders/features/WithSecondaryParam.h"
 #include "widgets/sliders/views/CurveSlopeSlider.h"
 #include "widgets/sliders/views/ImageSlider.h"
 #include "widgets/sliders/views/ImageTextSlider.h"
@@ -67,7 +69,19 @@ using SliderTypes = SliderTypeRows<
     SliderTypeRow<SliderTags::Modulation, WithModulationDisplay>,
     SliderTypeRow<SliderTags::ModulationFader, WithModulationDisplay, WithFader>,
     SliderTypeRow<SliderTags::ModulationDiscretized, WithModulationDisplay, WithDiscretization>,
+    SliderTypeRow<SliderTags::Double, WithSecondaryParam>,
+    SliderTypeRow<SliderTags::Magnetic, WithMagnetism>,
+    SliderTypeRow<SliderTags::DoubleMagnetic, WithSecondaryParam, WithMagnetism>,
+    SliderTypeRow<SliderTags::MagneticFader, WithMagnetism, WithFader>,
+    SliderTypeRow<SliderTags::MagneticModulation, WithMagnetism, WithModulationDisplay>,
+    SliderTypeRow<SliderTags::MagneticModFader, WithMagnetism, WithModulationDisplay, WithFader>,
+    SliderTypeRow<SliderTags::DoubleAndModulation, WithModulationDisplay, WithSecondaryParam>,
+    SliderTypeRow<SliderTags::DoubleModulationFader, WithModulationDisplay, WithFader,
+                  WithSecondaryParam>,
+    SliderTypeRow<SliderTags::MagneticDiscretized, WithMagnetism, WithDiscretization>,
+    SliderTypeRow<SliderTags::MagneticFeedback, WithMagnetism, WithFeedback>,
     SliderTypeRow<SliderTags::RandomFader, WithFaderRandom>,
+    SliderTypeRow<SliderTags::MagneticRandomFader, WithMagnetism, WithFaderRandom>,
     SliderTypeRow<SliderTags::RandomFaderAndTooltip, WithFaderRandomAndTooltip>,
     SliderTypeRow<SliderTags::ParameterSum, WithParamSum>>;
 } // namespace Kestavo::JuceKestavoLib

@@ -59,6 +59,7 @@
 #include "widgets/buttons/Button.h"
 #include "widgets/buttons/IButton.h"
 #include "widgets/sliders/ISlider.h"
+#include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/features/WithParamSum.h"
 #include "widgets/sliders/views/CurveSlopeSlider.h"
@@ -1187,6 +1188,59 @@ TEST_F(JucedUIBuilderTest, TheImageViewsOfThePluginsBuilderFollowTheRealParamete
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(film->GetCurrentFrame(), 1);
     JuceKestavoLib::KestavoImageManager::ReleaseInstance();
+}
+
+TEST_F(JucedUIBuilderTest, AMagneticKnobOfThePluginsBuilderHoldsTheRealParameterOnItsMagnet)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 120, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // A cutoff knob with one magnet at the middle, 0.01 per pixel of drag.
+    const std::string path = folder.Write("magnetic_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="120" h="120">
+          <softknob title="Cutoff" type="magnetic" x="0" y="0" w="100" h="100" param="VcfCutoff"
+                    sensitivity="0.01" unbounded-drag="0">
+            <magnet-values norm-values="0.5" dead-zone-size="0.2"/>
+          </softknob>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob =
+        dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "magnetic");
+    auto* magnets = dynamic_cast<JuceKestavoLib::WithMagnetism*>(knob);
+    ASSERT_NE(magnets, nullptr);
+    ASSERT_EQ(magnets->GetZones().size(), 3u);
+    EXPECT_NEAR(magnets->GetZones()[1].dragTo, 0.7f, 1e-5f);
+
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const auto at = [&](float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {50.0f, y}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, knob, knob, now, {50.0f, 90.0f}, now, 1,
+            y != 90.0f);
+    };
+    mHost.TakeCalls();
+    knob->mouseDown(at(90.0f));
+    // 60 pixels: 0.6 of drag space, inside the magnet (0.5 .. 0.7).
+    knob->mouseDrag(at(30.0f));
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.5f, 0.01f);
+    // 80 pixels: past the magnet by 0.1.
+    knob->mouseDrag(at(10.0f));
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.6f, 0.01f);
+    knob->mouseUp(at(10.0f));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff) << "the host hears the edit";
 }
 
 TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowTheRealParameters)

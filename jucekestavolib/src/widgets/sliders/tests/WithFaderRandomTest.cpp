@@ -2,12 +2,13 @@
 // random range and the generated value's line painted behind the thumb and read pixel by pixel
 // (scaled and unscaled, triangular, snapped to the items of a discrete parameter), the states
 // that draw nothing random, the "ShowRandomBackground" slot, the parameter notifications of a
-// reversed slider, the attribute table and the refusals.
+// reversed slider, the attribute table, the magnetic random fader and the refusals.
 
 #include "widgets/sliders/features/WithFaderRandom.h"
 
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
+#include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/views/SoftBar.h"
 
 #include <cmath>
@@ -350,6 +351,25 @@ TEST_F(WithFaderRandomTest, TheAttributeTableHoldsNoRandomNorFaderEntry)
     EXPECT_EQ(table.Find("rand-color"), nullptr);
     ASSERT_NE(table.Find("type"), nullptr);
     EXPECT_EQ(table.Size(), ISlider::GetClassAttributeList().Size() + 1);
+}
+
+TEST_F(WithFaderRandomTest, TheMagneticRandomFaderHoldsItsMagnetAndDrawsTheRandomRange)
+{
+    mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mValue = 0.5f;
+    ISlider* slider = mBench.Build(
+        Fader("magneticrandomfader", kLook, Entries() + R"(<magnet-values norm-values="0.5"/>)"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetTypeName(), "magneticrandomfader");
+    auto* magnets = dynamic_cast<WithMagnetism*>(slider);
+    ASSERT_NE(magnets, nullptr);
+    ASSERT_FALSE(magnets->GetZones().empty());
+    // A small step from the magnet stays on it; the random range is the random fader's.
+    EXPECT_NEAR(slider->ApplyValueDelta(0.5f, 0.02f, SliderFeatureBench::kMain).value, 0.5f, 1e-5f);
+    Send(*slider, kAmount, 0.2f);
+    Send(*slider, kDeviation, 1.0f);
+    const juce::Image image = SliderFeatureBench::Snapshot(*slider, "randomfader-magnetic");
+    EXPECT_NEAR(MarkerValue(image), 0.7f, 0.015f);
+    EXPECT_GT(BlueRows(image), 0);
 }
 
 struct RandomRefusal
