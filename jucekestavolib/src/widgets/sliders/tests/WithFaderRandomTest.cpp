@@ -231,6 +231,31 @@ TEST_F(WithFaderRandomTest, TheRangeCoversTheThumbsAtTheValueLessAndPlusTheAmoun
     }
 }
 
+TEST_F(WithFaderRandomTest, AHorizontalBarDrawsTheRangeAlongItsAxis)
+{
+    mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mValue = 0.5f;
+    ISlider* bar = mBench.Build(
+        R"(<softbar title="F" type="randomfader" horizontal="1" param="Cutoff" x="0" y="0"
+                    w="100" h="20" )" +
+        std::string(kLook) + ">" + Entries() + "</softbar>");
+    ASSERT_NE(bar, nullptr);
+    Send(*bar, kAmount, 0.2f);
+    Send(*bar, kDeviation, 1.0f);
+    const juce::Image image = SliderFeatureBench::Snapshot(*bar, "randomfader-softbar");
+    // Thumbs 10 wide at 0.3 (x 27 .. 36) and 0.7 (x 63 .. 72); the thumb at 0.5, the line at
+    // 0.7 (centre x 68).
+    for (int x : {28, 40, 60, 72})
+    {
+        EXPECT_TRUE(IsBlue(image.getPixelAt(x, 10))) << x;
+    }
+    for (int x : {10, 90})
+    {
+        EXPECT_FALSE(IsBlue(image.getPixelAt(x, 10))) << x;
+    }
+    EXPECT_EQ(image.getPixelAt(50, 10).getARGB(), 0xFFFF0000u);
+    EXPECT_TRUE(IsGreen(image.getPixelAt(68, 10)));
+}
+
 TEST_F(WithFaderRandomTest, ADiscretePaintedParameterSnapsTheLineToItsItems)
 {
     mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mItems = {"a", "b", "c", "d",
