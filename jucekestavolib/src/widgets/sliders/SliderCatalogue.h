@@ -15,6 +15,8 @@
 #include "widgets/sliders/features/WithCustomResetValue.h"
 #include "widgets/sliders/features/WithDiscretization.h"
 #include "widgets/sliders/features/WithFader.h"
+#include "widgets/sliders/features/WithFaderRandom.h"
+#include "widgets/sliders/features/WithFaderRandomAndTooltip.h"
 #include "widgets/sliders/features/WithFeedback.h"
 #include "widgets/sliders/features/WithGhost.h"
 #include "widgets/sliders/features/WithHideOnDefaultValue.h"
@@ -25,6 +27,7 @@
 #include "widgets/sliders/features/WithMouseDownParam.h"
 #include "widgets/sliders/features/WithNotifyOnMouseUp.h"
 #include "widgets/sliders/features/WithParamConstrainer.h"
+#include "widgets/sliders/features/WithParamSum.h"
 #include "widgets/sliders/features/WithSecondaryParam.h"
 #include "widgets/sliders/features/WithSwitch.h"
 #include "widgets/sliders/features/WithVaryingColor.h"
@@ -112,5 +115,9 @@ using SliderTypes = SliderTypeRows<
     SliderTypeRow<SliderTags::MagneticHiddenAndVaryingFeedback, WithMagnetism,
                   WithHideOnDefaultValue, WithVaryingColor, WithFeedback>,
     SliderTypeRow<SliderTags::MagneticConstrainedFader, WithMagnetism, WithParamConstrainer,
-                  WithFader>>;
+                  WithFader>,
+    SliderTypeRow<SliderTags::RandomFader, WithFaderRandom>,
+    SliderTypeRow<SliderTags::MagneticRandomFader, WithMagnetism, WithFaderRandom>,
+    SliderTypeRow<SliderTags::RandomFaderAndTooltip, WithFaderRandomAndTooltip>,
+    SliderTypeRow<SliderTags::ParameterSum, WithParamSum>>;
 } // namespace Kestavo::JuceKestavoLib

@@ -137,7 +137,7 @@ protected:
     SliderFixture mBench;
 };
 
-// Keywords match whole strings, byte for byte; only the rows built so far exist (the view
+// Keywords match whole strings, byte for byte; a keyword no row has builds nothing (the view
 // "slider" and the type NoFeature).
 const DispatchCase kDispatchCases[] = {
     {"NoFeatureOfSlider", Entry::NoFeature, "slider", "", true},
@@ -145,7 +145,7 @@ const DispatchCase kDispatchCases[] = {
     {"ViewInCapitals", Entry::NoFeature, "Slider", "", false},
     {"ViewWithABlank", Entry::NoFeature, " slider", "", false},
     {"NoFeatureWithAType", Entry::NoFeature, "slider", "fader", false},
-    {"ParameterSumBeforeItsRow", Entry::OfTypeISlider, "slider", "parametersum", false},
+    {"UnknownType", Entry::OfTypeISlider, "slider", "nosuchtype", false},
     {"TypeInCapitals", Entry::OfTypeISlider, "slider", "Fader", false},
     {"TypeWithABlank", Entry::OfTypeISlider, "slider", " fader", false},
     {"TagNameAsType", Entry::OfTypeISlider, "slider", "NoFeature", false},
