@@ -137,8 +137,8 @@ protected:
     SliderFixture mBench;
 };
 
-// Keywords match whole strings, byte for byte; a keyword no row has builds nothing (the view
-// "slider" and the type NoFeature).
+// Keywords match whole strings, byte for byte: in other capitals, with a blank, or naming no
+// row, a keyword builds nothing.
 const DispatchCase kDispatchCases[] = {
     {"NoFeatureOfSlider", Entry::NoFeature, "slider", "", true},
     {"UnknownView", Entry::NoFeature, "knob", "", false},
