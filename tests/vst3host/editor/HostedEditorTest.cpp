@@ -328,14 +328,39 @@ TEST_F(HostedEditorTest, EditorShowsItsGuiThroughOpenGLAndReopensWithoutRebuildi
     instance.reset();
 }
 
-// The colours of the shipped GUI (data/resources/veltrane_vst3_gui.xml).
-constexpr uint32_t kShippedBackground = 0x16181d;
-constexpr uint32_t kShippedHeader = 0x22262e;
-constexpr uint32_t kShippedPopup = 0x262b35;
-constexpr uint32_t kShippedButton = 0x3a4252;
-constexpr uint32_t kShippedKnobCentre = 0x2c313b;
-constexpr uint32_t kShippedAccent = 0xe0a040;
-constexpr uint32_t kShippedKnobTrack = 0x343a46;
+// The colours of the shipped GUI (data/resources/gui_xml/veltrane_constants.xml).
+constexpr uint32_t kShippedBackground = 0x191b1f; // PANEL
+constexpr uint32_t kShippedTopBar = 0x111215;     // TOPBAR
+constexpr uint32_t kShippedStrip = 0x23262b;      // STRIP
+constexpr uint32_t kShippedPopup = 0x262a30;      // POPUP_BACKGROUND
+constexpr uint32_t kShippedButton = 0x454b57;     // POPUP_BUTTON
+constexpr uint32_t kShippedKnobCentre = 0x2b2e34; // KNOB_CENTER
+constexpr uint32_t kShippedFilter = 0xea6552;     // C_FILTER
+constexpr uint32_t kShippedKeyWhite = 0xeee7d4;   // KEY_WHITE
+
+/** A place of the shipped layout at 100 %: its constants are written at 200 %. */
+constexpr int At100(double measure)
+{
+    return static_cast<int>(measure / 2.0);
+}
+
+// Layout constants of the shipped GUI at 200 % (veltrane_constants.xml).
+constexpr double kMargin = 24;
+constexpr double kGap = 16;
+constexpr double kRowGap = 12;
+constexpr double kTopHeight = 96;
+constexpr double kRow1Y = kTopHeight + kRowGap;
+constexpr double kRow1Height = 248;
+constexpr double kRow2Y = kRow1Y + kRow1Height + kRowGap;
+constexpr double kRow2Height = 324;
+constexpr double kPad = 20;
+constexpr double kLine1 = 52;
+constexpr double kKnob = 80;
+constexpr double kCell2 = (2400 - 2 * kMargin - 3 * kGap - 4 * 2 * kPad) / 15;
+constexpr double kPerformanceWidth = 4 * kCell2 + 2 * kPad;
+constexpr double kLfoWidth = 5 * kCell2 + 2 * kPad;
+constexpr double kFilterX = kMargin + kPerformanceWidth + kGap + kLfoWidth + kGap;
+constexpr double kMasterX = 2400 - kMargin - 52 - 40 - 72;
 
 // What an editor opening of the shipped bundle must never log.
 const char* const kEditorErrors[] = {"Error on GUI loading",
@@ -359,67 +384,55 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
     // Opened, closed and opened again, as a user shows and hides it.
     for (int open = 0; open < 2; ++open)
     {
-        // On the suite's 1280 x 1024 screen the largest resolution that fits is 150 %.
+        // On the suite's 1280 x 1024 screen the default 100 % fits.
         PluginEditorWindow window(*instance);
         ASSERT_TRUE(window.IsOpen());
         EXPECT_EQ(window.GetWidth(), 1200);
-        EXPECT_EQ(window.GetHeight(), 750);
+        EXPECT_EQ(window.GetHeight(), 675);
         const std::optional<ShotImage> image = window.GrabWhenStable(mShot);
         ASSERT_TRUE(image.has_value());
         ASSERT_EQ(image->mWidth, 1200);
-        ASSERT_EQ(image->mHeight, 750);
-        const std::pair<int, int> background[] = {{5, 80}, {600, 400}, {1195, 745}};
+        ASSERT_EQ(image->mHeight, 675);
+        // The panel between the strips: the margin, the gaps between the rows and sections.
+        const std::pair<int, int> background[] = {
+            {At100(kMargin / 2), At100(kRow1Y + 100)},
+            {600, At100(kRow1Y + kRow1Height + kRowGap / 2)},
+            {At100(kFilterX - kGap / 2), At100(kRow2Y + 150)}};
         for (const auto& [x, y] : background)
         {
             EXPECT_TRUE(ColoursMatch(image->At(x, y), kShippedBackground, 2))
                 << x << "," << y << " " << std::hex << image->At(x, y);
         }
-        const std::pair<int, int> header[] = {{600, 36}, {5, 68}};
-        for (const auto& [x, y] : header)
-        {
-            EXPECT_TRUE(ColoursMatch(image->At(x, y), kShippedHeader, 2))
-                << x << "," << y << " " << std::hex << image->At(x, y);
-        }
-        EXPECT_GT(CountLightPixels(*image, 30, 10, 260, 62), 200) << "the product name";
-        EXPECT_GT(CountLightPixels(*image, 900, 10, 1180, 62, 0x70), 200)
-            << "the instrument's kind";
+        EXPECT_TRUE(ColoursMatch(image->At(600, At100(kTopHeight / 2)), kShippedTopBar, 2))
+            << std::hex << image->At(600, At100(kTopHeight / 2));
+        EXPECT_TRUE(ColoursMatch(image->At(At100(kFilterX + 8), At100(kRow2Y + kRow2Height - 8)),
+                                 kShippedStrip, 2))
+            << "the filter's strip";
+        EXPECT_GT(CountLightPixels(*image, 10, 4, 160, 32), 150) << "the product name";
         EXPECT_FALSE(PanelOf(*image, kShippedPopup).has_value())
-            << "the message popup waits until it opens";
-        // The filter's first knob ("Cutoff", 120 pixels at 150 %, centred at (126, 528)): its
-        // centre disc, and its value arc in the accent colour up to the default 1500 Hz.
-        EXPECT_TRUE(ColoursMatch(image->At(126, 528), kShippedKnobCentre, 2))
-            << std::hex << image->At(126, 528);
-        int accent = 0;
-        for (int y = 468; y < 588; ++y)
+            << "the popups wait until they open";
+        // The filter's first knob ("Cutoff", 40 pixels at 100 %): its centre disc, and its
+        // value arc in the filter's colour up to the default 1500 Hz.
+        const int cx = At100(kFilterX + kPad + kCell2 / 2);
+        const int cy = At100(kRow2Y + kLine1 + kKnob / 2);
+        EXPECT_TRUE(ColoursMatch(image->At(cx + 6, cy + 6), kShippedKnobCentre, 2))
+            << std::hex << image->At(cx + 6, cy + 6);
+        int arc = 0;
+        for (int y = cy - 20; y < cy + 20; ++y)
         {
-            for (int x = 66; x < 186; ++x)
+            for (int x = cx - 20; x < cx + 20; ++x)
             {
-                accent += ColoursMatch(image->At(x, y), kShippedAccent, 8) ? 1 : 0;
+                arc += ColoursMatch(image->At(x, y), kShippedFilter, 8) ? 1 : 0;
             }
         }
-        EXPECT_GT(accent, 1500) << "the value arc";
-        EXPECT_TRUE(ColoursMatch(image->At(126, 474), kShippedAccent, 8))
-            << "the arc passes 12 o'clock: " << std::hex << image->At(126, 474);
-
-        // The volume faders (bars 12 pixels wide over 132 at 150 %, from y 462 to 594): each
-        // filled in the accent colour from the bottom up to its level, the track above it.
-        struct FaderPoints
+        EXPECT_GT(arc, 60) << "the value arc";
+        // The keys: cream white keys along the bottom.
+        int cream = 0;
+        for (int x = 600; x < 1150; ++x)
         {
-            const char* mName;
-            int mX;
-            int mFilledY;
-            int mTrackY;
-        };
-
-        const FaderPoints faders[] = {
-            {"Bass", 807, 590, 466}, {"Upper", 942, 500, 466}, {"Master", 1077, 590, 500}};
-        for (const FaderPoints& fader : faders)
-        {
-            EXPECT_TRUE(ColoursMatch(image->At(fader.mX, fader.mFilledY), kShippedAccent, 8))
-                << fader.mName << " " << std::hex << image->At(fader.mX, fader.mFilledY);
-            EXPECT_TRUE(ColoursMatch(image->At(fader.mX, fader.mTrackY), kShippedKnobTrack, 2))
-                << fader.mName << " " << std::hex << image->At(fader.mX, fader.mTrackY);
+            cream += ColoursMatch(image->At(x, 660), kShippedKeyWhite, 4) ? 1 : 0;
         }
+        EXPECT_GT(cream, 400) << "the white keys";
     }
     instance.reset();
     const std::string log = Log();
@@ -748,21 +761,23 @@ TEST_F(HostedEditorTest, ABrokenGuiShowsItsErrorInTheEditorAndTheHostCarriesOn)
     instance.reset();
 }
 
-/** A GUI bound to "GUI Size", its three resolutions of the given heights (width 6/5 of each). */
-std::string SizedGui(int small, int middle, int large)
+/** A GUI bound to "GUI Size", its five resolutions of the given heights (width 6/5 of each). */
+std::string SizedGui(const std::array<int, 5>& heights)
 {
-    const auto row = [](const char* name, int height)
+    const char* const names[] = {"75%", "100%", "125%", "150%", "200%"};
+    std::string rows;
+    for (size_t i = 0; i < heights.size(); ++i)
     {
-        return std::string("<resolution name=\"") + name + "\" w=\"" +
-               std::to_string(height * 6 / 5) + "\" h=\"" + std::to_string(height) + "\"/>";
-    };
+        rows += std::string("<resolution name=\"") + names[i] + "\" w=\"" +
+                std::to_string(heights[i] * 6 / 5) + "\" h=\"" + std::to_string(heights[i]) +
+                "\"/>";
+    }
     return std::string(R"(<root syntax_version="2">
   <constants><color name="BG" value="#336699"/><string name="__SIZE__" param="GUI Size"/></constants>
   <resolutions>)") +
-           row("100%", small) + row("150%", middle) + row("200%", large) +
-           R"(</resolutions>
+           rows + R"(</resolutions>
   <components x="0" y="0" w=")" +
-           std::to_string(large * 6 / 5) + "\" h=\"" + std::to_string(large) +
+           std::to_string(heights.back() * 6 / 5) + "\" h=\"" + std::to_string(heights.back()) +
            R"(" bg-color="BG"/>
 </root>
 )";
@@ -775,24 +790,24 @@ TEST_F(HostedEditorTest, AStoredGuiSizeOpensAsStoredAndTheFitLeavesRoomForTheDec
     struct Row
     {
         const char* mFolder;
-        std::array<int, 3> mHeights;
+        std::array<int, 5> mHeights;
         std::optional<float> mStored;
         int mExpectedHeight;
     };
 
     const Row rows[] = {
-        // Without a stored size: the largest the screen holds, its title bar and borders left.
-        {"fit", {200, 400, 500}, std::nullopt, 500},
-        {"decoration", {200, 400, 1000}, std::nullopt, 400}, // 1000 + the decoration > 1024
-        // Stored "150%": that size, not the largest that fits.
-        {"stored", {200, 400, 500}, 0.5f, 400},
+        // Without a stored size: the default 100 % where the screen holds it.
+        {"fit", {100, 200, 300, 400, 500}, std::nullopt, 200},
+        // 1000 + the decoration > 1024: the largest size that fits, its title bar and borders
+        // left.
+        {"decoration", {100, 1000, 1100, 1200, 1300}, std::nullopt, 100},
+        // Stored "150%": that size, not the default.
+        {"stored", {100, 200, 300, 400, 500}, 0.75f, 400},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.mFolder);
-        const std::string bundle =
-            CopyBundle(row.mFolder, "2.13.4.6366",
-                       SizedGui(row.mHeights[0], row.mHeights[1], row.mHeights[2]));
+        const std::string bundle = CopyBundle(row.mFolder, "2.13.4.6366", SizedGui(row.mHeights));
         fs::remove_all(mDataRoot.Path() / "Kestavo");
         if (row.mStored)
         {
