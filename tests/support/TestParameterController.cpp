@@ -140,6 +140,23 @@ std::string TestParameterController::GetDataAsString() const
     return data != nullptr ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
 }
 
+bool TestParameterController::HasTextValue() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr && parameter->mDataLength > 0;
+}
+
+std::string TestParameterController::GetTextValue() const
+{
+    std::string text = GetDataAsString();
+    const size_t end = text.find('\0');
+    if (end != std::string::npos)
+    {
+        text.erase(end);
+    }
+    return text;
+}
+
 void TestParameterController::SelectForAssignment(bool deselect, bool flag)
 {
     mGenerator.mCalls.push_back("Select " + std::to_string(mId) +

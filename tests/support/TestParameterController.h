@@ -78,6 +78,9 @@ public:
     const uint8_t* GetData(size_t& size) const override;
     /** Those bytes as they are, zero bytes included, as the plug-in's controller gives them. */
     std::string GetDataAsString() const override;
+    /** A data parameter (a data length above 0) holds a text: its bytes up to a zero byte. */
+    bool HasTextValue() const override;
+    std::string GetTextValue() const override;
     void SelectForAssignment(bool deselect, bool flag) override;
     void SetValue(float normalized, bool notify) override;
     void SetValueFromData(const uint8_t* data, size_t length, bool notify) override;

@@ -136,6 +136,12 @@ public:
 
     virtual std::string GetDataAsString() const { return {}; }
 
+    // Whether the value is a text rather than a plain number (a data parameter holding a text);
+    // GetTextValue then gives that text. Neutral: no text.
+    virtual bool HasTextValue() const { return false; }
+
+    virtual std::string GetTextValue() const { return {}; }
+
     virtual bool IsMappableSingle() const { return false; }
 
     virtual bool IsTransferAssignable() const { return false; }

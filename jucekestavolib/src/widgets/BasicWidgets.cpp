@@ -7,6 +7,7 @@
 #include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
+#include "widgets/ParamTextDisplay.h"
 #include "widgets/Scales.h"
 #include "widgets/TextBox.h"
 #include "widgets/TooltipManager.h"
@@ -52,6 +53,7 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("textbox", Created<TextBox>());
     catalogue.Register("textbox-controlled", Created<TextBox>());
     catalogue.Register("codebox", Created<CodeBox>());
+    catalogue.Register("paramtext", Created<ParamTextDisplay>());
     // The tooltip managers of the shared components "text_tooltip" (a bubble of its own) and
     // "messagemanager" (aimed at the bar).
     DeclarativeUI::SharedComponentMakers& shared = catalogue.GetSharedMakers();

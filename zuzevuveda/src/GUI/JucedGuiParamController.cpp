@@ -587,6 +587,24 @@ std::string JucedGuiParamController::GetDataAsString() const
     return data != nullptr ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
 }
 
+bool JucedGuiParamController::HasTextValue() const
+{
+    const ParamInterface* parameter = mManager.FindParamOrNull(mFollowedId);
+    return parameter != nullptr && parameter->GetValue().IsData();
+}
+
+std::string JucedGuiParamController::GetTextValue() const
+{
+    std::string text = GetDataAsString();
+    // A fixed-size data block pads its text with zero bytes.
+    const size_t end = text.find('\0');
+    if (end != std::string::npos)
+    {
+        text.erase(end);
+    }
+    return text;
+}
+
 int32_t JucedGuiParamController::GetDataLength() const
 {
     size_t size = 0;

@@ -93,6 +93,9 @@ public:
     bool HasName() const override;
     const uint8_t* GetData(size_t& size) const override;
     std::string GetDataAsString() const override;
+    /** A data parameter holds a text: its bytes up to the first zero byte. */
+    bool HasTextValue() const override;
+    std::string GetTextValue() const override;
     bool IsMappableSingle() const override;
     bool IsTransferAssignable() const override;
     bool IsSelectedForMidiAssignment() const override;

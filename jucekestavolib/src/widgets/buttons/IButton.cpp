@@ -4,6 +4,7 @@
 #include "CLog.h"
 #include "DeclarativeUI/IParameterControllerGenerator.h"
 #include "DeclarativeUI/SShared.h"
+#include "Utils/AttributeList.h"
 #include "Utils/XMLUtils.h"
 
 #include <cmath>
@@ -23,6 +24,7 @@ constexpr const char* kDisableActiveImage = "disable-active-bg-image";
 
 IButton::IButton(const std::string& name)
     : ButtonBase(name)
+    , IViewControlled(nullptr, std::vector<int32_t>{}, this)
     , mActiveLook(name + "_active")
     , mHoverActiveLook(name + "_hover_active")
     , mDisableActiveLook(name + "_disable_active")
@@ -32,10 +34,14 @@ IButton::IButton(const std::string& name)
 
 IButton::IButton(const std::string& name, DeclarativeUI::IParameterControllerGenerator& generator,
                  uint32_t parameterId)
-    : IButton(name)
+    : ButtonBase(name)
+    , IViewControlled(&generator, static_cast<int32_t>(parameterId), this)
+    , mActiveLook(name + "_active")
+    , mHoverActiveLook(name + "_hover_active")
+    , mDisableActiveLook(name + "_disable_active")
 {
-    mController = generator.CreateParameterController(parameterId);
-    if (mController == nullptr)
+    InitLooks();
+    if (!HasControllers())
     {
         KESTAVO_THROW("[IButton] " + name + ": no controller for param_id " +
                       std::to_string(parameterId));
@@ -44,6 +50,33 @@ IButton::IButton(const std::string& name, DeclarativeUI::IParameterControllerGen
 }
 
 IButton::~IButton() = default;
+
+DeclarativeUI::IParameterController* IButton::GetController() const
+{
+    if (GetEntryCount() == 0)
+    {
+        return nullptr;
+    }
+    return GetEntry(0).mController.get();
+}
+
+MidiAssignable& IButton::GetMidiAssignable()
+{
+    if (!IsBound())
+    {
+        return mUnboundAssignable;
+    }
+    return IViewControlled::GetMidiAssignable(-1);
+}
+
+void IButton::SetMonostable(bool monostable)
+{
+    if (monostable != mMonostable)
+    {
+        mMonostable = monostable;
+        repaint();
+    }
+}
 
 void IButton::InitLooks()
 {
@@ -88,10 +121,10 @@ void IButton::mouseDown(const juce::MouseEvent& event)
                       {
                           return;
                       }
-                      if (mController != nullptr)
+                      if (DeclarativeUI::IParameterController* controller = GetController())
                       {
                           mPressTaken =
-                              mController->NotifyTouched(event.mods.isRightButtonDown(), false);
+                              controller->NotifyTouched(event.mods.isRightButtonDown(), false);
                           if (mPressTaken)
                           {
                               return;
@@ -141,9 +174,9 @@ void IButton::SetToggleState(bool state)
         return;
     }
     mToggleState = state;
-    if (mController != nullptr && !mUpdatingFromModel)
+    if (IsBound() && !mUpdatingFromModel)
     {
-        mController->SetValue(GetValueForState(state), true);
+        SetAllValues(GetValueForState(state), true);
     }
     if (!FireSignal(mToggleStateChanged, static_cast<int32_t>(state ? 1 : 0)))
     {
@@ -170,16 +203,17 @@ float IButton::GetValueForState(bool state)
 bool IButton::GetStateFromParam(int32_t)
 {
     // One controller: index −1 and 0 both name it.
-    if (mController == nullptr)
+    const DeclarativeUI::IParameterController* controller = GetController();
+    if (controller == nullptr)
     {
         return mToggleState;
     }
-    return (mController->GetValue() == mActiveValue) != mInvert;
+    return (controller->GetValue() == mActiveValue) != mInvert;
 }
 
 void IButton::UpdateViewFromModel(int32_t parameterId)
 {
-    if (mController == nullptr)
+    if (!IsBound())
     {
         return;
     }
@@ -280,11 +314,11 @@ void IButton::SetAttributes(const XmlNode* node, const XmlNode* style,
     mMonostable = ReadBoolAttribute("monostable", node, style, mMonostable, constants);
     SetPressClick(ReadBoolAttribute("trig-on-mouse-down", node, style, GetPressClick(), constants));
 
-    if (mController != nullptr)
+    if (const DeclarativeUI::IParameterController* controller = GetController())
     {
         mInvert = ReadBoolAttribute("invert", node, style, mInvert, constants);
-        const size_t count = mController->GetItemCount();
-        if (mController->IsDiscrete() && count > 0)
+        const size_t count = controller->GetItemCount();
+        if (controller->IsDiscrete() && count > 0)
         {
             constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
             const int32_t last = static_cast<int32_t>(count - 1);
@@ -354,11 +388,41 @@ void IButton::SetAttributes(const XmlNode* node, const XmlNode* style,
         mAlphaHitTest = false;
     }
 
-    if (mController != nullptr && !(mActiveValue != mInactiveValue))
+    if (IsBound() && !(mActiveValue != mInactiveValue))
     {
         KESTAVO_THROW("[IButton] " + name +
                       ": active-value and inactive-value cannot be the same.");
     }
+}
+
+const AttributeList& IButton::GetClassAttributeList()
+{
+    static const AttributeList table = []
+    {
+        using B = IButton;
+        AttributeList list = SmartComponent::GetClassAttributeList();
+        list.SetName("ibutton");
+        list.AddPrefixedAttributes(kActivePrefix, AttributeList::LocateMember(&B::mActiveLook),
+                                   ADrawable::GetClassAttributeList());
+        list.AddPrefixedAttributes(kHoverActivePrefix,
+                                   AttributeList::LocateMember(&B::mHoverActiveLook),
+                                   ADrawable::GetClassAttributeList());
+        list.AddPrefixedAttributes(kDisableActivePrefix,
+                                   AttributeList::LocateMember(&B::mDisableActiveLook),
+                                   ADrawable::GetClassAttributeList());
+        list.AddBoolAccessors<B>(
+            "monostable", false, [](const B& b) { return b.IsMonostable(); },
+            [](B& b, bool monostable) { b.SetMonostable(monostable); });
+        for (const char* image : {kActiveImage, kHoverActiveImage, kDisableActiveImage})
+        {
+            list.AddStringAttribute<B>(image);
+        }
+        list.AddBoolAccessors<B>(
+            "trig-on-mouse-down", false, [](const B& b) { return b.GetTrigOnMouseDown(); },
+            [](B& b, bool press) { b.SetTrigOnMouseDown(press); });
+        return list;
+    }();
+    return table;
 }
 
 ADrawable& IButton::GetCurrentDrawable()
@@ -427,7 +491,7 @@ void IButton::PaintSmartComponent(juce::Graphics& g)
     SmartComponent::PaintSmartComponent(g);
     // While a learn mode is on, the bound button is tinted with the overlay colour over its
     // current image, or over its current look's outline when it shows no image.
-    if (!Reacts() || !IsBound() || !mMidiAssignable.PaintLearnOverlay(g))
+    if (!Reacts() || !IsBound() || !GetMidiAssignable().PaintLearnOverlay(g))
     {
         return;
     }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "DeclarativeUI/IParameterController.h"
+#include "DeclarativeUI/IViewControlled.h"
 #include "DeclarativeUI/MidiAssignable.h"
+#include "DeclarativeUI/ParamAttributes.h"
+#include "Utils/AttributeList.h"
 #include "graphics/ADrawable.h"
 #include "widgets/buttons/ButtonBase.h"
 #include "xml_tools.h"
@@ -26,11 +29,11 @@ class SShared;
  * for its active and inactive states. It toggles at the release, at the press with
  * "trig-on-mouse-down", or is on while pressed when monostable.
  *
- * The binding is one parameter controller that the button owns; the controller calls
+ * The binding is the IViewControlled side with zero or one parameter; its controller calls
  * UpdateViewFromModel when the parameter changes.
  * @thread message
  */
-class IButton : public ButtonBase
+class IButton : public ButtonBase, public DeclarativeUI::IViewControlled
 {
 public:
     using VoidSignal = boost::signals2::signal<void()>;
@@ -44,13 +47,29 @@ public:
     ~IButton() override;
 
     /**
-     * The "ibutton" element: a non-empty "type" names a composed button, which none of this
-     * build knows yet ("IButton: Button unknown type='" + type + "'"); otherwise an unbound
-     * button, or one bound to the parameter "param" names. The caller applies the attributes
-     * (SetAttributes) and builds the children.
+     * The "ibutton" element: a non-empty "type" names a composed button ("mousegroup",
+     * "toggle-switch", "icon", "increment"; any other throws "IButton: Button unknown type='" +
+     * type + "'"); otherwise an unbound button, or one bound to the parameter "param" names,
+     * with its parameter options (macro parameter, tooltip name and colour) and its registration
+     * with the parameter tooltip manager. When the build records used kinds, "IButton" and, for
+     * a type, "IButton_" + type are recorded. The caller applies the attributes (SetAttributes),
+     * MIDI learn and builds the children.
      */
     static std::unique_ptr<IButton> Create(const XmlNode* node, const std::string& name,
                                            DeclarativeUI::SShared& shared);
+
+    /** The binding steps after construction: parameter options, then the tooltip manager. */
+    void ApplyBinding(const XmlNode* node, DeclarativeUI::SShared& shared,
+                      const DeclarativeUI::ParamAttributes& params);
+
+    /**
+     * The class's table, built once and shared: the smart component's entries under the name
+     * "ibutton", the three active looks under "active-", "hover-active-" and "disable-active-",
+     * "monostable", the three active images and "trig-on-mouse-down". @thread any
+     */
+    static const AttributeList& GetClassAttributeList();
+
+    const AttributeList& GetAttributeList() const override { return GetClassAttributeList(); }
 
     // JUCE callbacks.
     void mouseEnter(const juce::MouseEvent& event) override;
@@ -84,18 +103,30 @@ public:
     virtual bool GetStateFromParam(int32_t index);
 
     /** The parameter changed: the state follows it without writing it back. */
-    void UpdateViewFromModel(int32_t parameterId);
+    void UpdateViewFromModel(int32_t parameterId) override;
 
-    bool IsBound() const { return mController != nullptr; }
+    bool IsBound() const { return HasControllers(); }
 
-    DeclarativeUI::IParameterController* GetController() const { return mController.get(); }
+    using IViewControlled::GetController;
 
-    /** The MIDI-learn state of the binding; the widget factory connects it for a bound button. */
-    MidiAssignable& GetMidiAssignable() { return mMidiAssignable; }
+    /** The bound parameter's controller; null when unbound. */
+    DeclarativeUI::IParameterController* GetController() const;
+
+    using IViewControlled::GetMidiAssignable;
+
+    /** The MIDI-learn state of the binding (an inert one when unbound); the widget factory
+        connects it for a bound button. */
+    MidiAssignable& GetMidiAssignable();
 
     uint32_t GetParameterId() const { return mParameterId; }
 
     bool IsMonostable() const { return mMonostable; }
+
+    void SetMonostable(bool monostable);
+
+    bool GetTrigOnMouseDown() const { return GetPressClick(); }
+
+    void SetTrigOnMouseDown(bool press) { SetPressClick(press); }
 
     bool IsInverted() const { return mInvert; }
 
@@ -134,9 +165,8 @@ private:
     std::unique_ptr<IntSignal> mToggleStateChanged;
     bool mUpdatingFromModel = false;
 
-    std::unique_ptr<DeclarativeUI::IParameterController> mController;
-    // After the controller: it unbinds itself from the controller when destroyed.
-    MidiAssignable mMidiAssignable;
+    // What GetMidiAssignable answers for an unbound button: attached to nothing.
+    MidiAssignable mUnboundAssignable;
     uint32_t mParameterId = 0xFFFFFFFFu;
     bool mAlphaHitTest = false;
     float mAlphaHitThreshold = 64.0f / 255.0f;

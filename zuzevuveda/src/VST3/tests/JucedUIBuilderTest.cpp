@@ -33,6 +33,7 @@
 #include "widgets/CurveEditor.h"
 #include "widgets/CurveSmallView.h"
 #include "widgets/MessageManagerControlled.h"
+#include "widgets/ParamTextDisplay.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/ResizableCornerComponent.h"
 #include "widgets/ScaleCornerComponent.h"
@@ -43,6 +44,7 @@
 #include "widgets/TextBoxControlled.h"
 #include "widgets/TooltipManager.h"
 #include "widgets/buttons/Button.h"
+#include "widgets/buttons/Buttons.h"
 #include "widgets/buttons/IButton.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/views/SoftBar.h"
@@ -206,6 +208,8 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::TextBoxControlled), false},
     {"codebox", R"(<codebox title="T" x="0" y="0" w="160" h="60"/>)",
      typeid(JuceKestavoLib::CodeBox), false},
+    {"paramtext", R"(<paramtext title="T" x="0" y="0" w="80" h="20" param="VcfCutoff"/>)",
+     typeid(JuceKestavoLib::ParamTextDisplay), false},
 };
 
 std::string ReadText(const std::string& path)
@@ -881,5 +885,101 @@ TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowThe
         juce::PNGImageFormat().writeImageToStream(
             root.createComponentSnapshot(root.getLocalBounds()), out);
     }
+}
+
+TEST_F(JucedUIBuilderTest, ComposedButtonsOfThePluginsBuilderEditTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("composed_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100">
+          <ibutton title="Section" x="0" y="0" w="60" h="20" type="toggle-switch"
+                   param="Violin" switch-pos="l" switch-active-pos="r" switch-w="20"
+                   switch-h="20" switch-bg-color="#FFE0E0E0"/>
+          <ibutton title="Play" x="70" y="0" w="80" h="20" type="icon" icon-text="&#xF04B;"
+                   text="Play"/>
+          <ibutton title="Wave" x="160" y="0" w="40" h="20" type="increment" param="LfoWave"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* section = dynamic_cast<JuceKestavoLib::ToggleSwitchIButton*>(
+        builder->FindRegisteredComponent("Section"));
+    auto* play =
+        dynamic_cast<JuceKestavoLib::IconIButton*>(builder->FindRegisteredComponent("Play"));
+    auto* wave =
+        dynamic_cast<JuceKestavoLib::IncrementIButton*>(builder->FindRegisteredComponent("Wave"));
+    ASSERT_NE(section, nullptr);
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_FALSE(play->IsBound());
+
+    // The section switch writes the real parameter and its knob moves to the right.
+    const ParamId violin = Id("Violin");
+    section->SetToggleState(!section->GetToggleState());
+    const bool on = section->GetToggleState();
+    EXPECT_EQ(mController->GetParamValue(violin), on ? 1.0f : 0.0f);
+    EXPECT_EQ(section->GetCurrentSwitch().GetRelativeBounds().getX(), on ? 40.0f : 0.0f);
+
+    // Five wave shapes: each click steps to the next one at the release.
+    const ParamId waveId = Id("LfoWave");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, waveId, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    mHost.TakeCalls();
+    for (const float expected : {0.25f, 0.5f})
+    {
+        const juce::MouseEvent event(
+            juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, wave, wave, juce::Time::getCurrentTime(),
+            {2.0f, 2.0f}, juce::Time::getCurrentTime(), 1, false);
+        wave->mouseDown(event);
+        wave->mouseUp(event);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(waveId), expected);
+    }
+    EXPECT_FALSE(mHost.TakeCalls().empty()) << "the host hears the steps";
+    EXPECT_FALSE(wave->GetToggleState());
+}
+
+TEST_F(JucedUIBuilderTest, AParameterTextOfThePluginsBuilderShowsTheRealValues)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("paramtext_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100">
+          <paramtext title="Cutoff" x="0" y="0" w="100" h="20" param="VcfCutoff"/>
+          <paramtext title="Name" x="0" y="30" w="100" h="20" param="__Macro1_Name"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* cutoff =
+        dynamic_cast<JuceKestavoLib::ParamTextDisplay*>(builder->FindRegisteredComponent("Cutoff"));
+    auto* name =
+        dynamic_cast<JuceKestavoLib::ParamTextDisplay*>(builder->FindRegisteredComponent("Name"));
+    ASSERT_NE(cutoff, nullptr);
+    ASSERT_NE(name, nullptr);
+
+    const ParamId cutoffId = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoffId, ParamValue(0.3f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    JuceKestavoLib::DeclarativeUI::IParameterController& controller = cutoff->GetController(-1);
+    EXPECT_FALSE(controller.HasTextValue());
+    EXPECT_EQ(cutoff->GetText(), controller.GetValueText());
+    EXPECT_NE(cutoff->GetText().find("Hz"), std::string::npos) << cutoff->GetText();
+
+    // A data parameter shows its text up to the first zero byte.
+    EXPECT_TRUE(name->GetController(-1).HasTextValue());
+    EXPECT_EQ(name->GetText(), "Brightness");
+    char text[32] = "Warm Pad";
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, Id("__Macro1_Name"),
+                                           ParamValue(text, sizeof(text))));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(name->GetText(), "Warm Pad");
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport

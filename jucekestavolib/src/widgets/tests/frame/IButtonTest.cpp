@@ -178,7 +178,7 @@ TEST_F(IButtonTest, CreationErrorsNameTheButton)
          "[IButton] B: active-value and inactive-value cannot be the same."},
         {R"(param="7" active-discrete-value="3" inactive-discrete-value="3")", 5,
          "[IButton] B: active-value and inactive-value cannot be the same."},
-        {R"(type="toggle-switch")", 0, "IButton: Button unknown type='toggle-switch'"},
+        {R"(type="dial")", 0, "IButton: Button unknown type='dial'"},
         {R"(active-bg-image="missing/none.png")", 0,
          "Can't find image missing/none.png for component B"},
         {R"(param="7" active-discrete-value="3000000000")", 5, "too big"},
