@@ -9,6 +9,7 @@
 #include "EngineParameters.h"
 #include "GUI/JucedUIBuilder.h"
 #include "VST3/JucedViewComp.h"
+#include "widgets/ParamTextDisplay.h"
 #include "widgets/buttons/IButton.h"
 
 #include <algorithm>
@@ -30,28 +31,29 @@ using JuceKestavoLib::DeclarativeUI::SmartComponent;
     bound two-state button. Internal parameters have the top bit set: negative here. */
 std::vector<int32_t> BoundIds(SmartComponent& component)
 {
-    std::vector<int32_t> ids;
+    std::set<int32_t> ids;
     if (auto* view = dynamic_cast<IViewControlled*>(&component))
     {
         for (size_t i = 0; i < view->GetEntryCount(); ++i)
         {
             if (view->GetEntry(i).mParamId != -1)
             {
-                ids.push_back(view->GetEntry(i).mParamId);
+                ids.insert(view->GetEntry(i).mParamId);
             }
         }
     }
+    // A button may be both: its one parameter counts once.
     if (auto* button = dynamic_cast<IButton*>(&component); button != nullptr && button->IsBound())
     {
-        ids.push_back(static_cast<int32_t>(button->GetParameterId()));
+        ids.insert(static_cast<int32_t>(button->GetParameterId()));
     }
-    return ids;
+    return {ids.begin(), ids.end()};
 }
 
 /** Readouts show a parameter's value; every other bound widget controls its parameter. */
-bool IsReadout(const SmartComponent& component)
+bool IsReadout(SmartComponent& component)
 {
-    return component.GetName().rfind("Readout_", 0) == 0;
+    return dynamic_cast<JuceKestavoLib::ParamTextDisplay*>(&component) != nullptr;
 }
 
 class ShippedGuiTest : public ControllerFixture
@@ -155,6 +157,10 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
         bound += titles.empty() ? 0u : 1u;
     }
     EXPECT_EQ(bound, 152u);
+    // The knobs and faders show their values; the GUI Size has its readout in the settings.
+    EXPECT_EQ(readouts["VcfCutoff"].size(), 1u);
+    EXPECT_EQ(readouts["MasterVol"].size(), 1u);
+    EXPECT_EQ(readouts["Bass Volume"].size() + readouts["BassVol"].size(), 1u);
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport
