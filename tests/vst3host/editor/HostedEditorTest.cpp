@@ -361,6 +361,10 @@ constexpr double kPerformanceWidth = 4 * kCell2 + 2 * kPad;
 constexpr double kLfoWidth = 5 * kCell2 + 2 * kPad;
 constexpr double kFilterX = kMargin + kPerformanceWidth + kGap + kLfoWidth + kGap;
 constexpr double kMasterX = 2400 - kMargin - 52 - 40 - 72;
+constexpr double kRow3Y = kRow2Y + kRow2Height + kRowGap;
+constexpr double kKeysY = kRow3Y + kRow2Height + kRowGap;
+constexpr double kKeysTop = kKeysY + 52;
+constexpr double kWhiteHeight = 1350 - kRowGap - kKeysY - 52 - 16;
 
 // What an editor opening of the shipped bundle must never log.
 const char* const kEditorErrors[] = {"Error on GUI loading",
@@ -426,11 +430,12 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
             }
         }
         EXPECT_GT(arc, 60) << "the value arc";
-        // The keys: cream white keys along the bottom.
+        // The keys: cream white keys along the bottom, below the black ones.
         int cream = 0;
+        const int keysY = At100(kKeysTop + 0.85 * kWhiteHeight);
         for (int x = 600; x < 1150; ++x)
         {
-            cream += ColoursMatch(image->At(x, 660), kShippedKeyWhite, 4) ? 1 : 0;
+            cream += ColoursMatch(image->At(x, keysY), kShippedKeyWhite, 4) ? 1 : 0;
         }
         EXPECT_GT(cream, 400) << "the white keys";
     }
@@ -682,7 +687,8 @@ TEST_F(HostedEditorTest, AtAnUnsupportedRateThePopupTellsTheUserAndOkClosesIt)
         // Its title and its text, light on the popup's colour.
         EXPECT_GT(CountLightPixels(*shown, left + 60, top + 15, right - 20, top + 65), 150)
             << "\"Unsupported Sample Rate\"";
-        EXPECT_GT(CountLightPixels(*shown, left + 20, top + 75, right - 20, bottom - 60), 300)
+        // The text, 13 pixels high at 100 %.
+        EXPECT_GT(CountLightPixels(*shown, left + 20, top + 75, right - 20, bottom - 60), 40)
             << "the text";
 
         const std::optional<std::array<int, 4>> ok = PanelOf(*shown, kShippedButton, 20);
@@ -692,8 +698,9 @@ TEST_F(HostedEditorTest, AtAnUnsupportedRateThePopupTellsTheUserAndOkClosesIt)
         const std::optional<ShotImage> closed = window.GrabWhenStable(mShot);
         ASSERT_TRUE(closed.has_value());
         EXPECT_FALSE(PanelOf(*closed, kShippedPopup).has_value()) << "\"Ok\" closed it";
-        EXPECT_TRUE(ColoursMatch(closed->At(closed->mWidth / 2, closed->mHeight / 2),
-                                 kShippedBackground, 2));
+        const int gapY = At100(kRow1Y + kRow1Height + kRowGap / 2);
+        EXPECT_TRUE(ColoursMatch(closed->At(closed->mWidth / 2, gapY), kShippedBackground, 2))
+            << std::hex << closed->At(closed->mWidth / 2, gapY);
     }
     instance->releaseResources();
     instance.reset();
