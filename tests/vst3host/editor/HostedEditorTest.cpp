@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -365,6 +366,49 @@ constexpr double kRow3Y = kRow2Y + kRow2Height + kRowGap;
 constexpr double kKeysY = kRow3Y + kRow2Height + kRowGap;
 constexpr double kKeysTop = kKeysY + 52;
 constexpr double kWhiteHeight = 1350 - kRowGap - kKeysY - 52 - 16;
+constexpr double kCell1 = 100;
+constexpr double kButtonLine = 52;
+constexpr double kButtonHeight = 44;
+constexpr double kMasterKnob = 72;
+constexpr double kWhiteWidth = 57;
+constexpr double kKeysX = 2400 - kMargin - kPad - 29 * kWhiteWidth - 8 + 4;
+constexpr double kWheelPitch = 76;
+constexpr double kWheelHeight = 176;
+constexpr double kSelectorHeight = 40;
+constexpr double kLfoX = kMargin + kPerformanceWidth + kGap;
+constexpr double kSettingsX = 2400 - kMargin - 52;
+
+/** A point of the panel at 100 %, from its place at 200 %. */
+struct PanelPoint
+{
+    int mX;
+    int mY;
+};
+
+constexpr PanelPoint At100(double x, double y)
+{
+    return {At100(x), At100(y)};
+}
+
+// The centres of the controls the tests use.
+constexpr PanelPoint kMasterVolCentre = At100(kMasterX + kMasterKnob / 2, kTopHeight / 2);
+constexpr PanelPoint kCelloCentre =
+    At100(kMargin + kPad + 1.3 * kCell1 + 0.65 * kCell1, kRow1Y + kButtonLine + kButtonHeight / 2);
+// Key13 (note 48) is the eighth white key.
+constexpr PanelPoint kKey13 =
+    At100(kKeysX + 7 * kWhiteWidth + kWhiteWidth / 2, kKeysTop + 0.85 * kWhiteHeight);
+constexpr PanelPoint kBendCentre =
+    At100(kMargin + kPad + kWheelPitch / 2, kKeysY + 52 + kWheelHeight / 2);
+constexpr PanelPoint kLfoWaveCentre = At100(kLfoX + kPad + kCell2 / 2, kRow2Y + kLine1 + kKnob / 2);
+constexpr PanelPoint kSettingsCentre = At100(kSettingsX + 26, kTopHeight / 2);
+// The settings window (760 x 520, centred): its "-", "+" and "About" buttons.
+constexpr double kSettingsLeft = (2400 - 760) / 2.0;
+constexpr double kSettingsTop = (1350 - 520) / 2.0;
+constexpr PanelPoint kZoomOutCentre = At100(kSettingsLeft + 300 + 32, kSettingsTop + 220 + 26);
+constexpr PanelPoint kZoomInCentre = At100(kSettingsLeft + 520 + 32, kSettingsTop + 220 + 26);
+constexpr PanelPoint kAboutCentre =
+    At100(kSettingsLeft + 760 - 44 - 100, kSettingsTop + 520 - 52 - 36 + 26);
+constexpr uint32_t kShippedMenu = 0x202328; // MENU_BACKGROUND, the look-and-feel's popupmenu-bg
 
 // What an editor opening of the shipped bundle must never log.
 const char* const kEditorErrors[] = {"Error on GUI loading",
@@ -448,6 +492,295 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
     for (const char* error : kEditorErrors)
     {
         EXPECT_EQ(log.find(error), std::string::npos) << error << "\n" << log;
+    }
+}
+
+/** What the host hears of one parameter: its values and gestures. */
+struct HeardParameter : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged(int, float value) override { mValues.push_back(value); }
+
+    void parameterGestureChanged(int, bool starting) override { (starting ? mBegins : mEnds) += 1; }
+
+    std::vector<float> mValues;
+    int mBegins = 0;
+    int mEnds = 0;
+};
+
+juce::AudioProcessorParameter* ParameterNamed(juce::AudioPluginInstance& instance,
+                                              const juce::String& name)
+{
+    for (juce::AudioProcessorParameter* parameter : instance.getParameters())
+    {
+        if (parameter->getName(100) == name)
+        {
+            return parameter;
+        }
+    }
+    return nullptr;
+}
+
+/** A press at `from`, a drag of `dy` pixels in steps, and the release. */
+void Drag(const EditorShot& shot, PanelPoint from, int dy)
+{
+    ASSERT_TRUE(shot.MovePointer(from.mX, from.mY));
+    PluginEditorWindow::Pump(50);
+    ASSERT_TRUE(shot.PressButton(1, true));
+    PluginEditorWindow::Pump(50);
+    for (int step = 1; step <= 10; ++step)
+    {
+        ASSERT_TRUE(shot.MovePointer(from.mX, from.mY + dy * step / 10));
+        PluginEditorWindow::Pump(30);
+    }
+    ASSERT_TRUE(shot.PressButton(1, false));
+}
+
+/** The loudest sample of a few blocks the instance renders now. */
+float RenderPeak(juce::AudioPluginInstance& instance, int blocks)
+{
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    float peak = 0.0f;
+    for (int block = 0; block < blocks; ++block)
+    {
+        buffer.clear();
+        instance.processBlock(buffer, midi);
+        peak = std::max(peak, buffer.getMagnitude(0, buffer.getNumSamples()));
+        PluginEditorWindow::Pump(5);
+    }
+    return peak;
+}
+
+TEST_F(HostedEditorTest, ThePanelsControlsReachTheHostAndTheEngine)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("panel");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(48000.0, 512);
+    juce::AudioProcessorParameter* cello = ParameterNamed(*instance, "Cello");
+    juce::AudioProcessorParameter* master = ParameterNamed(*instance, "Master Volume");
+    juce::AudioProcessorParameter* bend = ParameterNamed(*instance, "Pitch Bend");
+    ASSERT_NE(cello, nullptr);
+    ASSERT_NE(master, nullptr);
+    ASSERT_NE(bend, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_EQ(window.GetWidth(), 1200);
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+
+        // Cello starts on: a click turns it off, one edit.
+        ASSERT_EQ(cello->getValue(), 1.0f);
+        HeardParameter heardCello;
+        cello->addListener(&heardCello);
+        ASSERT_TRUE(mShot.Click(kCelloCentre.mX, kCelloCentre.mY));
+        for (int i = 0; i < 100 && heardCello.mEnds == 0; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        cello->removeListener(&heardCello);
+        EXPECT_EQ(heardCello.mValues, std::vector<float>{0.0f});
+        EXPECT_EQ(heardCello.mBegins, 1);
+        EXPECT_EQ(heardCello.mEnds, 1);
+
+        // The master volume dragged up: one gesture, rising values.
+        HeardParameter heardMaster;
+        master->addListener(&heardMaster);
+        Drag(mShot, kMasterVolCentre, -40);
+        for (int i = 0; i < 100 && heardMaster.mEnds == 0; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        master->removeListener(&heardMaster);
+        EXPECT_EQ(heardMaster.mBegins, 1);
+        EXPECT_EQ(heardMaster.mEnds, 1);
+        ASSERT_GE(heardMaster.mValues.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(heardMaster.mValues.begin(), heardMaster.mValues.end()));
+        EXPECT_GT(heardMaster.mValues.back(), heardMaster.mValues.front());
+
+        // The bend wheel springs back to its centre once released.
+        Drag(mShot, kBendCentre, -40);
+        bool centred = false;
+        for (int i = 0; i < 50 && !centred; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+            centred = std::abs(bend->getValue() - 0.5f) < 0.001f;
+        }
+        EXPECT_TRUE(centred) << bend->getValue();
+
+        // A key held on the panel plays: the engine's next blocks are not silent.
+        EXPECT_EQ(RenderPeak(*instance, 4), 0.0f) << "silent before the key";
+        ASSERT_TRUE(mShot.MovePointer(kKey13.mX, kKey13.mY));
+        PluginEditorWindow::Pump(50);
+        ASSERT_TRUE(mShot.PressButton(1, true));
+        PluginEditorWindow::Pump(100);
+        EXPECT_GT(RenderPeak(*instance, 40), 0.001f) << "Key13 sounds";
+        ASSERT_TRUE(mShot.PressButton(1, false));
+        PluginEditorWindow::Pump(100);
+    }
+    instance->releaseResources();
+    instance.reset();
+    for (const char* error : kEditorErrors)
+    {
+        EXPECT_EQ(Log().find(error), std::string::npos) << error << "\n" << Log();
+    }
+}
+
+TEST_F(HostedEditorTest, MenusAndPanelsOpenInThePanelsLookAndEscapeClosesThem)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("menus");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* wave = ParameterNamed(*instance, "LFO Wave");
+    ASSERT_NE(wave, nullptr);
+    const float waveBefore = wave->getValue();
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+
+        // The LFO's wave: a menu in the look-and-feel's colours; Escape leaves the value. The
+        // menu runs its own modal loop on this thread, so a helper thread of the test looks at
+        // the screen and presses Escape.
+        std::optional<std::array<int, 4>> list;
+        std::atomic<bool> closedByKey{false};
+        std::thread helper(
+            [&]
+            {
+                const EditorShot eyes;
+                for (int i = 0; i < 50 && !list.has_value(); ++i)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    const std::optional<ShotImage> screen = eyes.Grab(0, 0, 1280, 1024);
+                    if (screen.has_value())
+                    {
+                        list = PanelOf(*screen, kShippedMenu);
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                closedByKey = eyes.TypeKey(9); // Escape
+            });
+        ASSERT_TRUE(mShot.Click(kLfoWaveCentre.mX, kLfoWaveCentre.mY));
+        for (int i = 0; i < 150 && !closedByKey; ++i)
+        {
+            PluginEditorWindow::Pump(50);
+        }
+        helper.join();
+        ASSERT_TRUE(closedByKey);
+        ASSERT_TRUE(list.has_value()) << "a menu painted in popupmenu-bg";
+        EXPECT_NEAR((*list)[0], kLfoWaveCentre.mX, 120) << "beside its combo box";
+        PluginEditorWindow::Pump(300);
+        const std::optional<ShotImage> closed =
+            mShot.GrabWhenStable(0, 0, 1280, 1024, PluginEditorWindow::Pump);
+        ASSERT_TRUE(closed.has_value());
+        EXPECT_FALSE(PanelOf(*closed, kShippedMenu).has_value()) << "Escape closed the menu";
+        EXPECT_EQ(wave->getValue(), waveBefore);
+
+        // The settings button shows the settings window; Escape hides it.
+        const auto showsPanel = [](const ShotImage& shot)
+        { return PanelOf(shot, kShippedPopup).has_value(); };
+        ASSERT_TRUE(mShot.Click(kSettingsCentre.mX, kSettingsCentre.mY));
+        const std::optional<ShotImage> settings = GrabShowing(window, mShot, showsPanel);
+        ASSERT_TRUE(settings.has_value());
+        ASSERT_TRUE(showsPanel(*settings)) << "the settings window";
+        ASSERT_TRUE(mShot.TypeKey(9));
+        const std::optional<ShotImage> hidden =
+            GrabShowing(window, mShot, [&](const ShotImage& shot) { return !showsPanel(shot); });
+        ASSERT_TRUE(hidden.has_value());
+        EXPECT_FALSE(showsPanel(*hidden)) << "Escape hid the settings window";
+
+        // "About" in the settings opens the about panel; a click closes it.
+        ASSERT_TRUE(mShot.Click(kSettingsCentre.mX, kSettingsCentre.mY));
+        ASSERT_TRUE(GrabShowing(window, mShot, showsPanel).has_value());
+        ASSERT_TRUE(mShot.Click(kAboutCentre.mX, kAboutCentre.mY));
+        PluginEditorWindow::Pump(300);
+        const std::optional<ShotImage> about = GrabShowing(window, mShot, showsPanel);
+        ASSERT_TRUE(about.has_value());
+        const std::optional<std::array<int, 4>> aboutPanel = PanelOf(*about, kShippedPopup);
+        ASSERT_TRUE(aboutPanel.has_value()) << "the about panel";
+        // 380 x 210 at 100 %, the settings window gone.
+        EXPECT_NEAR((*aboutPanel)[3] - (*aboutPanel)[1], 210, 4) << "the about panel";
+        EXPECT_GT(CountLightPixels(*about, (*aboutPanel)[0] + 30, (*aboutPanel)[1] + 20,
+                                   (*aboutPanel)[2] - 30, (*aboutPanel)[1] + 60),
+                  60)
+            << "the product's name";
+        ASSERT_TRUE(mShot.Click(((*aboutPanel)[0] + (*aboutPanel)[2]) / 2,
+                                ((*aboutPanel)[1] + (*aboutPanel)[3]) / 2));
+        const std::optional<ShotImage> gone =
+            GrabShowing(window, mShot, [&](const ShotImage& shot) { return !showsPanel(shot); });
+        ASSERT_TRUE(gone.has_value());
+        EXPECT_FALSE(showsPanel(*gone)) << "a click closed the about panel";
+    }
+    instance.reset();
+}
+
+TEST_F(HostedEditorTest, TheSettingsButtonsStepTheSizeAndTheHostWindowFollows)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("sizes");
+    fs::remove_all(mDataRoot.Path() / "Kestavo");
+    StoreGuiSize(0.0f);
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        EXPECT_EQ(window.GetWidth(), 900);
+        EXPECT_EQ(window.GetHeight(), 506);
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+        // At 75 % every place is three quarters of its 100 % one.
+        const auto at75 = [](PanelPoint point) {
+            return PanelPoint{point.mX * 3 / 4, point.mY * 3 / 4};
+        };
+        const auto showsPanel = [](const ShotImage& shot)
+        { return PanelOf(shot, kShippedPopup).has_value(); };
+        ASSERT_TRUE(mShot.Click(at75(kSettingsCentre).mX, at75(kSettingsCentre).mY));
+        ASSERT_TRUE(GrabShowing(window, mShot, showsPanel).has_value());
+
+        // "-" at the smallest size changes nothing.
+        ASSERT_TRUE(mShot.Click(at75(kZoomOutCentre).mX, at75(kZoomOutCentre).mY));
+        PluginEditorWindow::Pump(400);
+        EXPECT_EQ(window.GetWidth(), 900);
+
+        // "+": 100 %, and the host's window follows.
+        ASSERT_TRUE(mShot.Click(at75(kZoomInCentre).mX, at75(kZoomInCentre).mY));
+        for (int i = 0; i < 100 && window.GetWidth() != 1200; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        EXPECT_EQ(window.GetWidth(), 1200);
+        EXPECT_EQ(window.GetHeight(), 675);
+    }
+    instance.reset();
+    const std::string preferences =
+        ReadText((mDataRoot.Path() / "Kestavo/veltrane_vst3/tmp/plugin.pref.xml").string());
+    EXPECT_NE(preferences.find("name=\"GUI Size\" value=\"0.25"), std::string::npos) << preferences;
+}
+
+TEST_F(HostedEditorTest, AStoredSizeOutsideTheRangeFallsBackToTheScreenFit)
+{
+    ASSERT_TRUE(mShot.IsOpen());
+    const std::string bundle = CopyShippedBundle("badsize");
+    for (const char* stored : {"nan", "1.5", "-0.25"})
+    {
+        SCOPED_TRACE(stored);
+        fs::remove_all(mDataRoot.Path() / "Kestavo");
+        const fs::path folder = mDataRoot.Path() / "Kestavo/veltrane_vst3/tmp";
+        fs::create_directories(folder);
+        std::ofstream((folder / "plugin.pref.xml").string())
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+            << "\t<param name=\"GUI Size\" value=\"" << stored << "\"/>\n</rootnode>\n";
+        std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+        ASSERT_NE(instance, nullptr);
+        {
+            PluginEditorWindow window(*instance);
+            ASSERT_TRUE(window.IsOpen());
+            EXPECT_EQ(window.GetWidth(), 1200);
+            EXPECT_EQ(window.GetHeight(), 675);
+        }
+        instance.reset();
     }
 }
 

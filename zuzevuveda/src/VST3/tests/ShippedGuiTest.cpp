@@ -162,5 +162,24 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
     EXPECT_EQ(readouts["MasterVol"].size(), 1u);
     EXPECT_EQ(readouts["Bass Volume"].size() + readouts["BassVol"].size(), 1u);
 }
+
+TEST_F(ShippedGuiTest, TheAboutPanelShowsTheProductAndItsVersion)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    SmartComponent* panel = builder.FindRegisteredComponent("AboutPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible()) << "hidden until it opens";
+    builder.OpenAboutBox();
+    EXPECT_TRUE(panel->isVisible());
+    const std::pair<const char*, const char*> texts[] = {{"AboutPanel_Name", "Veltrane V2"},
+                                                         {"AboutPanel_Version", "2.13.4.6366"}};
+    for (const auto& [title, text] : texts)
+    {
+        SmartComponent* label = builder.FindRegisteredComponent(title);
+        ASSERT_NE(label, nullptr) << title;
+        EXPECT_EQ(label->GetText(), text) << title;
+    }
+}
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport
