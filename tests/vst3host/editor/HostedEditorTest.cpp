@@ -784,6 +784,99 @@ TEST_F(HostedEditorTest, AStoredSizeOutsideTheRangeFallsBackToTheScreenFit)
     }
 }
 
+/** A user's edit of the installed GUI files, and what the build reports of it. */
+struct BrokenInstall
+{
+    const char* mFolder;
+    const char* mFile; // under Contents/Resources
+    const char* mFind; // replaced by mReplace; empty: the file is removed
+    const char* mReplace;
+    const char* mReported; // in the build's error text
+    bool mInThePopup;      // the message popup was built before the fault
+};
+
+const BrokenInstall kBrokenInstalls[] = {
+    {"foo", "gui_xml/veltrane_strings.xml", R"(param="${p}" caption="${p}" col="i-1"/>)",
+     R"(param="Foo" caption="${p}" col="i-1"/>)", "Vst Parameter (name:Foo,idx:-1) not defined",
+     true},
+    // Cut short in the middle of an element.
+    {"xml", "gui_xml/veltrane_keyboard.xml", "  </components>\n</root>", "  <for src=\"k",
+     "gui_xml/veltrane_keyboard.xml", true},
+    {"include", "gui_xml/veltrane_effects.xml", "", "", "gui_xml/veltrane_effects.xml not found",
+     true},
+    {"size", "veltrane_vst3.xml", R"(<item text="125%"/>)", "",
+     "The resolutions node doesn't match the size parameter: The number of resolutions is not "
+     "the same.",
+     false},
+};
+
+TEST_F(HostedEditorTest, BrokenInstalledGuiFilesReachTheUserAndTheHostCarriesOn)
+{
+    ASSERT_TRUE(mShot.IsOpen());
+    for (const BrokenInstall& row : kBrokenInstalls)
+    {
+        SCOPED_TRACE(row.mFolder);
+        const fs::path bundle = CopyShippedBundle(std::string("broken_") + row.mFolder);
+        const fs::path file = bundle / "Contents/Resources" / row.mFile;
+        if (std::string(row.mFind).empty())
+        {
+            fs::remove(file);
+        }
+        else
+        {
+            std::string text = ReadText(file.string());
+            const size_t at = text.find(row.mFind);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, std::string(row.mFind).size(), row.mReplace);
+            std::ofstream(file.string()) << text;
+        }
+        std::unique_ptr<juce::AudioPluginInstance> instance =
+            CreateInstance(FindPlugin(bundle.string()));
+        ASSERT_NE(instance, nullptr);
+        instance->prepareToPlay(48000.0, 512);
+        {
+            PluginEditorWindow window(*instance);
+            ASSERT_TRUE(window.IsOpen());
+            if (row.mInThePopup)
+            {
+                const std::optional<ShotImage> shown = GrabShowing(
+                    window, mShot,
+                    [](const ShotImage& shot) { return PanelOf(shot, kShippedPopup).has_value(); });
+                ASSERT_TRUE(shown.has_value());
+                EXPECT_TRUE(PanelOf(*shown, kShippedPopup).has_value())
+                    << "the message popup tells the user";
+            }
+            else
+            {
+                const auto showsOutline = [](const ShotImage& shot)
+                { return ColoursMatch(shot.At(shot.mWidth / 4, shot.mHeight / 2), 0xffffff, 8); };
+                const std::optional<ShotImage> shown = GrabShowing(window, mShot, showsOutline);
+                ASSERT_TRUE(shown.has_value());
+                EXPECT_TRUE(showsOutline(*shown)) << "the error screen tells the user";
+            }
+        }
+        const std::string log = Log();
+        EXPECT_NE(log.find("[XML] Error on parse file"), std::string::npos) << log;
+        EXPECT_NE(log.find(row.mReported), std::string::npos) << log;
+
+        // The host carries on: the instrument plays.
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
+        float peak = 0.0f;
+        for (int block = 0; block < 40; ++block)
+        {
+            buffer.clear();
+            instance->processBlock(buffer, midi);
+            midi.clear();
+            peak = std::max(peak, buffer.getMagnitude(0, buffer.getNumSamples()));
+        }
+        EXPECT_GT(peak, 0.0f);
+        instance->releaseResources();
+        instance.reset();
+    }
+}
+
 TEST_F(HostedEditorTest, AClickOnAButtonReachesTheHostAsAnEdit)
 {
     ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());

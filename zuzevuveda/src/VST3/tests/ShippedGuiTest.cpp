@@ -163,7 +163,7 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
     EXPECT_EQ(readouts["Bass Volume"].size() + readouts["BassVol"].size(), 1u);
 }
 
-TEST_F(ShippedGuiTest, TheAboutPanelShowsTheProductAndItsVersion)
+TEST_F(ShippedGuiTest, TheAboutPanelAndTheSettingsShowTheProductItsVersionAndTheSize)
 {
     ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
     JucedUIBuilder& builder = mController->GetUIBuilder(0);
