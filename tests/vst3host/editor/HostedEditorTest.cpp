@@ -273,9 +273,9 @@ protected:
 
     std::string Log() const { return ReadText(mLog); }
 
-    /** Opens the shipped editor at 75 %, steps it with the settings' buttons; with
-        `followHost` also waits for the host's window to take the new size. */
-    void StepTheSize(bool followHost);
+    /** Opens the shipped editor at 75 %, steps it with the settings' buttons and waits for the
+        host's window to take the new size. */
+    void StepTheSize();
 
     void ExpectGuiPicture(const ShotImage& image)
     {
@@ -771,7 +771,7 @@ TEST_F(HostedEditorTest, MenusAndPanelsOpenInThePanelsLookAndEscapeClosesThem)
     instance.reset();
 }
 
-void HostedEditorTest::StepTheSize(bool followHost)
+void HostedEditorTest::StepTheSize()
 {
     ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
     const std::string bundle = CopyShippedBundle("sizes");
@@ -799,19 +799,14 @@ void HostedEditorTest::StepTheSize(bool followHost)
         PluginEditorWindow::Pump(400);
         EXPECT_EQ(window.GetWidth(), 900);
 
-        // "+": 100 %, the size the preferences keep (below). Whether JUCE's hosting window
-        // follows the plug-in's resize request is TheHostWindowFollowsTheSettingsPlus.
+        // "+": 100 %, and the host's window follows.
         ASSERT_TRUE(mShot.Click(at75(kZoomInCentre).mX, at75(kZoomInCentre).mY));
-        PluginEditorWindow::Pump(400);
-        if (followHost)
+        for (int i = 0; i < 100 && window.GetWidth() != 1200; ++i)
         {
-            for (int i = 0; i < 250 && window.GetWidth() != 1200; ++i)
-            {
-                PluginEditorWindow::Pump(20);
-            }
-            EXPECT_EQ(window.GetWidth(), 1200);
-            EXPECT_EQ(window.GetHeight(), 675);
+            PluginEditorWindow::Pump(20);
         }
+        EXPECT_EQ(window.GetWidth(), 1200);
+        EXPECT_EQ(window.GetHeight(), 675);
     }
     instance.reset();
     const std::string preferences =
@@ -819,17 +814,9 @@ void HostedEditorTest::StepTheSize(bool followHost)
     EXPECT_NE(preferences.find("name=\"GUI Size\" value=\"0.25"), std::string::npos) << preferences;
 }
 
-TEST_F(HostedEditorTest, TheSettingsButtonsStepTheSize)
+TEST_F(HostedEditorTest, TheSettingsButtonsStepTheSizeAndTheHostWindowFollows)
 {
-    StepTheSize(false);
-}
-
-// JUCE's hosting window keeps its first size after the plug-in's resizeView on this build
-// (the resolution and the stored size change, the window does not): left out of the runs until
-// the view's resize request is looked into.
-TEST_F(HostedEditorTest, DISABLED_TheHostWindowFollowsTheSettingsPlus)
-{
-    StepTheSize(true);
+    StepTheSize();
 }
 
 TEST_F(HostedEditorTest, AStoredSizeOutsideTheRangeFallsBackToTheScreenFit)
