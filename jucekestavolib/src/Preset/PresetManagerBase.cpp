@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "PathTools.h"
+#include "Preset/IPresetMenuQueries.h"
 #include "Preset/IUndoSystem.h"
 #include "Preset/PresetFolders.h"
 #include "Preset/PresetLog.h"
@@ -712,6 +713,12 @@ std::vector<std::uint32_t> PresetManagerBase::GetSlotParamIdsRefreshed(std::int3
     CheckPresetParamWrapper();
     mPresetParamWrapper->PrepareListIds();
     return mPresetParamWrapper->GetParameterIds(slot, 0);
+}
+
+IPresetMenuQueries* PresetManagerBase::GetPresetMenuQueries() const
+{
+    // The browser controller answers the menu's reads once it implements them.
+    return dynamic_cast<IPresetMenuQueries*>(mPresetBrowserController.get());
 }
 
 PresetBrowserController& PresetManagerBase::GetPresetBrowserControllerOrThrow() const

@@ -177,6 +177,8 @@ public:
         return mPresetBrowserController.get();
     }
 
+    /** The browser controller's menu reads; null while there is none (or it answers none). */
+    IPresetMenuQueries* GetPresetMenuQueries() const override;
     /** Throws std::runtime_error while there is no browser controller. */
     PresetBrowserController& GetPresetBrowserControllerOrThrow() const;
     /** Takes the browser controller, deleting the previous one. */

@@ -6,6 +6,7 @@
 #include "DeclarativeUI/ActionTags.h"
 #include "DeclarativeUI/CpuMeter.h"
 #include "DeclarativeUI/DropComponentMouseGroup.h"
+#include "DeclarativeUI/Signals/RegistryEntry.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/SmartComponentMouseGroup.h"
 #include "DeclarativeUI/SmartComponentOver.h"
@@ -13,6 +14,7 @@
 #include "DeclarativeUI/WidgetTags.h"
 #include "GUI/JucedGuiParamController.h"
 #include "KestavoImageManager.h"
+#include "Preset/PresetLoaderComponent.h"
 #include "Resources.h"
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
@@ -76,6 +78,7 @@
 #include "widgets/sliders/views/SoftKnob.h"
 #include "widgets/sliders/views/TextSlider.h"
 
+#include <boost/any.hpp>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <set>
@@ -305,6 +308,8 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params title="L" param="VcfCutoff"/>
        </vumeterpeak>)",
      typeid(JuceKestavoLib::VuMeterPeakDisplay), false},
+    {"presetloader", R"(<presetloader title="T" x="0" y="0" w="100" h="20"/>)",
+     typeid(JuceKestavoLib::PresetLoaderComponent), false},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -1481,5 +1486,44 @@ TEST_F(JucedUIBuilderTest, AParameterTextOfThePluginsBuilderShowsTheRealValues)
                                            ParamValue(text, sizeof(text))));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(name->GetText(), "Warm Pad");
+}
+
+TEST_F(JucedUIBuilderTest, APresetLoaderOfThePluginsBuilderListensToTheControllersPresetManager)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("presetloader_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100">
+          <presetloader title="Loader" x="0" y="0" w="200" h="20" mode="single"
+                        display-multi-child="0" display-preset-name="false"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* loader = dynamic_cast<JuceKestavoLib::PresetLoaderComponent*>(
+        builder->FindRegisteredComponent("Loader"));
+    ASSERT_NE(loader, nullptr);
+    JuceKestavoLib::PresetPopupMenu& menu = loader->GetPresetMenu();
+    EXPECT_EQ(menu.mPresetManager, mController->GetPresetManager());
+    EXPECT_EQ(menu.mMode, JuceKestavoLib::PresetPopupMenu::eMode_Single);
+    EXPECT_FALSE(menu.mDisplayMultiChild);
+    EXPECT_FALSE(loader->GetDisplayPresetName());
+
+    // A preset set by its owner is shown by a loader that displays names, and says so.
+    auto* shown = dynamic_cast<JuceKestavoLib::PresetLoaderComponent*>(
+        builder->FindRegisteredComponent("Loader"));
+    shown->SetDisplayPresetName(true);
+    std::vector<std::string> changed;
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    ASSERT_TRUE(shown->GetSignal("ComponentChanged", entry));
+    boost::any_cast<SmartComponent::StringSignal*>(entry.value)
+        ->connect([&changed](const std::string& name) { changed.push_back(name); });
+    JuceKestavoLib::PresetDataId preset;
+    preset.name = "Warm Strings";
+    shown->SetPreset(preset, true);
+    EXPECT_EQ(shown->GetText(), "Warm Strings");
+    EXPECT_EQ(changed, std::vector<std::string>{"Loader"});
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
