@@ -2,7 +2,6 @@
 
 #include "CException.h"
 #include "PathTools.h"
-#include "Preset/IPresetMenuQueries.h"
 #include "Preset/IUndoSystem.h"
 #include "Preset/PresetFolders.h"
 #include "Preset/PresetLog.h"
@@ -717,8 +716,7 @@ std::vector<std::uint32_t> PresetManagerBase::GetSlotParamIdsRefreshed(std::int3
 
 IPresetMenuQueries* PresetManagerBase::GetPresetMenuQueries() const
 {
-    // The browser controller answers the menu's reads once it implements them.
-    return dynamic_cast<IPresetMenuQueries*>(mPresetBrowserController.get());
+    return mPresetBrowserController != nullptr ? &mMenuQueries : nullptr;
 }
 
 PresetBrowserController& PresetManagerBase::GetPresetBrowserControllerOrThrow() const

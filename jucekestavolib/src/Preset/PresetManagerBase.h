@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Preset/BrowserMenuQueries.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/IPresetManagerMessageListener.h"
 #include "Preset/IPresetParamWrapper.h"
@@ -177,7 +178,7 @@ public:
         return mPresetBrowserController.get();
     }
 
-    /** The browser controller's menu reads; null while there is none (or it answers none). */
+    /** The menu reads of the browser controller; null while there is none. */
     IPresetMenuQueries* GetPresetMenuQueries() const override;
     /** Throws std::runtime_error while there is no browser controller. */
     PresetBrowserController& GetPresetBrowserControllerOrThrow() const;
@@ -246,5 +247,7 @@ protected:
     std::string mResourcesFolder;
     std::filesystem::path mCatalogueFolder;
     std::filesystem::path mUserPresetsRoot;
+    /** Reads mPresetBrowserController; handed out only while there is one. */
+    mutable BrowserMenuQueries mMenuQueries{*this};
 };
 } // namespace Kestavo::JuceKestavoLib

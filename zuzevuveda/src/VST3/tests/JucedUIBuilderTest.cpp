@@ -1511,19 +1511,29 @@ TEST_F(JucedUIBuilderTest, APresetLoaderOfThePluginsBuilderListensToTheControlle
     EXPECT_FALSE(menu.mDisplayMultiChild);
     EXPECT_FALSE(loader->GetDisplayPresetName());
 
+    // The controller's catalogue answers the menu: a press builds it and shows it.
+    ASSERT_NE(mController->GetPresetManager()->GetPresetMenuQueries(), nullptr);
+    int shown = 0;
+    menu.mChooser = [&shown](const juce::PopupMenu&)
+    {
+        ++shown;
+        return 0;
+    };
+    loader->mouseDown(SmartComponent::SynthesizedMouseEvent());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(menu.mInstrumentFilter, 12) << "the instrument of the controller's current preset";
+
     // A preset set by its owner is shown by a loader that displays names, and says so.
-    auto* shown = dynamic_cast<JuceKestavoLib::PresetLoaderComponent*>(
-        builder->FindRegisteredComponent("Loader"));
-    shown->SetDisplayPresetName(true);
+    loader->SetDisplayPresetName(true);
     std::vector<std::string> changed;
     JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
-    ASSERT_TRUE(shown->GetSignal("ComponentChanged", entry));
+    ASSERT_TRUE(loader->GetSignal("ComponentChanged", entry));
     boost::any_cast<SmartComponent::StringSignal*>(entry.value)
         ->connect([&changed](const std::string& name) { changed.push_back(name); });
     JuceKestavoLib::PresetDataId preset;
     preset.name = "Warm Strings";
-    shown->SetPreset(preset, true);
-    EXPECT_EQ(shown->GetText(), "Warm Strings");
+    loader->SetPreset(preset, true);
+    EXPECT_EQ(loader->GetText(), "Warm Strings");
     EXPECT_EQ(changed, std::vector<std::string>{"Loader"});
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
