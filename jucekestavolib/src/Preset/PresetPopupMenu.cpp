@@ -260,15 +260,12 @@ std::int32_t PresetPopupMenu::ShowMenu(juce::PopupMenu& menu)
     {
         return mChooser(menu);
     }
-#if JUCE_MODAL_LOOPS_PERMITTED
+    // Modal: the build's caller waits for the choice on the message thread.
     if (mTargetComponent != nullptr)
     {
         return menu.showAt(mTargetComponent, 0, mTargetComponent->getWidth(), 5, 0);
     }
     return menu.show();
-#else
-    return 0;
-#endif
 }
 
 juce::PopupMenu PresetPopupMenu::BuildPacksMenu(BuildState& state)
