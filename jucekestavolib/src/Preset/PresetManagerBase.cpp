@@ -714,6 +714,11 @@ std::vector<std::uint32_t> PresetManagerBase::GetSlotParamIdsRefreshed(std::int3
     return mPresetParamWrapper->GetParameterIds(slot, 0);
 }
 
+IPresetMenuQueries* PresetManagerBase::GetPresetMenuQueries() const
+{
+    return mPresetBrowserController != nullptr ? &mMenuQueries : nullptr;
+}
+
 PresetBrowserController& PresetManagerBase::GetPresetBrowserControllerOrThrow() const
 {
     if (mPresetBrowserController == nullptr)

@@ -8,6 +8,7 @@
 #include "DeclarativeUI/ActionTags.h"
 #include "DeclarativeUI/CpuMeter.h"
 #include "DeclarativeUI/DropComponentMouseGroup.h"
+#include "DeclarativeUI/Signals/RegistryEntry.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/SmartComponentMouseGroup.h"
 #include "DeclarativeUI/SmartComponentOver.h"
@@ -15,6 +16,7 @@
 #include "DeclarativeUI/WidgetTags.h"
 #include "GUI/JucedGuiParamController.h"
 #include "KestavoImageManager.h"
+#include "Preset/PresetLoaderComponent.h"
 #include "Resources.h"
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
@@ -82,6 +84,7 @@
 #include "widgets/sliders/views/TextSlider.h"
 
 #include <algorithm>
+#include <boost/any.hpp>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <set>
@@ -311,6 +314,8 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params title="L" param="VcfCutoff"/>
        </vumeterpeak>)",
      typeid(JuceKestavoLib::VuMeterPeakDisplay), false},
+    {"presetloader", R"(<presetloader title="T" x="0" y="0" w="100" h="20"/>)",
+     typeid(JuceKestavoLib::PresetLoaderComponent), false},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -1707,5 +1712,54 @@ TEST_F(JucedUIBuilderTest, AParameterTextOfThePluginsBuilderShowsTheRealValues)
                                            ParamValue(text, sizeof(text))));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(name->GetText(), "Warm Pad");
+}
+
+TEST_F(JucedUIBuilderTest, APresetLoaderOfThePluginsBuilderListensToTheControllersPresetManager)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("presetloader_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100">
+          <presetloader title="Loader" x="0" y="0" w="200" h="20" mode="single"
+                        display-multi-child="0" display-preset-name="false"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* loader = dynamic_cast<JuceKestavoLib::PresetLoaderComponent*>(
+        builder->FindRegisteredComponent("Loader"));
+    ASSERT_NE(loader, nullptr);
+    JuceKestavoLib::PresetPopupMenu& menu = loader->GetPresetMenu();
+    EXPECT_EQ(menu.mPresetManager, mController->GetPresetManager());
+    EXPECT_EQ(menu.mMode, JuceKestavoLib::PresetPopupMenu::eMode_Single);
+    EXPECT_FALSE(menu.mDisplayMultiChild);
+    EXPECT_FALSE(loader->GetDisplayPresetName());
+
+    // The controller's catalogue answers the menu: a press builds it and shows it.
+    ASSERT_NE(mController->GetPresetManager()->GetPresetMenuQueries(), nullptr);
+    int shown = 0;
+    menu.mChooser = [&shown](const juce::PopupMenu&)
+    {
+        ++shown;
+        return 0;
+    };
+    loader->mouseDown(SmartComponent::SynthesizedMouseEvent());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(menu.mInstrumentFilter, 12) << "the instrument of the controller's current preset";
+
+    // A preset set by its owner is shown by a loader that displays names, and says so.
+    loader->SetDisplayPresetName(true);
+    std::vector<std::string> changed;
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    ASSERT_TRUE(loader->GetSignal("ComponentChanged", entry));
+    boost::any_cast<SmartComponent::StringSignal*>(entry.value)
+        ->connect([&changed](const std::string& name) { changed.push_back(name); });
+    JuceKestavoLib::PresetDataId preset;
+    preset.name = "Warm Strings";
+    loader->SetPreset(preset, true);
+    EXPECT_EQ(loader->GetText(), "Warm Strings");
+    EXPECT_EQ(changed, std::vector<std::string>{"Loader"});
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
