@@ -17,6 +17,7 @@ trap 'rm -rf "$scratch"' EXIT
 rm -rf "$corpus"
 mkdir -p "$corpus"/{preset,zip,bundle,description,engine,guiwalk,actions,state,vst2chunk}
 mkdir -p "$corpus"/{midiconfig,preferences,mapping}
+mkdir -p "$corpus"/jsonfile
 
 # Presets: a plain one, and one with every identity member the tool sets and a text value.
 "$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Plain" Cutoff=0.25 Gain=1
@@ -194,4 +195,13 @@ cat > "$corpus/mapping/families.xml" <<'XML'
   <defaultmappingmacro name="d"><macro name="Air"><dest name="A"/></macro></defaultmappingmacro>
 </rootnode>
 XML
+
+# Tag and playlist files: a tag with one preset, a playlist with one song and one copy, and a
+# playlist of the first version, which has no position.
+printf '%s' '{"color":"E41D1D","display_name":"Red","idx":0,"name":"Red","presets":[{"date_added":1700000000,"name":"Pad","path":"/Veltrane V2/User/Strings/Pad"}],"show_in_menu":true,"version":1}' \
+    >"$corpus/jsonfile/tag"
+printf '%s' '{"idx":0,"instrument":"Veltrane V2","name":"Live","songs":[{"idx":0,"name":"Song 1","presets":[{"idx":0,"name":"Pad","path":"/Veltrane V2/Playlists/Live/Song 1/0a1b-2c3d-4e5f-6a7b/Pad","uuid":"0a1b-2c3d-4e5f-6a7b"}]}],"version":2}' \
+    >"$corpus/jsonfile/playlist"
+printf '%s' '{"instrument":"Veltrane V2","name":"Old","songs":[],"version":1}' \
+    >"$corpus/jsonfile/playlist-version1"
 echo "seed corpus written to $corpus"

@@ -63,4 +63,12 @@ std::string FloatToString(double value, int precision)
     }
     return FormatFixed(rounded, precision);
 }
+
+std::string FormatGeneral(double value)
+{
+    char buffer[32];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 6);
+    return error == std::errc() ? std::string(buffer, end) : std::string("nan");
+}
 } // namespace Kestavo

@@ -15,4 +15,8 @@ std::string FloatToString(double value, int precision);
 
 // value printed in fixed notation with exactly decimals digits after the point, in the C locale.
 std::string FormatFixed(double value, int decimals);
+
+// value with six significant digits in general notation ("%g"), in the C locale; "nan" when it
+// cannot be printed.
+std::string FormatGeneral(double value);
 } // namespace Kestavo

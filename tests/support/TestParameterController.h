@@ -144,9 +144,13 @@ public:
                                    int32_t parameterId,
                                    JuceKestavoLib::DeclarativeUI::IViewControlled* view) override;
 
+    JuceKestavoLib::IPresetManager* GetPresetManager() const override { return mPresetManager; }
+
     std::vector<std::string> mCalls;
     /** What every controller's IsBusy answers. */
     bool mBusy = false;
+    /** What GetPresetManager answers (not owned). */
+    JuceKestavoLib::IPresetManager* mPresetManager = nullptr;
 
 private:
     std::map<int32_t, TestParameter> mParameters;

@@ -125,6 +125,19 @@ def value_pointer(pen):
     polygon(pen, [(cx - 70, -150), (cx - 70, 300), (cx + 70, 300), (cx + 70, -150)])
 
 
+def value_arrows(pen):
+    """Two small triangles, one pointing up over one pointing down, centred between the ascent
+    and the descent: the text slider's hint that its value is dragged up and down."""
+    cx, cy = ADVANCE / 2, (ASCENT + DESCENT) / 2
+    half_width = 170  # from the centre line to each base corner
+    height = 200      # from each base to its tip
+    gap = 60          # from the centre to each base
+    polygon(pen, [(cx - half_width, cy + gap), (cx + half_width, cy + gap),
+                  (cx, cy + gap + height)])
+    polygon(pen, [(cx - half_width, cy - gap), (cx, cy - gap - height),
+                  (cx + half_width, cy - gap)])
+
+
 def notdef(pen):
     """An empty box, drawn where a code point has no glyph."""
     polygon(pen, [(100, 0), (100, 700), (600, 700), (600, 0)])
@@ -141,6 +154,7 @@ GLYPHS = [
     ("uniE913", 0xE913, value_pointer),
     ("uniEA0A", 0xEA0A, trash_can),
     ("uniEA1C", 0xEA1C, floppy_disk),
+    ("uniEA4A", 0xEA4A, value_arrows),
 ]
 
 

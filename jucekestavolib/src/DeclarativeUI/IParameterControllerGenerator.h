@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <memory>
 
+namespace Kestavo::JuceKestavoLib
+{
+class IPresetManager;
+} // namespace Kestavo::JuceKestavoLib
+
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 class IViewControlled;
@@ -36,5 +41,9 @@ public:
                                            int32_t /*parameterId*/, IViewControlled* /*view*/)
     {
     }
+
+    // The editor's preset manager, which widgets ask whether a preset is loading; null without
+    // one (tools, tests).
+    virtual IPresetManager* GetPresetManager() const { return nullptr; }
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

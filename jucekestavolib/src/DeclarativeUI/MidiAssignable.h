@@ -118,6 +118,15 @@ public:
 
     bool IsTransferTarget() const { return mTransferTarget; }
 
+    /** Whether an assignment mode takes a press on the widget for this parameter: MIDI learn of a
+        learnable parameter, macro assignment of an assignable one, or mapping of a mappable
+        one. The widget then leaves the parameter's value alone. */
+    bool IsAssigning() const
+    {
+        return (mMidiLearnMode && mMidiLearnable) || (mMacroAssignMode && mMacroAssignable) ||
+               (mMappingMode && mMappable);
+    }
+
     /** Whether any learn mode (MIDI learn, macro selection or assignment, mapping) is on. */
     bool IsAnyModeOn() const
     {

@@ -494,11 +494,21 @@ void SmartComponent::LayoutChildren()
     {
         mOwnLookAndFeel->SetScale(GetRenderScale());
     }
+    FireSizeSignals();
+}
+
+bool SmartComponent::FireComponentDraggedY(int32_t y)
+{
+    return FireSignal(mComponentDraggedY, y);
+}
+
+bool SmartComponent::FireSizeSignals()
+{
     if (!FireSignal(mHeightChanged, static_cast<int32_t>(getHeight())))
     {
-        return;
+        return false;
     }
-    FireSignal(mWidthChanged, static_cast<int32_t>(getWidth()));
+    return FireSignal(mWidthChanged, static_cast<int32_t>(getWidth()));
 }
 
 void SmartComponent::UpdateDrawableBounds()

@@ -541,6 +541,14 @@ public:
     StringSignal* GetNewTooltipMessageSignal() const { return mNewTooltipMessage.get(); }
 
 protected:
+    /** "HeightChanged" then "WidthChanged" with the current size, as a layout ends; false when
+        the component was deleted meanwhile. */
+    bool FireSizeSignals();
+
+    /** "ComponentDraggedY" with a vertical position; false when the component was deleted
+        meanwhile. */
+    bool FireComponentDraggedY(int32_t y);
+
     /** Fires a built-in signal when it exists; false when the component was deleted meanwhile.
         A slot's exception is caught and logged. */
     template <class Signal, class... Args>

@@ -74,7 +74,7 @@ public:
     // Parameter controller generation: the first operations of every builder.
     virtual void DumpParameterInfo(int32_t /*what*/) {}
 
-    virtual IPresetManager* GetPresetManager() const { return mPresetManager; }
+    IPresetManager* GetPresetManager() const override { return mPresetManager; }
 
     // The builder's own steps, in the order derived builders know them.
     virtual bool BuildUI(const std::string& guiPath, const std::string& instrumentName,

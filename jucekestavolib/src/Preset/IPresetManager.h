@@ -13,8 +13,8 @@
 
 namespace Kestavo::JuceKestavoLib
 {
+class IOutputHWManager;
 class IUndoSystem;
-class OutputHWManager;
 
 /**
  * What the plug-in controller asks of the preset browser controller when MIDI from the host
@@ -338,7 +338,7 @@ public:
     }
 
     /** The hardware-controller manager; null when there is none. */
-    virtual OutputHWManager* GetOutputHWManager() const { return nullptr; }
+    virtual IOutputHWManager* GetOutputHWManager() const { return nullptr; }
 
     virtual std::string TranslateName(const std::string& name) const { return name; }
 

@@ -7,6 +7,7 @@
 #include "Preset/PresetLog.h"
 #include "Preset/PresetPartNames.h"
 #include "Preset/ProductTable.h"
+#include "PresetBrowser/PresetBrowserController.h"
 #include "Resources.h"
 
 #include <algorithm>
@@ -44,7 +45,6 @@ ScopedFlagRestorer::~ScopedFlagRestorer()
 
 PresetManagerBase::PresetManagerBase(std::unique_ptr<PresetLoader> loader)
     : mMessageListener(*this)
-    , mPresetBrowserController(nullptr, [](PresetBrowserController*) {})
     , mPresetLoader(std::move(loader))
     , mResourcesFolder(Resources::GetInstance().GetResourcesFolder())
 {

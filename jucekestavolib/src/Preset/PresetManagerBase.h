@@ -54,8 +54,7 @@ private:
 class PresetManagerBase : public IPresetManager
 {
 public:
-    using BrowserControllerPtr =
-        std::unique_ptr<PresetBrowserController, void (*)(PresetBrowserController*)>;
+    using BrowserControllerPtr = std::unique_ptr<PresetBrowserController>;
 
     /** loader may be null (a derived manager installs its own, which then reaches it). */
     explicit PresetManagerBase(std::unique_ptr<PresetLoader> loader);

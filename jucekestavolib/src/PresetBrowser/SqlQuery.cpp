@@ -1,5 +1,7 @@
 #include "PresetBrowser/SqlQuery.h"
 
+#include <algorithm>
+
 namespace Kestavo::JuceKestavoLib
 {
 SqlQuery::SqlQuery(std::string_view fixedText)
@@ -16,6 +18,12 @@ SqlQuery& SqlQuery::Append(std::string_view fixedText)
 SqlQuery& SqlQuery::AppendInteger(std::int64_t value)
 {
     mText += std::to_string(value);
+    return *this;
+}
+
+SqlQuery& SqlQuery::InsertFixedText(std::size_t position, std::string_view fixedText)
+{
+    mText.insert(std::min(position, mText.size()), fixedText);
     return *this;
 }
 

@@ -37,6 +37,10 @@ public:
     /** Appends the decimal text of an integer. */
     SqlQuery& AppendInteger(std::int64_t value);
 
+    /** Inserts program text at a position of the text (clamped to its end). The values keep
+        their order: the inserted text holds no `?`. */
+    SqlQuery& InsertFixedText(std::size_t position, std::string_view fixedText);
+
     /** Appends another fragment's text and values, after this one's. */
     SqlQuery& Append(const SqlQuery& fragment);
 

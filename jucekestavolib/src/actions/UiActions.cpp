@@ -3,6 +3,7 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
+#include "actions/UnisonPolyConstrainer.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -14,5 +15,8 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "file-path-formatter", [](const DeclarativeUI::ActionRequest& request)
         { return FilePathFormatter::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "unisonpolyconstrainer", [](const DeclarativeUI::ActionRequest& request)
+        { return UnisonPolyConstrainer::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

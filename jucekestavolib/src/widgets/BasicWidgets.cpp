@@ -3,14 +3,28 @@
 #include "DeclarativeUI/UIBuilder.h"
 #include "DeclarativeUI/WidgetFactory.h"
 #include "widgets/ButtonControlled.h"
+#include "widgets/CableInput.h"
+#include "widgets/CableManager.h"
+#include "widgets/CableOutput.h"
 #include "widgets/CircularButton.h"
 #include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
+#include "widgets/ConfirmationButton.h"
+#include "widgets/DoubleSlider.h"
+#include "widgets/HoverableSlider.h"
+#include "widgets/Joystick.h"
+#include "widgets/ModulableButton.h"
+#include "widgets/ParamLabel.h"
 #include "widgets/ParamTextDisplay.h"
+#include "widgets/SCList.h"
 #include "widgets/Scales.h"
+#include "widgets/Slider.h"
+#include "widgets/Spinner.h"
 #include "widgets/TextBox.h"
 #include "widgets/TooltipManager.h"
+#include "widgets/VuMeterClip.h"
+#include "widgets/VuMeterPeakDisplay.h"
 #include "widgets/buttons/Button.h"
 
 #include <memory>
@@ -53,7 +67,24 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("textbox", Created<TextBox>());
     catalogue.Register("textbox-controlled", Created<TextBox>());
     catalogue.Register("codebox", Created<CodeBox>());
+    catalogue.Register("joystick", CreatedLearnable<Joystick>());
+    catalogue.Register("param-label", Created<ParamLabel>());
+    catalogue.Register("spinner", Created<Spinner>());
+    catalogue.Register("sclist", Created<SCList>());
+    catalogue.Register("cablemanager", Created<CableManager>());
+    catalogue.Register("cableinput", Created<CableInput>());
+    catalogue.Register("cableoutput", Created<CableOutput>());
+    // The stand-alone sliders: "knob" and "fader" are one widget.
+    catalogue.Register("knob", CreatedLearnable<Slider>());
+    catalogue.Register("fader", CreatedLearnable<Slider>());
+    catalogue.Register("double_knob", CreatedLearnable<DoubleSlider>());
+    catalogue.Register("double_fader", CreatedLearnable<DoubleSlider>());
+    catalogue.Register("hoverable_knob", CreatedLearnable<HoverableSlider>());
     catalogue.Register("paramtext", Created<ParamTextDisplay>());
+    catalogue.Register("modbutton", CreatedLearnable<ModulableButton>());
+    catalogue.Register("confirmationbutton", CreatedLearnable<ConfirmationButton>());
+    catalogue.Register("vumeterclip", Created<VuMeterClip>());
+    catalogue.Register("vumeterpeak", Created<VuMeterPeakDisplay>());
     // The tooltip managers of the shared components "text_tooltip" (a bubble of its own) and
     // "messagemanager" (aimed at the bar).
     DeclarativeUI::SharedComponentMakers& shared = catalogue.GetSharedMakers();

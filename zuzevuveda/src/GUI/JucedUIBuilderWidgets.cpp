@@ -21,8 +21,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // and progress bars, the auto-scroll label.
     JuceKestavoLib::RegisterFrameWidgets(catalogue);
     // The panels' basic widgets: the combo boxes, the image and text button, the parameter-bound
-    // and the stepping buttons, the scale selector, the text and code boxes, and the makers of
-    // the tooltip managers.
+    // and the stepping buttons, the scale selector, the text and code boxes, the makers of the
+    // tooltip managers, and the stand-alone knob and fader with their double and hoverable kinds.
     JuceKestavoLib::RegisterBasicWidgets(catalogue);
     // The popups and dialogs: the message popup, the dialogs in windows of their own.
     JuceKestavoLib::RegisterDialogWidgets(catalogue);

@@ -422,6 +422,9 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     slot0.mPreferences.Load();
     LogStep("preferences of slot 0 read");
 
+    SetupDatabaseAndBrowser();
+    LogStep("preset catalogue and browser set up");
+
     if (slot0.mInstrumentId == 0)
     {
         slot0.mInstrumentId = mCurrentInstrumentId;

@@ -1074,10 +1074,26 @@ public:
     void CancelPresetLoadUndo();
 
     /** Whether the preset browser controller exists (preset loads are replayed through it). */
-    virtual bool HasPresetBrowserController() const { return false; }
+    virtual bool HasPresetBrowserController() const;
 
     /** The name of the preset selected in the browser ("" when no valid row is selected). */
-    virtual std::string GetBrowserSelectedPresetName() const { return {}; }
+    virtual std::string GetBrowserSelectedPresetName() const;
+
+    /**
+     * Start-up step of the preset catalogue: reads the instruments the GUI XML's first
+     * "database" element names ("instruments", comma-separated, any case; "Veltrane" without
+     * it; this instrument without the element) and has the browser controller made on
+     * "<user presets folder>/db.db3". False, logged, when the GUI XML cannot be read; throws
+     * CException for an unknown instrument name and std::runtime_error when no browser
+     * controller came of it. @thread message
+     */
+    bool SetupDatabaseAndBrowser();
+
+    /** Makes the preset manager's browser controller (deleting a previous one) and starts it:
+        the population runs in the background except inside the test programs. */
+    virtual void CreateBrowserController(const std::string& databasePath,
+                                         const std::vector<std::string>& instrumentNames,
+                                         bool catalogueExisted);
 
     /** Loads a preset file as the browser does. Throws without a browser controller. */
     virtual void LoadPresetFromBrowser(const std::string& path);

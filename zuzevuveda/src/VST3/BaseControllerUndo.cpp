@@ -75,9 +75,4 @@ void BaseController::EndUndoGesture(int32_t /*source*/, ParamId id)
         mUndoSystem.EndParamGesture(static_cast<int32_t>(id));
     }
 }
-
-void BaseController::LoadPresetFromBrowser(const std::string& /*path*/)
-{
-    throw std::runtime_error("The preset Browser Controller hasn't been created yet");
-}
 } // namespace Kestavo::ZuzevuvEda

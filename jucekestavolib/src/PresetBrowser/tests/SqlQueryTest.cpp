@@ -83,3 +83,16 @@ TEST(SqlQueryTest, JoinSqlEscapedEscapesEachTextAndJoins)
     EXPECT_EQ(JoinSqlEscaped("', '", std::vector<std::string>{"a"}), "a");
     EXPECT_EQ(JoinSqlEscaped("'), ('", std::set<std::string>{"b'", "a"}), "a'), ('b''");
 }
+
+TEST(SqlQueryTest, InsertedTextKeepsTheValuesInOrder)
+{
+    SqlQuery query("SELECT st.name FROM Preset_Id pi WHERE a = ");
+    query.Bind("x").Append(" AND b = ").Bind(2);
+    query.InsertFixedText(query.GetText().find(" FROM"), " , t.name ");
+    EXPECT_EQ(query.GetText(), "SELECT st.name , t.name  FROM Preset_Id pi WHERE a = ? AND b = ?");
+    ASSERT_EQ(query.GetValues().size(), 2u);
+    EXPECT_EQ(std::get<std::string>(query.GetValues()[0]), "x");
+    EXPECT_EQ(std::get<std::int64_t>(query.GetValues()[1]), 2);
+    query.InsertFixedText(1000, ";");
+    EXPECT_EQ(query.GetText().back(), ';') << "a position past the end appends";
+}

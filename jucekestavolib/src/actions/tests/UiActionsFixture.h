@@ -91,6 +91,8 @@ public:
         return static_cast<int32_t>(mModel.Lookup(name));
     }
 
+    IPresetManager* GetPresetManager() const override { return mPresets; }
+
     std::unique_ptr<ISmartComponentListener> CreatePluginAction(const XmlNode* node,
                                                                 const std::string& name) override
     {
@@ -105,6 +107,9 @@ public:
         }
         return nullptr;
     }
+
+    /** What GetPresetManager answers (not owned). */
+    IPresetManager* mPresets = nullptr;
 
 private:
     TestSupport::TestParameterControllerGenerator& mModel;
@@ -155,6 +160,7 @@ protected:
         mRoot = std::make_unique<SmartComponent>("Root");
         mRoot->setSize(400, 300);
         mBuilder = std::make_unique<ActionsTestBuilder>(mRoot.get(), mModel);
+        mBuilder->mPresets = mPresets;
         if (mExtraWidgets)
         {
             mExtraWidgets(mBuilder->GetCreatorCatalogue());
@@ -209,5 +215,7 @@ protected:
     std::unique_ptr<ActionsTestBuilder> mBuilder;
     // Widgets a test adds to the catalogue of each new builder.
     std::function<void(CreatorCatalogue&)> mExtraWidgets;
+    // The preset manager each new builder answers (not owned).
+    IPresetManager* mPresets = nullptr;
 };
 } // namespace Kestavo::UiActionsTest

@@ -104,3 +104,16 @@ TEST_F(FontTest, TheSymbolFontHasTheKnobsValuePointer)
     EXPECT_GT(pointer.getHeight(), 30.0f);
     EXPECT_GT(pointer.getHeight(), pointer.getWidth());
 }
+
+TEST_F(FontTest, TheSymbolFontHasTheTextSlidersArrows)
+{
+    // Two triangles, up over down, with a gap between them at the glyph's middle.
+    const juce::Font symbols = AFont::GetInstance().GetFont("Kestavo.ttf").withHeight(60.0f);
+    const juce::Path arrows = GlyphOutline(symbols, 0xEA4A);
+    const juce::Rectangle<float> bounds = arrows.getBounds();
+    EXPECT_GT(bounds.getHeight(), 25.0f);
+    EXPECT_GT(bounds.getHeight(), bounds.getWidth());
+    EXPECT_FALSE(arrows.contains(bounds.getCentre()));
+    EXPECT_TRUE(arrows.contains(bounds.getCentreX(), bounds.getY() + bounds.getHeight() * 0.3f));
+    EXPECT_TRUE(arrows.contains(bounds.getCentreX(), bounds.getY() + bounds.getHeight() * 0.7f));
+}

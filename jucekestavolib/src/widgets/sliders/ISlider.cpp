@@ -189,10 +189,7 @@ bool ISlider::IsInAssignmentMode(int32_t paramId)
     {
         return false;
     }
-    const MidiAssignable& assignable = GetMidiAssignable(paramId);
-    return (assignable.IsMidiLearnModeOn() && assignable.IsMidiLearnable()) ||
-           (assignable.IsMacroAssignModeOn() && assignable.IsMacroAssignable()) ||
-           (assignable.IsMappingHighlight() && assignable.IsMappable());
+    return GetMidiAssignable(paramId).IsAssigning();
 }
 
 float ISlider::GetLoadHeightScale() const

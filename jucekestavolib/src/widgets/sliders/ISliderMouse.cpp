@@ -4,6 +4,7 @@
 // component's own handler for its signals, log line and listeners.
 
 #include "CLog.h"
+#include "math/FloatToString.h"
 #include "widgets/sliders/ISlider.h"
 
 #include <array>
@@ -28,15 +29,6 @@ juce::Point<float> ScreenPosition(const juce::MouseEvent& event)
                : event.position;
 }
 
-/** Six significant digits in general format, in the C locale. */
-std::string General(float value)
-{
-    std::array<char, 32> buffer{};
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(value),
-                      std::chars_format::general, 6);
-    return error == std::errc() ? std::string(buffer.data(), end) : std::string("nan");
-}
 } // namespace
 
 bool ISlider::Reacts() const
@@ -189,11 +181,11 @@ void ISlider::LogDrag(float value, float sensitivity, float offset) const
         return;
     }
     CLog::Log("gui_event", LogLevel::Notice,
-              "ISlider::MouseDrag mGuiOldValueNormalized=", General(mDragStartValue),
-              " - mParamFloatValue=", General(value),
-              "\n[LOG] ## inSensitivity = ", General(sensitivity),
-              "\n[LOG] ## mouseDiff = ", General(offset * sensitivity),
-              "\n[LOG] ## offset = ", General(offset));
+              "ISlider::MouseDrag mGuiOldValueNormalized=", FormatGeneral(mDragStartValue),
+              " - mParamFloatValue=", FormatGeneral(value),
+              "\n[LOG] ## inSensitivity = ", FormatGeneral(sensitivity),
+              "\n[LOG] ## mouseDiff = ", FormatGeneral(offset * sensitivity),
+              "\n[LOG] ## offset = ", FormatGeneral(offset));
 }
 
 void ISlider::mouseDown(const juce::MouseEvent& event)

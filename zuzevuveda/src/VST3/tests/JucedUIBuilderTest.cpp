@@ -12,11 +12,14 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "DeclarativeUI/WidgetTags.h"
 #include "GUI/JucedGuiParamController.h"
+#include "KestavoImageManager.h"
+#include "Resources.h"
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
 #include "XmlDocument.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
+#include "actions/UnisonPolyConstrainer.h"
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
@@ -25,31 +28,57 @@
 #include "widgets/AWindow.h"
 #include "widgets/AutoScrollLabel.h"
 #include "widgets/ButtonControlled.h"
+#include "widgets/CableInput.h"
+#include "widgets/CableManager.h"
+#include "widgets/CableOutput.h"
 #include "widgets/CircularButton.h"
 #include "widgets/CircularStatusBar.h"
 #include "widgets/CodeBox.h"
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
+#include "widgets/ConfirmationButton.h"
 #include "widgets/CurveEditor.h"
 #include "widgets/CurveSmallView.h"
+#include "widgets/DoubleSlider.h"
+#include "widgets/HoverableSlider.h"
+#include "widgets/Joystick.h"
 #include "widgets/MessageManagerControlled.h"
+#include "widgets/ModulableButton.h"
+#include "widgets/ModulationManagerDest.h"
+#include "widgets/ParamLabel.h"
 #include "widgets/ParamTextDisplay.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/ResizableCornerComponent.h"
+#include "widgets/SCList.h"
 #include "widgets/ScaleCornerComponent.h"
 #include "widgets/Scales.h"
+#include "widgets/Slider.h"
+#include "widgets/Spinner.h"
 #include "widgets/StatusBar.h"
 #include "widgets/StatusBarControlled.h"
 #include "widgets/TextBox.h"
 #include "widgets/TextBoxControlled.h"
 #include "widgets/TooltipManager.h"
+#include "widgets/VuMeterClip.h"
+#include "widgets/VuMeterPeakDisplay.h"
 #include "widgets/buttons/Button.h"
 #include "widgets/buttons/Buttons.h"
 #include "widgets/buttons/IButton.h"
 #include "widgets/sliders/ISlider.h"
+#include "widgets/sliders/features/WithMagnetism.h"
+#include "widgets/sliders/features/WithMappedSensitivity.h"
+#include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/features/WithSwitch.h"
+#include "widgets/sliders/views/CurveSlopeSlider.h"
+#include "widgets/sliders/views/ImageSlider.h"
+#include "widgets/sliders/views/ImageTextSlider.h"
+#include "widgets/sliders/views/SlidingKnob.h"
 #include "widgets/sliders/views/SoftBar.h"
+#include "widgets/sliders/views/SoftImageKnob.h"
 #include "widgets/sliders/views/SoftKnob.h"
+#include "widgets/sliders/views/TextSlider.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <set>
@@ -208,8 +237,126 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::TextBoxControlled), false},
     {"codebox", R"(<codebox title="T" x="0" y="0" w="160" h="60"/>)",
      typeid(JuceKestavoLib::CodeBox), false},
+    // The pad's first parameter is X, the second Y.
+    {"joystick", R"(<joystick title="T" x="0" y="0" w="100" h="100" param="VcfCutoff">
+         <multiple_params title="x" param="VcfCutoff"/>
+         <multiple_params title="y" param="VcfRes"/>
+       </joystick>)",
+     typeid(JuceKestavoLib::Joystick), false},
+    {"param-label", R"(<param-label title="T" x="0" y="0" w="60" h="20" param="MasterVol"
+         min-val="0" max-val="100" unit="%"/>)",
+     typeid(JuceKestavoLib::ParamLabel), false},
+    {"spinner", R"(<spinner title="T" x="0" y="0" w="20" h="20" period="1" text="&#xF110;"/>)",
+     typeid(JuceKestavoLib::Spinner), false},
+    // A patch panel of one socket bound to the LFO's wave: unplugged at Triangle, plugged into
+    // the output of Ramp Up; its sockets are catalogued with it.
+    {"cablemanager", R"(<cablemanager title="T" x="0" y="0" w="300" h="200" nb-inputs="1"
+         nb-outputs="2" none-index="0" param="LfoWave">
+         <cableinput title="T In 1" x="10" y="10" w="20" h="20" param="LfoWave"/>
+         <cableoutput title="T Out 1" x="200" y="10" w="20" h="20" out-target="Triangle"/>
+         <cableoutput title="T Out 2" x="200" y="60" w="20" h="20" out-target="Ramp Up"
+                      cable-color="#FFE0A040"/>
+       </cablemanager>)",
+     typeid(JuceKestavoLib::CableManager), false},
+    {"cableinput", R"(<cableinput title="T" x="0" y="0" w="20" h="20" param="LfoWave"/>)",
+     typeid(JuceKestavoLib::CableInput), false},
+    {"cableoutput", R"(<cableoutput title="T" x="0" y="0" w="20" h="20" out-target="Square"/>)",
+     typeid(JuceKestavoLib::CableOutput), false},
+    {"sclist", R"(<sclist title="T" x="0" y="0" w="100" h="40" active-color="#FFE0A040">
+         <label title="T_Item_1" x="0" y="0" w="100" h="20" text="One"/>
+         <label title="T_Item_2" x="0" y="20" w="100" h="20" text="Two"/>
+       </sclist>)",
+     typeid(JuceKestavoLib::SCList), false},
+    // The stand-alone sliders; the strips are those StripFolder writes.
+    {"knob", R"(<knob title="T" x="0" y="0" w="20" h="20" param="VcfCutoff"
+         image="images/knob_4.png"/>)",
+     typeid(JuceKestavoLib::Slider), false},
+    {"fader", R"(<fader title="T" x="0" y="0" w="20" h="100" param="VcfCutoff"
+         style="kVerticalBar" fg-color="#FFE0A040" bg-color="#FF404040"/>)",
+     typeid(JuceKestavoLib::Slider), false},
+    {"double_knob", R"(<double_knob title="T" x="0" y="0" w="20" h="20" param="VcfCutoff"
+         image="images/knob_4.png"><multiple_params param="LfoWave"/></double_knob>)",
+     typeid(JuceKestavoLib::DoubleSlider), false},
+    {"double_fader", R"(<double_fader title="T" x="0" y="0" w="20" h="100" param="VcfCutoff"
+         style="kVerticalBar"><multiple_params param="LfoWave"/></double_fader>)",
+     typeid(JuceKestavoLib::DoubleSlider), false},
+    {"hoverable_knob", R"(<hoverable_knob title="T" x="0" y="0" param="VcfCutoff"
+         image="images/knob_4.png" hover-image="images/knob_hover_4.png"/>)",
+     typeid(JuceKestavoLib::HoverableSlider), false},
     {"paramtext", R"(<paramtext title="T" x="0" y="0" w="80" h="20" param="VcfCutoff"/>)",
      typeid(JuceKestavoLib::ParamTextDisplay), false},
+    // The on/off value and the modulation amount: two Off/On parameters of the instrument.
+    {"modbutton", R"(<modbutton title="T" x="0" y="0" w="40" h="20" param="Violin">
+         <multiple_params title="Amount" param="Viola"/>
+       </modbutton>)",
+     typeid(JuceKestavoLib::ModulableButton), false},
+    // The confirmation asks through the shared message popup.
+    {"confirmationbutton", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <confirmationbutton title="T" x="0" y="0" w="40" h="20" param="Trumpet"
+         info-text="Sure?"/>)",
+     typeid(JuceKestavoLib::ConfirmationButton), false},
+    {"vumeterclip", R"(<vumeterclip title="T" x="0" y="0" w="20" h="20" reset-time="200">
+         <multiple_params title="Peak" param="VcfCutoff"/>
+       </vumeterclip>)",
+     typeid(JuceKestavoLib::VuMeterClip), false},
+    {"vumeterpeak", R"(<vumeterpeak title="T" x="0" y="0" w="60" h="20">
+         <multiple_params title="L" param="VcfCutoff"/>
+       </vumeterpeak>)",
+     typeid(JuceKestavoLib::VuMeterPeakDisplay), false},
+};
+
+/** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
+juce::Colour StripFrameColour(int frame)
+{
+    return juce::Colour(static_cast<juce::uint8>(60 * frame), 0x20, 0xC0);
+}
+
+/**
+ * A resources folder in front of the search list while it lives, holding the slider strips:
+ * "images/knob_4.png" (4 frames of 20 x 20), "images/knob_hover_4.png" (24 x 24) and
+ * "images/knob_64.png" (64 frames).
+ */
+class StripFolder
+{
+public:
+    StripFolder()
+        : mPrevious(Resources::GetInstance().GetResourcesFolder())
+    {
+        Write("images/knob_4", 4, 20);
+        Write("images/knob_hover_4", 4, 24);
+        Write("images/knob_64", 64, 20);
+        Resources::GetInstance().AddNewResourcesPath(mFolder.Path().string() + "/");
+        JuceKestavoLib::KestavoImageManager::ReleaseInstance();
+    }
+
+    ~StripFolder()
+    {
+        JuceKestavoLib::KestavoImageManager::ReleaseInstance();
+        Resources::GetInstance().SetResourcesFolder(mPrevious);
+    }
+
+private:
+    void Write(const std::string& stem, int frames, int size)
+    {
+        for (int k = 1; k <= frames; ++k)
+        {
+            juce::Image image(juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+            image.clear(image.getBounds(), StripFrameColour(k));
+            juce::MemoryOutputStream out;
+            juce::PNGImageFormat().writeImageToStream(image, out);
+            mFolder.Write(
+                stem + std::to_string(k) + ".png",
+                std::string_view(static_cast<const char*>(out.getData()), out.getDataSize()));
+        }
+    }
+
+    Kestavo::TestSupport::TempFolder mFolder;
+    std::string mPrevious;
 };
 
 std::string ReadText(const std::string& path)
@@ -358,6 +505,7 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
     }
     EXPECT_EQ(catalogued, covered);
 
+    const StripFolder strips;
     Kestavo::TestSupport::TempFolder folder;
     for (const CataloguedTag& row : kCataloguedTags)
     {
@@ -383,6 +531,62 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
         EXPECT_EQ(picture.getWidth(), 600);
     }
+}
+
+TEST_F(JucedUIBuilderTest, AJoystickAndALabelOfThePluginsBuilderEditAndShowTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("pad_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="200">
+          <joystick title="Pad" x="0" y="0" w="100" h="100" param="VcfCutoff">
+            <multiple_params title="x" param="VcfCutoff"/>
+            <multiple_params title="y" param="VcfRes"/>
+          </joystick>
+          <param-label title="Level" x="120" y="0" w="60" h="20" param="MasterVol"
+                       min-val="0" max-val="100" unit="%"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* pad = dynamic_cast<JuceKestavoLib::Joystick*>(builder->FindRegisteredComponent("Pad"));
+    ASSERT_NE(pad, nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId resonance = Id("VcfRes");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.5f)));
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, resonance, ParamValue(0.5f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+
+    // 25 px right and 25 px up from the press: both parameters 0.1 higher, one gesture each.
+    const auto event = [pad](float x, float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {x, y}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, pad, pad, now, {50, 50}, now, 1, true);
+    };
+    mHost.TakeCalls();
+    pad->mouseDown(event(50, 50));
+    pad->mouseDrag(event(75, 25));
+    pad->mouseUp(event(75, 25));
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.6f, 0.001f);
+    EXPECT_NEAR(mController->GetParamValue(resonance), 0.6f, 0.001f);
+    const auto calls = mHost.TakeCalls();
+    std::set<ParamId> edited;
+    for (const auto& call : calls)
+    {
+        edited.insert(call.id);
+    }
+    EXPECT_EQ(edited, (std::set<ParamId>{cutoff, resonance})) << "the host hears both";
+
+    const ParamId master = Id("MasterVol");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, master, ParamValue(0.425f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(builder->FindRegisteredComponent("Level")->GetText(), "42 %");
 }
 
 TEST_F(JucedUIBuilderTest, ABoundButtonOfThePluginsBuilderEditsTheRealParameter)
@@ -504,7 +708,8 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
             }
         }
     }
-    EXPECT_EQ(catalogued, (std::set<std::string>{"expression", "file-path-formatter"}));
+    EXPECT_EQ(catalogued, (std::set<std::string>{"expression", "file-path-formatter",
+                                                 "unisonpolyconstrainer"}));
 
     SmartComponent root("Root");
     root.setBounds(0, 0, 300, 100);
@@ -785,6 +990,356 @@ TEST_F(JucedUIBuilderTest, TypedSlidersOfThePluginsBuilderJoinTheirFeaturesToThe
     EXPECT_EQ(calls.back().id, bass);
 }
 
+TEST_F(JucedUIBuilderTest, AModulationKnobOfThePluginsBuilderIsADestinationOnTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 120, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // A cutoff knob whose modulation amount and activation are two other parameters.
+    const std::string path = folder.Write("modulation_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="120" h="120">
+          <softknob title="Cutoff" type="modulation" x="0" y="0" w="60" h="60" param="VcfCutoff"
+                    mod-color="#FFFF00FF">
+            <multiple_params title="mod-amount" param="VcfRes"/>
+            <multiple_params title="mod-activated" param="VcfEnv"/>
+          </softknob>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob =
+        dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "modulation");
+    auto* dest = dynamic_cast<JuceKestavoLib::ModulationManagerDest*>(knob);
+    auto* display = dynamic_cast<JuceKestavoLib::WithModulationDisplay*>(knob);
+    ASSERT_NE(dest, nullptr);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(dest->GetAmountParamIndex(), 1);
+    EXPECT_EQ(dest->GetActivatedParamIndex(), 2);
+    EXPECT_EQ(dest->GetDestAssignedParamIndex(), -1);
+    const ParamId amount = Id("VcfRes");
+    EXPECT_EQ(knob->GetParamIdFromIdx(1), static_cast<int32_t>(amount));
+    EXPECT_EQ(knob->GetParamIdFromIdx(2), static_cast<int32_t>(Id("VcfEnv")));
+
+    // Switched on by the manager, the amount's record joins the knob's tooltip records.
+    dest->SetAssignable(true);
+    EXPECT_TRUE(display->IsModulationActive());
+    std::vector<JuceKestavoLib::DeclarativeUI::ControlledParamInfo> records;
+    knob->GetControlledParamsInfo(records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].mParamId, static_cast<int32_t>(amount));
+    EXPECT_EQ(records[1].mColour.getARGB(), 0xFFFF00FFu);
+
+    // An amount step writes the real amount parameter, and the host hears it.
+    mHost.TakeCalls();
+    knob->ApplyDeltaAndSet(0.75f, static_cast<int32_t>(amount));
+    EXPECT_NEAR(mController->GetParamValue(amount), 0.75f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, amount);
+}
+
+TEST_F(JucedUIBuilderTest, ATextSliderOfThePluginsBuilderShowsAndEditsTheRealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("text_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100">
+          <textslider title="Cutoff" x="0" y="0" w="100" h="30" param="VcfCutoff"
+                      text-for-value="0.25;quarter" text-prefix="F "/>
+          <slider title="Viewed" view="textslider" type="fader" fader-size="4" x="0" y="40"
+                  w="100" h="30" param="VcfRes"/>
+          <curveslopeslider title="Slope" x="120" y="0" w="60" h="60" param="VcfEnv"
+                            rising="0"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* text =
+        dynamic_cast<JuceKestavoLib::TextSlider*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(text, nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    EXPECT_EQ(text->GetMainParamId(), static_cast<int32_t>(cutoff));
+    auto* viewed =
+        dynamic_cast<JuceKestavoLib::TextSlider*>(builder->FindRegisteredComponent("Viewed"));
+    ASSERT_NE(viewed, nullptr);
+    EXPECT_EQ(viewed->GetTypeName(), "fader");
+    EXPECT_EQ(viewed->GetMainParamId(), static_cast<int32_t>(Id("VcfRes")));
+    auto* slope =
+        dynamic_cast<JuceKestavoLib::CurveSlopeSlider*>(builder->FindRegisteredComponent("Slope"));
+    ASSERT_NE(slope, nullptr);
+    EXPECT_FALSE(slope->GetRising());
+    EXPECT_FALSE(slope->mReverse);
+
+    // A change from the controller reaches the text on the message thread.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(text->GetTextPart().GetText(), "F quarter");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.75f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const std::string shown = text->GetTextPart().GetText();
+    EXPECT_EQ(shown.rfind("F ", 0), 0u) << shown;
+    EXPECT_NE(shown, "F quarter");
+
+    // The slider writes the real parameter, and the host hears it.
+    mHost.TakeCalls();
+    text->SetMainNormalizedValue(0.4f);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.4f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff);
+}
+
+/** Writes frames "<stem>1.png" .. "<stem><count>.png" of 8 x 8 pixels, frame i in red i x 20. */
+void WriteStripFrames(const Kestavo::TestSupport::TempFolder& folder, const std::string& stem,
+                      int count)
+{
+    for (int frame = 1; frame <= count; ++frame)
+    {
+        juce::Image image(juce::Image::ARGB, 8, 8, true, juce::SoftwareImageType());
+        image.clear(image.getBounds(), juce::Colour(static_cast<uint8_t>(frame * 20), 0, 0));
+        juce::MemoryOutputStream out;
+        juce::PNGImageFormat().writeImageToStream(image, out);
+        folder.Write(stem + std::to_string(frame) + ".png",
+                     std::string_view(static_cast<const char*>(out.getData()), out.getDataSize()));
+    }
+}
+
+TEST_F(JucedUIBuilderTest, TheImageViewsOfThePluginsBuilderFollowTheRealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 120);
+    root.setVisible(true);
+    Kestavo::TestSupport::TempFolder folder;
+    WriteStripFrames(folder, "film_4", 4);
+    WriteStripFrames(folder, "digits", 13);
+    WriteStripFrames(folder, "centre", 1);
+    Resources::GetInstance().AddNewResourcesPath(folder.Path().string() + "/");
+    auto builder = MakeBuilderFor(root);
+    const std::string path = folder.Write("image_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="400" h="120">
+          <imageslider title="Film" x="0" y="0" w="8" h="8" param="VcfCutoff"
+                       image="film_4.png"/>
+          <slider title="Typed" view="imageslider" type="fader" fader-size="4" x="10" y="0"
+                  w="8" h="8" param="VcfRes" image="film_4.png"/>
+          <imagetextslider title="Digits" x="20" y="0" w="100" h="8" param="VcfEnv"
+                           image="digits.png"/>
+          <softimageknob title="ImageKnob" x="130" y="0" w="60" h="60" param="VcfMod"
+                         center-image="centre1.png"/>
+          <slidingknob title="Sliding" x="200" y="0" w="60" h="60" param="VcfCutoff"
+                       thumb-position="centered"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    EXPECT_NE(dynamic_cast<JuceKestavoLib::ImageSlider*>(builder->FindRegisteredComponent("Typed")),
+              nullptr);
+    EXPECT_NE(
+        dynamic_cast<JuceKestavoLib::ImageTextSlider*>(builder->FindRegisteredComponent("Digits")),
+        nullptr);
+    EXPECT_NE(
+        dynamic_cast<JuceKestavoLib::SoftImageKnob*>(builder->FindRegisteredComponent("ImageKnob")),
+        nullptr);
+    EXPECT_NE(
+        dynamic_cast<JuceKestavoLib::SlidingKnob*>(builder->FindRegisteredComponent("Sliding")),
+        nullptr);
+    auto* film =
+        dynamic_cast<JuceKestavoLib::ImageSlider*>(builder->FindRegisteredComponent("Film"));
+    ASSERT_NE(film, nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    EXPECT_EQ(film->GetMainParamId(), static_cast<int32_t>(cutoff));
+
+    // A change from the controller reaches the film strip: 0.75 of four frames is the last.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.75f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(film->GetCurrentFrame(), 4);
+    EXPECT_EQ(film->createComponentSnapshot(film->getLocalBounds()).getPixelAt(4, 4),
+              juce::Colour(static_cast<uint8_t>(80), 0, 0));
+
+    // The strip writes the real parameter, and the host hears it.
+    mHost.TakeCalls();
+    film->SetMainNormalizedValue(0.2f);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.2f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(film->GetCurrentFrame(), 1);
+    JuceKestavoLib::KestavoImageManager::ReleaseInstance();
+}
+
+TEST_F(JucedUIBuilderTest, AMagneticKnobOfThePluginsBuilderHoldsTheRealParameterOnItsMagnet)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 120, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // A cutoff knob with one magnet at the middle, 0.01 per pixel of drag.
+    const std::string path = folder.Write("magnetic_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="120" h="120">
+          <softknob title="Cutoff" type="magnetic" x="0" y="0" w="100" h="100" param="VcfCutoff"
+                    sensitivity="0.01" unbounded-drag="0">
+            <magnet-values norm-values="0.5" dead-zone-size="0.2"/>
+          </softknob>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob =
+        dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "magnetic");
+    auto* magnets = dynamic_cast<JuceKestavoLib::WithMagnetism*>(knob);
+    ASSERT_NE(magnets, nullptr);
+    ASSERT_EQ(magnets->GetZones().size(), 3u);
+    EXPECT_NEAR(magnets->GetZones()[1].dragTo, 0.7f, 1e-5f);
+
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const auto at = [&](float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {50.0f, y}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, knob, knob, now, {50.0f, 90.0f}, now, 1,
+            y != 90.0f);
+    };
+    mHost.TakeCalls();
+    knob->mouseDown(at(90.0f));
+    // 60 pixels: 0.6 of drag space, inside the magnet (0.5 .. 0.7).
+    knob->mouseDrag(at(30.0f));
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.5f, 0.01f);
+    // 80 pixels: past the magnet by 0.1.
+    knob->mouseDrag(at(10.0f));
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.6f, 0.01f);
+    knob->mouseUp(at(10.0f));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff) << "the host hears the edit";
+}
+
+TEST_F(JucedUIBuilderTest, ASwitchKnobOfThePluginsBuilderTurnsTheRealSwitchParameterOnAndOff)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 120, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // The LFO rate knob hides the LFO's tempo sync past its minimum.
+    const std::string path = folder.Write("switch_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="120" h="120">
+          <softknob title="Rate" type="switch" x="0" y="0" w="60" h="60" param="LfoRate"
+                    tooltip-on="Synced" tooltip-off="Free">
+            <multiple_params title="Switch" param="LfoSync"/>
+          </softknob>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob = dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Rate"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "switch");
+    auto* feature = dynamic_cast<JuceKestavoLib::WithSwitch*>(knob);
+    ASSERT_NE(feature, nullptr);
+    const ParamId sync = Id("LfoSync");
+    ASSERT_EQ(feature->GetSwitchParamIndex(), 1);
+    EXPECT_EQ(knob->GetParamIdFromIdx(1), static_cast<int32_t>(sync));
+    EXPECT_FALSE(feature->IsSwitchOn());
+
+    // At the minimum, 50 pixels down (0.2 at the slider's 0.004 per pixel) push past the end.
+    knob->SetMainNormalizedValue(0.0f);
+    const auto event = [knob](float y)
+    {
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {30.0f, y}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, knob, knob, juce::Time::getCurrentTime(),
+            {30.0f, 30.0f}, juce::Time::getCurrentTime(), 1, y != 30.0f);
+    };
+    mHost.TakeCalls();
+    knob->mouseDown(event(30.0f));
+    knob->mouseDrag(event(80.0f));
+    EXPECT_TRUE(feature->IsSwitchOn());
+    EXPECT_EQ(knob->GetViewDisplayMode(), 1);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(sync), 1.0f);
+    knob->mouseUp(event(80.0f));
+    const auto calls = mHost.TakeCalls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [sync](const auto& call) { return call.id == sync; }))
+        << "the host hears the switch";
+    std::vector<JuceKestavoLib::DeclarativeUI::ControlledParamInfo> records;
+    knob->GetControlledParamsInfo(records);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].mParamId, static_cast<int32_t>(sync));
+    EXPECT_EQ(records[0].mValueText, "Synced");
+
+    // Automation turning the switch off reaches the knob on the message thread.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, sync, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FALSE(feature->IsSwitchOn());
+    EXPECT_EQ(knob->GetViewDisplayMode(), 0);
+    knob->GetControlledParamsInfo(records);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].mValueText, "Free");
+}
+
+TEST_F(JucedUIBuilderTest, AMappedSensitivityKnobOfThePluginsBuilderDragsTheRealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 120, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // From 0.002 per pixel at the bottom of the range to 0.01 at the top.
+    const std::string path = folder.Write("mapped_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="120" h="120">
+          <softknob title="Cutoff" type="mapped_sensitivity" x="0" y="0" w="100" h="100"
+                    param="VcfCutoff" min-sensitivity="0.002" max-sensitivity="0.01"
+                    unbounded-drag="0"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob =
+        dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "mapped_sensitivity");
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::WithMappedSensitivity*>(knob), nullptr);
+
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.5f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const auto at = [&](float y, juce::ModifierKeys mods = {})
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {50.0f, y}, mods,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, knob, knob, now, {50.0f, 90.0f}, now, 1,
+            y != 90.0f);
+    };
+    const int32_t id = static_cast<int32_t>(cutoff);
+    EXPECT_NEAR(knob->GetDragSensitivity(at(90.0f), id), 0.006f, 1e-4f);
+    EXPECT_NEAR(knob->GetDragSensitivity(at(90.0f, juce::ModifierKeys::ctrlModifier), id),
+                0.006f / 16.0f, 1e-5f);
+
+    mHost.TakeCalls();
+    knob->mouseDown(at(90.0f));
+    // 10 pixels at 0.006.
+    knob->mouseDrag(at(80.0f));
+    knob->mouseUp(at(80.0f));
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.56f, 0.005f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff) << "the host hears the edit";
+}
+
 TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowTheRealParameters)
 {
     SmartComponent root("Root");
@@ -885,6 +1440,70 @@ TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowThe
         juce::PNGImageFormat().writeImageToStream(
             root.createComponentSnapshot(root.getLocalBounds()), out);
     }
+}
+
+TEST_F(JucedUIBuilderTest, AKnobAndAFaderOfThePluginsBuilderEditAndFollowTheRealParameters)
+{
+    const StripFolder strips;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("sliders_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="200">
+          <knob title="Cutoff" x="0" y="0" param="VcfCutoff" image="images/knob_64.png"/>
+          <fader title="Level" x="40" y="0" w="20" h="200" param="VcfCutoff" style="kVerticalBar"
+                 fg-color="#FFE0A040" bg-color="#FF404040" unbounded-drag="0"/>
+          <fader title="Wave" x="80" y="0" w="20" h="120" param="LfoWave" style="kVerticalFader"
+                 alpha-hit-test="0" unbounded-drag="0"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob = dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Cutoff"));
+    auto* level = dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Level"));
+    auto* wave = dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Wave"));
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(knob->GetImageCount(), 64);
+    EXPECT_EQ(knob->getWidth(), 20) << "sized to its frame";
+    EXPECT_GT(wave->GetDiscreteStepCount(), 1) << "stepped by the parameter's items";
+
+    // A change from the controller reaches both views of the cutoff.
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(knob->GetCurrentFrame(), 17);
+    EXPECT_EQ(knob->createComponentSnapshot(knob->getLocalBounds()).getPixelAt(10, 10),
+              StripFrameColour(17));
+    juce::Image bar = level->createComponentSnapshot(level->getLocalBounds());
+    EXPECT_EQ(bar.getPixelAt(10, 190), juce::Colour(0xFFE0A040u));
+    EXPECT_EQ(bar.getPixelAt(10, 100), juce::Colour(0xFF404040u));
+
+    // A drag of 50 px up on the fader adds a fifth of the range; the host hears the edit.
+    mHost.TakeCalls();
+    const auto at = [&](float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, y},
+                                juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f,
+                                0.0f, 0.0f, 0.0f, 0.0f, level, level, now, {10.0f, 150.0f}, now, 1,
+                                false);
+    };
+    level->mouseDown(at(150.0f));
+    level->mouseDrag(at(125.0f));
+    level->mouseDrag(at(100.0f));
+    level->mouseUp(at(100.0f));
+    // Within the parameter's own display precision.
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.45f, 1e-3f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(knob->GetCurrentFrame(), 29) << "the knob follows the fader's edit";
+    bar = level->createComponentSnapshot(level->getLocalBounds());
+    EXPECT_EQ(bar.getPixelAt(10, 115), juce::Colour(0xFFE0A040u));
 }
 
 TEST_F(JucedUIBuilderTest, ComposedButtonsOfThePluginsBuilderEditTheRealParameters)

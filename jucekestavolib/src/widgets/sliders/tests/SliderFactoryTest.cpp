@@ -125,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "ISlider: slider unknown. view:'knob', type='fader'"},
         Refusal{R"(<softknob title="S" type="Fader" param="VcfCutoff"/>)",
                 "ISlider: slider unknown. view:'softknob', type='Fader'"},
-        // A view whose compositions are still to come.
+        // A view's required attribute.
         Refusal{R"(<imageslider title="S" param="VcfCutoff"/>)",
-                "ISlider: view unknown:'imageslider'"},
+                "S: Attribute (image) required not defined"},
         // The view's own refusal passes through.
         Refusal{R"(<softknob title="S" param="VcfCutoff" bipolar="1"
                              reverse-ring-drawing="1"/>)",
@@ -135,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SliderFactoryTest, ATypeOnThePredefinedStyleAppliesUnlessTheElementOverridesIt)
 {
-    const std::unique_ptr<XmlDocument> styles =
-        ParseXmlString(R"(<predefined-style title="Faders" type="magnetic" view="textslider"/>)");
+    const std::unique_ptr<XmlDocument> styles = ParseXmlString(
+        R"(<predefined-style title="Faders" type="nosuchtype" view="imageslider"/>)");
     mBuilder.GetShared().AddPredefinedStyle("Faders", styles->mFirstNode);
     LogCapture log;
     Build(R"(<softknob title="S" predefined-style="Faders" param="VcfCutoff"/>
@@ -144,13 +144,14 @@ TEST_F(SliderFactoryTest, ATypeOnThePredefinedStyleAppliesUnlessTheElementOverri
                        x="0" y="0" w="50" h="50"/>
              <slider title="U" predefined-style="Faders" type="" param="VcfCutoff"/>)");
     EXPECT_EQ(Find("S"), nullptr);
-    EXPECT_TRUE(log.Contains("ISlider: slider unknown. view:'softknob', type='magnetic'"))
+    EXPECT_TRUE(log.Contains("ISlider: slider unknown. view:'softknob', type='nosuchtype'"))
         << log.Dump();
     ASSERT_NE(Find("T"), nullptr);
     EXPECT_TRUE(typeid(*Find("T")) == typeid(BareKnob));
-    // The style's view names the view of a "slider" element: a view still to come here.
+    // The style's view names the view of a "slider" element: the image slider, which asks for
+    // its strip.
     EXPECT_EQ(Find("U"), nullptr);
-    EXPECT_TRUE(log.Contains("ISlider: view unknown:'textslider'")) << log.Dump();
+    EXPECT_TRUE(log.Contains("U: Attribute (image) required not defined")) << log.Dump();
 }
 
 TEST_F(SliderFactoryTest, RecordedKindsNameTheSliderAndItsTypeAndView)

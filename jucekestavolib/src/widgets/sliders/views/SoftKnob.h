@@ -26,7 +26,8 @@ namespace Kestavo::JuceKestavoLib
  * Pointer zones, when the knob has a centre: 0 over the centre, 1 on the ring band that a feature
  * claims, 2 undivided (the start, and after the pointer left).
  *
- * SoftImageKnob and SlidingKnob derive from it and replace DrawBackgroundImage and DrawCenter.
+ * SoftImageKnob derives from it and replaces DrawBackgroundImage and DrawCenter; SlidingKnob
+ * replaces the whole painting with ring arcs of its own (DrawArc).
  * @thread message
  */
 class SoftKnob : public ISlider
@@ -219,7 +220,6 @@ protected:
     juce::Colour GetBackgroundColour() const;
     juce::Colour GetCurrentForegroundColour();
 
-private:
     struct ArcStyle
     {
         float radiusFactor = 1.0f;
@@ -237,6 +237,8 @@ private:
     /** One ring arc of start..start + length (normalised values). */
     void DrawArc(juce::Graphics& g, float start, float length, juce::Colour colour,
                  const ArcStyle& style);
+
+private:
     void DrawArcShadow(juce::Graphics& g, const ShadowEffect& shadow, const juce::Path& path,
                        float strokeWidth, bool roundedEnds);
     /** The fill of an arc: the colour, or the gradient laid out for it. */

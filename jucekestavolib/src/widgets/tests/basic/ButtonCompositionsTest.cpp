@@ -433,3 +433,22 @@ TEST_F(ButtonCompositionsTest, ADeletedButtonIsNotTouchedByItsOwnEmission)
     EXPECT_TRUE(fired);
     EXPECT_EQ(mRoot.FindChildByName("B", true), nullptr);
 }
+
+TEST_F(ButtonCompositionsTest, TheTablesSettersMoveTheKnobAndSwitchTheLink)
+{
+    auto& toggle = BuildButton<ToggleSwitchIButton>(
+        R"(w="60" h="20" type="toggle-switch" switch-w="20" switch-h="20")");
+    const JuceKestavoLib::AttributeList& table = toggle.GetAttributeList();
+    table.At("switch-pos").mSetter(toggle, JuceKestavoLib::AttributeValue(int32_t{8}));
+    EXPECT_EQ(toggle.GetInactivePosition(), 8);
+    EXPECT_EQ(toggle.GetCurrentSwitch().GetRelativeBounds().getPosition(),
+              juce::Point<float>(40.0f, 0.0f));
+    EXPECT_EQ(table.At("switch-pos").mGetter(toggle).ToInt(), 8);
+
+    auto& icon = BuildButton<IconIButton>(R"(w="60" h="20" type="icon")");
+    const JuceKestavoLib::AttributeList& iconTable = icon.GetAttributeList();
+    iconTable.At("icon-linked-text-colors").mSetter(icon, JuceKestavoLib::AttributeValue(false));
+    EXPECT_FALSE(icon.GetLinkedTextColours());
+    iconTable.At("monostable").mSetter(icon, JuceKestavoLib::AttributeValue(true));
+    EXPECT_TRUE(icon.IsMonostable());
+}

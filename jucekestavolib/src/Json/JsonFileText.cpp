@@ -1,0 +1,93 @@
+#include "Json/JsonFileText.h"
+
+#include "CLog.h"
+#include "RegularFile.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <system_error>
+
+namespace Kestavo::JuceKestavoLib
+{
+bool ReadJsonDocument(const std::string& path, nlohmann::json& document, std::string& error)
+{
+    std::string text;
+    const RegularFileStatus status = ReadRegularFile(path, text, kMaxJsonFileBytes);
+    if (status != RegularFileStatus::Ok)
+    {
+        error = DescribeFileStatus(status, path, kMaxJsonFileBytes);
+        return false;
+    }
+    // The parser itself keeps its nesting on the heap; the cap keeps documents (and the
+    // recursive conversions that walk them) small.
+    const auto capNesting = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&)
+    {
+        if ((event == nlohmann::json::parse_event_t::object_start ||
+             event == nlohmann::json::parse_event_t::array_start) &&
+            depth >= kMaxJsonNesting)
+            throw std::length_error("nested deeper than " + std::to_string(kMaxJsonNesting) +
+                                    " levels");
+        return true;
+    };
+    try
+    {
+        nlohmann::json parsed = nlohmann::json::parse(text, capNesting);
+        document = std::move(parsed);
+        return true;
+    }
+    catch (const std::exception& exception)
+    {
+        error = exception.what();
+        return false;
+    }
+}
+
+bool KeepUnreadableJsonFile(const std::string& path)
+{
+    std::error_code code;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, code);
+    if (code || !std::filesystem::exists(status))
+        return true;
+    if (!std::filesystem::is_regular_file(status))
+    {
+        CLog::Log(kJsonFileLogCategory, LogLevel::Error, "[JsonFile] ", path,
+                  " is not a file; it is not replaced");
+        return false;
+    }
+    const std::string kept = path + ".bad";
+    std::filesystem::rename(path, kept, code);
+    if (code)
+    {
+        CLog::Log(kJsonFileLogCategory, LogLevel::Error, "[JsonFile] The unreadable file ", path,
+                  " could not be kept as ", kept, " (", code.message(), "); it is not replaced");
+        return false;
+    }
+    CLog::Log(kJsonFileLogCategory, LogLevel::Warning, "[JsonFile] The unreadable file ", path,
+              " is kept as ", kept);
+    return true;
+}
+
+std::string GetJsonFilePathText(const std::filesystem::path& path)
+{
+    std::error_code code;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, code);
+    if (code)
+        resolved = path.lexically_normal();
+    return resolved.generic_string();
+}
+
+std::string JoinEntryPath(const std::string& presetsRootText, std::string_view entryPath)
+{
+    std::string joined = presetsRootText;
+    joined.append(entryPath);
+    std::replace(joined.begin(), joined.end(), '\\', '/');
+    return joined;
+}
+
+bool JsonFilePathExists(const std::filesystem::path& path)
+{
+    std::error_code code;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, code);
+    return !code && std::filesystem::exists(status);
+}
+} // namespace Kestavo::JuceKestavoLib

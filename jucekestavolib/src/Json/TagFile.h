@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Json/JsonData.h"
+#include "Json/JsonFile.h"
+#include <map>
+#include <string>
+
+namespace Kestavo::JuceKestavoLib
+{
+/**
+ * One of the seven built-in colour tags: its file presets root / "Shared" / "Tags" / name +
+ * ".json", listing the tagged presets, mirrored in the catalogue (the tag in Tags_V2, each tagged
+ * preset in Preset_Tags_V2). Construction reads the file and brings the Tags_V2 row in line with
+ * it; the content operations change only the data (and the row's show_in_menu flag), and the
+ * caller ends with Save(true), or SerializeJsonFile alone after SetDisplayName.
+ * @thread message, or the catalogue's start-up task (one thread per object)
+ */
+class TagFile : public JsonFile<JsonData::Tag>
+{
+public:
+    /** Throws CException for a name outside the built-in table, or without a browser
+        controller. */
+    TagFile(const std::string& tagName, IPresetFileCatalogue* browserController);
+    ~TagFile() override = default;
+
+    TagFile(const TagFile&) = default;
+    TagFile& operator=(const TagFile&) = default;
+
+    /** The built-in row's identity over an unusable file, the table's colour, version 1, and
+        the Tags_V2 row inserted or rewritten. Throws CException for an unknown name. */
+    void Init();
+
+    void Save(bool updateDatabase) override;
+
+    /** Drops the entries whose file is gone (CheckPresets), then replaces the tag's
+        Preset_Tags_V2 rows in one transaction; false, rolled back, when that failed. */
+    bool UpdateDatabase() override;
+
+    /**
+     * Entry path -> preset key (empty when the catalogue has no row for an existing file). An
+     * entry whose file is gone is logged, its catalogue rows deleted through the browser
+     * controller, and dropped; of entries naming the same preset only the first stays.
+     */
+    std::map<std::string, std::string> CheckPresets();
+
+    /** Tags the preset file unless it is tagged already; the first preset shows the tag in the
+        menus. A file outside the presets root is refused (logged). */
+    void AddPreset(const std::string& presetPath);
+
+    /** Untags the preset file; the menu flag stays. */
+    void RemovePreset(const std::string& presetPath);
+
+    /** Moves the tag from a preset file's old path to its new one (only the new one stays when
+        both were tagged). */
+    void ReplacePresetPath(const std::string& oldPath, const std::string& newPath);
+
+    /** Sets the row's display name (the caller refused one another tag uses), then the data's. */
+    void SetDisplayName(const std::string& displayName);
+
+    /** Decimal key_id of the tag's Tags_V2 row; empty when the row could not be written. */
+    const std::string& GetTagKey() const { return mTagKey; }
+
+private:
+    std::string mTagKey;
+};
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Preset/PresetDataId.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Kestavo::JuceKestavoLib
+{
+/** The texts a hardware controller's screen shows while the user browses from it. */
+struct BrowseDisplay
+{
+    /** The selected entry, "Back", a result name or a playlist entry. */
+    std::string line1;
+    /** The level's name or the song name. */
+    std::string line2;
+    /** An extra text, such as the liked mark. */
+    std::string line3;
+    /** The shown result is the loaded preset. */
+    bool isCurrent = false;
+
+    bool operator==(const BrowseDisplay&) const = default;
+};
+
+/**
+ * What the preset browser asks of the manager of the connected hardware controllers (keyboards
+ * with a screen, encoder and part buttons). The preset manager hands it out
+ * (IPresetManager::GetOutputHWManager); without one the browser's hardware forwards do nothing.
+ * @thread message
+ */
+class IOutputHWManager
+{
+public:
+    virtual ~IOutputHWManager() = default;
+
+    /** Shows a preset on the connected device. */
+    virtual void ShowPreset(const PresetDataId& preset, bool first, bool second) = 0;
+    /** Shows the preset manager's current preset on the device. */
+    virtual void ShowCurrentPreset(bool flag) = 0;
+    virtual void ShowBrowseDisplay(const BrowseDisplay& display) = 0;
+    /** Stores the device's browse state and reacts when it changes. */
+    virtual void SetBrowseActive(bool active) = 0;
+    /** The text shown next to a liked preset. */
+    virtual std::string GetLikedMark() const = 0;
+    /** Part selection on the device, 0 to 2. */
+    virtual void SelectPart(std::int32_t part) = 0;
+    virtual void UpdatePartLeds() = 0;
+    /** Re-selects the current playlist entry or result on the device. */
+    virtual void ResyncSelection() = 0;
+    virtual void SetLikedIndicator(bool liked) = 0;
+    /** Whether the connected device is the third generation of the maker's keyboards. */
+    virtual bool IsTessaroMk3() const = 0;
+    /** Has the device's browser screens updated under their lock when they exist. */
+    virtual void RefreshBrowserScreens() = 0;
+};
+} // namespace Kestavo::JuceKestavoLib

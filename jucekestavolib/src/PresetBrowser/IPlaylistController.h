@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Kestavo::JuceKestavoLib
+{
+class PresetBrowserController;
+
+/**
+ * The playlists the browser steps through: playlists of songs, each song a list of preset
+ * entries; the entries of the open playlist are numbered flat, song headers included. The browser
+ * controller owns one (CreatePlaylistController). @thread message
+ */
+class IPlaylistController
+{
+public:
+    /** Told when the browser makes an entry current: OnEntrySelected, then OnEntryActivated. */
+    class IListener
+    {
+    public:
+        virtual ~IListener() = default;
+
+        virtual void OnEntrySelected(std::int32_t /*entry*/) {}
+
+        virtual void OnEntryActivated(std::int32_t /*entry*/) {}
+    };
+
+    virtual ~IPlaylistController() = default;
+
+    /** The browser controller this playlist controller works for; never null once built. */
+    virtual PresetBrowserController* GetBrowserController() const = 0;
+
+    /** Whether the browser shows and steps through a playlist instead of the results. */
+    virtual bool IsPlaylistModeActive() const = 0;
+
+    /** The next preset entry, song headers skipped, selected. */
+    virtual void SelectNextPreset() = 0;
+    /** The previous preset entry, song headers skipped, selected. */
+    virtual void SelectPreviousPreset() = 0;
+    virtual void SelectPreviousPresetEntry() = 0;
+    virtual void EnsureValidSelection() = 0;
+    virtual void SkipSongHeaders() = 0;
+    /** The first preset entry of the next (+1) or previous (-1) song. */
+    virtual void StepSong(std::int32_t direction) = 0;
+    virtual void SelectEntry(std::int32_t index, bool skipHeader) = 0;
+    /** Selects the flat entry of that index; -1 clears the selection. */
+    virtual void SetSelectedEntry(std::int32_t index, bool flag) = 0;
+    virtual bool OpenPlaylistByName(const std::string& name) = 0;
+    virtual std::string GetCurrentSongName() const = 0;
+    virtual std::string GetEntryDisplayName(std::int32_t index) const = 0;
+    virtual std::string GetCurrentEntryDisplayName() const = 0;
+};
+
+/**
+ * The playlist controller of a browser without playlists: no playlist opens, no entry exists,
+ * playlist mode stays off and every step does nothing.
+ */
+class NullPlaylistController : public IPlaylistController
+{
+public:
+    explicit NullPlaylistController(PresetBrowserController* browser)
+        : mBrowser(browser)
+    {
+    }
+
+    PresetBrowserController* GetBrowserController() const override { return mBrowser; }
+
+    bool IsPlaylistModeActive() const override { return false; }
+
+    void SelectNextPreset() override {}
+
+    void SelectPreviousPreset() override {}
+
+    void SelectPreviousPresetEntry() override {}
+
+    void EnsureValidSelection() override {}
+
+    void SkipSongHeaders() override {}
+
+    void StepSong(std::int32_t /*direction*/) override {}
+
+    void SelectEntry(std::int32_t /*index*/, bool /*skipHeader*/) override {}
+
+    void SetSelectedEntry(std::int32_t /*index*/, bool /*flag*/) override {}
+
+    bool OpenPlaylistByName(const std::string& /*name*/) override { return false; }
+
+    std::string GetCurrentSongName() const override { return {}; }
+
+    std::string GetEntryDisplayName(std::int32_t /*index*/) const override { return {}; }
+
+    std::string GetCurrentEntryDisplayName() const override { return {}; }
+
+private:
+    PresetBrowserController* mBrowser;
+};
+} // namespace Kestavo::JuceKestavoLib

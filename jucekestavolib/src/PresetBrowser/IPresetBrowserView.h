@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Kestavo::JuceKestavoLib
+{
+class SmartFilledController;
+
+/** Where a filter item's description is to be shown: what the browser view is handed when the
+    user hovers an item. */
+struct ItemDescriptionRequest
+{
+    /** Centre of the item's bounds on screen, in whole pixels. */
+    std::int32_t centreX = 0;
+    std::int32_t centreY = 0;
+    /** The item's name as the catalogue knows it (a display name resolved to the table's). */
+    std::string name;
+    std::string text;
+    std::string description;
+    std::string imagePath;
+    float value = 0.0f;
+    bool firstInRow = false;
+    bool lastInRow = false;
+};
+
+/**
+ * The operations of the preset browser view that the browser controller and its filter
+ * controllers call. The view registers itself with the browser controller and unregisters before
+ * it goes; the controllers only point at it. Every operation does nothing by default.
+ * @thread message
+ */
+class IPresetBrowserView
+{
+public:
+    virtual ~IPresetBrowserView() = default;
+
+    /** Redraws the marks (liked, current) of the result list. */
+    virtual void RefreshResultMarks() {}
+
+    /** Closes the browse popups and switches the browse toggle off. */
+    virtual void LeaveBrowsePresentation() {}
+
+    virtual void RefreshFilterSummary() {}
+
+    /** Closes the popups and puts the result scroller back to the top. */
+    virtual void ClosePopupsAndResetScroller() {}
+
+    /** After a click on a filter item that closes the panels: the two values come from the
+        clicked item. */
+    virtual void CloseFilterPanelsForItem(std::int32_t /*first*/, std::int32_t /*second*/) {}
+
+    /** The view's "ShowHideResultButton" signal; true keeps the filter panels open. */
+    virtual void EmitShowHideResultButton(bool /*keepPanelsOpen*/) {}
+
+    /** A filter item is hovered: its description may be shown. */
+    virtual void ShowItemDescriptionHook(SmartFilledController& /*controller*/,
+                                         const ItemDescriptionRequest& /*request*/)
+    {
+    }
+
+    /** Indexes of the selected result rows. */
+    virtual std::vector<std::int32_t> GetSelectedResultRows() const { return {}; }
+
+    /** Selects one result row (-1: none) and updates the header's counts. */
+    virtual void SetSelectedResult(std::int32_t /*row*/) {}
+
+    /** Rebuilds the result list from the model's rows. */
+    virtual void RebuildResultList() {}
+};
+} // namespace Kestavo::JuceKestavoLib

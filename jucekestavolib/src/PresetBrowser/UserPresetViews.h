@@ -1,0 +1,56 @@
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+namespace Kestavo::JuceKestavoLib
+{
+/** A tag or playlist view of the browser, refreshed after every filter change. */
+class IUserPresetView
+{
+public:
+    virtual ~IUserPresetView() = default;
+    virtual void RefreshUserPresetView() = 0;
+};
+
+/**
+ * The registry of the browser's tag and playlist views. The views register and unregister
+ * themselves; the registry only points at them. The second list view is an optional further
+ * list that the browser forgets when its view closes. @thread message
+ */
+class UserPresetViews
+{
+public:
+    /** A view registered twice stays once; null is ignored. */
+    void Add(IUserPresetView* view)
+    {
+        if (view != nullptr && std::find(mViews.begin(), mViews.end(), view) == mViews.end())
+            mViews.push_back(view);
+    }
+
+    void Remove(IUserPresetView* view)
+    {
+        mViews.erase(std::remove(mViews.begin(), mViews.end(), view), mViews.end());
+        if (mSecondListView == view)
+            mSecondListView = nullptr;
+    }
+
+    const std::vector<IUserPresetView*>& GetViews() const { return mViews; }
+
+    IUserPresetView* mSecondListView = nullptr;
+
+private:
+    std::vector<IUserPresetView*> mViews;
+};
+
+/** Refreshes every registered view, then the second list view. */
+inline void RefreshUserPresetViews(UserPresetViews& registry)
+{
+    // A copy: a view may unregister while it refreshes.
+    const std::vector<IUserPresetView*> views = registry.GetViews();
+    for (IUserPresetView* view : views)
+        view->RefreshUserPresetView();
+    if (registry.mSecondListView != nullptr)
+        registry.mSecondListView->RefreshUserPresetView();
+}
+} // namespace Kestavo::JuceKestavoLib

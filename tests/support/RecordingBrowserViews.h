@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Preset/IOutputHWManager.h"
+#include "PresetBrowser/IPresetBrowserView.h"
+#include "PresetBrowser/IPresetToolbarView.h"
+#include "PresetBrowser/UserPresetViews.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Kestavo::TestSupport
+{
+/** A browser view that records the calls of the browser and filter controllers. */
+class RecordingBrowserView : public JuceKestavoLib::IPresetBrowserView
+{
+public:
+    void CloseFilterPanelsForItem(std::int32_t first, std::int32_t second) override
+    {
+        mClosedPanels.emplace_back(first, second);
+    }
+
+    void EmitShowHideResultButton(bool keepPanelsOpen) override
+    {
+        mResultButtonSignals.push_back(keepPanelsOpen);
+    }
+
+    void ShowItemDescriptionHook(JuceKestavoLib::SmartFilledController& /*controller*/,
+                                 const JuceKestavoLib::ItemDescriptionRequest& request) override
+    {
+        mDescriptions.push_back(request);
+    }
+
+    void RefreshResultMarks() override { ++mResultMarkRefreshes; }
+
+    std::vector<std::pair<std::int32_t, std::int32_t>> mClosedPanels;
+    std::vector<bool> mResultButtonSignals;
+    std::vector<JuceKestavoLib::ItemDescriptionRequest> mDescriptions;
+    int mResultMarkRefreshes = 0;
+};
+
+/** A preset toolbar that counts its refreshes. */
+class RecordingToolbarView : public JuceKestavoLib::IPresetToolbarView
+{
+public:
+    void RefreshPresetDisplay() override { ++mPresetDisplayRefreshes; }
+
+    void RefreshStepDisplay() override { ++mStepDisplayRefreshes; }
+
+    int mPresetDisplayRefreshes = 0;
+    int mStepDisplayRefreshes = 0;
+};
+
+/** A tag or playlist view that counts its refreshes. */
+class RecordingUserPresetView : public JuceKestavoLib::IUserPresetView
+{
+public:
+    void RefreshUserPresetView() override { ++mRefreshes; }
+
+    int mRefreshes = 0;
+};
+
+/** A hardware-controller manager that records every call by name. */
+class RecordingOutputHWManager : public JuceKestavoLib::IOutputHWManager
+{
+public:
+    void ShowPreset(const JuceKestavoLib::PresetDataId& preset, bool /*first*/,
+                    bool /*second*/) override
+    {
+        mCalls.push_back("ShowPreset " + preset.name);
+    }
+
+    void ShowCurrentPreset(bool flag) override
+    {
+        mCalls.push_back(std::string("ShowCurrentPreset ") + (flag ? "1" : "0"));
+    }
+
+    void ShowBrowseDisplay(const JuceKestavoLib::BrowseDisplay& display) override
+    {
+        mCalls.push_back("ShowBrowseDisplay " + display.line1);
+    }
+
+    void SetBrowseActive(bool active) override
+    {
+        mCalls.push_back(std::string("SetBrowseActive ") + (active ? "1" : "0"));
+    }
+
+    std::string GetLikedMark() const override { return "*"; }
+
+    void SelectPart(std::int32_t part) override
+    {
+        mCalls.push_back("SelectPart " + std::to_string(part));
+    }
+
+    void UpdatePartLeds() override { mCalls.emplace_back("UpdatePartLeds"); }
+
+    void ResyncSelection() override { mCalls.emplace_back("ResyncSelection"); }
+
+    void SetLikedIndicator(bool liked) override
+    {
+        mCalls.push_back(std::string("SetLikedIndicator ") + (liked ? "1" : "0"));
+    }
+
+    bool IsTessaroMk3() const override { return false; }
+
+    void RefreshBrowserScreens() override { mCalls.emplace_back("RefreshBrowserScreens"); }
+
+    std::vector<std::string> mCalls;
+};
+} // namespace Kestavo::TestSupport

@@ -1,0 +1,123 @@
+// The preset catalogue as a host's plug-in instance makes it at start-up: "db.db3" in the user
+// presets folder of the per-user data root, with the instruments the GUI XML names.
+
+#include "Vst3HostFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sqlite3.h>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace Veltrane::HostTest;
+
+namespace
+{
+/** The first "db.db3" below the folder; none when there is none. */
+std::optional<fs::path> FindCatalogue(const fs::path& folder)
+{
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; it != end; it.increment(error))
+    {
+        if (it->path().filename() == "db.db3")
+            return it->path();
+    }
+    return std::nullopt;
+}
+
+/** Every row of a query on a read-only connection, columns joined with "|", rows with ";". */
+std::string QueryText(const fs::path& file, const std::string& sql)
+{
+    sqlite3* connection = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    {
+        sqlite3_close(connection);
+        return "<cannot open>";
+    }
+    std::string text;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
+    {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+        {
+            if (!text.empty())
+                text += ";";
+            for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            {
+                const unsigned char* value = sqlite3_column_text(statement, column);
+                text += (column > 0 ? "|" : "");
+                text += value != nullptr ? reinterpret_cast<const char*>(value) : "<null>";
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(connection);
+    return text;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class CatalogueStartUpTest : public Vst3HostTest
+{
+protected:
+    /** A copy of the built bundle with the given GUI XML and a log of its own. */
+    std::string CopyBundleWithGui(const std::string& folder, const std::string& guiXml)
+    {
+        const fs::path bundle = mDataRoot.Path() / folder / "veltrane_vst3.vst3";
+        fs::create_directories(bundle.parent_path());
+        fs::copy(VELTRANE_BUNDLE_DIR, bundle, fs::copy_options::recursive);
+        const fs::path resources = bundle / "Contents/Resources";
+        mLog = mDataRoot.File(folder + "_Log.txt");
+        std::ofstream((resources / "log.conf").string())
+            << "OutputFile " << mLog
+            << "\nExtendedFilename 0\nLogInRelease 1\ninit warning\ninternal warning\n";
+        std::ofstream((resources / "veltrane_vst3_gui.xml").string()) << guiXml;
+        return bundle.string();
+    }
+
+    std::string mLog;
+};
+} // namespace
+
+TEST_F(CatalogueStartUpTest, HostedInstanceCreatesTheCatalogueInTheUserPresetsFolder)
+{
+    {
+        auto instance = CreateInstance(FindPlugin());
+        ASSERT_NE(instance, nullptr);
+    }
+    const std::optional<fs::path> catalogue = FindCatalogue(mDataRoot.Path());
+    ASSERT_TRUE(catalogue.has_value()) << "no db.db3 below " << mDataRoot.Path();
+    EXPECT_EQ(catalogue->parent_path().filename(), "preset");
+    EXPECT_EQ(QueryText(*catalogue, "PRAGMA user_version"), "50");
+    EXPECT_EQ(QueryText(*catalogue, "SELECT name, display_name, version FROM Instruments WHERE "
+                                    "key_id = 12"),
+              "Veltrane V2|Veltrane|2");
+    EXPECT_EQ(QueryText(*catalogue, "SELECT value FROM Status WHERE name = 'DBUpdate'"), "0")
+        << "the population ended";
+}
+
+TEST_F(CatalogueStartUpTest, UnknownInstrumentOfTheGuiXmlIsReportedAtStartUp)
+{
+    const std::string bundle = CopyBundleWithGui("nope", R"(<root syntax_version="2">
+  <database instruments="Nope"/>
+  <components x="0" y="0" w="200" h="100"/>
+</root>)");
+    // Reading the plug-in's description already starts an instance: its start-up fails, so the
+    // host lists no plug-in in that bundle.
+    juce::OwnedArray<juce::PluginDescription> found;
+    mFormat.findAllTypesForFile(found, juce::String::fromUTF8(bundle.c_str()));
+    EXPECT_TRUE(found.isEmpty());
+    const std::string log = ReadFile(mLog);
+    EXPECT_NE(log.find("Error: Unknown instrument name 'nope' in gui xml. "), std::string::npos)
+        << log;
+    EXPECT_FALSE(FindCatalogue(mDataRoot.Path()).has_value());
+}
