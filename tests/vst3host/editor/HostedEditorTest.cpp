@@ -273,6 +273,10 @@ protected:
 
     std::string Log() const { return ReadText(mLog); }
 
+    /** Opens the shipped editor at 75 %, steps it with the settings' buttons and waits for the
+        host's window to take the new size. */
+    void StepTheSize();
+
     void ExpectGuiPicture(const ShotImage& image)
     {
         ASSERT_EQ(image.mWidth, 600);
@@ -408,7 +412,19 @@ constexpr PanelPoint kZoomOutCentre = At100(kSettingsLeft + 300 + 32, kSettingsT
 constexpr PanelPoint kZoomInCentre = At100(kSettingsLeft + 520 + 32, kSettingsTop + 220 + 26);
 constexpr PanelPoint kAboutCentre =
     At100(kSettingsLeft + 760 - 44 - 100, kSettingsTop + 520 - 52 - 36 + 26);
-constexpr uint32_t kShippedMenu = 0x202328; // MENU_BACKGROUND, the look-and-feel's popupmenu-bg
+constexpr uint32_t kShippedMenu = 0x202328;    // MENU_BACKGROUND, the look-and-feel's popupmenu-bg
+constexpr uint32_t kShippedUpper = 0xf2b84b;   // C_UPPER: the upper voices lit
+constexpr uint32_t kShippedControl = 0x30343b; // CONTROL: a voice unlit
+constexpr double kUpperX = kMargin + 2.6 * kCell1 + 2 * kPad + kGap;
+
+// A point inside a voice button of the upper strip, left of its name.
+constexpr PanelPoint UpperVoice(int column)
+{
+    return At100(kUpperX + kPad + column * kCell1 + 12, kRow1Y + kButtonLine + kButtonHeight / 2);
+}
+
+constexpr PanelPoint kCutoffCentre =
+    At100(kFilterX + kPad + kCell2 / 2, kRow2Y + kLine1 + kKnob / 2);
 
 // What an editor opening of the shipped bundle must never log.
 const char* const kEditorErrors[] = {"Error on GUI loading",
@@ -599,6 +615,45 @@ TEST_F(HostedEditorTest, ThePanelsControlsReachTheHostAndTheEngine)
         EXPECT_TRUE(std::is_sorted(heardMaster.mValues.begin(), heardMaster.mValues.end()));
         EXPECT_GT(heardMaster.mValues.back(), heardMaster.mValues.front());
 
+        // The cutoff dragged 50 pixels up: one gesture, 0.2 higher at the default 0.004 per
+        // pixel (the parameter rounds to whole hertz).
+        juce::AudioProcessorParameter* cutoff = ParameterNamed(*instance, "Cutoff");
+        ASSERT_NE(cutoff, nullptr);
+        const float cutoffBefore = cutoff->getValue();
+        HeardParameter heardCutoff;
+        cutoff->addListener(&heardCutoff);
+        Drag(mShot, kCutoffCentre, -50);
+        for (int i = 0; i < 100 && heardCutoff.mEnds == 0; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        cutoff->removeListener(&heardCutoff);
+        EXPECT_EQ(heardCutoff.mBegins, 1);
+        EXPECT_EQ(heardCutoff.mEnds, 1);
+        EXPECT_NEAR(cutoff->getValue() - cutoffBefore, 0.2f, 0.011f);
+
+        // The voices show the host's values: Violin on, Trumpet off, then Trumpet lit.
+        juce::AudioProcessorParameter* trumpet = ParameterNamed(*instance, "Trumpet");
+        ASSERT_NE(trumpet, nullptr);
+        const PanelPoint violinAt = UpperVoice(0);
+        const PanelPoint trumpetAt = UpperVoice(2);
+        const std::optional<ShotImage> voices = window.GrabWhenStable(mShot);
+        ASSERT_TRUE(voices.has_value());
+        EXPECT_TRUE(ColoursMatch(voices->At(violinAt.mX, violinAt.mY), kShippedUpper, 4))
+            << std::hex << voices->At(violinAt.mX, violinAt.mY);
+        EXPECT_TRUE(ColoursMatch(voices->At(trumpetAt.mX, trumpetAt.mY), kShippedControl, 4))
+            << std::hex << voices->At(trumpetAt.mX, trumpetAt.mY);
+        trumpet->setValueNotifyingHost(1.0f);
+        bool lit = false;
+        for (int i = 0; i < 25 && !lit; ++i) // 500 ms
+        {
+            PluginEditorWindow::Pump(20);
+            const std::optional<ShotImage> now = mShot.Grab(0, 0, 1200, 675);
+            lit = now.has_value() &&
+                  ColoursMatch(now->At(trumpetAt.mX, trumpetAt.mY), kShippedUpper, 4);
+        }
+        EXPECT_TRUE(lit) << "Trumpet lights once the host sets it";
+
         // The bend wheel springs back to its centre once released.
         Drag(mShot, kBendCentre, -40);
         bool centred = false;
@@ -716,7 +771,7 @@ TEST_F(HostedEditorTest, MenusAndPanelsOpenInThePanelsLookAndEscapeClosesThem)
     instance.reset();
 }
 
-TEST_F(HostedEditorTest, TheSettingsButtonsStepTheSizeAndTheHostWindowFollows)
+void HostedEditorTest::StepTheSize()
 {
     ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
     const std::string bundle = CopyShippedBundle("sizes");
@@ -757,6 +812,11 @@ TEST_F(HostedEditorTest, TheSettingsButtonsStepTheSizeAndTheHostWindowFollows)
     const std::string preferences =
         ReadText((mDataRoot.Path() / "Kestavo/veltrane_vst3/tmp/plugin.pref.xml").string());
     EXPECT_NE(preferences.find("name=\"GUI Size\" value=\"0.25"), std::string::npos) << preferences;
+}
+
+TEST_F(HostedEditorTest, TheSettingsButtonsStepTheSizeAndTheHostWindowFollows)
+{
+    StepTheSize();
 }
 
 TEST_F(HostedEditorTest, AStoredSizeOutsideTheRangeFallsBackToTheScreenFit)

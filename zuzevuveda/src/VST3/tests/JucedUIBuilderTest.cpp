@@ -1,5 +1,7 @@
 #include "GUI/JucedUIBuilder.h"
 
+#include "AColour.h"
+#include "ALookAndFeel.h"
 #include "CException.h"
 #include "ControllerFixture.h"
 #include "DeclarativeUI/AboutPanel.h"
@@ -587,6 +589,59 @@ TEST_F(JucedUIBuilderTest, AJoystickAndALabelOfThePluginsBuilderEditAndShowTheRe
     ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, master, ParamValue(0.425f)));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(builder->FindRegisteredComponent("Level")->GetText(), "42 %");
+}
+
+TEST_F(JucedUIBuilderTest, TheMainSlotsLookAndFeelSectionColoursTheMenusAndTheBoundSizeFollows)
+{
+    // The size items of the description are the resolutions; the look-and-feel colours the
+    // menus of every combo box of the process.
+    JuceKestavoLib::ALookAndFeel& lookAndFeel = JuceKestavoLib::ALookAndFeel::GetInstance();
+    const juce::Colour before = lookAndFeel.findColour(juce::PopupMenu::backgroundColourId);
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 200);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("lnf_gui.xml", R"(<root syntax_version="2">
+        <constants><string name="__SIZE__" param="GUI Size"/></constants>
+        <lookandfeel><colour name="popupmenu-bg" value="#123456"/></lookandfeel>
+        <resolutions>
+          <resolution name="75%" w="300" h="150"/>
+          <resolution name="100%" w="400" h="200"/>
+          <resolution name="125%" w="500" h="250"/>
+          <resolution name="150%" w="600" h="300"/>
+          <resolution name="200%" w="800" h="400"/>
+        </resolutions>
+        <components x="0" y="0" w="800" h="400"/></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    EXPECT_EQ(lookAndFeel.findColour(juce::PopupMenu::backgroundColourId),
+              juce::Colour(0xFF123456));
+    builder->SetResolution("75%");
+    EXPECT_EQ(root.getWidth(), 300);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("GUI Size")), 0.0f);
+    builder->SetResolution("150%");
+    EXPECT_EQ(root.getHeight(), 300);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("GUI Size")), 0.75f);
+    // The process's colours as they were, for the tests that follow.
+    JuceKestavoLib::AColour::GetInstance().SetColour("popupmenu-bg", before);
+    lookAndFeel.SetLookAndFeelColour("popupmenu-bg", before);
+
+    // Resolutions other than the size's items stop the build.
+    SmartComponent other("Other");
+    auto second = MakeBuilderFor(other);
+    const std::string three = folder.Write("three_gui.xml", R"(<root syntax_version="2">
+        <constants><string name="__SIZE__" param="GUI Size"/></constants>
+        <resolutions>
+          <resolution name="100%" w="400" h="200"/>
+          <resolution name="150%" w="600" h="300"/>
+          <resolution name="200%" w="800" h="400"/>
+        </resolutions>
+        <components x="0" y="0" w="800" h="400"/></root>)");
+    EXPECT_FALSE(second->BuildUI(three, std::string(), std::string(), false, nullptr));
+    EXPECT_NE(second->GetErrorText().find("The resolutions node doesn't match the size "
+                                          "parameter: The number of resolutions is not the same."),
+              std::string::npos)
+        << second->GetErrorText();
 }
 
 TEST_F(JucedUIBuilderTest, ABoundButtonOfThePluginsBuilderEditsTheRealParameter)
