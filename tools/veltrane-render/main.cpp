@@ -4,6 +4,7 @@
 #include "EngineModule.h"
 #include "EventTimeline.h"
 #include "HostRenderer.h"
+#include "Params/Preferences.h"
 #include "PluginRenderRequest.h"
 #include "Preset/PresetData.h"
 #include "RenderOptions.h"
@@ -13,9 +14,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <iterator>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,15 +146,116 @@ int RenderThroughPlugin(const RenderOptions& options, const EventTimeline& timel
         { return render(&request, left.data(), right.data(), message, capacity); });
 }
 
-/** --editor-shot: the plug-in's editor as a picture, through the plug-in renderer module. */
+/**
+ * A per-user data folder of its own for one run, removed with everything in it when the run
+ * ends, whatever its outcome. Empty when it could not be made.
+ */
+class TemporaryDataRoot
+{
+public:
+    TemporaryDataRoot()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "veltrane-render-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+        {
+            mPath = pattern;
+        }
+    }
+
+    ~TemporaryDataRoot()
+    {
+        if (!mPath.empty())
+        {
+            std::error_code error;
+            std::filesystem::remove_all(mPath, error);
+        }
+    }
+
+    TemporaryDataRoot(const TemporaryDataRoot&) = delete;
+    TemporaryDataRoot& operator=(const TemporaryDataRoot&) = delete;
+
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+/**
+ * --editor-shot: the plug-in's editor as a picture, through the plug-in renderer module. With
+ * --resolution the plug-in runs on a temporary data folder whose slot preferences hold the
+ * "GUI Size" item.
+ */
 int ShootPluginEditor(const RenderOptions& options)
 {
     std::error_code pathError;
     const std::string bundle = std::filesystem::absolute(options.mPluginBundle, pathError).string();
+    std::vector<std::uint32_t> ids;
+    std::vector<float> values;
+    if (!options.mSettings.empty())
+    {
+        HostRenderer names;
+        HostRenderer::Options hostOptions;
+        hostOptions.mEnginePath = bundle + "/Contents/x86_64-linux/veltraneProcessor.so";
+        hostOptions.mDescriptionPath = bundle + "/Contents/Resources/veltrane_vst3.xml";
+        std::string error;
+        std::vector<std::pair<std::uint32_t, float>> hostValues;
+        if (!names.Open(hostOptions, error) ||
+            !names.ResolveHostSettings(options.mSettings, hostValues, error))
+        {
+            std::fprintf(stderr, "veltrane-render: %s\n", error.c_str());
+            return 2;
+        }
+        for (const auto& [id, value] : hostValues)
+        {
+            ids.push_back(id);
+            values.push_back(value);
+        }
+    }
+    std::vector<std::int32_t> clicks;
+    for (const auto& [x, y] : options.mClicks)
+    {
+        clicks.push_back(x);
+        clicks.push_back(y);
+    }
+
+    std::optional<TemporaryDataRoot> dataRoot;
+    if (!options.mResolution.empty())
+    {
+        dataRoot.emplace();
+        if (dataRoot->Path().empty())
+        {
+            std::fprintf(stderr, "veltrane-render: cannot make a temporary data folder\n");
+            return 1;
+        }
+        const auto* item =
+            std::find(std::begin(kGuiSizes), std::end(kGuiSizes), options.mResolution);
+        const auto index = static_cast<float>(item - std::begin(kGuiSizes));
+        const auto last = static_cast<float>(std::size(kGuiSizes) - 1);
+        Kestavo::Preferences preferences;
+        preferences.SetUserFolder(dataRoot->Path() + "/Kestavo/veltrane_vst3");
+        preferences.SetFloatValue("GUI Size", index / last);
+        if (!preferences.Save())
+        {
+            std::fprintf(stderr, "veltrane-render: cannot write the editor's preferences\n");
+            return 1;
+        }
+        ::setenv("VELTRANE_DATA_ROOT", dataRoot->Path().c_str(), 1);
+    }
+
+    VeltranePluginEditorRequest request;
+    request.mBundle = bundle.c_str();
+    request.mImagePath = options.mEditorShot.c_str();
+    request.mSetIds = ids.data();
+    request.mSetValues = values.data();
+    request.mSetCount = ids.size();
+    request.mClicks = clicks.data();
+    request.mClickCount = options.mClicks.size();
+    request.mTimeoutSeconds = options.mTimeoutSeconds;
     return CallPluginRenderer<VeltraneShootPluginEditorFunction>(
         kVeltraneShootPluginEditor, "the plug-in renderer has no editor entry point",
         [&](auto shoot, char* message, std::size_t capacity)
-        { return shoot(bundle.c_str(), options.mEditorShot.c_str(), message, capacity); });
+        { return shoot(&request, message, capacity); });
 }
 
 /** A preset file's values by parameter name; false with a message when it does not read. */

@@ -143,6 +143,17 @@ public:
     /** A load of a part (true) or of the whole preset ended. @thread message */
     virtual void OnPartOrWholeLoaded(bool /*part*/) {}
 
+    /** Loads a preset file (part 0: the whole preset), queued for the loader when async; true
+        when it was loaded or queued. Nothing by default. @thread message */
+    virtual bool LoadPresetFile(const std::string& /*path*/, std::int32_t /*part*/, bool /*async*/)
+    {
+        return false;
+    }
+
+    /** Why the last finished load failed, for the user ("" after a success or before any).
+        @thread message */
+    virtual std::string GetLastLoadError() const { return {}; }
+
     /** The result code of a load request (PresetLoader's codes) for the preset toolbar.
         @thread message */
     virtual void OnPresetLoadResult(std::int32_t /*code*/) {}

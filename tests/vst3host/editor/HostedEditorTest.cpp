@@ -467,8 +467,9 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
             EXPECT_TRUE(ColoursMatch(image->At(x, y), kShippedBackground, 2))
                 << x << "," << y << " " << std::hex << image->At(x, y);
         }
-        EXPECT_TRUE(ColoursMatch(image->At(600, At100(kTopHeight / 2)), kShippedTopBar, 2))
-            << std::hex << image->At(600, At100(kTopHeight / 2));
+        // The top bar between the preset bar and All Notes Off.
+        EXPECT_TRUE(ColoursMatch(image->At(822, At100(kTopHeight / 2)), kShippedTopBar, 2))
+            << std::hex << image->At(822, At100(kTopHeight / 2));
         EXPECT_TRUE(ColoursMatch(image->At(At100(kFilterX + 8), At100(kRow2Y + kRow2Height - 8)),
                                  kShippedStrip, 2))
             << "the filter's strip";

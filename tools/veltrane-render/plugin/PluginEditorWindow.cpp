@@ -1,5 +1,7 @@
 #include "PluginEditorWindow.h"
 
+#include "PluginRenderer.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace Veltrane::Render
@@ -46,14 +48,26 @@ int32_t PluginEditorWindow::GetHeight() const
     return mEditor != nullptr ? mEditor->getHeight() : 0;
 }
 
-std::optional<ShotImage> PluginEditorWindow::GrabWhenStable(const EditorShot& shot) const
+std::optional<ShotImage> PluginEditorWindow::GrabWhenStable(const EditorShot& shot,
+                                                            int32_t capMs) const
 {
     if (mEditor == nullptr)
     {
         return std::nullopt;
     }
     const juce::Rectangle<int> area = mEditor->getScreenBounds();
-    return shot.GrabWhenStable(area.getX(), area.getY(), area.getWidth(), area.getHeight(), Pump);
+    return shot.GrabWhenStable(area.getX(), area.getY(), area.getWidth(), area.getHeight(), Pump,
+                               200, capMs);
+}
+
+int32_t PluginEditorWindow::GetScreenX() const
+{
+    return mEditor != nullptr ? mEditor->getScreenX() : 0;
+}
+
+int32_t PluginEditorWindow::GetScreenY() const
+{
+    return mEditor != nullptr ? mEditor->getScreenY() : 0;
 }
 
 void PluginEditorWindow::Pump(int32_t milliseconds)
@@ -61,14 +75,62 @@ void PluginEditorWindow::Pump(int32_t milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
-bool PluginEditorWindow::ShootBundle(const std::string& bundle, const std::string& ppmPath,
-                                     std::string& error)
+bool PluginEditorWindow::WritePng(const ShotImage& image, const std::string& path)
 {
+    if (image.mWidth <= 0 || image.mHeight <= 0)
+    {
+        return false;
+    }
+    juce::Image picture(juce::Image::RGB, image.mWidth, image.mHeight, false,
+                        juce::SoftwareImageType());
+    for (int32_t y = 0; y < image.mHeight; ++y)
+    {
+        for (int32_t x = 0; x < image.mWidth; ++x)
+        {
+            picture.setPixelAt(x, y, juce::Colour(0xFF000000u | image.At(x, y)));
+        }
+    }
+    // Written beside the target, then renamed: a failed run leaves no half-written picture.
+    const juce::File target(juce::String::fromUTF8(path.c_str()));
+    const juce::File temporary = target.getSiblingFile(target.getFileName() + ".part");
+    bool written = false;
+    {
+        std::unique_ptr<juce::FileOutputStream> stream = temporary.createOutputStream();
+        if (stream == nullptr || !stream->openedOk())
+        {
+            return false;
+        }
+        stream->setPosition(0);
+        stream->truncate();
+        juce::PNGImageFormat png;
+        written = png.writeImageToStream(picture, *stream);
+        stream->flush();
+        written = written && !stream->getStatus().failed();
+    }
+    if (!written || !temporary.moveFileTo(target))
+    {
+        temporary.deleteFile();
+        return false;
+    }
+    return true;
+}
+
+bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request, std::string& error)
+{
+    const std::string bundle = request.mBundle;
+    const std::string imagePath = request.mImagePath;
+    const auto capMs = static_cast<int32_t>(request.mTimeoutSeconds * 1000.0);
+    const std::string capText = juce::String(request.mTimeoutSeconds).toStdString() + " s";
     EditorShot::PrepareXlib();
     EditorShot shot;
     if (!shot.IsOpen())
     {
         error = "no X display (DISPLAY) for the editor";
+        return false;
+    }
+    if (request.mClickCount > 0 && !shot.HasXTest())
+    {
+        error = "the X server has no XTest extension for --click";
         return false;
     }
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -88,22 +150,58 @@ bool PluginEditorWindow::ShootBundle(const std::string& bundle, const std::strin
         error = "the plug-in could not be created: " + message.toStdString();
         return false;
     }
+    for (std::size_t i = 0; i < request.mSetCount; ++i)
+    {
+        juce::AudioProcessorParameter* parameter =
+            PluginRenderer::FindParameter(*instance, request.mSetIds[i]);
+        if (parameter == nullptr)
+        {
+            error = "the plug-in has no host parameter " + std::to_string(request.mSetIds[i]);
+            return false;
+        }
+        parameter->setValueNotifyingHost(request.mSetValues[i]);
+    }
+    Pump(20);
     bool written = false;
     {
         PluginEditorWindow window(*instance);
+        std::optional<ShotImage> image;
         if (!window.IsOpen())
         {
             error = "the plug-in opened no editor";
         }
-        else if (const std::optional<ShotImage> image = window.GrabWhenStable(shot); !image)
+        else if (image = window.GrabWhenStable(shot, capMs); !image)
         {
-            error = "the editor's picture did not settle within 10 s";
+            error = "the editor's picture did not settle within " + capText;
         }
-        else if (!EditorShot::WritePpm(*image, ppmPath))
+        for (std::size_t i = 0; image && i < request.mClickCount; ++i)
         {
-            error = "cannot write " + ppmPath;
+            const int32_t x = request.mClicks[2 * i];
+            const int32_t y = request.mClicks[2 * i + 1];
+            if (x < 0 || y < 0 || x >= window.GetWidth() || y >= window.GetHeight())
+            {
+                error = "click " + std::to_string(x) + "," + std::to_string(y) +
+                        " is outside the editor (" + std::to_string(window.GetWidth()) + "x" +
+                        std::to_string(window.GetHeight()) + ")";
+                image.reset();
+            }
+            else if (!shot.Click(window.GetScreenX() + x, window.GetScreenY() + y))
+            {
+                error = "the click " + std::to_string(x) + "," + std::to_string(y) + " failed";
+                image.reset();
+            }
+            else if (image = window.GrabWhenStable(shot, capMs); !image)
+            {
+                error = "the editor's picture did not settle within " + capText + " after a click";
+            }
         }
-        else
+        const bool png =
+            juce::File(juce::String::fromUTF8(imagePath.c_str())).hasFileExtension(".png");
+        if (image && !(png ? WritePng(*image, imagePath) : EditorShot::WritePpm(*image, imagePath)))
+        {
+            error = "cannot write " + imagePath;
+        }
+        else if (image)
         {
             written = true;
         }

@@ -4,6 +4,7 @@
 // XTest input. The calling thread acts as JUCE's message thread.
 
 #include "EditorShot.h"
+#include "PluginRenderRequest.h"
 
 #include <memory>
 #include <optional>
@@ -33,18 +34,26 @@ public:
     int32_t GetWidth() const;
     int32_t GetHeight() const;
 
-    /** The editor's pixels once two grabs 200 ms apart are equal (10 s at most). */
-    std::optional<ShotImage> GrabWhenStable(const EditorShot& shot) const;
+    /** The editor's pixels once two grabs 200 ms apart are equal (capMs at most). */
+    std::optional<ShotImage> GrabWhenStable(const EditorShot& shot, int32_t capMs = 10000) const;
+
+    /** The editor's top left corner on the screen. */
+    int32_t GetScreenX() const;
+    int32_t GetScreenY() const;
 
     /** Runs the message loop for a while. */
     static void Pump(int32_t milliseconds);
 
     /**
-     * Opens the first plug-in of the bundle, its editor, and writes the settled picture to a PPM
-     * file. False with a message when any step fails.
+     * Opens the first plug-in of the bundle, sets the request's values, opens its editor, waits
+     * for the settled picture, clicks in order (each followed by a new settled picture) and
+     * writes the last picture (PNG for a ".png" path, PPM otherwise). False with a message when
+     * any step fails; nothing is written then.
      */
-    static bool ShootBundle(const std::string& bundle, const std::string& ppmPath,
-                            std::string& error);
+    static bool ShootBundle(const VeltranePluginEditorRequest& request, std::string& error);
+
+    /** Writes a picture as PNG through JUCE's writer; false when the file cannot be written. */
+    static bool WritePng(const ShotImage& image, const std::string& path);
 
 private:
     juce::AudioPluginInstance& mInstance;

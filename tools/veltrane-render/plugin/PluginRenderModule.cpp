@@ -55,10 +55,13 @@ VeltraneRenderThroughPlugin(const VeltranePluginRequest* request, float* left, f
 }
 
 extern "C" __attribute__((visibility("default"))) int
-VeltraneShootPluginEditor(const char* bundle, const char* ppmPath, char* error,
+VeltraneShootPluginEditor(const VeltranePluginEditorRequest* request, char* error,
                           std::size_t errorSize)
 {
-    if (bundle == nullptr || ppmPath == nullptr)
+    if (request == nullptr || request->mBundle == nullptr || request->mImagePath == nullptr ||
+        (request->mSetCount > 0 &&
+         (request->mSetIds == nullptr || request->mSetValues == nullptr)) ||
+        (request->mClickCount > 0 && request->mClicks == nullptr))
     {
         CopyError("incomplete request", error, errorSize);
         return 1;
@@ -66,7 +69,7 @@ VeltraneShootPluginEditor(const char* bundle, const char* ppmPath, char* error,
     try
     {
         std::string message;
-        if (Veltrane::Render::PluginEditorWindow::ShootBundle(bundle, ppmPath, message))
+        if (Veltrane::Render::PluginEditorWindow::ShootBundle(*request, message))
         {
             return 0;
         }

@@ -42,11 +42,25 @@ extern "C"
                                                         float* left, float* right, char* error,
                                                         std::size_t errorSize);
 
+    /** A picture of the bundle's editor. */
+    struct VeltranePluginEditorRequest
+    {
+        const char* mBundle = nullptr;          // the .vst3 bundle folder
+        const char* mImagePath = nullptr;       // a PNG when it ends in ".png", a PPM otherwise
+        const std::uint32_t* mSetIds = nullptr; // host parameter ids set before the editor opens
+        const float* mSetValues = nullptr;
+        std::size_t mSetCount = 0;
+        const std::int32_t* mClicks = nullptr; // x, y pairs in editor pixels, in order
+        std::size_t mClickCount = 0;           // pairs
+        double mTimeoutSeconds = 10.0;         // the cap of each wait for a settled picture
+    };
+
     /**
-     * Opens the bundle's editor and writes its settled picture to a PPM file. Returns 0 when
-     * done, otherwise 1 with a message in `error`.
+     * Opens the bundle's editor, sets the values, waits for a settled picture, clicks through
+     * XTest (each followed by a new settled picture) and writes the last picture. Returns 0 when
+     * done, otherwise 1 with a message in `error` (no file is written then).
      */
-    using VeltraneShootPluginEditorFunction = int (*)(const char* bundle, const char* ppmPath,
+    using VeltraneShootPluginEditorFunction = int (*)(const VeltranePluginEditorRequest* request,
                                                       char* error, std::size_t errorSize);
 }
 

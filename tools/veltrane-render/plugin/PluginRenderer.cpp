@@ -105,7 +105,10 @@ struct ComponentFinder : juce::ExtensionsVisitor
     Steinberg::Vst::IComponent* mComponent = nullptr;
 };
 
-juce::AudioProcessorParameter* FindParameter(juce::AudioPluginInstance& instance, std::uint32_t id)
+} // namespace
+
+juce::AudioProcessorParameter* PluginRenderer::FindParameter(juce::AudioPluginInstance& instance,
+                                                             std::uint32_t id)
 {
     const juce::String wanted(static_cast<juce::int64>(id));
     for (juce::AudioProcessorParameter* parameter : instance.getParameters())
@@ -118,7 +121,6 @@ juce::AudioProcessorParameter* FindParameter(juce::AudioPluginInstance& instance
     }
     return nullptr;
 }
-} // namespace
 
 bool PluginRenderer::Render(const VeltranePluginRequest& request, float* left, float* right,
                             std::string& error)
@@ -177,7 +179,8 @@ bool PluginRenderer::RenderInstance(juce::AudioPluginInstance& plugin,
     }
     for (std::size_t i = 0; i < request.mSetCount; ++i)
     {
-        juce::AudioProcessorParameter* parameter = FindParameter(*instance, request.mSetIds[i]);
+        juce::AudioProcessorParameter* parameter =
+            PluginRenderer::FindParameter(*instance, request.mSetIds[i]);
         if (parameter == nullptr)
         {
             error = "the plug-in has no host parameter " + std::to_string(request.mSetIds[i]);
@@ -209,7 +212,7 @@ bool PluginRenderer::RenderInstance(juce::AudioPluginInstance& plugin,
             if (event.mIsParameter != 0)
             {
                 if (juce::AudioProcessorParameter* parameter =
-                        FindParameter(*instance, event.mParamId))
+                        PluginRenderer::FindParameter(*instance, event.mParamId))
                 {
                     parameter->setValueNotifyingHost(event.mValue);
                 }

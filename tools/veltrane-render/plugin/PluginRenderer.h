@@ -6,12 +6,14 @@
 
 #include "PluginRenderRequest.h"
 
+#include <cstdint>
 #include <string>
 
 namespace juce
 {
 class AudioPluginInstance;
-}
+class AudioProcessorParameter;
+} // namespace juce
 
 namespace Veltrane::Render
 {
@@ -19,6 +21,10 @@ namespace Veltrane::Render
 class PluginRenderer
 {
 public:
+    /** The instance's parameter of a host parameter id; null when it has none. */
+    static juce::AudioProcessorParameter* FindParameter(juce::AudioPluginInstance& instance,
+                                                        std::uint32_t id);
+
     /** Loads the request's bundle and renders through a new instance of it. @thread message */
     static bool Render(const VeltranePluginRequest& request, float* left, float* right,
                        std::string& error);

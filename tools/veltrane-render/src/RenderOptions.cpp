@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -138,6 +139,50 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
                 return false;
             }
         }
+        else if (arg == "--resolution")
+        {
+            if (!value(text))
+            {
+                return false;
+            }
+            if (std::find(std::begin(kGuiSizes), std::end(kGuiSizes), text) == std::end(kGuiSizes))
+            {
+                error = "bad --resolution '" + text + "' (75%, 100%, 125%, 150% or 200%)";
+                return false;
+            }
+            parsed.mResolution = text;
+        }
+        else if (arg == "--timeout")
+        {
+            if (!value(text))
+            {
+                return false;
+            }
+            if (!ParseNumber(text, parsed.mTimeoutSeconds) ||
+                parsed.mTimeoutSeconds < kMinShotTimeout ||
+                parsed.mTimeoutSeconds > kMaxShotTimeout)
+            {
+                error = "bad --timeout '" + text + "' (1..120 seconds)";
+                return false;
+            }
+        }
+        else if (arg == "--click")
+        {
+            if (!value(text))
+            {
+                return false;
+            }
+            const auto comma = text.find(',');
+            std::pair<int, int> click;
+            if (comma == std::string::npos ||
+                !ParseInteger(text.substr(0, comma), 0, 65535, click.first) ||
+                !ParseInteger(text.substr(comma + 1), 0, 65535, click.second))
+            {
+                error = "bad --click '" + text + "' (X,Y in editor pixels)";
+                return false;
+            }
+            parsed.mClicks.push_back(click);
+        }
         else if (arg == "--preset")
         {
             if (!value(parsed.mPresetFile))
@@ -257,6 +302,12 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
         error = "--editor-shot needs --plugin";
         return false;
     }
+    if (parsed.mEditorShot.empty() &&
+        (!parsed.mResolution.empty() || !parsed.mClicks.empty() || parsed.mTimeoutSeconds != 10.0))
+    {
+        error = "--resolution, --click and --timeout need --editor-shot";
+        return false;
+    }
     if (parsed.mHost && !parsed.mPluginBundle.empty())
     {
         error = "--host and --plugin exclude each other";
@@ -289,7 +340,14 @@ const char* RenderUsage()
            "  --preset FILE        start from a preset file (with --plugin: as its state) and\n"
            "                       not from the usable sound\n"
            "  --editor-shot FILE   with --plugin: open the plug-in's editor on DISPLAY at (0, 0)\n"
-           "                       and write its settled picture as a PPM file (no audio)\n";
+           "                       and write its settled picture (no audio): PNG when FILE\n"
+           "                       ends in .png, PPM otherwise; --set applies before it opens\n"
+           "  --resolution SIZE    with --editor-shot: the editor at a \"GUI Size\" item (75%,\n"
+           "                       100%, 125%, 150%, 200%) through a temporary data folder\n"
+           "  --click X,Y          with --editor-shot: click there (editor pixels) after the\n"
+           "                       first settled picture, then settle again (repeatable)\n"
+           "  --timeout S          with --editor-shot: the cap of each settle wait, 1..120 s\n"
+           "                       (default 10)\n";
 }
 
 } // namespace Veltrane::Render

@@ -23,6 +23,13 @@ struct NoteSpec
 // The longest render, in seconds, whether asked with --seconds or implied by the notes.
 inline constexpr double kMaxRenderSeconds = 3600.0;
 
+// The items of the plug-in's "GUI Size", in order: --resolution takes one of them.
+inline constexpr const char* kGuiSizes[] = {"75%", "100%", "125%", "150%", "200%"};
+
+// The range of --timeout, in seconds.
+inline constexpr double kMinShotTimeout = 1.0;
+inline constexpr double kMaxShotTimeout = 120.0;
+
 struct RenderOptions
 {
     std::string mEnginePath; // empty: the module built beside the tool
@@ -41,7 +48,11 @@ struct RenderOptions
     int mBlockFrames = 512;   // --block: host block size of --host and --plugin
     // --plugin BUNDLE: through a VST3 bundle hosted by JUCE's VST3 hosting.
     std::string mPluginBundle;
-    std::string mEditorShot; // with --plugin: a PPM picture of the editor instead of audio
+    // with --plugin: a picture of the editor instead of audio (PNG for ".png", PPM otherwise)
+    std::string mEditorShot;
+    std::string mResolution; // --resolution: one of kGuiSizes, empty: the stored one
+    std::vector<std::pair<int, int>> mClicks; // --click X,Y in editor pixels, in order
+    double mTimeoutSeconds = 10.0;            // --timeout: the cap of each settle wait
     // --preset FILE: start from this preset (the plug-in's state chunk) instead of the usable
     // sound; --host then starts from the description's defaults as the plug-in does.
     std::string mPresetFile;

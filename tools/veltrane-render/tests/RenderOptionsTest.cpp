@@ -141,3 +141,63 @@ TEST(RenderOptionsTest, NumbersIgnoreTheProcessLocale)
     EXPECT_EQ(value, 0.25);
     EXPECT_FALSE(ParseNumber("0,25", value));
 }
+
+TEST(RenderOptionsTest, EditorShotOptions)
+{
+    RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRenderOptions({"--plugin", "b.vst3", "--editor-shot", "e.png", "--resolution",
+                                    "150%", "--click", "10,20", "--click", "0,5", "--timeout",
+                                    "2.5", "--set", "Trumpet=1"},
+                                   options, error))
+        << error;
+    EXPECT_EQ(options.mEditorShot, "e.png");
+    EXPECT_EQ(options.mResolution, "150%");
+    EXPECT_EQ(options.mClicks, (std::vector<std::pair<int, int>>{{10, 20}, {0, 5}}));
+    EXPECT_EQ(options.mTimeoutSeconds, 2.5);
+    ASSERT_TRUE(ParseRenderOptions({"--plugin", "b", "--editor-shot", "e.ppm"}, options, error));
+    EXPECT_EQ(options.mResolution, "");
+    EXPECT_TRUE(options.mClicks.empty());
+    EXPECT_EQ(options.mTimeoutSeconds, 10.0);
+    for (const char* size : kGuiSizes)
+    {
+        EXPECT_TRUE(ParseRenderOptions(
+            {"--plugin", "b", "--editor-shot", "e", "--resolution", size}, options, error))
+            << size;
+    }
+
+    struct Refused
+    {
+        std::vector<std::string> mArgs;
+        const char* mReason;
+    };
+
+    const Refused refused[] = {
+        {{"--resolution", "90%"}, "bad --resolution '90%'"},
+        {{"--resolution", "big"}, "bad --resolution 'big'"},
+        {{"--timeout", "0"}, "bad --timeout '0' (1..120 seconds)"},
+        {{"--timeout", "500"}, "bad --timeout '500' (1..120 seconds)"},
+        {{"--click", "5,x"}, "bad --click '5,x'"},
+        {{"--click", "5"}, "bad --click '5'"},
+        {{"--click", "-1,4"}, "bad --click '-1,4'"},
+        {{"--timeout"}, "missing value after --timeout"},
+    };
+    for (const Refused& c : refused)
+    {
+        std::vector<std::string> args{"--plugin", "b", "--editor-shot", "e.png"};
+        args.insert(args.end(), c.mArgs.begin(), c.mArgs.end());
+        RenderOptions untouched;
+        EXPECT_FALSE(ParseRenderOptions(args, untouched, error)) << c.mArgs[0];
+        EXPECT_EQ(error.rfind(c.mReason, 0), 0u) << error;
+        EXPECT_TRUE(untouched.mEditorShot.empty());
+    }
+    // Without a picture to take they mean nothing.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--plugin", "b", "--resolution", "100%"},
+          std::vector<std::string>{"--plugin", "b", "--click", "1,2"},
+          std::vector<std::string>{"--plugin", "b", "--timeout", "5"}})
+    {
+        EXPECT_FALSE(ParseRenderOptions(args, options, error)) << args[2];
+        EXPECT_EQ(error, "--resolution, --click and --timeout need --editor-shot");
+    }
+}

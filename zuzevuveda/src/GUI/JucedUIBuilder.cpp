@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "GUI/JucedGuiParamController.h"
+#include "GUI/PresetBar.h"
 #include "Params/IParamManager.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
@@ -166,18 +167,24 @@ JucedUIBuilder::CreatePluginComponent(const XmlNode* node, const std::string& na
     {
         return nullptr;
     }
-    const auto found = mPluginFactories.find(std::string(node->name(), node->name_size()));
-    if (found == mPluginFactories.end() || !found->second)
+    const std::string tag(node->name(), node->name_size());
+    const auto found = mPluginFactories.find(tag);
+    if (found != mPluginFactories.end() && found->second)
     {
-        return nullptr;
+        return found->second(node, name, mMapping);
     }
-    return found->second(node, name, mMapping);
+    if (tag == PresetBar::kTag && GetSlotIndex() == 0)
+    {
+        // The plug-in's own preset toolbar; its buttons are the element's children.
+        return std::make_unique<PresetBar>(name, GetPresetManager(), this);
+    }
+    return nullptr;
 }
 
 bool JucedUIBuilder::SetPluginComponentFactory(const std::string& tag,
                                                PluginComponentFactory factory)
 {
-    if (tag != kParamSelectorTag && tag != kMacroContentPanelTag)
+    if (tag != kParamSelectorTag && tag != kMacroContentPanelTag && tag != PresetBar::kTag)
     {
         return false;
     }

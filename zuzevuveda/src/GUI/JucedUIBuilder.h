@@ -31,7 +31,8 @@ class ParamMappingMgr;
 class JucedUIBuilder : public JuceKestavoLib::DeclarativeUI::UIBuilder
 {
 public:
-    // "param-selector" and "macro-content-panel": the plug-in's own components.
+    // "param-selector", "macro-content-panel" and "browser_toolbar_preset": the plug-in's own
+    // components. Without a factory, "browser_toolbar_preset" makes a PresetBar on slot 0.
     using PluginComponentFactory =
         std::function<std::unique_ptr<JuceKestavoLib::DeclarativeUI::SmartComponent>(
             const XmlNode* node, const std::string& name, ParamMappingMgr* mapping)>;
@@ -91,7 +92,7 @@ public:
     std::unique_ptr<JuceKestavoLib::DeclarativeUI::SmartComponent>
     CreatePluginComponent(const XmlNode* node, const std::string& name) override;
 
-    // The component of one of the two plug-in tags; false (nothing stored) for any other tag.
+    // The component of one of the plug-in tags; false (nothing stored) for any other tag.
     bool SetPluginComponentFactory(const std::string& tag, PluginComponentFactory factory);
 
     ParamMappingMgr* GetMappingManager() const { return mMapping; }

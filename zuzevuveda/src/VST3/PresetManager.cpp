@@ -194,6 +194,8 @@ void PresetManager::OnPresetLoadResult(std::int32_t code)
             }
             break;
     }
+    // The result is known: listeners waiting for the end of a load read it now.
+    ForEachListener([](IListener& listener) { listener.OnPresetLoadingFinished(); });
 }
 
 bool PresetManager::LoadPresetFile(const std::string& path, std::int32_t part, bool async)
@@ -209,6 +211,9 @@ bool PresetManager::LoadPresetFile(const std::string& path, std::int32_t part, b
     request.mAsync = async ? 1 : 0;
     if (async)
     {
+        // The reason a listener reads when this load ends is this load's.
+        mLastLoadResult.store(-1);
+        mLastLoadError.clear();
         mLoader->RequestLoad(request);
         return true;
     }

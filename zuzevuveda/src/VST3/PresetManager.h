@@ -65,13 +65,14 @@ public:
      * Loads a preset file: synchronously (true when it became current) or queued for the
      * loader's worker (true when queued). part 0 is the whole preset. @thread message
      */
-    bool LoadPresetFile(const std::string& path, std::int32_t part = 0, bool async = false);
+    bool LoadPresetFile(const std::string& path, std::int32_t part = 0,
+                        bool async = false) override;
 
     /** The result code of the last finished request (PresetLoader's codes), -1 before. */
     std::int32_t GetLastLoadResult() const { return mLastLoadResult.load(); }
 
     /** Why the last load failed, for the user ("" after a success). @thread message */
-    const std::string& GetLastLoadError() const { return mLastLoadError; }
+    std::string GetLastLoadError() const override { return mLastLoadError; }
 
     AsyncPresetLoader& GetLoader() { return *mLoader; }
 

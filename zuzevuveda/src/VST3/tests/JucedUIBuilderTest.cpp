@@ -15,6 +15,7 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "DeclarativeUI/WidgetTags.h"
 #include "GUI/JucedGuiParamController.h"
+#include "GUI/PresetBar.h"
 #include "KestavoImageManager.h"
 #include "Preset/PresetLoaderComponent.h"
 #include "Resources.h"
@@ -476,9 +477,20 @@ TEST_F(JucedUIBuilderTest, OnlyThePluginTagsMakeComponents)
     EXPECT_TRUE(builder->SetPluginComponentFactory("param-selector", make));
     EXPECT_TRUE(builder->SetPluginComponentFactory("macro-content-panel", make));
     EXPECT_FALSE(builder->SetPluginComponentFactory("knob", make));
+    // Without a factory of its own the preset toolbar is the plug-in's preset bar.
+    {
+        XmlDocument bar;
+        std::string barText = "<gui><browser_toolbar_preset/></gui>";
+        bar.mDocument.parse<0>(barText.data());
+        const auto component =
+            builder->CreatePluginComponent(bar.mDocument.first_node("gui")->first_node(), "Bar");
+        EXPECT_NE(dynamic_cast<PresetBar*>(component.get()), nullptr);
+    }
+    EXPECT_TRUE(builder->SetPluginComponentFactory("browser_toolbar_preset", make));
 
     XmlDocument document;
-    std::string text = "<gui><param-selector/><macro-content-panel/><knob/></gui>";
+    std::string text = "<gui><param-selector/><macro-content-panel/><knob/>"
+                       "<browser_toolbar_preset/></gui>";
     document.mDocument.parse<0>(text.data());
     const XmlNode* gui = document.mDocument.first_node("gui");
     std::vector<std::string> made;
@@ -487,7 +499,7 @@ TEST_F(JucedUIBuilderTest, OnlyThePluginTagsMakeComponents)
         auto component = builder->CreatePluginComponent(node, "C");
         made.push_back(component != nullptr ? "made" : "none");
     }
-    EXPECT_EQ(made, (std::vector<std::string>{"made", "made", "none"}));
+    EXPECT_EQ(made, (std::vector<std::string>{"made", "made", "none", "made"}));
 }
 
 TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)

@@ -8,6 +8,7 @@
 #include "DeclarativeUI/WidgetTags.h"
 #include "EngineParameters.h"
 #include "GUI/JucedUIBuilder.h"
+#include "GUI/PresetBar.h"
 #include "VST3/JucedViewComp.h"
 #include "widgets/ParamTextDisplay.h"
 #include "widgets/buttons/IButton.h"
@@ -106,14 +107,20 @@ TEST_F(ShippedGuiTest, BuildsWithoutErrorThroughThePluginsOwnWidgets)
             continue;
         }
         ++tags;
+        if (tag == PresetBar::kTag)
+        {
+            continue; // the plug-in's hook makes it
+        }
         EXPECT_TRUE(row->mForm == JuceKestavoLib::DeclarativeUI::WidgetForm::E ||
                     builder.GetCreatorCatalogue().Find(*row) != nullptr)
             << tag << " has no creator";
     }
     EXPECT_GE(tags, 10u);
-    // None comes from the plug-in's own hook.
+    // Only the preset bar comes from the plug-in's own hook.
     EXPECT_EQ(used.count("param-selector"), 0u);
     EXPECT_EQ(used.count("macro-content-panel"), 0u);
+    EXPECT_EQ(used.count(PresetBar::kTag), 1u);
+    EXPECT_NE(dynamic_cast<PresetBar*>(builder.FindRegisteredComponent("PresetBar")), nullptr);
     EXPECT_FALSE(mCapture.Contains("gui", LogLevel::Error, "")) << mCapture.Dump();
 }
 
@@ -147,8 +154,7 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
     }
     for (const std::string& name : engine)
     {
-        const size_t expected = (name == "PrevPreset" || name == "NextPreset") ? 0u : 1u;
-        EXPECT_EQ(controls[name].size(), expected) << name;
+        EXPECT_EQ(controls[name].size(), 1u) << name;
         EXPECT_LE(readouts[name].size(), 1u) << name;
     }
     size_t bound = 0;
@@ -156,7 +162,10 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
     {
         bound += titles.empty() ? 0u : 1u;
     }
-    EXPECT_EQ(bound, 152u);
+    EXPECT_EQ(bound, 154u);
+    // The preset bar's steps are the two preset parameters.
+    EXPECT_EQ(controls["PrevPreset"], std::vector<std::string>{"Toolbar_Preset_Previous"});
+    EXPECT_EQ(controls["NextPreset"], std::vector<std::string>{"Toolbar_Preset_Next"});
     // The knobs and faders show their values; the GUI Size has its readout in the settings.
     EXPECT_EQ(readouts["VcfCutoff"].size(), 1u);
     EXPECT_EQ(readouts["MasterVol"].size(), 1u);
