@@ -425,16 +425,28 @@ void WithFader::Paint(juce::Graphics& g)
 {
     ISlider& slider = Slider();
     const bool hovered = slider.IsHovered();
-    const juce::Image hoverImage = slider.GetImageFromCache("fader-image-hover");
-    const juce::Image image =
-        hovered && hoverImage.isValid() ? hoverImage : slider.GetImageFromCache("fader-image");
-    const juce::Image disabledImage = slider.GetImageFromCache("fader-image-disabled");
-
     const float ratio = hovered || slider.IsDragging() ? mHoverSizeRatio : 1.0f;
     const float length = mSize * ratio * slider.GetRenderScale();
     const float value = PaintedValue();
     const juce::Rectangle<float> box = slider.GetValueBounds(value, length);
     const uint32_t fill = UsesHoverLook() && mHoverColour != kNoColour ? mHoverColour : mColour;
+
+    PaintFaderBox(g, box, value, juce::Colour(fill));
+    if (mDisplayArrows || (mDisplayArrowsHoverOnly && hovered))
+    {
+        DrawArrows(g, box);
+    }
+}
+
+void WithFader::PaintFaderBox(juce::Graphics& g, juce::Rectangle<float> box, float value,
+                              juce::Colour colour)
+{
+    ISlider& slider = Slider();
+    const juce::Image hoverImage = slider.GetImageFromCache("fader-image-hover");
+    const juce::Image image = slider.IsHovered() && hoverImage.isValid()
+                                  ? hoverImage
+                                  : slider.GetImageFromCache("fader-image");
+    const juce::Image disabledImage = slider.GetImageFromCache("fader-image-disabled");
 
     if (!slider.isEnabled() && disabledImage.isValid())
     {
@@ -444,13 +456,9 @@ void WithFader::Paint(juce::Graphics& g)
     {
         DrawFaderImage(g, box, image, true);
     }
-    else if (fill != kNoColour)
+    else if (colour.getARGB() != kNoColour)
     {
-        DrawFaderShape(g, box, value, juce::Colour(fill));
-    }
-    if (mDisplayArrows || (mDisplayArrowsHoverOnly && hovered))
-    {
-        DrawArrows(g, box);
+        DrawFaderShape(g, box, value, colour);
     }
 }
 

@@ -67,6 +67,21 @@ public:
 
     juce::Colour GetFaderColour() const { return juce::Colour(mColour); }
 
+    /** "fader-hover-color"; 0 when none was given. */
+    juce::Colour GetFaderHoverColour() const { return juce::Colour(mHoverColour); }
+
+    /** "fader-hover-size-ratio": the thumb length factor while hovered or dragged. */
+    float GetFaderHoverSizeRatio() const { return mHoverSizeRatio; }
+
+    /**
+     * The thumb inside box: the fader image (hover or disabled one by the slider's state) when
+     * there is one, else the vector shape in colour with the main parameter's MIDI-learn overlay
+     * (nothing for the colour 0). value is where a moustache box's outer part
+     * lies. No arrows.
+     */
+    void PaintFaderBox(juce::Graphics& g, juce::Rectangle<float> box, float value,
+                       juce::Colour colour);
+
     int32_t GetPaddingWidth() const { return mPaddingWidth; }
 
     int32_t GetPaddingHeight() const { return mPaddingHeight; }
