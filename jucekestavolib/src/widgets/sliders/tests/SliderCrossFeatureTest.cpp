@@ -1,0 +1,290 @@
+// Real features meeting in one composition, each slider built by the GUI builder through the
+// slider factory from inline GUI XML: which feature a press, a drag or a double click reaches
+// first, what the features paint over a view, and whose value step answers a drag.
+
+#include "SliderFeatureBench.h"
+#include "widgets/sliders/features/WithSwitch.h"
+
+#include <cctype>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+using TestSupport::SliderFixture;
+
+constexpr int32_t kMain = SliderFeatureBench::kMain;
+constexpr int32_t kSwitch = 41;
+constexpr int32_t kSecond = 42;
+constexpr int32_t kUpper = 43;
+constexpr int32_t kDown = 44;
+constexpr int32_t kBase = 45;
+constexpr int32_t kOffset = 46;
+
+std::string Entry(const std::string& title, const std::string& param)
+{
+    return R"(<multiple_params title=")" + title + R"(" param=")" + param + R"("/>)";
+}
+
+const std::string kThreeMagnets =
+    R"(<zone val="0" size="1"/><zone val="0.5" size="1"/><zone val="1" size="1"/>)";
+
+class SliderCrossFeatureTest : public ::testing::Test
+{
+protected:
+    SliderCrossFeatureTest()
+    {
+        Generator().AddParameter(kSwitch, "Bypass").mValue = 0.0f;
+        Generator().AddParameter(kSecond, "Second").mValue = 0.0f;
+        Generator().AddParameter(kUpper, "Upper").mValue = 1.0f;
+        Generator().AddParameter(kDown, "Down").mValue = 0.0f;
+        Generator().AddParameter(kBase, "Base").mValue = 0.0f;
+        Generator().AddParameter(kOffset, "Offset").mValue = 0.0f;
+        mBench.WritePng("switch.png", juce::Colours::red, 10, 10);
+    }
+
+    TestSupport::TestParameterControllerGenerator& Generator() { return mBench.mBench.mGenerator; }
+
+    float Value(int32_t id) { return Generator().Parameter(id).mValue; }
+
+    /** A 20 x 200 slider of the view and type on Cutoff. */
+    ISlider& Make(const std::string& view, const std::string& type,
+                  const std::string& attributes = "", const std::string& children = "")
+    {
+        ISlider* slider =
+            mBench.Build("<" + view + R"( title="F" param="Cutoff" x="0" y="0" w="20" h="200" )" +
+                         (type.empty() ? std::string() : R"(type=")" + type + R"(" )") +
+                         attributes + ">" + children + "</" + view + ">");
+        EXPECT_NE(slider, nullptr) << view << " x " << type;
+        if (slider == nullptr)
+        {
+            throw std::runtime_error("not built");
+        }
+        return *slider;
+    }
+
+    /** A vertical mouse event at y, pressed at pressY. */
+    static juce::MouseEvent At(ISlider& slider, float y, float pressY, int mods = 0)
+    {
+        return SliderFixture::MouseAt(
+            slider, 10, y, juce::ModifierKeys(mods | juce::ModifierKeys::leftButtonModifier),
+            {10.0f, pressY});
+    }
+
+    /** The calls of the log that start with prefix, from the mark on. */
+    std::vector<std::string> Calls(const std::string& prefix, size_t from) const
+    {
+        std::vector<std::string> found;
+        const std::vector<std::string>& calls = mBench.mBench.mGenerator.mCalls;
+        for (size_t i = from; i < calls.size(); ++i)
+        {
+            if (calls[i].rfind(prefix, 0) == 0)
+            {
+                found.push_back(calls[i]);
+            }
+        }
+        return found;
+    }
+
+    size_t Mark() const { return mBench.mBench.mGenerator.mCalls.size(); }
+
+    static bool Untouched(const juce::Image& image)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                if (image.getPixelAt(x, y).getAlpha() != 0)
+                {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    SliderFeatureBench mBench;
+};
+
+struct QuietCase
+{
+    const char* mType;
+    const char* mAttributes;
+    const char* mChildren;
+};
+
+class SliderQuietPaintTest : public SliderCrossFeatureTest,
+                             public ::testing::WithParamInterface<QuietCase>
+{
+};
+
+// The bare view paints nothing of its own; neither do these features.
+const QuietCase kQuietCases[] = {
+    {"autofade", "", ""},
+    {"constrained", "", R"(<multiple_params title="constrain-upper" param="Upper"/>)"},
+    {"customreset", R"(custom-reset-value="0.25")", ""},
+    {"discretized", "", ""},
+    {"discretizedmappedsensitivity", "", ""},
+    {"magnetic", "", R"(<zone val="0" size="1"/><zone val="1" size="1"/>)"},
+    {"magneticdiscretized", "", R"(<zone val="0" size="1"/><zone val="1" size="1"/>)"},
+    {"mapped_sensitivity", "", ""},
+    {"mousedownparam", "", R"(<multiple_params title="mouse-down-param" param="Down"/>)"},
+    {"mouseupnotifier", "", R"(<multiple_params title="secondary" param="Second"/>)"},
+    {"", "", ""},
+    {"parametersum", "",
+     R"(<multiple_params title="sum-base" param="Base"/><multiple_params title="sum-offset" param="Offset"/>)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tags, SliderQuietPaintTest, ::testing::ValuesIn(kQuietCases),
+                         [](const auto& row)
+                         {
+                             std::string name =
+                                 row.param.mType[0] == '\0' ? "NoFeature" : row.param.mType;
+                             for (char& c : name)
+                             {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : 'X';
+                             }
+                             return name;
+                         });
+
+TEST_P(SliderQuietPaintTest, TheBareSliderLeavesTheImageUntouched)
+{
+    Generator().Parameter(kMain).mValue = 0.7f;
+    ISlider& slider =
+        Make("slider", GetParam().mType, GetParam().mAttributes, GetParam().mChildren);
+    EXPECT_EQ(slider.GetTypeName(), GetParam().mType);
+    EXPECT_TRUE(Untouched(SliderFeatureBench::Snapshot(slider)));
+}
+
+TEST_F(SliderCrossFeatureTest, AFaderOnTheBareSliderDoesPaint)
+{
+    // The counter-check of the quiet rows: a feature that draws shows on the same view.
+    Generator().Parameter(kMain).mValue = 0.7f;
+    ISlider& slider = Make("slider", "fader", R"(fader-size="10" fader-color="#FF00FF00")");
+    EXPECT_FALSE(Untouched(SliderFeatureBench::Snapshot(slider)));
+}
+
+TEST_F(SliderCrossFeatureTest, ATextSliderWithItsSwitchOnPaintsNothingAtAll)
+{
+    Generator().Parameter(kMain).mValue = 0.5f;
+    Generator().Parameter(kSwitch).mValue = 0.0f;
+    ISlider& off =
+        Make("textslider", "switch", R"(text-color="#FFFFFFFF")", Entry("Switch", "Bypass"));
+    EXPECT_FALSE(Untouched(SliderFeatureBench::Snapshot(off))) << "the text shows while off";
+
+    Generator().Parameter(kSwitch).mValue = 1.0f;
+    ISlider& on =
+        Make("textslider", "switch", R"(text-color="#FFFFFFFF")", Entry("Switch", "Bypass"));
+    ASSERT_TRUE(dynamic_cast<WithSwitch&>(on).IsSwitchOn());
+    EXPECT_TRUE(Untouched(SliderFeatureBench::Snapshot(on)))
+        << "without a switch image neither the text nor the drawable";
+}
+
+TEST_F(SliderCrossFeatureTest, AMagneticFaderJumpsThroughTheMagnetsToTheNearestMagnet)
+{
+    // The press beside the fader box at 0.3 goes through the drag step with delta 0: the magnet
+    // zone of 0.5 (size 1 each) holds it.
+    Generator().Parameter(kMain).mValue = 0.95f;
+    ISlider& slider = Make("slider", "magneticfader", R"(fader-size="10")", kThreeMagnets);
+    const float y = 200.0f * (1.0f - 0.3f);
+    slider.mouseDown(At(slider, y, y));
+    EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
+    slider.mouseUp(At(slider, y, y));
+}
+
+TEST_F(SliderCrossFeatureTest, AFaderWithoutMagnetsJumpsToThePressItself)
+{
+    Generator().Parameter(kMain).mValue = 0.95f;
+    ISlider& slider = Make("slider", "fader", R"(fader-size="10")");
+    const float y = 200.0f * (1.0f - 0.3f);
+    slider.mouseDown(At(slider, y, y));
+    EXPECT_NEAR(Value(kMain), 0.3f, 1e-5f);
+    slider.mouseUp(At(slider, y, y));
+}
+
+TEST_F(SliderCrossFeatureTest, TheCustomResetTakesThePlainDoubleClickBeforeTheFader)
+{
+    TestSupport::TestParameter& main = Generator().Parameter(kMain);
+    main.mValue = 0.8f;
+    main.mDefault = 0.6f;
+    main.mResetable = true;
+    ISlider& slider =
+        Make("slider", "customresetfader", R"(fader-size="10" custom-reset-value="0.25")");
+    const float dragStart = slider.GetDragStartValue();
+    // On the fader box itself (at 0.8) and beside it: the custom value, not the slider's reset.
+    for (const float y : {40.0f, 150.0f})
+    {
+        main.mValue = 0.8f;
+        slider.mouseDoubleClick(At(slider, y, y));
+        EXPECT_FLOAT_EQ(main.mValue, 0.25f) << y;
+        EXPECT_FLOAT_EQ(slider.GetDragStartValue(), dragStart) << "the slider's reset did not run";
+    }
+    // With ctrl the slider's own reset runs (and with ctrl it keeps the value).
+    main.mValue = 0.8f;
+    slider.mouseDoubleClick(At(slider, 150.0f, 150.0f, juce::ModifierKeys::ctrlModifier));
+    EXPECT_FLOAT_EQ(main.mValue, 0.8f);
+    EXPECT_FLOAT_EQ(slider.GetDragStartValue(), 0.8f);
+}
+
+TEST_F(SliderCrossFeatureTest, WhileTheSwitchIsOnItsDragsPassTheMagnetsAndTheFader)
+{
+    Generator().Parameter(kMain).mValue = 0.0f;
+    Generator().Parameter(kSwitch).mValue = 1.0f;
+    ISlider& slider = Make("slider", "magneticfaderswitch", R"(fader-size="10")",
+                           kThreeMagnets + Entry("Switch", "Bypass"));
+    ASSERT_TRUE(dynamic_cast<WithSwitch&>(slider).IsSwitchOn());
+    // The press lands on the fader box (at the bottom, value 0): no jump.
+    const size_t mark = Mark();
+    slider.mouseDown(At(slider, 196.0f, 196.0f));
+    for (const float y : {190.0f, 185.0f, 199.0f, 200.0f})
+    {
+        slider.mouseDrag(At(slider, y, 196.0f));
+    }
+    // The switch consumed them: the slider's own drag never wrote the main value.
+    EXPECT_TRUE(Calls("SetValue 20 ", mark).empty());
+    EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
+    EXPECT_TRUE(dynamic_cast<WithSwitch&>(slider).IsSwitchOn());
+    slider.mouseUp(At(slider, 200.0f, 196.0f));
+}
+
+TEST_F(SliderCrossFeatureTest, TheMouseUpNotifierConsumesEveryReleaseAndEndsTheGestureOnce)
+{
+    Generator().Parameter(kMain).mValue = 0.5f;
+    ISlider& slider = Make("slider", "mouseupnotifier", "",
+                           Entry("main", "Cutoff") + Entry("secondary", "Second"));
+    for (int round = 0; round < 2; ++round)
+    {
+        const size_t mark = Mark();
+        slider.mouseDown(At(slider, 100.0f, 100.0f));
+        slider.mouseDrag(At(slider, 90.0f, 100.0f));
+        int32_t id = kMain;
+        EXPECT_TRUE(slider.InterceptMouseEvent(kSliderMouseUp, At(slider, 90.0f, 100.0f), id));
+        EXPECT_EQ(Calls("EndEdit", mark), std::vector<std::string>{"EndEdit 20"}) << round;
+        EXPECT_FLOAT_EQ(Value(kSecond), Value(kMain));
+    }
+}
+
+TEST_F(SliderCrossFeatureTest, MagnetsAloneDecideTheMainDragOfMagneticDiscretizedAndConstrained)
+{
+    // Magnetism stands first in both rows: a drag into the magnet of 0.5 stays on it, whatever
+    // the later steps would answer.
+    for (const char* type : {"magneticdiscretized", "magneticconstrainedfader"})
+    {
+        SCOPED_TRACE(type);
+        Generator().Parameter(kMain).mValue = 0.3f;
+        ISlider& slider = Make("slider", type, R"(fader-size="10" nb-steps="7")",
+                               R"(<zone val="0.5" size="1"/>)" + Entry("constrain-upper", "Upper"));
+        // The fader box sits at 0.3: a press on it starts a drag; 30 pixels up are 0.15.
+        const float y = 200.0f * (1.0f - 0.3f);
+        slider.mouseDown(At(slider, y, y));
+        slider.mouseDrag(At(slider, y - 50.0f, y));
+        EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
+        slider.mouseUp(At(slider, y - 50.0f, y));
+    }
+}
+} // namespace
+} // namespace Kestavo::JuceKestavoLib
