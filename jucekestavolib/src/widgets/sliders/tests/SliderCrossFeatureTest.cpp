@@ -3,6 +3,7 @@
 // first, what the features paint over a view, and whose value step answers a drag.
 
 #include "SliderFeatureBench.h"
+#include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/features/WithSwitch.h"
 
 #include <cctype>
@@ -24,6 +25,7 @@ constexpr int32_t kUpper = 43;
 constexpr int32_t kDown = 44;
 constexpr int32_t kBase = 45;
 constexpr int32_t kOffset = 46;
+constexpr int32_t kAmount = 47;
 
 std::string Entry(const std::string& title, const std::string& param)
 {
@@ -44,6 +46,7 @@ protected:
         Generator().AddParameter(kDown, "Down").mValue = 0.0f;
         Generator().AddParameter(kBase, "Base").mValue = 0.0f;
         Generator().AddParameter(kOffset, "Offset").mValue = 0.0f;
+        Generator().AddParameter(kAmount, "Amount").mValue = 0.6f;
         mBench.WritePng("switch.png", juce::Colours::red, 10, 10);
     }
 
@@ -276,7 +279,7 @@ TEST_F(SliderCrossFeatureTest, MagnetsAloneDecideTheMainDragOfMagneticDiscretize
     {
         SCOPED_TRACE(type);
         Generator().Parameter(kMain).mValue = 0.3f;
-        ISlider& slider = Make("slider", type, R"(fader-size="10" nb-steps="7")",
+        ISlider& slider = Make("slider", type, R"(fader-size="10" steps="7")",
                                R"(<zone val="0.5" size="1"/>)" + Entry("constrain-upper", "Upper"));
         // The fader box sits at 0.3: a press on it starts a drag; 30 pixels up are 0.15.
         const float y = 200.0f * (1.0f - 0.3f);
@@ -285,6 +288,64 @@ TEST_F(SliderCrossFeatureTest, MagnetsAloneDecideTheMainDragOfMagneticDiscretize
         EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
         slider.mouseUp(At(slider, y - 50.0f, y));
     }
+}
+
+TEST_F(SliderCrossFeatureTest, AModulationFadersAmountAnswersBeforeItsFader)
+{
+    // A discrete main parameter, whose drags the fader scales.
+    Generator().Parameter(kMain).mItems = {"a", "b", "c", "d", "e"};
+    Generator().Parameter(kMain).mValue = 0.5f;
+    ISlider& slider = Make("slider", "modfader", R"(fader-size="10" mod-reverse="1")",
+                           Entry("mod-amount", "Amount"));
+    const auto sensitivity = [&](int mods, int32_t id)
+    {
+        return slider.GetFeatureSensitivity(
+            SliderFixture::MouseAt(slider, 10, 100, juce::ModifierKeys(mods)), id);
+    };
+    // The main drag is the fader's: half the range over the slider's height, display off or on.
+    EXPECT_FLOAT_EQ(sensitivity(0, kMain), 0.5f / 200.0f);
+    dynamic_cast<ModulationManagerDest&>(slider).SetAssignable(true);
+    EXPECT_FLOAT_EQ(sensitivity(0, kMain), 0.5f / 200.0f);
+    // The amount, active, with ctrl and reversed: the modulation's answer, the fader not asked.
+    EXPECT_FLOAT_EQ(sensitivity(juce::ModifierKeys::ctrlModifier, kAmount), -1000.0f);
+
+    // So the slider drags the amount reversed at its own fine sensitivity: up lowers it a little.
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier |
+                                  juce::ModifierKeys::leftButtonModifier);
+    slider.mouseDown(SliderFixture::MouseAt(slider, 10, 100, ctrl));
+    slider.mouseDrag(SliderFixture::MouseAt(slider, 10, 70, ctrl, {10, 100}));
+    slider.mouseUp(SliderFixture::MouseAt(slider, 10, 70, ctrl, {10, 100}));
+    EXPECT_LT(Value(kAmount), 0.6f);
+    EXPECT_GT(Value(kAmount), 0.6f - 30.0f / 375.0f);
+    EXPECT_FLOAT_EQ(Value(kMain), 0.5f) << "the fader did not take the press";
+}
+
+TEST_F(SliderCrossFeatureTest, TheRowsOrderDecidesWhetherMagnetsOrStepsAnswerFirst)
+{
+    // Magnets of 0, 0.5 and 1 (a third of the range each) and four steps (0, 1/3, 2/3, 1): from
+    // 0.3, a delta of 0.05 lies in the zone of 0.5 and next to the step of 1/3.
+    const std::string children =
+        kThreeMagnets + Entry("mod-amount", "Amount") + Entry("highlighted-region", "Region");
+    TestSupport::TestParameter& region = Generator().AddParameter(48, "Region");
+    region.mDataLength = 8;
+    region.mData.assign(8, 0);
+    ISlider& magnetsFirst = Make("slider", "magneticdiscretized", R"(steps="4")", children);
+    EXPECT_FLOAT_EQ(magnetsFirst.ApplyValueDelta(0.3f, 0.05f, kMain).value, 0.5f);
+    ISlider& stepsFirst =
+        Make("slider", "magneticmodulationhighlightdiscretized", R"(steps="4")", children);
+    EXPECT_NEAR(stepsFirst.ApplyValueDelta(0.3f, 0.05f, kMain).value, 1.0f / 3.0f, 1e-5f);
+}
+
+TEST_F(SliderCrossFeatureTest, AMagneticModulationsAmountIsTheModulationsStepUnlessNoDeadZone)
+{
+    Generator().Parameter(kMain).mValue = 0.5f;
+    ISlider& held =
+        Make("slider", "magneticmodulation", "", kThreeMagnets + Entry("mod-amount", "Amount"));
+    // The amount passes its neutral value 0.5: the dead zone holds it a little past the centre.
+    EXPECT_NEAR(held.ApplyValueDelta(0.6f, -0.2f, kAmount).value, 0.475f, 1e-5f);
+    ISlider& free = Make("slider", "magneticmodulation", R"(mod-dead-zone="0")",
+                         kThreeMagnets + Entry("mod-amount", "Amount"));
+    EXPECT_NEAR(free.ApplyValueDelta(0.6f, -0.2f, kAmount).value, 0.4f, 1e-5f);
 }
 } // namespace
 } // namespace Kestavo::JuceKestavoLib
