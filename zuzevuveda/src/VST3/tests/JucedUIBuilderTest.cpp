@@ -68,6 +68,7 @@
 #include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/features/WithMappedSensitivity.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/features/WithParamSum.h"
 #include "widgets/sliders/features/WithSwitch.h"
 #include "widgets/sliders/views/CurveSlopeSlider.h"
 #include "widgets/sliders/views/ImageSlider.h"
@@ -1118,6 +1119,57 @@ TEST_F(JucedUIBuilderTest, AModulationKnobOfThePluginsBuilderIsADestinationOnThe
     const auto calls = mHost.TakeCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().id, amount);
+}
+
+TEST_F(JucedUIBuilderTest, AParameterSumKnobOfThePluginsBuilderKeepsTheRealResultTheSum)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // The cutoff knob is the sum of a base and a bipolar offset, two other parameters; one
+    // without its offset entry is refused and left out.
+    const std::string path = folder.Write("sum_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100">
+          <slider title="Sum" view="softknob" type="parametersum" x="0" y="0" w="60" h="60"
+                  param="VcfCutoff">
+            <multiple_params title="sum-base" param="VcfRes"/>
+            <multiple_params title="sum-offset" param="VcfEnv"/>
+          </slider>
+          <slider title="NoOffset" view="softknob" type="parametersum" x="70" y="0" w="60"
+                  h="60" param="VcfMod">
+            <multiple_params title="sum-base" param="VcfRes"/>
+          </slider>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    EXPECT_EQ(builder->FindRegisteredComponent("NoOffset"), nullptr);
+    auto* knob = dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Sum"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "parametersum");
+    auto* sum = dynamic_cast<JuceKestavoLib::WithParamSum*>(knob);
+    ASSERT_NE(sum, nullptr);
+    EXPECT_EQ(sum->GetBaseEntry(), 1);
+    EXPECT_EQ(sum->GetOffsetEntry(), 2);
+
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId base = Id("VcfRes");
+    const ParamId offset = Id("VcfEnv");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, base, ParamValue(0.3f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    // The offset moves: the real result becomes 0.3 + (2 * 0.75 - 1), and the host hears it.
+    mHost.TakeCalls();
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, offset, ParamValue(0.75f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.8f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [&](const auto& call) { return call.id == cutoff; }));
+    // The result moves: the offset follows, (0.9 - 0.3 + 1) / 2.
+    knob->SetMainNormalizedValue(0.9f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_NEAR(mController->GetParamValue(offset), 0.8f, 0.01f);
 }
 
 TEST_F(JucedUIBuilderTest, ATextSliderOfThePluginsBuilderShowsAndEditsTheRealParameter)

@@ -295,6 +295,8 @@ TEST_F(WithFaderRandomAndTooltipTest, IsOctaveAndTheColoursAreReadFromTheElement
     EXPECT_EQ(slider->GetOffColour().getARGB(), 0x00FFFFFFu);
     // The random fader's own attributes come from the style too.
     EXPECT_EQ(slider->GetRandomColour().getARGB(), 0xFF00FFFFu);
+    // No entry of its own, nor the fader's, in the attribute table.
+    EXPECT_EQ(slider->GetAttributeList().Size(), ISlider::GetClassAttributeList().Size() + 1);
 }
 
 struct TooltipRefusal

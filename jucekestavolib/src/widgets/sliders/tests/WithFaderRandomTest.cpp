@@ -2,12 +2,13 @@
 // random range and the generated value's line painted behind the thumb and read pixel by pixel
 // (scaled and unscaled, triangular, snapped to the items of a discrete parameter), the states
 // that draw nothing random, the "ShowRandomBackground" slot, the parameter notifications of a
-// reversed slider, the attribute table and the refusals.
+// reversed slider, the attribute table, the magnetic random fader and the refusals.
 
 #include "widgets/sliders/features/WithFaderRandom.h"
 
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
+#include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/views/SoftBar.h"
 
 #include <cmath>
@@ -230,6 +231,31 @@ TEST_F(WithFaderRandomTest, TheRangeCoversTheThumbsAtTheValueLessAndPlusTheAmoun
     }
 }
 
+TEST_F(WithFaderRandomTest, AHorizontalBarDrawsTheRangeAlongItsAxis)
+{
+    mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mValue = 0.5f;
+    ISlider* bar = mBench.Build(
+        R"(<softbar title="F" type="randomfader" horizontal="1" param="Cutoff" x="0" y="0"
+                    w="100" h="20" )" +
+        std::string(kLook) + ">" + Entries() + "</softbar>");
+    ASSERT_NE(bar, nullptr);
+    Send(*bar, kAmount, 0.2f);
+    Send(*bar, kDeviation, 1.0f);
+    const juce::Image image = SliderFeatureBench::Snapshot(*bar, "randomfader-softbar");
+    // Thumbs 10 wide at 0.3 (x 27 .. 36) and 0.7 (x 63 .. 72); the thumb at 0.5, the line at
+    // 0.7 (centre x 68).
+    for (int x : {28, 40, 60, 72})
+    {
+        EXPECT_TRUE(IsBlue(image.getPixelAt(x, 10))) << x;
+    }
+    for (int x : {10, 90})
+    {
+        EXPECT_FALSE(IsBlue(image.getPixelAt(x, 10))) << x;
+    }
+    EXPECT_EQ(image.getPixelAt(50, 10).getARGB(), 0xFFFF0000u);
+    EXPECT_TRUE(IsGreen(image.getPixelAt(68, 10)));
+}
+
 TEST_F(WithFaderRandomTest, ADiscretePaintedParameterSnapsTheLineToItsItems)
 {
     mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mItems = {"a", "b", "c", "d",
@@ -350,6 +376,25 @@ TEST_F(WithFaderRandomTest, TheAttributeTableHoldsNoRandomNorFaderEntry)
     EXPECT_EQ(table.Find("rand-color"), nullptr);
     ASSERT_NE(table.Find("type"), nullptr);
     EXPECT_EQ(table.Size(), ISlider::GetClassAttributeList().Size() + 1);
+}
+
+TEST_F(WithFaderRandomTest, TheMagneticRandomFaderHoldsItsMagnetAndDrawsTheRandomRange)
+{
+    mBench.mBench.mGenerator.Parameter(SliderFeatureBench::kMain).mValue = 0.5f;
+    ISlider* slider = mBench.Build(
+        Fader("magneticrandomfader", kLook, Entries() + R"(<magnet-values norm-values="0.5"/>)"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetTypeName(), "magneticrandomfader");
+    auto* magnets = dynamic_cast<WithMagnetism*>(slider);
+    ASSERT_NE(magnets, nullptr);
+    ASSERT_FALSE(magnets->GetZones().empty());
+    // A small step from the magnet stays on it; the random range is the random fader's.
+    EXPECT_NEAR(slider->ApplyValueDelta(0.5f, 0.02f, SliderFeatureBench::kMain).value, 0.5f, 1e-5f);
+    Send(*slider, kAmount, 0.2f);
+    Send(*slider, kDeviation, 1.0f);
+    const juce::Image image = SliderFeatureBench::Snapshot(*slider, "randomfader-magnetic");
+    EXPECT_NEAR(MarkerValue(image), 0.7f, 0.015f);
+    EXPECT_GT(BlueRows(image), 0);
 }
 
 struct RandomRefusal

@@ -224,6 +224,27 @@ TEST_F(WithParamSumTest, AnEntryTitledSumResultTakesThePlaceOfTheMainParameter)
     EXPECT_FLOAT_EQ(Value(kResult), main);
 }
 
+TEST_F(WithParamSumTest, TheTypeJoinsTheViewsOfTheCatalogue)
+{
+    for (const std::string view :
+         {"slider", "softbar", "softknob", "slidingknob", "textslider", "curveslopeslider"})
+    {
+        SCOPED_TRACE(view);
+        Value(kBase) = 0.3f;
+        Value(kOffset) = 0.5f;
+        Value(kResult) = 0.3f;
+        ISlider* slider = mBench.Build("<" + view +
+                                       R"( type="parametersum" title="F" param="Cutoff" x="0"
+                                          y="0" w="60" h="60">)" +
+                                       Entries() + "</" + view + ">");
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->GetViewName(), view);
+        EXPECT_EQ(slider->GetTypeName(), "parametersum");
+        Move(*slider, kOffset, 0.75f);
+        EXPECT_NEAR(Value(kResult), 0.8f, 1e-5f);
+    }
+}
+
 TEST_F(WithParamSumTest, ReadsItsOptionsWithTheirDefaults)
 {
     ISlider& slider = Make("", 0.3f, 0.5f, 0.3f);
