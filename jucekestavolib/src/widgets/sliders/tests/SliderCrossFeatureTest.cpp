@@ -3,6 +3,7 @@
 // first, what the features paint over a view, and whose value step answers a drag.
 
 #include "SliderFeatureBench.h"
+#include "widgets/sliders/features/WithFader.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/features/WithSwitch.h"
 
@@ -346,6 +347,68 @@ TEST_F(SliderCrossFeatureTest, AMagneticModulationsAmountIsTheModulationsStepUnl
     ISlider& free = Make("slider", "magneticmodulation", R"(mod-dead-zone="0")",
                          kThreeMagnets + Entry("mod-amount", "Amount"));
     EXPECT_NEAR(free.ApplyValueDelta(0.6f, -0.2f, kAmount).value, 0.4f, 1e-5f);
+}
+
+TEST_F(SliderCrossFeatureTest, ASwitchedOnKnobPaintsNoKnobThenItsFaderThenTheSwitchImage)
+{
+    // A half-transparent green switch image over the knob's bounds, a blue fader box, a red knob.
+    juce::Image half(juce::Image::ARGB, 10, 10, true, juce::SoftwareImageType());
+    half.clear(half.getBounds(), juce::Colour(0x8000FF00u));
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream(half, png);
+    mBench.mFolder.Write(
+        "half.png", std::string_view(static_cast<const char*>(png.getData()), png.getDataSize()));
+    Generator().Parameter(kSwitch).mValue = 1.0f;
+    const std::string look =
+        R"(switch-img="half.png" fg-color="#FF0000" bg-color="#FF0000" fader-size="10" )"
+        R"(fader-color="#FF0000FF" )";
+    const auto count = [](const juce::Image& image, const auto& predicate)
+    {
+        int found = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                found += predicate(image.getPixelAt(x, y)) ? 1 : 0;
+            }
+        }
+        return found;
+    };
+    const auto red = [](juce::Colour c) { return c.getRed() > 40; };
+    const auto blue = [](juce::Colour c) { return c.getBlue() > 60; };
+    const auto green = [](juce::Colour c) { return c.getGreen() > 60; };
+    for (const char* type : {"magneticswitch", "magneticfaderswitch"})
+    {
+        SCOPED_TRACE(type);
+        ISlider* knob = mBench.Build(
+            R"(<softknob title="F" param="Cutoff" x="0" y="0" w="100" h="100" type=")" +
+            std::string(type) + R"(" )" + look + ">" + kThreeMagnets + Entry("Switch", "Bypass") +
+            "</softknob>");
+        ASSERT_NE(knob, nullptr);
+        ASSERT_TRUE(dynamic_cast<WithSwitch&>(*knob).IsSwitchOn());
+        const juce::Image image = SliderFeatureBench::Snapshot(*knob, std::string("on-") + type);
+        EXPECT_EQ(count(image, red), 0) << "no knob while on";
+        EXPECT_EQ(count(image, green), 100 * 100) << "the switch image over the bounds";
+        const bool withFader = std::string(type) == "magneticfaderswitch";
+        // The fader shows under the half-transparent image, the knob nowhere.
+        EXPECT_EQ(count(image, blue) > 0, withFader);
+    }
+}
+
+TEST_F(SliderCrossFeatureTest, ATrackingFadersPointWinsOverTheElementsPopupPosition)
+{
+    Generator().Parameter(kMain).mValue = 0.5f;
+    ISlider& tracking = Make("slider", "fader",
+                             R"(fader-size="10" fader-tooltip-tracking="1" popup-position="3,4")");
+    DeclarativeUI::SmartComponent& component = tracking;
+    const std::pair<int32_t, int32_t> point = component.GetPopupPosition();
+    EXPECT_NE(point, (std::pair<int32_t, int32_t>{3, 4}));
+    EXPECT_EQ(point, dynamic_cast<WithFader&>(tracking).GetPopupPosition());
+    EXPECT_NEAR(point.second, 100, 1) << "the middle of the fader box at 0.5";
+
+    ISlider& still = Make("slider", "fader", R"(fader-size="10" popup-position="3,4")");
+    DeclarativeUI::SmartComponent& plain = still;
+    EXPECT_EQ(plain.GetPopupPosition(), (std::pair<int32_t, int32_t>{3, 4}));
 }
 } // namespace
 } // namespace Kestavo::JuceKestavoLib
