@@ -410,5 +410,57 @@ TEST_F(SliderCrossFeatureTest, ATrackingFadersPointWinsOverTheElementsPopupPosit
     DeclarativeUI::SmartComponent& plain = still;
     EXPECT_EQ(plain.GetPopupPosition(), (std::pair<int32_t, int32_t>{3, 4}));
 }
+
+TEST_F(SliderCrossFeatureTest, TheCurveSlopeSliderShowsNeitherAGhostNorASecondaryMarker)
+{
+    // Against a soft knob of the same element, which shows both.
+    const auto build =
+        [&](const std::string& view, const std::string& type, const std::string& children)
+    {
+        ISlider* slider = mBench.Build(
+            "<" + view + R"( title="F" param="Cutoff" x="0" y="0" w="100" h="100" type=")" + type +
+            R"(" fg-color="#FF0000" bg-color="#808080" text-color="#FFFFFF" )"
+            R"(show-both-params="1" secondary-color="#00FF00">)" +
+            children + "</" + view + ">");
+        EXPECT_NE(slider, nullptr) << view << " x " << type;
+        return slider;
+    };
+    Generator().Parameter(kMain).mValue = 0.2f;
+    for (const char* view : {"curveslopeslider", "softknob"})
+    {
+        SCOPED_TRACE(view);
+        const bool shows = std::string(view) == "softknob";
+        ISlider* ghost = build(view, "ghost", "");
+        ASSERT_NE(ghost, nullptr);
+        const juce::Image before = SliderFeatureBench::Snapshot(*ghost);
+        ghost->OnParamValueChanged(kMain, 0.6f);
+        const juce::Image after = SliderFeatureBench::Snapshot(*ghost);
+        bool same = true;
+        for (int y = 0; y < 100 && same; ++y)
+        {
+            for (int x = 0; x < 100 && same; ++x)
+            {
+                same = before.getPixelAt(x, y) == after.getPixelAt(x, y);
+            }
+        }
+        EXPECT_EQ(same, !shows) << "the ghost";
+
+        Generator().Parameter(kSecond).mValue = 0.9f;
+        ISlider* marked = build(view, "double", Entry("secondary", "Second"));
+        ASSERT_NE(marked, nullptr);
+        const juce::Image high = SliderFeatureBench::Snapshot(*marked);
+        marked->GetController(kSecond).SetValue(0.1f, true);
+        const juce::Image low = SliderFeatureBench::Snapshot(*marked);
+        same = true;
+        for (int y = 0; y < 100 && same; ++y)
+        {
+            for (int x = 0; x < 100 && same; ++x)
+            {
+                same = high.getPixelAt(x, y) == low.getPixelAt(x, y);
+            }
+        }
+        EXPECT_EQ(same, !shows) << "the secondary marker";
+    }
+}
 } // namespace
 } // namespace Kestavo::JuceKestavoLib
