@@ -462,5 +462,55 @@ TEST_F(SliderCrossFeatureTest, TheCurveSlopeSliderShowsNeitherAGhostNorASecondar
         EXPECT_EQ(same, !shows) << "the secondary marker";
     }
 }
+
+TEST_F(SliderCrossFeatureTest, TheBarReadsItsOwnAttributesBeforeAnyFeature)
+{
+    SliderFixture& fixture = mBench.mBench;
+    // "slider" as the type is the bar alone.
+    const std::unique_ptr<ISlider> bare =
+        CreateSliderFromXml(fixture.Parse(R"(<gui><softbar param="Cutoff" type="slider"/></gui>)"),
+                            "softbar", "S", nullptr, fixture.mShared);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->GetViewName(), "softbar");
+    EXPECT_EQ(bare->GetTypeName(), "");
+
+    // The switch would refuse the element for its missing entry; the bar refuses it first.
+    std::string message;
+    try
+    {
+        CreateSliderFromXml(
+            fixture.Parse(
+                R"(<gui><softbar param="Cutoff" type="switch" inner-width="80" margin-width="10"/></gui>)"),
+            "softbar", "S", nullptr, fixture.mShared);
+    }
+    catch (const std::exception& error)
+    {
+        message = error.what();
+    }
+    EXPECT_EQ(message.rfind("Can't have both inner-width and margin-width for slider S", 0), 0u)
+        << message;
+}
+
+TEST_F(SliderCrossFeatureTest, TheAmountKeysOfADoubleModulationFaderEditTheAmountAlone)
+{
+    Generator().Parameter(kMain).mValue = 0.5f;
+    Generator().Parameter(kSecond).mValue = 0.2f;
+    ISlider& slider = Make("slider", "doublemodfader",
+                           R"(fader-size="10" mod-base-click="shift+ctrl" mod-amount-click="ctrl")",
+                           Entry("mod-amount", "Amount") + Entry("secondary", "Second"));
+    dynamic_cast<ModulationManagerDest&>(slider).SetAssignable(true);
+    const size_t mark = Mark();
+    // A press with ctrl far beside the fader box (at 0.5): the fader would jump there.
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier |
+                                  juce::ModifierKeys::leftButtonModifier);
+    slider.mouseDown(SliderFixture::MouseAt(slider, 10, 180, ctrl));
+    slider.mouseDrag(SliderFixture::MouseAt(slider, 10, 150, ctrl, {10, 180}));
+    slider.mouseUp(SliderFixture::MouseAt(slider, 10, 150, ctrl, {10, 180}));
+    EXPECT_GT(Value(kAmount), 0.6f) << "the gesture ran on the amount";
+    EXPECT_FLOAT_EQ(Value(kMain), 0.5f) << "no jump";
+    EXPECT_FLOAT_EQ(Value(kSecond), 0.2f);
+    EXPECT_TRUE(Calls("SetValue 20 ", mark).empty());
+    EXPECT_TRUE(Calls("SetValue 42 ", mark).empty());
+}
 } // namespace
 } // namespace Kestavo::JuceKestavoLib
