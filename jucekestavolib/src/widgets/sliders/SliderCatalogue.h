@@ -1,10 +1,11 @@
 #pragma once
 
-// The catalogue of slider compositions: the views and the typed tags that the keyword dispatch
-// knows, each list in the order in which the dispatch compares the keywords. A view row needs its
-// SliderViewTraits and a translation unit "SliderDispatch<View>.cpp" that instantiates its
-// lookups (SliderDispatchRows.h); a type row names its tag and its features in template order.
-// The dispatch is generated from these two lists: nothing is registered at run time.
+// The catalogue of slider compositions: the nine views and the 46 tags, each list in the order in
+// which the dispatch compares the keywords, which is also the order that numbers them. A view row
+// needs its SliderViewTraits and a translation unit "SliderDispatch<View>.cpp" that instantiates
+// its 46 compositions and its lookups (SliderDispatchRows.h), and nothing of another view; a type
+// row names its tag and its features in template order. The dispatch is generated from these two
+// lists: nothing is registered at run time.
 
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/SliderComposer.h"
