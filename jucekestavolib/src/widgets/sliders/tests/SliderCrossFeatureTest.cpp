@@ -6,6 +6,7 @@
 #include "widgets/sliders/features/WithFader.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/features/WithSwitch.h"
+#include "widgets/sliders/views/TextSlider.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -511,6 +512,58 @@ TEST_F(SliderCrossFeatureTest, TheAmountKeysOfADoubleModulationFaderEditTheAmoun
     EXPECT_FLOAT_EQ(Value(kSecond), 0.2f);
     EXPECT_TRUE(Calls("SetValue 20 ", mark).empty());
     EXPECT_TRUE(Calls("SetValue 42 ", mark).empty());
+}
+
+TEST_F(SliderCrossFeatureTest, APressOnATextSlidersTextKeepsTheSwitchButNotTheMagnetsOut)
+{
+    const auto build = [&](const std::string& type, const std::string& attributes,
+                           const std::string& children) -> TextSlider&
+    {
+        ISlider* slider = mBench.Build(
+            R"(<textslider title="F" param="Cutoff" x="0" y="0" w="100" h="40" type=")" + type +
+            R"(" )" + attributes + ">" + children + "</textslider>");
+        EXPECT_NE(slider, nullptr) << type;
+        return dynamic_cast<TextSlider&>(*slider);
+    };
+    const auto centreOfText = [](TextSlider& slider) {
+        return slider.GetTextPart().GetTextBounds(slider.GetTextPart().GetText(), true).getCentre();
+    };
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+
+    // The switch is on at the minimum: drags after a press on the text move the value.
+    Generator().Parameter(kMain).mValue = 0.0f;
+    Generator().Parameter(kSwitch).mValue = 1.0f;
+    TextSlider& onText = build("switch", "", Entry("Switch", "Bypass"));
+    ASSERT_TRUE(dynamic_cast<WithSwitch&>(onText).IsSwitchOn());
+    const juce::Point<float> inside = centreOfText(onText);
+    onText.mouseDown(SliderFixture::MouseAt(onText, inside.x, inside.y, left));
+    ASSERT_TRUE(onText.IsPressInText());
+    onText.mouseDrag(SliderFixture::MouseAt(onText, inside.x, inside.y - 20.0f, left, inside));
+    onText.mouseUp(SliderFixture::MouseAt(onText, inside.x, inside.y - 20.0f, left, inside));
+    EXPECT_GT(Value(kMain), 0.0f) << "the value moved";
+
+    // Beside the text the switch takes them.
+    Generator().Parameter(kMain).mValue = 0.0f;
+    Generator().Parameter(kSwitch).mValue = 1.0f;
+    TextSlider& beside = build("switch", "", Entry("Switch", "Bypass"));
+    ASSERT_TRUE(dynamic_cast<WithSwitch&>(beside).IsSwitchOn());
+    beside.mouseDown(SliderFixture::MouseAt(beside, 1.0f, 1.0f, left));
+    ASSERT_FALSE(beside.IsPressInText());
+    beside.mouseDrag(SliderFixture::MouseAt(beside, 1.0f, -19.0f, left, {1.0f, 1.0f}));
+    beside.mouseUp(SliderFixture::MouseAt(beside, 1.0f, -19.0f, left, {1.0f, 1.0f}));
+    EXPECT_FLOAT_EQ(Value(kMain), 0.0f) << "the switch consumed the drags";
+
+    // After a press on the text the wheel still reaches the magnets.
+    Generator().Parameter(kMain).mValue = 0.0f;
+    TextSlider& magnetic = build("magnetic", R"(use-wheel="1")", kThreeMagnets);
+    const juce::Point<float> text = centreOfText(magnetic);
+    magnetic.mouseDown(SliderFixture::MouseAt(magnetic, text.x, text.y, left));
+    magnetic.mouseUp(SliderFixture::MouseAt(magnetic, text.x, text.y, left));
+    ASSERT_TRUE(magnetic.IsPressInText());
+    int32_t id = kMain;
+    EXPECT_TRUE(magnetic.InterceptMouseWheel(SliderFixture::MouseAt(magnetic, text.x, text.y),
+                                             SliderFixture::Wheel(0.5f), id));
+    EXPECT_FLOAT_EQ(Value(kMain), 0.5f) << "the next magnet";
 }
 } // namespace
 } // namespace Kestavo::JuceKestavoLib
