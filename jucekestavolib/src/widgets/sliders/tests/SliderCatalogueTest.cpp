@@ -480,6 +480,23 @@ TEST_F(SliderCatalogueTest, PairsOutsideTheKeywordTablesFailWithTheFactorysMessa
         EXPECT_EQ(message, row.mMessage);
         // Nothing was bound on the way: no controller asked for.
         EXPECT_EQ(mBench.mGenerator.mCalls.size(), controllers);
+
+        // Through the GUI builder, with a title and a tooltip: nothing is left in the tree.
+        DeclarativeUI::SmartComponent root("Root");
+        root.setBounds(0, 0, 100, 100);
+        TestSupport::TestUiBuilder builder(root);
+        builder.GetShared().SetParameterControllerGenerator(&mBench.mGenerator);
+        builder.GetShared().SetParamIdLookup([this](std::string_view, std::string_view name, bool&)
+                                             { return mBench.mGenerator.Lookup(name); });
+        RegisterSliderWidgets(builder.GetCreatorCatalogue());
+        std::string titled = row.mElement;
+        titled.insert(titled.find(' '), R"( title="S" tooltip="tip")");
+        // The builder logs the refusal and carries on.
+        EXPECT_NO_THROW(builder.Build("<gui>" + titled + "</gui>"));
+        EXPECT_EQ(root.getNumChildComponents(), 0);
+        EXPECT_EQ(builder.Find("S"), nullptr);
+        EXPECT_TRUE(builder.GetBuilt().empty());
+        EXPECT_EQ(mBench.mGenerator.mCalls.size(), controllers);
     }
 }
 
