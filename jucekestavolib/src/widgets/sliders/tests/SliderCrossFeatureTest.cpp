@@ -565,5 +565,23 @@ TEST_F(SliderCrossFeatureTest, APressOnATextSlidersTextKeepsTheSwitchButNotTheMa
                                              SliderFixture::Wheel(0.5f), id));
     EXPECT_FLOAT_EQ(Value(kMain), 0.5f) << "the next magnet";
 }
+
+TEST_F(SliderCrossFeatureTest, AMoveWithTheAmountKeysKeepsTheAmountsIdPastTheRegion)
+{
+    TestSupport::TestParameter& region = Generator().AddParameter(49, "Region");
+    region.mDataLength = 8;
+    region.mData.assign(8, 0);
+    Generator().AddParameter(50, "HighlightEdit").mValue = 1.0f;
+    ISlider& slider =
+        Make("slider", "magneticmodulationhighlight", "",
+             kThreeMagnets + Entry("mod-amount", "Amount") + Entry("highlighted-region", "Region") +
+                 Entry("highlight-edit", "HighlightEdit"));
+    dynamic_cast<ModulationManagerDest&>(slider).SetAssignable(true);
+    // The default amount keys are none: a plain move over the active display is the amount's.
+    int32_t id = kMain;
+    EXPECT_FALSE(
+        slider.InterceptMouseEvent(kSliderMouseMove, SliderFixture::MouseAt(slider, 10, 100), id));
+    EXPECT_EQ(id, kAmount) << "the region step saw the amount's id and declined";
+}
 } // namespace
 } // namespace Kestavo::JuceKestavoLib
