@@ -4,7 +4,8 @@
 # fonts/: Font Awesome and Inter from Debian (Inter ships as OpenType only, so the editor asks for
 # the ".otf" names), DejaVu Sans Condensed where a condensed face is asked for, and Kestavo.ttf,
 # our symbol font, made by tools/fontgen.
-# shaders/: our GLSL programs from data/resources/shaders (below).
+# shaders/: our GLSL programs from data/resources/shaders; gui_xml/: the GUI XML includes of
+# data/resources/gui_xml (below).
 
 set(VELTRANE_RESOURCES_DIR "${CMAKE_BINARY_DIR}/resources")
 set(VELTRANE_FONTS_DIR "${VELTRANE_RESOURCES_DIR}/fonts")
@@ -57,5 +58,22 @@ foreach(shader IN LISTS VELTRANE_SHADER_SOURCES)
     list(APPEND VELTRANE_SHADER_OUTPUTS "${shader_output}")
 endforeach()
 
+# gui_xml/: the files the editor's GUI XML includes (constants, styles, templates and one file
+# per region of the panel), from data/resources/gui_xml.
+set(VELTRANE_GUI_XML_SOURCE_DIR "${PROJECT_SOURCE_DIR}/data/resources/gui_xml")
+file(GLOB VELTRANE_GUI_XML_SOURCES CONFIGURE_DEPENDS "${VELTRANE_GUI_XML_SOURCE_DIR}/*.xml")
+set(VELTRANE_GUI_XML_OUTPUTS)
+foreach(gui_file IN LISTS VELTRANE_GUI_XML_SOURCES)
+    get_filename_component(gui_name "${gui_file}" NAME)
+    set(gui_output "${VELTRANE_RESOURCES_DIR}/gui_xml/${gui_name}")
+    add_custom_command(OUTPUT "${gui_output}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${VELTRANE_RESOURCES_DIR}/gui_xml"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${gui_file}" "${gui_output}"
+        DEPENDS "${gui_file}"
+        COMMENT "Copying gui_xml/${gui_name}")
+    list(APPEND VELTRANE_GUI_XML_OUTPUTS "${gui_output}")
+endforeach()
+
 add_custom_target(veltrane_resources ALL DEPENDS ${VELTRANE_FONT_OUTPUTS}
-                                                 ${VELTRANE_SHADER_OUTPUTS})
+                                                 ${VELTRANE_SHADER_OUTPUTS}
+                                                 ${VELTRANE_GUI_XML_OUTPUTS})

@@ -23,8 +23,9 @@ template <class Component> TestUiBuilder::Factory MakeFactory()
 } // namespace
 
 TestUiBuilder::TestUiBuilder(SmartComponent& root,
-                             JuceKestavoLib::IMidiAssignmentManager* midiManager)
-    : UIBuilder(nullptr, midiManager, &root, 0)
+                             JuceKestavoLib::IMidiAssignmentManager* midiManager,
+                             JuceKestavoLib::IPresetManager* presetManager)
+    : UIBuilder(presetManager, midiManager, &root, 0)
 {
     JuceKestavoLib::DeclarativeUI::RegisterDeclarativeUIWidgets(GetCreatorCatalogue());
     mFactories.emplace("flex", MakeFactory<JuceKestavoLib::Flex>());

@@ -37,9 +37,11 @@ public:
     using Factory = std::function<JuceKestavoLib::DeclarativeUI::SmartComponent*(
         const XmlNode* node, const std::string& name, JuceKestavoLib::DeclarativeUI::SShared&)>;
 
-    /** midiManager (not owned, may be null): the MIDI assignment manager handed to the widgets. */
+    /** midiManager and presetManager (not owned, may be null): the MIDI assignment manager and
+        the preset manager handed to the widgets. */
     explicit TestUiBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root,
-                           JuceKestavoLib::IMidiAssignmentManager* midiManager = nullptr);
+                           JuceKestavoLib::IMidiAssignmentManager* midiManager = nullptr,
+                           JuceKestavoLib::IPresetManager* presetManager = nullptr);
 
     void AddFactory(const std::string& tag, Factory factory);
 

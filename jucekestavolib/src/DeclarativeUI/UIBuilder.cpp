@@ -1,5 +1,6 @@
 #include "DeclarativeUI/UIBuilder.h"
 
+#include "ALookAndFeel.h"
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/BuilderSharedComponents.h"
@@ -292,21 +293,15 @@ void UIBuilder::ReleaseBuildDocuments()
     mBuildDocuments.clear();
 }
 
-namespace
-{
-[[noreturn]] void ThrowNotSupported(const char* section)
-{
-    KESTAVO_THROW(std::string("[XML] Section ") + section + " is not supported yet");
-}
-} // namespace
-
 bool UIBuilder::BuildLookAndFeelNode(const XmlNode* node)
 {
-    if (node != nullptr)
+    // The look-and-feel is the process's: only the main slot's GUI may change it. Without a
+    // section it still takes its JUCE colours from the named colours.
+    if (mSlotIndex != 0)
     {
-        ThrowNotSupported("lookandfeel");
+        return true;
     }
-    return true;
+    return ALookAndFeel::GetInstance().InitFromXML(node, mShared);
 }
 
 void UIBuilder::ApplyOpenGLBackground(const std::string& name)

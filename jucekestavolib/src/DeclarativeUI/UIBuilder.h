@@ -393,9 +393,9 @@ public:
     }
 
 protected:
-    // The sections: each gets the first element of its name (null when absent). The shared
-    // components and the actions are built; of the others, a present section stops the build
-    // with "[XML] Section " + name + " is not supported yet" and an absent one does nothing.
+    // The sections: each gets the first element of its name (null when absent).
+    /** The main slot's builder hands the section (or none) to the process's look-and-feel,
+        "xmlfile" elements included; the builders of other slots leave it alone. */
     virtual bool BuildLookAndFeelNode(const XmlNode* node);
     virtual bool BuildResolutionsNode(const XmlNode* node);
     virtual bool BuildPredefinedStylesNode(const XmlNode* node);

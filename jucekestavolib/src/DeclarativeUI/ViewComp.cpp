@@ -243,6 +243,17 @@ void ViewComp::SetSize(int32_t width, int32_t height)
     }
 }
 
+void ViewComp::SetSizing(bool sizing)
+{
+    const bool ending = mSizing && !sizing;
+    mSizing = sizing;
+    if (ending)
+    {
+        FitBaseViewToRoot();
+        mLastFrameTime = NowNanoseconds();
+    }
+}
+
 void ViewComp::LayoutChildren()
 {
     SmartComponent::LayoutChildren();

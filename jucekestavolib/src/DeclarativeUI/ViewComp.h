@@ -135,8 +135,10 @@ public:
 
     SmartComponent* GetOpenGLBackground() const { return mBackgroundComponent; }
 
-    /** True while SetSize runs (the builder sets it around a resolution change too). */
-    void SetSizing(bool sizing) override { mSizing = sizing; }
+    /** True while SetSize runs (the builder sets it around a resolution change too). When a
+        sizing the builder began ends, the view that holds the root takes the root's size: the
+        SetSize calls inside it left that to the outermost one. */
+    void SetSizing(bool sizing) override;
 
     bool IsSizing() const override { return mSizing; }
 

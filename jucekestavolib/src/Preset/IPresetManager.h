@@ -14,6 +14,7 @@
 namespace Kestavo::JuceKestavoLib
 {
 class IOutputHWManager;
+class IPresetMenuQueries;
 class IUndoSystem;
 
 /**
@@ -153,6 +154,10 @@ public:
 
     /** The preset browser controller's MIDI side; null while there is no browser controller. */
     virtual IPresetBrowserMidiTarget* GetPresetBrowserMidiTarget() const { return nullptr; }
+
+    /** The catalogue reads of the preset popup menus, answered by the preset browser
+        controller; null while there is no browser controller. @thread message */
+    virtual IPresetMenuQueries* GetPresetMenuQueries() const { return nullptr; }
 
     /** Records a usage event (category, name, value) with its time; nothing by default. */
     virtual void LogEvent(const std::string& /*category*/, const std::string& /*name*/,

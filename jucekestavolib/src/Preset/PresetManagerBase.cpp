@@ -714,6 +714,11 @@ std::vector<std::uint32_t> PresetManagerBase::GetSlotParamIdsRefreshed(std::int3
     return mPresetParamWrapper->GetParameterIds(slot, 0);
 }
 
+IPresetMenuQueries* PresetManagerBase::GetPresetMenuQueries() const
+{
+    return mPresetBrowserController != nullptr ? &mMenuQueries : nullptr;
+}
+
 PresetBrowserController& PresetManagerBase::GetPresetBrowserControllerOrThrow() const
 {
     if (mPresetBrowserController == nullptr)
@@ -727,6 +732,12 @@ void PresetManagerBase::SetPresetBrowserController(BrowserControllerPtr controll
 {
     mPresetBrowserController = std::move(controller);
     mUserPresetsRoot.clear(); // taken again from the new controller's catalogue
+}
+
+void PresetManagerBase::OnCatalogueChanged()
+{
+    if (mPresetBrowserController != nullptr)
+        mPresetBrowserController->RefilterAllResults();
 }
 
 void PresetManagerBase::CheckPresetParamWrapper() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Preset/BrowserMenuQueries.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/IPresetManagerMessageListener.h"
 #include "Preset/IPresetParamWrapper.h"
@@ -177,10 +178,14 @@ public:
         return mPresetBrowserController.get();
     }
 
+    /** The menu reads of the browser controller; null while there is none. */
+    IPresetMenuQueries* GetPresetMenuQueries() const override;
     /** Throws std::runtime_error while there is no browser controller. */
     PresetBrowserController& GetPresetBrowserControllerOrThrow() const;
     /** Takes the browser controller, deleting the previous one. */
     void SetPresetBrowserController(BrowserControllerPtr controller);
+    /** The browser refilters its lists and results while it shows every preset. */
+    void OnCatalogueChanged() override;
     /** Throws CException while no parameter wrapper is installed. */
     void CheckPresetParamWrapper() const;
 
@@ -242,5 +247,7 @@ protected:
     std::string mResourcesFolder;
     std::filesystem::path mCatalogueFolder;
     std::filesystem::path mUserPresetsRoot;
+    /** Reads mPresetBrowserController; handed out only while there is one. */
+    mutable BrowserMenuQueries mMenuQueries{*this};
 };
 } // namespace Kestavo::JuceKestavoLib

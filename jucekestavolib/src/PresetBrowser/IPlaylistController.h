@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -50,6 +51,9 @@ public:
     virtual std::string GetCurrentSongName() const = 0;
     virtual std::string GetEntryDisplayName(std::int32_t index) const = 0;
     virtual std::string GetCurrentEntryDisplayName() const = 0;
+
+    /** The names of the playlists, in the controller's order; none by default. */
+    virtual std::vector<std::string> GetPlaylistNames() const { return {}; }
 };
 
 /**

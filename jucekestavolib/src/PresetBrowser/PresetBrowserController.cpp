@@ -228,20 +228,13 @@ void PresetBrowserController::timerCallback(int /*timerId*/)
 {
 }
 
-void PresetBrowserController::Refilter(bool /*refilterResults*/)
-{
-}
-
-void PresetBrowserController::BuildFilterCategories()
-{
-}
-
 void PresetBrowserController::CompletePopulation()
 {
 }
 
 void PresetBrowserController::RefreshAll()
 {
+    RefreshResults(true, true);
 }
 
 void PresetBrowserController::SetBrowserShown(bool shown)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -273,6 +274,10 @@ protected:
 
     std::string Log() const { return ReadText(mLog); }
 
+    /** Opens the shipped editor at 75 %, steps it with the settings' buttons and waits for the
+        host's window to take the new size. */
+    void StepTheSize();
+
     void ExpectGuiPicture(const ShotImage& image)
     {
         ASSERT_EQ(image.mWidth, 600);
@@ -329,14 +334,98 @@ TEST_F(HostedEditorTest, EditorShowsItsGuiThroughOpenGLAndReopensWithoutRebuildi
     instance.reset();
 }
 
-// The colours of the shipped GUI (data/resources/veltrane_vst3_gui.xml).
-constexpr uint32_t kShippedBackground = 0x16181d;
-constexpr uint32_t kShippedHeader = 0x22262e;
-constexpr uint32_t kShippedPopup = 0x262b35;
-constexpr uint32_t kShippedButton = 0x3a4252;
-constexpr uint32_t kShippedKnobCentre = 0x2c313b;
-constexpr uint32_t kShippedAccent = 0xe0a040;
-constexpr uint32_t kShippedKnobTrack = 0x343a46;
+// The colours of the shipped GUI (data/resources/gui_xml/veltrane_constants.xml).
+constexpr uint32_t kShippedBackground = 0x191b1f; // PANEL
+constexpr uint32_t kShippedTopBar = 0x111215;     // TOPBAR
+constexpr uint32_t kShippedStrip = 0x23262b;      // STRIP
+constexpr uint32_t kShippedPopup = 0x262a30;      // POPUP_BACKGROUND
+constexpr uint32_t kShippedButton = 0x454b57;     // POPUP_BUTTON
+constexpr uint32_t kShippedKnobCentre = 0x2b2e34; // KNOB_CENTER
+constexpr uint32_t kShippedFilter = 0xea6552;     // C_FILTER
+constexpr uint32_t kShippedKeyWhite = 0xeee7d4;   // KEY_WHITE
+
+/** A place of the shipped layout at 100 %: its constants are written at 200 %. */
+constexpr int At100(double measure)
+{
+    return static_cast<int>(measure / 2.0);
+}
+
+// Layout constants of the shipped GUI at 200 % (veltrane_constants.xml).
+constexpr double kMargin = 24;
+constexpr double kGap = 16;
+constexpr double kRowGap = 12;
+constexpr double kTopHeight = 96;
+constexpr double kRow1Y = kTopHeight + kRowGap;
+constexpr double kRow1Height = 248;
+constexpr double kRow2Y = kRow1Y + kRow1Height + kRowGap;
+constexpr double kRow2Height = 324;
+constexpr double kPad = 20;
+constexpr double kLine1 = 52;
+constexpr double kKnob = 80;
+constexpr double kCell2 = (2400 - 2 * kMargin - 3 * kGap - 4 * 2 * kPad) / 15;
+constexpr double kPerformanceWidth = 4 * kCell2 + 2 * kPad;
+constexpr double kLfoWidth = 5 * kCell2 + 2 * kPad;
+constexpr double kFilterX = kMargin + kPerformanceWidth + kGap + kLfoWidth + kGap;
+constexpr double kMasterX = 2400 - kMargin - 52 - 40 - 72;
+constexpr double kRow3Y = kRow2Y + kRow2Height + kRowGap;
+constexpr double kKeysY = kRow3Y + kRow2Height + kRowGap;
+constexpr double kKeysTop = kKeysY + 52;
+constexpr double kWhiteHeight = 1350 - kRowGap - kKeysY - 52 - 16;
+constexpr double kCell1 = 100;
+constexpr double kButtonLine = 52;
+constexpr double kButtonHeight = 44;
+constexpr double kMasterKnob = 72;
+constexpr double kWhiteWidth = 57;
+constexpr double kKeysX = 2400 - kMargin - kPad - 29 * kWhiteWidth - 8 + 4;
+constexpr double kWheelPitch = 76;
+constexpr double kWheelHeight = 176;
+constexpr double kSelectorHeight = 40;
+constexpr double kLfoX = kMargin + kPerformanceWidth + kGap;
+constexpr double kSettingsX = 2400 - kMargin - 52;
+
+/** A point of the panel at 100 %, from its place at 200 %. */
+struct PanelPoint
+{
+    int mX;
+    int mY;
+};
+
+constexpr PanelPoint At100(double x, double y)
+{
+    return {At100(x), At100(y)};
+}
+
+// The centres of the controls the tests use.
+constexpr PanelPoint kMasterVolCentre = At100(kMasterX + kMasterKnob / 2, kTopHeight / 2);
+constexpr PanelPoint kCelloCentre =
+    At100(kMargin + kPad + 1.3 * kCell1 + 0.65 * kCell1, kRow1Y + kButtonLine + kButtonHeight / 2);
+// Key13 (note 48) is the eighth white key.
+constexpr PanelPoint kKey13 =
+    At100(kKeysX + 7 * kWhiteWidth + kWhiteWidth / 2, kKeysTop + 0.85 * kWhiteHeight);
+constexpr PanelPoint kBendCentre =
+    At100(kMargin + kPad + kWheelPitch / 2, kKeysY + 52 + kWheelHeight / 2);
+constexpr PanelPoint kLfoWaveCentre = At100(kLfoX + kPad + kCell2 / 2, kRow2Y + kLine1 + kKnob / 2);
+constexpr PanelPoint kSettingsCentre = At100(kSettingsX + 26, kTopHeight / 2);
+// The settings window (760 x 520, centred): its "-", "+" and "About" buttons.
+constexpr double kSettingsLeft = (2400 - 760) / 2.0;
+constexpr double kSettingsTop = (1350 - 520) / 2.0;
+constexpr PanelPoint kZoomOutCentre = At100(kSettingsLeft + 300 + 32, kSettingsTop + 220 + 26);
+constexpr PanelPoint kZoomInCentre = At100(kSettingsLeft + 520 + 32, kSettingsTop + 220 + 26);
+constexpr PanelPoint kAboutCentre =
+    At100(kSettingsLeft + 760 - 44 - 100, kSettingsTop + 520 - 52 - 36 + 26);
+constexpr uint32_t kShippedMenu = 0x202328;    // MENU_BACKGROUND, the look-and-feel's popupmenu-bg
+constexpr uint32_t kShippedUpper = 0xf2b84b;   // C_UPPER: the upper voices lit
+constexpr uint32_t kShippedControl = 0x30343b; // CONTROL: a voice unlit
+constexpr double kUpperX = kMargin + 2.6 * kCell1 + 2 * kPad + kGap;
+
+// A point inside a voice button of the upper strip, left of its name.
+constexpr PanelPoint UpperVoice(int column)
+{
+    return At100(kUpperX + kPad + column * kCell1 + 12, kRow1Y + kButtonLine + kButtonHeight / 2);
+}
+
+constexpr PanelPoint kCutoffCentre =
+    At100(kFilterX + kPad + kCell2 / 2, kRow2Y + kLine1 + kKnob / 2);
 
 // What an editor opening of the shipped bundle must never log.
 const char* const kEditorErrors[] = {"Error on GUI loading",
@@ -360,67 +449,56 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
     // Opened, closed and opened again, as a user shows and hides it.
     for (int open = 0; open < 2; ++open)
     {
-        // On the suite's 1280 x 1024 screen the largest resolution that fits is 150 %.
+        // On the suite's 1280 x 1024 screen the default 100 % fits.
         PluginEditorWindow window(*instance);
         ASSERT_TRUE(window.IsOpen());
         EXPECT_EQ(window.GetWidth(), 1200);
-        EXPECT_EQ(window.GetHeight(), 750);
+        EXPECT_EQ(window.GetHeight(), 675);
         const std::optional<ShotImage> image = window.GrabWhenStable(mShot);
         ASSERT_TRUE(image.has_value());
         ASSERT_EQ(image->mWidth, 1200);
-        ASSERT_EQ(image->mHeight, 750);
-        const std::pair<int, int> background[] = {{5, 80}, {600, 400}, {1195, 745}};
+        ASSERT_EQ(image->mHeight, 675);
+        // The panel between the strips: the margin, the gaps between the rows and sections.
+        const std::pair<int, int> background[] = {
+            {At100(kMargin / 2), At100(kRow1Y + 100)},
+            {600, At100(kRow1Y + kRow1Height + kRowGap / 2)},
+            {At100(kFilterX - kGap / 2), At100(kRow2Y + 150)}};
         for (const auto& [x, y] : background)
         {
             EXPECT_TRUE(ColoursMatch(image->At(x, y), kShippedBackground, 2))
                 << x << "," << y << " " << std::hex << image->At(x, y);
         }
-        const std::pair<int, int> header[] = {{600, 36}, {5, 68}};
-        for (const auto& [x, y] : header)
-        {
-            EXPECT_TRUE(ColoursMatch(image->At(x, y), kShippedHeader, 2))
-                << x << "," << y << " " << std::hex << image->At(x, y);
-        }
-        EXPECT_GT(CountLightPixels(*image, 30, 10, 260, 62), 200) << "the product name";
-        EXPECT_GT(CountLightPixels(*image, 900, 10, 1180, 62, 0x70), 200)
-            << "the instrument's kind";
+        EXPECT_TRUE(ColoursMatch(image->At(600, At100(kTopHeight / 2)), kShippedTopBar, 2))
+            << std::hex << image->At(600, At100(kTopHeight / 2));
+        EXPECT_TRUE(ColoursMatch(image->At(At100(kFilterX + 8), At100(kRow2Y + kRow2Height - 8)),
+                                 kShippedStrip, 2))
+            << "the filter's strip";
+        EXPECT_GT(CountLightPixels(*image, 10, 4, 160, 32), 150) << "the product name";
         EXPECT_FALSE(PanelOf(*image, kShippedPopup).has_value())
-            << "the message popup waits until it opens";
-        // The filter's first knob ("Cutoff", 120 pixels at 150 %, centred at (126, 528)): its
-        // centre disc, and its value arc in the accent colour up to the default 1500 Hz.
-        EXPECT_TRUE(ColoursMatch(image->At(126, 528), kShippedKnobCentre, 2))
-            << std::hex << image->At(126, 528);
-        int accent = 0;
-        for (int y = 468; y < 588; ++y)
+            << "the popups wait until they open";
+        // The filter's first knob ("Cutoff", 40 pixels at 100 %): its centre disc, and its
+        // value arc in the filter's colour up to the default 1500 Hz.
+        const int cx = At100(kFilterX + kPad + kCell2 / 2);
+        const int cy = At100(kRow2Y + kLine1 + kKnob / 2);
+        EXPECT_TRUE(ColoursMatch(image->At(cx + 6, cy + 6), kShippedKnobCentre, 2))
+            << std::hex << image->At(cx + 6, cy + 6);
+        int arc = 0;
+        for (int y = cy - 20; y < cy + 20; ++y)
         {
-            for (int x = 66; x < 186; ++x)
+            for (int x = cx - 20; x < cx + 20; ++x)
             {
-                accent += ColoursMatch(image->At(x, y), kShippedAccent, 8) ? 1 : 0;
+                arc += ColoursMatch(image->At(x, y), kShippedFilter, 8) ? 1 : 0;
             }
         }
-        EXPECT_GT(accent, 1500) << "the value arc";
-        EXPECT_TRUE(ColoursMatch(image->At(126, 474), kShippedAccent, 8))
-            << "the arc passes 12 o'clock: " << std::hex << image->At(126, 474);
-
-        // The volume faders (bars 12 pixels wide over 132 at 150 %, from y 462 to 594): each
-        // filled in the accent colour from the bottom up to its level, the track above it.
-        struct FaderPoints
+        EXPECT_GT(arc, 60) << "the value arc";
+        // The keys: cream white keys along the bottom, below the black ones.
+        int cream = 0;
+        const int keysY = At100(kKeysTop + 0.85 * kWhiteHeight);
+        for (int x = 600; x < 1150; ++x)
         {
-            const char* mName;
-            int mX;
-            int mFilledY;
-            int mTrackY;
-        };
-
-        const FaderPoints faders[] = {
-            {"Bass", 807, 590, 466}, {"Upper", 942, 500, 466}, {"Master", 1077, 590, 500}};
-        for (const FaderPoints& fader : faders)
-        {
-            EXPECT_TRUE(ColoursMatch(image->At(fader.mX, fader.mFilledY), kShippedAccent, 8))
-                << fader.mName << " " << std::hex << image->At(fader.mX, fader.mFilledY);
-            EXPECT_TRUE(ColoursMatch(image->At(fader.mX, fader.mTrackY), kShippedKnobTrack, 2))
-                << fader.mName << " " << std::hex << image->At(fader.mX, fader.mTrackY);
+            cream += ColoursMatch(image->At(x, keysY), kShippedKeyWhite, 4) ? 1 : 0;
         }
+        EXPECT_GT(cream, 400) << "the white keys";
     }
     instance.reset();
     const std::string log = Log();
@@ -431,6 +509,432 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
     for (const char* error : kEditorErrors)
     {
         EXPECT_EQ(log.find(error), std::string::npos) << error << "\n" << log;
+    }
+}
+
+/** What the host hears of one parameter: its values and gestures. */
+struct HeardParameter : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged(int, float value) override { mValues.push_back(value); }
+
+    void parameterGestureChanged(int, bool starting) override { (starting ? mBegins : mEnds) += 1; }
+
+    std::vector<float> mValues;
+    int mBegins = 0;
+    int mEnds = 0;
+};
+
+juce::AudioProcessorParameter* ParameterNamed(juce::AudioPluginInstance& instance,
+                                              const juce::String& name)
+{
+    for (juce::AudioProcessorParameter* parameter : instance.getParameters())
+    {
+        if (parameter->getName(100) == name)
+        {
+            return parameter;
+        }
+    }
+    return nullptr;
+}
+
+/** A press at `from`, a drag of `dy` pixels in steps, and the release. */
+void Drag(const EditorShot& shot, PanelPoint from, int dy)
+{
+    ASSERT_TRUE(shot.MovePointer(from.mX, from.mY));
+    PluginEditorWindow::Pump(50);
+    ASSERT_TRUE(shot.PressButton(1, true));
+    PluginEditorWindow::Pump(50);
+    for (int step = 1; step <= 10; ++step)
+    {
+        ASSERT_TRUE(shot.MovePointer(from.mX, from.mY + dy * step / 10));
+        PluginEditorWindow::Pump(30);
+    }
+    ASSERT_TRUE(shot.PressButton(1, false));
+}
+
+/** The loudest sample of a few blocks the instance renders now. */
+float RenderPeak(juce::AudioPluginInstance& instance, int blocks)
+{
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    float peak = 0.0f;
+    for (int block = 0; block < blocks; ++block)
+    {
+        buffer.clear();
+        instance.processBlock(buffer, midi);
+        peak = std::max(peak, buffer.getMagnitude(0, buffer.getNumSamples()));
+        PluginEditorWindow::Pump(5);
+    }
+    return peak;
+}
+
+TEST_F(HostedEditorTest, ThePanelsControlsReachTheHostAndTheEngine)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("panel");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    instance->prepareToPlay(48000.0, 512);
+    juce::AudioProcessorParameter* cello = ParameterNamed(*instance, "Cello");
+    juce::AudioProcessorParameter* master = ParameterNamed(*instance, "Master Volume");
+    juce::AudioProcessorParameter* bend = ParameterNamed(*instance, "Pitch Bend");
+    ASSERT_NE(cello, nullptr);
+    ASSERT_NE(master, nullptr);
+    ASSERT_NE(bend, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_EQ(window.GetWidth(), 1200);
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+
+        // Cello starts on: a click turns it off, one edit.
+        ASSERT_EQ(cello->getValue(), 1.0f);
+        HeardParameter heardCello;
+        cello->addListener(&heardCello);
+        ASSERT_TRUE(mShot.Click(kCelloCentre.mX, kCelloCentre.mY));
+        for (int i = 0; i < 100 && heardCello.mEnds == 0; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        cello->removeListener(&heardCello);
+        EXPECT_EQ(heardCello.mValues, std::vector<float>{0.0f});
+        EXPECT_EQ(heardCello.mBegins, 1);
+        EXPECT_EQ(heardCello.mEnds, 1);
+
+        // The master volume dragged up: one gesture, rising values.
+        HeardParameter heardMaster;
+        master->addListener(&heardMaster);
+        Drag(mShot, kMasterVolCentre, -40);
+        for (int i = 0; i < 100 && heardMaster.mEnds == 0; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        master->removeListener(&heardMaster);
+        EXPECT_EQ(heardMaster.mBegins, 1);
+        EXPECT_EQ(heardMaster.mEnds, 1);
+        ASSERT_GE(heardMaster.mValues.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(heardMaster.mValues.begin(), heardMaster.mValues.end()));
+        EXPECT_GT(heardMaster.mValues.back(), heardMaster.mValues.front());
+
+        // The cutoff dragged 50 pixels up: one gesture, 0.2 higher at the default 0.004 per
+        // pixel (the parameter rounds to whole hertz).
+        juce::AudioProcessorParameter* cutoff = ParameterNamed(*instance, "Cutoff");
+        ASSERT_NE(cutoff, nullptr);
+        const float cutoffBefore = cutoff->getValue();
+        HeardParameter heardCutoff;
+        cutoff->addListener(&heardCutoff);
+        Drag(mShot, kCutoffCentre, -50);
+        for (int i = 0; i < 100 && heardCutoff.mEnds == 0; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        cutoff->removeListener(&heardCutoff);
+        EXPECT_EQ(heardCutoff.mBegins, 1);
+        EXPECT_EQ(heardCutoff.mEnds, 1);
+        EXPECT_NEAR(cutoff->getValue() - cutoffBefore, 0.2f, 0.011f);
+
+        // The voices show the host's values: Violin on, Trumpet off, then Trumpet lit.
+        juce::AudioProcessorParameter* trumpet = ParameterNamed(*instance, "Trumpet");
+        ASSERT_NE(trumpet, nullptr);
+        const PanelPoint violinAt = UpperVoice(0);
+        const PanelPoint trumpetAt = UpperVoice(2);
+        const std::optional<ShotImage> voices = window.GrabWhenStable(mShot);
+        ASSERT_TRUE(voices.has_value());
+        EXPECT_TRUE(ColoursMatch(voices->At(violinAt.mX, violinAt.mY), kShippedUpper, 4))
+            << std::hex << voices->At(violinAt.mX, violinAt.mY);
+        EXPECT_TRUE(ColoursMatch(voices->At(trumpetAt.mX, trumpetAt.mY), kShippedControl, 4))
+            << std::hex << voices->At(trumpetAt.mX, trumpetAt.mY);
+        trumpet->setValueNotifyingHost(1.0f);
+        bool lit = false;
+        for (int i = 0; i < 25 && !lit; ++i) // 500 ms
+        {
+            PluginEditorWindow::Pump(20);
+            const std::optional<ShotImage> now = mShot.Grab(0, 0, 1200, 675);
+            lit = now.has_value() &&
+                  ColoursMatch(now->At(trumpetAt.mX, trumpetAt.mY), kShippedUpper, 4);
+        }
+        EXPECT_TRUE(lit) << "Trumpet lights once the host sets it";
+
+        // The bend wheel springs back to its centre once released.
+        Drag(mShot, kBendCentre, -40);
+        bool centred = false;
+        for (int i = 0; i < 50 && !centred; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+            centred = std::abs(bend->getValue() - 0.5f) < 0.001f;
+        }
+        EXPECT_TRUE(centred) << bend->getValue();
+
+        // A key held on the panel plays: the engine's next blocks are not silent.
+        EXPECT_EQ(RenderPeak(*instance, 4), 0.0f) << "silent before the key";
+        ASSERT_TRUE(mShot.MovePointer(kKey13.mX, kKey13.mY));
+        PluginEditorWindow::Pump(50);
+        ASSERT_TRUE(mShot.PressButton(1, true));
+        PluginEditorWindow::Pump(100);
+        EXPECT_GT(RenderPeak(*instance, 40), 0.001f) << "Key13 sounds";
+        ASSERT_TRUE(mShot.PressButton(1, false));
+        PluginEditorWindow::Pump(100);
+    }
+    instance->releaseResources();
+    instance.reset();
+    for (const char* error : kEditorErrors)
+    {
+        EXPECT_EQ(Log().find(error), std::string::npos) << error << "\n" << Log();
+    }
+}
+
+TEST_F(HostedEditorTest, MenusAndPanelsOpenInThePanelsLookAndEscapeClosesThem)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("menus");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* wave = ParameterNamed(*instance, "LFO Wave");
+    ASSERT_NE(wave, nullptr);
+    const float waveBefore = wave->getValue();
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+
+        // The LFO's wave: a menu in the look-and-feel's colours; Escape leaves the value. The
+        // menu runs its own modal loop on this thread, so a helper thread of the test looks at
+        // the screen and presses Escape.
+        std::optional<std::array<int, 4>> list;
+        std::atomic<bool> closedByKey{false};
+        std::thread helper(
+            [&]
+            {
+                const EditorShot eyes;
+                for (int i = 0; i < 50 && !list.has_value(); ++i)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    const std::optional<ShotImage> screen = eyes.Grab(0, 0, 1280, 1024);
+                    if (screen.has_value())
+                    {
+                        list = PanelOf(*screen, kShippedMenu);
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                closedByKey = eyes.TypeKey(9); // Escape
+            });
+        ASSERT_TRUE(mShot.Click(kLfoWaveCentre.mX, kLfoWaveCentre.mY));
+        for (int i = 0; i < 150 && !closedByKey; ++i)
+        {
+            PluginEditorWindow::Pump(50);
+        }
+        helper.join();
+        ASSERT_TRUE(closedByKey);
+        ASSERT_TRUE(list.has_value()) << "a menu painted in popupmenu-bg";
+        EXPECT_NEAR((*list)[0], kLfoWaveCentre.mX, 120) << "beside its combo box";
+        PluginEditorWindow::Pump(300);
+        const std::optional<ShotImage> closed =
+            mShot.GrabWhenStable(0, 0, 1280, 1024, PluginEditorWindow::Pump);
+        ASSERT_TRUE(closed.has_value());
+        EXPECT_FALSE(PanelOf(*closed, kShippedMenu).has_value()) << "Escape closed the menu";
+        EXPECT_EQ(wave->getValue(), waveBefore);
+
+        // The settings button shows the settings window; Escape hides it.
+        const auto showsPanel = [](const ShotImage& shot)
+        { return PanelOf(shot, kShippedPopup).has_value(); };
+        ASSERT_TRUE(mShot.Click(kSettingsCentre.mX, kSettingsCentre.mY));
+        const std::optional<ShotImage> settings = GrabShowing(window, mShot, showsPanel);
+        ASSERT_TRUE(settings.has_value());
+        ASSERT_TRUE(showsPanel(*settings)) << "the settings window";
+        ASSERT_TRUE(mShot.TypeKey(9));
+        const std::optional<ShotImage> hidden =
+            GrabShowing(window, mShot, [&](const ShotImage& shot) { return !showsPanel(shot); });
+        ASSERT_TRUE(hidden.has_value());
+        EXPECT_FALSE(showsPanel(*hidden)) << "Escape hid the settings window";
+
+        // "About" in the settings opens the about panel; a click closes it.
+        ASSERT_TRUE(mShot.Click(kSettingsCentre.mX, kSettingsCentre.mY));
+        ASSERT_TRUE(GrabShowing(window, mShot, showsPanel).has_value());
+        ASSERT_TRUE(mShot.Click(kAboutCentre.mX, kAboutCentre.mY));
+        PluginEditorWindow::Pump(300);
+        const std::optional<ShotImage> about = GrabShowing(window, mShot, showsPanel);
+        ASSERT_TRUE(about.has_value());
+        const std::optional<std::array<int, 4>> aboutPanel = PanelOf(*about, kShippedPopup);
+        ASSERT_TRUE(aboutPanel.has_value()) << "the about panel";
+        // 380 x 210 at 100 %, the settings window gone.
+        EXPECT_NEAR((*aboutPanel)[3] - (*aboutPanel)[1], 210, 4) << "the about panel";
+        EXPECT_GT(CountLightPixels(*about, (*aboutPanel)[0] + 30, (*aboutPanel)[1] + 20,
+                                   (*aboutPanel)[2] - 30, (*aboutPanel)[1] + 60),
+                  60)
+            << "the product's name";
+        ASSERT_TRUE(mShot.Click(((*aboutPanel)[0] + (*aboutPanel)[2]) / 2,
+                                ((*aboutPanel)[1] + (*aboutPanel)[3]) / 2));
+        const std::optional<ShotImage> gone =
+            GrabShowing(window, mShot, [&](const ShotImage& shot) { return !showsPanel(shot); });
+        ASSERT_TRUE(gone.has_value());
+        EXPECT_FALSE(showsPanel(*gone)) << "a click closed the about panel";
+    }
+    instance.reset();
+}
+
+void HostedEditorTest::StepTheSize()
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("sizes");
+    fs::remove_all(mDataRoot.Path() / "Kestavo");
+    StoreGuiSize(0.0f);
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        EXPECT_EQ(window.GetWidth(), 900);
+        EXPECT_EQ(window.GetHeight(), 506);
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+        // At 75 % every place is three quarters of its 100 % one.
+        const auto at75 = [](PanelPoint point) {
+            return PanelPoint{point.mX * 3 / 4, point.mY * 3 / 4};
+        };
+        const auto showsPanel = [](const ShotImage& shot)
+        { return PanelOf(shot, kShippedPopup).has_value(); };
+        ASSERT_TRUE(mShot.Click(at75(kSettingsCentre).mX, at75(kSettingsCentre).mY));
+        ASSERT_TRUE(GrabShowing(window, mShot, showsPanel).has_value());
+
+        // "-" at the smallest size changes nothing.
+        ASSERT_TRUE(mShot.Click(at75(kZoomOutCentre).mX, at75(kZoomOutCentre).mY));
+        PluginEditorWindow::Pump(400);
+        EXPECT_EQ(window.GetWidth(), 900);
+
+        // "+": 100 %, and the host's window follows.
+        ASSERT_TRUE(mShot.Click(at75(kZoomInCentre).mX, at75(kZoomInCentre).mY));
+        for (int i = 0; i < 100 && window.GetWidth() != 1200; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        EXPECT_EQ(window.GetWidth(), 1200);
+        EXPECT_EQ(window.GetHeight(), 675);
+    }
+    instance.reset();
+    const std::string preferences =
+        ReadText((mDataRoot.Path() / "Kestavo/veltrane_vst3/tmp/plugin.pref.xml").string());
+    EXPECT_NE(preferences.find("name=\"GUI Size\" value=\"0.25"), std::string::npos) << preferences;
+}
+
+TEST_F(HostedEditorTest, TheSettingsButtonsStepTheSizeAndTheHostWindowFollows)
+{
+    StepTheSize();
+}
+
+TEST_F(HostedEditorTest, AStoredSizeOutsideTheRangeFallsBackToTheScreenFit)
+{
+    ASSERT_TRUE(mShot.IsOpen());
+    const std::string bundle = CopyShippedBundle("badsize");
+    for (const char* stored : {"nan", "1.5", "-0.25"})
+    {
+        SCOPED_TRACE(stored);
+        fs::remove_all(mDataRoot.Path() / "Kestavo");
+        const fs::path folder = mDataRoot.Path() / "Kestavo/veltrane_vst3/tmp";
+        fs::create_directories(folder);
+        std::ofstream((folder / "plugin.pref.xml").string())
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+            << "\t<param name=\"GUI Size\" value=\"" << stored << "\"/>\n</rootnode>\n";
+        std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+        ASSERT_NE(instance, nullptr);
+        {
+            PluginEditorWindow window(*instance);
+            ASSERT_TRUE(window.IsOpen());
+            EXPECT_EQ(window.GetWidth(), 1200);
+            EXPECT_EQ(window.GetHeight(), 675);
+        }
+        instance.reset();
+    }
+}
+
+/** A user's edit of the installed GUI files, and what the build reports of it. */
+struct BrokenInstall
+{
+    const char* mFolder;
+    const char* mFile; // under Contents/Resources
+    const char* mFind; // replaced by mReplace; empty: the file is removed
+    const char* mReplace;
+    const char* mReported; // in the build's error text
+    bool mInThePopup;      // the message popup was built before the fault
+};
+
+const BrokenInstall kBrokenInstalls[] = {
+    {"foo", "gui_xml/veltrane_strings.xml", R"(param="${p}" caption="${p}" col="i-1"/>)",
+     R"(param="Foo" caption="${p}" col="i-1"/>)", "Vst Parameter (name:Foo,idx:-1) not defined",
+     true},
+    // Cut short in the middle of an element.
+    {"xml", "gui_xml/veltrane_keyboard.xml", "  </components>\n</root>", "  <for src=\"k",
+     "gui_xml/veltrane_keyboard.xml", true},
+    {"include", "gui_xml/veltrane_effects.xml", "", "", "gui_xml/veltrane_effects.xml not found",
+     true},
+    {"size", "veltrane_vst3.xml", R"(<item text="125%"/>)", "",
+     "The resolutions node doesn't match the size parameter: The number of resolutions is not "
+     "the same.",
+     false},
+};
+
+TEST_F(HostedEditorTest, BrokenInstalledGuiFilesReachTheUserAndTheHostCarriesOn)
+{
+    ASSERT_TRUE(mShot.IsOpen());
+    for (const BrokenInstall& row : kBrokenInstalls)
+    {
+        SCOPED_TRACE(row.mFolder);
+        const fs::path bundle = CopyShippedBundle(std::string("broken_") + row.mFolder);
+        const fs::path file = bundle / "Contents/Resources" / row.mFile;
+        if (std::string(row.mFind).empty())
+        {
+            fs::remove(file);
+        }
+        else
+        {
+            std::string text = ReadText(file.string());
+            const size_t at = text.find(row.mFind);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, std::string(row.mFind).size(), row.mReplace);
+            std::ofstream(file.string()) << text;
+        }
+        std::unique_ptr<juce::AudioPluginInstance> instance =
+            CreateInstance(FindPlugin(bundle.string()));
+        ASSERT_NE(instance, nullptr);
+        instance->prepareToPlay(48000.0, 512);
+        {
+            PluginEditorWindow window(*instance);
+            ASSERT_TRUE(window.IsOpen());
+            if (row.mInThePopup)
+            {
+                const std::optional<ShotImage> shown = GrabShowing(
+                    window, mShot,
+                    [](const ShotImage& shot) { return PanelOf(shot, kShippedPopup).has_value(); });
+                ASSERT_TRUE(shown.has_value());
+                EXPECT_TRUE(PanelOf(*shown, kShippedPopup).has_value())
+                    << "the message popup tells the user";
+            }
+            else
+            {
+                const auto showsOutline = [](const ShotImage& shot)
+                { return ColoursMatch(shot.At(shot.mWidth / 4, shot.mHeight / 2), 0xffffff, 8); };
+                const std::optional<ShotImage> shown = GrabShowing(window, mShot, showsOutline);
+                ASSERT_TRUE(shown.has_value());
+                EXPECT_TRUE(showsOutline(*shown)) << "the error screen tells the user";
+            }
+        }
+        const std::string log = Log();
+        EXPECT_NE(log.find("[XML] Error on parse file"), std::string::npos) << log;
+        EXPECT_NE(log.find(row.mReported), std::string::npos) << log;
+
+        // The host carries on: the instrument plays.
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
+        float peak = 0.0f;
+        for (int block = 0; block < 40; ++block)
+        {
+            buffer.clear();
+            instance->processBlock(buffer, midi);
+            midi.clear();
+            peak = std::max(peak, buffer.getMagnitude(0, buffer.getNumSamples()));
+        }
+        EXPECT_GT(peak, 0.0f);
+        instance->releaseResources();
+        instance.reset();
     }
 }
 
@@ -746,7 +1250,8 @@ TEST_F(HostedEditorTest, AtAnUnsupportedRateThePopupTellsTheUserAndOkClosesIt)
         // Its title and its text, light on the popup's colour.
         EXPECT_GT(CountLightPixels(*shown, left + 60, top + 15, right - 20, top + 65), 150)
             << "\"Unsupported Sample Rate\"";
-        EXPECT_GT(CountLightPixels(*shown, left + 20, top + 75, right - 20, bottom - 60), 300)
+        // The text, 13 pixels high at 100 %.
+        EXPECT_GT(CountLightPixels(*shown, left + 20, top + 75, right - 20, bottom - 60), 40)
             << "the text";
 
         const std::optional<std::array<int, 4>> ok = PanelOf(*shown, kShippedButton, 20);
@@ -756,8 +1261,9 @@ TEST_F(HostedEditorTest, AtAnUnsupportedRateThePopupTellsTheUserAndOkClosesIt)
         const std::optional<ShotImage> closed = window.GrabWhenStable(mShot);
         ASSERT_TRUE(closed.has_value());
         EXPECT_FALSE(PanelOf(*closed, kShippedPopup).has_value()) << "\"Ok\" closed it";
-        EXPECT_TRUE(ColoursMatch(closed->At(closed->mWidth / 2, closed->mHeight / 2),
-                                 kShippedBackground, 2));
+        const int gapY = At100(kRow1Y + kRow1Height + kRowGap / 2);
+        EXPECT_TRUE(ColoursMatch(closed->At(closed->mWidth / 2, gapY), kShippedBackground, 2))
+            << std::hex << closed->At(closed->mWidth / 2, gapY);
     }
     instance->releaseResources();
     instance.reset();
@@ -825,21 +1331,23 @@ TEST_F(HostedEditorTest, ABrokenGuiShowsItsErrorInTheEditorAndTheHostCarriesOn)
     instance.reset();
 }
 
-/** A GUI bound to "GUI Size", its three resolutions of the given heights (width 6/5 of each). */
-std::string SizedGui(int small, int middle, int large)
+/** A GUI bound to "GUI Size", its five resolutions of the given heights (width 6/5 of each). */
+std::string SizedGui(const std::array<int, 5>& heights)
 {
-    const auto row = [](const char* name, int height)
+    const char* const names[] = {"75%", "100%", "125%", "150%", "200%"};
+    std::string rows;
+    for (size_t i = 0; i < heights.size(); ++i)
     {
-        return std::string("<resolution name=\"") + name + "\" w=\"" +
-               std::to_string(height * 6 / 5) + "\" h=\"" + std::to_string(height) + "\"/>";
-    };
+        rows += std::string("<resolution name=\"") + names[i] + "\" w=\"" +
+                std::to_string(heights[i] * 6 / 5) + "\" h=\"" + std::to_string(heights[i]) +
+                "\"/>";
+    }
     return std::string(R"(<root syntax_version="2">
   <constants><color name="BG" value="#336699"/><string name="__SIZE__" param="GUI Size"/></constants>
   <resolutions>)") +
-           row("100%", small) + row("150%", middle) + row("200%", large) +
-           R"(</resolutions>
+           rows + R"(</resolutions>
   <components x="0" y="0" w=")" +
-           std::to_string(large * 6 / 5) + "\" h=\"" + std::to_string(large) +
+           std::to_string(heights.back() * 6 / 5) + "\" h=\"" + std::to_string(heights.back()) +
            R"(" bg-color="BG"/>
 </root>
 )";
@@ -852,24 +1360,24 @@ TEST_F(HostedEditorTest, AStoredGuiSizeOpensAsStoredAndTheFitLeavesRoomForTheDec
     struct Row
     {
         const char* mFolder;
-        std::array<int, 3> mHeights;
+        std::array<int, 5> mHeights;
         std::optional<float> mStored;
         int mExpectedHeight;
     };
 
     const Row rows[] = {
-        // Without a stored size: the largest the screen holds, its title bar and borders left.
-        {"fit", {200, 400, 500}, std::nullopt, 500},
-        {"decoration", {200, 400, 1000}, std::nullopt, 400}, // 1000 + the decoration > 1024
-        // Stored "150%": that size, not the largest that fits.
-        {"stored", {200, 400, 500}, 0.5f, 400},
+        // Without a stored size: the default 100 % where the screen holds it.
+        {"fit", {100, 200, 300, 400, 500}, std::nullopt, 200},
+        // 1000 + the decoration > 1024: the largest size that fits, its title bar and borders
+        // left.
+        {"decoration", {100, 1000, 1100, 1200, 1300}, std::nullopt, 100},
+        // Stored "150%": that size, not the default.
+        {"stored", {100, 200, 300, 400, 500}, 0.75f, 400},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.mFolder);
-        const std::string bundle =
-            CopyBundle(row.mFolder, "2.13.4.6366",
-                       SizedGui(row.mHeights[0], row.mHeights[1], row.mHeights[2]));
+        const std::string bundle = CopyBundle(row.mFolder, "2.13.4.6366", SizedGui(row.mHeights));
         fs::remove_all(mDataRoot.Path() / "Kestavo");
         if (row.mStored)
         {

@@ -1,5 +1,6 @@
 #include "DeclarativeUI/WidgetFactory.h"
 #include "GUI/JucedUIBuilder.h"
+#include "Preset/PresetWidgets.h"
 #include "actions/UiActions.h"
 #include "dialogs/DialogWidgets.h"
 #include "widgets/BasicWidgets.h"
@@ -31,5 +32,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterUiActions(catalogue);
     // The slider factory: "slider", "softknob" and the other slider view elements.
     JuceKestavoLib::RegisterSliderWidgets(catalogue);
+    // The preset widgets: "presetloader", with the preset manager of the builder that builds it.
+    JuceKestavoLib::RegisterPresetWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -17,6 +17,7 @@
 #include "widgets/buttons/IButton.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -241,8 +242,16 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
         // The editor's size: the one the user chose last (kept in the preferences), else the
         // builder's choice for the screen.
         const auto guiSize = GetMandatoryParamId(N::kGuiSize, 0);
-        const std::optional<float> stored =
+        std::optional<float> stored =
             Record(0, false).mPreferences.GetFloatValue(std::string(N::kGeneral[N::kGuiSize]));
+        if (stored && (!std::isfinite(*stored) || *stored < 0.0f || *stored > 1.0f))
+        {
+            // The preferences file is the user's: a size that is no normalized value is none.
+            CLog::Log("gui", LogLevel::Error,
+                      "The stored GUI Size is not a value between 0 and 1: the editor fits the "
+                      "screen.");
+            stored.reset();
+        }
         if (guiSize && stored)
         {
             SetParamValue(ChangeSource::kController, *guiSize, ParamValue(*stored));

@@ -7,6 +7,7 @@
 #include "VST3/BaseController.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -187,6 +188,17 @@ bool BaseController::RestoreSlotPreferences(uint32_t slot)
         auto* parameter = dynamic_cast<BaseParameter*>(LookUp(*id, slotData));
         if (parameter == nullptr)
         {
+            continue;
+        }
+        // The file is the user's: a value that is not a number, or outside 0..1 for a parameter
+        // whose values lie there, is none the parameter takes. Its default stands (for the
+        // editor's size, the screen fit then chooses).
+        const float defaultValue = descriptor.mDefaultValue.GetFloat();
+        const bool normalized = defaultValue >= 0.0f && defaultValue <= 1.0f;
+        if (!std::isfinite(stored) || (normalized && (stored < 0.0f || stored > 1.0f)))
+        {
+            CLog::Log("parameters", LogLevel::Error, "Stored preference ", name,
+                      " ignored: it is not a value between 0 and 1.");
             continue;
         }
         const ParamValue value(stored);

@@ -136,6 +136,7 @@ void IButton::mouseDown(const juce::MouseEvent& event)
                       }
                       if (mMonostable)
                       {
+                          mHeldDown = true;
                           SetToggleState(true);
                       }
                       else if (GetPressClick())
@@ -157,6 +158,7 @@ void IButton::mouseUp(const juce::MouseEvent& event)
                       }
                       if (mMonostable)
                       {
+                          mHeldDown = false;
                           SetToggleState(false);
                       }
                       else if (!GetPressClick())
@@ -164,6 +166,32 @@ void IButton::mouseUp(const juce::MouseEvent& event)
                           SetToggleState(!mToggleState);
                       }
                       SmartComponent::mouseUp(event);
+                  });
+}
+
+void IButton::parentHierarchyChanged()
+{
+    ButtonBase::parentHierarchyChanged();
+    ReleaseIfGone();
+}
+
+void IButton::visibilityChanged()
+{
+    ButtonBase::visibilityChanged();
+    ReleaseIfGone();
+}
+
+void IButton::ReleaseIfGone()
+{
+    if (!mHeldDown || isShowing())
+    {
+        return;
+    }
+    GuardCallback("ReleaseIfGone",
+                  [this]
+                  {
+                      mHeldDown = false;
+                      SetToggleState(false);
                   });
 }
 

@@ -76,6 +76,10 @@ public:
     void mouseExit(const juce::MouseEvent& event) override;
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
+    /** A monostable button held while its window goes away (the host closes the editor) gets
+        no release: it writes its inactive value here. */
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
     bool hitTest(int x, int y) override;
 
     // SmartComponent hooks.
@@ -141,6 +145,8 @@ public:
     ADrawable& GetDisableActiveLook() { return mDisableActiveLook; }
 
 private:
+    void ReleaseIfGone();
+
     void InitLooks();
     bool Reacts() const;
 
@@ -152,6 +158,8 @@ private:
     bool mMonostable = false;
     bool mToggleState = false;
     bool mPressTaken = false;
+    // A monostable button pressed and not yet released.
+    bool mHeldDown = false;
     float mActiveValue = 1.0f;
     float mInactiveValue = 0.0f;
     bool mInvert = false;

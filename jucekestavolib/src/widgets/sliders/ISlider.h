@@ -165,6 +165,10 @@ public:
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
     void mouseDoubleClick(const juce::MouseEvent& event) override;
+    /** A slider held while its window goes away (the host closes the editor) gets no release:
+        its gesture ends here, a slider with "automatic-reset-ms" back at its default. */
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
     void mouseWheelMove(const juce::MouseEvent& event,
                         const juce::MouseWheelDetails& wheel) override;
 
@@ -343,6 +347,7 @@ protected:
     virtual void OnSliderAttributeWritten(std::string_view name);
 
 private:
+    void ReleaseIfGone();
     void RegisterSignalsAndSlots();
     bool Reacts() const;
     /** Reacts, and the event is the slider's own. */
@@ -377,6 +382,8 @@ private:
     float mHoverAmount = 0.0f;
     bool mDragBlocked = false;
     bool mDragging = false;
+    // Between a press that started a drag and its release.
+    bool mPressed = false;
     int32_t mHeightAtLoad = 0;
     size_t mPaintedIndex = 0;
     float mShownViewValue = -1.0f;

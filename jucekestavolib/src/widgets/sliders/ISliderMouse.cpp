@@ -207,6 +207,7 @@ void ISlider::mouseDown(const juce::MouseEvent& event)
                       {
                           mTargetedParamId = id;
                           StartDrag(event, id, GetViewValue(id));
+                          mPressed = true;
                       }
                       SmartComponent::mouseDown(event);
                   });
@@ -310,6 +311,7 @@ void ISlider::mouseUp(const juce::MouseEvent& event)
                           mHoverTimer.Restart(false);
                       }
                       mDragging = false;
+                      mPressed = false;
                       if (!Reacts())
                       {
                           return;
@@ -327,6 +329,39 @@ void ISlider::mouseUp(const juce::MouseEvent& event)
                           mDragParamId = -1;
                       }
                       SmartComponent::mouseUp(event);
+                  });
+}
+
+void ISlider::parentHierarchyChanged()
+{
+    SmartComponent::parentHierarchyChanged();
+    ReleaseIfGone();
+}
+
+void ISlider::visibilityChanged()
+{
+    SmartComponent::visibilityChanged();
+    ReleaseIfGone();
+}
+
+void ISlider::ReleaseIfGone()
+{
+    if (!mPressed || isShowing())
+    {
+        return;
+    }
+    GuardCallback("ReleaseIfGone",
+                  [this]
+                  {
+                      mPressed = false;
+                      mDragging = false;
+                      mResetTimer.stopTimer();
+                      const int32_t id = GetMainParamId();
+                      if (mAutomaticResetMs > 0)
+                      {
+                          SetMainNormalizedValue(GetViewDefaultValue(-1));
+                      }
+                      GetController(id).EndEdit(0);
                   });
 }
 

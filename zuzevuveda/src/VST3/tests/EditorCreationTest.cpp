@@ -107,9 +107,15 @@ TEST_F(EditorCreationTest, TheBundleCarriesEveryFontTheEditorAsksFor)
         std::filesystem::path(VELTRANE_BUNDLE_DIR) / "Contents/Resources";
     std::set<std::string> asked(JuceKestavoLib::BaseLookAndFeel::kFontFiles.begin(),
                                 JuceKestavoLib::BaseLookAndFeel::kFontFiles.end());
-    std::ifstream in(resources / "veltrane_vst3_gui.xml");
+    // The main file and the files of gui_xml/ it includes.
     std::ostringstream gui;
+    std::ifstream in(resources / "veltrane_vst3_gui.xml");
     gui << in.rdbuf();
+    for (const auto& entry : std::filesystem::directory_iterator(resources / "gui_xml"))
+    {
+        std::ifstream part(entry.path());
+        gui << part.rdbuf();
+    }
     const std::string text = gui.str();
     const std::regex font("\\bfont=\"([^\"]+)\"");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), font);
@@ -136,7 +142,7 @@ TEST_F(EditorCreationTest, TheBundleCarriesEveryFontTheEditorAsksFor)
 
 /**
  * A controller on a copy of the shipped description (which carries this build's resources version
- * and the editor's size parameter, "GUI Size" with the three resolutions 100%, 150% and 200%), the
+ * and the editor's size parameter, "GUI Size" with the five resolutions 75% to 200%), the
  * engine module beside it as in the bundle, and preferences of its own.
  */
 class EditorDescriptionTest : public ::testing::Test
@@ -234,8 +240,8 @@ TEST_F(EditorDescriptionTest, GuiSizeFollowsOnlyTheControllersOwnChanges)
 
     const std::vector<Row> rows = {
         {ChangeSource::kController, 1.0f, "200%"}, {ChangeSource::kHost, 0.0f, "200%"},
-        {ChangeSource::kController, 0.0f, "100%"}, {ChangeSource::kTakeoverPreview, 0.5f, "100%"},
-        {ChangeSource::kController, 0.5f, "150%"},
+        {ChangeSource::kController, 0.0f, "75%"},  {ChangeSource::kTakeoverPreview, 0.5f, "75%"},
+        {ChangeSource::kController, 0.5f, "125%"}, {ChangeSource::kController, 0.25f, "100%"},
     };
     for (const Row& row : rows)
     {
@@ -282,45 +288,44 @@ TEST_F(EditorDescriptionTest, AnyViewTypeGivesTheEditorAroundTheKeptTree)
     EXPECT_FALSE(mCapture.Contains("does not match its resources version"));
 }
 
-TEST_F(EditorDescriptionTest, WithoutAStoredSizeTheEditorFitsTheScreenLessTheDecoration)
-{
-    mFolder.Write("Contents/Resources/veltrane_vst3_gui.xml", R"(<root syntax_version="2">
+/** A GUI bound to "GUI Size" whose five resolutions are 150 x 100 times 1, 2, 3, 4 and 6. */
+const char* const kFiveSizesGui = R"(<root syntax_version="2">
         <constants><string name="__SIZE__" param="GUI Size"/></constants>
         <resolutions>
+          <resolution name="75%" w="150" h="100"/>
           <resolution name="100%" w="300" h="200"/>
+          <resolution name="125%" w="450" h="300"/>
           <resolution name="150%" w="600" h="400"/>
           <resolution name="200%" w="900" h="600"/>
         </resolutions>
-        <components x="0" y="0" w="900" h="600"/></root>)");
+        <components x="0" y="0" w="900" h="600"/></root>)";
+
+TEST_F(EditorDescriptionTest, WithoutAStoredSizeTheEditorFitsTheScreenLessTheDecoration)
+{
+    mFolder.Write("Contents/Resources/veltrane_vst3_gui.xml", kFiveSizesGui);
     const auto guiSize = mController->GetMandatoryParamId(N::kGuiSize, 0);
     ASSERT_TRUE(guiSize.has_value()) << mCapture.Dump();
     ASSERT_FALSE(mController->GetSlotPreferences(0).GetFloatValue("GUI Size").has_value());
 
-    // 600 + the decoration is more than the screen's 620: the fit takes 150%, and keeps it.
-    EXPECT_EQ(OpenOn(2000, 620), std::make_pair(600, 400));
-    EXPECT_FLOAT_EQ(mController->GetParamValue(*guiSize), 0.5f);
-    EXPECT_EQ(mController->GetSlotPreferences(0).GetFloatValue("GUI Size"), 0.5f);
+    // 200 + the decoration is more than the screen's 220: the default 100% does not fit, the fit
+    // takes 75%, and keeps it.
+    EXPECT_EQ(OpenOn(2000, 220), std::make_pair(150, 100));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(*guiSize), 0.0f);
+    EXPECT_EQ(mController->GetSlotPreferences(0).GetFloatValue("GUI Size"), 0.0f);
 
     // Stored: the next editor opens at that size whatever the screen, without a fit.
-    EXPECT_EQ(OpenOn(400, 300), std::make_pair(600, 400));
-    EXPECT_EQ(OpenOn(4000, 3000), std::make_pair(600, 400));
-    EXPECT_FLOAT_EQ(mController->GetParamValue(*guiSize), 0.5f);
+    EXPECT_EQ(OpenOn(400, 300), std::make_pair(150, 100));
+    EXPECT_EQ(OpenOn(4000, 3000), std::make_pair(150, 100));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(*guiSize), 0.0f);
     EXPECT_FALSE(mCapture.Contains("gui", LogLevel::Error, "")) << mCapture.Dump();
 }
 
 TEST_F(EditorDescriptionTest, TheDecorationDecidesBetweenTwoSizes)
 {
-    mFolder.Write("Contents/Resources/veltrane_vst3_gui.xml", R"(<root syntax_version="2">
-        <constants><string name="__SIZE__" param="GUI Size"/></constants>
-        <resolutions>
-          <resolution name="100%" w="300" h="200"/>
-          <resolution name="150%" w="600" h="400"/>
-          <resolution name="200%" w="900" h="600"/>
-        </resolutions>
-        <components x="0" y="0" w="900" h="600"/></root>)");
-    // 600 fits a screen of 640 once the decoration's 30 are left: the default, 200%, stands and
+    mFolder.Write("Contents/Resources/veltrane_vst3_gui.xml", kFiveSizesGui);
+    // 200 fits a screen of 240 once the decoration's 30 are left: the default, 100%, stands and
     // is not stored.
-    EXPECT_EQ(OpenOn(2000, 640), std::make_pair(900, 600));
+    EXPECT_EQ(OpenOn(2000, 240), std::make_pair(300, 200));
     EXPECT_FALSE(mController->GetSlotPreferences(0).GetFloatValue("GUI Size").has_value());
     mAccess.reset();
     mController->terminate();

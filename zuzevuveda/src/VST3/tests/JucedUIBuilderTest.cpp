@@ -1,11 +1,14 @@
 #include "GUI/JucedUIBuilder.h"
 
+#include "AColour.h"
+#include "ALookAndFeel.h"
 #include "CException.h"
 #include "ControllerFixture.h"
 #include "DeclarativeUI/AboutPanel.h"
 #include "DeclarativeUI/ActionTags.h"
 #include "DeclarativeUI/CpuMeter.h"
 #include "DeclarativeUI/DropComponentMouseGroup.h"
+#include "DeclarativeUI/Signals/RegistryEntry.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/SmartComponentMouseGroup.h"
 #include "DeclarativeUI/SmartComponentOver.h"
@@ -13,6 +16,7 @@
 #include "DeclarativeUI/WidgetTags.h"
 #include "GUI/JucedGuiParamController.h"
 #include "KestavoImageManager.h"
+#include "Preset/PresetLoaderComponent.h"
 #include "Resources.h"
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
@@ -80,6 +84,7 @@
 #include "widgets/sliders/views/TextSlider.h"
 
 #include <algorithm>
+#include <boost/any.hpp>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <set>
@@ -309,6 +314,8 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params title="L" param="VcfCutoff"/>
        </vumeterpeak>)",
      typeid(JuceKestavoLib::VuMeterPeakDisplay), false},
+    {"presetloader", R"(<presetloader title="T" x="0" y="0" w="100" h="20"/>)",
+     typeid(JuceKestavoLib::PresetLoaderComponent), false},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -1121,57 +1128,6 @@ TEST_F(JucedUIBuilderTest, AModulationKnobOfThePluginsBuilderIsADestinationOnThe
     EXPECT_EQ(calls.back().id, amount);
 }
 
-TEST_F(JucedUIBuilderTest, AParameterSumKnobOfThePluginsBuilderKeepsTheRealResultTheSum)
-{
-    SmartComponent root("Root");
-    root.setBounds(0, 0, 200, 100);
-    root.setVisible(true);
-    auto builder = MakeBuilderFor(root);
-    Kestavo::TestSupport::TempFolder folder;
-    // The cutoff knob is the sum of a base and a bipolar offset, two other parameters; one
-    // without its offset entry is refused and left out.
-    const std::string path = folder.Write("sum_gui.xml", R"(<root syntax_version="2">
-        <components x="0" y="0" w="200" h="100">
-          <slider title="Sum" view="softknob" type="parametersum" x="0" y="0" w="60" h="60"
-                  param="VcfCutoff">
-            <multiple_params title="sum-base" param="VcfRes"/>
-            <multiple_params title="sum-offset" param="VcfEnv"/>
-          </slider>
-          <slider title="NoOffset" view="softknob" type="parametersum" x="70" y="0" w="60"
-                  h="60" param="VcfMod">
-            <multiple_params title="sum-base" param="VcfRes"/>
-          </slider>
-        </components></root>)");
-    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-        << builder->GetErrorText();
-    EXPECT_EQ(builder->FindRegisteredComponent("NoOffset"), nullptr);
-    auto* knob = dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Sum"));
-    ASSERT_NE(knob, nullptr);
-    EXPECT_EQ(knob->GetTypeName(), "parametersum");
-    auto* sum = dynamic_cast<JuceKestavoLib::WithParamSum*>(knob);
-    ASSERT_NE(sum, nullptr);
-    EXPECT_EQ(sum->GetBaseEntry(), 1);
-    EXPECT_EQ(sum->GetOffsetEntry(), 2);
-
-    const ParamId cutoff = Id("VcfCutoff");
-    const ParamId base = Id("VcfRes");
-    const ParamId offset = Id("VcfEnv");
-    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, base, ParamValue(0.3f)));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    // The offset moves: the real result becomes 0.3 + (2 * 0.75 - 1), and the host hears it.
-    mHost.TakeCalls();
-    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, offset, ParamValue(0.75f)));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.8f, 0.01f);
-    const auto calls = mHost.TakeCalls();
-    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
-                            [&](const auto& call) { return call.id == cutoff; }));
-    // The result moves: the offset follows, (0.9 - 0.3 + 1) / 2.
-    knob->SetMainNormalizedValue(0.9f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    EXPECT_NEAR(mController->GetParamValue(offset), 0.8f, 0.01f);
-}
-
 TEST_F(JucedUIBuilderTest, ATextSliderOfThePluginsBuilderShowsAndEditsTheRealParameter)
 {
     SmartComponent root("Root");
@@ -1471,6 +1427,110 @@ TEST_F(JucedUIBuilderTest, AMappedSensitivityKnobOfThePluginsBuilderDragsTheReal
     EXPECT_EQ(calls.back().id, cutoff) << "the host hears the edit";
 }
 
+TEST_F(JucedUIBuilderTest, AParameterSumKnobOfThePluginsBuilderKeepsTheRealResultTheSum)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // The cutoff knob is the sum of a base and a bipolar offset, two other parameters; one
+    // without its offset entry is refused and left out.
+    const std::string path = folder.Write("sum_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100">
+          <slider title="Sum" view="softknob" type="parametersum" x="0" y="0" w="60" h="60"
+                  param="VcfCutoff">
+            <multiple_params title="sum-base" param="VcfRes"/>
+            <multiple_params title="sum-offset" param="VcfEnv"/>
+          </slider>
+          <slider title="NoOffset" view="softknob" type="parametersum" x="70" y="0" w="60"
+                  h="60" param="VcfMod">
+            <multiple_params title="sum-base" param="VcfRes"/>
+          </slider>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    EXPECT_EQ(builder->FindRegisteredComponent("NoOffset"), nullptr);
+    auto* knob = dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Sum"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "parametersum");
+    auto* sum = dynamic_cast<JuceKestavoLib::WithParamSum*>(knob);
+    ASSERT_NE(sum, nullptr);
+    EXPECT_EQ(sum->GetBaseEntry(), 1);
+    EXPECT_EQ(sum->GetOffsetEntry(), 2);
+
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId base = Id("VcfRes");
+    const ParamId offset = Id("VcfEnv");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, base, ParamValue(0.3f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    // The offset moves: the real result becomes 0.3 + (2 * 0.75 - 1), and the host hears it.
+    mHost.TakeCalls();
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, offset, ParamValue(0.75f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.8f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [&](const auto& call) { return call.id == cutoff; }));
+    // The result moves: the offset follows, (0.9 - 0.3 + 1) / 2.
+    knob->SetMainNormalizedValue(0.9f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_NEAR(mController->GetParamValue(offset), 0.8f, 0.01f);
+}
+
+TEST_F(JucedUIBuilderTest, TheMainSlotsLookAndFeelSectionColoursTheMenusAndTheBoundSizeFollows)
+{
+    // The size items of the description are the resolutions; the look-and-feel colours the
+    // menus of every combo box of the process.
+    JuceKestavoLib::ALookAndFeel& lookAndFeel = JuceKestavoLib::ALookAndFeel::GetInstance();
+    const juce::Colour before = lookAndFeel.findColour(juce::PopupMenu::backgroundColourId);
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 200);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("lnf_gui.xml", R"(<root syntax_version="2">
+        <constants><string name="__SIZE__" param="GUI Size"/></constants>
+        <lookandfeel><colour name="popupmenu-bg" value="#123456"/></lookandfeel>
+        <resolutions>
+          <resolution name="75%" w="300" h="150"/>
+          <resolution name="100%" w="400" h="200"/>
+          <resolution name="125%" w="500" h="250"/>
+          <resolution name="150%" w="600" h="300"/>
+          <resolution name="200%" w="800" h="400"/>
+        </resolutions>
+        <components x="0" y="0" w="800" h="400"/></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    EXPECT_EQ(lookAndFeel.findColour(juce::PopupMenu::backgroundColourId),
+              juce::Colour(0xFF123456));
+    builder->SetResolution("75%");
+    EXPECT_EQ(root.getWidth(), 300);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("GUI Size")), 0.0f);
+    builder->SetResolution("150%");
+    EXPECT_EQ(root.getHeight(), 300);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("GUI Size")), 0.75f);
+    // The process's colours as they were, for the tests that follow.
+    JuceKestavoLib::AColour::GetInstance().SetColour("popupmenu-bg", before);
+    lookAndFeel.SetLookAndFeelColour("popupmenu-bg", before);
+
+    // Resolutions other than the size's items stop the build.
+    SmartComponent other("Other");
+    auto second = MakeBuilderFor(other);
+    const std::string three = folder.Write("three_gui.xml", R"(<root syntax_version="2">
+        <constants><string name="__SIZE__" param="GUI Size"/></constants>
+        <resolutions>
+          <resolution name="100%" w="400" h="200"/>
+          <resolution name="150%" w="600" h="300"/>
+          <resolution name="200%" w="800" h="400"/>
+        </resolutions>
+        <components x="0" y="0" w="800" h="400"/></root>)");
+    EXPECT_FALSE(second->BuildUI(three, std::string(), std::string(), false, nullptr));
+    EXPECT_NE(second->GetErrorText().find("The resolutions node doesn't match the size "
+                                          "parameter: The number of resolutions is not the same."),
+              std::string::npos)
+        << second->GetErrorText();
+}
+
 TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowTheRealParameters)
 {
     SmartComponent root("Root");
@@ -1731,5 +1791,54 @@ TEST_F(JucedUIBuilderTest, AParameterTextOfThePluginsBuilderShowsTheRealValues)
                                            ParamValue(text, sizeof(text))));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(name->GetText(), "Warm Pad");
+}
+
+TEST_F(JucedUIBuilderTest, APresetLoaderOfThePluginsBuilderListensToTheControllersPresetManager)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("presetloader_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100">
+          <presetloader title="Loader" x="0" y="0" w="200" h="20" mode="single"
+                        display-multi-child="0" display-preset-name="false"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* loader = dynamic_cast<JuceKestavoLib::PresetLoaderComponent*>(
+        builder->FindRegisteredComponent("Loader"));
+    ASSERT_NE(loader, nullptr);
+    JuceKestavoLib::PresetPopupMenu& menu = loader->GetPresetMenu();
+    EXPECT_EQ(menu.mPresetManager, mController->GetPresetManager());
+    EXPECT_EQ(menu.mMode, JuceKestavoLib::PresetPopupMenu::eMode_Single);
+    EXPECT_FALSE(menu.mDisplayMultiChild);
+    EXPECT_FALSE(loader->GetDisplayPresetName());
+
+    // The controller's catalogue answers the menu: a press builds it and shows it.
+    ASSERT_NE(mController->GetPresetManager()->GetPresetMenuQueries(), nullptr);
+    int shown = 0;
+    menu.mChooser = [&shown](const juce::PopupMenu&)
+    {
+        ++shown;
+        return 0;
+    };
+    loader->mouseDown(SmartComponent::SynthesizedMouseEvent());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(menu.mInstrumentFilter, 12) << "the instrument of the controller's current preset";
+
+    // A preset set by its owner is shown by a loader that displays names, and says so.
+    loader->SetDisplayPresetName(true);
+    std::vector<std::string> changed;
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    ASSERT_TRUE(loader->GetSignal("ComponentChanged", entry));
+    boost::any_cast<SmartComponent::StringSignal*>(entry.value)
+        ->connect([&changed](const std::string& name) { changed.push_back(name); });
+    JuceKestavoLib::PresetDataId preset;
+    preset.name = "Warm Strings";
+    loader->SetPreset(preset, true);
+    EXPECT_EQ(loader->GetText(), "Warm Strings");
+    EXPECT_EQ(changed, std::vector<std::string>{"Loader"});
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -1,3 +1,4 @@
+#include "ALookAndFeel.h"
 #include "BuilderTestSupport.h"
 #include "DeclarativeUI/UsedComponentsFile.h"
 #include "Preset/ProductTable.h"
@@ -114,13 +115,68 @@ TEST_F(BuildPassTest, InstrumentCountsForTheMainSlotOnly)
     EXPECT_EQ(Number("VARIATIONS_NB"), -12345.0);
 }
 
-TEST_F(BuildPassTest, SectionsOfLaterPartsAreRefusedUntilTheyExist)
+/** The look-and-feel section of the main slot's GUI colours the process's popup menus. */
+class LookAndFeelSectionTest : public BuilderFixture
 {
-    EXPECT_FALSE(Build("<root><lookandfeel/><components/></root>"));
-    EXPECT_TRUE(StartsWith(Builder().GetErrorText(),
-                           "[XML] Error on parse file gui_xml/Main_gui.xml : [XML] Section "
-                           "lookandfeel is not supported yet"))
-        << Builder().GetErrorText();
+protected:
+    ~LookAndFeelSectionTest() override
+    {
+        // The named colours are the process's: the next test starts from the defaults again.
+        ALookAndFeel::ReleaseInstance();
+    }
+
+    static juce::Colour MenuBackground()
+    {
+        return ALookAndFeel::GetInstance().findColour(juce::PopupMenu::backgroundColourId);
+    }
+};
+
+struct LookAndFeelCase
+{
+    const char* mName;
+    int32_t mSlot;
+    const char* mSection;
+    bool mBuilds;
+    bool mColoured;
+};
+
+const LookAndFeelCase kLookAndFeelCases[] = {
+    {"inline", 0, R"(<lookandfeel><colour name="popupmenu-bg" value="#123456"/></lookandfeel>)",
+     true, true},
+    {"xmlfile", 0, R"(<lookandfeel><xmlfile filename="Colours_lnf.xml"/></lookandfeel>)", true,
+     true},
+    {"second slot", 1,
+     R"(<lookandfeel><colour name="popupmenu-bg" value="#123456"/></lookandfeel>)", true, false},
+    {"second slot never reads it", 1, R"(<lookandfeel><nonsense/></lookandfeel>)", true, false},
+    {"unknown element", 0, R"(<lookandfeel><nonsense/></lookandfeel>)", false, false},
+    {"absent", 0, "", true, false},
+};
+
+TEST_F(LookAndFeelSectionTest, TheMainSlotHandsItsSectionToTheLookAndFeel)
+{
+    // The look-and-feel reads the "rootnode" of the file it names.
+    Write("gui_xml/Colours_lnf.xml", R"(<rootnode syntax_version="2"><lookandfeel>
+        <colour name="popupmenu-bg" value="#123456"/></lookandfeel></rootnode>)");
+    for (const LookAndFeelCase& row : kLookAndFeelCases)
+    {
+        SCOPED_TRACE(row.mName);
+        ALookAndFeel::ReleaseInstance();
+        const juce::Colour before = MenuBackground();
+        ASSERT_NE(before, juce::Colour(0xFF123456));
+        mBuilder.reset();
+        MakeBuilder(row.mSlot);
+        const bool built = Build(std::string("<root syntax_version=\"2\">") + row.mSection +
+                                 "<components/></root>");
+        EXPECT_EQ(built, row.mBuilds) << Builder().GetErrorText();
+        EXPECT_EQ(MenuBackground(), row.mColoured ? juce::Colour(0xFF123456) : before);
+        if (!row.mBuilds)
+        {
+            EXPECT_TRUE(StartsWith(Builder().GetErrorText(),
+                                   "[XML] Error on parse file gui_xml/Main_gui.xml : [XML] "
+                                   "Invalid Node in LookAndFeel: nonsense"))
+                << Builder().GetErrorText();
+        }
+    }
 }
 
 TEST_F(BuildPassTest, PassedComponentsNodeBuildsNoActions)

@@ -137,8 +137,8 @@ protected:
     SliderFixture mBench;
 };
 
-// Keywords match whole strings, byte for byte; only the rows built so far exist (the view
-// "slider" and the type NoFeature).
+// Keywords match whole strings, byte for byte: in other capitals, with a blank, or naming no
+// row, a keyword builds nothing.
 const DispatchCase kDispatchCases[] = {
     {"NoFeatureOfSlider", Entry::NoFeature, "slider", "", true},
     {"UnknownView", Entry::NoFeature, "knob", "", false},
@@ -147,6 +147,7 @@ const DispatchCase kDispatchCases[] = {
     {"NoFeatureWithAType", Entry::NoFeature, "slider", "fader", false},
     {"MappedSensitivityWithoutItsUnderscore", Entry::OfTypeISlider, "slider", "mappedsensitivity",
      false},
+    {"UnknownType", Entry::OfTypeISlider, "slider", "nosuchtype", false},
     {"TypeInCapitals", Entry::OfTypeISlider, "slider", "Fader", false},
     {"TypeWithABlank", Entry::OfTypeISlider, "slider", " fader", false},
     {"TagNameAsType", Entry::OfTypeISlider, "slider", "NoFeature", false},

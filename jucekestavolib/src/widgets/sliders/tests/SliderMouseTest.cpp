@@ -1,6 +1,7 @@
 #include "CException.h"
 #include "LogCapture.h"
 #include "SliderFixture.h"
+#include "TestXDisplay.h"
 #include "widgets/sliders/ISlider.h"
 
 #include <cmath>
@@ -22,6 +23,10 @@ constexpr int32_t kSecond = 6;
 const juce::ModifierKeys kCtrl(juce::ModifierKeys::ctrlModifier);
 
 /** A parent that records the wheel events it receives. */
+// Windows of the test's own on a display without a window manager: Xlib's errors must not end
+// the process (set before JUCE opens the display).
+const bool kDisplayPrepared = Kestavo::TestSupport::PrepareTestDisplay();
+
 class WheelParent : public juce::Component
 {
 public:
@@ -491,6 +496,44 @@ TEST_F(SliderMouseTest, AutomaticResetGlidesBackToTheDefaultInTenSteps)
     };
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(Main().mValue, 0.5f) << "the last step is the default exactly";
+}
+
+TEST_F(SliderMouseTest, ASliderHeldWhileItsWindowGoesEndsItsGesture)
+{
+    struct Case
+    {
+        const char* mXml;
+        float mValue; // after the window went
+    };
+
+    // With an automatic reset it is back at its default at once; without, it stays.
+    const Case cases[] = {{R"(<slider automatic-reset-ms="100"/>)", 0.5f}, {R"(<slider/>)", 0.9f}};
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.mXml);
+        Main().mValue = 0.9f;
+        Main().mDefault = 0.5f;
+        mBench.mGenerator.mCalls.clear();
+        auto slider = Make(row.mXml);
+        juce::Component window;
+        window.setBounds(0, 0, 100, 300);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        window.addAndMakeVisible(*slider);
+        ASSERT_TRUE(slider->isShowing());
+        slider->mouseDown(SliderFixture::MouseAt(*slider, 10, 100));
+        window.removeChildComponent(slider.get());
+        EXPECT_FLOAT_EQ(Main().mValue, row.mValue);
+        const std::vector<std::string> calls = Calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "BeginEdit 5");
+        EXPECT_EQ(calls.back(), "EndEdit 5") << "the gesture ends";
+        EXPECT_FALSE(slider->GetResetTimer().isTimerRunning());
+        // A later release or a window of its own again changes nothing.
+        window.addAndMakeVisible(*slider);
+        window.removeChildComponent(slider.get());
+        EXPECT_EQ(Calls(), calls);
+    }
 }
 
 TEST_F(SliderMouseTest, ValueWrapTurnsAroundOnThePaintedParameter)

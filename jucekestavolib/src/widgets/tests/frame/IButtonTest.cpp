@@ -1,4 +1,5 @@
 #include "FrameTestSupport.h"
+#include "TestXDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,10 @@ using namespace Kestavo::FrameTest;
 
 namespace
 {
+// Windows of the test's own on a display without a window manager: Xlib's errors must not end
+// the process (set before JUCE opens the display).
+const bool kDisplayPrepared = Kestavo::TestSupport::PrepareTestDisplay();
+
 class IButtonTest : public ::testing::Test
 {
 protected:
@@ -199,4 +204,41 @@ TEST_F(IButtonTest, ActiveLooksPaintTheActiveState)
     EXPECT_EQ(Snapshot(button).getPixelAt(20, 10).getARGB(), 0xFF0000FFu);
     button.SetToggleState(true);
     EXPECT_EQ(Snapshot(button).getPixelAt(20, 10).getARGB(), 0xFFFF0000u);
+}
+
+TEST_F(IButtonTest, AMonostableButtonHeldWhileItsWindowGoesWritesItsInactiveValue)
+{
+    IButton& button = Build(R"(param="7" monostable="1")");
+    // The editor's window, as a host opens it around the tree.
+    juce::Component window;
+    window.setBounds(0, 0, 400, 300);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    window.addAndMakeVisible(mTree.Root());
+    ASSERT_TRUE(button.isShowing());
+    button.mouseDown(MouseAt(button, 2, 2));
+    EXPECT_EQ(Parameter().mWrites, std::vector<float>{1.0f});
+
+    // The host closes the editor: the tree leaves the window without a release.
+    window.removeChildComponent(&mTree.Root());
+    EXPECT_FALSE(button.GetToggleState());
+    EXPECT_EQ(Parameter().mWrites, (std::vector<float>{1.0f, 0.0f}));
+    // Only once: the window coming back or going again writes nothing.
+    window.addAndMakeVisible(mTree.Root());
+    window.removeChildComponent(&mTree.Root());
+    EXPECT_EQ(Parameter().mWrites, (std::vector<float>{1.0f, 0.0f}));
+}
+
+TEST_F(IButtonTest, AReleasedButtonWritesNothingWhenItsWindowGoes)
+{
+    IButton& button = Build(R"(param="7" monostable="1")");
+    juce::Component window;
+    window.setBounds(0, 0, 400, 300);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    window.addAndMakeVisible(mTree.Root());
+    button.mouseDown(MouseAt(button, 2, 2));
+    button.mouseUp(MouseAt(button, 2, 2));
+    window.removeChildComponent(&mTree.Root());
+    EXPECT_EQ(Parameter().mWrites, (std::vector<float>{1.0f, 0.0f}));
 }

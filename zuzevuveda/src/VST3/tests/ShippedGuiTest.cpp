@@ -1,0 +1,185 @@
+// The shipped editor (the bundle's veltrane_vst3_gui.xml with its gui_xml/ includes) built by the
+// controller through the plug-in's builder, walked widget by widget.
+
+#include "ControllerFixture.h"
+#include "DeclarativeUI/IViewControlled.h"
+#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/WidgetFactory.h"
+#include "DeclarativeUI/WidgetTags.h"
+#include "EngineParameters.h"
+#include "GUI/JucedUIBuilder.h"
+#include "VST3/JucedViewComp.h"
+#include "widgets/ParamTextDisplay.h"
+#include "widgets/buttons/IButton.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+namespace
+{
+using JuceKestavoLib::IButton;
+using JuceKestavoLib::DeclarativeUI::IViewControlled;
+using JuceKestavoLib::DeclarativeUI::SmartComponent;
+
+/** The parameter ids a widget is bound to: every entry of a parameter-bound view, the one of a
+    bound two-state button. Internal parameters have the top bit set: negative here. */
+std::vector<int32_t> BoundIds(SmartComponent& component)
+{
+    std::set<int32_t> ids;
+    if (auto* view = dynamic_cast<IViewControlled*>(&component))
+    {
+        for (size_t i = 0; i < view->GetEntryCount(); ++i)
+        {
+            if (view->GetEntry(i).mParamId != -1)
+            {
+                ids.insert(view->GetEntry(i).mParamId);
+            }
+        }
+    }
+    // A button may be both: its one parameter counts once.
+    if (auto* button = dynamic_cast<IButton*>(&component); button != nullptr && button->IsBound())
+    {
+        ids.insert(static_cast<int32_t>(button->GetParameterId()));
+    }
+    return {ids.begin(), ids.end()};
+}
+
+/** Readouts show a parameter's value; every other bound widget controls its parameter. */
+bool IsReadout(SmartComponent& component)
+{
+    return dynamic_cast<JuceKestavoLib::ParamTextDisplay*>(&component) != nullptr;
+}
+
+class ShippedGuiTest : public ControllerFixture
+{
+protected:
+    /** The engine's 154 names, from the engine's own table. */
+    static std::set<std::string> EngineNames()
+    {
+        std::set<std::string> names;
+        for (uint32_t index = 0; index < Processor::kParameterCount; ++index)
+        {
+            char name[64] = {};
+            EXPECT_TRUE(Processor::EngineParameters::FormatName(index, name, sizeof(name)));
+            names.insert(name);
+        }
+        return names;
+    }
+
+    /** The engine name a parameter of the description drives; empty for none. */
+    std::string EngineNameOf(int32_t id) const
+    {
+        const ParameterDescriptors& descriptor =
+            mController->GetParamDescriptor(static_cast<ParamId>(id));
+        return descriptor.processor_paramname.empty() ? descriptor.name
+                                                      : descriptor.processor_paramname;
+    }
+};
+
+TEST_F(ShippedGuiTest, BuildsWithoutErrorThroughThePluginsOwnWidgets)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(true)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    EXPECT_EQ(builder.GetErrorText(), "");
+    EXPECT_EQ(builder.GetBuildOptions(), JucedUIBuilder::kOptionStrictParamNames |
+                                             JucedUIBuilder::kOptionRecordUsedComponents);
+
+    // Every recorded kind that names an element tag is one the plug-in's builder can make (the
+    // widget libraries also record kinds of their own, such as feature attributes).
+    const std::set<std::string>& used = builder.GetShared().GetUsedComponents();
+    EXPECT_GT(used.size(), 8u);
+    size_t tags = 0;
+    for (const std::string& tag : used)
+    {
+        const auto* row = std::find_if(std::begin(JuceKestavoLib::DeclarativeUI::kWidgetTags),
+                                       std::end(JuceKestavoLib::DeclarativeUI::kWidgetTags),
+                                       [&tag](const JuceKestavoLib::DeclarativeUI::WidgetTagRow& r)
+                                       { return r.mTag == tag; });
+        if (row == std::end(JuceKestavoLib::DeclarativeUI::kWidgetTags))
+        {
+            continue;
+        }
+        ++tags;
+        EXPECT_TRUE(row->mForm == JuceKestavoLib::DeclarativeUI::WidgetForm::E ||
+                    builder.GetCreatorCatalogue().Find(*row) != nullptr)
+            << tag << " has no creator";
+    }
+    EXPECT_GE(tags, 10u);
+    // None comes from the plug-in's own hook.
+    EXPECT_EQ(used.count("param-selector"), 0u);
+    EXPECT_EQ(used.count("macro-content-panel"), 0u);
+    EXPECT_FALSE(mCapture.Contains("gui", LogLevel::Error, "")) << mCapture.Dump();
+}
+
+TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(true)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    ASSERT_EQ(builder.GetErrorText(), "");
+
+    const std::set<std::string> engine = EngineNames();
+    ASSERT_EQ(engine.size(), 154u);
+    const auto guiSize = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "GUI Size");
+    ASSERT_TRUE(guiSize.has_value());
+
+    std::map<std::string, std::vector<std::string>> controls; // engine name -> widget titles
+    std::map<std::string, std::vector<std::string>> readouts;
+    for (const auto& [title, component] : builder.GetShared().GetComponents())
+    {
+        for (const int32_t id : BoundIds(*component))
+        {
+            if (static_cast<ParamId>(id) == *guiSize)
+            {
+                EXPECT_TRUE(IsReadout(*component)) << title << " writes the GUI Size";
+                continue;
+            }
+            const std::string name = EngineNameOf(id);
+            EXPECT_EQ(engine.count(name), 1u)
+                << title << " binds " << id << " (" << name << "), no engine parameter";
+            (IsReadout(*component) ? readouts : controls)[name].push_back(title);
+        }
+    }
+    for (const std::string& name : engine)
+    {
+        const size_t expected = (name == "PrevPreset" || name == "NextPreset") ? 0u : 1u;
+        EXPECT_EQ(controls[name].size(), expected) << name;
+        EXPECT_LE(readouts[name].size(), 1u) << name;
+    }
+    size_t bound = 0;
+    for (const auto& [name, titles] : controls)
+    {
+        bound += titles.empty() ? 0u : 1u;
+    }
+    EXPECT_EQ(bound, 152u);
+    // The knobs and faders show their values; the GUI Size has its readout in the settings.
+    EXPECT_EQ(readouts["VcfCutoff"].size(), 1u);
+    EXPECT_EQ(readouts["MasterVol"].size(), 1u);
+    EXPECT_EQ(readouts["Bass Volume"].size() + readouts["BassVol"].size(), 1u);
+}
+
+TEST_F(ShippedGuiTest, TheAboutPanelAndTheSettingsShowTheProductItsVersionAndTheSize)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    SmartComponent* panel = builder.FindRegisteredComponent("AboutPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible()) << "hidden until it opens";
+    builder.OpenAboutBox();
+    EXPECT_TRUE(panel->isVisible());
+    const std::pair<const char*, const char*> texts[] = {{"AboutPanel_Name", "Veltrane V2"},
+                                                         {"AboutPanel_Version", "2.13.4.6366"}};
+    for (const auto& [title, text] : texts)
+    {
+        SmartComponent* label = builder.FindRegisteredComponent(title);
+        ASSERT_NE(label, nullptr) << title;
+        EXPECT_EQ(label->GetText(), text) << title;
+    }
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda::TestSupport
