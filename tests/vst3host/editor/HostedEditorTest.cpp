@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -1081,6 +1082,82 @@ TEST_F(HostedEditorTest, DraggingASoftKnobReachesTheHostAsOneGesture)
         }
         ASSERT_TRUE(high.has_value());
         EXPECT_TRUE(ColoursMatch(high->At(100, 58), 0xFF0000, 8)) << std::hex << high->At(100, 58);
+    }
+    instance.reset();
+}
+
+TEST_F(HostedEditorTest, AMagneticKnobRestsOnAMagnetAndATextSliderTakesTypedUnits)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    // A magnetic knob on "LFO to Cutoff" (0 to 100 %) whose one magnet at 50 % holds the value
+    // over half a turn's drag, and a text slider on "Resonance" (0 to 100 %).
+    const std::string bundle = CopyBundle("typed", "2.13.4.6366", R"(<root syntax_version="2">
+  <components x="0" y="0" w="600" h="400" bg-color="#336699">
+    <softknob title="Mod" type="magnetic" x="50" y="50" w="100" h="100" param="VcfMod"
+              fg-color="#FF0000" bg-color="#808080" unbounded-drag="0">
+      <magnet-values norm-values="0.5" dead-zone-size="0.5"/>
+    </softknob>
+    <textslider title="Res" x="250" y="80" w="120" h="40" param="VcfRes" text-color="#FFFFFF"/>
+  </components>
+</root>
+)");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* mod = nullptr;
+    juce::AudioProcessorParameter* resonance = nullptr;
+    for (juce::AudioProcessorParameter* parameter : instance->getParameters())
+    {
+        if (parameter->getName(100) == "LFO to Cutoff")
+        {
+            mod = parameter;
+        }
+        if (parameter->getName(100) == "Resonance")
+        {
+            resonance = parameter;
+        }
+    }
+    ASSERT_NE(mod, nullptr);
+    ASSERT_NE(resonance, nullptr);
+    mod->setValueNotifyingHost(0.3f);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+
+        // 100 pixels up from 30 % (0.004 a pixel): 50 reach the magnet, the other 50 stay
+        // inside its dead zone.
+        ASSERT_TRUE(mShot.MovePointer(100, 120));
+        PluginEditorWindow::Pump(50);
+        ASSERT_TRUE(mShot.PressButton(1, true));
+        PluginEditorWindow::Pump(50);
+        for (int step = 1; step <= 20; ++step)
+        {
+            ASSERT_TRUE(mShot.MovePointer(100, 120 - 5 * step));
+            PluginEditorWindow::Pump(30);
+        }
+        ASSERT_TRUE(mShot.PressButton(1, false));
+        for (int i = 0; i < 50 && std::abs(mod->getValue() - 0.5f) > 0.006f; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        EXPECT_NEAR(mod->getValue(), 0.5f, 0.006f) << "on the magnet, as the host sees it";
+
+        // A press selects the text; "4", "2" and Return type 42 %. Keycodes of the server's
+        // default keymap: 13 is "4", 11 is "2", 36 is Return.
+        ASSERT_TRUE(mShot.Click(310, 100));
+        PluginEditorWindow::Pump(200);
+        for (const uint32_t keycode : {13u, 11u, 36u})
+        {
+            ASSERT_TRUE(mShot.TypeKey(keycode));
+            PluginEditorWindow::Pump(100);
+        }
+        for (int i = 0; i < 100 && std::abs(resonance->getValue() - 0.42f) > 0.006f; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        EXPECT_NEAR(resonance->getValue(), 0.42f, 0.006f);
+        EXPECT_TRUE(resonance->getText(resonance->getValue(), 100).startsWith("42"))
+            << resonance->getText(resonance->getValue(), 100);
     }
     instance.reset();
 }

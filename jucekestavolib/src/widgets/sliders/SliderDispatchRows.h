@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -24,12 +25,20 @@ std::unique_ptr<ISlider> CreateFromRows(SliderTypeRows<Rows...>, std::string_vie
     // The first row whose keyword equals the type creates the slider; later rows are not compared.
     [[maybe_unused]] const auto tryRow = [&]<class Row>(Row*)
     {
-        if (type != std::string_view(Row::TagType::kKeyword))
+        // NoFeature has its own entry (CreateNoFeatureSliderOf): an empty type is never typed.
+        if constexpr (std::is_same_v<typename Row::TagType, SliderTags::NoFeature>)
         {
             return false;
         }
-        slider = Row::template Composition<View>::Create(node, name, midi, shared);
-        return true;
+        else
+        {
+            if (type != std::string_view(Row::TagType::kKeyword))
+            {
+                return false;
+            }
+            slider = Row::template Composition<View>::Create(node, name, midi, shared);
+            return true;
+        }
     };
     static_cast<void>((tryRow(static_cast<Rows*>(nullptr)) || ...));
     return slider;

@@ -1010,6 +1010,85 @@ TEST_F(JucedUIBuilderTest, TypedSlidersOfThePluginsBuilderJoinTheirFeaturesToThe
     EXPECT_EQ(calls.back().id, bass);
 }
 
+TEST_F(JucedUIBuilderTest, EveryViewTakesTheLaterTypesThroughThePluginsBuilder)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // Compositions from all over the table of views and types, on the instrument's parameters.
+    const std::string path = folder.Write("later_types_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="120">
+          <curveslopeslider title="Constrained" type="constrained" x="0" y="0" w="60" h="40"
+                            param="VcfCutoff">
+            <multiple_params title="constrain-upper" param="VcfRes"/>
+          </curveslopeslider>
+          <textslider title="MagneticFader" type="magneticfader" fader-size="10" x="70" y="0"
+                      w="80" h="30" param="VcfRes">
+            <zone val="0" size="1"/><zone val="0.5" size="1"/><zone val="1" size="1"/>
+          </textslider>
+          <softbar title="Sum" type="parametersum" x="160" y="0" w="20" h="100"
+                   param="Upper Volume">
+            <multiple_params title="sum-base" param="VcfEnv"/>
+            <multiple_params title="sum-offset" param="VcfMod"/>
+          </softbar>
+          <slider view="slidingknob" title="MagneticModFader" type="magneticmodfader"
+                  fader-size="10" x="190" y="0" w="60" h="60" param="VcfEnv">
+            <magnet-values norm-values="0.5"/>
+            <multiple_params title="mod-amount" param="VcfMod"/>
+          </slider>
+          <softknob title="FaderSwitch" type="magneticfaderswitch" fader-size="10" x="260" y="0"
+                    w="60" h="60" param="VcfMod">
+            <magnet-values norm-values="0.5"/>
+            <multiple_params title="Switch" param="LfoSync"/>
+          </softknob>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+
+    struct Built
+    {
+        const char* mName;
+        const char* mView;
+        const char* mType;
+        const char* mParam;
+    };
+
+    const Built built[] = {
+        {"Constrained", "curveslopeslider", "constrained", "VcfCutoff"},
+        {"MagneticFader", "textslider", "magneticfader", "VcfRes"},
+        {"Sum", "softbar", "parametersum", "Upper Volume"},
+        {"MagneticModFader", "slidingknob", "magneticmodfader", "VcfEnv"},
+        {"FaderSwitch", "softknob", "magneticfaderswitch", "VcfMod"},
+    };
+    for (const Built& row : built)
+    {
+        auto* slider =
+            dynamic_cast<JuceKestavoLib::ISlider*>(builder->FindRegisteredComponent(row.mName));
+        ASSERT_NE(slider, nullptr) << row.mName;
+        EXPECT_EQ(slider->GetViewName(), row.mView) << row.mName;
+        EXPECT_EQ(slider->GetTypeName(), row.mType) << row.mName;
+        EXPECT_EQ(slider->GetMainParamId(), static_cast<int32_t>(Id(row.mParam))) << row.mName;
+    }
+    EXPECT_NE(dynamic_cast<JuceKestavoLib::CurveSlopeSlider*>(
+                  builder->FindRegisteredComponent("Constrained")),
+              nullptr);
+    EXPECT_NE(dynamic_cast<JuceKestavoLib::WithMagnetism*>(
+                  builder->FindRegisteredComponent("MagneticFader")),
+              nullptr);
+
+    // The text slider's magnets hold the real parameter: a value near the middle one is moved
+    // onto it by a drag step of the magnets.
+    auto* magnetic =
+        dynamic_cast<JuceKestavoLib::ISlider*>(builder->FindRegisteredComponent("MagneticFader"));
+    const ParamId res = Id("VcfRes");
+    magnetic->SetMainNormalizedValue(0.45f);
+    const JuceKestavoLib::ValueDeltaResult step =
+        magnetic->ApplyValueDelta(0.45f, 0.02f, static_cast<int32_t>(res));
+    EXPECT_FLOAT_EQ(step.value, 0.5f);
+}
+
 TEST_F(JucedUIBuilderTest, AModulationKnobOfThePluginsBuilderIsADestinationOnTheRealParameters)
 {
     SmartComponent root("Root");

@@ -145,6 +145,8 @@ const DispatchCase kDispatchCases[] = {
     {"ViewInCapitals", Entry::NoFeature, "Slider", "", false},
     {"ViewWithABlank", Entry::NoFeature, " slider", "", false},
     {"NoFeatureWithAType", Entry::NoFeature, "slider", "fader", false},
+    {"MappedSensitivityWithoutItsUnderscore", Entry::OfTypeISlider, "slider", "mappedsensitivity",
+     false},
     {"UnknownType", Entry::OfTypeISlider, "slider", "nosuchtype", false},
     {"TypeInCapitals", Entry::OfTypeISlider, "slider", "Fader", false},
     {"TypeWithABlank", Entry::OfTypeISlider, "slider", " fader", false},

@@ -1,0 +1,587 @@
+// Real features meeting in one composition, each slider built by the GUI builder through the
+// slider factory from inline GUI XML: which feature a press, a drag or a double click reaches
+// first, what the features paint over a view, and whose value step answers a drag.
+
+#include "SliderFeatureBench.h"
+#include "widgets/sliders/features/WithFader.h"
+#include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/features/WithSwitch.h"
+#include "widgets/sliders/views/TextSlider.h"
+
+#include <cctype>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+using TestSupport::SliderFixture;
+
+constexpr int32_t kMain = SliderFeatureBench::kMain;
+constexpr int32_t kSwitch = 41;
+constexpr int32_t kSecond = 42;
+constexpr int32_t kUpper = 43;
+constexpr int32_t kDown = 44;
+constexpr int32_t kBase = 45;
+constexpr int32_t kOffset = 46;
+constexpr int32_t kAmount = 47;
+
+std::string Entry(const std::string& title, const std::string& param)
+{
+    return R"(<multiple_params title=")" + title + R"(" param=")" + param + R"("/>)";
+}
+
+const std::string kThreeMagnets =
+    R"(<zone val="0" size="1"/><zone val="0.5" size="1"/><zone val="1" size="1"/>)";
+
+class SliderCrossFeatureTest : public ::testing::Test
+{
+protected:
+    SliderCrossFeatureTest()
+    {
+        Generator().AddParameter(kSwitch, "Bypass").mValue = 0.0f;
+        Generator().AddParameter(kSecond, "Second").mValue = 0.0f;
+        Generator().AddParameter(kUpper, "Upper").mValue = 1.0f;
+        Generator().AddParameter(kDown, "Down").mValue = 0.0f;
+        Generator().AddParameter(kBase, "Base").mValue = 0.0f;
+        Generator().AddParameter(kOffset, "Offset").mValue = 0.0f;
+        Generator().AddParameter(kAmount, "Amount").mValue = 0.6f;
+        mBench.WritePng("switch.png", juce::Colours::red, 10, 10);
+    }
+
+    TestSupport::TestParameterControllerGenerator& Generator() { return mBench.mBench.mGenerator; }
+
+    float Value(int32_t id) { return Generator().Parameter(id).mValue; }
+
+    /** A 20 x 200 slider of the view and type on Cutoff. */
+    ISlider& Make(const std::string& view, const std::string& type,
+                  const std::string& attributes = "", const std::string& children = "")
+    {
+        ISlider* slider =
+            mBench.Build("<" + view + R"( title="F" param="Cutoff" x="0" y="0" w="20" h="200" )" +
+                         (type.empty() ? std::string() : R"(type=")" + type + R"(" )") +
+                         attributes + ">" + children + "</" + view + ">");
+        EXPECT_NE(slider, nullptr) << view << " x " << type;
+        if (slider == nullptr)
+        {
+            throw std::runtime_error("not built");
+        }
+        return *slider;
+    }
+
+    /** A vertical mouse event at y, pressed at pressY. */
+    static juce::MouseEvent At(ISlider& slider, float y, float pressY, int mods = 0)
+    {
+        return SliderFixture::MouseAt(
+            slider, 10, y, juce::ModifierKeys(mods | juce::ModifierKeys::leftButtonModifier),
+            {10.0f, pressY});
+    }
+
+    /** The calls of the log that start with prefix, from the mark on. */
+    std::vector<std::string> Calls(const std::string& prefix, size_t from) const
+    {
+        std::vector<std::string> found;
+        const std::vector<std::string>& calls = mBench.mBench.mGenerator.mCalls;
+        for (size_t i = from; i < calls.size(); ++i)
+        {
+            if (calls[i].rfind(prefix, 0) == 0)
+            {
+                found.push_back(calls[i]);
+            }
+        }
+        return found;
+    }
+
+    size_t Mark() const { return mBench.mBench.mGenerator.mCalls.size(); }
+
+    static bool Untouched(const juce::Image& image)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                if (image.getPixelAt(x, y).getAlpha() != 0)
+                {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    SliderFeatureBench mBench;
+};
+
+struct QuietCase
+{
+    const char* mType;
+    const char* mAttributes;
+    const char* mChildren;
+};
+
+class SliderQuietPaintTest : public SliderCrossFeatureTest,
+                             public ::testing::WithParamInterface<QuietCase>
+{
+};
+
+// The bare view paints nothing of its own; neither do these features.
+const QuietCase kQuietCases[] = {
+    {"autofade", "", ""},
+    {"constrained", "", R"(<multiple_params title="constrain-upper" param="Upper"/>)"},
+    {"customreset", R"(custom-reset-value="0.25")", ""},
+    {"discretized", "", ""},
+    {"discretizedmappedsensitivity", "", ""},
+    {"magnetic", "", R"(<zone val="0" size="1"/><zone val="1" size="1"/>)"},
+    {"magneticdiscretized", "", R"(<zone val="0" size="1"/><zone val="1" size="1"/>)"},
+    {"mapped_sensitivity", "", ""},
+    {"mousedownparam", "", R"(<multiple_params title="mouse-down-param" param="Down"/>)"},
+    {"mouseupnotifier", "", R"(<multiple_params title="secondary" param="Second"/>)"},
+    {"", "", ""},
+    {"parametersum", "",
+     R"(<multiple_params title="sum-base" param="Base"/><multiple_params title="sum-offset" param="Offset"/>)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tags, SliderQuietPaintTest, ::testing::ValuesIn(kQuietCases),
+                         [](const auto& row)
+                         {
+                             std::string name =
+                                 row.param.mType[0] == '\0' ? "NoFeature" : row.param.mType;
+                             for (char& c : name)
+                             {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : 'X';
+                             }
+                             return name;
+                         });
+
+TEST_P(SliderQuietPaintTest, TheBareSliderLeavesTheImageUntouched)
+{
+    Generator().Parameter(kMain).mValue = 0.7f;
+    ISlider& slider =
+        Make("slider", GetParam().mType, GetParam().mAttributes, GetParam().mChildren);
+    EXPECT_EQ(slider.GetTypeName(), GetParam().mType);
+    EXPECT_TRUE(Untouched(SliderFeatureBench::Snapshot(slider)));
+}
+
+TEST_F(SliderCrossFeatureTest, AFaderOnTheBareSliderDoesPaint)
+{
+    // The counter-check of the quiet rows: a feature that draws shows on the same view.
+    Generator().Parameter(kMain).mValue = 0.7f;
+    ISlider& slider = Make("slider", "fader", R"(fader-size="10" fader-color="#FF00FF00")");
+    EXPECT_FALSE(Untouched(SliderFeatureBench::Snapshot(slider)));
+}
+
+TEST_F(SliderCrossFeatureTest, ATextSliderWithItsSwitchOnPaintsNothingAtAll)
+{
+    Generator().Parameter(kMain).mValue = 0.5f;
+    Generator().Parameter(kSwitch).mValue = 0.0f;
+    ISlider& off =
+        Make("textslider", "switch", R"(text-color="#FFFFFFFF")", Entry("Switch", "Bypass"));
+    EXPECT_FALSE(Untouched(SliderFeatureBench::Snapshot(off))) << "the text shows while off";
+
+    Generator().Parameter(kSwitch).mValue = 1.0f;
+    ISlider& on =
+        Make("textslider", "switch", R"(text-color="#FFFFFFFF")", Entry("Switch", "Bypass"));
+    ASSERT_TRUE(dynamic_cast<WithSwitch&>(on).IsSwitchOn());
+    EXPECT_TRUE(Untouched(SliderFeatureBench::Snapshot(on)))
+        << "without a switch image neither the text nor the drawable";
+}
+
+TEST_F(SliderCrossFeatureTest, AMagneticFaderJumpsThroughTheMagnetsToTheNearestMagnet)
+{
+    // The press beside the fader box at 0.3 goes through the drag step with delta 0: the magnet
+    // zone of 0.5 (size 1 each) holds it.
+    Generator().Parameter(kMain).mValue = 0.95f;
+    ISlider& slider = Make("slider", "magneticfader", R"(fader-size="10")", kThreeMagnets);
+    const float y = 200.0f * (1.0f - 0.3f);
+    slider.mouseDown(At(slider, y, y));
+    EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
+    slider.mouseUp(At(slider, y, y));
+}
+
+TEST_F(SliderCrossFeatureTest, AFaderWithoutMagnetsJumpsToThePressItself)
+{
+    Generator().Parameter(kMain).mValue = 0.95f;
+    ISlider& slider = Make("slider", "fader", R"(fader-size="10")");
+    const float y = 200.0f * (1.0f - 0.3f);
+    slider.mouseDown(At(slider, y, y));
+    EXPECT_NEAR(Value(kMain), 0.3f, 1e-5f);
+    slider.mouseUp(At(slider, y, y));
+}
+
+TEST_F(SliderCrossFeatureTest, TheCustomResetTakesThePlainDoubleClickBeforeTheFader)
+{
+    TestSupport::TestParameter& main = Generator().Parameter(kMain);
+    main.mValue = 0.8f;
+    main.mDefault = 0.6f;
+    main.mResetable = true;
+    ISlider& slider =
+        Make("slider", "customresetfader", R"(fader-size="10" custom-reset-value="0.25")");
+    const float dragStart = slider.GetDragStartValue();
+    // On the fader box itself (at 0.8) and beside it: the custom value, not the slider's reset.
+    for (const float y : {40.0f, 150.0f})
+    {
+        main.mValue = 0.8f;
+        slider.mouseDoubleClick(At(slider, y, y));
+        EXPECT_FLOAT_EQ(main.mValue, 0.25f) << y;
+        EXPECT_FLOAT_EQ(slider.GetDragStartValue(), dragStart) << "the slider's reset did not run";
+    }
+    // With ctrl the slider's own reset runs (and with ctrl it keeps the value).
+    main.mValue = 0.8f;
+    slider.mouseDoubleClick(At(slider, 150.0f, 150.0f, juce::ModifierKeys::ctrlModifier));
+    EXPECT_FLOAT_EQ(main.mValue, 0.8f);
+    EXPECT_FLOAT_EQ(slider.GetDragStartValue(), 0.8f);
+}
+
+TEST_F(SliderCrossFeatureTest, WhileTheSwitchIsOnItsDragsPassTheMagnetsAndTheFader)
+{
+    Generator().Parameter(kMain).mValue = 0.0f;
+    Generator().Parameter(kSwitch).mValue = 1.0f;
+    ISlider& slider = Make("slider", "magneticfaderswitch", R"(fader-size="10")",
+                           kThreeMagnets + Entry("Switch", "Bypass"));
+    ASSERT_TRUE(dynamic_cast<WithSwitch&>(slider).IsSwitchOn());
+    // The press lands on the fader box (at the bottom, value 0): no jump.
+    const size_t mark = Mark();
+    slider.mouseDown(At(slider, 196.0f, 196.0f));
+    for (const float y : {190.0f, 185.0f, 199.0f, 200.0f})
+    {
+        slider.mouseDrag(At(slider, y, 196.0f));
+    }
+    // The switch consumed them: the slider's own drag never wrote the main value.
+    EXPECT_TRUE(Calls("SetValue 20 ", mark).empty());
+    EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
+    EXPECT_TRUE(dynamic_cast<WithSwitch&>(slider).IsSwitchOn());
+    slider.mouseUp(At(slider, 200.0f, 196.0f));
+}
+
+TEST_F(SliderCrossFeatureTest, TheMouseUpNotifierConsumesEveryReleaseAndEndsTheGestureOnce)
+{
+    Generator().Parameter(kMain).mValue = 0.5f;
+    ISlider& slider = Make("slider", "mouseupnotifier", "",
+                           Entry("main", "Cutoff") + Entry("secondary", "Second"));
+    for (int round = 0; round < 2; ++round)
+    {
+        const size_t mark = Mark();
+        slider.mouseDown(At(slider, 100.0f, 100.0f));
+        slider.mouseDrag(At(slider, 90.0f, 100.0f));
+        int32_t id = kMain;
+        EXPECT_TRUE(slider.InterceptMouseEvent(kSliderMouseUp, At(slider, 90.0f, 100.0f), id));
+        EXPECT_EQ(Calls("EndEdit", mark), std::vector<std::string>{"EndEdit 20"}) << round;
+        EXPECT_FLOAT_EQ(Value(kSecond), Value(kMain));
+    }
+}
+
+TEST_F(SliderCrossFeatureTest, MagnetsAloneDecideTheMainDragOfMagneticDiscretizedAndConstrained)
+{
+    // Magnetism stands first in both rows: a drag into the magnet of 0.5 stays on it, whatever
+    // the later steps would answer.
+    for (const char* type : {"magneticdiscretized", "magneticconstrainedfader"})
+    {
+        SCOPED_TRACE(type);
+        Generator().Parameter(kMain).mValue = 0.3f;
+        ISlider& slider = Make("slider", type, R"(fader-size="10" steps="7")",
+                               R"(<zone val="0.5" size="1"/>)" + Entry("constrain-upper", "Upper"));
+        // The fader box sits at 0.3: a press on it starts a drag; 30 pixels up are 0.15.
+        const float y = 200.0f * (1.0f - 0.3f);
+        slider.mouseDown(At(slider, y, y));
+        slider.mouseDrag(At(slider, y - 50.0f, y));
+        EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
+        slider.mouseUp(At(slider, y - 50.0f, y));
+    }
+}
+
+TEST_F(SliderCrossFeatureTest, AModulationFadersAmountAnswersBeforeItsFader)
+{
+    // A discrete main parameter, whose drags the fader scales.
+    Generator().Parameter(kMain).mItems = {"a", "b", "c", "d", "e"};
+    Generator().Parameter(kMain).mValue = 0.5f;
+    ISlider& slider = Make("slider", "modfader", R"(fader-size="10" mod-reverse="1")",
+                           Entry("mod-amount", "Amount"));
+    const auto sensitivity = [&](int mods, int32_t id)
+    {
+        return slider.GetFeatureSensitivity(
+            SliderFixture::MouseAt(slider, 10, 100, juce::ModifierKeys(mods)), id);
+    };
+    // The main drag is the fader's: half the range over the slider's height, display off or on.
+    EXPECT_FLOAT_EQ(sensitivity(0, kMain), 0.5f / 200.0f);
+    dynamic_cast<ModulationManagerDest&>(slider).SetAssignable(true);
+    EXPECT_FLOAT_EQ(sensitivity(0, kMain), 0.5f / 200.0f);
+    // The amount, active, with ctrl and reversed: the modulation's answer, the fader not asked.
+    EXPECT_FLOAT_EQ(sensitivity(juce::ModifierKeys::ctrlModifier, kAmount), -1000.0f);
+
+    // So the slider drags the amount reversed at its own fine sensitivity: up lowers it a little.
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier |
+                                  juce::ModifierKeys::leftButtonModifier);
+    slider.mouseDown(SliderFixture::MouseAt(slider, 10, 100, ctrl));
+    slider.mouseDrag(SliderFixture::MouseAt(slider, 10, 70, ctrl, {10, 100}));
+    slider.mouseUp(SliderFixture::MouseAt(slider, 10, 70, ctrl, {10, 100}));
+    EXPECT_LT(Value(kAmount), 0.6f);
+    EXPECT_GT(Value(kAmount), 0.6f - 30.0f / 375.0f);
+    EXPECT_FLOAT_EQ(Value(kMain), 0.5f) << "the fader did not take the press";
+}
+
+TEST_F(SliderCrossFeatureTest, TheRowsOrderDecidesWhetherMagnetsOrStepsAnswerFirst)
+{
+    // Magnets of 0, 0.5 and 1 (a third of the range each) and four steps (0, 1/3, 2/3, 1): from
+    // 0.3, a delta of 0.05 lies in the zone of 0.5 and next to the step of 1/3.
+    const std::string children =
+        kThreeMagnets + Entry("mod-amount", "Amount") + Entry("highlighted-region", "Region");
+    TestSupport::TestParameter& region = Generator().AddParameter(48, "Region");
+    region.mDataLength = 8;
+    region.mData.assign(8, 0);
+    ISlider& magnetsFirst = Make("slider", "magneticdiscretized", R"(steps="4")", children);
+    EXPECT_FLOAT_EQ(magnetsFirst.ApplyValueDelta(0.3f, 0.05f, kMain).value, 0.5f);
+    ISlider& stepsFirst =
+        Make("slider", "magneticmodulationhighlightdiscretized", R"(steps="4")", children);
+    EXPECT_NEAR(stepsFirst.ApplyValueDelta(0.3f, 0.05f, kMain).value, 1.0f / 3.0f, 1e-5f);
+}
+
+TEST_F(SliderCrossFeatureTest, AMagneticModulationsAmountIsTheModulationsStepUnlessNoDeadZone)
+{
+    Generator().Parameter(kMain).mValue = 0.5f;
+    ISlider& held =
+        Make("slider", "magneticmodulation", "", kThreeMagnets + Entry("mod-amount", "Amount"));
+    // The amount passes its neutral value 0.5: the dead zone holds it a little past the centre.
+    EXPECT_NEAR(held.ApplyValueDelta(0.6f, -0.2f, kAmount).value, 0.475f, 1e-5f);
+    ISlider& free = Make("slider", "magneticmodulation", R"(mod-dead-zone="0")",
+                         kThreeMagnets + Entry("mod-amount", "Amount"));
+    EXPECT_NEAR(free.ApplyValueDelta(0.6f, -0.2f, kAmount).value, 0.4f, 1e-5f);
+}
+
+TEST_F(SliderCrossFeatureTest, ASwitchedOnKnobPaintsNoKnobThenItsFaderThenTheSwitchImage)
+{
+    // A half-transparent green switch image over the knob's bounds, a blue fader box, a red knob.
+    juce::Image half(juce::Image::ARGB, 10, 10, true, juce::SoftwareImageType());
+    half.clear(half.getBounds(), juce::Colour(0x8000FF00u));
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream(half, png);
+    mBench.mFolder.Write(
+        "half.png", std::string_view(static_cast<const char*>(png.getData()), png.getDataSize()));
+    Generator().Parameter(kSwitch).mValue = 1.0f;
+    const std::string look =
+        R"(switch-img="half.png" fg-color="#FF0000" bg-color="#FF0000" fader-size="10" )"
+        R"(fader-color="#FF0000FF" )";
+    const auto count = [](const juce::Image& image, const auto& predicate)
+    {
+        int found = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                found += predicate(image.getPixelAt(x, y)) ? 1 : 0;
+            }
+        }
+        return found;
+    };
+    const auto red = [](juce::Colour c) { return c.getRed() > 40; };
+    const auto blue = [](juce::Colour c) { return c.getBlue() > 60; };
+    const auto green = [](juce::Colour c) { return c.getGreen() > 60; };
+    for (const char* type : {"magneticswitch", "magneticfaderswitch"})
+    {
+        SCOPED_TRACE(type);
+        ISlider* knob = mBench.Build(
+            R"(<softknob title="F" param="Cutoff" x="0" y="0" w="100" h="100" type=")" +
+            std::string(type) + R"(" )" + look + ">" + kThreeMagnets + Entry("Switch", "Bypass") +
+            "</softknob>");
+        ASSERT_NE(knob, nullptr);
+        ASSERT_TRUE(dynamic_cast<WithSwitch&>(*knob).IsSwitchOn());
+        const juce::Image image = SliderFeatureBench::Snapshot(*knob, std::string("on-") + type);
+        EXPECT_EQ(count(image, red), 0) << "no knob while on";
+        EXPECT_EQ(count(image, green), 100 * 100) << "the switch image over the bounds";
+        const bool withFader = std::string(type) == "magneticfaderswitch";
+        // The fader shows under the half-transparent image, the knob nowhere.
+        EXPECT_EQ(count(image, blue) > 0, withFader);
+    }
+}
+
+TEST_F(SliderCrossFeatureTest, ATrackingFadersPointWinsOverTheElementsPopupPosition)
+{
+    Generator().Parameter(kMain).mValue = 0.5f;
+    ISlider& tracking = Make("slider", "fader",
+                             R"(fader-size="10" fader-tooltip-tracking="1" popup-position="3,4")");
+    DeclarativeUI::SmartComponent& component = tracking;
+    const std::pair<int32_t, int32_t> point = component.GetPopupPosition();
+    EXPECT_NE(point, (std::pair<int32_t, int32_t>{3, 4}));
+    EXPECT_EQ(point, dynamic_cast<WithFader&>(tracking).GetPopupPosition());
+    EXPECT_NEAR(point.second, 100, 1) << "the middle of the fader box at 0.5";
+
+    ISlider& still = Make("slider", "fader", R"(fader-size="10" popup-position="3,4")");
+    DeclarativeUI::SmartComponent& plain = still;
+    EXPECT_EQ(plain.GetPopupPosition(), (std::pair<int32_t, int32_t>{3, 4}));
+}
+
+TEST_F(SliderCrossFeatureTest, TheCurveSlopeSliderShowsNeitherAGhostNorASecondaryMarker)
+{
+    // Against a soft knob of the same element, which shows both.
+    const auto build =
+        [&](const std::string& view, const std::string& type, const std::string& children)
+    {
+        ISlider* slider = mBench.Build(
+            "<" + view + R"( title="F" param="Cutoff" x="0" y="0" w="100" h="100" type=")" + type +
+            R"(" fg-color="#FF0000" bg-color="#808080" text-color="#FFFFFF" )"
+            R"(show-both-params="1" secondary-color="#00FF00">)" +
+            children + "</" + view + ">");
+        EXPECT_NE(slider, nullptr) << view << " x " << type;
+        return slider;
+    };
+    Generator().Parameter(kMain).mValue = 0.2f;
+    for (const char* view : {"curveslopeslider", "softknob"})
+    {
+        SCOPED_TRACE(view);
+        const bool shows = std::string(view) == "softknob";
+        ISlider* ghost = build(view, "ghost", "");
+        ASSERT_NE(ghost, nullptr);
+        const juce::Image before = SliderFeatureBench::Snapshot(*ghost);
+        ghost->OnParamValueChanged(kMain, 0.6f);
+        const juce::Image after = SliderFeatureBench::Snapshot(*ghost);
+        bool same = true;
+        for (int y = 0; y < 100 && same; ++y)
+        {
+            for (int x = 0; x < 100 && same; ++x)
+            {
+                same = before.getPixelAt(x, y) == after.getPixelAt(x, y);
+            }
+        }
+        EXPECT_EQ(same, !shows) << "the ghost";
+
+        Generator().Parameter(kSecond).mValue = 0.9f;
+        ISlider* marked = build(view, "double", Entry("secondary", "Second"));
+        ASSERT_NE(marked, nullptr);
+        const juce::Image high = SliderFeatureBench::Snapshot(*marked);
+        marked->GetController(kSecond).SetValue(0.1f, true);
+        const juce::Image low = SliderFeatureBench::Snapshot(*marked);
+        same = true;
+        for (int y = 0; y < 100 && same; ++y)
+        {
+            for (int x = 0; x < 100 && same; ++x)
+            {
+                same = high.getPixelAt(x, y) == low.getPixelAt(x, y);
+            }
+        }
+        EXPECT_EQ(same, !shows) << "the secondary marker";
+    }
+}
+
+TEST_F(SliderCrossFeatureTest, TheBarReadsItsOwnAttributesBeforeAnyFeature)
+{
+    SliderFixture& fixture = mBench.mBench;
+    // "slider" as the type is the bar alone.
+    const std::unique_ptr<ISlider> bare =
+        CreateSliderFromXml(fixture.Parse(R"(<gui><softbar param="Cutoff" type="slider"/></gui>)"),
+                            "softbar", "S", nullptr, fixture.mShared);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->GetViewName(), "softbar");
+    EXPECT_EQ(bare->GetTypeName(), "");
+
+    // The switch would refuse the element for its missing entry; the bar refuses it first.
+    std::string message;
+    try
+    {
+        CreateSliderFromXml(
+            fixture.Parse(
+                R"(<gui><softbar param="Cutoff" type="switch" inner-width="80" margin-width="10"/></gui>)"),
+            "softbar", "S", nullptr, fixture.mShared);
+    }
+    catch (const std::exception& error)
+    {
+        message = error.what();
+    }
+    EXPECT_EQ(message.rfind("Can't have both inner-width and margin-width for slider S", 0), 0u)
+        << message;
+}
+
+TEST_F(SliderCrossFeatureTest, TheAmountKeysOfADoubleModulationFaderEditTheAmountAlone)
+{
+    Generator().Parameter(kMain).mValue = 0.5f;
+    Generator().Parameter(kSecond).mValue = 0.2f;
+    ISlider& slider = Make("slider", "doublemodfader",
+                           R"(fader-size="10" mod-base-click="shift+ctrl" mod-amount-click="ctrl")",
+                           Entry("mod-amount", "Amount") + Entry("secondary", "Second"));
+    dynamic_cast<ModulationManagerDest&>(slider).SetAssignable(true);
+    const size_t mark = Mark();
+    // A press with ctrl far beside the fader box (at 0.5): the fader would jump there.
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier |
+                                  juce::ModifierKeys::leftButtonModifier);
+    slider.mouseDown(SliderFixture::MouseAt(slider, 10, 180, ctrl));
+    slider.mouseDrag(SliderFixture::MouseAt(slider, 10, 150, ctrl, {10, 180}));
+    slider.mouseUp(SliderFixture::MouseAt(slider, 10, 150, ctrl, {10, 180}));
+    EXPECT_GT(Value(kAmount), 0.6f) << "the gesture ran on the amount";
+    EXPECT_FLOAT_EQ(Value(kMain), 0.5f) << "no jump";
+    EXPECT_FLOAT_EQ(Value(kSecond), 0.2f);
+    EXPECT_TRUE(Calls("SetValue 20 ", mark).empty());
+    EXPECT_TRUE(Calls("SetValue 42 ", mark).empty());
+}
+
+TEST_F(SliderCrossFeatureTest, APressOnATextSlidersTextKeepsTheSwitchButNotTheMagnetsOut)
+{
+    const auto build = [&](const std::string& type, const std::string& attributes,
+                           const std::string& children) -> TextSlider&
+    {
+        ISlider* slider = mBench.Build(
+            R"(<textslider title="F" param="Cutoff" x="0" y="0" w="100" h="40" type=")" + type +
+            R"(" )" + attributes + ">" + children + "</textslider>");
+        EXPECT_NE(slider, nullptr) << type;
+        return dynamic_cast<TextSlider&>(*slider);
+    };
+    const auto centreOfText = [](TextSlider& slider) {
+        return slider.GetTextPart().GetTextBounds(slider.GetTextPart().GetText(), true).getCentre();
+    };
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+
+    // The switch is on at the minimum: drags after a press on the text move the value.
+    Generator().Parameter(kMain).mValue = 0.0f;
+    Generator().Parameter(kSwitch).mValue = 1.0f;
+    TextSlider& onText = build("switch", "", Entry("Switch", "Bypass"));
+    ASSERT_TRUE(dynamic_cast<WithSwitch&>(onText).IsSwitchOn());
+    const juce::Point<float> inside = centreOfText(onText);
+    onText.mouseDown(SliderFixture::MouseAt(onText, inside.x, inside.y, left));
+    ASSERT_TRUE(onText.IsPressInText());
+    onText.mouseDrag(SliderFixture::MouseAt(onText, inside.x, inside.y - 20.0f, left, inside));
+    onText.mouseUp(SliderFixture::MouseAt(onText, inside.x, inside.y - 20.0f, left, inside));
+    EXPECT_GT(Value(kMain), 0.0f) << "the value moved";
+
+    // Beside the text the switch takes them.
+    Generator().Parameter(kMain).mValue = 0.0f;
+    Generator().Parameter(kSwitch).mValue = 1.0f;
+    TextSlider& beside = build("switch", "", Entry("Switch", "Bypass"));
+    ASSERT_TRUE(dynamic_cast<WithSwitch&>(beside).IsSwitchOn());
+    beside.mouseDown(SliderFixture::MouseAt(beside, 1.0f, 1.0f, left));
+    ASSERT_FALSE(beside.IsPressInText());
+    beside.mouseDrag(SliderFixture::MouseAt(beside, 1.0f, -19.0f, left, {1.0f, 1.0f}));
+    beside.mouseUp(SliderFixture::MouseAt(beside, 1.0f, -19.0f, left, {1.0f, 1.0f}));
+    EXPECT_FLOAT_EQ(Value(kMain), 0.0f) << "the switch consumed the drags";
+
+    // After a press on the text the wheel still reaches the magnets.
+    Generator().Parameter(kMain).mValue = 0.0f;
+    TextSlider& magnetic = build("magnetic", R"(use-wheel="1")", kThreeMagnets);
+    const juce::Point<float> text = centreOfText(magnetic);
+    magnetic.mouseDown(SliderFixture::MouseAt(magnetic, text.x, text.y, left));
+    magnetic.mouseUp(SliderFixture::MouseAt(magnetic, text.x, text.y, left));
+    ASSERT_TRUE(magnetic.IsPressInText());
+    int32_t id = kMain;
+    EXPECT_TRUE(magnetic.InterceptMouseWheel(SliderFixture::MouseAt(magnetic, text.x, text.y),
+                                             SliderFixture::Wheel(0.5f), id));
+    EXPECT_FLOAT_EQ(Value(kMain), 0.5f) << "the next magnet";
+}
+
+TEST_F(SliderCrossFeatureTest, AMoveWithTheAmountKeysKeepsTheAmountsIdPastTheRegion)
+{
+    TestSupport::TestParameter& region = Generator().AddParameter(49, "Region");
+    region.mDataLength = 8;
+    region.mData.assign(8, 0);
+    Generator().AddParameter(50, "HighlightEdit").mValue = 1.0f;
+    ISlider& slider =
+        Make("slider", "magneticmodulationhighlight", "",
+             kThreeMagnets + Entry("mod-amount", "Amount") + Entry("highlighted-region", "Region") +
+                 Entry("highlight-edit", "HighlightEdit"));
+    dynamic_cast<ModulationManagerDest&>(slider).SetAssignable(true);
+    // The default amount keys are none: a plain move over the active display is the amount's.
+    int32_t id = kMain;
+    EXPECT_FALSE(
+        slider.InterceptMouseEvent(kSliderMouseMove, SliderFixture::MouseAt(slider, 10, 100), id));
+    EXPECT_EQ(id, kAmount) << "the region step saw the amount's id and declined";
+}
+} // namespace
+} // namespace Kestavo::JuceKestavoLib
