@@ -50,6 +50,12 @@ public:
     virtual std::string GetCurrentSongName() const = 0;
     virtual std::string GetEntryDisplayName(std::int32_t index) const = 0;
     virtual std::string GetCurrentEntryDisplayName() const = 0;
+
+    /** The flat index of the selected entry; -1 when none. */
+    virtual std::int32_t GetSelectedEntryIndex() const { return -1; }
+
+    /** Whether the flat entry of that index is a song's header. */
+    virtual bool IsSongHeader(std::int32_t /*index*/) const { return false; }
 };
 
 /**
