@@ -56,6 +56,21 @@ public:
 
     /** Whether the flat entry of that index is a song's header. */
     virtual bool IsSongHeader(std::int32_t /*index*/) const { return false; }
+
+    // The catalogue population calls these on its own thread, before it scans the folders.
+
+    /** Brings in the playlists of legacy host projects; false when they could not be parsed. */
+    virtual bool ImportLegacyPlaylists() { return true; }
+
+    /** Removes the catalogue's playlists whose folder is gone. */
+    virtual void DropMissingPlaylists() {}
+
+    /** A name for a new song of the playlist; empty to leave it to the browser controller. */
+    virtual std::string MakeNewSongName(const std::string& /*playlistName*/,
+                                        const std::string& /*instrumentKey*/) const
+    {
+        return {};
+    }
 };
 
 /**

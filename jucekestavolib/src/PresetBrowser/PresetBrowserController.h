@@ -188,6 +188,9 @@ public:
                                            std::uint64_t time, bool useTransaction) override;
     /** False until the browser deletes preset files. */
     bool DeletePreset(const std::string& presetKey, const std::string& path) override;
+    /** The playlist controller's name, else the first free "Song " + n. */
+    std::string MakeNewSongName(const std::string& playlistName,
+                                const std::string& instrumentKey) override;
 
     /** Timer 0: completes the population task, runs a refresh it asked for, and polls the
         status rows for changes made by the other instances; exceptions are logged. */

@@ -274,8 +274,14 @@ void PresetBrowserController::populateDatabase()
     {
         try
         {
-            // Legacy playlists and playlists whose folder is gone belong to the playlist
-            // controller; the one without playlists has none to bring in.
+            if (mPlaylistController)
+            {
+                if (!mPlaylistController->ImportLegacyPlaylists())
+                    CLog::Log("init", LogLevel::Error,
+                              "[PresetBrowserController::populateDatabase] Couldn't parse legacy "
+                              "playlists");
+                mPlaylistController->DropMissingPlaylists();
+            }
             RemoveMissingPresetFiles();
             if (mModel.mPresetsRoot.empty())
                 return;

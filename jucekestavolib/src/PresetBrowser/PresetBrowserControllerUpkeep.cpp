@@ -461,6 +461,16 @@ void PresetBrowserController::FixRenamedAndUntypedPresets()
     transaction.Commit();
 }
 
+std::string PresetBrowserController::MakeNewSongName(const std::string& playlistName,
+                                                     const std::string& instrumentKey)
+{
+    std::string name;
+    if (mPlaylistController)
+        name = mPlaylistController->MakeNewSongName(playlistName, instrumentKey);
+    return !name.empty() ? name
+                         : IPresetFileCatalogue::MakeNewSongName(playlistName, instrumentKey);
+}
+
 bool PresetBrowserController::DeletePreset(const std::string& /*presetKey*/,
                                            const std::string& /*path*/)
 {

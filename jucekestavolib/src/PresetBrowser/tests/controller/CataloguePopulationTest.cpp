@@ -293,3 +293,91 @@ TEST_F(CataloguePopulationTest, TheVariationPassRegistersEveryInstrumentsVariati
     EXPECT_NE(mCatalogue.Scalar("SELECT COUNT(*) FROM Variations WHERE instrument_id = 12"), "0");
 }
 } // namespace
+
+namespace
+{
+TEST_F(CataloguePopulationTest, ThePopulationOnItsWorkerAndQueriesOnTheMessageThreadRunTogether)
+{
+    for (int index = 0; index < 40; ++index)
+        mLibrary.WriteBankPreset("User", "Mine", "P" + std::to_string(index), false);
+    auto& controller = Controller();
+    controller.Init(true);
+    ASSERT_TRUE(controller.mPopulationTask.valid());
+    int queries = 0;
+    do
+    {
+        std::string value;
+        std::uint64_t time = 0;
+        controller.mModel.GetStatus("UpdateCounter", value, time);
+        controller.mModel.GetTags(false);
+        controller.mModel.GetPresetKeyFromPath(mLibrary.PathOf("Veltrane V2/User/Mine/P0"));
+        ++queries;
+    } while (controller.mPopulationTask.wait_for(std::chrono::milliseconds(0)) !=
+             std::future_status::ready);
+    controller.timerCallback(0);
+    EXPECT_EQ(controller.mCompletions, 1);
+    EXPECT_GT(queries, 0);
+    EXPECT_EQ(mCatalogue.Count("Preset_Id"), 40);
+    EXPECT_EQ(StatusValue("DBUpdate"), "0");
+}
+
+TEST_F(CataloguePopulationTest, AStopRequestEndsThePassBeforeTheScan)
+{
+    mLibrary.WriteBankPreset("User", "Mine", "Sketch", false);
+    Controller().mStopRequested = true;
+    EXPECT_FALSE(ScanOwnFolder());
+    Controller().populateDatabase();
+    EXPECT_EQ(mCatalogue.Count("Preset_Id"), 0);
+    EXPECT_EQ(StatusValue("DBUpdate"), "0") << "the end of the pass still runs";
+}
+
+/** A playlist controller that records the population's calls and names new songs. */
+class RecordingPlaylists : public NullPlaylistController
+{
+public:
+    RecordingPlaylists(PresetBrowserController* browser, bool parses,
+                       std::vector<std::string>& calls)
+        : NullPlaylistController(browser)
+        , mParses(parses)
+        , mCalls(calls)
+    {
+    }
+
+    bool ImportLegacyPlaylists() override
+    {
+        mCalls.push_back("import");
+        return mParses;
+    }
+
+    void DropMissingPlaylists() override { mCalls.push_back("drop"); }
+
+    std::string MakeNewSongName(const std::string& playlistName,
+                                const std::string& /*instrumentKey*/) const override
+    {
+        return playlistName + " song";
+    }
+
+    bool mParses;
+    std::vector<std::string>& mCalls;
+};
+
+TEST_F(CataloguePopulationTest, ThePlaylistControllerImportsAndDropsFirst)
+{
+    for (const bool parses : {true, false})
+    {
+        std::vector<std::string> calls;
+        auto controller = MakeController();
+        controller->mPlaylistController =
+            std::make_unique<RecordingPlaylists>(controller.get(), parses, calls);
+        LogCapture capture;
+        controller->populateDatabase();
+        EXPECT_EQ(calls, (std::vector<std::string>{"import", "drop"}));
+        EXPECT_EQ(capture.Contains("init", LogLevel::Error,
+                                   "[PresetBrowserController::populateDatabase] Couldn't parse "
+                                   "legacy playlists"),
+                  !parses);
+        EXPECT_EQ(controller->MakeNewSongName("Live", "12"), "Live song");
+    }
+    EXPECT_EQ(Controller().MakeNewSongName("Live", "12"), "Song 1") << "the null controller";
+}
+} // namespace
