@@ -307,10 +307,10 @@ void PresetBrowserController::populateDatabase()
 
             const fs::path root = mModel.mPresetsRoot;
             std::error_code code;
-            const fs::path ownFolder = root / kOwnFolder;
-            if (fs::is_directory(ownFolder, code))
+            const fs::directory_entry ownFolder(root / kOwnFolder, code);
+            if (!code && IsFolder(ownFolder) && StaysInside(ownFolder, root))
             {
-                if (processPresetsFiles(ownFolder.generic_string(), knownFiles, {}, false))
+                if (processPresetsFiles(ownFolder.path().generic_string(), knownFiles, {}, false))
                 {
                     IncrementUpdateCounter();
                     mRefreshRequested.exchange(true);

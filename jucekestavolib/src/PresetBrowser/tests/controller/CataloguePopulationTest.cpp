@@ -1,5 +1,6 @@
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
+#include "Preset/InstrumentVariationTable.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetsRootBuilder.h"
 
@@ -379,5 +380,83 @@ TEST_F(CataloguePopulationTest, ThePlaylistControllerImportsAndDropsFirst)
         EXPECT_EQ(controller->MakeNewSongName("Live", "12"), "Live song");
     }
     EXPECT_EQ(Controller().MakeNewSongName("Live", "12"), "Song 1") << "the null controller";
+}
+} // namespace
+
+namespace
+{
+TEST_F(CataloguePopulationTest, AMissingFolderIsLoggedAndChangesNothing)
+{
+    KnownPresetFiles known;
+    LogCapture capture;
+    EXPECT_FALSE(Controller().processPresetsFiles(mLibrary.PathOf("Nowhere"), known, {}, false));
+    EXPECT_TRUE(
+        capture.Contains("preset", LogLevel::Error,
+                         "[DIR NOT FOUND] Cannot process presets " + mLibrary.PathOf("Nowhere")));
+}
+
+TEST_F(CataloguePopulationTest, TheUpdateCounterCountsUpFromANumberOnly)
+{
+    const std::pair<const char*, const char*> kCounts[] = {
+        {"41", "42"}, {"", "0"}, {"seven", "0"}, {"-3", "0"}};
+    for (const auto& [stored, expected] : kCounts)
+    {
+        Controller().mModel.SetStatus("UpdateCounter", stored);
+        Controller().IncrementUpdateCounter();
+        EXPECT_EQ(StatusValue("UpdateCounter"), expected) << stored;
+    }
+}
+
+TEST_F(CataloguePopulationTest, AHiddenScanRecordsEveryPresetHidden)
+{
+    mLibrary.WriteBankPreset("User", "Mine", "Sketch", false);
+    ASSERT_TRUE(ScanOwnFolder({}, true));
+    EXPECT_EQ(mCatalogue.Scalar("SELECT hide_in_browser FROM Preset_Id"), "1");
+}
+
+TEST_F(CataloguePopulationTest, OtherInstrumentFoldersAreScannedButNotTheExcludedOnes)
+{
+    const std::string other = mLibrary.Write(
+        "Another Synth/User/Mine/Sketch", PresetsRootBuilder::MakePreset("Sketch", "Mine", false));
+    for (const char* excluded : {"FactoryEdit", "tmp", "Shared"})
+        mLibrary.Write(std::string(excluded) + "/User/Mine/Sketch",
+                       PresetsRootBuilder::MakePreset("Sketch", "Mine", false));
+    Controller().populateDatabase();
+    EXPECT_EQ(PresetPaths(), (CatalogueFixture::Rows{{other}}));
+}
+
+TEST_F(CataloguePopulationTest, UnknownTagsGoAndTheBuiltInTagFilesAreWritten)
+{
+    Controller().mModel.InsertTag("Pink", "Pink", 7, true, "FFC0CB");
+    Controller().populateDatabase();
+    EXPECT_EQ(mCatalogue.Scalar("SELECT COUNT(*) FROM Tags_V2 WHERE name = 'Pink'"), "0");
+    EXPECT_EQ(mCatalogue.Count("Tags_V2"), 7);
+    for (const char* name : {"Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Gray"})
+        EXPECT_TRUE(std::filesystem::exists(mCatalogue.PresetsRoot() / "Shared" / "Tags" /
+                                            (std::string(name) + ".json")))
+            << name;
+}
+
+TEST_F(CataloguePopulationTest, SynthLeadBecomesLead)
+{
+    mLibrary.WriteBankPreset("User", "Mine", "Sketch", false, "Synth Lead");
+    Controller().populateDatabase();
+    EXPECT_EQ(mCatalogue.Scalar("SELECT COUNT(*) FROM Types_V2 WHERE name = 'Synth Lead'"), "0");
+}
+
+TEST_F(CataloguePopulationTest, PresetsOnTheDefaultVariationGetTheirFilesVariation)
+{
+    InstrumentVariationTable::Map table;
+    table[12] = InstrumentVariation{"Variation", {"Solo", "Section", "Tutti"}, true};
+    InstrumentVariationTable::ScopedOverride variations(table);
+    PresetData preset = PresetsRootBuilder::MakePreset("Big", "Mine", false);
+    preset.parameters["Variation"] = 0.9f;
+    mLibrary.Write("Veltrane V2/User/Mine/Big", preset);
+
+    Controller().populateDatabase();
+
+    EXPECT_EQ(mCatalogue.Scalar("SELECT v.name FROM Preset_Id pi JOIN Variations v "
+                                "ON v.key_id = pi.instrument_variation_key_id"),
+              "Tutti");
 }
 } // namespace
