@@ -1,5 +1,6 @@
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
+#include "PresetBrowser/AccessibilityAnnouncement.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "RecordingBrowserViews.h"
 
@@ -289,3 +290,15 @@ TEST_F(ResultNavigationTest, OtherTimersAreIgnored)
     EXPECT_FALSE(controller->isTimerRunning(0));
 }
 } // namespace
+
+TEST(AccessibilityAnnouncementTest, TextsGoToTheScreenReaderOnlyWhenSwitchedOn)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SetAccessibilityAnnouncementsEnabled(false);
+    EXPECT_FALSE(PostAccessibilityAnnouncement("Browsing Types, Pad"));
+    SetAccessibilityAnnouncementsEnabled(true);
+    EXPECT_TRUE(AreAccessibilityAnnouncementsEnabled());
+    EXPECT_TRUE(PostAccessibilityAnnouncement("Browsing Types, Pad"));
+    EXPECT_FALSE(PostAccessibilityAnnouncement("")) << "nothing to say";
+    SetAccessibilityAnnouncementsEnabled(false);
+}
