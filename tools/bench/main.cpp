@@ -23,10 +23,16 @@
 // --unpaced renders the blocks back to back instead (what the engine's code costs with warm
 // caches, for profiling; the reverb's worker then falls behind).
 //
+// --instances N --plugin BUNDLE [--against OTHER_BUNDLE] [--rounds R] measures the start of N
+// plug-in instances instead, made one after another through JUCE's VST3 hosting as a host opening
+// a project makes them (PluginInstances.h): for the first and each later instance, wall time, CPU
+// time and the growth of the resident memory; each round of each bundle in a process of its own.
+//
 // A bad option, a missing module or one without the processor factory exits with status 2.
 
 #include "EngineParameters.h"
 #include "KestavoProcessorContract.h"
+#include "PluginInstances.h"
 
 #include <algorithm>
 #include <atomic>
@@ -71,7 +77,10 @@ struct Options
     Scene scene = Scene::kDense;
     int busy = 0;
     int rounds = 20;
+    bool roundsGiven = false;
     bool paced = true;
+    std::string plugin; // a VST3 bundle: measure the start of its instances
+    int instances = 0;  // 0: not given
 };
 
 // A whole decimal count of 0 or more, or -1.
@@ -140,6 +149,29 @@ bool ParseOptions(int argc, char** argv, Options& options)
                 return false;
             }
             (arg == "--busy" ? options.busy : options.rounds) = count;
+            options.roundsGiven = options.roundsGiven || arg == "--rounds";
+        }
+        else if (arg == "--plugin")
+        {
+            options.plugin = value;
+            if (options.plugin.empty())
+            {
+                std::fprintf(stderr, "veltrane-bench: --plugin needs a bundle path\n");
+                return false;
+            }
+        }
+        else if (arg == "--instances")
+        {
+            const int count = ParseCount(value);
+            if (count < 1 || count > 64)
+            {
+                std::fprintf(stderr,
+                             "veltrane-bench: --instances needs a whole count of 1 to 64, not "
+                             "'%s'\n",
+                             value);
+                return false;
+            }
+            options.instances = count;
         }
         else if (arg == "--scene")
         {
@@ -175,6 +207,15 @@ bool ParseOptions(int argc, char** argv, Options& options)
     {
         std::fprintf(stderr, "veltrane-bench: bad --rate, --keys or --seconds\n");
         return false;
+    }
+    if (options.instances > 0 && options.plugin.empty())
+    {
+        std::fprintf(stderr, "veltrane-bench: --instances needs --plugin BUNDLE\n");
+        return false;
+    }
+    if (!options.plugin.empty())
+    {
+        return true;
     }
     if (options.scene == Scene::kClears && !options.against.empty())
     {
@@ -748,8 +789,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: veltrane-bench [--rate 44100|48000|96000|192000] "
                              "[--keys 1|10|128] [--seconds S] [--module PATH] "
                              "[--scene dense|clears|chord] [--busy N] [--against OTHER.so] "
-                             "[--rounds R] [--unpaced]\n");
+                             "[--rounds R] [--unpaced]\n"
+                             "       veltrane-bench --instances N --plugin BUNDLE "
+                             "[--against OTHER_BUNDLE] [--rounds R] [--rate HZ]\n");
         return 2;
+    }
+    if (!options.plugin.empty())
+    {
+        Veltrane::Bench::PluginInstancesOptions instances;
+        instances.bundle = options.plugin;
+        instances.against = options.against;
+        instances.instances = options.instances > 0 ? options.instances : 8;
+        instances.rounds = options.roundsGiven ? options.rounds : 1;
+        instances.sampleRate = static_cast<double>(options.rate);
+        return Veltrane::Bench::RunPluginInstances(instances);
     }
     Engine engine;
     if (!engine.Load(options.module))

@@ -729,6 +729,12 @@ void PresetManagerBase::SetPresetBrowserController(BrowserControllerPtr controll
     mUserPresetsRoot.clear(); // taken again from the new controller's catalogue
 }
 
+void PresetManagerBase::OnCatalogueChanged()
+{
+    if (mPresetBrowserController != nullptr)
+        mPresetBrowserController->RefilterAllResults();
+}
+
 void PresetManagerBase::CheckPresetParamWrapper() const
 {
     if (mPresetParamWrapper == nullptr)

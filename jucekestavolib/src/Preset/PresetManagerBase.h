@@ -181,6 +181,8 @@ public:
     PresetBrowserController& GetPresetBrowserControllerOrThrow() const;
     /** Takes the browser controller, deleting the previous one. */
     void SetPresetBrowserController(BrowserControllerPtr controller);
+    /** The browser refilters its lists and results while it shows every preset. */
+    void OnCatalogueChanged() override;
     /** Throws CException while no parameter wrapper is installed. */
     void CheckPresetParamWrapper() const;
 

@@ -45,7 +45,7 @@ void FilterCharacteristicsController::ClearFilledComponents()
 SqlQuery FilterCharacteristicsController::BuildItemsQuery(const SqlQuery& joins,
                                                           const SqlQuery& condition,
                                                           const std::string& alias,
-                                                          const std::string& extraColumns,
+                                                          const SqlQuery& extraColumns,
                                                           const std::string& prefix)
 {
     SqlQuery query(prefix);

@@ -16,7 +16,7 @@ class FilterCharacteristicsController : public SmartFilledController
 public:
     void ClearFilledComponents() override;
     SqlQuery BuildItemsQuery(const SqlQuery& joins, const SqlQuery& condition,
-                             const std::string& alias, const std::string& extraColumns,
+                             const std::string& alias, const SqlQuery& extraColumns,
                              const std::string& prefix) override;
     void LoadItems(const SqlQuery& query, bool dropVanishedSelection) override;
     void RefreshComponents() override;

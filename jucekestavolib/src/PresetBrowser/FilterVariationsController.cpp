@@ -12,7 +12,7 @@ FilterVariationsController::FilterVariationsController()
 SqlQuery FilterVariationsController::BuildItemsQuery(const SqlQuery& joins,
                                                      const SqlQuery& condition,
                                                      const std::string& alias,
-                                                     const std::string& extraColumns,
+                                                     const SqlQuery& extraColumns,
                                                      const std::string& prefix)
 {
     SqlQuery query(prefix);

@@ -25,7 +25,7 @@ public:
     /** The condition handed in must be a non-empty WHERE clause: the exclusion joins it with
         " AND ". */
     SqlQuery BuildItemsQuery(const SqlQuery& joins, const SqlQuery& condition,
-                             const std::string& alias, const std::string& extraColumns,
+                             const std::string& alias, const SqlQuery& extraColumns,
                              const std::string& prefix) override;
     std::string GetItemImagePath(const std::string& name) override;
     void BuildCondition(const std::string& separator, SqlQuery& condition,

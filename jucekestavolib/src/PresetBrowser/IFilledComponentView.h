@@ -6,6 +6,8 @@
 
 namespace Kestavo::JuceKestavoLib
 {
+class SmartFilledController;
+
 namespace DeclarativeUI
 {
 class SmartComponent;
@@ -51,5 +53,11 @@ public:
     /** The widget as a component of the view: its visibility, enablement and parent. Null for a
         widget that is not on screen. */
     virtual DeclarativeUI::SmartComponent* GetSmartComponent() = 0;
+
+    /** Whether the widget is a characteristics list (the names of one characteristic type). */
+    virtual bool IsCharacteristicsList() const { return false; }
+
+    /** The filter controller that feeds the widget (its clicks and hovering go there). */
+    virtual void SetFilterController(SmartFilledController* /*controller*/) {}
 };
 } // namespace Kestavo::JuceKestavoLib

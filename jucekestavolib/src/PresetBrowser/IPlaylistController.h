@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -71,6 +72,9 @@ public:
     {
         return {};
     }
+
+    /** The names of the playlists, in the controller's order; none by default. */
+    virtual std::vector<std::string> GetPlaylistNames() const { return {}; }
 };
 
 /**

@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+namespace juce
+{
+class Button;
+} // namespace juce
+
 namespace Kestavo::JuceKestavoLib
 {
 class SmartFilledController;
@@ -68,5 +73,21 @@ public:
 
     /** Rebuilds the result list from the model's rows. */
     virtual void RebuildResultList() {}
+
+    /** Selects the current preset's row again after a rebuild. */
+    virtual void ReselectCurrentPreset() {}
+
+    /** Scrolls the selected result row into view. */
+    virtual void ScrollSelectionIntoView() {}
+
+    /** Empties the search field. */
+    virtual void ClearSearchField() {}
+
+    /** Puts the filter panels back to showing no filter. */
+    virtual void ResetFilterDisplay() {}
+
+    /** The button of a browse category (the kinds of Subvisitable: 0 instruments, 1 types,
+        3 banks, 4 characteristics, 7 liked sounds, 11 artists); may be null. */
+    virtual juce::Button* GetCategoryButton(std::int32_t /*kind*/) const { return nullptr; }
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -71,7 +71,7 @@ bool IsInside(const std::filesystem::path& path, const std::filesystem::path& fo
 } // namespace
 
 SqlQuery PacksController::BuildItemsQuery(const SqlQuery& joins, const SqlQuery& condition,
-                                          const std::string& alias, const std::string& extraColumns,
+                                          const std::string& alias, const SqlQuery& extraColumns,
                                           const std::string& prefix)
 {
     SqlQuery query(prefix);

@@ -18,7 +18,7 @@ public:
     static constexpr const char* kFactoryBank = "Factory";
 
     SqlQuery BuildItemsQuery(const SqlQuery& joins, const SqlQuery& condition,
-                             const std::string& alias, const std::string& extraColumns,
+                             const std::string& alias, const SqlQuery& extraColumns,
                              const std::string& prefix) override;
     /** Reads the store packs among the query's banks, then loads the items as the base does. */
     void LoadItems(const SqlQuery& query, bool dropVanishedSelection) override;

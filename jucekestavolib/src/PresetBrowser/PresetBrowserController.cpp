@@ -212,16 +212,9 @@ void PresetBrowserController::OnFirstBrowse()
     Refilter(true);
 }
 
-void PresetBrowserController::Refilter(bool /*refilterResults*/)
-{
-}
-
-void PresetBrowserController::BuildFilterCategories()
-{
-}
-
 void PresetBrowserController::RefreshAll()
 {
+    RefreshResults(true, true);
 }
 
 void PresetBrowserController::SetBrowserShown(bool shown)

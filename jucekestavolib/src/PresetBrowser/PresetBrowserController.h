@@ -9,6 +9,7 @@
 #include "PresetBrowser/IPlaylistController.h"
 #include "PresetBrowser/PacksController.h"
 #include "PresetBrowser/PresetBrowserModel.h"
+#include "PresetBrowser/PresetQueryFragments.h"
 #include "PresetBrowser/SmartFilledController.h"
 #include "PresetBrowser/Subvisitable.h"
 #include "PresetBrowser/TagsController.h"
@@ -22,6 +23,7 @@
 #include <juce_events/juce_events.h>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -30,6 +32,11 @@
 namespace Kestavo::JuceKestavoLib
 {
 class IPresetBrowserView;
+
+namespace DeclarativeUI
+{
+class SmartComponent;
+} // namespace DeclarativeUI
 class IPresetManager;
 class IPresetToolbarView;
 struct PresetDataId;
@@ -43,6 +50,39 @@ struct BrowsedItem
 {
     std::string name;
     std::string categoryName;
+};
+
+/** The pieces every browser query shares, filled by BuildFilterConditions. */
+struct FilterPieces
+{
+    /** Conditions of every query: the first after " WHERE ", each further one after " AND ". */
+    SqlQuery conditions;
+    // The condition of each list's selection.
+    SqlQuery bankCondition;
+    SqlQuery typeCondition;
+    SqlQuery characteristicsCondition;
+    SqlQuery variationCondition;
+    SqlQuery artistCondition;
+    SqlQuery designerCondition;
+    SqlQuery instrumentCondition;
+    /** The search and metadata condition. */
+    SqlQuery searchCondition;
+    /** Joins the selections and the result mode need. */
+    SqlQuery joins;
+    /** The instrument filter's WITH prefix, put in front of every SELECT. */
+    SqlQuery withPrefix;
+};
+
+/** For one matching update: the names of each list that still lead to presets. */
+struct MatchingNameSets
+{
+    std::set<std::string> banks;
+    std::set<std::string> types;
+    std::set<std::string> subtypes;
+    std::set<std::string> characteristics;
+    std::set<std::string> instruments;
+    std::set<std::string> artists;
+    std::set<std::string> designers;
 };
 
 /**
@@ -196,15 +236,106 @@ public:
         status rows for changes made by the other instances; exceptions are logged. */
     void timerCallback(int timerId) override;
 
-    /** Filters the lists and, when asked, the results again. */
+    // Filter conditions and the filter lists.
+
+    /** Fills the pieces from the filter state: with `baseOnly` only the instrument, hidden-preset
+        and variation conditions, otherwise also every list's selection, the result list mode
+        (1 liked, 2 the selected tag, 3 user banks) and the search. */
+    void BuildFilterConditions(const std::string& search, FilterPieces& pieces, bool baseOnly);
+    /** Reloads every list's items under the base conditions (not the lists' own selections);
+        then, when asked, the results. Nothing before the first browse. */
     virtual void Refilter(bool refilterResults);
-    /** Builds the browse categories under mRootNode. */
+    /** For each list that wants it, the names still matching every other list's selection and
+        the search; then the hardware controllers' browse screens. */
+    virtual void UpdateSmartFilledMatchingNames();
+    /** Each list's widgets shown or hidden by its own shown flag. */
+    virtual void ApplyFilterDisplayFlags();
+    /** Refilters lists and results while the result list shows every preset (mode 0). */
+    virtual void RefilterAllResults();
+    /** The instrument filter of the keys (see BuildInstrumentFilter). */
+    virtual InstrumentFilter BuildInstrumentCondition(const std::vector<std::string>& keys,
+                                                      bool skipSubstituted);
+    /** The condition leaving out the presets hidden in the browser. */
+    virtual std::string GetHiddenPresetCondition(bool baseOnly);
+    /** Filters every browser query on the variation of that name of this instrument (empty: no
+        variation filter); refilters when the name changed. An unknown name is logged and
+        filters nothing. */
+    void SelectVariation(const std::string& name);
+    /** Row callback: the first column's text into the std::set<std::string> (NULL skipped). */
+    static int ReadFirstColumnIntoSet(void* set, int columnCount, char** texts, char** names);
+
+    // The result query.
+
+    /** Stores the query state in the model, runs the result query into its rows (shuffled when
+        mRandomOrder is set) and, unless limited to one row, updates the matching names. */
+    void filterPresetList(const std::string& search, std::int32_t resultsMode, bool favoritesFirst,
+                          bool featuredOrder, std::int32_t sortKey, bool sortDescending,
+                          std::int32_t secondarySortKey, bool secondarySortDescending);
+    /** Runs the stored query again (when `refilter` is set) and hands the rows to the view.
+        Does nothing while a refresh runs. */
+    void RefreshResults(bool refilter, bool reselect);
+    /** Clears the search and every list's selection (the browser's second bank list only with
+        `refresh`), the view's search field and filter display. */
+    virtual void ResetFilters(bool refresh);
+    /** More than one type, any other selection or a search text. */
+    bool HasActiveFilters() const;
+    /** Any selection but the types, or a search text. */
+    bool HasActiveFiltersBesidesTypes() const;
+
+    /** Whether the pack store's view is attached and open: its queries leave out the liked-only
+        mode and the favourites ordering. No store here. */
+    virtual bool IsStoreViewOpen() const { return false; }
+
+    // Browse categories and catalogue queries.
+
+    /** The instrument key of the queries for any instrument. */
+    static constexpr std::int32_t kAnyInstrument = 105;
+    /** The instrument key of the queries for the model's instrument list. */
+    static constexpr std::int32_t kInstrumentList = 60;
+
+    /** Rebuilds the browse categories under mRootNode from the enabled filter lists, the tags
+        and the playlists. */
     virtual void BuildFilterCategories();
+    /** "My Favorites": "Liked Sounds" and the tags shown in menus. */
+    void BuildTagCategory();
+    /** "My Playlists", only while the playlist controller has playlists. */
+    void BuildPlaylistCategory();
+    /** The shown presets of the mode (0 single, 1 multi, 2 any) and instrument key (a key,
+        kAnyInstrument or kInstrumentList), in the model's sort order. */
+    std::vector<PresetDataId> GetPresets(std::int32_t mode, std::int32_t instrumentKey);
+    /** The shown presets of a pack (empty: any), pack origin (0 factory, 1 user, 2 both), type,
+        subtype and instrument, carrying every listed characteristic. The instrument list counts
+        only with `useInstrumentList`. */
+    std::vector<PresetDataId> GetPresetsByTypesAndPacks(
+        std::int32_t mode, const std::string& pack, std::int32_t factory, const std::string& type,
+        std::int32_t instrumentKey, const std::string& subtype,
+        const std::vector<std::string>& characteristics, bool useInstrumentList);
+    /** The types of the shown presets, by name. */
+    std::vector<std::string> GetAvailableTypes(std::int32_t mode, const std::string& pack,
+                                               std::int32_t factory, std::int32_t instrumentKey);
+    /** The banks of the shown presets, by name. */
+    std::vector<std::string> GetPackNames(std::int32_t factory, std::int32_t mode,
+                                          std::int32_t instrumentKey);
+    /** The banks (0 factory, 1 user, other both) in creation order; banks holding only single
+        presets of instrument 26 are left out, except for user banks. */
+    virtual std::vector<std::string> GetPackNamesByFactory(std::int32_t factory);
+    static SqlQuery BuildPackNamesQuery(std::int32_t factory);
+    /** The names of a filter list's table used by shown presets of this instrument that match
+        the LIKE pattern (a bound value, see MakeSqlLikePattern). Only the tables of the filter
+        lists with their key column are accepted; anything else is logged and gives an empty
+        query. */
+    SqlQuery BuildNameSuggestionQuery(const std::string& table, const std::string& column,
+                                      const SqlQuery& pattern);
+    /** Characteristic type to names: the catalogue's (of instruments that are not effects) with
+        the built-in taxonomy merged in; the taxonomy alone in sound-design mode. */
+    CharacteristicLists GetCharacteristicsByType();
+    void QueryCharacteristicsByType(CharacteristicLists& result);
+    /** Every name of GetCharacteristicsByType, types in map order. */
+    std::vector<std::string> GetCharacteristicNames();
+    static std::vector<std::string> FlattenNameMap(const CharacteristicLists& names);
     /** Takes the finished population's result (its exception is thrown here), tells the preset
         manager and reloads the tags. */
     virtual void CompletePopulation();
-    /** Builds the browse category of the tags. */
-    virtual void BuildTagCategory();
     /** Loads the model's pending row (mPendingRow). */
     virtual void LoadSelectedPreset();
 
@@ -228,6 +359,26 @@ public:
     virtual void PostAnnouncement(const std::string& text);
     /** Refreshes the preset results after a filter change. */
     virtual void RefreshAll();
+    // The view.
+
+    /** The preset toolbar; null throws std::runtime_error and keeps the one set. */
+    virtual void SetToolbar(IPresetToolbarView* toolbar);
+    /**
+     * The browser view registers: its filter widgets, found by name under `component`, are
+     * attached to the filter controllers, the active-filters strip to the registry of user-preset
+     * views, and the browse categories are rebuilt. A widget of the right name but another kind
+     * counts as missing. A null view throws std::runtime_error; no packs or no types widget
+     * throws CException (after the strip, before any filter widget).
+     */
+    virtual void setBrowserComponent(IPresetBrowserView* view,
+                                     DeclarativeUI::SmartComponent* component);
+    virtual void ClearBrowserComponent();
+    /** Refreshes the tag and playlist views registered with that controller. */
+    static void RefreshViews(PresetBrowserController& controller);
+
+    /** Whether the preset manager's browser controller is the pack store's; none here. */
+    virtual PresetBrowserController* GetStoreController() const { return nullptr; }
+
     /** Shown: the first browse. Hidden: forgets the view and empties every filter controller's
         widgets, so none points into the closed view. */
     virtual void SetBrowserShown(bool shown);
@@ -241,8 +392,9 @@ public:
     bool mRefreshing = false;
     /** A hardware controller browses the filter tree. */
     bool mBrowsingFilters = false;
-    /** Condition of the last full result query. */
-    std::string mCharacteristicsMatchWhere;
+    /** Conditions (with their leading " WHERE ") of the last result query that was not limited
+        to one row; the characteristics list matches against them. */
+    SqlQuery mCharacteristicsMatchWhere;
     UserPresetViews mUserPresetViews;
     PacksController mPacksController;
     FilterTypesController mTypesController;
@@ -274,8 +426,8 @@ public:
     /** Result rows are shuffled after each query. */
     bool mRandomOrder = false;
     std::string mBrowsingAnnouncePrefix;
-    /** Optional condition on the preset metadata table. */
-    std::string mMetadataCondition;
+    /** Optional condition on the preset metadata table (alias "metadata"); empty by default. */
+    SqlQuery mMetadataCondition;
     std::string mVariationName;
     std::optional<std::int32_t> mVariationKey;
     std::string mImportExtension;
@@ -315,6 +467,8 @@ public:
     std::atomic<int> mPresetFilesRead{0};
 
 private:
+    /** " pi.instrument_variation_key_id = <key>" while a variation is selected. */
+    SqlQuery VariationCondition() const;
     /** Steps 3 to 7 of Init: the status exchange and the population it decides. */
     void StartUpPopulation(bool inBackground);
     /** Enables the variations filter by the instrument's variation table and shows or hides its

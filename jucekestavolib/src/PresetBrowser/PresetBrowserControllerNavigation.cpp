@@ -40,7 +40,7 @@ void PresetBrowserController::timerCallback(int timerId)
         {
             Refilter(false);
             mRefreshRequested.exchange(false);
-            RefreshAll();
+            RefreshResults(true, true);
             return;
         }
         if (mPopulationTask.valid())
@@ -95,10 +95,6 @@ void PresetBrowserController::CompletePopulation()
         mTagMenu->Reload();
     BuildTagCategory();
     mRefreshRequested.exchange(false);
-}
-
-void PresetBrowserController::BuildTagCategory()
-{
 }
 
 void PresetBrowserController::LoadSelectedPreset()

@@ -226,23 +226,16 @@ bool PresetBrowserController::ImportDescriptions()
 
 void PresetBrowserController::RemoveMissingPresetFiles()
 {
-    // The presets of this browser's instruments: their keys are the model's decimal ids.
-    SqlQuery query("SELECT pi.key_id, pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON "
-                   "p.key_id = pi.pack WHERE pi.instrument_key IN (");
-    bool first = true;
-    for (const std::string& key : mModel.mInstrumentKeys)
-    {
-        const std::optional<std::int64_t> id = ParseKeyText(key);
-        if (!id)
-            continue;
-        query.Append(first ? "" : ", ").Bind(*id);
-        first = false;
-    }
-    query.Append(") ORDER BY pi.file_path");
-
+    // The presets of this browser's instruments, those another instrument stands in for left out.
+    const InstrumentFilter filter = BuildInstrumentCondition(mModel.mInstrumentKeys, true);
+    SqlQuery query = filter.prefix;
+    query
+        .Append("SELECT pi.key_id, pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id "
+                "= pi.pack WHERE ")
+        .Append(filter.condition)
+        .Append(" ORDER BY pi.file_path");
     std::vector<std::pair<std::string, std::string>> rows;
-    if (!first)
-        mModel.mCatalogue.execute(query, CollectPairs, &rows);
+    mModel.mCatalogue.execute(query, CollectPairs, &rows);
 
     std::vector<std::int64_t> vanished;
     for (const auto& [key, path] : rows)

@@ -108,7 +108,7 @@ void SmartFilledController::ClearFilledComponents()
 
 SqlQuery SmartFilledController::BuildItemsQuery(const SqlQuery& joins, const SqlQuery& condition,
                                                 const std::string& alias,
-                                                const std::string& extraColumns,
+                                                const SqlQuery& extraColumns,
                                                 const std::string& prefix)
 {
     SqlQuery query(prefix);

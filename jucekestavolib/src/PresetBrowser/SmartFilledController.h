@@ -86,7 +86,7 @@ public:
      * joins + condition, then the fixed condition. Ordered by SortItems, not by the query.
      */
     virtual SqlQuery BuildItemsQuery(const SqlQuery& joins, const SqlQuery& condition,
-                                     const std::string& alias, const std::string& extraColumns,
+                                     const std::string& alias, const SqlQuery& extraColumns,
                                      const std::string& prefix);
 
     /** Replaces the items with the first column of the query's rows ("All" first when shown),

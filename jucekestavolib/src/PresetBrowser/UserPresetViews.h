@@ -5,6 +5,18 @@
 
 namespace Kestavo::JuceKestavoLib
 {
+class PresetBrowserController;
+class UserPresetViews;
+
+/** The browser's active-filters strip: it shows the selections of the filter lists and reaches
+    the browser controllers through the registry it is given. */
+class IActiveFiltersView
+{
+public:
+    virtual ~IActiveFiltersView() = default;
+    virtual void SetUserPresetViews(UserPresetViews* registry) = 0;
+};
+
 /** A tag or playlist view of the browser, refreshed after every filter change. */
 class IUserPresetView
 {
@@ -38,6 +50,11 @@ public:
     const std::vector<IUserPresetView*>& GetViews() const { return mViews; }
 
     IUserPresetView* mSecondListView = nullptr;
+    /** The browser controller of the view, the pack store's controller (null without a store)
+        and the active-filters strip; set when the view registers. */
+    PresetBrowserController* mBrowserController = nullptr;
+    PresetBrowserController* mStoreController = nullptr;
+    IActiveFiltersView* mActiveFilters = nullptr;
 
 private:
     std::vector<IUserPresetView*> mViews;

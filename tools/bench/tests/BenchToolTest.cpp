@@ -64,6 +64,12 @@ const RefusalCase kRefusals[] = {
     {"missingModule", "--busy 2 --module " + kMissing, "cannot load the engine module"},
     {"moduleWithoutFactory", "--module " + kNoFactory, "is not an engine module"},
     {"unknownScene", "--scene hall", "unknown scene 'hall'"},
+    {"noInstances", std::string("--instances 0 --plugin '") + VELTRANE_BUNDLE_DIR + "'",
+     "--instances needs a whole count of 1 to 64, not '0'"},
+    {"instancesWithoutPlugin", "--instances 2", "--instances needs --plugin BUNDLE"},
+    {"missingBundle", "--instances 1 --plugin " + kMissing, "is not a VST3 bundle folder"},
+    {"folderWithoutPlugin", std::string("--instances 1 --plugin '") + VELTRANE_BINARY_DIR + "/bin'",
+     "no VST3 plug-in in"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BenchRefusal, ::testing::ValuesIn(kRefusals),
@@ -107,6 +113,50 @@ TEST(BenchTool, AgainstRendersBothModulesSideBySide)
     EXPECT_GT(Figure(run.mOutput, "against_realtime_factor_audio_thread"), 0.0);
     EXPECT_GT(Figure(run.mOutput, "ratio_audio_thread"), 0.0);
     EXPECT_GT(Figure(run.mOutput, "ratio_process"), 0.0);
+}
+
+TEST(BenchTool, InstancesOfTheBundleAreMeasuredOneByOne)
+{
+    // The built bundle against itself, two rounds: every instance of every round is measured.
+    const std::string bundle = std::string("'") + VELTRANE_BUNDLE_DIR + "'";
+    const ToolRun run =
+        Bench("--instances 3 --rounds 2 --plugin " + bundle + " --against " + bundle);
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    EXPECT_EQ(Figure(run.mOutput, "instances"), 3.0);
+    EXPECT_EQ(Figure(run.mOutput, "rounds"), 2.0);
+    for (const char* side : {"plugin_", "against_"})
+    {
+        for (const char* round : {"round_1_", "round_2_"})
+        {
+            for (const char* instance : {"instance_1", "instance_2", "instance_3"})
+            {
+                const std::regex line(std::string(side) + round + instance +
+                                      ": wall_s [0-9.]+ cpu_s [0-9.]+ resident_mb -?[0-9.]+\n");
+                EXPECT_TRUE(std::regex_search(run.mOutput, line))
+                    << side << round << instance << " in:\n"
+                    << run.mOutput;
+            }
+        }
+        EXPECT_GT(Figure(run.mOutput, std::string(side) + "first_wall_s"), 0.0);
+        EXPECT_GT(Figure(run.mOutput, std::string(side) + "first_cpu_s"), 0.0);
+        // The first instance loads the module: its resident memory grows.
+        EXPECT_GT(Figure(run.mOutput, std::string(side) + "first_resident_mb"), 0.0);
+        EXPECT_GT(Figure(run.mOutput, std::string(side) + "later_wall_s"), 0.0);
+        EXPECT_GT(Figure(run.mOutput, std::string(side) + "later_cpu_s"), 0.0);
+    }
+    EXPECT_GT(Figure(run.mOutput, "ratio_first_wall"), 0.0);
+    EXPECT_GT(Figure(run.mOutput, "ratio_later_wall"), 0.0);
+    EXPECT_GT(Figure(run.mOutput, "ratio_later_resident"), 0.0);
+}
+
+TEST(BenchTool, OneInstancePrintsNoLaterFigures)
+{
+    const ToolRun run = Bench(std::string("--instances 1 --plugin '") + VELTRANE_BUNDLE_DIR + "'");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    EXPECT_EQ(Figure(run.mOutput, "rounds"), 1.0);
+    EXPECT_GT(Figure(run.mOutput, "plugin_first_wall_s"), 0.0);
+    EXPECT_EQ(run.mOutput.find("later_"), std::string::npos) << run.mOutput;
+    EXPECT_EQ(run.mOutput.find("ratio"), std::string::npos) << run.mOutput;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // so that JUCE's VST3 hosting (with its own JUCE and VST3 SDK) never shares symbols with the tool.
 
 #include "PluginEditorWindow.h"
+#include "PluginInstanceBench.h"
 #include "PluginRenderRequest.h"
 #include "PluginRenderer.h"
 
@@ -66,6 +67,36 @@ VeltraneShootPluginEditor(const char* bundle, const char* ppmPath, char* error,
     {
         std::string message;
         if (Veltrane::Render::PluginEditorWindow::ShootBundle(bundle, ppmPath, message))
+        {
+            return 0;
+        }
+        CopyError(message, error, errorSize);
+    }
+    catch (const std::exception& failure)
+    {
+        CopyError(failure.what(), error, errorSize);
+    }
+    catch (...)
+    {
+        CopyError("the plug-in host failed", error, errorSize);
+    }
+    return 1;
+}
+
+extern "C" __attribute__((visibility("default"))) int
+VeltraneBenchPluginInstances(const VeltranePluginInstancesRequest* request,
+                             VeltranePluginInstanceFigures* figures, char* error,
+                             std::size_t errorSize)
+{
+    if (request == nullptr || figures == nullptr || request->mBundle == nullptr)
+    {
+        CopyError("incomplete request", error, errorSize);
+        return 1;
+    }
+    try
+    {
+        std::string message;
+        if (Veltrane::Render::PluginInstanceBench::Run(*request, figures, message))
         {
             return 0;
         }

@@ -55,3 +55,40 @@ inline constexpr const char* kVeltraneShootPluginEditor = "VeltraneShootPluginEd
 
 /** The entry point's exported name. */
 inline constexpr const char* kVeltraneRenderThroughPlugin = "VeltraneRenderThroughPlugin";
+
+extern "C"
+{
+    /** What veltrane-bench --instances asks: N instances of one bundle, one after another. */
+    struct VeltranePluginInstancesRequest
+    {
+        const char* mBundle = nullptr; // the .vst3 bundle folder
+        double mSampleRate = 48000.0;
+        std::int32_t mBlockFrames = 512;
+        std::int32_t mInstances = 1;
+    };
+
+    /**
+     * The cost of one instance, from its creation to the end of its first block: wall time, CPU
+     * time of the whole process (the plug-in's own threads included) and the growth of the
+     * process's resident memory (bytes; negative when pages were given back).
+     */
+    struct VeltranePluginInstanceFigures
+    {
+        double mWallSeconds = 0.0;
+        double mCpuSeconds = 0.0;
+        double mResidentGrowth = 0.0;
+    };
+
+    /**
+     * Creates the request's instances one after another and keeps them all alive until the last
+     * one has played its block, as a host opening a project does; writes one figure set per
+     * instance into `figures` (mInstances of them). The first instance's figures include loading
+     * the bundle's module. Returns 0 when done, otherwise 1 with a message in `error`.
+     */
+    using VeltraneBenchPluginInstancesFunction =
+        int (*)(const VeltranePluginInstancesRequest* request,
+                VeltranePluginInstanceFigures* figures, char* error, std::size_t errorSize);
+}
+
+/** The exported name of the instance bench's entry point. */
+inline constexpr const char* kVeltraneBenchPluginInstances = "VeltraneBenchPluginInstances";

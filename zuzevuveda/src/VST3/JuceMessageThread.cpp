@@ -45,10 +45,27 @@ public:
             return;
         }
         mStop.store(true);
+        Wake();
         mThread.join();
     }
 
     bool IsRunning() const { return mRunning.load(); }
+
+    /**
+     * Another thread is about to take the message manager's lock, which waits until this thread
+     * dispatches the lock's message: the thread stops pausing between empty dispatches until
+     * EndLockWait. A host calls the controller from its own thread thousands of times while it
+     * opens an instance (every parameter's value), so each pause would be paid as many times.
+     * @thread any
+     */
+    void BeginLockWait()
+    {
+        mLockWaiters.fetch_add(1);
+        Wake();
+    }
+
+    /** @thread any */
+    void EndLockWait() { mLockWaiters.fetch_sub(1); }
 
 private:
     void Run()
@@ -67,7 +84,15 @@ private:
             {
                 if (!juce::dispatchNextMessageOnSystemQueue(true))
                 {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    if (mLockWaiters.load() > 0)
+                    {
+                        // The lock's message is being posted: look again at once.
+                        std::this_thread::yield();
+                        continue;
+                    }
+                    std::unique_lock<std::mutex> lock(mWakeMutex);
+                    mWake.wait_for(lock, std::chrono::milliseconds(1),
+                                   [this] { return mStop.load() || mLockWaiters.load() > 0; });
                 }
             }
             catch (const std::exception& error)
@@ -83,8 +108,20 @@ private:
         mRunning.store(false);
     }
 
+    void Wake()
+    {
+        // Taken so that a wait between its test and its sleep cannot miss the notification.
+        {
+            std::lock_guard<std::mutex> lock(mWakeMutex);
+        }
+        mWake.notify_all();
+    }
+
     std::thread mThread;
     std::atomic<bool> mStop{false};
+    std::atomic<int32_t> mLockWaiters{0};
+    std::mutex mWakeMutex;
+    std::condition_variable mWake;
     std::atomic<bool> mRunning{false};
     std::mutex mStartMutex;
     std::condition_variable mStartCondition;
@@ -295,7 +332,10 @@ ScopedMessageThreadAccess::ScopedMessageThreadAccess()
     if (manager != nullptr && !manager->currentThreadHasLockedMessageManager() &&
         JuceMessageThread::IsPrivateThreadRunning())
     {
+        PrivateMessageThread& thread = State().thread;
+        thread.BeginLockWait();
         mLock = std::make_unique<juce::MessageManagerLock>();
+        thread.EndLockWait();
     }
 }
 

@@ -3,9 +3,11 @@
 #include "VST3/BaseControllerInitFirst.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <pluginterfaces/gui/iplugview.h>
+#include <thread>
 #include <vector>
 
 namespace Kestavo::ZuzevuvEda
@@ -99,5 +101,93 @@ TEST(JuceMessageThreadTest, HostRunLoopReplacesThePrivateThreadWhileAttached)
     juce::WaitableEvent done;
     juce::MessageManager::callAsync([&done] { done.signal(); });
     EXPECT_TRUE(done.wait(10000));
+}
+
+TEST(JuceMessageThreadTest, TwoHostThreadsTakeTheAccessInTurnThousandsOfTimes)
+{
+    // As two hosts' threads opening instances at once do (every parameter's value is read under
+    // the access): each thread holds the message manager's lock in turn, never both at once, and
+    // the private thread goes on dispatching afterwards.
+    BaseControllerInitFirst user;
+    ASSERT_TRUE(JuceMessageThread::IsPrivateThreadRunning());
+    constexpr int kRounds = 3000;
+    int inside = 0;  // guarded by the access alone
+    int entries = 0; // the same
+    std::atomic<int> overlaps{0};
+    auto host = [&]
+    {
+        for (int i = 0; i < kRounds; ++i)
+        {
+            ScopedMessageThreadAccess access;
+            if (!JuceMessageThread::IsMessageThreadOrLocked() || ++inside != 1)
+            {
+                overlaps.fetch_add(1);
+            }
+            ++entries;
+            --inside;
+        }
+    };
+    std::thread first(host);
+    std::thread second(host);
+    first.join();
+    second.join();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(entries, 2 * kRounds);
+    EXPECT_FALSE(JuceMessageThread::IsMessageThreadOrLocked());
+
+    // The private thread still serves messages, and a timer's pauses too.
+    juce::WaitableEvent done;
+    juce::MessageManager::callAsync([&done] { done.signal(); });
+    EXPECT_TRUE(done.wait(10000));
+
+    struct OneShot : juce::Timer
+    {
+        juce::WaitableEvent fired;
+
+        void timerCallback() override
+        {
+            stopTimer();
+            fired.signal();
+        }
+    };
+
+    OneShot timer;
+    juce::MessageManager::callAsync([&timer] { timer.startTimer(5); });
+    EXPECT_TRUE(timer.fired.wait(10000));
+    juce::WaitableEvent stopped;
+    juce::MessageManager::callAsync(
+        [&]
+        {
+            timer.stopTimer();
+            stopped.signal();
+        });
+    EXPECT_TRUE(stopped.wait(10000));
+}
+
+TEST(JuceMessageThreadTest, TheAccessOnTheHostThreadWaitsForARunningMessage)
+{
+    // A message that runs on the private thread when the host thread asks: the access is given
+    // only once the message has returned, so the two never run together.
+    BaseControllerInitFirst user;
+    ASSERT_TRUE(JuceMessageThread::IsPrivateThreadRunning());
+    std::atomic<bool> messageRunning{false};
+    std::atomic<bool> messageDone{false};
+    juce::WaitableEvent started;
+    juce::MessageManager::callAsync(
+        [&]
+        {
+            messageRunning = true;
+            started.signal();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            messageRunning = false;
+            messageDone = true;
+        });
+    ASSERT_TRUE(started.wait(10000));
+    {
+        ScopedMessageThreadAccess access;
+        EXPECT_FALSE(messageRunning.load());
+        EXPECT_TRUE(messageDone.load());
+        EXPECT_TRUE(JuceMessageThread::IsMessageThreadOrLocked());
+    }
 }
 } // namespace Kestavo::ZuzevuvEda

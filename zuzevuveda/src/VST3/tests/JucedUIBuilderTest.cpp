@@ -65,7 +65,10 @@
 #include "widgets/buttons/Buttons.h"
 #include "widgets/buttons/IButton.h"
 #include "widgets/sliders/ISlider.h"
+#include "widgets/sliders/features/WithMagnetism.h"
+#include "widgets/sliders/features/WithMappedSensitivity.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
+#include "widgets/sliders/features/WithSwitch.h"
 #include "widgets/sliders/views/CurveSlopeSlider.h"
 #include "widgets/sliders/views/ImageSlider.h"
 #include "widgets/sliders/views/ImageTextSlider.h"
@@ -75,6 +78,7 @@
 #include "widgets/sliders/views/SoftKnob.h"
 #include "widgets/sliders/views/TextSlider.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <set>
@@ -1165,6 +1169,175 @@ TEST_F(JucedUIBuilderTest, TheImageViewsOfThePluginsBuilderFollowTheRealParamete
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(film->GetCurrentFrame(), 1);
     JuceKestavoLib::KestavoImageManager::ReleaseInstance();
+}
+
+TEST_F(JucedUIBuilderTest, AMagneticKnobOfThePluginsBuilderHoldsTheRealParameterOnItsMagnet)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 120, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // A cutoff knob with one magnet at the middle, 0.01 per pixel of drag.
+    const std::string path = folder.Write("magnetic_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="120" h="120">
+          <softknob title="Cutoff" type="magnetic" x="0" y="0" w="100" h="100" param="VcfCutoff"
+                    sensitivity="0.01" unbounded-drag="0">
+            <magnet-values norm-values="0.5" dead-zone-size="0.2"/>
+          </softknob>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob =
+        dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "magnetic");
+    auto* magnets = dynamic_cast<JuceKestavoLib::WithMagnetism*>(knob);
+    ASSERT_NE(magnets, nullptr);
+    ASSERT_EQ(magnets->GetZones().size(), 3u);
+    EXPECT_NEAR(magnets->GetZones()[1].dragTo, 0.7f, 1e-5f);
+
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const auto at = [&](float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {50.0f, y}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, knob, knob, now, {50.0f, 90.0f}, now, 1,
+            y != 90.0f);
+    };
+    mHost.TakeCalls();
+    knob->mouseDown(at(90.0f));
+    // 60 pixels: 0.6 of drag space, inside the magnet (0.5 .. 0.7).
+    knob->mouseDrag(at(30.0f));
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.5f, 0.01f);
+    // 80 pixels: past the magnet by 0.1.
+    knob->mouseDrag(at(10.0f));
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.6f, 0.01f);
+    knob->mouseUp(at(10.0f));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff) << "the host hears the edit";
+}
+
+TEST_F(JucedUIBuilderTest, ASwitchKnobOfThePluginsBuilderTurnsTheRealSwitchParameterOnAndOff)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 120, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // The LFO rate knob hides the LFO's tempo sync past its minimum.
+    const std::string path = folder.Write("switch_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="120" h="120">
+          <softknob title="Rate" type="switch" x="0" y="0" w="60" h="60" param="LfoRate"
+                    tooltip-on="Synced" tooltip-off="Free">
+            <multiple_params title="Switch" param="LfoSync"/>
+          </softknob>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob = dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Rate"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "switch");
+    auto* feature = dynamic_cast<JuceKestavoLib::WithSwitch*>(knob);
+    ASSERT_NE(feature, nullptr);
+    const ParamId sync = Id("LfoSync");
+    ASSERT_EQ(feature->GetSwitchParamIndex(), 1);
+    EXPECT_EQ(knob->GetParamIdFromIdx(1), static_cast<int32_t>(sync));
+    EXPECT_FALSE(feature->IsSwitchOn());
+
+    // At the minimum, 50 pixels down (0.2 at the slider's 0.004 per pixel) push past the end.
+    knob->SetMainNormalizedValue(0.0f);
+    const auto event = [knob](float y)
+    {
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {30.0f, y}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, knob, knob, juce::Time::getCurrentTime(),
+            {30.0f, 30.0f}, juce::Time::getCurrentTime(), 1, y != 30.0f);
+    };
+    mHost.TakeCalls();
+    knob->mouseDown(event(30.0f));
+    knob->mouseDrag(event(80.0f));
+    EXPECT_TRUE(feature->IsSwitchOn());
+    EXPECT_EQ(knob->GetViewDisplayMode(), 1);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(sync), 1.0f);
+    knob->mouseUp(event(80.0f));
+    const auto calls = mHost.TakeCalls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [sync](const auto& call) { return call.id == sync; }))
+        << "the host hears the switch";
+    std::vector<JuceKestavoLib::DeclarativeUI::ControlledParamInfo> records;
+    knob->GetControlledParamsInfo(records);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].mParamId, static_cast<int32_t>(sync));
+    EXPECT_EQ(records[0].mValueText, "Synced");
+
+    // Automation turning the switch off reaches the knob on the message thread.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, sync, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FALSE(feature->IsSwitchOn());
+    EXPECT_EQ(knob->GetViewDisplayMode(), 0);
+    knob->GetControlledParamsInfo(records);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].mValueText, "Free");
+}
+
+TEST_F(JucedUIBuilderTest, AMappedSensitivityKnobOfThePluginsBuilderDragsTheRealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 120, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // From 0.002 per pixel at the bottom of the range to 0.01 at the top.
+    const std::string path = folder.Write("mapped_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="120" h="120">
+          <softknob title="Cutoff" type="mapped_sensitivity" x="0" y="0" w="100" h="100"
+                    param="VcfCutoff" min-sensitivity="0.002" max-sensitivity="0.01"
+                    unbounded-drag="0"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob =
+        dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "mapped_sensitivity");
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::WithMappedSensitivity*>(knob), nullptr);
+
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.5f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const auto at = [&](float y, juce::ModifierKeys mods = {})
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {50.0f, y}, mods,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, knob, knob, now, {50.0f, 90.0f}, now, 1,
+            y != 90.0f);
+    };
+    const int32_t id = static_cast<int32_t>(cutoff);
+    EXPECT_NEAR(knob->GetDragSensitivity(at(90.0f), id), 0.006f, 1e-4f);
+    EXPECT_NEAR(knob->GetDragSensitivity(at(90.0f, juce::ModifierKeys::ctrlModifier), id),
+                0.006f / 16.0f, 1e-5f);
+
+    mHost.TakeCalls();
+    knob->mouseDown(at(90.0f));
+    // 10 pixels at 0.006.
+    knob->mouseDrag(at(80.0f));
+    knob->mouseUp(at(80.0f));
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.56f, 0.005f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff) << "the host hears the edit";
 }
 
 TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowTheRealParameters)

@@ -1,16 +1,20 @@
 // initialize in its order, and what it restores from the slot preferences.
 #include "ControllerFixture.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "MultiThreadLoader.h"
 #include "Params/Preferences.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "VST3/BaseControllerInitFirst.h"
 #include "VST3/HostDetection.h"
 #include "VST3/InternalParamNames.h"
+#include "VST3/JuceMessageThread.h"
 #include "VST3/PresetManager.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -198,6 +202,57 @@ TEST(StartupTest, ADamagedActionsFileStillGivesAPlayingPlugIn)
     EXPECT_TRUE(controller->IsInitialized());
     EXPECT_EQ(controller->GetSlotActions(0).GetActionCount(), 0u);
     controller->terminate();
+}
+
+TEST(StartupTest, TwoHostThreadsStartInstancesAtOnce)
+{
+    // A project opened by a host that starts its instances on two threads: both come up whole,
+    // on the one descriptor set of the process, and the description is parsed at most once (not
+    // at all when an earlier test of this program read it).
+    const BaseControllerInitFirst keepsTheMessageThread;
+    Kestavo::TestSupport::LogCapture capture;
+    TestSupport::FakeHost hosts[2] = {TestSupport::FakeHost("Host A"),
+                                      TestSupport::FakeHost("Host B")};
+    TestSupport::TestController* controllers[2] = {nullptr, nullptr};
+    tresult results[2] = {kResultFalse, kResultFalse};
+    auto start = [&](int i)
+    {
+        controllers[i] = new TestSupport::TestController();
+        results[i] = controllers[i]->initialize(hosts[i].AsContext());
+    };
+    std::thread first(start, 0);
+    std::thread second(start, 1);
+    first.join();
+    second.join();
+
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(controllers[i], nullptr);
+        EXPECT_EQ(results[i], kResultOk) << capture.Dump();
+        EXPECT_TRUE(controllers[i]->IsInitialized());
+    }
+    EXPECT_LE(capture.Count("Parsing processor contents file "), 1u) << capture.Dump();
+    EXPECT_EQ(capture.Count("Start-up: accessibility state restored"), 2u) << capture.Dump();
+    EXPECT_EQ(GetLoadState(controllers[0]->GetParamXmlPath()), kLoaded);
+    EXPECT_EQ(controllers[0]->GetParamXmlPath(), controllers[1]->GetParamXmlPath());
+    EXPECT_GT(controllers[0]->getParameterCount(), 2000);
+    EXPECT_EQ(controllers[0]->getParameterCount(), controllers[1]->getParameterCount());
+    for (Steinberg::int32 index : {0, 1000, controllers[0]->getParameterCount() - 1})
+    {
+        Vst::ParameterInfo a{};
+        Vst::ParameterInfo b{};
+        ASSERT_EQ(controllers[0]->getParameterInfo(index, a), kResultOk);
+        ASSERT_EQ(controllers[1]->getParameterInfo(index, b), kResultOk);
+        EXPECT_EQ(a.id, b.id);
+        EXPECT_EQ(std::memcmp(a.title, b.title, sizeof(a.title)), 0);
+        EXPECT_DOUBLE_EQ(controllers[0]->getParamNormalized(a.id),
+                         controllers[1]->getParamNormalized(b.id));
+    }
+    for (TestSupport::TestController* controller : controllers)
+    {
+        controller->terminate();
+        controller->release();
+    }
 }
 
 } // namespace Kestavo::ZuzevuvEda

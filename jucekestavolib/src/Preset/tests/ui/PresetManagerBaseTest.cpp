@@ -9,6 +9,7 @@
 #include "Preset/BasicPresetManager.h"
 #include "Preset/IUndoSystem.h"
 #include "Preset/PresetFolders.h"
+#include "PresetBrowser/PresetBrowserController.h"
 #include "RecordingParamWrapper.h"
 #include "TempFolder.h"
 
@@ -790,4 +791,33 @@ TEST(BasicPresetManagerTest, OneInstancePerProcessWithItsOwnSoundDesignFlag)
     BasicPresetManager::ReleaseInstance();
 }
 } // namespace
+
+namespace
+{
+/** A browser controller that counts its refilters. */
+class RefilterCountingBrowser : public PresetBrowserController
+{
+public:
+    using PresetBrowserController::PresetBrowserController;
+
+    void Refilter(bool refilterResults) override { mRefilters.push_back(refilterResults); }
+
+    std::vector<bool> mRefilters;
+};
+} // namespace
+
+TEST_F(PresetManagerBaseTest, ACatalogueChangeRefiltersTheBrowserShowingEveryPreset)
+{
+    mManager.OnCatalogueChanged(); // no browser: nothing
+    TestSupport::TempFolder folder;
+    auto browser = std::make_unique<RefilterCountingBrowser>(
+        folder.File("db.db3"), &mManager, std::vector<std::string>{"Veltrane V2"});
+    RefilterCountingBrowser* raw = browser.get();
+    mManager.SetPresetBrowserController(std::move(browser));
+    mManager.OnCatalogueChanged();
+    EXPECT_EQ(raw->mRefilters, (std::vector<bool>{true}));
+    raw->mModel.mResultsMode = 2;
+    mManager.OnCatalogueChanged();
+    EXPECT_EQ(raw->mRefilters.size(), 1u);
+}
 } // namespace Kestavo::JuceKestavoLib

@@ -125,7 +125,7 @@ TEST_F(CatalogueFilterControllersTest, SubtypesLoadGroupsByTypeAndFillsTypeWidge
                          "t.key_id = pi.type_v2 ");
     SqlQuery condition(" WHERE pi.name != ");
     condition.Bind("O'Hara");
-    subtypes.LoadItems(subtypes.BuildItemsQuery(joins, condition, "st", "", ""), false);
+    subtypes.LoadItems(subtypes.BuildItemsQuery(joins, condition, "st", SqlQuery(), ""), false);
     EXPECT_EQ(subtypes.mItems, (Names{"", "Airy", "Sub", "warm"}));
     EXPECT_EQ(subtypes.GetSubtypesOfType("Pad"), (Names{"Airy", "warm"}));
     EXPECT_EQ(pad.LastFill(), (Names{"Airy", "warm"}));
@@ -192,7 +192,7 @@ TEST_F(CatalogueFilterControllersTest, InstrumentsMultiEntry)
               "(instrument_variation_key_id=5 OR instrument_variation_key_id=6)");
 
     const SqlQuery items =
-        instruments.BuildItemsQuery(SqlQuery(), SqlQuery(" WHERE 1"), "v", "", "");
+        instruments.BuildItemsQuery(SqlQuery(), SqlQuery(" WHERE 1"), "v", SqlQuery(), "");
     EXPECT_NE(items.GetText().find("v.display_name as name0"), std::string::npos);
     EXPECT_NE(items.GetText().find(" WHERE 1 AND pi.instrument_key NOT IN "
                                    "(1,3,4,6,7,8,9,16,17,18,28)"),
@@ -226,14 +226,14 @@ TEST_F(CatalogueFilterControllersTest, BanksOrderAndHomeList)
     AddPreset(3, 3, 0, 0, 0);
     auto& banks = mController->mPacksController;
     const SqlQuery joins(" JOIN Packs p ON p.key_id = pi.pack ");
-    banks.LoadItems(banks.BuildItemsQuery(joins, SqlQuery(), "p", "", ""), false);
+    banks.LoadItems(banks.BuildItemsQuery(joins, SqlQuery(), "p", SqlQuery(), ""), false);
     EXPECT_EQ(banks.mItems, (Names{"Alpha", "beta", "Factory"}));
 
     Exec("DELETE FROM Preset_Id; DELETE FROM Packs");
     Exec("INSERT INTO Packs (key_id, name, factory) VALUES (1, 'b', 1), (2, 'A', 1)");
     AddPreset(1, 1, 0, 0, 0);
     AddPreset(2, 2, 0, 0, 0);
-    banks.LoadItems(banks.BuildItemsQuery(joins, SqlQuery(), "p", "", ""), false);
+    banks.LoadItems(banks.BuildItemsQuery(joins, SqlQuery(), "p", SqlQuery(), ""), false);
     EXPECT_EQ(banks.mItems, (Names{"A", "b"}));
 
     RecordingFilledComponent list;
@@ -301,7 +301,7 @@ TEST_F(CatalogueFilterControllersTest, StoreIconsAreCopiedOnceIntoTheUserFolderO
     widget.mImageFolder = userFolder + "images/";
     banks.AddFilledComponent(&widget);
     banks.LoadItems(banks.BuildItemsQuery(SqlQuery(" JOIN Packs p ON p.key_id = pi.pack "),
-                                          SqlQuery(), "p", "", ""),
+                                          SqlQuery(), "p", SqlQuery(), ""),
                     false);
     EXPECT_EQ(banks.mStorePackIds.at("Glass"), 42);
     EXPECT_EQ(banks.mStoreIconsFolder, icons);

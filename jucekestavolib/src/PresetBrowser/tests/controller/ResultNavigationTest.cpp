@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 #include "PresetBrowser/AccessibilityAnnouncement.h"
 #include "PresetBrowser/PresetBrowserController.h"
+#include "PresetsRootBuilder.h"
 #include "RecordingBrowserViews.h"
 
 #include <gtest/gtest.h>
@@ -234,15 +235,18 @@ TEST_F(ResultNavigationTest, AnExceptionOfThePopulationIsLoggedAndTheTimerKeepsR
     EXPECT_FALSE(controller->mPopulationTask.valid()) << "not taken again";
 }
 
-TEST_F(ResultNavigationTest, ARefreshRequestRefiltersAndRefreshes)
+TEST_F(ResultNavigationTest, ARefreshRequestRefiltersAndRefreshesTheResults)
 {
+    PresetsRootBuilder(mCatalogue.PresetsRoot()).WriteBankPreset("User", "Mine", "Warm", false);
     auto controller = MakeNavigationController();
+    controller->populateDatabase();
     controller->mRefreshRequested = true;
     controller->timerCallback(0);
-    EXPECT_EQ(controller->mRefilters, 1);
+    EXPECT_GE(controller->mRefilters, 1);
     EXPECT_FALSE(controller->mLastRefilterResults);
-    EXPECT_EQ(controller->mRefreshes, 1);
     EXPECT_FALSE(controller->mRefreshRequested.load());
+    ASSERT_EQ(controller->mModel.mResultRows.size(), 1u) << "the result query ran";
+    EXPECT_EQ(controller->mModel.mResultRows[0].id.name, "Warm");
 }
 
 TEST_F(ResultNavigationTest, AnotherInstancesCounterMakesThisOneRefilterOnce)

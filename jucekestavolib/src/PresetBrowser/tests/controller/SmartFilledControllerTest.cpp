@@ -171,14 +171,14 @@ TEST_F(SmartFilledControllerTest, FixedConditionValueIsBound)
     SmartFilledController packs;
     packs.Init(settings, mController.get());
     const SqlQuery query = packs.BuildItemsQuery(SqlQuery(" JOIN Packs p ON p.key_id = pi.pack"),
-                                                 SqlQuery(), "p", "", "");
+                                                 SqlQuery(), "p", SqlQuery(), "");
     EXPECT_EQ(query.GetText(), "SELECT DISTINCT p.name  FROM Preset_Id pi  JOIN Packs p ON "
                                "p.key_id = pi.pack WHERE p.factory != ?");
     ASSERT_EQ(query.GetValues().size(), 1u);
     EXPECT_EQ(std::get<std::string>(query.GetValues()[0]), "1 OR 1=1");
 
     const SqlQuery more =
-        packs.BuildItemsQuery(SqlQuery(), SqlQuery(" WHERE pi.key_id > 0"), "p", "", "");
+        packs.BuildItemsQuery(SqlQuery(), SqlQuery(" WHERE pi.key_id > 0"), "p", SqlQuery(), "");
     EXPECT_NE(more.GetText().find(" WHERE pi.key_id > 0 AND p.factory != ?"), std::string::npos);
 }
 

@@ -145,7 +145,7 @@ const DispatchCase kDispatchCases[] = {
     {"ViewInCapitals", Entry::NoFeature, "Slider", "", false},
     {"ViewWithABlank", Entry::NoFeature, " slider", "", false},
     {"NoFeatureWithAType", Entry::NoFeature, "slider", "fader", false},
-    {"MagneticBeforeItsRow", Entry::OfTypeISlider, "slider", "magnetic", false},
+    {"ParameterSumBeforeItsRow", Entry::OfTypeISlider, "slider", "parametersum", false},
     {"TypeInCapitals", Entry::OfTypeISlider, "slider", "Fader", false},
     {"TypeWithABlank", Entry::OfTypeISlider, "slider", " fader", false},
     {"TagNameAsType", Entry::OfTypeISlider, "slider", "NoFeature", false},

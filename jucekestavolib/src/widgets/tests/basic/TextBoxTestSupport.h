@@ -6,6 +6,7 @@
 #include "widgets/TextBox.h"
 #include "widgets/TextBoxControlled.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
@@ -186,9 +187,16 @@ protected:
     static std::string EditorText(TextBox& box) { return box.GetEditor().getText().toStdString(); }
 
     /** Saves a picture for a person to look at, beside the test's working folder. */
+    /** Keeps a picture for the eyes of whoever runs the test, in VELTRANE_SHOT_DIR when it is
+        set (never in the working directory, which may be the checkout). */
     static void SavePicture(const juce::Image& image, const std::string& name)
     {
-        juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(name);
+        const char* folder = std::getenv("VELTRANE_SHOT_DIR");
+        if (folder == nullptr)
+        {
+            return;
+        }
+        juce::File file = juce::File(juce::String(folder)).getChildFile(name);
         file.deleteFile();
         juce::FileOutputStream stream(file);
         juce::PNGImageFormat().writeImageToStream(image, stream);

@@ -1,0 +1,173 @@
+// The constrainer on bare sliders of type "constrained" and "constrainedfader" built from inline
+// GUI XML: real drags held below the "constrain-upper" parameter less its margin and above the
+// "constrain-lower" one, crossed limits, the constraining parameters dragged on the same slider,
+// the element without either entry, and the attribute entries.
+
+#include "widgets/sliders/features/WithParamConstrainer.h"
+
+#include "LogCapture.h"
+#include "SliderFeatureBench.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+using TestSupport::LogCapture;
+using TestSupport::SliderFixture;
+
+constexpr int32_t kUpper = 21;
+constexpr int32_t kLower = 22;
+
+class WithParamConstrainerTest : public ::testing::Test
+{
+protected:
+    WithParamConstrainerTest()
+    {
+        Param(SliderFeatureBench::kMain).mValue = 0.5f;
+        mBench.mBench.mGenerator.AddParameter(kUpper, "Upper").mValue = 1.0f;
+        mBench.mBench.mGenerator.AddParameter(kLower, "Lower").mValue = 0.0f;
+    }
+
+    TestSupport::TestParameter& Param(int32_t id) { return mBench.mBench.mGenerator.Parameter(id); }
+
+    static std::string Entry(const std::string& title, const std::string& param)
+    {
+        return R"(<multiple_params title=")" + title + R"(" param=")" + param + R"("/>)";
+    }
+
+    /** A 20 x 200 vertical bare slider on Cutoff. */
+    ISlider* Build(const std::string& attributes, const std::string& children,
+                   const std::string& type = "constrained")
+    {
+        return mBench.Build(
+            R"(<slider title="F" param="Cutoff" x="0" y="0" w="20" h="200" type=")" + type +
+            R"(" )" + attributes + ">" + children + "</slider>");
+    }
+
+    ISlider& Make(const std::string& attributes, const std::string& children,
+                  const std::string& type = "constrained")
+    {
+        ISlider* slider = Build(attributes, children, type);
+        EXPECT_NE(slider, nullptr);
+        return *slider;
+    }
+
+    static void Send(ISlider& slider, int32_t id, float value)
+    {
+        slider.GetController(id).SetValue(value, true);
+    }
+
+    /** A real drag of the main parameter by pixels, up positive. */
+    float Drag(ISlider& slider, int pixels)
+    {
+        const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+        slider.mouseDown(SliderFixture::MouseAt(slider, 10, 100, left));
+        slider.mouseDrag(SliderFixture::MouseAt(slider, 10, 100.0f - pixels, left, {10, 100}));
+        slider.mouseUp(SliderFixture::MouseAt(slider, 10, 100.0f - pixels, left, {10, 100}));
+        return Param(SliderFeatureBench::kMain).mValue;
+    }
+
+    SliderFeatureBench mBench;
+};
+
+TEST_F(WithParamConstrainerTest, TheUpperParameterLessItsMarginStopsADragUp)
+{
+    ISlider& slider = Make(R"(constrain-upper-margin="0.05")", Entry("constrain-upper", "Upper"));
+    auto& constrainer = dynamic_cast<WithParamConstrainer&>(slider);
+    EXPECT_EQ(constrainer.GetUpperParamIndex(), 1);
+    EXPECT_EQ(constrainer.GetLowerParamIndex(), -1);
+    EXPECT_FLOAT_EQ(constrainer.GetUpperLimit(), 1.0f) << "until the upper parameter moves";
+    Send(slider, kUpper, 0.7f);
+    EXPECT_FLOAT_EQ(constrainer.GetUpperLimit(), 0.65f);
+    EXPECT_NEAR(Drag(slider, 150), 0.65f, 1e-6f);
+    EXPECT_LT(Drag(slider, -40), 0.6f) << "down is free";
+}
+
+TEST_F(WithParamConstrainerTest, TheLowerParameterAloneHoldsTheBottom)
+{
+    ISlider& slider = Make("", Entry("constrain-lower", "Lower"));
+    Send(slider, kLower, 0.2f);
+    EXPECT_NEAR(Drag(slider, -150), 0.2f, 1e-6f);
+    EXPECT_FLOAT_EQ(Drag(slider, 400), 1.0f) << "the top is reachable";
+}
+
+TEST_F(WithParamConstrainerTest, CrossedLimitsGiveTheLowerOneToEveryDrag)
+{
+    ISlider& slider =
+        Make("", Entry("constrain-upper", "Upper") + Entry("constrain-lower", "Lower"));
+    Send(slider, kUpper, 0.3f);
+    Send(slider, kLower, 0.5f);
+    for (const int pixels : {60, -60, 5, -150, 150})
+    {
+        SCOPED_TRACE(pixels);
+        EXPECT_NEAR(Drag(slider, pixels), 0.5f, 1e-6f);
+    }
+}
+
+TEST_F(WithParamConstrainerTest, MarginsAndLimitsFollowAReversedSlider)
+{
+    ISlider& slider =
+        Make(R"(reverse="1" constrain-lower-margin="0.1")", Entry("constrain-lower", "Lower"));
+    // The lower parameter at 0.8 shows as 0.2 on the reversed slider; the limit is 0.3 there,
+    // so the main parameter never rises above 0.7.
+    Send(slider, kLower, 0.8f);
+    EXPECT_NEAR(dynamic_cast<WithParamConstrainer&>(slider).GetLowerLimit(), 0.3f, 1e-6f);
+    EXPECT_NEAR(Drag(slider, -150), 0.7f, 1e-6f);
+}
+
+TEST_F(WithParamConstrainerTest, AConstrainingParameterDraggedOnTheSliderIsLeftAlone)
+{
+    ISlider& slider =
+        Make("", Entry("constrain-upper", "Upper") + Entry("constrain-lower", "Lower"));
+    Send(slider, kUpper, 0.6f);
+    Send(slider, kLower, 0.4f);
+    auto& constrainer = dynamic_cast<WithParamConstrainer&>(slider);
+    for (const int32_t id : {kUpper, kLower})
+    {
+        SCOPED_TRACE(id);
+        EXPECT_FLOAT_EQ(constrainer.ApplyValueDelta(0.5f, 0.3f, id).value, -1.0f);
+        const ValueDeltaResult result = slider.ApplyValueDelta(0.5f, 0.3f, id);
+        EXPECT_FLOAT_EQ(result.value, 0.8f);
+        EXPECT_FALSE(result.reanchor);
+    }
+    const ValueDeltaResult main = slider.ApplyValueDelta(0.5f, 0.3f, SliderFeatureBench::kMain);
+    EXPECT_FLOAT_EQ(main.value, 0.6f);
+    EXPECT_FALSE(main.reanchor);
+    EXPECT_FLOAT_EQ(slider.ApplyValueDelta(0.5f, -0.3f, SliderFeatureBench::kMain).value, 0.4f);
+}
+
+TEST_F(WithParamConstrainerTest, TheFaderCompositionIsConstrainedToo)
+{
+    ISlider& slider = Make(R"(fader-size="10" constrain-upper-margin="0.1")",
+                           Entry("constrain-upper", "Upper"), "constrainedfader");
+    Send(slider, kUpper, 0.7f);
+    EXPECT_FLOAT_EQ(slider.ApplyValueDelta(0.5f, 0.4f, SliderFeatureBench::kMain).value, 0.6f);
+}
+
+TEST_F(WithParamConstrainerTest, AnElementWithoutAConstrainingEntryIsRefused)
+{
+    LogCapture log;
+    EXPECT_EQ(Build("", Entry("other", "Upper")), nullptr);
+    EXPECT_TRUE(log.Contains("gui", LogLevel::Error,
+                             "(F) WithParamConstrainer requires at least a multiple-param with "
+                             "title \"constrain-upper\" or \"constrain-lower\""))
+        << log.Dump();
+    EXPECT_EQ(Build(R"(constrain-upper-margin="x")", Entry("constrain-upper", "Upper")), nullptr);
+    EXPECT_TRUE(log.Contains("Unknown constant: x")) << log.Dump();
+}
+
+TEST_F(WithParamConstrainerTest, TheMarginsAreTheAttributeEntries)
+{
+    ISlider& slider = Make(R"(constrain-upper-margin="0.05")", Entry("constrain-upper", "Upper"));
+    const AttributeList& list = slider.GetAttributeList();
+    ASSERT_NE(list.Find("constrain-upper-margin"), nullptr);
+    ASSERT_NE(list.Find("constrain-lower-margin"), nullptr);
+    EXPECT_NEAR(list.Find("constrain-upper-margin")->mGetter(slider).ToDouble(), 0.05, 1e-7);
+    EXPECT_DOUBLE_EQ(list.Find("constrain-lower-margin")->mDefault.ToDouble(), 0.0);
+}
+} // namespace
+} // namespace Kestavo::JuceKestavoLib
