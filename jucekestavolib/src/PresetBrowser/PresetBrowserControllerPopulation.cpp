@@ -5,9 +5,9 @@
 #include "PresetBrowser/BuiltinTags.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/ScanNameSets.h"
 #include "PresetBrowser/ScopedTransaction.h"
 #include "PresetBrowser/SqlQuery.h"
-#include "PresetBrowser/SqlRowCallbacks.h"
 
 #include "Json/PlaylistFile.h"
 #include "Json/TagFile.h"
@@ -34,8 +34,6 @@ constexpr const char* kOwnFolder = "Veltrane V2";
 constexpr const char* kPlaylistsFolder = "Playlists";
 /** Instrument folders of the presets root that are no instrument's. */
 constexpr const char* kSkippedRootFolders[] = {"Veltrane V2", "FactoryEdit", "tmp", "Shared"};
-/** Instruments whose presets name two part instruments. */
-constexpr std::int32_t kMultiPartInstruments[] = {1, 50, 60};
 /** The variation key every preset has until its file's variation is known. */
 constexpr const char* kDefaultVariationKey = "1";
 /** The instrument whose rows also carry the preset's mode. */
@@ -51,63 +49,6 @@ struct ScannedPreset
     std::int64_t time = 0;
     /** Found under a Playlists folder: read without the file-system check, recorded hidden. */
     bool inPlaylists = false;
-};
-
-/** The names one scan met, inserted in one statement per table. */
-struct ScanNameSets
-{
-    std::set<std::int32_t> instruments;
-    std::set<std::pair<std::string, bool>> packs;
-    std::set<std::string> types;
-    std::set<std::string> legacyTypes;
-    /** (subtype name, type name). */
-    std::set<std::pair<std::string, std::string>> subtypes;
-    std::set<std::string> soundDesigners;
-    std::set<std::string> artists;
-    std::map<std::string, std::set<std::string>> characteristics;
-
-    void Add(const PresetDataId& identity)
-    {
-        instruments.insert(identity.instrumentId);
-        if (std::find(std::begin(kMultiPartInstruments), std::end(kMultiPartInstruments),
-                      identity.instrumentId) != std::end(kMultiPartInstruments))
-        {
-            if (identity.instrumentPart1 != 0)
-                instruments.insert(identity.instrumentPart1);
-            if (identity.instrumentPart2 != 0)
-                instruments.insert(identity.instrumentPart2);
-        }
-        packs.emplace(identity.pack, identity.isFactory);
-        types.insert(identity.type);
-        legacyTypes.insert(identity.legacyType);
-        subtypes.emplace(identity.subtype, identity.type);
-        soundDesigners.insert(identity.soundDesigner);
-        if (!identity.artist.empty())
-            artists.insert(identity.artist);
-        for (const auto& [type, names] : identity.characteristics)
-            characteristics[type].insert(names.begin(), names.end());
-    }
-
-    /** Stores every name through the model, in one transaction. */
-    void Store(PresetBrowserModel& model) const
-    {
-        ScopedTransaction transaction(model.mCatalogue);
-        model.AddInstruments(instruments);
-        model.AddTypes(types);
-        model.AddLegacyTypes(legacyTypes);
-        model.AddSubtypes(subtypes);
-        model.AddSoundDesigners(soundDesigners);
-        std::set<std::string> artistNames = artists;
-        model.AddArtists(artistNames);
-        model.AddPacks(packs);
-        CharacteristicLists lists;
-        for (const auto& [type, names] : characteristics)
-            if (!names.empty())
-                lists[type].assign(names.begin(), names.end());
-        if (!lists.empty())
-            model.AddPresetCharacteristics(lists);
-        transaction.Commit();
-    }
 };
 
 /** Seconds since 1970 of a file time, as the file system's clock gives it. */

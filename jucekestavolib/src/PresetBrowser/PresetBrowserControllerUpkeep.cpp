@@ -4,6 +4,7 @@
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/CatalogueRepairTable.h"
 #include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/ScanNameSets.h"
 #include "PresetBrowser/ScopedTransaction.h"
 #include "PresetBrowser/SqlQuery.h"
 #include "Resources.h"
@@ -114,54 +115,6 @@ std::string KeyText(std::int32_t key)
     return key != 0 ? std::to_string(key) : std::string();
 }
 
-/** Names of the presets a repair pass re-reads, stored as the scan stores them. */
-void StoreNames(PresetBrowserModel& model, const std::vector<UntypedPresetRow>& rows)
-{
-    std::set<std::int32_t> instruments;
-    std::set<std::pair<std::string, bool>> packs;
-    std::set<std::string> types;
-    std::set<std::string> legacyTypes;
-    std::set<std::pair<std::string, std::string>> subtypes;
-    std::set<std::string> designers;
-    std::set<std::string> artists;
-    CharacteristicLists characteristics;
-    for (const UntypedPresetRow& row : rows)
-    {
-        if (!row.read)
-            continue;
-        const PresetDataId& identity = row.identity;
-        instruments.insert(identity.instrumentId);
-        if (identity.instrumentId == 1 || identity.instrumentId == 50 ||
-            identity.instrumentId == 60)
-        {
-            if (identity.instrumentPart1 != 0)
-                instruments.insert(identity.instrumentPart1);
-            if (identity.instrumentPart2 != 0)
-                instruments.insert(identity.instrumentPart2);
-        }
-        packs.emplace(identity.pack, identity.isFactory);
-        types.insert(identity.type);
-        legacyTypes.insert(identity.legacyType);
-        subtypes.emplace(identity.subtype, identity.type);
-        designers.insert(identity.soundDesigner);
-        if (!identity.artist.empty())
-            artists.insert(identity.artist);
-        for (const auto& [type, names] : identity.characteristics)
-            for (const std::string& name : names)
-                PresetDataId::AddCharacteristic(characteristics, type, name);
-    }
-    ScopedTransaction transaction(model.mCatalogue);
-    model.AddInstruments(instruments);
-    model.AddTypes(types);
-    model.AddLegacyTypes(legacyTypes);
-    model.AddSubtypes(subtypes);
-    model.AddSoundDesigners(designers);
-    model.AddArtists(artists);
-    model.AddPacks(packs);
-    if (!characteristics.empty())
-        model.AddPresetCharacteristics(characteristics);
-    transaction.Commit();
-}
 } // namespace
 
 bool PresetBrowserController::ImportDescriptions()
@@ -432,7 +385,11 @@ void PresetBrowserController::FixRenamedAndUntypedPresets()
         row.read = PresetData::ReadPresetId(fs::u8path(row.path), row.identity,
                                             PresetData::eRead_CheckAgainstFileSystem |
                                                 PresetData::eRead_UpdateDerived);
-    StoreNames(mModel, rows);
+    ScanNameSets names;
+    for (const UntypedPresetRow& row : rows)
+        if (row.read)
+            names.Add(row.identity);
+    names.Store(mModel);
     const CatalogueKeyLookups keys = mModel.LoadKeyLookups();
 
     ScopedTransaction transaction(catalogue);
