@@ -34,6 +34,14 @@ public:
 
     void RefreshResultMarks() override { ++mResultMarkRefreshes; }
 
+    std::vector<std::int32_t> GetSelectedResultRows() const override { return mSelectedRows; }
+
+    void SetSelectedResult(std::int32_t row) override { mSelectedResults.push_back(row); }
+
+    /** What GetSelectedResultRows answers. */
+    std::vector<std::int32_t> mSelectedRows;
+    /** Every SetSelectedResult, in order. */
+    std::vector<std::int32_t> mSelectedResults;
     std::vector<std::pair<std::int32_t, std::int32_t>> mClosedPanels;
     std::vector<bool> mResultButtonSignals;
     std::vector<JuceKestavoLib::ItemDescriptionRequest> mDescriptions;

@@ -52,6 +52,27 @@ public:
     virtual std::string GetEntryDisplayName(std::int32_t index) const = 0;
     virtual std::string GetCurrentEntryDisplayName() const = 0;
 
+    /** The flat index of the selected entry; -1 when none. */
+    virtual std::int32_t GetSelectedEntryIndex() const { return -1; }
+
+    /** Whether the flat entry of that index is a song's header. */
+    virtual bool IsSongHeader(std::int32_t /*index*/) const { return false; }
+
+    // The catalogue population calls these on its own thread, before it scans the folders.
+
+    /** Brings in the playlists of legacy host projects; false when they could not be parsed. */
+    virtual bool ImportLegacyPlaylists() { return true; }
+
+    /** Removes the catalogue's playlists whose folder is gone. */
+    virtual void DropMissingPlaylists() {}
+
+    /** A name for a new song of the playlist; empty to leave it to the browser controller. */
+    virtual std::string MakeNewSongName(const std::string& /*playlistName*/,
+                                        const std::string& /*instrumentKey*/) const
+    {
+        return {};
+    }
+
     /** The names of the playlists, in the controller's order; none by default. */
     virtual std::vector<std::string> GetPlaylistNames() const { return {}; }
 };

@@ -1,7 +1,6 @@
 #include "PresetBrowser/PresetBrowserController.h"
 
 #include "CLog.h"
-#include "CTiming.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "Preset/InstrumentVariationTable.h"
 #include "Preset/ProductTable.h"
@@ -16,7 +15,6 @@ namespace
 {
 constexpr const char* kControllersCategory = "controllers";
 constexpr const char* kPopulationStatus = "DBUpdate";
-constexpr const char* kUpdateCounterStatus = "UpdateCounter";
 constexpr int kTimerId = 0;
 
 std::uint64_t NowSeconds()
@@ -166,16 +164,6 @@ std::future<void> PresetBrowserController::StartPopulationTask()
                       });
 }
 
-void PresetBrowserController::populateDatabase()
-{
-    CTiming timing("populateDatabase", "timing", LogLevel::Notice);
-    mModel.SetStatus(kPopulationStatus, "0");
-    mModel.SetStatus(kUpdateCounterStatus, "0");
-    if (mModel.mCatalogue.IsLoaded())
-        mModel.mCatalogue.Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
-    mWaitingForOtherPopulation.exchange(false);
-}
-
 void PresetBrowserController::InitFilterControllers()
 {
     mPacksController.Init(Settings("Packs", "pack", "Banks", "p", false, false), this);
@@ -222,14 +210,6 @@ void PresetBrowserController::OnFirstBrowse()
         return;
     }
     Refilter(true);
-}
-
-void PresetBrowserController::timerCallback(int /*timerId*/)
-{
-}
-
-void PresetBrowserController::CompletePopulation()
-{
 }
 
 void PresetBrowserController::RefreshAll()

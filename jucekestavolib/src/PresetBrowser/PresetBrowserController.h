@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PresetBrowser/CatalogueKeyLookups.h"
 #include "PresetBrowser/FilterCharacteristicsController.h"
 #include "PresetBrowser/FilterDesignersController.h"
 #include "PresetBrowser/FilterSubtypesController.h"
@@ -14,6 +15,7 @@
 #include "PresetBrowser/TagsController.h"
 #include "PresetBrowser/UserPresetViews.h"
 
+#include "Json/IPresetFileCatalogue.h"
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -23,6 +25,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -35,6 +39,18 @@ class SmartComponent;
 } // namespace DeclarativeUI
 class IPresetManager;
 class IPresetToolbarView;
+struct PresetDataId;
+
+/** Catalogue file_path text -> (time_last_save text, key_id text) of every row the scan may meet;
+    a row whose time text is empty is never re-read. */
+using KnownPresetFiles = std::unordered_map<std::string, std::pair<std::string, std::string>>;
+
+/** A filter item a hardware controller browses, as the screen reader hears it. */
+struct BrowsedItem
+{
+    std::string name;
+    std::string categoryName;
+};
 
 /** The pieces every browser query shares, filled by BuildFilterConditions. */
 struct FilterPieces
@@ -84,7 +100,7 @@ struct MatchingNameSets
  * catalogue connection of its own and shares only the atomic flags with the message thread.
  * @thread message unless said otherwise
  */
-class PresetBrowserController : public juce::MultiTimer
+class PresetBrowserController : public juce::MultiTimer, public IPresetFileCatalogue
 {
 public:
     /** A "1" mark older than this many seconds is taken as abandoned by its instance. */
@@ -95,6 +111,14 @@ public:
     static constexpr int kWaitingTimerMs = 500;
     /** Timer 0 while this instance populates in the background. */
     static constexpr int kPopulatingTimerMs = 1000;
+    /** Timer 0 once it has ticked. */
+    static constexpr int kPollingTimerMs = 5000;
+    /** The population writes its preset rows in transactions of this many records. */
+    static constexpr int kScanRecordsPerCommit = 33;
+    /** The repair pass of untyped presets commits every this many rows. */
+    static constexpr int kRepairRowsPerCommit = 31;
+    /** FillPathsAndStamps for every instrument. */
+    static constexpr std::int32_t kAllInstruments = 105;
 
     /** Opens the catalogue (creating or upgrading its schema) through the model; queries
         nothing itself. The preset manager may be null. Throws DatabaseError when the file cannot
@@ -121,13 +145,95 @@ public:
     void OnFirstBrowse();
 
     /**
-     * The end of a population: the status rows "DBUpdate" and "UpdateCounter" read "0", the log
-     * is checkpointed (passive) and the wait for another instance ends. Runs on the task's
-     * thread, or inside Init for a start-up that is not in the background.
+     * Brings the catalogue in line with the preset files under the presets root: vanished files
+     * go, the variations of every instrument are registered, the product's own folder and then
+     * the other instrument folders are scanned, renamed and untyped presets are repaired, and
+     * featured presets, descriptions and the default tags are loaded. Then the status rows
+     * "DBUpdate" and "UpdateCounter" read "0", the log is checkpointed (passive) and the wait for
+     * another instance ends. An empty presets root ends the pass after the clean-up, with the
+     * status rows as they were. Throws nothing: a failure of the scan is logged and the status
+     * rows are still written. Runs on the task's thread, or inside Init for a start-up that is
+     * not in the background.
      * @thread the population task, or message
      */
     void populateDatabase();
 
+    /**
+     * Scans one instrument folder (forward slashes): bank / pack / preset files and the
+     * "Playlists" folder. Only files whose last-write time differs from the stored one are read;
+     * `knownFiles` loses the known files that no longer read. A non-empty `packFilter` keeps the
+     * pack folders of that name in any case; `forceHidden` records every preset hidden. Gives
+     * true when a preset row was inserted or updated.
+     * @thread the population task, or message
+     */
+    bool processPresetsFiles(const std::string& folder, KnownPresetFiles& knownFiles,
+                             const std::string& packFilter, bool forceHidden);
+
+    /** Fills `knownFiles` from the catalogue's preset rows of one instrument, or of all with
+        kAllInstruments. */
+    void FillPathsAndStamps(KnownPresetFiles& knownFiles, std::int32_t instrumentId);
+
+    /** Adds one to the status row "UpdateCounter" ("0" over a text that is no number), which
+        tells the other instances that the catalogue changed, and checkpoints the log. */
+    void IncrementUpdateCounter();
+
+    /** Gives the rows of the variation-table instruments still on variation key 1 the variation
+        their file selects. */
+    void FixDefaultVariationPresets();
+    /** One preset of FixDefaultVariationPresets; a file that does not read is left alone. */
+    void FixPresetVariation(const std::string& path);
+
+    /** Makes sure root/Shared/Tags holds the built-in tags' files and the catalogue their rows,
+        and drops every other tag row. */
+    void SyncDefaultTags();
+
+    /** Loads "descriptions.xml" of the resources folder into Descriptions. False, writing
+        nothing, when the file is missing or does not parse; an item without one of its three
+        attributes throws (its transaction rolls back). */
+    bool ImportDescriptions();
+
+    /** Deletes the rows of this browser's instruments' presets whose file is gone, then the rows
+        nothing refers to any more, and increments the update counter. */
+    void RemoveMissingPresetFiles();
+
+    /** Deletes the dimension and link rows no preset refers to (factory packs stay), in a
+        transaction of its own when asked and no population holds one. */
+    void DeleteUnreferencedRows(bool useTransaction);
+
+    /** Records a new preset file (time 0: the file's last-write time) with the scan's key maps;
+        in a transaction of its own when asked and no population holds one. Gives the new key.
+        Exceptions reach the caller. */
+    virtual std::int32_t InsertPresetFromFile(const PresetDataId& identity, const std::string& path,
+                                              const CatalogueKeyLookups& keys, std::uint64_t time,
+                                              bool useTransaction, bool hidden);
+
+    /** Rewrites the row of `presetKey` from a changed file's identity; a failure is logged with
+        the identity and swallowed. Opens no transaction. */
+    void updatePresetFromFile(const PresetDataId& identity, const std::string& presetKey,
+                              const CatalogueKeyLookups& keys, std::uint64_t time, bool hidden);
+
+    /** Sets time_last_open of the preset of that path to now; nothing for a preset the
+        catalogue does not hold. */
+    void RecordPresetOpened(const std::string& path);
+
+    /** Once per population: marks the factory presets of instruments with a former folder name
+        (instrument_renamed) and rewrites the rows without type or subtype from their files. */
+    void FixRenamedAndUntypedPresets();
+
+    // IPresetFileCatalogue.
+    PresetBrowserModel& GetPresetBrowserModel() override { return mModel; }
+
+    /** Time 0: the file's last-write time, the current time when the file is gone. */
+    std::int32_t AddOrUpdatePresetFromFile(const PresetDataId& identity, const std::string& path,
+                                           std::uint64_t time, bool useTransaction) override;
+    /** False until the browser deletes preset files. */
+    bool DeletePreset(const std::string& presetKey, const std::string& path) override;
+    /** The playlist controller's name, else the first free "Song " + n. */
+    std::string MakeNewSongName(const std::string& playlistName,
+                                const std::string& instrumentKey) override;
+
+    /** Timer 0: completes the population task, runs a refresh it asked for, and polls the
+        status rows for changes made by the other instances; exceptions are logged. */
     void timerCallback(int timerId) override;
 
     // Filter conditions and the filter lists.
@@ -227,8 +333,30 @@ public:
     /** Every name of GetCharacteristicsByType, types in map order. */
     std::vector<std::string> GetCharacteristicNames();
     static std::vector<std::string> FlattenNameMap(const CharacteristicLists& names);
-    /** Takes the finished population's result. */
+    /** Takes the finished population's result (its exception is thrown here), tells the preset
+        manager and reloads the tags. */
     virtual void CompletePopulation();
+    /** Loads the model's pending row (mPendingRow). */
+    virtual void LoadSelectedPreset();
+
+    /** The next result row (row 0 when the current preset is none of them) becomes current;
+        gives its index, or -1 when nothing moved (always -1 in playlist mode, which moves the
+        playlist instead). */
+    virtual std::int32_t SelectNextResult(bool wrap);
+    virtual std::int32_t SelectPreviousResult(bool wrap);
+    /** Makes the first row of that path current; false, with no current preset, when none. */
+    bool SelectResultByPath(const std::string& path);
+    void SelectResultRow(const PresetResultRow& row, const std::string& path);
+    void ClearCurrentResult();
+    /** Loads the first result row, when there is one. */
+    void LoadFirstResult();
+    virtual bool HasAtMostOneSelectedResult();
+    virtual bool IsPlaylistModeActive();
+    /** Tells a screen reader which filter item a hardware controller browses; the category
+        prefix only when it changed. */
+    void AnnounceBrowsing(const BrowsedItem& item);
+    /** Hands an announcement to the screen reader (PostAccessibilityAnnouncement). */
+    virtual void PostAnnouncement(const std::string& text);
     /** Refreshes the preset results after a filter change. */
     virtual void RefreshAll();
     // The view.
@@ -335,6 +463,8 @@ public:
         guard. Set before Init; empty in normal use. Tests block the task on it until a stop is
         requested, or throw from it. @thread the population task */
     std::function<void()> mPopulationProbe;
+    /** Counts the preset files read by the scan's visitor (tests). @thread the population task */
+    std::atomic<int> mPresetFilesRead{0};
 
 private:
     /** " pi.instrument_variation_key_id = <key>" while a variation is selected. */

@@ -8,6 +8,7 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/ProductTable.h"
 #include "Preset/SafeFileWrite.h"
+#include "PresetBrowser/AccessibilityAnnouncement.h"
 #include "VST3/BaseController.h"
 #include "VST3/HostDetection.h"
 
@@ -23,6 +24,13 @@ namespace
 namespace N = InternalParamNames;
 
 std::atomic<bool> gAccessibilityOn{false};
+
+/** The screen-reader announcements of the browser follow the accessibility setting. */
+void SetAccessibilityOn(bool on)
+{
+    gAccessibilityOn.store(on);
+    JuceKestavoLib::SetAccessibilityAnnouncementsEnabled(on);
+}
 } // namespace
 
 bool BaseController::WriteParamNames(const std::string& path, uint32_t slot)
@@ -112,7 +120,7 @@ std::unique_ptr<ContentLoader> BaseController::CreateContentLoader(int32_t instr
 
 void BaseController::WriteAccessibilityState(bool on)
 {
-    gAccessibilityOn.store(on);
+    SetAccessibilityOn(on);
     if (mAccessibilityState.empty())
     {
         return;
@@ -138,7 +146,7 @@ void BaseController::RestoreAccessibilityState()
     const AccessibilityState state = ReadAccessibilityState();
     if (state.mFound)
     {
-        gAccessibilityOn.store(state.mOn);
+        SetAccessibilityOn(state.mOn);
         SetParamValue(ChangeSource::kController, *id, ParamValue(state.mOn ? 1.0f : 0.0f));
         return;
     }

@@ -4,6 +4,7 @@
 #include "Macros/ParamMappingMgr.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
+#include "PresetBrowser/AccessibilityAnnouncement.h"
 #include "Resources.h"
 #include "TempFolder.h"
 #include "VST3/PresetManager.h"
@@ -95,9 +96,11 @@ TEST_F(EditorServicesTest, TheAccessibilityFileReadsOnOnlyForASingleOne)
     mController->WriteAccessibilityState(true);
     EXPECT_EQ(Read(path), "1");
     EXPECT_TRUE(BaseController::IsAccessibilityOn());
+    EXPECT_TRUE(JuceKestavoLib::AreAccessibilityAnnouncementsEnabled());
     mController->WriteAccessibilityState(false);
     EXPECT_EQ(Read(path), "0");
     EXPECT_FALSE(BaseController::IsAccessibilityOn());
+    EXPECT_FALSE(JuceKestavoLib::AreAccessibilityAnnouncementsEnabled());
     std::remove(path.c_str());
     EXPECT_FALSE(mController->ReadAccessibilityState().mFound);
 }

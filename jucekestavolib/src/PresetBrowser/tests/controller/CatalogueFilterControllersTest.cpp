@@ -174,6 +174,8 @@ TEST_F(CatalogueFilterControllersTest, CharacteristicsKeepQueryOrderAndSelection
 
 TEST_F(CatalogueFilterControllersTest, InstrumentsMultiEntry)
 {
+    // Only these two: the population registered the variations of every instrument.
+    Exec("DELETE FROM Variations");
     Exec("INSERT INTO Variations (key_id, name, display_name, instrument_id) VALUES "
          "(5, 'Multi', 'Multi', 12), (6, 'Choir', 'Choir', 12)");
     auto& instruments = mController->mVariationsController;

@@ -50,7 +50,9 @@ TEST_F(CategoriesAndQueriesTest, CategoriesFollowTheEnabledListsTagsAndPlaylists
                      "Artists"}));
     const Subvisitable& favorites = *mController->mRootNode.mChildren[2];
     EXPECT_EQ(favorites.mKind, 6);
-    EXPECT_EQ(ChildNames(favorites), (Names{"Liked Sounds", "Bob's Tag"}));
+    // The population gave the catalogue the built-in tags; those shown in menus are listed too.
+    EXPECT_EQ(ChildNames(favorites),
+              (Names{"Liked Sounds", "Red", "Bob's Tag", "Orange", "Yellow"}));
 
     const Subvisitable& types = *mController->mRootNode.mChildren[1];
     EXPECT_EQ(types.mController, &mController->mTypesController);
