@@ -54,6 +54,12 @@ public:
 
     /** The names of the playlists, in the controller's order; none by default. */
     virtual std::vector<std::string> GetPlaylistNames() const { return {}; }
+
+    /** The flat index of the selected entry; -1 when none. */
+    virtual std::int32_t GetSelectedEntryIndex() const { return -1; }
+
+    /** Whether the flat entry of that index is a song's header. */
+    virtual bool IsSongHeader(std::int32_t /*index*/) const { return false; }
 };
 
 /**

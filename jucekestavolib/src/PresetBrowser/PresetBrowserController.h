@@ -35,6 +35,24 @@ class SmartComponent;
 } // namespace DeclarativeUI
 class IPresetManager;
 class IPresetToolbarView;
+struct PresetLoadRequest;
+
+/** A step of the previous/next buttons or of a hardware encoder: whole steps (negative
+    backwards) and the part of an encoder step not yet used. */
+struct PresetStep
+{
+    std::int32_t count = 0;
+    float fraction = 0.0f;
+};
+
+/** One answer of FindPresetFiles: a preset file and the instrument it belongs to. */
+struct PresetFileMatch
+{
+    std::string filePath;
+    std::int32_t instrumentKey = 0;
+
+    bool operator==(const PresetFileMatch&) const = default;
+};
 
 /** The pieces every browser query shares, filled by BuildFilterConditions. */
 struct FilterPieces
@@ -231,6 +249,87 @@ public:
     virtual void CompletePopulation();
     /** Refreshes the preset results after a filter change. */
     virtual void RefreshAll();
+
+    // Loading presets from the browser.
+
+    /** Slot 0 with an empty path is refused, and every load while the preset's information is
+        edited. A path that does not exist is looked for below the presets root (the catalogue's
+        folder); a relative one only there, and never outside it. Flags lose their bit of value
+        2; `option` non-zero loads on the loader's worker. True when a request was submitted. */
+    bool LoadPresetFromPath(std::int32_t option, std::int32_t slot, const std::string& path,
+                            std::int32_t flags);
+    /** Makes the row current and asks for its load; false for an index outside the rows, a row
+        without a path, or without a preset manager. */
+    bool LoadResult(std::int32_t row);
+    /** A load into `slot` ended: the loaded preset's row becomes current (or the list's marks are
+        cleared when it is none of the results), then the view and toolbar refresh. */
+    void NotifyPresetLoaded(std::int32_t slot);
+    /** Hands the request to the preset manager; a whole-preset load drops the playlist's entry
+        selection first. */
+    void SubmitLoadRequest(const PresetLoadRequest& request);
+    /** Moves the pending selection by whole steps (wrapping at both ends, skipping rows of
+        instrument 0) plus whole steps gathered from the fractions; gives its identity. */
+    PresetDataId SelectPresetAtStep(PresetStep step);
+    /** The playlist's current entry in playlist mode, else the pending (or current) result. */
+    virtual void LoadSelectedPreset();
+    /** Loads the pending (or current) row; an exception is logged and lowers the loading state. */
+    void LoadSelectedResult();
+    void StepAndLoad(std::int32_t count);
+    PresetDataId GetSelectedPresetId();
+    /** The previous and next buttons (from the browser or a hardware controller). */
+    virtual void SelectPrevious(bool fromHardware);
+    virtual void SelectNext(bool fromHardware);
+    /** 0 all presets, 1 liked, 2 the selected tag, 3 the playlist view. The same mode again
+        does nothing. */
+    void SetResultListMode(std::int32_t mode, bool resetFilters);
+    /** In playlist mode: cursor down (65576) skips to the next preset entry, cursor up (65574)
+        goes to the entry before; true when the key was used. */
+    bool HandlePlaylistKey(std::int32_t keyCode);
+    bool OpenPlaylistAt(std::int32_t index);
+    PresetDataId GetCurrentPresetId() const;
+    std::string GetInstrumentBaseNameOfPreset(const PresetDataId& identity) const;
+    std::string GetInstrumentBaseNameOfId(std::int32_t instrumentId) const;
+    /** Where the identity's file lies below the presets root (UTF-8, forward slashes). */
+    std::string GetPresetFileOfId(const PresetDataId& identity) const;
+    bool IsToolbarPopupShown() const;
+    /** Shown in the view's information line when there is a view; kept in mInfoText. */
+    void ShowInfoMessage(const std::string& text);
+    void SetInfoState(std::int32_t state);
+    void RefreshInfoPanel();
+    void RefreshViewPanel();
+    /** The result list's second column, liked and featured toggles from the preferences. */
+    void ApplyResultListPreferences();
+    /** The model's search text; a non-empty one is reported as a usage event. */
+    void SetSearchText(const std::string& text);
+
+    /** Called with the path of each request before it is handed over; nothing here. */
+    virtual void OnBeforeLoadRequest(const std::string& /*path*/) {}
+
+    /** The stepped selection moved to another row; nothing here. */
+    virtual void OnBrowsedResultChanged() {}
+
+    // Name look-ups of the remote console. Each empties its list first and stays within the
+    // product's instruments (mInstrumentKeys of the model, or the one given).
+
+    /** The files of the presets named exactly so, in one bank (empty: any) and of one
+        instrument (0: any of the product). */
+    void FindPresetFiles(std::vector<PresetFileMatch>& matches, const std::string& presetName,
+                         const std::string& bankName, std::int32_t instrumentId);
+    /** The distinct preset names beginning with the typed text (ASCII case ignored, "%" and "_"
+        as LIKE wildcards), ascending. */
+    void FindPresetNames(std::vector<std::string>& names, const std::string& typed,
+                         const std::string& bankName, std::int32_t instrumentId);
+    /** The distinct bank names beginning with the typed text that hold a preset of the
+        product's instruments, ascending. */
+    void FindBankNames(std::vector<std::string>& names, const std::string& typed,
+                       const std::string& presetName, std::int32_t instrumentId);
+    /** The distinct names of the product's instruments beginning with the typed text that have
+        a matching preset, ascending. */
+    void FindInstrumentNames(std::vector<std::string>& names, const std::string& typed,
+                             const std::string& presetName, const std::string& bankName);
+    /** Row callback of FindPresetFiles: (file path, instrument key) into a
+        std::vector<PresetFileMatch>; rows of fewer than two columns are skipped. */
+    static int ReadPathAndInstrumentRow(void* matches, int columnCount, char** texts, char** names);
     // The view.
 
     /** The preset toolbar; null throws std::runtime_error and keeps the one set. */
