@@ -90,6 +90,9 @@ public:
         3 banks, 4 characteristics, 7 liked sounds, 11 artists); may be null. */
     virtual juce::Button* GetCategoryButton(std::int32_t /*kind*/) const { return nullptr; }
 
+    /** Whether one of the filter panels is open. */
+    virtual bool IsFilterPanelOpen() const { return false; }
+
     /** The information line shows the text, highlighted or not. */
     virtual void ShowInfoLine(const std::string& /*text*/, bool /*highlight*/) {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Preset/IOutputHWManager.h"
 #include "PresetBrowser/FilterCharacteristicsController.h"
 #include "PresetBrowser/FilterDesignersController.h"
 #include "PresetBrowser/FilterSubtypesController.h"
@@ -308,6 +309,55 @@ public:
     /** The stepped selection moved to another row; nothing here. */
     virtual void OnBrowsedResultChanged() {}
 
+    // Browsing the filters from a hardware controller.
+
+    /** Starts filter browsing at the root (the first category entered at once unless the
+        device is a "Tessaro mk3") and shows it on the device. */
+    void BrowseEnter();
+    /** One encoder movement; the texts for the device's screen. */
+    BrowseDisplay BrowseStep(PresetStep step, bool singleStep);
+    BrowseDisplay BrowseValidate(bool apply);
+    /** Ends filter browsing; the selected (or current) result. */
+    PresetDataId BrowseExit(bool updateView);
+    void BrowseSoundBanks();
+    void BrowseRefreshDisplay();
+    /** Jumps to the category of that kind (browsing flag off); an unknown kind is logged. */
+    void SetCurrentFilterCategory(std::int32_t kind);
+    BrowseDisplay GetBrowseDisplay();
+    /** The type buttons: codes 1 to 8 select a type, 9 the multi presets, the same code again
+        or 0 nothing; then the selected result is loaded. Always true. */
+    bool SelectTypeByCode(std::int32_t previous, std::int32_t code);
+    /** Up one level, passing levels that offer a single entry. */
+    void BrowseBack(bool reset);
+    void MoveBrowseSelection(std::int32_t count, std::int32_t levelCode, bool singleStep);
+    void OpenBrowseSelection(std::int32_t levelCode, bool apply);
+    void ApplyBrowseItem(bool apply);
+    void ApplyItemAsFilter();
+    /** The previous and next buttons while browsing: the neighbouring entry of the level above
+        is chosen and its results shown. */
+    void StepResultsInBrowse(std::int32_t count);
+    void UpdateBrowseHighlight();
+    /** Clicks the node's button unless it is already on. */
+    void ClickItemButton(Subvisitable* node);
+
+    // Forwards to the hardware-controller manager; nothing without one.
+
+    void HWShowCurrentPreset(bool flag);
+    void HWSelectPart(std::int32_t part);
+    void HWUpdatePartLeds();
+    void HWResyncSelection();
+    void HWShowPreset(const PresetDataId& identity);
+    void HWShowBrowseDisplay(const BrowseDisplay& display);
+
+    /** The browse level changed (level code); nothing here. */
+    virtual void OnBrowseLevelChanged(std::int32_t /*levelCode*/) {}
+
+    /** A browse step was made; nothing here. */
+    virtual void OnBrowseStep() {}
+
+    /** Speaks the text to a screen reader when announcements are on; nothing here. */
+    virtual void AnnounceToScreenReader(const std::string& text);
+
     // Name look-ups of the remote console. Each empties its list first and stays within the
     // product's instruments (mInstrumentKeys of the model, or the one given).
 
@@ -436,6 +486,11 @@ public:
     std::function<void()> mPopulationProbe;
 
 private:
+    /** The row of the model's current preset path selected again (none: no current preset). */
+    void SelectCurrentPresetRow();
+    /** Loads the first result row, when there is one. */
+    void LoadFirstResultOfBrowse();
+    IOutputHWManager* GetHardware() const;
     /** " pi.instrument_variation_key_id = <key>" while a variation is selected. */
     SqlQuery VariationCondition() const;
     /** Steps 3 to 7 of Init: the status exchange and the population it decides. */

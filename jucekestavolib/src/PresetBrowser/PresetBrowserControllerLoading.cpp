@@ -352,8 +352,10 @@ void PresetBrowserController::SelectPrevious(bool fromHardware)
         mPlaylistController->SelectPreviousPresetEntry();
         return;
     }
-    (void)fromHardware;
-    StepAndLoad(-1);
+    if (!mBrowsingFilters || fromHardware)
+        StepAndLoad(-1);
+    else
+        StepResultsInBrowse(-1);
 }
 
 void PresetBrowserController::SelectNext(bool fromHardware)
@@ -363,8 +365,10 @@ void PresetBrowserController::SelectNext(bool fromHardware)
         mPlaylistController->SelectNextPreset();
         return;
     }
-    (void)fromHardware;
-    StepAndLoad(1);
+    if (!mBrowsingFilters || fromHardware)
+        StepAndLoad(1);
+    else
+        StepResultsInBrowse(1);
 }
 
 void PresetBrowserController::SetResultListMode(std::int32_t mode, bool resetFilters)
@@ -391,24 +395,24 @@ void PresetBrowserController::SetResultListMode(std::int32_t mode, bool resetFil
             hardware != nullptr && (mode == 1 || previous == 1))
             hardware->SetLikedIndicator(mode == 1);
 
-    // The current preset's row is selected again in the new list.
-    const std::string path = mModel.mCurrentPresetPath;
-    std::int32_t found = -1;
-    for (std::size_t i = 0; i < mModel.mResultRows.size(); ++i)
-        if (mModel.mResultRows[i].path == path)
-        {
-            found = static_cast<std::int32_t>(i);
-            break;
-        }
-    if (found >= 0)
+    if (Subvisitable* node = mCurrentNode)
     {
-        const PresetResultRow row = mModel.mResultRows[static_cast<std::size_t>(found)];
-        mModel.SetCurrentPreset(row, path, found);
+        bool valid = false;
+        if (node->mListsControllerItems && node->mController != nullptr)
+            valid = node->mSelectedIndex >= 0 &&
+                    node->mController->IsItemAvailable(
+                        node->mController->GetItemAt(node->mSelectedIndex), false);
+        else
+            valid = node->mSelectedIndex >= 0 &&
+                    static_cast<std::size_t>(node->mSelectedIndex) < node->mChildren.size();
+        if (valid)
+            ClickItemButton(node);
+        else
+            MoveBrowseSelection(-1, 2, true);
     }
-    else
-        mModel.ClearCurrentPreset();
-    if (mBrowserView != nullptr)
-        mBrowserView->SetSelectedResult(found);
+    HWShowBrowseDisplay(GetBrowseDisplay());
+    // The current preset's row is selected again in the new list.
+    SelectCurrentPresetRow();
 }
 
 bool PresetBrowserController::HandlePlaylistKey(std::int32_t keyCode)

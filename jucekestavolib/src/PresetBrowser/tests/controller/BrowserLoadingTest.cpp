@@ -439,12 +439,15 @@ TEST_F(BrowserLoadingTest, ResultListModesRequeryAndTellTheLikedIndicator)
     EXPECT_LT(mController->mModel.mResultRows.size(), all);
     for (const auto& row : mController->mModel.mResultRows)
         EXPECT_TRUE(row.id.isFavorite) << row.id.name;
-    ASSERT_FALSE(mLoads.mHardware.mCalls.empty());
-    EXPECT_EQ(mLoads.mHardware.mCalls.back(), "SetLikedIndicator 1");
+    // The liked indicator, then the browse display for the device's screen.
+    const auto& calls = mLoads.mHardware.mCalls;
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], "SetLikedIndicator 1");
+    EXPECT_EQ(calls.back(), "ShowBrowseDisplay ");
 
     mController->SetResultListMode(0, false);
     EXPECT_EQ(mController->mModel.mResultRows.size(), all);
-    EXPECT_EQ(mLoads.mHardware.mCalls.back(), "SetLikedIndicator 0");
+    EXPECT_EQ(calls[calls.size() - 2], "SetLikedIndicator 0");
 }
 
 TEST_F(BrowserLoadingTest, PlaylistKeysMoveOnlyInPlaylistMode)
