@@ -279,3 +279,56 @@ TEST_F(HardwareBrowseTest, TheDisplayOfAResultShowsTheLikedMark)
     mController->mCurrentNode = nullptr;
 }
 } // namespace
+
+namespace
+{
+TEST_F(HardwareBrowseTest, CategoryButtonsAreClickedOnceAndHoveredAsTheSelectionMoves)
+{
+    juce::ToggleButton types("Types");
+    juce::ToggleButton banks("Sound Banks");
+    int typeClicks = 0;
+    types.onClick = [&] { ++typeClicks; };
+    Subvisitable root("Root", 5, nullptr, nullptr, nullptr);
+    Subvisitable* typesNode = root.AddChild("Types", 1, nullptr, &types);
+    root.AddChild("Sound Banks", 3, nullptr, &banks);
+
+    mController->ClickItemButton(typesNode);
+    EXPECT_TRUE(types.getToggleState());
+    EXPECT_EQ(typeClicks, 1);
+    // A button already on is not clicked again.
+    mController->ClickItemButton(typesNode);
+    EXPECT_EQ(typeClicks, 1);
+    mController->ClickItemButton(nullptr);
+
+    mController->mCurrentNode = &root;
+    root.mSelectedIndex = 1;
+    mController->UpdateBrowseHighlight();
+    EXPECT_EQ(types.getState(), juce::Button::buttonNormal);
+    EXPECT_EQ(banks.getState(), juce::Button::buttonOver);
+    root.mSelectedIndex = 0;
+    mController->UpdateBrowseHighlight();
+    EXPECT_EQ(types.getState(), juce::Button::buttonOver);
+    EXPECT_EQ(banks.getState(), juce::Button::buttonNormal);
+    mController->mCurrentNode = nullptr;
+}
+
+TEST_F(HardwareBrowseTest, ThePreviousAndNextButtonsWhileBrowsingStepTheLevelAbove)
+{
+    mController->SetCurrentFilterCategory(3);
+    Subvisitable* banks = Category(3);
+    ASSERT_NE(banks, nullptr);
+    mController->OpenBrowseSelection(1, true);
+    ASSERT_NE(mController->mCurrentNode, nullptr);
+    const std::string first = mController->mCurrentNode->mName;
+    EXPECT_EQ(mController->mPacksController.GetSelection(), std::vector<std::string>{first});
+
+    mController->mBrowsingFilters = true;
+    mController->SelectNext(false);
+    ASSERT_NE(mController->mCurrentNode, nullptr);
+    const std::string second = mController->mCurrentNode->mName;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(mController->mPacksController.GetSelection(), std::vector<std::string>{second});
+    for (const auto& row : mController->mModel.mResultRows)
+        EXPECT_EQ(row.id.pack, second) << row.id.name;
+}
+} // namespace
