@@ -60,6 +60,9 @@ public:
 
     /** Whether the flat entry of that index is a song's header. */
     virtual bool IsSongHeader(std::int32_t /*index*/) const { return false; }
+
+    /** The number of songs of the open playlist. */
+    virtual std::int32_t GetSongCount() const { return 0; }
 };
 
 /**

@@ -79,6 +79,27 @@ std::filesystem::path ResolveUnderRoot(const std::filesystem::path& root, const 
         return {};
     return resolved;
 }
+
+/** From an entry above the first: to the entry before it, through the playlist's own step
+    when that entry is a song's header. */
+void StepToPreviousEntry(IPlaylistController& playlist)
+{
+    const std::int32_t current = playlist.GetSelectedEntryIndex();
+    if (current <= 0)
+        return;
+    if (playlist.IsSongHeader(current - 1))
+        playlist.SelectPreviousPreset();
+    else
+        playlist.SetSelectedEntry(current - 1, false);
+}
+
+/** The current entry becomes the selected one and its listeners hear of it (and load it). */
+void ActivateCurrentEntry(IPlaylistController& playlist)
+{
+    const std::int32_t current = playlist.GetSelectedEntryIndex();
+    if (current >= 0)
+        playlist.SelectEntry(current, false);
+}
 } // namespace
 
 void PresetBrowserController::SubmitLoadRequest(const PresetLoadRequest& request)
@@ -349,7 +370,12 @@ void PresetBrowserController::SelectPrevious(bool fromHardware)
 {
     if (PlaylistModeOn(*this))
     {
-        mPlaylistController->SelectPreviousPresetEntry();
+        IPlaylistController& playlist = *mPlaylistController;
+        if (!mBrowsingFilters || fromHardware || playlist.GetSongCount() < 2)
+            StepToPreviousEntry(playlist);
+        else
+            playlist.StepSong(-1);
+        ActivateCurrentEntry(playlist);
         return;
     }
     if (!mBrowsingFilters || fromHardware)
@@ -362,7 +388,12 @@ void PresetBrowserController::SelectNext(bool fromHardware)
 {
     if (PlaylistModeOn(*this))
     {
-        mPlaylistController->SelectNextPreset();
+        IPlaylistController& playlist = *mPlaylistController;
+        if (!mBrowsingFilters || fromHardware || playlist.GetSongCount() < 2)
+            playlist.SkipSongHeaders();
+        else
+            playlist.StepSong(1);
+        ActivateCurrentEntry(playlist);
         return;
     }
     if (!mBrowsingFilters || fromHardware)
@@ -426,14 +457,7 @@ bool PresetBrowserController::HandlePlaylistKey(std::int32_t keyCode)
     }
     if (keyCode == kCursorUpKey)
     {
-        const std::int32_t current = mPlaylistController->GetSelectedEntryIndex();
-        if (current > 0)
-        {
-            if (mPlaylistController->IsSongHeader(current - 1))
-                mPlaylistController->SelectPreviousPreset();
-            else
-                mPlaylistController->SetSelectedEntry(current - 1, false);
-        }
+        StepToPreviousEntry(*mPlaylistController);
         return true;
     }
     return false;

@@ -115,7 +115,20 @@ public:
 
     bool IsSongHeader(std::int32_t index) const override { return index == mHeader; }
 
+    void StepSong(std::int32_t direction) override
+    {
+        mCalls.push_back("StepSong " + std::to_string(direction));
+    }
+
+    void SelectEntry(std::int32_t index, bool skipHeader) override
+    {
+        mCalls.push_back("SelectEntry " + std::to_string(index) + " " + std::to_string(skipHeader));
+    }
+
+    std::int32_t GetSongCount() const override { return mSongs; }
+
     bool mActive = true;
+    std::int32_t mSongs = 1;
     std::int32_t mSelected = 0;
     std::int32_t mHeader = -1;
     std::vector<std::string> mCalls;
@@ -521,5 +534,41 @@ TEST_F(BrowserLoadingTest, SearchInfoLineAndResultListPreferences)
     EXPECT_EQ(mView.mCalls, (std::vector<std::string>{"Info Loaded 1", "InfoState 2", "Featured 1",
                                                       "Column2 3", "Liked 1", "Featured 0",
                                                       "Column2 0", "Liked 0", "Featured 1"}));
+}
+} // namespace
+
+namespace
+{
+TEST_F(BrowserLoadingTest, PreviousAndNextInPlaylistModeStepEntriesOrSongs)
+{
+    auto playlist = std::make_unique<RecordingPlaylistController>(mController.get());
+    RecordingPlaylistController& entries = *playlist;
+    mController->mPlaylistController = std::move(playlist);
+    entries.mSelected = 4;
+    entries.mHeader = 3;
+
+    mController->SelectPrevious(false);
+    mController->SelectNext(false);
+    // Browsing the filters on screen with two songs or more: whole songs.
+    mController->mBrowsingFilters = true;
+    mController->SelectNext(false);
+    mController->SelectPrevious(true);
+    entries.mSongs = 2;
+    mController->SelectNext(false);
+    mController->SelectPrevious(false);
+    mController->SelectNext(true);
+    EXPECT_EQ(entries.mCalls,
+              (std::vector<std::string>{
+                  "SelectPreviousPreset", "SelectEntry 4 0", "SkipSongHeaders", "SelectEntry 4 0",
+                  "SkipSongHeaders", "SelectEntry 4 0", "SelectPreviousPreset", "SelectEntry 4 0",
+                  "StepSong 1", "SelectEntry 4 0", "StepSong -1", "SelectEntry 4 0",
+                  "SkipSongHeaders", "SelectEntry 4 0"}));
+    EXPECT_TRUE(mLoads.mRequests.empty());
+
+    // No selected entry: nothing is activated.
+    entries.mCalls.clear();
+    entries.mSelected = -1;
+    mController->SelectPrevious(true);
+    EXPECT_TRUE(entries.mCalls.empty());
 }
 } // namespace
