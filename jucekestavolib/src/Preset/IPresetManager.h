@@ -258,6 +258,12 @@ public:
     /** Hands a request to the preset loader. @thread message */
     virtual void RequestPresetLoad(const PresetLoadRequest& /*request*/) {}
 
+    /** The file of the current preset (UTF-8); empty when none. */
+    virtual std::string GetCurrentPresetFilePath() const { return {}; }
+
+    /** While the preset's information is edited, the browser loads nothing. */
+    virtual bool IsInfoEditLocked() const { return false; }
+
     /** Applies a preset through the loader and makes it current; false when it failed. */
     virtual bool LoadPreset(PresetData& /*preset*/, const PresetLoadRequest& /*request*/)
     {

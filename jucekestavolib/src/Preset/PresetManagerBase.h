@@ -129,6 +129,10 @@ public:
 
     const std::string& GetCurrentPresetPath() const { return mCurrentPresetPath; }
 
+    std::string GetCurrentPresetFilePath() const override { return mCurrentPresetPath; }
+
+    bool IsInfoEditLocked() const override { return mInfoEditLock; }
+
     std::int32_t GetCurrentPresetSlot() const { return mCurrentPresetSlot; }
 
     /** The identity the editor works on: part mCurrentPart of a multi-host preset when it is a

@@ -75,6 +75,9 @@ public:
 
     /** The names of the playlists, in the controller's order; none by default. */
     virtual std::vector<std::string> GetPlaylistNames() const { return {}; }
+
+    /** The number of songs of the open playlist. */
+    virtual std::int32_t GetSongCount() const { return 0; }
 };
 
 /**

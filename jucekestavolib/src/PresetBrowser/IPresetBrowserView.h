@@ -89,5 +89,37 @@ public:
     /** The button of a browse category (the kinds of Subvisitable: 0 instruments, 1 types,
         3 banks, 4 characteristics, 7 liked sounds, 11 artists); may be null. */
     virtual juce::Button* GetCategoryButton(std::int32_t /*kind*/) const { return nullptr; }
+
+    /** Whether one of the filter panels is open. */
+    virtual bool IsFilterPanelOpen() const { return false; }
+
+    /** The information line shows the text, highlighted or not. */
+    virtual void ShowInfoLine(const std::string& /*text*/, bool /*highlight*/) {}
+
+    /** The state of the information widget. */
+    virtual void SetInfoState(std::int32_t /*state*/) {}
+
+    virtual void RepaintInfoPanel() {}
+
+    virtual void RepaintViewPanel() {}
+
+    /** The result list marks the row and scrolls to it; `offset` is the part of an encoder
+        step not yet used (-1 to 1). */
+    virtual void ShowSteppedResult(std::int32_t /*row*/, float /*offset*/) {}
+
+    /** The result list shows its first row. */
+    virtual void ScrollResultsToTop() {}
+
+    /** The result list closes its popup. */
+    virtual void CloseResultPopup() {}
+
+    /** The type of the result list's second column; an index beyond its choices selects 0. */
+    virtual void SetSecondColumnType(std::uint32_t /*type*/) {}
+
+    /** The result list's liked toggle, applied. */
+    virtual void SetLikedToggle(bool /*on*/) {}
+
+    /** The result list's featured toggle, applied. */
+    virtual void SetFeaturedToggle(bool /*on*/) {}
 };
 } // namespace Kestavo::JuceKestavoLib

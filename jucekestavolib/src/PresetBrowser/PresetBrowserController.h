@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Preset/IOutputHWManager.h"
 #include "PresetBrowser/CatalogueKeyLookups.h"
 #include "PresetBrowser/FilterCharacteristicsController.h"
 #include "PresetBrowser/FilterDesignersController.h"
@@ -50,6 +51,25 @@ struct BrowsedItem
 {
     std::string name;
     std::string categoryName;
+};
+
+struct PresetLoadRequest;
+
+/** A step of the previous/next buttons or of a hardware encoder: whole steps (negative
+    backwards) and the part of an encoder step not yet used. */
+struct PresetStep
+{
+    std::int32_t count = 0;
+    float fraction = 0.0f;
+};
+
+/** One answer of FindPresetFiles: a preset file and the instrument it belongs to. */
+struct PresetFileMatch
+{
+    std::string filePath;
+    std::int32_t instrumentKey = 0;
+
+    bool operator==(const PresetFileMatch&) const = default;
 };
 
 /** The pieces every browser query shares, filled by BuildFilterConditions. */
@@ -336,8 +356,6 @@ public:
     /** Takes the finished population's result (its exception is thrown here), tells the preset
         manager and reloads the tags. */
     virtual void CompletePopulation();
-    /** Loads the model's pending row (mPendingRow). */
-    virtual void LoadSelectedPreset();
 
     /** The next result row (row 0 when the current preset is none of them) becomes current;
         gives its index, or -1 when nothing moved (always -1 in playlist mode, which moves the
@@ -359,6 +377,136 @@ public:
     virtual void PostAnnouncement(const std::string& text);
     /** Refreshes the preset results after a filter change. */
     virtual void RefreshAll();
+
+    // Loading presets from the browser.
+
+    /** Slot 0 with an empty path is refused, and every load while the preset's information is
+        edited. A path that does not exist is looked for below the presets root (the catalogue's
+        folder); a relative one only there, and never outside it. Flags lose their bit of value
+        2; `option` non-zero loads on the loader's worker. True when a request was submitted. */
+    bool LoadPresetFromPath(std::int32_t option, std::int32_t slot, const std::string& path,
+                            std::int32_t flags);
+    /** Makes the row current and asks for its load; false for an index outside the rows, a row
+        without a path, or without a preset manager. */
+    bool LoadResult(std::int32_t row);
+    /** A load into `slot` ended: the loaded preset's row becomes current (or the list's marks are
+        cleared when it is none of the results), then the view and toolbar refresh. */
+    void NotifyPresetLoaded(std::int32_t slot);
+    /** Hands the request to the preset manager; a whole-preset load drops the playlist's entry
+        selection first. */
+    void SubmitLoadRequest(const PresetLoadRequest& request);
+    /** Moves the pending selection by whole steps (wrapping at both ends, skipping rows of
+        instrument 0) plus whole steps gathered from the fractions; gives its identity. */
+    PresetDataId SelectPresetAtStep(PresetStep step);
+    /** The playlist's current entry in playlist mode, else the pending (or current) result. */
+    virtual void LoadSelectedPreset();
+    /** Loads the pending (or current) row; an exception is logged and lowers the loading state. */
+    void LoadSelectedResult();
+    void StepAndLoad(std::int32_t count);
+    PresetDataId GetSelectedPresetId();
+    /** The previous and next buttons (from the browser or a hardware controller). */
+    virtual void SelectPrevious(bool fromHardware);
+    virtual void SelectNext(bool fromHardware);
+    /** 0 all presets, 1 liked, 2 the selected tag, 3 the playlist view. The same mode again
+        does nothing. */
+    void SetResultListMode(std::int32_t mode, bool resetFilters);
+    /** In playlist mode: cursor down (65576) skips to the next preset entry, cursor up (65574)
+        goes to the entry before; true when the key was used. */
+    bool HandlePlaylistKey(std::int32_t keyCode);
+    bool OpenPlaylistAt(std::int32_t index);
+    PresetDataId GetCurrentPresetId() const;
+    std::string GetInstrumentBaseNameOfPreset(const PresetDataId& identity) const;
+    std::string GetInstrumentBaseNameOfId(std::int32_t instrumentId) const;
+    /** Where the identity's file lies below the presets root (UTF-8, forward slashes). */
+    std::string GetPresetFileOfId(const PresetDataId& identity) const;
+    bool IsToolbarPopupShown() const;
+    /** Shown in the view's information line when there is a view; kept in mInfoText. */
+    void ShowInfoMessage(const std::string& text);
+    void SetInfoState(std::int32_t state);
+    void RefreshInfoPanel();
+    void RefreshViewPanel();
+    /** The result list's second column, liked and featured toggles from the preferences. */
+    void ApplyResultListPreferences();
+    /** The model's search text; a non-empty one is reported as a usage event. */
+    void SetSearchText(const std::string& text);
+
+    /** Called with the path of each request before it is handed over; nothing here. */
+    virtual void OnBeforeLoadRequest(const std::string& /*path*/) {}
+
+    /** The stepped selection moved to another row; nothing here. */
+    virtual void OnBrowsedResultChanged() {}
+
+    // Browsing the filters from a hardware controller.
+
+    /** Starts filter browsing at the root (the first category entered at once unless the
+        device is a "Tessaro mk3") and shows it on the device. */
+    void BrowseEnter();
+    /** One encoder movement; the texts for the device's screen. */
+    BrowseDisplay BrowseStep(PresetStep step, bool singleStep);
+    BrowseDisplay BrowseValidate(bool apply);
+    /** Ends filter browsing; the selected (or current) result. */
+    PresetDataId BrowseExit(bool updateView);
+    void BrowseSoundBanks();
+    void BrowseRefreshDisplay();
+    /** Jumps to the category of that kind (browsing flag off); an unknown kind is logged. */
+    void SetCurrentFilterCategory(std::int32_t kind);
+    BrowseDisplay GetBrowseDisplay();
+    /** The type buttons: codes 1 to 8 select a type, 9 the multi presets, the same code again
+        or 0 nothing; then the selected result is loaded. Always true. */
+    bool SelectTypeByCode(std::int32_t previous, std::int32_t code);
+    /** Up one level, passing levels that offer a single entry. */
+    void BrowseBack(bool reset);
+    void MoveBrowseSelection(std::int32_t count, std::int32_t levelCode, bool singleStep);
+    void OpenBrowseSelection(std::int32_t levelCode, bool apply);
+    void ApplyBrowseItem(bool apply);
+    void ApplyItemAsFilter();
+    /** The previous and next buttons while browsing: the neighbouring entry of the level above
+        is chosen and its results shown. */
+    void StepResultsInBrowse(std::int32_t count);
+    void UpdateBrowseHighlight();
+    /** Clicks the node's button unless it is already on. */
+    void ClickItemButton(Subvisitable* node);
+
+    // Forwards to the hardware-controller manager; nothing without one.
+
+    void HWShowCurrentPreset(bool flag);
+    void HWSelectPart(std::int32_t part);
+    void HWUpdatePartLeds();
+    void HWResyncSelection();
+    void HWShowPreset(const PresetDataId& identity);
+    void HWShowBrowseDisplay(const BrowseDisplay& display);
+
+    /** The browse level changed (level code); nothing here. */
+    virtual void OnBrowseLevelChanged(std::int32_t /*levelCode*/) {}
+
+    /** A browse step was made; nothing here. */
+    virtual void OnBrowseStep() {}
+
+    /** Speaks the text to a screen reader when announcements are on; nothing here. */
+    virtual void AnnounceToScreenReader(const std::string& text);
+
+    // Name look-ups of the remote console. Each empties its list first and stays within the
+    // product's instruments (mInstrumentKeys of the model, or the one given).
+
+    /** The files of the presets named exactly so, in one bank (empty: any) and of one
+        instrument (0: any of the product). */
+    void FindPresetFiles(std::vector<PresetFileMatch>& matches, const std::string& presetName,
+                         const std::string& bankName, std::int32_t instrumentId);
+    /** The distinct preset names beginning with the typed text (ASCII case ignored, "%" and "_"
+        as LIKE wildcards), ascending. */
+    void FindPresetNames(std::vector<std::string>& names, const std::string& typed,
+                         const std::string& bankName, std::int32_t instrumentId);
+    /** The distinct bank names beginning with the typed text that hold a preset of the
+        product's instruments, ascending. */
+    void FindBankNames(std::vector<std::string>& names, const std::string& typed,
+                       const std::string& presetName, std::int32_t instrumentId);
+    /** The distinct names of the product's instruments beginning with the typed text that have
+        a matching preset, ascending. */
+    void FindInstrumentNames(std::vector<std::string>& names, const std::string& typed,
+                             const std::string& presetName, const std::string& bankName);
+    /** Row callback of FindPresetFiles: (file path, instrument key) into a
+        std::vector<PresetFileMatch>; rows of fewer than two columns are skipped. */
+    static int ReadPathAndInstrumentRow(void* matches, int columnCount, char** texts, char** names);
     // The view.
 
     /** The preset toolbar; null throws std::runtime_error and keeps the one set. */
@@ -467,6 +615,11 @@ public:
     std::atomic<int> mPresetFilesRead{0};
 
 private:
+    /** The row of the model's current preset path selected again (none: no current preset). */
+    void SelectCurrentPresetRow();
+    /** Loads the first result row, when there is one. */
+    void LoadFirstResultOfBrowse();
+    IOutputHWManager* GetHardware() const;
     /** " pi.instrument_variation_key_id = <key>" while a variation is selected. */
     SqlQuery VariationCondition() const;
     /** Steps 3 to 7 of Init: the status exchange and the population it decides. */

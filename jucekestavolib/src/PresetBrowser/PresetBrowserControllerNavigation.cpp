@@ -97,10 +97,6 @@ void PresetBrowserController::CompletePopulation()
     mRefreshRequested.exchange(false);
 }
 
-void PresetBrowserController::LoadSelectedPreset()
-{
-}
-
 std::int32_t PresetBrowserController::SelectNextResult(bool wrap)
 {
     if (IsPlaylistModeActive())

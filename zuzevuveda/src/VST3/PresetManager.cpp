@@ -7,6 +7,7 @@
 #include "Preset/PresetLoader.h"
 #include "Preset/ProductTable.h"
 #include "Preset/SafeFileWrite.h"
+#include "PresetBrowser/PresetBrowserController.h"
 #include "Resources.h"
 #include "VST3/AsyncPresetLoader.h"
 #include "VST3/BaseController.h"
@@ -399,6 +400,11 @@ bool PresetManager::Complete(CompletionTask& task)
             mController->NotifyHostPresetChanged();
         }
         NotifyListeners();
+        // The browser selects the loaded preset's row (or clears its marks).
+        if (JuceKestavoLib::PresetBrowserController* browser = GetPresetBrowserController())
+        {
+            browser->NotifyPresetLoaded(task.mPart);
+        }
         if (task.mEntryAsync == 1)
         {
             OnPartOrWholeLoaded(task.mPart != 0);

@@ -7,6 +7,7 @@
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/PresetData.h"
 #include "Preset/ProductTable.h"
+#include "PresetBrowser/PresetBrowserController.h"
 #include "TempFolder.h"
 #include "VST3/AsyncPresetLoader.h"
 #include "VST3/PresetParamWrapper.h"
@@ -224,6 +225,40 @@ TEST_F(PresetManagerTest, AnAsynchronousLoadCompletesOnTheMessageThread)
     EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Async") << mCapture.Dump();
     EXPECT_FLOAT_EQ(mController->GetParamValue(violin), 0.0f);
     EXPECT_EQ(Manager().GetLastLoadResult(), 0);
+}
+
+TEST_F(PresetManagerTest, ALoadFromTheBrowserSelectsTheLoadedRow)
+{
+    JuceKestavoLib::PresetBrowserController* browser = Manager().GetPresetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    const std::string first =
+        std::filesystem::canonical(WritePreset("Browsed One", "", 1.0f)).generic_string();
+    const std::string second =
+        std::filesystem::canonical(WritePreset("Browsed Two", "", 0.0f)).generic_string();
+    auto& rows = browser->mModel.mResultRows;
+    rows.clear();
+    for (const std::string& path : {first, second})
+    {
+        JuceKestavoLib::PresetResultRow row;
+        row.id.name = std::filesystem::path(path).filename().string();
+        row.id.pack = "Tests";
+        row.id.instrumentId = 12;
+        row.path = path;
+        rows.push_back(row);
+    }
+    browser->mModel.mPendingRow = 1;
+    browser->LoadSelectedPreset();
+    RunMessageThread([&] { return Manager().GetCurrentPresetPath() == second; });
+    EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Browsed Two") << mCapture.Dump();
+    EXPECT_EQ(browser->mModel.mCurrentRow, 1);
+    EXPECT_EQ(browser->mModel.mCurrentPresetPath, second);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("Violin")), 0.0f);
+
+    // A preset loaded from elsewhere is none of the rows: the list's marks are cleared.
+    const std::string other = WritePreset("Elsewhere", "", 1.0f);
+    ASSERT_TRUE(browser->LoadPresetFromPath(1, 0, other, 1));
+    RunMessageThread([&] { return Manager().GetCurrentPresetPath() == other; });
+    EXPECT_EQ(browser->mModel.mCurrentRow, -1);
 }
 
 TEST_F(PresetManagerTest, TheNewestOfQueuedAsynchronousLoadsWins)

@@ -38,6 +38,25 @@ public:
 
     void ResetFilterDisplay() override { mCalls.emplace_back("ResetFilters"); }
 
+    void ShowInfoLine(const std::string& text, bool highlight) override
+    {
+        mCalls.push_back("Info " + text + " " + std::to_string(highlight));
+    }
+
+    void SetInfoState(std::int32_t state) override
+    {
+        mCalls.push_back("InfoState " + std::to_string(state));
+    }
+
+    void SetSecondColumnType(std::uint32_t type) override
+    {
+        mCalls.push_back("Column2 " + std::to_string(type));
+    }
+
+    void SetLikedToggle(bool on) override { mCalls.push_back("Liked " + std::to_string(on)); }
+
+    void SetFeaturedToggle(bool on) override { mCalls.push_back("Featured " + std::to_string(on)); }
+
     std::vector<std::int32_t> mSelectedRows;
     std::vector<std::string> mCalls;
     std::function<void()> mOnRebuild;

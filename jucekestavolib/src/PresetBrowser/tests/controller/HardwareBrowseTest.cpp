@@ -1,0 +1,334 @@
+#include "BrowserTestCatalogue.h"
+#include "Preset/PresetLoadRequest.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kestavo;
+using namespace Kestavo::JuceKestavoLib;
+using namespace Kestavo::TestSupport;
+
+namespace
+{
+/** A hardware preset manager that also records load requests and the browse values. */
+class BrowsingPresetManager : public HardwarePresetManager
+{
+public:
+    IOutputHWManager* GetOutputHWManager() const override
+    {
+        return mWithHardware ? &mHardware : nullptr;
+    }
+
+    void RequestPresetLoad(const PresetLoadRequest& request) override
+    {
+        mRequests.push_back(request.mPath);
+    }
+
+    void SetBrowseStateValue(float value) override
+    {
+        mValues.push_back("state " + std::to_string(value));
+    }
+
+    void SetBrowsedTypeValue(float value) override
+    {
+        mValues.push_back("type " + std::to_string(value));
+    }
+
+    bool mWithHardware = true;
+    std::vector<std::string> mRequests;
+    std::vector<std::string> mValues;
+};
+
+/** The controller with its announcements recorded. */
+class AnnouncingBrowser : public BrowserUnderTest
+{
+public:
+    using BrowserUnderTest::BrowserUnderTest;
+
+    void AnnounceToScreenReader(const std::string& text) override
+    {
+        mAnnouncements.push_back(text);
+    }
+
+    std::vector<std::string> mAnnouncements;
+};
+
+class HardwareBrowseTest : public BrowserCatalogueTest
+{
+protected:
+    HardwareBrowseTest()
+    {
+        mController->mPresetManager = &mBrowsing;
+        mController->Refilter(false);
+        Results();
+        mController->BuildFilterCategories();
+    }
+
+    Subvisitable* Category(std::int32_t kind)
+    {
+        for (const auto& child : mController->mRootNode.mChildren)
+            if (child->mKind == kind)
+                return child.get();
+        return nullptr;
+    }
+
+    std::string Path(const std::string& name)
+    {
+        for (const auto& row : mController->mModel.mResultRows)
+            if (row.id.name == name)
+                return row.path;
+        return {};
+    }
+
+    BrowsingPresetManager mBrowsing;
+};
+
+TEST_F(HardwareBrowseTest, ForwardsReachTheHardwareManagerOnlyWhenThereIsOne)
+{
+    PresetDataId identity;
+    identity.name = "Alpha Pad";
+    const auto forwardAll = [&]
+    {
+        mController->HWShowCurrentPreset(true);
+        mController->HWSelectPart(2);
+        mController->HWUpdatePartLeds();
+        mController->HWResyncSelection();
+        mController->HWShowPreset(identity);
+        mController->HWShowBrowseDisplay({"Line one", "Two", "", false});
+    };
+    mBrowsing.mHardware.mCalls.clear();
+    mBrowsing.mWithHardware = false;
+    forwardAll();
+    mController->mPresetManager = nullptr;
+    forwardAll();
+    EXPECT_TRUE(mBrowsing.mHardware.mCalls.empty());
+
+    mController->mPresetManager = &mBrowsing;
+    mBrowsing.mWithHardware = true;
+    forwardAll();
+    EXPECT_EQ(mBrowsing.mHardware.mCalls,
+              (std::vector<std::string>{"ShowCurrentPreset 1", "SelectPart 2", "UpdatePartLeds",
+                                        "ResyncSelection", "ShowPreset Alpha Pad",
+                                        "ShowBrowseDisplay Line one"}));
+}
+
+TEST_F(HardwareBrowseTest, WithoutCategoriesTheRootStaysCurrent)
+{
+    mController->mRootNode.ClearChildren();
+    mController->BrowseEnter();
+    EXPECT_TRUE(mController->mBrowsingFilters);
+    EXPECT_EQ(mController->mCurrentNode, &mController->mRootNode);
+    EXPECT_EQ(mController->mRootNode.mSelectedIndex, 0);
+    EXPECT_EQ(mController->GetBrowseDisplay().line1, "");
+    EXPECT_EQ(mBrowsing.mValues.back(), "state 0.000000");
+    mController->BrowseStep({3, 0.0f}, true);
+    EXPECT_EQ(mController->GetBrowseDisplay().line1, "");
+}
+
+TEST_F(HardwareBrowseTest, EnteringBrowsingOpensTheFirstCategoryAndShowsIt)
+{
+    mController->BrowseEnter();
+    ASSERT_NE(mController->mCurrentNode, nullptr);
+    const BrowseDisplay display = mController->GetBrowseDisplay();
+    EXPECT_FALSE(display.line2.empty());
+    EXPECT_EQ(mBrowsing.mHardware.mCalls.back(), "ShowBrowseDisplay " + display.line1);
+
+    const PresetDataId selected = mController->BrowseExit(true);
+    EXPECT_FALSE(mController->mBrowsingFilters);
+    EXPECT_EQ(mController->mCurrentNode, nullptr);
+    EXPECT_EQ(mBrowsing.mHardware.mCalls.back(), "ShowPreset " + selected.name);
+    EXPECT_EQ(mController->GetBrowseDisplay(), BrowseDisplay());
+}
+
+TEST_F(HardwareBrowseTest, BackItemAndLeavingTheTypes)
+{
+    mController->mBrowseBackItem = true;
+    mController->SetCurrentFilterCategory(1);
+    Subvisitable* types = Category(1);
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(mController->mCurrentNode, types);
+    // A type of two subtypes, so that its level is not passed through.
+    mController->mTypesController.mWrapNavigation = false;
+    types->mSelectedIndex = mController->mTypesController.IndexOf("Pad");
+    ASSERT_GE(types->mSelectedIndex, 0);
+    const std::string firstType = mController->GetBrowseDisplay().line1;
+    EXPECT_EQ(firstType, "Pad");
+
+    mController->BrowseValidate(true);
+    ASSERT_NE(mController->mCurrentNode, nullptr);
+    EXPECT_EQ(mController->mCurrentNode->mKind, 2);
+    EXPECT_EQ(mController->GetBrowseDisplay().line2, firstType);
+    EXPECT_EQ(mController->mTypesController.GetSelection(), std::vector<std::string>{firstType});
+
+    const BrowseDisplay back = mController->BrowseStep({-1, 0.0f}, true);
+    EXPECT_EQ(back.line1, "Back");
+    mController->BrowseValidate(true);
+    EXPECT_EQ(mController->mCurrentNode, types);
+
+    // Without the back item and without results at the leaf, moving before the first type
+    // leaves the tree.
+    mController->mBrowseBackItem = false;
+    types->mSelectedIndex = 0;
+    mController->MoveBrowseSelection(-1, 1, true);
+    EXPECT_EQ(mController->mCurrentNode, nullptr);
+}
+
+TEST_F(HardwareBrowseTest, MovingInACategoryWithEveryItemFilteredOutKeepsTheText)
+{
+    mController->SetCurrentFilterCategory(3);
+    Subvisitable* banks = Category(3);
+    ASSERT_NE(banks, nullptr);
+    ASSERT_EQ(mController->mCurrentNode, banks);
+    const std::string before = mController->GetBrowseDisplay().line1;
+    ASSERT_FALSE(before.empty());
+    mController->mPacksController.mAllAvailable = false;
+    mController->mPacksController.SetMatchingNameSet({});
+    mController->MoveBrowseSelection(1, 1, true);
+    EXPECT_EQ(mController->mCurrentNode, banks);
+    EXPECT_EQ(mController->GetBrowseDisplay().line1, before);
+}
+
+TEST_F(HardwareBrowseTest, AnUnknownCategoryIsLogged)
+{
+    LogCapture log;
+    mController->mPacksController.mEnabled = false;
+    mController->BuildFilterCategories();
+    mController->SetCurrentFilterCategory(3);
+    EXPECT_TRUE(log.Contains("controllers", LogLevel::Error, ": Subvisitable not found - 3"));
+    EXPECT_TRUE(log.Contains("[SetCurrentFilterCategory]"));
+    EXPECT_FALSE(mController->mBrowsingFilters);
+}
+
+TEST_F(HardwareBrowseTest, ATagEntryAppliesTheTagModeWithoutAButton)
+{
+    Subvisitable* favorites = Category(6);
+    ASSERT_NE(favorites, nullptr);
+    ASSERT_EQ(favorites->mChildren.size(), 2u);
+    ASSERT_EQ(favorites->mChildren[1]->mButton, nullptr);
+    mController->mCurrentNode = favorites;
+    favorites->mSelectedIndex = 1;
+    mController->ApplyBrowseItem(false);
+    EXPECT_EQ(mController->mModel.mResultsMode, 2);
+    EXPECT_EQ(ResultNames(), (std::vector<std::string>{"Beta Pad", "Theta Bass"}));
+
+    favorites->mSelectedIndex = 0;
+    mController->ApplyBrowseItem(false);
+    EXPECT_EQ(mController->mModel.mResultsMode, 1);
+}
+
+TEST_F(HardwareBrowseTest, TypeButtonsSelectAndLoadThenClearOnTheSecondPress)
+{
+    auto browser = std::make_unique<AnnouncingBrowser>(mCatalogue.CataloguePath(), &mBrowsing,
+                                                       std::vector<std::string>{"Veltrane V2"});
+    mController.reset();
+    browser->Init(false);
+    browser->mFirstBrowseDone = true;
+    browser->mBrowserView = &mView;
+    browser->filterPresetList("", 0, false, false, 1, false, 3, false);
+    const std::size_t all = browser->mModel.mResultRows.size();
+
+    EXPECT_TRUE(browser->SelectTypeByCode(0, 3));
+    EXPECT_EQ(browser->mTypesController.GetSelection(), std::vector<std::string>{"Organ"});
+    EXPECT_EQ(browser->mAnnouncements.back(), "Select Organ");
+    // No preset is of that type; a type the catalogue does not know filters nothing.
+    EXPECT_EQ(browser->mModel.mResultRows.size(), all);
+    ASSERT_EQ(mBrowsing.mRequests.size(), 1u);
+
+    EXPECT_TRUE(browser->SelectTypeByCode(3, 4));
+    EXPECT_EQ(browser->mTypesController.GetSelection(), std::vector<std::string>{"Pad"});
+    ASSERT_FALSE(browser->mModel.mResultRows.empty());
+    for (const auto& row : browser->mModel.mResultRows)
+        EXPECT_EQ(row.id.type, "Pad") << row.id.name;
+    ASSERT_FALSE(mBrowsing.mRequests.empty());
+    EXPECT_EQ(mBrowsing.mRequests.back(), browser->mModel.mResultRows.front().path);
+
+    const std::size_t requests = mBrowsing.mRequests.size();
+    EXPECT_TRUE(browser->SelectTypeByCode(4, 4));
+    EXPECT_TRUE(browser->mTypesController.GetSelection().empty());
+    EXPECT_EQ(browser->mModel.mResultRows.size(), all);
+    EXPECT_EQ(mBrowsing.mRequests.size(), requests + 1);
+    ASSERT_GE(mBrowsing.mValues.size(), 2u);
+    EXPECT_EQ(mBrowsing.mValues[mBrowsing.mValues.size() - 2], "type 0.000000");
+
+    browser->SelectTypeByCode(0, 9);
+    EXPECT_EQ(browser->mVariationsController.GetSelection(), std::vector<std::string>{"Multi"});
+}
+
+TEST_F(HardwareBrowseTest, TheDisplayOfAResultShowsTheLikedMark)
+{
+    mController->mBrowseResultsAtLeaf = true;
+    Subvisitable leaf("Alpha", 5, nullptr, nullptr, &mController->mRootNode);
+    mController->mCurrentNode = &leaf;
+    auto& model = mController->mModel;
+    std::int32_t liked = -1;
+    for (std::size_t i = 0; i < model.mResultRows.size(); ++i)
+        if (model.mResultRows[i].id.isFavorite)
+            liked = static_cast<std::int32_t>(i);
+    ASSERT_GE(liked, 0);
+    const PresetResultRow row = model.mResultRows[static_cast<std::size_t>(liked)];
+    model.SetCurrentPreset(row, row.path, liked);
+    BrowseDisplay display = mController->GetBrowseDisplay();
+    EXPECT_EQ(display.line1, row.id.name);
+    EXPECT_EQ(display.line2, "Alpha");
+    EXPECT_EQ(display.line3, "*");
+    EXPECT_TRUE(display.isCurrent);
+
+    // Stepping at the leaf moves through the results.
+    display = mController->BrowseStep({1, 0.0f}, true);
+    EXPECT_FALSE(display.isCurrent);
+    EXPECT_NE(display.line1, row.id.name);
+    mController->mCurrentNode = nullptr;
+}
+} // namespace
+
+namespace
+{
+TEST_F(HardwareBrowseTest, CategoryButtonsAreClickedOnceAndHoveredAsTheSelectionMoves)
+{
+    juce::ToggleButton types("Types");
+    juce::ToggleButton banks("Sound Banks");
+    int typeClicks = 0;
+    types.onClick = [&] { ++typeClicks; };
+    Subvisitable root("Root", 5, nullptr, nullptr, nullptr);
+    Subvisitable* typesNode = root.AddChild("Types", 1, nullptr, &types);
+    root.AddChild("Sound Banks", 3, nullptr, &banks);
+
+    mController->ClickItemButton(typesNode);
+    EXPECT_TRUE(types.getToggleState());
+    EXPECT_EQ(typeClicks, 1);
+    // A button already on is not clicked again.
+    mController->ClickItemButton(typesNode);
+    EXPECT_EQ(typeClicks, 1);
+    mController->ClickItemButton(nullptr);
+
+    mController->mCurrentNode = &root;
+    root.mSelectedIndex = 1;
+    mController->UpdateBrowseHighlight();
+    EXPECT_EQ(types.getState(), juce::Button::buttonNormal);
+    EXPECT_EQ(banks.getState(), juce::Button::buttonOver);
+    root.mSelectedIndex = 0;
+    mController->UpdateBrowseHighlight();
+    EXPECT_EQ(types.getState(), juce::Button::buttonOver);
+    EXPECT_EQ(banks.getState(), juce::Button::buttonNormal);
+    mController->mCurrentNode = nullptr;
+}
+
+TEST_F(HardwareBrowseTest, ThePreviousAndNextButtonsWhileBrowsingStepTheLevelAbove)
+{
+    mController->SetCurrentFilterCategory(3);
+    Subvisitable* banks = Category(3);
+    ASSERT_NE(banks, nullptr);
+    mController->OpenBrowseSelection(1, true);
+    ASSERT_NE(mController->mCurrentNode, nullptr);
+    const std::string first = mController->mCurrentNode->mName;
+    EXPECT_EQ(mController->mPacksController.GetSelection(), std::vector<std::string>{first});
+
+    mController->mBrowsingFilters = true;
+    mController->SelectNext(false);
+    ASSERT_NE(mController->mCurrentNode, nullptr);
+    const std::string second = mController->mCurrentNode->mName;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(mController->mPacksController.GetSelection(), std::vector<std::string>{second});
+    for (const auto& row : mController->mModel.mResultRows)
+        EXPECT_EQ(row.id.pack, second) << row.id.name;
+}
+} // namespace
