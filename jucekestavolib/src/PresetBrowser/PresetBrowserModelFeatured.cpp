@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -32,6 +33,10 @@ bool PresetBrowserModel::LoadFeaturedPresets(std::int32_t instrumentId)
         return false;
     std::string file = (mPresetsRoot / folder / kFeaturedFileName).generic_string();
     std::replace(file.begin(), file.end(), '\\', '/');
+    // The file is optional: most instruments' folders have none, which is no error.
+    std::error_code status;
+    if (!std::filesystem::is_regular_file(file, status))
+        return false;
 
     std::unique_ptr<XMLReader> reader;
     try

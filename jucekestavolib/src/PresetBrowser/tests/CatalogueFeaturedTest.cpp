@@ -80,6 +80,18 @@ TEST_F(CatalogueFeaturedTest, ItemsAreNumberedFromTheLast)
     EXPECT_EQ(Featured(), (Rows{{"C", "2"}, {"A", "1"}}));
 }
 
+TEST_F(CatalogueFeaturedTest, AnInstrumentWithoutAListReadsNothingAndLogsNoError)
+{
+    WriteList(FeaturedList({Item("A")}));
+    ASSERT_TRUE(Model().LoadFeaturedPresets(12));
+    std::filesystem::remove(mCatalogue.Folder().File(kFeaturedFile));
+    LogCapture capture;
+    EXPECT_FALSE(Model().LoadFeaturedPresets(12));
+    EXPECT_FALSE(capture.Contains("gui", LogLevel::Error, "")) << capture.Dump();
+    EXPECT_FALSE(capture.Contains("database", LogLevel::Error, "")) << capture.Dump();
+    EXPECT_EQ(Featured(), (Rows{{"A", "1"}})) << "the rows stay as they were";
+}
+
 TEST_F(CatalogueFeaturedTest, AMissingPresetKeepsItsNumberAndIsLoggedUnlessIgnored)
 {
     Model().DeletePresetRows(
