@@ -1,14 +1,25 @@
 // Real features meeting in one composition, each slider built by the GUI builder through the
 // slider factory from inline GUI XML: which feature a press, a drag or a double click reaches
-// first, what the features paint over a view, and whose value step answers a drag.
+// first, what the features paint over a view, and whose value step answers a drag. Then the
+// pointer zones of the soft knob's centre and ring and of the soft bar's main handle (with a
+// scripted feature that claims the pointer), the order in which views and features paint, and
+// the wheel step replayed as a drag.
 
+#include "ComposedSliderBuilder.h"
 #include "SliderFeatureBench.h"
+#include "TestSliderComposition.h"
 #include "widgets/sliders/features/WithFader.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/features/WithSwitch.h"
+#include "widgets/sliders/views/SoftBar.h"
+#include "widgets/sliders/views/SoftKnob.h"
 #include "widgets/sliders/views/TextSlider.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -582,6 +593,451 @@ TEST_F(SliderCrossFeatureTest, AMoveWithTheAmountKeysKeepsTheAmountsIdPastTheReg
     EXPECT_FALSE(
         slider.InterceptMouseEvent(kSliderMouseMove, SliderFixture::MouseAt(slider, 10, 100), id));
     EXPECT_EQ(id, kAmount) << "the region step saw the amount's id and declined";
+}
+
+// Pointer zones: the knob's centre and ring, the bar's handle, and who edits what in each.
+
+constexpr int32_t kRegion = 51;
+constexpr int32_t kEdit = 52;
+
+using Claimer = TestSupport::ScriptedFeature<1, TestSupport::kScriptedMouse>;
+using ClaimingBar = SliderComposer<SoftBar, TestSupport::TestSliderTags::Scripted, Claimer>;
+
+class SliderZoneTest : public SliderCrossFeatureTest
+{
+protected:
+    SliderZoneTest()
+    {
+        Generator().AddParameter(kRegion, "EdgeRegion");
+        Generator().AddParameter(kEdit, "EdgeEdit").mValue = 1.0f;
+        SetRegion(0.2f, 0.4f);
+        TestSupport::RoutingLog().clear();
+    }
+
+    ~SliderZoneTest() override { TestSupport::RoutingLog().clear(); }
+
+    /** The region parameter's two native floats, min then max. */
+    void SetRegion(float min, float max)
+    {
+        const std::array<float, 2> pair{min, max};
+        TestSupport::TestParameter& region = Generator().Parameter(kRegion);
+        region.mDataLength = 8;
+        region.mData.assign(8, 0);
+        std::memcpy(region.mData.data(), pair.data(), sizeof(pair));
+    }
+
+    std::array<float, 2> Region()
+    {
+        std::array<float, 2> pair{-2.0f, -2.0f};
+        const std::vector<uint8_t>& bytes = Generator().Parameter(kRegion).mData;
+        std::memcpy(pair.data(), bytes.data(), std::min(bytes.size(), sizeof(pair)));
+        return pair;
+    }
+
+    /** The region with its editing switched on. */
+    static std::string RegionEntries()
+    {
+        return Entry("highlighted-region", "EdgeRegion") + Entry("highlight-edit", "EdgeEdit");
+    }
+
+    /** A 100 x 100 soft knob with a centre (R 50: the ring zone starts 28.5 pixels out). */
+    SoftKnob& Knob(const std::string& type, const std::string& attributes,
+                   const std::string& children)
+    {
+        ISlider* knob = mBench.Build(
+            R"(<softknob title="F" param="Cutoff" x="0" y="0" w="100" h="100" type=")" + type +
+            R"(" center-color="#FF0000FF" )" + attributes + ">" + children + "</softknob>");
+        auto* soft = dynamic_cast<SoftKnob*>(knob);
+        if (soft == nullptr)
+        {
+            throw std::runtime_error("no soft knob of type " + type);
+        }
+        return *soft;
+    }
+
+    /** Hovers (x, y), then presses there and drags 25 pixels up and right with the keys. */
+    static void DragFrom(ISlider& slider, float x, float y, int keys = 0)
+    {
+        slider.mouseMove(SliderFixture::MouseAt(slider, x, y, juce::ModifierKeys(keys)));
+        const juce::ModifierKeys held(keys | juce::ModifierKeys::leftButtonModifier);
+        slider.mouseDown(SliderFixture::MouseAt(slider, x, y, held));
+        slider.mouseDrag(SliderFixture::MouseAt(slider, x + 25.0f, y - 25.0f, held, {x, y}));
+        slider.mouseUp(SliderFixture::MouseAt(slider, x + 25.0f, y - 25.0f, held, {x, y}));
+    }
+
+    /** The id a press at (x, y) ends with, after a hover there. */
+    static int32_t PressIdAt(ISlider& slider, float x, float y)
+    {
+        slider.mouseMove(SliderFixture::MouseAt(slider, x, y));
+        int32_t id = slider.GetMainParamId();
+        EXPECT_FALSE(slider.InterceptMouseEvent(
+            kSliderMouseDown,
+            SliderFixture::MouseAt(slider, x, y,
+                                   juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)),
+            id));
+        return id;
+    }
+
+    static constexpr float kRingX = 90.0f;
+    static constexpr float kCentreX = 60.0f;
+    static constexpr float kMiddle = 50.0f;
+};
+
+TEST_F(SliderZoneTest, TheRegionEdgesTakeTheKnobsCentreOnlyWhenTheFeaturesInterceptIt)
+{
+    for (const bool intercept : {false, true})
+    {
+        SCOPED_TRACE(intercept ? "features-intercept-center" : "centre kept");
+        Generator().Parameter(kMain).mValue = 0.5f;
+        SetRegion(0.2f, 0.4f);
+        SoftKnob& knob =
+            Knob("highlight",
+                 std::string(R"(features-intercept-center=")") + (intercept ? "1" : "0") + R"(")",
+                 RegionEntries());
+        knob.mouseMove(SliderFixture::MouseAt(knob, kRingX, kMiddle));
+        EXPECT_EQ(knob.GetPointerZone(), 1) << "over the ring";
+        knob.mouseMove(SliderFixture::MouseAt(knob, kCentreX, kMiddle));
+        EXPECT_EQ(knob.GetPointerZone(), 0) << "over the centre";
+
+        // A press in zone 0: the main value, or with the gate open the region's max edge.
+        DragFrom(knob, kCentreX, kMiddle);
+        if (intercept)
+        {
+            EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
+            EXPECT_FLOAT_EQ(Region()[0], 0.2f);
+            EXPECT_GT(Region()[1], 0.4f) << "the max edge moved";
+        }
+        else
+        {
+            EXPECT_GT(Value(kMain), 0.5f);
+            EXPECT_EQ(Region(), (std::array<float, 2>{0.2f, 0.4f}));
+        }
+
+        // A press in zone 1 moves the edge either way.
+        const float main = Value(kMain);
+        const float edge = Region()[1];
+        DragFrom(knob, kRingX, kMiddle);
+        EXPECT_EQ(knob.GetPointerZone(), 1);
+        EXPECT_GT(Region()[1], edge);
+        EXPECT_FLOAT_EQ(Value(kMain), main) << "the ring's press is the region's";
+    }
+}
+
+TEST_F(SliderZoneTest, TheKnobsRingDragsTheAmountAndItsCentreOrShiftTheMainValue)
+{
+    // Display active, default clicks: no amount keys, shift the base keys.
+    Generator().Parameter(kMain).mValue = 0.5f;
+    SoftKnob& knob = Knob("modulation", "", Entry("mod-amount", "Amount"));
+    dynamic_cast<ModulationManagerDest&>(knob).SetAssignable(true);
+    EXPECT_EQ(PressIdAt(knob, kRingX, kMiddle), kAmount);
+    EXPECT_EQ(knob.GetPointerZone(), 1);
+    EXPECT_EQ(PressIdAt(knob, kCentreX, kMiddle), kMain);
+    EXPECT_EQ(knob.GetPointerZone(), 0);
+
+    DragFrom(knob, kRingX, kMiddle);
+    EXPECT_NE(Value(kAmount), 0.6f) << "the ring's drag is the amount's";
+    EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
+
+    float amount = Value(kAmount);
+    DragFrom(knob, kCentreX, kMiddle);
+    EXPECT_GT(Value(kMain), 0.5f) << "the centre's drag is the main value's";
+    EXPECT_FLOAT_EQ(Value(kAmount), amount);
+
+    // With shift the main value anywhere: the amount never claims the pointer.
+    for (const float x : {kRingX, kCentreX})
+    {
+        SCOPED_TRACE(x);
+        const float main = Value(kMain);
+        amount = Value(kAmount);
+        DragFrom(knob, x, kMiddle, juce::ModifierKeys::shiftModifier);
+        EXPECT_EQ(knob.GetPointerZone(), 2);
+        EXPECT_GT(Value(kMain), main);
+        EXPECT_FLOAT_EQ(Value(kAmount), amount);
+    }
+}
+
+TEST_F(SliderZoneTest, AnOpenCentreHearsTheAmountsClaimAndTheKnobWritesTheMainIdBack)
+{
+    Generator().Parameter(kMain).mValue = 0.5f;
+    SoftKnob& knob =
+        Knob("modulation", R"(features-intercept-center="1")", Entry("mod-amount", "Amount"));
+    dynamic_cast<ModulationManagerDest&>(knob).SetAssignable(true);
+    EXPECT_EQ(PressIdAt(knob, kRingX, kMiddle), kAmount) << "the amount's keys are held";
+    EXPECT_EQ(PressIdAt(knob, kCentreX, kMiddle), kMain);
+    ASSERT_EQ(knob.GetPointerZone(), 0);
+    ASSERT_TRUE(knob.FeaturesMayIntercept());
+
+    DragFrom(knob, kCentreX, kMiddle);
+    EXPECT_GT(Value(kMain), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kAmount), 0.6f);
+}
+
+TEST_F(SliderZoneTest, OverTheBarsMainHandleTheAmountKeysEditTheMainParameter)
+{
+    Generator().Parameter(kMain).mValue = 0.5f;
+    ISlider* built = mBench.Build(
+        R"(<softbar title="F" param="Cutoff" x="0" y="0" w="100" h="20" horizontal="1" )"
+        R"(type="modulation" main-param-handle-size="10">)" +
+        Entry("mod-amount", "Amount") + "</softbar>");
+    ASSERT_NE(built, nullptr);
+    auto& bar = dynamic_cast<SoftBar&>(*built);
+    dynamic_cast<ModulationManagerDest&>(bar).SetAssignable(true);
+    EXPECT_EQ(PressIdAt(bar, 20.0f, 10.0f), kAmount);
+    EXPECT_EQ(bar.GetPointerZone(), 2) << "beside the handle the amount claims the pointer";
+    // The handle spans 45 .. 55 around the main value.
+    EXPECT_EQ(PressIdAt(bar, 50.0f, 10.0f), kMain);
+    EXPECT_EQ(bar.GetPointerZone(), 1);
+
+    DragFrom(bar, 50.0f, 10.0f);
+    EXPECT_GT(Value(kMain), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kAmount), 0.6f);
+}
+
+TEST_F(SliderZoneTest, AFreshBarWithoutViewAttributesKeepsItsDefaults)
+{
+    // Each type with what its features need, and no attribute of the bar's own.
+    struct Row
+    {
+        const char* mType;
+        std::string mFeatureAttributes;
+        std::string mChildren;
+    };
+
+    const Row kRows[] = {
+        {"slider", "", ""},
+        {"fader", R"(fader-size="10")", ""},
+        {"double", "", Entry("secondary", "Second")},
+        {"modulation", "", Entry("mod-amount", "Amount")},
+        {"magnetic", "", kThreeMagnets},
+    };
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.mType);
+        ISlider* built =
+            mBench.Build(R"(<softbar title="F" param="Cutoff" x="0" y="0" w="20" h="200" type=")" +
+                         std::string(row.mType) + R"(" )" + row.mFeatureAttributes + ">" +
+                         row.mChildren + "</softbar>");
+        ASSERT_NE(built, nullptr);
+        auto& bar = dynamic_cast<SoftBar&>(*built);
+        EXPECT_FLOAT_EQ(bar.GetInnerWidth(), 1.0f);
+        EXPECT_FLOAT_EQ(bar.GetInnerHeight(), 1.0f);
+        EXPECT_EQ(bar.GetBarInnerShadowPosition(), 0);
+        EXPECT_EQ(bar.GetBarDropShadowPosition(), 0);
+        // "full-position": the value's place spans the whole component.
+        EXPECT_EQ(bar.GetValueBounds(0.5f, 10.0f),
+                  juce::Rectangle<float>(0.0f, 95.0f, 20.0f, 10.0f));
+    }
+}
+
+TEST_F(SliderZoneTest, AFeatureThatClaimsThePointerTakesTheBarsPressesButNotItsMainHandle)
+{
+    Generator().Parameter(kMain).mValue = 0.5f;
+    Generator().Parameter(kSecond).mValue = 0.5f;
+    TestSupport::ComposedSliderBuilder builder(Generator());
+    const auto make = [&](const std::string& attributes) -> ClaimingBar&
+    {
+        ClaimingBar& bar = builder.Build<ClaimingBar>(
+            R"(<softbar title="S" param="Cutoff" x="0" y="0" w="100" h="20" horizontal="1" )" +
+            attributes + R"(><multiple_params param="Second" title="claimed"/></softbar>)");
+        Claimer& claimer = bar;
+        claimer.mRewriteCodes =
+            TestSupport::CodeBit(kSliderMouseMove) | TestSupport::CodeBit(kSliderMouseDown) |
+            TestSupport::CodeBit(kSliderMouseDrag) | TestSupport::CodeBit(kSliderMouseUp);
+        claimer.mRewriteTo = kSecond;
+        return bar;
+    };
+
+    ClaimingBar& bar = make("");
+    for (const float x : {20.0f, 50.0f})
+    {
+        bar.mouseMove(SliderFixture::MouseAt(bar, x, 10.0f));
+        EXPECT_EQ(bar.GetPointerZone(), 2) << x;
+        EXPECT_EQ(bar.GetTargetedParamId(), kSecond) << x;
+    }
+    DragFrom(bar, 50.0f, 10.0f);
+    EXPECT_GT(Value(kSecond), 0.5f) << "the press went to the claimed parameter";
+    EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
+
+    // With a main handle: over it zone 1, and the bar's own hook writes the main id last.
+    Generator().Parameter(kSecond).mValue = 0.5f;
+    ClaimingBar& handled = make(R"(main-param-handle-size="10")");
+    handled.mouseMove(SliderFixture::MouseAt(handled, 50.0f, 10.0f));
+    EXPECT_EQ(handled.GetPointerZone(), 1);
+    EXPECT_EQ(handled.GetTargetedParamId(), kMain);
+    TestSupport::RoutingLog().clear();
+    EXPECT_EQ(PressIdAt(handled, 50.0f, 10.0f), kMain);
+    EXPECT_THAT(TestSupport::RoutingLog(), ::testing::Contains("feature 1 mouse 0 20"))
+        << "the feature was asked and rewrote the id first";
+    DragFrom(handled, 50.0f, 10.0f);
+    EXPECT_GT(Value(kMain), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kSecond), 0.5f);
+    handled.mouseMove(SliderFixture::MouseAt(handled, 20.0f, 10.0f));
+    EXPECT_EQ(handled.GetPointerZone(), 2) << "beside the handle the claim holds";
+}
+
+// Painting order and what each view shows of its features.
+
+/** Pixels of the image that hold. */
+template <class Predicate> int CountPixels(const juce::Image& image, const Predicate& predicate)
+{
+    int found = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            found += predicate(image.getPixelAt(x, y)) ? 1 : 0;
+        }
+    }
+    return found;
+}
+
+bool SameImage(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+    {
+        return false;
+    }
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST_F(SliderZoneTest, InDisplayModeTwoTheSwitchedOnKnobPaintsFirst)
+{
+    // A half-transparent green switch image over a red knob.
+    juce::Image half(juce::Image::ARGB, 10, 10, true, juce::SoftwareImageType());
+    half.clear(half.getBounds(), juce::Colour(0x8000FF00u));
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream(half, png);
+    mBench.mFolder.Write(
+        "half.png", std::string_view(static_cast<const char*>(png.getData()), png.getDataSize()));
+    Generator().Parameter(kSwitch).mValue = 1.0f;
+    ISlider* knob = mBench.Build(
+        R"(<softknob title="F" param="Cutoff" x="0" y="0" w="100" h="100" )"
+        R"(type="magneticfaderswitch" switch-img="half.png" fg-color="#FF0000" bg-color="#FF0000" )"
+        R"(fader-size="10" fader-color="#FF0000FF">)" +
+        kThreeMagnets + Entry("Switch", "Bypass") + "</softknob>");
+    ASSERT_NE(knob, nullptr);
+    ASSERT_TRUE(dynamic_cast<WithSwitch&>(*knob).IsSwitchOn());
+    const auto underGreen = [](juce::Colour c) { return c.getRed() > 40 && c.getGreen() > 60; };
+    const auto bareRed = [](juce::Colour c) { return c.getRed() > 40 && c.getGreen() <= 60; };
+    ASSERT_EQ(CountPixels(SliderFeatureBench::Snapshot(*knob), underGreen), 0) << "mode 1: no knob";
+
+    knob->SetViewDisplayMode(2);
+    const juce::Image image = SliderFeatureBench::Snapshot(*knob, "mode-two-knob");
+    EXPECT_GT(CountPixels(image, underGreen), 0) << "the knob under the switch image";
+    EXPECT_EQ(CountPixels(image, bareRed), 0) << "nothing of the knob over it";
+    EXPECT_GT(CountPixels(image, [](juce::Colour c) { return c.getBlue() > 60; }), 0)
+        << "the fader between them";
+}
+
+TEST_F(SliderZoneTest, ATextSlidersFeaturesPaintOverItsDisabledOverlayWhileTheSwitchIsOff)
+{
+    // A half-transparent red overlay; the blue fader box (rows 15 to 25) takes it once itself.
+    Generator().Parameter(kMain).mValue = 0.5f;
+    Generator().Parameter(kSwitch).mValue = 0.0f;
+    ISlider* slider =
+        mBench.Build(R"(<textslider title="F" param="Cutoff" x="0" y="0" w="100" h="40" )"
+                     R"(type="magneticfaderswitch" fader-size="10" fader-color="#FF0000FF" )"
+                     R"(disable-color="#80FF0000" text-color="#FFFFFFFF">)" +
+                     kThreeMagnets + Entry("Switch", "Bypass") + "</textslider>");
+    ASSERT_NE(slider, nullptr);
+    ASSERT_FALSE(dynamic_cast<WithSwitch&>(*slider).IsSwitchOn());
+    slider->setEnabled(false);
+    const juce::Image image = SliderFeatureBench::Snapshot(*slider, "disabled-text-slider");
+    const juce::Colour view = image.getPixelAt(3, 5);
+    EXPECT_GT(view.getRed(), 100) << "the view's overlay";
+    EXPECT_LT(view.getBlue(), 40);
+    // Over the overlay the box is blue under one red tint; under it, it would take two.
+    const juce::Colour box = image.getPixelAt(3, 20);
+    EXPECT_GT(box.getBlue(), 100) << "red " << int(box.getRed()) << " blue " << int(box.getBlue());
+    EXPECT_LT(box.getRed(), 160);
+}
+
+TEST_F(SliderZoneTest, AnImageSliderShowsTheMarkerOfItsFeaturesButNoRegion)
+{
+    // Strips of one frame each: "<stem>1.png".
+    for (const char* stem : {"clear", "clear1"})
+    {
+        mBench.WritePng(std::string(stem) + ".png", juce::Colour(0x00000000u), 40, 40);
+    }
+    for (const char* stem : {"mark", "mark1"})
+    {
+        mBench.WritePng(std::string(stem) + ".png", juce::Colours::red, 10, 10);
+    }
+    const std::string strips =
+        R"(image="clear.png" image-nb="1" marker-image="mark.png" marker-image-nb="1" )"
+        R"(marker-x="10" marker-y="10" highlight-color="#FF00FF00" show-both-params="1" )"
+        R"(secondary-color="#FFFFFFFF" )";
+    const auto build = [&](const std::string& type, const std::string& children)
+    {
+        return mBench.Build(
+            R"(<imageslider title="F" param="Cutoff" x="0" y="0" w="40" h="40" type=")" + type +
+            R"(" )" + strips + ">" + children + "</imageslider>");
+    };
+    Generator().Parameter(kSecond).mValue = 0.9f;
+    ISlider* marked = build("double", Entry("secondary", "Second"));
+    ASSERT_NE(marked, nullptr);
+    EXPECT_GT(CountPixels(SliderFeatureBench::Snapshot(*marked, "image-marker"),
+                          [](juce::Colour c) { return c.getAlpha() > 0; }),
+              0)
+        << "the secondary marker";
+
+    SetRegion(0.2f, 0.6f);
+    ISlider* region = build("highlight", RegionEntries());
+    ASSERT_NE(region, nullptr);
+    EXPECT_TRUE(Untouched(SliderFeatureBench::Snapshot(*region, "image-region")));
+}
+
+TEST_F(SliderZoneTest, ACurveSlopeSliderShowsNoRegionWhereASoftKnobDoes)
+{
+    for (const char* view : {"curveslopeslider", "softknob"})
+    {
+        SCOPED_TRACE(view);
+        const auto snapshot = [&](float min, float max)
+        {
+            SetRegion(min, max);
+            ISlider* slider = mBench.Build(
+                std::string("<") + view +
+                R"( title="F" param="Cutoff" x="0" y="0" w="100" h="100" type="highlight" )"
+                R"(fg-color="#FF0000" bg-color="#808080" highlight-color="#FF00FF00">)" +
+                RegionEntries() + "</" + view + ">");
+            EXPECT_NE(slider, nullptr);
+            return slider == nullptr ? juce::Image() : SliderFeatureBench::Snapshot(*slider);
+        };
+        Generator().Parameter(kMain).mValue = 0.1f;
+        const juce::Image none = snapshot(-1.0f, -1.0f);
+        const juce::Image region = snapshot(0.3f, 0.8f);
+        EXPECT_EQ(SameImage(none, region), std::string(view) == "curveslopeslider");
+    }
+}
+
+TEST_F(SliderZoneTest, AWheelStepNobodyConsumesIsReplayedAsADragThatMovesTheRegionEdge)
+{
+    Generator().Parameter(kMain).mValue = 0.5f;
+    SetRegion(0.2f, 0.4f);
+    ISlider& slider = Make("slider", "highlight", R"(use-wheel="1")", RegionEntries());
+    int32_t id = kMain;
+    EXPECT_FALSE(slider.InterceptMouseWheel(SliderFixture::MouseAt(slider, 10, 100),
+                                            SliderFixture::Wheel(0.5f), id))
+        << "the region has no wheel step";
+    // The first step sets the replayed drag's origin, the second moves it 10 pixels up.
+    for (const int64_t time : {1000000, 1000010})
+    {
+        slider.mouseWheelMove(SliderFixture::MouseAt(slider, 10, 100, {}, {-1.0f, -1.0f}, time),
+                              SliderFixture::Wheel(0.5f));
+    }
+    EXPECT_FLOAT_EQ(Region()[0], 0.2f);
+    EXPECT_GT(Region()[1], 0.4f) << "the step came back as a drag (code 4) on the max edge";
+    EXPECT_FLOAT_EQ(Value(kMain), 0.5f);
 }
 } // namespace
 } // namespace Kestavo::JuceKestavoLib
