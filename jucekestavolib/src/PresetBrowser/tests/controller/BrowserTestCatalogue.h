@@ -210,6 +210,13 @@ protected:
         mController = std::make_unique<BrowserUnderTest>(mCatalogue.CataloguePath(), &mHwManager,
                                                          std::vector<std::string>{"Veltrane V2"});
         mController->Init(false);
+        Fill();
+    }
+
+    /** The fixture's presets and tag in the controller's catalogue, after its Init (whose
+        population drops rows without a preset file). */
+    void Fill()
+    {
         auto& model = mController->mModel;
         model.AddInstruments({12, 26});
         for (const TestPreset& preset : kPresets)

@@ -1,6 +1,7 @@
 #include "BrowserTestCatalogue.h"
 #include "Preset/PresetLoadRequest.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Kestavo;
@@ -202,10 +203,13 @@ TEST_F(HardwareBrowseTest, ATagEntryAppliesTheTagModeWithoutAButton)
 {
     Subvisitable* favorites = Category(6);
     ASSERT_NE(favorites, nullptr);
-    ASSERT_EQ(favorites->mChildren.size(), 2u);
-    ASSERT_EQ(favorites->mChildren[1]->mButton, nullptr);
+    // "Liked Sounds", then the menu tags (the built-in ones the population keeps among them).
+    const auto tag = std::find_if(favorites->mChildren.begin(), favorites->mChildren.end(),
+                                  [](const auto& child) { return child->mName == "Bob's Tag"; });
+    ASSERT_NE(tag, favorites->mChildren.end());
+    ASSERT_EQ((*tag)->mButton, nullptr);
     mController->mCurrentNode = favorites;
-    favorites->mSelectedIndex = 1;
+    favorites->mSelectedIndex = static_cast<std::int32_t>(tag - favorites->mChildren.begin());
     mController->ApplyBrowseItem(false);
     EXPECT_EQ(mController->mModel.mResultsMode, 2);
     EXPECT_EQ(ResultNames(), (std::vector<std::string>{"Beta Pad", "Theta Bass"}));
@@ -217,12 +221,12 @@ TEST_F(HardwareBrowseTest, ATagEntryAppliesTheTagModeWithoutAButton)
 
 TEST_F(HardwareBrowseTest, TypeButtonsSelectAndLoadThenClearOnTheSecondPress)
 {
-    auto browser = std::make_unique<AnnouncingBrowser>(mCatalogue.CataloguePath(), &mBrowsing,
-                                                       std::vector<std::string>{"Veltrane V2"});
     mController.reset();
+    mController = std::make_unique<AnnouncingBrowser>(mCatalogue.CataloguePath(), &mBrowsing,
+                                                      std::vector<std::string>{"Veltrane V2"});
+    auto* browser = static_cast<AnnouncingBrowser*>(mController.get());
     browser->Init(false);
-    browser->mFirstBrowseDone = true;
-    browser->mBrowserView = &mView;
+    Fill();
     browser->filterPresetList("", 0, false, false, 1, false, 3, false);
     const std::size_t all = browser->mModel.mResultRows.size();
 
