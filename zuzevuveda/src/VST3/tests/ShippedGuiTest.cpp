@@ -10,6 +10,9 @@
 #include "GUI/JucedUIBuilder.h"
 #include "GUI/PresetBar.h"
 #include "VST3/JucedViewComp.h"
+#include "actions/AccessibilityLayer.h"
+#include "actions/AccessibilityLayersManager.h"
+#include "widgets/ATopLevelComponent.h"
 #include "widgets/ParamTextDisplay.h"
 #include "widgets/buttons/IButton.h"
 
@@ -189,6 +192,238 @@ TEST_F(ShippedGuiTest, TheAboutPanelAndTheSettingsShowTheProductItsVersionAndThe
         ASSERT_NE(label, nullptr) << title;
         EXPECT_EQ(label->GetText(), text) << title;
     }
+}
+
+// The shipped editor in a window of the test's X display: the keyboard walks the panel in its
+// order. Keys go through the window as the user sends them.
+class ShippedGuiKeyboardTest : public ShippedGuiTest
+{
+protected:
+    using Strings = std::vector<std::string>;
+
+    void SetUp() override
+    {
+        ShippedGuiTest::SetUp();
+        ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+        mBuilder = &mController->GetUIBuilder(0);
+        ASSERT_EQ(mBuilder->GetErrorText(), "");
+        mManager = dynamic_cast<JuceKestavoLib::AccessibilityLayersManager*>(
+            &mBuilder->GetAccessibilityLayers());
+        ASSERT_NE(mManager, nullptr);
+        ASSERT_NE(mManager->GetMainLayer(), nullptr);
+        mWindow = mBuilder->GetRootComponent()->getTopLevelComponent();
+        mWindow->setVisible(true);
+        mWindow->addToDesktop(0);
+        mWindow->setWantsKeyboardFocus(true);
+        for (int attempt = 0; attempt < 50 && !juce::Process::isForegroundProcess(); ++attempt)
+        {
+            mWindow->toFront(true);
+            mWindow->grabKeyboardFocus();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(40);
+        }
+        ASSERT_TRUE(juce::Process::isForegroundProcess());
+    }
+
+    void TearDown() override
+    {
+        if (mWindow != nullptr)
+        {
+            mWindow->removeFromDesktop();
+        }
+        ShippedGuiTest::TearDown();
+    }
+
+    SmartComponent& C(const std::string& name) const
+    {
+        SmartComponent* component = mBuilder->FindRegisteredComponent(name);
+        if (component == nullptr)
+        {
+            throw std::runtime_error("no component " + name);
+        }
+        return *component;
+    }
+
+    static std::string Focused()
+    {
+        juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+        return focused != nullptr ? focused->getName().toStdString() : "<none>";
+    }
+
+    bool Press(const juce::KeyPress& key) { return mWindow->getPeer()->handleKeyPress(key); }
+
+    Strings Tabs(size_t count, bool forward)
+    {
+        Strings names;
+        const juce::KeyPress tab(juce::KeyPress::tabKey,
+                                 forward ? juce::ModifierKeys()
+                                         : juce::ModifierKeys(juce::ModifierKeys::shiftModifier),
+                                 0);
+        for (size_t i = 0; i < count; ++i)
+        {
+            Press(tab);
+            names.push_back(Focused());
+        }
+        return names;
+    }
+
+    /** The layer's widgets, then its child layers', depth first: the declared order. */
+    static void Walk(const JuceKestavoLib::AccessibilityLayer& layer, Strings& names)
+    {
+        for (const SmartComponent* component : layer.GetComponents())
+        {
+            names.push_back(component->getName().toStdString());
+        }
+        for (const JuceKestavoLib::AccessibilityLayer* child : layer.GetChildLayers())
+        {
+            Walk(*child, names);
+        }
+    }
+
+    /** The declared order of the widgets showing now. */
+    Strings ShowingOrder() const
+    {
+        Strings all;
+        Walk(*mManager->GetMainLayer(), all);
+        Strings showing;
+        for (const std::string& name : all)
+        {
+            if (C(name).isShowing())
+            {
+                showing.push_back(name);
+            }
+        }
+        return showing;
+    }
+
+    JuceKestavoLib::ATopLevelComponent& Settings() const
+    {
+        return dynamic_cast<JuceKestavoLib::ATopLevelComponent&>(C("Settings"));
+    }
+
+    JucedUIBuilder* mBuilder = nullptr;
+    JuceKestavoLib::AccessibilityLayersManager* mManager = nullptr;
+    juce::Component* mWindow = nullptr;
+};
+
+TEST_F(ShippedGuiKeyboardTest, TheMainLayerHoldsTheRegionsInThePanelsOrder)
+{
+    Strings layers;
+    for (const auto* child : mManager->GetMainLayer()->GetChildLayers())
+    {
+        layers.push_back(child->GetName());
+    }
+    EXPECT_EQ(layers, (Strings{"TopBar Layer", "Strings Layer", "Modulation Layer", "Effects Layer",
+                               "Keyboard Layer", "Settings Layer"}));
+    Strings order;
+    Walk(*mManager->GetMainLayer(), order);
+    ASSERT_GE(order.size(), 7u);
+    EXPECT_EQ(Strings(order.begin(), order.begin() + 7),
+              (Strings{"Toolbar_Preset_Preset", "Toolbar_Preset_Previous", "Toolbar_Preset_Next",
+                       "Momentary_VST3_CtrlAllNotesOff", "Momentary_VST3_CtrlAllSoundsOff",
+                       "Knob_MasterVol", "SettingsButton"}));
+    // Each row's strips follow each other, left to right.
+    const auto at = [&](const std::string& name)
+    { return std::find(order.begin(), order.end(), name) - order.begin(); };
+    const std::vector<std::string> panel{"Voice_Contrabass",
+                                         "Voice_Violin",
+                                         "Voice_Ensemble",
+                                         "Selector_Resonator Mode",
+                                         "Knob_VerbMix",
+                                         "Toggle_PolyMode",
+                                         "Selector_LfoWave",
+                                         "Knob_VcfCutoff",
+                                         "Selector_Arp",
+                                         "Choice_Fx1Type",
+                                         "Choice_Fx2Type",
+                                         "Wheel_VST3_PitchBend",
+                                         "Key1",
+                                         "Key49",
+                                         "Selector_MidiCh"};
+    for (size_t i = 1; i < panel.size(); ++i)
+    {
+        EXPECT_LT(at(panel[i - 1]), at(panel[i])) << panel[i - 1] << " before " << panel[i];
+    }
+    EXPECT_EQ(std::set<std::string>(order.begin(), order.end()).size(), order.size());
+}
+
+TEST_F(ShippedGuiKeyboardTest, EveryControlIsInTheOrderNamedAsItsParameter)
+{
+    Strings order;
+    Walk(*mManager->GetMainLayer(), order);
+    const std::set<std::string> declared(order.begin(), order.end());
+    const auto guiSize = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "GUI Size");
+    ASSERT_TRUE(guiSize.has_value());
+    size_t controls = 0;
+    size_t keys = 0;
+    for (const auto& [title, component] : mBuilder->GetShared().GetComponents())
+    {
+        const std::vector<int32_t> ids = BoundIds(*component);
+        if (ids.size() != 1 || IsReadout(*component) || static_cast<ParamId>(ids[0]) == *guiSize ||
+            title == "Light_PresetLoading")
+        {
+            continue;
+        }
+        ++controls;
+        keys += title.rfind("Key", 0) == 0 ? 1u : 0u;
+        EXPECT_EQ(declared.count(title), 1u) << title << " is not in the keyboard order";
+        const ParameterDescriptors& descriptor =
+            mController->GetParamDescriptor(static_cast<ParamId>(ids[0]));
+        const std::string display =
+            descriptor.display_name.empty() ? descriptor.name : descriptor.display_name;
+        juce::AccessibilityHandler* handler = component->getAccessibilityHandler();
+        ASSERT_NE(handler, nullptr) << title;
+        EXPECT_EQ(handler->getTitle().toStdString(), display) << title;
+        EXPECT_EQ(handler->getDescription().toStdString(), descriptor.text_desc) << title;
+    }
+    EXPECT_EQ(keys, 49u);
+    // Every engine parameter, the keys included, but the loading light, which only shows.
+    EXPECT_EQ(controls, 154u - 1u);
+    EXPECT_EQ(C("Knob_VcfCutoff").getAccessibilityHandler()->getTitle(), "Cutoff");
+}
+
+TEST_F(ShippedGuiKeyboardTest, TabWalksThePanelInOrderAndAltPReachesThePresetName)
+{
+    // The shortcut works from wherever the focus is in the panel.
+    C("Knob_VcfCutoff").grabKeyboardFocus();
+    ASSERT_EQ(Focused(), "Knob_VcfCutoff");
+    EXPECT_TRUE(Press(juce::KeyPress('p', juce::ModifierKeys::altModifier, 0)));
+    ASSERT_EQ(Focused(), "Toolbar_Preset_Preset");
+    const Strings order = ShowingOrder();
+    ASSERT_GT(order.size(), 100u);
+    EXPECT_EQ(std::find(order.begin(), order.end(), "Selector_MidiCh"), order.end())
+        << "the closed settings window is passed over";
+    // Forward: every widget once, then round to the preset name again.
+    Strings forward(order.begin() + 1, order.end());
+    forward.push_back(order.front());
+    EXPECT_EQ(Tabs(order.size(), true), forward);
+    Strings backward(order.rbegin(), order.rend());
+    EXPECT_EQ(Tabs(order.size(), false), backward);
+    EXPECT_EQ(Focused(), "Toolbar_Preset_Preset");
+}
+
+TEST_F(ShippedGuiKeyboardTest, TheOpenSettingsWindowKeepsTheFocusAndGivesItBack)
+{
+    C("Knob_VcfCutoff").grabKeyboardFocus();
+    ASSERT_EQ(Focused(), "Knob_VcfCutoff");
+    Settings().OpenComponent();
+    ASSERT_TRUE(Settings().isShowing());
+    C("Selector_MidiCh").grabKeyboardFocus();
+    ASSERT_EQ(Focused(), "Selector_MidiCh");
+    EXPECT_EQ(Tabs(7, true),
+              (Strings{"Selector_UpperCh", "Selector_BassCh", "Settings_ZoomOut", "Settings_ZoomIn",
+                       "Settings_About", "Selector_MidiCh", "Selector_UpperCh"}));
+    EXPECT_EQ(Tabs(2, false), (Strings{"Selector_MidiCh", "Settings_About"}));
+    EXPECT_TRUE(Press(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(Settings().isVisible());
+    EXPECT_EQ(Focused(), "Knob_VcfCutoff");
+
+    // Opened while no control had the focus: closing gives it to the preset name.
+    juce::Component::unfocusAllComponents();
+    Settings().OpenComponent();
+    C("Settings_ZoomIn").grabKeyboardFocus();
+    EXPECT_TRUE(Press(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(Settings().isVisible());
+    EXPECT_EQ(Focused(), "Toolbar_Preset_Preset");
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport
