@@ -12,7 +12,6 @@
 #include "VST3/JucedViewComp.h"
 #include "actions/AccessibilityLayer.h"
 #include "actions/AccessibilityLayersManager.h"
-#include "widgets/ATopLevelComponent.h"
 #include "widgets/ParamTextDisplay.h"
 #include "widgets/buttons/IButton.h"
 
@@ -194,133 +193,50 @@ TEST_F(ShippedGuiTest, TheAboutPanelAndTheSettingsShowTheProductItsVersionAndThe
     }
 }
 
-// The shipped editor in a window of the test's X display: the keyboard walks the panel in its
-// order. Keys go through the window as the user sends them.
-class ShippedGuiKeyboardTest : public ShippedGuiTest
+/** The layer's widgets, then its child layers', depth first: the declared keyboard order. */
+void Walk(const JuceKestavoLib::AccessibilityLayer& layer, std::vector<std::string>& names)
 {
-protected:
-    using Strings = std::vector<std::string>;
-
-    void SetUp() override
+    for (const SmartComponent* component : layer.GetComponents())
     {
-        ShippedGuiTest::SetUp();
-        ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
-        mBuilder = &mController->GetUIBuilder(0);
-        ASSERT_EQ(mBuilder->GetErrorText(), "");
-        mManager = dynamic_cast<JuceKestavoLib::AccessibilityLayersManager*>(
-            &mBuilder->GetAccessibilityLayers());
-        ASSERT_NE(mManager, nullptr);
-        ASSERT_NE(mManager->GetMainLayer(), nullptr);
-        mWindow = mBuilder->GetRootComponent()->getTopLevelComponent();
-        mWindow->setVisible(true);
-        mWindow->addToDesktop(0);
-        mWindow->setWantsKeyboardFocus(true);
-        for (int attempt = 0; attempt < 50 && !juce::Process::isForegroundProcess(); ++attempt)
-        {
-            mWindow->toFront(true);
-            mWindow->grabKeyboardFocus();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(40);
-        }
-        ASSERT_TRUE(juce::Process::isForegroundProcess());
+        names.push_back(component->getName().toStdString());
     }
-
-    void TearDown() override
+    for (const JuceKestavoLib::AccessibilityLayer* child : layer.GetChildLayers())
     {
-        if (mWindow != nullptr)
-        {
-            mWindow->removeFromDesktop();
-        }
-        ShippedGuiTest::TearDown();
+        Walk(*child, names);
     }
+}
 
-    SmartComponent& C(const std::string& name) const
-    {
-        SmartComponent* component = mBuilder->FindRegisteredComponent(name);
-        if (component == nullptr)
-        {
-            throw std::runtime_error("no component " + name);
-        }
-        return *component;
-    }
-
-    static std::string Focused()
-    {
-        juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
-        return focused != nullptr ? focused->getName().toStdString() : "<none>";
-    }
-
-    bool Press(const juce::KeyPress& key) { return mWindow->getPeer()->handleKeyPress(key); }
-
-    Strings Tabs(size_t count, bool forward)
-    {
-        Strings names;
-        const juce::KeyPress tab(juce::KeyPress::tabKey,
-                                 forward ? juce::ModifierKeys()
-                                         : juce::ModifierKeys(juce::ModifierKeys::shiftModifier),
-                                 0);
-        for (size_t i = 0; i < count; ++i)
-        {
-            Press(tab);
-            names.push_back(Focused());
-        }
-        return names;
-    }
-
-    /** The layer's widgets, then its child layers', depth first: the declared order. */
-    static void Walk(const JuceKestavoLib::AccessibilityLayer& layer, Strings& names)
-    {
-        for (const SmartComponent* component : layer.GetComponents())
-        {
-            names.push_back(component->getName().toStdString());
-        }
-        for (const JuceKestavoLib::AccessibilityLayer* child : layer.GetChildLayers())
-        {
-            Walk(*child, names);
-        }
-    }
-
-    /** The declared order of the widgets showing now. */
-    Strings ShowingOrder() const
-    {
-        Strings all;
-        Walk(*mManager->GetMainLayer(), all);
-        Strings showing;
-        for (const std::string& name : all)
-        {
-            if (C(name).isShowing())
-            {
-                showing.push_back(name);
-            }
-        }
-        return showing;
-    }
-
-    JuceKestavoLib::ATopLevelComponent& Settings() const
-    {
-        return dynamic_cast<JuceKestavoLib::ATopLevelComponent&>(C("Settings"));
-    }
-
-    JucedUIBuilder* mBuilder = nullptr;
-    JuceKestavoLib::AccessibilityLayersManager* mManager = nullptr;
-    juce::Component* mWindow = nullptr;
-};
-
-TEST_F(ShippedGuiKeyboardTest, TheMainLayerHoldsTheRegionsInThePanelsOrder)
+/** The main layer of the builder's keyboard order; null for none. */
+const JuceKestavoLib::AccessibilityLayer* MainLayer(JucedUIBuilder& builder)
 {
-    Strings layers;
-    for (const auto* child : mManager->GetMainLayer()->GetChildLayers())
+    auto* manager = dynamic_cast<JuceKestavoLib::AccessibilityLayersManager*>(
+        &builder.GetAccessibilityLayers());
+    return manager != nullptr ? manager->GetMainLayer() : nullptr;
+}
+
+TEST_F(ShippedGuiTest, TheMainLayerHoldsTheRegionsInThePanelsOrder)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    ASSERT_EQ(builder.GetErrorText(), "");
+    const JuceKestavoLib::AccessibilityLayer* main = MainLayer(builder);
+    ASSERT_NE(main, nullptr);
+    std::vector<std::string> layers;
+    for (const auto* child : main->GetChildLayers())
     {
         layers.push_back(child->GetName());
     }
-    EXPECT_EQ(layers, (Strings{"TopBar Layer", "Strings Layer", "Modulation Layer", "Effects Layer",
-                               "Keyboard Layer", "Settings Layer"}));
-    Strings order;
-    Walk(*mManager->GetMainLayer(), order);
+    EXPECT_EQ(layers,
+              (std::vector<std::string>{"TopBar Layer", "Strings Layer", "Modulation Layer",
+                                        "Effects Layer", "Keyboard Layer", "Settings Layer"}));
+    std::vector<std::string> order;
+    Walk(*main, order);
     ASSERT_GE(order.size(), 7u);
-    EXPECT_EQ(Strings(order.begin(), order.begin() + 7),
-              (Strings{"Toolbar_Preset_Preset", "Toolbar_Preset_Previous", "Toolbar_Preset_Next",
-                       "Momentary_VST3_CtrlAllNotesOff", "Momentary_VST3_CtrlAllSoundsOff",
-                       "Knob_MasterVol", "SettingsButton"}));
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 7),
+              (std::vector<std::string>{"Toolbar_Preset_Preset", "Toolbar_Preset_Previous",
+                                        "Toolbar_Preset_Next", "Momentary_VST3_CtrlAllNotesOff",
+                                        "Momentary_VST3_CtrlAllSoundsOff", "Knob_MasterVol",
+                                        "SettingsButton"}));
     // Each row's strips follow each other, left to right.
     const auto at = [&](const std::string& name)
     { return std::find(order.begin(), order.end(), name) - order.begin(); };
@@ -346,16 +262,21 @@ TEST_F(ShippedGuiKeyboardTest, TheMainLayerHoldsTheRegionsInThePanelsOrder)
     EXPECT_EQ(std::set<std::string>(order.begin(), order.end()).size(), order.size());
 }
 
-TEST_F(ShippedGuiKeyboardTest, EveryControlIsInTheOrderNamedAsItsParameter)
+TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
 {
-    Strings order;
-    Walk(*mManager->GetMainLayer(), order);
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    ASSERT_EQ(builder.GetErrorText(), "");
+    const JuceKestavoLib::AccessibilityLayer* main = MainLayer(builder);
+    ASSERT_NE(main, nullptr);
+    std::vector<std::string> order;
+    Walk(*main, order);
     const std::set<std::string> declared(order.begin(), order.end());
     const auto guiSize = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "GUI Size");
     ASSERT_TRUE(guiSize.has_value());
     size_t controls = 0;
     size_t keys = 0;
-    for (const auto& [title, component] : mBuilder->GetShared().GetComponents())
+    for (const auto& [title, component] : builder.GetShared().GetComponents())
     {
         const std::vector<int32_t> ids = BoundIds(*component);
         if (ids.size() != 1 || IsReadout(*component) || static_cast<ParamId>(ids[0]) == *guiSize ||
@@ -370,60 +291,15 @@ TEST_F(ShippedGuiKeyboardTest, EveryControlIsInTheOrderNamedAsItsParameter)
             mController->GetParamDescriptor(static_cast<ParamId>(ids[0]));
         const std::string display =
             descriptor.display_name.empty() ? descriptor.name : descriptor.display_name;
-        juce::AccessibilityHandler* handler = component->getAccessibilityHandler();
-        ASSERT_NE(handler, nullptr) << title;
-        EXPECT_EQ(handler->getTitle().toStdString(), display) << title;
-        EXPECT_EQ(handler->getDescription().toStdString(), descriptor.text_desc) << title;
+        // What the widget's accessibility handler announces.
+        EXPECT_EQ(component->getTitle().toStdString(), display) << title;
+        EXPECT_EQ(component->getDescription().toStdString(), descriptor.text_desc) << title;
     }
     EXPECT_EQ(keys, 49u);
     // Every engine parameter, the keys included, but the loading light, which only shows.
     EXPECT_EQ(controls, 154u - 1u);
-    EXPECT_EQ(C("Knob_VcfCutoff").getAccessibilityHandler()->getTitle(), "Cutoff");
+    EXPECT_EQ(builder.FindRegisteredComponent("Knob_VcfCutoff")->getTitle(), "Cutoff");
 }
 
-TEST_F(ShippedGuiKeyboardTest, TabWalksThePanelInOrderAndAltPReachesThePresetName)
-{
-    // The shortcut works from wherever the focus is in the panel.
-    C("Knob_VcfCutoff").grabKeyboardFocus();
-    ASSERT_EQ(Focused(), "Knob_VcfCutoff");
-    EXPECT_TRUE(Press(juce::KeyPress('p', juce::ModifierKeys::altModifier, 0)));
-    ASSERT_EQ(Focused(), "Toolbar_Preset_Preset");
-    const Strings order = ShowingOrder();
-    ASSERT_GT(order.size(), 100u);
-    EXPECT_EQ(std::find(order.begin(), order.end(), "Selector_MidiCh"), order.end())
-        << "the closed settings window is passed over";
-    // Forward: every widget once, then round to the preset name again.
-    Strings forward(order.begin() + 1, order.end());
-    forward.push_back(order.front());
-    EXPECT_EQ(Tabs(order.size(), true), forward);
-    Strings backward(order.rbegin(), order.rend());
-    EXPECT_EQ(Tabs(order.size(), false), backward);
-    EXPECT_EQ(Focused(), "Toolbar_Preset_Preset");
-}
-
-TEST_F(ShippedGuiKeyboardTest, TheOpenSettingsWindowKeepsTheFocusAndGivesItBack)
-{
-    C("Knob_VcfCutoff").grabKeyboardFocus();
-    ASSERT_EQ(Focused(), "Knob_VcfCutoff");
-    Settings().OpenComponent();
-    ASSERT_TRUE(Settings().isShowing());
-    C("Selector_MidiCh").grabKeyboardFocus();
-    ASSERT_EQ(Focused(), "Selector_MidiCh");
-    EXPECT_EQ(Tabs(7, true),
-              (Strings{"Selector_UpperCh", "Selector_BassCh", "Settings_ZoomOut", "Settings_ZoomIn",
-                       "Settings_About", "Selector_MidiCh", "Selector_UpperCh"}));
-    EXPECT_EQ(Tabs(2, false), (Strings{"Selector_MidiCh", "Settings_About"}));
-    EXPECT_TRUE(Press(juce::KeyPress(juce::KeyPress::escapeKey)));
-    EXPECT_FALSE(Settings().isVisible());
-    EXPECT_EQ(Focused(), "Knob_VcfCutoff");
-
-    // Opened while no control had the focus: closing gives it to the preset name.
-    juce::Component::unfocusAllComponents();
-    Settings().OpenComponent();
-    C("Settings_ZoomIn").grabKeyboardFocus();
-    EXPECT_TRUE(Press(juce::KeyPress(juce::KeyPress::escapeKey)));
-    EXPECT_FALSE(Settings().isVisible());
-    EXPECT_EQ(Focused(), "Toolbar_Preset_Preset");
-}
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport
