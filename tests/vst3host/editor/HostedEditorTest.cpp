@@ -862,7 +862,7 @@ const BrokenInstall kBrokenInstalls[] = {
      R"(param="Foo" caption="${p}" col="i-1"/>)", "Vst Parameter (name:Foo,idx:-1) not defined",
      true},
     // Cut short in the middle of an element.
-    {"xml", "gui_xml/veltrane_keyboard.xml", "  </components>\n</root>", "  <for src=\"k",
+    {"xml", "gui_xml/veltrane_keyboard.xml", "  </actions>\n</root>", "  <for src=\"k",
      "gui_xml/veltrane_keyboard.xml", true},
     {"include", "gui_xml/veltrane_effects.xml", "", "", "gui_xml/veltrane_effects.xml not found",
      true},

@@ -10,6 +10,8 @@
 #include "GUI/JucedUIBuilder.h"
 #include "GUI/PresetBar.h"
 #include "VST3/JucedViewComp.h"
+#include "actions/AccessibilityLayer.h"
+#include "actions/AccessibilityLayersManager.h"
 #include "widgets/ParamTextDisplay.h"
 #include "widgets/buttons/IButton.h"
 
@@ -190,5 +192,114 @@ TEST_F(ShippedGuiTest, TheAboutPanelAndTheSettingsShowTheProductItsVersionAndThe
         EXPECT_EQ(label->GetText(), text) << title;
     }
 }
+
+/** The layer's widgets, then its child layers', depth first: the declared keyboard order. */
+void Walk(const JuceKestavoLib::AccessibilityLayer& layer, std::vector<std::string>& names)
+{
+    for (const SmartComponent* component : layer.GetComponents())
+    {
+        names.push_back(component->getName().toStdString());
+    }
+    for (const JuceKestavoLib::AccessibilityLayer* child : layer.GetChildLayers())
+    {
+        Walk(*child, names);
+    }
+}
+
+/** The main layer of the builder's keyboard order; null for none. */
+const JuceKestavoLib::AccessibilityLayer* MainLayer(JucedUIBuilder& builder)
+{
+    auto* manager = dynamic_cast<JuceKestavoLib::AccessibilityLayersManager*>(
+        &builder.GetAccessibilityLayers());
+    return manager != nullptr ? manager->GetMainLayer() : nullptr;
+}
+
+TEST_F(ShippedGuiTest, TheMainLayerHoldsTheRegionsInThePanelsOrder)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    ASSERT_EQ(builder.GetErrorText(), "");
+    const JuceKestavoLib::AccessibilityLayer* main = MainLayer(builder);
+    ASSERT_NE(main, nullptr);
+    std::vector<std::string> layers;
+    for (const auto* child : main->GetChildLayers())
+    {
+        layers.push_back(child->GetName());
+    }
+    EXPECT_EQ(layers,
+              (std::vector<std::string>{"TopBar Layer", "Strings Layer", "Modulation Layer",
+                                        "Effects Layer", "Keyboard Layer", "Settings Layer"}));
+    std::vector<std::string> order;
+    Walk(*main, order);
+    ASSERT_GE(order.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 7),
+              (std::vector<std::string>{"Toolbar_Preset_Preset", "Toolbar_Preset_Previous",
+                                        "Toolbar_Preset_Next", "Momentary_VST3_CtrlAllNotesOff",
+                                        "Momentary_VST3_CtrlAllSoundsOff", "Knob_MasterVol",
+                                        "SettingsButton"}));
+    // Each row's strips follow each other, left to right.
+    const auto at = [&](const std::string& name)
+    { return std::find(order.begin(), order.end(), name) - order.begin(); };
+    const std::vector<std::string> panel{"Voice_Contrabass",
+                                         "Voice_Violin",
+                                         "Voice_Ensemble",
+                                         "Selector_Resonator Mode",
+                                         "Knob_VerbMix",
+                                         "Toggle_PolyMode",
+                                         "Selector_LfoWave",
+                                         "Knob_VcfCutoff",
+                                         "Selector_Arp",
+                                         "Choice_Fx1Type",
+                                         "Choice_Fx2Type",
+                                         "Wheel_VST3_PitchBend",
+                                         "Key1",
+                                         "Key49",
+                                         "Selector_MidiCh"};
+    for (size_t i = 1; i < panel.size(); ++i)
+    {
+        EXPECT_LT(at(panel[i - 1]), at(panel[i])) << panel[i - 1] << " before " << panel[i];
+    }
+    EXPECT_EQ(std::set<std::string>(order.begin(), order.end()).size(), order.size());
+}
+
+TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    ASSERT_EQ(builder.GetErrorText(), "");
+    const JuceKestavoLib::AccessibilityLayer* main = MainLayer(builder);
+    ASSERT_NE(main, nullptr);
+    std::vector<std::string> order;
+    Walk(*main, order);
+    const std::set<std::string> declared(order.begin(), order.end());
+    const auto guiSize = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "GUI Size");
+    ASSERT_TRUE(guiSize.has_value());
+    size_t controls = 0;
+    size_t keys = 0;
+    for (const auto& [title, component] : builder.GetShared().GetComponents())
+    {
+        const std::vector<int32_t> ids = BoundIds(*component);
+        if (ids.size() != 1 || IsReadout(*component) || static_cast<ParamId>(ids[0]) == *guiSize ||
+            title == "Light_PresetLoading")
+        {
+            continue;
+        }
+        ++controls;
+        keys += title.rfind("Key", 0) == 0 ? 1u : 0u;
+        EXPECT_EQ(declared.count(title), 1u) << title << " is not in the keyboard order";
+        const ParameterDescriptors& descriptor =
+            mController->GetParamDescriptor(static_cast<ParamId>(ids[0]));
+        const std::string display =
+            descriptor.display_name.empty() ? descriptor.name : descriptor.display_name;
+        // What the widget's accessibility handler announces.
+        EXPECT_EQ(component->getTitle().toStdString(), display) << title;
+        EXPECT_EQ(component->getDescription().toStdString(), descriptor.text_desc) << title;
+    }
+    EXPECT_EQ(keys, 49u);
+    // Every engine parameter, the keys included, but the loading light, which only shows.
+    EXPECT_EQ(controls, 154u - 1u);
+    EXPECT_EQ(builder.FindRegisteredComponent("Knob_VcfCutoff")->getTitle(), "Cutoff");
+}
+
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport
