@@ -305,10 +305,12 @@ juce::Image MakeWhiteKey(juce::Colour body, juce::Colour edge, int width, int he
                                         static_cast<float>(height));
     const juce::Colour lit = down ? body.darker(0.16f) : body;
     const juce::Path outline = KeyOutline(bounds, 8.0f * s);
-    juce::ColourGradient gradient(lit.darker(down ? 0.45f : 0.25f), 0.0f, 0.0f, lit.darker(0.04f),
+    // Most of the key shows its own colour; the light falls off only towards the ends.
+    juce::ColourGradient gradient(lit.darker(down ? 0.45f : 0.25f), 0.0f, 0.0f, lit.darker(0.015f),
                                   0.0f, static_cast<float>(height), false);
-    gradient.addColour(down ? 0.10 : 0.05, lit.darker(0.06f));
-    gradient.addColour(0.6, lit.brighter(0.03f));
+    gradient.addColour(down ? 0.10 : 0.05, lit.darker(0.05f));
+    gradient.addColour(0.3, lit);
+    gradient.addColour(0.7, lit.brighter(0.02f));
     g.setGradientFill(gradient);
     g.fillPath(outline);
     // Side shading: the key's rounded long edges.
