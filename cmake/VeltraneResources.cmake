@@ -5,7 +5,8 @@
 # the ".otf" names), DejaVu Sans Condensed where a condensed face is asked for, and Kestavo.ttf,
 # our symbol font, made by tools/fontgen.
 # shaders/: our GLSL programs from data/resources/shaders; gui_xml/: the GUI XML includes of
-# data/resources/gui_xml (below).
+# data/resources/gui_xml (below); images/100% and images/200%: the editor's pictures, made by
+# tools/guiassets from the colours and measures of gui_xml's constants file.
 
 set(VELTRANE_RESOURCES_DIR "${CMAKE_BINARY_DIR}/resources")
 set(VELTRANE_FONTS_DIR "${VELTRANE_RESOURCES_DIR}/fonts")
@@ -74,6 +75,24 @@ foreach(gui_file IN LISTS VELTRANE_GUI_XML_SOURCES)
     list(APPEND VELTRANE_GUI_XML_OUTPUTS "${gui_output}")
 endforeach()
 
+# images/: the pictures of the two image-size folders ("100%" for the sizes up to 100 %, "200%"
+# above), regenerated whenever the constants file or the generator changes; none is in git.
+set(VELTRANE_GUI_CONSTANTS "${VELTRANE_GUI_XML_SOURCE_DIR}/veltrane_constants.xml")
+set(VELTRANE_IMAGE_NAMES panel.png cheek_left.png cheek_right.png key_white_up.png
+    key_white_down.png key_black_up.png key_black_down.png)
+set(VELTRANE_IMAGE_OUTPUTS)
+foreach(folder "100%" "200%")
+    foreach(image IN LISTS VELTRANE_IMAGE_NAMES)
+        list(APPEND VELTRANE_IMAGE_OUTPUTS "${VELTRANE_RESOURCES_DIR}/images/${folder}/${image}")
+    endforeach()
+endforeach()
+add_custom_command(OUTPUT ${VELTRANE_IMAGE_OUTPUTS}
+    COMMAND veltrane-guiassets "${VELTRANE_GUI_CONSTANTS}" "${VELTRANE_RESOURCES_DIR}/images"
+    DEPENDS veltrane-guiassets "${VELTRANE_GUI_CONSTANTS}"
+    COMMENT "Generating the editor's pictures"
+    VERBATIM)
+
 add_custom_target(veltrane_resources ALL DEPENDS ${VELTRANE_FONT_OUTPUTS}
                                                  ${VELTRANE_SHADER_OUTPUTS}
-                                                 ${VELTRANE_GUI_XML_OUTPUTS})
+                                                 ${VELTRANE_GUI_XML_OUTPUTS}
+                                                 ${VELTRANE_IMAGE_OUTPUTS})

@@ -252,6 +252,12 @@ int ShootPluginEditor(const RenderOptions& options)
     request.mClicks = clicks.data();
     request.mClickCount = options.mClicks.size();
     request.mTimeoutSeconds = options.mTimeoutSeconds;
+    if (options.mHold)
+    {
+        request.mHold = true;
+        request.mHoldX = options.mHold->first;
+        request.mHoldY = options.mHold->second;
+    }
     return CallPluginRenderer<VeltraneShootPluginEditorFunction>(
         kVeltraneShootPluginEditor, "the plug-in renderer has no editor entry point",
         [&](auto shoot, char* message, std::size_t capacity)

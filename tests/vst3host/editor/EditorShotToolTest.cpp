@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,14 +94,15 @@ protected:
     }
 
     /** The tool with the options after --plugin BUNDLE, on the test's server. */
-    Kestavo::TestSupport::ToolRun Shoot(const std::string& options, bool withDisplay = true)
+    Kestavo::TestSupport::ToolRun Shoot(const std::string& options, bool withDisplay = true,
+                                        const std::string& bundle = VELTRANE_BUNDLE_DIR)
     {
         const std::string display = withDisplay ? "DISPLAY=" + mServer.GetDisplay() : "-u DISPLAY";
         return Kestavo::TestSupport::RunTool(
             "env",
             display + " LIBGL_ALWAYS_SOFTWARE=1 TMPDIR='" + mTemp.string() +
                 "' VELTRANE_DATA_ROOT='" + mDataRoot.Path().string() + "' '" +
-                VELTRANE_RENDER_TOOL + "' --plugin '" + VELTRANE_BUNDLE_DIR + "' " + options,
+                VELTRANE_RENDER_TOOL + "' --plugin '" + bundle + "' " + options,
             120);
     }
 
@@ -230,6 +233,7 @@ TEST_F(EditorShotToolTest, BadOptionsAreRefusedBeforeAnythingOpens)
         {"--timeout 0", "veltrane-render: bad --timeout '0'"},
         {"--timeout 500", "veltrane-render: bad --timeout '500'"},
         {"--click 5,x", "veltrane-render: bad --click '5,x'"},
+        {"--hold 5,x", "veltrane-render: bad --hold '5,x'"},
     };
     for (const auto& [options, reason] : cases)
     {
@@ -246,6 +250,246 @@ TEST_F(EditorShotToolTest, BadOptionsAreRefusedBeforeAnythingOpens)
               std::string::npos)
         << blind.mOutput;
     EXPECT_TRUE(TempIsEmpty());
+}
+
+// The sizes of the editor, their image-size folders ("100%" up to 100 %, "200%" above) and the
+// layout constants of the shipped GUI at 200 % (veltrane_constants.xml) that place free panel
+// and the keys.
+struct EditorSize
+{
+    const char* mName;
+    int mWidth;
+    int mHeight;
+    const char* mFolder;
+};
+
+constexpr EditorSize kEditorSizes[] = {{"75%", 900, 506, "100%"},
+                                       {"100%", 1200, 675, "100%"},
+                                       {"125%", 1500, 843, "200%"},
+                                       {"150%", 1800, 1012, "200%"},
+                                       {"200%", 2400, 1350, "200%"}};
+constexpr uint32_t kPanelColour = 0x191b1f; // PANEL
+constexpr double kMargin = 24;
+constexpr double kGap = 16;
+constexpr double kRowGap = 12;
+constexpr double kPad = 20;
+constexpr double kRow1Y = 96 + kRowGap;
+constexpr double kRow1H = 248;
+constexpr double kRow2Y = kRow1Y + kRow1H + kRowGap;
+constexpr double kRow2H = 324;
+constexpr double kRow3Y = kRow2Y + kRow2H + kRowGap;
+constexpr double kBassRight = kMargin + 2.6 * 100 + 2 * kPad;
+constexpr double kCell2 = (2400 - 2 * kMargin - 3 * kGap - 4 * 2 * kPad) / 15;
+constexpr double kFilterRight = kMargin + 12 * kCell2 + 3 * 2 * kPad + 2 * kGap;
+constexpr double kCell3 = (2400 - 2 * kMargin - kGap - 2 * 2 * kPad) / 22;
+constexpr double kFx1Right = kMargin + 11 * kCell3 + 2 * kPad;
+constexpr double kKeysY = kRow3Y + kRow2H + kRowGap;
+constexpr double kKeysTop = kKeysY + 52;
+constexpr double kWhiteW = 57;
+constexpr double kWhiteH = 1350 - kRowGap - kKeysY - 52 - 16;
+constexpr double kKeysX = 2400 - kMargin - kPad - 29 * kWhiteW - 8 + 4;
+
+/** A free stretch of panel at 200 %: [mLeft, mRight) x [mTop, mBottom). */
+struct FreeArea
+{
+    double mLeft, mTop, mRight, mBottom;
+};
+
+// The gaps between Bass and Upper, Filter and Arpeggiator, the two effects, and between the
+// first two rows.
+constexpr FreeArea kFreeAreas[] = {{kBassRight, kRow1Y + 80, kBassRight + kGap, kRow1Y + 180},
+                                   {kFilterRight, kRow2Y + 100, kFilterRight + kGap, kRow2Y + 200},
+                                   {kFx1Right, kRow3Y + 100, kFx1Right + kGap, kRow3Y + 200},
+                                   {1100, kRow1Y + kRow1H, 1300, kRow1Y + kRow1H + kRowGap}};
+
+struct Mean
+{
+    double mRed = 0, mGreen = 0, mBlue = 0;
+
+    bool Near(uint32_t rgb, double tolerance) const
+    {
+        return std::abs(mRed - double((rgb >> 16) & 0xff)) <= tolerance &&
+               std::abs(mGreen - double((rgb >> 8) & 0xff)) <= tolerance &&
+               std::abs(mBlue - double(rgb & 0xff)) <= tolerance;
+    }
+
+    bool Near(const Mean& other, double tolerance) const
+    {
+        return std::abs(mRed - other.mRed) <= tolerance &&
+               std::abs(mGreen - other.mGreen) <= tolerance &&
+               std::abs(mBlue - other.mBlue) <= tolerance;
+    }
+
+    double Luminance() const { return 0.2126 * mRed + 0.7152 * mGreen + 0.0722 * mBlue; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Mean& mean)
+{
+    return out << "(" << mean.mRed << ", " << mean.mGreen << ", " << mean.mBlue << ")";
+}
+
+/** The mean colour of the pixels [left, right) x [top, bottom). */
+Mean PatchMean(const juce::Image& image, int left, int top, int right, int bottom)
+{
+    Mean mean;
+    double count = 0;
+    for (int y = top; y < bottom; ++y)
+    {
+        for (int x = left; x < right; ++x)
+        {
+            const juce::Colour c = image.getPixelAt(x, y);
+            mean.mRed += c.getRed();
+            mean.mGreen += c.getGreen();
+            mean.mBlue += c.getBlue();
+            count += 1;
+        }
+    }
+    if (count > 0)
+    {
+        mean.mRed /= count;
+        mean.mGreen /= count;
+        mean.mBlue /= count;
+    }
+    return mean;
+}
+
+/** A patch of at most 16 x 16 pixels in the middle of a free area, one pixel clear of its edges
+    (the strips' anti-aliased outlines) at the scale of an editor `width` wide. */
+Mean FreePatch(const juce::Image& image, const FreeArea& area, int width)
+{
+    const double scale = width / 2400.0;
+    int left = static_cast<int>(std::ceil(area.mLeft * scale)) + 1;
+    int right = static_cast<int>(std::floor(area.mRight * scale)) - 1;
+    int top = static_cast<int>(std::ceil(area.mTop * scale)) + 1;
+    int bottom = static_cast<int>(std::floor(area.mBottom * scale)) - 1;
+    const auto centre = [](int& from, int& to)
+    {
+        if (to - from > 16)
+        {
+            from += (to - from - 16) / 2;
+            to = from + 16;
+        }
+    };
+    centre(left, right);
+    centre(top, bottom);
+    return PatchMean(image, left, top, std::max(right, left + 1), std::max(bottom, top + 1));
+}
+
+struct KeyPoint
+{
+    int mX;
+    int mY;
+};
+
+/** A point of white key number `slot` (0 = the first) in its middle, below the black keys, in
+    an editor `width` wide. */
+KeyPoint WhiteKeyCentre(int slot, int width)
+{
+    const double scale = width / 2400.0;
+    return {static_cast<int>((kKeysX + slot * kWhiteW + (kWhiteW - 2) / 2) * scale),
+            static_cast<int>((kKeysTop + 0.8 * kWhiteH) * scale)};
+}
+
+/** The patch around that point in a picture of the editor. */
+Mean WhiteKeyPatch(const juce::Image& image, int slot, int width)
+{
+    const KeyPoint centre = WhiteKeyCentre(slot, width);
+    return PatchMean(image, centre.mX - 4, centre.mY - 4, centre.mX + 4, centre.mY + 4);
+}
+
+/** The same patch of a key picture itself. */
+Mean KeyPicturePatch(const juce::Image& picture)
+{
+    const int cx = picture.getWidth() / 2;
+    const int cy = static_cast<int>(picture.getHeight() * 0.8);
+    const int half = std::max(1, picture.getWidth() / 7);
+    return PatchMean(picture, cx - half, cy - half, cx + half, cy + half);
+}
+
+TEST_F(EditorShotToolTest, AtEverySizeThePanelShowsItsTextureAndAHeldKeyItsDownPicture)
+{
+    ASSERT_FALSE(mServer.GetDisplay().empty());
+    const fs::path images = fs::path(VELTRANE_BUNDLE_DIR) / "Contents/Resources/images";
+    for (const EditorSize& size : kEditorSizes)
+    {
+        SCOPED_TRACE(size.mName);
+        const std::string picture = Picture("size" + std::to_string(size.mWidth) + ".png");
+        // Key13 (note 48, the eighth white key) held down by the mouse.
+        const KeyPoint key = WhiteKeyCentre(7, size.mWidth);
+        const auto run = Shoot("--editor-shot '" + picture + "' --resolution " + size.mName +
+                               " --hold " + std::to_string(key.mX) + "," + std::to_string(key.mY));
+        ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+        const juce::Image shot = Load(picture);
+        ASSERT_EQ(shot.getWidth(), size.mWidth);
+        ASSERT_EQ(shot.getHeight(), size.mHeight);
+        for (const FreeArea& area : kFreeAreas)
+        {
+            const Mean mean = FreePatch(shot, area, size.mWidth);
+            EXPECT_TRUE(mean.Near(kPanelColour, 3.0))
+                << area.mLeft << "," << area.mTop << " " << mean;
+        }
+        const fs::path folder = images / size.mFolder;
+        const Mean downPicture = KeyPicturePatch(Load((folder / "key_white_down.png").string()));
+        const Mean upPicture = KeyPicturePatch(Load((folder / "key_white_up.png").string()));
+        const Mean held = WhiteKeyPatch(shot, 7, size.mWidth);
+        const Mean free = WhiteKeyPatch(shot, 8, size.mWidth);
+        EXPECT_TRUE(held.Near(downPicture, 6.0))
+            << "held " << held << " down picture " << downPicture;
+        EXPECT_TRUE(free.Near(upPicture, 6.0))
+            << "not held " << free << " up picture " << upPicture;
+        EXPECT_LT(held.Luminance(), free.Luminance() - 8.0);
+    }
+}
+
+TEST_F(EditorShotToolTest, AHoldOutsideTheEditorEndsWithoutAPicture)
+{
+    ASSERT_FALSE(mServer.GetDisplay().empty());
+    const auto run = Shoot("--editor-shot '" + Picture("held.png") +
+                           "' --resolution 75% --hold 900,10 --timeout 20");
+    EXPECT_EQ(run.mStatus, 1) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("veltrane-render: hold 900,10 is outside the editor (900x506)"),
+              std::string::npos)
+        << run.mOutput;
+    EXPECT_FALSE(fs::exists(Picture("held.png")));
+    EXPECT_TRUE(TempIsEmpty());
+}
+
+// The folder each size takes its pictures from: a copy of the bundle whose two panel pictures
+// are plain and told apart by their colour.
+TEST_F(EditorShotToolTest, TheImageFolderIs100UpTo100PercentAnd200Above)
+{
+    ASSERT_FALSE(mServer.GetDisplay().empty());
+    const fs::path bundle = mDataRoot.Path() / "marked" / "veltrane_vst3.vst3";
+    fs::create_directories(bundle.parent_path());
+    fs::copy(VELTRANE_BUNDLE_DIR, bundle, fs::copy_options::recursive);
+    const std::pair<const char*, juce::Colour> marks[] = {{"100%", juce::Colour(0xff2040c0)},
+                                                          {"200%", juce::Colour(0xffc04020)}};
+    for (const auto& [folder, colour] : marks)
+    {
+        const juce::File file(juce::String::fromUTF8(
+            (bundle / "Contents/Resources/images" / folder / "panel.png").c_str()));
+        const juce::Image shipped = juce::ImageFileFormat::loadFrom(file);
+        ASSERT_TRUE(shipped.isValid()) << folder;
+        juce::Image plain(juce::Image::RGB, shipped.getWidth(), shipped.getHeight(), false);
+        plain.clear(plain.getBounds(), colour);
+        ASSERT_TRUE(file.deleteFile());
+        juce::FileOutputStream stream(file);
+        ASSERT_TRUE(stream.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(plain, stream));
+    }
+    for (const EditorSize& size : kEditorSizes)
+    {
+        SCOPED_TRACE(size.mName);
+        const std::string picture = Picture("marked" + std::to_string(size.mWidth) + ".png");
+        const auto run = Shoot("--editor-shot '" + picture + "' --resolution " + size.mName, true,
+                               bundle.string());
+        ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+        const juce::Image shot = Load(picture);
+        ASSERT_EQ(shot.getWidth(), size.mWidth);
+        const uint32_t expected = std::string(size.mFolder) == "100%" ? 0x2040c0u : 0xc04020u;
+        const Mean mean = FreePatch(shot, kFreeAreas[0], size.mWidth);
+        EXPECT_TRUE(mean.Near(expected, 3.0)) << mean << " for the folder " << size.mFolder;
+    }
 }
 
 /** The X displays of the script's range (300 to 399) that have a socket now. */

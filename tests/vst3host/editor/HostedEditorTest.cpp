@@ -440,6 +440,40 @@ const char* const kEditorErrors[] = {"Error on GUI loading",
                                      "name:PluginHostType",
                                      "Mandatory component"};
 
+/** Whether the mean colour of the pixels [left, right) x [top, bottom) lies within `tolerance`
+    of a 0xRRGGBB colour in every channel. */
+bool PatchNear(const ShotImage& image, int left, int top, int right, int bottom, uint32_t colour,
+               double tolerance)
+{
+    double sum[3] = {0, 0, 0};
+    double count = 0;
+    for (int y = top; y < bottom; ++y)
+    {
+        for (int x = left; x < right; ++x)
+        {
+            const uint32_t pixel = image.At(x, y);
+            sum[0] += (pixel >> 16) & 0xff;
+            sum[1] += (pixel >> 8) & 0xff;
+            sum[2] += pixel & 0xff;
+            count += 1;
+        }
+    }
+    if (count == 0)
+    {
+        return false;
+    }
+    const double wanted[3] = {double((colour >> 16) & 0xff), double((colour >> 8) & 0xff),
+                              double(colour & 0xff)};
+    for (int i = 0; i < 3; ++i)
+    {
+        if (std::abs(sum[i] / count - wanted[i]) > tolerance)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
 {
     ASSERT_TRUE(mShot.IsOpen()) << "the tests need an X server (DISPLAY)";
@@ -458,15 +492,21 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
         ASSERT_TRUE(image.has_value());
         ASSERT_EQ(image->mWidth, 1200);
         ASSERT_EQ(image->mHeight, 675);
-        // The panel between the strips: the margin, the gaps between the rows and sections.
-        const std::pair<int, int> background[] = {
-            {At100(kMargin / 2), At100(kRow1Y + 100)},
-            {600, At100(kRow1Y + kRow1Height + kRowGap / 2)},
-            {At100(kFilterX - kGap / 2), At100(kRow2Y + 150)}};
-        for (const auto& [x, y] : background)
+        // The panel between the strips, the gaps between the rows and sections: its texture
+        // varies from pixel to pixel, so patches of up to 16 x 16 pixels, one pixel clear of the
+        // strips' outlines, average around the panel colour.
+        const int gapLeft = At100(kFilterX - kGap) + 1;
+        const int rowGapTop = At100(kRow1Y + kRow1Height) + 1;
+        const std::array<int, 4> background[] = {
+            {gapLeft, At100(kRow2Y + 150) - 8, At100(kFilterX) - 1, At100(kRow2Y + 150) + 8},
+            {592, rowGapTop, 608, At100(kRow1Y + kRow1Height + kRowGap) - 1},
+            {At100(kMargin + 2.6 * kCell1 + 2 * kPad) + 1, At100(kRow1Y + 100) - 8,
+             At100(kUpperX) - 1, At100(kRow1Y + 100) + 8}};
+        for (const auto& patch : background)
         {
-            EXPECT_TRUE(ColoursMatch(image->At(x, y), kShippedBackground, 2))
-                << x << "," << y << " " << std::hex << image->At(x, y);
+            EXPECT_TRUE(
+                PatchNear(*image, patch[0], patch[1], patch[2], patch[3], kShippedBackground, 3.0))
+                << patch[0] << "," << patch[1];
         }
         // The top bar between the preset bar and All Notes Off.
         EXPECT_TRUE(ColoursMatch(image->At(822, At100(kTopHeight / 2)), kShippedTopBar, 2))

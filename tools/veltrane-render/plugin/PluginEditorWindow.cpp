@@ -128,9 +128,9 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
         error = "no X display (DISPLAY) for the editor";
         return false;
     }
-    if (request.mClickCount > 0 && !shot.HasXTest())
+    if ((request.mClickCount > 0 || request.mHold) && !shot.HasXTest())
     {
-        error = "the X server has no XTest extension for --click";
+        error = "the X server has no XTest extension for --click or --hold";
         return false;
     }
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -194,6 +194,34 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
             {
                 error = "the editor's picture did not settle within " + capText + " after a click";
             }
+        }
+        bool pressed = false;
+        if (image && request.mHold)
+        {
+            const int32_t x = request.mHoldX;
+            const int32_t y = request.mHoldY;
+            if (x < 0 || y < 0 || x >= window.GetWidth() || y >= window.GetHeight())
+            {
+                error = "hold " + std::to_string(x) + "," + std::to_string(y) +
+                        " is outside the editor (" + std::to_string(window.GetWidth()) + "x" +
+                        std::to_string(window.GetHeight()) + ")";
+                image.reset();
+            }
+            else if (!shot.MovePointer(window.GetScreenX() + x, window.GetScreenY() + y) ||
+                     !(pressed = shot.PressButton(1, true)))
+            {
+                error = "the hold " + std::to_string(x) + "," + std::to_string(y) + " failed";
+                image.reset();
+            }
+            else if (image = window.GrabWhenStable(shot, capMs); !image)
+            {
+                error = "the editor's picture did not settle within " + capText + " while held";
+            }
+        }
+        if (pressed)
+        {
+            shot.PressButton(1, false);
+            Pump(50);
         }
         const bool png =
             juce::File(juce::String::fromUTF8(imagePath.c_str())).hasFileExtension(".png");

@@ -53,6 +53,9 @@ extern "C"
         const std::int32_t* mClicks = nullptr; // x, y pairs in editor pixels, in order
         std::size_t mClickCount = 0;           // pairs
         double mTimeoutSeconds = 10.0;         // the cap of each wait for a settled picture
+        bool mHold = false;                    // press at mHoldX, mHoldY after the clicks and
+        std::int32_t mHoldX = 0;               // keep the button down for the last picture
+        std::int32_t mHoldY = 0;
     };
 
     /**

@@ -166,7 +166,7 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
                 return false;
             }
         }
-        else if (arg == "--click")
+        else if (arg == "--click" || arg == "--hold")
         {
             if (!value(text))
             {
@@ -178,10 +178,17 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
                 !ParseInteger(text.substr(0, comma), 0, 65535, click.first) ||
                 !ParseInteger(text.substr(comma + 1), 0, 65535, click.second))
             {
-                error = "bad --click '" + text + "' (X,Y in editor pixels)";
+                error = "bad " + arg + " '" + text + "' (X,Y in editor pixels)";
                 return false;
             }
-            parsed.mClicks.push_back(click);
+            if (arg == "--click")
+            {
+                parsed.mClicks.push_back(click);
+            }
+            else
+            {
+                parsed.mHold = click;
+            }
         }
         else if (arg == "--preset")
         {
@@ -302,10 +309,10 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
         error = "--editor-shot needs --plugin";
         return false;
     }
-    if (parsed.mEditorShot.empty() &&
-        (!parsed.mResolution.empty() || !parsed.mClicks.empty() || parsed.mTimeoutSeconds != 10.0))
+    if (parsed.mEditorShot.empty() && (!parsed.mResolution.empty() || !parsed.mClicks.empty() ||
+                                       parsed.mHold || parsed.mTimeoutSeconds != 10.0))
     {
-        error = "--resolution, --click and --timeout need --editor-shot";
+        error = "--resolution, --click, --hold and --timeout need --editor-shot";
         return false;
     }
     if (parsed.mHost && !parsed.mPluginBundle.empty())
@@ -346,6 +353,8 @@ const char* RenderUsage()
            "                       100%, 125%, 150%, 200%) through a temporary data folder\n"
            "  --click X,Y          with --editor-shot: click there (editor pixels) after the\n"
            "                       first settled picture, then settle again (repeatable)\n"
+           "  --hold X,Y           with --editor-shot: after the clicks, press there and keep\n"
+           "                       the button down while the last picture settles\n"
            "  --timeout S          with --editor-shot: the cap of each settle wait, 1..120 s\n"
            "                       (default 10)\n";
 }

@@ -52,6 +52,7 @@ struct RenderOptions
     std::string mEditorShot;
     std::string mResolution; // --resolution: one of kGuiSizes, empty: the stored one
     std::vector<std::pair<int, int>> mClicks; // --click X,Y in editor pixels, in order
+    std::optional<std::pair<int, int>> mHold; // --hold X,Y: held down for the last picture
     double mTimeoutSeconds = 10.0;            // --timeout: the cap of each settle wait
     // --preset FILE: start from this preset (the plug-in's state chunk) instead of the usable
     // sound; --host then starts from the description's defaults as the plug-in does.

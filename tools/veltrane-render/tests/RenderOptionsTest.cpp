@@ -3,6 +3,7 @@
 #include "ScopedLocale.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 
 using namespace Veltrane::Render;
@@ -148,16 +149,18 @@ TEST(RenderOptionsTest, EditorShotOptions)
     std::string error;
     ASSERT_TRUE(ParseRenderOptions({"--plugin", "b.vst3", "--editor-shot", "e.png", "--resolution",
                                     "150%", "--click", "10,20", "--click", "0,5", "--timeout",
-                                    "2.5", "--set", "Trumpet=1"},
+                                    "2.5", "--set", "Trumpet=1", "--hold", "30,40"},
                                    options, error))
         << error;
     EXPECT_EQ(options.mEditorShot, "e.png");
     EXPECT_EQ(options.mResolution, "150%");
     EXPECT_EQ(options.mClicks, (std::vector<std::pair<int, int>>{{10, 20}, {0, 5}}));
     EXPECT_EQ(options.mTimeoutSeconds, 2.5);
+    EXPECT_EQ(options.mHold, (std::optional<std::pair<int, int>>{{30, 40}}));
     ASSERT_TRUE(ParseRenderOptions({"--plugin", "b", "--editor-shot", "e.ppm"}, options, error));
     EXPECT_EQ(options.mResolution, "");
     EXPECT_TRUE(options.mClicks.empty());
+    EXPECT_FALSE(options.mHold.has_value());
     EXPECT_EQ(options.mTimeoutSeconds, 10.0);
     for (const char* size : kGuiSizes)
     {
@@ -180,6 +183,7 @@ TEST(RenderOptionsTest, EditorShotOptions)
         {{"--click", "5,x"}, "bad --click '5,x'"},
         {{"--click", "5"}, "bad --click '5'"},
         {{"--click", "-1,4"}, "bad --click '-1,4'"},
+        {{"--hold", "7,y"}, "bad --hold '7,y' (X,Y in editor pixels)"},
         {{"--timeout"}, "missing value after --timeout"},
     };
     for (const Refused& c : refused)
@@ -195,9 +199,10 @@ TEST(RenderOptionsTest, EditorShotOptions)
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--plugin", "b", "--resolution", "100%"},
           std::vector<std::string>{"--plugin", "b", "--click", "1,2"},
+          std::vector<std::string>{"--plugin", "b", "--hold", "1,2"},
           std::vector<std::string>{"--plugin", "b", "--timeout", "5"}})
     {
         EXPECT_FALSE(ParseRenderOptions(args, options, error)) << args[2];
-        EXPECT_EQ(error, "--resolution, --click and --timeout need --editor-shot");
+        EXPECT_EQ(error, "--resolution, --click, --hold and --timeout need --editor-shot");
     }
 }
