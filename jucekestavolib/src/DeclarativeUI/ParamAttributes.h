@@ -60,6 +60,17 @@ int32_t ResolveParamId(const std::string& componentName, SShared& shared, const 
 ParamAttribute ReadParamAttribute(const XmlNode* node, const std::string& componentName,
                                   const XmlAttribute* attribute, SShared& shared);
 
+/** The parameter a single-parameter widget drives: the main one, else the first of the list,
+ *  else -1. */
+inline int32_t ControlledParamId(const ParamAttributes& attributes)
+{
+    if (attributes.mMainParamId != -1)
+    {
+        return attributes.mMainParamId;
+    }
+    return attributes.mIds.empty() ? -1 : attributes.mIds.front();
+}
+
 /** Reads the record from the node (mainName is the main parameter's attribute, "param"). */
 ParamAttributes ReadParamAttributes(const XmlNode* node, const std::string& componentName,
                                     SShared& shared, std::string_view mainName);

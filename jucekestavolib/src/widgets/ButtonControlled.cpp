@@ -93,9 +93,7 @@ std::unique_ptr<ButtonControlled> ButtonControlled::Create(const XmlNode* node,
 {
     const DeclarativeUI::ParamAttributes params =
         DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
-    const int32_t id = params.mMainParamId != -1 ? params.mMainParamId
-                       : params.mIds.empty()     ? -1
-                                                 : params.mIds.front();
+    const int32_t id = DeclarativeUI::ControlledParamId(params);
     if (id == -1)
     {
         ThrowRequiredAttribute("param", name);

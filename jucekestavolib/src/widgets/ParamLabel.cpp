@@ -55,9 +55,7 @@ std::unique_ptr<ParamLabel> ParamLabel::Create(const XmlNode* node, const std::s
     }
     attributes.mMinimum = ReadRequiredInteger("min-val", node, style, shared);
     attributes.mMaximum = ReadRequiredInteger("max-val", node, style, shared);
-    const int32_t id = params.mMainParamId != -1 ? params.mMainParamId
-                       : params.mIds.empty()     ? -1
-                                                 : params.mIds.front();
+    const int32_t id = DeclarativeUI::ControlledParamId(params);
     if (id == -1)
     {
         ThrowRequiredAttribute("param", name);

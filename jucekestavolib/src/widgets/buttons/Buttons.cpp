@@ -18,9 +18,7 @@ std::unique_ptr<IButton> CreateBound(const XmlNode* node, const std::string& nam
 {
     const DeclarativeUI::ParamAttributes params =
         DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
-    const int32_t id = params.mMainParamId != -1 ? params.mMainParamId
-                       : params.mIds.empty()     ? -1
-                                                 : params.mIds.front();
+    const int32_t id = DeclarativeUI::ControlledParamId(params);
     if (id == -1)
     {
         return std::make_unique<Button>(name);

@@ -56,9 +56,9 @@ TEST_P(TextBoxReadTest, ReadsOrRefuses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Attributes, TextBoxReadTest, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info)
+                         [](const auto& caseInfo)
                          {
-                             std::string name = info.param.mName;
+                             std::string name = caseInfo.param.mName;
                              for (char& c : name)
                              {
                                  c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
