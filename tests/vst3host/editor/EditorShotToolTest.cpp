@@ -4,6 +4,7 @@
 // and that neither the temporary data folder nor the script's server outlives a run.
 #include "../Vst3HostFixture.h"
 #include "BuildPath.h"
+#include "OwnXServer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,55 +25,6 @@ namespace Veltrane::HostTest
 namespace
 {
 namespace fs = std::filesystem;
-
-/** An Xvfb of the test's own on a free display number, stopped by its pid. */
-class OwnXServer
-{
-public:
-    explicit OwnXServer(const std::string& pidFile)
-    {
-        for (int number = 400; number < 450; ++number)
-        {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") || fs::exists(socket))
-            {
-                continue;
-            }
-            const std::string command = "Xvfb :" + std::to_string(number) +
-                                        " -screen 0 2560x1600x24 +extension GLX -nolisten tcp "
-                                        ">/dev/null 2>&1 & echo $! > '" +
-                                        pidFile + "'";
-            if (std::system(command.c_str()) != 0)
-            {
-                return;
-            }
-            for (int i = 0; i < 100 && !fs::exists(socket); ++i)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            std::ifstream(pidFile) >> mPid;
-            if (fs::exists(socket))
-            {
-                mDisplay = ":" + std::to_string(number);
-            }
-            return;
-        }
-    }
-
-    ~OwnXServer()
-    {
-        if (mPid > 0)
-        {
-            ::kill(mPid, SIGTERM);
-        }
-    }
-
-    const std::string& GetDisplay() const { return mDisplay; }
-
-private:
-    pid_t mPid = 0;
-    std::string mDisplay;
-};
 
 struct Rect
 {
@@ -121,7 +73,7 @@ protected:
         return image.getPixelAt(x, y).getARGB() & 0xFFFFFFu;
     }
 
-    OwnXServer mServer{mDataRoot.File("xvfb.pid")};
+    Kestavo::TestSupport::OwnXServer mServer{mDataRoot.File("xvfb.pid"), {}};
     fs::path mTemp = mDataRoot.Path() / "tmp-of-the-tool";
 };
 

@@ -4,6 +4,7 @@
 
 #include "../Vst3HostFixture.h"
 #include "EditorShot.h"
+#include "OwnXServer.h"
 #include "PluginEditorWindow.h"
 
 #include <algorithm>
@@ -73,55 +74,6 @@ size_t CountOccurrences(const std::string& text, const std::string& fragment)
     }
     return count;
 }
-
-/** A second X server of the test's own, without GLX, on a free display number. */
-class ServerWithoutGlx
-{
-public:
-    explicit ServerWithoutGlx(const std::string& pidFile)
-    {
-        for (int number = 150; number < 200; ++number)
-        {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") || fs::exists(socket))
-            {
-                continue;
-            }
-            const std::string command = "Xvfb :" + std::to_string(number) +
-                                        " -screen 0 1280x1024x24 -extension GLX -nolisten tcp "
-                                        ">/dev/null 2>&1 & echo $! > '" +
-                                        pidFile + "'";
-            if (std::system(command.c_str()) != 0)
-            {
-                return;
-            }
-            for (int i = 0; i < 100 && !fs::exists(socket); ++i)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            std::ifstream(pidFile) >> mPid;
-            if (fs::exists(socket))
-            {
-                mDisplay = ":" + std::to_string(number);
-            }
-            return;
-        }
-    }
-
-    ~ServerWithoutGlx()
-    {
-        if (mPid > 0)
-        {
-            ::kill(mPid, SIGTERM);
-        }
-    }
-
-    const std::string& GetDisplay() const { return mDisplay; }
-
-private:
-    pid_t mPid = 0;
-    std::string mDisplay;
-};
 
 /**
  * The area {x, y, right, bottom} a panel of that colour covers: the rows and columns where at
@@ -1204,7 +1156,10 @@ TEST_F(HostedEditorTest, AMagneticKnobRestsOnAMagnetAndATextSliderTakesTypedUnit
 
 TEST_F(HostedEditorTest, WithoutGlxTheEditorPaintsTheSamePicture)
 {
-    const ServerWithoutGlx server(mDataRoot.File("xvfb.pid"));
+    // A second X server of the test's own, without GLX.
+    const Kestavo::TestSupport::OwnXServer server(
+        mDataRoot.File("xvfb.pid"),
+        {.mFirstNumber = 150, .mScreen = "1280x1024x24", .mGlx = false});
     ASSERT_FALSE(server.GetDisplay().empty()) << "no second X server could be started";
     const std::string bundle = CopyBundle("noglx", "2.13.4.6366");
     const std::string picture = mDataRoot.File("noglx.ppm");
