@@ -32,14 +32,28 @@ protected:
             mManager, kKnob, &mData, widget, mManager.GetParamDescriptor(kKnob), nullptr);
     }
 
+    // Deletes a controller of mHighlight after the learn object has let go of it, as a widget's
+    // entry destroys its learn object before its controller.
+    struct DetachThenDelete
+    {
+        MidiAssignable* mAssignable;
+
+        void operator()(JucedGuiParamController* controller) const
+        {
+            mAssignable->SetController(nullptr);
+            delete controller;
+        }
+    };
+
     // A controller whose widget shows every highlight.
-    std::unique_ptr<JucedGuiParamController> MakeHighlighted()
+    std::unique_ptr<JucedGuiParamController, DetachThenDelete> MakeHighlighted()
     {
         ParameterDescriptors& descriptor = mManager.Descriptor(kKnob);
         descriptor.SetFlag(ParamFlag::midiassignable);
         descriptor.SetRole(MappingRole::mappable);
         descriptor.SetFlag(ParamFlag::param_transfer_target);
-        auto controller = Make(&mWidget);
+        std::unique_ptr<JucedGuiParamController, DetachThenDelete> controller(
+            Make(&mWidget).release(), DetachThenDelete{&mHighlight});
         mHighlight.Init(nullptr, &mWidget, controller.get());
         return controller;
     }
