@@ -64,6 +64,23 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
+/** The loudest sample of 40 blocks of 512 frames with middle C held from the first one. */
+float PeakOfAHeldNote(juce::AudioPluginInstance& instance)
+{
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
+    float peak = 0.0f;
+    for (int block = 0; block < 40; ++block)
+    {
+        buffer.clear();
+        instance.processBlock(buffer, midi);
+        midi.clear();
+        peak = std::max(peak, buffer.getMagnitude(0, buffer.getNumSamples()));
+    }
+    return peak;
+}
+
 size_t CountOccurrences(const std::string& text, const std::string& fragment)
 {
     size_t count = 0;
@@ -914,18 +931,7 @@ TEST_F(HostedEditorTest, BrokenInstalledGuiFilesReachTheUserAndTheHostCarriesOn)
         EXPECT_NE(log.find(row.mReported), std::string::npos) << log;
 
         // The host carries on: the instrument plays.
-        juce::AudioBuffer<float> buffer(2, 512);
-        juce::MidiBuffer midi;
-        midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
-        float peak = 0.0f;
-        for (int block = 0; block < 40; ++block)
-        {
-            buffer.clear();
-            instance->processBlock(buffer, midi);
-            midi.clear();
-            peak = std::max(peak, buffer.getMagnitude(0, buffer.getNumSamples()));
-        }
-        EXPECT_GT(peak, 0.0f);
+        EXPECT_GT(PeakOfAHeldNote(*instance), 0.0f);
         instance->releaseResources();
         instance.reset();
     }
@@ -1307,18 +1313,7 @@ TEST_F(HostedEditorTest, ABrokenGuiShowsItsErrorInTheEditorAndTheHostCarriesOn)
         << Log();
 
     // The host carries on: the instrument plays and the editor opens again.
-    juce::AudioBuffer<float> buffer(2, 512);
-    juce::MidiBuffer midi;
-    midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
-    float peak = 0.0f;
-    for (int block = 0; block < 40; ++block)
-    {
-        buffer.clear();
-        instance->processBlock(buffer, midi);
-        midi.clear();
-        peak = std::max(peak, buffer.getMagnitude(0, buffer.getNumSamples()));
-    }
-    EXPECT_GT(peak, 0.0f);
+    EXPECT_GT(PeakOfAHeldNote(*instance), 0.0f);
     {
         PluginEditorWindow window(*instance);
         EXPECT_TRUE(window.IsOpen());
