@@ -403,5 +403,13 @@ public:
 
     /** Closes the undo step of a conversion. */
     virtual void CommitUndoStep() {}
+
+    /** A change of the current preset's identity is about to be requested: the undo system
+        takes the state before it. `flag` is false from every caller of this library.
+        @thread message */
+    virtual void BeginPresetChange(bool /*flag*/) {}
+
+    /** Closes the bracket BeginPresetChange opened. @thread message */
+    virtual void EndPresetChange() {}
 };
 } // namespace Kestavo::JuceKestavoLib

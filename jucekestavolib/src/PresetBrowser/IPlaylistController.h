@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Preset/PresetDataId.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -78,6 +80,33 @@ public:
 
     /** The number of songs of the open playlist. */
     virtual std::int32_t GetSongCount() const { return 0; }
+
+    /** The number of flat entries of the open playlist, song headers included. */
+    virtual std::int32_t GetEntryCount() const { return 0; }
+
+    /** The identity of the preset of the flat entry of that index; an empty identity for a
+        song's header or an index outside the entries. */
+    virtual PresetDataId GetEntryPresetId(std::int32_t /*index*/) const { return {}; }
+
+    /** Loads the preset of the selected entry; nothing when none is selected or it is a
+        song's header. */
+    virtual void LoadSelectedEntry() {}
+
+    /** Playlist mode ends: the flag clears now, and the listeners hear of it later on the
+        message thread. */
+    virtual void LeavePlaylistMode() {}
+
+    /** The song (index among the open playlist's songs, -1 for none) whose presets a hardware
+        controller picks by position. */
+    virtual void SetPendingSongIndex(std::int32_t /*song*/) {}
+
+    /** Whether the pending song has a preset at that position (0 its first); false without a
+        pending song. */
+    virtual bool HasPendingSongPreset(std::int32_t /*position*/) const { return false; }
+
+    /** The playlist view marks the playlist of that index (in GetPlaylistNames order); -1
+        marks none. */
+    virtual void MarkPlaylist(std::int32_t /*index*/) {}
 };
 
 /**

@@ -121,5 +121,14 @@ public:
 
     /** The result list's featured toggle, applied. */
     virtual void SetFeaturedToggle(bool /*on*/) {}
+
+    /** The tag and playlist views of the browser select nothing. */
+    virtual void ClearUserPresetSelection() {}
+
+    /** The result list's header shows its counts afresh, and the view repaints. */
+    virtual void ResetResultListHeader() {}
+
+    /** The playlist parts of the view repaint (after playlist mode ended). */
+    virtual void RepaintPlaylistParts() {}
 };
 } // namespace Kestavo::JuceKestavoLib

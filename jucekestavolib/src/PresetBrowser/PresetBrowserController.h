@@ -413,7 +413,12 @@ public:
     /** In playlist mode: cursor down (65576) skips to the next preset entry, cursor up (65574)
         goes to the entry before; true when the key was used. */
     bool HandlePlaylistKey(std::int32_t keyCode);
+    /** Opens the playlist of that index (GetPlaylistNames order); no song is pending then. */
     bool OpenPlaylistAt(std::int32_t index);
+    /** Whether the pending song has a preset at that position; false without entries. */
+    bool IsPlaylistEntryAvailable(std::int32_t index) const;
+    /** The song whose presets are picked by position; false for an index outside the songs. */
+    bool SetPendingPlaylistIndex(std::int32_t index);
     PresetDataId GetCurrentPresetId() const;
     std::string GetInstrumentBaseNameOfPreset(const PresetDataId& identity) const;
     std::string GetInstrumentBaseNameOfId(std::int32_t instrumentId) const;

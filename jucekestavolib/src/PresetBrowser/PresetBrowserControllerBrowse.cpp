@@ -18,6 +18,7 @@ constexpr std::int32_t kTypesKind = 1;
 constexpr std::int32_t kSubtypesKind = 2;
 constexpr std::int32_t kLikedKind = 7;
 constexpr std::int32_t kTagKind = 8;
+constexpr std::int32_t kMyPlaylistsKind = 9;
 constexpr std::int32_t kPlaylistKind = 10;
 
 /** The eight type buttons' types, by code 1 to 8. */
@@ -72,6 +73,13 @@ std::string SelectedEntryText(const Subvisitable& node)
     return node.mChildren[static_cast<std::size_t>(node.mSelectedIndex)]->mName;
 }
 
+/** In playlist mode, an entry is made current when none is. */
+void EnsureCurrentEntry(IPlaylistController& playlist)
+{
+    if (playlist.GetSelectedEntryIndex() < 0)
+        playlist.SelectNextPreset();
+}
+
 /** A simulated mouse enter or exit: the button shows or drops its hover look. */
 void HoverButton(juce::Button* button, bool over)
 {
@@ -104,6 +112,14 @@ void PresetBrowserController::UpdateBrowseHighlight()
         return;
     if (mTagMenu != nullptr)
         mTagMenu->SetSelectedTagName({});
+    if (mPlaylistController != nullptr)
+    {
+        // Only the "My Playlists" level marks a playlist: the one of its selected entry.
+        const auto playlists =
+            static_cast<std::int64_t>(mPlaylistController->GetPlaylistNames().size());
+        const bool marks = node->mKind == kMyPlaylistsKind && node->mSelectedIndex < playlists;
+        mPlaylistController->MarkPlaylist(marks ? std::max(node->mSelectedIndex, -1) : -1);
+    }
     if (node->mController != nullptr)
         node->mController->SetHoveredIndex(node->mSelectedIndex, 0);
     if (node->mListsControllerItems)
@@ -395,9 +411,13 @@ void PresetBrowserController::BrowseEnter()
 {
     mStepFraction = 0.0f;
     if (PlaylistModeOn(*this) && !mBrowsingFilters)
-        mPlaylistController->EnsureValidSelection();
+        EnsureCurrentEntry(*mPlaylistController);
     else if (mPlaylistController != nullptr)
+    {
         mPlaylistController->SetSelectedEntry(-1, false);
+        if (mPlaylistController->IsPlaylistModeActive())
+            mPlaylistController->LeavePlaylistMode();
+    }
     mBrowsingFilters = true;
     BrowseBack(true);
     const BrowseDisplay display = GetBrowseDisplay();
@@ -459,10 +479,20 @@ BrowseDisplay PresetBrowserController::BrowseStep(PresetStep step, bool singleSt
         count, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     if (PlaylistModeOn(*this))
     {
-        if (steps < 1)
-            mPlaylistController->SelectPreviousPresetEntry();
-        else
-            mPlaylistController->SelectNextPreset();
+        IPlaylistController& playlist = *mPlaylistController;
+        // Inside a playlist level the encoder steps whole songs, unless there is only one.
+        if (playlist.GetSongCount() == 1 || mCurrentNode == nullptr ||
+            mCurrentNode->mChildren.empty())
+        {
+            if (steps < 1)
+                playlist.SelectPreviousPresetEntry();
+            else
+                playlist.SelectNextPreset();
+        }
+        else if (steps > 0)
+            playlist.StepSong(1);
+        else if (steps < 0)
+            playlist.StepSong(-1);
         AnnounceToScreenReader(mPlaylistController->GetCurrentSongName());
         return {mPlaylistController->GetCurrentEntryDisplayName(),
                 mPlaylistController->GetCurrentSongName(),
@@ -480,10 +510,13 @@ BrowseDisplay PresetBrowserController::BrowseStep(PresetStep step, bool singleSt
 BrowseDisplay PresetBrowserController::BrowseValidate(bool apply)
 {
     if (PlaylistModeOn(*this))
+    {
+        mPlaylistController->LoadSelectedEntry();
         return {mPlaylistController->GetCurrentEntryDisplayName(),
                 mPlaylistController->GetCurrentSongName(),
                 {},
                 false};
+    }
     OpenBrowseSelection(1, apply);
     const BrowseDisplay display = GetBrowseDisplay();
     if (mValidateLoadsFirst && mCurrentNode != nullptr && mCurrentNode->mParent != nullptr &&
@@ -521,6 +554,7 @@ BrowseDisplay PresetBrowserController::GetBrowseDisplay()
     BrowseDisplay display;
     if (PlaylistModeOn(*this))
     {
+        EnsureCurrentEntry(*mPlaylistController);
         display.line1 = mPlaylistController->GetCurrentEntryDisplayName();
         display.line2 = mPlaylistController->GetCurrentSongName();
         return display;
@@ -556,7 +590,16 @@ bool PresetBrowserController::SelectTypeByCode(std::int32_t previous, std::int32
     if (mBrowserView != nullptr)
     {
         mBrowserView->ClearSearchField();
-        mBrowserView->ResetFilterDisplay();
+        mBrowserView->ClearUserPresetSelection();
+        mBrowserView->ResetResultListHeader();
+    }
+    // The type buttons choose among the results: a playlist being played gives way to them,
+    // with or without the view.
+    if (PlaylistModeOn(*this))
+    {
+        mPlaylistController->LeavePlaylistMode();
+        if (mBrowserView != nullptr)
+            mBrowserView->RepaintPlaylistParts();
     }
     ResetFilters(false);
     if (chosen >= 1 && chosen <= 8)

@@ -179,6 +179,7 @@ bool PresetBrowserController::LoadResult(std::int32_t row)
     mModel.SetCurrentPreset(selected, selected.path, row);
     if (mPresetManager == nullptr)
         return false;
+    mPresetManager->BeginPresetChange(false);
 
     PresetLoadRequest request;
     request.mPath = mModel.mCurrentPresetPath;
@@ -257,6 +258,7 @@ PresetDataId PresetBrowserController::SelectPresetAtStep(PresetStep step)
             mPlaylistController->SelectPreviousPresetEntry();
         else
             mPlaylistController->EnsureValidSelection();
+        AnnounceToScreenReader(mPlaylistController->GetCurrentEntryDisplayName());
         return GetSelectedPresetId();
     }
 
@@ -315,11 +317,10 @@ PresetDataId PresetBrowserController::SelectPresetAtStep(PresetStep step)
 
 void PresetBrowserController::LoadSelectedPreset()
 {
-    // The playlist's own entry loading belongs to the playlist controller; a null one loads
-    // nothing.
     if (PlaylistModeOn(*this))
-        return;
-    LoadSelectedResult();
+        mPlaylistController->LoadSelectedEntry();
+    else
+        LoadSelectedResult();
 }
 
 void PresetBrowserController::LoadSelectedResult()
@@ -355,9 +356,13 @@ void PresetBrowserController::StepAndLoad(std::int32_t count)
 
 PresetDataId PresetBrowserController::GetSelectedPresetId()
 {
-    // The playlist's entries carry no identity through its interface: none in playlist mode.
     if (PlaylistModeOn(*this))
-        return {};
+    {
+        const std::int32_t entry = mPlaylistController->GetSelectedEntryIndex();
+        if (entry < 0 || entry >= mPlaylistController->GetEntryCount())
+            return {};
+        return mPlaylistController->GetEntryPresetId(entry);
+    }
     std::int32_t index = mModel.mPendingRow;
     if (index < 0)
         index = std::max(mModel.FindResultRow(mModel.mCurrentPreset, mModel.mCurrentRow), 0);
@@ -471,6 +476,22 @@ bool PresetBrowserController::OpenPlaylistAt(std::int32_t index)
     if (static_cast<std::size_t>(index) >= names.size())
         return false;
     mPlaylistController->OpenPlaylistByName(names[static_cast<std::size_t>(index)]);
+    mPlaylistController->SetPendingSongIndex(-1);
+    return true;
+}
+
+bool PresetBrowserController::IsPlaylistEntryAvailable(std::int32_t index) const
+{
+    if (mPlaylistController == nullptr || mPlaylistController->GetEntryCount() <= 0)
+        return false;
+    return mPlaylistController->HasPendingSongPreset(index);
+}
+
+bool PresetBrowserController::SetPendingPlaylistIndex(std::int32_t index)
+{
+    if (mPlaylistController == nullptr || index < 0 || index >= mPlaylistController->GetSongCount())
+        return false;
+    mPlaylistController->SetPendingSongIndex(index);
     return true;
 }
 

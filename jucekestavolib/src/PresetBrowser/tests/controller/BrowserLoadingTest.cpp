@@ -33,6 +33,12 @@ public:
 
     void SetBrowseStateValue(float value) override { mBrowseStates.push_back(value); }
 
+    /** Recorded with the number of requests made before it. */
+    void BeginPresetChange(bool flag) override
+    {
+        mChanges.push_back(std::to_string(flag) + " before " + std::to_string(mRequests.size()));
+    }
+
     void SetPresetLoading(bool loading, std::int32_t slot) override
     {
         mLoadingCalls.push_back(std::to_string(loading) + "/" + std::to_string(slot));
@@ -71,6 +77,7 @@ public:
     bool mInfoEditLock = false;
 
     std::vector<PresetLoadRequest> mRequests;
+    std::vector<std::string> mChanges;
     std::vector<float> mBrowseStates;
     std::vector<std::string> mLoadingCalls;
     std::vector<std::string> mUsage;
@@ -78,60 +85,6 @@ public:
     bool mThrowOnRequest = false;
     bool mWithHardware = false;
     mutable RecordingOutputHWManager mHardware;
-};
-
-/** A playlist controller in playlist mode with a flat list of entries, recording its calls. */
-class RecordingPlaylistController : public NullPlaylistController
-{
-public:
-    using NullPlaylistController::NullPlaylistController;
-
-    bool IsPlaylistModeActive() const override { return mActive; }
-
-    void SelectNextPreset() override { mCalls.emplace_back("SelectNextPreset"); }
-
-    void SelectPreviousPreset() override { mCalls.emplace_back("SelectPreviousPreset"); }
-
-    void SelectPreviousPresetEntry() override { mCalls.emplace_back("SelectPreviousPresetEntry"); }
-
-    void EnsureValidSelection() override { mCalls.emplace_back("EnsureValidSelection"); }
-
-    void SkipSongHeaders() override { mCalls.emplace_back("SkipSongHeaders"); }
-
-    void SetSelectedEntry(std::int32_t index, bool flag) override
-    {
-        mCalls.push_back("SetSelectedEntry " + std::to_string(index) + " " + std::to_string(flag));
-    }
-
-    bool OpenPlaylistByName(const std::string& name) override
-    {
-        mCalls.push_back("Open " + name);
-        return true;
-    }
-
-    std::vector<std::string> GetPlaylistNames() const override { return {"Gig", "Rehearsal"}; }
-
-    std::int32_t GetSelectedEntryIndex() const override { return mSelected; }
-
-    bool IsSongHeader(std::int32_t index) const override { return index == mHeader; }
-
-    void StepSong(std::int32_t direction) override
-    {
-        mCalls.push_back("StepSong " + std::to_string(direction));
-    }
-
-    void SelectEntry(std::int32_t index, bool skipHeader) override
-    {
-        mCalls.push_back("SelectEntry " + std::to_string(index) + " " + std::to_string(skipHeader));
-    }
-
-    std::int32_t GetSongCount() const override { return mSongs; }
-
-    bool mActive = true;
-    std::int32_t mSongs = 1;
-    std::int32_t mSelected = 0;
-    std::int32_t mHeader = -1;
-    std::vector<std::string> mCalls;
 };
 
 class BrowserLoadingTest : public BrowserCatalogueTest
@@ -356,12 +309,18 @@ TEST_F(BrowserLoadingTest, LoadingTheSelectedResultMakesItCurrentAndSubmitsIt)
     EXPECT_EQ(mLoads.mRequests[0].mAsync, 1);
     EXPECT_EQ(mController->mModel.mCurrentRow, 3);
     EXPECT_EQ(mController->mModel.mPendingRow, -1);
+    // The preset manager hears of the change of the current preset before the request.
+    EXPECT_EQ(mLoads.mChanges, std::vector<std::string>{"0 before 0"});
 
     EXPECT_FALSE(mController->LoadResult(-1));
     EXPECT_FALSE(mController->LoadResult(10));
     mController->mModel.mResultRows[5].path.clear();
     EXPECT_FALSE(mController->LoadResult(5));
     EXPECT_EQ(mLoads.mRequests.size(), 1u);
+    EXPECT_EQ(mLoads.mChanges.size(), 1u);
+    // A path load is no change the browser announces: the loader brackets it.
+    ASSERT_TRUE(mController->LoadPresetFromPath(1, 0, mController->mModel.mResultRows[1].path, 1));
+    EXPECT_EQ(mLoads.mChanges.size(), 1u);
 
     mController->SelectNext(false);
     EXPECT_EQ(mLoads.mRequests.back().mPath, mController->mModel.mResultRows[4].path);
@@ -570,5 +529,56 @@ TEST_F(BrowserLoadingTest, PreviousAndNextInPlaylistModeStepEntriesOrSongs)
     entries.mSelected = -1;
     mController->SelectPrevious(true);
     EXPECT_TRUE(entries.mCalls.empty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(BrowserLoadingTest, PlaylistSlotsFollowThePendingSongAndTheSelectedEntry)
+{
+    auto playlist = std::make_unique<RecordingPlaylistController>(mController.get());
+    RecordingPlaylistController& entries = *playlist;
+    mController->mPlaylistController = std::move(playlist);
+    entries.mSongs = 2;
+    entries.mPendingPresets = 3;
+
+    // A playlist without entries offers none, whatever song is pending.
+    EXPECT_TRUE(mController->SetPendingPlaylistIndex(1));
+    EXPECT_FALSE(mController->IsPlaylistEntryAvailable(0));
+
+    entries.mEntries = 6;
+    entries.mHeader = 0;
+    for (const std::int32_t song : {-1, 2, 1000})
+        EXPECT_FALSE(mController->SetPendingPlaylistIndex(song)) << song;
+    EXPECT_EQ(entries.mPendingSong, 1) << "a refused index keeps the pending song";
+    EXPECT_TRUE(mController->IsPlaylistEntryAvailable(2));
+    EXPECT_FALSE(mController->IsPlaylistEntryAvailable(3));
+    EXPECT_FALSE(mController->IsPlaylistEntryAvailable(-1));
+    ASSERT_TRUE(mController->OpenPlaylistAt(0));
+    EXPECT_EQ(entries.mPendingSong, -1);
+    EXPECT_FALSE(mController->IsPlaylistEntryAvailable(0));
+
+    // In playlist mode the selection is the playlist's entry, and so is what loads.
+    MakeRows();
+    MakeCurrent(4);
+    entries.mSelected = 2;
+    EXPECT_EQ(mController->GetSelectedPresetId().name, "Entry 2");
+    for (const std::int32_t entry : {-1, 0, 6, 99})
+    {
+        entries.mSelected = entry;
+        EXPECT_EQ(mController->GetSelectedPresetId().name, "") << entry;
+    }
+    entries.mSelected = 3;
+    entries.mCalls.clear();
+    mController->StepAndLoad(1);
+    EXPECT_EQ(entries.mCalls, (std::vector<std::string>{"SelectNextPreset", "LoadSelectedEntry"}));
+    EXPECT_TRUE(mLoads.mRequests.empty());
+    EXPECT_EQ(mController->mModel.mCurrentRow, 4);
+
+    // Outside playlist mode the result rows are back.
+    entries.mActive = false;
+    EXPECT_EQ(mController->GetSelectedPresetId().name, "Row 4");
+    mController->LoadSelectedPreset();
+    EXPECT_EQ(mLoads.mRequests.size(), 1u);
 }
 } // namespace

@@ -38,6 +38,12 @@ public:
 
     void ResetFilterDisplay() override { mCalls.emplace_back("ResetFilters"); }
 
+    void ClearUserPresetSelection() override { mCalls.emplace_back("ClearUserPresetSelection"); }
+
+    void ResetResultListHeader() override { mCalls.emplace_back("ResetResultListHeader"); }
+
+    void RepaintPlaylistParts() override { mCalls.emplace_back("RepaintPlaylistParts"); }
+
     void ShowInfoLine(const std::string& text, bool highlight) override
     {
         mCalls.push_back("Info " + text + " " + std::to_string(highlight));
@@ -83,6 +89,100 @@ public:
     std::vector<std::string> GetPlaylistNames() const override { return mNames; }
 
     std::vector<std::string> mNames;
+};
+
+/** A playlist controller in playlist mode with a flat list of entries, recording its calls:
+    entry i is "Entry i" (a song's header at mHeader), the pending song holds mPendingPresets
+    presets, and the playlist marked in the view is kept in mMarks. */
+class RecordingPlaylistController : public JuceKestavoLib::NullPlaylistController
+{
+public:
+    using NullPlaylistController::NullPlaylistController;
+
+    bool IsPlaylistModeActive() const override { return mActive; }
+
+    void SelectNextPreset() override { mCalls.emplace_back("SelectNextPreset"); }
+
+    void SelectPreviousPreset() override { mCalls.emplace_back("SelectPreviousPreset"); }
+
+    void SelectPreviousPresetEntry() override { mCalls.emplace_back("SelectPreviousPresetEntry"); }
+
+    void EnsureValidSelection() override { mCalls.emplace_back("EnsureValidSelection"); }
+
+    void SkipSongHeaders() override { mCalls.emplace_back("SkipSongHeaders"); }
+
+    void SetSelectedEntry(std::int32_t index, bool flag) override
+    {
+        mCalls.push_back("SetSelectedEntry " + std::to_string(index) + " " + std::to_string(flag));
+    }
+
+    bool OpenPlaylistByName(const std::string& name) override
+    {
+        mCalls.push_back("Open " + name);
+        return true;
+    }
+
+    std::vector<std::string> GetPlaylistNames() const override { return {"Gig", "Rehearsal"}; }
+
+    std::int32_t GetSelectedEntryIndex() const override { return mSelected; }
+
+    bool IsSongHeader(std::int32_t index) const override { return index == mHeader; }
+
+    void StepSong(std::int32_t direction) override
+    {
+        mCalls.push_back("StepSong " + std::to_string(direction));
+    }
+
+    void SelectEntry(std::int32_t index, bool skipHeader) override
+    {
+        mCalls.push_back("SelectEntry " + std::to_string(index) + " " + std::to_string(skipHeader));
+    }
+
+    std::int32_t GetSongCount() const override { return mSongs; }
+
+    std::string GetCurrentSongName() const override { return "Song " + std::to_string(mSongs); }
+
+    std::string GetCurrentEntryDisplayName() const override
+    {
+        return "Entry " + std::to_string(mSelected);
+    }
+
+    std::int32_t GetEntryCount() const override { return mEntries; }
+
+    JuceKestavoLib::PresetDataId GetEntryPresetId(std::int32_t index) const override
+    {
+        JuceKestavoLib::PresetDataId identity;
+        if (index != mHeader && index >= 0 && index < mEntries)
+            identity.name = "Entry " + std::to_string(index);
+        return identity;
+    }
+
+    void LoadSelectedEntry() override { mCalls.emplace_back("LoadSelectedEntry"); }
+
+    void LeavePlaylistMode() override
+    {
+        mCalls.emplace_back("LeavePlaylistMode");
+        mActive = false;
+    }
+
+    void SetPendingSongIndex(std::int32_t song) override { mPendingSong = song; }
+
+    bool HasPendingSongPreset(std::int32_t position) const override
+    {
+        return mPendingSong >= 0 && position >= 0 && position < mPendingPresets;
+    }
+
+    void MarkPlaylist(std::int32_t index) override { mMarks.push_back(index); }
+
+    bool mActive = true;
+    std::int32_t mSongs = 1;
+    std::int32_t mSelected = 0;
+    std::int32_t mHeader = -1;
+    std::int32_t mEntries = 0;
+    std::int32_t mPendingSong = -1;
+    std::int32_t mPendingPresets = 0;
+    std::vector<std::string> mCalls;
+    std::vector<std::int32_t> mMarks;
 };
 
 /** The real controller, counting its refilters; the store view can be made open. */

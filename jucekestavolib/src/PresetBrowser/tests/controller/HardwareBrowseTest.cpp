@@ -72,6 +72,26 @@ protected:
         return nullptr;
     }
 
+    /** The controller becomes one that records its announcements, started on the fixture. */
+    AnnouncingBrowser& UseAnnouncingBrowser()
+    {
+        mController.reset();
+        mController = std::make_unique<AnnouncingBrowser>(mCatalogue.CataloguePath(), &mBrowsing,
+                                                          std::vector<std::string>{"Veltrane V2"});
+        mController->Init(false);
+        Fill();
+        return static_cast<AnnouncingBrowser&>(*mController);
+    }
+
+    /** A recording playlist controller, in playlist mode, installed in the controller. */
+    RecordingPlaylistController& InstallPlaylist()
+    {
+        auto playlist = std::make_unique<RecordingPlaylistController>(mController.get());
+        RecordingPlaylistController& entries = *playlist;
+        mController->mPlaylistController = std::move(playlist);
+        return entries;
+    }
+
     std::string Path(const std::string& name)
     {
         for (const auto& row : mController->mModel.mResultRows)
@@ -334,5 +354,114 @@ TEST_F(HardwareBrowseTest, ThePreviousAndNextButtonsWhileBrowsingStepTheLevelAbo
     EXPECT_EQ(mController->mPacksController.GetSelection(), std::vector<std::string>{second});
     for (const auto& row : mController->mModel.mResultRows)
         EXPECT_EQ(row.id.pack, second) << row.id.name;
+}
+
+TEST_F(HardwareBrowseTest, PlaylistModeGivesWayToFilterBrowsingAndToTheTypeButtons)
+{
+    AnnouncingBrowser& browser = UseAnnouncingBrowser();
+    browser.filterPresetList("", 0, false, false, 1, false, 3, false);
+    RecordingPlaylistController& entries = InstallPlaylist();
+    entries.mSelected = -1;
+    const auto count = [&](const std::string& call)
+    { return std::count(entries.mCalls.begin(), entries.mCalls.end(), call); };
+
+    // The first press in playlist mode makes an entry current and keeps the mode.
+    browser.BrowseEnter();
+    EXPECT_TRUE(entries.mActive);
+    ASSERT_FALSE(entries.mCalls.empty());
+    EXPECT_EQ(entries.mCalls.front(), "SelectNextPreset");
+    EXPECT_EQ(count("LeavePlaylistMode"), 0);
+    EXPECT_EQ(browser.mAnnouncements.back(), "Browsing Song 1, Entry -1");
+
+    // A press while browsing ends playlist mode and drops the entry selection.
+    entries.mCalls.clear();
+    browser.BrowseEnter();
+    EXPECT_FALSE(entries.mActive);
+    ASSERT_GE(entries.mCalls.size(), 2u);
+    EXPECT_EQ(entries.mCalls[0], "SetSelectedEntry -1 0");
+    EXPECT_EQ(entries.mCalls[1], "LeavePlaylistMode");
+    browser.BrowseExit(false);
+
+    // A type button in playlist mode: the view forgets its selections, the mode ends and a
+    // result (not a playlist entry) loads.
+    entries.mActive = true;
+    entries.mCalls.clear();
+    mView.mCalls.clear();
+    mBrowsing.mRequests.clear();
+    EXPECT_TRUE(browser.SelectTypeByCode(0, 4));
+    EXPECT_FALSE(entries.mActive);
+    EXPECT_EQ(count("LeavePlaylistMode"), 1);
+    EXPECT_EQ(count("LoadSelectedEntry"), 0);
+    ASSERT_GE(mView.mCalls.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(mView.mCalls.begin(), mView.mCalls.begin() + 4),
+              (std::vector<std::string>{"ClearSearch", "ClearUserPresetSelection",
+                                        "ResetResultListHeader", "RepaintPlaylistParts"}));
+    ASSERT_EQ(mBrowsing.mRequests.size(), 1u);
+    const auto& rows = browser.mModel.mResultRows;
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                            [&](const PresetResultRow& row)
+                            { return row.path == mBrowsing.mRequests[0]; }));
+
+    // Outside playlist mode the playlist parts are left alone.
+    mView.mCalls.clear();
+    browser.SelectTypeByCode(4, 4);
+    EXPECT_EQ(std::count(mView.mCalls.begin(), mView.mCalls.end(), "RepaintPlaylistParts"), 0);
+    EXPECT_EQ(count("LeavePlaylistMode"), 1);
+}
+
+TEST_F(HardwareBrowseTest, InPlaylistModeTheEncoderStepsEntriesOrSongsAndValidationLoads)
+{
+    AnnouncingBrowser& browser = UseAnnouncingBrowser();
+    RecordingPlaylistController& entries = InstallPlaylist();
+    Subvisitable root("Root", 5, nullptr, nullptr, nullptr);
+    Subvisitable* gig = root.AddChild("Gig", 10, nullptr, nullptr);
+    gig->AddChild("Song", 5, nullptr, nullptr);
+
+    // Outside a playlist level, or with a single song: one entry per step.
+    browser.mCurrentNode = nullptr;
+    const BrowseDisplay display = browser.BrowseStep({1, 0.0f}, true);
+    EXPECT_EQ(display, (BrowseDisplay{"Entry 0", "Song 1", "", false}));
+    EXPECT_EQ(browser.mAnnouncements.back(), "Song 1");
+    browser.BrowseStep({-1, 0.0f}, true);
+    browser.mCurrentNode = gig;
+    browser.BrowseStep({0, 0.7f}, true);
+    // Inside it with two songs: whole songs; a movement short of a step moves nothing.
+    entries.mSongs = 2;
+    browser.BrowseStep({0, 0.1f}, true);
+    browser.BrowseStep({-3, 0.0f}, true);
+    browser.BrowseStep({0, 0.0f}, true);
+    browser.mCurrentNode = gig->mChildren.front().get();
+    browser.BrowseStep({-1, 0.0f}, true);
+    browser.mCurrentNode = nullptr;
+    EXPECT_EQ(browser.BrowseValidate(true).line1, "Entry 0");
+    EXPECT_EQ(entries.mCalls,
+              (std::vector<std::string>{"SelectNextPreset", "SelectPreviousPresetEntry",
+                                        "SelectNextPreset", "StepSong -1",
+                                        "SelectPreviousPresetEntry", "LoadSelectedEntry"}));
+
+    // Stepping the selection in playlist mode speaks the entry.
+    browser.SelectPresetAtStep({1, 0.0f});
+    EXPECT_EQ(browser.mAnnouncements.back(), "Entry 0");
+}
+
+TEST_F(HardwareBrowseTest, TheMyPlaylistsLevelMarksItsSelectedPlaylist)
+{
+    RecordingPlaylistController& entries = InstallPlaylist();
+    entries.mActive = false;
+    mController->BuildPlaylistCategory();
+    Subvisitable* playlists = Category(9);
+    ASSERT_NE(playlists, nullptr);
+    ASSERT_EQ(playlists->mChildren.size(), 2u);
+
+    mController->mCurrentNode = playlists;
+    for (const std::int32_t index : {1, -1, 2, 0})
+    {
+        playlists->mSelectedIndex = index;
+        mController->UpdateBrowseHighlight();
+    }
+    mController->mCurrentNode = &mController->mRootNode;
+    mController->UpdateBrowseHighlight();
+    mController->mCurrentNode = nullptr;
+    EXPECT_EQ(entries.mMarks, (std::vector<std::int32_t>{1, -1, -1, 0, -1}));
 }
 } // namespace

@@ -205,6 +205,9 @@ TEST_F(ResultNavigationTest, BrowsingAnnouncesTheCategoryOnceAndTheCountOnPreset
     EXPECT_EQ(controller->mAnnouncements,
               (std::vector<std::string>{"Browsing Types, Pad", "Lead",
                                         "Browsing Banks, 3presets, Mine", "Browsing Types, Bass"}));
+    // The hardware browse texts take the same road to the screen reader.
+    controller->AnnounceToScreenReader("Select Pad");
+    EXPECT_EQ(controller->mAnnouncements.back(), "Select Pad");
 }
 
 TEST_F(ResultNavigationTest, AFinishedPopulationIsCompletedAtTheNextTick)
