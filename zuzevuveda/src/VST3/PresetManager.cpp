@@ -145,12 +145,36 @@ void PresetManager::EndPresetLoadUndo()
     }
 }
 
+void PresetManager::BeginPresetChange(bool /*flag*/)
+{
+    BeginPresetLoadUndo(0);
+    mPresetChangeOpen.store(true);
+}
+
+void PresetManager::EndPresetChange()
+{
+    if (mPresetChangeOpen.exchange(false))
+    {
+        EndPresetLoadUndo();
+    }
+}
+
+void PresetManager::DropPresetChange()
+{
+    if (mPresetChangeOpen.exchange(false) && mController != nullptr)
+    {
+        mController->CancelPresetLoadUndo();
+    }
+}
+
 void PresetManager::CancelPendingLoads()
 {
     if (AsyncPresetLoader::IsLoaderThread())
     {
         return; // the worker cannot wait for itself
     }
+    // The load a change bracket waited for will not complete.
+    DropPresetChange();
     mLoadGeneration.fetch_add(1);
     // A worker waiting for the posted completion goes on (and finds itself cancelled) ...
     mLoadPending.store(false);
@@ -176,6 +200,9 @@ void PresetManager::OnPresetLoadResult(std::int32_t code)
         return;
     }
     mLastLoadResult.store(code);
+    // A completed load closed its bracket before its result arrived: one still open belongs
+    // to a load that ended without completing.
+    DropPresetChange();
     switch (code)
     {
         case PresetLoader::kLoaded:
@@ -220,6 +247,8 @@ bool PresetManager::LoadPresetFile(const std::string& path, std::int32_t part, b
     }
     mLastLoadResult.store(-1);
     mLastLoadError.clear();
+    // An open change bracket becomes this load's own: it is closed or cancelled below.
+    mPresetChangeOpen.store(false);
     PresetData preset;
     std::int32_t code = mLoader->InitPresetToLoad(request, preset, true);
     bool loaded = false;
@@ -442,6 +471,7 @@ void PresetManager::SetPresetLoading(bool raise, std::int32_t part)
         return;
     }
     EndPresetLoadUndo();
+    mPresetChangeOpen.store(false);
     ForEachListener([](IListener& listener) { listener.OnPresetLoadingFinished(); });
 }
 

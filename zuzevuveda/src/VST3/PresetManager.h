@@ -58,6 +58,13 @@ public:
         already posted to the message thread is superseded. @thread message */
     void CancelPendingLoads() override;
     void OnPresetLoadResult(std::int32_t code) override;
+    /** The browser is about to request a load: the undo bracket of the load opens now, with
+        the state the user chose from. The load's completion closes it as its own; a load that
+        ends without completing (refused, missing, abandoned, cancelled) drops it without a
+        step, and a later completion opens its own. @thread message */
+    void BeginPresetChange(bool flag) override;
+    /** Closes a bracket BeginPresetChange opened that no load has closed yet. @thread message */
+    void EndPresetChange() override;
 
     // Loading preset files
 
@@ -194,6 +201,8 @@ private:
     /** SetCurrentPreset without telling the listeners. */
     void MakeCurrent(const JuceKestavoLib::PresetData& preset, const std::string& path,
                      std::int32_t part);
+    /** Closes an open BeginPresetChange bracket without an undo step. @thread message */
+    void DropPresetChange();
     void RecordUsageTime();
     void UpdatePresetModeParam(std::int32_t slot);
     std::string MarkerPath(const char* name) const;
@@ -217,6 +226,8 @@ private:
     std::atomic<bool> mRequestActive{false};
     std::atomic<std::uint64_t> mLoadGeneration{0}; // advanced by every CancelPendingLoads
     std::atomic<bool> mPresetLoading{false};
+    /** BeginPresetChange opened the undo bracket and no load has closed it yet. */
+    std::atomic<bool> mPresetChangeOpen{false};
     std::atomic<std::int32_t> mLastLoadResult{-1};
     std::string mLastLoadError;
 

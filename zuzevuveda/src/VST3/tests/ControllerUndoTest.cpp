@@ -2,6 +2,7 @@
 // the host and back, and a preset load recorded as one step and replayed through the browser.
 #include "ControllerFixture.h"
 #include "Preset/IPresetManager.h"
+#include "Preset/PresetLoader.h"
 #include "TempFolder.h"
 #include "VST3/PresetManager.h"
 
@@ -176,6 +177,68 @@ TEST_F(ControllerUndoTest, ThePresetManagerRecordsTheLoadsItMakes)
     EXPECT_FALSE(presets->LoadPresetFile(folder.File("missing")));
     EXPECT_TRUE(undo.IsEnabled());
     EXPECT_EQ(undo.GetSize(), 1);
+}
+
+TEST_F(ControllerUndoTest, ABrowserChangeOpensTheLoadsStepAndALoadThatNeverCompletesDropsIt)
+{
+    auto* presets = dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    ASSERT_NE(presets, nullptr);
+    UndoSystem& undo = mController->GetUndoHistory();
+    const ParamId id = Id("VcfCutoff");
+    mController->SetParamValue(2, id, ParamValue(0.2f));
+    mController->mBrowser = true;
+    mController->mSelectedPreset = "Bright";
+    Kestavo::TestSupport::TempFolder folder;
+    JuceKestavoLib::PresetData bright = mController->CaptureSlotState(0);
+    bright.id.name = "Bright";
+    bright.id.pack = "Tests";
+    bright.parameters["VcfCutoff"] = 0.9f;
+    const std::string path = folder.File("Bright");
+    ASSERT_TRUE(JuceKestavoLib::PresetData::WritePresetFile(path, bright));
+
+    // Announced before its request, the load takes the state before at once and is one step.
+    At(0);
+    presets->BeginPresetChange(false);
+    EXPECT_FALSE(undo.IsEnabled());
+    ASSERT_TRUE(presets->LoadPresetFile(path));
+    EXPECT_TRUE(undo.IsEnabled());
+    ASSERT_EQ(undo.GetSize(), 1);
+    EXPECT_EQ(undo.GetDescription(1), "Preset Load : Bright");
+
+    // A load that ends without completing, by its result or by a cancel, adds no step and
+    // leaves recording on.
+    for (const int32_t code :
+         {JuceKestavoLib::PresetLoader::kLoaded, JuceKestavoLib::PresetLoader::kNotFound,
+          JuceKestavoLib::PresetLoader::kRefused})
+    {
+        presets->BeginPresetChange(false);
+        presets->OnPresetLoadResult(code);
+        EXPECT_TRUE(undo.IsEnabled()) << code;
+    }
+    presets->BeginPresetChange(false);
+    presets->CancelPendingLoads();
+    EXPECT_TRUE(undo.IsEnabled());
+    EXPECT_EQ(undo.GetSize(), 1);
+
+    // Closed by its own end, the bracket of a change is a step.
+    At(4000);
+    presets->BeginPresetChange(false);
+    mController->SetParamValue(2, id, ParamValue(0.5f));
+    presets->EndPresetChange();
+    EXPECT_TRUE(undo.IsEnabled());
+    EXPECT_EQ(undo.GetSize(), 2);
+    presets->EndPresetChange();
+    EXPECT_EQ(undo.GetSize(), 2) << "nothing to close";
+
+    At(5000);
+    mController->SetParamValue(5, Id("VelGain"), ParamValue(0.77f));
+    EXPECT_EQ(undo.GetSize(), 3) << "recording goes on";
+    At(6000);
+    while (undo.CanUndo())
+    {
+        undo.Undo();
+    }
+    EXPECT_FLOAT_EQ(mController->GetParamValue(id), 0.2f);
 }
 
 TEST_F(ControllerUndoTest, AMissingBrowserLeavesRecordingEnabled)
