@@ -480,7 +480,8 @@ BrowseDisplay PresetBrowserController::BrowseStep(PresetStep step, bool singleSt
     if (PlaylistModeOn(*this))
     {
         IPlaylistController& playlist = *mPlaylistController;
-        // Inside a playlist level the encoder steps whole songs, unless there is only one.
+        // On a level with entries the encoder steps whole songs (unless the playlist has a
+        // single one); outside the tree or at a leaf, single entries.
         if (playlist.GetSongCount() == 1 || mCurrentNode == nullptr ||
             mCurrentNode->mChildren.empty())
         {
