@@ -535,6 +535,31 @@ public:
         std::runtime_error for a playlist controller without a browser controller. */
     virtual std::unique_ptr<IPlaylistController> CreatePlaylistController();
 
+    // The preset library: identity and path look-ups, counts and the default preset.
+
+    /** The identity of the catalogue's preset row that meets `condition` (empty: any row; the
+        last row read wins), with its variation index, characteristics and metadata, and that
+        row's key_id text in `keyText` (empty when none matched: the identity stays default). */
+    PresetDataId QueryPresetIdentity(const SqlQuery& condition, std::string& keyText);
+    virtual PresetDataId GetPresetIdentityByKey(std::int32_t key);
+    /** The path in any form the catalogue's path keys accept. */
+    PresetDataId GetPresetIdentityByPath(const std::string& path);
+    /** The stored file_path of the key_id text; empty for no such row or a text that is no key. */
+    std::string GetPresetFilePathByKey(const std::string& keyText);
+    /** Whether any preset row (hidden ones too) has that name. */
+    virtual bool IsPresetNameUsed(const std::string& name);
+    /** Whether any pack row has that name, factory or user. */
+    virtual bool IsPackNameUsed(const std::string& name);
+    /** The model's look-ups by name, instrument and pack (and factory flag when asked). */
+    virtual bool PresetExists(const PresetDataId& identity, bool matchFactory);
+    virtual std::string FindPresetFilePath(const PresetDataId& identity, bool matchFactory);
+    virtual std::int64_t CountAllPresets();
+    /** The presets of this browser's instruments. */
+    virtual std::int64_t CountInstrumentPresets();
+    virtual std::string GetDefaultPresetName();
+    /** <presets root>/<instrument folder>/Factory/<variation folder or "Factory">/Default. */
+    virtual std::string GetDefaultPresetPath();
+
     // Saving presets.
 
     /** The preset manager saves this preset (with its live values); nothing here. */
