@@ -1,11 +1,17 @@
 #include "Preset/PresetLog.h"
 #include "Preset/PresetManagerBase.h"
 #include "Preset/PresetNameRules.h"
+#include "Preset/PresetTextRules.h"
 #include "Preset/ProductTable.h"
+#include "Preset/SafeFileWrite.h"
+#include "PresetBrowser/ConfinedLibraryPath.h"
 #include "PresetBrowser/PresetBrowserController.h"
+#include "RegularFile.h"
 #include "Resources.h"
 
 #include "Json/PlaylistPaths.h"
+#include <algorithm>
+#include <stdexcept>
 #include <system_error>
 
 namespace Kestavo::JuceKestavoLib
@@ -49,6 +55,20 @@ fs::path InstrumentFolder(const fs::path& root, std::int32_t instrumentId)
     const std::string name = GetInstrumentName(static_cast<std::uint32_t>(instrumentId), true);
     return name.empty() ? fs::path() : root / name;
 }
+
+/** The text a unique name is built on: without a trailing "_" + digits. */
+std::string UniqueNameBase(const std::string& text)
+{
+    const std::size_t underscore = text.rfind('_');
+    if (underscore == std::string::npos || underscore + 1 == text.size())
+        return text;
+    const bool digits = std::all_of(text.begin() + static_cast<std::ptrdiff_t>(underscore) + 1,
+                                    text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits ? text.substr(0, underscore) : text;
+}
+
+/** A pack image is a small picture; anything larger is not copied. */
+constexpr std::uint64_t kMaxPackImageBytes = 64 * 1024 * 1024;
 } // namespace
 
 bool PresetManagerBase::SaveCurrentPreset(const PresetData& preset, std::int32_t slot,
@@ -172,6 +192,120 @@ PresetSaveResult PresetManagerBase::SavePresetFileAndUpdatePresetList(const Pres
     mImporting = false;
     result.ok = true;
     return result;
+}
+
+void PresetManagerBase::AddPresetsToDataBase(std::vector<PresetData>& presets, bool keepVersions)
+{
+    if (presets.empty())
+        return;
+    PresetBrowserController* browser = mPresetBrowserController.get();
+    std::string bank = presets.front().id.pack;
+    if (browser != nullptr)
+    {
+        const bool clash = std::any_of(presets.begin(), presets.end(),
+                                       [&](const PresetData& preset)
+                                       { return browser->PresetExists(preset.id, false); });
+        if (clash)
+            MakeUniqueBankName(bank);
+    }
+    RenamePackImage(bank);
+
+    for (PresetData& preset : presets)
+    {
+        preset.id.pack = bank;
+        if (browser != nullptr && browser->PresetExists(preset.id, true))
+            MakeUniquePresetName(preset.id);
+        preset.id.isFactory = false;
+        mImporting = true;
+        bool saved = false;
+        try
+        {
+            saved = SavePresetFileAndUpdatePresetList(preset, 0, keepVersions, false).ok;
+        }
+        catch (const std::exception& error)
+        {
+            PRESET_LOG_AT(LogLevel::Error, error.what());
+        }
+        if (!saved)
+            PRESET_LOG_AT(LogLevel::Error, "Import : could not save to file ",
+                          preset.id.ToString());
+    }
+    mImporting = false;
+    if (browser != nullptr)
+        browser->Refilter(true);
+}
+
+void PresetManagerBase::RenamePackImage(const std::string& bank)
+{
+    const fs::path folder = GetPackImagesFolder();
+    if (folder.empty())
+        return;
+    try
+    {
+        const fs::path source = folder / mBankImageFileName;
+        std::error_code error;
+        if (fs::symlink_status(source, error).type() != fs::file_type::regular)
+            return;
+        const std::optional<fs::path> target =
+            ConfinedLibraryPath::Join(folder, {bank + ".png"}, "rename bank png file");
+        if (!target)
+            return;
+        fs::rename(source, *target, error);
+        if (!error)
+            return;
+        // Another volume: the bytes go through a temporary file beside the target.
+        std::string bytes;
+        if (ReadRegularFile(source.string(), bytes, kMaxPackImageBytes) != RegularFileStatus::Ok)
+            throw std::runtime_error("cannot read " + source.string());
+        std::string writeError;
+        if (!SafeFileWrite::WriteWhole(*target, bytes, writeError))
+            throw std::runtime_error(writeError);
+        fs::remove(source);
+    }
+    catch (const std::exception& error)
+    {
+        PRESET_LOG_AT(LogLevel::Error, "could not rename bank png file to ", bank, ".png ",
+                      error.what());
+    }
+}
+
+void PresetManagerBase::MakeUniquePresetName(PresetDataId& identity)
+{
+    PresetBrowserController* browser = mPresetBrowserController.get();
+    if (browser == nullptr)
+        return;
+    const std::string base = UniqueNameBase(identity.name);
+    for (std::uint64_t n = 1; browser->IsPresetNameUsed(identity.name); ++n)
+        identity.name = base + "_" + std::to_string(n);
+}
+
+void PresetManagerBase::MakeUniqueBankName(std::string& bank)
+{
+    PresetBrowserController* browser = mPresetBrowserController.get();
+    if (browser == nullptr)
+        return;
+    const std::string base = UniqueNameBase(bank);
+    for (std::uint64_t n = 1; browser->IsPackNameUsed(bank); ++n)
+    {
+        const std::string suffix = "_" + std::to_string(n);
+        const std::size_t room =
+            kMaxBankNameBytes > suffix.size() ? kMaxBankNameBytes - suffix.size() : 0;
+        bank = PresetTextRules::CutUtf8(base, room) + suffix;
+    }
+}
+
+std::optional<PresetData> PresetManagerBase::ReadPresetFromBrowser(const PresetDataId& identity)
+{
+    if (mPresetBrowserController == nullptr)
+        return std::nullopt;
+    const std::string path = mPresetBrowserController->FindPresetFilePath(identity, true);
+    if (path.empty())
+        return std::nullopt;
+    PresetData data;
+    if (!PresetData::ReadPresetFile(
+            path, data, PresetData::eRead_CheckAgainstFileSystem | PresetData::eRead_UpdateDerived))
+        return std::nullopt;
+    return data;
 }
 
 ExportResult PresetManagerBase::ExportPresets(const std::filesystem::path& bundlePath,

@@ -440,5 +440,134 @@ TEST_F(PresetManagerSavingTest, ATmpLinkIsNeitherWrittenThroughNorRemoved)
     EXPECT_TRUE(fs::exists(elsewhere / "keep"));
     EXPECT_TRUE(fs::is_symlink(Root() / "tmp"));
 }
+
+struct UniqueNameCase
+{
+    const char* label;
+    std::vector<std::string> existing;
+    std::string asked;
+    std::string expected;
+};
+
+const UniqueNameCase kUniqueNames[] = {
+    {"FreeNameStays", {"Pad_3"}, "Lead", "Lead"},
+    {"CountsFromTheBase", {"Pad_3", "Pad_1"}, "Pad_3", "Pad_2"},
+    {"TrailingUnderscoreIsPartOfTheBase", {"Pad_"}, "Pad_", "Pad__1"},
+    {"TakenCandidatesAreSkipped", {"Pad_", "Pad__1"}, "Pad_", "Pad__2"},
+    {"LettersAfterTheUnderscoreStay", {"Pad_x"}, "Pad_x", "Pad_x_1"},
+};
+
+class UniquePresetNameTest : public PresetManagerSavingTest,
+                             public ::testing::WithParamInterface<UniqueNameCase>
+{
+};
+
+TEST_P(UniquePresetNameTest, AvoidsEveryNameOfTheCatalogue)
+{
+    const UniqueNameCase& row = GetParam();
+    for (const std::string& name : row.existing)
+        ASSERT_TRUE(
+            mManager.SavePresetFileAndUpdatePresetList(MakePreset(name, "Other"), 0, false, false)
+                .ok);
+    PresetDataId identity = MakePreset(row.asked, "Mine").id;
+    mManager.MakeUniquePresetName(identity);
+    EXPECT_EQ(identity.name, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UniquePresetNameTest, ::testing::ValuesIn(kUniqueNames),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+TEST_F(PresetManagerSavingTest, AUniqueBankNameStaysWithinTwentyFourBytesAtACharacterBoundary)
+{
+    const std::string full = "Twenty Four Chars Banks!";
+    // 21 ASCII bytes, then a two-byte character across the cut of 22 bytes.
+    const std::string accented = std::string(21, 'A') + "\xC3\xA9" + "B";
+    ASSERT_EQ(full.size(), 24u);
+    for (const std::string& pack : {full, accented, std::string("Strings")})
+        ASSERT_TRUE(
+            mManager.SavePresetFileAndUpdatePresetList(MakePreset("Warm", pack), 0, false, false)
+                .ok);
+
+    std::string bank = full;
+    mManager.MakeUniqueBankName(bank);
+    EXPECT_EQ(bank, full.substr(0, 22) + "_1");
+    bank = accented;
+    mManager.MakeUniqueBankName(bank);
+    EXPECT_EQ(bank, std::string(21, 'A') + "_1");
+    bank = "Strings";
+    mManager.MakeUniqueBankName(bank);
+    EXPECT_EQ(bank, "Strings_1");
+    bank = "Free";
+    mManager.MakeUniqueBankName(bank);
+    EXPECT_EQ(bank, "Free");
+}
+
+TEST_F(PresetManagerSavingTest, AnImportIntoAnExistingPackRenamesItAndItsImageOnce)
+{
+    ASSERT_TRUE(
+        mManager.SavePresetFileAndUpdatePresetList(MakePreset("Warm", "Strings"), 0, false, false)
+            .ok);
+    mBrowser->mRefilters.clear();
+    const fs::path packs = mManager.mPackImages;
+    fs::create_directories(packs);
+    std::ofstream(packs / "__Bank_Image", std::ios::binary) << "\x89PNG image";
+
+    std::vector<PresetData> presets = {MakePreset("Warm", "Strings"),
+                                       MakePreset("Airy", "Strings")};
+    presets[0].id.isFactory = true;
+    mManager.AddPresetsToDataBase(presets, false);
+
+    for (const char* name : {"Warm", "Airy"})
+    {
+        const std::string path =
+            mCatalogue.PresetPath(std::string("Veltrane V2/User/Strings_1/") + name);
+        EXPECT_FALSE(Read(path).id.isFactory) << name;
+        EXPECT_EQ(mCatalogue.Count("Preset_Id"), 3);
+    }
+    EXPECT_EQ(presets[0].id.pack, "Strings_1");
+    EXPECT_EQ(mCatalogue.Query("SELECT name FROM Packs ORDER BY name"),
+              (Rows{{"Strings"}, {"Strings_1"}}));
+    EXPECT_EQ(mBrowser->mRefilters, (std::vector<bool>{true}));
+    EXPECT_FALSE(fs::exists(packs / "__Bank_Image"));
+    EXPECT_EQ(TestSupport::TempFolder::Read(packs / "Strings_1.png"), "\x89PNG image");
+    EXPECT_FALSE(mManager.mImporting);
+}
+
+TEST_F(PresetManagerSavingTest, AnImportGoesOnPastARefusedPresetAndAnUnsafeImageName)
+{
+    const fs::path packs = mManager.mPackImages;
+    fs::create_directories(packs);
+    std::ofstream(packs / "__Bank_Image", std::ios::binary) << "png";
+
+    std::vector<PresetData> presets = {MakePreset("a/b", "Keys"), MakePreset("Fine", "Keys")};
+    mManager.AddPresetsToDataBase(presets, false);
+    EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Error, "This preset name is not allowed."));
+    EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Error, "Import : could not save to file "));
+    EXPECT_TRUE(fs::exists(Root() / "Veltrane V2/User/Keys/Fine"));
+    EXPECT_EQ(mCatalogue.Count("Preset_Id"), 1);
+    EXPECT_EQ(mBrowser->mRefilters, (std::vector<bool>{true}));
+
+    EXPECT_TRUE(fs::exists(packs / "Keys.png"));
+
+    std::ofstream(packs / "__Bank_Image", std::ios::binary) << "png";
+    std::vector<PresetData> unsafe = {MakePreset("Warm", "x/y")};
+    mManager.AddPresetsToDataBase(unsafe, false);
+    EXPECT_TRUE(fs::exists(packs / "__Bank_Image"));
+    EXPECT_FALSE(fs::exists(packs / "x"));
+    EXPECT_EQ(mBrowser->mRefilters, (std::vector<bool>{true, true}));
+}
+
+TEST_F(PresetManagerSavingTest, ThePresetTheBrowserKnowsIsRead)
+{
+    const PresetData warm = MakePreset("Warm", "Strings");
+    ASSERT_TRUE(mManager.SavePresetFileAndUpdatePresetList(warm, 0, false, false).ok);
+    const std::optional<PresetData> read = mManager.ReadPresetFromBrowser(warm.id);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->id.name, "Warm");
+    EXPECT_EQ(read->parameters.at("Bass Volume"), 0.25f);
+    EXPECT_FALSE(mManager.ReadPresetFromBrowser(MakePreset("Cold", "Strings").id).has_value());
+    SavingManager alone;
+    EXPECT_FALSE(alone.ReadPresetFromBrowser(warm.id).has_value());
+}
 } // namespace
 } // namespace Kestavo::JuceKestavoLib
