@@ -8,8 +8,10 @@
 #include "PresetBrowser/FilterTypesController.h"
 #include "PresetBrowser/FilterVariationsController.h"
 #include "PresetBrowser/IPlaylistController.h"
+#include "PresetBrowser/IPresetToolbarView.h"
 #include "PresetBrowser/PacksController.h"
 #include "PresetBrowser/PresetBrowserModel.h"
+#include "PresetBrowser/PresetInfoEdit.h"
 #include "PresetBrowser/PresetQueryFragments.h"
 #include "PresetBrowser/SmartFilledController.h"
 #include "PresetBrowser/Subvisitable.h"
@@ -29,6 +31,11 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+namespace juce
+{
+class Button;
+} // namespace juce
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -564,6 +571,35 @@ public:
 
     /** The preset manager saves this preset (with its live values); nothing here. */
     virtual void OnPresetSavedByManager(const PresetData& /*preset*/) {}
+
+    /** Whether the preset being edited (`current`) may be saved under, renamed or moved to the
+        target's name and bank, or a bank renamed to the target's: false with the user's message
+        in `message` (left as it was on true). Several selected rows are checked one by one. */
+    bool CheckSaveTarget(const PresetInfoEdit& target, const PresetInfoEdit& current,
+                         std::string& message);
+    /** Before the toolbar saves: the identity it writes (a part's for the host product) with
+        the request's part set, and the request turned into "save as" when the current preset
+        cannot be saved in place. Reports the usage event. */
+    PresetDataId PrepareToolbarSave(SaveRequest& request);
+    /** Saves the current preset (or one part of it) under the identity through the preset
+        manager, making it current; false for an identity without name or pack, or without a
+        preset manager. */
+    virtual bool SavePresetWithIdentity(const PresetDataId& identity, std::int32_t part);
+    /** The toolbar's save (its dialog when `saveAs`), for keys, the console and MIDI; nothing
+        without a toolbar. */
+    void SaveFromToolbar(bool saveAs);
+    /** IsCurrentPresetOverwritable. */
+    virtual bool CanSaveCurrentPreset();
+    /** The current preset is not hidden in the browser. */
+    virtual bool IsCurrentPresetShown();
+    /** True in sound-design mode and for every preset but a shown factory one; false without a
+        preset manager. */
+    virtual bool IsCurrentPresetOverwritable();
+    /** Clicks the button with a synthetic mouse-down and mouse-up at its origin when its toggle
+        state is off; nothing for null. */
+    static void ClickToggleButtonIfOff(juce::Button* button);
+    /** mImportWildcard from the two extensions: "*.ext;*.backup", either alone, or "". */
+    void UpdateImportFileWildcard();
 
     IPresetManager* mPresetManager;
     PresetBrowserModel mModel;
