@@ -107,6 +107,10 @@ public:
     /** The playlist view marks the playlist of that index (in GetPlaylistNames order); -1
         marks none. */
     virtual void MarkPlaylist(std::int32_t /*index*/) {}
+
+    /** The preset file (full UTF-8 path) of the current song, where a playlist preset is
+        saved; empty when there is no valid current song or its entry is a leading one. */
+    virtual std::string GetCurrentSongPresetPath() const { return {}; }
 };
 
 /**

@@ -1,7 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Kestavo::JuceKestavoLib
 {
+/** A save from the toolbar: in place, or through the save dialog (`saveAs`); `part` 0 saves the
+    whole preset, n part n of a multi preset. */
+struct SaveRequest
+{
+    bool saveAs = false;
+    std::int32_t part = 0;
+};
+
 /**
  * The operations of the preset toolbar (the preset name, its step arrows, like and save buttons
  * above the editor) that the browser controller calls. The toolbar registers itself with the
@@ -19,5 +29,9 @@ public:
 
     /** Whether one of the toolbar's popups (the preset menu, the save dialog) shows. */
     virtual bool IsPopupShown() const { return false; }
+
+    /** The toolbar's save action: asks PrepareToolbarSave, then opens the save dialog or saves
+        at once. */
+    virtual void Save(SaveRequest /*request*/) {}
 };
 } // namespace Kestavo::JuceKestavoLib

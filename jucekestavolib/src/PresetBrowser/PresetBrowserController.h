@@ -8,8 +8,10 @@
 #include "PresetBrowser/FilterTypesController.h"
 #include "PresetBrowser/FilterVariationsController.h"
 #include "PresetBrowser/IPlaylistController.h"
+#include "PresetBrowser/IPresetToolbarView.h"
 #include "PresetBrowser/PacksController.h"
 #include "PresetBrowser/PresetBrowserModel.h"
+#include "PresetBrowser/PresetInfoEdit.h"
 #include "PresetBrowser/PresetQueryFragments.h"
 #include "PresetBrowser/SmartFilledController.h"
 #include "PresetBrowser/Subvisitable.h"
@@ -30,6 +32,11 @@
 #include <utility>
 #include <vector>
 
+namespace juce
+{
+class Button;
+} // namespace juce
+
 namespace Kestavo::JuceKestavoLib
 {
 class IPresetBrowserView;
@@ -40,6 +47,7 @@ class SmartComponent;
 } // namespace DeclarativeUI
 class IPresetManager;
 class IPresetToolbarView;
+struct PresetData;
 struct PresetDataId;
 
 /** Catalogue file_path text -> (time_last_save text, key_id text) of every row the scan may meet;
@@ -538,6 +546,65 @@ public:
     /** The playlists of this browser: none until the playlist files land. Throws
         std::runtime_error for a playlist controller without a browser controller. */
     virtual std::unique_ptr<IPlaylistController> CreatePlaylistController();
+
+    // The preset library: identity and path look-ups, counts and the default preset.
+
+    /** The identity of the catalogue's preset row that meets `condition` (empty: any row; the
+        last row read wins), with its variation index, characteristics and metadata, and that
+        row's key_id text in `keyText` (empty when none matched: the identity stays default). */
+    PresetDataId QueryPresetIdentity(const SqlQuery& condition, std::string& keyText);
+    virtual PresetDataId GetPresetIdentityByKey(std::int32_t key);
+    /** The path in any form the catalogue's path keys accept. */
+    PresetDataId GetPresetIdentityByPath(const std::string& path);
+    /** The stored file_path of the key_id text; empty for no such row or a text that is no key. */
+    std::string GetPresetFilePathByKey(const std::string& keyText);
+    /** Whether any preset row (hidden ones too) has that name. */
+    virtual bool IsPresetNameUsed(const std::string& name);
+    /** Whether any pack row has that name, factory or user. */
+    virtual bool IsPackNameUsed(const std::string& name);
+    /** The model's look-ups by name, instrument and pack (and factory flag when asked). */
+    virtual bool PresetExists(const PresetDataId& identity, bool matchFactory);
+    virtual std::string FindPresetFilePath(const PresetDataId& identity, bool matchFactory);
+    virtual std::int64_t CountAllPresets();
+    /** The presets of this browser's instruments. */
+    virtual std::int64_t CountInstrumentPresets();
+    virtual std::string GetDefaultPresetName();
+    /** <presets root>/<instrument folder>/Factory/<variation folder or "Factory">/Default. */
+    virtual std::string GetDefaultPresetPath();
+
+    // Saving presets.
+
+    /** The preset manager saves this preset (with its live values); nothing here. */
+    virtual void OnPresetSavedByManager(const PresetData& /*preset*/) {}
+
+    /** Whether the preset being edited (`current`) may be saved under, renamed or moved to the
+        target's name and bank, or a bank renamed to the target's: false with the user's message
+        in `message` (left as it was on true). Several selected rows are checked one by one. */
+    bool CheckSaveTarget(const PresetInfoEdit& target, const PresetInfoEdit& current,
+                         std::string& message);
+    /** Before the toolbar saves: the identity it writes (a part's for the host product) with
+        the request's part set, and the request turned into "save as" when the current preset
+        cannot be saved in place. Reports the usage event. */
+    PresetDataId PrepareToolbarSave(SaveRequest& request);
+    /** Saves the current preset (or one part of it) under the identity through the preset
+        manager, making it current; false for an identity without name or pack, or without a
+        preset manager. */
+    virtual bool SavePresetWithIdentity(const PresetDataId& identity, std::int32_t part);
+    /** The toolbar's save (its dialog when `saveAs`), for keys, the console and MIDI; nothing
+        without a toolbar. */
+    void SaveFromToolbar(bool saveAs);
+    /** IsCurrentPresetOverwritable. */
+    virtual bool CanSaveCurrentPreset();
+    /** The current preset is not hidden in the browser. */
+    virtual bool IsCurrentPresetShown();
+    /** True in sound-design mode and for every preset but a shown factory one; false without a
+        preset manager. */
+    virtual bool IsCurrentPresetOverwritable();
+    /** Clicks the button with a synthetic mouse-down and mouse-up at its origin when its toggle
+        state is off; nothing for null. */
+    static void ClickToggleButtonIfOff(juce::Button* button);
+    /** mImportWildcard from the two extensions: "*.ext;*.backup", either alone, or "". */
+    void UpdateImportFileWildcard();
 
     IPresetManager* mPresetManager;
     PresetBrowserModel mModel;
