@@ -135,7 +135,7 @@ TEST_P(LoaderAttributeTest, TheAttributesSetTheMenuAndTheNameDisplay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoaderAttributeTest, ::testing::ValuesIn(kAttributeCases),
-                         [](const auto& info) { return std::string(info.param.mLabel); });
+                         [](const auto& testCase) { return std::string(testCase.param.mLabel); });
 
 TEST_F(PresetLoaderComponentTest, ABooleanAttributeThatIsNoBooleanEndsTheBuild)
 {

@@ -164,7 +164,7 @@ TEST_P(ReferenceFilterTest, TheFiltersComeFromTheReferenceIdentity)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReferenceFilterTest, ::testing::ValuesIn(kReferenceCases),
-                         [](const auto& info) { return std::string(info.param.mLabel); });
+                         [](const auto& testCase) { return std::string(testCase.param.mLabel); });
 
 TEST_F(PresetPopupMenuTest, ThePacksMenuListsFactoryThenUserPacksWithTheSelectedPackTicked)
 {
@@ -278,7 +278,7 @@ TEST_P(MultiPresetTest, AMultiPresetIsASubMenuOfItsPartsOnlyInModeSingle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPresetTest, ::testing::ValuesIn(kMultiCases),
-                         [](const auto& info) { return std::string(info.param.mLabel); });
+                         [](const auto& testCase) { return std::string(testCase.param.mLabel); });
 
 TEST_F(PresetPopupMenuTest, AMultiPresetOfAnInstrumentWithoutPartsIsADisabledSubMenu)
 {
@@ -437,7 +437,7 @@ TEST_P(ConfigureTypeMenuTest, TheGroupTextIsParsed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigureTypeMenuTest, ::testing::ValuesIn(kGroupCases),
-                         [](const auto& info) { return std::string(info.param.mLabel); });
+                         [](const auto& testCase) { return std::string(testCase.param.mLabel); });
 
 TEST_F(PresetPopupMenuTest, CharacteristicGroupsReplaceTheTypeEntries)
 {
