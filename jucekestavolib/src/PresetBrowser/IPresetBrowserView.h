@@ -121,5 +121,9 @@ public:
 
     /** The result list's featured toggle, applied. */
     virtual void SetFeaturedToggle(bool /*on*/) {}
+
+    /** The result list's entry of the preset of that key shows it liked or not and repaints;
+        nothing when the list has no such entry. */
+    virtual void SetResultEntryLiked(std::int64_t /*presetKey*/, bool /*liked*/) {}
 };
 } // namespace Kestavo::JuceKestavoLib

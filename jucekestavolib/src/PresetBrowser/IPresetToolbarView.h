@@ -19,5 +19,8 @@ public:
 
     /** Whether one of the toolbar's popups (the preset menu, the save dialog) shows. */
     virtual bool IsPopupShown() const { return false; }
+
+    /** The like button shows the current preset liked or not. */
+    virtual void SetLikeButtonState(bool /*liked*/) {}
 };
 } // namespace Kestavo::JuceKestavoLib
