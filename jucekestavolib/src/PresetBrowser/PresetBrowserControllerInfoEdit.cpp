@@ -55,6 +55,13 @@ fs::path WeaklyCanonical(const fs::path& path)
     return error ? path : resolved;
 }
 
+/** Whether anything (a dangling link too) has that place; false when it cannot be told. */
+bool Occupied(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
 /** Whether two existing paths name one file; false when either is missing. */
 bool SameFile(const fs::path& first, const fs::path& second)
 {
@@ -125,9 +132,6 @@ bool PresetBrowserController::ApplyPresetInfoEdit(const PresetInfoEdit& edit,
     const fs::path originalPath = confined.value_or(fs::path());
     fs::path currentPath = originalPath;
 
-    const std::int32_t designerKey = mModel.GetOrInsertSoundDesignerKey(
-        edit.soundDesigner.empty() ? record.soundDesigner : edit.soundDesigner);
-
     CharacteristicLists characteristics;
     mModel.mCatalogue.execute(
         SqlQuery("SELECT DISTINCT c.name, ct.name FROM Characteristics c INNER JOIN "
@@ -170,7 +174,7 @@ bool PresetBrowserController::ApplyPresetInfoEdit(const PresetInfoEdit& edit,
             return false;
         if (currentPath.filename() == renamedPath->filename())
             renamedPath.reset();
-        else if (fs::exists(*renamedPath) && !SameFile(*renamedPath, currentPath))
+        else if (Occupied(*renamedPath) && !SameFile(*renamedPath, currentPath))
         {
             CLog::Log(kCategory, LogLevel::Error,
                       "[ApplyPresetInfoEdit] Refused to rename over another preset: `",
@@ -193,7 +197,7 @@ bool PresetBrowserController::ApplyPresetInfoEdit(const PresetInfoEdit& edit,
         if (!packFolder || !IsSafePathComponent(finalName))
             return false;
         const fs::path movedPath = *packFolder / fs::u8path(finalName);
-        if (fs::exists(movedPath) && !SameFile(movedPath, currentPath))
+        if (Occupied(movedPath) && !SameFile(movedPath, currentPath))
         {
             CLog::Log(kCategory, LogLevel::Error,
                       "[ApplyPresetInfoEdit] Refused to move over another preset: `",
@@ -202,6 +206,8 @@ bool PresetBrowserController::ApplyPresetInfoEdit(const PresetInfoEdit& edit,
         }
     }
 
+    const std::int32_t designerKey = mModel.GetOrInsertSoundDesignerKey(
+        edit.soundDesigner.empty() ? record.soundDesigner : edit.soundDesigner);
     if (renamedPath)
     {
         MoveFile(currentPath, *renamedPath);
@@ -267,7 +273,7 @@ bool PresetBrowserController::ApplyPresetInfoEdit(const PresetInfoEdit& edit,
         return false;
     }
 
-    if (packChanged && fs::exists(target) && !SameFile(target, currentPath))
+    if (packChanged && Occupied(target) && !SameFile(target, currentPath))
     {
         std::error_code error;
         fs::remove(currentPath, error);

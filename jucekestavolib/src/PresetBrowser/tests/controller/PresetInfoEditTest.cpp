@@ -235,4 +235,23 @@ TEST_F(PresetInfoEditTest, AFileThatDoesNotReadIsLoggedAndRefused)
     EXPECT_EQ(mCatalogue.Query("SELECT * FROM Preset_Id ORDER BY key_id"), rows);
     EXPECT_FALSE(Exists(mSketch));
 }
+
+TEST_F(PresetInfoEditTest, AFileThatCannotBeWrittenLeavesThePresetAsItWas)
+{
+    mLibrary.WriteText("Veltrane V2/User/Blocked", "a file where the pack folder would be");
+    const std::string key = KeyOf(mSketch);
+    const std::string bytes = Bytes(mSketch);
+    const auto rows = mCatalogue.Query("SELECT * FROM Preset_Id ORDER BY key_id");
+    PresetInfoEdit edit = EditOf(mSketch);
+    edit.name = "Sketch 2";
+    edit.packName = "Blocked";
+
+    LogCapture capture;
+    EXPECT_FALSE(mController->ApplyPresetInfoEdit(edit, key, false));
+    EXPECT_TRUE(capture.Contains("preset", LogLevel::Error, "[ApplyPresetInfoEdit] Cannot write"))
+        << capture.Dump();
+    EXPECT_EQ(Bytes(mSketch), bytes) << "the renamed file is put back";
+    EXPECT_FALSE(Exists(PathOf("Veltrane V2/User/Mine/Sketch 2")));
+    EXPECT_EQ(mCatalogue.Query("SELECT * FROM Preset_Id ORDER BY key_id"), rows);
+}
 } // namespace
