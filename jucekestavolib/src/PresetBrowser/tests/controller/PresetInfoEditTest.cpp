@@ -121,10 +121,18 @@ TEST_F(PresetInfoEditTest, AHiddenPresetIsRewrittenInPlace)
     const std::string key = KeyOf(path);
     ASSERT_EQ(mCatalogue.Scalar("SELECT hide_in_browser FROM Preset_Id WHERE key_id = " + key),
               "1");
+    // The playlist plays it: it is the current preset.
+    auto playlists = std::make_unique<EntryPlaylistController>(mController.get());
+    playlists->mActive = true;
+    playlists->mEntryPath = path;
+    mController->mPlaylistController = std::move(playlists);
     PresetInfoEdit edit = EditOf(path);
     edit.packName = "Other";
 
     ASSERT_TRUE(mController->ApplyPresetInfoEdit(edit, key, false));
+    EXPECT_EQ(Model().mCurrentPresetPath, path);
+    ASSERT_EQ(mHwManager.mCurrentIds.size(), 1u);
+    EXPECT_EQ(mHwManager.mCurrentIds[0].pack, "Other");
     EXPECT_EQ(FileIdentity(path).pack, "Other");
     EXPECT_FALSE(Exists(PathOf("Veltrane V2/User/Other")));
     EXPECT_EQ(Row(key), (CatalogueFixture::Rows{{"Gig", "Other", path, "edited", "0"}}));
