@@ -57,6 +57,9 @@ public:
     /** The flat index of the selected entry; -1 when none. */
     virtual std::int32_t GetSelectedEntryIndex() const { return -1; }
 
+    /** The preset file of the current entry; empty when none is current. */
+    virtual std::string GetCurrentEntryPath() const { return {}; }
+
     /** Whether the flat entry of that index is a song's header. */
     virtual bool IsSongHeader(std::int32_t /*index*/) const { return false; }
 

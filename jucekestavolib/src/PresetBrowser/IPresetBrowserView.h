@@ -74,6 +74,10 @@ public:
     /** Rebuilds the result list from the model's rows. */
     virtual void RebuildResultList() {}
 
+    /** The result list's entry of the preset of that key shows it liked or not and repaints;
+        nothing when the list has no such entry. */
+    virtual void SetResultEntryLiked(std::int64_t /*presetKey*/, bool /*liked*/) {}
+
     /** Selects the current preset's row again after a rebuild. */
     virtual void ReselectCurrentPreset() {}
 

@@ -33,5 +33,8 @@ public:
     /** The toolbar's save action: asks PrepareToolbarSave, then opens the save dialog or saves
         at once. */
     virtual void Save(SaveRequest /*request*/) {}
+
+    /** The like button shows the current preset liked or not. */
+    virtual void SetLikeButtonState(bool /*liked*/) {}
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Preset/IOutputHWManager.h"
+#include "Preset/PresetData.h"
 #include "PresetBrowser/CatalogueKeyLookups.h"
 #include "PresetBrowser/FilterCharacteristicsController.h"
 #include "PresetBrowser/FilterDesignersController.h"
@@ -9,10 +10,12 @@
 #include "PresetBrowser/FilterVariationsController.h"
 #include "PresetBrowser/IPlaylistController.h"
 #include "PresetBrowser/IPresetToolbarView.h"
+#include "PresetBrowser/ITextInputPopup.h"
 #include "PresetBrowser/PacksController.h"
 #include "PresetBrowser/PresetBrowserModel.h"
 #include "PresetBrowser/PresetInfoEdit.h"
 #include "PresetBrowser/PresetQueryFragments.h"
+#include "PresetBrowser/ResultMenuDescription.h"
 #include "PresetBrowser/SmartFilledController.h"
 #include "PresetBrowser/Subvisitable.h"
 #include "PresetBrowser/TagsController.h"
@@ -21,6 +24,7 @@
 #include "Json/IPresetFileCatalogue.h"
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <juce_events/juce_events.h>
@@ -254,7 +258,9 @@ public:
     /** Time 0: the file's last-write time, the current time when the file is gone. */
     std::int32_t AddOrUpdatePresetFromFile(const PresetDataId& identity, const std::string& path,
                                            std::uint64_t time, bool useTransaction) override;
-    /** False until the browser deletes preset files. */
+    /** Deletes the rows (in a transaction of their own unless a population holds one), then the
+        file; a file already gone is no failure. False, logged, when either fails, or, touching
+        nothing, for a path outside the presets root. */
     bool DeletePreset(const std::string& presetKey, const std::string& path) override;
     /** The playlist controller's name, else the first free "Song " + n. */
     std::string MakeNewSongName(const std::string& playlistName,
@@ -605,6 +611,89 @@ public:
     static void ClickToggleButtonIfOff(juce::Button* button);
     /** mImportWildcard from the two extensions: "*.ext;*.backup", either alone, or "". */
     void UpdateImportFileWildcard();
+
+    // The preset library: packs, copies and info edits. Every file these touch lies below the
+    // presets root (ConfinedLibraryPath); a name or stored path that would lead elsewhere is
+    // refused, logged, before anything changes.
+
+    /** Makes <root>/<instrument folder>/User/<name> with its user pack row, then refreshes the
+        lists; `folder` is that folder. False, changing nothing, when the folder exists or the
+        name is not one safe component. Throws std::runtime_error when a file that is no folder
+        has that place, std::filesystem::filesystem_error when the folder cannot be made. */
+    bool CreatePack(const std::string& name, std::filesystem::path& folder);
+    bool CreatePack(const std::string& name);
+    /** Writes a copy of the preset into the pack (a factory pack unless the catalogue holds a
+        user pack of that name) and records it; false, writing nothing, when the pack already
+        has a preset of that name and instrument, or the file cannot be written. */
+    bool CopyPresetToPack(PresetData preset, const std::string& pack);
+    /** Copies each readable preset file into the pack, then refreshes the lists. */
+    void CopyPresetsToPack(const std::string& pack, const std::vector<std::string>& paths);
+    /**
+     * Applies the info panel's edit to the preset of `keyText`: renames its file, moves it into
+     * another pack, rewrites it and its catalogue row and moves its tags along. False, changing
+     * nothing, for a key text that is no number, a file that does not read, a name that is not
+     * one safe component, or a target that is another preset's file. A failed rename throws
+     * std::filesystem::filesystem_error, the preset left as it was. The caller runs
+     * DeleteUnreferencedRows(false) after the last preset of a selection.
+     */
+    virtual bool ApplyPresetInfoEdit(const PresetInfoEdit& edit, const std::string& keyText,
+                                     bool replaceCharacteristics);
+
+    // Favourites and deletion.
+
+    /**
+     * Likes or unlikes the preset of `keyText` in its file (a factory preset in its ".info"
+     * side file only), in the catalogue when asked, in the result rows (row `rowIndex`, or the
+     * first row of the key when out of range) and in the view; with `notify` also in the preset
+     * manager, the toolbar and the hardware display. False, changing nothing, when the file
+     * cannot be read or written.
+     */
+    virtual bool SetFavorite(const std::string& keyText, bool liked, bool notify,
+                             std::int32_t rowIndex, bool updateCatalogue);
+    /** The preset manager's current preset (part 1 of a single preset of a multi host). */
+    void LikeCurrentPreset(bool liked);
+    /** Toggles the like of the browser's current preset; the new state (false without one). */
+    bool ToggleSelectedFavorite();
+    /** Deletes the model's selected rows' presets, refreshes, and loads the row that takes the
+        place of the current one. */
+    void DeleteSelectedPresets();
+
+    // Banks: user packs with a folder per instrument, a JSON file, an image and a shared folder.
+
+    static constexpr const char* kFactoryBankName = "Factory";
+    static constexpr const char* kHostFactoryBankName = "Calvenor Factory";
+    /** The characters and length a new bank name may have in the new-bank popup. */
+    static constexpr const char* kBankNameCharacters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+    static constexpr std::size_t kBankNameMaxLength = 256;
+
+    /** Deletes a bank of the catalogue with this instrument's presets and files, then refreshes;
+        false, touching nothing, for "Factory", a bank the catalogue does not list or a name that
+        is not one safe component. */
+    bool DeleteBank(const std::string& name);
+    /** The bank's presets of that instrument (kInstrumentList: of every instrument), its JSON
+        file, image and shared folder, its emptied folders, and its Packs row once no preset
+        refers to it. Each failure is logged and the rest goes on. */
+    void DeleteBankContent(const std::string& name, std::int32_t instrumentKey);
+    /** Renames a user bank (not a protected one) to a name no user bank has; false otherwise. */
+    bool RenameBank(const std::string& oldName, const std::string& newName);
+    /** Moves the bank's folders and image and points its catalogue rows at the new folders. */
+    void MoveBankFiles(const std::string& oldName, const std::string& newName);
+    /** No menu here. */
+    virtual ResultMenuDescription GetResultMenu();
+    /** "Copy To Bank": one item per user bank in catalogue order, then "+ New Bank", which asks
+        for the name in `popup` and shows refusals in `target` (the popup itself when null). */
+    virtual ResultMenuDescription BuildCopyToBankMenu(const std::vector<std::string>& paths,
+                                                      ITextInputPopup* popup,
+                                                      ITextInputPopup* target);
+    void ShowNewBankPopup(const std::vector<std::string>& paths, ITextInputPopup& popup,
+                          ITextInputPopup* target);
+    /** The popup's OK: a valid name makes the bank and copies the presets into it (true); an
+        invalid one shows "Cannot create bank" with the reason in `target` (false). */
+    bool CreateBankFromPopup(const std::string& name, const std::vector<std::string>& paths,
+                             ITextInputPopup& target);
+    /** The folder of the bank images (Resources' pack-image folder); empty when there is none. */
+    virtual std::filesystem::path GetBankImagesFolder() const;
 
     IPresetManager* mPresetManager;
     PresetBrowserModel mModel;

@@ -3,11 +3,16 @@
 #include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/CatalogueRowReaders.h"
+#include "PresetBrowser/ConfinedLibraryPath.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/SqlRowCallbacks.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
+#include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -31,6 +36,15 @@ constexpr const char* kIdentityQuery =
     "Artists a ON a.key_id = pi.artist ";
 
 constexpr const char* kDefaultPresetName = "Default";
+constexpr const char* kCategory = "preset";
+
+std::uint64_t NowSeconds()
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
+}
 
 /** The identities of the identity query and the key text of the last row. */
 struct IdentityRows
@@ -200,5 +214,83 @@ std::string PresetBrowserController::GetDefaultPresetPath()
     path /= fs::u8path(mVariationFolders && !mVariationName.empty() ? mVariationName : "Factory");
     path /= fs::u8path(GetDefaultPresetName());
     return path.generic_string();
+}
+
+bool PresetBrowserController::CreatePack(const std::string& name)
+{
+    fs::path folder;
+    return CreatePack(name, folder);
+}
+
+bool PresetBrowserController::CreatePack(const std::string& name, fs::path& folder)
+{
+    const std::optional<fs::path> place = ConfinedLibraryPath::Join(
+        mModel.mPresetsRoot,
+        {GetInstrumentName(ProductTable::kThisInstrumentId, true), "User", name}, "CreatePack");
+    if (!place)
+        return false;
+    folder = *place;
+    std::error_code error;
+    if (fs::exists(folder, error))
+    {
+        if (!fs::is_directory(folder, error))
+            throw std::runtime_error(
+                "Cannot create pack: Path already exists and is not a directory");
+        return false;
+    }
+    fs::create_directories(folder);
+    mModel.GetOrInsertPackKey(name, false);
+    Refilter(true);
+    RefreshUserPresetViews(mUserPresetViews);
+    RefreshResults(true, true);
+    return true;
+}
+
+bool PresetBrowserController::CopyPresetToPack(PresetData preset, const std::string& pack)
+{
+    preset.id.pack = pack;
+    const std::vector<std::string> userPacks = GetPackNamesByFactory(1);
+    preset.id.isFactory = std::find(userPacks.begin(), userPacks.end(), pack) == userPacks.end();
+    if (PresetExists(preset.id, true))
+        return false;
+
+    const std::string file = GetPresetFileOfId(preset.id);
+    const std::optional<fs::path> path =
+        file.empty() ? std::nullopt
+                     : ConfinedLibraryPath::Confine(mModel.mPresetsRoot, fs::u8path(file),
+                                                    "CopyPresetToPack");
+    if (!path)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[CopyPresetToPack] No place for the preset `",
+                  preset.id.name, "` in the pack `", pack, "`");
+        return false;
+    }
+    std::error_code error;
+    fs::create_directories(path->parent_path(), error);
+    if (!PresetData::WritePresetFile(*path, preset))
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[CopyPresetToPack] Cannot write preset ",
+                  path->generic_string());
+        return false;
+    }
+    mModel.AddOrUpdatePreset(preset.id, path->generic_string(), NowSeconds());
+    return true;
+}
+
+void PresetBrowserController::CopyPresetsToPack(const std::string& pack,
+                                                const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths)
+    {
+        PresetData preset;
+        if (!PresetData::ReadPresetFile(fs::u8path(path), preset,
+                                        PresetData::eRead_CheckAgainstFileSystem |
+                                            PresetData::eRead_UpdateDerived))
+            continue;
+        CopyPresetToPack(preset, pack);
+    }
+    Refilter(true);
+    RefreshUserPresetViews(mUserPresetViews);
+    RefreshResults(true, true);
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -420,10 +420,4 @@ std::string PresetBrowserController::MakeNewSongName(const std::string& playlist
     return !name.empty() ? name
                          : IPresetFileCatalogue::MakeNewSongName(playlistName, instrumentKey);
 }
-
-bool PresetBrowserController::DeletePreset(const std::string& /*presetKey*/,
-                                           const std::string& /*path*/)
-{
-    return false;
-}
 } // namespace Kestavo::JuceKestavoLib

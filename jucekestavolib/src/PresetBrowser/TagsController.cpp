@@ -1,6 +1,10 @@
 #include "PresetBrowser/TagsController.h"
 
+#include "CLog.h"
 #include "PresetBrowser/PresetBrowserController.h"
+
+#include "Json/TagFile.h"
+#include <exception>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -26,5 +30,23 @@ std::int32_t TagsController::IndexOfTag(const std::string& name) const
             return static_cast<std::int32_t>(i);
     }
     return -1;
+}
+
+void TagsController::ReplacePresetPath(const std::string& tagName, const std::string& oldPath,
+                                       const std::string& newPath)
+{
+    if (mBrowser == nullptr)
+        return;
+    try
+    {
+        TagFile file(tagName, mBrowser);
+        file.ReplacePresetPath(oldPath, newPath);
+        file.Save(false);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("preset", LogLevel::Error, "[TagsController::ReplacePresetPath] Tag `", tagName,
+                  "` keeps `", oldPath, "`: ", error.what());
+    }
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -42,6 +42,11 @@ public:
 
     void SetSelectedTagName(const std::string& name) { mSelectedTagName = name; }
 
+    /** Points the entry of a moved preset file in the tag's file at its new path; a tag without
+        a file of its own (no built-in tag) is logged and left alone. */
+    void ReplacePresetPath(const std::string& tagName, const std::string& oldPath,
+                           const std::string& newPath);
+
 private:
     PresetBrowserController* mBrowser;
     std::vector<TagMenuEntry> mTags;
