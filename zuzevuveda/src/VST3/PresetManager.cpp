@@ -652,9 +652,10 @@ void PresetManager::ReadMarkerFiles()
     mSoundDesignMode = false;
     if (mSoundDesignMarker)
     {
+        // Only a first character "0" turns the mode off: an empty file counts as on.
         std::ifstream in(soundDesign);
-        char first = '0';
-        mSoundDesignMode = in.get(first) && first != '0';
+        char first = '\0';
+        mSoundDesignMode = !in.get(first) || first != '0';
     }
     mValidatorMode =
         !mSoundDesignMarker && !validator.empty() && std::filesystem::exists(validator, error);

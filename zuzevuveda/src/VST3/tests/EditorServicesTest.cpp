@@ -137,6 +137,33 @@ TEST_F(EditorServicesTest, AWriterKilledBeforeTheRenameLeavesThePreviousFileWhol
     std::remove(writers[1].mPath.c_str());
 }
 
+TEST_F(EditorServicesTest, TheSoundDesignMarkerIsOnUnlessItsFirstCharacterIsZero)
+{
+    auto* presets = dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    ASSERT_NE(presets, nullptr);
+    const std::string path = Resources::GetInstance().GetUserDataFolder() + "sounddesignmode.txt";
+
+    const struct
+    {
+        const char* mContent;
+        bool mOn;
+    } cases[] = {{"", true}, {"0", false}, {"0\n", false}, {"1", true}, {"x", true}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("content '") + c.mContent + "'");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.mContent;
+        presets->ReadMarkerFiles();
+        EXPECT_TRUE(presets->IsSoundDesignMarkerPresent());
+        EXPECT_EQ(presets->IsSoundDesignMode(), c.mOn);
+        EXPECT_FALSE(presets->IsValidatorMode());
+    }
+    std::remove(path.c_str());
+    presets->ReadMarkerFiles();
+    EXPECT_FALSE(presets->IsSoundDesignMarkerPresent());
+    EXPECT_FALSE(presets->IsSoundDesignMode());
+}
+
 TEST_F(EditorServicesTest, TheMidiControllerSelectionGoesBackToTheFirstItem)
 {
     const ParamId id = *mController->GetReservedInternalParamId(N::kSystemMidiController, 0);
