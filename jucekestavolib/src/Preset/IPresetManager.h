@@ -17,6 +17,21 @@ class IOutputHWManager;
 class IPresetMenuQueries;
 class IUndoSystem;
 
+/** The answer of a save check for the save dialog: both texts are empty when ok is true. */
+struct ValidationResult
+{
+    bool ok = false;
+    std::string title;
+    std::string message;
+};
+
+/** Where a save wrote its preset file (UTF-8) and whether it did. */
+struct PresetSaveResult
+{
+    std::string path;
+    bool ok = false;
+};
+
 /**
  * What the plug-in controller asks of the preset browser controller when MIDI from the host
  * chooses presets; the browser controller implements it. @thread message (the host's thread for
@@ -399,6 +414,42 @@ public:
     virtual std::string GetParamDisplayName(std::int32_t /*number*/, const std::string& name) const
     {
         return name;
+    }
+
+    // Saving presets. @thread message
+
+    /** Checks an identity the user asks to save under, in a fixed order: preset name, designer,
+        bank and type present, the reserved factory bank outside sound-design mode, then the bank
+        and preset names as file names. Never throws. */
+    ValidationResult ValidatePresetSave(const PresetDataId& identity) const;
+
+    /** Writes a preset with the live values of `slot` and records it in the catalogue; makes it
+        current when asked. False, with nothing changed, when it could not be written. */
+    virtual bool SaveCurrentPreset(const PresetData& /*preset*/, std::int32_t /*slot*/,
+                                   bool /*makeCurrent*/)
+    {
+        return false;
+    }
+
+    /** Whether something lies where the identity's preset file belongs below the presets root. */
+    virtual bool PresetFileExists(const PresetDataId& /*identity*/) { return false; }
+
+    // Temporary preset files for drag and drop and comparison: each gives the written path in
+    // `path` and whether the write succeeded.
+
+    virtual bool WriteSlotToTempFile(std::string& /*path*/, std::int32_t /*slot*/) { return false; }
+
+    virtual bool WriteCurrentToTempFile(std::string& /*path*/) { return false; }
+
+    virtual bool WritePresetToTempFile(std::string& /*path*/, const PresetData& /*preset*/)
+    {
+        return false;
+    }
+
+    virtual bool WriteFileSlotToTempFile(std::string& /*path*/, std::int32_t /*slot*/,
+                                         const std::string& /*file*/, std::int32_t /*subSlot*/)
+    {
+        return false;
     }
 
     /** The undo history whose transactions bracket the conversions; null without one. */

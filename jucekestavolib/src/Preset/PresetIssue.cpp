@@ -2,6 +2,7 @@
 
 #include "Preset/ProductTable.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Kestavo::JuceKestavoLib
@@ -140,6 +141,43 @@ PresetIssue& AssignPresetFilePath(PresetIssueList& list, PresetIssueKind kind,
     std::vector<PresetIssue>& issues = list.issues[kind];
     issues.push_back(std::move(issue));
     return issues.back();
+}
+
+bool RemovePresetIssue(PresetIssueList& list, const PresetIssue& issue)
+{
+    const auto kind = list.issues.find(issue.kind);
+    if (kind == list.issues.end())
+        return false;
+    std::vector<PresetIssue>& issues = kind->second;
+    const auto found = std::find_if(issues.begin(), issues.end(),
+                                    [&](const PresetIssue& entry)
+                                    { return entry.reportedPath == issue.reportedPath; });
+    if (found == issues.end())
+        return false;
+    issues.erase(found);
+    if (issues.empty())
+        list.issues.erase(kind);
+    return true;
+}
+
+void UpdatePresetIssue(PresetIssueList& list, const PresetIssue& issue)
+{
+    // A copy: the issue may be an entry of the list that the removal erases.
+    const PresetIssue fixed = issue;
+    RemovePresetIssue(list, fixed);
+    for (auto& [kind, issues] : list.issues)
+    {
+        if (kind == fixed.kind)
+            continue;
+        for (PresetIssue& entry : issues)
+        {
+            if (entry.reportedPath != fixed.reportedPath)
+                continue;
+            entry.preset = fixed.preset;
+            entry.displayPath = fixed.displayPath;
+            entry.reportedPath = fixed.displayPath;
+        }
+    }
 }
 
 } // namespace Kestavo::JuceKestavoLib

@@ -94,4 +94,12 @@ struct PresetIssueList
 PresetIssue& AssignPresetFilePath(PresetIssueList& list, PresetIssueKind kind,
                                   const std::string& text, const PresetData& preset);
 
+/// Erases the first issue of the same kind recorded under the same path (`reportedPath`),
+/// keeping the order of the others, and the kind when none is left; false when there was none.
+bool RemovePresetIssue(PresetIssueList& list, const PresetIssue& issue);
+
+/// After the issue's file was fixed or moved: removes the issue, and every issue of another kind
+/// recorded under the same path takes its preset, and its current path as both paths.
+void UpdatePresetIssue(PresetIssueList& list, const PresetIssue& issue);
+
 } // namespace Kestavo::JuceKestavoLib

@@ -4,13 +4,16 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/IPresetManagerMessageListener.h"
 #include "Preset/IPresetParamWrapper.h"
+#include "Preset/PresetBundle.h"
 #include "Preset/PresetLoader.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -175,6 +178,37 @@ public:
     std::vector<std::uint32_t> GetSlotParamIds(std::int32_t slot) const override;
     std::vector<std::uint32_t> GetSlotParamIdsRefreshed(std::int32_t slot) override;
 
+    // Saving, importing and exporting presets. Every file goes through a temporary file and a
+    // rename, below its root; names that are not one safe file name are refused before anything
+    // is written.
+
+    /** Saves `preset` (its identity, parts and sub-slots) with the live values of `slot`, then
+        makes it current when asked. Throws the CheckPresetParamWrapper text without a wrapper. */
+    bool SaveCurrentPreset(const PresetData& preset, std::int32_t slot, bool makeCurrent) override;
+    /** Writes slot `slot` of the preset as a single preset: into the current playlist song's
+        file for a playlist preset, else below GetUserPresetsRoot (factory in sound-design mode,
+        user otherwise), records it in the catalogue and, unless importing, refilters and
+        refreshes the browser (`refresh` reselects). Versions are stamped unless kept. */
+    PresetSaveResult SavePresetFileAndUpdatePresetList(const PresetData& preset, std::int32_t slot,
+                                                       bool keepVersions, bool refresh);
+    /** Writes the presets into a bundle at `bundlePath`, the current preset's entry with its
+        live values, each preset with its additional files. */
+    ExportResult ExportPresets(const std::filesystem::path& bundlePath,
+                               std::vector<PresetData> presets);
+    bool PresetFileExists(const PresetDataId& identity) override;
+    /** Throws the CheckPresetParamWrapper text without a wrapper. */
+    bool WriteSlotToTempFile(std::string& path, std::int32_t slot) override;
+    /** Throws the CheckPresetParamWrapper text without a wrapper. */
+    bool WriteCurrentToTempFile(std::string& path) override;
+    bool WritePresetToTempFile(std::string& path, const PresetData& preset) override;
+    bool WriteFileSlotToTempFile(std::string& path, std::int32_t slot, const std::string& file,
+                                 std::int32_t subSlot) override;
+    /** Removes the temporary folder (presets root / "tmp") with everything below it; true when
+        something was removed. A "tmp" that is a link or not a folder is left alone. */
+    bool RemoveTempFolder();
+    /** Presets root / "tmp"; empty without a presets root. */
+    std::filesystem::path GetTempFolder() const;
+
     // Owned collaborators
 
     /** Null until the browser is created. */
@@ -218,6 +252,10 @@ public:
     std::int32_t mNotifiedSubIndex = -1;
 
 protected:
+    /** The folder of the pack images (Resources' pack-images folder); empty when there is
+        none. */
+    virtual std::filesystem::path GetPackImagesFolder() const;
+
     /** SetCurrentPreset without the notification, for a load road that tells its listeners
         itself. */
     void ApplyCurrentPreset(const PresetData& preset, const std::string& path, std::int32_t slot);

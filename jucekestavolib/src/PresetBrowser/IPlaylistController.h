@@ -78,6 +78,10 @@ public:
 
     /** The number of songs of the open playlist. */
     virtual std::int32_t GetSongCount() const { return 0; }
+
+    /** The preset file (full UTF-8 path) of the current song, where a playlist preset is
+        saved; empty when there is no valid current song or its entry is a leading one. */
+    virtual std::string GetCurrentSongPresetPath() const { return {}; }
 };
 
 /**

@@ -40,6 +40,7 @@ class SmartComponent;
 } // namespace DeclarativeUI
 class IPresetManager;
 class IPresetToolbarView;
+struct PresetData;
 struct PresetDataId;
 
 /** Catalogue file_path text -> (time_last_save text, key_id text) of every row the scan may meet;
@@ -533,6 +534,11 @@ public:
     /** The playlists of this browser: none until the playlist files land. Throws
         std::runtime_error for a playlist controller without a browser controller. */
     virtual std::unique_ptr<IPlaylistController> CreatePlaylistController();
+
+    // Saving presets.
+
+    /** The preset manager saves this preset (with its live values); nothing here. */
+    virtual void OnPresetSavedByManager(const PresetData& /*preset*/) {}
 
     IPresetManager* mPresetManager;
     PresetBrowserModel mModel;

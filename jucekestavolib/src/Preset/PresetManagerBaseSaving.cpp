@@ -1,0 +1,332 @@
+#include "Preset/PresetLog.h"
+#include "Preset/PresetManagerBase.h"
+#include "Preset/PresetNameRules.h"
+#include "Preset/ProductTable.h"
+#include "PresetBrowser/PresetBrowserController.h"
+#include "Resources.h"
+
+#include "Json/PlaylistPaths.h"
+#include <system_error>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr const char* kTempFolderName = "tmp";
+
+/** Whether a preset or pack name can become exactly one file or folder name. */
+bool IsSavableName(const std::string& name)
+{
+    return IsSafePathComponent(name) && CheckNameValidity(name) != eName_NotAllowed;
+}
+
+/** Logs the refusal of a name that is not one safe file name; true when both are savable. */
+bool CheckSavableNames(const PresetDataId& identity)
+{
+    if (!IsSavableName(identity.name))
+    {
+        PRESET_LOG_AT(LogLevel::Error, GetNameValidityMessage("preset", eName_NotAllowed), " ",
+                      identity.ToString());
+        return false;
+    }
+    if (!IsSavableName(identity.pack))
+    {
+        PRESET_LOG_AT(LogLevel::Error, GetNameValidityMessage("bank", eName_NotAllowed), " ",
+                      identity.ToString());
+        return false;
+    }
+    return true;
+}
+
+/** The instrument folder of an identity below a root: its display name with version. Empty for
+    an instrument the product table does not know. */
+fs::path InstrumentFolder(const fs::path& root, std::int32_t instrumentId)
+{
+    if (root.empty() || instrumentId < 0)
+        return {};
+    const std::string name = GetInstrumentName(static_cast<std::uint32_t>(instrumentId), true);
+    return name.empty() ? fs::path() : root / name;
+}
+} // namespace
+
+bool PresetManagerBase::SaveCurrentPreset(const PresetData& preset, std::int32_t slot,
+                                          bool makeCurrent)
+{
+    CheckPresetParamWrapper();
+    mPresetParamWrapper->PrepareCollect();
+    PresetData data = mPresetParamWrapper->CollectPresetData(slot);
+    data.id = preset.id;
+    if (mPresetBrowserController != nullptr)
+        mPresetBrowserController->OnPresetSavedByManager(data);
+    if (!IsSoundDesignMode())
+        data.id.artist.clear();
+    data.children = preset.children;
+    data.childParts = preset.childParts;
+
+    const PresetSaveResult result =
+        SavePresetFileAndUpdatePresetList(data, slot, false, makeCurrent);
+    if (!result.ok)
+        return false;
+
+    if (makeCurrent)
+    {
+        const PresetDataId& current = mCurrentPreset.id;
+        const bool changed = current.name != data.id.name || current.pack != data.id.pack ||
+                             current.instrumentId != data.id.instrumentId;
+        if (changed)
+            BeginPresetLoadUndo(0);
+        SetCurrentPreset(data, result.path, slot);
+        if (changed)
+            EndPresetLoadUndo();
+    }
+    return true;
+}
+
+PresetSaveResult PresetManagerBase::SavePresetFileAndUpdatePresetList(const PresetData& preset,
+                                                                      std::int32_t slot,
+                                                                      bool keepVersions,
+                                                                      bool refresh)
+{
+    PresetSaveResult result;
+    PresetData data = preset;
+    // Presets saved in sound-design mode belong to the factory library.
+    data.id.isFactory = IsSoundDesignMode();
+    if (slot > 0)
+        data.ConvertCalvenorSlotToPluginSingle(static_cast<unsigned>(slot), false);
+    data.UpdateVariationIndex();
+    data.UpdatePartMetadata();
+    if (!keepVersions)
+    {
+        CheckPresetParamWrapper();
+        mPresetParamWrapper->StampInstrumentVersions(data);
+    }
+
+    if (!CheckSavableNames(data.id))
+        return result;
+
+    const fs::path root = GetUserPresetsRoot();
+    fs::path path;
+    bool written = false;
+    if (data.id.playlistPreset != 0)
+    {
+        IPlaylistController* playlists = mPresetBrowserController != nullptr
+                                             ? mPresetBrowserController->mPlaylistController.get()
+                                             : nullptr;
+        const std::string songPath =
+            playlists != nullptr ? playlists->GetCurrentSongPresetPath() : std::string();
+        if (!songPath.empty() && !IsPathStrictlyInside(songPath, root))
+        {
+            PRESET_LOG_AT(LogLevel::Error,
+                          "the playlist song's preset lies outside the presets "
+                          "root, not saved : ",
+                          songPath);
+        }
+        else
+        {
+            path = songPath;
+            written = data.SaveToFileFromFullPath(songPath);
+        }
+    }
+    else
+    {
+        const fs::path folder = InstrumentFolder(root, data.id.instrumentId);
+        path = folder.empty() ? fs::path() : data.id.GetPresetPath(folder, data.id.isFactory);
+        // The check follows the links of the existing folders: none may lead out of the root.
+        if (path.empty() || !IsPathStrictlyInside(path, root))
+        {
+            PRESET_LOG_AT(LogLevel::Error, "no place below the presets root for ",
+                          data.id.ToString());
+        }
+        else
+        {
+            written = data.SaveToFile(folder.string());
+        }
+    }
+    if (!written)
+    {
+        PRESET_LOG_AT(LogLevel::Error, "could not save to file ", data.id.ToString());
+        return result;
+    }
+    result.path = path.generic_string();
+
+    if (mPresetBrowserController != nullptr)
+    {
+        try
+        {
+            mPresetBrowserController->AddOrUpdatePresetFromFile(data.id, result.path, 0, true);
+        }
+        catch (const std::exception& error)
+        {
+            PRESET_LOG_AT(LogLevel::Error,
+                          "the saved preset is not in the catalogue : ", result.path, " ",
+                          error.what());
+        }
+        if (!mImporting)
+        {
+            mPresetBrowserController->Refilter(false);
+            mPresetBrowserController->RefreshResults(true, refresh);
+        }
+    }
+    mImporting = false;
+    result.ok = true;
+    return result;
+}
+
+ExportResult PresetManagerBase::ExportPresets(const std::filesystem::path& bundlePath,
+                                              std::vector<PresetData> presets)
+{
+    if (mPresetParamWrapper != nullptr)
+    {
+        mPresetParamWrapper->PrepareCollect();
+        for (PresetData& preset : presets)
+        {
+            if (preset.id.pack == mCurrentPreset.id.pack &&
+                preset.id.name == mCurrentPreset.id.name)
+            {
+                preset = mPresetParamWrapper->CollectPresetData(0);
+                break;
+            }
+        }
+    }
+    return Export(bundlePath, presets,
+                  [this](PresetData& preset, std::vector<SampleFileEntry>& entries)
+                  {
+                      std::vector<std::string> files;
+                      AddAdditionalFiles(preset, files, 0);
+                      for (const std::string& file : files)
+                      {
+                          const fs::path source(file);
+                          entries.push_back(SampleFileEntry{source, source.filename(), {}});
+                      }
+                  });
+}
+
+bool PresetManagerBase::PresetFileExists(const PresetDataId& identity)
+{
+    const fs::path folder = InstrumentFolder(GetPresetsRoot(), identity.instrumentId);
+    if (folder.empty())
+        return false;
+    const fs::path path = identity.GetPresetPath(folder, identity.isFactory);
+    std::error_code error;
+    return !path.empty() && fs::symlink_status(path, error).type() != fs::file_type::not_found &&
+           !error;
+}
+
+fs::path PresetManagerBase::GetTempFolder() const
+{
+    const fs::path root = GetPresetsRoot();
+    return root.empty() ? fs::path() : root / kTempFolderName;
+}
+
+fs::path PresetManagerBase::GetPackImagesFolder() const
+{
+    try
+    {
+        return fs::path(Resources::GetInstance().GetPackImagesFolder());
+    }
+    catch (const std::exception& error)
+    {
+        PRESET_LOG(LogLevel::Error, "No pack images folder: ", error.what());
+        return {};
+    }
+}
+
+namespace
+{
+/** Writes `preset` to folder / [pack /] name below the temporary folder, which must lie inside
+    the presets root; `path` receives the target. */
+bool WriteTempPreset(const fs::path& tempFolder, PresetData& preset, bool withPack,
+                     std::string& path)
+{
+    path.clear();
+    if (tempFolder.empty() || !CheckSavableNames(preset.id))
+        return false;
+    const fs::path target =
+        withPack ? tempFolder / preset.id.pack / preset.id.name : tempFolder / preset.id.name;
+    if (!IsPathStrictlyInside(target, tempFolder.parent_path()))
+    {
+        PRESET_LOG_AT(LogLevel::Error,
+                      "the temporary folder lies outside the presets root : ", tempFolder.string());
+        return false;
+    }
+    path = target.string();
+    return PresetData::WritePresetFile(target, preset);
+}
+} // namespace
+
+bool PresetManagerBase::WriteCurrentToTempFile(std::string& path)
+{
+    CheckPresetParamWrapper();
+    mPresetParamWrapper->PrepareCollect();
+    PresetData data = mPresetParamWrapper->CollectPresetData(0);
+    return WriteTempPreset(GetTempFolder(), data, false, path);
+}
+
+bool PresetManagerBase::WriteSlotToTempFile(std::string& path, std::int32_t slot)
+{
+    CheckPresetParamWrapper();
+    mPresetParamWrapper->PrepareCollect();
+    PresetData data = mPresetParamWrapper->CollectPresetData(slot);
+    if (slot > 0)
+        data.ConvertCalvenorSlotToPluginSingle(static_cast<unsigned>(slot), false);
+    return WriteTempPreset(GetTempFolder(), data, false, path);
+}
+
+bool PresetManagerBase::WritePresetToTempFile(std::string& path, const PresetData& preset)
+{
+    PresetData data = preset;
+    return WriteTempPreset(GetTempFolder(), data, true, path);
+}
+
+bool PresetManagerBase::WriteFileSlotToTempFile(std::string& path, std::int32_t slot,
+                                                const std::string& file, std::int32_t subSlot)
+{
+    path.clear();
+    PresetData data;
+    if (!PresetData::ReadPresetFile(
+            file, data, PresetData::eRead_CheckAgainstFileSystem | PresetData::eRead_UpdateDerived))
+        return false;
+    if (slot > 0)
+        data.ConvertCalvenorSlotToPluginSingle(static_cast<unsigned>(slot), subSlot != 0);
+    return WriteTempPreset(GetTempFolder(), data, true, path);
+}
+
+bool PresetManagerBase::RemoveTempFolder()
+{
+    const fs::path root = GetPresetsRoot();
+    if (root.empty())
+        return false;
+    const fs::path folder = root / kTempFolderName;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(folder, error);
+    if (error || status.type() == fs::file_type::not_found)
+        return false;
+    // Only the folder itself: a link named "tmp" must not lead the removal to its target.
+    if (status.type() != fs::file_type::directory)
+    {
+        PRESET_LOG_AT(LogLevel::Warning,
+                      "not removing the temporary folder, it is no folder : ", folder.string());
+        return false;
+    }
+    const fs::path resolvedRoot = fs::canonical(root, error);
+    if (error)
+        return false;
+    const fs::path resolved = fs::canonical(folder, error);
+    if (error || resolved != resolvedRoot / kTempFolderName)
+    {
+        PRESET_LOG_AT(LogLevel::Warning,
+                      "not removing the temporary folder, it is elsewhere : ", folder.string());
+        return false;
+    }
+    const std::uintmax_t removed = fs::remove_all(resolved, error);
+    if (error)
+    {
+        PRESET_LOG_AT(LogLevel::Error, "could not remove the temporary folder ", folder.string(),
+                      " : ", error.message());
+        return removed != static_cast<std::uintmax_t>(-1) && removed > 0;
+    }
+    return removed > 0;
+}
+} // namespace Kestavo::JuceKestavoLib
