@@ -25,8 +25,9 @@ std::string Decimal(std::int64_t value)
     return std::to_string(value);
 }
 
-/** The base manager's wrapper, checked: the wrapper's own refusal without one. */
-IPresetParamWrapper& RequireWrapper(IPresetManager* manager)
+/** The preset manager as the base manager with its parameter wrapper: the wrapper's own
+    refusal (CException) without one. */
+PresetManagerBase& RequireManagerWithWrapper(IPresetManager* manager)
 {
     auto* base = dynamic_cast<PresetManagerBase*>(manager);
     if (base == nullptr)
@@ -34,7 +35,12 @@ IPresetParamWrapper& RequireWrapper(IPresetManager* manager)
         KESTAVO_THROW("You need to define a mPresetParamWrapper to use this function ");
     }
     base->CheckPresetParamWrapper();
-    return *base->GetPresetParamWrapper();
+    return *base;
+}
+
+IPresetParamWrapper& RequireWrapper(IPresetManager* manager)
+{
+    return *RequireManagerWithWrapper(manager).GetPresetParamWrapper();
 }
 
 /** Ends a preset-loading bracket of the manager however the scope is left. */
@@ -393,9 +399,11 @@ void PresetMultiLoaderComponent::SaveRowPreset(PresetData& preset)
 {
     if (!preset.id.name.empty() && !preset.id.pack.empty() && mPresetManager != nullptr)
     {
-        IPresetParamWrapper& wrapper = RequireWrapper(mPresetManager);
-        wrapper.StampInstrumentVersions(preset);
-        // The file is written and recorded by the preset manager's save road.
+        PresetManagerBase& manager = RequireManagerWithWrapper(mPresetManager);
+        manager.GetPresetParamWrapper()->StampInstrumentVersions(preset);
+        // A failed save is logged by the manager; the load into the group below then finds no
+        // file and changes nothing.
+        manager.SavePresetFileAndUpdatePresetList(preset, 0, false, true);
         if (IsRow(mSaveRow))
         {
             MultiLoaderRow& row = mRows[static_cast<std::size_t>(mSaveRow)];

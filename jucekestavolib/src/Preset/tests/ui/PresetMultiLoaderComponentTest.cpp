@@ -14,6 +14,7 @@
 #include "Preset/PresetLoaderComponent.h"
 #include "Preset/PresetWidgets.h"
 #include "RecordingParamWrapper.h"
+#include "TempFolder.h"
 #include "TestUiBuilder.h"
 #include "dialogs/DialogWidgets.h"
 #include "dialogs/MessagePopup.h"
@@ -23,6 +24,7 @@
 #include "widgets/buttons/IButton.h"
 
 #include <boost/any.hpp>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -155,6 +157,9 @@ public:
         mLog.push_back(std::string("Loading ") + (loading ? "on " : "off ") + std::to_string(slot));
     }
 
+    /** Saved presets go below a temporary folder. */
+    std::filesystem::path GetPresetsRoot() const override { return mPresets.Path(); }
+
     RecordingWrapper& InstallWrapper()
     {
         auto wrapper = std::make_unique<RecordingWrapper>(this);
@@ -174,6 +179,7 @@ public:
 
     Texts mLog;
     IUndoSystem* mUndo = nullptr;
+    TestSupport::TempFolder mPresets;
 };
 
 /** The save popup as the multi loader sees it, recording what it is given. */
@@ -989,6 +995,44 @@ TEST_F(PresetMultiLoaderComponentTest, TheSaveButtonPreparesTheSavePopupForTheRo
     EXPECT_TRUE(mManager.mLog.empty());
     EXPECT_TRUE(wrapper.Events("Version").empty());
     EXPECT_EQ(multi->GetRows()[1].loader->GetText(), "B");
+}
+
+TEST_F(PresetMultiLoaderComponentTest, AConfirmedSaveWritesThePartAsASinglePresetAndLoadsIt)
+{
+    PresetMultiLoaderComponent* multi = BuildThree();
+    ASSERT_NE(multi, nullptr);
+    RecordingWrapper& wrapper = mManager.InstallWrapper();
+    wrapper.mLive = {{1, 0.1f}, {2, 0.2f}, {11, 0.6f}, {21, 0.3f}, {22, 0.4f}};
+    Click(*multi->GetRows()[2].saveButton);
+    ASSERT_EQ(mSavePopup->mNumber, 3);
+    PresetDataId chosen = mSavePopup->mIdentity;
+    chosen.name = "Mine";
+    chosen.pack = "My Bank";
+    chosen.isFactory = false;
+    mSavePopup->mListener->OnPresetSave(chosen, true);
+
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(mManager.mPresets.Path()))
+    {
+        if (entry.is_regular_file() && entry.path().filename() == "Mine")
+            files.push_back(entry.path());
+    }
+    ASSERT_EQ(files.size(), 1u) << mCapture.Dump();
+    EXPECT_EQ(files.front().parent_path().filename(), "My Bank");
+    PresetData saved;
+    ASSERT_TRUE(PresetData::ReadPresetFile(files.front(), saved, 0));
+    EXPECT_EQ(saved.id.name, "Mine");
+    EXPECT_EQ(saved.id.mode, PresetDataId::eMode_Single);
+    EXPECT_TRUE(saved.children.empty());
+    // Part 2's values, as the first part of a single preset.
+    EXPECT_FLOAT_EQ(saved.parameters["Voice1_Cut"], 0.3f);
+    EXPECT_FLOAT_EQ(saved.parameters["Voice1_Res"], 0.4f);
+
+    // Loaded into the saved row's group (rows 0 and 2), then refreshed.
+    EXPECT_EQ(mManager.mLog, (Texts{"Load Mine [My Bank] 13 0 0", "Load Mine [My Bank] 13 0 2"}));
+    EXPECT_EQ(LoaderTexts(*multi), (Texts{"Mine", "B", "Mine"}));
+    EXPECT_EQ(mManager.EntryNames(), (Texts{"Mine", "B", "Mine"}));
 }
 
 TEST_F(PresetMultiLoaderComponentTest, ASaveWithoutWrapperIsLoggedAtThePopupsCallback)
