@@ -1903,6 +1903,7 @@ TEST_F(JucedUIBuilderTest, APresetMultiLoaderOfThePluginsBuilderFollowsTheContro
     AddTestSavePopup(*builder);
     Kestavo::TestSupport::TempFolder folder;
     const std::string path = folder.Write("presetmultiloader_gui.xml", R"(<root syntax_version="2">
+        <constants><string name="PART_WORD" value="voice"/></constants>
         <components x="0" y="0" w="400" h="200">
           <preset-save-popup title="PresetSavePopup" x="0" y="0" w="10" h="10"/>
           <message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
@@ -1912,7 +1913,7 @@ TEST_F(JucedUIBuilderTest, APresetMultiLoaderOfThePluginsBuilderFollowsTheContro
             <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
           </message-popup>
           <presetmultiloader title="Multi" x="0" y="0" w="400" h="80" nb-child="2"
-                             single-type="voice">
+                             single-type="${PART_WORD}">
             <button title="PresetMultiLoader_Button_save1" x="0" y="0" w="20" h="20"
                     bg-color="#FF303030"/>
             <button title="PresetMultiLoader_Button_reset1" x="22" y="0" w="20" h="20"

@@ -324,6 +324,10 @@ protected:
         mBuilder->AddFactory("preset-save-popup",
                              [](const XmlNode*, const std::string& name, DeclarativeUI::SShared&)
                              { return new RecordingSavePopup(name); });
+        if (mPrepare)
+        {
+            mPrepare(*mBuilder);
+        }
         mBuilder->Build("<gui>" + popups +
                         R"(<presetmultiloader title="Multi" x="0" y="0" w="450" h="200" )" +
                         attributes + ">" + rows + "</presetmultiloader></gui>");
@@ -423,6 +427,8 @@ protected:
     PartsManager mManager;
     SmartComponent mRoot{"root"};
     std::unique_ptr<TestUiBuilder> mBuilder;
+    /** Runs on the builder before the build (constants). */
+    std::function<void(TestUiBuilder&)> mPrepare;
     RecordingSavePopup* mSavePopup = nullptr;
     MessagePopup* mMessagePopup = nullptr;
     States mStates;
@@ -468,6 +474,23 @@ TEST_F(PresetMultiLoaderComponentTest, TheAttributesTheRowsAndTheSlotsAreBuilt)
     ASSERT_NE(multi, nullptr);
     EXPECT_EQ(multi->mSingleType, "single");
     EXPECT_EQ(multi->mResetPresetName, "");
+
+    // The texts take the builder's constants (the plain names of this GUI's syntax), the number
+    // is an expression over them.
+    mRoot.DeleteAllSmartChildren();
+    mPrepare = [](TestUiBuilder& builder)
+    {
+        builder.GetShared().AddStringConstant("PART_WORD", "layer", false);
+        builder.GetShared().AddStringConstant("RESET", "Init", false);
+        builder.GetShared().AddDoubleConstant("ROWS", 1, false);
+    };
+    multi = Build(RowXml(1, {}) + RowXml(2, {}),
+                  R"(nb-child="ROWS + 1" single-type="PART_WORD" reset-preset-name="RESET")",
+                  kSavePopup + std::string(kMessagePopup));
+    ASSERT_NE(multi, nullptr);
+    EXPECT_EQ(multi->mNbChild, 2);
+    EXPECT_EQ(multi->mSingleType, "layer");
+    EXPECT_EQ(multi->mResetPresetName, "Init");
 }
 
 TEST_F(PresetMultiLoaderComponentTest, ASingleCurrentPresetPutsEveryRowInGroupZero)
