@@ -493,6 +493,21 @@ TEST_F(PresetMultiLoaderComponentTest, TheAttributesTheRowsAndTheSlotsAreBuilt)
     EXPECT_EQ(multi->mResetPresetName, "Init");
 }
 
+TEST_F(PresetMultiLoaderComponentTest, ARowChildDeletedFirstIsForgotten)
+{
+    PresetMultiLoaderComponent* multi = BuildThree();
+    ASSERT_NE(multi, nullptr);
+    Button* reset = multi->GetRows()[0].resetButton;
+    SmartComponent* label = multi->GetRows()[0].groupLabel;
+    mBuilder->Find("Row1")->DeleteSmartChild(reset);
+    mBuilder->Find("Row1")->DeleteSmartChild(label);
+    EXPECT_EQ(multi->GetRows()[0].resetButton, nullptr);
+    EXPECT_EQ(multi->GetRows()[0].groupLabel, nullptr);
+    EXPECT_NE(multi->GetRows()[1].resetButton, nullptr);
+    Refresh();
+    EXPECT_EQ(Labels(*multi), (Texts{"-", "2", "1"})) << "row 0 has no label: a group of its own";
+}
+
 TEST_F(PresetMultiLoaderComponentTest, ASingleCurrentPresetPutsEveryRowInGroupZero)
 {
     mManager.SetCurrent(Identity("Solo"));
