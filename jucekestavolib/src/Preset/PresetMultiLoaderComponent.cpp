@@ -12,10 +12,9 @@
 #include "Utils/XMLUtils.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/buttons/Button.h"
-#include "widgets/buttons/IButton.h"
 
+#include <algorithm>
 #include <limits>
-#include <stdexcept>
 #include <utility>
 
 namespace Kestavo::JuceKestavoLib
@@ -64,7 +63,6 @@ void LogNoFreeGroup()
     CLog::Log("gui", LogLevel::Notice,
               "PresetMultiLoaderComponent : No free group - dont change the active one's");
 }
-
 } // namespace
 
 void PresetMultiLoaderComponent::LogFailure(const char* what, const char* detail) noexcept
