@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,6 +140,10 @@ public:
     bool LoadSinglePresetIntoSlot(const PresetDataId& identity, std::int32_t source,
                                   std::int32_t target) override
     {
+        if (mLoadFails)
+        {
+            throw std::runtime_error("no such preset file");
+        }
         mLog.push_back("Load " + identity.name + " [" + identity.pack + "] " +
                        std::to_string(identity.instrumentId) + " " + std::to_string(source) + " " +
                        std::to_string(target));
@@ -179,6 +184,7 @@ public:
 
     Texts mLog;
     IUndoSystem* mUndo = nullptr;
+    bool mLoadFails = false;
     TestSupport::TempFolder mPresets;
 };
 
@@ -650,6 +656,27 @@ TEST_F(PresetMultiLoaderComponentTest, ALoaderChoiceLoadsThePresetIntoEveryRowOf
     Slot<void(const std::string&)>(*multi, "presetchanged")("Elsewhere");
     EXPECT_TRUE(mManager.mLog.empty());
     EXPECT_EQ(mUndo.mTransactions.size(), 2u);
+}
+
+TEST_F(PresetMultiLoaderComponentTest, ALoadThatThrowsClosesItsUndoStepAndIsLogged)
+{
+    PresetMultiLoaderComponent* multi = BuildThree();
+    ASSERT_NE(multi, nullptr);
+    mManager.mLoadFails = true;
+    multi->GetRows()[1].loader->SetPreset(Identity("C"), false);
+    EXPECT_NO_THROW(Slot<void(const std::string&)>(*multi, "presetchanged")(
+        "PresetMultiLoader_Preset_Single2"));
+    EXPECT_EQ(mUndo.mTransactions, (Texts{"Begin Group 2 Load : C reverse", "End false"}));
+    EXPECT_TRUE(mCapture.Contains("gui", LogLevel::Error, "no such preset file"));
+
+    // The preset manager changed: the rows are refreshed from its current preset.
+    mManager.mLoadFails = false;
+    SetParts({"C", "C", "B"});
+    ClearSignals();
+    mManager.DeliverNotification(IPresetManager::eNotify_ManagerChanged);
+    EXPECT_EQ(LoaderTexts(*multi), (Texts{"C", "C", "B"}));
+    EXPECT_EQ(Groups(*multi), (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(mNames, Texts{"C"});
 }
 
 TEST_F(PresetMultiLoaderComponentTest, PreviousAndNextStepThroughTheMenuEntries)
