@@ -252,6 +252,9 @@ public:
     /** The sub-slots of the edited part of a multi-host preset, else the part identities. */
     virtual std::vector<PresetDataId> GetPartEntries() const { return {}; }
 
+    /** Replaces entry `index` of the GetPartEntries list; nothing for an index outside it. */
+    virtual void SetPartEntry(std::int32_t /*index*/, const PresetDataId& /*identity*/) {}
+
     /** "*" while the current preset is modified, else "". */
     virtual std::string GetModifiedMarker() const { return IsPresetModified() ? "*" : ""; }
 

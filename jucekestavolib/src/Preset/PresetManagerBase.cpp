@@ -462,6 +462,15 @@ std::vector<PresetDataId> PresetManagerBase::GetPartEntries() const
     return mCurrentPreset.children;
 }
 
+void PresetManagerBase::SetPartEntry(std::int32_t index, const PresetDataId& identity)
+{
+    std::vector<PresetDataId>& entries = EditablePartEntries();
+    if (IsIndexOf(index, entries.size()))
+    {
+        entries[static_cast<std::size_t>(index)] = identity;
+    }
+}
+
 PresetDataId& PresetManagerBase::GetEditedIdentity()
 {
     const std::size_t count = mCurrentPreset.children.size();

@@ -114,6 +114,7 @@ public:
     void RenamePartEntry(const std::string& name, std::int32_t part,
                          std::int32_t subIndex) override;
     std::vector<PresetDataId> GetPartEntries() const override;
+    void SetPartEntry(std::int32_t index, const PresetDataId& identity) override;
 
     std::string GetModifiedMarker() const override { return mModified ? "*" : ""; }
 

@@ -3,6 +3,7 @@
 #include "DeclarativeUI/UIBuilder.h"
 #include "DeclarativeUI/WidgetFactory.h"
 #include "Preset/PresetLoaderComponent.h"
+#include "Preset/PresetMultiLoaderComponent.h"
 
 #include <memory>
 
@@ -16,6 +17,18 @@ void RegisterPresetWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                        {
                            return PresetLoaderComponent::Create(
                                request.mNode, request.mName, request.mBuilder.GetPresetManager());
+                       });
+    // The multi loader is bound to the processor slot whose GUI the builder builds.
+    catalogue.Register("presetmultiloader",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           const PresetMultiLoaderAttributes attributes =
+                               PresetMultiLoaderComponent::ReadAttributes(
+                                   request.mNode, request.mName, request.mShared);
+                           return std::make_unique<PresetMultiLoaderComponent>(
+                               request.mName, request.mBuilder.GetPresetManager(), attributes,
+                               request.mBuilder.GetSlotIndex());
                        });
 }
 } // namespace Kestavo::JuceKestavoLib

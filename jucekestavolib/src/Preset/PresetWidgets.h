@@ -7,7 +7,7 @@ class CreatorCatalogue;
 
 namespace Kestavo::JuceKestavoLib
 {
-/** Registers "presetloader"; each widget takes the preset manager of the builder that builds
-    it. @thread message */
+/** Registers "presetloader" and "presetmultiloader"; each widget takes the preset manager of
+    the builder that builds it, the multi loader also its processor slot. @thread message */
 void RegisterPresetWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -32,7 +32,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterUiActions(catalogue);
     // The slider factory: "slider", "softknob" and the other slider view elements.
     JuceKestavoLib::RegisterSliderWidgets(catalogue);
-    // The preset widgets: "presetloader", with the preset manager of the builder that builds it.
+    // The preset widgets: "presetloader" and "presetmultiloader", with the preset manager of the
+    // builder that builds them, the multi loader also with the builder's processor slot.
     JuceKestavoLib::RegisterPresetWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

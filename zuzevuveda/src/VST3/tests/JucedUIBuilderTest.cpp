@@ -17,7 +17,9 @@
 #include "GUI/JucedGuiParamController.h"
 #include "GUI/PresetBar.h"
 #include "KestavoImageManager.h"
+#include "Preset/IPresetSavePopup.h"
 #include "Preset/PresetLoaderComponent.h"
+#include "Preset/PresetMultiLoaderComponent.h"
 #include "Resources.h"
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
@@ -97,6 +99,37 @@ namespace Kestavo::ZuzevuvEda::TestSupport
 namespace
 {
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
+
+/** The shared save popup a multi loader needs, counting its openings; the plug-in's own is a
+    widget of the preset browser. */
+class TestSavePopup : public SmartComponent, public JuceKestavoLib::IPresetSavePopup
+{
+public:
+    using SmartComponent::SmartComponent;
+
+    void SetPresetToSave(const JuceKestavoLib::PresetDataId& identity,
+                         JuceKestavoLib::SavePopupListener*, int32_t number) override
+    {
+        mName = identity.name;
+        mNumber = number;
+    }
+
+    void ShowSavePopup() override { ++mShown; }
+
+    std::string mName;
+    int32_t mNumber = 0;
+    int mShown = 0;
+};
+
+/** "preset-save-popup" makes a TestSavePopup in the builder's catalogue. */
+void AddTestSavePopup(JucedUIBuilder& builder)
+{
+    builder.GetCreatorCatalogue().Register(
+        "preset-save-popup",
+        [](const JuceKestavoLib::DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<SmartComponent>
+        { return std::make_unique<TestSavePopup>(request.mName); });
+}
 
 class JucedUIBuilderTest : public ControllerFixture
 {
@@ -317,6 +350,12 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::VuMeterPeakDisplay), false},
     {"presetloader", R"(<presetloader title="T" x="0" y="0" w="100" h="20"/>)",
      typeid(JuceKestavoLib::PresetLoaderComponent), false},
+    // One row: its loader; the shared save popup is the test's (AddTestSavePopup).
+    {"presetmultiloader", R"(<preset-save-popup title="PresetSavePopup" x="0" y="0" w="10" h="10"/>
+       <presetmultiloader title="T" x="0" y="0" w="300" h="40" nb-child="1">
+         <presetloader title="PresetMultiLoader_Preset_Single1" x="0" y="0" w="200" h="20"/>
+       </presetmultiloader>)",
+     typeid(JuceKestavoLib::PresetMultiLoaderComponent), false},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -534,6 +573,7 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         root.setBounds(0, 0, 600, 400);
         root.setVisible(true);
         auto builder = MakeBuilderFor(root);
+        AddTestSavePopup(*builder);
         const std::string path = folder.Write(
             std::string(row.mTag) + "_gui.xml",
             std::string(R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
@@ -1852,5 +1892,80 @@ TEST_F(JucedUIBuilderTest, APresetLoaderOfThePluginsBuilderListensToTheControlle
     loader->SetPreset(preset, true);
     EXPECT_EQ(loader->GetText(), "Warm Strings");
     EXPECT_EQ(changed, std::vector<std::string>{"Loader"});
+}
+
+TEST_F(JucedUIBuilderTest, APresetMultiLoaderOfThePluginsBuilderFollowsTheControllersCurrentPreset)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    AddTestSavePopup(*builder);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("presetmultiloader_gui.xml", R"(<root syntax_version="2">
+        <constants><string name="PART_WORD" value="voice"/></constants>
+        <components x="0" y="0" w="400" h="200">
+          <preset-save-popup title="PresetSavePopup" x="0" y="0" w="10" h="10"/>
+          <message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+            <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+            <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+            <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+            <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+          </message-popup>
+          <presetmultiloader title="Multi" x="0" y="0" w="400" h="80" nb-child="2"
+                             single-type="${PART_WORD}">
+            <button title="PresetMultiLoader_Button_save1" x="0" y="0" w="20" h="20"
+                    bg-color="#FF303030"/>
+            <button title="PresetMultiLoader_Button_reset1" x="22" y="0" w="20" h="20"
+                    bg-color="#FF303030"/>
+            <label title="PresetMultiLoader_SC_Group1" x="44" y="0" w="20" h="20"/>
+            <presetloader title="PresetMultiLoader_Preset_Single1" x="70" y="0" w="200" h="20"/>
+            <presetloader title="PresetMultiLoader_Preset_Single2" x="70" y="30" w="200" h="20"/>
+          </presetmultiloader>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* multi = dynamic_cast<JuceKestavoLib::PresetMultiLoaderComponent*>(
+        builder->FindRegisteredComponent("Multi"));
+    ASSERT_NE(multi, nullptr);
+    EXPECT_EQ(multi->GetProcessorSlot(), 0);
+    EXPECT_EQ(multi->mSingleType, "voice");
+    ASSERT_EQ(multi->GetRows().size(), 2u);
+    EXPECT_EQ(multi->GetRows()[1].loader,
+              builder->FindRegisteredComponent("PresetMultiLoader_Preset_Single2"));
+    EXPECT_EQ(multi->GetRows()[0].loader->GetPresetMenu().mPresetManager,
+              mController->GetPresetManager());
+    EXPECT_NE(multi->GetMessagePopup(), nullptr) << "a row has a reset button";
+    auto* popup = dynamic_cast<TestSavePopup*>(builder->FindRegisteredComponent("PresetSavePopup"));
+    ASSERT_EQ(multi->GetSavePopup(), popup);
+
+    // The controller's current preset is a single preset: no parts, every row shows its name,
+    // disabled, in group 0.
+    const JuceKestavoLib::PresetData* current = mController->GetPresetManager()->GetCurrentPreset();
+    ASSERT_NE(current, nullptr);
+    mController->GetPresetManager()->NotifyCurrentPresetChanged();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    for (const JuceKestavoLib::MultiLoaderRow& row : multi->GetRows())
+    {
+        EXPECT_EQ(row.loader->GetText(), current->id.name);
+        EXPECT_FALSE(row.loader->isEnabled());
+        EXPECT_EQ(row.group, 0);
+    }
+    EXPECT_FALSE(multi->GetRows()[0].saveButton->isVisible());
+
+    // The save button, shown again, opens the popup for its row.
+    multi->GetRows()[0].saveButton->setVisible(true);
+    const juce::Time now = juce::Time::getCurrentTime();
+    for (const bool down : {true, false})
+    {
+        juce::Component& button = *multi->GetRows()[0].saveButton;
+        const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(),
+                                     {2.0f, 2.0f}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &button,
+                                     &button, now, {2.0f, 2.0f}, now, 1, false);
+        down ? button.mouseDown(event) : button.mouseUp(event);
+    }
+    EXPECT_EQ(popup->mShown, 1);
+    EXPECT_EQ(popup->mNumber, 1);
+    EXPECT_EQ(popup->mName, current->id.name);
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
