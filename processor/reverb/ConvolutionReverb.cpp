@@ -702,8 +702,6 @@ void ConvolutionReverb::WorkerMain()
         {
             break;
         }
-        WorkerBuild();
-
         // Order matters: layouts retired before the epoch record is read can't be the record's.
         std::uint32_t read = mRetireRead.load(std::memory_order_relaxed);
         const std::uint32_t write = mRetireWrite.load(std::memory_order_acquire);
@@ -723,6 +721,9 @@ void ConvolutionReverb::WorkerMain()
             }
         }
         doomed.clear();
+        // Built after the retired layouts are gone, so a model or rate change holds one layout's
+        // memory at a time rather than two.
+        WorkerBuild();
         WorkerRunTail(inputLimit);
         WorkerSleep(seen);
     }
@@ -749,6 +750,13 @@ void ConvolutionReverb::WorkerBuild()
     const ImpulseResponseSlot* slot = mRequestSlot.load(std::memory_order_acquire);
     const bool threaded = mRequestThreaded.load(std::memory_order_relaxed);
     mBuiltSerial = serial;
+    // A layout published for an earlier request is never adopted now (the processing side wants
+    // this serial): it goes before the new one is built. Taken by the exchange, it cannot be
+    // adopted meanwhile; one the processing side took first reaches the retired ones.
+    if (Layout* stale = mPublished.exchange(nullptr, std::memory_order_acq_rel))
+    {
+        Unregister(stale);
+    }
     if (slot == nullptr)
     {
         return;
