@@ -2,6 +2,7 @@
 
 #include "DenormalGuard.h"
 #include "reverb/ImpulseResponseSlot.h"
+#include "reverb/StageFilterCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,6 +138,24 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
         }
         const int head = length > kHeadLength && threaded ? kHeadLength : length;
 
+        // A model's data at a rate is the same in every engine: its stages' filters are shared
+        // read-only (built once per segment). A response of the slot's own gets its own.
+        auto prepare = [&](ConvolutionStage& stage, int offset, int take, int size)
+        {
+            if (slot.SharedModel() < 0)
+            {
+                return stage.Prepare(channels, count, length, offset, take, size);
+            }
+            const StageFilterCache::Key key{
+                slot.SharedModel(), slot.SharedRate(), length, count, offset, take, size};
+            return stage.Prepare(StageFilterCache::Acquire(key,
+                                                           [&] {
+                                                               return ConvolutionStage::BuildFilter(
+                                                                   channels, count, length, offset,
+                                                                   take, size);
+                                                           }));
+        };
+
         // Segment lengths grow with their offset (each at most three times it), so the transform
         // sizes grow with the distance: direct, 128, 512, 2048 (and 8192 for an all-in-head
         // layout).
@@ -150,7 +169,7 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
             const int take = fftLimit < kTailFftSize && span < remaining ? growth : remaining;
             if (offset == 0)
             {
-                if (!layout->direct.Prepare(channels, count, length, 0, take, 0))
+                if (!prepare(layout->direct, 0, take, 0))
                 {
                     return nullptr;
                 }
@@ -160,7 +179,7 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
                 auto stage = std::make_unique<HeadStage>();
                 const int size = std::min(fftLimit, kTailFftSize);
                 const int block = size / 2;
-                if (!stage->stage.Prepare(channels, count, length, offset, take, size) ||
+                if (!prepare(stage->stage, offset, take, size) ||
                     !stage->input.Resize(sizeof(float) * 2 * static_cast<std::size_t>(block)) ||
                     !stage->output.Allocate(offset + 2 * block + kChunk))
                 {
@@ -191,8 +210,7 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
                 }
                 auto tail = std::make_unique<TailStage>();
                 const int block = size / 2;
-                if (!tail->stage.Prepare(channels, count, length, segmentOffset, segmentLength,
-                                         size) ||
+                if (!prepare(tail->stage, segmentOffset, segmentLength, size) ||
                     !tail->input.Resize(sizeof(float) * 2 * static_cast<std::size_t>(block)) ||
                     !tail->output.Allocate(segmentOffset + 2 * block + kMaxStageBlock))
                 {
@@ -430,14 +448,16 @@ std::vector<ConvolutionReverb::StageInfo> ConvolutionReverb::DescribeStages() co
     {
         return stages;
     }
-    stages.push_back({0, 0, mCurrent->direct.Length()});
+    stages.push_back({0, 0, mCurrent->direct.Length(), mCurrent->direct.SharedFilter()});
     for (const auto& head : mCurrent->stages)
     {
-        stages.push_back({head->stage.FftSize(), head->stage.Offset(), head->stage.Length()});
+        stages.push_back({head->stage.FftSize(), head->stage.Offset(), head->stage.Length(),
+                          head->stage.SharedFilter()});
     }
     for (const auto& tail : mCurrent->tails)
     {
-        stages.push_back({tail->stage.FftSize(), tail->stage.Offset(), tail->stage.Length()});
+        stages.push_back({tail->stage.FftSize(), tail->stage.Offset(), tail->stage.Length(),
+                          tail->stage.SharedFilter()});
     }
     return stages;
 }
