@@ -20,9 +20,8 @@ namespace Kestavo::Processor
 namespace
 {
 
-constexpr int kRingFrames = 32768;    // audio <-> worker rings; about 0.7 s at 48 kHz
-constexpr int kHeadSumFrames = 32768; // the head's output waiting for the caller
-constexpr int kMaxStageBlock = 4096;  // N/2 of the largest stage (8192 points)
+constexpr int kRingFrames = 32768;   // audio <-> worker rings; about 0.7 s at 48 kHz
+constexpr int kMaxStageBlock = 4096; // N/2 of the largest stage (8192 points)
 constexpr int kNearTailBlock = ConvolutionReverb::kNearTailFftSize / 2;
 constexpr std::chrono::microseconds kSpinBeforeSleep{200};
 constexpr std::chrono::milliseconds kOfflinePreparationLimit{20000};
@@ -224,7 +223,8 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
                 return nullptr;
             }
         }
-        if (!layout->headSums.Allocate(kHeadSumFrames))
+        // A chunk's head sums are taken out in the same chunk: one chunk is all it ever holds.
+        if (!layout->headSums.Allocate(kChunk))
         {
             return nullptr;
         }
