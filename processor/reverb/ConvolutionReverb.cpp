@@ -116,7 +116,7 @@ void ConvolutionReverb::Wake() noexcept
 }
 
 std::unique_ptr<ConvolutionReverb::Layout>
-ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
+ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded, bool share)
 {
     try
     {
@@ -141,7 +141,7 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
         // read-only (built once per segment). A response of the slot's own gets its own.
         auto prepare = [&](ConvolutionStage& stage, int offset, int take, int size)
         {
-            if (slot.SharedModel() < 0)
+            if (!share || slot.SharedModel() < 0)
             {
                 return stage.Prepare(channels, count, length, offset, take, size);
             }
@@ -366,7 +366,8 @@ int ConvolutionReverb::SelectModel(const ImpulseResponseSlot& slot)
     std::unique_ptr<Layout> layout;
     {
         std::lock_guard<std::mutex> lock(mSlotMutex);
-        layout = BuildLayout(slot, false);
+        // Maybe on the audio thread: no waiting for another engine's build.
+        layout = BuildLayout(slot, false, false);
     }
     Layout* built = layout.get();
     if (layout && !Register(std::move(layout)))
@@ -784,7 +785,7 @@ void ConvolutionReverb::WorkerBuild()
     std::unique_ptr<Layout> layout;
     {
         std::lock_guard<std::mutex> lock(mSlotMutex);
-        layout = BuildLayout(*slot, threaded);
+        layout = BuildLayout(*slot, threaded, true);
     }
     if (!layout)
     {
