@@ -147,12 +147,9 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded, b
             }
             const StageFilterCache::Key key{
                 slot.SharedModel(), slot.SharedRate(), length, count, offset, take, size};
-            return stage.Prepare(StageFilterCache::Acquire(key,
-                                                           [&] {
-                                                               return ConvolutionStage::BuildFilter(
-                                                                   channels, count, length, offset,
-                                                                   take, size);
-                                                           }));
+            const auto build = [&]
+            { return ConvolutionStage::BuildFilter(channels, count, length, offset, take, size); };
+            return stage.Prepare(StageFilterCache::Acquire(key, build));
         };
 
         // Segment lengths grow with their offset (each at most three times it), so the transform

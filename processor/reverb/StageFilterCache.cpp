@@ -79,9 +79,13 @@ std::shared_ptr<const ConvolutionStage::Filter> StageFilterCache::Acquire(const 
     }
 
     lock.lock();
-    Entry& entry = shared.entries[key];
-    entry.building = false;
-    entry.filter = filter;
+    // The entry stays while it is being built: found without allocating.
+    const auto built = shared.entries.find(key);
+    if (built != shared.entries.end())
+    {
+        built->second.building = false;
+        built->second.filter = filter;
+    }
     // Segments nobody holds or builds any more leave the table (a failed one too).
     for (auto it = shared.entries.begin(); it != shared.entries.end();)
     {
