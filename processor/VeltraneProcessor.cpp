@@ -80,8 +80,8 @@ bool VeltraneProcessor::SetSampleRateUnguarded(const float* rate)
 
     ComputeRateDependentQuantities();
 
-    // Without its lines the ensemble passes the voice signal through; the other units keep
-    // the lines they allocated with the processor.
+    // Each unit sizes its lines for the rate (the longest delay it reads at that rate); without
+    // them it passes the signal through.
     mEnsemble.Prepare(mSampleRate);
     mPhaser.Prepare(mSampleRate);
     mChorus.Prepare(mSampleRate);
@@ -155,7 +155,8 @@ void VeltraneProcessor::FullReset()
     ClearNetworkStates();
     mEnsemble.Reset();
     mPhaser.Reset();
-    // The effect lines (megabytes) are cleared over the next blocks, not in this one.
+    // The effect lines (megabytes at high rates) are cleared over the next blocks, not in this
+    // one.
     mChorus.BeginReset();
     mAnalogDelay.BeginReset();
     mDigitalDelay.BeginReset();

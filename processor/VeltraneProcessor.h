@@ -285,7 +285,7 @@ private:
     double mOutputGain = 0.0;
     double mMasterGain = 0.0;
 
-    // Ensemble and the two effect slots (the slots' lines are allocated with the processor).
+    // Ensemble and the two effect slots (their lines are sized for the rate by SetSampleRate).
     Ensemble mEnsemble;
     Phaser mPhaser;
     Chorus mChorus;

@@ -12,10 +12,6 @@ namespace Kestavo::Processor
 namespace
 {
 
-constexpr std::size_t kRingSize = AnalogDelay::kRingLast + 1;
-// The line holds one float past the ring, as the nominal length suggests.
-constexpr std::size_t kLineFloats = AnalogDelay::kRingLast + 2;
-constexpr double kLongestDelay = static_cast<double>(AnalogDelay::kRingLast) - 1.0;
 constexpr int kModulationInterval = 100;
 constexpr double kDepthScale = 0.049;
 constexpr double kFadeRate = 303.0303;
@@ -25,15 +21,17 @@ constexpr double kFadeRate = 303.0303;
 AnalogDelay::AnalogDelay(std::pmr::memory_resource* resource)
     : mLine(resource)
 {
-    try
-    {
-        mLine.assign(kLineFloats, 0.0f);
-    }
-    catch (const std::bad_alloc&)
-    {
-        // Runs without its line: the signal stays dry.
-    }
     Reset();
+}
+
+std::size_t AnalogDelay::RingLastFor(double sampleRate)
+{
+    if (!EffectMath::IsUsableSampleRate(sampleRate))
+    {
+        return 0;
+    }
+    const double last = std::ceil(kLongestTimeSeconds * sampleRate) + 2.0;
+    return last >= static_cast<double>(kRingLast) ? kRingLast : static_cast<std::size_t>(last);
 }
 
 void AnalogDelay::SetTone(double tone)
@@ -73,7 +71,32 @@ void AnalogDelay::Recompute(double sampleRate)
 bool AnalogDelay::Prepare(double sampleRate)
 {
     mSampleRate = sampleRate;
-    return EffectMath::IsUsableSampleRate(sampleRate) && HasLine();
+    if (!EffectMath::IsUsableSampleRate(sampleRate))
+    {
+        return false;
+    }
+    const std::size_t last = RingLastFor(sampleRate);
+    if (last != mRingLast || !HasLine())
+    {
+        // The old line goes before the new one is made.
+        mLine = std::pmr::vector<float>(mLine.get_allocator());
+        mRingLast = 0;
+        try
+        {
+            // The line holds one float past the ring, as the nominal length suggests.
+            mLine.assign(last + 2, 0.0f);
+            mRingLast = last;
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Runs without its line: the signal stays dry.
+            mLine = std::pmr::vector<float>(mLine.get_allocator());
+        }
+        // The new line is clear: nothing is left to clear of the old one.
+        mClear.Start(0);
+        mWritePosition = 0;
+    }
+    return HasLine();
 }
 
 void AnalogDelay::Process(float* left, float* right, int frames) noexcept
@@ -99,7 +122,9 @@ void AnalogDelay::Process(float* left, float* right, int frames) noexcept
     }
 
     // Above 768 kHz the longest times no longer fit the ring: they stop at its end.
-    const double base = std::min(sampleRate * mTime, kLongestDelay);
+    const std::size_t ringSize = mRingLast + 1;
+    const double longestDelay = static_cast<double>(mRingLast) - 1.0;
+    const double base = std::min(sampleRate * mTime, longestDelay);
     const double swing = mDepth * kDepthScale * base;
     if (mDelayTarget == 0.0)
     {
@@ -124,18 +149,18 @@ void AnalogDelay::Process(float* left, float* right, int frames) noexcept
         }
         --mCountdown;
 
-        mWritePosition = mWritePosition == 0 ? AnalogDelay::kRingLast : mWritePosition - 1;
+        mWritePosition = mWritePosition == 0 ? mRingLast : mWritePosition - 1;
         mDelay += mDelayStep;
 
-        const double delay = std::clamp(mDelay, 0.0, kLongestDelay);
+        const double delay = std::clamp(mDelay, 0.0, longestDelay);
         const auto whole = static_cast<std::size_t>(delay);
         const double fraction = delay - static_cast<double>(whole);
         std::size_t p = mWritePosition + whole;
-        if (p >= kRingSize)
+        if (p >= ringSize)
         {
-            p -= kRingSize;
+            p -= ringSize;
         }
-        const std::size_t q = p + 1 == kRingSize ? 0 : p + 1;
+        const std::size_t q = p + 1 == ringSize ? 0 : p + 1;
         const double echo = line[p] + (line[q] - line[p]) * fraction;
 
         // Only the left channel feeds the echo.

@@ -14,13 +14,16 @@ namespace Kestavo::Processor
 // gently modulated delay, with a tone control that takes out part of the low-passed echo on
 // every pass. The echo goes to both sides, mixed linearly. Processes a stereo pair in place.
 //
-// The line is allocated by the constructor (message thread) from the given memory resource;
-// when that fails the unit leaves the signal dry.
+// The line is allocated by Prepare (message thread) from the given memory resource, as long as
+// the longest time at that rate needs; when that fails the unit leaves the signal dry.
 class AnalogDelay final : public IEffect
 {
 public:
-    // Ring positions 0 to kRingLast; the longest delay read is kRingLast - 1 samples.
+    // Ring positions 0 to the ring's last one, at most kRingLast; the longest delay read is one
+    // sample less than the last position.
     static constexpr std::size_t kRingLast = 768000;
+    // The longest delay time, seconds.
+    static constexpr double kLongestTimeSeconds = 1.0;
     // Ring values are kept within +-kHeadroom (the digital delay's ring has the same limit), so
     // a full-feedback loop cannot grow without bound.
     static constexpr double kHeadroom = 8.0;
@@ -51,12 +54,17 @@ public:
     // @thread audio
     void SetMix(double mix) { mMix = mix; }
 
-    // Keeps the rate; the coefficients follow it on the next call. False for a rate that is not a
+    // Keeps the rate and sizes the line for it (a new line starts silent; the same size keeps
+    // it); the coefficients follow the rate on the next call. False for a rate that is not a
     // finite positive number, or without the line: the signal then stays dry.
     // @thread message
     bool Prepare(double sampleRate) override;
 
-    // Zeroes the line (3 MB), the input gain, the current delay and the tone filter; the
+    // The last ring position for `sampleRate`: the longest time plus the interpolation's next
+    // sample and one of rounding, at most kRingLast; 0 for a rate Prepare refuses.
+    static std::size_t RingLastFor(double sampleRate);
+
+    // Zeroes the line, the input gain, the current delay and the tone filter; the
     // coefficients are recomputed on the next call.
     // @thread message (BeginReset on the audio thread)
     void Reset() override;
@@ -76,6 +84,8 @@ public:
     void Process(float* left, float* right, int frames) noexcept override;
 
     bool HasLine() const { return !mLine.empty(); }
+
+    std::size_t GetRingLast() const { return mRingLast; }
 
 private:
     void Recompute(double sampleRate);
@@ -99,7 +109,8 @@ private:
     bool mPrimed = false;
 
     // State.
-    std::pmr::vector<float> mLine;
+    std::pmr::vector<float> mLine; // mRingLast + 2 floats: one past the ring
+    std::size_t mRingLast = 0;
     LineClear mClear;
     std::size_t mWritePosition = 0;
     double mDelay = 0.0;       // current delay l, samples

@@ -12,7 +12,6 @@ namespace Kestavo::Processor
 namespace
 {
 
-constexpr std::size_t kLineFloats = 2 * Chorus::kRingLength;
 constexpr double kSmoothingSeconds = 0.02;
 constexpr double kStereoOffsetSeconds = 0.05;
 constexpr std::array<double, 3> kVoiceRateFactor{1.0, 0.70710677, 0.35355338};
@@ -49,15 +48,18 @@ Chorus::Chorus(std::pmr::memory_resource* resource)
     : mTable(ModulationTable())
     , mLines(resource)
 {
-    try
-    {
-        mLines.assign(2 * kLineFloats, 0.0f);
-    }
-    catch (const std::bad_alloc&)
-    {
-        // Runs without lines: the signal stays dry.
-    }
     Reset();
+}
+
+std::size_t Chorus::RingLengthFor(double sampleRate)
+{
+    if (!EffectMath::IsUsableSampleRate(sampleRate))
+    {
+        return 0;
+    }
+    const double samples = std::ceil(kLongestReadSeconds * sampleRate) + 3.0;
+    return samples >= static_cast<double>(kRingLength) ? kRingLength
+                                                       : static_cast<std::size_t>(samples);
 }
 
 void Chorus::Reset()
@@ -75,11 +77,11 @@ void Chorus::BeginReset()
 
 double Chorus::ReadVoice(const float* line, double delaySamples) const
 {
-    // The newest sample sits at mWritePosition + kRingLength; x0 is i samples back from it.
-    const double clamped = std::clamp(delaySamples, 0.0, static_cast<double>(kRingLength - 3));
+    // The newest sample sits at mWritePosition + mRingLength; x0 is i samples back from it.
+    const double clamped = std::clamp(delaySamples, 0.0, static_cast<double>(mRingLength - 3));
     const auto whole = static_cast<std::size_t>(clamped);
     const double a = clamped - static_cast<double>(whole);
-    const float* newest = line + mWritePosition + kRingLength;
+    const float* newest = line + mWritePosition + mRingLength;
     const double x0 = *(newest - whole);
     const double x1 = *(newest - whole - 1);
     const double x2 = *(newest - whole - 2);
@@ -95,6 +97,26 @@ bool Chorus::Prepare(double sampleRate)
         return false;
     }
     mSmoothing = 1.0 - std::exp(-1.0 / (kSmoothingSeconds * sampleRate));
+    const std::size_t ring = RingLengthFor(sampleRate);
+    if (ring != mRingLength || !HasLines())
+    {
+        // The old lines go before the new ones are made.
+        mLines = std::pmr::vector<float>(mLines.get_allocator());
+        mRingLength = 0;
+        try
+        {
+            mLines.assign(4 * ring, 0.0f);
+            mRingLength = ring;
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Runs without lines: the signal stays dry.
+            mLines = std::pmr::vector<float>(mLines.get_allocator());
+        }
+        // The new lines are clear: nothing is left to clear of the old ones.
+        mClear.Start(0);
+        mWritePosition = 0;
+    }
     return HasLines();
 }
 
@@ -109,8 +131,9 @@ void Chorus::Process(float* left, float* right, int frames) noexcept
     const int voices = std::clamp(mType, 0, 2) + 1;
     const double stereoIncrement = EffectMath::kTwoPi * mStereoRate / sampleRate;
     const double voiceIncrement = EffectMath::kTwoPi * mRate / sampleRate;
+    const std::size_t ring = mRingLength;
     float* leftLine = mLines.data();
-    float* rightLine = mLines.data() + kLineFloats;
+    float* rightLine = mLines.data() + 2 * ring;
     const double c = mSmoothing;
 
     for (int i = 0; i < frames; ++i)
@@ -133,9 +156,9 @@ void Chorus::Process(float* left, float* right, int frames) noexcept
 
         const double inLeft = left[i];
         const double inRight = right[i];
-        mWritePosition = mWritePosition + 1 == kRingLength ? 0 : mWritePosition + 1;
-        leftLine[mWritePosition] = leftLine[mWritePosition + kRingLength] = left[i];
-        rightLine[mWritePosition] = rightLine[mWritePosition + kRingLength] = right[i];
+        mWritePosition = mWritePosition + 1 == ring ? 0 : mWritePosition + 1;
+        leftLine[mWritePosition] = leftLine[mWritePosition + ring] = left[i];
+        rightLine[mWritePosition] = rightLine[mWritePosition + ring] = right[i];
 
         double voiceLeft = 0.0;
         double voiceRight = 0.0;

@@ -14,14 +14,18 @@ namespace Kestavo::Processor
 // First-slot effect: one to three modulated delay voices per side, read with a quadratic
 // B-spline from mirrored rings, with a slow stereo offset LFO. Processes a stereo pair in place.
 //
-// The two lines are allocated by the constructor (message thread) from the given memory resource.
-// When that allocation fails the unit leaves the signal dry.
+// The two lines are allocated by Prepare (message thread) from the given memory resource, as long
+// as the longest read at that rate needs. When that allocation fails the unit leaves the signal
+// dry.
 class Chorus final : public IEffect
 {
 public:
-    // Each line is a mirrored ring: every sample is written twice, kRingLength apart, so a read
-    // up to kRingLength - 1 samples back never wraps.
+    // Each line is a mirrored ring: every sample is written twice, the ring's length apart, so a
+    // read up to that length - 1 samples back never wraps. kRingLength is the longest ring.
     static constexpr std::size_t kRingLength = 192000;
+    // The longest read of settings in their ranges, in seconds: the longest delay times the
+    // modulation table's largest factor, plus the largest stereo offset.
+    static constexpr double kLongestReadSeconds = 0.025 * 4.0 + 0.025;
     static constexpr int kModulationTableSize = 8192;
 
     explicit Chorus(std::pmr::memory_resource* resource = std::pmr::new_delete_resource());
@@ -54,12 +58,17 @@ public:
     // @thread audio
     void SetMix(double mix) { mMix = mix; }
 
-    // Keeps the rate and computes the smoothing of the settings for it. False for a rate that is
-    // not a finite positive number, or without lines: the signal then stays dry.
+    // Keeps the rate, computes the smoothing of the settings for it and sizes the lines for it
+    // (new lines start silent; the same ring length keeps them). False for a rate that is not a
+    // finite positive number, or without lines: the signal then stays dry.
     // @thread message
     bool Prepare(double sampleRate) override;
 
-    // Zeroes both lines (3 MB) and their write position and restarts the smoothed mix from 0,
+    // The ring length for `sampleRate`: the longest read plus the spline's two samples and one
+    // of rounding, at most kRingLength; 0 for a rate Prepare refuses.
+    static std::size_t RingLengthFor(double sampleRate);
+
+    // Zeroes both lines and their write position and restarts the smoothed mix from 0,
     // so the chorus fades in; the LFO phases and the other smoothed values keep running.
     // @thread message (BeginReset on the audio thread)
     void Reset() override;
@@ -79,6 +88,8 @@ public:
     void Process(float* left, float* right, int frames) noexcept override;
 
     bool HasLines() const { return !mLines.empty(); }
+
+    std::size_t GetRingLength() const { return mRingLength; }
 
     // The shared modulation table: entry j = 4^(j / 4095.5 - 1), built once per process.
     static const std::array<float, kModulationTableSize>& ModulationTable();
@@ -106,8 +117,9 @@ private:
     double mStereoPhase = 0.0;
     std::array<double, 3> mVoicePhase{};
 
-    // Left line then right line, 2 * kRingLength floats each.
+    // Left line then right line, 2 * mRingLength floats each.
     std::pmr::vector<float> mLines;
+    std::size_t mRingLength = 0;
     LineClear mClear;
     std::size_t mWritePosition = 0;
 };

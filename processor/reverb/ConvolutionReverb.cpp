@@ -2,6 +2,7 @@
 
 #include "DenormalGuard.h"
 #include "reverb/ImpulseResponseSlot.h"
+#include "reverb/StageFilterCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +20,8 @@ namespace Kestavo::Processor
 namespace
 {
 
-constexpr int kRingFrames = 32768;    // audio <-> worker rings; about 0.7 s at 48 kHz
-constexpr int kHeadSumFrames = 32768; // the head's output waiting for the caller
-constexpr int kMaxStageBlock = 4096;  // N/2 of the largest stage (8192 points)
+constexpr int kRingFrames = 32768;   // audio <-> worker rings; about 0.7 s at 48 kHz
+constexpr int kMaxStageBlock = 4096; // N/2 of the largest stage (8192 points)
 constexpr int kNearTailBlock = ConvolutionReverb::kNearTailFftSize / 2;
 constexpr std::chrono::microseconds kSpinBeforeSleep{200};
 constexpr std::chrono::milliseconds kOfflinePreparationLimit{20000};
@@ -116,7 +116,7 @@ void ConvolutionReverb::Wake() noexcept
 }
 
 std::unique_ptr<ConvolutionReverb::Layout>
-ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
+ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded, bool share)
 {
     try
     {
@@ -137,6 +137,21 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
         }
         const int head = length > kHeadLength && threaded ? kHeadLength : length;
 
+        // A model's data at a rate is the same in every engine: its stages' filters are shared
+        // read-only (built once per segment). A response of the slot's own gets its own.
+        auto prepare = [&](ConvolutionStage& stage, int offset, int take, int size)
+        {
+            if (!share || slot.SharedModel() < 0)
+            {
+                return stage.Prepare(channels, count, length, offset, take, size);
+            }
+            const StageFilterCache::Key key{
+                slot.SharedModel(), slot.SharedRate(), length, count, offset, take, size};
+            const auto build = [&]
+            { return ConvolutionStage::BuildFilter(channels, count, length, offset, take, size); };
+            return stage.Prepare(StageFilterCache::Acquire(key, build));
+        };
+
         // Segment lengths grow with their offset (each at most three times it), so the transform
         // sizes grow with the distance: direct, 128, 512, 2048 (and 8192 for an all-in-head
         // layout).
@@ -150,7 +165,7 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
             const int take = fftLimit < kTailFftSize && span < remaining ? growth : remaining;
             if (offset == 0)
             {
-                if (!layout->direct.Prepare(channels, count, length, 0, take, 0))
+                if (!prepare(layout->direct, 0, take, 0))
                 {
                     return nullptr;
                 }
@@ -160,7 +175,7 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
                 auto stage = std::make_unique<HeadStage>();
                 const int size = std::min(fftLimit, kTailFftSize);
                 const int block = size / 2;
-                if (!stage->stage.Prepare(channels, count, length, offset, take, size) ||
+                if (!prepare(stage->stage, offset, take, size) ||
                     !stage->input.Resize(sizeof(float) * 2 * static_cast<std::size_t>(block)) ||
                     !stage->output.Allocate(offset + 2 * block + kChunk))
                 {
@@ -191,8 +206,7 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
                 }
                 auto tail = std::make_unique<TailStage>();
                 const int block = size / 2;
-                if (!tail->stage.Prepare(channels, count, length, segmentOffset, segmentLength,
-                                         size) ||
+                if (!prepare(tail->stage, segmentOffset, segmentLength, size) ||
                     !tail->input.Resize(sizeof(float) * 2 * static_cast<std::size_t>(block)) ||
                     !tail->output.Allocate(segmentOffset + 2 * block + kMaxStageBlock))
                 {
@@ -206,7 +220,8 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded)
                 return nullptr;
             }
         }
-        if (!layout->headSums.Allocate(kHeadSumFrames))
+        // A chunk's head sums are taken out in the same chunk: one chunk is all it ever holds.
+        if (!layout->headSums.Allocate(kChunk))
         {
             return nullptr;
         }
@@ -348,7 +363,8 @@ int ConvolutionReverb::SelectModel(const ImpulseResponseSlot& slot)
     std::unique_ptr<Layout> layout;
     {
         std::lock_guard<std::mutex> lock(mSlotMutex);
-        layout = BuildLayout(slot, false);
+        // Maybe on the audio thread: no waiting for another engine's build.
+        layout = BuildLayout(slot, false, false);
     }
     Layout* built = layout.get();
     if (layout && !Register(std::move(layout)))
@@ -430,14 +446,16 @@ std::vector<ConvolutionReverb::StageInfo> ConvolutionReverb::DescribeStages() co
     {
         return stages;
     }
-    stages.push_back({0, 0, mCurrent->direct.Length()});
+    stages.push_back({0, 0, mCurrent->direct.Length(), mCurrent->direct.SharedFilter()});
     for (const auto& head : mCurrent->stages)
     {
-        stages.push_back({head->stage.FftSize(), head->stage.Offset(), head->stage.Length()});
+        stages.push_back({head->stage.FftSize(), head->stage.Offset(), head->stage.Length(),
+                          head->stage.SharedFilter()});
     }
     for (const auto& tail : mCurrent->tails)
     {
-        stages.push_back({tail->stage.FftSize(), tail->stage.Offset(), tail->stage.Length()});
+        stages.push_back({tail->stage.FftSize(), tail->stage.Offset(), tail->stage.Length(),
+                          tail->stage.SharedFilter()});
     }
     return stages;
 }
@@ -702,8 +720,6 @@ void ConvolutionReverb::WorkerMain()
         {
             break;
         }
-        WorkerBuild();
-
         // Order matters: layouts retired before the epoch record is read can't be the record's.
         std::uint32_t read = mRetireRead.load(std::memory_order_relaxed);
         const std::uint32_t write = mRetireWrite.load(std::memory_order_acquire);
@@ -723,6 +739,9 @@ void ConvolutionReverb::WorkerMain()
             }
         }
         doomed.clear();
+        // Built after the retired layouts are gone, so a model or rate change holds one layout's
+        // memory at a time rather than two.
+        WorkerBuild();
         WorkerRunTail(inputLimit);
         WorkerSleep(seen);
     }
@@ -749,6 +768,13 @@ void ConvolutionReverb::WorkerBuild()
     const ImpulseResponseSlot* slot = mRequestSlot.load(std::memory_order_acquire);
     const bool threaded = mRequestThreaded.load(std::memory_order_relaxed);
     mBuiltSerial = serial;
+    // A layout published for an earlier request is never adopted now (the processing side wants
+    // this serial): it goes before the new one is built. Taken by the exchange, it cannot be
+    // adopted meanwhile; one the processing side took first reaches the retired ones.
+    if (Layout* stale = mPublished.exchange(nullptr, std::memory_order_acq_rel))
+    {
+        Unregister(stale);
+    }
     if (slot == nullptr)
     {
         return;
@@ -756,7 +782,7 @@ void ConvolutionReverb::WorkerBuild()
     std::unique_ptr<Layout> layout;
     {
         std::lock_guard<std::mutex> lock(mSlotMutex);
-        layout = BuildLayout(*slot, threaded);
+        layout = BuildLayout(*slot, threaded, true);
     }
     if (!layout)
     {

@@ -43,6 +43,10 @@ class ImpulseResponseSlot;
  * switched in when ready; meanwhile, and after every Reset, the reverb starts again from silence,
  * without waiting.
  *
+ * The stages of a layout the worker builds for a model of the bank (read-only data at the engine's
+ * rate) take their filters from StageFilterCache, shared with every other engine's layout of that
+ * model and rate; only the delay lines and overlaps are the layout's own.
+ *
  * Without real-time processing (offline rendering) the whole response is computed in the head on
  * the calling thread, and SelectModel waits for the worker's preparation. Without a worker the
  * calling thread also prepares.
@@ -65,6 +69,7 @@ public:
         int fftSize; // 0: direct
         int offset;
         int length;
+        const ConvolutionStage::Filter* filter = nullptr; // shared by reverbs of the same model
     };
 
     /** Starts the worker unless `withWorker` is false (then every layout is all-in-head). */
@@ -137,7 +142,9 @@ private:
     static constexpr int kChunk = 256;
     static constexpr int kRetireCapacity = 64;
 
-    std::unique_ptr<Layout> BuildLayout(const ImpulseResponseSlot& slot, bool threaded);
+    // `share`: a model's stage filters come from (or go to) StageFilterCache, where the call may
+    // wait for another thread's build of them; without, the layout builds its own.
+    std::unique_ptr<Layout> BuildLayout(const ImpulseResponseSlot& slot, bool threaded, bool share);
     // Takes ownership; false (layout freed) when the registry cannot grow.
     bool Register(std::unique_ptr<Layout> layout) noexcept;
     void Unregister(Layout* layout);

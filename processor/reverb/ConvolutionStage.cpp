@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <new>
 
 namespace Kestavo::Processor
 {
@@ -138,80 +139,80 @@ const float* ConvolutionStage::Spectrum(const GrowableBlock& block, int index) c
     return block.As<float>() + static_cast<std::size_t>(index) * 2 * mFftSize;
 }
 
-bool ConvolutionStage::Prepare(const float* const* response, int channels, int responseLength,
-                               int offset, int length, int fftSize)
+std::shared_ptr<const ConvolutionStage::Filter>
+ConvolutionStage::BuildFilter(const float* const* response, int channels, int responseLength,
+                              int offset, int length, int fftSize)
 {
-    mResponseChannels = std::clamp(channels, 1, 2);
-    mOffset = std::max(offset, 0);
-    mLength = std::clamp(length, 0, std::max(responseLength - mOffset, 0));
-    mFftSize = fftSize;
-    mPartitions = 0;
+    std::shared_ptr<Filter> filter;
+    try
+    {
+        filter = std::make_shared<Filter>();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+    Filter& f = *filter;
+    f.responseChannels = std::clamp(channels, 1, 2);
+    f.offset = std::max(offset, 0);
+    f.length = std::clamp(length, 0, std::max(responseLength - f.offset, 0));
+    f.fftSize = fftSize;
+    f.partitions = 0;
     auto sample = [&](int channel, int index) -> float
     {
-        if (channel >= mResponseChannels || index < 0 || index >= mLength)
+        if (channel >= f.responseChannels || index < 0 || index >= f.length)
         {
             return 0.0f;
         }
-        return response[channel][mOffset + index];
+        return response[channel][f.offset + index];
     };
 
     if (fftSize == 0)
     {
-        mLength = std::min(mLength, kMaxDirectTaps);
-        if (!AllocateZeroed(mTaps, sizeof(double) * 2 * kMaxDirectTaps) ||
-            !AllocateZeroed(mHistory, sizeof(double) * 2 * kHistoryLength))
+        f.length = std::min(f.length, kMaxDirectTaps);
+        if (!AllocateZeroed(f.taps, sizeof(double) * 2 * kMaxDirectTaps))
         {
-            return false;
+            return nullptr;
         }
-        for (int c = 0; c < mResponseChannels; ++c)
+        for (int c = 0; c < f.responseChannels; ++c)
         {
-            double* taps = mTaps.As<double>() + c * kMaxDirectTaps;
-            for (int k = 0; k < mLength; ++k)
+            double* taps = f.taps.As<double>() + c * kMaxDirectTaps;
+            for (int k = 0; k < f.length; ++k)
             {
-                taps[k] = sample(c, mLength - 1 - k);
+                taps[k] = sample(c, f.length - 1 - k);
             }
         }
-        return true;
+        return filter;
     }
 
     if (!SplitRadixFft::IsSupportedSize(fftSize) || fftSize < 8)
     {
-        return false;
+        return nullptr;
     }
     SplitRadixFft::Init();
     const int block = fftSize / 2;
-    mPartitions = std::max(1, (mLength + block - 1) / block);
-    const std::size_t spectrumBytes = sizeof(float) * 2 * static_cast<std::size_t>(fftSize);
-    const std::size_t allBytes = spectrumBytes * static_cast<std::size_t>(mPartitions);
-    const int records = mResponseChannels;
-    for (int r = 0; r < 2; ++r)
+    f.partitions = std::max(1, (f.length + block - 1) / block);
+    const std::size_t spectrumFloats = 2 * static_cast<std::size_t>(fftSize);
+    const std::size_t allBytes =
+        sizeof(float) * spectrumFloats * static_cast<std::size_t>(f.partitions);
+    const int records = f.responseChannels;
+    for (int r = 0; r < records; ++r)
     {
-        const bool used = r < records;
-        if (!AllocateZeroed(mFilters[r], used ? allBytes : 0) ||
-            !AllocateZeroed(mFilterFlags[r], used ? static_cast<std::size_t>(mPartitions) : 0) ||
-            // Zeroed although every slot is written before its flag lets anything read it: this
-            // touches the pages here, so the first pass through the delay line takes no page
-            // faults on the processing thread.
-            !AllocateZeroed(mRings[r], (r == 0 || !IsMonoResponse()) ? allBytes : 0) ||
-            !AllocateZeroed(mRingFlags[r], static_cast<std::size_t>(mPartitions)))
+        if (!AllocateZeroed(f.spectra[r], allBytes) ||
+            !AllocateZeroed(f.flags[r], static_cast<std::size_t>(f.partitions)))
         {
-            return false;
+            return nullptr;
         }
-    }
-    if (!AllocateZeroed(mOverlaps, sizeof(float) * 2 * block) ||
-        !AllocateZeroed(mAccumulators, spectrumBytes * 2) ||
-        !AllocateZeroed(mNewest, spectrumBytes * 2))
-    {
-        return false;
     }
 
     const float scale = 1.0f / static_cast<float>(fftSize);
     for (int r = 0; r < records; ++r)
     {
-        auto* flags = mFilterFlags[r].As<std::uint8_t>();
-        for (int p = 0; p < mPartitions; ++p)
+        auto* flags = f.flags[r].As<std::uint8_t>();
+        for (int p = 0; p < f.partitions; ++p)
         {
-            float* spectrum = Spectrum(mFilters[r], p);
+            float* spectrum =
+                f.spectra[r].As<float>() + static_cast<std::size_t>(p) * spectrumFloats;
             bool realPart = false;
             bool imagPart = false;
             for (int n = 0; n < block; ++n)
@@ -230,6 +231,65 @@ bool ConvolutionStage::Prepare(const float* const* response, int channels, int r
             }
         }
     }
+    return filter;
+}
+
+bool ConvolutionStage::Prepare(const float* const* response, int channels, int responseLength,
+                               int offset, int length, int fftSize)
+{
+    return Prepare(BuildFilter(response, channels, responseLength, offset, length, fftSize));
+}
+
+bool ConvolutionStage::Prepare(std::shared_ptr<const Filter> filter)
+{
+    mFilter.reset();
+    mFftSize = 0;
+    mOffset = 0;
+    mLength = 0;
+    mPartitions = 0;
+    mResponseChannels = 1;
+    if (!filter)
+    {
+        return false;
+    }
+    const int fftSize = filter->fftSize;
+    if (fftSize == 0)
+    {
+        if (!AllocateZeroed(mHistory, sizeof(double) * 2 * kHistoryLength))
+        {
+            return false;
+        }
+    }
+    else
+    {
+        const int block = fftSize / 2;
+        const std::size_t spectrumBytes = sizeof(float) * 2 * static_cast<std::size_t>(fftSize);
+        const std::size_t allBytes = spectrumBytes * static_cast<std::size_t>(filter->partitions);
+        const bool mono = filter->responseChannels == 1;
+        for (int r = 0; r < 2; ++r)
+        {
+            // Zeroed although every slot is written before its flag lets anything read it: this
+            // touches the pages here, so the first pass through the delay line takes no page
+            // faults on the processing thread.
+            if (!AllocateZeroed(mRings[r], (r == 0 || !mono) ? allBytes : 0) ||
+                !AllocateZeroed(mRingFlags[r], static_cast<std::size_t>(filter->partitions)))
+            {
+                return false;
+            }
+        }
+        if (!AllocateZeroed(mOverlaps, sizeof(float) * 2 * block) ||
+            !AllocateZeroed(mAccumulators, spectrumBytes * 2) ||
+            !AllocateZeroed(mNewest, spectrumBytes * 2))
+        {
+            return false;
+        }
+    }
+    mFftSize = fftSize;
+    mOffset = filter->offset;
+    mLength = filter->length;
+    mPartitions = filter->partitions;
+    mResponseChannels = filter->responseChannels;
+    mFilter = std::move(filter);
     Clear();
     return true;
 }
@@ -282,7 +342,8 @@ void ConvolutionStage::ProcessDirect(const float* in0, const float* in1, int n, 
         const int chunk = std::min(kDirectChunk, n - done);
         for (int c = 0; c < 2; ++c)
         {
-            const double* rev = mTaps.As<double>() + (IsMonoResponse() ? 0 : c) * kMaxDirectTaps;
+            const double* rev =
+                mFilter->taps.As<double>() + (IsMonoResponse() ? 0 : c) * kMaxDirectTaps;
             double* history = mHistory.As<double>() + c * kHistoryLength;
             const float* x = in[c] + done;
             for (int i = 0; i < chunk; ++i)
@@ -300,12 +361,12 @@ bool ConvolutionStage::AccumulateStep(int record, int partition, int ringBase, f
                                       bool initialised) noexcept
 {
     const int slot = ((ringBase - partition) % mPartitions + mPartitions) % mPartitions;
-    if (mFilterFlags[record].As<std::uint8_t>()[partition] == 0 ||
+    if (mFilter->flags[record].As<std::uint8_t>()[partition] == 0 ||
         mRingFlags[record].As<std::uint8_t>()[slot] == kSlotSilent)
     {
         return initialised;
     }
-    const float* filter = Spectrum(mFilters[record], partition);
+    const float* filter = Spectrum(mFilter->spectra[record], partition);
     const float* input = Spectrum(mRings[record], slot);
     if (kHasAvx2)
     {

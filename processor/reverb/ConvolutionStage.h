@@ -3,6 +3,7 @@
 #include "reverb/GrowableBlock.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Kestavo::Processor
 {
@@ -19,6 +20,10 @@ namespace Kestavo::Processor
  * complex transform) or stereo (input channel c with response channel c; when the two inputs are
  * identical one transform and one product give both outputs).
  *
+ * The filter data (the taps, or the partition spectra with their flags) is a Filter of its own:
+ * immutable once built, it may be shared read-only by the stages of several reverbs that convolve
+ * the same segment of the same response. The rest (delay line, overlaps, history) is the stage's.
+ *
  * Not thread-safe: one owner thread at a time (the audio thread for head stages, the reverb's
  * worker for the tail stage). Prepare allocates; the processing calls never do.
  */
@@ -29,15 +34,46 @@ public:
     static constexpr float kResponseSilence = 1e-15f;
     static constexpr int kMaxDirectTaps = 256;
 
+    /** The filter data of one segment; read-only once BuildFilter returns it. */
+    struct Filter
+    {
+        int fftSize = 0; // 0: direct
+        int offset = 0;
+        int length = 0;
+        int partitions = 0;
+        int responseChannels = 1;
+        // Direct stage, in doubles: reversed taps per response channel (kMaxDirectTaps each).
+        GrowableBlock taps;
+        // FFT stage. Records: 0 = response channel 0 (+ i channel 1), 1 = channel 1 (stereo
+        // only): P spectra of N complex values, and per partition 0 silent, 1 only the imaginary
+        // part, 2 real part.
+        GrowableBlock spectra[2];
+        GrowableBlock flags[2];
+    };
+
     ConvolutionStage() = default;
     ConvolutionStage(const ConvolutionStage&) = delete;
     ConvolutionStage& operator=(const ConvolutionStage&) = delete;
 
-    /** Builds the filter data. `response` holds `channels` (1 or 2) arrays of `responseLength`
-        samples; the segment is clipped to them. fftSize 0 makes a direct stage (length at most
-        kMaxDirectTaps). False when memory runs out. @thread any but audio */
+    /** Builds the filter data of a segment. `response` holds `channels` (1 or 2) arrays of
+        `responseLength` samples; the segment is clipped to them. fftSize 0 makes a direct stage
+        (length at most kMaxDirectTaps). Null when memory runs out or the size is not supported.
+        @thread any but audio */
+    static std::shared_ptr<const Filter> BuildFilter(const float* const* response, int channels,
+                                                     int responseLength, int offset, int length,
+                                                     int fftSize);
+
+    /** BuildFilter, then Prepare with it: a filter of the stage's own. False when memory runs
+        out. @thread any but audio */
     bool Prepare(const float* const* response, int channels, int responseLength, int offset,
                  int length, int fftSize);
+
+    /** Convolves with `filter` (kept, never changed) and allocates this stage's own state for
+        it, cleared. False when memory runs out or the filter is null. @thread any but audio */
+    bool Prepare(std::shared_ptr<const Filter> filter);
+
+    /** The filter in use, for checks that stages share one. */
+    const Filter* SharedFilter() const noexcept { return mFilter.get(); }
 
     /** Forgets all input: delay line, overlaps, history. @thread owner */
     void Clear() noexcept;
@@ -104,15 +140,13 @@ private:
     int mPartitions = 0;
     int mResponseChannels = 1;
 
-    // Direct stage, in doubles: reversed taps per response channel (kMaxDirectTaps each) and per
-    // input channel the last taps - 1 inputs followed by the current chunk.
-    GrowableBlock mTaps;
+    std::shared_ptr<const Filter> mFilter;
+
+    // Direct stage, in doubles: per input channel the last taps - 1 inputs followed by the
+    // current chunk.
     GrowableBlock mHistory;
 
-    // FFT stage. Records: 0 = response channel 0 (+ i channel 1), 1 = channel 1 (stereo only).
-    GrowableBlock mFilters[2];
-    GrowableBlock
-        mFilterFlags[2];         // per partition: 0 silent, 1 only the imaginary part, 2 real part
+    // FFT stage.
     GrowableBlock mRings[2];     // P slots of N complex values per input channel
     GrowableBlock mRingFlags[2]; // SlotFlag per slot
     GrowableBlock mOverlaps;     // 2 x N/2 floats

@@ -4,10 +4,51 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <utility>
 
 namespace Kestavo::Processor
 {
+namespace
+{
+
+// Blocks this large (delay lines, filter spectra, resampled models) are mapped from the system
+// and unmapped when released: the memory goes back at once instead of waiting in the allocator's
+// free lists, where the next block, of another size, may not fit.
+constexpr std::size_t kMapThreshold = 256 * 1024;
+constexpr std::size_t kPage = 4096;
+
+bool IsMapped(std::size_t capacity) noexcept
+{
+    return capacity >= kMapThreshold;
+}
+
+std::byte* AllocateStorage(std::size_t capacity) noexcept
+{
+    if (IsMapped(capacity))
+    {
+        void* data =
+            mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return data == MAP_FAILED ? nullptr : static_cast<std::byte*>(data);
+    }
+    return static_cast<std::byte*>(std::aligned_alloc(GrowableBlock::kAlignment, capacity));
+}
+
+void FreeStorage(std::byte* data, std::size_t capacity) noexcept
+{
+    if (data == nullptr)
+    {
+        return;
+    }
+    if (IsMapped(capacity))
+    {
+        munmap(data, capacity);
+        return;
+    }
+    std::free(data);
+}
+
+} // namespace
 
 GrowableBlock::GrowableBlock(std::size_t granule) noexcept
     : mGranule(granule < kAlignment ? kAlignment : granule)
@@ -50,11 +91,15 @@ bool GrowableBlock::Resize(std::size_t bytes) noexcept
     // Round to whole granules, and to the alignment as aligned_alloc requires.
     std::size_t capacity = (bytes + mGranule - 1) / mGranule * mGranule;
     capacity = (capacity + kAlignment - 1) / kAlignment * kAlignment;
+    if (IsMapped(capacity))
+    {
+        capacity = (capacity + kPage - 1) / kPage * kPage; // whole pages, page-aligned
+    }
     if (capacity < bytes)
     {
         return false; // overflow
     }
-    auto* data = static_cast<std::byte*>(std::aligned_alloc(kAlignment, capacity));
+    std::byte* data = AllocateStorage(capacity);
     if (data == nullptr)
     {
         return false;
@@ -63,7 +108,7 @@ bool GrowableBlock::Resize(std::size_t bytes) noexcept
     {
         std::memcpy(data, mData, mSize);
     }
-    std::free(mData);
+    FreeStorage(mData, mCapacity);
     mData = data;
     mCapacity = capacity;
     mSize = bytes;
@@ -72,7 +117,7 @@ bool GrowableBlock::Resize(std::size_t bytes) noexcept
 
 void GrowableBlock::Release() noexcept
 {
-    std::free(mData);
+    FreeStorage(mData, mCapacity);
     mData = nullptr;
     mSize = 0;
     mCapacity = 0;

@@ -8,7 +8,8 @@ namespace Kestavo::Processor
 /**
  * A resizable byte block whose storage grows in whole granules and starts on a 64-byte boundary,
  * so float and SIMD data can live in it directly. Resizing keeps the leading bytes. Allocation
- * failures are reported, never thrown. Not copyable; moves transfer the storage.
+ * failures are reported, never thrown. Large storage is mapped from the system and given back to
+ * it when released. Not copyable; moves transfer the storage.
  */
 class GrowableBlock
 {

@@ -31,7 +31,7 @@ bool ImpulseResponseBank::LoadSlot(ImpulseResponseSlot& slot, int model, double 
         // At the source rate the slot points at the module's own data: no copy.
         const float* builtIn[2] = {EmbeddedImpulseResponses::Channel(model, 0),
                                    EmbeddedImpulseResponses::Channel(model, 1)};
-        slot.ReferenceBuiltIn(builtIn, source.length, source.channels);
+        slot.ReferenceBuiltIn(builtIn, source.length, source.channels, model, rate);
         return true;
     }
     if (resampled == nullptr || resampled->Length(model) != target || target == 0)
@@ -42,7 +42,7 @@ bool ImpulseResponseBank::LoadSlot(ImpulseResponseSlot& slot, int model, double 
     }
     // Resampled data is shared read-only by every processor at this rate.
     const float* channels[2] = {resampled->Channel(model, 0), resampled->Channel(model, 1)};
-    slot.ReferenceBuiltIn(channels, target, source.channels);
+    slot.ReferenceBuiltIn(channels, target, source.channels, model, rate);
     return true;
 }
 

@@ -43,6 +43,8 @@ float* ImpulseResponseSlot::OwnSamples(int channel) noexcept
 
 bool ImpulseResponseSlot::SetChannelCount(int n)
 {
+    mSharedModel = -1;
+    mSharedRate = 0.0;
     n = std::max(n, 1);
     const int existing = ChannelCount();
     if (n <= existing)
@@ -76,6 +78,8 @@ bool ImpulseResponseSlot::SetChannelCount(int n)
 
 int ImpulseResponseSlot::SetLength(int n)
 {
+    mSharedModel = -1;
+    mSharedRate = 0.0;
     n = std::max(n, 0);
     bool failed = false;
     for (Channel& c : mChannels)
@@ -115,8 +119,10 @@ int ImpulseResponseSlot::SetLength(int n)
 }
 
 void ImpulseResponseSlot::ReferenceBuiltIn(const float* const* channels, int length,
-                                           int channelCount)
+                                           int channelCount, int model, double rate)
 {
+    mSharedModel = model >= 0 ? model : -1;
+    mSharedRate = model >= 0 ? rate : 0.0;
     mChannels.resize(static_cast<std::size_t>(std::max(channelCount, 1)));
     for (int c = 0; c < ChannelCount(); ++c)
     {

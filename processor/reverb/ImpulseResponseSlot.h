@@ -34,10 +34,20 @@ public:
         afterwards, or 0 when memory ran out, in which case every channel is released. */
     int SetLength(int n);
 
-    /** Points the channels at built-in arrays of `length` samples each; nothing is copied. */
-    void ReferenceBuiltIn(const float* const* channels, int length, int channelCount);
+    /** Points the channels at built-in arrays of `length` samples each; nothing is copied. With
+        a `model` (0 or more), the arrays are that model's read-only data at `rate`, the same in
+        every engine of the process, so what is built from them may be shared. */
+    void ReferenceBuiltIn(const float* const* channels, int length, int channelCount,
+                          int model = -1, double rate = 0.0);
 
     double SourceRate() const noexcept { return kSourceRate; }
+
+    /** The model whose shared read-only data the slot references, or -1 when it holds its own
+        samples (any SetLength or SetChannelCount drops the reference). */
+    int SharedModel() const noexcept { return mSharedModel; }
+
+    /** The rate of the shared model's data, Hz (0 without one). */
+    double SharedRate() const noexcept { return mSharedRate; }
 
 private:
     struct Channel
@@ -48,6 +58,8 @@ private:
     };
 
     std::vector<Channel> mChannels;
+    int mSharedModel = -1;
+    double mSharedRate = 0.0;
 };
 
 } // namespace Kestavo::Processor

@@ -81,6 +81,60 @@ INSTANTIATE_TEST_SUITE_P(Times, AnalogDelayEchoTest,
                          ::testing::Values(EchoCase{0.012, 529.2}, EchoCase{0.1, 4410.0},
                                            EchoCase{0.5, 22050.0}));
 
+class AnalogDelayRateTest : public ::testing::TestWithParam<double>
+{
+};
+
+// The line is sized for the rate: the longest time fits it, and the line is about that long
+// (not as long as the highest rate needs), up to 768 kHz, where the ring stops the longest time.
+TEST_P(AnalogDelayRateTest, TheLongestTimeFitsTheLineSizedForTheRate)
+{
+    const double sr = GetParam();
+    auto delay = std::make_unique<AnalogDelay>();
+    delay->SetTime(AnalogDelay::kLongestTimeSeconds);
+    delay->SetFeedback(0.0);
+    delay->SetMix(1.0);
+    ASSERT_TRUE(delay->Prepare(sr));
+    EXPECT_LE(delay->GetRingLast(), AnalogDelay::kRingLast);
+    EXPECT_LE(static_cast<double>(delay->GetRingLast()), sr + 3.0);
+
+    const double samples = std::min(sr, static_cast<double>(AnalogDelay::kRingLast) - 1.0);
+    // 50 ms in: the input has faded in.
+    const auto impulse = static_cast<std::size_t>(0.05 * sr);
+    std::vector<float> left(impulse + static_cast<std::size_t>(samples) + 64, 0.0f);
+    std::vector<float> right(left.size(), 0.0f);
+    left[impulse] = 1.0f;
+    Render(*delay, left, right);
+    const auto echoFrom = impulse + static_cast<std::size_t>(samples) - 4;
+    for (std::size_t i = impulse; i < echoFrom; ++i)
+    {
+        ASSERT_EQ(left[i], 0.0f) << i;
+    }
+    const std::size_t peak = Testing::ArgMaxAbs(left, echoFrom, left.size());
+    EXPECT_EQ(peak - impulse, static_cast<std::size_t>(samples + 0.5));
+    EXPECT_NEAR(left[peak], 1.0, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, AnalogDelayRateTest,
+                         ::testing::Values(8000.0, 44100.0, 48000.0, 192000.0, 768000.0));
+
+TEST(AnalogDelayTest, ANewRateGivesALineOfItsSizeThatStartsSilent)
+{
+    auto delay = std::make_unique<AnalogDelay>(MakeDelay(0.1, 0.9));
+    std::vector<float> left(8820, 0.0f);
+    std::vector<float> right(left.size(), 0.0f);
+    left[2000] = 1.0f;
+    Render(*delay, left, right);
+    ASSERT_GT(left[6410], 0.5f);
+
+    ASSERT_TRUE(delay->Prepare(96000.0));
+    EXPECT_EQ(delay->GetRingLast(), AnalogDelay::RingLastFor(96000.0));
+    std::vector<float> silentLeft(96000, 0.0f);
+    std::vector<float> silentRight(silentLeft.size(), 0.0f);
+    Render(*delay, silentLeft, silentRight);
+    EXPECT_EQ(Testing::Peak(silentLeft), 0.0);
+}
+
 TEST(AnalogDelayTest, DepthSwingsTheDelayDownByUpToAboutTenPercent)
 {
     auto delay = std::make_unique<AnalogDelay>(MakeDelay(0.1, 0.0, 1.0));

@@ -70,6 +70,53 @@ INSTANTIATE_TEST_SUITE_P(Types, ChorusImpulseTest,
                          ::testing::Values(ImpulseCase{0, -1.0}, ImpulseCase{1, -2.0},
                                            ImpulseCase{2, -3.0}));
 
+class ChorusRateTest : public ::testing::TestWithParam<double>
+{
+};
+
+// The lines are sized for the rate: the longest delay with a stereo offset reads within them, and
+// they are about as long as the longest read (not as long as the highest rate needs).
+TEST_P(ChorusRateTest, TheLongestDelayFitsTheLinesSizedForTheRate)
+{
+    const double sr = GetParam();
+    constexpr double delay = 0.025;
+    constexpr double width = 0.25;
+    Chorus chorus;
+    chorus.SetType(0);
+    chorus.SetRate(3.0);
+    chorus.SetAmount(0.0);
+    chorus.SetStereoWidth(width);
+    chorus.SetStereoRate(0.0); // the stereo LFO stands at 0: both sides offset by 0.05 x width
+    chorus.SetDelay(delay);
+    chorus.SetMix(1.0);
+    ASSERT_TRUE(chorus.Prepare(sr));
+    EXPECT_LE(chorus.GetRingLength(), Chorus::kRingLength);
+    EXPECT_LE(static_cast<double>(chorus.GetRingLength()), Chorus::kLongestReadSeconds * sr + 4.0);
+
+    // A second of silence lets the smoothed values settle.
+    std::vector<float> left(static_cast<std::size_t>(1.2 * sr), 0.0f);
+    std::vector<float> right(left.size(), 0.0f);
+    const auto impulse = static_cast<std::size_t>(sr);
+    left[impulse] = 1.0f;
+    right[impulse] = 1.0f;
+    Testing::RunInBlocks(chorus, left, right);
+    for (const auto* side : {&left, &right})
+    {
+        double sum = 0.0;
+        double moment = 0.0;
+        for (std::size_t i = impulse; i < side->size(); ++i)
+        {
+            sum += (*side)[i];
+            moment += (*side)[i] * static_cast<double>(i - impulse);
+        }
+        EXPECT_NEAR(sum, -1.0, 1e-4);
+        EXPECT_NEAR(moment / sum, (delay + 0.05 * width) * sr + 0.5, 1e-2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ChorusRateTest,
+                         ::testing::Values(8000.0, 44100.0, 48000.0, 192000.0, 768000.0));
+
 TEST(ChorusTest, StereoWidthAddsItsOffsetToBothSides)
 {
     // With the stereo LFO standing at 0 both sides are offset by 0.05 x width seconds.

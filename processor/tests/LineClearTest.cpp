@@ -1,6 +1,6 @@
-// A reset on the audio thread clears the effects' delay lines (megabytes) over later blocks: the
-// unit plays no echo meanwhile, never plays what the line held before the reset, and works as
-// after a full reset once the line is clear.
+// A reset on the audio thread clears the effects' delay lines over later blocks, a budget per
+// block: the unit plays no echo meanwhile, never plays what the line held before the reset, and
+// works as after a full reset once the line is clear.
 
 #include "EngineTestHost.h"
 #include "SignalAnalysis.h"
@@ -30,6 +30,7 @@ struct Unit
     std::function<void()> mBeginReset;
     std::function<std::size_t(std::size_t)> mClear;
     std::function<bool()> mClearing;
+    std::size_t mLineFloats; // all of the unit's lines
 };
 
 struct LineCase
@@ -50,7 +51,7 @@ const LineCase kLineCases[] = {
          return Unit{[delay](float* l, float* r, int n) { delay->Process(l, r, n); },
                      [delay] { delay->BeginReset(); },
                      [delay](std::size_t budget) { return delay->ClearLine(budget); },
-                     [delay] { return delay->IsClearingLine(); }};
+                     [delay] { return delay->IsClearingLine(); }, delay->GetRingLast() + 2};
      }},
     {"DigitalDelay",
      []
@@ -65,7 +66,8 @@ const LineCase kLineCases[] = {
          return Unit{[delay](float* l, float* r, int n) { delay->Process(l, r, n); },
                      [delay] { delay->BeginReset(); },
                      [delay](std::size_t budget) { return delay->ClearLines(budget); },
-                     [delay] { return delay->IsClearingLines(); }};
+                     [delay] { return delay->IsClearingLines(); },
+                     DigitalDelay::kLineCount * DigitalDelay::kLineLength};
      }},
     {"Chorus",
      []
@@ -82,7 +84,7 @@ const LineCase kLineCases[] = {
          return Unit{[chorus](float* l, float* r, int n) { chorus->Process(l, r, n); },
                      [chorus] { chorus->BeginReset(); },
                      [chorus](std::size_t budget) { return chorus->ClearLines(budget); },
-                     [chorus] { return chorus->IsClearingLines(); }};
+                     [chorus] { return chorus->IsClearingLines(); }, 4 * chorus->GetRingLength()};
      }},
 };
 
@@ -129,7 +131,8 @@ TEST_P(LineClearTest, ResetOnTheAudioThreadClearsInPiecesAndLeavesNothingOld)
         ASSERT_EQ(SilencePeak(unit, 1), 0.0) << "block " << blocks;
         ASSERT_LT(++blocks, 1000);
     }
-    EXPECT_GT(blocks, 1) << "the clear is spread over several blocks";
+    // One block's budget at a time: a line longer than that is cleared over several blocks.
+    EXPECT_EQ(blocks, static_cast<int>((unit.mLineFloats + kBudget - 1) / kBudget));
 
     // Nothing of the old line comes back, over the longest delay.
     EXPECT_EQ(SilencePeak(unit, static_cast<int>(1.5 * kRate / 32)), 0.0);
