@@ -1,5 +1,8 @@
 #include "VST3/SingleComponentEffect.h"
 
+#include <base/source/updatehandler.h>
+#include <mutex>
+
 namespace Kestavo::ZuzevuvEda
 {
 namespace
@@ -16,6 +19,12 @@ Bus* FindBus(BusList* list, int32 index)
     return list->at(static_cast<size_t>(index));
 }
 } // namespace
+
+Detail::UpdateHandlerFirst::UpdateHandlerFirst()
+{
+    static std::once_flag made;
+    std::call_once(made, [] { Steinberg::UpdateHandler::instance(); });
+}
 
 SingleComponentEffect::SingleComponentEffect()
     : audioInputs(kAudio, kInput)

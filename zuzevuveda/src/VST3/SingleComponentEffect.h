@@ -7,6 +7,18 @@
 
 namespace Kestavo::ZuzevuvEda
 {
+namespace Detail
+{
+/** Makes the SDK's update handler, once per process, before the first edit controller does: the
+    SDK makes it in EditControllerEx1's constructor without a guard, so two host threads creating
+    the first instances at once would both make and register it, and the module's exit would
+    release it twice. A base of its own so that it runs before EditControllerEx1's constructor. */
+struct UpdateHandlerFirst
+{
+    UpdateHandlerFirst();
+};
+} // namespace Detail
+
 /**
  * One object that is at once the VST3 component, audio processor and edit controller, so the
  * host needs no second class and no connection between the two halves. The bus lists and the
@@ -15,7 +27,8 @@ namespace Kestavo::ZuzevuvEda
  * @thread as the VST3 interfaces say: process on the audio thread, everything else on the host's
  *         UI thread
  */
-class SingleComponentEffect : public Steinberg::Vst::EditControllerEx1,
+class SingleComponentEffect : private Detail::UpdateHandlerFirst,
+                              public Steinberg::Vst::EditControllerEx1,
                               public Steinberg::Vst::IComponent,
                               public Steinberg::Vst::IAudioProcessor,
                               public Steinberg::Vst::IProcessContextRequirements

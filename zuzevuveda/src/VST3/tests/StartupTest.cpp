@@ -208,7 +208,8 @@ TEST(StartupTest, TwoHostThreadsStartInstancesAtOnce)
 {
     // A project opened by a host that starts its instances on two threads: both come up whole,
     // on the one descriptor set of the process, and the description is parsed at most once (not
-    // at all when an earlier test of this program read it).
+    // at all when an earlier test of this program read it). The SDK's update handler is made
+    // once, so the program's exit releases it once (made twice, the exit crashed now and then).
     const BaseControllerInitFirst keepsTheMessageThread;
     Kestavo::TestSupport::LogCapture capture;
     TestSupport::FakeHost hosts[2] = {TestSupport::FakeHost("Host A"),
