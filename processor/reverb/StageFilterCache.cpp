@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <new>
 #include <tuple>
 
 namespace Kestavo::Processor
@@ -27,9 +28,39 @@ struct Shared
 
 Shared& State()
 {
-    // Never destroyed: an engine's worker may still ask while the process exits.
-    static Shared* const shared = new Shared;
+    // Never destroyed (an engine's worker may still ask while the process exits), and not on the
+    // heap: once every filter is freed the table holds nothing, so unloading the module leaves
+    // no allocation behind.
+    alignas(Shared) static unsigned char storage[sizeof(Shared)];
+    static Shared* const shared = new (storage) Shared;
     return *shared;
+}
+
+// The entry of a segment leaves the table when its filter is freed, unless the segment is being
+// built again or a newer filter took its place.
+void Forget(const StageFilterCache::Key& key)
+{
+    Shared& shared = State();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    const auto entry = shared.entries.find(key);
+    if (entry != shared.entries.end() && !entry->second.building && entry->second.filter.expired())
+    {
+        shared.entries.erase(entry);
+    }
+}
+
+// The filter as the stages hold it: freeing it also forgets its entry.
+std::shared_ptr<const ConvolutionStage::Filter>
+Tracked(std::shared_ptr<const ConvolutionStage::Filter> filter, const StageFilterCache::Key& key)
+{
+    const ConvolutionStage::Filter* const data = filter.get();
+    return std::shared_ptr<const ConvolutionStage::Filter>(
+        data,
+        [owner = std::move(filter), key](const ConvolutionStage::Filter*) mutable
+        {
+            owner.reset();
+            Forget(key);
+        });
 }
 
 std::atomic<std::uint64_t> gBuilds{0};
@@ -68,6 +99,10 @@ std::shared_ptr<const ConvolutionStage::Filter> StageFilterCache::Acquire(const 
     try
     {
         filter = build();
+        if (filter)
+        {
+            filter = Tracked(std::move(filter), key);
+        }
     }
     catch (...)
     {
@@ -112,6 +147,13 @@ std::size_t StageFilterCache::LiveCount()
         live += entry.filter.expired() ? 0 : 1;
     }
     return live;
+}
+
+std::size_t StageFilterCache::EntryCount()
+{
+    Shared& shared = State();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    return shared.entries.size();
 }
 
 } // namespace Kestavo::Processor

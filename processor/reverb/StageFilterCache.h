@@ -48,6 +48,10 @@ public:
 
     /** Segments whose filter is alive (held by some stage) now. @thread any but audio */
     static std::size_t LiveCount();
+
+    /** Segments the table holds, live or being built: none once every filter is freed.
+        @thread any but audio */
+    static std::size_t EntryCount();
 };
 
 } // namespace Kestavo::Processor

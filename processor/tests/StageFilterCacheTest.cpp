@@ -77,9 +77,12 @@ TEST(StageFilterCache, ManyThreadsAskingForOneSegmentAtOnceBuildItOnce)
     EXPECT_EQ(got[0]->partitions, 4);
 
     // Freed with its last holder: the next request builds again.
+    // Its entry goes with it, so a module unloaded once its engines are gone leaves nothing.
     const std::size_t liveBefore = StageFilterCache::LiveCount();
+    const std::size_t entriesBefore = StageFilterCache::EntryCount();
     got.clear();
     EXPECT_EQ(StageFilterCache::LiveCount(), liveBefore - 1);
+    EXPECT_EQ(StageFilterCache::EntryCount(), entriesBefore - 1);
     const auto again = StageFilterCache::Acquire(TestKey(0),
                                                  [&]
                                                  {
