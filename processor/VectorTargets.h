@@ -7,6 +7,10 @@
 // clang before 16 (the fuzz build's compiler) refuses clones of a function called above its
 // definition in the same file: it compiles the baseline form alone, which gives the same bits.
 #define VELTRANE_AVX2_CLONES
+#elif defined(__SANITIZE_THREAD__)
+// The loader runs the clones' resolvers while it relocates the program, before ThreadSanitizer's
+// runtime is set up, and the instrumented resolvers crash there: the baseline form alone.
+#define VELTRANE_AVX2_CLONES
 #else
 #define VELTRANE_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
 #endif

@@ -343,14 +343,16 @@ int KestavoDialog::ShowModal()
     int result = kClosedResult;
     if (mWindow != nullptr && mWindow->isCurrentlyModal(false))
     {
-        const juce::ScopedValueSetter<bool> running(mRunningModally, true);
         // The loop runs the message thread: the host may close the editor meanwhile and delete
-        // this dialog, so nothing of it is touched before it is known to be alive.
+        // this dialog, so nothing of it is touched before it is known to be alive (the flag is
+        // not reset by a scope guard for that reason).
+        mRunningModally = true;
         result = juce::ModalComponentManager::getInstance()->runEventLoopForCurrentComponent();
         if (self == nullptr)
         {
             return kClosedResult;
         }
+        mRunningModally = false;
     }
     if (mWindow != nullptr)
     {
