@@ -11,6 +11,7 @@
 #include "Preset/PresetFolders.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "RecordingParamWrapper.h"
+#include "StandInUndoSystem.h"
 #include "TempFolder.h"
 
 #include <atomic>
@@ -31,41 +32,13 @@ using TestSupport::RecordingWrapper;
 using EventLog = std::vector<std::string>;
 
 /** An undo history that only records its transactions. */
-class RecordingUndo : public IUndoSystem
+class RecordingUndo : public TestSupport::StandInUndoSystem
 {
 public:
     explicit RecordingUndo(EventLog& log)
         : mLog(log)
     {
     }
-
-    void AddLambdaChange(std::function<bool()>, std::function<bool()>, const std::string&) override
-    {
-    }
-
-    bool IsEnabled() const override { return true; }
-
-    void SetEnabled(bool) override {}
-
-    int GetCurrentIndex() const override { return 0; }
-
-    int GetSize() const override { return 0; }
-
-    std::string GetDescription(int) const override { return {}; }
-
-    void Undo() override {}
-
-    bool CanUndo() const override { return false; }
-
-    void Redo() override {}
-
-    bool CanRedo() const override { return false; }
-
-    bool IsBusy() const override { return false; }
-
-    void Clear() override {}
-
-    void GoTo(int) override {}
 
     void BeginTransaction(const std::string& name, bool) override
     {
@@ -78,22 +51,6 @@ public:
         mOpen = false;
         mLog.push_back(std::string("End ") + (keepMerging ? "true" : "false"));
     }
-
-    void SetNextChangeName(const std::string&) override {}
-
-    void ContinueLastTransaction() override {}
-
-    void RestartMergeWindow() override {}
-
-    bool IsInTransaction() const override { return mOpen; }
-
-    bool HasPendingChangeName() const override { return false; }
-
-    bool WouldStartNewTransaction() const override { return true; }
-
-    void SetReverseUndo(bool) override {}
-
-    bool mOpen = false;
 
 private:
     EventLog& mLog;

@@ -14,6 +14,7 @@
 #include "Preset/PresetLoaderComponent.h"
 #include "Preset/PresetWidgets.h"
 #include "RecordingParamWrapper.h"
+#include "StandInUndoSystem.h"
 #include "TempFolder.h"
 #include "TestUiBuilder.h"
 #include "dialogs/DialogWidgets.h"
@@ -49,7 +50,7 @@ using Texts = std::vector<std::string>;
 using States = std::vector<std::pair<int, int>>;
 
 /** An undo history that keeps every change it is given, to replay them. */
-class KeepingUndo : public IUndoSystem
+class KeepingUndo : public TestSupport::StandInUndoSystem
 {
 public:
     struct Change
@@ -73,30 +74,6 @@ public:
         return titles;
     }
 
-    bool IsEnabled() const override { return true; }
-
-    void SetEnabled(bool) override {}
-
-    int GetCurrentIndex() const override { return 0; }
-
-    int GetSize() const override { return 0; }
-
-    std::string GetDescription(int) const override { return {}; }
-
-    void Undo() override {}
-
-    bool CanUndo() const override { return false; }
-
-    void Redo() override {}
-
-    bool CanRedo() const override { return false; }
-
-    bool IsBusy() const override { return false; }
-
-    void Clear() override {}
-
-    void GoTo(int) override {}
-
     void BeginTransaction(const std::string& name, bool reverse) override
     {
         mOpen = true;
@@ -109,25 +86,10 @@ public:
         mTransactions.push_back(std::string("End ") + (keepMerging ? "true" : "false"));
     }
 
-    void SetNextChangeName(const std::string&) override {}
-
-    void ContinueLastTransaction() override {}
-
-    void RestartMergeWindow() override {}
-
-    bool IsInTransaction() const override { return mOpen; }
-
-    bool HasPendingChangeName() const override { return false; }
-
-    bool WouldStartNewTransaction() const override { return true; }
-
-    void SetReverseUndo(bool) override {}
-
     bool IsApplyingHistory() const override { return mReplaying; }
 
     std::vector<Change> mChanges;
     Texts mTransactions;
-    bool mOpen = false;
     bool mReplaying = false;
 };
 

@@ -3,6 +3,7 @@
 #include "ButtonTestSupport.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/IUndoSystem.h"
+#include "StandInUndoSystem.h"
 #include "widgets/CableInput.h"
 #include "widgets/CableOutput.h"
 
@@ -21,37 +22,9 @@ constexpr int kIn2 = 32;
 constexpr int kOther = 33;
 
 // The undo history as the manager sees it: only transactions are recorded.
-class RecordingUndo : public JuceKestavoLib::IUndoSystem
+class RecordingUndo : public TestSupport::StandInUndoSystem
 {
 public:
-    void AddLambdaChange(std::function<bool()>, std::function<bool()>, const std::string&) override
-    {
-    }
-
-    bool IsEnabled() const override { return true; }
-
-    void SetEnabled(bool) override {}
-
-    int GetCurrentIndex() const override { return 0; }
-
-    int GetSize() const override { return 0; }
-
-    std::string GetDescription(int) const override { return {}; }
-
-    void Undo() override {}
-
-    bool CanUndo() const override { return false; }
-
-    void Redo() override {}
-
-    bool CanRedo() const override { return false; }
-
-    bool IsBusy() const override { return false; }
-
-    void Clear() override {}
-
-    void GoTo(int) override {}
-
     void BeginTransaction(const std::string& name, bool) override
     {
         mCalls.push_back("Begin '" + name + "'");
@@ -64,22 +37,9 @@ public:
         mOpen = false;
     }
 
-    void SetNextChangeName(const std::string&) override {}
-
-    void ContinueLastTransaction() override {}
-
-    void RestartMergeWindow() override {}
-
-    bool IsInTransaction() const override { return mOpen; }
-
-    bool HasPendingChangeName() const override { return false; }
-
     bool WouldStartNewTransaction() const override { return !mOpen; }
 
-    void SetReverseUndo(bool) override {}
-
     std::vector<std::string> mCalls;
-    bool mOpen = false;
 };
 
 class UndoPresets : public JuceKestavoLib::IPresetManager
