@@ -778,8 +778,6 @@ public:
 private:
     /** The row of the model's current preset path selected again (none: no current preset). */
     void SelectCurrentPresetRow();
-    /** Loads the first result row, when there is one. */
-    void LoadFirstResultOfBrowse();
     IOutputHWManager* GetHardware() const;
     /** " pi.instrument_variation_key_id = <key>" while a variation is selected. */
     SqlQuery VariationCondition() const;

@@ -522,7 +522,7 @@ BrowseDisplay PresetBrowserController::BrowseValidate(bool apply)
     const BrowseDisplay display = GetBrowseDisplay();
     if (mValidateLoadsFirst && mCurrentNode != nullptr && mCurrentNode->mParent != nullptr &&
         mCurrentNode->mParent->mName != "Root")
-        LoadFirstResultOfBrowse();
+        LoadFirstResult();
     return display;
 }
 
@@ -623,29 +623,14 @@ bool PresetBrowserController::SelectTypeByCode(std::int32_t previous, std::int32
 
 void PresetBrowserController::SelectCurrentPresetRow()
 {
+    // A copy: selecting a row replaces the model's current path.
     const std::string path = mModel.mCurrentPresetPath;
-    for (std::size_t i = 0; i < mModel.mResultRows.size(); ++i)
-        if (mModel.mResultRows[i].path == path && !path.empty())
-        {
-            const PresetResultRow row = mModel.mResultRows[i];
-            mModel.SetCurrentPreset(row, path, static_cast<std::int32_t>(i));
-            if (mBrowserView != nullptr)
-                mBrowserView->SetSelectedResult(static_cast<std::int32_t>(i));
-            return;
-        }
-    mModel.ClearCurrentPreset();
-    if (mBrowserView != nullptr)
-        mBrowserView->SetSelectedResult(-1);
-}
-
-void PresetBrowserController::LoadFirstResultOfBrowse()
-{
-    if (mModel.mResultRows.empty())
+    if (path.empty())
+    {
+        ClearCurrentResult();
         return;
-    mLoadingFirstResult = true;
-    mModel.mPendingRow = 0;
-    LoadSelectedPreset();
-    mLoadingFirstResult = false;
+    }
+    SelectResultByPath(path);
 }
 
 IOutputHWManager* PresetBrowserController::GetHardware() const
