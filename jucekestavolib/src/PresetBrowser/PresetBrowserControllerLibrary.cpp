@@ -5,6 +5,7 @@
 #include "PresetBrowser/CatalogueRowReaders.h"
 #include "PresetBrowser/ConfinedLibraryPath.h"
 #include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/PresetRowQuery.h"
 #include "PresetBrowser/SqlRowCallbacks.h"
 
 #include <algorithm>
@@ -21,20 +22,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-/** The preset identity query: the columns PresetListRowCallback reads, hidden presets
-    included. */
-constexpr const char* kIdentityQuery =
-    "SELECT pi.key_id, pi.name AS presetName, i.key_id AS instruID, i.version AS instruVers, "
-    "sd.name AS sdName, t.name AS typeName, p.name AS pkName, pi.favorite AS pFav, p.factory as "
-    "pkFactory, pi.comment, pi.mode, pi.time_last_save, "
-    "pi.instrument_variation_key_id,pi.hide_in_browser, st.name AS subtypeName, COALESCE(a.name, "
-    "'') AS artistName,pi.instrument_key_part1, pi.instrument_key_part2"
-    " FROM Preset_Id pi "
-    "INNER JOIN Instruments i ON i.key_id = pi.instrument_key INNER JOIN Types_V2 t ON t.key_id = "
-    "pi.type_v2 INNER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 INNER JOIN Sound_Designers "
-    "sd ON sd.key_id = pi.sound_designer INNER JOIN Packs p ON p.key_id = pi.pack LEFT JOIN "
-    "Artists a ON a.key_id = pi.artist ";
-
 constexpr const char* kDefaultPresetName = "Default";
 constexpr const char* kCategory = "preset";
 
@@ -91,7 +78,9 @@ PresetDataId PresetBrowserController::QueryPresetIdentity(const SqlQuery& condit
                                                           std::string& keyText)
 {
     keyText.clear();
-    SqlQuery query(kIdentityQuery);
+    // Hidden presets included.
+    SqlQuery query(PresetRowQuery::kPresetColumns);
+    query.Append(PresetRowQuery::kPresetFrom).Append(PresetRowQuery::kPresetJoins);
     if (!condition.IsEmpty())
         query.Append(" WHERE ").Append(condition);
     IdentityRows rows;

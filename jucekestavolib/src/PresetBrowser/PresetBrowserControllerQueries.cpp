@@ -5,6 +5,7 @@
 #include "PresetBrowser/CatalogueRowReaders.h"
 #include "PresetBrowser/IPresetBrowserView.h"
 #include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/PresetRowQuery.h"
 #include "PresetBrowser/SqlRowCallbacks.h"
 
 #include <algorithm>
@@ -15,18 +16,8 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kPresetColumns =
-    "SELECT pi.key_id, pi.name AS presetName, i.key_id AS instruID, i.version AS instruVers, "
-    "sd.name AS sdName, t.name AS typeName, p.name AS pkName, pi.favorite AS pFav, p.factory as "
-    "pkFactory, pi.comment, pi.mode, pi.time_last_save, "
-    "pi.instrument_variation_key_id,pi.hide_in_browser, st.name AS subtypeName, COALESCE(a.name, "
-    "'') AS artistName,pi.instrument_key_part1, pi.instrument_key_part2";
-constexpr const char* kPresetFrom = " FROM Preset_Id pi ";
-constexpr const char* kPresetJoins =
-    "INNER JOIN Instruments i ON i.key_id = pi.instrument_key INNER JOIN Types_V2 t ON t.key_id = "
-    "pi.type_v2 INNER JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 INNER JOIN Sound_Designers "
-    "sd ON sd.key_id = pi.sound_designer INNER JOIN Packs p ON p.key_id = pi.pack LEFT JOIN "
-    "Artists a ON a.key_id = pi.artist ";
+using namespace PresetRowQuery;
+
 constexpr const char* kCharacteristicsJoin =
     " JOIN Preset_Characteristics pc ON pi.key_id = pc.preset_key JOIN Characteristics c ON "
     "pc.characteristic_key = c.key_id ";
