@@ -323,10 +323,15 @@ TEST(HostRenderTest, ATransitionFadesTheOldEngineOutWithoutAClick)
         manager.PutProcessorInstanceInSlot(manager.GetPreloadedPlugInSlot(0), 0, kInstrument + 3));
     manager.BindVst3AndEngineParameters(manager.GetPreloadedPlugInSlot(0), false, 0,
                                         kInstrument + 3);
-    // The new engine stays silent: what is heard after the switch is the old one fading.
+    // The new engine stays silent: what is heard after the switch is the old one fading. A
+    // master volume set by itself would glide down over the engine's first 16 ms and let the
+    // attack of the switching note through, by how much depending on the phases the clock's
+    // second seeded; setting the rate again applies every stored value at once.
     PlugInHandler& fresh = *manager.GetPreloadedPlugInSlot(0).handler;
     fresh.GetProcessor()->SetParameter(
         static_cast<std::uint32_t>(*fresh.FindParamIdByName("MasterVol")), 0.0f);
+    const float rate = static_cast<float>(kRate);
+    ASSERT_TRUE(fresh.GetProcessor()->SetSampleRate(&rate));
     manager.LockSlotFromUI(false, 0);
     ASSERT_TRUE(mixer.BeginSlotTransition(0, state));
     EXPECT_EQ(state.state[0], 1);
