@@ -146,3 +146,30 @@ function(veltrane_add_tests)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ${test_properties})
 endfunction()
+
+# Runs one test of PROGRAM again at each of SECONDS, with the calendar clock stopped at that second
+# by the preloaded veltrane_clock_second (tests/support). The engine seeds its phases with the
+# clock's second, so a test's margins differ from one second to the next; these runs keep a test
+# at the seconds where its margins were found smallest.
+function(veltrane_add_clock_second_runs)
+    cmake_parse_arguments(ARG "" "PROGRAM;TEST" "SECONDS" ${ARGN})
+    if(NOT VELTRANE_BUILD_TESTS OR NOT TARGET ${ARG_PROGRAM})
+        return()
+    endif()
+    add_dependencies(${ARG_PROGRAM} veltrane_clock_second)
+    set(timeout 300)
+    if(VELTRANE_SANITIZE OR VELTRANE_TSAN)
+        set(timeout 1500)
+    endif()
+    foreach(second IN LISTS ARG_SECONDS)
+        set(name "${ARG_TEST}/second${second}")
+        add_test(NAME "${name}" COMMAND ${ARG_PROGRAM} "--gtest_filter=${ARG_TEST}")
+        set_tests_properties("${name}" PROPERTIES
+            ENVIRONMENT
+                "LD_PRELOAD=$<TARGET_FILE:veltrane_clock_second>;VELTRANE_CLOCK_SECOND=${second}"
+            # AddressSanitizer wants its runtime first among the libraries; this one only
+            # replaces time().
+            ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::verify_asan_link_order=0"
+            TIMEOUT ${timeout})
+    endforeach()
+endfunction()
