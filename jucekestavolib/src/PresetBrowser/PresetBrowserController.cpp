@@ -4,6 +4,7 @@
 #include "DeclarativeUI/SmartComponent.h"
 #include "Preset/InstrumentVariationTable.h"
 #include "Preset/ProductTable.h"
+#include "PresetBrowser/CatalogueClock.h"
 #include "PresetBrowser/IFilledComponentView.h"
 
 #include <chrono>
@@ -16,14 +17,6 @@ namespace
 constexpr const char* kControllersCategory = "controllers";
 constexpr const char* kPopulationStatus = "DBUpdate";
 constexpr int kTimerId = 0;
-
-std::uint64_t NowSeconds()
-{
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-    return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
-}
 
 /** |a - b| without wrapping round. */
 std::uint64_t Distance(std::uint64_t a, std::uint64_t b)

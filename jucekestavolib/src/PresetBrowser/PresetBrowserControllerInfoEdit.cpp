@@ -3,6 +3,7 @@
 #include "Preset/PresetData.h"
 #include "Preset/PresetNameRules.h"
 #include "Preset/ProductTable.h"
+#include "PresetBrowser/CatalogueClock.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/ConfinedLibraryPath.h"
 #include "PresetBrowser/IPresetBrowserView.h"
@@ -23,14 +24,6 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 constexpr const char* kCategory = "preset";
-
-std::uint64_t NowSeconds()
-{
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-    return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
-}
 
 /** The whole text as a decimal 32-bit integer; the reason in `error` when it is not one. */
 std::optional<std::int32_t> ParseWholeInt(const std::string& text, std::string& error)

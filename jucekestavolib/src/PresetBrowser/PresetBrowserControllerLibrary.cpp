@@ -1,6 +1,7 @@
 #include "CLog.h"
 #include "Preset/PresetFolders.h"
 #include "Preset/ProductTable.h"
+#include "PresetBrowser/CatalogueClock.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/CatalogueRowReaders.h"
 #include "PresetBrowser/ConfinedLibraryPath.h"
@@ -9,7 +10,6 @@
 #include "PresetBrowser/SqlRowCallbacks.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -24,14 +24,6 @@ namespace
 {
 constexpr const char* kDefaultPresetName = "Default";
 constexpr const char* kCategory = "preset";
-
-std::uint64_t NowSeconds()
-{
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-    return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
-}
 
 /** The identities of the identity query and the key text of the last row. */
 struct IdentityRows

@@ -1,6 +1,7 @@
 #include "CLog.h"
 #include "Preset/PresetData.h"
 #include "Preset/ProductTable.h"
+#include "PresetBrowser/CatalogueClock.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/CatalogueRepairTable.h"
 #include "PresetBrowser/PresetBrowserController.h"
@@ -26,14 +27,6 @@ namespace
 {
 constexpr const char* kDatabaseCategory = "database";
 constexpr const char* kDescriptionsFile = "descriptions.xml";
-
-std::uint64_t NowSeconds()
-{
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-    return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
-}
 
 /** The file's last-write time in seconds since 1970; nothing when it cannot be read. */
 std::optional<std::uint64_t> FileSeconds(const std::string& path)
