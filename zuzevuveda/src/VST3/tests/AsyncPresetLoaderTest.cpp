@@ -283,16 +283,22 @@ TEST_F(AsyncPresetLoaderTest, TheWorkerIsNamedWithinLinuxsLimitAndEndsWithTheLoa
         const std::vector<std::string> names = ThreadNames();
         return std::count(names.begin(), names.end(), "AsyncPresetLoad");
     };
-    const auto before = count();
+    // A joined thread can stay listed in /proc for a moment after the join returns: both counts
+    // are read once they have settled.
+    const auto settled = [&count](long wanted)
     {
-        AsyncPresetLoader loader(mManager, nullptr);
-        for (int i = 0; i < 100 && count() == before; ++i)
+        for (int i = 0; i < 100 && count() != wanted; ++i)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        EXPECT_EQ(count(), before + 1);
+        return count();
+    };
+    const auto before = count();
+    {
+        AsyncPresetLoader loader(mManager, nullptr);
+        EXPECT_EQ(settled(before + 1), before + 1);
     }
-    EXPECT_EQ(count(), before);
+    EXPECT_EQ(settled(before), before);
 }
 
 TEST_F(AsyncPresetLoaderTest, TheDestructorJoinsTheWorker)
