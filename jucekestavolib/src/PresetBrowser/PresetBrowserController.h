@@ -673,12 +673,20 @@ public:
     bool DeleteBank(const std::string& name);
     /** The bank's presets of that instrument (kInstrumentList: of every instrument), its JSON
         file, image and shared folder, its emptied folders, and its Packs row once no preset
-        refers to it. Each failure is logged and the rest goes on. */
-    void DeleteBankContent(const std::string& name, std::int32_t instrumentKey);
-    /** Renames a user bank (not a protected one) to a name no user bank has; false otherwise. */
+        refers to it. A preset that cannot be deleted keeps its file and rows and stops the rest
+        (the bank stays, false); other failures are logged and the rest goes on. */
+    bool DeleteBankContent(const std::string& name, std::int32_t instrumentKey);
+    /** Renames a user bank (not a protected one) to a name no user bank has; false otherwise,
+        and when its files could not be moved (then nothing changed). */
     bool RenameBank(const std::string& oldName, const std::string& newName);
-    /** Moves the bank's folders and image and points its catalogue rows at the new folders. */
-    void MoveBankFiles(const std::string& oldName, const std::string& newName);
+    /**
+     * Moves the bank's folders (one per instrument) and image, then points its catalogue rows at
+     * the new folders and renames its Packs row. A target that exists (a folder, even one
+     * holding only other files, or another image) refuses the whole move before anything moves;
+     * a move that fails puts back what moved. False, logged, with no file moved and no row
+     * changed, in either case.
+     */
+    bool MoveBankFiles(const std::string& oldName, const std::string& newName);
     /** No menu here. */
     virtual ResultMenuDescription GetResultMenu();
     /** "Copy To Bank": one item per user bank in catalogue order, then "+ New Bank", which asks
