@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,9 @@ std::string Format(const char* form, int number)
     return text;
 }
 
-PresetData MakePreset(int index, const std::string& bank)
+PresetData MakePreset(int index, const std::string& bank, const PresetData* base)
 {
-    PresetDataId identity;
+    PresetDataId identity = base != nullptr ? base->id : PresetDataId();
     identity.name = Format(kNameForms[index % std::size(kNameForms)], index);
     identity.pack = bank;
     identity.instrumentId = 12;
@@ -40,10 +41,14 @@ PresetData MakePreset(int index, const std::string& bank)
     identity.type = kTypes[index % std::size(kTypes)];
     identity.soundDesigner = "Designer " + std::to_string(index % 17);
     identity.comment = "bench preset " + std::to_string(index);
+    identity.isFactory = false;
+    identity.characteristics.clear();
     identity.characteristics["Genres"] = {kGenres[index % std::size(kGenres)]};
-    PresetData preset(identity);
-    preset.parameters = {{"Bass Volume", 0.25f + 0.001f * static_cast<float>(index % 100)},
-                         {"Master Volume", 0.75f}};
+    PresetData preset = base != nullptr ? *base : PresetData(identity);
+    preset.id = identity;
+    preset.parameters["Bass Volume"] = 0.25f + 0.001f * static_cast<float>(index % 100);
+    if (base == nullptr)
+        preset.parameters["Master Volume"] = 0.75f;
     return preset;
 }
 
@@ -62,6 +67,17 @@ int RunLibraryBench(const LibraryBenchOptions& options)
         std::cerr << "veltrane-preset: " << root.string() << " already holds a catalogue\n";
         return 2;
     }
+    std::optional<PresetData> base;
+    if (!options.from.empty())
+    {
+        base.emplace();
+        if (!PresetData::ReadPresetFile(fs::u8path(options.from), *base, PresetData::eRead_None))
+        {
+            std::cerr << "veltrane-preset: cannot read " << options.from << "\n";
+            return 1;
+        }
+    }
+    const PresetData* from = base ? &*base : nullptr;
     const fs::path instrument = root / "Veltrane V2" / "User";
     // A library an earlier run wrote is timed again as it is (the figures of two builds side by
     // side); only its catalogue must be gone.
@@ -71,7 +87,7 @@ int RunLibraryBench(const LibraryBenchOptions& options)
     for (int index = 0; index < options.presets; ++index)
     {
         const std::string bank = "Kite Pack " + std::to_string(index % options.banks);
-        PresetData preset = MakePreset(index, bank);
+        PresetData preset = MakePreset(index, bank, from);
         const fs::path path = instrument / bank / fs::u8path(preset.id.name);
         paths.push_back(path.string());
         if (!write)
@@ -102,7 +118,8 @@ int RunLibraryBench(const LibraryBenchOptions& options)
     for (int changed = 0; changed < 10 && changed < options.presets; ++changed)
     {
         const int index = changed * (options.presets / 10);
-        PresetData preset = MakePreset(index, "Kite Pack " + std::to_string(index % options.banks));
+        PresetData preset =
+            MakePreset(index, "Kite Pack " + std::to_string(index % options.banks), from);
         preset.id.comment = "changed";
         PresetData::WritePresetFile(paths[static_cast<std::size_t>(index)], preset);
         fs::last_write_time(paths[static_cast<std::size_t>(index)], later, error);

@@ -10,6 +10,9 @@ struct LibraryBenchOptions
     std::string root;
     int presets = 5000;
     int banks = 50;
+    /** A preset file whose values and texts every preset takes (a full-size preset); empty:
+        two values only. */
+    std::string from;
 };
 
 /**

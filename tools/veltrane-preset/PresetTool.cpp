@@ -3,12 +3,12 @@
 //   veltrane-preset dump FILE
 //   veltrane-preset write FILE [--from BASE] [@member=value ...] [$name=text ...] [Parameter=value
 //   ...] veltrane-preset bundle OUT.zip PRESET_FILE ...
-//   veltrane-preset library-bench DIR [--presets N] [--banks M]
+//   veltrane-preset library-bench DIR [--presets N] [--banks M] [--from BASE]
 //
 // `dump` reads a regular file, or standard input named /dev/stdin. `bundle` exports preset files
 // as a preset bundle, as the plug-in's export does. `library-bench` makes a library of N presets
-// (5000) in M banks (50) below the fresh folder DIR and prints the catalogue's timings
-// (LibraryBench.h).
+// (5000) in M banks (50) below the fresh folder DIR, each with the values of BASE when given,
+// and prints the catalogue's timings (LibraryBench.h).
 // `write` takes the name from the file name and the pack from its folder unless @name or @pack
 // says otherwise; the instrument is this one (12). With --from it starts from the values, texts
 // and identity of the preset file BASE (name and pack still from FILE) instead of an empty preset.
@@ -38,11 +38,12 @@ namespace
 {
 int Usage()
 {
-    std::cerr << "usage: veltrane-preset dump FILE\n"
-                 "       veltrane-preset write FILE [--from BASE] [@member=value] [$name=text] "
-                 "[Param=value]\n"
-                 "       veltrane-preset bundle OUT.zip PRESET_FILE...\n"
-                 "       veltrane-preset library-bench DIR [--presets N] [--banks M]\n";
+    std::cerr
+        << "usage: veltrane-preset dump FILE\n"
+           "       veltrane-preset write FILE [--from BASE] [@member=value] [$name=text] "
+           "[Param=value]\n"
+           "       veltrane-preset bundle OUT.zip PRESET_FILE...\n"
+           "       veltrane-preset library-bench DIR [--presets N] [--banks M] [--from BASE]\n";
     return 2;
 }
 
@@ -306,6 +307,11 @@ int main(int argc, char** argv)
             for (int i = 3; i + 1 < argc; i += 2)
             {
                 const std::string option = argv[i];
+                if (option == "--from")
+                {
+                    options.from = argv[i + 1];
+                    continue;
+                }
                 const int value = std::stoi(argv[i + 1]);
                 if (value <= 0 || (option != "--presets" && option != "--banks"))
                     return Usage();

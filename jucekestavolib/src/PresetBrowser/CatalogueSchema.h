@@ -8,8 +8,11 @@
 namespace Kestavo::JuceKestavoLib
 {
 /** The catalogue file's format: "PRAGMA user_version" of a file made by this schema. A file of a
-    lower version is emptied and created afresh; tables are never migrated. */
-inline constexpr std::int32_t kCatalogueSchemaVersion = 50;
+    lower version is emptied and created afresh; tables are never migrated. 51: a characteristic
+    name is unique per characteristic type (one word may stand in two), every table and index is
+    created only when missing (two instances may create one file at once), and no foreign key
+    names Purchasable_Packs(product_id), which is not unique. */
+inline constexpr std::int32_t kCatalogueSchemaVersion = 51;
 
 /** One table of the catalogue with the statement that creates it. */
 struct CatalogueTable

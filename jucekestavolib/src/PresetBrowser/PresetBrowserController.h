@@ -190,6 +190,10 @@ public:
      */
     void populateDatabase();
 
+    /** The factory presets the bundle carries (resources folder / "presets"), scanned after the
+        presets root; empty when no resources folder is known. */
+    virtual std::filesystem::path GetShippedPresetsFolder() const;
+
     /**
      * Scans one instrument folder (forward slashes): bank / pack / preset files and the
      * "Playlists" folder. Only files whose last-write time differs from the stored one are read;
