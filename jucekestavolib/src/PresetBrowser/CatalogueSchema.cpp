@@ -223,6 +223,9 @@ std::vector<CatalogueTable> MakeTables()
         {"Preset_Recommendation_Names", "Preset_Recommendation_Names",
          "CREATE TABLE IF NOT EXISTS `Preset_Recommendation_Names` (`key_id` INTEGER, "
          "`file_path` TEXT UNIQUE NOT NULL, PRIMARY KEY(key_id))"},
+        {"Refused_Files", "Refused_Files",
+         "CREATE TABLE IF NOT EXISTS `Refused_Files` (`file_path` TEXT NOT NULL, "
+         "`time_last_save` TEXT NOT NULL, `size` INTEGER NOT NULL, PRIMARY KEY(file_path))"},
     };
 }
 } // namespace

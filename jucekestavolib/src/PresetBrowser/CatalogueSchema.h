@@ -11,7 +11,7 @@ namespace Kestavo::JuceKestavoLib
     lower version is emptied and created afresh; tables are never migrated. 51: a characteristic
     name is unique per characteristic type (one word may stand in two), every table and index is
     created only when missing (two instances may create one file at once), and no foreign key
-    names Purchasable_Packs(product_id), which is not unique. */
+    names Purchasable_Packs(product_id), which is not unique; Refused_Files. */
 inline constexpr std::int32_t kCatalogueSchemaVersion = 51;
 
 /** One table of the catalogue with the statement that creates it. */
@@ -23,7 +23,9 @@ struct CatalogueTable
     std::string statement;
 };
 
-/** The 37 tables in creation order (the Booleans statement carries its two seed rows). */
+/** The 38 tables in creation order (the Booleans statement carries its two seed rows); the last,
+    Refused_Files, remembers the preset files the reader refused by their last-write time and
+    size, so that the population reads (and logs) such a file again only once it changed. */
 const std::vector<CatalogueTable>& GetCatalogueTables();
 
 /** The table of that name, compared without regard to ASCII case as SQLite compares names

@@ -16,12 +16,14 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -131,11 +133,23 @@ std::vector<fs::directory_entry> ListFolder(const fs::path& folder)
 class PresetFileVisitor
 {
 public:
+    /** A file the reader refused: its path key, last-write time and size in bytes. */
+    struct RefusedFile
+    {
+        std::string key;
+        std::int64_t time = 0;
+        std::uintmax_t size = 0;
+    };
+
+    /** Refused_Files: path key -> (time text, size). */
+    using RefusedFiles = std::unordered_map<std::string, std::pair<std::string, std::uintmax_t>>;
+
     PresetFileVisitor(KnownPresetFiles& knownFiles, ScanNameSets& names,
-                      std::atomic<int>& filesRead)
+                      std::atomic<int>& filesRead, RefusedFiles refused)
         : mKnownFiles(knownFiles)
         , mNames(names)
         , mFilesRead(filesRead)
+        , mRefused(std::move(refused))
     {
     }
 
@@ -204,6 +218,14 @@ public:
         queued.fileName = fileName;
         queued.time = ToUnixSeconds(writeTime);
         queued.key = GetNormalizedPathKey(entry.path().generic_string(), PathKeyForm::Absolute);
+        queued.size = entry.file_size(code);
+        if (code)
+            return;
+        // A file refused before is read again only once it changed.
+        const auto refused = mRefused.find(queued.key);
+        if (refused != mRefused.end() && refused->second.first == std::to_string(queued.time) &&
+            refused->second.second == queued.size)
+            return;
         const auto known = mKnownFiles.find(queued.key);
         if (known != mKnownFiles.end())
         {
@@ -251,8 +273,11 @@ public:
             {
                 if (!queued.isNew && known != mKnownFiles.end())
                     mKnownFiles.erase(known);
+                mRefusedNow.push_back({queued.key, queued.time, queued.size});
                 continue;
             }
+            if (mRefused.contains(queued.key))
+                mReadAgain.push_back(queued.key);
             ScannedPreset record;
             record.identity = std::move(*read[index]);
             if (queued.isNew && record.identity.soundDesigner.empty())
@@ -275,6 +300,9 @@ public:
 
     std::deque<ScannedPreset> mChanged;
     std::deque<ScannedPreset> mNew;
+    /** Files the reader refused in this scan, and refused files that read now. */
+    std::vector<RefusedFile> mRefusedNow;
+    std::vector<std::string> mReadAgain;
 
 private:
     /** Threads that read the queued files at most. */
@@ -286,10 +314,12 @@ private:
         std::string fileName;
         std::string key;
         std::int64_t time = 0;
+        std::uintmax_t size = 0;
         bool isNew = true;
     };
 
     std::vector<QueuedFile> mQueue;
+    RefusedFiles mRefused;
 
     bool ReadAndCollect(const fs::path& path, PresetDataId& identity, const std::string& fileName,
                         bool isNew, bool inPlaylists)
@@ -467,7 +497,19 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder,
     const fs::path root = instrumentFolder;
     const std::string instrumentName = instrumentFolder.filename().string();
     ScanNameSets names;
-    PresetFileVisitor visitor(knownFiles, names, mPresetFilesRead);
+    PresetFileVisitor::RefusedFiles refused;
+    mModel.mCatalogue.execute(
+        SqlQuery("SELECT file_path, time_last_save, size FROM Refused_Files"),
+        [](void* data, int columns, char** values, char** /*names*/) -> int
+        {
+            if (columns == 3 && values[0] != nullptr && values[1] != nullptr &&
+                values[2] != nullptr)
+                (*static_cast<PresetFileVisitor::RefusedFiles*>(data))[values[0]] = {
+                    values[1], std::strtoull(values[2], nullptr, 10)};
+            return 0;
+        },
+        &refused);
+    PresetFileVisitor visitor(knownFiles, names, mPresetFilesRead, std::move(refused));
     std::vector<std::unique_ptr<PlaylistFile>> playlists;
 
     for (const fs::directory_entry& bankEntry : ListFolder(instrumentFolder))
@@ -580,6 +622,18 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder,
                                  false, forceHidden || record.inPlaylists);
             next();
         }
+        for (const PresetFileVisitor::RefusedFile& file : visitor.mRefusedNow)
+            mModel.mCatalogue.execute(SqlQuery("INSERT OR REPLACE INTO Refused_Files (file_path, "
+                                               "time_last_save, size) VALUES (")
+                                          .Bind(file.key)
+                                          .Append(", ")
+                                          .Bind(std::to_string(file.time))
+                                          .Append(", ")
+                                          .Bind(static_cast<std::int64_t>(file.size))
+                                          .Append(")"));
+        for (const std::string& key : visitor.mReadAgain)
+            mModel.mCatalogue.execute(
+                SqlQuery("DELETE FROM Refused_Files WHERE file_path = ").Bind(key));
         transaction.Commit();
     }
     for (const std::unique_ptr<PlaylistFile>& playlist : playlists)

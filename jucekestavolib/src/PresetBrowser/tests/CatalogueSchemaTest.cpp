@@ -51,6 +51,7 @@ const std::vector<std::string> kTables = {
     "Purchasable_Packs_Presets",
     "Purchasable_Packs_Preview",
     "Purchasable_Packs_SubGenres",
+    "Refused_Files",
     "Sound_Designers",
     "Status",
     "SubGenres",
@@ -85,7 +86,7 @@ TEST(CatalogueSchemaTest, ANewFileGetsTheWholeSchemaAndTheProductsInstruments)
     EXPECT_EQ(model.mInstrumentKeys, (std::vector<std::string>{"12"}));
     EXPECT_TRUE(capture.Contains("database", LogLevel::Notice, "Creating table Songs : "));
     EXPECT_FALSE(capture.Contains("Creating table Playlist_Songs"));
-    EXPECT_EQ(capture.Count("Creating table "), 37u);
+    EXPECT_EQ(capture.Count("Creating table "), 38u);
     EXPECT_FALSE(capture.Contains("database", LogLevel::Error, "")) << capture.Dump();
     EXPECT_EQ(catalogue.Scalar("PRAGMA journal_mode"), "wal");
 }
@@ -162,7 +163,7 @@ TEST(CatalogueSchemaTest, TablesDroppedByHandComeBackAndASecondOpeningCreatesNot
     LogCapture capture;
     catalogue.OpenModel();
     EXPECT_EQ(catalogue.SchemaNames("table"), kTables);
-    EXPECT_EQ(capture.Count("Creating table "), 37u);
+    EXPECT_EQ(capture.Count("Creating table "), 38u);
 
     catalogue.CloseModel();
     {
@@ -237,7 +238,7 @@ TEST(CatalogueSchemaTest, AFileThatIsNoCatalogueIsNeverEmptiedOrOverwritten)
         capture.Contains("database", LogLevel::Error, "[execute] query failed with error code 26"))
         << capture.Dump();
     // Version and table count read as 0: the creation runs twice, each statement failing.
-    EXPECT_EQ(capture.Count("Creating table "), 74u);
+    EXPECT_EQ(capture.Count("Creating table "), 76u);
     EXPECT_FALSE(capture.Contains("EmptyDatabase"));
     EXPECT_FALSE(capture.Contains("journal_mode=WAL"));
 

@@ -4,12 +4,14 @@
 #include "LogCapture.h"
 #include "Preset/PresetCatalogues.h"
 #include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/ScopedTransaction.h"
 #include "PresetBrowser/SqlRowCallbacks.h"
 #include "PresetsRootBuilder.h"
 #include "Resources.h"
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace Kestavo::JuceKestavoLib;
@@ -126,9 +128,30 @@ TEST_F(LibrarySoundnessTest, APresetTheReaderRefusesGetsNoRow)
         const std::string cut = "Cut " + std::to_string(size);
         mLibrary.WriteText("Veltrane V2/User/Mine/" + cut, bytes.substr(0, size));
     }
+    {
+        auto controller = MakeController();
+        controller->Init(false);
+        EXPECT_EQ(mCatalogue.Query("SELECT name FROM Preset_Id"), (Rows{{"Whole"}}));
+        EXPECT_EQ(mCatalogue.Count("Refused_Files"), 3);
+    }
+
+    // The next start reads none of them again; one that changed is read again, and once it
+    // reads it gets its row and is forgotten.
+    {
+        auto controller = MakeController();
+        controller->Init(false);
+        EXPECT_EQ(controller->mPresetFilesRead.load(), 0);
+    }
+    const std::string mendedName = "Cut " + std::to_string(bytes.size() / 2);
+    const std::string mended = mLibrary.PathOf("Veltrane V2/User/Mine/" + mendedName);
+    PresetData preset = PresetsRootBuilder::MakePreset(mendedName, "Mine", false);
+    ASSERT_TRUE(PresetData::WritePresetFile(mended, preset));
     auto controller = MakeController();
     controller->Init(false);
-    EXPECT_EQ(mCatalogue.Query("SELECT name FROM Preset_Id"), (Rows{{"Whole"}}));
+    EXPECT_EQ(controller->mPresetFilesRead.load(), 1);
+    EXPECT_EQ(mCatalogue.Query("SELECT name FROM Preset_Id ORDER BY name"),
+              (Rows{{mendedName}, {"Whole"}}));
+    EXPECT_EQ(mCatalogue.Count("Refused_Files"), 2);
 }
 
 TEST_F(LibrarySoundnessTest, AFreshInstallListsTheBundlesFactoryPresetsAsFactoryRows)
@@ -175,4 +198,52 @@ TEST_F(LibrarySoundnessTest, AFreshInstallListsTheBundlesFactoryPresetsAsFactory
     }
     resources.SetResourcesFolder(previous);
     EXPECT_EQ(bytesBefore(), before);
+}
+
+TEST_F(LibrarySoundnessTest, ASavedPresetGetsTheVariationKeyAPopulationGives)
+{
+    auto controller = MakeController();
+    const std::string saved = mLibrary.WriteBankPreset("User", "Mine", "Saved", false);
+    PresetDataId identity = PresetsRootBuilder::MakePreset("Saved", "Mine", false).id;
+    ASSERT_EQ(identity.variationIndex, -1);
+    ASSERT_GT(controller->AddOrUpdatePresetFromFile(identity, saved, 0, true), 0);
+    mLibrary.WriteBankPreset("User", "Mine", "Twin", false);
+    controller->Init(false);
+    const Rows keys =
+        mCatalogue.Query("SELECT name, instrument_variation_key_id FROM Preset_Id ORDER BY name");
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_NE(keys[0][1], "0");
+    EXPECT_EQ(keys[0][1], keys[1][1]);
+}
+
+TEST_F(LibrarySoundnessTest, AnotherInstanceSavingDuringAPopulationLosesNoRow)
+{
+    constexpr int kLibrary = 300;
+    constexpr int kSaves = 40;
+    for (int i = 0; i < kLibrary; ++i)
+        mLibrary.WriteBankPreset("User", "Pack " + std::to_string(i % 10),
+                                 "Preset " + std::to_string(i), false);
+    std::vector<std::pair<PresetDataId, std::string>> saves;
+    for (int i = 0; i < kSaves; ++i)
+    {
+        const std::string name = "Saved " + std::to_string(i);
+        PresetData preset = PresetsRootBuilder::MakePreset(name, "Theirs", false);
+        saves.emplace_back(preset.id, mLibrary.Write("Veltrane V2/User/Theirs/" + name, preset));
+    }
+
+    LogCapture capture;
+    auto controller = MakeController();
+    std::unique_ptr<PresetBrowserModel> other = mCatalogue.OpenAnotherModel();
+    std::future<void> population = controller->StartPopulationTask();
+    // The other instance's saves: each reads its keys, then writes its rows, in a transaction
+    // of its own, while the population commits its batches.
+    for (const auto& [identity, path] : saves)
+    {
+        ScopedTransaction transaction(other->mCatalogue);
+        EXPECT_GT(other->AddOrUpdatePreset(identity, path, 1000), 0);
+        EXPECT_TRUE(transaction.Commit());
+    }
+    population.get();
+    EXPECT_EQ(mCatalogue.Count("Preset_Id"), kLibrary + kSaves);
+    EXPECT_EQ(capture.Count("query failed"), 0u) << capture.Dump();
 }
