@@ -179,7 +179,8 @@ public:
     /**
      * Brings the catalogue in line with the preset files under the presets root: vanished files
      * go, the variations of every instrument are registered, the product's own folder and then
-     * the other instrument folders are scanned, renamed and untyped presets are repaired, and
+     * the other instrument folders are scanned, then the instrument folders of the bundle's
+     * factory presets (GetShippedPresetsFolder), renamed and untyped presets are repaired, and
      * featured presets, descriptions and the default tags are loaded. Then the status rows
      * "DBUpdate" and "UpdateCounter" read "0", the log is checkpointed (passive) and the wait for
      * another instance ends. An empty presets root ends the pass after the clean-up, with the
@@ -196,10 +197,12 @@ public:
 
     /**
      * Scans one instrument folder (forward slashes): bank / pack / preset files and the
-     * "Playlists" folder. Only files whose last-write time differs from the stored one are read;
-     * `knownFiles` loses the known files that no longer read. A non-empty `packFilter` keeps the
-     * pack folders of that name in any case; `forceHidden` records every preset hidden. Gives
-     * true when a preset row was inserted or updated.
+     * "Playlists" folder. Only files whose last-write time differs from the stored one are read,
+     * each whole (the pack files on up to four threads); `knownFiles` loses the known files that
+     * no longer read. A file the reader refuses gets no row and is kept in Refused_Files with its
+     * last-write time and size: it is read (and logged) again only once either changed. A non-empty
+     * `packFilter` keeps the pack folders of that name in any case; `forceHidden` records every
+     * preset hidden. Gives true when a preset row was inserted or updated.
      * @thread the population task, or message
      */
     bool processPresetsFiles(const std::string& folder, KnownPresetFiles& knownFiles,
