@@ -1,7 +1,7 @@
 #include "LibraryBench.h"
 
 #include "Preset/PresetData.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 
 #include <chrono>
 #include <cstdio>
