@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <limits>
+#include <regex>
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
@@ -23,6 +24,16 @@ namespace
 {
 constexpr const char* kGuiCategory = "gui";
 constexpr const char* kPopupName = "MessagePopup";
+
+/**
+ * The error text without the sources that raised it: every " (place:line)" that an exception
+ * appends (a source file's name or a qualified function's), which the log keeps for developers.
+ */
+std::string WithoutSourceLocations(const std::string& text)
+{
+    static const std::regex location(R"(\s*\([^()\s]+:[0-9]+\))");
+    return std::regex_replace(text, location, "");
+}
 
 /** The first descendant of that name that is a message popup, depth first; no log when none. */
 IMessagePopup* FindMessagePopup(juce::Component& parent)
@@ -143,7 +154,7 @@ void ViewComp::ShowBuildError(const std::string& error)
     {
         IMessagePopup& popup = *mErrorPopup;
         popup.SetType(IMessagePopup::kTypeError);
-        const std::string text = "Error on GUI loading: " + error;
+        const std::string text = "Error on GUI loading: " + WithoutSourceLocations(error);
         if (SmartComponent* message = popup.GetMessage())
         {
             message->setVisible(!text.empty());
