@@ -562,6 +562,33 @@ void Drag(const EditorShot& shot, PanelPoint from, int dy)
     ASSERT_TRUE(shot.PressButton(1, false));
 }
 
+/** The highest value the parameter takes while `from` is dragged `dy` pixels, before the
+    release. */
+float HighestWhileDragging(const EditorShot& shot, juce::AudioProcessorParameter& parameter,
+                           PanelPoint from, int dy)
+{
+    HeardParameter heard;
+    parameter.addListener(&heard);
+    EXPECT_TRUE(shot.MovePointer(from.mX, from.mY));
+    PluginEditorWindow::Pump(50);
+    EXPECT_TRUE(shot.PressButton(1, true));
+    PluginEditorWindow::Pump(50);
+    for (int step = 1; step <= 10; ++step)
+    {
+        EXPECT_TRUE(shot.MovePointer(from.mX, from.mY + dy * step / 10));
+        PluginEditorWindow::Pump(30);
+    }
+    PluginEditorWindow::Pump(100);
+    float highest = parameter.getValue();
+    for (const float value : heard.mValues)
+    {
+        highest = std::max(highest, value);
+    }
+    parameter.removeListener(&heard);
+    EXPECT_TRUE(shot.PressButton(1, false));
+    return highest;
+}
+
 /** The loudest sample of a few blocks the instance renders now. */
 float RenderPeak(juce::AudioPluginInstance& instance, int blocks)
 {
@@ -665,8 +692,9 @@ TEST_F(HostedEditorTest, ThePanelsControlsReachTheHostAndTheEngine)
         }
         EXPECT_TRUE(lit) << "Trumpet lights once the host sets it";
 
-        // The bend wheel springs back to its centre once released.
-        Drag(mShot, kBendCentre, -40);
+        // The bend wheel follows the drag up, then springs back to its centre once released.
+        EXPECT_GT(HighestWhileDragging(mShot, *bend, kBendCentre, -40), 0.6f)
+            << "the drag moved the wheel";
         bool centred = false;
         for (int i = 0; i < 50 && !centred; ++i)
         {
@@ -691,6 +719,90 @@ TEST_F(HostedEditorTest, ThePanelsControlsReachTheHostAndTheEngine)
     {
         EXPECT_EQ(Log().find(error), std::string::npos) << error << "\n" << Log();
     }
+}
+
+TEST_F(HostedEditorTest, AButtonHeldWhileTheEditorClosesIsNotHeldInTheNextOne)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("held");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* bend = ParameterNamed(*instance, "Pitch Bend");
+    ASSERT_NE(bend, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+        ASSERT_TRUE(mShot.MovePointer(kBendCentre.mX, kBendCentre.mY));
+        PluginEditorWindow::Pump(50);
+        ASSERT_TRUE(mShot.PressButton(1, true));
+        PluginEditorWindow::Pump(100);
+    } // closed with the button down
+    ASSERT_TRUE(mShot.PressButton(1, false));
+    PluginEditorWindow::Pump(100);
+    for (int open = 0; open < 2; ++open)
+    {
+        SCOPED_TRACE(open);
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+        // 40 pixels up from the centre: about 0.66 at every opening, the first one included.
+        EXPECT_GT(HighestWhileDragging(mShot, *bend, kBendCentre, -40), 0.6f);
+        for (int i = 0; i < 50 && std::abs(bend->getValue() - 0.5f) >= 0.001f; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+    }
+    instance.reset();
+}
+
+TEST_F(HostedEditorTest, ADoubleClickResetsAKnobAndTheWheelStepsIt)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("reset");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* cutoff = ParameterNamed(*instance, "Cutoff");
+    ASSERT_NE(cutoff, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+
+        // Moved away by the host, then double-clicked: back at the description's 1500 Hz.
+        cutoff->setValueNotifyingHost(0.9f);
+        PluginEditorWindow::Pump(200);
+        ASSERT_TRUE(mShot.Click(kCutoffCentre.mX, kCutoffCentre.mY));
+        PluginEditorWindow::Pump(30);
+        ASSERT_TRUE(mShot.Click(kCutoffCentre.mX, kCutoffCentre.mY));
+        for (int i = 0; i < 100 && std::abs(cutoff->getValue() - 0.9f) < 0.001f; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        EXPECT_NEAR(cutoff->getValue(), cutoff->getDefaultValue(), 0.002f);
+        EXPECT_EQ(cutoff->getText(cutoff->getValue(), 100), "1500");
+
+        // Wheel steps up over it (X buttons 4 up, 5 down): the first only sets the drag origin,
+        // each further one moves it a fine step up; steps down bring it back.
+        const float before = cutoff->getValue();
+        for (int step = 0; step < 4; ++step)
+        {
+            ASSERT_TRUE(mShot.Click(kCutoffCentre.mX, kCutoffCentre.mY, 4));
+            PluginEditorWindow::Pump(60);
+        }
+        PluginEditorWindow::Pump(200);
+        const float up = cutoff->getValue();
+        EXPECT_GT(up, before + 0.01f) << "three steps up";
+        EXPECT_LT(up, before + 0.2f) << "fine steps";
+        for (int step = 0; step < 3; ++step)
+        {
+            ASSERT_TRUE(mShot.Click(kCutoffCentre.mX, kCutoffCentre.mY, 5));
+            PluginEditorWindow::Pump(60);
+        }
+        PluginEditorWindow::Pump(200);
+        EXPECT_LT(cutoff->getValue(), up - 0.005f) << "steps down";
+    }
+    instance.reset();
 }
 
 TEST_F(HostedEditorTest, MenusAndPanelsOpenInThePanelsLookAndEscapeClosesThem)

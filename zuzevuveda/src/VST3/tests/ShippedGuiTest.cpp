@@ -14,6 +14,7 @@
 #include "actions/AccessibilityLayersManager.h"
 #include "widgets/ParamTextDisplay.h"
 #include "widgets/buttons/IButton.h"
+#include "widgets/sliders/ISlider.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -190,6 +191,58 @@ TEST_F(ShippedGuiTest, TheAboutPanelAndTheSettingsShowTheProductItsVersionAndThe
         SmartComponent* label = builder.FindRegisteredComponent(title);
         ASSERT_NE(label, nullptr) << title;
         EXPECT_EQ(label->GetText(), text) << title;
+    }
+    // No size stored yet: the settings' readout shows the default size from the first open.
+    SmartComponent* size = builder.FindRegisteredComponent("Settings_Size");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->GetText(), "100%");
+}
+
+TEST_F(ShippedGuiTest, KnobsAndFadersResetOnADoubleClickAndTakeTheWheel)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    ASSERT_EQ(builder.GetErrorText(), "");
+    size_t sliders = 0;
+    for (const auto& [title, component] : builder.GetShared().GetComponents())
+    {
+        auto* slider = dynamic_cast<JuceKestavoLib::ISlider*>(component);
+        if (slider == nullptr)
+        {
+            continue;
+        }
+        const bool wheel = title.rfind("Wheel_", 0) == 0;
+        EXPECT_TRUE(wheel || title.rfind("Knob_", 0) == 0 || title.rfind("Fader_", 0) == 0)
+            << title;
+        if (wheel)
+        {
+            // The performance wheels spring back or stay where they are put.
+            EXPECT_FALSE(slider->GetController(slider->GetMainParamId()).AllowsReset()) << title;
+            continue;
+        }
+        ++sliders;
+        EXPECT_TRUE(slider->GetController(slider->GetMainParamId()).AllowsReset()) << title;
+        EXPECT_TRUE(slider->mUseWheel) << title;
+    }
+    EXPECT_GT(sliders, 50u);
+}
+
+TEST_F(ShippedGuiTest, EachReadoutShowsTheDecimalsOfItsParameter)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    ASSERT_EQ(builder.GetErrorText(), "");
+    // The description's defaults, which the default preset keeps.
+    const std::pair<const char*, const char*> rows[] = {
+        {"Readout_VcfCutoff", "1500 Hz"}, {"Readout_PitchAmount", "2 semitones"},
+        {"Readout_MasterVol", "-4.0 dB"}, {"Readout_VcfRes", "15 %"},
+        {"Readout_LfoRate", "5.50 Hz"},   {"Readout_VibDepth", "12 cents"},
+        {"Readout_VcfAttack", "0.020 s"}, {"Readout_ChorusDelay", "8.0 ms"}};
+    for (const auto& [title, text] : rows)
+    {
+        SmartComponent* readout = builder.FindRegisteredComponent(title);
+        ASSERT_NE(readout, nullptr) << title;
+        EXPECT_EQ(readout->GetText(), text) << title;
     }
 }
 
