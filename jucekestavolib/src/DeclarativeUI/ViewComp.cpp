@@ -25,16 +25,6 @@ namespace
 constexpr const char* kGuiCategory = "gui";
 constexpr const char* kPopupName = "MessagePopup";
 
-/**
- * The error text without the sources that raised it: every " (place:line)" that an exception
- * appends (a source file's name or a qualified function's), which the log keeps for developers.
- */
-std::string WithoutSourceLocations(const std::string& text)
-{
-    static const std::regex location(R"(\s*\([^()\s]+:[0-9]+\))");
-    return std::regex_replace(text, location, "");
-}
-
 /** The first descendant of that name that is a message popup, depth first; no log when none. */
 IMessagePopup* FindMessagePopup(juce::Component& parent)
 {
@@ -70,6 +60,12 @@ void OfferButton(IMessagePopup& popup, size_t index, const std::string& text,
     slot.mCloses = true;
 }
 } // namespace
+
+std::string WithoutSourceLocations(const std::string& text)
+{
+    static const std::regex location(R"(\s*\([^()\s]+:[0-9]+\))");
+    return std::regex_replace(text, location, "");
+}
 
 ViewComp::ViewComp(const std::string& name)
     : SmartComponent(name)

@@ -805,6 +805,68 @@ TEST_F(HostedEditorTest, ADoubleClickResetsAKnobAndTheWheelStepsIt)
     instance.reset();
 }
 
+TEST_F(HostedEditorTest, HoveringAKnobShowsItsTipOnThePanel)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("tips");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    // The message line: the keyboard strip's title row right of its first controls.
+    const int lineLeft = At100(kMargin + kPad + 3 * kWheelPitch + kGap + 2 * 124);
+    const int lineTop = At100(kKeysY + 10);
+    const int lineBottom = At100(kKeysY + 42);
+    const auto lineText = [&](const ShotImage& shot)
+    { return CountLightPixels(shot, lineLeft, lineTop, 1190, lineBottom, 0x90); };
+    // The bubble, in the menus' colour, around the knob.
+    const auto bubblePixels = [](const ShotImage& shot)
+    {
+        int count = 0;
+        for (int y = kCutoffCentre.mY - 50; y < kCutoffCentre.mY + 50; ++y)
+        {
+            for (int x = kCutoffCentre.mX - 100; x < kCutoffCentre.mX + 100; ++x)
+            {
+                count += ColoursMatch(shot.At(x, y), kShippedMenu, 4) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        // The pointer in the gap left of the filter's strip: no tip.
+        ASSERT_TRUE(mShot.MovePointer(At100(kFilterX - kGap / 2), At100(kRow2Y + 150)));
+        const std::optional<ShotImage> before = window.GrabWhenStable(mShot);
+        ASSERT_TRUE(before.has_value());
+        const int quietLine = lineText(*before);
+        const int quietBubble = bubblePixels(*before);
+
+        // Over the cutoff knob, past the tooltip delay (350 ms): its name, value and
+        // description in the line, its value in a bubble beside it.
+        ASSERT_TRUE(mShot.MovePointer(kCutoffCentre.mX, kCutoffCentre.mY));
+        PluginEditorWindow::Pump(100);
+        ASSERT_TRUE(mShot.MovePointer(kCutoffCentre.mX + 1, kCutoffCentre.mY));
+        const std::optional<ShotImage> tip = GrabShowing(
+            window, mShot,
+            [&](const ShotImage& shot)
+            { return lineText(shot) > quietLine + 200 && bubblePixels(shot) > quietBubble + 300; });
+        ASSERT_TRUE(tip.has_value());
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            PluginEditorWindow::WritePng(*tip, std::string(folder) + "/hover_tip.png");
+        }
+        EXPECT_GT(lineText(*tip), quietLine + 200) << "the message line";
+        EXPECT_GT(bubblePixels(*tip), quietBubble + 300) << "the bubble";
+
+        // Away again: the line empties.
+        ASSERT_TRUE(mShot.MovePointer(At100(kFilterX - kGap / 2), At100(kRow2Y + 150)));
+        const std::optional<ShotImage> after = GrabShowing(
+            window, mShot, [&](const ShotImage& shot) { return lineText(shot) <= quietLine; });
+        ASSERT_TRUE(after.has_value());
+        EXPECT_LE(lineText(*after), quietLine) << "the tip goes with the pointer";
+    }
+    instance.reset();
+}
+
 TEST_F(HostedEditorTest, MenusAndPanelsOpenInThePanelsLookAndEscapeClosesThem)
 {
     ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());

@@ -3,6 +3,7 @@
 
 #include "ControllerFixture.h"
 #include "DeclarativeUI/IViewControlled.h"
+#include "DeclarativeUI/ParamTooltipManager.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/WidgetFactory.h"
 #include "DeclarativeUI/WidgetTags.h"
@@ -329,6 +330,8 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
     ASSERT_TRUE(guiSize.has_value());
     size_t controls = 0;
     size_t keys = 0;
+    JuceKestavoLib::DeclarativeUI::ParamTooltipManager* tips =
+        builder.GetShared().GetParamTooltipManager();
     for (const auto& [title, component] : builder.GetShared().GetComponents())
     {
         const std::vector<int32_t> ids = BoundIds(*component);
@@ -347,6 +350,17 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
         // What the widget's accessibility handler announces.
         EXPECT_EQ(component->getTitle().toStdString(), display) << title;
         EXPECT_EQ(component->getDescription().toStdString(), descriptor.text_desc) << title;
+        if (title.rfind("Key", 0) == 0)
+        {
+            continue;
+        }
+        // Every other control has its description and a hover tip of its parameter.
+        EXPECT_FALSE(descriptor.text_desc.empty()) << title;
+        EXPECT_NE(tips, nullptr);
+        if (tips != nullptr)
+        {
+            EXPECT_NE(tips->FindView(component), nullptr) << title << " has no hover tip";
+        }
     }
     EXPECT_EQ(keys, 49u);
     // Every engine parameter, the keys included, but the loading light, which only shows.
