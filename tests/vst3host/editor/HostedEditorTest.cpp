@@ -407,7 +407,8 @@ const char* const kEditorErrors[] = {"Error on GUI loading",
                                      "name:GUI Visible",
                                      "name:GUI Size",
                                      "name:PluginHostType",
-                                     "Mandatory component"};
+                                     "Mandatory component",
+                                     "CreateParamPacket failed"};
 
 /** Whether the mean colour of the pixels [left, right) x [top, bottom) lies within `tolerance`
     of a 0xRRGGBB colour in every channel. */
