@@ -2,11 +2,11 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/BuildArrayNodes.h"
-#include "DeclarativeUI/ISimpleFilledAccessibility.h"
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/components/ISimpleFilledAccessibility.h"
+#include "DeclarativeUI/components/IViewControlled.h"
+#include "DeclarativeUI/components/SmartComponent.h"
+#include "DeclarativeUI/core/BuildArrayNodes.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 
 #include <algorithm>
