@@ -252,10 +252,10 @@ int KestavoDialog::LabelWidthFor(const juce::Component& field) const
         if (label->getAttachedComponent() == &field)
         {
             // As the label measures itself beside its field.
-            juce::LookAndFeel& lookAndFeel = label->getLookAndFeel();
-            const juce::Font font = lookAndFeel.getLabelFont(*label);
+            juce::LookAndFeel& look = label->getLookAndFeel();
+            const juce::Font font = look.getLabelFont(*label);
             return juce::roundToInt(font.getStringWidthFloat(label->getText()) + 0.5f) +
-                   lookAndFeel.getLabelBorderSize(*label).getLeftAndRight();
+                   look.getLabelBorderSize(*label).getLeftAndRight();
         }
     }
     return 0;

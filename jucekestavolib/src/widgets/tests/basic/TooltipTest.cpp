@@ -456,10 +456,12 @@ TEST_F(TooltipTest, AComboBoxClickHidesTheTipAndThePopupButLeavesTheMessageBarSh
     EXPECT_TRUE(bar.isShowing());
     Run(120);
 
-    // The next tip shows in the bar again.
+    // The next tip shows in the bar again, with its popup.
     PointAt("Other");
     EXPECT_EQ(Description(), "Resonance");
     EXPECT_TRUE(bar.isShowing());
+    ASSERT_TRUE(RunUntil([&] { return bar.GetPopup().isVisible(); }));
+    EXPECT_EQ(bar.GetPopup().GetShownText(), "Resonance");
     const juce::Image picture = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
     SavePicture(picture, "tooltip-bar-after-combo.png");
 }
