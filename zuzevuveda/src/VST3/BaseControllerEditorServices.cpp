@@ -1,14 +1,14 @@
 // Small controller services for the editor and the GUI actions: the parameter-name list, a few
 // special parameters, the accessibility-state file and the companion-object factories.
 #include "CLog.h"
-#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/WriteParametersXml.h"
 #include "PathTools.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/ProductTable.h"
 #include "Preset/SafeFileWrite.h"
-#include "PresetBrowser/AccessibilityAnnouncement.h"
+#include "PresetBrowser/controller/AccessibilityAnnouncement.h"
 #include "VST3/BaseController.h"
 #include "VST3/HostDetection.h"
 
