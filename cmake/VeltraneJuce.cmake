@@ -59,6 +59,10 @@ endforeach()
 # Private: the plug-in and the hosting archive publish their own set (they differ in one macro
 # that only juce_audio_processors reads).
 target_compile_definitions(veltrane_juce_base PRIVATE ${VELTRANE_JUCE_DEFINITIONS})
+# No JUCE splash screen over the windows and editors: the project is licensed under the GPL v3.
+# Only JUCE's own sources read the macro, so it stays private to the JUCE archives.
+set(VELTRANE_JUCE_PRIVATE_DEFINITIONS JUCE_DISPLAY_SPLASH_SCREEN=0)
+target_compile_definitions(veltrane_juce_base PRIVATE ${VELTRANE_JUCE_PRIVATE_DEFINITIONS})
 # SYSTEM: our warning flags never apply to JUCE's headers.
 target_include_directories(veltrane_juce_base SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
 target_compile_features(veltrane_juce_base PUBLIC cxx_std_17)
@@ -86,6 +90,7 @@ function(veltrane_add_juce_processors name)
         PUBLIC veltrane_juce_base)
     target_compile_definitions(${name}
         PRIVATE $<IF:$<CONFIG:Debug>,DEBUG=1;_DEBUG=1,NDEBUG=1;_NDEBUG=1>
+                ${VELTRANE_JUCE_PRIVATE_DEFINITIONS}
         PUBLIC ${ARG_DEFINITIONS})
 endfunction()
 

@@ -220,7 +220,10 @@ void KestavoDialog::LayoutChildren()
     int y = mDescription->getY() + mDescription->getHeight() + mVerticalMargin;
     for (juce::Component* component : mStackedComponents)
     {
-        component->setBounds(mFieldInset, y, std::max(0, width - 2 * mFieldInset),
+        // A field's label sits to its left in the space the field leaves: the field moves right
+        // of the field inset when the label's text needs more, so the label is never cut.
+        const int left = std::max(mFieldInset, LabelWidthFor(*component) + mMargin);
+        component->setBounds(left, y, std::max(0, width - left - mFieldInset),
                              component->getHeight());
         y += component->getHeight() + mVerticalMargin;
     }
@@ -240,6 +243,22 @@ void KestavoDialog::LayoutChildren()
     }
     setCentrePosition(area.getX() + juce::roundToInt(static_cast<float>(area.getWidth()) * 0.5f),
                       area.getY() + juce::roundToInt(static_cast<float>(area.getHeight()) * 0.5f));
+}
+
+int KestavoDialog::LabelWidthFor(const juce::Component& field) const
+{
+    for (const auto& label : mLabels)
+    {
+        if (label->getAttachedComponent() == &field)
+        {
+            // As the label measures itself beside its field.
+            juce::LookAndFeel& look = label->getLookAndFeel();
+            const juce::Font font = look.getLabelFont(*label);
+            return juce::roundToInt(font.getStringWidthFloat(label->getText()) + 0.5f) +
+                   look.getLabelBorderSize(*label).getLeftAndRight();
+        }
+    }
+    return 0;
 }
 
 void KestavoDialog::UpdateAfterChildrenLoading()

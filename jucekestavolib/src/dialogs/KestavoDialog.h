@@ -173,6 +173,9 @@ protected:
     int IndexOfButton(const juce::Button* button) const;
 
 private:
+    /** The width the label attached to a stacked field takes at its text; 0 without one. */
+    int LabelWidthFor(const juce::Component& field) const;
+
     struct ActionButton
     {
         std::unique_ptr<juce::TextButton> mButton;

@@ -682,18 +682,30 @@ std::string TextBox::EllipsizeToFit(const std::string& text)
 {
     const juce::Font font = GetTextPart().GetFont();
     const float width = static_cast<float>(mEditor.getWidth());
-    juce::String shown = TextBoxJuceText(text);
-    bool removed = false;
-    while (shown.isNotEmpty() && std::ceil(font.getStringWidthFloat(shown)) > width)
-    {
-        shown = shown.dropLastCharacters(1);
-        removed = true;
-    }
-    if (!removed)
+    const juce::String full = TextBoxJuceText(text);
+    const auto fits = [&](int length)
+    { return std::ceil(font.getStringWidthFloat(full.substring(0, length))) <= width; };
+    if (full.isEmpty() || fits(full.length()))
     {
         return text;
     }
-    shown = shown.dropLastCharacters(3) + "...";
+    // The longest start that fits, found by halving: a start's width grows with its length, so
+    // this is the cut that dropping one character at a time reaches, in log2(length) measures.
+    int fitting = 0;
+    int tooWide = full.length();
+    while (tooWide - fitting > 1)
+    {
+        const int middle = fitting + (tooWide - fitting) / 2;
+        if (fits(middle))
+        {
+            fitting = middle;
+        }
+        else
+        {
+            tooWide = middle;
+        }
+    }
+    const juce::String shown = full.substring(0, fitting).dropLastCharacters(3) + "...";
     mTextWasShortened = true;
     return shown.toStdString();
 }

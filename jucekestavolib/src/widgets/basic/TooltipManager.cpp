@@ -158,10 +158,18 @@ void TooltipManager<T, Interface>::onSmartComponentClicked(SmartComponent* widge
     if (dynamic_cast<Combobox*>(widget) != nullptr)
     {
         HideTip(kFadeDelayMs);
-        if (juce::Component* target = mTarget.getComponent())
+        // The tip goes, never the display: a message bar stays where it is with its message and
+        // popup hidden, a bubble is the tip itself.
+        if (MessageManager* bar = GetBar())
         {
-            target->setVisible(false);
-            target->repaint();
+            bar->HideMessage();
+            bar->GetPopup().setVisible(false);
+            bar->repaint();
+        }
+        else if (Tooltip* bubble = GetBubble())
+        {
+            bubble->setVisible(false);
+            bubble->repaint();
         }
         SetCurrent(nullptr);
         return;

@@ -227,6 +227,44 @@ bool ISlider::SnapAllowed(int32_t paramId)
     }
 }
 
+float ISlider::SnapModelValue(float model, int32_t paramId, const MappingTools::ValueRange& range,
+                              bool fine)
+{
+    const int32_t id = paramId == -1 ? GetMainParamId() : paramId;
+    const float clamped = ClampNormalized(model);
+    const int32_t count = GetController(id).GetValueCount();
+    if (count > 0)
+    {
+        const auto item = static_cast<int32_t>(std::clamp(
+            std::trunc(static_cast<double>(count) * clamped), 0.0, static_cast<double>(count - 1)));
+        return count == 1 ? 0.0f : static_cast<float>(item) / static_cast<float>(count - 1);
+    }
+    if (range.GetPrecision() == -1 || !SnapAllowed(id))
+    {
+        return clamped;
+    }
+    const float plain = range.FromNormalized(clamped);
+    float rounded = 0.0f;
+    if (fine)
+    {
+        rounded = RoundToPrecision(plain, FinePrecisionOf(range));
+    }
+    else
+    {
+        rounded = RoundToPrecision(plain, range.GetPrecision());
+        if (mPrecisionRemainder != 0.0f)
+        {
+            rounded += mPrecisionRemainder;
+        }
+    }
+    return range.ToNormalized(rounded);
+}
+
+float ISlider::GetModelValue(int32_t paramId)
+{
+    return ClampNormalized(GetController(paramId).GetValue());
+}
+
 float ISlider::SetNormalizedValue(float value, int32_t paramId,
                                   const MappingTools::ValueRange& range, bool fine)
 {
@@ -243,35 +281,16 @@ float ISlider::SetNormalizedValue(float value, int32_t paramId,
         model = 1.0f - model;
     }
     IParameterController& controller = GetController(id);
-    const int32_t count = controller.GetValueCount();
-    float written = model;
-    if (count > 0)
+    const float written = SnapModelValue(model, id, range, fine);
+    if (controller.GetValueCount() > 0)
     {
+        const int32_t count = controller.GetValueCount();
         const auto item = static_cast<int32_t>(std::clamp(
             std::trunc(static_cast<double>(count) * model), 0.0, static_cast<double>(count - 1)));
-        written = count == 1 ? 0.0f : static_cast<float>(item) / static_cast<float>(count - 1);
         if (!Fire(*this, GetDiscreteParameterValueChangedSignal(), static_cast<int>(item)))
         {
             return mReverse ? 1.0f - written : written;
         }
-    }
-    else if (range.GetPrecision() != -1 && SnapAllowed(id))
-    {
-        const float plain = range.FromNormalized(model);
-        float rounded = 0.0f;
-        if (fine)
-        {
-            rounded = RoundToPrecision(plain, FinePrecisionOf(range));
-        }
-        else
-        {
-            rounded = RoundToPrecision(plain, range.GetPrecision());
-            if (mPrecisionRemainder != 0.0f)
-            {
-                rounded += mPrecisionRemainder;
-            }
-        }
-        written = range.ToNormalized(rounded);
     }
     const bool reversed = mReverse;
     const float shown = reversed ? 1.0f - written : written;

@@ -278,6 +278,13 @@ public:
 
     /** The parameter's value in view orientation, clamped to 0 .. 1 (0 for not-a-number). */
     float GetViewValue(int32_t paramId);
+    /** The parameter's own normalized value (not mirrored by "reverse"), clamped the same way. */
+    float GetModelValue(int32_t paramId);
+    /** The value that SetNormalizedValue stores for a value in parameter orientation (0 .. 1):
+        the item of a discrete parameter, else the range's precision where "snap-to-precision"
+        allows. Writes nothing. */
+    float SnapModelValue(float model, int32_t paramId, const MappingTools::ValueRange& range,
+                         bool fine);
     /** The parameter's default in view orientation, clamped the same way. */
     float GetViewDefaultValue(int32_t paramId);
     /** The main (first) parameter's id. */

@@ -300,10 +300,16 @@ public:
         return View::InterceptMouseEvent(type, event, paramId);
     }
 
-    /** The wheel step of the feature that has one, alone (no view gate); false without. */
+    /** The wheel step of the feature that has one, alone (no view gate); false without, and
+        false when a feature takes this step as a drag (a switch at its end), which the slider
+        then makes of it. */
     bool InterceptMouseWheel(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel,
                              int32_t& paramId) override
     {
+        if ((ClaimsWheelAsDrag<Features>(wheel) || ...))
+        {
+            return false;
+        }
         return (OfferMouseWheel<Features>(event, wheel, paramId) || ...);
     }
 
@@ -394,6 +400,19 @@ private:
         else if constexpr (requires { feature.OnMouseWheel(event, wheel); })
         {
             return feature.OnMouseWheel(event, wheel);
+        }
+        else
+        {
+            return false;
+        }
+    }
+
+    template <class Feature> bool ClaimsWheelAsDrag(const juce::MouseWheelDetails& wheel)
+    {
+        Feature& feature = *this;
+        if constexpr (requires { feature.TakesWheelAsDrag(wheel); })
+        {
+            return feature.TakesWheelAsDrag(wheel);
         }
         else
         {

@@ -1531,6 +1531,80 @@ TEST_F(JucedUIBuilderTest, AParameterSumKnobOfThePluginsBuilderKeepsTheRealResul
     EXPECT_NEAR(mController->GetParamValue(offset), 0.8f, 0.01f);
 }
 
+TEST_F(JucedUIBuilderTest, SumKnobsSharingTheirParametersGiveOneHostEditPerMovedParameter)
+{
+    // Knobs that all keep VcfCutoff = VcfRes + VcfEnv; the cutoff rounds what it is given, so
+    // a result never equals the sum exactly.
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId base = Id("VcfRes");
+    const ParamId offset = Id("VcfEnv");
+    for (const int knobs : {1, 2, 5})
+    {
+        SCOPED_TRACE(knobs);
+        SmartComponent root("Root");
+        root.setBounds(0, 0, 400, 100);
+        root.setVisible(true);
+        auto builder = MakeBuilderFor(root);
+        Kestavo::TestSupport::TempFolder folder;
+        std::string elements;
+        for (int i = 0; i < knobs; ++i)
+        {
+            elements += R"(<slider title="Sum)" + std::to_string(i) +
+                        R"(" view="softknob" type="parametersum" y="0" w="60" h="60" x=")" +
+                        std::to_string(i * 70) + R"(" param="VcfCutoff">
+                  <multiple_params title="sum-base" param="VcfRes"/>
+                  <multiple_params title="sum-offset" param="VcfEnv"/>
+                </slider>)";
+        }
+        const std::string path = folder.Write(
+            "sums_gui.xml", R"(<root syntax_version="2"><components x="0" y="0" w="400" h="100">)" +
+                                elements + "</components></root>");
+        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+            << builder->GetErrorText();
+        auto* first =
+            dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Sum0"));
+        ASSERT_NE(first, nullptr);
+
+        ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, base, ParamValue(0.3f)));
+        ASSERT_TRUE(
+            mController->SetParamValue(ChangeSource::kController, offset, ParamValue(0.5f)));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        const auto editsOf = [](const std::vector<FakeHost::Call>& calls, ParamId id)
+        {
+            return std::count_if(calls.begin(), calls.end(),
+                                 [id](const auto& call)
+                                 { return call.kind == 'p' && call.id == id; });
+        };
+        mHost.TakeCalls();
+
+        // The offset moves: the result is written once, whatever the number of knobs.
+        ASSERT_TRUE(
+            mController->SetParamValue(ChangeSource::kController, offset, ParamValue(0.75f)));
+        auto calls = mHost.TakeCalls();
+        EXPECT_EQ(editsOf(calls, cutoff), 1);
+        EXPECT_NEAR(mController->GetParamValue(cutoff), 0.8f, 0.01f);
+        EXPECT_NEAR(mController->GetParamValue(offset), 0.75f, 1e-6f) << "nobody writes it back";
+
+        // The base moves: the offset is written once and the result stays.
+        const float result = mController->GetParamValue(cutoff);
+        ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, base, ParamValue(0.4f)));
+        calls = mHost.TakeCalls();
+        EXPECT_EQ(editsOf(calls, offset), 1);
+        EXPECT_EQ(editsOf(calls, cutoff), 0);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(cutoff), result);
+        EXPECT_NEAR(mController->GetParamValue(offset), (result - 0.4f + 1.0f) / 2.0f, 0.01f);
+
+        // A gesture on one knob moves the result: one edit of it and one of the offset.
+        first->SetMainNormalizedValue(0.6f);
+        calls = mHost.TakeCalls();
+        EXPECT_EQ(editsOf(calls, cutoff), 1);
+        EXPECT_EQ(editsOf(calls, offset), 1);
+        EXPECT_EQ(editsOf(calls, base), 0);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        EXPECT_TRUE(mHost.TakeCalls().empty()) << "nothing follows on the message loop";
+    }
+}
+
 TEST_F(JucedUIBuilderTest, TheMainSlotsLookAndFeelSectionColoursTheMenusAndTheBoundSizeFollows)
 {
     // The size items of the description are the resolutions; the look-and-feel colours the

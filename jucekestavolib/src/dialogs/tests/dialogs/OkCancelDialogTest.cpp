@@ -78,12 +78,23 @@ TEST_F(OkCancelDialogTest, ItHasItsSizeItsThreeButtonsAndItsDescription)
     EXPECT_EQ(dialog->GetDescription().getBounds(), juce::Rectangle<int>(10, 5, 580, 50));
     EXPECT_EQ(dialog->GetDescription().getText(), "Name the curve");
 
-    // Whatever height is asked; then the fields come 20 from the sides.
+    // Whatever height is asked; then the fields come 20 from the sides, or further right where
+    // the label beside a field needs more room for its text.
     dialog->SetDescription("Other", 10);
     EXPECT_EQ(dialog->GetDescription().getBounds(), juce::Rectangle<int>(10, 5, 580, 50));
     EXPECT_EQ(dialog->GetFieldInset(), 20);
     dialog->AddTextField("Name", "Name", "Strings");
-    EXPECT_EQ(dialog->GetTextField(0).getBounds(), juce::Rectangle<int>(20, 60, 560, 25));
+    juce::Label& label = dialog->GetFieldLabel(0);
+    juce::LookAndFeel& lookAndFeel = label.getLookAndFeel();
+    const int labelWidth =
+        juce::roundToInt(lookAndFeel.getLabelFont(label).getStringWidthFloat("Name") + 0.5f) +
+        lookAndFeel.getLabelBorderSize(label).getLeftAndRight();
+    ASSERT_GT(labelWidth + 10, 20) << "more than the inset";
+    const int x = labelWidth + 10;
+    EXPECT_EQ(dialog->GetTextField(0).getBounds(), juce::Rectangle<int>(x, 60, 580 - x, 25));
+    EXPECT_EQ(label.getBounds(), juce::Rectangle<int>(10, 60, labelWidth, 25))
+        << "the whole text, the margin from the side";
+    EXPECT_EQ(label.getText(), "Name");
     EXPECT_EQ(dialog->GetTextLengthLimit(), 32);
 
     OkCancelDialog named("N", "", nullptr, "Save", "Back", nullptr, "Never again");

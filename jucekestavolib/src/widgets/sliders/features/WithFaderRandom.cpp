@@ -68,6 +68,13 @@ void WithFaderRandom::SetAttributes(const XmlNode* node, const std::string& comp
                                          mShowRandomBackground = show > 0;
                                          Slider().repaint();
                                      });
+
+    // The amount, deviation and lock that a preset or the host's state set before the editor
+    // opened show from the start; nothing is written while the editor opens.
+    for (const int32_t entry : {mRandAmountParamIndex, mDeviationParamIndex, mRandLockParamIndex})
+    {
+        ReadSideParameter(EntryParamId(entry));
+    }
 }
 
 int32_t WithFaderRandom::EntryParamId(int32_t entry)
@@ -75,11 +82,11 @@ int32_t WithFaderRandom::EntryParamId(int32_t entry)
     return entry < 0 ? -1 : Slider().GetParamIdFromIdx(entry);
 }
 
-void WithFaderRandom::UpdateViewFromModel(int32_t id)
+bool WithFaderRandom::ReadSideParameter(int32_t id)
 {
     if (id == -1)
     {
-        return;
+        return false;
     }
     ISlider& slider = Slider();
     // GetViewValue clamps to 0 .. 1 and mirrors a reversed slider.
@@ -97,9 +104,17 @@ void WithFaderRandom::UpdateViewFromModel(int32_t id)
     }
     else
     {
-        return;
+        return false;
     }
-    slider.repaint();
+    return true;
+}
+
+void WithFaderRandom::UpdateViewFromModel(int32_t id)
+{
+    if (ReadSideParameter(id))
+    {
+        Slider().repaint();
+    }
 }
 
 float WithFaderRandom::TriangularOffset(float deviation, float amount, float value)

@@ -31,8 +31,9 @@ public:
     static void AddAttributes(AttributeList& list) = delete;
 
     /** The fader's reading, then the random attributes and entries; registers
-        "ShowRandomBackground". Throws CException for the fader's refusals, a bad colour, or a
-        "rand-default-value" that is not a finite number. */
+        "ShowRandomBackground" and takes the current amount, deviation and lock (an amount
+        parameter's value replaces "rand-default-value"). Throws CException for the fader's
+       refusals, a bad colour, or a "rand-default-value" that is not a finite number. */
     void SetAttributes(const XmlNode* node, const std::string& componentName,
                        DeclarativeUI::SShared& shared,
                        const DeclarativeUI::ParamAttributes& params);
@@ -78,6 +79,8 @@ protected:
 
     /** The id of the entry (-1 for none). */
     int32_t EntryParamId(int32_t entry);
+    /** Takes the amount, the deviation or the lock when id is theirs; false for another id. */
+    bool ReadSideParameter(int32_t id);
     /** The deviation, through the triangle when it is on, for the painted value c. */
     float ShapedDeviation(float c) const;
     /** The painted parameter's item count when it is discrete, else 0. */

@@ -26,7 +26,9 @@ struct HighlightRegion
     float min = -1.0f;
     float max = -1.0f;
 
-    bool IsSet() const { return min != -1.0f || max != -1.0f; }
+    /** (-1, -1) is no region, and so is (0, 0): the zero bytes of a data parameter that was
+        never written. */
+    bool IsSet() const { return (min != -1.0f || max != -1.0f) && (min != 0.0f || max != 0.0f); }
 
     bool operator==(const HighlightRegion& other) const
     {

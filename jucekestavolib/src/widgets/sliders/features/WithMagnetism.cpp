@@ -274,8 +274,15 @@ void WithMagnetism::SetAttributes(const XmlNode* node, const std::string& compon
     ISlider& slider = *GetSlider();
     const MappingTools::ValueRange& range =
         slider.GetController(slider.GetMainParamId()).GetValueRange();
+    // Zones hold slider values: a mapped value is the parameter's, mirrored on a "reverse"
+    // slider like every value the slider shows.
+    const bool reversed = slider.mReverse;
     ZoneReader reader(componentName, shared,
-                      [&range](float plain) { return range.ToNormalized(plain); });
+                      [&range, reversed](float plain)
+                      {
+                          const float normalized = range.ToNormalized(plain);
+                          return reversed ? 1.0f - normalized : normalized;
+                      });
     const XmlNode* style = shared.GetPredefinedStyle(node);
     const bool nodeHasZones = FindChildElement(node, "zone") != nullptr;
 

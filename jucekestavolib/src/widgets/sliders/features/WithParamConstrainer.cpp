@@ -55,11 +55,35 @@ void WithParamConstrainer::SetAttributes(const XmlNode* node, const std::string&
     };
     mUpperMargin = margin("constrain-upper-margin");
     mLowerMargin = margin("constrain-lower-margin");
+
+    // Limits a preset or the host's state set before the editor opened hold from the start;
+    // nothing is written while the editor opens.
+    ReadLimit(mUpperParamIndex);
+    ReadLimit(mLowerParamIndex);
 }
 
 int32_t WithParamConstrainer::IdOf(int32_t index)
 {
     return index < 0 ? -1 : GetSlider()->GetParamIdFromIdx(index);
+}
+
+void WithParamConstrainer::ReadLimit(int32_t index)
+{
+    const int32_t id = IdOf(index);
+    if (id == -1)
+    {
+        return;
+    }
+    // The limits are parameter values: a "reverse" slider mirrors only what it shows.
+    const float value = GetSlider()->GetModelValue(id);
+    if (index == mUpperParamIndex)
+    {
+        mUpperLimit = value - mUpperMargin;
+    }
+    if (index == mLowerParamIndex)
+    {
+        mLowerLimit = value + mLowerMargin;
+    }
 }
 
 void WithParamConstrainer::UpdateViewFromModel(int32_t id)
@@ -68,24 +92,28 @@ void WithParamConstrainer::UpdateViewFromModel(int32_t id)
     {
         return;
     }
-    ISlider& slider = *GetSlider();
     if (id == IdOf(mUpperParamIndex))
     {
-        mUpperLimit = slider.GetViewValue(id) - mUpperMargin;
+        ReadLimit(mUpperParamIndex);
     }
     if (id == IdOf(mLowerParamIndex))
     {
-        mLowerLimit = slider.GetViewValue(id) + mLowerMargin;
+        ReadLimit(mLowerParamIndex);
     }
 }
 
 ValueDeltaResult WithParamConstrainer::ApplyValueDelta(float value, float delta, int32_t paramId)
 {
-    const int32_t id = paramId == -1 ? GetSlider()->GetMainParamId() : paramId;
+    ISlider& slider = *GetSlider();
+    const int32_t id = paramId == -1 ? slider.GetMainParamId() : paramId;
     if (id == IdOf(mUpperParamIndex) || id == IdOf(mLowerParamIndex))
     {
         return {-1.0f, false};
     }
-    return {std::max(std::min(value + delta, mUpperLimit), mLowerLimit), false};
+    // The step's view value in parameter orientation, limited, and shown again.
+    const bool reversed = slider.mReverse;
+    const float wanted = reversed ? 1.0f - (value + delta) : value + delta;
+    const float limited = std::max(std::min(wanted, mUpperLimit), mLowerLimit);
+    return {reversed ? 1.0f - limited : limited, false};
 }
 } // namespace Kestavo::JuceKestavoLib

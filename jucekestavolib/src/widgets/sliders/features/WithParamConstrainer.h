@@ -20,9 +20,10 @@ struct ParamAttributes;
  * Keeps a dragged value between the current values of the slider's entries titled
  * "constrain-upper" and "constrain-lower" (either may be missing), less "constrain-upper-margin"
  * below the upper one and "constrain-lower-margin" above the lower one; when the two limits
- * cross, the lower one wins. The limits start at 0 and 1 and follow the constraining parameters'
- * changes; dragging a constraining parameter itself is left to the slider. Values are normalized,
- * in view orientation. @thread message
+ * cross, the lower one wins. The limits are read from the constraining parameters when the
+ * slider is built and follow their changes; dragging a constraining parameter itself is left to
+ * the slider. Limits are the parameters' normalized values; a "reverse" slider mirrors the
+ * dragged value into them and back. @thread message
  */
 class WithParamConstrainer : public SliderFeature
 {
@@ -59,6 +60,8 @@ protected:
 private:
     /** The parameter id of an entry; -1 for none. */
     int32_t IdOf(int32_t index);
+    /** The limit of a constraining entry from its parameter's current value; none for -1. */
+    void ReadLimit(int32_t index);
 
     float mUpperMargin = 0.0f;
     float mLowerMargin = 0.0f;

@@ -20,23 +20,24 @@ int32_t EntryTitled(const DeclarativeUI::ParamAttributes& params, std::string_vi
                                          : static_cast<int32_t>(found - params.mTitles.begin());
 }
 
-/** Sets the flag for the lifetime of the object: the feature's own write is under way. */
-class ScopedFlag
+/**
+ * How many parameter-sum writes are under way, over every sum slider of the editor. A write
+ * notifies every widget of its parameter at once, other sum sliders included; while one is under
+ * way no sum slider writes again, so one change gives one write per parameter that it moves
+ * however many sum sliders share the parameters. @thread message
+ */
+int gSumWritesUnderWay = 0;
+
+/** Counts one write under way for the lifetime of the object. */
+class ScopedSumWrite
 {
 public:
-    explicit ScopedFlag(bool& flag)
-        : mFlag(flag)
-    {
-        mFlag = true;
-    }
+    ScopedSumWrite() { ++gSumWritesUnderWay; }
 
-    ~ScopedFlag() { mFlag = false; }
+    ~ScopedSumWrite() { --gSumWritesUnderWay; }
 
-    ScopedFlag(const ScopedFlag&) = delete;
-    ScopedFlag& operator=(const ScopedFlag&) = delete;
-
-private:
-    bool& mFlag;
+    ScopedSumWrite(const ScopedSumWrite&) = delete;
+    ScopedSumWrite& operator=(const ScopedSumWrite&) = delete;
 };
 } // namespace
 
@@ -89,32 +90,35 @@ int32_t WithParamSum::IdOf(int32_t entry)
 
 float WithParamSum::Operand(int32_t id)
 {
-    // GetViewValue clamps to 0 .. 1 (a value that is no number reads 0) and mirrors "reverse".
-    const float value = Slider().GetViewValue(id);
+    // The parameter's own value, not mirrored by "reverse": the sum holds between parameters.
+    const float value = Slider().GetModelValue(id);
     return mSumMappedValues ? Slider().GetController(id).GetValueRange().FromNormalized(value)
                             : value;
 }
 
-float WithParamSum::ToView(int32_t id, float y)
+float WithParamSum::ToNormalized(int32_t id, float y)
 {
     return Slider().GetController(id).GetValueRange().ToNormalized(y);
 }
 
-void WithParamSum::Write(int32_t id, float value, bool& guard)
+void WithParamSum::Write(int32_t id, float value)
 {
     ISlider& slider = Slider();
     const float clamped = std::clamp(value, 0.0f, 1.0f);
-    if (clamped == slider.GetViewValue(id))
+    const MappingTools::ValueRange& range = slider.GetRangeFor(id, true);
+    // Compared after the rounding that the write would apply: a result that rounds to what the
+    // parameter holds already is no change.
+    if (slider.SnapModelValue(clamped, id, range, false) == slider.GetModelValue(id))
     {
         return;
     }
-    const ScopedFlag writing(guard);
-    slider.SetNormalizedValue(clamped, id, slider.GetRangeFor(id, true), false);
+    const ScopedSumWrite writing;
+    slider.SetNormalizedValue(slider.mReverse ? 1.0f - clamped : clamped, id, range, false);
 }
 
 void WithParamSum::UpdateViewFromModel(int32_t id)
 {
-    if (mWritingResult || mWritingOffset || id == -1)
+    if (gSumWritesUnderWay > 0 || id == -1)
     {
         return;
     }
@@ -130,7 +134,7 @@ void WithParamSum::UpdateViewFromModel(int32_t id)
 
     if (id == offsetId)
     {
-        const float u = slider.GetViewValue(offsetId);
+        const float u = slider.GetModelValue(offsetId);
         float offset = 0.0f;
         if (mSumMappedValues)
         {
@@ -149,7 +153,7 @@ void WithParamSum::UpdateViewFromModel(int32_t id)
             offset = 2.0f * u - 1.0f;
         }
         const float sum = base + offset;
-        Write(resultId, mSumMappedValues ? ToView(resultId, sum) : sum, mWritingResult);
+        Write(resultId, mSumMappedValues ? ToNormalized(resultId, sum) : sum);
         return;
     }
 
@@ -162,7 +166,7 @@ void WithParamSum::UpdateViewFromModel(int32_t id)
     float offset = 0.0f;
     if (mSumMappedValues)
     {
-        offset = ToView(offsetId, difference);
+        offset = ToNormalized(offsetId, difference);
     }
     else if (mOffsetType == SumOffsetType::Positive)
     {
@@ -177,6 +181,6 @@ void WithParamSum::UpdateViewFromModel(int32_t id)
     {
         offset = (difference + 1.0f) / 2.0f;
     }
-    Write(offsetId, offset, mWritingOffset);
+    Write(offsetId, offset);
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -31,11 +31,12 @@ enum class SumOffsetType : int32_t
  * titled "sum-base" and "sum-offset" (both required) and "sum-result" (else the slider's main
  * parameter). Moving the offset writes the result; moving the base or the result writes the
  * offset, so that the result follows the user while the base moves underneath. The sum is taken
- * on normalized values (view orientation) with the offset's sign convention, or with
- * "sum-mapped-values" on the plain values of each parameter's mapping. Written values are
- * clamped to 0 .. 1; a write that would not change its target is left out; the feature's own
- * writes do not set it off again, and nothing is written from a base or result change while the
- * parameter model is busy. @thread message
+ * on the parameters' normalized values (a "reverse" slider mirrors only what it shows) with the
+ * offset's sign convention, or with "sum-mapped-values" on the plain values of each parameter's
+ * mapping. Written values are clamped to 0 .. 1; a write that would not change its target once
+ * rounded as the slider writes it is left out; while any sum slider's write is under way no sum
+ * slider writes again (one change, one write per parameter it moves), and nothing is written
+ * from a base or result change while the parameter model is busy. @thread message
  */
 class WithParamSum : public SliderFeature
 {
@@ -69,19 +70,17 @@ private:
     ISlider& Slider() { return *GetSlider(); }
 
     int32_t IdOf(int32_t entry);
-    /** The view value of the parameter, plain through its mapping when summing mapped values. */
+    /** The parameter's normalized value, plain through its mapping when summing mapped values. */
     float Operand(int32_t id);
-    /** The view value that stands for the operand y of the parameter. */
-    float ToView(int32_t id, float y);
-    /** Writes the clamped view value unless the parameter has it already. */
-    void Write(int32_t id, float value, bool& guard);
+    /** The normalized value that stands for the plain value y of the parameter. */
+    float ToNormalized(int32_t id, float y);
+    /** Writes the clamped normalized value unless the parameter holds it already. */
+    void Write(int32_t id, float value);
 
     int32_t mBaseParamIndex = -1;
     int32_t mOffsetParamIndex = -1;
     int32_t mResultParamIndex = 0;
     SumOffsetType mOffsetType = SumOffsetType::Bipolar;
     bool mSumMappedValues = false;
-    bool mWritingResult = false;
-    bool mWritingOffset = false;
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -252,6 +252,22 @@ bool WithSwitch::OnWheelDrag(const juce::MouseEvent& event, int32_t paramId)
     return false;
 }
 
+bool WithSwitch::TakesWheelAsDrag(const juce::MouseWheelDetails& wheel)
+{
+    if (wheel.isInertial || wheel.deltaY == 0.0f || SwitchParamId() == -1)
+    {
+        return false;
+    }
+    if (mSwitchOn)
+    {
+        return true;
+    }
+    ISlider& slider = Slider();
+    const float v = slider.GetViewValue(slider.GetMainParamId());
+    const bool up = (wheel.isReversed ? -wheel.deltaY : wheel.deltaY) > 0.0f;
+    return mOnAtMin ? (v == 0.0f && !up) : (v == 1.0f && up);
+}
+
 void WithSwitch::UpdateViewFromModel(int32_t id)
 {
     const int32_t switchId = SwitchParamId();

@@ -50,6 +50,10 @@ public:
     /** Takes drags over completely (true); press, release, double click and wheel drags switch
         where they should. Events of the switch parameter itself are not handled. */
     bool OnMouseEvent(int32_t type, const juce::MouseEvent& event, int32_t& paramId);
+    /** Whether this wheel step is the switch's, to be delivered as a wheel drag (type 4) past
+        any feature that would take the wheel itself (magnet zones): always while on; while off,
+        a step past the switch's end with the main value at that end. */
+    bool TakesWheelAsDrag(const juce::MouseWheelDetails& wheel);
     /** For the switch parameter: the switch state, a painted value other than 0 moved to the end
         while on, the display mode and a repaint. */
     void UpdateViewFromModel(int32_t id);

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,35 +30,268 @@ namespace
 {
 using TestSupport::ImageViewFixture;
 
-/** What the catalogue says of one tag, gathered from its row's types alone. */
+/** One attribute entry a feature puts into a composition's table, with its kind and the
+    default the table reports: a number for bools, numbers and colours, a text for texts. */
+struct EntrySpec
+{
+    const char* mName;
+    AttributeType mKind;
+    double mNumber = 0.0;
+    const char* mText = "";
+};
+
+using Entries = std::vector<EntrySpec>;
+
+constexpr AttributeType kBool = AttributeType::Bool;
+constexpr AttributeType kInt = AttributeType::Int;
+constexpr AttributeType kUInt = AttributeType::UInt;
+constexpr AttributeType kFloat = AttributeType::Double;
+constexpr AttributeType kText = AttributeType::String;
+constexpr AttributeType kColour = AttributeType::Colour;
+
+/** The fader's 28 listed attributes, in its table's order. */
+const Entries kFaderEntries{
+    {"fader-image", kText},
+    {"fader-image-hover", kText},
+    {"fader-image-disabled", kText},
+    {"fader-size", kFloat},
+    {"fader-moustache-box-external-size", kFloat},
+    {"fader-shape", kInt},
+    {"fader-color", kColour, 0x00000000},
+    {"jump-to-mouse", kBool, 1},
+    {"fader-glow-size", kFloat, 17},
+    {"fader-glow", kBool},
+    {"fader-hover-size-ratio", kFloat, 1},
+    {"fader-corners-size", kFloat},
+    {"fader-with-text", kBool},
+    {"enable-hit-test", kBool},
+    {"fader-hit-box-expand", kFloat},
+    {"fader-border-thickness", kFloat},
+    {"fader-border-color", kColour, 0x00000000},
+    {"fader-hover-border-thickness", kFloat},
+    {"fader-hover-border-color", kColour, 0x00000000},
+    {"fader-padding-width", kInt},
+    {"fader-padding-height", kInt},
+    {"fader-display-arrows", kBool},
+    {"fader-display-arrows-hover-only", kBool},
+    {"fader-arrows-size", kFloat, -1},
+    {"fader-arrows-color", kColour, 0xffffffff},
+    {"fader-arrow-next-icon", kText, 0, "\xEF\x81\xB7"},
+    {"fader-arrow-prev-icon", kText, 0, "\xEF\x81\xB8"},
+    {"fader-arrows-spacing", kFloat},
+};
+
+const Entries kFeedbackEntries{
+    {"feedback-hide-main-param", kBool}, {"feedback-color", kColour, 0xffff0000},
+    {"feedback-reverse", kBool},         {"feedback-display-span", kBool},
+    {"feedback-history-size", kInt},     {"feedback-smooth-window", kUInt},
+    {"feedback-data-type", kInt},        {"feedback-data-offset", kInt},
+    {"feedback-data-size", kInt},        {"feedback-over-modulation", kBool},
+    {"use-assign-param-as-data", kBool}, {"hide-slider-if-not-assigned", kBool},
+};
+
+Entries Joined(Entries first, const Entries& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+/** Each feature's entries as the feature's own description lists them; features without a
+    list add nothing (not even the fader's entries of the random faders). */
+const std::map<std::string, Entries>& FeatureEntrySpecs()
+{
+    static const std::map<std::string, Entries> specs{
+        {"WithFader", kFaderEntries},
+        {"WithSecondaryParam",
+         {{"show-both-params", kBool},
+          {"secondary-color", kColour, 0xffffffff},
+          {"hide-secondary-tooltip", kBool}}},
+        {"WithFeedback", kFeedbackEntries},
+        {"WithModulationDisplay",
+         Joined(kFeedbackEntries, {{"mod-color", kColour, 0xffe88723},
+                                   {"mod-inactive-color", kColour, 0xffa0a0a0},
+                                   {"mod-no-amount-color", kColour, 0xffa0a0a0},
+                                   {"mod-hover-color", kColour, 0x00ffffff},
+                                   {"mod-amount-click", kInt, 0},
+                                   {"mod-base-click", kInt, 1},
+                                   {"mod-reverse", kBool},
+                                   {"mod-range-multiplier", kFloat, 1.0},
+                                   {"mod-dead-zone", kFloat, 0.075},
+                                   {"show-empty-amount", kBool},
+                                   {"use-dest-index-as-feedback-offset", kBool},
+                                   {"mod-assign-always-on", kBool}})},
+        {"WithGhost", {{"ghost-color", kColour, 0x3fffffff}}},
+        {"WithHideOnDefaultValue", {{"hidding-color", kColour, 0xff555555}}},
+        {"WithVaryingColor",
+         {{"min-alpha", kFloat, 0.5},
+          {"max-alpha", kFloat, 1.0},
+          {"alpha-origin", kFloat, 0.5},
+          {"positive-color", kColour, 0x00ffffff},
+          {"neutral-color", kColour, 0x00ffffff},
+          {"negative-color", kColour, 0x00ffffff}}},
+        {"WithMappedSensitivity", {{"bipolar-sensitivity", kBool}}},
+        {"WithParamConstrainer",
+         {{"constrain-upper-margin", kFloat}, {"constrain-lower-margin", kFloat}}},
+        {"WithCustomResetValue", {{"custom-reset-value", kFloat, 0.5}}},
+        {"WithSwitch",
+         {{"switch-img", kText},
+          {"switch-sensitivity", kFloat},
+          {"switch-on-min", kBool, 1},
+          {"switch-on-state", kFloat, 1.0},
+          {"tooltip-on", kText},
+          {"tooltip-off", kText}}},
+        {"WithDiscretization", {{"steps", kInt, -1}, {"apply-discretization-only-on", kInt}}},
+        {"WithHighlightedRegion",
+         {{"highlight-color", kColour, 0xffffff00},
+          {"highlight-edit-range", kBool, 1},
+          {"highlight-display-extremities", kBool, 1}}},
+        {"WithAutoFade",
+         {{"fade-in-time-ms", kUInt, 100},
+          {"idle-time-ms", kUInt, 100},
+          {"fade-out-time-ms", kUInt, 100},
+          {"hide-when-transparent", kBool}}},
+        {"WithAutoFoldFader", Joined(kFaderEntries, {{"fader-padding-fold-height", kFloat},
+                                                     {"fader-padding-fold-width", kFloat},
+                                                     {"fold-animation-duration-ms", kUInt, 500}})},
+    };
+    return specs;
+}
+
+/** The features of each type keyword, in template order, as the tag table lists them. */
+const std::map<std::string, std::vector<std::string>>& TagFeatureSpecs()
+{
+    static const std::map<std::string, std::vector<std::string>> tags{
+        {"fader", {"WithFader"}},
+        {"double", {"WithSecondaryParam"}},
+        {"modulation", {"WithModulationDisplay"}},
+        {"", {"WithNoFeature"}},
+        {"feedback", {"WithFeedback"}},
+        {"faderfeedback", {"WithFeedback", "WithFader"}},
+        {"ghost", {"WithGhost"}},
+        {"ghostfader", {"WithGhost", "WithFader", "WithDiscretization"}},
+        {"magnetic", {"WithMagnetism"}},
+        {"doublemagnetic", {"WithSecondaryParam", "WithMagnetism"}},
+        {"magneticfader", {"WithMagnetism", "WithFader"}},
+        {"magneticmodulation", {"WithMagnetism", "WithModulationDisplay"}},
+        {"magneticmodfader", {"WithMagnetism", "WithModulationDisplay", "WithFader"}},
+        {"hiddenandvarying", {"WithHideOnDefaultValue", "WithVaryingColor"}},
+        {"magnetichiddenandvarying",
+         {"WithMagnetism", "WithHideOnDefaultValue", "WithVaryingColor"}},
+        {"mapped_sensitivity", {"WithMappedSensitivity"}},
+        {"doubleandmod", {"WithModulationDisplay", "WithSecondaryParam"}},
+        {"modfader", {"WithModulationDisplay", "WithFader"}},
+        {"doublemodfader", {"WithModulationDisplay", "WithFader", "WithSecondaryParam"}},
+        {"constrained", {"WithParamConstrainer"}},
+        {"customreset", {"WithCustomResetValue"}},
+        {"customresetfader", {"WithCustomResetValue", "WithFader"}},
+        {"switch", {"WithSwitch"}},
+        {"discretized", {"WithDiscretization"}},
+        {"discretizedmappedsensitivity", {"WithDiscretization", "WithMappedSensitivity"}},
+        {"highlight", {"WithHighlightedRegion"}},
+        {"modulationhighlight", {"WithModulationDisplay", "WithHighlightedRegion"}},
+        {"modulationhighlightdiscretized",
+         {"WithModulationDisplay", "WithHighlightedRegion", "WithDiscretization"}},
+        {"magneticmodulationhighlightdiscretized",
+         {"WithModulationDisplay", "WithHighlightedRegion", "WithDiscretization", "WithMagnetism"}},
+        {"magneticmodulationhighlight",
+         {"WithMagnetism", "WithModulationDisplay", "WithHighlightedRegion"}},
+        {"mouseupnotifier", {"WithNotifyOnMouseUp"}},
+        {"magneticswitch", {"WithMagnetism", "WithSwitch"}},
+        {"magneticfaderswitch", {"WithMagnetism", "WithFader", "WithSwitch"}},
+        {"modulationdiscretized", {"WithModulationDisplay", "WithDiscretization"}},
+        {"mousedownparam", {"WithMouseDownParam"}},
+        {"randomfader", {"WithFaderRandom"}},
+        {"magneticrandomfader", {"WithMagnetism", "WithFaderRandom"}},
+        {"radomfaderandtooltip", {"WithFaderRandomAndTooltip"}},
+        {"parametersum", {"WithParamSum"}},
+        {"magneticdiscretized", {"WithMagnetism", "WithDiscretization"}},
+        {"magneticfeedback", {"WithMagnetism", "WithFeedback"}},
+        {"magnetichiddenandvaryingfeedback",
+         {"WithMagnetism", "WithHideOnDefaultValue", "WithVaryingColor", "WithFeedback"}},
+        {"constrainedfader", {"WithParamConstrainer", "WithFader"}},
+        {"magneticconstrainedfader", {"WithMagnetism", "WithParamConstrainer", "WithFader"}},
+        {"autofade", {"WithAutoFade"}},
+        {"autofold", {"WithAutoFoldFader"}},
+    };
+    return tags;
+}
+
+/** A tag's entries: each feature's in template order, a later one of a name replacing an
+    earlier one. */
+std::map<std::string, EntrySpec> SpecEntriesOf(const std::string& keyword)
+{
+    std::map<std::string, EntrySpec> entries;
+    const auto tag = TagFeatureSpecs().find(keyword);
+    if (tag == TagFeatureSpecs().end())
+    {
+        ADD_FAILURE() << "no tag '" << keyword << "' in the table";
+        return entries;
+    }
+    for (const std::string& feature : tag->second)
+    {
+        const auto listed = FeatureEntrySpecs().find(feature);
+        if (listed == FeatureEntrySpecs().end())
+        {
+            continue;
+        }
+        for (const EntrySpec& entry : listed->second)
+        {
+            entries.insert_or_assign(entry.mName, entry);
+        }
+    }
+    return entries;
+}
+
+/** What the catalogue says of one tag: its keyword and magnets from its row's types, its
+    feature entries from the tables above. */
 struct TagFacts
 {
     std::string mKeyword;
     bool mMagnetic = false;
     /** The names the features add to a composition's table. */
     std::set<std::string> mFeatureEntries;
+    std::map<std::string, EntrySpec> mEntrySpecs;
 };
-
-template <class Feature> void AddEntriesOf(AttributeList& list)
-{
-    if constexpr (requires { Feature::AddAttributes(list); })
-    {
-        Feature::AddAttributes(list);
-    }
-}
 
 template <class Tag, class... Features> TagFacts FactsOf(SliderTypeRow<Tag, Features...>*)
 {
     TagFacts facts;
     facts.mKeyword = Tag::kKeyword;
     facts.mMagnetic = (std::is_same_v<Features, WithMagnetism> || ...);
-    AttributeList list;
-    (AddEntriesOf<Features>(list), ...);
-    for (const std::string& name : list.GetNames())
+    facts.mEntrySpecs = SpecEntriesOf(facts.mKeyword);
+    for (const auto& [name, entry] : facts.mEntrySpecs)
     {
         facts.mFeatureEntries.insert(name);
     }
     return facts;
+}
+
+/** The entry's kind and the default its table reports, as the tables above give them. */
+void ExpectEntryAsSpecified(const AttributeEntry& entry, const EntrySpec& spec)
+{
+    SCOPED_TRACE(spec.mName);
+    EXPECT_EQ(entry.mType, spec.mKind);
+    switch (spec.mKind)
+    {
+        case AttributeType::Bool:
+            EXPECT_EQ(entry.mDefault.ToBool(), spec.mNumber != 0.0);
+            break;
+        case AttributeType::Int:
+            EXPECT_EQ(entry.mDefault.ToInt64(), static_cast<int64_t>(spec.mNumber));
+            break;
+        case AttributeType::UInt:
+            EXPECT_EQ(entry.mDefault.ToUInt64(), static_cast<uint64_t>(spec.mNumber));
+            break;
+        case AttributeType::Double:
+            EXPECT_NEAR(entry.mDefault.ToDouble(), spec.mNumber, 1e-6);
+            break;
+        case AttributeType::String:
+            EXPECT_EQ(entry.mDefault.ToString(), spec.mText);
+            break;
+        case AttributeType::Colour:
+            EXPECT_EQ(entry.mDefault.ToColour(), ArgbColour(static_cast<uint32_t>(spec.mNumber)));
+            break;
+    }
 }
 
 template <class... Rows> std::vector<TagFacts> AllTagFacts(SliderTypeRows<Rows...>)
@@ -318,6 +552,13 @@ TEST_F(SliderCatalogueTest, EveryCompositionAnswersItsKeywordsAndItsTable)
         const std::vector<std::string> names = list.GetNames();
         EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
         EXPECT_EQ(names.size(), expected.size());
+        for (const auto& [name, spec] : tag.mEntrySpecs)
+        {
+            if (const AttributeEntry* entry = list.Find(name))
+            {
+                ExpectEntryAsSpecified(*entry, spec);
+            }
+        }
         const AttributeEntry* type = list.Find("type");
         ASSERT_NE(type, nullptr);
         EXPECT_EQ(type->mFlags, 3);
@@ -373,6 +614,7 @@ TEST_F(SliderCatalogueTest, TheWheelAtAMagnetsEndIsConsumedOnExactlyTheMagneticR
     }
     EXPECT_EQ(magneticRows, 15u);
     size_t consumedCells = 0;
+    size_t switchedCells = 0;
     for (const Cell& cell : AllCells())
     {
         const TagFacts& tag = Tags()[cell.mTag];
@@ -384,12 +626,17 @@ TEST_F(SliderCatalogueTest, TheWheelAtAMagnetsEndIsConsumedOnExactlyTheMagneticR
             continue;
         }
         int32_t id = slider->GetMainParamId();
-        // At the top magnet, a step up stays there and is still the magnets' to consume.
+        // At the top magnet, a step up stays there and is still the magnets' to consume; a
+        // switch that is on takes every wheel step itself (the curve's reversed reading of the
+        // switch parameter at 0 is on).
+        const auto* hidden = dynamic_cast<const WithSwitch*>(slider.get());
+        const bool switchTakesIt = hidden != nullptr && hidden->IsSwitchOn();
         const bool consumed =
             slider->InterceptMouseWheel(TestSupport::SliderFixture::MouseAt(*slider, 20, 20),
                                         TestSupport::SliderFixture::Wheel(0.5f), id);
-        EXPECT_EQ(consumed, tag.mMagnetic);
+        EXPECT_EQ(consumed, tag.mMagnetic && !switchTakesIt);
         consumedCells += consumed ? 1 : 0;
+        switchedCells += switchTakesIt && tag.mMagnetic ? 1 : 0;
         if (consumed)
         {
             // It rests on a magnet (the curve's wheel runs the other way: one magnet down).
@@ -397,7 +644,8 @@ TEST_F(SliderCatalogueTest, TheWheelAtAMagnetsEndIsConsumedOnExactlyTheMagneticR
             EXPECT_TRUE(value == 0.0f || value == 0.5f || value == 1.0f) << value;
         }
     }
-    EXPECT_EQ(consumedCells, 15u * 9u);
+    EXPECT_EQ(consumedCells + switchedCells, 15u * 9u);
+    EXPECT_EQ(switchedCells, 2u) << "the curve's two magnetic switch rows";
 }
 
 TEST_F(SliderCatalogueTest, EveryCompositionGoesThroughEachOfItsInterfaceBases)

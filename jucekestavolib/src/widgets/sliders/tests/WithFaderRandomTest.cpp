@@ -11,6 +11,7 @@
 #include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/views/SoftBar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -287,6 +288,39 @@ TEST_F(WithFaderRandomTest, LockedOrWithoutAnAmountNothingRandomIsDrawn)
     }
 }
 
+TEST_F(WithFaderRandomTest, TheAmountDeviationAndLockSetBeforeTheSliderIsBuiltShowAtOnce)
+{
+    // A host state restored before the editor opens.
+    TestSupport::TestParameterControllerGenerator& model = mBench.mBench.mGenerator;
+    model.Parameter(SliderFeatureBench::kMain).mValue = 0.5f;
+    model.Parameter(kAmount).mValue = 0.4f;
+    model.Parameter(kDeviation).mValue = 0.75f;
+    model.Parameter(kLock).mValue = 0.0f;
+    for (const std::string type : {"randomfader", "radomfaderandtooltip"})
+    {
+        SCOPED_TRACE(type);
+        model.mCalls.clear();
+        ISlider* slider = mBench.Build(Fader(type, kLook));
+        ASSERT_NE(slider, nullptr);
+        const WithFaderRandom& random = RandomOf(*slider);
+        EXPECT_FLOAT_EQ(random.GetRandomAmount(), 0.4f);
+        EXPECT_FLOAT_EQ(random.GetDeviation(), 0.5f);
+        EXPECT_FALSE(random.IsLocked());
+        EXPECT_TRUE(std::none_of(model.mCalls.begin(), model.mCalls.end(),
+                                 [](const std::string& call)
+                                 { return call.rfind("SetValue", 0) == 0; }))
+            << "the editor opening writes nothing";
+    }
+    // The plain random fader draws the range and the generated value without a notification:
+    // 0.5 + 0.4 * 0.5.
+    const juce::Image image =
+        SliderFeatureBench::Snapshot(*mBench.Build(Fader("randomfader", kLook)), "random_at_open");
+    EXPECT_GT(BlueRows(image), 0);
+    EXPECT_NEAR(MarkerValue(image), 0.7f, 0.02f);
+    model.Parameter(kLock).mValue = 1.0f;
+    EXPECT_TRUE(RandomOf(*mBench.Build(Fader("randomfader", kLook))).IsLocked());
+}
+
 TEST_F(WithFaderRandomTest, TheShowRandomBackgroundSlotHidesOnlyTheRange)
 {
     ISlider& slider = Make("", 0.5f, 0.2f, 1.0f);
@@ -308,8 +342,8 @@ TEST_F(WithFaderRandomTest, NotificationsOfAReversedSliderStoreTheMirroredValues
     mBench.mBench.mGenerator.Parameter(kAmount).mValue = 0.9f;
     ISlider& slider = *mBench.Build(Fader("randomfader", std::string(kLook) + R"(reverse="1")"));
     WithFaderRandom& random = RandomOf(slider);
-    // Nothing is read before the parameters notify.
-    EXPECT_FLOAT_EQ(random.GetRandomAmount(), 0.0f);
+    // The amount is read when the slider is built, mirrored.
+    EXPECT_NEAR(random.GetRandomAmount(), 0.1f, 1e-6f);
     slider.setVisible(true);
     RepaintCounter& repaints = RepaintCounter::Install(slider);
 
@@ -351,13 +385,21 @@ TEST_F(WithFaderRandomTest, ReadsItsOptionsWithTheirDefaults)
         EXPECT_EQ(random.GetRandLockEntry(), -1);
     }
     {
+        // Without an amount parameter the default amount stays.
+        ISlider& slider = *mBench.Build(
+            Fader("randomfader", std::string(kLook) + R"(rand-default-value="0.25")", ""));
+        EXPECT_FLOAT_EQ(RandomOf(slider).GetRandomAmount(), 0.25f);
+    }
+    {
+        // With one, its value replaces the default from the start.
+        mBench.mBench.mGenerator.Parameter(kAmount).mValue = 0.125f;
         ISlider& slider =
             *mBench.Build(Fader("randomfader", std::string(kLook) + R"(rand-default-value="0.25"
                 triangle-random="1" show-random-background="0" scaled-rand-amount="0")"));
         const WithFaderRandom& random = RandomOf(slider);
         EXPECT_EQ(random.GetRandomColour().getARGB(), 0xFF0000FFu);
         EXPECT_EQ(random.GetRandomFaderColour().getARGB(), 0xFF00FF00u);
-        EXPECT_FLOAT_EQ(random.GetRandomAmount(), 0.25f);
+        EXPECT_FLOAT_EQ(random.GetRandomAmount(), 0.125f);
         EXPECT_TRUE(random.IsTriangleRandom());
         EXPECT_FALSE(random.ShowsRandomBackground());
         EXPECT_FALSE(random.IsScaledRandAmount());

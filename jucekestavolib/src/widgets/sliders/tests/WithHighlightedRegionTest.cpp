@@ -452,8 +452,26 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRegion{"AboveOne", Bytes(0.2f, 1.5f)},
                       BadRegion{"BelowZero", Bytes(-0.5f, 0.5f)},
                       BadRegion{"HalfUnset", Bytes(-1.0f, 0.5f)},
-                      BadRegion{"FourBytes", {0, 0, 0, 0}}),
+                      BadRegion{"FourBytes", {0, 0, 0, 0}},
+                      // A data parameter that was never written.
+                      BadRegion{"Zero", Bytes(0.0f, 0.0f)}),
     [](const auto& row) { return std::string(row.param.mLabel); });
+
+TEST_F(WithHighlightedRegionTest, AFreshZeroFilledRegionCanBeHighlighted)
+{
+    // The region parameter as the model creates it: eight zero bytes.
+    SetRegionBytes(std::vector<uint8_t>(8, 0));
+    ISlider& slider = Make("", EditEntries() + Entry("highlight-hover", "HighlightHover"));
+    EXPECT_FALSE(RegionOf(slider).GetRegion().IsSet());
+    std::vector<int>& heard = Listen(slider);
+    Send(slider, kHover, 1.0f);
+    EXPECT_TRUE(heard.empty()) << "HasHighlight stays 0";
+    RegionOf(slider).AddHighlight();
+    ExpectRegion(Stored(), 0.3f, 0.55f);
+    ExpectRegion(RegionOf(slider).GetRegion(), 0.3f, 0.55f);
+    EXPECT_EQ(heard, (std::vector<int>{1}));
+    EXPECT_GT(CountYellow(SliderFeatureBench::Snapshot(slider, "highlight-from-zero")), 0);
+}
 
 TEST_F(WithHighlightedRegionTest, TheAttributeTableListsTheThreeEntries)
 {

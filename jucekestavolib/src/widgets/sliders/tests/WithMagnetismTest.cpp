@@ -368,6 +368,25 @@ TEST_F(WithMagnetismTest, MappedValuesGoThroughTheMainParametersRange)
                                   {0.5f, 1.0f, 0.5f, 1.0f, false, ""}});
 }
 
+TEST_F(WithMagnetismTest, OnAReversedSliderAMappedMagnetHoldsTheParameterAtItsMappedValue)
+{
+    Param(kMain).mRange.SetRange(0.0f, 100.0f);
+    // 20 is the parameter's 0.2, shown at 0.8 by the reversed slider.
+    ISlider& slider =
+        Slider(R"(reverse="1")", R"(<magnet-values mapped-values="20" dead-zone-size="0.1"/>)");
+    ExpectZones(Magnets(slider), {{0.0f, 0.8f, 0.0f, 0.8f, false, ""},
+                                  {0.8f, 0.9f, 0.8f, 0.8f, true, ""},
+                                  {0.9f, 1.1f, 0.8f, 1.0f, false, ""}});
+    const ValueDeltaResult held = slider.ApplyValueDelta(0.7f, 0.15f, kMain);
+    EXPECT_FLOAT_EQ(held.value, 0.8f);
+    slider.SetMainNormalizedValue(held.value);
+    EXPECT_NEAR(Param(kMain).mValue, 0.2f, 1e-6f);
+    EXPECT_NEAR(Param(kMain).mRange.FromNormalized(Param(kMain).mValue), 20.0f, 1e-4f);
+    // A single mapped zone likewise.
+    ISlider& zone = Slider(R"(reverse="1")", R"(<zone mapped-val="25" size="0.5"/>)");
+    ExpectZones(Magnets(zone), {{0.0f, 0.5f, 0.75f, 0.75f, false, ""}});
+}
+
 struct TooltipCase
 {
     const char* mLabel;

@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -80,7 +81,7 @@ TEST_F(WithParamConstrainerTest, TheUpperParameterLessItsMarginStopsADragUp)
     auto& constrainer = dynamic_cast<WithParamConstrainer&>(slider);
     EXPECT_EQ(constrainer.GetUpperParamIndex(), 1);
     EXPECT_EQ(constrainer.GetLowerParamIndex(), -1);
-    EXPECT_FLOAT_EQ(constrainer.GetUpperLimit(), 1.0f) << "until the upper parameter moves";
+    EXPECT_FLOAT_EQ(constrainer.GetUpperLimit(), 0.95f) << "the upper parameter at 1 less 0.05";
     Send(slider, kUpper, 0.7f);
     EXPECT_FLOAT_EQ(constrainer.GetUpperLimit(), 0.65f);
     EXPECT_NEAR(Drag(slider, 150), 0.65f, 1e-6f);
@@ -108,16 +109,75 @@ TEST_F(WithParamConstrainerTest, CrossedLimitsGiveTheLowerOneToEveryDrag)
     }
 }
 
-TEST_F(WithParamConstrainerTest, MarginsAndLimitsFollowAReversedSlider)
+TEST_F(WithParamConstrainerTest, OnAReversedSliderTheLimitsStayParameterValues)
 {
     ISlider& slider =
         Make(R"(reverse="1" constrain-lower-margin="0.1")", Entry("constrain-lower", "Lower"));
-    // The lower parameter at 0.8 shows as 0.2 on the reversed slider; the limit is 0.3 there,
-    // so the main parameter never rises above 0.7.
-    Send(slider, kLower, 0.8f);
-    EXPECT_NEAR(dynamic_cast<WithParamConstrainer&>(slider).GetLowerLimit(), 0.3f, 1e-6f);
-    EXPECT_NEAR(Drag(slider, -150), 0.7f, 1e-6f);
+    // The lower parameter at 0.6 and its margin keep the main parameter at 0.7 or above, in
+    // whichever direction the reversed slider drags it.
+    Send(slider, kLower, 0.6f);
+    EXPECT_NEAR(dynamic_cast<WithParamConstrainer&>(slider).GetLowerLimit(), 0.7f, 1e-6f);
+    const float up = Drag(slider, 150);
+    const float down = Drag(slider, -300);
+    EXPECT_NEAR(std::min(up, down), 0.7f, 1e-6f);
+    EXPECT_FLOAT_EQ(std::max(up, down), 1.0f);
 }
+
+struct OpenLimitsCase
+{
+    const char* mLabel;
+    const char* mElement;
+    const char* mAttributes;
+};
+
+class WithParamConstrainerOpenTest : public WithParamConstrainerTest,
+                                     public ::testing::WithParamInterface<OpenLimitsCase>
+{
+};
+
+TEST_P(WithParamConstrainerOpenTest, LimitsSetBeforeTheSliderIsBuiltHoldADragInside)
+{
+    // A host state restored before the editor opens: upper 0.6, lower 0.3.
+    Param(kUpper).mValue = 0.6f;
+    Param(kLower).mValue = 0.3f;
+    Param(SliderFeatureBench::kMain).mValue = 0.45f;
+    mBench.mBench.mGenerator.mCalls.clear();
+    ISlider* built =
+        mBench.Build(std::string("<") + GetParam().mElement +
+                     R"( title="F" param="Cutoff" x="0" y="0" w="20" h="200" )"
+                     R"(type="constrained" )" +
+                     GetParam().mAttributes + ">" + Entry("constrain-upper", "Upper") +
+                     Entry("constrain-lower", "Lower") + "</" + GetParam().mElement + ">");
+    ASSERT_NE(built, nullptr);
+    ISlider& slider = *built;
+    const auto& constrainer = dynamic_cast<WithParamConstrainer&>(slider);
+    EXPECT_FLOAT_EQ(constrainer.GetUpperLimit(), 0.6f);
+    EXPECT_FLOAT_EQ(constrainer.GetLowerLimit(), 0.3f);
+    EXPECT_TRUE(
+        std::none_of(mBench.mBench.mGenerator.mCalls.begin(), mBench.mBench.mGenerator.mCalls.end(),
+                     [](const std::string& call) { return call.rfind("SetValue", 0) == 0; }))
+        << "the editor opening writes nothing";
+    float highest = 0.0f;
+    float lowest = 1.0f;
+    for (const int pixels : {30, 150, -40, -300, 400})
+    {
+        SCOPED_TRACE(pixels);
+        const float value = Drag(slider, pixels);
+        EXPECT_GE(value, 0.3f - 1e-6f);
+        EXPECT_LE(value, 0.6f + 1e-6f);
+        highest = std::max(highest, value);
+        lowest = std::min(lowest, value);
+    }
+    EXPECT_NEAR(highest, 0.6f, 1e-6f) << "a drag stops at the upper limit";
+    EXPECT_NEAR(lowest, 0.3f, 1e-6f) << "and at the lower one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, WithParamConstrainerOpenTest,
+                         ::testing::Values(OpenLimitsCase{"Bare", "slider", ""},
+                                           OpenLimitsCase{"Reversed", "slider", R"(reverse="1")"},
+                                           // Reversed by default ("rising").
+                                           OpenLimitsCase{"CurveSlope", "curveslopeslider", ""}),
+                         [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(WithParamConstrainerTest, AConstrainingParameterDraggedOnTheSliderIsLeftAlone)
 {

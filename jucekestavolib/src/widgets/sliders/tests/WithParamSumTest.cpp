@@ -114,23 +114,33 @@ TEST_P(WithParamSumCaseTest, TheFeatureWritesTheOtherSideOfTheSum)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WithParamSumCaseTest,
-    ::testing::Values(SumCase{"BipolarOffsetMoves", "", 0.3f, 0.0f, kOffset, 0.75f, kResult, 0.8f},
-                      SumCase{"BipolarSumClamped", "", 0.7f, 0.0f, kOffset, 1.0f, kResult, 1.0f},
-                      SumCase{"BipolarResultMoves", "", 0.3f, 0.5f, kResult, 0.9f, kOffset, 0.8f},
-                      SumCase{"BipolarBaseMoves", "", 0.3f, 0.8f, kBase, 0.5f, kOffset, 0.65f},
-                      SumCase{"BipolarBaseMovesResultStays", "", 0.3f, 0.8f, kBase, 0.5f, kResult,
-                              0.8f},
-                      SumCase{"Positive", R"(sum-offset-type="positive")", 0.2f, 0.0f, kOffset,
-                              0.5f, kResult, 0.7f},
-                      SumCase{"PositiveClampedOffset", R"(sum-offset-type="positive")", 0.2f, 0.5f,
-                              kResult, 0.1f, kOffset, 0.0f},
-                      // The negative offset is -u; its inverse u = -(result - base).
-                      SumCase{"NegativeOffsetMoves", R"(sum-offset-type="negative")", 0.8f, 0.0f,
-                              kOffset, 0.25f, kResult, 0.55f},
-                      SumCase{"NegativeResultMoves", R"(sum-offset-type="negative")", 0.8f, 0.0f,
-                              kResult, 0.5f, kOffset, 0.3f},
-                      SumCase{"NegativeClamped", R"(sum-offset-type="negative")", 0.2f, 0.0f,
-                              kResult, 0.5f, kOffset, 0.0f}),
+    ::testing::Values(
+        SumCase{"BipolarOffsetMoves", "", 0.3f, 0.0f, kOffset, 0.75f, kResult, 0.8f},
+        SumCase{"BipolarSumClamped", "", 0.7f, 0.0f, kOffset, 1.0f, kResult, 1.0f},
+        SumCase{"BipolarResultMoves", "", 0.3f, 0.5f, kResult, 0.9f, kOffset, 0.8f},
+        SumCase{"BipolarBaseMoves", "", 0.3f, 0.8f, kBase, 0.5f, kOffset, 0.65f},
+        SumCase{"BipolarBaseMovesResultStays", "", 0.3f, 0.8f, kBase, 0.5f, kResult, 0.8f},
+        SumCase{"Positive", R"(sum-offset-type="positive")", 0.2f, 0.0f, kOffset, 0.5f, kResult,
+                0.7f},
+        SumCase{"PositiveClampedOffset", R"(sum-offset-type="positive")", 0.2f, 0.5f, kResult, 0.1f,
+                kOffset, 0.0f},
+        // The negative offset is -u; its inverse u = -(result - base).
+        SumCase{"NegativeOffsetMoves", R"(sum-offset-type="negative")", 0.8f, 0.0f, kOffset, 0.25f,
+                kResult, 0.55f},
+        SumCase{"NegativeResultMoves", R"(sum-offset-type="negative")", 0.8f, 0.0f, kResult, 0.5f,
+                kOffset, 0.3f},
+        SumCase{"NegativeClamped", R"(sum-offset-type="negative")", 0.2f, 0.0f, kResult, 0.5f,
+                kOffset, 0.0f},
+        // A reversed slider only shows mirrored values: the sum holds between the
+        // parameters' own values.
+        SumCase{"ReversedPositive", R"(reverse="1" sum-offset-type="positive")", 0.2f, 0.0f,
+                kOffset, 0.5f, kResult, 0.7f},
+        SumCase{"ReversedPositiveResultMoves", R"(reverse="1" sum-offset-type="positive")", 0.2f,
+                0.5f, kResult, 0.9f, kOffset, 0.7f},
+        SumCase{"ReversedNegative", R"(reverse="1" sum-offset-type="negative")", 0.8f, 0.0f,
+                kOffset, 0.25f, kResult, 0.55f},
+        SumCase{"ReversedBipolarBaseMoves", R"(reverse="1")", 0.3f, 0.8f, kBase, 0.5f, kOffset,
+                0.65f}),
     [](const auto& row) { return std::string(row.param.mLabel); });
 
 TEST_F(WithParamSumTest, TheTwoNegativeRulesUndoEachOther)
@@ -175,6 +185,24 @@ TEST_F(WithParamSumTest, TheFeaturesOwnWritesDoNotSetItOffAgain)
     EXPECT_FLOAT_EQ(Value(kOffset), 1.0f);
     EXPECT_EQ(WritesTo(kResult), 1u);
     EXPECT_EQ(WritesTo(kOffset), 1u);
+}
+
+TEST_F(WithParamSumTest, AResultThatRoundsToWhatItHoldsIsNotWrittenAgain)
+{
+    // The result rounds to whole units of 0 .. 100: 0.3 + 0.5 * 2 - 1 + 0.004 gives 30.4.
+    TestSupport::TestParameter& result = mBench.mBench.mGenerator.Parameter(kResult);
+    result.mRange.SetRange(0.0f, 100.0f);
+    result.mRange.SetPrecision(0);
+    ISlider& slider = Make("", 0.3f, 0.5f, 0.3f);
+    Clear();
+    Move(slider, kOffset, 0.502f);
+    EXPECT_EQ(WritesTo(kResult), 0u) << "0.304 rounds to the 0.3 it holds";
+    Clear();
+    Move(slider, kOffset, 0.52f);
+    EXPECT_EQ(WritesTo(kResult), 1u);
+    EXPECT_NEAR(Value(kResult), 0.34f, 1e-5f);
+    EXPECT_EQ(WritesTo(kOffset), 1u) << "the move itself: the rounded result writes nothing back";
+    EXPECT_FLOAT_EQ(Value(kOffset), 0.52f);
 }
 
 TEST_F(WithParamSumTest, WhileTheModelIsBusyOnlyAnOffsetMoveWrites)

@@ -460,6 +460,56 @@ TEST_F(WithSwitchTest, AMagneticSwitchPushesPastTheEndThroughTheMagnetsDrag)
     EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
 }
 
+struct MagneticWheelCase
+{
+    const char* mType;
+    const char* mView;
+    const char* mAttributes;
+};
+
+class WithSwitchMagneticWheelTest : public WithSwitchTest,
+                                    public ::testing::WithParamInterface<MagneticWheelCase>
+{
+};
+
+TEST_P(WithSwitchMagneticWheelTest, TheWheelReachesTheSwitchPastTheMagnets)
+{
+    // The magnets would take every wheel step at the end (there is no zone past it).
+    const std::string magnet = R"(<magnet-values norm-values="0.5" dead-zone-size="0.2"/>)";
+    Generator().Parameter(kMain).mValue = 0.0f;
+    ISlider* built = Build(std::string(R"(use-wheel="1" )") + GetParam().mAttributes,
+                           GetParam().mView, SwitchEntry() + magnet, GetParam().mType);
+    ASSERT_NE(built, nullptr);
+    ISlider& slider = *built;
+    EXPECT_EQ(slider.GetTypeName(), GetParam().mType);
+    WithSwitch& feature = SwitchOf(slider);
+    int64_t time = 1'000'000;
+    const auto wheel = [&](float delta)
+    {
+        slider.mouseWheelMove(SliderFixture::MouseAt(slider, 10, 100, {}, {-1.0f, -1.0f}, ++time),
+                              SliderFixture::Wheel(delta));
+    };
+    // A step past the minimum turns the switch on, as a drag past it does.
+    wheel(-1.0f);
+    EXPECT_TRUE(feature.IsSwitchOn());
+    EXPECT_FLOAT_EQ(Value(kSwitch), 1.0f);
+    EXPECT_EQ(slider.GetViewDisplayMode(), 1);
+    EXPECT_FLOAT_EQ(Value(kMain), 0.0f);
+    // Once the value has left the end, a step turns it off and moves nothing.
+    Send(slider, kMain, 0.3f);
+    wheel(1.0f);
+    EXPECT_FALSE(feature.IsSwitchOn());
+    EXPECT_FLOAT_EQ(Value(kSwitch), 0.0f);
+    EXPECT_EQ(slider.GetViewDisplayMode(), 0);
+    EXPECT_FLOAT_EQ(Value(kMain), 0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, WithSwitchMagneticWheelTest,
+                         ::testing::Values(MagneticWheelCase{"magneticswitch", "slider", ""},
+                                           MagneticWheelCase{"magneticfaderswitch", "softbar",
+                                                             R"(fader-size="10")"}),
+                         [](const auto& row) { return std::string(row.param.mType); });
+
 struct SwitchRefusal
 {
     const char* mLabel;

@@ -1,6 +1,9 @@
 #include "TextBoxTestSupport.h"
 
+#include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace Kestavo;
 using namespace Kestavo::TextBoxTest;
@@ -346,6 +349,89 @@ TEST_F(TextBoxKeysTest, ALongTextIsShortenedUntilClicked)
     EXPECT_EQ(box.GetBoxText(), text);
     ClickOn(box, 10.0f, 15.0f);
     EXPECT_EQ(EditorText(box), text);
+}
+
+/** The shortening as the box's own rule states it: drop the last character while the text is
+    too wide for the editor, then end what is left with "...". */
+std::string DroppedOneByOne(const std::string& text, const juce::Font& font, float width)
+{
+    juce::String shown = juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+    bool removed = false;
+    while (shown.isNotEmpty() && std::ceil(font.getStringWidthFloat(shown)) > width)
+    {
+        shown = shown.dropLastCharacters(1);
+        removed = true;
+    }
+    return removed ? (shown.dropLastCharacters(3) + "...").toStdString() : text;
+}
+
+/** Text of the length from a sentence with wide and narrow letters, accents included. */
+std::string LongText(size_t length)
+{
+    const juce::String sentence =
+        juce::String::fromUTF8("Wide MMM and narrow iii, caf\xC3\xA9 l\xC3\xA0. ");
+    juce::String text;
+    while (static_cast<size_t>(text.length()) < length)
+    {
+        text += sentence;
+    }
+    return text.substring(0, static_cast<int>(length)).toStdString();
+}
+
+TEST_F(TextBoxFixture, AnEllipsizedTextIsCutWhereDroppingOneCharacterAtATimeCutsIt)
+{
+    for (const char* size : {"11", "16", "23"})
+    {
+        SCOPED_TRACE(size);
+        TextBox& box = BuildBox(std::string(R"(text-ellipsize="1" text-fontsize=")") + size + "\"",
+                                "textbox", (std::string("T") + size).c_str());
+        const juce::Font font = box.GetTextPart().GetFont();
+        const auto width = static_cast<float>(box.GetEditor().getWidth());
+        for (const size_t length : {0u, 1u, 3u, 10u, 27u, 28u, 29u, 60u, 400u, 2000u})
+        {
+            SCOPED_TRACE(length);
+            const std::string text = LongText(length);
+            box.SetText(text);
+            EXPECT_EQ(EditorText(box), DroppedOneByOne(text, font, width));
+            EXPECT_EQ(box.WasTextShortened(), EditorText(box) != text);
+            EXPECT_EQ(box.GetBoxText(), text);
+        }
+    }
+}
+
+TEST_F(TextBoxFixture, AHundredThousandCharacterTextIsShortenedToItsStart)
+{
+    TextBox& box = BuildBox(R"(text-ellipsize="1" text-fontsize="16")");
+    const std::string text = LongText(100000);
+    CallSlot<void(const std::string&)>(box, "SetTextBoxText", text);
+    const std::string shown = EditorText(box);
+    EXPECT_TRUE(box.WasTextShortened());
+    // The same cut as for its first hundred characters.
+    box.SetText(text.substr(0, 100));
+    EXPECT_EQ(shown, EditorText(box));
+}
+
+// Not a test: the figures of the shortening of long texts, against the character-by-character
+// rule. Run with --gtest_also_run_disabled_tests --gtest_filter='*Benchmark*'.
+TEST_F(TextBoxFixture, DISABLED_EllipsisBenchmark)
+{
+    TextBox& box = BuildBox(R"(text-ellipsize="1" text-fontsize="16")");
+    const juce::Font font = box.GetTextPart().GetFont();
+    const auto width = static_cast<float>(box.GetEditor().getWidth());
+    for (const size_t length : {2000u, 8000u, 100000u})
+    {
+        const std::string text = LongText(length);
+        const auto start = std::chrono::steady_clock::now();
+        box.SetText(text);
+        const auto boxDone = std::chrono::steady_clock::now();
+        const std::string reference = DroppedOneByOne(text, font, width);
+        const auto referenceDone = std::chrono::steady_clock::now();
+        const auto ms = [](auto duration)
+        { return std::chrono::duration<double, std::milli>(duration).count(); };
+        std::cout << length << " characters: the box " << ms(boxDone - start)
+                  << " ms, one character at a time " << ms(referenceDone - boxDone) << " ms, "
+                  << (EditorText(box) == reference ? "same text" : "DIFFERENT TEXT") << "\n";
+    }
 }
 
 TEST_F(TextBoxFixture, TheEditorSitsInTheTextAreaWithItsLineCentred)

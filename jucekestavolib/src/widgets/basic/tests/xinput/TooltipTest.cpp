@@ -434,6 +434,38 @@ TEST_F(TooltipTest, TextTipsGoToTheMessageBarAndItsPopupAfterTheWidgetsDelay)
     EXPECT_EQ(bar.GetPopup().getTimerInterval(), 350);
 }
 
+TEST_F(TooltipTest, AComboBoxClickHidesTheTipAndThePopupButLeavesTheMessageBarShowing)
+{
+    Build(R"(<messagemanager x="0" y="380" w="300" h="20" text-popup-active="1"
+                             popup-text-color="#FF00FF00"/>)");
+    MessageManager& bar = Bar();
+    TextTooltipManager& texts = Texts();
+    ASSERT_EQ(texts.GetTarget(), &bar);
+    ASSERT_TRUE(bar.isShowing());
+    PointAt("Pad");
+    ASSERT_TRUE(RunUntil([&] { return bar.GetPopup().isVisible(); }));
+    EXPECT_EQ(Description(), "Cutoff");
+
+    SmartComponent& combo = *Find("Combo");
+    texts.onSmartComponentClicked(&combo, Event(combo));
+    EXPECT_EQ(texts.GetCurrent(), nullptr);
+    EXPECT_FALSE(texts.isTimerRunning());
+    EXPECT_EQ(Description(), "") << "the tip is gone";
+    EXPECT_FALSE(bar.GetPopup().isVisible());
+    EXPECT_TRUE(bar.isVisible()) << "the bar stays";
+    EXPECT_TRUE(bar.isShowing());
+    Run(120);
+
+    // The next tip shows in the bar again, with its popup.
+    PointAt("Other");
+    EXPECT_EQ(Description(), "Resonance");
+    EXPECT_TRUE(bar.isShowing());
+    ASSERT_TRUE(RunUntil([&] { return bar.GetPopup().isVisible(); }));
+    EXPECT_EQ(bar.GetPopup().GetShownText(), "Resonance");
+    const juce::Image picture = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
+    SavePicture(picture, "tooltip-bar-after-combo.png");
+}
+
 TEST_F(TooltipTest, BubbleAndMessageBarStillRefuseToGoTogether)
 {
     EXPECT_THROW(Build("<text_tooltip/><messagemanager/>"), std::runtime_error);
