@@ -44,6 +44,16 @@ constexpr std::array<int, UpperSection::kKeyCount> kBandOfKey = []
     return bands;
 }();
 
+// One sum per keyboard band.
+struct BandSums
+{
+    double b0 = 0.0;
+    double b1 = 0.0;
+    double b2 = 0.0;
+    double b3 = 0.0;
+    double b4 = 0.0;
+};
+
 double Frac(double x)
 {
     return x - std::floor(x);
@@ -64,6 +74,14 @@ double Triangle(double q)
 }
 
 } // namespace
+
+UpperSection::UpperSection()
+{
+    for (int& position : mPosition)
+    {
+        position = -1;
+    }
+}
 
 void UpperSection::SetSampleRate(double sr)
 {
@@ -134,9 +152,10 @@ void UpperSection::Silence()
     for (Key& key : mKeys)
     {
         key.mHoldsTones = false;
-        key.mEnvelope.mStage = EnvelopeStage::Idle;
-        key.mEnvelope.mLevel = 0.0;
-        key.mCrescendo.mStage = CrescendoStage::Idle;
+    }
+    for (int& position : mPosition)
+    {
+        position = -1;
     }
     mListedCount = 0;
     mSawTones.Clear();
@@ -158,20 +177,23 @@ void UpperSection::SetReleaseFromValue(float v)
     mRelease = 1.0 / (0.266 * m * mSampleRate + 1.0);
 }
 
+void UpperSection::ListKey(int k)
+{
+    const int position = mListedCount++;
+    mListed[position] = k;
+    mPosition[k] = position;
+    mBandOfPosition[position] = kBandOfKey[static_cast<std::size_t>(k)];
+    mLane[kStage][position] = KeyLaneKernel::kIdle;
+    mLane[kLevel][position] = 0.0;
+    mLane[kSwellStage][position] = KeyLaneKernel::kIdle;
+    mLane[kSwellLevel][position] = 0.0;
+}
+
 bool UpperSection::BeginKey(int k)
 {
-    bool listed = false;
-    for (int i = 0; i < mListedCount; ++i)
+    if (mPosition[k] < 0)
     {
-        if (mListed[i] == k)
-        {
-            listed = true;
-            break;
-        }
-    }
-    if (!listed)
-    {
-        mListed[mListedCount++] = k;
+        ListKey(k);
     }
 
     const bool newPhrase = mRetriggerCounter < 1;
@@ -181,11 +203,10 @@ bool UpperSection::BeginKey(int k)
     {
         for (int i = 0; i < mListedCount; ++i)
         {
-            Key& other = mKeys[mListed[i]];
-            if (mListed[i] != k && other.mEnvelope.mStage == EnvelopeStage::Release)
+            if (mListed[i] != k && mLane[kStage][i] == KeyLaneKernel::kRelease)
             {
-                const double level = other.mEnvelope.mLevel;
-                other.mEnvelope.mLevel =
+                const double level = mLane[kLevel][i];
+                mLane[kLevel][i] =
                     level > 0.205106564579049 ? 0.814584260277282 - 0.167076579185639 / level : 0.0;
             }
         }
@@ -195,7 +216,13 @@ bool UpperSection::BeginKey(int k)
 
 void UpperSection::StartKeySwell(int key, const Crescendo& crescendo)
 {
-    crescendo.StartSwell(mKeys[key].mCrescendo);
+    const int position = mPosition[key];
+    CrescendoSwell swell;
+    swell.mStage = static_cast<CrescendoStage>(static_cast<int>(mLane[kSwellStage][position]));
+    swell.mLevel = mLane[kSwellLevel][position];
+    crescendo.StartSwell(swell);
+    mLane[kSwellStage][position] = static_cast<double>(static_cast<int>(swell.mStage));
+    mLane[kSwellLevel][position] = swell.mLevel;
 }
 
 void UpperSection::SetHighestKey(int key)
@@ -237,28 +264,26 @@ void UpperSection::UpdateHumanaColour()
 void UpperSection::StartKey(int k, double velocity, const VelocityResponse& response,
                             OscillatorBanks& banks)
 {
-    Key& key = mKeys[k];
-    key.mVelocity = velocity;
-    key.mLowPassCoefficient = response.LowPassCoefficient(k, velocity);
+    const int position = mPosition[k];
+    mLane[kVelocity][position] = velocity;
+    mLane[kLowPassCoefficient][position] = response.LowPassCoefficient(k, velocity);
 
-    if (key.mEnvelope.mStage == EnvelopeStage::Idle)
+    const double stage = mLane[kStage][position];
+    if (stage == KeyLaneKernel::kIdle)
     {
-        key.mVelocityGain = response.TargetGain(velocity);
-        for (int i = 0; i < 2; ++i)
+        mLane[kVelocityGain][position] = response.TargetGain(velocity);
+        for (int f = kLowPass8a; f <= kLowPass4b; ++f)
         {
-            key.mLowPass8[i] = 0.0;
-            key.mLowPassHumana[i] = 0.0;
-            key.mLowPass4[i] = 0.0;
+            mLane[f][position] = 0.0;
         }
-        key.mEnvelope.mLevel = 0.0;
+        mLane[kLevel][position] = 0.0;
 
         AcquireTones(k, banks);
     }
 
-    if (key.mEnvelope.mStage == EnvelopeStage::Idle ||
-        key.mEnvelope.mStage == EnvelopeStage::Release)
+    if (stage == KeyLaneKernel::kIdle || stage == KeyLaneKernel::kRelease)
     {
-        key.mEnvelope.mStage = EnvelopeStage::Attack;
+        mLane[kStage][position] = KeyLaneKernel::kAttack;
         ++mHeldCount;
     }
 }
@@ -290,12 +315,11 @@ void UpperSection::ReleaseTones(int k)
 
 bool UpperSection::ReleaseKey(int k)
 {
-    KeyEnvelope& envelope = mKeys[k].mEnvelope;
-    if (!envelope.IsHeld())
+    if (!IsKeyHeld(k))
     {
         return false;
     }
-    envelope.mStage = EnvelopeStage::Release;
+    mLane[kStage][mPosition[k]] = KeyLaneKernel::kRelease;
     --mHeldCount;
     return true;
 }
@@ -304,8 +328,8 @@ void UpperSection::RecomputeLowPasses(const VelocityResponse& response)
 {
     for (int i = 0; i < mListedCount; ++i)
     {
-        Key& key = mKeys[mListed[i]];
-        key.mLowPassCoefficient = response.LowPassCoefficient(mListed[i], key.mVelocity);
+        mLane[kLowPassCoefficient][i] =
+            response.LowPassCoefficient(mListed[i], mLane[kVelocity][i]);
     }
 }
 
@@ -313,11 +337,7 @@ VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Cre
                                                const VelocityResponse& response, double& strings,
                                                double& brass)
 {
-    double s8c[5] = {};
-    double s8[5] = {};
-    double s4[5] = {};
     double hum = 0.0;
-    const bool lowPass = response.IsLowPassActive();
 
     // Every sounding tone once; the keys below read them. A key that ends in this sample leaves
     // its tones rendered but unread.
@@ -327,69 +347,108 @@ VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Cre
         mPulseTones.Render(banks, mHumanaDuty, nullptr);
     }
 
-    int i = 0;
-    while (i < mListedCount)
+    const int count = mListedCount;
+    for (int i = 0; i < count; ++i)
     {
         const int w = mListed[i];
-        Key& key = mKeys[w];
+        mSlot8[i] = mSawTones.GetSlot(w + 12);
+        mSlot4[i] = mSawTones.GetSlot(w + 24);
+        mPulseSlot[i] = mHumanaOn ? mPulseTones.GetSlot(w + 11) : 0;
+    }
+    for (int i = count; i % KeyLaneKernel::kLanePadding != 0; ++i)
+    {
+        mSlot8[i] = 0;
+        mSlot4[i] = 0;
+        mPulseSlot[i] = 0;
+    }
 
-        key.mEnvelope.Step(mAttack, mRelease);
-        const double keyCrescendo = crescendo.Step(key.mCrescendo);
+    // Every listed key one sample on, all at once.
+    const KeyLaneKernel::Lanes lanes{mLane[kStage],
+                                     mLane[kLevel],
+                                     mLane[kSwellStage],
+                                     mLane[kSwellLevel],
+                                     mLane[kVelocityGain],
+                                     mLane[kVelocity],
+                                     mLane[kLowPassCoefficient],
+                                     {mLane[kLowPass8a], mLane[kLowPass8b]},
+                                     {mLane[kLowPassHumanaA], mLane[kLowPassHumanaB]},
+                                     {mLane[kLowPass4a], mLane[kLowPass4b]},
+                                     mSawTones.SlotHighPassed(),
+                                     mSawTones.SlotOutputs(),
+                                     mPulseTones.SlotOutputs(),
+                                     mSlot8,
+                                     mSlot4,
+                                     mPulseSlot,
+                                     mLane[kStrings8],
+                                     mLane[kBrass8],
+                                     mLane[kStrings4],
+                                     mLane[kHumanaOut],
+                                     count};
+    const KeyLaneKernel::Settings settings{mAttack,
+                                           mRelease,
+                                           crescendo.GetRise(),
+                                           crescendo.GetDecay(),
+                                           crescendo.GetDepth(),
+                                           response.mGainDepth,
+                                           mRampCoefficient,
+                                           mPolyMode,
+                                           response.IsLowPassActive(),
+                                           mHumanaOn};
+    KeyLaneKernel::Run(lanes, settings);
 
-        if (key.mEnvelope.mStage == EnvelopeStage::Idle)
+    // The keys' sums into their bands in list order; a key that ended adds nothing and leaves.
+    // The fifteen sums stay in registers: sums indexed by the band would make each key wait for
+    // the store of the one before it.
+    BandSums strings8;
+    BandSums brass8;
+    BandSums strings4;
+    bool ended = false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (mLane[kStage][i] == KeyLaneKernel::kIdle)
         {
-            key.mCrescendo.mStage = CrescendoStage::Idle;
-            ReleaseTones(w);
-            for (int j = i + 1; j < mListedCount; ++j)
-            {
-                mListed[j - 1] = mListed[j];
-            }
-            --mListedCount;
+            ended = true;
             continue;
         }
-
-        const int band = kBandOfKey[static_cast<std::size_t>(w)];
-        key.mVelocityGain +=
-            (response.TargetGain(key.mVelocity) - key.mVelocityGain) * mRampCoefficient;
-        const double b = key.mEnvelope.mLevel * key.mVelocityGain;
-        const double e = b * (mPolyMode ? keyCrescendo : 1.0);
-        const double lp = key.mLowPassCoefficient;
-
-        // 8' tone (high-passed in the pool) through the velocity low-pass.
-        const int slot8 = mSawTones.GetSlot(w + 12);
-        double h8 = mSawTones.GetSlotHighPassed(slot8);
-        const double l8 = OnePole(key.mLowPass8[1], OnePole(key.mLowPass8[0], h8, lp), lp);
-        if (lowPass)
+        const double x8c = mLane[kStrings8][i];
+        const double x8 = mLane[kBrass8][i];
+        const double x4 = mLane[kStrings4][i];
+        switch (mBandOfPosition[i])
         {
-            h8 = l8;
+            case 0:
+                strings8.b0 += x8c;
+                brass8.b0 += x8;
+                strings4.b0 += x4;
+                break;
+            case 1:
+                strings8.b1 += x8c;
+                brass8.b1 += x8;
+                strings4.b1 += x4;
+                break;
+            case 2:
+                strings8.b2 += x8c;
+                brass8.b2 += x8;
+                strings4.b2 += x4;
+                break;
+            case 3:
+                strings8.b3 += x8c;
+                brass8.b3 += x8;
+                strings4.b3 += x4;
+                break;
+            default:
+                strings8.b4 += x8c;
+                brass8.b4 += x8;
+                strings4.b4 += x4;
+                break;
         }
-
-        double humana = 0.0;
-        if (mHumanaOn)
-        {
-            const double pulse = mPulseTones.GetOutput(w + 11);
-            const double saw = mSawTones.GetSlotOutput(slot8);
-            humana = 0.63 * pulse + saw;
-        }
-        const double lh =
-            OnePole(key.mLowPassHumana[1], OnePole(key.mLowPassHumana[0], humana, lp), lp);
-        if (lowPass)
-        {
-            humana = lh;
-        }
-
-        double h4 = mSawTones.GetHighPassed(w + 24);
-        const double l4 = OnePole(key.mLowPass4[1], OnePole(key.mLowPass4[0], h4, lp), lp);
-        if (lowPass)
-        {
-            h4 = l4;
-        }
-
-        s8c[band] += h8 * e;
-        s8[band] += h8 * b;
-        s4[band] += h4 * e;
-        hum += humana * e;
-        ++i;
+        hum += mLane[kHumanaOut][i];
+    }
+    const double s8c[5] = {strings8.b0, strings8.b1, strings8.b2, strings8.b3, strings8.b4};
+    const double s8[5] = {brass8.b0, brass8.b1, brass8.b2, brass8.b3, brass8.b4};
+    const double s4[5] = {strings4.b0, strings4.b1, strings4.b2, strings4.b3, strings4.b4};
+    if (ended)
+    {
+        DropEndedKeys();
     }
 
     const double* k = mBandPoleCoefficient;
@@ -440,6 +499,33 @@ VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Cre
     brass = (mTrumpetOn || mHornOn) ? brassOut * mGain : 0.0;
 }
 
+void UpperSection::DropEndedKeys()
+{
+    int kept = 0;
+    for (int i = 0; i < mListedCount; ++i)
+    {
+        const int w = mListed[i];
+        if (mLane[kStage][i] == KeyLaneKernel::kIdle)
+        {
+            ReleaseTones(w);
+            mPosition[w] = -1;
+            continue;
+        }
+        if (kept != i)
+        {
+            for (int f = 0; f < kKeptLaneFields; ++f)
+            {
+                mLane[f][kept] = mLane[f][i];
+            }
+            mListed[kept] = w;
+            mBandOfPosition[kept] = mBandOfPosition[i];
+            mPosition[w] = kept;
+        }
+        ++kept;
+    }
+    mListedCount = kept;
+}
+
 void UpperSection::AdvanceSample()
 {
     mHumanaDuty = 0.5 + 0.45 * Triangle(mPwmPhase);
@@ -452,12 +538,18 @@ void UpperSection::AdvanceSample()
 
 bool UpperSection::IsKeySounding(int key) const
 {
-    return key >= 0 && key < kKeyCount && mKeys[key].mEnvelope.IsSounding();
+    return key >= 0 && key < kKeyCount && mPosition[key] >= 0 &&
+           mLane[kStage][mPosition[key]] != KeyLaneKernel::kIdle;
 }
 
 bool UpperSection::IsKeyHeld(int key) const
 {
-    return key >= 0 && key < kKeyCount && mKeys[key].mEnvelope.IsHeld();
+    if (key < 0 || key >= kKeyCount || mPosition[key] < 0)
+    {
+        return false;
+    }
+    const double stage = mLane[kStage][mPosition[key]];
+    return stage == KeyLaneKernel::kAttack || stage == KeyLaneKernel::kSustain;
 }
 
 } // namespace Kestavo::Processor
