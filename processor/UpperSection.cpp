@@ -44,16 +44,6 @@ constexpr std::array<int, UpperSection::kKeyCount> kBandOfKey = []
     return bands;
 }();
 
-// One sum per keyboard band.
-struct BandSums
-{
-    double b0 = 0.0;
-    double b1 = 0.0;
-    double b2 = 0.0;
-    double b3 = 0.0;
-    double b4 = 0.0;
-};
-
 double Frac(double x)
 {
     return x - std::floor(x);
@@ -397,11 +387,9 @@ VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Cre
     KeyLaneKernel::Run(lanes, settings);
 
     // The keys' sums into their bands in list order; a key that ended adds nothing and leaves.
-    // The fifteen sums stay in registers: sums indexed by the band would make each key wait for
-    // the store of the one before it.
-    BandSums strings8;
-    BandSums brass8;
-    BandSums strings4;
+    double s8c[5] = {};
+    double s8[5] = {};
+    double s4[5] = {};
     bool ended = false;
     for (int i = 0; i < count; ++i)
     {
@@ -410,42 +398,12 @@ VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Cre
             ended = true;
             continue;
         }
-        const double x8c = mLane[kStrings8][i];
-        const double x8 = mLane[kBrass8][i];
-        const double x4 = mLane[kStrings4][i];
-        switch (mBandOfPosition[i])
-        {
-            case 0:
-                strings8.b0 += x8c;
-                brass8.b0 += x8;
-                strings4.b0 += x4;
-                break;
-            case 1:
-                strings8.b1 += x8c;
-                brass8.b1 += x8;
-                strings4.b1 += x4;
-                break;
-            case 2:
-                strings8.b2 += x8c;
-                brass8.b2 += x8;
-                strings4.b2 += x4;
-                break;
-            case 3:
-                strings8.b3 += x8c;
-                brass8.b3 += x8;
-                strings4.b3 += x4;
-                break;
-            default:
-                strings8.b4 += x8c;
-                brass8.b4 += x8;
-                strings4.b4 += x4;
-                break;
-        }
+        const int band = mBandOfPosition[i];
+        s8c[band] += mLane[kStrings8][i];
+        s8[band] += mLane[kBrass8][i];
+        s4[band] += mLane[kStrings4][i];
         hum += mLane[kHumanaOut][i];
     }
-    const double s8c[5] = {strings8.b0, strings8.b1, strings8.b2, strings8.b3, strings8.b4};
-    const double s8[5] = {brass8.b0, brass8.b1, brass8.b2, brass8.b3, brass8.b4};
-    const double s4[5] = {strings4.b0, strings4.b1, strings4.b2, strings4.b3, strings4.b4};
     if (ended)
     {
         DropEndedKeys();
