@@ -107,14 +107,43 @@ void UpperSection::SetSampleRate(double sr)
     }
     mHumanaHighPass.SetHighPass(60.0, 1.0, sr);
     SetHorn(mHornOn);
+    LoadFilterLanes();
+    for (int i = 0; i < 4; ++i)
+    {
+        mBandPoleLanes[i] = mBandPoleCoefficient[i];
+    }
 
     mPwmIncrement = 0.505 / sr;
     mAttack = 1.0 / (0.013 * sr + 1.0);
     mRetriggerWindow = static_cast<int>(0.021 * sr + 0.5);
 }
 
+void UpperSection::LoadFilterLanes()
+{
+    mFirstFilters.SetLane(0, mViolaHighPass[0]);
+    mFirstFilters.SetLane(1, mViolaHighPass[1]);
+    mFirstFilters.SetLane(2, mViolinFilter[0]);
+    mFirstFilters.SetLane(3, mViolinFilter[1]);
+    mSecondFilters.SetLane(0, mViolinFilter[2]);
+    mSecondFilters.SetLane(1, mViolinFilter[3]);
+    mSecondFilters.SetLane(2, mHumanaHighPass);
+    mSecondFilters.SetLane(3, mBrassHighPass[4]);
+    for (int i = 0; i < 4; ++i)
+    {
+        mBrassFilters.SetLane(i, mBrassHighPass[i]);
+    }
+    mFirstFilters.Clear();
+    mSecondFilters.Clear();
+    mBrassFilters.Clear();
+}
+
 void UpperSection::ClearNetworks()
 {
+    mViolaPoles = BiquadLanes::Double4{};
+    mBrassPoles = BiquadLanes::Double4{};
+    mFirstFilters.Clear();
+    mSecondFilters.Clear();
+    mBrassFilters.Clear();
     for (int i = 0; i < 5; ++i)
     {
         mViolaPole[i] = 0.0;
@@ -409,31 +438,41 @@ VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Cre
         DropEndedKeys();
     }
 
+    using Double4 = BiquadLanes::Double4;
     const double* k = mBandPoleCoefficient;
 
-    // Viola.
-    const double va = OnePole(mViolaPole[0], 0.447 * s8c[0], k[0]);
-    const double vb = OnePole(mViolaPole[1], 0.422 * s8c[1], k[1]);
-    const double vd = OnePole(mViolaPole[2], 0.5 * s8c[2], k[2]);
-    const double vx = OnePole(mViolaPole[3], 0.473 * s8c[3], k[3]);
+    // The band one-poles of bands 0..3 in lanes, band 4 alone; then the filters in three banks
+    // of four as their inputs become known. Sums of lanes keep the one-filter-at-a-time order.
+    const Double4 bandGains = {0.447, 0.422, 0.5, 0.473};
+    const Double4 violaIn = {s8c[0], s8c[1], s8c[2], s8c[3]};
+    const Double4 brassIn = {s8[0], s8[1], s8[2], s8[3]};
+    mViolaPoles = mViolaPoles + (bandGains * violaIn - mViolaPoles) * mBandPoleLanes;
+    mBrassPoles = mBrassPoles + (bandGains * brassIn - mBrassPoles) * mBandPoleLanes;
     const double vf = OnePole(mViolaPole[4], 0.5 * s8c[4], k[4]);
-    const double viola =
-        mViolaHighPass[0].Process(va + vb) + mViolaHighPass[1].Process(vd + vx + vf);
+    const double bf = OnePole(mBrassPole[4], 0.5 * s8[4], k[4]);
 
-    // Violin.
+    // Viola high-passes and the Violin's two low-passes.
     const double x0 = 0.447 * s4[0];
     const double x1 = 0.422 * s4[1];
-    const double violinLow =
-        0.65 * (mViolinFilter[0].Process(x0) + mViolinFilter[1].Process(x1)) + 0.35 * (x0 + x1);
+    const Double4 firstIn = {mViolaPoles[0] + mViolaPoles[1], mViolaPoles[2] + mViolaPoles[3] + vf,
+                             x0, x1};
+    Double4 first;
+    mFirstFilters.Process(firstIn, first);
+    const double viola = first[0] + first[1];
+
+    // Violin high-passes, the Humana high-pass and brass high-pass 4.
+    const double violinLow = 0.65 * (first[2] + first[3]) + 0.35 * (x0 + x1);
     const double violinHigh =
         0.0375 * s4[4] + 0.95 * OnePole(mViolinPole[2], 0.75 * s4[4], mViolinPoleCoefficient[2]) +
         OnePole(mViolinPole[1], 0.653 * s4[3], mViolinPoleCoefficient[1]) +
         OnePole(mViolinPole[0], 0.794 * s4[2], mViolinPoleCoefficient[0]);
-    const double violin =
-        mViolinFilter[2].Process(violinLow) + mViolinFilter[3].Process(violinHigh);
+    const Double4 secondIn = {violinLow, violinHigh, mHumanaGain * hum, bf};
+    Double4 second;
+    mSecondFilters.Process(secondIn, second);
+    const double violin = second[0] + second[1];
 
     // Humana.
-    double humana = mHumanaHighPass.Process(mHumanaGain * hum);
+    double humana = second[2];
     if (mHighestKey >= 0)
     {
         humana = OnePole(mHumanaPole[1], OnePole(mHumanaPole[0], humana, mHumanaCoefficient),
@@ -444,15 +483,10 @@ VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Cre
                (mHumanaOn ? 0.25 * humana : 0.0)) *
               mGain;
 
-    // Brass.
-    const double ba = OnePole(mBrassPole[0], 0.447 * s8[0], k[0]);
-    const double bb = OnePole(mBrassPole[1], 0.422 * s8[1], k[1]);
-    const double bd = OnePole(mBrassPole[2], 0.5 * s8[2], k[2]);
-    const double bx = OnePole(mBrassPole[3], 0.473 * s8[3], k[3]);
-    const double bf = OnePole(mBrassPole[4], 0.5 * s8[4], k[4]);
-    const double brassSum = mBrassHighPass[0].Process(ba) + mBrassHighPass[1].Process(bb) +
-                            mBrassHighPass[2].Process(bd) + mBrassHighPass[3].Process(bx) +
-                            mBrassHighPass[4].Process(bf);
+    // Brass high-passes 0..3.
+    Double4 brassHigh;
+    mBrassFilters.Process(mBrassPoles, brassHigh);
+    const double brassSum = brassHigh[0] + brassHigh[1] + brassHigh[2] + brassHigh[3] + second[3];
     const double brassOut = mBrassLowPass.Process(brassSum * (mHornOn ? 0.891 : 0.841));
     brass = (mTrumpetOn || mHornOn) ? brassOut * mGain : 0.0;
 }

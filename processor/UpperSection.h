@@ -130,6 +130,8 @@ public:
 
 private:
     void AcquireTones(int key, OscillatorBanks& banks);
+    // The filter banks take the filters' coefficients and clear their states.
+    void LoadFilterLanes();
     void ReleaseTones(int key);
     void UpdateHumanaColour();
 
@@ -213,15 +215,26 @@ private:
     // Filter networks.
     double mBandPoleCoefficient[5] = {};
     double mViolinPoleCoefficient[3] = {};
-    double mViolaPole[5] = {};
-    double mBrassPole[5] = {};
+    double mViolaPole[5] = {}; // [4]: band 4's; bands 0..3 run in mViolaPoles
+    double mBrassPole[5] = {}; // [4]: band 4's; bands 0..3 run in mBrassPoles
     double mViolinPole[3] = {};
     double mHumanaPole[2] = {};
+    // The filters' coefficients; the states of all but the brass low-pass run in the lanes of
+    // three banks below.
     Biquad mViolaHighPass[2];
     Biquad mViolinFilter[4]; // LP 2700, LP 3500, HP 280, HP 470
     Biquad mBrassHighPass[5];
     Biquad mBrassLowPass;
     Biquad mHumanaHighPass;
+    // Viola HP 0, 1 and Violin LP 2700, 3500; Violin HP 280, 470, the Humana HP and brass HP 4;
+    // brass HP 0..3.
+    BiquadLanes mFirstFilters;
+    BiquadLanes mSecondFilters;
+    BiquadLanes mBrassFilters;
+    // The one-poles of bands 0..3 of the Viola and of the brass, in lanes.
+    BiquadLanes::Double4 mViolaPoles{};
+    BiquadLanes::Double4 mBrassPoles{};
+    BiquadLanes::Double4 mBandPoleLanes{}; // mBandPoleCoefficient[0..3]
 };
 
 } // namespace Kestavo::Processor
