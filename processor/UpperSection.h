@@ -134,15 +134,13 @@ private:
     void LoadFilterLanes();
     void ReleaseTones(int key);
     void UpdateHumanaColour();
+    // Lists a key at the end of the lanes, idle and silent.
+    void ListKey(int key);
+    // Drops the keys whose envelopes ended from the list, closing the gaps.
+    void DropEndedKeys();
 
     double mSampleRate = 0.0;
     double mRampCoefficient = 0.0; // 3.3 ms, the velocity gains' smoothing
-
-    // Lists a key at the end of the lanes, idle and silent.
-    void ListKey(int key);
-
-    // Drops the keys whose envelopes ended from the list, closing the gaps.
-    void DropEndedKeys();
 
     // Keys.
     Key mKeys[kKeyCount];
