@@ -34,6 +34,16 @@ public:
         mW2 = 0.0;
     }
 
+    // The coefficients b0, b1, b2, a1, a2.
+    void GetCoefficients(double* out) const
+    {
+        out[0] = mB0;
+        out[1] = mB1;
+        out[2] = mB2;
+        out[3] = mA1;
+        out[4] = mA2;
+    }
+
     double Process(double x)
     {
         const double w = x - mA1 * mW1 - mA2 * mW2;
@@ -73,6 +83,50 @@ private:
     double mA2 = 0.0;
     double mW1 = 0.0;
     double mW2 = 0.0;
+};
+
+// Four biquads side by side in vector lanes (compiled for whatever instruction set includes it),
+// each lane running Biquad::Process operation for operation, so every lane gives the bits of its
+// scalar filter. Vectors pass by reference only.
+class BiquadLanes
+{
+public:
+    using Double4 = double __attribute__((vector_size(32)));
+
+    // Lane `lane` takes the coefficients of `from` (its states stay).
+    void SetLane(int lane, const Biquad& from)
+    {
+        double c[5];
+        from.GetCoefficients(c);
+        mB0[lane] = c[0];
+        mB1[lane] = c[1];
+        mB2[lane] = c[2];
+        mA1[lane] = c[3];
+        mA2[lane] = c[4];
+    }
+
+    void Clear()
+    {
+        mW1 = Double4{};
+        mW2 = Double4{};
+    }
+
+    [[gnu::always_inline]] inline void Process(const Double4& x, Double4& y)
+    {
+        const Double4 w = x - mA1 * mW1 - mA2 * mW2;
+        y = mB0 * w + mB1 * mW1 + mB2 * mW2;
+        mW2 = mW1;
+        mW1 = w;
+    }
+
+private:
+    Double4 mB0{};
+    Double4 mB1{};
+    Double4 mB2{};
+    Double4 mA1{};
+    Double4 mA2{};
+    Double4 mW1{};
+    Double4 mW2{};
 };
 
 } // namespace Kestavo::Processor

@@ -46,6 +46,11 @@ public:
 
     double GetDepth() const { return mDepth; }
 
+    // The swell's rise and fall per sample (for the key lanes, which step many swells at once).
+    double GetRise() const { return mRise; }
+
+    double GetDecay() const { return mDecay; }
+
     // A new phrase: the swell starts rising, from 0 unless it is still running. Without depth it
     // stops.
     void StartSwell(CrescendoSwell& swell) const

@@ -65,6 +65,14 @@ double Triangle(double q)
 
 } // namespace
 
+UpperSection::UpperSection()
+{
+    for (int& position : mPosition)
+    {
+        position = -1;
+    }
+}
+
 void UpperSection::SetSampleRate(double sr)
 {
     mSampleRate = sr;
@@ -99,14 +107,43 @@ void UpperSection::SetSampleRate(double sr)
     }
     mHumanaHighPass.SetHighPass(60.0, 1.0, sr);
     SetHorn(mHornOn);
+    LoadFilterLanes();
+    for (int i = 0; i < 4; ++i)
+    {
+        mBandPoleLanes[i] = mBandPoleCoefficient[i];
+    }
 
     mPwmIncrement = 0.505 / sr;
     mAttack = 1.0 / (0.013 * sr + 1.0);
     mRetriggerWindow = static_cast<int>(0.021 * sr + 0.5);
 }
 
+void UpperSection::LoadFilterLanes()
+{
+    mFirstFilters.SetLane(0, mViolaHighPass[0]);
+    mFirstFilters.SetLane(1, mViolaHighPass[1]);
+    mFirstFilters.SetLane(2, mViolinFilter[0]);
+    mFirstFilters.SetLane(3, mViolinFilter[1]);
+    mSecondFilters.SetLane(0, mViolinFilter[2]);
+    mSecondFilters.SetLane(1, mViolinFilter[3]);
+    mSecondFilters.SetLane(2, mHumanaHighPass);
+    mSecondFilters.SetLane(3, mBrassHighPass[4]);
+    for (int i = 0; i < 4; ++i)
+    {
+        mBrassFilters.SetLane(i, mBrassHighPass[i]);
+    }
+    mFirstFilters.Clear();
+    mSecondFilters.Clear();
+    mBrassFilters.Clear();
+}
+
 void UpperSection::ClearNetworks()
 {
+    mViolaPoles = BiquadLanes::Double4{};
+    mBrassPoles = BiquadLanes::Double4{};
+    mFirstFilters.Clear();
+    mSecondFilters.Clear();
+    mBrassFilters.Clear();
     for (int i = 0; i < 5; ++i)
     {
         mViolaPole[i] = 0.0;
@@ -134,9 +171,10 @@ void UpperSection::Silence()
     for (Key& key : mKeys)
     {
         key.mHoldsTones = false;
-        key.mEnvelope.mStage = EnvelopeStage::Idle;
-        key.mEnvelope.mLevel = 0.0;
-        key.mCrescendo.mStage = CrescendoStage::Idle;
+    }
+    for (int& position : mPosition)
+    {
+        position = -1;
     }
     mListedCount = 0;
     mSawTones.Clear();
@@ -158,20 +196,23 @@ void UpperSection::SetReleaseFromValue(float v)
     mRelease = 1.0 / (0.266 * m * mSampleRate + 1.0);
 }
 
+void UpperSection::ListKey(int k)
+{
+    const int position = mListedCount++;
+    mListed[position] = k;
+    mPosition[k] = position;
+    mBandOfPosition[position] = kBandOfKey[static_cast<std::size_t>(k)];
+    mLane[kStage][position] = KeyLaneKernel::kIdle;
+    mLane[kLevel][position] = 0.0;
+    mLane[kSwellStage][position] = KeyLaneKernel::kIdle;
+    mLane[kSwellLevel][position] = 0.0;
+}
+
 bool UpperSection::BeginKey(int k)
 {
-    bool listed = false;
-    for (int i = 0; i < mListedCount; ++i)
+    if (mPosition[k] < 0)
     {
-        if (mListed[i] == k)
-        {
-            listed = true;
-            break;
-        }
-    }
-    if (!listed)
-    {
-        mListed[mListedCount++] = k;
+        ListKey(k);
     }
 
     const bool newPhrase = mRetriggerCounter < 1;
@@ -181,11 +222,10 @@ bool UpperSection::BeginKey(int k)
     {
         for (int i = 0; i < mListedCount; ++i)
         {
-            Key& other = mKeys[mListed[i]];
-            if (mListed[i] != k && other.mEnvelope.mStage == EnvelopeStage::Release)
+            if (mListed[i] != k && mLane[kStage][i] == KeyLaneKernel::kRelease)
             {
-                const double level = other.mEnvelope.mLevel;
-                other.mEnvelope.mLevel =
+                const double level = mLane[kLevel][i];
+                mLane[kLevel][i] =
                     level > 0.205106564579049 ? 0.814584260277282 - 0.167076579185639 / level : 0.0;
             }
         }
@@ -195,7 +235,13 @@ bool UpperSection::BeginKey(int k)
 
 void UpperSection::StartKeySwell(int key, const Crescendo& crescendo)
 {
-    crescendo.StartSwell(mKeys[key].mCrescendo);
+    const int position = mPosition[key];
+    CrescendoSwell swell;
+    swell.mStage = static_cast<CrescendoStage>(static_cast<int>(mLane[kSwellStage][position]));
+    swell.mLevel = mLane[kSwellLevel][position];
+    crescendo.StartSwell(swell);
+    mLane[kSwellStage][position] = static_cast<double>(static_cast<int>(swell.mStage));
+    mLane[kSwellLevel][position] = swell.mLevel;
 }
 
 void UpperSection::SetHighestKey(int key)
@@ -237,28 +283,26 @@ void UpperSection::UpdateHumanaColour()
 void UpperSection::StartKey(int k, double velocity, const VelocityResponse& response,
                             OscillatorBanks& banks)
 {
-    Key& key = mKeys[k];
-    key.mVelocity = velocity;
-    key.mLowPassCoefficient = response.LowPassCoefficient(k, velocity);
+    const int position = mPosition[k];
+    mLane[kVelocity][position] = velocity;
+    mLane[kLowPassCoefficient][position] = response.LowPassCoefficient(k, velocity);
 
-    if (key.mEnvelope.mStage == EnvelopeStage::Idle)
+    const double stage = mLane[kStage][position];
+    if (stage == KeyLaneKernel::kIdle)
     {
-        key.mVelocityGain = response.TargetGain(velocity);
-        for (int i = 0; i < 2; ++i)
+        mLane[kVelocityGain][position] = response.TargetGain(velocity);
+        for (int f = kLowPass8a; f <= kLowPass4b; ++f)
         {
-            key.mLowPass8[i] = 0.0;
-            key.mLowPassHumana[i] = 0.0;
-            key.mLowPass4[i] = 0.0;
+            mLane[f][position] = 0.0;
         }
-        key.mEnvelope.mLevel = 0.0;
+        mLane[kLevel][position] = 0.0;
 
         AcquireTones(k, banks);
     }
 
-    if (key.mEnvelope.mStage == EnvelopeStage::Idle ||
-        key.mEnvelope.mStage == EnvelopeStage::Release)
+    if (stage == KeyLaneKernel::kIdle || stage == KeyLaneKernel::kRelease)
     {
-        key.mEnvelope.mStage = EnvelopeStage::Attack;
+        mLane[kStage][position] = KeyLaneKernel::kAttack;
         ++mHeldCount;
     }
 }
@@ -290,12 +334,11 @@ void UpperSection::ReleaseTones(int k)
 
 bool UpperSection::ReleaseKey(int k)
 {
-    KeyEnvelope& envelope = mKeys[k].mEnvelope;
-    if (!envelope.IsHeld())
+    if (!IsKeyHeld(k))
     {
         return false;
     }
-    envelope.mStage = EnvelopeStage::Release;
+    mLane[kStage][mPosition[k]] = KeyLaneKernel::kRelease;
     --mHeldCount;
     return true;
 }
@@ -304,8 +347,8 @@ void UpperSection::RecomputeLowPasses(const VelocityResponse& response)
 {
     for (int i = 0; i < mListedCount; ++i)
     {
-        Key& key = mKeys[mListed[i]];
-        key.mLowPassCoefficient = response.LowPassCoefficient(mListed[i], key.mVelocity);
+        mLane[kLowPassCoefficient][i] =
+            response.LowPassCoefficient(mListed[i], mLane[kVelocity][i]);
     }
 }
 
@@ -313,11 +356,7 @@ VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Cre
                                                const VelocityResponse& response, double& strings,
                                                double& brass)
 {
-    double s8c[5] = {};
-    double s8[5] = {};
-    double s4[5] = {};
     double hum = 0.0;
-    const bool lowPass = response.IsLowPassActive();
 
     // Every sounding tone once; the keys below read them. A key that ends in this sample leaves
     // its tones rendered but unread.
@@ -327,96 +366,113 @@ VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Cre
         mPulseTones.Render(banks, mHumanaDuty, nullptr);
     }
 
-    int i = 0;
-    while (i < mListedCount)
+    const int count = mListedCount;
+    for (int i = 0; i < count; ++i)
     {
         const int w = mListed[i];
-        Key& key = mKeys[w];
-
-        key.mEnvelope.Step(mAttack, mRelease);
-        const double keyCrescendo = crescendo.Step(key.mCrescendo);
-
-        if (key.mEnvelope.mStage == EnvelopeStage::Idle)
-        {
-            key.mCrescendo.mStage = CrescendoStage::Idle;
-            ReleaseTones(w);
-            for (int j = i + 1; j < mListedCount; ++j)
-            {
-                mListed[j - 1] = mListed[j];
-            }
-            --mListedCount;
-            continue;
-        }
-
-        const int band = kBandOfKey[static_cast<std::size_t>(w)];
-        key.mVelocityGain +=
-            (response.TargetGain(key.mVelocity) - key.mVelocityGain) * mRampCoefficient;
-        const double b = key.mEnvelope.mLevel * key.mVelocityGain;
-        const double e = b * (mPolyMode ? keyCrescendo : 1.0);
-        const double lp = key.mLowPassCoefficient;
-
-        // 8' tone (high-passed in the pool) through the velocity low-pass.
-        const int slot8 = mSawTones.GetSlot(w + 12);
-        double h8 = mSawTones.GetSlotHighPassed(slot8);
-        const double l8 = OnePole(key.mLowPass8[1], OnePole(key.mLowPass8[0], h8, lp), lp);
-        if (lowPass)
-        {
-            h8 = l8;
-        }
-
-        double humana = 0.0;
-        if (mHumanaOn)
-        {
-            const double pulse = mPulseTones.GetOutput(w + 11);
-            const double saw = mSawTones.GetSlotOutput(slot8);
-            humana = 0.63 * pulse + saw;
-        }
-        const double lh =
-            OnePole(key.mLowPassHumana[1], OnePole(key.mLowPassHumana[0], humana, lp), lp);
-        if (lowPass)
-        {
-            humana = lh;
-        }
-
-        double h4 = mSawTones.GetHighPassed(w + 24);
-        const double l4 = OnePole(key.mLowPass4[1], OnePole(key.mLowPass4[0], h4, lp), lp);
-        if (lowPass)
-        {
-            h4 = l4;
-        }
-
-        s8c[band] += h8 * e;
-        s8[band] += h8 * b;
-        s4[band] += h4 * e;
-        hum += humana * e;
-        ++i;
+        mSlot8[i] = mSawTones.GetSlot(w + 12);
+        mSlot4[i] = mSawTones.GetSlot(w + 24);
+        mPulseSlot[i] = mHumanaOn ? mPulseTones.GetSlot(w + 11) : 0;
+    }
+    for (int i = count; i % KeyLaneKernel::kLanePadding != 0; ++i)
+    {
+        mSlot8[i] = 0;
+        mSlot4[i] = 0;
+        mPulseSlot[i] = 0;
     }
 
+    // Every listed key one sample on, all at once.
+    const KeyLaneKernel::Lanes lanes{mLane[kStage],
+                                     mLane[kLevel],
+                                     mLane[kSwellStage],
+                                     mLane[kSwellLevel],
+                                     mLane[kVelocityGain],
+                                     mLane[kVelocity],
+                                     mLane[kLowPassCoefficient],
+                                     {mLane[kLowPass8a], mLane[kLowPass8b]},
+                                     {mLane[kLowPassHumanaA], mLane[kLowPassHumanaB]},
+                                     {mLane[kLowPass4a], mLane[kLowPass4b]},
+                                     mSawTones.SlotHighPassed(),
+                                     mSawTones.SlotOutputs(),
+                                     mPulseTones.SlotOutputs(),
+                                     mSlot8,
+                                     mSlot4,
+                                     mPulseSlot,
+                                     mLane[kStrings8],
+                                     mLane[kBrass8],
+                                     mLane[kStrings4],
+                                     mLane[kHumanaOut],
+                                     count};
+    const KeyLaneKernel::Settings settings{mAttack,
+                                           mRelease,
+                                           crescendo.GetRise(),
+                                           crescendo.GetDecay(),
+                                           crescendo.GetDepth(),
+                                           response.mGainDepth,
+                                           mRampCoefficient,
+                                           mPolyMode,
+                                           response.IsLowPassActive(),
+                                           mHumanaOn};
+    KeyLaneKernel::Run(lanes, settings);
+
+    // The keys' sums into their bands in list order; a key that ended adds nothing and leaves.
+    double s8c[5] = {};
+    double s8[5] = {};
+    double s4[5] = {};
+    bool ended = false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (mLane[kStage][i] == KeyLaneKernel::kIdle)
+        {
+            ended = true;
+            continue;
+        }
+        const int band = mBandOfPosition[i];
+        s8c[band] += mLane[kStrings8][i];
+        s8[band] += mLane[kBrass8][i];
+        s4[band] += mLane[kStrings4][i];
+        hum += mLane[kHumanaOut][i];
+    }
+    if (ended)
+    {
+        DropEndedKeys();
+    }
+
+    using Double4 = BiquadLanes::Double4;
     const double* k = mBandPoleCoefficient;
 
-    // Viola.
-    const double va = OnePole(mViolaPole[0], 0.447 * s8c[0], k[0]);
-    const double vb = OnePole(mViolaPole[1], 0.422 * s8c[1], k[1]);
-    const double vd = OnePole(mViolaPole[2], 0.5 * s8c[2], k[2]);
-    const double vx = OnePole(mViolaPole[3], 0.473 * s8c[3], k[3]);
+    // The band one-poles of bands 0..3 in lanes, band 4 alone; then the filters in three banks
+    // of four as their inputs become known. Sums of lanes keep the one-filter-at-a-time order.
+    const Double4 bandGains = {0.447, 0.422, 0.5, 0.473};
+    const Double4 violaIn = {s8c[0], s8c[1], s8c[2], s8c[3]};
+    const Double4 brassIn = {s8[0], s8[1], s8[2], s8[3]};
+    mViolaPoles = mViolaPoles + (bandGains * violaIn - mViolaPoles) * mBandPoleLanes;
+    mBrassPoles = mBrassPoles + (bandGains * brassIn - mBrassPoles) * mBandPoleLanes;
     const double vf = OnePole(mViolaPole[4], 0.5 * s8c[4], k[4]);
-    const double viola =
-        mViolaHighPass[0].Process(va + vb) + mViolaHighPass[1].Process(vd + vx + vf);
+    const double bf = OnePole(mBrassPole[4], 0.5 * s8[4], k[4]);
 
-    // Violin.
+    // Viola high-passes and the Violin's two low-passes.
     const double x0 = 0.447 * s4[0];
     const double x1 = 0.422 * s4[1];
-    const double violinLow =
-        0.65 * (mViolinFilter[0].Process(x0) + mViolinFilter[1].Process(x1)) + 0.35 * (x0 + x1);
+    const Double4 firstIn = {mViolaPoles[0] + mViolaPoles[1], mViolaPoles[2] + mViolaPoles[3] + vf,
+                             x0, x1};
+    Double4 first;
+    mFirstFilters.Process(firstIn, first);
+    const double viola = first[0] + first[1];
+
+    // Violin high-passes, the Humana high-pass and brass high-pass 4.
+    const double violinLow = 0.65 * (first[2] + first[3]) + 0.35 * (x0 + x1);
     const double violinHigh =
         0.0375 * s4[4] + 0.95 * OnePole(mViolinPole[2], 0.75 * s4[4], mViolinPoleCoefficient[2]) +
         OnePole(mViolinPole[1], 0.653 * s4[3], mViolinPoleCoefficient[1]) +
         OnePole(mViolinPole[0], 0.794 * s4[2], mViolinPoleCoefficient[0]);
-    const double violin =
-        mViolinFilter[2].Process(violinLow) + mViolinFilter[3].Process(violinHigh);
+    const Double4 secondIn = {violinLow, violinHigh, mHumanaGain * hum, bf};
+    Double4 second;
+    mSecondFilters.Process(secondIn, second);
+    const double violin = second[0] + second[1];
 
     // Humana.
-    double humana = mHumanaHighPass.Process(mHumanaGain * hum);
+    double humana = second[2];
     if (mHighestKey >= 0)
     {
         humana = OnePole(mHumanaPole[1], OnePole(mHumanaPole[0], humana, mHumanaCoefficient),
@@ -427,17 +483,39 @@ VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Cre
                (mHumanaOn ? 0.25 * humana : 0.0)) *
               mGain;
 
-    // Brass.
-    const double ba = OnePole(mBrassPole[0], 0.447 * s8[0], k[0]);
-    const double bb = OnePole(mBrassPole[1], 0.422 * s8[1], k[1]);
-    const double bd = OnePole(mBrassPole[2], 0.5 * s8[2], k[2]);
-    const double bx = OnePole(mBrassPole[3], 0.473 * s8[3], k[3]);
-    const double bf = OnePole(mBrassPole[4], 0.5 * s8[4], k[4]);
-    const double brassSum = mBrassHighPass[0].Process(ba) + mBrassHighPass[1].Process(bb) +
-                            mBrassHighPass[2].Process(bd) + mBrassHighPass[3].Process(bx) +
-                            mBrassHighPass[4].Process(bf);
+    // Brass high-passes 0..3.
+    Double4 brassHigh;
+    mBrassFilters.Process(mBrassPoles, brassHigh);
+    const double brassSum = brassHigh[0] + brassHigh[1] + brassHigh[2] + brassHigh[3] + second[3];
     const double brassOut = mBrassLowPass.Process(brassSum * (mHornOn ? 0.891 : 0.841));
     brass = (mTrumpetOn || mHornOn) ? brassOut * mGain : 0.0;
+}
+
+void UpperSection::DropEndedKeys()
+{
+    int kept = 0;
+    for (int i = 0; i < mListedCount; ++i)
+    {
+        const int w = mListed[i];
+        if (mLane[kStage][i] == KeyLaneKernel::kIdle)
+        {
+            ReleaseTones(w);
+            mPosition[w] = -1;
+            continue;
+        }
+        if (kept != i)
+        {
+            for (int f = 0; f < kKeptLaneFields; ++f)
+            {
+                mLane[f][kept] = mLane[f][i];
+            }
+            mListed[kept] = w;
+            mBandOfPosition[kept] = mBandOfPosition[i];
+            mPosition[w] = kept;
+        }
+        ++kept;
+    }
+    mListedCount = kept;
 }
 
 void UpperSection::AdvanceSample()
@@ -452,12 +530,18 @@ void UpperSection::AdvanceSample()
 
 bool UpperSection::IsKeySounding(int key) const
 {
-    return key >= 0 && key < kKeyCount && mKeys[key].mEnvelope.IsSounding();
+    return key >= 0 && key < kKeyCount && mPosition[key] >= 0 &&
+           mLane[kStage][mPosition[key]] != KeyLaneKernel::kIdle;
 }
 
 bool UpperSection::IsKeyHeld(int key) const
 {
-    return key >= 0 && key < kKeyCount && mKeys[key].mEnvelope.IsHeld();
+    if (key < 0 || key >= kKeyCount || mPosition[key] < 0)
+    {
+        return false;
+    }
+    const double stage = mLane[kStage][mPosition[key]];
+    return stage == KeyLaneKernel::kAttack || stage == KeyLaneKernel::kSustain;
 }
 
 } // namespace Kestavo::Processor

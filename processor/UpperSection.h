@@ -10,6 +10,7 @@
 #include "Biquad.h"
 #include "Crescendo.h"
 #include "KeyEnvelope.h"
+#include "KeyLaneKernel.h"
 #include "VelocityResponse.h"
 #include "tone/OscillatorBanks.h"
 #include "tone/TonePool.h"
@@ -22,21 +23,15 @@ class UpperSection
 public:
     static constexpr int kKeyCount = 128;
 
-    // One key w: velocity low-passes, envelope and crescendo. Its tones live in the pools: saw
-    // tones w + 12 (8' and Humana saw) and w + 24 (4'), pulse tone w + 11.
-    // Aligned to whole cache lines (a power-of-two size), so that a key's address is a shift.
-    struct alignas(64) Key
+    // One key w: whether it holds its tones in the pools, saw tones w + 12 (8' and Humana saw)
+    // and w + 24 (4'), pulse tone w + 11. What changes every sample (envelope, crescendo,
+    // velocity gain and low-passes) lives in the key lanes by the key's list position.
+    struct Key
     {
-        bool mHoldsTones = false; // a user of its three tones in the pools
-        double mVelocity = 0.0;   // 0..1
-        double mVelocityGain = 0.0;
-        double mLowPass8[2] = {};
-        double mLowPassHumana[2] = {};
-        double mLowPass4[2] = {};
-        double mLowPassCoefficient = 1.0;
-        KeyEnvelope mEnvelope;
-        CrescendoSwell mCrescendo;
+        bool mHoldsTones = false;
     };
+
+    UpperSection();
 
     // Rate-dependent filters and times; the brass low-pass follows the Horn setting. Clears the
     // networks' filters. @thread message
@@ -123,7 +118,11 @@ public:
     // Attack or sustain.
     bool IsKeyHeld(int key) const;
 
-    double GetKeyLevel(int key) const { return mKeys[key & 127].mEnvelope.mLevel; }
+    double GetKeyLevel(int key) const
+    {
+        const int position = mPosition[key & 127];
+        return position < 0 ? 0.0 : mLane[kLevel][position];
+    }
 
     double GetGain() const { return mGain; }
 
@@ -131,8 +130,14 @@ public:
 
 private:
     void AcquireTones(int key, OscillatorBanks& banks);
+    // The filter banks take the filters' coefficients and clear their states.
+    void LoadFilterLanes();
     void ReleaseTones(int key);
     void UpdateHumanaColour();
+    // Lists a key at the end of the lanes, idle and silent.
+    void ListKey(int key);
+    // Drops the keys whose envelopes ended from the list, closing the gaps.
+    void DropEndedKeys();
 
     double mSampleRate = 0.0;
     double mRampCoefficient = 0.0; // 3.3 ms, the velocity gains' smoothing
@@ -141,6 +146,40 @@ private:
     Key mKeys[kKeyCount];
     int mListed[kKeyCount] = {}; // the keys that sound or just ended, in order of their note-on
     int mListedCount = 0;
+    int mPosition[kKeyCount];            // each key's list position, -1 when not listed
+    int mBandOfPosition[kKeyCount] = {}; // the keyboard band of the key at each position
+
+    // The listed keys' states by list position, structure-of-arrays for KeyLaneKernel: the kept
+    // states first, then each sample's tone inputs and outputs.
+    enum LaneField
+    {
+        kStage,
+        kLevel,
+        kSwellStage,
+        kSwellLevel,
+        kVelocityGain,
+        kVelocity,
+        kLowPassCoefficient,
+        kLowPass8a,
+        kLowPass8b,
+        kLowPassHumanaA,
+        kLowPassHumanaB,
+        kLowPass4a,
+        kLowPass4b,
+        kKeptLaneFields,
+        kStrings8 = kKeptLaneFields,
+        kBrass8,
+        kStrings4,
+        kHumanaOut,
+        kLaneFieldCount
+    };
+
+    static constexpr int kLaneCount = kKeyCount + KeyLaneKernel::kLanePadding;
+    alignas(32) double mLane[kLaneFieldCount][kLaneCount] = {};
+    // The tone slots of each position's 8', 4' and pulse for this sample (padding: slot 0).
+    int mSlot8[kLaneCount] = {};
+    int mSlot4[kLaneCount] = {};
+    int mPulseSlot[kLaneCount] = {};
     int mHeldCount = 0;
     int mRetriggerWindow = 0;  // samples
     int mRetriggerCounter = 0; // samples left of the current phrase window
@@ -174,15 +213,26 @@ private:
     // Filter networks.
     double mBandPoleCoefficient[5] = {};
     double mViolinPoleCoefficient[3] = {};
-    double mViolaPole[5] = {};
-    double mBrassPole[5] = {};
+    double mViolaPole[5] = {}; // [4]: band 4's; bands 0..3 run in mViolaPoles
+    double mBrassPole[5] = {}; // [4]: band 4's; bands 0..3 run in mBrassPoles
     double mViolinPole[3] = {};
     double mHumanaPole[2] = {};
+    // The filters' coefficients; the states of all but the brass low-pass run in the lanes of
+    // three banks below.
     Biquad mViolaHighPass[2];
     Biquad mViolinFilter[4]; // LP 2700, LP 3500, HP 280, HP 470
     Biquad mBrassHighPass[5];
     Biquad mBrassLowPass;
     Biquad mHumanaHighPass;
+    // Viola HP 0, 1 and Violin LP 2700, 3500; Violin HP 280, 470, the Humana HP and brass HP 4;
+    // brass HP 0..3.
+    BiquadLanes mFirstFilters;
+    BiquadLanes mSecondFilters;
+    BiquadLanes mBrassFilters;
+    // The one-poles of bands 0..3 of the Viola and of the brass, in lanes.
+    BiquadLanes::Double4 mViolaPoles{};
+    BiquadLanes::Double4 mBrassPoles{};
+    BiquadLanes::Double4 mBandPoleLanes{}; // mBandPoleCoefficient[0..3]
 };
 
 } // namespace Kestavo::Processor

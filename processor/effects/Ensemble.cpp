@@ -170,9 +170,10 @@ bool Ensemble::Prepare(double sampleRate)
 
 inline double Ensemble::ReadTap(double delay) const
 {
-    // The delay is positive: truncation is its floor.
-    const auto truncated = static_cast<std::size_t>(delay);
-    const auto whole = std::min(truncated, mLineLength - 2);
+    // The delay is positive: truncation is its floor. Signed conversions: the unsigned ones
+    // take several instructions each on x86-64, for the same values here.
+    const auto truncated = static_cast<std::int64_t>(delay);
+    const auto whole = std::min(static_cast<std::size_t>(truncated), mLineLength - 2);
     const double fraction = delay - static_cast<double>(truncated);
     const float* line = mLines.data();
     const double newer = line[(mWritePosition + whole) & mMask];

@@ -111,8 +111,11 @@ template <typename V> struct VectorOps
     // Whole vectors up to the padded count: no scalar tail, so the wide form never calls into
     // code of another instruction set.
     template <bool kPulse>
-    [[gnu::always_inline]] static inline void Run(const ToneBatchKernel::Lanes& l, double duty)
+    [[gnu::always_inline]] static inline void Run(const ToneBatchKernel::Lanes& lanes, double duty)
     {
+        // A local copy: the stores below could otherwise change the pointers for all the compiler
+        // knows, and it would load them again for every vector.
+        const ToneBatchKernel::Lanes l = lanes;
         for (int i = 0; i < l.mCount; i += kWidth)
         {
             V increment;

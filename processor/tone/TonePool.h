@@ -76,6 +76,11 @@ public:
 
     double GetSlotHighPassed(int slot) const { return mHighPassed[slot]; }
 
+    // The last rendered samples of all slots, raw and after the high-pass.
+    const double* SlotOutputs() const { return mOutput; }
+
+    const double* SlotHighPassed() const { return mHighPassed; }
+
     int GetUserCount(int tone) const { return mUsers[tone]; }
 
     int GetSoundingCount() const { return mCount; }

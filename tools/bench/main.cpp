@@ -28,7 +28,8 @@
 // a project makes them (PluginInstances.h): for the first and each later instance, wall time, CPU
 // time and the growth of the resident memory; each round of each bundle in a process of its own.
 //
-// A bad option, a missing module or one without the processor factory exits with status 2.
+// --help (or -h) prints the options and exits with status 0. A bad option, a missing module or
+// one without the processor factory exits with status 2.
 
 #include "EngineParameters.h"
 #include "KestavoProcessorContract.h"
@@ -67,6 +68,29 @@ enum class Scene
     kChord,
 };
 
+const char kUsage[] =
+    "usage: veltrane-bench [--rate 44100|48000|96000|192000] [--keys 1|10|128] [--seconds S]\n"
+    "                      [--module PATH] [--scene dense|clears|chord] [--busy N]\n"
+    "                      [--against OTHER.so] [--rounds R] [--unpaced]\n"
+    "       veltrane-bench --instances N --plugin BUNDLE [--against OTHER_BUNDLE] [--rounds R]\n"
+    "                      [--rate HZ]\n"
+    "  --rate HZ            sample rate (default 48000)\n"
+    "  --keys N             upper keys held: 1, 10 or 128 (all keys) (default 10)\n"
+    "  --seconds S          seconds of audio to render (default 60)\n"
+    "  --module PATH        engine module to measure (default: the one built beside the tool)\n"
+    "  --scene NAME         dense: every section, effects and reverb (default); chord: the\n"
+    "                       upper keys with the stereo ensemble alone; clears: the worst blocks\n"
+    "                       that clear effect lines\n"
+    "  --busy N             N threads keep the cores busy; the audio thread runs at a real-time\n"
+    "                       priority\n"
+    "  --against OTHER.so   render the same scene through a second module in the same run, in\n"
+    "                       alternating rounds, and compare the two costs\n"
+    "  --rounds R           rounds of --against (default 20)\n"
+    "  --unpaced            render the blocks back to back instead of in real time\n"
+    "  --instances N        with --plugin: start N plug-in instances one after another (1..64)\n"
+    "  --plugin BUNDLE      VST3 bundle whose instance starts are measured\n"
+    "  --help, -h           print this text\n";
+
 struct Options
 {
     float rate = 48000.0f;
@@ -81,6 +105,7 @@ struct Options
     bool paced = true;
     std::string plugin; // a VST3 bundle: measure the start of its instances
     int instances = 0;  // 0: not given
+    bool help = false;
 };
 
 // A whole decimal count of 0 or more, or -1.
@@ -103,6 +128,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h")
+        {
+            options.help = true;
+            return true;
+        }
         if (arg == "--unpaced")
         {
             options.paced = false;
@@ -786,13 +816,13 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: veltrane-bench [--rate 44100|48000|96000|192000] "
-                             "[--keys 1|10|128] [--seconds S] [--module PATH] "
-                             "[--scene dense|clears|chord] [--busy N] [--against OTHER.so] "
-                             "[--rounds R] [--unpaced]\n"
-                             "       veltrane-bench --instances N --plugin BUNDLE "
-                             "[--against OTHER_BUNDLE] [--rounds R] [--rate HZ]\n");
+        std::fputs(kUsage, stderr);
         return 2;
+    }
+    if (options.help)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     if (!options.plugin.empty())
     {

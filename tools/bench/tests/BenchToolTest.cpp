@@ -75,6 +75,23 @@ const RefusalCase kRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, BenchRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& row) { return std::string(row.param.name); });
 
+TEST(BenchTool, HelpPrintsEveryOptionAndExitsZero)
+{
+    for (const char* flag : {"--help", "-h", "--scene chord --help"})
+    {
+        const ToolRun run = Bench(flag);
+        EXPECT_EQ(run.mStatus, 0) << flag << "\n" << run.mOutput;
+        for (const char* option : {"--rate", "--keys", "--seconds", "--module", "--scene", "--busy",
+                                   "--against", "--rounds", "--unpaced", "--instances", "--plugin"})
+        {
+            EXPECT_NE(run.mOutput.find(std::string("  ") + option + " "), std::string::npos)
+                << flag << " leaves out " << option << ":\n"
+                << run.mOutput;
+        }
+        EXPECT_EQ(run.mOutput.find("needs a value"), std::string::npos) << run.mOutput;
+    }
+}
+
 TEST(BenchTool, BusyRunPrintsTheHostCallbackFigures)
 {
     const ToolRun run = Bench("--busy 2 --seconds 0.5 --rate 48000 --keys 10");
