@@ -10,9 +10,9 @@
 #include "DeclarativeUI/TextTooltipManager.h"
 #include "DeclarativeUI/WidgetTags.h"
 #include "Midi/IMidiAssignmentManager.h"
-#include "Preset/ProductTable.h"
 #include "Resources.h"
 #include "Utils/XMLUtils.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <map>
 #include <string>

@@ -6,9 +6,9 @@
 #include "DeclarativeUI/UsedComponentsFile.h"
 #include "KestavoImageManager.h"
 #include "Preset/IPresetManager.h"
-#include "Preset/InstrumentVariationTable.h"
 #include "Resources.h"
 #include "Utils/XMLUtils.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 #include "debug/ScopedTimer.h"
 #include "math/ArithmeticExpression.h"
 

@@ -5,7 +5,7 @@
 #include "DeclarativeUI/SmartComponentMouseGroup.h"
 #include "DeclarativeUI/SmartComponentOver.h"
 #include "DeclarativeUI/UIBuilder.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 

@@ -3,11 +3,11 @@
 #include "CException.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetVersions.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/PresetBrowserModel.h"
 #include "PresetBrowser/ScopedTransaction.h"
 #include "PresetBrowser/SqlQuery.h"
+#include "Vocabulary/ProductTable.h"
 
 #include "Json/PlaylistPaths.h"
 #include <set>

@@ -3,12 +3,12 @@
 // catalogue rows of the copies and songs in step.
 #include "CLog.h"
 #include "Preset/PresetData.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/PresetBrowserModel.h"
 #include "PresetBrowser/ScopedTransaction.h"
 #include "PresetBrowser/SqlQuery.h"
 #include "StringTools.h"
+#include "Vocabulary/ProductTable.h"
 
 #include "Json/PlaylistFile.h"
 #include "Json/PlaylistPaths.h"

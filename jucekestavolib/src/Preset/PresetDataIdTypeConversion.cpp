@@ -1,9 +1,9 @@
 // Type and characteristic conversion of PresetDataId: derives the second-generation type, subtype
 // and grouped characteristics from the first-generation fields and renames outdated values.
 
-#include "Preset/InstrumentVariationTable.h"
-#include "Preset/PresetCatalogues.h"
 #include "Preset/PresetDataId.h"
+#include "Vocabulary/InstrumentVariationTable.h"
+#include "Vocabulary/PresetCatalogues.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,6 @@
 #include "Preset/PresetIssue.h"
 
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <array>

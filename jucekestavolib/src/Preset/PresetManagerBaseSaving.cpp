@@ -2,12 +2,12 @@
 #include "Preset/PresetManagerBase.h"
 #include "Preset/PresetNameRules.h"
 #include "Preset/PresetTextRules.h"
-#include "Preset/ProductTable.h"
 #include "Preset/SafeFileWrite.h"
 #include "PresetBrowser/ConfinedLibraryPath.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "RegularFile.h"
 #include "Resources.h"
+#include "Vocabulary/ProductTable.h"
 
 #include "Json/PlaylistPaths.h"
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "Preset/PresetLoaderComponent.h"
 #include "Preset/PresetManagerBase.h"
 #include "Preset/PresetMultiLoaderComponent.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/buttons/IButton.h"
 

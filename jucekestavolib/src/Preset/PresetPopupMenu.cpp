@@ -3,9 +3,9 @@
 #include "CLog.h"
 #include "CTiming.h"
 #include "Preset/IPresetMenuQueries.h"
-#include "Preset/PresetCatalogues.h"
 #include "Preset/PresetPartNames.h"
 #include "StringTools.h"
+#include "Vocabulary/PresetCatalogues.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Preset/PresetCatalogues.h"
 #include "Preset/PresetIssue.h"
+#include "Vocabulary/PresetCatalogues.h"
 
 #include <set>
 #include <string>

@@ -1,7 +1,7 @@
 #include "PresetBrowser/CatalogueNames.h"
 
 #include "PathTools.h"
-#include "Preset/PresetCatalogues.h"
+#include "Vocabulary/PresetCatalogues.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,11 +1,11 @@
 #include "PresetBrowser/FilterSubtypesController.h"
 
 #include "DeclarativeUI/SmartComponent.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/FilterTypesController.h"
 #include "PresetBrowser/IFilledComponentView.h"
 #include "PresetBrowser/PresetBrowserController.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 

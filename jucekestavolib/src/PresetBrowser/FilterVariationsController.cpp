@@ -1,6 +1,6 @@
 #include "PresetBrowser/FilterVariationsController.h"
 
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -2,10 +2,10 @@
 
 #include "CLog.h"
 #include "DeclarativeUI/SmartComponent.h"
-#include "Preset/InstrumentVariationTable.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueClock.h"
 #include "PresetBrowser/IFilledComponentView.h"
+#include "Vocabulary/InstrumentVariationTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <chrono>
 #include <stdexcept>

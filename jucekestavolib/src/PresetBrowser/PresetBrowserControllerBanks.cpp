@@ -2,12 +2,12 @@
 #include "KestavoImageManager.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetNameRules.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/ConfinedLibraryPath.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/SqlRowCallbacks.h"
 #include "Resources.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <exception>

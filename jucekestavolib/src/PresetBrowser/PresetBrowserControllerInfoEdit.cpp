@@ -2,12 +2,12 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetNameRules.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueClock.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/ConfinedLibraryPath.h"
 #include "PresetBrowser/IPresetBrowserView.h"
 #include "PresetBrowser/PresetBrowserController.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <cerrno>

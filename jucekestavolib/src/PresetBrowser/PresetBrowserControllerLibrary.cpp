@@ -1,6 +1,5 @@
 #include "CLog.h"
 #include "Preset/PresetFolders.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueClock.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/CatalogueRowReaders.h"
@@ -8,6 +7,7 @@
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/PresetRowQuery.h"
 #include "PresetBrowser/SqlRowCallbacks.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <filesystem>

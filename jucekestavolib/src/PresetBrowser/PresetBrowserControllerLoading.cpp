@@ -4,10 +4,10 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetFolders.h"
 #include "Preset/PresetLoadRequest.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/IPresetBrowserView.h"
 #include "PresetBrowser/IPresetToolbarView.h"
 #include "PresetBrowser/PresetBrowserController.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "CLog.h"
 #include "CTiming.h"
-#include "Preset/InstrumentVariationTable.h"
 #include "Preset/PresetData.h"
 #include "PresetBrowser/BuiltinTags.h"
 #include "PresetBrowser/CatalogueNames.h"
@@ -8,6 +7,7 @@
 #include "PresetBrowser/ScanNameSets.h"
 #include "PresetBrowser/ScopedTransaction.h"
 #include "PresetBrowser/SqlQuery.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 
 #include "Json/PlaylistFile.h"
 #include "Json/TagFile.h"

@@ -1,12 +1,12 @@
 #include "CLog.h"
 #include "Preset/IPresetManager.h"
-#include "Preset/PresetCatalogues.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueRowReaders.h"
 #include "PresetBrowser/IPresetBrowserView.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/PresetRowQuery.h"
 #include "PresetBrowser/SqlRowCallbacks.h"
+#include "Vocabulary/PresetCatalogues.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <array>

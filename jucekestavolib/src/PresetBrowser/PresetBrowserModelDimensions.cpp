@@ -1,14 +1,14 @@
 // The rows a preset row refers to: instruments and their variations, packs, sound designers,
 // artists, types and subtypes; and the clean-up of rows nothing refers to.
 #include "CLog.h"
-#include "Preset/InstrumentVariationTable.h"
-#include "Preset/PresetCatalogues.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/CatalogueSchema.h"
 #include "PresetBrowser/PresetBrowserModel.h"
 #include "PresetBrowser/SqlRowCallbacks.h"
 #include "StringTools.h"
+#include "Vocabulary/InstrumentVariationTable.h"
+#include "Vocabulary/PresetCatalogues.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 

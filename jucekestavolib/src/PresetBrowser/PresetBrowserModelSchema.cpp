@@ -1,9 +1,9 @@
 #include "CException.h"
 #include "CLog.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueSchema.h"
 #include "PresetBrowser/PresetBrowserModel.h"
 #include "PresetBrowser/ScopedTransaction.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <stdexcept>
 

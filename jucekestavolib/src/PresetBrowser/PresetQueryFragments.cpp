@@ -1,8 +1,8 @@
 #include "PresetBrowser/PresetQueryFragments.h"
 
-#include "Preset/PresetCatalogues.h"
 #include "PresetBrowser/PresetBrowserModel.h"
 #include "PresetBrowser/PresetResultRow.h"
+#include "Vocabulary/PresetCatalogues.h"
 
 #include <cctype>
 #include <charconv>

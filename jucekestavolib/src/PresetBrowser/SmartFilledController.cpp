@@ -2,11 +2,11 @@
 
 #include "DeclarativeUI/SmartComponent.h"
 #include "Preset/IPresetManager.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/IFilledComponentView.h"
 #include "PresetBrowser/IPresetBrowserView.h"
 #include "PresetBrowser/PresetBrowserController.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -6,11 +6,11 @@
 #include "GUI/JucedUIBuilder.h"
 #include "KestavoImageManager.h"
 #include "Preset/IPresetManager.h"
-#include "Preset/ProductTable.h"
 #include "Resources.h"
 #include "VST3/BaseController.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/JucedViewComp.h"
+#include "Vocabulary/ProductTable.h"
 #include "widgets/BaseViewOpenGLAdapter.h"
 #include "widgets/buttons/Button.h"
 

@@ -1,10 +1,10 @@
 #include "LogCapture.h"
-#include "Preset/InstrumentVariationTable.h"
-#include "Preset/PresetCatalogues.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetMappingValue.h"
-#include "Preset/ProductTable.h"
 #include "TempFolder.h"
+#include "Vocabulary/InstrumentVariationTable.h"
+#include "Vocabulary/PresetCatalogues.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <functional>
 #include <gtest/gtest.h>

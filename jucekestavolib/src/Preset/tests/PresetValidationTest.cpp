@@ -1,10 +1,10 @@
 #include "Preset/PresetValidation.h"
 
 #include "LogCapture.h"
-#include "Preset/InstrumentVariationTable.h"
-#include "Preset/PresetCatalogues.h"
 #include "Preset/PresetMappingValue.h"
 #include "TempFolder.h"
+#include "Vocabulary/InstrumentVariationTable.h"
+#include "Vocabulary/PresetCatalogues.h"
 
 #include <functional>
 #include <gmock/gmock.h>

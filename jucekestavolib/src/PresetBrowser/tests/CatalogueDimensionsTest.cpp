@@ -3,8 +3,8 @@
 #include "CatalogueFixture.h"
 #include "CatalogueTestPresets.h"
 #include "LogCapture.h"
-#include "Preset/InstrumentVariationTable.h"
 #include "PresetBrowser/PresetBrowserModel.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 
 #include <array>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "CException.h"
 #include "CatalogueFixture.h"
 #include "LogCapture.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/PresetBrowserModel.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

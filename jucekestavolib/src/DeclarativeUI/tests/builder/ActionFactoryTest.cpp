@@ -1,6 +1,6 @@
 #include "ActionsTestSupport.h"
 #include "DeclarativeUI/ParamChangedNotifier.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 namespace Kestavo::BuilderTest
 {

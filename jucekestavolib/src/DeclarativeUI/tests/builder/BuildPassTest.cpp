@@ -1,7 +1,7 @@
 #include "ALookAndFeel.h"
 #include "BuilderTestSupport.h"
 #include "DeclarativeUI/UsedComponentsFile.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 #include "debug/PerformanceManagerImpl.h"
 
 namespace Kestavo::BuilderTest

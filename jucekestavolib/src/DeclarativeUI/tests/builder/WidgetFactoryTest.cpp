@@ -1,7 +1,7 @@
 #include "BuilderTestSupport.h"
 #include "DeclarativeUI/SmartComponentMouseGroup.h"
 #include "DeclarativeUI/SmartComponentOver.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <typeinfo>
 

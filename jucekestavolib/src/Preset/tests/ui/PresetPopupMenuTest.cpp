@@ -6,7 +6,7 @@
 
 #include "LogCapture.h"
 #include "MenuTestCatalogue.h"
-#include "Preset/PresetCatalogues.h"
+#include "Vocabulary/PresetCatalogues.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,8 +1,8 @@
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
-#include "Preset/InstrumentVariationTable.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetsRootBuilder.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 
 #include <algorithm>
 #include <fstream>

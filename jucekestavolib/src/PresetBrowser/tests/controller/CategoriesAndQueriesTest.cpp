@@ -1,6 +1,6 @@
 #include "BrowserTestCatalogue.h"
-#include "Preset/PresetCatalogues.h"
 #include "PresetBrowser/SqlRowCallbacks.h"
+#include "Vocabulary/PresetCatalogues.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Preset/PresetCatalogues.h"
+#include "Vocabulary/PresetCatalogues.h"
 
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -1,6 +1,6 @@
-#include "PresetBrowser/CatalogueRepairTable.h"
+#include "Vocabulary/CatalogueRepairTable.h"
 
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 namespace Kestavo::JuceKestavoLib
 {

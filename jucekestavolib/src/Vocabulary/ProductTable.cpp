@@ -1,6 +1,6 @@
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
-#include "Preset/InstrumentVariationTable.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "Preset/InstrumentVariationTable.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 
 #include <atomic>
 #include <cmath>
