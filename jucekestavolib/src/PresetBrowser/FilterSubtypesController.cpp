@@ -6,6 +6,7 @@
 #include "PresetBrowser/IFilledComponentView.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "Vocabulary/ProductTable.h"
+#include "Vocabulary/TypeTaxonomy.h"
 
 #include <algorithm>
 

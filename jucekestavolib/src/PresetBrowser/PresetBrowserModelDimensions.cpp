@@ -7,8 +7,8 @@
 #include "PresetBrowser/SqlRowCallbacks.h"
 #include "StringTools.h"
 #include "Vocabulary/InstrumentVariationTable.h"
-#include "Vocabulary/PresetCatalogues.h"
 #include "Vocabulary/ProductTable.h"
+#include "Vocabulary/TypeTaxonomy.h"
 
 #include <algorithm>
 
@@ -385,10 +385,9 @@ std::vector<std::string> PresetBrowserModel::GetSubtypesOfType(const std::string
                                .Append("  AND st.name != ''"),
                            &SqlFirstColumnListCallback, &subtypes);
 
-    const TypeCatalogue& catalogue = PresetCatalogues::Current().TypesFor(instrumentId);
-    if (const auto builtin = catalogue.find(type); builtin != catalogue.end())
+    if (const auto builtin = GetSubtypes(GetTypeTaxonomy(instrumentId), type))
     {
-        for (const std::string& name : builtin->second)
+        for (const std::string& name : *builtin)
         {
             if (std::find(subtypes.begin(), subtypes.end(), name) == subtypes.end())
                 subtypes.push_back(name);

@@ -1,5 +1,6 @@
 #include "Vocabulary/CatalogueRepairTable.h"
 
+#include "Vocabulary/ProductCatalogueData.h"
 #include "Vocabulary/ProductTable.h"
 
 namespace Kestavo::JuceKestavoLib
@@ -10,10 +11,39 @@ const CatalogueRepairTable* sInstalled = nullptr;
 
 const CatalogueRepairTable& Builtin()
 {
-    static const CatalogueRepairTable table;
+    static const CatalogueRepairTable table{InstrumentRenames(),
+                                            ProductCatalogueData::ProductFactoryBanks()};
     return table;
 }
+
+// The tables are built while the module loads, before any thread reads them.
+[[maybe_unused]] const bool kBuiltAtLoad =
+    (InstrumentFactoryBanks(), FxFactoryBanks(), Builtin(), true);
 } // namespace
+
+const std::vector<std::string>& InstrumentFactoryBanks()
+{
+    static const std::vector<std::string> banks = {FactoryBankName, VintageFactoryBankName};
+    return banks;
+}
+
+const std::vector<std::string>& FxFactoryBanks()
+{
+    static const std::vector<std::string> banks = {FactoryBankName, "Mono", "Stereo",
+                                                   "MonoToStereo"};
+    return banks;
+}
+
+const std::map<std::string, std::string>& InstrumentRenames()
+{
+    static const std::map<std::string, std::string> renames = ProductCatalogueData::Renames();
+    return renames;
+}
+
+std::vector<std::string> GetFactoryBanks(std::int32_t instrumentId)
+{
+    return CatalogueRepairTable::Current().GetFactoryBanks(instrumentId);
+}
 
 const CatalogueRepairTable& CatalogueRepairTable::Current()
 {
@@ -25,22 +55,7 @@ std::vector<std::string> CatalogueRepairTable::GetFactoryBanks(std::int32_t inst
     const auto own = factoryBanks.find(instrumentId);
     if (own != factoryBanks.end())
         return own->second;
-    if (instrumentId >= 0 && GetInstrumentCategory(static_cast<std::uint32_t>(instrumentId)) ==
-                                 ProductTable::kEffectCategory)
-        return EffectBanks();
-    return DefaultBanks();
-}
-
-const std::vector<std::string>& CatalogueRepairTable::EffectBanks()
-{
-    static const std::vector<std::string> banks = {"Factory", "Mono", "Stereo", "MonoToStereo"};
-    return banks;
-}
-
-const std::vector<std::string>& CatalogueRepairTable::DefaultBanks()
-{
-    static const std::vector<std::string> banks = {"Factory", "Factory Archive"};
-    return banks;
+    return IsEffectsInstrument(instrumentId) ? FxFactoryBanks() : InstrumentFactoryBanks();
 }
 
 CatalogueRepairTable::ScopedOverride::ScopedOverride(const CatalogueRepairTable& table)
