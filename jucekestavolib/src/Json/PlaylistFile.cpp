@@ -4,9 +4,9 @@
 #include "Preset/PresetData.h"
 #include "Preset/PresetVersions.h"
 #include "PresetBrowser/CatalogueNames.h"
-#include "PresetBrowser/PresetBrowserModel.h"
-#include "PresetBrowser/ScopedTransaction.h"
-#include "PresetBrowser/SqlQuery.h"
+#include "PresetBrowser/catalogue/PresetBrowserModel.h"
+#include "PresetBrowser/catalogue/ScopedTransaction.h"
+#include "PresetBrowser/catalogue/SqlQuery.h"
 #include "Vocabulary/ProductTable.h"
 
 #include "Json/PlaylistPaths.h"

@@ -4,9 +4,9 @@
 #include "CLog.h"
 #include "Preset/PresetData.h"
 #include "PresetBrowser/CatalogueNames.h"
-#include "PresetBrowser/PresetBrowserModel.h"
-#include "PresetBrowser/ScopedTransaction.h"
-#include "PresetBrowser/SqlQuery.h"
+#include "PresetBrowser/catalogue/PresetBrowserModel.h"
+#include "PresetBrowser/catalogue/ScopedTransaction.h"
+#include "PresetBrowser/catalogue/SqlQuery.h"
 #include "StringTools.h"
 #include "Vocabulary/ProductTable.h"
 

@@ -2,8 +2,8 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "widgets/buttons/IButton.h"
+#include "DeclarativeUI/components/SmartComponent.h"
+#include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 #include "dialogs/KestavoDialog.h"
 
-#include "AColour.h"
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/UIBuilder.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "dialogs/TempDialog.h"
+#include "lookandfeel/AColour.h"
 
 #include <algorithm>
 #include <limits>

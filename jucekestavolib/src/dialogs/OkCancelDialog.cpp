@@ -1,7 +1,7 @@
 #include "dialogs/OkCancelDialog.h"
 
-#include "NameValidation.h"
 #include "Utils/XMLUtils.h"
+#include "dialogs/popupactions/NameValidation.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "graphics/TextDrawable.h"
 
 #include "CException.h"
-#include "ColourText.h"
 #include "Utils/XMLUtils.h"
-#include "graphics/AFont.h"
 #include "graphics/FlagText.h"
+#include "lookandfeel/AFont.h"
+#include "lookandfeel/ColourText.h"
 
 #include <algorithm>
 #include <cmath>

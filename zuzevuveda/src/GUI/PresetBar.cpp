@@ -1,12 +1,12 @@
 #include "GUI/PresetBar.h"
 
 #include "CLog.h"
-#include "DeclarativeUI/UIBuilder.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
 #include "Preset/PresetFolders.h"
 #include "Resources.h"
 #include "dialogs/IMessagePopup.h"
-#include "widgets/buttons/Button.h"
-#include "widgets/buttons/IButton.h"
+#include "widgets/frame/buttons/Button.h"
+#include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "CLog.h"
 #include "Preset/PresetFolders.h"
 #include "Preset/PresetLoadRequest.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 #include "VST3/BaseController.h"
 #include "VST3/PresetManager.h"
 #include "Vocabulary/ProductTable.h"

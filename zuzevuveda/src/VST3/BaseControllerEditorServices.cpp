@@ -7,7 +7,7 @@
 #include "PathTools.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/SafeFileWrite.h"
-#include "PresetBrowser/AccessibilityAnnouncement.h"
+#include "PresetBrowser/controller/AccessibilityAnnouncement.h"
 #include "VST3/BaseController.h"
 #include "VST3/HostDetection.h"
 #include "Vocabulary/ProductTable.h"

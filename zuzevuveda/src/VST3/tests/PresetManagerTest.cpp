@@ -6,7 +6,7 @@
 #include "ControllerFixture.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/PresetData.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 #include "TempFolder.h"
 #include "VST3/AsyncPresetLoader.h"
 #include "VST3/PresetParamWrapper.h"

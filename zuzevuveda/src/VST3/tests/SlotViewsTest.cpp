@@ -3,7 +3,7 @@
 #include "Resources.h"
 #include "TempFolder.h"
 #include "Vocabulary/ProductTable.h"
-#include "widgets/BaseViewOpenGLAdapter.h"
+#include "widgets/frame/BaseViewOpenGLAdapter.h"
 
 #include <gtest/gtest.h>
 

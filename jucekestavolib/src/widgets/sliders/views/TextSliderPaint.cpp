@@ -2,7 +2,7 @@
 // glyph and the overlays; and the drawing hooks its features call (value bar, marker text, marker
 // range).
 
-#include "DeclarativeUI/MidiAssignable.h"
+#include "DeclarativeUI/components/MidiAssignable.h"
 #include "widgets/sliders/views/TextSlider.h"
 
 #include <algorithm>
