@@ -1,18 +1,18 @@
 #include "DeclarativeUI/builder/UIBuilder.h"
 
-#include "lookandfeel/ALookAndFeel.h"
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/builder/BuilderSharedComponents.h"
 #include "DeclarativeUI/builder/DebugWindow.h"
 #include "DeclarativeUI/builder/IRootView.h"
+#include "DeclarativeUI/buildercore/WidgetTags.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/components/TextTooltipManager.h"
-#include "DeclarativeUI/buildercore/WidgetTags.h"
 #include "Midi/IMidiAssignmentManager.h"
 #include "Resources.h"
 #include "Utils/XMLUtils.h"
 #include "Vocabulary/ProductTable.h"
+#include "lookandfeel/ALookAndFeel.h"
 
 #include <map>
 #include <string>

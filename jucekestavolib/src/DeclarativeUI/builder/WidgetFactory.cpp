@@ -1,10 +1,10 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 
+#include "DeclarativeUI/builder/SmartComponentOver.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/components/DropComponentMouseGroup.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/components/SmartComponentMouseGroup.h"
-#include "DeclarativeUI/builder/SmartComponentOver.h"
-#include "DeclarativeUI/builder/UIBuilder.h"
 #include "Vocabulary/ProductTable.h"
 
 #include <algorithm>

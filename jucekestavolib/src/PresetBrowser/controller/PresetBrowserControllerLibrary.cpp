@@ -1,12 +1,12 @@
 #include "CLog.h"
 #include "Preset/PresetFolders.h"
-#include "PresetBrowser/controller/CatalogueClock.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/catalogue/CatalogueRowReaders.h"
 #include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
+#include "PresetBrowser/catalogue/SqlRowCallbacks.h"
+#include "PresetBrowser/controller/CatalogueClock.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/controller/PresetRowQuery.h"
-#include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "Vocabulary/ProductTable.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "CLog.h"
 #include "CTiming.h"
-#include "PresetBrowser/presetui/IPresetMenuQueries.h"
 #include "Preset/PresetPartNames.h"
+#include "PresetBrowser/presetui/IPresetMenuQueries.h"
 #include "StringTools.h"
 #include "Vocabulary/PresetCatalogues.h"
 

@@ -1,8 +1,8 @@
-#include "lookandfeel/ALookAndFeel.h"
 #include "BuilderTestSupport.h"
 #include "DeclarativeUI/buildercore/UsedComponentsFile.h"
 #include "Vocabulary/ProductTable.h"
 #include "debug/PerformanceManagerImpl.h"
+#include "lookandfeel/ALookAndFeel.h"
 
 namespace Kestavo::BuilderTest
 {

@@ -1,6 +1,6 @@
 #include "BuilderTestSupport.h"
-#include "DeclarativeUI/components/SmartComponentMouseGroup.h"
 #include "DeclarativeUI/builder/SmartComponentOver.h"
+#include "DeclarativeUI/components/SmartComponentMouseGroup.h"
 #include "Vocabulary/ProductTable.h"
 
 #include <typeinfo>
