@@ -1,20 +1,22 @@
 // veltrane-preset: prints a preset file, or writes one from name=value pairs.
 //
-//   veltrane-preset dump FILE
+//   veltrane-preset dump [--upgrade] FILE
 //   veltrane-preset write FILE [--from BASE] [@member=value ...] [$name=text ...] [Parameter=value
 //   ...] veltrane-preset bundle OUT.zip PRESET_FILE ...
 //   veltrane-preset library-bench DIR [--presets N] [--banks M] [--from BASE]
 //
-// `dump` reads a regular file, or standard input named /dev/stdin. `bundle` exports preset files
-// as a preset bundle, as the plug-in's export does. `library-bench` makes a library of N presets
-// (5000) in M banks (50) below the fresh folder DIR, each with the values of BASE when given,
-// and prints the catalogue's timings (LibraryBench.h).
+// `dump` reads a regular file, or standard input named /dev/stdin; with --upgrade it prints the
+// preset as the plug-in loads it, its types and characteristics brought up to date. `bundle`
+// exports preset files as a preset bundle, as the plug-in's export does. `library-bench` makes a
+// library of N presets (5000) in M banks (50) below the fresh folder DIR, each with the values of
+// BASE when given, and prints the catalogue's timings (LibraryBench.h).
 // `write` takes the name from the file name and the pack from its folder unless @name or @pack
 // says otherwise; the instrument is this one (12). With --from it starts from the values, texts
 // and identity of the preset file BASE (name and pack still from FILE) instead of an empty preset.
 // Members: @name @pack @instrumentId
 // @soundDesigner @legacyType @type @subtype @artist @comment @note @instrumentVersion
-// @variationIndex @mode @saveTime @isFactory @isFavorite. Numbers are read and printed in the C
+// @variationIndex @mode @saveTime @isFactory @isFavorite, and @legacyCharacteristics as words
+// separated by commas. Numbers are read and printed in the C
 // locale. Exit status: 0 done, 1 failed, 2 usage.
 #include "CLog.h"
 #include "LibraryBench.h"
@@ -22,6 +24,7 @@
 #include "Preset/PresetData.h"
 #include "RegularFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -39,7 +42,7 @@ namespace
 int Usage()
 {
     std::cerr
-        << "usage: veltrane-preset dump FILE\n"
+        << "usage: veltrane-preset dump [--upgrade] FILE\n"
            "       veltrane-preset write FILE [--from BASE] [@member=value] [$name=text] "
            "[Param=value]\n"
            "       veltrane-preset bundle OUT.zip PRESET_FILE...\n"
@@ -92,6 +95,17 @@ void PrintIdentity(const PresetDataId& id, const std::string& indent)
               << indent << "instrumentVersion: " << Printable(id.instrumentVersion) << "\n"
               << indent << "variationIndex: " << id.variationIndex << "\n"
               << indent << "mode: " << id.mode << "\n";
+    std::cout << indent << "legacyCharacteristics:";
+    for (const std::string& word : id.legacyCharacteristics)
+        std::cout << " \"" << Printable(word) << "\"";
+    std::cout << "\n";
+    for (const auto& [group, words] : id.characteristics)
+    {
+        std::cout << indent << "characteristics " << Printable(group) << ":";
+        for (const std::string& word : words)
+            std::cout << " \"" << Printable(word) << "\"";
+        std::cout << "\n";
+    }
     for (const auto& [key, value] : id.metadata)
         std::cout << indent << "metadata " << Printable(key) << ": " << Printable(value) << "\n";
 }
@@ -115,7 +129,7 @@ public:
     }
 };
 
-int Dump(const std::filesystem::path& path)
+int Dump(const std::filesystem::path& path, bool upgrade)
 {
     // A regular file, or standard input named /dev/stdin; a FIFO is refused without waiting.
     std::string bytes;
@@ -133,7 +147,8 @@ int Dump(const std::filesystem::path& path)
     bool read = false;
     {
         ErrorsToStderr errors;
-        read = PresetData::ReadPresetBytes(bytes, path, preset, 0);
+        read = PresetData::ReadPresetBytes(
+            bytes, path, preset, upgrade ? static_cast<int>(PresetData::eRead_UpdateDerived) : 0);
     }
     if (!read)
     {
@@ -190,6 +205,18 @@ bool SetMember(PresetDataId& id, const std::string& member, const std::string& v
     }
     if (member == "instrumentId")
         return ParseInteger(value, id.instrumentId);
+    if (member == "legacyCharacteristics")
+    {
+        id.legacyCharacteristics.clear();
+        for (std::size_t start = 0; start <= value.size();)
+        {
+            const std::size_t comma = std::min(value.find(',', start), value.size());
+            if (comma > start)
+                id.legacyCharacteristics.push_back(value.substr(start, comma - start));
+            start = comma + 1;
+        }
+        return true;
+    }
     if (member == "variationIndex")
         return ParseInteger(value, id.variationIndex);
     if (member == "mode")
@@ -295,7 +322,9 @@ int main(int argc, char** argv)
     try
     {
         if (command == "dump" && argc == 3)
-            return Dump(argv[2]);
+            return Dump(argv[2], false);
+        if (command == "dump" && argc == 4 && std::string(argv[2]) == "--upgrade")
+            return Dump(argv[3], true);
         if (command == "write")
             return Write(argv[2], argc - 3, argv + 3);
         if (command == "bundle" && argc > 3)

@@ -3,11 +3,11 @@
 #include "CException.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetVersions.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "PresetBrowser/catalogue/ScopedTransaction.h"
 #include "PresetBrowser/catalogue/SqlQuery.h"
+#include "Vocabulary/ProductTable.h"
 
 #include "Json/PlaylistPaths.h"
 #include <set>

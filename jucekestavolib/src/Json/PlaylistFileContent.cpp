@@ -3,12 +3,12 @@
 // catalogue rows of the copies and songs in step.
 #include "CLog.h"
 #include "Preset/PresetData.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "PresetBrowser/catalogue/ScopedTransaction.h"
 #include "PresetBrowser/catalogue/SqlQuery.h"
 #include "StringTools.h"
+#include "Vocabulary/ProductTable.h"
 
 #include "Json/PlaylistFile.h"
 #include "Json/PlaylistPaths.h"

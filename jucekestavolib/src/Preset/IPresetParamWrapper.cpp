@@ -3,7 +3,7 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetVersions.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -5,9 +5,9 @@
 #include "Preset/PresetConstants.h"
 #include "Preset/PresetNameRules.h"
 #include "Preset/PresetTextRules.h"
-#include "Preset/ProductTable.h"
 #include "Preset/SafeFileWrite.h"
 #include "Resources.h"
+#include "Vocabulary/ProductTable.h"
 #include "ZipFile.h"
 
 #include <fstream>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Vocabulary/CatalogueRepairTable.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -10,7 +12,7 @@
 namespace Kestavo::JuceKestavoLib::PresetConstants
 {
 // Bank and folder words of the preset tree.
-inline constexpr const char* kFactoryBank = "Factory";
+inline constexpr const char* kFactoryBank = FactoryBankName;
 inline constexpr const char* kUserBank = "User";
 inline constexpr std::array<const char*, 2> kBanks = {kFactoryBank, kUserBank};
 inline constexpr const char* kFactoryEditFolder = "FactoryEdit";

@@ -37,8 +37,8 @@ bool PathExists(const std::filesystem::path& path)
 /** The name of a pack folder as the side-file tree names it. */
 std::string SideFilePackFolder(const std::string& parentName)
 {
-    return parentName == "Dezoviv Ezirizi" ? std::string(PresetConstants::kFactoryBank)
-                                           : parentName;
+    return parentName == VintageFactoryBankName ? std::string(PresetConstants::kFactoryBank)
+                                                : parentName;
 }
 
 /** The bytes of a preset or side file, or false after logging why it cannot be read. */

@@ -3,7 +3,7 @@
 #include "Preset/PresetConstants.h"
 #include "Preset/PresetLog.h"
 #include "Preset/PresetNameRules.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <nlohmann/json.hpp>
 

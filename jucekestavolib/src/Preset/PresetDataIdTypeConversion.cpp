@@ -1,9 +1,11 @@
 // Type and characteristic conversion of PresetDataId: derives the second-generation type, subtype
 // and grouped characteristics from the first-generation fields and renames outdated values.
 
-#include "Preset/InstrumentVariationTable.h"
-#include "Preset/PresetCatalogues.h"
 #include "Preset/PresetDataId.h"
+#include "Vocabulary/CatalogueRepairTable.h"
+#include "Vocabulary/InstrumentVariationTable.h"
+#include "Vocabulary/LegacyConversionTables.h"
+#include "Vocabulary/PresetCatalogues.h"
 
 #include <algorithm>
 #include <map>
@@ -14,103 +16,6 @@ namespace Kestavo::JuceKestavoLib
 
 namespace
 {
-
-using WordMap = std::map<std::string, std::string, std::less<>>;
-
-// First legacy characteristic word to subtype, per legacy type.
-const std::map<std::string, WordMap, std::less<>>& LegacyWordMaps()
-{
-    static const std::map<std::string, WordMap, std::less<>> maps = {
-        {"Bass",
-         {{"Aggressive", "Hard Bass"},
-          {"Dark", "Sub Bass"},
-          {"Digital", "Digital Bass"},
-          {"Hard", "Hard Bass"},
-          {"Quiet", "Sub Bass"},
-          {"Short", "Plucked Bass"}}},
-        {"Lead",
-         {{"Aggressive", "Hard Lead"},
-          {"Ambient", "Soft Lead"},
-          {"Dark", "Soft Lead"},
-          {"Ensemble", "Poly Lead"},
-          {"Funky", "Solo Lead"},
-          {"Hard", "Hard Lead"},
-          {"Quiet", "Soft Lead"},
-          {"Short", "Plucked Lead"},
-          {"Simple", "Solo Lead"},
-          {"Soft", "Soft Lead"}}},
-        {"Pad",
-         {{"Acid", "Bright Pad"},
-          {"Aggressive", "Bright Pad"},
-          {"Ambient", "Ambient Pad"},
-          {"Bizarre", "Evolving Pad"},
-          {"Bright", "Bright Pad"},
-          {"Complex", "Evolving Pad"},
-          {"Dark", "Ambient Pad"},
-          {"Digital", "Bright Pad"},
-          {"Hard", "Bright Pad"},
-          {"Long", "Ambient Pad"},
-          {"Quiet", "Ambient Pad"},
-          {"Simple", "Ambient Pad"},
-          {"Soft", "Ambient Pad"},
-          {"Soundtrack", "Evolving Pad"}}},
-        {"SFX", {{"Ambient", "Ambient SFX"}, {"Noise", "Noise"}, {"Soundtrack", "Soundtrack"}}},
-        {"Strings",
-         {{"Ensemble", "String Ensemble"},
-          {"Long", "Bowed Strings"},
-          {"Short", "Plucked Strings"}}},
-    };
-    return maps;
-}
-
-const WordMap& TypeRenames()
-{
-    static const WordMap renames = {
-        {"Percussive", "Drums"}, {"Percussion", "Drums"},  {"Brass", "Brass & Winds"},
-        {"Synth Lead", "Lead"},  {"SFX", "Sound Effects"}, {"Guitar", "Keys"},
-    };
-    return renames;
-}
-
-const std::map<std::string, WordMap, std::less<>>& SubtypeRenames()
-{
-    static const std::map<std::string, WordMap, std::less<>> renames = {
-        {"Piano",
-         {{"Grand Piano", "Acoustic Grand"},
-          {"Upright Piano", "Acoustic Upright"},
-          {"Cinematic Piano", "Hybrid"},
-          {"Creative Piano", "Hybrid"}}},
-        {"Brass & Winds",
-         {{"Orchestral Brass", "Brass Acoustic"},
-          {"Creative Brass", "Brass Hybrid"},
-          {"Wind Ensemble", "Winds Hybrid"},
-          {"Woodwind", "Winds Acoustic"},
-          {"Synth Brass", "Brass Synth"}}},
-    };
-    return renames;
-}
-
-// An empty replacement drops the word.
-const WordMap& CharacteristicRenames()
-{
-    static const WordMap renames = {
-        {"Soundscapes", "Soundscape"},
-        {"Sequence", "Sequence/Loop"},
-        {"Overdrive", "Distorted"},
-        {"Pop/Rock", "Pop"},
-        {"Hip Hop / Trap", "Hip Hop/Trap"},
-        {"Aggressive", ""},
-        {"Arpeggio", ""},
-        {"Kick", ""},
-        {"Synth Choir", ""},
-        {"Woodwind", ""},
-        {"Initial", ""},
-        {"Long", ""},
-        {"Phase", ""},
-        {"Quiet", ""},
-    };
-    return renames;
-}
 
 // Products whose "Brass & Winds" subtypes keep their mapped value.
 bool KeepsBrassSubtype(std::int32_t instrumentId)
@@ -133,8 +38,9 @@ bool KeepsBrassSubtype(std::int32_t instrumentId)
     }
 }
 
-// The subtype of product 23 in the "Electric Piano" list of the type catalogue.
-constexpr const char* kProduct23Subtype = "Suitcase EP";
+// The subtype of product 23 in the "Electric Piano" list of the type catalogue: the keyboard
+// instrument that product models.
+constexpr const char* kProduct23Subtype = "Clavinet";
 
 bool Contains(const std::vector<std::string>& words, std::string_view word)
 {
@@ -247,7 +153,7 @@ void DeriveFromLegacy(PresetDataId& id)
     }
 
     const auto& words = id.legacyCharacteristics;
-    const auto fromWordMap = [&words](const WordMap& map) -> std::string
+    const auto fromWordMap = [&words](const NameMap& map) -> std::string
     {
         for (const std::string& word : words)
         {
@@ -263,7 +169,7 @@ void DeriveFromLegacy(PresetDataId& id)
     const std::string& legacy = id.legacyType;
     if (legacy == "Bass" || legacy == "Lead" || legacy == "Pad" || legacy == "Strings")
     {
-        id.subtype = fromWordMap(LegacyWordMaps().find(legacy)->second);
+        id.subtype = fromWordMap(LegacySubtypesByCharacteristic().find(legacy)->second);
     }
     else if (legacy == "Brass")
     {
@@ -292,7 +198,7 @@ void DeriveFromLegacy(PresetDataId& id)
     else if (legacy == "SFX")
     {
         id.type = "Sound Effects";
-        id.subtype = fromWordMap(LegacyWordMaps().find("SFX")->second);
+        id.subtype = fromWordMap(LegacySubtypesByCharacteristic().find("SFX")->second);
     }
 }
 
@@ -311,14 +217,14 @@ bool PresetDataId::UpgradeTypes()
     if (subtype.empty() && name != "Default")
     {
         DeriveFromLegacy(*this);
-        if (type != legacyType && types.count(type) == 0 && TypeRenames().count(type) == 0)
+        if (type != legacyType && types.count(type) == 0 && LegacyTypeRenames().count(type) == 0)
         {
             subtype = type;
             type = defaultType;
         }
     }
 
-    if (const auto rename = TypeRenames().find(type); rename != TypeRenames().end())
+    if (const auto rename = LegacyTypeRenames().find(type); rename != LegacyTypeRenames().end())
     {
         type = rename->second;
     }
@@ -341,8 +247,8 @@ bool PresetDataId::UpgradeTypes()
         std::vector<std::string> words;
         for (const std::string& word : legacyCharacteristics)
         {
-            const auto rename = CharacteristicRenames().find(word);
-            if (rename == CharacteristicRenames().end())
+            const auto rename = LegacyCharacteristicRenames().find(word);
+            if (rename == LegacyCharacteristicRenames().end())
             {
                 words.push_back(word);
             }
@@ -386,7 +292,7 @@ bool PresetDataId::UpgradeTypes()
         if (group != characteristics.end())
         {
             auto& words = group->second;
-            if (const auto found = std::find(words.begin(), words.end(), "Dezoviv Ezirizi");
+            if (const auto found = std::find(words.begin(), words.end(), VintageFactoryBankName);
                 found != words.end())
             {
                 words.erase(found);

@@ -5,7 +5,7 @@
 #include "Preset/PresetLog.h"
 #include "Preset/PresetMappingValue.h"
 #include "Preset/PresetPartNames.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <array>
 

@@ -1,12 +1,12 @@
 // Part and slot conversions of PresetData: moving single presets in and out of the two slots of
 // the host product's multi presets.
 
-#include "Preset/InstrumentVariationTable.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetLog.h"
 #include "Preset/PresetMappingValue.h"
 #include "Preset/PresetPartNames.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/InstrumentVariationTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -5,8 +5,8 @@
 #include "Preset/MacroMappingEditor.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetVersions.h"
-#include "Preset/ProductTable.h"
 #include "Version.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <cmath>

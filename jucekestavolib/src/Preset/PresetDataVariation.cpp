@@ -1,6 +1,6 @@
-#include "Preset/InstrumentVariationTable.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetVersions.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -3,8 +3,8 @@
 #include "Preset/PresetConstants.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetNameRules.h"
-#include "Preset/ProductTable.h"
 #include "RegularFile.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <string_view>

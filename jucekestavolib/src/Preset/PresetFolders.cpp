@@ -2,8 +2,8 @@
 
 #include "CLog.h"
 #include "Preset/PresetNameRules.h"
-#include "Preset/ProductTable.h"
 #include "Resources.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -111,7 +111,7 @@ void EffectSlotOrder(RuleContext& c)
         const EffectRow* row = FindEffectRow(c.Get("FX " + N(n)));
         if (row == nullptr)
         {
-            AssignPresetFilePath(c.Warnings(), kUntitled, tag, c.Preset());
+            AssignPresetFilePath(c.Warnings(), kEffectSlot, tag, c.Preset());
             return false;
         }
         return c.Get(row->name) > 0.0f;

@@ -1,66 +1,16 @@
 #include "Preset/PresetIssue.h"
 
-#include "Preset/ProductTable.h"
+#include "Preset/PresetValidation.h"
+#include "Vocabulary/ProductTable.h"
+#include "Vocabulary/ValidationTexts.h"
 
 #include <algorithm>
-#include <array>
 
 namespace Kestavo::JuceKestavoLib
 {
 
 namespace
 {
-
-constexpr std::array<const char*, PresetIssueKinds::kLast + 1> kTitles = {
-    "Comment shoud start with a capital letter ",
-    "Comment shoud finish with '.'",
-    "[Preset] invalid [( ] instead of [(]",
-    "[Preset] invalid [ )] instead of [)]",
-    "[Preset] name should not contain _",
-    "[Preset] All word should start with a capital letter",
-    "Pack name should not contain _",
-    "Invalid Instrument Variation",
-    "Invalid Factory for file",
-    "Invalid Favorite for file",
-    "Invalid Styles",
-    "Invalid Subtype",
-    "Macro - invalid min or max value",
-    "Macro - corrupted macro on main slot",
-    "Calvenor - All parts should be ON in the studio",
-    "Invalid param __STATE__RESERVED__ on the preset",
-    "Preset have custom CalvenorV control panel assignments",
-    "Guideline",
-    "All pack word should start with a capital letter",
-    "Comment must have at least 20 characters",
-    "No comments",
-    "Pack name length should be",
-    "Invalid Type",
-    "Invalid Sound Designer",
-    "Invalid Tribute Artist",
-    "Invalid Pack",
-    "Invalid PackName for file",
-    "Invalid PresetName for file (does not match the filesystem)",
-    "The sample used by the preset cannot be found on the filesystem",
-    "[Preset] name should not contain the maker's brand word",
-    "Invalid char in preset name",
-    "Filename Check not passed",
-    "Preset name is too long",
-    "Invalid char in sample name",
-    "Invalid file",
-    "Invalid Mode for Calvenor preset file",
-    "Invalid PresetData Version for file",
-    "Invalid PresetDataVersion for file",
-    "Invalid Header Boost for file",
-    "Invalid Metadata PlaylistPreset for file",
-    "Invalid Instrument ID",
-    "",
-    "Error in algorithm",
-    "Invalid Preset Data for file",
-    "Preset's comment may contain spell errors",
-    "Preset's name may contain spell errors",
-    "Missing or Invalid instrument version",
-    "Preset contains negative parameter values",
-};
 
 std::string PresetPlace(const PresetData& preset)
 {
@@ -75,29 +25,15 @@ std::string PresetPlace(const PresetData& preset)
 
 std::string GetPresetIssueTitle(PresetIssueKind kind)
 {
-    return kind >= 0 && static_cast<size_t>(kind) < kTitles.size()
-               ? kTitles[static_cast<size_t>(kind)]
-               : "";
+    // Kind 29 names the word that the name check of this configuration looks for.
+    if (kind == PresetIssueKinds::kForbiddenWord)
+        return MakeForbiddenWordMessage(GetPresetTextRuleConfig().forbiddenWord);
+    return GetValidationErrorMessage(static_cast<ValidationErrorType>(kind));
 }
 
-std::string GetPresetIssueFixText(PresetIssueKind kind)
+std::optional<std::string> GetPresetIssueFixText(PresetIssueKind kind)
 {
-    switch (kind)
-    {
-        case PresetIssueKinds::kStyles:
-            return "Remove characteristics not authorized.";
-        case PresetIssueKinds::kSubtype:
-            return "Force the type according to the subtype.";
-        case PresetIssueKinds::kMacroRange:
-            return "Reset Min-Max to 0-1 and change macro value while keeping the parameter value "
-                   "when it's possible";
-        case PresetIssueKinds::kMacroOnMainSlot:
-            return "Reset invalid (invisible) macro on slot 0, keep existing macros on slot 1.";
-        case PresetIssueKinds::kPartSwitch:
-            return "Set Parts to Active.";
-        default:
-            return "";
-    }
+    return GetValidationFixDescription(static_cast<ValidationErrorType>(kind));
 }
 
 size_t PresetIssueList::Count() const

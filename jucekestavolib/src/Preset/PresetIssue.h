@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Preset/PresetData.h"
+#include "Vocabulary/ValidationTexts.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,19 +46,21 @@ constexpr PresetIssueKind kTributeArtist = 24;
 constexpr PresetIssueKind kPack = 25;
 constexpr PresetIssueKind kForbiddenWord = 29;
 constexpr PresetIssueKind kHostMode = 35;
-constexpr PresetIssueKind kUntitled = 41;
+constexpr PresetIssueKind kEffectSlot = 41;
 constexpr PresetIssueKind kAlgorithm = 42;
 constexpr PresetIssueKind kCommentSpelling = 44;
 constexpr PresetIssueKind kNameSpelling = 45;
-constexpr PresetIssueKind kLast = 47;
+constexpr PresetIssueKind kLast = kLastValidationErrorType;
 } // namespace PresetIssueKinds
 
-/// The title under which issues of a kind are grouped ("Error Type" of the validation export);
-/// empty for kind 41 and for kinds outside the table.
+/// The title under which issues of a kind are grouped ("Error Type" of the validation export):
+/// its ValidationErrorMessages row, kind 29 naming the configured forbidden word.
+/// std::out_of_range for a number outside 0 to 47.
 std::string GetPresetIssueTitle(PresetIssueKind kind);
 
-/// The fix text that the fix pass shows for a kind; empty for kinds without one.
-std::string GetPresetIssueFixText(PresetIssueKind kind);
+/// The fix text that the fix pass shows for a kind (ValidationFixDescriptions); nothing for kinds
+/// without one.
+std::optional<std::string> GetPresetIssueFixText(PresetIssueKind kind);
 
 /// One finding of the preset validation.
 struct PresetIssue

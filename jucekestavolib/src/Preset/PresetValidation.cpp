@@ -4,7 +4,7 @@
 #include "Preset/PresetConstants.h"
 #include "Preset/PresetMappingValue.h"
 #include "Preset/PresetTextRules.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Preset/PresetCatalogues.h"
 #include "Preset/PresetIssue.h"
+#include "Vocabulary/PresetCatalogues.h"
+#include "Vocabulary/ValidationTexts.h"
 
 #include <set>
 #include <string>
@@ -16,7 +17,7 @@ namespace Kestavo::JuceKestavoLib
 /// in lower case) and the one preset name exempt from that test.
 struct PresetTextRuleConfig
 {
-    std::string forbiddenWord = "kestavo";
+    std::string forbiddenWord = kPresetNameForbiddenWord;
     std::string exemptName = "Kestavo Signature";
 };
 

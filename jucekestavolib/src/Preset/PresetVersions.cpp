@@ -1,7 +1,7 @@
 #include "Preset/PresetVersions.h"
 
-#include "Preset/InstrumentVariationTable.h"
 #include "Preset/PresetLog.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 
 #include <array>
 #include <tuple>

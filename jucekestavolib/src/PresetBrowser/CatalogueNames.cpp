@@ -1,7 +1,6 @@
 #include "PresetBrowser/CatalogueNames.h"
 
 #include "PathTools.h"
-#include "Preset/PresetCatalogues.h"
 
 #include <algorithm>
 #include <charconv>
@@ -35,17 +34,6 @@ std::string GetNormalizedPathKey(std::string_view path, PathKeyForm form)
     }
     UppercaseDriveLetter(text);
     return text;
-}
-
-std::optional<std::string> LookupTypeNameMapping(std::int32_t instrumentId,
-                                                 std::string_view subtype)
-{
-    for (const auto& [type, subtypes] : PresetCatalogues::Current().TypesFor(instrumentId))
-    {
-        if (std::find(subtypes.begin(), subtypes.end(), subtype) != subtypes.end())
-            return type;
-    }
-    return std::nullopt;
 }
 
 std::optional<std::int64_t> ParseKeyText(std::string_view text)

@@ -27,14 +27,6 @@ enum class PathKeyForm
 std::string GetNormalizedPathKey(std::string_view path, PathKeyForm form);
 
 /**
- * The type whose subtype list (the product's type catalogue: effects for products of the effect
- * category, instruments otherwise) holds exactly `subtype`, the first in ascending type order;
- * nothing when no list holds it. @thread any
- */
-std::optional<std::string> LookupTypeNameMapping(std::int32_t instrumentId,
-                                                 std::string_view subtype);
-
-/**
  * The number of a key that travels between catalogue operations as decimal text: an optional
  * "-" and decimal digits only, within 64 bits. Anything else (blanks, SQL text, the empty text)
  * is no key: a statement that needs it does not run. @thread any

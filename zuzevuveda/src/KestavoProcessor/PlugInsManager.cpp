@@ -4,8 +4,8 @@
 #include "KestavoProcessor/MultiPlugInHandler.h"
 #include "KestavoProcessor/ProcessLog.h"
 #include "Params/ProcessorDescriptors.h"
-#include "Preset/ProductTable.h"
 #include "Resources.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <cstring>
 #include <exception>

@@ -3,7 +3,7 @@
 #include "CLog.h"
 #include "Macros/MappingTextNumbers.h"
 #include "Macros/MappingXml.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <fstream>

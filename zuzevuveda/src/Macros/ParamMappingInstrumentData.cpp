@@ -3,8 +3,8 @@
 #include "CLog.h"
 #include "Macros/MappingTextNumbers.h"
 #include "Macros/MappingXml.h"
-#include "Preset/ProductTable.h"
 #include "StringTools.h"
+#include "Vocabulary/ProductTable.h"
 #include "math/ArithmeticExpression.h"
 
 #include <map>

@@ -8,7 +8,7 @@
 #include "Macros/IMappingController.h"
 #include "Macros/IMappingPresetSide.h"
 #include "Macros/IMappingWidget.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <cmath>

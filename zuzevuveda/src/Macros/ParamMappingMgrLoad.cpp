@@ -9,7 +9,7 @@
 #include "Macros/IMappingWidget.h"
 #include "Macros/MappingTextNumbers.h"
 #include "Macros/ParamMappingMgr.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 #include "math/ArithmeticExpression.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 #include "CLog.h"
 #include "Preset/PresetFolders.h"
 #include "Preset/PresetLoadRequest.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "VST3/BaseController.h"
 #include "VST3/PresetManager.h"
+#include "Vocabulary/ProductTable.h"
 #include "xml_tools.h"
 
 #include <algorithm>

@@ -6,11 +6,11 @@
 #include "Params/WriteParametersXml.h"
 #include "PathTools.h"
 #include "Preset/IPresetManager.h"
-#include "Preset/ProductTable.h"
 #include "Preset/SafeFileWrite.h"
 #include "PresetBrowser/controller/AccessibilityAnnouncement.h"
 #include "VST3/BaseController.h"
 #include "VST3/HostDetection.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <atomic>
 #include <filesystem>

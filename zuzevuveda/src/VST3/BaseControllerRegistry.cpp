@@ -1,10 +1,10 @@
 #include "CLog.h"
 #include "CTiming.h"
 #include "Params/InstrumentParamDescArray.h"
-#include "Preset/ProductTable.h"
 #include "VST3/BaseController.h"
 #include "VST3/BaseControllerMessageListener.h"
 #include "VST3/JuceMessageThread.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <cmath>

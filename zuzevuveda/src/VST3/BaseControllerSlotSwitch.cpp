@@ -8,10 +8,10 @@
 #include "MultiThreadLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
-#include "Preset/ProductTable.h"
 #include "Resources.h"
 #include "VST3/BaseController.h"
 #include "VST3/HostDetection.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 #include "VST3/ComputerKeyboard.h"
 
-#include "Preset/ProductTable.h"
 #include "VST3/BaseController.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <string>
 #include <typeinfo>

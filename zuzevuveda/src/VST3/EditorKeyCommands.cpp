@@ -2,9 +2,9 @@
 
 #include "CLog.h"
 #include "PathTools.h"
-#include "Preset/ProductTable.h"
 #include "VST3/ComputerKeyboard.h"
 #include "VST3/IUndoSystem.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <exception>
 #include <filesystem>

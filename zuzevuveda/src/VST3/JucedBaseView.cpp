@@ -2,13 +2,13 @@
 
 #include "CLog.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
-#include "Preset/ProductTable.h"
 #include "VST3/AAXParameterGestures.h"
 #include "VST3/BaseController.h"
 #include "VST3/ForwardedKeys.h"
 #include "VST3/JuceMessageThread.h"
 #include "VST3/JucedViewComp.h"
 #include "VST3/X11Connection.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "VST3/MinimalPresetManager.h"
 
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include "Midi/MidiConfigManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "PathTools.h"
-#include "Preset/ProductTable.h"
 #include "Resources.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <utility>
 

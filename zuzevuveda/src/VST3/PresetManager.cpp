@@ -5,7 +5,6 @@
 #include "Params/ParameterDescriptors.h"
 #include "Preset/IPresetParamWrapper.h"
 #include "Preset/PresetLoader.h"
-#include "Preset/ProductTable.h"
 #include "Preset/SafeFileWrite.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Resources.h"
@@ -14,6 +13,7 @@
 #include "VST3/InternalParamNames.h"
 #include "VST3/JuceMessageThread.h"
 #include "VST3/PresetParamWrapper.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,9 +4,9 @@
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "Params/ParamLog.h"
 #include "PathTools.h"
-#include "Preset/ProductTable.h"
 #include "Resources.h"
 #include "Utils/XMLUtils.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "CException.h"
 #include "Params/ParamLog.h"
-#include "Preset/ProductTable.h"
 #include "Utils/XMLUtils.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <cctype>

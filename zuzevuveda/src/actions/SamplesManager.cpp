@@ -3,7 +3,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "Preset/IPresetManager.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 #include "actions/SampleExportHelper.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "DeclarativeUI/builder/AboutPanel.h"
 
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #ifndef VELTRANE_VERSION_TEXT
 #error "VELTRANE_VERSION_TEXT is set by the build"

@@ -9,9 +9,9 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/components/TextTooltipManager.h"
 #include "Midi/IMidiAssignmentManager.h"
-#include "Preset/ProductTable.h"
 #include "Resources.h"
 #include "Utils/XMLUtils.h"
+#include "Vocabulary/ProductTable.h"
 #include "lookandfeel/ALookAndFeel.h"
 
 #include <map>

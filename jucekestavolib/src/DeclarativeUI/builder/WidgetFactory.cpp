@@ -5,7 +5,7 @@
 #include "DeclarativeUI/components/DropComponentMouseGroup.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/components/SmartComponentMouseGroup.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 
 #include "LogCapture.h"
 #include "Preset/PresetData.h"
-#include "Preset/ProductTable.h"
 #include "PresetFileCatalogue.h"
 #include "TempFolder.h"
+#include "Vocabulary/ProductTable.h"
 
 #include "Json/PlaylistPaths.h"
 #include <filesystem>

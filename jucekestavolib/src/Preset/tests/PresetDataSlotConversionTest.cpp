@@ -1,8 +1,8 @@
 #include "LogCapture.h"
-#include "Preset/InstrumentVariationTable.h"
 #include "Preset/MacroMappingEditor.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetMappingValue.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 
 #include <functional>
 #include <gtest/gtest.h>

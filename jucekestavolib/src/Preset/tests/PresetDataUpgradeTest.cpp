@@ -1,10 +1,10 @@
 #include "LogCapture.h"
-#include "Preset/InstrumentVariationTable.h"
-#include "Preset/PresetCatalogues.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetMappingValue.h"
-#include "Preset/ProductTable.h"
 #include "TempFolder.h"
+#include "Vocabulary/InstrumentVariationTable.h"
+#include "Vocabulary/PresetCatalogues.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -94,7 +94,7 @@ const TypeCase kTypeCases[] = {
      "Bass",
      "Sub Bass",
      {"Warm", "Dark", "Short"},
-     {{"Characteristics", {"Warm", "Dark", "Short"}}}},
+     {{"Characteristics", {"Short"}}, {"Styles", {"Warm", "Dark"}}}},
     {"brass_user",
      [](PresetDataId& id)
      {
@@ -104,7 +104,7 @@ const TypeCase kTypeCases[] = {
      "Brass & Winds",
      "Synth Brass",
      {"Warm"},
-     {{"Characteristics", {"Warm"}}}},
+     {{"Styles", {"Warm"}}}},
     {"brass_factory_of_product_12",
      [](PresetDataId& id)
      {
@@ -115,7 +115,7 @@ const TypeCase kTypeCases[] = {
      "Brass & Winds",
      "Brass Synth",
      {"Warm"},
-     {{"Characteristics", {"Warm"}}}},
+     {{"Styles", {"Warm"}}}},
     {"default_keeps_empty_subtype",
      [](PresetDataId& id)
      {
@@ -126,7 +126,7 @@ const TypeCase kTypeCases[] = {
      "Bass",
      "",
      {"Dark"},
-     {{"Characteristics", {"Dark"}}}},
+     {{"Styles", {"Dark"}}}},
     {"guitar_becomes_keys", [](PresetDataId& id) { id.type = "Guitar"; }, "Keys", "", {}, {}},
     {"unknown_type_moves_to_subtype",
      [](PresetDataId& id)
@@ -166,7 +166,7 @@ const TypeCase kTypeCases[] = {
      "Pad",
      "Atmosphere",
      {"Ambient", "Soundtrack"},
-     {{"Characteristics", {"Ambient", "Soundtrack"}}}},
+     {{"Genres", {"Ambient", "Soundtrack"}}}},
     {"factory_ambient_pad",
      [](PresetDataId& id)
      {
@@ -177,7 +177,7 @@ const TypeCase kTypeCases[] = {
      "Pad",
      "Classic Synth Pad",
      {"Soft"},
-     {{"Characteristics", {"Soft"}}}},
+     {{"Styles", {"Soft"}}}},
     {"user_ambient_pad_stays",
      [](PresetDataId& id)
      {
@@ -187,7 +187,7 @@ const TypeCase kTypeCases[] = {
      "Pad",
      "Ambient Pad",
      {"Soft"},
-     {{"Characteristics", {"Soft"}}}},
+     {{"Styles", {"Soft"}}}},
     {"sequence_arp_in_name",
      [](PresetDataId& id)
      {
@@ -218,7 +218,7 @@ const TypeCase kTypeCases[] = {
      "Keys",
      "Plucked Keys",
      {"Funky"},
-     {{"Characteristics", {"Funky"}}}},
+     {{"Styles", {"Funky"}}}},
     {"sfx",
      [](PresetDataId& id)
      {
@@ -228,7 +228,7 @@ const TypeCase kTypeCases[] = {
      "Sound Effects",
      "Noise",
      {"Dark", "Noise"},
-     {{"Characteristics", {"Dark", "Noise"}}}},
+     {{"Characteristics", {"Noise"}}, {"Styles", {"Dark"}}}},
     {"organ_product_18",
      [](PresetDataId& id) { id.instrumentId = 18; },
      "Organ",
@@ -256,12 +256,12 @@ const TypeCase kTypeCases[] = {
      {
          id.type = "Pad";
          id.subtype = "Bright Pad";
-         id.legacyCharacteristics = {"Warm", "Jazz", "Zither"};
+         id.legacyCharacteristics = {"Warm", "Latin", "Zither"};
      },
      "Pad",
      "Bright Pad",
-     {"Warm", "Jazz", "Zither"},
-     {{"Characteristics", {"Warm", "Zither"}}, {"Genres", {"Jazz"}}}},
+     {"Warm", "Latin", "Zither"},
+     {{"Characteristics", {"Zither"}}, {"Genres", {"Latin"}}, {"Styles", {"Warm"}}}},
     {"factory_characteristic_cleanup",
      [](PresetDataId& id)
      {
@@ -328,10 +328,10 @@ TEST(PresetTypeConversionTest, FilterCharacteristicsAndFixType)
 {
     PresetDataId id;
     id.instrumentId = 12;
-    id.characteristics = {{"Characteristics", {"Warm", "Bogus", "Warm"}}, {"Moods", {"Odd"}}};
+    id.characteristics = {{"Characteristics", {"Analog", "Bogus", "Analog"}}, {"Moods", {"Odd"}}};
     EXPECT_TRUE(id.FilterCharacteristics());
     EXPECT_EQ(id.characteristics,
-              (Characteristics{{"Characteristics", {"Warm", "Warm"}}, {"Moods", {"Odd"}}}));
+              (Characteristics{{"Characteristics", {"Analog", "Analog"}}, {"Moods", {"Odd"}}}));
 
     const ProductTable table = TableWithEffects({44});
     ProductTable::ScopedOverride products(table);
@@ -344,6 +344,54 @@ TEST(PresetTypeConversionTest, FilterCharacteristicsAndFixType)
     effect.subtype = "Nothing Known";
     EXPECT_FALSE(effect.FixTypeFromSubtype());
 }
+
+struct FilterCase
+{
+    const char* label;
+    std::int32_t instrumentId;
+    Characteristics given;
+    Characteristics kept;
+};
+
+void PrintTo(const FilterCase& row, std::ostream* out)
+{
+    *out << row.label;
+}
+
+class FilterCharacteristicsTest : public ::testing::TestWithParam<FilterCase>
+{
+};
+
+// The fix-up keeps of each built-in category the words that the product's table lists, exactly.
+TEST_P(FilterCharacteristicsTest, KeepsTheBuiltInWords)
+{
+    PresetDataId id;
+    id.instrumentId = GetParam().instrumentId;
+    id.characteristics = GetParam().given;
+    EXPECT_TRUE(id.FilterCharacteristics());
+    EXPECT_EQ(id.characteristics, GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilterCharacteristicsTest,
+    ::testing::Values(FilterCase{"ad_libs_needs_its_blank",
+                                 12,
+                                 {{"Characteristics", {" Ad Libs", "Ad Libs", "Analog"}}},
+                                 {{"Characteristics", {" Ad Libs", "Analog"}}}},
+                      FilterCase{"effect_genre_with_blanks",
+                                 44,
+                                 {{"Genres",
+                                   {"Hip Hop/Trap", "Hip Hop / Trap", "Latin", "Neo-Classical"}}},
+                                 {{"Genres", {"Hip Hop / Trap", "Neo-Classical"}}}},
+                      FilterCase{"instrument_genre_without_blanks",
+                                 12,
+                                 {{"Genres", {"Hip Hop/Trap", "Hip Hop / Trap", "Latin"}}},
+                                 {{"Genres", {"Hip Hop/Trap", "Latin"}}}},
+                      FilterCase{"ambient_is_a_genre_only",
+                                 12,
+                                 {{"Characteristics", {"Ambient"}}, {"Genres", {"Ambient"}}},
+                                 {{"Characteristics", {}}, {"Genres", {"Ambient"}}}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 PresetData Preset(std::int32_t instrument, const std::string& version, bool factory = false)
 {

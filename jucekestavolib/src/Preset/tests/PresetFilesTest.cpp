@@ -1,10 +1,10 @@
 #include "FifoProbe.h"
 #include "LogCapture.h"
-#include "Preset/InstrumentVariationTable.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

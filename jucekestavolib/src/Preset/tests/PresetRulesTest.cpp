@@ -1,11 +1,11 @@
 #include "LogCapture.h"
-#include "Preset/InstrumentVariationTable.h"
 #include "Preset/PresetConstants.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetFileChecks.h"
 #include "Preset/PresetNameRules.h"
 #include "Preset/PresetVersions.h"
 #include "TempFolder.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -5,6 +5,9 @@
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
 
 using namespace Kestavo::JuceKestavoLib;
 using Kestavo::TestSupport::TempFolder;
@@ -116,4 +119,69 @@ TEST(PresetToolTest, BundleExportsThePresetFiles)
     EXPECT_EQ(presets[1].parameters.at("Cutoff"), 0.5f);
 
     EXPECT_EQ(RunTool("bundle '" + zip + "' '" + temp.File("missing") + "'").mStatus, 1);
+}
+
+struct LegacyFileCase
+{
+    const char* label;
+    const char* members;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const LegacyFileCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class LegacyPresetFileTest : public ::testing::TestWithParam<LegacyFileCase>
+{
+};
+
+// A first-generation preset file, read the way the plug-in loads it, gets the current type,
+// subtype and characteristic groups.
+TEST_P(LegacyPresetFileTest, LoadingBringsTheMetadataUpToDate)
+{
+    TempFolder temp;
+    const std::string path = temp.File("User/Old/Legacy");
+    const ToolRun write = RunTool("write '" + path + "' " + GetParam().members);
+    ASSERT_EQ(write.mStatus, 0) << write.mOutput;
+    const ToolRun dump = RunTool("dump --upgrade '" + path + "'");
+    ASSERT_EQ(dump.mStatus, 0) << dump.mOutput;
+    for (const std::string& line : GetParam().lines)
+        EXPECT_NE(dump.mOutput.find("\n" + line + "\n"), std::string::npos) << line << " not in\n"
+                                                                            << dump.mOutput;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LegacyPresetFileTest,
+    ::testing::Values(LegacyFileCase{"pad_words_go_to_their_categories",
+                                     "@legacyType=Pad '@legacyCharacteristics=Ambient,Acid'",
+                                     {"type: Pad", "subtype: Ambient Pad",
+                                      "characteristics Genres: \"Ambient\"",
+                                      "characteristics Styles: \"Acid\""}},
+                      LegacyFileCase{"product_23_is_a_clavinet",
+                                     "@instrumentId=23 @legacyType=Keys",
+                                     {"type: Electric Piano", "subtype: Clavinet"}},
+                      LegacyFileCase{"effect_44_is_a_tape_delay",
+                                     "@instrumentId=44 @legacyType=Delay",
+                                     {"type: Delay", "subtype: Tape Delay"}},
+                      LegacyFileCase{"unknown_words_are_kept",
+                                     "@legacyType=Lead '@legacyCharacteristics=Zither,Short'",
+                                     {"type: Lead", "subtype: Plucked Lead",
+                                      "characteristics Characteristics: \"Zither\" \"Short\""}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+TEST(PresetToolTest, PlainDumpKeepsTheStoredMetadata)
+{
+    TempFolder temp;
+    const std::string path = temp.File("User/Old/Legacy");
+    ASSERT_EQ(RunTool("write '" + path + "' @legacyType=Pad '@legacyCharacteristics=Ambient,Acid'")
+                  .mStatus,
+              0);
+    const ToolRun dump = RunTool("dump '" + path + "'");
+    ASSERT_EQ(dump.mStatus, 0) << dump.mOutput;
+    EXPECT_NE(dump.mOutput.find("\ntype: \n"), std::string::npos) << dump.mOutput;
+    EXPECT_NE(dump.mOutput.find("\nlegacyCharacteristics: \"Ambient\" \"Acid\"\n"),
+              std::string::npos);
+    EXPECT_EQ(dump.mOutput.find("characteristics Genres"), std::string::npos);
 }

@@ -1,15 +1,17 @@
 #include "Preset/PresetValidation.h"
 
 #include "LogCapture.h"
-#include "Preset/InstrumentVariationTable.h"
-#include "Preset/PresetCatalogues.h"
 #include "Preset/PresetMappingValue.h"
 #include "TempFolder.h"
+#include "Vocabulary/InstrumentVariationTable.h"
+#include "Vocabulary/PresetCatalogues.h"
 
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <hunspell/hunspell.hxx>
+#include <optional>
+#include <stdexcept>
 
 namespace
 {
@@ -33,7 +35,7 @@ PresetData CleanPreset()
     preset.id.subtype = "Bright Pad";
     preset.id.soundDesigner = "Kestavo";
     preset.id.comment = "A warm and wide pad for slow chords.";
-    preset.id.characteristics = {{"Characteristics", {"Warm"}}};
+    preset.id.characteristics = {{"Styles", {"Warm"}}};
     return preset;
 }
 
@@ -67,11 +69,30 @@ TEST(PresetValidationTest, IssueTitles)
 {
     EXPECT_EQ(GetPresetIssueTitle(0), "Comment shoud start with a capital letter ");
     EXPECT_EQ(GetPresetIssueTitle(17), "Guideline");
-    EXPECT_EQ(GetPresetIssueTitle(41), "");
+    EXPECT_EQ(GetPresetIssueTitle(kEffectSlot), "Invalid effect in an effect slot");
     EXPECT_EQ(GetPresetIssueTitle(47), "Preset contains negative parameter values");
-    EXPECT_EQ(GetPresetIssueTitle(48), "");
-    EXPECT_EQ(GetPresetIssueFixText(14), "Set Parts to Active.");
-    EXPECT_EQ(GetPresetIssueFixText(0), "");
+    EXPECT_THROW(GetPresetIssueTitle(48), std::out_of_range);
+    EXPECT_EQ(GetPresetIssueFixText(14), std::optional<std::string>("Set Parts to Active."));
+    EXPECT_EQ(GetPresetIssueFixText(0), std::nullopt);
+    EXPECT_EQ(GetPresetIssueFixText(15), std::nullopt);
+}
+
+// The title of kind 29 names the word that the name check of the configuration in use looks for.
+TEST(PresetValidationTest, ForbiddenWordTitleFollowsTheConfiguration)
+{
+    EXPECT_EQ(GetPresetIssueTitle(kForbiddenWord),
+              "The preset name shouldn't contain the word \"kestavo\"");
+    const PresetTextRuleConfig saved = GetPresetTextRuleConfig();
+    PresetTextRuleConfig config = saved;
+    config.forbiddenWord = "acme";
+    SetPresetTextRuleConfig(config);
+    EXPECT_EQ(GetPresetIssueTitle(kForbiddenWord),
+              "The preset name shouldn't contain the word \"acme\"");
+    PresetData preset = CleanPreset();
+    preset.id.name = "Acme Pad";
+    const Lists lists = RunCommonRules(preset);
+    SetPresetTextRuleConfig(saved);
+    EXPECT_EQ(lists.errors.Count(kForbiddenWord) + lists.warnings.Count(kForbiddenWord), 1u);
 }
 
 struct RuleCase
@@ -190,7 +211,7 @@ const RuleCase kRuleCases[] = {
       "Tribute/Slow Bloom"}},
     {"characteristics",
      [](PresetData& p) {
-         p.id.characteristics = {{"Genres", {"Polka", "Jazz", "Drone"}}};
+         p.id.characteristics = {{"Genres", {"Polka", "Jazz/Blues", "Drone"}}};
      },
      true,
      kStyles,
@@ -206,13 +227,13 @@ const RuleCase kRuleCases[] = {
      [](PresetData& p)
      {
          p.id.name = "Default";
-         p.id.type = "Custom";
+         p.id.type = "Glass Harp";
          p.id.subtype = "";
          p.id.characteristics.clear();
      },
      true,
      kType,
-     {"Invalid Type Custom for file Veltrane V2/Factory/Deep Pads/Default",
+     {"Invalid Type Glass Harp for file Veltrane V2/Factory/Deep Pads/Default",
       "Expected Type:Template for file Veltrane V2/Factory/Deep Pads/Default"}},
     {"default_no_characteristic_warning",
      [](PresetData& p)
@@ -575,7 +596,7 @@ const InstrumentRuleCase kInstrumentRuleCases[] = {
      },
      [](const Lists& l, const PresetData& p, const LogCapture&)
      {
-         EXPECT_EQ(l.warnings.Texts(kUntitled),
+         EXPECT_EQ(l.warnings.Texts(kEffectSlot),
                    (Texts{"[Vostrelle] Slow Bloom", "[Vostrelle] Slow Bloom"}));
          EXPECT_FLOAT_EQ(p.parameters.at("FX 5"), 0.3f);
          EXPECT_FALSE(l.changed);
@@ -609,7 +630,7 @@ const InstrumentRuleCase kInstrumentRuleCases[] = {
      [](const Lists& l, const PresetData& p, const LogCapture&)
      {
          EXPECT_EQ(l.errors.Texts(kAlgorithm), Texts{"[Vostrelle] Slow Bloom"});
-         EXPECT_EQ(l.warnings.Texts(kUntitled), Texts{"[Vostrelle] Slow Bloom"});
+         EXPECT_EQ(l.warnings.Texts(kEffectSlot), Texts{"[Vostrelle] Slow Bloom"});
          EXPECT_FLOAT_EQ(p.parameters.at("FX 1"), 0.5f);
          EXPECT_FALSE(l.changed);
      }},

@@ -1,7 +1,7 @@
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
-#include "Preset/InstrumentVariationTable.h"
 #include "Preset/PresetPartNames.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,14 +1,14 @@
 // The rows a preset row refers to: instruments and their variations, packs, sound designers,
 // artists, types and subtypes; and the clean-up of rows nothing refers to.
 #include "CLog.h"
-#include "Preset/InstrumentVariationTable.h"
-#include "Preset/PresetCatalogues.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/catalogue/CatalogueSchema.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "StringTools.h"
+#include "Vocabulary/InstrumentVariationTable.h"
+#include "Vocabulary/ProductTable.h"
+#include "Vocabulary/TypeTaxonomy.h"
 
 #include <algorithm>
 
@@ -385,10 +385,9 @@ std::vector<std::string> PresetBrowserModel::GetSubtypesOfType(const std::string
                                .Append("  AND st.name != ''"),
                            &SqlFirstColumnListCallback, &subtypes);
 
-    const TypeCatalogue& catalogue = PresetCatalogues::Current().TypesFor(instrumentId);
-    if (const auto builtin = catalogue.find(type); builtin != catalogue.end())
+    if (const auto builtin = GetSubtypes(GetTypeTaxonomy(instrumentId), type))
     {
-        for (const std::string& name : builtin->second)
+        for (const std::string& name : *builtin)
         {
             if (std::find(subtypes.begin(), subtypes.end(), name) == subtypes.end())
                 subtypes.push_back(name);

@@ -1,9 +1,9 @@
 // The featured presets of an instrument, read from its "presets.featured.xml".
 #include "CLog.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "PresetBrowser/catalogue/ScopedTransaction.h"
+#include "Vocabulary/ProductTable.h"
 #include "XMLReader.h"
 
 #include <algorithm>

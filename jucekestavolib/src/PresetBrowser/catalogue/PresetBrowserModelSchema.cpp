@@ -1,9 +1,9 @@
 #include "CException.h"
 #include "CLog.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/catalogue/CatalogueSchema.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "PresetBrowser/catalogue/ScopedTransaction.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #include "PresetBrowser/catalogue/PresetQueryFragments.h"
 
-#include "Preset/PresetCatalogues.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "PresetBrowser/catalogue/PresetResultRow.h"
+#include "Vocabulary/PresetCatalogues.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,11 +1,12 @@
 #include "PresetBrowser/controller/FilterSubtypesController.h"
 
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/controller/FilterTypesController.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "Vocabulary/ProductTable.h"
+#include "Vocabulary/TypeTaxonomy.h"
 
 #include <algorithm>
 

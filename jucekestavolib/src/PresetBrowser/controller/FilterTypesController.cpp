@@ -2,6 +2,7 @@
 
 #include "PresetBrowser/controller/FilterSubtypesController.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "Vocabulary/TypeTaxonomy.h"
 
 #include <algorithm>
 
@@ -9,13 +10,7 @@ namespace Kestavo::JuceKestavoLib
 {
 void FilterTypesController::SortItems(std::vector<std::string>& names)
 {
-    std::vector<std::string> ordered;
-    for (const char* type : kTypeOrder)
-    {
-        if (std::find(names.begin(), names.end(), type) != names.end())
-            ordered.emplace_back(type);
-    }
-    names = std::move(ordered);
+    SortTypesForDisplay(names);
 }
 
 void FilterTypesController::RefreshComponents()

@@ -2,8 +2,6 @@
 
 #include "PresetBrowser/controller/SmartFilledController.h"
 
-#include <array>
-
 namespace Kestavo::JuceKestavoLib
 {
 /**
@@ -14,12 +12,8 @@ namespace Kestavo::JuceKestavoLib
 class FilterTypesController : public SmartFilledController
 {
 public:
-    /** The types the browser lists, in this order; other type names are never listed. */
-    static constexpr std::array<const char*, 15> kTypeOrder = {
-        "Bass",           "Keys",  "Lead",          "Pad",           "Piano",
-        "Electric Piano", "Organ", "Strings",       "Brass & Winds", "Drums",
-        "Sequence",       "Vocal", "Sound Effects", "Custom",        "Template"};
-
+    /** The types in InstrumentTypeOrder (SortTypesForDisplay); other type names are never
+        listed. */
     void SortItems(std::vector<std::string>& names) override;
     void RefreshComponents() override;
     void OnSelectionReplaced() override;

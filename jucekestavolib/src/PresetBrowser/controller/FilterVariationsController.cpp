@@ -1,6 +1,6 @@
 #include "PresetBrowser/controller/FilterVariationsController.h"
 
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 namespace Kestavo::JuceKestavoLib
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetBrowser/controller/SmartFilledController.h"
+#include "Vocabulary/CatalogueRepairTable.h"
 
 #include <map>
 #include <set>
@@ -15,7 +16,7 @@ namespace Kestavo::JuceKestavoLib
 class PacksController : public SmartFilledController
 {
 public:
-    static constexpr const char* kFactoryBank = "Factory";
+    static constexpr const char* kFactoryBank = FactoryBankName;
 
     SqlQuery BuildItemsQuery(const SqlQuery& joins, const SqlQuery& condition,
                              const std::string& alias, const SqlQuery& extraColumns,

@@ -2,10 +2,10 @@
 
 #include "CLog.h"
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "Preset/InstrumentVariationTable.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/controller/CatalogueClock.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
+#include "Vocabulary/InstrumentVariationTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <chrono>
 #include <stdexcept>

@@ -667,7 +667,7 @@ public:
 
     // Banks: user packs with a folder per instrument, a JSON file, an image and a shared folder.
 
-    static constexpr const char* kFactoryBankName = "Factory";
+    static constexpr const char* kFactoryBankName = FactoryBankName;
     static constexpr const char* kHostFactoryBankName = "Calvenor Factory";
     /** The characters and length a new bank name may have in the new-bank popup. */
     static constexpr const char* kBankNameCharacters =

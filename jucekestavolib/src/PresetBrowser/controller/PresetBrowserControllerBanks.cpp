@@ -1,13 +1,13 @@
 #include "CLog.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetNameRules.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
 #include "PresetBrowser/catalogue/ScopedTransaction.h"
 #include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Resources.h"
+#include "Vocabulary/ProductTable.h"
 #include "graphics/KestavoImageManager.h"
 
 #include <algorithm>

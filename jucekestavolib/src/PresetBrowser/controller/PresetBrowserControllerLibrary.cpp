@@ -1,6 +1,5 @@
 #include "CLog.h"
 #include "Preset/PresetFolders.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/catalogue/CatalogueRowReaders.h"
 #include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
@@ -8,6 +7,7 @@
 #include "PresetBrowser/controller/CatalogueClock.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/controller/PresetRowQuery.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -4,10 +4,10 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetFolders.h"
 #include "Preset/PresetLoadRequest.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/IPresetToolbarView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "CLog.h"
 #include "CTiming.h"
-#include "Preset/InstrumentVariationTable.h"
 #include "Preset/PresetData.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/catalogue/BuiltinTags.h"
@@ -10,6 +9,7 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/controller/ScanNameSets.h"
 #include "Resources.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 
 #include "Json/PlaylistFile.h"
 #include "Json/TagFile.h"

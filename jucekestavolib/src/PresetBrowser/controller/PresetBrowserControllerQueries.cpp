@@ -1,12 +1,13 @@
 #include "CLog.h"
 #include "Preset/IPresetManager.h"
-#include "Preset/PresetCatalogues.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/catalogue/CatalogueRowReaders.h"
 #include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/controller/PresetRowQuery.h"
+#include "Vocabulary/Characteristics.h"
+#include "Vocabulary/PresetCatalogues.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <array>
@@ -22,9 +23,6 @@ constexpr const char* kCharacteristicsJoin =
     " JOIN Preset_Characteristics pc ON pi.key_id = pc.preset_key JOIN Characteristics c ON "
     "pc.characteristic_key = c.key_id ";
 constexpr const char* kCountHead = "SELECT COUNT(pi.key_id) ";
-
-/** The characteristic that the characteristics list shows before every other. */
-constexpr const char* kLeadingCharacteristic = "Ensemble";
 
 /** The tables of the filter lists with the column of Preset_Id (or of Preset_Characteristics)
     that holds their key: the only names a name-suggestion query is built from. */
@@ -371,8 +369,7 @@ CharacteristicLists PresetBrowserController::GetCharacteristicsByType()
 
 void PresetBrowserController::QueryCharacteristicsByType(CharacteristicLists& result)
 {
-    const CharacteristicCatalogue& taxonomy =
-        PresetCatalogues::Current().CharacteristicsFor(mInstrumentKey);
+    const CharacteristicCatalogue& taxonomy = GetCharacteristicTable(mInstrumentKey);
     if (mPresetManager != nullptr && mPresetManager->IsSoundDesignMode())
     {
         result = CharacteristicLists(taxonomy.begin(), taxonomy.end());
@@ -398,7 +395,7 @@ void PresetBrowserController::QueryCharacteristicsByType(CharacteristicLists& re
     }
     query.Append(")")
         .Append(" ORDER BY c.name == ")
-        .Bind(kLeadingCharacteristic)
+        .Bind(PinnedCharacteristicName)
         .Append(" DESC, LOWER(c.name) ASC");
     mModel.mCatalogue.execute(query, &CharacteristicPairCallback, &result);
 

@@ -2,11 +2,11 @@
 
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "Preset/IPresetManager.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <juce_gui_basics/juce_gui_basics.h>

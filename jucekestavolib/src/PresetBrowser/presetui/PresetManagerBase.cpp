@@ -6,9 +6,9 @@
 #include "Preset/PresetFolders.h"
 #include "Preset/PresetLog.h"
 #include "Preset/PresetPartNames.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Resources.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,13 +1,13 @@
 #include "Preset/PresetLog.h"
 #include "Preset/PresetNameRules.h"
 #include "Preset/PresetTextRules.h"
-#include "Preset/ProductTable.h"
 #include "Preset/SafeFileWrite.h"
 #include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "RegularFile.h"
 #include "Resources.h"
+#include "Vocabulary/ProductTable.h"
 
 #include "Json/PlaylistPaths.h"
 #include <algorithm>

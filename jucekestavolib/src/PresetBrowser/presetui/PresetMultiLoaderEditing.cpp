@@ -4,11 +4,11 @@
 #include "CLog.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "Preset/IUndoSystem.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
+#include "Vocabulary/ProductTable.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 

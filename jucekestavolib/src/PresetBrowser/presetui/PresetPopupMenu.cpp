@@ -2,10 +2,10 @@
 
 #include "CLog.h"
 #include "CTiming.h"
-#include "Preset/PresetCatalogues.h"
 #include "Preset/PresetPartNames.h"
 #include "PresetBrowser/presetui/IPresetMenuQueries.h"
 #include "StringTools.h"
+#include "Vocabulary/PresetCatalogues.h"
 
 #include <algorithm>
 #include <stdexcept>

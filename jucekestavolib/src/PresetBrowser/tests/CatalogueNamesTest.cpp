@@ -48,17 +48,6 @@ TEST(CatalogueNamesTest, OnlyATextWithADriveLetterGetsItUpperCased)
     }
 }
 
-TEST(CatalogueNamesTest, TypeOfASubtype)
-{
-    EXPECT_EQ(LookupTypeNameMapping(12, "Hard Lead"), std::optional<std::string>("Lead"));
-    // A type name that is no subtype of any type.
-    EXPECT_EQ(LookupTypeNameMapping(12, "Lead"), std::nullopt);
-    EXPECT_EQ(LookupTypeNameMapping(12, "hard lead"), std::nullopt);
-    // Effect products (category 9) look in the effect types: the first type in name order wins.
-    EXPECT_EQ(LookupTypeNameMapping(90, "Doubler"), std::optional<std::string>("Delay"));
-    EXPECT_EQ(LookupTypeNameMapping(12, "Doubler"), std::nullopt);
-}
-
 struct KeyTextCase
 {
     std::string text;

@@ -6,11 +6,11 @@
 #include "ControllerFixture.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/PresetData.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "TempFolder.h"
 #include "VST3/AsyncPresetLoader.h"
 #include "VST3/PresetParamWrapper.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <chrono>
 #include <cstdlib>

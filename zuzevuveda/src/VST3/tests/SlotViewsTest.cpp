@@ -1,8 +1,8 @@
 #include "DeclarativeUI/Signals/SignalConnector.h"
 #include "EditorRootTestSupport.h"
-#include "Preset/ProductTable.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "Vocabulary/ProductTable.h"
 #include "widgets/frame/BaseViewOpenGLAdapter.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "ActionTestSupport.h"
 #include "Preset/AudioSample.h"
-#include "Preset/ProductTable.h"
 #include "Resources.h"
+#include "Vocabulary/ProductTable.h"
 #include "actions/SamplesManager.h"
 
 #include <cstdlib>

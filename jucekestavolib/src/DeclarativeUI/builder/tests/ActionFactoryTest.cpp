@@ -1,6 +1,6 @@
 #include "ActionsTestSupport.h"
 #include "DeclarativeUI/builder/ParamChangedNotifier.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 namespace Kestavo::BuilderTest
 {

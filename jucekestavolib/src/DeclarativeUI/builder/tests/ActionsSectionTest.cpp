@@ -1,5 +1,5 @@
 #include "ActionsTestSupport.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 namespace Kestavo::BuilderTest
 {

@@ -1,6 +1,6 @@
 #include "BuilderTestSupport.h"
 #include "DeclarativeUI/buildercore/UsedComponentsFile.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 #include "debug/PerformanceManagerImpl.h"
 #include "lookandfeel/ALookAndFeel.h"
 

@@ -1,7 +1,7 @@
 #include "BuilderTestSupport.h"
 #include "DeclarativeUI/builder/SmartComponentOver.h"
 #include "DeclarativeUI/components/SmartComponentMouseGroup.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <typeinfo>
 

@@ -3,8 +3,8 @@
 #include "CatalogueFixture.h"
 #include "CatalogueTestPresets.h"
 #include "LogCapture.h"
-#include "Preset/InstrumentVariationTable.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ using Rows = CatalogueFixture::Rows;
 namespace
 {
 /** An instrument of the product table without variations in the built-in table. */
-constexpr std::int32_t kPlainInstrument = 40;
+constexpr std::int32_t kPlainInstrument = 39;
 /** The instrument the tests give variations to. */
 constexpr std::int32_t kVariedInstrument = 41;
 
@@ -57,8 +57,8 @@ TEST_F(CatalogueDimensionsTest, InstrumentRowsComeFromTheProductTable)
 
     Model().AddInstrument(kPlainInstrument);
     EXPECT_EQ(mCatalogue.Query("SELECT key_id, name, display_name, version, category_id FROM "
-                               "Instruments WHERE key_id = 40"),
-              (Rows{{"40", "Product 40", "Product 40", "1", "1"}}));
+                               "Instruments WHERE key_id = 39"),
+              (Rows{{"39", "Product 39", "Product 39", "1", "1"}}));
     // The display name is the product's short name where it has one.
     Model().AddInstruments({60});
     EXPECT_EQ(mCatalogue.Query("SELECT name, display_name, version FROM Instruments WHERE "
@@ -69,7 +69,7 @@ TEST_F(CatalogueDimensionsTest, InstrumentRowsComeFromTheProductTable)
 TEST_F(CatalogueDimensionsTest, AnInstrumentWithoutVariationsGetsOneRowOnce)
 {
     Model().AddInstruments({kPlainInstrument});
-    EXPECT_EQ(Variations(kPlainInstrument), (Rows{{"0", "Product 40", "Product 40"}}));
+    EXPECT_EQ(Variations(kPlainInstrument), (Rows{{"0", "Product 39", "Product 39"}}));
     Model().AddInstruments({kPlainInstrument});
     EXPECT_EQ(Variations(kPlainInstrument).size(), 1u);
 }
@@ -103,7 +103,7 @@ TEST_F(CatalogueDimensionsTest, VariationKeysFollowTheInstrumentsList)
     EXPECT_EQ(mCatalogue.Count("Variations"), rows);
     // With write it is added; the key of the row is only known to the next call.
     EXPECT_EQ(Model().GetVariationKey(5, kPlainInstrument, true), 0);
-    EXPECT_EQ(Variations(kPlainInstrument), (Rows{{"0", "Product 40", "Product 40"}}));
+    EXPECT_EQ(Variations(kPlainInstrument), (Rows{{"0", "Product 39", "Product 39"}}));
     EXPECT_EQ(std::to_string(Model().GetVariationKey(5, kPlainInstrument, false)),
               VariationKey(kPlainInstrument, 0));
 
@@ -232,13 +232,14 @@ TEST_F(CatalogueDimensionsTest, SubtypesOfATypeMergeTheCatalogueWithTheBuiltInLi
 
     // The built-in "Atmosphere" follows the catalogue's "atmosphere": equal but for case, they
     // keep that order.
-    EXPECT_EQ(Model().GetSubtypesOfType("Pad", 12),
-              (std::vector<std::string>{"alpha", "Ambient Pad", "atmosphere", "Atmosphere", "Beta",
-                                        "Bright Pad", "Classic Synth Pad", "Evolving Pad"}));
+    EXPECT_EQ(
+        Model().GetSubtypesOfType("Pad", 12),
+        (std::vector<std::string>{"alpha", "atmosphere", "Atmosphere", "Beta", "Bright Pad",
+                                  "Choir", "Classic Synth Pad", "Evolving Pad", "Strings Pad"}));
     // Effect products take the effect types' lists; a type the list lacks has only its own.
     EXPECT_EQ(Model().GetSubtypesOfType("Lead", 90), (std::vector<std::string>{"Gamma"}));
-    EXPECT_EQ(Model().GetSubtypesOfType("Reverb", 90),
-              (std::vector<std::string>{"Hall", "Plate", "Room", "Spring"}));
+    EXPECT_EQ(Model().GetSubtypesOfType("Transition", 90),
+              (std::vector<std::string>{"Risers", "Sweeps"}));
     EXPECT_TRUE(Model().GetSubtypesOfType("Unknown", 12).empty());
 }
 

@@ -1,9 +1,9 @@
 #include "CException.h"
 #include "CatalogueFixture.h"
 #include "LogCapture.h"
-#include "Preset/ProductTable.h"
 #include "PresetBrowser/catalogue/Database.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <atomic>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "LibraryTestCatalogue.h"
 #include "LogCapture.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
-#include "Preset/InstrumentVariationTable.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetsRootBuilder.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 
 #include <algorithm>
 #include <fstream>
@@ -461,3 +461,38 @@ TEST_F(CataloguePopulationTest, PresetsOnTheDefaultVariationGetTheirFilesVariati
               "Tutti");
 }
 } // namespace
+
+// A first-generation preset's "Ambient" becomes a genre like the current presets' one: the
+// catalogue stores the word once, under "Genres", and links every preset that carries it.
+TEST_F(CataloguePopulationTest, AmbientPresetsOfBothGenerationsShareTheGenre)
+{
+    PresetData legacy = PresetsRootBuilder::MakePreset("Old Pad", "Pads", false, "");
+    legacy.id.legacyType = "Pad";
+    legacy.id.legacyCharacteristics = {"Ambient", "Acid"};
+    mLibrary.Write("Veltrane V2/User/Pads/Old Pad", legacy);
+    PresetData current = PresetsRootBuilder::MakePreset("New Pad", "Pads", false, "Pad");
+    current.id.subtype = "Evolving Pad";
+    current.id.characteristics = {{"Genres", {"Ambient"}}, {"Styles", {"Acid"}}};
+    mLibrary.Write("Veltrane V2/User/Pads/New Pad", current);
+    PresetData other = PresetsRootBuilder::MakePreset("Dry Pad", "Pads", false, "Pad");
+    other.id.characteristics = {{"Characteristics", {"Dry"}}};
+    mLibrary.Write("Veltrane V2/User/Pads/Dry Pad", other);
+
+    LogCapture capture;
+    Controller().populateDatabase();
+    EXPECT_FALSE(capture.Contains("Some characteristics are missing")) << capture.Dump();
+
+    EXPECT_EQ(mCatalogue.Query("SELECT c.name, t.name FROM Characteristics c JOIN "
+                               "Characteristics_Types t ON t.key_id = c.type_key WHERE c.name IN "
+                               "('Ambient', 'Acid') ORDER BY c.name"),
+              (CatalogueFixture::Rows{{"Acid", "Styles"}, {"Ambient", "Genres"}}));
+
+    auto& c = Controller();
+    c.mFirstBrowseDone = true;
+    c.mCharacteristicsController.SetSelection({"Ambient"}, false);
+    c.filterPresetList("", 0, false, false, 1, false, 3, false);
+    std::vector<std::string> names;
+    for (const auto& row : c.mModel.mResultRows)
+        names.push_back(row.id.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"New Pad", "Old Pad"}));
+}

@@ -1,9 +1,9 @@
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
-#include "PresetBrowser/CatalogueRepairTable.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetsRootBuilder.h"
 #include "Resources.h"
+#include "Vocabulary/CatalogueRepairTable.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "BrowserTestCatalogue.h"
-#include "Preset/PresetCatalogues.h"
 #include "PresetBrowser/catalogue/SqlRowCallbacks.h"
+#include "Vocabulary/PresetCatalogues.h"
 
 #include <algorithm>
 

@@ -2,12 +2,12 @@
 // two characteristic types, presets the reader refuses, and the factory presets of the bundle.
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
-#include "Preset/PresetCatalogues.h"
 #include "PresetBrowser/catalogue/ScopedTransaction.h"
 #include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetsRootBuilder.h"
 #include "Resources.h"
+#include "Vocabulary/PresetCatalogues.h"
 
 #include <filesystem>
 #include <fstream>

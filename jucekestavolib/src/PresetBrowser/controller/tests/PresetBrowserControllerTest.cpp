@@ -2,9 +2,9 @@
 
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
-#include "Preset/InstrumentVariationTable.h"
 #include "RecordingBrowserViews.h"
 #include "RecordingFilledComponent.h"
+#include "Vocabulary/InstrumentVariationTable.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "LibraryTestCatalogue.h"
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "LogCapture.h"
 #include "MenuTestCatalogue.h"
-#include "Preset/PresetCatalogues.h"
+#include "Vocabulary/PresetCatalogues.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -368,6 +368,23 @@ TEST_F(PresetPopupMenuTest, TypesExpandIntoTheirSubtypes)
     EXPECT_EQ(At(every, {"Warm Pad"}).Labels(), std::vector<std::string>{"W"});
     EXPECT_FALSE(At(every, {"Warm Pad"}).mTicked) << "no subtype is selected";
     PresetCatalogues::SetCurrent(saved);
+}
+
+// Showing every subtype, a type lists its built-in subtypes that hold presets; "Template" has
+// none, so its presets are reached through no subtype entry.
+TEST_F(PresetPopupMenuTest, EverySubtypeShownAndTemplateHasNone)
+{
+    mCatalogue.Add("T", "P", true, "Template").subtype = "Init";
+    mCatalogue.Add("B", "P", true, "Pad").subtype = "Bright Pad";
+    mCatalogue.Add("C", "P", true, "Pad").subtype = "Choir";
+    mManager.SetCurrent(Identity("Current", 12));
+    PresetPopupMenu menu(&mManager, PresetPopupMenu::eMode_All, true);
+    menu.mShowFilterMenu = false;
+    menu.ConfigureTypeMenu(true, "", false);
+
+    const ItemView root = Read(menu.BuildPopupMenu(PresetPopupMenu::eKind_Types));
+    EXPECT_EQ(root.Labels(), (std::vector<std::string>{"All Presets", "Bright Pad", "Choir"}));
+    EXPECT_EQ(At(root, {"Choir"}).Labels(), std::vector<std::string>{"C"});
 }
 
 TEST_F(PresetPopupMenuTest, TheFilterSectionListsTheResultRowsWithPartMinusOne)

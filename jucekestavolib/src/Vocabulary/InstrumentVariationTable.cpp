@@ -1,4 +1,6 @@
-#include "Preset/InstrumentVariationTable.h"
+#include "Vocabulary/InstrumentVariationTable.h"
+
+#include "Vocabulary/ProductCatalogueData.h"
 
 #include <atomic>
 #include <cmath>
@@ -12,13 +14,7 @@ std::atomic<const InstrumentVariationTable::Map*> gOverride{nullptr};
 
 const InstrumentVariationTable::Map& InstrumentVariationTable::Builtin()
 {
-    // PLACEHOLDER DATA: the variation catalogue of the maker's other products is not delivered
-    // yet. This instrument has no variations; the two stand-ins keep the piano-style entries'
-    // shape until the catalogue replaces them here.
-    static const Map table = {
-        {30, {"Piano_Model", {"Piano Upright", "Piano Grand"}, false}},
-        {31, {"Piano_Model", {"Piano Upright", "Piano Grand", "Piano Electric"}, false}},
-    };
+    static const Map table = ProductCatalogueData::Variations();
     return table;
 }
 

@@ -18,8 +18,9 @@ using CharacteristicCatalogue = std::map<std::string, std::vector<std::string>>;
 /// and characteristic catalogues for instruments and for effects, and the superseded-instrument
 /// map.
 ///
-/// The catalogue words are sound-design data; the defaults here are this product's own lists and
-/// can be replaced as a whole (tests and the sound-design tools do so through `SetCurrent`).
+/// The defaults are the built-in tables (InstrumentTypes, FxTypes, InstrumentCharacteristics,
+/// FxCharacteristics, the products' successors); they can be replaced as a whole (tests and the
+/// sound-design tools do so through `SetCurrent`).
 /// Read-only while presets are converted or validated. @thread any (reads), message (SetCurrent)
 struct PresetCatalogues
 {
@@ -39,7 +40,7 @@ struct PresetCatalogues
     /// Replaces the catalogues in use. Not to be called while presets are being converted.
     static void SetCurrent(PresetCatalogues catalogues);
 
-    /// Whether the product table gives `instrumentId` the effect category.
+    /// Whether the product table gives `instrumentId` the effect category (IsEffectsInstrument).
     static bool IsEffect(std::int32_t instrumentId);
 
     const TypeCatalogue& TypesFor(std::int32_t instrumentId) const;

@@ -1,6 +1,7 @@
-#include "Preset/ProductTable.h"
+#include "Vocabulary/ProductTable.h"
 
-#include "Preset/InstrumentVariationTable.h"
+#include "Vocabulary/InstrumentVariationTable.h"
+#include "Vocabulary/ProductCatalogueData.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,30 +19,7 @@ constexpr std::uint32_t kUnversionedIds[] = {15, 22, 48, 60, 66, 71, 77, 78, 82,
 
 ProductTable MakeBuiltinTable()
 {
-    std::vector<ProductRow> rows(ProductTable::kRowCount);
-    // PLACEHOLDER DATA: the maker's product catalogue is not delivered yet. Every row but 0 and
-    // 12 holds a neutral stand-in that keeps the columns, the row count, the ids other code
-    // relies on and category 9 for effects. Replace the stand-ins here, in this one place.
-    for (std::uint32_t id = 1; id < ProductTable::kRowCount; ++id)
-    {
-        const std::string number = std::to_string(id);
-        rows[id] =
-            ProductRow{"Product " + number, 1, "product" + number, 1, "", "product-" + number};
-    }
-    for (std::uint32_t id = 90; id < ProductTable::kRowCount; ++id)
-        rows[id].category = ProductTable::kEffectCategory;
-    rows[1] = {"Calvenor", 1, "calvenor", 1, "", "calvenor"};
-    rows[60] = {"Calvenor", 2, "calvenor2", 1, " 2", "calvenor-2"};
-
-    rows[12] = {"Veltrane", 2, "veltrane", 6, " V", "veltrane-v"};
-
-    std::map<std::uint32_t, std::string> shortNames = {
-        {1, "Multi Classic"},     {7, "Product 7 Short"},
-        {13, "Product 13 Short"}, {22, "Product 22 Short"},
-        {26, "Product 26 Short"}, {50, "Product 50 Short"},
-        {58, "Product 58 Short"}, {60, "Multi"},
-        {66, "Product 66 Short"}, {69, "Sampler"}};
-    return ProductTable(std::move(rows), std::move(shortNames));
+    return ProductTable(ProductCatalogueData::Rows(), ProductCatalogueData::ShortNames());
 }
 } // namespace
 
@@ -148,6 +126,12 @@ std::int32_t GetInstrumentCategory(std::uint32_t id)
 {
     const ProductRow* row = ProductTable::Current().Find(id);
     return row != nullptr ? row->category : 0;
+}
+
+bool IsEffectsInstrument(std::int32_t id)
+{
+    return id > 0 &&
+           GetInstrumentCategory(static_cast<std::uint32_t>(id)) == ProductTable::kEffectCategory;
 }
 
 namespace

@@ -23,8 +23,8 @@ struct ProductRow
 };
 
 /** The built-in catalogue of products indexed by product id 0 to 104, and a map of short
-    display names. Process-wide, read-only after start-up; tests may install another table with
-    ProductTable::ScopedOverride.
+    display names (the values: ProductCatalogueData). Process-wide, read-only after start-up; tests
+   may install another table with ProductTable::ScopedOverride.
     @thread any */
 class ProductTable
 {
@@ -78,6 +78,8 @@ std::string GetInstrumentName(std::uint32_t id, bool withVersion);
 std::int32_t GetInstrumentIdFromName(const std::string& text);
 /** The category of a product; 0 for ids outside the table. */
 std::int32_t GetInstrumentCategory(std::uint32_t id);
+/** Whether a product is an effect: a row of the table (not row 0) with kEffectCategory. */
+bool IsEffectsInstrument(std::int32_t id);
 /** This product's display name with its version: "Veltrane V2". */
 std::string GetProductDisplayName();
 /** The ids of the effect rows (category kEffectCategory), ascending, as decimal texts. */
