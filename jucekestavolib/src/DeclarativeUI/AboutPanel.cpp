@@ -1,5 +1,6 @@
 #include "DeclarativeUI/AboutPanel.h"
 
+#include "JuceText.h"
 #include "Preset/ProductTable.h"
 
 #ifndef VELTRANE_VERSION_TEXT
@@ -19,7 +20,7 @@ SmartComponent* FindDescendant(juce::Component& parent, const std::string& name,
     for (juce::Component* child : parent.getChildren())
     {
         auto* smart = dynamic_cast<SmartComponent*>(child);
-        if (smart != nullptr && child->getName() == juce::String(name))
+        if (smart != nullptr && child->getName() == ToJuceString(name))
         {
             return smart;
         }

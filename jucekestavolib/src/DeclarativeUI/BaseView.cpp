@@ -4,6 +4,7 @@
 #include "DeclarativeUI/DebugWindow.h"
 #include "DeclarativeUI/UIBuilder.h"
 #include "DeclarativeUI/ViewComp.h"
+#include "JuceText.h"
 #include "Preset/SafeFileWrite.h"
 #include "Resources.h"
 
@@ -285,8 +286,8 @@ void BaseView::PaintErrorScreen(juce::Graphics& g)
         return;
     }
     juce::GlyphArrangement text;
-    text.addJustifiedText(g.getCurrentFont(), juce::String::fromUTF8(detail.c_str()),
-                          static_cast<float>(x), static_cast<float>(h / 4 + h / 8),
+    text.addJustifiedText(g.getCurrentFont(), ToJuceString(detail), static_cast<float>(x),
+                          static_cast<float>(h / 4 + h / 8),
                           static_cast<float>(w / 2 - (2 * w) / 16), juce::Justification::left);
     text.draw(g);
 }

@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "CTiming.h"
+#include "JuceText.h"
 #include "Preset/IPresetMenuQueries.h"
 #include "Preset/PresetCatalogues.h"
 #include "Preset/PresetPartNames.h"
@@ -130,7 +131,7 @@ juce::String PresetPopupMenu::ToMenuText(const std::string& text)
         clean.append(text, at, length);
         at += length;
     }
-    return juce::String::fromUTF8(clean.data(), static_cast<int>(clean.size()));
+    return ToJuceString(clean);
 }
 
 void PresetPopupMenu::ConfigureTypeMenu(bool showAllSubtypes, const std::string& groupText,

@@ -1,4 +1,5 @@
 #include "CLog.h"
+#include "JuceText.h"
 #include "KestavoImageManager.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetNameRules.h"
@@ -254,7 +255,7 @@ PresetBrowserController::BuildCopyToBankMenu(const std::vector<std::string>& pat
                               &SqlStringListCallback, &banks);
     juce::PopupMenu menu;
     for (const std::string& bank : banks.texts)
-        menu.addItem(juce::String::fromUTF8(bank.c_str()), true, false,
+        menu.addItem(ToJuceString(bank), true, false,
                      [this, bank, paths]
                      {
                          try

@@ -5,6 +5,7 @@
 #include "CLog.h"
 #include "DeclarativeUI/SShared.h"
 #include "DeclarativeUI/UIBuilder.h"
+#include "JuceText.h"
 #include "Utils/XMLUtils.h"
 #include "dialogs/TempDialog.h"
 
@@ -27,7 +28,7 @@ constexpr uint32_t kErrorColour = 0xFFFF0000u;
 
 juce::String ToJuce(const std::string& text)
 {
-    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+    return ToJuceString(text);
 }
 
 /** The leading integer of a text as atoi reads it in the C locale (blanks, a sign, digits), held

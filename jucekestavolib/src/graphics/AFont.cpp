@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "JuceText.h"
 #include "Resources.h"
 #include "xml_tools.h"
 
@@ -62,7 +63,7 @@ juce::Font AFont::GetFont(std::string_view name)
     juce::Font font;
     if (IsAvailable(name))
     {
-        font.setTypefaceName(juce::String(std::string(name)));
+        font.setTypefaceName(ToJuceString(name));
     }
     else
     {

@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "ColourText.h"
+#include "JuceText.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/AFont.h"
 #include "graphics/FlagText.h"
@@ -45,11 +46,6 @@ char ToUpperC(char c)
 char ToLowerC(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-juce::String ToJuceString(std::string_view text)
-{
-    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
 }
 
 std::string NodeName(const XmlNode* element)

@@ -7,6 +7,7 @@
 #include "DeclarativeUI/IParameterController.h"
 #include "DeclarativeUI/MidiAssignable.h"
 #include "DeclarativeUI/SShared.h"
+#include "JuceText.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/ADrawable.h"
 #include "graphics/AFont.h"
@@ -599,8 +600,7 @@ void WithFader::DrawFaderShape(juce::Graphics& g, juce::Rectangle<float> box, fl
                             : slider.GetController(slider.GetMainParamId()).GetValueText();
         g.setFont(text.GetFont());
         g.setColour(text.GetColour());
-        g.drawText(juce::String::fromUTF8(shown.c_str()), inner, juce::Justification::centred,
-                   true);
+        g.drawText(ToJuceString(shown), inner, juce::Justification::centred, true);
     }
 }
 
@@ -609,8 +609,8 @@ void WithFader::DrawArrows(juce::Graphics& g, juce::Rectangle<float> box)
     ISlider& slider = Slider();
     const float m = slider.GetRenderScale();
     const juce::Font font = mArrowsFont.withHeight(mArrowsSize * m);
-    const juce::String next = juce::String::fromUTF8(mNextIcon.c_str());
-    const juce::String prev = juce::String::fromUTF8(mPrevIcon.c_str());
+    const juce::String next = ToJuceString(mNextIcon);
+    const juce::String prev = ToJuceString(mPrevIcon);
     const int height = juce::roundToInt(font.getHeight());
     const float nextWidth = font.getStringWidthFloat(next);
     const float prevWidth = font.getStringWidthFloat(prev);

@@ -3,6 +3,7 @@
 #include "ColourText.h"
 #include "DeclarativeUI/IParameterController.h"
 #include "DeclarativeUI/SShared.h"
+#include "JuceText.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
 #include "math/FloatToString.h"
@@ -52,7 +53,7 @@ void WithFaderRandomAndTooltip::SetAttributes(const XmlNode* node, const std::st
     {
         for (const std::string& text : SplitString(AttributeText(colours), ","))
         {
-            const juce::String trimmed = juce::String(text).trim();
+            const juce::String trimmed = ToJuceString(text).trim();
             mDiscreteColours.push_back(ParseColourValue(shared, trimmed.toStdString()).getARGB());
         }
     }
