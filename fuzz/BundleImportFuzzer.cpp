@@ -11,6 +11,7 @@
 #include "Preset/PresetManagerBase.h"
 #include "PresetBrowser/ITextInputPopup.h"
 #include "PresetBrowser/PresetBrowserController.h"
+#include "RecordingParamWrapper.h"
 #include "Utf8Text.h"
 
 #include <cstdlib>
@@ -81,8 +82,13 @@ void SaveIntoLibrary(std::vector<PresetData>& presets)
         catalogue.CataloguePath(), &manager, std::vector<std::string>{"Veltrane V2"}));
     manager.UseCatalogueFolder(catalogue.PresetsRoot());
     manager.mPackImages = catalogue.Folder().Path() / "packs";
+    manager.SetPresetParamWrapper(std::make_unique<TestSupport::RecordingWrapper>(&manager));
     manager.AddPresetsToDataBase(presets, false);
 
+    // VELTRANE_FUZZ_VERBOSE=1 tells what the import saved (to write seeds that reach the library).
+    if (std::getenv("VELTRANE_FUZZ_VERBOSE") != nullptr)
+        std::fprintf(stderr, "imported %zu, %lld in the catalogue\n", presets.size(),
+                     static_cast<long long>(catalogue.Count("Preset_Id")));
     std::set<std::pair<std::string, std::string>> names;
     std::vector<std::string> paths;
     for (const auto& row : catalogue.Query("SELECT p.name, pi.name, pi.file_path FROM Preset_Id pi "

@@ -18,19 +18,24 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 "$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Same" Cutoff=0.25 >/dev/null
-files=()
-for i in $(seq 1 "$scale"); do
-    mkdir -p "$scratch/Veltrane/User/Bank$i"
-    cp "$scratch/Veltrane/User/Strings/Same" "$scratch/Veltrane/User/Bank$i/Same"
-    files+=("$scratch/Veltrane/User/Bank$i/Same")
-done
-"$bin/veltrane-preset" bundle "$out/bundle/same-name.zip" "${files[@]}" >/dev/null
+"$bin/veltrane-preset" bundle "$scratch/one.zip" "$scratch/Veltrane/User/Strings/Same" >/dev/null
+# The one exported entry, repeated under folders of its own: every copy carries the same name.
+python3 - "$scratch/one.zip" "$out/bundle/same-name.zip" "$scale" <<'PY'
+import sys, zipfile
+source, target, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+with zipfile.ZipFile(source) as one:
+    name = one.namelist()[0]
+    data = one.read(name)
+with zipfile.ZipFile(target, "w", zipfile.ZIP_STORED) as out:
+    for i in range(count):
+        out.writestr("Veltrane/User/Bank%d/Same" % i, data)
+PY
 
 python3 - "$out" "$scale" <<'PY'
 import json, sys
 out, scale = sys.argv[1], int(sys.argv[2])
-presets = [{"date_added": 1700000000, "name": "Pad %d" % i,
-            "path": "/Veltrane V2/User/Strings/Pad %d" % i} for i in range(200 * scale)]
+# Short entries: the whole file stays below the 16 MiB that a JSON file may take.
+presets = [{"date_added": 1, "name": "P", "path": "/P%d" % i} for i in range(200 * scale)]
 tag = {"color": "#FF0000", "display_name": "Red", "idx": 0, "name": "Red", "presets": presets,
        "show_in_menu": True, "version": 1}
 with open(out + "/jsonfile/tag-large.json", "w") as f:
