@@ -6,7 +6,7 @@
 #include "CatalogueFixture.h"
 #include "FuzzSupport.h"
 #include "Preset/IPresetManager.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 
 #include <juce_events/juce_events.h>
 #include <memory>

@@ -8,9 +8,9 @@
 #include "CatalogueFixture.h"
 #include "FuzzSupport.h"
 #include "Preset/PresetBundle.h"
-#include "Preset/PresetManagerBase.h"
-#include "PresetBrowser/ITextInputPopup.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/controller/ITextInputPopup.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
+#include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "RecordingParamWrapper.h"
 #include "Utf8Text.h"
 

@@ -6,13 +6,13 @@
 // and painted again. Whatever the data, they end with a picture and a curve path inside them.
 
 #include "CException.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "FuzzSupport.h"
 #include "TestParameterController.h"
 #include "TestUiBuilder.h"
-#include "widgets/CurveEditor.h"
-#include "widgets/CurveSmallView.h"
-#include "widgets/FrameWidgets.h"
+#include "widgets/frame/CurveEditor.h"
+#include "widgets/frame/CurveSmallView.h"
+#include "widgets/frame/FrameWidgets.h"
 
 #include <cstring>
 #include <juce_gui_basics/juce_gui_basics.h>

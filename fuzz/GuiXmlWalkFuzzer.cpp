@@ -6,8 +6,8 @@
 // constants section does. Whatever the input, the walk ends with an answer, within the
 // document's expansion total, and leaves no template instance open.
 
-#include "DeclarativeUI/BuildArrayNodes.h"
-#include "DeclarativeUI/ComponentTemplateDefinition.h"
+#include "DeclarativeUI/core/BuildArrayNodes.h"
+#include "DeclarativeUI/core/ComponentTemplateDefinition.h"
 #include "FuzzSupport.h"
 #include "Utils/XMLUtils.h"
 #include "XmlDocument.h"

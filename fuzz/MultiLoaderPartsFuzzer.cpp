@@ -5,18 +5,18 @@
 // it ends with its groups within its rows.
 
 #include "CException.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "FuzzSupport.h"
 #include "PathTools.h"
-#include "Preset/IPresetSavePopup.h"
 #include "Preset/PresetData.h"
-#include "Preset/PresetManagerBase.h"
-#include "Preset/PresetMultiLoaderComponent.h"
-#include "Preset/PresetWidgets.h"
+#include "PresetBrowser/presetui/IPresetSavePopup.h"
+#include "PresetBrowser/presetui/PresetManagerBase.h"
+#include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
+#include "PresetBrowser/presetui/PresetWidgets.h"
 #include "TestUiBuilder.h"
 #include "dialogs/DialogWidgets.h"
-#include "widgets/BasicWidgets.h"
-#include "widgets/FrameWidgets.h"
+#include "widgets/basic/BasicWidgets.h"
+#include "widgets/frame/FrameWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>

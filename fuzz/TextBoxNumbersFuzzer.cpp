@@ -4,16 +4,16 @@
 // must leave a box text that is valid UTF-8, and in a number box a number as written.
 
 #include "CException.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "FuzzSupport.h"
-#include "JuceText.h"
 #include "PathTools.h"
 #include "TestParameterController.h"
 #include "TestUiBuilder.h"
 #include "Utf8Text.h"
-#include "widgets/BasicWidgets.h"
-#include "widgets/FrameWidgets.h"
-#include "widgets/TextBox.h"
+#include "lookandfeel/JuceText.h"
+#include "widgets/basic/BasicWidgets.h"
+#include "widgets/basic/TextBox.h"
+#include "widgets/frame/FrameWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>

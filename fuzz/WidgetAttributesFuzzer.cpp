@@ -10,7 +10,7 @@
 // input, the build ends with the tree built or refused (logged), and what was built paints.
 
 #include "ControllerTestSupport.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "FuzzSupport.h"
 #include "GUI/JucedUIBuilder.h"
 #include "PathTools.h"

@@ -1,6 +1,6 @@
 #include "CatalogueFixture.h"
 
-#include "PresetBrowser/SqlQuery.h"
+#include "PresetBrowser/catalogue/SqlQuery.h"
 
 #include <sqlite3.h>
 #include <stdexcept>

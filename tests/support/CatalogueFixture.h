@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetBrowser/PresetBrowserModel.h"
+#include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "TempFolder.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/WidgetFactory.h"
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "TestParameterController.h"
 #include "TestUiBuilder.h"
 

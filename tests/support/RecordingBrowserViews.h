@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Preset/IOutputHWManager.h"
-#include "PresetBrowser/IPresetBrowserView.h"
-#include "PresetBrowser/IPresetToolbarView.h"
-#include "PresetBrowser/UserPresetViews.h"
+#include "PresetBrowser/controller/IPresetBrowserView.h"
+#include "PresetBrowser/controller/IPresetToolbarView.h"
+#include "PresetBrowser/controller/UserPresetViews.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/SmartComponent.h"
-#include "PresetBrowser/IFilledComponentView.h"
+#include "DeclarativeUI/components/SmartComponent.h"
+#include "PresetBrowser/controller/IFilledComponentView.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "TestParameterController.h"
 #include "XmlDocument.h"
 #include "widgets/sliders/ISlider.h"

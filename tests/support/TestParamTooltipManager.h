@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/ParamTooltipManager.h"
+#include "DeclarativeUI/components/ParamTooltipManager.h"
 
 #include <map>
 

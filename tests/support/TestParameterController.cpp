@@ -1,6 +1,6 @@
 #include "TestParameterController.h"
 
-#include "DeclarativeUI/IViewControlled.h"
+#include "DeclarativeUI/components/IViewControlled.h"
 #include "math/FloatToString.h"
 
 #include <algorithm>

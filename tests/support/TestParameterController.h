@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/IParameterController.h"
-#include "DeclarativeUI/IParameterControllerGenerator.h"
+#include "DeclarativeUI/core/IParameterController.h"
+#include "DeclarativeUI/core/IParameterControllerGenerator.h"
 #include "math/mapping/ValueRange.h"
 
 #include <cstdint>

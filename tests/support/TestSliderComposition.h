@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/ParamAttributes.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
 #include "widgets/sliders/Sliders.h"
 
 #include <cstdint>

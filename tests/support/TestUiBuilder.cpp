@@ -1,8 +1,8 @@
 #include "TestUiBuilder.h"
 
 #include "CException.h"
-#include "DeclarativeUI/WidgetFactory.h"
-#include "DeclarativeUI/WidgetTags.h"
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "DeclarativeUI/buildercore/WidgetTags.h"
 #include "actions/Flex.h"
 #include "xml_tools.h"
 

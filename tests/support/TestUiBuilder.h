@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilder.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
+#include "DeclarativeUI/components/SmartComponent.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "XmlDocument.h"
 
 #include <functional>

@@ -5,9 +5,9 @@
 #include "Preset/PresetVersions.h"
 #include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
-#include "PresetBrowser/PresetBrowserModel.h"
-#include "PresetBrowser/ScopedTransaction.h"
-#include "PresetBrowser/SqlQuery.h"
+#include "PresetBrowser/catalogue/PresetBrowserModel.h"
+#include "PresetBrowser/catalogue/ScopedTransaction.h"
+#include "PresetBrowser/catalogue/SqlQuery.h"
 
 #include "Json/PlaylistPaths.h"
 #include <set>

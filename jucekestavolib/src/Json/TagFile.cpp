@@ -1,11 +1,11 @@
 #include "Json/TagFile.h"
 
 #include "CException.h"
-#include "PresetBrowser/BuiltinTags.h"
 #include "PresetBrowser/CatalogueNames.h"
-#include "PresetBrowser/PresetBrowserModel.h"
-#include "PresetBrowser/ScopedTransaction.h"
-#include "PresetBrowser/SqlQuery.h"
+#include "PresetBrowser/catalogue/BuiltinTags.h"
+#include "PresetBrowser/catalogue/PresetBrowserModel.h"
+#include "PresetBrowser/catalogue/ScopedTransaction.h"
+#include "PresetBrowser/catalogue/SqlQuery.h"
 
 #include <algorithm>
 #include <chrono>

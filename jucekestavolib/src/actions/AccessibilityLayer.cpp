@@ -1,9 +1,9 @@
 #include "actions/AccessibilityLayer.h"
 
 #include "CException.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilder.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
+#include "DeclarativeUI/components/SmartComponent.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "actions/AccessibilityLayersManager.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/IFocusGroup.h"
-#include "DeclarativeUI/ISmartComponentListener.h"
+#include "DeclarativeUI/components/IFocusGroup.h"
+#include "DeclarativeUI/components/ISmartComponentListener.h"
 
 #include <cstdint>
 #include <string>

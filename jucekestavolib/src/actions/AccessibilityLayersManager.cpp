@@ -2,10 +2,10 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/BuildArrayNodes.h"
-#include "DeclarativeUI/ISimpleFilledAccessibility.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/components/ISimpleFilledAccessibility.h"
+#include "DeclarativeUI/components/SmartComponent.h"
+#include "DeclarativeUI/core/BuildArrayNodes.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 
 #include <algorithm>

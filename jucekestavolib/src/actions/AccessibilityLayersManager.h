@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/IAccessibilityLayers.h"
-#include "DeclarativeUI/ISmartComponentListener.h"
+#include "DeclarativeUI/builder/IAccessibilityLayers.h"
+#include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "actions/AccessibilityLayer.h"
 #include "actions/AccessibilityShortcuts.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/IViewControlled.h"
 #include "DeclarativeUI/Signals/Signals.h"
 #include "DeclarativeUI/Signals/Slots.h"
+#include "DeclarativeUI/components/ISmartComponentListener.h"
+#include "DeclarativeUI/components/IViewControlled.h"
 #include "xml_tools.h"
 
 #include <boost/signals2/signal.hpp>

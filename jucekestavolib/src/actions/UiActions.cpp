@@ -1,6 +1,6 @@
 #include "actions/UiActions.h"
 
-#include "DeclarativeUI/WidgetFactory.h"
+#include "DeclarativeUI/builder/WidgetFactory.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/UnisonPolyConstrainer.h"

@@ -1,8 +1,8 @@
 #include "actions/UnisonPolyConstrainer.h"
 
 #include "CException.h"
-#include "DeclarativeUI/ParamAttributes.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Preset/IPresetManager.h"
 #include "Utils/XMLUtils.h"
 

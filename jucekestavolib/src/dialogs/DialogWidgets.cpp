@@ -1,6 +1,6 @@
 #include "dialogs/DialogWidgets.h"
 
-#include "DeclarativeUI/WidgetFactory.h"
+#include "DeclarativeUI/builder/WidgetFactory.h"
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"

@@ -2,9 +2,9 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "JuceText.h"
-#include "widgets/buttons/IButton.h"
+#include "DeclarativeUI/components/SmartComponent.h"
+#include "lookandfeel/JuceText.h"
+#include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>
 #include <cmath>

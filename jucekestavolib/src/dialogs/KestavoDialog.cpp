@@ -1,13 +1,13 @@
 #include "dialogs/KestavoDialog.h"
 
-#include "AColour.h"
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/UIBuilder.h"
-#include "JuceText.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "dialogs/TempDialog.h"
+#include "lookandfeel/AColour.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <limits>

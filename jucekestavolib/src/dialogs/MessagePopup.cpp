@@ -1,6 +1,6 @@
 #include "dialogs/MessagePopup.h"
 
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 
 namespace Kestavo::JuceKestavoLib

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/IMessagePopup.h"
-#include "widgets/ATopLevelComponent.h"
+#include "widgets/frame/ATopLevelComponent.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "dialogs/OkCancelDialog.h"
 
-#include "JuceText.h"
-#include "NameValidation.h"
 #include "Utils/XMLUtils.h"
+#include "dialogs/popupactions/NameValidation.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 

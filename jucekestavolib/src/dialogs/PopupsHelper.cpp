@@ -1,8 +1,8 @@
 #include "dialogs/PopupsHelper.h"
 
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "dialogs/MessagePopup.h"
-#include "widgets/buttons/IButton.h"
+#include "widgets/frame/buttons/IButton.h"
 
 namespace Kestavo::JuceKestavoLib
 {

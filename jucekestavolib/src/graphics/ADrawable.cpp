@@ -2,9 +2,9 @@
 
 #include "CException.h"
 #include "Utils/XMLUtils.h"
-#include "graphics/AFont.h"
 #include "graphics/FlagText.h"
 #include "graphics/Gradient.h"
+#include "lookandfeel/AFont.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "graphics/DrawableImage.h"
 
-#include "KestavoImageManager.h"
 #include "Utils/XMLUtils.h"
+#include "graphics/KestavoImageManager.h"
 
 namespace Kestavo::JuceKestavoLib
 {

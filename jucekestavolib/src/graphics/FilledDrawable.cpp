@@ -1,7 +1,7 @@
 #include "graphics/FilledDrawable.h"
 
-#include "ColourText.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/ColourText.h"
 
 namespace Kestavo::JuceKestavoLib
 {

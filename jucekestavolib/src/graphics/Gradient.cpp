@@ -1,8 +1,8 @@
 #include "graphics/Gradient.h"
 
 #include "CException.h"
-#include "ColourText.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/ColourText.h"
 #include "math/ArithmeticExpression.h"
 #include "math/FloatToString.h"
 

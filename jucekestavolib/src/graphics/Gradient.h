@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/BasicShared.h"
+#include "DeclarativeUI/core/BasicShared.h"
 #include "Utils/AttributeList.h"
 #include "xml_tools.h"
 

@@ -1,10 +1,10 @@
 #include "graphics/ShadowEffect.h"
 
 #include "CException.h"
-#include "ColourText.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/StackBlur.h"
+#include "lookandfeel/ColourText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "graphics/StrokeDrawable.h"
 
-#include "ColourText.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/ColourText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "graphics/TextDrawable.h"
 
 #include "CException.h"
-#include "ColourText.h"
-#include "JuceText.h"
 #include "Utils/XMLUtils.h"
-#include "graphics/AFont.h"
 #include "graphics/FlagText.h"
+#include "lookandfeel/AFont.h"
+#include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <cmath>

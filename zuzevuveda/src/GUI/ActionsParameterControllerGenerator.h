@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/IParameterControllerGenerator.h"
+#include "DeclarativeUI/core/IParameterControllerGenerator.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/MidiAssignable.h"
+#include "DeclarativeUI/components/IViewControlled.h"
+#include "DeclarativeUI/components/MidiAssignable.h"
 #include "Macros/ParamMappingMgr.h"
 #include "Params/IParamManager.h"
 #include "Params/ParamInterface.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/IParameterController.h"
+#include "DeclarativeUI/core/IParameterController.h"
 #include "Params/GuiParamController.h"
 #include "Params/ParamIds.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilder.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 
 #include <cstdint>
 #include <functional>

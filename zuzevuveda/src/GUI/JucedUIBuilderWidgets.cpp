@@ -1,10 +1,10 @@
-#include "DeclarativeUI/WidgetFactory.h"
+#include "DeclarativeUI/builder/WidgetFactory.h"
 #include "GUI/JucedUIBuilder.h"
-#include "Preset/PresetWidgets.h"
+#include "PresetBrowser/presetui/PresetWidgets.h"
 #include "actions/UiActions.h"
 #include "dialogs/DialogWidgets.h"
-#include "widgets/BasicWidgets.h"
-#include "widgets/FrameWidgets.h"
+#include "widgets/basic/BasicWidgets.h"
+#include "widgets/frame/FrameWidgets.h"
 #include "widgets/sliders/SliderFactory.h"
 
 // The widget libraries of the plug-in's editor, registered in one place. Each library registers

@@ -1,13 +1,13 @@
 #include "GUI/PresetBar.h"
 
 #include "CLog.h"
-#include "DeclarativeUI/UIBuilder.h"
-#include "JuceText.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
 #include "Preset/PresetFolders.h"
 #include "Resources.h"
 #include "dialogs/IMessagePopup.h"
-#include "widgets/buttons/Button.h"
-#include "widgets/buttons/IButton.h"
+#include "lookandfeel/JuceText.h"
+#include "widgets/frame/buttons/Button.h"
+#include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/components/ISmartComponentListener.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "Preset/IPresetManager.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "KestavoProcessor/RealtimeLogLine.h"
 #include "KestavoProcessor/SpscRing.h"
 #include "KestavoProcessorContract.h"
-#include "graphics/FeedbackStreamBuffer.h"
+#include "graphics/feedback/FeedbackStreamBuffer.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "VST3/AAXParameterGestures.h"
 
-#include "DeclarativeUI/IViewControlled.h"
+#include "DeclarativeUI/components/IViewControlled.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,7 +3,7 @@
 #include "Preset/PresetFolders.h"
 #include "Preset/PresetLoadRequest.h"
 #include "Preset/ProductTable.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 #include "VST3/BaseController.h"
 #include "VST3/PresetManager.h"
 #include "xml_tools.h"

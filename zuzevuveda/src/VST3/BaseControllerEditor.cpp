@@ -1,5 +1,5 @@
 #include "CLog.h"
-#include "DeclarativeUI/RootDisplay.h"
+#include "DeclarativeUI/components/RootDisplay.h"
 #include "GUI/JucedUIBuilder.h"
 #include "PathTools.h"
 #include "Resources.h"
@@ -14,7 +14,7 @@
 #include "debug/PerformanceManagerImpl.h"
 #include "debug/ScopedTimer.h"
 #include "dialogs/IMessagePopup.h"
-#include "widgets/buttons/IButton.h"
+#include "widgets/frame/buttons/IButton.h"
 
 #include <atomic>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/ProductTable.h"
 #include "Preset/SafeFileWrite.h"
-#include "PresetBrowser/AccessibilityAnnouncement.h"
+#include "PresetBrowser/controller/AccessibilityAnnouncement.h"
 #include "VST3/BaseController.h"
 #include "VST3/HostDetection.h"
 

@@ -2,17 +2,17 @@
 // slots, and the views of slots 1 and 2 inside the main editor.
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "GUI/JucedUIBuilder.h"
-#include "KestavoImageManager.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/ProductTable.h"
 #include "Resources.h"
 #include "VST3/BaseController.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/JucedViewComp.h"
-#include "widgets/BaseViewOpenGLAdapter.h"
-#include "widgets/buttons/Button.h"
+#include "graphics/KestavoImageManager.h"
+#include "widgets/frame/BaseViewOpenGLAdapter.h"
+#include "widgets/frame/buttons/Button.h"
 
 #include <juce_events/juce_events.h>
 #include <stdexcept>

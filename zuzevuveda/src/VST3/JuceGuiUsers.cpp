@@ -1,8 +1,8 @@
 #include "VST3/JuceGuiUsers.h"
 
-#include "ALookAndFeel.h"
 #include "CLog.h"
-#include "KestavoImageManager.h"
+#include "graphics/KestavoImageManager.h"
+#include "lookandfeel/ALookAndFeel.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "VST3/JucedBaseView.h"
 
 #include "CLog.h"
-#include "DeclarativeUI/UIBuilder.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
 #include "Preset/ProductTable.h"
 #include "VST3/AAXParameterGestures.h"
 #include "VST3/BaseController.h"

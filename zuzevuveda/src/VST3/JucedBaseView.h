@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/BaseView.h"
+#include "DeclarativeUI/rootview/BaseView.h"
 #include "VST3/ComputerKeyboard.h"
 #include "VST3/EditorKeyCommands.h"
 #include "VST3/HostRunLoopLink.h"

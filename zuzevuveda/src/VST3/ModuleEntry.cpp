@@ -1,7 +1,6 @@
 #include "VST3/ModuleEntry.h"
 
 #include "CLog.h"
-#include "KestavoImageManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
 #include "PathTools.h"
@@ -11,6 +10,7 @@
 #include "VST3/PluginClassIds.h"
 #include "VST3/PluginCompatibility.h"
 #include "VST3/PluginFactory.h"
+#include "graphics/KestavoImageManager.h"
 
 #include <atomic>
 #include <cstring>

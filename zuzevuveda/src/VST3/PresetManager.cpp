@@ -7,7 +7,7 @@
 #include "Preset/PresetLoader.h"
 #include "Preset/ProductTable.h"
 #include "Preset/SafeFileWrite.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Resources.h"
 #include "VST3/AsyncPresetLoader.h"
 #include "VST3/BaseController.h"

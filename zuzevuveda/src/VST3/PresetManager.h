@@ -2,7 +2,7 @@
 
 #include "Preset/PresetData.h"
 #include "Preset/PresetLoadRequest.h"
-#include "Preset/PresetManagerBase.h"
+#include "PresetBrowser/presetui/PresetManagerBase.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "VST3/PreviewStreamPlayer.h"
 
 #include "CLog.h"
-#include "JuceText.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "actions/IActionController.h"
 #include "actions/IParamAction.h"
 #include "xml_tools.h"

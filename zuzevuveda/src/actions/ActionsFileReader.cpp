@@ -2,7 +2,7 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/BuildArrayNodes.h"
+#include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "Resources.h"
 #include "Utils/XMLUtils.h"
 #include "actions/CustomablePresetParam.h"

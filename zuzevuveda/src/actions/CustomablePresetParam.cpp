@@ -1,7 +1,7 @@
 #include "actions/CustomablePresetParam.h"
 
 #include "CException.h"
-#include "DeclarativeUI/BuildArrayNodes.h"
+#include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
 #include "math/ArithmeticExpression.h"

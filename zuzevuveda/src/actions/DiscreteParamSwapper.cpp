@@ -1,7 +1,7 @@
 #include "actions/DiscreteParamSwapper.h"
 
 #include "CException.h"
-#include "DeclarativeUI/BuildArrayNodes.h"
+#include "DeclarativeUI/core/BuildArrayNodes.h"
 
 namespace Kestavo::ZuzevuvEda
 {

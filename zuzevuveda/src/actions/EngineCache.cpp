@@ -1,7 +1,7 @@
 #include "actions/EngineCache.h"
 
 #include "CException.h"
-#include "DeclarativeUI/BuildArrayNodes.h"
+#include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "Params/ProcessorDescriptors.h"
 #include "Utils/XMLUtils.h"
 

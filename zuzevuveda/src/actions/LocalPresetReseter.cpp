@@ -1,7 +1,7 @@
 #include "actions/LocalPresetReseter.h"
 
 #include "CException.h"
-#include "DeclarativeUI/BuildArrayNodes.h"
+#include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "Params/ParamLog.h"
 #include "PathTools.h"
 #include "Preset/ProductTable.h"

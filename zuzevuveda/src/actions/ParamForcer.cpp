@@ -1,7 +1,7 @@
 #include "actions/ParamForcer.h"
 
 #include "CException.h"
-#include "DeclarativeUI/BuildArrayNodes.h"
+#include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "Utils/XMLUtils.h"
 #include "math/FloatToString.h"
 

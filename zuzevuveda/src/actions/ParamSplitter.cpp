@@ -1,7 +1,7 @@
 #include "actions/ParamSplitter.h"
 
 #include "CException.h"
-#include "DeclarativeUI/BuildArrayNodes.h"
+#include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "Params/ParamLog.h"
 #include "Utils/ConstantTables.h"
 #include "math/ArithmeticExpression.h"

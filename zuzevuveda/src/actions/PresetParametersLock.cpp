@@ -1,7 +1,7 @@
 #include "actions/PresetParametersLock.h"
 
 #include "CException.h"
-#include "DeclarativeUI/BuildArrayNodes.h"
+#include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "Preset/IPresetManager.h"
 
 #include <algorithm>

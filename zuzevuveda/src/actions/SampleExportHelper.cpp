@@ -2,7 +2,7 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/BuildArrayNodes.h"
+#include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "Orvanta/FileContentEquals.h"
 #include "Preset/AudioSample.h"
 #include "Preset/ProductTable.h"

@@ -1,7 +1,7 @@
 #include "actions/XMLDataLoader.h"
 
 #include "CException.h"
-#include "DeclarativeUI/BuildArrayNodes.h"
+#include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "Params/ParamLog.h"
 #include "Resources.h"
 #include "Utils/XMLUtils.h"

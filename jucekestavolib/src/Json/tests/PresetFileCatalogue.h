@@ -2,7 +2,7 @@
 
 #include "CatalogueFixture.h"
 #include "Preset/PresetData.h"
-#include "PresetBrowser/PresetBrowserModel.h"
+#include "PresetBrowser/catalogue/PresetBrowserModel.h"
 
 #include "Json/IPresetFileCatalogue.h"
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "CException.h"
 #include "LogCapture.h"
-#include "PresetBrowser/BuiltinTags.h"
+#include "PresetBrowser/catalogue/BuiltinTags.h"
 #include "PresetFileCatalogue.h"
 #include "TempFolder.h"
 

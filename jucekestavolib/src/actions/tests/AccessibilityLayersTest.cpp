@@ -1,4 +1,4 @@
-#include "DeclarativeUI/ISimpleFilledAccessibility.h"
+#include "DeclarativeUI/components/ISimpleFilledAccessibility.h"
 #include "TestXDisplay.h"
 #include "UiActionsFixture.h"
 #include "actions/AccessibilityLayersManager.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/UIBuilder.h"
-#include "DeclarativeUI/WidgetFactory.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "LogCapture.h"
 #include "Resources.h"
 #include "TempFolder.h"

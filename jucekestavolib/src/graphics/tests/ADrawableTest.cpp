@@ -1,8 +1,8 @@
 #include "graphics/ADrawable.h"
 
-#include "DeclarativeUI/BasicShared.h"
+#include "DeclarativeUI/core/BasicShared.h"
 #include "GraphicsTestSupport.h"
-#include "graphics/AFont.h"
+#include "lookandfeel/AFont.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #include "GraphicsTestSupport.h"
-#include "KestavoImageManager.h"
 #include "graphics/FilledDrawable.h"
 #include "graphics/GLRenderContext.h"
+#include "graphics/KestavoImageManager.h"
 #include "graphics/StrokeDrawable.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "KestavoImageManager.h"
+#include "graphics/KestavoImageManager.h"
 
 #include "LogCapture.h"
 #include "PathTools.h"

@@ -1,8 +1,8 @@
-#include "DeclarativeUI/BasicShared.h"
+#include "DeclarativeUI/core/BasicShared.h"
 #include "GraphicsTestSupport.h"
-#include "KestavoImageManager.h"
 #include "graphics/DrawableImage.h"
 #include "graphics/DrawableLine.h"
+#include "graphics/KestavoImageManager.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #include "graphics/ShadowEffect.h"
 
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "GraphicsTestSupport.h"
 #include "graphics/ColourWithStateVariants.h"
 #include "graphics/StackBlur.h"

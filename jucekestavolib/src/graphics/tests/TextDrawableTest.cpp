@@ -1,9 +1,9 @@
 #include "graphics/TextDrawable.h"
 
-#include "DeclarativeUI/BasicShared.h"
+#include "DeclarativeUI/core/BasicShared.h"
 #include "GraphicsTestSupport.h"
-#include "graphics/AFont.h"
 #include "graphics/GLRenderContext.h"
+#include "lookandfeel/AFont.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/components/IViewControlled.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "widgets/sliders/ISliderAttribute.h"
 #include "widgets/sliders/ISliderTimerHover.h"
 #include "widgets/sliders/ISliderTimerReset.h"

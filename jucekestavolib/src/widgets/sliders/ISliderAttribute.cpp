@@ -1,7 +1,7 @@
 #include "widgets/sliders/ISliderAttribute.h"
 
 #include "CException.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "math/FloatToString.h"
 #include "math/mapping/PotardMappingUtils.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/ParamAttributes.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/AttributeList.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/SliderFeature.h"

@@ -1,8 +1,8 @@
 #include "widgets/sliders/SliderFactory.h"
 
 #include "CException.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/WidgetFactory.h"
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "widgets/sliders/Sliders.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/sliders/SliderKeywordParsers.h"
 
 #include "CException.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "widgets/sliders/ISliderAttribute.h"
 

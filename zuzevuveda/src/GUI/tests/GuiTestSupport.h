@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/components/IViewControlled.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "Params/IParamListener.h"
 #include "Params/IParamManager.h"
 #include "Params/ParamInterface.h"

@@ -1,7 +1,7 @@
 #include "GUI/JucedGuiParamController.h"
 
 #include "CException.h"
-#include "DeclarativeUI/MidiAssignable.h"
+#include "DeclarativeUI/components/MidiAssignable.h"
 #include "GUI/ActionsParameterControllerGenerator.h"
 #include "GuiTestSupport.h"
 #include "LogCapture.h"

@@ -2,8 +2,8 @@
 
 #include "VST3/AAXParameterGestures.h"
 
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/components/IViewControlled.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "LogCapture.h"
 #include "TestParameterController.h"
 

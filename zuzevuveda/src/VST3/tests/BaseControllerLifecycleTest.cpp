@@ -1,12 +1,12 @@
-#include "ALookAndFeel.h"
 #include "ControllerTestSupport.h"
-#include "KestavoImageManager.h"
 #include "LogCapture.h"
 #include "Resources.h"
 #include "TempFolder.h"
 #include "VST3/BaseControllerMessageListener.h"
 #include "VST3/JuceGuiUsers.h"
 #include "debug/IPerformanceManager.h"
+#include "graphics/KestavoImageManager.h"
+#include "lookandfeel/ALookAndFeel.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

@@ -1,6 +1,6 @@
 #include "ControllerFixture.h"
-#include "Preset/PresetManagerBase.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
+#include "PresetBrowser/presetui/PresetManagerBase.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

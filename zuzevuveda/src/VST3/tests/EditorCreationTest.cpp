@@ -2,9 +2,8 @@
 // text, deferred editor calls, the editor-open state, the "GUI Size" choice and its fit to the
 // screen.
 
-#include "BaseLookAndFeel.h"
 #include "ControllerFixture.h"
-#include "DeclarativeUI/RootDisplay.h"
+#include "DeclarativeUI/components/RootDisplay.h"
 #include "Params/Preferences.h"
 #include "TempFolder.h"
 #include "VST3/BaseControllerMessageListener.h"
@@ -14,6 +13,7 @@
 #include "VST3/JucedViewComp.h"
 #include "VST3/NKSHostNotifier.h"
 #include "debug/IPerformanceManager.h"
+#include "lookandfeel/BaseLookAndFeel.h"
 
 #include <chrono>
 #include <filesystem>

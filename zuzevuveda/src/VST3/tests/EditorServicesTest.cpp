@@ -4,7 +4,7 @@
 #include "Macros/ParamMappingMgr.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
-#include "PresetBrowser/AccessibilityAnnouncement.h"
+#include "PresetBrowser/controller/AccessibilityAnnouncement.h"
 #include "Resources.h"
 #include "TempFolder.h"
 #include "VST3/PresetManager.h"

@@ -11,8 +11,8 @@
 #include "VST3/PresetManager.h"
 #include "XmlDocument.h"
 #include "dialogs/IMessagePopup.h"
-#include "widgets/ButtonControlled.h"
-#include "widgets/buttons/IButton.h"
+#include "widgets/basic/ButtonControlled.h"
+#include "widgets/frame/buttons/IButton.h"
 
 #include <chrono>
 #include <filesystem>

@@ -7,7 +7,7 @@
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/PresetData.h"
 #include "Preset/ProductTable.h"
-#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 #include "TempFolder.h"
 #include "VST3/AsyncPresetLoader.h"
 #include "VST3/PresetParamWrapper.h"

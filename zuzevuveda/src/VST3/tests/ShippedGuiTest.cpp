@@ -2,18 +2,18 @@
 // controller through the plug-in's builder, walked widget by widget.
 
 #include "ControllerFixture.h"
-#include "DeclarativeUI/IViewControlled.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/WidgetFactory.h"
-#include "DeclarativeUI/WidgetTags.h"
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "DeclarativeUI/buildercore/WidgetTags.h"
+#include "DeclarativeUI/components/IViewControlled.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "EngineParameters.h"
 #include "GUI/JucedUIBuilder.h"
 #include "GUI/PresetBar.h"
 #include "VST3/JucedViewComp.h"
 #include "actions/AccessibilityLayer.h"
 #include "actions/AccessibilityLayersManager.h"
-#include "widgets/ParamTextDisplay.h"
-#include "widgets/buttons/IButton.h"
+#include "widgets/basic/ParamTextDisplay.h"
+#include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Preset/ProductTable.h"
 #include "Resources.h"
 #include "TempFolder.h"
-#include "widgets/BaseViewOpenGLAdapter.h"
+#include "widgets/frame/BaseViewOpenGLAdapter.h"
 
 #include <gtest/gtest.h>
 

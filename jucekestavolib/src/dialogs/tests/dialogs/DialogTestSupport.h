@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ALookAndFeel.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/TempDialog.h"
+#include "lookandfeel/ALookAndFeel.h"
 
 #include <boost/signals2/signal.hpp>
 #include <functional>

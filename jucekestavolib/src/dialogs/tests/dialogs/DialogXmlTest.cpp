@@ -1,5 +1,5 @@
 #include "CException.h"
-#include "DeclarativeUI/WidgetFactory.h"
+#include "DeclarativeUI/builder/WidgetFactory.h"
 #include "DialogTestSupport.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"

@@ -1,8 +1,8 @@
-#include "AColour.h"
 #include "CException.h"
 #include "DialogTestSupport.h"
 #include "LogCapture.h"
 #include "TestXDisplay.h"
+#include "lookandfeel/AColour.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

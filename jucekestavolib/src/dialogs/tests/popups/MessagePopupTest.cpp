@@ -1,7 +1,7 @@
-#include "ALookAndFeel.h"
 #include "FrameTestSupport.h"
 #include "LogCapture.h"
 #include "dialogs/PopupsHelper.h"
+#include "lookandfeel/ALookAndFeel.h"
 
 #include <gtest/gtest.h>
 

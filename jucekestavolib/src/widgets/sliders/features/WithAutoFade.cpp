@@ -1,6 +1,6 @@
 #include "widgets/sliders/features/WithAutoFade.h"
 
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "widgets/sliders/FeatureAttribute.h"
 #include "widgets/sliders/ISlider.h"

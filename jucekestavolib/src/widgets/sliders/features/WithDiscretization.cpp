@@ -1,7 +1,7 @@
 #include "widgets/sliders/features/WithDiscretization.h"
 
-#include "DeclarativeUI/IParameterController.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/IParameterController.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "widgets/sliders/FeatureAttribute.h"
 #include "widgets/sliders/SliderKeywordParsers.h"

@@ -1,10 +1,10 @@
 #include "widgets/sliders/features/WithFaderRandom.h"
 
-#include "ColourText.h"
-#include "DeclarativeUI/IParameterController.h"
-#include "DeclarativeUI/ParamAttributes.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/core/IParameterController.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/ColourText.h"
 #include "widgets/sliders/ISlider.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "widgets/sliders/features/WithFaderRandomAndTooltip.h"
 
-#include "ColourText.h"
-#include "DeclarativeUI/IParameterController.h"
-#include "DeclarativeUI/SShared.h"
-#include "JuceText.h"
+#include "DeclarativeUI/core/IParameterController.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 #include "math/FloatToString.h"
 #include "widgets/sliders/ISlider.h"
 

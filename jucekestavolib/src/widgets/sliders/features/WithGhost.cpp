@@ -1,8 +1,8 @@
 #include "widgets/sliders/features/WithGhost.h"
 
-#include "ColourText.h"
-#include "DeclarativeUI/MidiAssignable.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/components/MidiAssignable.h"
+#include "DeclarativeUI/core/SShared.h"
+#include "lookandfeel/ColourText.h"
 #include "widgets/sliders/FeatureAttribute.h"
 #include "widgets/sliders/ISlider.h"
 

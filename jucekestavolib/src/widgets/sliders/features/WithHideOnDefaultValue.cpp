@@ -1,8 +1,8 @@
 #include "widgets/sliders/features/WithHideOnDefaultValue.h"
 
-#include "ColourText.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/ColourText.h"
 #include "widgets/sliders/FeatureAttribute.h"
 #include "widgets/sliders/ISlider.h"
 

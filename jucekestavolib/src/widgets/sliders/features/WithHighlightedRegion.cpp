@@ -1,12 +1,12 @@
 #include "widgets/sliders/features/WithHighlightedRegion.h"
 
 #include "CException.h"
-#include "ColourText.h"
-#include "DeclarativeUI/IParameterController.h"
-#include "DeclarativeUI/ParamAttributes.h"
-#include "DeclarativeUI/SShared.h"
 #include "DeclarativeUI/Signals/Signals.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/core/IParameterController.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/ColourText.h"
 #include "widgets/sliders/FeatureAttribute.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Utils/AttributeList.h"
-#include "widgets/Highlightable.h"
+#include "widgets/sliders/Highlightable.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/SliderFeature.h"
 #include "xml_tools.h"

@@ -2,9 +2,9 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/BuildArrayNodes.h"
-#include "DeclarativeUI/IParameterController.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/BuildArrayNodes.h"
+#include "DeclarativeUI/core/IParameterController.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "math/ArithmeticExpression.h"
 #include "math/FloatToString.h"

@@ -1,8 +1,8 @@
 #include "widgets/sliders/features/WithMappedSensitivity.h"
 
 #include "CException.h"
-#include "DeclarativeUI/IParameterController.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/IParameterController.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "math/mapping/PotardMappingHolder.h"
 #include "math/mapping/PotardMappingUtils.h"

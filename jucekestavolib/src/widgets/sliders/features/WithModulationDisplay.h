@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
+#include "DeclarativeUI/components/IViewControlled.h"
 #include "Utils/AttributeList.h"
-#include "widgets/ModulationManagerDest.h"
 #include "widgets/sliders/ISlider.h"
+#include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithFeedback.h"
 #include "xml_tools.h"
 

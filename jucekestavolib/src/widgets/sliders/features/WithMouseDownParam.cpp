@@ -1,7 +1,7 @@
 #include "widgets/sliders/features/WithMouseDownParam.h"
 
 #include "CException.h"
-#include "DeclarativeUI/ParamAttributes.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
 #include "widgets/sliders/ISlider.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "widgets/sliders/features/WithNotifyOnMouseUp.h"
 
 #include "CException.h"
-#include "DeclarativeUI/IParameterController.h"
-#include "DeclarativeUI/ParamAttributes.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/core/IParameterController.h"
 #include "widgets/sliders/ISlider.h"
 
 #include <algorithm>

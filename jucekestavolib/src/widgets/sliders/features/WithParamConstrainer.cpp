@@ -1,8 +1,8 @@
 #include "widgets/sliders/features/WithParamConstrainer.h"
 
 #include "CException.h"
-#include "DeclarativeUI/ParamAttributes.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "widgets/sliders/FeatureAttribute.h"
 

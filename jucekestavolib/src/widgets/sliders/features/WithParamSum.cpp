@@ -1,9 +1,9 @@
 #include "widgets/sliders/features/WithParamSum.h"
 
 #include "CException.h"
-#include "DeclarativeUI/IParameterController.h"
-#include "DeclarativeUI/ParamAttributes.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/core/IParameterController.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "widgets/sliders/ISlider.h"
 

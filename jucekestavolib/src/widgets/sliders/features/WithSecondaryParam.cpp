@@ -1,11 +1,11 @@
 #include "widgets/sliders/features/WithSecondaryParam.h"
 
 #include "CException.h"
-#include "ColourText.h"
-#include "DeclarativeUI/MidiAssignable.h"
-#include "DeclarativeUI/ParamAttributes.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/components/MidiAssignable.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/ColourText.h"
 #include "widgets/sliders/FeatureAttribute.h"
 #include "widgets/sliders/SliderKeywordParsers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
+#include "DeclarativeUI/components/IViewControlled.h"
 #include "Utils/AttributeList.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/SliderFeature.h"

@@ -1,9 +1,9 @@
 #include "widgets/sliders/features/WithVaryingColor.h"
 
 #include "CException.h"
-#include "ColourText.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/ColourText.h"
 #include "widgets/sliders/FeatureAttribute.h"
 #include "widgets/sliders/ISlider.h"
 

@@ -5,13 +5,13 @@
 // pixels), the parameter model, and the GUI builder with the slider factory registered.
 
 #include "CException.h"
-#include "DeclarativeUI/SmartComponent.h"
-#include "KestavoImageManager.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "PathTools.h"
 #include "Resources.h"
 #include "SliderFixture.h"
 #include "TempFolder.h"
 #include "TestUiBuilder.h"
+#include "graphics/KestavoImageManager.h"
 #include "widgets/sliders/SliderFactory.h"
 
 #include <cstdint>

@@ -7,9 +7,9 @@
 #include "widgets/sliders/SliderCatalogue.h"
 
 #include "CException.h"
-#include "DeclarativeUI/IViewControlled.h"
 #include "DeclarativeUI/Signals/Signals.h"
 #include "DeclarativeUI/Signals/Slots.h"
+#include "DeclarativeUI/components/IViewControlled.h"
 #include "ImageViewFixture.h"
 #include "graphics/ADrawable.h"
 #include "widgets/sliders/SliderFactory.h"

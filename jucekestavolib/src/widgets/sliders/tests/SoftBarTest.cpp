@@ -3,7 +3,7 @@
 
 #include "widgets/sliders/views/SoftBar.h"
 
-#include "DeclarativeUI/MidiAssignable.h"
+#include "DeclarativeUI/components/MidiAssignable.h"
 #include "LogCapture.h"
 #include "SliderFixture.h"
 #include "TestUiBuilder.h"

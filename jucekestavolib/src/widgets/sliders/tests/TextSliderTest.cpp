@@ -6,7 +6,7 @@
 
 #include "CException.h"
 #include "ComposedSliderBuilder.h"
-#include "DeclarativeUI/MidiAssignable.h"
+#include "DeclarativeUI/components/MidiAssignable.h"
 #include "LogCapture.h"
 #include "PathTools.h"
 #include "Resources.h"

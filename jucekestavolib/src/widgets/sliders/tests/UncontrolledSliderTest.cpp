@@ -1,7 +1,7 @@
 // The bar that no parameter binds: drags in screen pixels, limits, painting, and presses that stay
 // its own.
 
-#include "DeclarativeUI/ISmartComponentListener.h"
+#include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "SliderFixture.h"
 #include "widgets/sliders/IUncontrolledSlider.h"
 

@@ -10,7 +10,7 @@
 
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
-#include "widgets/Highlightable.h"
+#include "widgets/sliders/Highlightable.h"
 #include "widgets/sliders/features/WithMagnetism.h"
 #include "widgets/sliders/features/WithModulationDisplay.h"
 #include "widgets/sliders/views/SoftKnob.h"

@@ -9,7 +9,7 @@
 #include "ComposedSliderBuilder.h"
 #include "LogCapture.h"
 #include "SliderFeatureBench.h"
-#include "widgets/ModulationManagerDest.h"
+#include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithDiscretization.h"
 #include "widgets/sliders/features/WithFader.h"
 #include "widgets/sliders/views/SoftKnob.h"

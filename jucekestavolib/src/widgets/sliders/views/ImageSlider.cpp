@@ -4,7 +4,7 @@
 #include "widgets/sliders/views/ImageSlider.h"
 
 #include "CException.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/AttributeList.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/FilledDrawable.h"

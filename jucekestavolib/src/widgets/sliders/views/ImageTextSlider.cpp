@@ -4,7 +4,7 @@
 #include "widgets/sliders/views/ImageTextSlider.h"
 
 #include "CException.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "math/FloatToString.h"
 #include "widgets/sliders/views/ViewAttributeReader.h"

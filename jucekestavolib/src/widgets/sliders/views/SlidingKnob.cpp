@@ -3,7 +3,7 @@
 #include "widgets/sliders/views/SlidingKnob.h"
 
 #include "CException.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/AttributeList.h"
 #include "widgets/sliders/views/ViewAttributeReader.h"
 

@@ -6,11 +6,11 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "ColourText.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/ADrawable.h"
 #include "graphics/Gradient.h"
+#include "lookandfeel/ColourText.h"
 #include "widgets/sliders/views/ViewAttributeReader.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The soft bar's painting: the inner box, the bar with its fill and shadows, the centre line, the
 // border and overlays, and the drawing hooks its features call.
 
-#include "DeclarativeUI/MidiAssignable.h"
+#include "DeclarativeUI/components/MidiAssignable.h"
 #include "graphics/Gradient.h"
 #include "widgets/sliders/views/SoftBar.h"
 

@@ -5,10 +5,10 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "ColourText.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/AttributeList.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/ColourText.h"
 #include "widgets/sliders/views/ViewAttributeReader.h"
 
 #include <exception>

@@ -1,11 +1,11 @@
 // The soft knob's painting: the ring arcs, the track, the centre disc with its outlines, value
 // and text, the shadows, and the drawing hooks its features call.
 
-#include "ALookAndFeel.h"
 #include "CLog.h"
-#include "JuceText.h"
 #include "graphics/FilledDrawable.h"
 #include "graphics/StrokeDrawable.h"
+#include "lookandfeel/ALookAndFeel.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
 #include <algorithm>

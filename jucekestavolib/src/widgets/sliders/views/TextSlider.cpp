@@ -6,12 +6,12 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "ColourText.h"
-#include "DeclarativeUI/IParameterController.h"
-#include "DeclarativeUI/SShared.h"
-#include "DeclarativeUI/SmartComponentDispatch.h"
+#include "DeclarativeUI/components/SmartComponentDispatch.h"
+#include "DeclarativeUI/core/IParameterController.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
-#include "graphics/AFont.h"
+#include "lookandfeel/AFont.h"
+#include "lookandfeel/ColourText.h"
 #include "math/FloatToString.h"
 #include "widgets/sliders/views/ViewAttributeReader.h"
 

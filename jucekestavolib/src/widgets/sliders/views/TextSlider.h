@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeclarativeUI/IViewControlled.h"
+#include "DeclarativeUI/components/IViewControlled.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/SliderKeywords.h"
 #include "widgets/sliders/features/SliderCallbacks.h"

@@ -2,8 +2,8 @@
 // glyph and the overlays; and the drawing hooks its features call (value bar, marker text, marker
 // range).
 
-#include "DeclarativeUI/MidiAssignable.h"
-#include "JuceText.h"
+#include "DeclarativeUI/components/MidiAssignable.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/sliders/views/TextSlider.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 // style; texts with the build's constants resolved, numbers as expressions over them.
 
 #include "CException.h"
-#include "ColourText.h"
-#include "DeclarativeUI/SShared.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/ColourText.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #include "ControllerFixture.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "GUI/JucedUIBuilder.h"
 #include "TempFolder.h"
 #include "actions/AccessibilityLayersManager.h"
-#include "widgets/ATopLevelComponent.h"
+#include "widgets/frame/ATopLevelComponent.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,7 +2,7 @@
 // window's state, physical keys through the X server and the AAX parameter gestures.
 
 #include "ControllerTestSupport.h"
-#include "DeclarativeUI/IViewControlled.h"
+#include "DeclarativeUI/components/IViewControlled.h"
 #include "LogCapture.h"
 #include "RunLoopFrame.h"
 #include "TestParameterController.h"

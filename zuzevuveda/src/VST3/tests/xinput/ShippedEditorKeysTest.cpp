@@ -2,7 +2,7 @@
 // Escape typed through the X server (XTest), as a keyboard user types them.
 
 #include "ControllerTestSupport.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/components/SmartComponent.h"
 #include "GUI/JucedUIBuilder.h"
 #include "LogCapture.h"
 #include "RunLoopFrame.h"
@@ -12,7 +12,7 @@
 #include "VST3/JucedBaseView.h"
 #include "actions/AccessibilityLayer.h"
 #include "actions/AccessibilityLayersManager.h"
-#include "widgets/ATopLevelComponent.h"
+#include "widgets/frame/ATopLevelComponent.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "DeclarativeUI/core/SShared.h"
+#include "XmlDocument.h"
+#include "xml_tools.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kestavo::JuceKestavoLib::DeclarativeUI
+{
+// Finding a titled element across a GUI XML file and the files it includes (the developer tools'
+// widget editor). @thread message
+
+// What CollectXmlComponentFiles found: the element (null when none), the file it is in (empty when
+// none) and, for an element found inside a "for" loop, the loop variables' values there.
+struct TitledNodeSearchResult
+{
+    const XmlNode* mNode = nullptr;
+    std::string mFileName;
+    std::map<std::string, std::string> mLoopValues;
+};
+
+// The first element in pre-order, the given one included, whose "title" (constants substituted,
+// unknown references left as written; cut before its first ":") equals title; null when none
+// matches or the element is null.
+const XmlNode* FindNodeByTitle(const XmlNode* node, std::string_view title,
+                               const BasicShared& shared);
+
+// Every element in pre-order whose tag equals tag, the given element included.
+std::vector<const XmlNode*> CollectNodesByTag(const XmlNode* node, std::string_view tag);
+
+// Searches folder/fileName (and, with recurse, the files its "xmlfile_component" elements name)
+// for the element titled title in the section named sectionName ("" takes the first child of
+// "rootnode"). The document that holds the result stays in holder. A missing file, section or
+// title gives an empty result; includes nest at most 16 deep.
+TitledNodeSearchResult CollectXmlComponentFiles(const std::string& folder,
+                                                const std::string& fileName, std::string_view title,
+                                                std::string_view sectionName,
+                                                std::unique_ptr<XmlDocument>& holder,
+                                                SShared& shared, bool skipDirectSearch,
+                                                bool recurse);
+} // namespace Kestavo::JuceKestavoLib::DeclarativeUI

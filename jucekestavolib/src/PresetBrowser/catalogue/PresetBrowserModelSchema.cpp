@@ -1,0 +1,84 @@
+#include "CException.h"
+#include "CLog.h"
+#include "Preset/ProductTable.h"
+#include "PresetBrowser/catalogue/CatalogueSchema.h"
+#include "PresetBrowser/catalogue/PresetBrowserModel.h"
+#include "PresetBrowser/catalogue/ScopedTransaction.h"
+
+#include <stdexcept>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+constexpr const char* kCategory = "database";
+} // namespace
+
+void PresetBrowserModel::CreateTables()
+{
+    try
+    {
+        ScopedTransaction transaction(mCatalogue);
+        // A statement that fails (an index that exists already) is logged and the creation goes
+        // on; only the commit decides.
+        for (const CatalogueTable& table : GetCatalogueTables())
+        {
+            CLog::Log(kCategory, LogLevel::Notice, "Creating table ", table.logName, " : ");
+            mCatalogue.execute(table.statement);
+            CLog::Log(kCategory, LogLevel::Notice, "-> success");
+        }
+        for (const CatalogueIndex& index : GetCatalogueIndexes())
+            mCatalogue.execute(index.statement);
+        mCatalogue.execute("PRAGMA user_version = " + std::to_string(kCatalogueSchemaVersion));
+        if (!transaction.Commit())
+            CLog::Log(kCategory, LogLevel::Error, "Tables not created correctly :(");
+    }
+    catch (const std::runtime_error&)
+    {
+        CLog::Log(kCategory, LogLevel::Notice, "-> fail");
+        throw;
+    }
+}
+
+void PresetBrowserModel::SetInstruments(const std::vector<std::string>& names)
+{
+    mInstrumentKeys.clear();
+    if (names.empty())
+        return;
+    CLog::Log(kCategory, LogLevel::Notice, "Adding Instruments : ");
+    for (const std::string& name : names)
+    {
+        std::int32_t id = GetInstrumentIdFromName(name);
+        if (id == 0)
+            id = FindInstrumentId(name);
+        if (id == 0)
+        {
+            CLog::Log(kCategory, LogLevel::Notice,
+                      "No valid instrument id found for instrument: ", name);
+            continue;
+        }
+        if (name.empty())
+            KESTAVO_THROW("ERROR: Instrument name is not defined");
+        const ProductRow* product = ProductTable::Current().Find(static_cast<std::uint32_t>(id));
+        const std::int32_t majorVersion = product != nullptr ? product->version : 0;
+        if (majorVersion == 0)
+            KESTAVO_THROW("ERROR: Instrument major version will never be 0");
+
+        SqlQuery insert("INSERT OR REPLACE INTO Instruments (key_id, name, display_name, version, "
+                        "category_id) VALUES (");
+        insert.AppendInteger(id)
+            .Append(", ")
+            .Bind(name)
+            .Append(", ")
+            .Bind(GetInstrumentBaseName(static_cast<std::uint32_t>(id)))
+            .Append(", ")
+            .Bind(std::to_string(majorVersion))
+            .Append(", ")
+            .AppendInteger(GetInstrumentCategory(static_cast<std::uint32_t>(id)))
+            .Append(")");
+        mCatalogue.execute(insert);
+        mInstrumentKeys.push_back(std::to_string(id));
+    }
+    CLog::Log(kCategory, LogLevel::Notice, "-> success");
+}
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,255 @@
+#include "CException.h"
+#include "CatalogueFixture.h"
+#include "LogCapture.h"
+#include "Preset/ProductTable.h"
+#include "PresetBrowser/catalogue/PresetBrowserModel.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace Kestavo::JuceKestavoLib;
+using Kestavo::TestSupport::CatalogueFixture;
+using Kestavo::TestSupport::LogCapture;
+using Kestavo::TestSupport::RawConnection;
+using Kestavo::TestSupport::TempFolder;
+using Rows = CatalogueFixture::Rows;
+
+namespace
+{
+/** The file format: every table and index of a version-50 catalogue, in name order. */
+const std::vector<std::string> kTables = {
+    "Artists",
+    "Booleans",
+    "Characteristics",
+    "Characteristics_Types",
+    "Demo_Songs",
+    "Descriptions",
+    "Featured",
+    "Genres",
+    "Instruments",
+    "Packs",
+    "Playlist_Presets",
+    "Playlist_Songs",
+    "Playlists",
+    "Playlists_V2",
+    "Preset_Characteristics",
+    "Preset_Id",
+    "Preset_Metadata",
+    "Preset_Playlists",
+    "Preset_ProductIds",
+    "Preset_Recommendation_Coords",
+    "Preset_Recommendation_Names",
+    "Preset_Tags",
+    "Preset_Tags_V2",
+    "Purchasable_Packs",
+    "Purchasable_Packs_DemoSongs",
+    "Purchasable_Packs_Presets",
+    "Purchasable_Packs_Preview",
+    "Purchasable_Packs_SubGenres",
+    "Sound_Designers",
+    "Status",
+    "SubGenres",
+    "Subtypes_V2",
+    "Tags",
+    "Tags_V2",
+    "Types",
+    "Types_V2",
+    "Variations",
+};
+
+const std::vector<std::string> kIndexes = {"charac_name",        "charac_type_name", "pack_name",
+                                           "pid_instkey",        "pid_instkey1",     "pid_instkey2",
+                                           "presetkey_productid"};
+} // namespace
+
+TEST(CatalogueSchemaTest, ANewFileGetsTheWholeSchemaAndTheProductsInstruments)
+{
+    CatalogueFixture catalogue(CatalogueFixture::kDeferOpen);
+    LogCapture capture;
+    auto& model = catalogue.OpenModel({"Veltrane V2", "Nope"});
+
+    EXPECT_EQ(catalogue.Scalar("PRAGMA user_version"), "50");
+    EXPECT_EQ(catalogue.SchemaNames("table"), kTables);
+    EXPECT_EQ(catalogue.SchemaNames("index"), kIndexes);
+    EXPECT_EQ(catalogue.Query("SELECT value FROM Booleans ORDER BY value"), (Rows{{"0"}, {"1"}}));
+    EXPECT_EQ(catalogue.Query("SELECT key_id, name, display_name, version, category_id, "
+                              "typeof(version) FROM Instruments"),
+              (Rows{{"12", "Veltrane V2", "Veltrane", "2", "6", "text"}}));
+    EXPECT_TRUE(capture.Contains("database", LogLevel::Notice,
+                                 "No valid instrument id found for instrument: Nope"));
+    EXPECT_EQ(model.mInstrumentKeys, (std::vector<std::string>{"12"}));
+    EXPECT_TRUE(capture.Contains("database", LogLevel::Notice, "Creating table Songs : "));
+    EXPECT_FALSE(capture.Contains("Creating table Playlist_Songs"));
+    EXPECT_EQ(capture.Count("Creating table "), 37u);
+    EXPECT_FALSE(capture.Contains("database", LogLevel::Error, "")) << capture.Dump();
+    EXPECT_EQ(catalogue.Scalar("PRAGMA journal_mode"), "wal");
+}
+
+TEST(CatalogueSchemaTest, ColumnsKeepTheirDeclarationsAndDefaults)
+{
+    CatalogueFixture catalogue;
+    auto& database = catalogue.Model().mCatalogue;
+    ASSERT_EQ(database.execute("INSERT INTO Preset_Id (name, instrument_key, sound_designer, pack, "
+                               "file_path, time_last_save) VALUES ('Pad', 12, 0, 0, '/p', '0')"),
+              SQLITE_OK);
+    EXPECT_EQ(catalogue.Query("SELECT type, type_v2, subtype_v2, rating, comment, time_last_open, "
+                              "favorite, instrument_variation_key_id, featured_idx, mode, "
+                              "instrument_variation_part1_key_id, "
+                              "instrument_variation_part2_key_id, hide_in_browser, artist "
+                              "FROM Preset_Id"),
+              (Rows{{"0", "0", "0", "0.0", "", "0", "0", "1", "10000", "0", "1", "1", "0", "0"}}));
+    EXPECT_EQ(catalogue.Count("Preset_Id"), 1);
+    EXPECT_EQ(catalogue.Query("SELECT COUNT(*) FROM pragma_table_info('Preset_Id')"),
+              (Rows{{"29"}}));
+    EXPECT_EQ(catalogue.Query("SELECT COUNT(*) FROM pragma_table_info('Purchasable_Packs')"),
+              (Rows{{"23"}}));
+    // Unique per pack name and factory flag; a file path once.
+    EXPECT_EQ(database.execute("INSERT INTO Packs (name, factory) VALUES ('A', 0), ('A', 1)"),
+              SQLITE_OK);
+    EXPECT_NE(database.execute("INSERT INTO Packs (name, factory) VALUES ('A', 1)"), SQLITE_OK);
+    EXPECT_NE(database.execute("INSERT INTO Preset_Id (name, instrument_key, sound_designer, "
+                               "pack, file_path, time_last_save) VALUES ('x', 12, 0, 0, '/p', "
+                               "'0')"),
+              SQLITE_OK);
+    ASSERT_EQ(database.execute("INSERT INTO Tags_V2 (key_id) VALUES (1)"), SQLITE_OK);
+    EXPECT_EQ(catalogue.Query("SELECT idx, name, display_name, show_in_menu, color FROM Tags_V2"),
+              (Rows{{"0", "", "", "1", "FFFFFF"}}));
+    // Foreign keys are declared, not enforced: keys hold 0 where there is no row.
+    EXPECT_EQ(database.execute("INSERT INTO Featured (featured_idx, instrument_key, preset_key) "
+                               "VALUES (1, 99, 99)"),
+              SQLITE_OK);
+}
+
+TEST(CatalogueSchemaTest, AnOlderFileIsEmptiedAndCreatedAfresh)
+{
+    CatalogueFixture catalogue(CatalogueFixture::kDeferOpen);
+    {
+        RawConnection raw(catalogue.CataloguePath());
+        raw.Exec("CREATE TABLE Preset_Id(key_id INTEGER PRIMARY KEY, name TEXT, old_column);"
+                 "CREATE INDEX old_index ON Preset_Id(name);"
+                 "INSERT INTO Preset_Id (name) VALUES ('Old pad'), ('Old lead');"
+                 "CREATE TABLE Retired(v); PRAGMA user_version = 49;");
+    }
+    LogCapture capture;
+    catalogue.OpenModel();
+    EXPECT_TRUE(capture.Contains("database", LogLevel::Notice, "EmptyDatabase"));
+    EXPECT_TRUE(capture.Contains("[execute] VACUUM"));
+    EXPECT_EQ(catalogue.Scalar("PRAGMA user_version"), "50");
+    EXPECT_EQ(catalogue.SchemaNames("table"), kTables);
+    EXPECT_EQ(catalogue.SchemaNames("index"), kIndexes);
+    EXPECT_EQ(catalogue.Count("Preset_Id"), 0);
+    EXPECT_EQ(catalogue.Query("SELECT COUNT(*) FROM pragma_table_info('Preset_Id') WHERE name = "
+                              "'old_column'"),
+              (Rows{{"0"}}));
+}
+
+TEST(CatalogueSchemaTest, TablesDroppedByHandComeBackAndASecondOpeningCreatesNothing)
+{
+    CatalogueFixture catalogue;
+    catalogue.CloseModel();
+    {
+        RawConnection raw(catalogue.CataloguePath());
+        std::string drops;
+        for (const std::string& table : kTables)
+            drops += "DROP TABLE " + table + ";";
+        raw.Exec(drops);
+    }
+    LogCapture capture;
+    catalogue.OpenModel();
+    EXPECT_EQ(catalogue.SchemaNames("table"), kTables);
+    EXPECT_EQ(capture.Count("Creating table "), 37u);
+
+    catalogue.CloseModel();
+    {
+        RawConnection raw(catalogue.CataloguePath());
+        raw.Exec("UPDATE Instruments SET display_name = 'stale', version = '9', category_id = 1;"
+                 "INSERT INTO Status VALUES ('UpdateCounter', '4', '1700000000')");
+    }
+    capture.Clear();
+    catalogue.OpenModel();
+    EXPECT_FALSE(capture.Contains("Creating table")) << capture.Dump();
+    EXPECT_EQ(catalogue.Query("SELECT key_id, name, display_name, version, category_id FROM "
+                              "Instruments"),
+              (Rows{{"12", "Veltrane V2", "Veltrane", "2", "6"}}));
+    EXPECT_EQ(catalogue.Count("Status"), 1);
+}
+
+TEST(CatalogueSchemaTest, AnInstrumentOfMajorVersionZeroStopsConstruction)
+{
+    std::vector<ProductRow> rows(ProductTable::kRowCount);
+    rows[12] = {"Veltrane", 0, "veltrane", 6, " V", "veltrane-v"};
+    const ProductTable table(std::move(rows), {});
+    ProductTable::ScopedOverride installed(table);
+
+    CatalogueFixture catalogue(CatalogueFixture::kDeferOpen);
+    try
+    {
+        catalogue.OpenModel({"Veltrane V"});
+        FAIL() << "no exception";
+    }
+    catch (const CException& exception)
+    {
+        EXPECT_NE(
+            std::string(exception.what()).find("ERROR: Instrument major version will never be 0"),
+            std::string::npos)
+            << exception.what();
+    }
+}
+
+TEST(CatalogueSchemaTest, AnUnloadedDatabaseRunsTheCreationTwiceAndNeverMakesTheFile)
+{
+    SqliteApi withoutStep = SqliteApi::Linked();
+    withoutStep.step = nullptr;
+    SqliteApi::ScopedOverride installed(withoutStep);
+
+    CatalogueFixture catalogue(CatalogueFixture::kDeferOpen);
+    LogCapture capture;
+    auto& model = catalogue.OpenModel();
+    EXPECT_EQ(capture.Count("Tables not created correctly :("), 2u);
+    EXPECT_EQ(capture.Count("Creating table Status : "), 2u);
+    EXPECT_FALSE(capture.Contains("EmptyDatabase"));
+    EXPECT_FALSE(std::filesystem::exists(catalogue.CataloguePath()));
+    EXPECT_EQ(model.mInstrumentKeys, (std::vector<std::string>{"12"}));
+    std::string value = "stale";
+    std::uint64_t timestamp = 7;
+    EXPECT_EQ(model.GetStatus("DBUpdate", value, timestamp), Database::kNotLoaded);
+    EXPECT_EQ(value, "");
+    EXPECT_EQ(timestamp, 0u);
+}
+
+TEST(CatalogueSchemaTest, AFileThatIsNoCatalogueIsNeverEmptiedOrOverwritten)
+{
+    CatalogueFixture catalogue(CatalogueFixture::kDeferOpen);
+    std::string bytes = "This is a text file that somebody named db.db3.\n";
+    for (int line = 0; line < 200; ++line)
+        bytes += "Line " + std::to_string(line) + " of plain text, no database header here.\n";
+    std::filesystem::path path = catalogue.CataloguePath();
+    catalogue.Folder().Write("preset/db.db3", bytes);
+
+    LogCapture capture;
+    auto& model = catalogue.OpenModel();
+    EXPECT_TRUE(
+        capture.Contains("database", LogLevel::Error, "[execute] query failed with error code 26"))
+        << capture.Dump();
+    // Version and table count read as 0: the creation runs twice, each statement failing.
+    EXPECT_EQ(capture.Count("Creating table "), 74u);
+    EXPECT_FALSE(capture.Contains("EmptyDatabase"));
+    EXPECT_FALSE(capture.Contains("journal_mode=WAL"));
+
+    // The browser works on nothing.
+    std::string value;
+    std::uint64_t timestamp = 0;
+    EXPECT_NE(model.ExchangeStatus(value, timestamp), SQLITE_OK);
+    const CatalogueKeyLookups lookups = model.LoadKeyLookups();
+    EXPECT_TRUE(lookups.packs.empty());
+    EXPECT_TRUE(lookups.characteristics.empty());
+    capture.Clear();
+    EXPECT_FALSE(model.mCatalogue.EmptyDatabase());
+    EXPECT_TRUE(capture.Contains("database", LogLevel::Warning, "Database was not cleaned"));
+    catalogue.CloseModel();
+
+    EXPECT_EQ(TempFolder::Read(path), bytes);
+    EXPECT_FALSE(std::filesystem::exists(path.string() + "-wal"));
+}

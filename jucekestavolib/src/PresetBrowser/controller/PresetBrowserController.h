@@ -1,0 +1,794 @@
+#pragma once
+
+#include "Preset/IOutputHWManager.h"
+#include "Preset/PresetData.h"
+#include "PresetBrowser/catalogue/CatalogueKeyLookups.h"
+#include "PresetBrowser/catalogue/PresetBrowserModel.h"
+#include "PresetBrowser/catalogue/PresetQueryFragments.h"
+#include "PresetBrowser/controller/FilterCharacteristicsController.h"
+#include "PresetBrowser/controller/FilterDesignersController.h"
+#include "PresetBrowser/controller/FilterSubtypesController.h"
+#include "PresetBrowser/controller/FilterTypesController.h"
+#include "PresetBrowser/controller/FilterVariationsController.h"
+#include "PresetBrowser/controller/IPlaylistController.h"
+#include "PresetBrowser/controller/IPresetToolbarView.h"
+#include "PresetBrowser/controller/ITextInputPopup.h"
+#include "PresetBrowser/controller/PacksController.h"
+#include "PresetBrowser/controller/PresetInfoEdit.h"
+#include "PresetBrowser/controller/ResultMenuDescription.h"
+#include "PresetBrowser/controller/SmartFilledController.h"
+#include "PresetBrowser/controller/Subvisitable.h"
+#include "PresetBrowser/controller/TagsController.h"
+#include "PresetBrowser/controller/UserPresetViews.h"
+
+#include "Json/IPresetFileCatalogue.h"
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <juce_events/juce_events.h>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace juce
+{
+class Button;
+} // namespace juce
+
+namespace Kestavo::JuceKestavoLib
+{
+class IPresetBrowserView;
+
+namespace DeclarativeUI
+{
+class SmartComponent;
+} // namespace DeclarativeUI
+class IPresetManager;
+class IPresetToolbarView;
+struct PresetData;
+struct PresetDataId;
+
+/** Catalogue file_path text -> (time_last_save text, key_id text) of every row the scan may meet;
+    a row whose time text is empty is never re-read. */
+using KnownPresetFiles = std::unordered_map<std::string, std::pair<std::string, std::string>>;
+
+/** A filter item a hardware controller browses, as the screen reader hears it. */
+struct BrowsedItem
+{
+    std::string name;
+    std::string categoryName;
+};
+
+struct PresetLoadRequest;
+
+/** A step of the previous/next buttons or of a hardware encoder: whole steps (negative
+    backwards) and the part of an encoder step not yet used. */
+struct PresetStep
+{
+    std::int32_t count = 0;
+    float fraction = 0.0f;
+};
+
+/** One answer of FindPresetFiles: a preset file and the instrument it belongs to. */
+struct PresetFileMatch
+{
+    std::string filePath;
+    std::int32_t instrumentKey = 0;
+
+    bool operator==(const PresetFileMatch&) const = default;
+};
+
+/** The pieces every browser query shares, filled by BuildFilterConditions. */
+struct FilterPieces
+{
+    /** Conditions of every query: the first after " WHERE ", each further one after " AND ". */
+    SqlQuery conditions;
+    // The condition of each list's selection.
+    SqlQuery bankCondition;
+    SqlQuery typeCondition;
+    SqlQuery characteristicsCondition;
+    SqlQuery variationCondition;
+    SqlQuery artistCondition;
+    SqlQuery designerCondition;
+    SqlQuery instrumentCondition;
+    /** The search and metadata condition. */
+    SqlQuery searchCondition;
+    /** Joins the selections and the result mode need. */
+    SqlQuery joins;
+    /** The instrument filter's WITH prefix, put in front of every SELECT. */
+    SqlQuery withPrefix;
+};
+
+/** For one matching update: the names of each list that still lead to presets. */
+struct MatchingNameSets
+{
+    std::set<std::string> banks;
+    std::set<std::string> types;
+    std::set<std::string> subtypes;
+    std::set<std::string> characteristics;
+    std::set<std::string> instruments;
+    std::set<std::string> artists;
+    std::set<std::string> designers;
+};
+
+/**
+ * The preset browser's non-visual side, one per plug-in instance, owned by the preset manager.
+ * Owns the catalogue model, the eight filter controllers, the playlist controller, the tag menu's
+ * tags and the tree a hardware controller browses the filters through, and fills the catalogue
+ * from the preset folders on a background task.
+ *
+ * Several plug-in instances share one catalogue file. At start-up an instance exchanges the
+ * "DBUpdate" status row ("1" while some instance populates, "0" when idle, with the time of the
+ * change): it populates when no instance did, when a mark of "1" is older than 120 s (abandoned)
+ * or when the last population ended 10 s ago or more; otherwise it waits for the other one.
+ *
+ * Timer 0 runs on the message thread. The population task runs on a worker thread with a
+ * catalogue connection of its own and shares only the atomic flags with the message thread.
+ * @thread message unless said otherwise
+ */
+class PresetBrowserController : public juce::MultiTimer, public IPresetFileCatalogue
+{
+public:
+    /** A "1" mark older than this many seconds is taken as abandoned by its instance. */
+    static constexpr std::uint64_t kAbandonedPopulationSeconds = 120;
+    /** A background start-up skips the population another instance ended this recently. */
+    static constexpr std::uint64_t kRecentPopulationSeconds = 10;
+    /** Timer 0 while another instance populates, or when the status exchange failed. */
+    static constexpr int kWaitingTimerMs = 500;
+    /** Timer 0 while this instance populates in the background. */
+    static constexpr int kPopulatingTimerMs = 1000;
+    /** Timer 0 once it has ticked. */
+    static constexpr int kPollingTimerMs = 5000;
+    /** The population writes its preset rows in transactions of this many records. */
+    static constexpr int kScanRecordsPerCommit = 33;
+    /** The repair pass of untyped presets commits every this many rows. */
+    static constexpr int kRepairRowsPerCommit = 31;
+    /** FillPathsAndStamps for every instrument. */
+    static constexpr std::int32_t kAllInstruments = 105;
+
+    /** Opens the catalogue (creating or upgrading its schema) through the model; queries
+        nothing itself. The preset manager may be null. Throws DatabaseError when the file cannot
+        be opened. */
+    PresetBrowserController(const std::string& databasePath, IPresetManager* presetManager,
+                            const std::vector<std::string>& instrumentNames);
+    /** Stops the timer, asks a running population to stop and waits for it (an exception it
+        ended with is dropped), then frees the playlists and the tags. */
+    ~PresetBrowserController() override;
+
+    PresetBrowserController(const PresetBrowserController&) = delete;
+    PresetBrowserController& operator=(const PresetBrowserController&) = delete;
+
+    /** Start-up, once, right after construction: playlists, the status exchange with the other
+        instances, the population (on a background task, or here when `inBackground` is false),
+        timer 0, the filter controllers and the browse categories. */
+    void Init(bool inBackground);
+
+    /** Starts the population on a worker thread with its own catalogue connection. */
+    std::future<void> StartPopulationTask();
+
+    /** The first time the browser shows or a hardware controller browses: completes a finished
+        population, else refilters. Never blocks; once per controller. */
+    void OnFirstBrowse();
+
+    /**
+     * Brings the catalogue in line with the preset files under the presets root: vanished files
+     * go, the variations of every instrument are registered, the product's own folder and then
+     * the other instrument folders are scanned, renamed and untyped presets are repaired, and
+     * featured presets, descriptions and the default tags are loaded. Then the status rows
+     * "DBUpdate" and "UpdateCounter" read "0", the log is checkpointed (passive) and the wait for
+     * another instance ends. An empty presets root ends the pass after the clean-up, with the
+     * status rows as they were. Throws nothing: a failure of the scan is logged and the status
+     * rows are still written. Runs on the task's thread, or inside Init for a start-up that is
+     * not in the background.
+     * @thread the population task, or message
+     */
+    void populateDatabase();
+
+    /**
+     * Scans one instrument folder (forward slashes): bank / pack / preset files and the
+     * "Playlists" folder. Only files whose last-write time differs from the stored one are read;
+     * `knownFiles` loses the known files that no longer read. A non-empty `packFilter` keeps the
+     * pack folders of that name in any case; `forceHidden` records every preset hidden. Gives
+     * true when a preset row was inserted or updated.
+     * @thread the population task, or message
+     */
+    bool processPresetsFiles(const std::string& folder, KnownPresetFiles& knownFiles,
+                             const std::string& packFilter, bool forceHidden);
+
+    /** Fills `knownFiles` from the catalogue's preset rows of one instrument, or of all with
+        kAllInstruments. */
+    void FillPathsAndStamps(KnownPresetFiles& knownFiles, std::int32_t instrumentId);
+
+    /** Adds one to the status row "UpdateCounter" ("0" over a text that is no number), which
+        tells the other instances that the catalogue changed, and checkpoints the log. */
+    void IncrementUpdateCounter();
+
+    /** Gives the rows of the variation-table instruments still on variation key 1 the variation
+        their file selects. */
+    void FixDefaultVariationPresets();
+    /** One preset of FixDefaultVariationPresets; a file that does not read is left alone. */
+    void FixPresetVariation(const std::string& path);
+
+    /** Makes sure root/Shared/Tags holds the built-in tags' files and the catalogue their rows,
+        and drops every other tag row. */
+    void SyncDefaultTags();
+
+    /** Loads "descriptions.xml" of the resources folder into Descriptions. False, writing
+        nothing, when the file is missing or does not parse; an item without one of its three
+        attributes throws (its transaction rolls back). */
+    bool ImportDescriptions();
+
+    /** Deletes the rows of this browser's instruments' presets whose file is gone, then the rows
+        nothing refers to any more, and increments the update counter. */
+    void RemoveMissingPresetFiles();
+
+    /** Deletes the dimension and link rows no preset refers to (factory packs stay), in a
+        transaction of its own when asked and no population holds one. */
+    void DeleteUnreferencedRows(bool useTransaction);
+
+    /** Records a new preset file (time 0: the file's last-write time) with the scan's key maps;
+        in a transaction of its own when asked and no population holds one. Gives the new key.
+        Exceptions reach the caller. */
+    virtual std::int32_t InsertPresetFromFile(const PresetDataId& identity, const std::string& path,
+                                              const CatalogueKeyLookups& keys, std::uint64_t time,
+                                              bool useTransaction, bool hidden);
+
+    /** Rewrites the row of `presetKey` from a changed file's identity; a failure is logged with
+        the identity and swallowed. Opens no transaction. */
+    void updatePresetFromFile(const PresetDataId& identity, const std::string& presetKey,
+                              const CatalogueKeyLookups& keys, std::uint64_t time, bool hidden);
+
+    /** Sets time_last_open of the preset of that path to now; nothing for a preset the
+        catalogue does not hold. */
+    void RecordPresetOpened(const std::string& path);
+
+    /** Once per population: marks the factory presets of instruments with a former folder name
+        (instrument_renamed) and rewrites the rows without type or subtype from their files. */
+    void FixRenamedAndUntypedPresets();
+
+    // IPresetFileCatalogue.
+    PresetBrowserModel& GetPresetBrowserModel() override { return mModel; }
+
+    /** Time 0: the file's last-write time, the current time when the file is gone. */
+    std::int32_t AddOrUpdatePresetFromFile(const PresetDataId& identity, const std::string& path,
+                                           std::uint64_t time, bool useTransaction) override;
+    /** Deletes the rows (in a transaction of their own unless a population holds one), then the
+        file; a file already gone is no failure. False, logged, when either fails, or, touching
+        nothing, for a path outside the presets root. */
+    bool DeletePreset(const std::string& presetKey, const std::string& path) override;
+    /** The playlist controller's name, else the first free "Song " + n. */
+    std::string MakeNewSongName(const std::string& playlistName,
+                                const std::string& instrumentKey) override;
+
+    /** Timer 0: completes the population task, runs a refresh it asked for, and polls the
+        status rows for changes made by the other instances; exceptions are logged. */
+    void timerCallback(int timerId) override;
+
+    // Filter conditions and the filter lists.
+
+    /** Fills the pieces from the filter state: with `baseOnly` only the instrument, hidden-preset
+        and variation conditions, otherwise also every list's selection, the result list mode
+        (1 liked, 2 the selected tag, 3 user banks) and the search. */
+    void BuildFilterConditions(const std::string& search, FilterPieces& pieces, bool baseOnly);
+    /** Reloads every list's items under the base conditions (not the lists' own selections);
+        then, when asked, the results. Nothing before the first browse. */
+    virtual void Refilter(bool refilterResults);
+    /** For each list that wants it, the names still matching every other list's selection and
+        the search; then the hardware controllers' browse screens. */
+    virtual void UpdateSmartFilledMatchingNames();
+    /** Each list's widgets shown or hidden by its own shown flag. */
+    virtual void ApplyFilterDisplayFlags();
+    /** Refilters lists and results while the result list shows every preset (mode 0). */
+    virtual void RefilterAllResults();
+    /** The instrument filter of the keys (see BuildInstrumentFilter). */
+    virtual InstrumentFilter BuildInstrumentCondition(const std::vector<std::string>& keys,
+                                                      bool skipSubstituted);
+    /** The condition leaving out the presets hidden in the browser. */
+    virtual std::string GetHiddenPresetCondition(bool baseOnly);
+    /** Filters every browser query on the variation of that name of this instrument (empty: no
+        variation filter); refilters when the name changed. An unknown name is logged and
+        filters nothing. */
+    void SelectVariation(const std::string& name);
+    /** Row callback: the first column's text into the std::set<std::string> (NULL skipped). */
+    static int ReadFirstColumnIntoSet(void* set, int columnCount, char** texts, char** names);
+
+    // The result query.
+
+    /** Stores the query state in the model, runs the result query into its rows (shuffled when
+        mRandomOrder is set) and, unless limited to one row, updates the matching names. */
+    void filterPresetList(const std::string& search, std::int32_t resultsMode, bool favoritesFirst,
+                          bool featuredOrder, std::int32_t sortKey, bool sortDescending,
+                          std::int32_t secondarySortKey, bool secondarySortDescending);
+    /** Runs the stored query again (when `refilter` is set) and hands the rows to the view.
+        Does nothing while a refresh runs. */
+    void RefreshResults(bool refilter, bool reselect);
+    /** Clears the search and every list's selection (the browser's second bank list only with
+        `refresh`), the view's search field and filter display. */
+    virtual void ResetFilters(bool refresh);
+    /** More than one type, any other selection or a search text. */
+    bool HasActiveFilters() const;
+    /** Any selection but the types, or a search text. */
+    bool HasActiveFiltersBesidesTypes() const;
+
+    /** Whether the pack store's view is attached and open: its queries leave out the liked-only
+        mode and the favourites ordering. No store here. */
+    virtual bool IsStoreViewOpen() const { return false; }
+
+    // Browse categories and catalogue queries.
+
+    /** The instrument key of the queries for any instrument. */
+    static constexpr std::int32_t kAnyInstrument = 105;
+    /** The instrument key of the queries for the model's instrument list. */
+    static constexpr std::int32_t kInstrumentList = 60;
+
+    /** Rebuilds the browse categories under mRootNode from the enabled filter lists, the tags
+        and the playlists. */
+    virtual void BuildFilterCategories();
+    /** "My Favorites": "Liked Sounds" and the tags shown in menus. */
+    void BuildTagCategory();
+    /** "My Playlists", only while the playlist controller has playlists. */
+    void BuildPlaylistCategory();
+    /** The shown presets of the mode (0 single, 1 multi, 2 any) and instrument key (a key,
+        kAnyInstrument or kInstrumentList), in the model's sort order. */
+    std::vector<PresetDataId> GetPresets(std::int32_t mode, std::int32_t instrumentKey);
+    /** The shown presets of a pack (empty: any), pack origin (0 factory, 1 user, 2 both), type,
+        subtype and instrument, carrying every listed characteristic. The instrument list counts
+        only with `useInstrumentList`. */
+    std::vector<PresetDataId> GetPresetsByTypesAndPacks(
+        std::int32_t mode, const std::string& pack, std::int32_t factory, const std::string& type,
+        std::int32_t instrumentKey, const std::string& subtype,
+        const std::vector<std::string>& characteristics, bool useInstrumentList);
+    /** The types of the shown presets, by name. */
+    std::vector<std::string> GetAvailableTypes(std::int32_t mode, const std::string& pack,
+                                               std::int32_t factory, std::int32_t instrumentKey);
+    /** The banks of the shown presets, by name. */
+    std::vector<std::string> GetPackNames(std::int32_t factory, std::int32_t mode,
+                                          std::int32_t instrumentKey);
+    /** The banks (0 factory, 1 user, other both) in creation order; banks holding only single
+        presets of instrument 26 are left out, except for user banks. */
+    virtual std::vector<std::string> GetPackNamesByFactory(std::int32_t factory);
+    static SqlQuery BuildPackNamesQuery(std::int32_t factory);
+    /** The names of a filter list's table used by shown presets of this instrument that match
+        the LIKE pattern (a bound value, see MakeSqlLikePattern). Only the tables of the filter
+        lists with their key column are accepted; anything else is logged and gives an empty
+        query. */
+    SqlQuery BuildNameSuggestionQuery(const std::string& table, const std::string& column,
+                                      const SqlQuery& pattern);
+    /** Characteristic type to names: the catalogue's (of instruments that are not effects) with
+        the built-in taxonomy merged in; the taxonomy alone in sound-design mode. */
+    CharacteristicLists GetCharacteristicsByType();
+    void QueryCharacteristicsByType(CharacteristicLists& result);
+    /** Every name of GetCharacteristicsByType, types in map order. */
+    std::vector<std::string> GetCharacteristicNames();
+    static std::vector<std::string> FlattenNameMap(const CharacteristicLists& names);
+    /** Takes the finished population's result (its exception is thrown here), tells the preset
+        manager and reloads the tags. */
+    virtual void CompletePopulation();
+
+    /** The next result row (row 0 when the current preset is none of them) becomes current;
+        gives its index, or -1 when nothing moved (always -1 in playlist mode, which moves the
+        playlist instead). */
+    virtual std::int32_t SelectNextResult(bool wrap);
+    virtual std::int32_t SelectPreviousResult(bool wrap);
+    /** Makes the first row of that path current; false, with no current preset, when none. */
+    bool SelectResultByPath(const std::string& path);
+    void SelectResultRow(const PresetResultRow& row, const std::string& path);
+    void ClearCurrentResult();
+    /** Loads the first result row, when there is one. */
+    void LoadFirstResult();
+    virtual bool HasAtMostOneSelectedResult();
+    virtual bool IsPlaylistModeActive();
+    /** Tells a screen reader which filter item a hardware controller browses; the category
+        prefix only when it changed. */
+    void AnnounceBrowsing(const BrowsedItem& item);
+    /** Hands an announcement to the screen reader (PostAccessibilityAnnouncement). */
+    virtual void PostAnnouncement(const std::string& text);
+    /** Refreshes the preset results after a filter change. */
+    virtual void RefreshAll();
+
+    // Loading presets from the browser.
+
+    /** Slot 0 with an empty path is refused, and every load while the preset's information is
+        edited. A path that does not exist is looked for below the presets root (the catalogue's
+        folder); a relative one only there, and never outside it. Flags lose their bit of value
+        2; `option` non-zero loads on the loader's worker. True when a request was submitted. */
+    bool LoadPresetFromPath(std::int32_t option, std::int32_t slot, const std::string& path,
+                            std::int32_t flags);
+    /** Makes the row current and asks for its load; false for an index outside the rows, a row
+        without a path, or without a preset manager. */
+    bool LoadResult(std::int32_t row);
+    /** A load into `slot` ended: the loaded preset's row becomes current (or the list's marks are
+        cleared when it is none of the results), then the view and toolbar refresh. */
+    void NotifyPresetLoaded(std::int32_t slot);
+    /** Hands the request to the preset manager; a whole-preset load drops the playlist's entry
+        selection first. */
+    void SubmitLoadRequest(const PresetLoadRequest& request);
+    /** Moves the pending selection by whole steps (wrapping at both ends, skipping rows of
+        instrument 0) plus whole steps gathered from the fractions; gives its identity. */
+    PresetDataId SelectPresetAtStep(PresetStep step);
+    /** The playlist's current entry in playlist mode, else the pending (or current) result. */
+    virtual void LoadSelectedPreset();
+    /** Loads the pending (or current) row; an exception is logged and lowers the loading state. */
+    void LoadSelectedResult();
+    void StepAndLoad(std::int32_t count);
+    PresetDataId GetSelectedPresetId();
+    /** The previous and next buttons (from the browser or a hardware controller). */
+    virtual void SelectPrevious(bool fromHardware);
+    virtual void SelectNext(bool fromHardware);
+    /** 0 all presets, 1 liked, 2 the selected tag, 3 the playlist view. The same mode again
+        does nothing. */
+    void SetResultListMode(std::int32_t mode, bool resetFilters);
+    /** In playlist mode: cursor down (65576) skips to the next preset entry, cursor up (65574)
+        goes to the entry before; true when the key was used. */
+    bool HandlePlaylistKey(std::int32_t keyCode);
+    /** Opens the playlist of that index (GetPlaylistNames order); no song is pending then. */
+    bool OpenPlaylistAt(std::int32_t index);
+    /** Whether the pending song has a preset at that position; false without entries. */
+    bool IsPlaylistEntryAvailable(std::int32_t index) const;
+    /** The song whose presets are picked by position; false for an index outside the songs. */
+    bool SetPendingPlaylistIndex(std::int32_t index);
+    PresetDataId GetCurrentPresetId() const;
+    std::string GetInstrumentBaseNameOfPreset(const PresetDataId& identity) const;
+    std::string GetInstrumentBaseNameOfId(std::int32_t instrumentId) const;
+    /** Where the identity's file lies below the presets root (UTF-8, forward slashes). */
+    std::string GetPresetFileOfId(const PresetDataId& identity) const;
+    bool IsToolbarPopupShown() const;
+    /** Shown in the view's information line when there is a view; kept in mInfoText. */
+    void ShowInfoMessage(const std::string& text);
+    void SetInfoState(std::int32_t state);
+    void RefreshInfoPanel();
+    void RefreshViewPanel();
+    /** The result list's second column, liked and featured toggles from the preferences. */
+    void ApplyResultListPreferences();
+    /** The model's search text; a non-empty one is reported as a usage event. */
+    void SetSearchText(const std::string& text);
+
+    /** Called with the path of each request before it is handed over; nothing here. */
+    virtual void OnBeforeLoadRequest(const std::string& /*path*/) {}
+
+    /** The stepped selection moved to another row; nothing here. */
+    virtual void OnBrowsedResultChanged() {}
+
+    // Browsing the filters from a hardware controller.
+
+    /** Starts filter browsing at the root (the first category entered at once unless the
+        device is a "Tessaro mk3") and shows it on the device. */
+    void BrowseEnter();
+    /** One encoder movement; the texts for the device's screen. */
+    BrowseDisplay BrowseStep(PresetStep step, bool singleStep);
+    BrowseDisplay BrowseValidate(bool apply);
+    /** Ends filter browsing; the selected (or current) result. */
+    PresetDataId BrowseExit(bool updateView);
+    void BrowseSoundBanks();
+    void BrowseRefreshDisplay();
+    /** Jumps to the category of that kind (browsing flag off); an unknown kind is logged. */
+    void SetCurrentFilterCategory(std::int32_t kind);
+    BrowseDisplay GetBrowseDisplay();
+    /** The type buttons: codes 1 to 8 select a type, 9 the multi presets, the same code again
+        or 0 nothing; then the selected result is loaded. Always true. */
+    bool SelectTypeByCode(std::int32_t previous, std::int32_t code);
+    /** Up one level, passing levels that offer a single entry. */
+    void BrowseBack(bool reset);
+    void MoveBrowseSelection(std::int32_t count, std::int32_t levelCode, bool singleStep);
+    void OpenBrowseSelection(std::int32_t levelCode, bool apply);
+    void ApplyBrowseItem(bool apply);
+    void ApplyItemAsFilter();
+    /** The previous and next buttons while browsing: the neighbouring entry of the level above
+        is chosen and its results shown. */
+    void StepResultsInBrowse(std::int32_t count);
+    void UpdateBrowseHighlight();
+    /** Clicks the node's button unless it is already on. */
+    void ClickItemButton(Subvisitable* node);
+
+    // Forwards to the hardware-controller manager; nothing without one.
+
+    void HWShowCurrentPreset(bool flag);
+    void HWSelectPart(std::int32_t part);
+    void HWUpdatePartLeds();
+    void HWResyncSelection();
+    void HWShowPreset(const PresetDataId& identity);
+    void HWShowBrowseDisplay(const BrowseDisplay& display);
+
+    /** The browse level changed (level code); nothing here. */
+    virtual void OnBrowseLevelChanged(std::int32_t /*levelCode*/) {}
+
+    /** A browse step was made; nothing here. */
+    virtual void OnBrowseStep() {}
+
+    /** Speaks the text to a screen reader when announcements are on; nothing here. */
+    virtual void AnnounceToScreenReader(const std::string& text);
+
+    // Name look-ups of the remote console. Each empties its list first and stays within the
+    // product's instruments (mInstrumentKeys of the model, or the one given).
+
+    /** The files of the presets named exactly so, in one bank (empty: any) and of one
+        instrument (0: any of the product). */
+    void FindPresetFiles(std::vector<PresetFileMatch>& matches, const std::string& presetName,
+                         const std::string& bankName, std::int32_t instrumentId);
+    /** The distinct preset names beginning with the typed text (ASCII case ignored, "%" and "_"
+        as LIKE wildcards), ascending. */
+    void FindPresetNames(std::vector<std::string>& names, const std::string& typed,
+                         const std::string& bankName, std::int32_t instrumentId);
+    /** The distinct bank names beginning with the typed text that hold a preset of the
+        product's instruments, ascending. */
+    void FindBankNames(std::vector<std::string>& names, const std::string& typed,
+                       const std::string& presetName, std::int32_t instrumentId);
+    /** The distinct names of the product's instruments beginning with the typed text that have
+        a matching preset, ascending. */
+    void FindInstrumentNames(std::vector<std::string>& names, const std::string& typed,
+                             const std::string& presetName, const std::string& bankName);
+    /** Row callback of FindPresetFiles: (file path, instrument key) into a
+        std::vector<PresetFileMatch>; rows of fewer than two columns are skipped. */
+    static int ReadPathAndInstrumentRow(void* matches, int columnCount, char** texts, char** names);
+    // The view.
+
+    /** The preset toolbar; null throws std::runtime_error and keeps the one set. */
+    virtual void SetToolbar(IPresetToolbarView* toolbar);
+    /**
+     * The browser view registers: its filter widgets, found by name under `component`, are
+     * attached to the filter controllers, the active-filters strip to the registry of user-preset
+     * views, and the browse categories are rebuilt. A widget of the right name but another kind
+     * counts as missing. A null view throws std::runtime_error; no packs or no types widget
+     * throws CException (after the strip, before any filter widget).
+     */
+    virtual void setBrowserComponent(IPresetBrowserView* view,
+                                     DeclarativeUI::SmartComponent* component);
+    virtual void ClearBrowserComponent();
+    /** Refreshes the tag and playlist views registered with that controller. */
+    static void RefreshViews(PresetBrowserController& controller);
+
+    /** Whether the preset manager's browser controller is the pack store's; none here. */
+    virtual PresetBrowserController* GetStoreController() const { return nullptr; }
+
+    /** Shown: the first browse. Hidden: forgets the view and empties every filter controller's
+        widgets, so none points into the closed view. */
+    virtual void SetBrowserShown(bool shown);
+    /** The playlists of this browser: none until the playlist files land. Throws
+        std::runtime_error for a playlist controller without a browser controller. */
+    virtual std::unique_ptr<IPlaylistController> CreatePlaylistController();
+
+    // The preset library: identity and path look-ups, counts and the default preset.
+
+    /** The identity of the catalogue's preset row that meets `condition` (empty: any row; the
+        last row read wins), with its variation index, characteristics and metadata, and that
+        row's key_id text in `keyText` (empty when none matched: the identity stays default). */
+    PresetDataId QueryPresetIdentity(const SqlQuery& condition, std::string& keyText);
+    virtual PresetDataId GetPresetIdentityByKey(std::int32_t key);
+    /** The path in any form the catalogue's path keys accept. */
+    PresetDataId GetPresetIdentityByPath(const std::string& path);
+    /** The stored file_path of the key_id text; empty for no such row or a text that is no key. */
+    std::string GetPresetFilePathByKey(const std::string& keyText);
+    /** Whether any preset row (hidden ones too) has that name. */
+    virtual bool IsPresetNameUsed(const std::string& name);
+    /** The names of all preset rows (hidden ones too) that begin with `prefix`, each once: the
+        taken names an import renames against, read in one query. */
+    virtual std::vector<std::string> GetPresetNamesStartingWith(const std::string& prefix);
+    /** Whether any pack row has that name, factory or user. */
+    virtual bool IsPackNameUsed(const std::string& name);
+    /** The model's look-ups by name, instrument and pack (and factory flag when asked). */
+    virtual bool PresetExists(const PresetDataId& identity, bool matchFactory);
+    virtual std::string FindPresetFilePath(const PresetDataId& identity, bool matchFactory);
+    virtual std::int64_t CountAllPresets();
+    /** The presets of this browser's instruments. */
+    virtual std::int64_t CountInstrumentPresets();
+    virtual std::string GetDefaultPresetName();
+    /** <presets root>/<instrument folder>/Factory/<variation folder or "Factory">/Default. */
+    virtual std::string GetDefaultPresetPath();
+
+    // Saving presets.
+
+    /** The preset manager saves this preset (with its live values); nothing here. */
+    virtual void OnPresetSavedByManager(const PresetData& /*preset*/) {}
+
+    /** Whether the preset being edited (`current`) may be saved under, renamed or moved to the
+        target's name and bank, or a bank renamed to the target's: false with the user's message
+        in `message` (left as it was on true). Several selected rows are checked one by one. */
+    bool CheckSaveTarget(const PresetInfoEdit& target, const PresetInfoEdit& current,
+                         std::string& message);
+    /** Before the toolbar saves: the identity it writes (a part's for the host product) with
+        the request's part set, and the request turned into "save as" when the current preset
+        cannot be saved in place. Reports the usage event. */
+    PresetDataId PrepareToolbarSave(SaveRequest& request);
+    /** Saves the current preset (or one part of it) under the identity through the preset
+        manager, making it current; false for an identity without name or pack, or without a
+        preset manager. */
+    virtual bool SavePresetWithIdentity(const PresetDataId& identity, std::int32_t part);
+    /** The toolbar's save (its dialog when `saveAs`), for keys, the console and MIDI; nothing
+        without a toolbar. */
+    void SaveFromToolbar(bool saveAs);
+    /** IsCurrentPresetOverwritable. */
+    virtual bool CanSaveCurrentPreset();
+    /** The current preset is not hidden in the browser. */
+    virtual bool IsCurrentPresetShown();
+    /** True in sound-design mode and for every preset but a shown factory one; false without a
+        preset manager. */
+    virtual bool IsCurrentPresetOverwritable();
+    /** Clicks the button with a synthetic mouse-down and mouse-up at its origin when its toggle
+        state is off; nothing for null. */
+    static void ClickToggleButtonIfOff(juce::Button* button);
+    /** mImportWildcard from the two extensions: "*.ext;*.backup", either alone, or "". */
+    void UpdateImportFileWildcard();
+
+    // The preset library: packs, copies and info edits. Every file these touch lies below the
+    // presets root (ConfinedLibraryPath); a name or stored path that would lead elsewhere is
+    // refused, logged, before anything changes.
+
+    /** Makes <root>/<instrument folder>/User/<name> with its user pack row, then refreshes the
+        lists; `folder` is that folder. False, changing nothing, when the folder exists or the
+        name is not one safe component. Throws std::runtime_error when a file that is no folder
+        has that place, std::filesystem::filesystem_error when the folder cannot be made. */
+    bool CreatePack(const std::string& name, std::filesystem::path& folder);
+    bool CreatePack(const std::string& name);
+    /** Writes a copy of the preset into the pack (a factory pack unless the catalogue holds a
+        user pack of that name) and records it; false, writing nothing, when the pack already
+        has a preset of that name and instrument, or the file cannot be written. */
+    bool CopyPresetToPack(PresetData preset, const std::string& pack);
+    /** Copies each readable preset file into the pack, then refreshes the lists. */
+    void CopyPresetsToPack(const std::string& pack, const std::vector<std::string>& paths);
+    /**
+     * Applies the info panel's edit to the preset of `keyText`: renames its file, moves it into
+     * another pack, rewrites it and its catalogue row and moves its tags along. False, changing
+     * nothing, for a key text that is no number, a file that does not read, a name that is not
+     * one safe component, or a target that is another preset's file. A failed rename throws
+     * std::filesystem::filesystem_error, the preset left as it was. The caller runs
+     * DeleteUnreferencedRows(false) after the last preset of a selection.
+     */
+    virtual bool ApplyPresetInfoEdit(const PresetInfoEdit& edit, const std::string& keyText,
+                                     bool replaceCharacteristics);
+
+    // Favourites and deletion.
+
+    /**
+     * Likes or unlikes the preset of `keyText` in its file (a factory preset in its ".info"
+     * side file only), in the catalogue when asked, in the result rows (row `rowIndex`, or the
+     * first row of the key when out of range) and in the view; with `notify` also in the preset
+     * manager, the toolbar and the hardware display. False, changing nothing, when the file
+     * cannot be read or written.
+     */
+    virtual bool SetFavorite(const std::string& keyText, bool liked, bool notify,
+                             std::int32_t rowIndex, bool updateCatalogue);
+    /** The preset manager's current preset (part 1 of a single preset of a multi host). */
+    void LikeCurrentPreset(bool liked);
+    /** Toggles the like of the browser's current preset; the new state (false without one). */
+    bool ToggleSelectedFavorite();
+    /** Deletes the model's selected rows' presets, refreshes, and loads the row that takes the
+        place of the current one. */
+    void DeleteSelectedPresets();
+
+    // Banks: user packs with a folder per instrument, a JSON file, an image and a shared folder.
+
+    static constexpr const char* kFactoryBankName = "Factory";
+    static constexpr const char* kHostFactoryBankName = "Calvenor Factory";
+    /** The characters and length a new bank name may have in the new-bank popup. */
+    static constexpr const char* kBankNameCharacters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+    static constexpr std::size_t kBankNameMaxLength = 256;
+
+    /** Deletes a bank of the catalogue with this instrument's presets and files, then refreshes;
+        false, touching nothing, for "Factory", a bank the catalogue does not list or a name that
+        is not one safe component. */
+    bool DeleteBank(const std::string& name);
+    /** The bank's presets of that instrument (kInstrumentList: of every instrument), its JSON
+        file, image and shared folder, its emptied folders, and its Packs row once no preset
+        refers to it. Each failure is logged and the rest goes on. */
+    void DeleteBankContent(const std::string& name, std::int32_t instrumentKey);
+    /** Renames a user bank (not a protected one) to a name no user bank has; false otherwise. */
+    bool RenameBank(const std::string& oldName, const std::string& newName);
+    /** Moves the bank's folders and image and points its catalogue rows at the new folders. */
+    void MoveBankFiles(const std::string& oldName, const std::string& newName);
+    /** No menu here. */
+    virtual ResultMenuDescription GetResultMenu();
+    /** "Copy To Bank": one item per user bank in catalogue order, then "+ New Bank", which asks
+        for the name in `popup` and shows refusals in `target` (the popup itself when null). */
+    virtual ResultMenuDescription BuildCopyToBankMenu(const std::vector<std::string>& paths,
+                                                      ITextInputPopup* popup,
+                                                      ITextInputPopup* target);
+    void ShowNewBankPopup(const std::vector<std::string>& paths, ITextInputPopup& popup,
+                          ITextInputPopup* target);
+    /** The popup's OK: a valid name makes the bank and copies the presets into it (true); an
+        invalid one shows "Cannot create bank" with the reason in `target` (false). */
+    bool CreateBankFromPopup(const std::string& name, const std::vector<std::string>& paths,
+                             ITextInputPopup& target);
+    /** The folder of the bank images (Resources' pack-image folder); empty when there is none. */
+    virtual std::filesystem::path GetBankImagesFolder() const;
+
+    IPresetManager* mPresetManager;
+    PresetBrowserModel mModel;
+    /** Re-entry guard of the result refresh. */
+    bool mRefreshing = false;
+    /** A hardware controller browses the filter tree. */
+    bool mBrowsingFilters = false;
+    /** Conditions (with their leading " WHERE ") of the last result query that was not limited
+        to one row; the characteristics list matches against them. */
+    SqlQuery mCharacteristicsMatchWhere;
+    UserPresetViews mUserPresetViews;
+    PacksController mPacksController;
+    FilterTypesController mTypesController;
+    FilterSubtypesController mSubtypesController;
+    FilterCharacteristicsController mCharacteristicsController;
+    FilterVariationsController mVariationsController;
+    SmartFilledController mArtistsController;
+    FilterDesignersController mDesignersController;
+    /** The browser view's second banks list ("Browser Sound Banks Filter"). */
+    PacksController mBrowserBanksController;
+    /** Root of the filter-browsing tree; its children are the filter categories. */
+    Subvisitable mRootNode;
+    Subvisitable* mCurrentNode = nullptr;
+    // Browse options, set by the hardware-controller code.
+    bool mBrowseResultsAtLeaf = false;
+    bool mBrowseTypeOnly = false;
+    bool mBrowseBackItem = false;
+    bool mValidateLoadsFirst = false;
+    bool mBrowseOptionUnused = false;
+    bool mBrowseStopAtFirst = false;
+    bool mInfoHighlight = false;
+    /** Accumulated fractional encoder movement. */
+    float mStepFraction = 0.0f;
+    IPresetBrowserView* mBrowserView = nullptr;
+    std::string mDatabasePath;
+    bool mBrowserShown = false;
+    bool mFirstBrowseDone = false;
+    IPresetToolbarView* mToolbar = nullptr;
+    /** Result rows are shuffled after each query. */
+    bool mRandomOrder = false;
+    std::string mBrowsingAnnouncePrefix;
+    /** Optional condition on the preset metadata table (alias "metadata"); empty by default. */
+    SqlQuery mMetadataCondition;
+    std::string mVariationName;
+    std::optional<std::int32_t> mVariationKey;
+    std::string mImportExtension;
+    std::string mBackupExtension;
+    std::string mImportWildcard;
+    std::string mInfoText;
+    std::int32_t mInfoState = 0;
+    /** From start-up until this instance's (or the other instance's) population ended.
+        @thread any */
+    std::atomic<bool> mPopulating{false};
+    std::future<void> mPopulationTask;
+    /** Set by the population when the results must be refreshed; consumed by the timer.
+        @thread any */
+    std::atomic<bool> mRefreshRequested{false};
+    /** Asks the population to stop at its next check. @thread any */
+    std::atomic<bool> mStopRequested{false};
+    /** Last value seen in the status row "UpdateCounter". */
+    std::string mLastUpdateCounter = "0";
+    /** Set by Init; cleared by the population, or by the timer once "DBUpdate" reads "0".
+        @thread any */
+    std::atomic<bool> mWaitingForOtherPopulation{false};
+    /** The catalogue file existed before this controller; set before Init. */
+    bool mCatalogueExisted = true;
+    std::unique_ptr<TagsController> mTagMenu;
+    bool mLoadingFirstResult = false;
+    std::unique_ptr<IPlaylistController> mPlaylistController;
+    /** This instrument's catalogue key (its product id), put into every load request. */
+    std::int32_t mInstrumentKey;
+    /** Variation names are folder names of the default preset (effects only). */
+    bool mVariationFolders;
+
+    /** Runs on the population task's thread before the population, outside its exception
+        guard. Set before Init; empty in normal use. Tests block the task on it until a stop is
+        requested, or throw from it. @thread the population task */
+    std::function<void()> mPopulationProbe;
+    /** Counts the preset files read by the scan's visitor (tests). @thread the population task */
+    std::atomic<int> mPresetFilesRead{0};
+
+private:
+    /** The row of the model's current preset path selected again (none: no current preset). */
+    void SelectCurrentPresetRow();
+    IOutputHWManager* GetHardware() const;
+    /** " pi.instrument_variation_key_id = <key>" while a variation is selected. */
+    SqlQuery VariationCondition() const;
+    /** Steps 3 to 7 of Init: the status exchange and the population it decides. */
+    void StartUpPopulation(bool inBackground);
+    /** Enables the variations filter by the instrument's variation table and shows or hides its
+        widgets to match. */
+    void ApplyVariationsDisplayRule();
+    void InitFilterControllers();
+};
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,326 @@
+#include "CLog.h"
+#include "Preset/PresetData.h"
+#include "Preset/PresetNameRules.h"
+#include "Preset/ProductTable.h"
+#include "PresetBrowser/CatalogueNames.h"
+#include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
+#include "PresetBrowser/catalogue/SqlRowCallbacks.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
+#include "Resources.h"
+#include "graphics/KestavoImageManager.h"
+#include "lookandfeel/JuceText.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+constexpr const char* kCategory = "preset";
+constexpr const char* kCopyToBankTitle = "Copy To Bank";
+constexpr const char* kNewBankItem = "+ New Bank";
+constexpr const char* kNewBankText = "New bank";
+
+bool Contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void LogRemoveFailure(const fs::path& path, const std::string& message)
+{
+    CLog::Log(kCategory, LogLevel::Error, "Failed to remove:`", path.generic_string(),
+              "` with error:`", message, "`");
+}
+
+/** Removes a file (or, with `everything`, a folder with all it holds) when it exists; a
+    failure is logged. */
+void RemoveIfPresent(const std::optional<fs::path>& path, bool everything)
+{
+    if (!path)
+        return;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(*path, error)))
+        return;
+    if (everything)
+        fs::remove_all(*path, error);
+    else
+        fs::remove(*path, error);
+    if (error)
+        LogRemoveFailure(*path, error.message());
+}
+
+std::string InstrumentFolderOf(const PresetDataId& preset)
+{
+    return GetInstrumentName(static_cast<std::uint32_t>(std::max(preset.instrumentId, 0)), true);
+}
+} // namespace
+
+fs::path PresetBrowserController::GetBankImagesFolder() const
+{
+    try
+    {
+        return fs::u8path(Resources::GetInstance().GetPackImagesFolder());
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log(kCategory, LogLevel::Info, "[GetBankImagesFolder] ", error.what());
+        return {};
+    }
+}
+
+bool PresetBrowserController::DeleteBank(const std::string& name)
+{
+    if (name == kFactoryBankName)
+        return false;
+    if (!IsSafePathComponent(name))
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[DeleteBank] Refused the bank name `", name, "`");
+        return false;
+    }
+    if (!Contains(GetPackNamesByFactory(2), name))
+        return false;
+    try
+    {
+        DeleteBankContent(name, mInstrumentKey);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "Failed to delete pack:`", name, "` with error:`",
+                  error.what(), "`");
+    }
+    DeleteUnreferencedRows(true);
+    Refilter(true);
+    RefreshUserPresetViews(mUserPresetViews);
+    RefreshResults(true, true);
+    return true;
+}
+
+void PresetBrowserController::DeleteBankContent(const std::string& name, std::int32_t instrumentKey)
+{
+    if (!IsSafePathComponent(name))
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[DeleteBankContent] Refused the bank name `", name,
+                  "`");
+        return;
+    }
+    const fs::path& root = mModel.mPresetsRoot;
+    std::vector<std::string> folders;
+    for (const PresetDataId& preset :
+         GetPresetsByTypesAndPacks(2, name, 2, {}, kAnyInstrument, {}, {}, true))
+    {
+        if (preset.instrumentId != instrumentKey && instrumentKey != kInstrumentList)
+            continue;
+        const std::string folder = InstrumentFolderOf(preset);
+        if (!Contains(folders, folder))
+            folders.push_back(folder);
+        const std::string path = FindPresetFilePath(preset, true);
+        if (!path.empty())
+            DeletePreset(mModel.GetPresetKeyFromPath(path), path);
+    }
+
+    RemoveIfPresent(ConfinedLibraryPath::Join(root, {name + ".json"}, "DeleteBank"), false);
+
+    const fs::path images = GetBankImagesFolder();
+    if (!images.empty())
+        if (const std::optional<fs::path> image =
+                ConfinedLibraryPath::Join(images, {name + ".png"}, "DeleteBank"))
+        {
+            std::string forgotten = image->generic_string();
+            std::replace(forgotten.begin(), forgotten.end(), '\\', '/');
+            KestavoImageManager::GetInstance().ForgetImage(forgotten);
+            RemoveIfPresent(image, false);
+        }
+
+    RemoveIfPresent(ConfinedLibraryPath::Join(root.parent_path() / "Shared", {name}, "DeleteBank"),
+                    true);
+
+    // Only emptied folders go: a folder still holding files keeps them (logged).
+    for (const std::string& folder : folders)
+        for (const char* bank : {"Factory", "User"})
+            RemoveIfPresent(ConfinedLibraryPath::Join(root, {folder, bank, name}, "DeleteBank"),
+                            false);
+
+    mModel.mCatalogue.execute(SqlQuery("DELETE FROM Packs WHERE name = ")
+                                  .Bind(name)
+                                  .Append(" AND key_id NOT IN (SELECT pack FROM Preset_Id)"));
+}
+
+bool PresetBrowserController::RenameBank(const std::string& oldName, const std::string& newName)
+{
+    if (oldName == kFactoryBankName || oldName == kHostFactoryBankName)
+        return false;
+    if (!IsSafePathComponent(oldName) || !IsSafePathComponent(newName))
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[RenameBank] Refused the bank names `", oldName,
+                  "` and `", newName, "`");
+        return false;
+    }
+    const std::vector<std::string> users = GetPackNamesByFactory(1);
+    if (!Contains(users, oldName) || Contains(users, newName))
+        return false;
+    MoveBankFiles(oldName, newName);
+    Refilter(true);
+    RefreshUserPresetViews(mUserPresetViews);
+    RefreshResults(true, true);
+    return true;
+}
+
+void PresetBrowserController::MoveBankFiles(const std::string& oldName, const std::string& newName)
+{
+    const fs::path& root = mModel.mPresetsRoot;
+    if (root.empty())
+        return;
+    if (!IsSafePathComponent(oldName) || !IsSafePathComponent(newName))
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[MoveBankFiles] Refused the bank names `", oldName,
+                  "` and `", newName, "`");
+        return;
+    }
+    const fs::path images = GetBankImagesFolder();
+    for (const PresetDataId& preset :
+         GetPresetsByTypesAndPacks(2, oldName, 1, {}, kAnyInstrument, {}, {}, true))
+    {
+        const std::string folder = InstrumentFolderOf(preset);
+        const std::optional<fs::path> oldFolder =
+            ConfinedLibraryPath::Join(root, {folder, "User", oldName}, "RenameBank");
+        const std::optional<fs::path> newFolder =
+            ConfinedLibraryPath::Join(root, {folder, "User", newName}, "RenameBank");
+        if (!oldFolder || !newFolder)
+            continue;
+
+        // The image moves with the first preset; the later ones find no file.
+        if (!images.empty())
+        {
+            try
+            {
+                const auto oldImage =
+                    ConfinedLibraryPath::Join(images, {oldName + ".png"}, "RenameBank");
+                const auto newImage =
+                    ConfinedLibraryPath::Join(images, {newName + ".png"}, "RenameBank");
+                if (oldImage && newImage && fs::exists(*oldImage))
+                    fs::rename(*oldImage, *newImage);
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log(kCategory, LogLevel::Debug,
+                          "No image found for this preset bank. error : ", error.what());
+            }
+        }
+
+        // The folder moves once per instrument; the later presets find it gone.
+        std::error_code error;
+        if (fs::exists(*oldFolder, error))
+        {
+            fs::rename(*oldFolder, *newFolder, error);
+            if (error)
+                CLog::Log(kCategory, LogLevel::Error, "[RenameBank] Cannot move `",
+                          oldFolder->generic_string(), "`: ", error.message());
+        }
+
+        // The row still holds the old path: its file name below the new folder is the new one.
+        const std::string stored = FindPresetFilePath(preset, true);
+        if (stored.empty())
+            continue;
+        const std::string fileName = fs::u8path(stored).filename().generic_string();
+        const std::string newKey = GetNormalizedPathKey(
+            (*newFolder / fs::u8path(fileName)).generic_string(), PathKeyForm::Absolute);
+        PresetDataId moved;
+        PresetData::ReadPresetId(fs::u8path(newKey), moved,
+                                 PresetData::eRead_CheckAgainstFileSystem);
+        mModel.UpdatePresetFilePath(stored, newKey);
+    }
+    mModel.RenamePack(oldName, newName);
+    RemoveIfPresent(
+        ConfinedLibraryPath::Join(root, {GetProductDisplayName(), "User", oldName}, "RenameBank"),
+        true);
+}
+
+ResultMenuDescription PresetBrowserController::GetResultMenu()
+{
+    return {};
+}
+
+ResultMenuDescription
+PresetBrowserController::BuildCopyToBankMenu(const std::vector<std::string>& paths,
+                                             ITextInputPopup* popup, ITextInputPopup* target)
+{
+    SqlStringList banks;
+    mModel.mCatalogue.execute(SqlQuery("SELECT name FROM Packs WHERE factory = 0"),
+                              &SqlStringListCallback, &banks);
+    juce::PopupMenu menu;
+    for (const std::string& bank : banks.texts)
+        menu.addItem(ToJuceString(bank), true, false,
+                     [this, bank, paths]
+                     {
+                         try
+                         {
+                             CopyPresetsToPack(bank, paths);
+                         }
+                         catch (const std::exception& error)
+                         {
+                             CLog::Log(kCategory, LogLevel::Error, "[Copy To Bank] `", bank,
+                                       "`: ", error.what());
+                         }
+                     });
+    menu.addItem(kNewBankItem,
+                 [this, paths, popup, target]
+                 {
+                     if (popup != nullptr)
+                         ShowNewBankPopup(paths, *popup, target);
+                 });
+    ResultMenuDescription description;
+    description.submenus.emplace(kCopyToBankTitle, std::move(menu));
+    return description;
+}
+
+void PresetBrowserController::ShowNewBankPopup(const std::vector<std::string>& paths,
+                                               ITextInputPopup& popup, ITextInputPopup* target)
+{
+    popup.SetTitle(kNewBankText);
+    popup.SetMessage(kNewBankText);
+    popup.SetText(kNewBankText);
+    popup.SetTextRestrictions(kBankNameMaxLength, kBankNameCharacters);
+    popup.SetOkAction(
+        [this, paths, target](ITextInputPopup& confirmed)
+        {
+            return CreateBankFromPopup(confirmed.GetText(), paths,
+                                       target != nullptr ? *target : confirmed);
+        });
+    if (popup.HasCancelAction())
+        popup.ClearCancelAction();
+    popup.Show();
+}
+
+bool PresetBrowserController::CreateBankFromPopup(const std::string& name,
+                                                  const std::vector<std::string>& paths,
+                                                  ITextInputPopup& target)
+{
+    const auto refuse = [&target](const std::string& message)
+    {
+        target.SetTitle("Cannot create bank");
+        target.SetMessage(message);
+        target.Show();
+        return false;
+    };
+    const std::int32_t code = CheckNameValidity(name);
+    if (code != eName_Valid)
+        return refuse(GetNameValidityMessage("bank", code));
+    try
+    {
+        CreatePack(name);
+        CopyPresetsToPack(name, paths);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[CreateBankFromPopup] `", name, "`: ", error.what());
+        return refuse(error.what());
+    }
+    return true;
+}
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,147 @@
+#include "CException.h"
+#include "DeclarativeUI/components/SmartComponent.h"
+#include "PresetBrowser/controller/IFilledComponentView.h"
+#include "PresetBrowser/controller/IPresetBrowserView.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
+
+#include <stdexcept>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+/** The filter widget of that name under the component, when it is one. */
+IFilledComponentView* FindFilterWidget(DeclarativeUI::SmartComponent* component,
+                                       const std::string& name)
+{
+    if (component == nullptr)
+        return nullptr;
+    return dynamic_cast<IFilledComponentView*>(component->FindChildByName(name, true));
+}
+
+IFilledComponentView* FindCharacteristicsWidget(DeclarativeUI::SmartComponent* component,
+                                                const std::string& name)
+{
+    IFilledComponentView* widget = FindFilterWidget(component, name);
+    return widget != nullptr && widget->IsCharacteristicsList() ? widget : nullptr;
+}
+
+void AttachFilled(IFilledComponentView* widget, SmartFilledController& controller)
+{
+    if (widget == nullptr)
+        return;
+    widget->SetDisplayFlagAndRefresh(true);
+    widget->SetFilterController(&controller);
+    controller.AddFilledComponent(widget);
+}
+
+void AttachSecondary(IFilledComponentView* widget, SmartFilledController& controller)
+{
+    if (widget == nullptr)
+        return;
+    widget->SetDisplayFlagAndRefresh(true);
+    widget->SetFilterController(&controller);
+    controller.SetSecondaryComponentPointer(widget);
+    widget->FillItems(controller.mItems, false, true);
+}
+
+[[noreturn]] void ThrowMissing(const char* list, const char* grid)
+{
+    throw CException(std::string("SmartFilledComponent named \"") + list + "\" or \"" + grid +
+                         "\" not found",
+                     "PresetBrowserController::setBrowserComponent", __LINE__);
+}
+} // namespace
+
+void PresetBrowserController::SetToolbar(IPresetToolbarView* toolbar)
+{
+    if (toolbar == nullptr)
+        throw std::runtime_error("Failed to load toolbar browser");
+    mToolbar = toolbar;
+}
+
+void PresetBrowserController::setBrowserComponent(IPresetBrowserView* view,
+                                                  DeclarativeUI::SmartComponent* component)
+{
+    if (view == nullptr)
+        throw std::runtime_error("Failed to load preset browser");
+    mBrowserView = view;
+
+    if (component != nullptr)
+    {
+        if (auto* strip = dynamic_cast<IActiveFiltersView*>(
+                component->FindChildByName("Active Filters", true)))
+        {
+            mUserPresetViews.mBrowserController = this;
+            mUserPresetViews.mStoreController = GetStoreController();
+            mUserPresetViews.mActiveFilters = strip;
+            strip->SetUserPresetViews(&mUserPresetViews);
+        }
+    }
+
+    IFilledComponentView* packsList = FindFilterWidget(component, "List Packs Filter");
+    IFilledComponentView* packsGrid = FindFilterWidget(component, "Grid Packs Filter");
+    IFilledComponentView* typesList = FindFilterWidget(component, "List Types Filter");
+    IFilledComponentView* typesGrid = FindFilterWidget(component, "Grid Types Filter");
+    if (packsList == nullptr && packsGrid == nullptr)
+        ThrowMissing("List Packs Filter", "Grid Packs Filter");
+    if (typesList == nullptr && typesGrid == nullptr)
+        ThrowMissing("List Types Filter", "Grid Types Filter");
+
+    IFilledComponentView* subtypesList = FindFilterWidget(component, "List Subtypes Filter");
+    IFilledComponentView* designersList = FindFilterWidget(component, "List Designers Filter");
+    IFilledComponentView* designersGrid = FindFilterWidget(component, "Grid Designers Filter");
+    IFilledComponentView* artistsList = FindFilterWidget(component, "List Artists Filter");
+
+    AttachFilled(packsList, mPacksController);
+    AttachFilled(packsGrid, mPacksController);
+    AttachFilled(typesList, mTypesController);
+    AttachFilled(typesGrid, mTypesController);
+    AttachFilled(subtypesList, mSubtypesController);
+    AttachFilled(designersList, mDesignersController);
+    AttachFilled(designersGrid, mDesignersController);
+    AttachFilled(artistsList, mArtistsController);
+
+    static constexpr std::pair<const char*, const char*> kCharacteristicsWidgets[] = {
+        {"List Characteristics Styles Filter", "Styles"},
+        {"Grid Characteristics Styles Filter", "Styles"},
+        {"List Characteristics Genres Filter", "Genres"},
+        {"Grid Characteristics Genres Filter", "Genres"},
+        {"List Characteristics Characteristics Filter", "Characteristics"},
+        {"Grid Characteristics Characteristics Filter", "Characteristics"},
+    };
+    for (const auto& [name, type] : kCharacteristicsWidgets)
+    {
+        if (IFilledComponentView* widget = FindCharacteristicsWidget(component, name))
+        {
+            widget->SetFilterController(&mCharacteristicsController);
+            mCharacteristicsController.RegisterTypeComponent({type, widget});
+        }
+    }
+
+    AttachFilled(FindFilterWidget(component, "Browser Sound Banks Filter"),
+                 mBrowserBanksController);
+    AttachSecondary(FindFilterWidget(component, "Home Instruments Filter"), mVariationsController);
+    AttachSecondary(FindFilterWidget(component, "Home Types Filter"), mTypesController);
+    AttachSecondary(FindFilterWidget(component, "Home Designers Filter"), mDesignersController);
+    if (IFilledComponentView* homeBanks = FindFilterWidget(component, "Home Banks Filter"))
+    {
+        homeBanks->SetDisplayFlagAndRefresh(true);
+        homeBanks->SetFilterController(&mPacksController);
+        mPacksController.SetSecondaryComponent(homeBanks);
+    }
+
+    BuildFilterCategories();
+    RefreshUserPresetViews(mUserPresetViews);
+}
+
+void PresetBrowserController::ClearBrowserComponent()
+{
+    mBrowserView = nullptr;
+}
+
+void PresetBrowserController::RefreshViews(PresetBrowserController& controller)
+{
+    RefreshUserPresetViews(controller.mUserPresetViews);
+}
+} // namespace Kestavo::JuceKestavoLib

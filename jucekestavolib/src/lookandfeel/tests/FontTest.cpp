@@ -1,0 +1,119 @@
+#include "GraphicsTestSupport.h"
+#include "LogCapture.h"
+#include "lookandfeel/AFont.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+using namespace Kestavo;
+using namespace Kestavo::JuceKestavoLib;
+using Kestavo::GraphicsTest::MessageOf;
+
+namespace
+{
+class FontTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GraphicsTest::UseBuiltResources();
+        AFont::ReleaseInstance();
+    }
+
+    void TearDown() override { AFont::ReleaseInstance(); }
+
+    juce::ScopedJuceInitialiser_GUI mGui;
+};
+
+juce::Path GlyphOutline(const juce::Font& font, juce::juce_wchar character)
+{
+    juce::GlyphArrangement arrangement;
+    arrangement.addLineOfText(font, juce::String::charToString(character), 0.0f, 0.0f);
+    juce::Path path;
+    arrangement.createPath(path);
+    return path;
+}
+} // namespace
+
+TEST_F(FontTest, AFileFontIsReadOnceAndAnswersToTheNameItWasAskedBy)
+{
+    TestSupport::LogCapture capture;
+    AFont& fonts = AFont::GetInstance();
+    const juce::Font first = fonts.GetFont("Inter-Regular.otf");
+    const juce::Font second = fonts.GetFont("Inter-Regular.otf");
+
+    EXPECT_EQ(capture.Count("Font Inter-Regular.otf not available on the system"), 1u)
+        << capture.Dump();
+    EXPECT_EQ(capture.Count("[CONF] File found on"), 1u) << "the file is read once";
+    EXPECT_EQ(first.getTypefaceName(), second.getTypefaceName());
+    EXPECT_EQ(first.getTypefaceName(), "Inter");
+    EXPECT_EQ(first.getHeight(), 14.0f);
+    EXPECT_EQ(fonts.GetFontName(first.withHeight(30.0f)), "Inter-Regular.otf");
+    EXPECT_EQ(fonts.GetFontName(juce::Font("Never Asked For", 12.0f, 0)), "Never Asked For");
+    EXPECT_FALSE(GlyphOutline(first, 'A').isEmpty()) << "the OpenType outlines are read";
+}
+
+TEST_F(FontTest, SystemNamesNeedNoFile)
+{
+    TestSupport::LogCapture capture;
+    AFont& fonts = AFont::GetInstance();
+    for (const char* name : {"<Sans-Serif>", "<Monospaced>", "DejaVu Sans"})
+    {
+        const juce::Font font = fonts.GetFont(name);
+        EXPECT_EQ(font.getTypefaceName(), name);
+        EXPECT_EQ(fonts.GetFontName(font), name);
+    }
+    EXPECT_FALSE(capture.Contains("not available on the system")) << capture.Dump();
+    EXPECT_FALSE(capture.Contains("[CONF] File")) << "no font file is looked up";
+}
+
+TEST_F(FontTest, NamesThatAreNeitherInstalledNorShippedThrow)
+{
+    EXPECT_EQ(MessageOf([] { AFont::GetInstance().GetFont("x.ttf"); }),
+              "Font x.ttf not existing on folder fonts/");
+}
+
+TEST_F(FontTest, FilesFreeTypeCannotReadThrowNamingTheFile)
+{
+    TestSupport::TempFolder folder;
+    const std::string garbage = folder.Write("fonts/broken.ttf", "this is no font at all");
+    const std::string empty = folder.Write("fonts/empty.ttf", "");
+    Resources::GetInstance().AddNewResourcesPath(folder.Path().string());
+
+    EXPECT_EQ(MessageOf([] { AFont::GetInstance().GetFont("broken.ttf"); }),
+              "Font file " + garbage + " is not a readable font");
+    EXPECT_EQ(MessageOf([] { AFont::GetInstance().GetFont("empty.ttf"); }),
+              "Failed to open file " + empty);
+    GraphicsTest::UseBuiltResources();
+}
+
+TEST_F(FontTest, TheSymbolFontHasTheCloseCross)
+{
+    const juce::Font symbols = AFont::GetInstance().GetFont("Kestavo.ttf").withHeight(60.0f);
+    EXPECT_EQ(symbols.getTypefaceName(), "Kestavo");
+    const juce::Rectangle<float> cross = GlyphOutline(symbols, 0xE905).getBounds();
+    EXPECT_GT(cross.getWidth(), 30.0f);
+    EXPECT_NEAR(cross.getWidth(), cross.getHeight(), 1.0f) << "a square cross";
+}
+
+TEST_F(FontTest, TheSymbolFontHasTheKnobsValuePointer)
+{
+    // The soft knob's default centre-value icon: an upright pointer, taller than wide.
+    const juce::Font symbols = AFont::GetInstance().GetFont("Kestavo.ttf").withHeight(60.0f);
+    const juce::Rectangle<float> pointer = GlyphOutline(symbols, 0xE913).getBounds();
+    EXPECT_GT(pointer.getHeight(), 30.0f);
+    EXPECT_GT(pointer.getHeight(), pointer.getWidth());
+}
+
+TEST_F(FontTest, TheSymbolFontHasTheTextSlidersArrows)
+{
+    // Two triangles, up over down, with a gap between them at the glyph's middle.
+    const juce::Font symbols = AFont::GetInstance().GetFont("Kestavo.ttf").withHeight(60.0f);
+    const juce::Path arrows = GlyphOutline(symbols, 0xEA4A);
+    const juce::Rectangle<float> bounds = arrows.getBounds();
+    EXPECT_GT(bounds.getHeight(), 25.0f);
+    EXPECT_GT(bounds.getHeight(), bounds.getWidth());
+    EXPECT_FALSE(arrows.contains(bounds.getCentre()));
+    EXPECT_TRUE(arrows.contains(bounds.getCentreX(), bounds.getY() + bounds.getHeight() * 0.3f));
+    EXPECT_TRUE(arrows.contains(bounds.getCentreX(), bounds.getY() + bounds.getHeight() * 0.7f));
+}
