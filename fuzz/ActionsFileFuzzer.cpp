@@ -5,7 +5,7 @@
 // are destroyed as well.
 
 #include "FuzzSupport.h"
-#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "actions/ActionsFileReader.h"
 #include "actions/StandaloneActionController.h"

@@ -3,7 +3,7 @@
 // descriptor registries are emptied after each input, as a fresh process would have them.
 
 #include "FuzzSupport.h"
-#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
 

@@ -1,7 +1,7 @@
 // The shipped factory MIDI configurations move the parameters of the shipped instrument
 // description that they mean to move.
 
-#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "LogCapture.h"
 #include "Midi/BasicMidiAssignmentManager.h"
 #include "Params/InstrumentParamDesc.h"

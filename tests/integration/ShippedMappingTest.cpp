@@ -1,7 +1,7 @@
 // The shipped mapping configuration against the shipped instrument description, as the plug-in
 // reads them: every destination names a parameter, and the default macros load and play.
 
-#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "MappingTestSupport.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"

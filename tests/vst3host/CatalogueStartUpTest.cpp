@@ -97,7 +97,11 @@ TEST_F(CatalogueStartUpTest, HostedInstanceCreatesTheCatalogueInTheUserPresetsFo
     const std::optional<fs::path> catalogue = FindCatalogue(mDataRoot.Path());
     ASSERT_TRUE(catalogue.has_value()) << "no db.db3 below " << mDataRoot.Path();
     EXPECT_EQ(catalogue->parent_path().filename(), "preset");
-    EXPECT_EQ(QueryText(*catalogue, "PRAGMA user_version"), "50");
+    EXPECT_EQ(QueryText(*catalogue, "PRAGMA user_version"), "51");
+    // A fresh install lists the factory presets the bundle carries, as factory rows.
+    EXPECT_EQ(QueryText(*catalogue, "SELECT COUNT(*) FROM Preset_Id pi JOIN Packs p ON "
+                                    "p.key_id = pi.pack WHERE p.factory = 1"),
+              "18");
     EXPECT_EQ(QueryText(*catalogue, "SELECT name, display_name, version FROM Instruments WHERE "
                                     "key_id = 12"),
               "Veltrane V2|Veltrane|2");

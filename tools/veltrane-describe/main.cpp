@@ -18,7 +18,7 @@
 // bad command line.
 
 #include "CLog.h"
-#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"

@@ -3,9 +3,12 @@
 //   veltrane-preset dump FILE
 //   veltrane-preset write FILE [--from BASE] [@member=value ...] [$name=text ...] [Parameter=value
 //   ...] veltrane-preset bundle OUT.zip PRESET_FILE ...
+//   veltrane-preset library-bench DIR [--presets N] [--banks M] [--from BASE]
 //
 // `dump` reads a regular file, or standard input named /dev/stdin. `bundle` exports preset files
-// as a preset bundle, as the plug-in's export does.
+// as a preset bundle, as the plug-in's export does. `library-bench` makes a library of N presets
+// (5000) in M banks (50) below the fresh folder DIR, each with the values of BASE when given,
+// and prints the catalogue's timings (LibraryBench.h).
 // `write` takes the name from the file name and the pack from its folder unless @name or @pack
 // says otherwise; the instrument is this one (12). With --from it starts from the values, texts
 // and identity of the preset file BASE (name and pack still from FILE) instead of an empty preset.
@@ -14,6 +17,7 @@
 // @variationIndex @mode @saveTime @isFactory @isFavorite. Numbers are read and printed in the C
 // locale. Exit status: 0 done, 1 failed, 2 usage.
 #include "CLog.h"
+#include "LibraryBench.h"
 #include "Preset/PresetBundle.h"
 #include "Preset/PresetData.h"
 #include "RegularFile.h"
@@ -34,10 +38,12 @@ namespace
 {
 int Usage()
 {
-    std::cerr << "usage: veltrane-preset dump FILE\n"
-                 "       veltrane-preset write FILE [--from BASE] [@member=value] [$name=text] "
-                 "[Param=value]\n"
-                 "       veltrane-preset bundle OUT.zip PRESET_FILE...\n";
+    std::cerr
+        << "usage: veltrane-preset dump FILE\n"
+           "       veltrane-preset write FILE [--from BASE] [@member=value] [$name=text] "
+           "[Param=value]\n"
+           "       veltrane-preset bundle OUT.zip PRESET_FILE...\n"
+           "       veltrane-preset library-bench DIR [--presets N] [--banks M] [--from BASE]\n";
     return 2;
 }
 
@@ -294,6 +300,27 @@ int main(int argc, char** argv)
             return Write(argv[2], argc - 3, argv + 3);
         if (command == "bundle" && argc > 3)
             return Bundle(argv[2], argc - 3, argv + 3);
+        if (command == "library-bench")
+        {
+            LibraryBenchOptions options;
+            options.root = argv[2];
+            for (int i = 3; i + 1 < argc; i += 2)
+            {
+                const std::string option = argv[i];
+                if (option == "--from")
+                {
+                    options.from = argv[i + 1];
+                    continue;
+                }
+                const int value = std::stoi(argv[i + 1]);
+                if (value <= 0 || (option != "--presets" && option != "--banks"))
+                    return Usage();
+                (option == "--presets" ? options.presets : options.banks) = value;
+            }
+            if (argc % 2 == 0)
+                return Usage();
+            return RunLibraryBench(options);
+        }
     }
     catch (const std::exception& error)
     {

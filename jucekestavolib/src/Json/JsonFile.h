@@ -26,7 +26,9 @@ class PresetBrowserModel;
  * Files are UTF-8 JSON holding one object, written on one line without whitespace with the keys
  * of every object in ascending byte order; the text is made before anything is written and goes
  * to disk through a temporary file renamed over the old one. A file that was present but could
- * not be read is kept as name + ".json.bad" before the first write replaces it.
+ * not be read is kept as name + ".json.bad" before the first write replaces it. A file whose
+ * path, links followed, leaves the controller's presets root is refused (logged): never read,
+ * kept or written.
  *
  * Copyable (the copies share the browser controller and the model, neither owned).
  * @thread any (one object is used by one thread at a time; two objects must not write one file)
@@ -60,6 +62,8 @@ public:
      */
     void ParseJsonFile(const std::string& path, nlohmann::json& document, T& data)
     {
+        if (!IsInsideRoot(path))
+            return;
         std::error_code code;
         const std::filesystem::file_status status = std::filesystem::status(path, code);
         if (code || !std::filesystem::exists(status))
@@ -90,6 +94,8 @@ public:
      */
     bool SerializeJsonFile(const std::string& path, const T& data)
     {
+        if (!IsInsideRoot(path))
+            return false;
         std::string text;
         try
         {
@@ -148,6 +154,15 @@ protected:
     T mData;
     /** The file last found unreadable by ParseJsonFile; empty when none. */
     std::string mUnreadablePath;
+
+    /** Whether the file at `path` (links followed) lies below the browser controller's presets
+        root; a file that leaves it is refused (logged) and never read, kept as ".bad" or
+        written. Without a controller (the base alone) there is no root to keep to. */
+    bool IsInsideRoot(const std::string& path) const
+    {
+        return mBrowserController == nullptr ||
+               IsJsonFileInsideRoot(mBrowserController->GetPresetsRoot(), path);
+    }
 
 private:
     void LogInvalidFile(const std::string& path, const std::string& reason)

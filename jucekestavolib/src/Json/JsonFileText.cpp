@@ -1,6 +1,7 @@
 #include "Json/JsonFileText.h"
 
 #include "CLog.h"
+#include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
 #include "RegularFile.h"
 
 #include <algorithm>
@@ -96,6 +97,16 @@ std::string GetJsonFilePathText(const std::filesystem::path& path)
     if (code)
         resolved = path.lexically_normal();
     return resolved.generic_string();
+}
+
+bool IsJsonFileInsideRoot(const std::filesystem::path& presetsRoot, const std::string& path)
+{
+    if (!presetsRoot.empty() && ConfinedLibraryPath::IsBelow(presetsRoot, path))
+        return true;
+    CLog::Log(kJsonFileLogCategory, LogLevel::Error, "[JsonFile] ", path,
+              " lies outside the presets folder ", presetsRoot.generic_string(),
+              "; it is neither read nor written");
+    return false;
 }
 
 std::string JoinEntryPath(const std::string& presetsRootText, std::string_view entryPath)

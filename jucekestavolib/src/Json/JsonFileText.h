@@ -47,6 +47,11 @@ bool KeepUnreadableJsonFile(const std::string& path);
     when the file system cannot resolve it). @thread any */
 std::string GetJsonFilePathText(const std::filesystem::path& path);
 
+/** Whether the file at `path`, symbolic links followed as far as the path exists, lies strictly
+    below the presets root; logged at error (category "preset") when it does not, and the file
+    must then be neither read, renamed nor written. @thread any */
+bool IsJsonFileInsideRoot(const std::filesystem::path& presetsRoot, const std::string& path);
+
 /** The full path of a file entry: the presets root text followed by the entry's path, a "\"
     read as "/" as the catalogue reads stored paths. @thread any */
 std::string JoinEntryPath(const std::string& presetsRootText, std::string_view entryPath);

@@ -472,6 +472,12 @@ bool PlaylistFile::MovePresetIntoSong(JsonData::PlaylistPreset& entry, const Jso
     const std::filesystem::path currentFolder =
         std::filesystem::path(current).lexically_normal().parent_path();
     const std::filesystem::path targetFolder = target.parent_path();
+    if (JsonFilePathExists(target))
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::MovePresetIntoSong] ",
+                  target.generic_string(), " exists; ", current, " stays");
+        return false;
+    }
     const bool targetFolderExisted = JsonFilePathExists(targetFolder);
     std::filesystem::create_directories(targetFolder);
     try
@@ -485,12 +491,12 @@ bool PlaylistFile::MovePresetIntoSong(JsonData::PlaylistPreset& entry, const Jso
         throw;
     }
     // Only the copy's own uuid folder goes (IsPresetCopyPath above), and not when the copy only
-    // changed its name inside it.
+    // changed its name inside it, nor while it still holds a file.
     if (GetNormalizedPathKey(currentFolder.generic_string(), PathKeyForm::Canonical) !=
         targetFolder.generic_string())
     {
         std::error_code code;
-        std::filesystem::remove_all(currentFolder, code);
+        std::filesystem::remove(currentFolder, code);
         if (code)
             CLog::Log(kCategory, LogLevel::Error,
                       "[PlaylistFile::MovePresetIntoSong] Cannot remove ",

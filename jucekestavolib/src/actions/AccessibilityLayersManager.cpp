@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/components/ISimpleFilledAccessibility.h"
+#include "DeclarativeUI/components/IViewControlled.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/BuildArrayNodes.h"
 #include "DeclarativeUI/core/SShared.h"
@@ -19,6 +20,18 @@ using DeclarativeUI::SmartComponent;
 
 namespace
 {
+/** The description of the control's main parameter; empty when it is bound to none. */
+std::string BoundParameterDescription(SmartComponent& component)
+{
+    auto* view = dynamic_cast<DeclarativeUI::IViewControlled*>(&component);
+    if (view == nullptr || !view->HasControllers() || view->GetEntryCount() == 0 ||
+        view->GetEntry(0).mParamId == -1)
+    {
+        return {};
+    }
+    return view->GetParamDescription(view->GetEntry(0).mParamId);
+}
+
 std::string TagOf(const XmlNode* element)
 {
     return std::string(element->name(), element->name_size());
@@ -119,7 +132,13 @@ void AccessibilityLayersManager::ReadComponent(const XmlNode* element,
         return;
     }
     const std::string name = OptionalText(element, "name", shared);
-    const std::string description = OptionalText(element, "description", shared);
+    std::string description = OptionalText(element, "description", shared);
+    if (description.empty())
+    {
+        // Without a text of its own a parameter-bound control says its parameter's
+        // description.
+        description = BoundParameterDescription(*component);
+    }
     std::string help = OptionalText(element, "help", shared);
     const std::string shortcut = OptionalText(element, "shortcut", shared);
     if (!shortcut.empty())

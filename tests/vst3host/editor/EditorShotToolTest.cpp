@@ -177,6 +177,29 @@ TEST_F(EditorShotToolTest, AClickOnCelloShowsItUnlit)
     EXPECT_LT(std::abs(unlit.getPixelAt(95, 85).getRed() - unlit.getPixelAt(95, 85).getBlue()), 20);
 }
 
+TEST_F(EditorShotToolTest, AClickThatOpensAComboBoxsMenuEndsWithTheMenusPicture)
+{
+    ASSERT_FALSE(mServer.GetDisplay().empty());
+    // The LFO's wave selector at 100 %: its menu runs a modal loop until it closes.
+    const auto started = std::chrono::steady_clock::now();
+    const auto run =
+        Shoot("--editor-shot '" + Picture("menu.png") + "' --click 371,230 --timeout 10");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    const juce::Image menu = Load(Picture("menu.png"));
+    ASSERT_TRUE(menu.isValid());
+    // The menu's background (MENU_BACKGROUND, the look-and-feel's popupmenu-bg) beside the box.
+    int menuPixels = 0;
+    for (int y = 0; y < menu.getHeight(); ++y)
+    {
+        for (int x = 200; x < 600; ++x)
+        {
+            menuPixels += Rgb(menu, x, y) == 0x202328u ? 1 : 0;
+        }
+    }
+    EXPECT_GT(menuPixels, 2000) << "the open menu";
+}
+
 TEST_F(EditorShotToolTest, BadOptionsAreRefusedBeforeAnythingOpens)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -407,7 +407,8 @@ const char* const kEditorErrors[] = {"Error on GUI loading",
                                      "name:GUI Visible",
                                      "name:GUI Size",
                                      "name:PluginHostType",
-                                     "Mandatory component"};
+                                     "Mandatory component",
+                                     "CreateParamPacket failed"};
 
 /** Whether the mean colour of the pixels [left, right) x [top, bottom) lies within `tolerance`
     of a 0xRRGGBB colour in every channel. */
@@ -562,6 +563,33 @@ void Drag(const EditorShot& shot, PanelPoint from, int dy)
     ASSERT_TRUE(shot.PressButton(1, false));
 }
 
+/** The highest value the parameter takes while `from` is dragged `dy` pixels, before the
+    release. */
+float HighestWhileDragging(const EditorShot& shot, juce::AudioProcessorParameter& parameter,
+                           PanelPoint from, int dy)
+{
+    HeardParameter heard;
+    parameter.addListener(&heard);
+    EXPECT_TRUE(shot.MovePointer(from.mX, from.mY));
+    PluginEditorWindow::Pump(50);
+    EXPECT_TRUE(shot.PressButton(1, true));
+    PluginEditorWindow::Pump(50);
+    for (int step = 1; step <= 10; ++step)
+    {
+        EXPECT_TRUE(shot.MovePointer(from.mX, from.mY + dy * step / 10));
+        PluginEditorWindow::Pump(30);
+    }
+    PluginEditorWindow::Pump(100);
+    float highest = parameter.getValue();
+    for (const float value : heard.mValues)
+    {
+        highest = std::max(highest, value);
+    }
+    parameter.removeListener(&heard);
+    EXPECT_TRUE(shot.PressButton(1, false));
+    return highest;
+}
+
 /** The loudest sample of a few blocks the instance renders now. */
 float RenderPeak(juce::AudioPluginInstance& instance, int blocks)
 {
@@ -665,8 +693,9 @@ TEST_F(HostedEditorTest, ThePanelsControlsReachTheHostAndTheEngine)
         }
         EXPECT_TRUE(lit) << "Trumpet lights once the host sets it";
 
-        // The bend wheel springs back to its centre once released.
-        Drag(mShot, kBendCentre, -40);
+        // The bend wheel follows the drag up, then springs back to its centre once released.
+        EXPECT_GT(HighestWhileDragging(mShot, *bend, kBendCentre, -40), 0.6f)
+            << "the drag moved the wheel";
         bool centred = false;
         for (int i = 0; i < 50 && !centred; ++i)
         {
@@ -691,6 +720,152 @@ TEST_F(HostedEditorTest, ThePanelsControlsReachTheHostAndTheEngine)
     {
         EXPECT_EQ(Log().find(error), std::string::npos) << error << "\n" << Log();
     }
+}
+
+TEST_F(HostedEditorTest, AButtonHeldWhileTheEditorClosesIsNotHeldInTheNextOne)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("held");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* bend = ParameterNamed(*instance, "Pitch Bend");
+    ASSERT_NE(bend, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+        ASSERT_TRUE(mShot.MovePointer(kBendCentre.mX, kBendCentre.mY));
+        PluginEditorWindow::Pump(50);
+        ASSERT_TRUE(mShot.PressButton(1, true));
+        PluginEditorWindow::Pump(100);
+    } // closed with the button down
+    ASSERT_TRUE(mShot.PressButton(1, false));
+    PluginEditorWindow::Pump(100);
+    for (int open = 0; open < 2; ++open)
+    {
+        SCOPED_TRACE(open);
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+        // 40 pixels up from the centre: about 0.66 at every opening, the first one included.
+        EXPECT_GT(HighestWhileDragging(mShot, *bend, kBendCentre, -40), 0.6f);
+        for (int i = 0; i < 50 && std::abs(bend->getValue() - 0.5f) >= 0.001f; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+    }
+    instance.reset();
+}
+
+TEST_F(HostedEditorTest, ADoubleClickResetsAKnobAndTheWheelStepsIt)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("reset");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* cutoff = ParameterNamed(*instance, "Cutoff");
+    ASSERT_NE(cutoff, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+
+        // Moved away by the host, then double-clicked: back at the description's 1500 Hz.
+        cutoff->setValueNotifyingHost(0.9f);
+        PluginEditorWindow::Pump(200);
+        ASSERT_TRUE(mShot.Click(kCutoffCentre.mX, kCutoffCentre.mY));
+        PluginEditorWindow::Pump(30);
+        ASSERT_TRUE(mShot.Click(kCutoffCentre.mX, kCutoffCentre.mY));
+        for (int i = 0; i < 100 && std::abs(cutoff->getValue() - 0.9f) < 0.001f; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        EXPECT_NEAR(cutoff->getValue(), cutoff->getDefaultValue(), 0.002f);
+        EXPECT_EQ(cutoff->getText(cutoff->getValue(), 100), "1500");
+
+        // Wheel steps up over it (X buttons 4 up, 5 down): the first only sets the drag origin,
+        // each further one moves it a fine step up; steps down bring it back.
+        const float before = cutoff->getValue();
+        for (int step = 0; step < 4; ++step)
+        {
+            ASSERT_TRUE(mShot.Click(kCutoffCentre.mX, kCutoffCentre.mY, 4));
+            PluginEditorWindow::Pump(60);
+        }
+        PluginEditorWindow::Pump(200);
+        const float up = cutoff->getValue();
+        EXPECT_GT(up, before + 0.01f) << "three steps up";
+        EXPECT_LT(up, before + 0.2f) << "fine steps";
+        for (int step = 0; step < 3; ++step)
+        {
+            ASSERT_TRUE(mShot.Click(kCutoffCentre.mX, kCutoffCentre.mY, 5));
+            PluginEditorWindow::Pump(60);
+        }
+        PluginEditorWindow::Pump(200);
+        EXPECT_LT(cutoff->getValue(), up - 0.005f) << "steps down";
+    }
+    instance.reset();
+}
+
+TEST_F(HostedEditorTest, HoveringAKnobShowsItsTipOnThePanel)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("tips");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    // The message line: the keyboard strip's title row right of its first controls.
+    const int lineLeft = At100(kMargin + kPad + 3 * kWheelPitch + kGap + 2 * 124);
+    const int lineTop = At100(kKeysY + 10);
+    const int lineBottom = At100(kKeysY + 42);
+    const auto lineText = [&](const ShotImage& shot)
+    { return CountLightPixels(shot, lineLeft, lineTop, 1190, lineBottom, 0x90); };
+    // The bubble, in the menus' colour, around the knob.
+    const auto bubblePixels = [](const ShotImage& shot)
+    {
+        int count = 0;
+        for (int y = kCutoffCentre.mY - 50; y < kCutoffCentre.mY + 50; ++y)
+        {
+            for (int x = kCutoffCentre.mX - 100; x < kCutoffCentre.mX + 100; ++x)
+            {
+                count += ColoursMatch(shot.At(x, y), kShippedMenu, 4) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        // The pointer in the gap left of the filter's strip: no tip.
+        ASSERT_TRUE(mShot.MovePointer(At100(kFilterX - kGap / 2), At100(kRow2Y + 150)));
+        const std::optional<ShotImage> before = window.GrabWhenStable(mShot);
+        ASSERT_TRUE(before.has_value());
+        const int quietLine = lineText(*before);
+        const int quietBubble = bubblePixels(*before);
+
+        // Over the cutoff knob, past the tooltip delay (350 ms): its name, value and
+        // description in the line, its value in a bubble beside it.
+        ASSERT_TRUE(mShot.MovePointer(kCutoffCentre.mX, kCutoffCentre.mY));
+        PluginEditorWindow::Pump(100);
+        ASSERT_TRUE(mShot.MovePointer(kCutoffCentre.mX + 1, kCutoffCentre.mY));
+        const std::optional<ShotImage> tip = GrabShowing(
+            window, mShot,
+            [&](const ShotImage& shot)
+            { return lineText(shot) > quietLine + 200 && bubblePixels(shot) > quietBubble + 300; });
+        ASSERT_TRUE(tip.has_value());
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            PluginEditorWindow::WritePng(*tip, std::string(folder) + "/hover_tip.png");
+        }
+        EXPECT_GT(lineText(*tip), quietLine + 200) << "the message line";
+        EXPECT_GT(bubblePixels(*tip), quietBubble + 300) << "the bubble";
+
+        // Away again: the line empties.
+        ASSERT_TRUE(mShot.MovePointer(At100(kFilterX - kGap / 2), At100(kRow2Y + 150)));
+        const std::optional<ShotImage> after = GrabShowing(
+            window, mShot, [&](const ShotImage& shot) { return lineText(shot) <= quietLine; });
+        ASSERT_TRUE(after.has_value());
+        EXPECT_LE(lineText(*after), quietLine) << "the tip goes with the pointer";
+    }
+    instance.reset();
 }
 
 TEST_F(HostedEditorTest, MenusAndPanelsOpenInThePanelsLookAndEscapeClosesThem)

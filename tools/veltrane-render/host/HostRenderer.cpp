@@ -1,11 +1,11 @@
 #include "HostRenderer.h"
 
 #include "HostRendererController.h"
-#include "KestavoProcessor/ContentLoader.h"
 #include "KestavoProcessor/HostBlockSplitter.h"
 #include "KestavoProcessor/PlugInsManager.h"
 #include "KestavoProcessor/PlugInsMixer.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
 

@@ -2,10 +2,98 @@
 
 #include "PluginRenderer.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <mutex>
+#include <thread>
 
 namespace Veltrane::Render
 {
+namespace
+{
+// When the message thread's current pump should have returned, in milliseconds of
+// juce::Time::getMillisecondCounter; 0 while it does not pump.
+std::atomic<uint32_t> gPumpDue{0};
+
+/**
+ * Watches the message thread while a click's picture settles. A click that opens a modal menu
+ * or dialog runs its loop inside the pump until it closes, so the pump would not return: once a
+ * pump has overrun its time by more than a second, the watcher shoots the editor's area (the
+ * menu included) from its own X connection, then types Escape, which closes the menu or dialog.
+ * That picture is then the click's.
+ */
+class ModalWatch
+{
+public:
+    ModalWatch(juce::Rectangle<int> area, int32_t capMs)
+        : mArea(area)
+        , mCapMs(capMs)
+        , mThread([this] { Run(); })
+    {
+    }
+
+    ~ModalWatch()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mStop = true;
+        }
+        mWake.notify_all();
+        mThread.join();
+    }
+
+    ModalWatch(const ModalWatch&) = delete;
+    ModalWatch& operator=(const ModalWatch&) = delete;
+
+    /** The picture taken while a modal loop held the message thread, if one did. */
+    std::optional<ShotImage> TakePicture()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return std::exchange(mPicture, std::nullopt);
+    }
+
+private:
+    static constexpr uint32_t kOverrunMs = 1000;
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        while (!mStop)
+        {
+            mWake.wait_for(lock, std::chrono::milliseconds(50));
+            const uint32_t due = gPumpDue.load();
+            if (mStop || due == 0 || juce::Time::getMillisecondCounter() < due + kOverrunMs)
+            {
+                continue;
+            }
+            lock.unlock();
+            const EditorShot eyes;
+            std::optional<ShotImage> picture = eyes.GrabWhenStable(
+                mArea.getX(), mArea.getY(), mArea.getWidth(), mArea.getHeight(),
+                [](int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, 200,
+                mCapMs);
+            // The loop is the plug-in's own JUCE: only the X server reaches it from here.
+            // Escape (keycode 9 of the server's default keymap) closes a menu or a dialog.
+            eyes.TypeKey(9);
+            lock.lock();
+            mPicture = std::move(picture);
+            // One modal loop per click; the pump returns once it has closed.
+            return;
+        }
+    }
+
+    const juce::Rectangle<int> mArea;
+    const int32_t mCapMs;
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    bool mStop = false;
+    std::optional<ShotImage> mPicture;
+    std::thread mThread;
+};
+} // namespace
+
 PluginEditorWindow::PluginEditorWindow(juce::AudioPluginInstance& instance)
     : mInstance(instance)
 {
@@ -72,7 +160,16 @@ int32_t PluginEditorWindow::GetScreenY() const
 
 void PluginEditorWindow::Pump(int32_t milliseconds)
 {
+    // Nested pumps (a modal loop's callbacks) keep the outermost one's time.
+    uint32_t idle = 0;
+    const bool outermost = gPumpDue.compare_exchange_strong(
+        idle,
+        juce::Time::getMillisecondCounter() + static_cast<uint32_t>(std::max(milliseconds, 0)));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+    if (outermost)
+    {
+        gPumpDue = 0;
+    }
 }
 
 bool PluginEditorWindow::WritePng(const ShotImage& image, const std::string& path)
@@ -185,14 +282,26 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
                         std::to_string(window.GetHeight()) + ")";
                 image.reset();
             }
-            else if (!shot.Click(window.GetScreenX() + x, window.GetScreenY() + y))
+            else
             {
-                error = "the click " + std::to_string(x) + "," + std::to_string(y) + " failed";
-                image.reset();
-            }
-            else if (image = window.GrabWhenStable(shot, capMs); !image)
-            {
-                error = "the editor's picture did not settle within " + capText + " after a click";
+                ModalWatch watch(juce::Rectangle<int>(window.GetScreenX(), window.GetScreenY(),
+                                                      window.GetWidth(), window.GetHeight()),
+                                 capMs);
+                if (!shot.Click(window.GetScreenX() + x, window.GetScreenY() + y))
+                {
+                    error = "the click " + std::to_string(x) + "," + std::to_string(y) + " failed";
+                    image.reset();
+                }
+                else if (image = window.GrabWhenStable(shot, capMs); !image)
+                {
+                    error =
+                        "the editor's picture did not settle within " + capText + " after a click";
+                }
+                if (std::optional<ShotImage> menu = watch.TakePicture())
+                {
+                    image = std::move(menu);
+                    error.clear();
+                }
             }
         }
         bool pressed = false;

@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
+#include "Preset/PresetData.h"
 #include "Preset/PresetFolders.h"
 #include "Resources.h"
 #include "dialogs/IMessagePopup.h"
@@ -180,10 +181,38 @@ juce::PopupMenu PresetBar::BuildMenu(const std::vector<Entry>& entries, const st
     return menu;
 }
 
+const PresetBar::Entry* PresetBar::FindCurrent(const std::vector<Entry>& entries) const
+{
+    if (!mCurrentPath.empty())
+    {
+        const auto found =
+            std::find_if(entries.begin(), entries.end(),
+                         [this](const Entry& entry) { return entry.mPath == mCurrentPath; });
+        return found == entries.end() ? nullptr : &*found;
+    }
+    // Another source set the preset (the plug-in's default preset, a host's state, a program
+    // change, another widget): the manager's identity names its file.
+    const JuceKestavoLib::PresetData* current =
+        mManager != nullptr ? mManager->GetCurrentPreset() : nullptr;
+    if (current == nullptr || current->id.name.empty())
+    {
+        return nullptr;
+    }
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [current](const Entry& entry)
+                                    {
+                                        return entry.mFactory == current->id.isFactory &&
+                                               entry.mBank == current->id.pack &&
+                                               entry.mName == current->id.name;
+                                    });
+    return found == entries.end() ? nullptr : &*found;
+}
+
 void PresetBar::ShowMenu()
 {
     std::vector<Entry> entries = ListPresets(mRoots);
-    juce::PopupMenu menu = BuildMenu(entries, mCurrentPath);
+    const Entry* current = FindCurrent(entries);
+    juce::PopupMenu menu = BuildMenu(entries, current != nullptr ? current->mPath : std::string());
     juce::PopupMenu::Options options;
     if (mNameButton != nullptr && mNameButton->isShowing())
     {
@@ -242,17 +271,15 @@ bool PresetBar::Step(int32_t direction)
         return false;
     }
     const auto count = static_cast<int64_t>(entries.size());
-    const auto found =
-        std::find_if(entries.begin(), entries.end(),
-                     [this](const Entry& entry) { return entry.mPath == mCurrentPath; });
+    const Entry* current = FindCurrent(entries);
     int64_t index = 0;
-    if (found == entries.end())
+    if (current == nullptr)
     {
         index = direction >= 0 ? 0 : count - 1;
     }
     else
     {
-        index = ((found - entries.begin()) + (direction >= 0 ? 1 : -1) + count) % count;
+        index = ((current - entries.data()) + (direction >= 0 ? 1 : -1) + count) % count;
     }
     return LoadEntry(entries[static_cast<size_t>(index)]);
 }

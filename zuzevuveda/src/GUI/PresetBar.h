@@ -84,14 +84,23 @@ public:
     /** Loads the entry through the manager; false (and the error popup) when it was refused. */
     bool LoadEntry(const Entry& entry);
 
-    /** Lists the roots and loads the next (+1) or previous (-1) entry, wrapping; false when the
-        list is empty or the load was refused. */
+    /**
+     * The entry of the current preset: the one the bar loaded while it is current, else the one
+     * whose factory flag, bank and name are those of the manager's current preset (whichever
+     * source set it); null when the list has none.
+     */
+    const Entry* FindCurrent(const std::vector<Entry>& entries) const;
+
+    /** Lists the roots and loads the entry after (+1) or before (-1) the current one, wrapping
+        (the first or the last without a current one); false when the list is empty or the load
+        was refused. */
     bool Step(int32_t direction);
 
     /** Shows a load error in "MessagePopup" (error type, "Ok"); logged when there is none. */
     void ShowLoadError(const std::string& text);
 
-    /** The path of the preset the bar loaded last, "" when another source set the preset. */
+    /** The path of the preset the bar loaded while it is current, "" when another source set
+        the preset (FindCurrent then goes by the manager's identity). */
     const std::string& GetCurrentPath() const { return mCurrentPath; }
 
     /** The text the name button shows. */

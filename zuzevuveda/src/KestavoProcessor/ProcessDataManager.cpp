@@ -298,6 +298,13 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(ParamId id, const 
             value != nullptr && size >= sizeof(float) ? *static_cast<const float*>(value) : 0.0f;
         if (!mController->IsProcessingStarted())
         {
+            // Set straight on the engine: a driving parameter the engine does not have (a
+            // macro) has no value of its own there, and what it drives is set on its own.
+            if (descriptor.mTransmission == ParamTransmission::NotTransmitted ||
+                descriptor.mEngineParamIndex < 0)
+            {
+                return true;
+            }
             PlugInHandler* handler =
                 mSlotHost != nullptr ? mSlotHost->GetPlayingHandler(slot) : nullptr;
             if (handler == nullptr)

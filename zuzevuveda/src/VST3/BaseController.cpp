@@ -2,12 +2,12 @@
 
 #include "CLog.h"
 #include "GUI/JucedUIBuilder.h"
-#include "KestavoProcessor/ContentLoader.h"
 #include "KestavoProcessor/HostBlockSplitter.h"
 #include "KestavoProcessor/PlugInsManager.h"
 #include "KestavoProcessor/PlugInsMixer.h"
 #include "KestavoProcessor/PostedValues.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "Macros/ParamMappingMgr.h"
 #include "MultiThreadLoader.h"
 #include "Params/InstrumentParamDescArray.h"

@@ -17,6 +17,7 @@
 #include "VST3/ChangeSources.h"
 #include "VST3/ControllerUndo.h"
 #include "VST3/IUndoSystem.h"
+#include "VST3/IVst2WrappedController.h"
 #include "VST3/NKSColorUpdaterTimer.h"
 #include "VST3/NKSHostNotifier.h"
 #include "VST3/ParametersModifier.h"
@@ -99,6 +100,7 @@ class BaseController : public BaseControllerInitFirst,
                        public IProcessDataController,
                        public IMappingValueSource,
                        public IUndoSystemGetter,
+                       public IVst2WrappedController,
                        public Steinberg::Vst::IMidiMapping
 {
 public:
@@ -669,7 +671,7 @@ public:
     void NotifyHostPresetChanged();
 
     /** The NKS messages to the host and its queries. */
-    NKSHostNotifier& GetNksNotifier() { return mNksNotifier; }
+    NKSHostNotifier& GetNksNotifier() override { return mNksNotifier; }
 
     /** The preview player, null unless the controller offers previews. */
     PreviewStreamPlayer* GetPreviewPlayer() const { return mPreviewPlayer.get(); }
@@ -1021,7 +1023,7 @@ public:
      * Whether createView would show an editor: the GUI description was found. Cheap: hosts
      * that must know before they open an editor ask it at load time.
      */
-    bool CanCreateEditorView() const;
+    bool CanCreateEditorView() const override;
 
     /** The editor view the last createView made, while it lives. */
     Steinberg::IPlugView* GetPlugView() const { return mPlugView; }

@@ -1,7 +1,7 @@
 // Small controller services for the editor and the GUI actions: the parameter-name list, a few
 // special parameters, the accessibility-state file and the companion-object factories.
 #include "CLog.h"
-#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/WriteParametersXml.h"
 #include "PathTools.h"

@@ -3,8 +3,8 @@
 // around preset loads.
 #include "CLog.h"
 #include "CTiming.h"
-#include "KestavoProcessor/ContentLoader.h"
 #include "KestavoProcessor/PlugInsManager.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "MultiThreadLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"

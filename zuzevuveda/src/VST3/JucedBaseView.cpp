@@ -34,6 +34,34 @@ bool IsWavelabFamily(int32_t code)
 {
     return code >= 32 && code <= 36;
 }
+
+/**
+ * Ends the gestures of the mouse buttons held while the editor leaves its window: their
+ * release reaches no window of the editor, and JUCE would otherwise take the next press, in the
+ * reopened editor, for part of the old gesture (no press, so the drag that follows is lost).
+ */
+void ReleaseHeldMouseButtons(juce::Component& view)
+{
+    const juce::ModifierKeys released = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+    for (const juce::MouseInputSource& source : juce::Desktop::getInstance().getMouseSources())
+    {
+        if (!source.isDragging())
+        {
+            continue;
+        }
+        juce::Component* under = source.getComponentUnderMouse();
+        juce::ComponentPeer* peer = under != nullptr ? under->getPeer() : view.getPeer();
+        if (peer == nullptr)
+        {
+            continue;
+        }
+        peer->handleMouseEvent(source.getType(), peer->globalToLocal(source.getScreenPosition()),
+                               released, juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation,
+                               juce::Time::currentTimeMillis(), {}, source.getIndex());
+    }
+    juce::ModifierKeys::currentModifiers = released;
+}
 } // namespace
 
 JucedBaseView::JucedBaseView(BaseController* owner,
@@ -187,6 +215,7 @@ void JucedBaseView::DetachFromParent()
 
 void JucedBaseView::LeaveHostWindow()
 {
+    ReleaseHeldMouseButtons(*this);
     if (JucedViewComp* root = GetJucedRoot())
     {
         root->ReleaseGLContext();

@@ -1,7 +1,7 @@
 #include "VST3/Vst2Wrapper.h"
 
 #include "CLog.h"
-#include "VST3/BaseController.h"
+#include "VST3/IVst2WrappedController.h"
 #include "VST3/JuceMessageThread.h"
 #include "VST3/ModuleEntry.h"
 #include "VST3/NKSHostNotifier.h"
@@ -606,7 +606,7 @@ bool Vst2Wrapper::Init(IComponent* component, const TUID classId)
     }
     mBlockChanges = new ParameterChanges(mParamIds.size());
 
-    mBase = dynamic_cast<BaseController*>(mComponent);
+    mBase = dynamic_cast<IVst2WrappedController*>(mComponent);
     if (mBase != nullptr)
     {
         mNotifier = &mBase->GetNksNotifier();

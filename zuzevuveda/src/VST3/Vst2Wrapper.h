@@ -22,7 +22,7 @@
 
 namespace Kestavo::ZuzevuvEda
 {
-class BaseController;
+class IVst2WrappedController;
 class NKSHostNotifier;
 
 /**
@@ -134,7 +134,7 @@ private:
     Steinberg::Vst::IComponent* mComponent = nullptr;
     Steinberg::Vst::IAudioProcessor* mProcessor = nullptr;
     Steinberg::Vst::IEditController* mController = nullptr;
-    BaseController* mBase = nullptr;
+    IVst2WrappedController* mBase = nullptr;
     NKSHostNotifier* mNotifier = nullptr;
     std::string mHostProductString;
     std::unique_ptr<Editor> mEditor; // null: the host is told there is no editor

@@ -1,7 +1,7 @@
 #include "actions/ActionFileParsingHelper.h"
 
 #include "CException.h"
-#include "KestavoProcessor/ContentParsingContext.h"
+#include "KestavoProcessor/description/ContentParsingContext.h"
 #include "Params/ParamLog.h"
 #include "Utils/XMLUtils.h"
 #include "math/ArithmeticExpression.h"

@@ -1,7 +1,7 @@
 #include "actions/ParamInfoModifier.h"
 
 #include "CException.h"
-#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "Utils/XMLUtils.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "DeclarativeUI/Signals/SignalsLog.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "math/FloatToString.h"
+#include "math/mapping/ValueRange.h"
 
 #include <algorithm>
 #include <functional>
@@ -207,7 +208,14 @@ std::string IViewControlled::GetParamValueText(int32_t id)
 
 std::string IViewControlled::GetWidgetValueText(int32_t id)
 {
-    return FormatFixed(static_cast<double>(GetController(id).GetPlainValue()), 2);
+    const IParameterController& controller = GetController(id);
+    const MappingTools::ValueRange& range = controller.GetValueRange();
+    if (range.GetPrecision() >= 0)
+    {
+        // The parameter's own decimals, a fine adjustment's extra ones only when not zeros.
+        return range.FormatValue(controller.GetPlainValue(), 2);
+    }
+    return FormatFixed(static_cast<double>(controller.GetPlainValue()), 2);
 }
 
 std::string IViewControlled::GetParamDescription(int32_t id)

@@ -82,7 +82,8 @@ public:
 
     /**
      * The widget's own text for the parameter's current value, before a unit is applied (the
-     * controller's GetValueText builds on it): here the plain value with two decimals.
+     * controller's GetValueText builds on it): here the plain value with the decimals of the
+     * parameter's value range, or two when the range sets none.
      */
     virtual std::string GetWidgetValueText(int32_t id);
 

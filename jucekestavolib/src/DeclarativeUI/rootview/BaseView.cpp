@@ -279,7 +279,8 @@ void BaseView::PaintErrorScreen(juce::Graphics& g)
     g.drawRect(box, 1);
     g.drawText("Unexpected error on gui loading", juce::Rectangle<int>(w / 4, h / 4, w / 2, h / 8),
                juce::Justification::centred, false);
-    const std::string detail = mBuilder != nullptr ? mBuilder->GetErrorText() : "Unkwown error";
+    const std::string detail =
+        mBuilder != nullptr ? WithoutSourceLocations(mBuilder->GetErrorText()) : "Unkwown error";
     const int x = w / 4 + w / 16;
     if (detail.empty() || x >= g.getClipBounds().getRight())
     {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <limits>
+#include <regex>
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
@@ -59,6 +60,12 @@ void OfferButton(IMessagePopup& popup, size_t index, const std::string& text,
     slot.mCloses = true;
 }
 } // namespace
+
+std::string WithoutSourceLocations(const std::string& text)
+{
+    static const std::regex location(R"(\s*\([^()\s]+:[0-9]+\))");
+    return std::regex_replace(text, location, "");
+}
 
 ViewComp::ViewComp(const std::string& name)
     : SmartComponent(name)
@@ -143,7 +150,7 @@ void ViewComp::ShowBuildError(const std::string& error)
     {
         IMessagePopup& popup = *mErrorPopup;
         popup.SetType(IMessagePopup::kTypeError);
-        const std::string text = "Error on GUI loading: " + error;
+        const std::string text = "Error on GUI loading: " + WithoutSourceLocations(error);
         if (SmartComponent* message = popup.GetMessage())
         {
             message->setVisible(!text.empty());

@@ -29,6 +29,12 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 class BaseView;
 
 /**
+ * An error text as the user sees it: without the " (place:line)" of the sources that raised it
+ * (a source file's name or a qualified function's), which the log keeps for developers.
+ */
+std::string WithoutSourceLocations(const std::string& text);
+
+/**
  * The root of a declared widget tree. It owns the OpenGL rendering of the whole tree (one
  * juce::OpenGLContext attached to its BaseView, the GLRenderContext every GL-drawn descendant
  * finds through its ancestors, the optional OpenGL background, the per-frame drawing of the GL

@@ -578,6 +578,20 @@ TEST_F(PlaylistFileContentTest, SetContentFromEntriesMovesOnlyThePresetsThatChan
                                           {"Live", "B", "1", lead.uuid, "Lead"}}));
 }
 
+TEST_F(PlaylistFileContentTest, ACopyNeverMovesOverAFileAtItsTarget)
+{
+    PlaylistFile live = MakeLive();
+    JsonData::PlaylistPreset lead = live.GetData().songs[0].presets[1];
+    const std::string leadPath = CopyPath(lead);
+    const std::string leadBytes = TempFolder::Read(leadPath);
+    const std::string other = Catalogue().Folder().Write(
+        "preset/Veltrane V2/Playlists/Live/B/" + lead.uuid + "/Lead", "another file");
+    EXPECT_FALSE(live.MovePresetIntoSong(lead, live.GetData().songs[1]));
+    EXPECT_EQ(TempFolder::Read(leadPath), leadBytes);
+    EXPECT_EQ(TempFolder::Read(other), "another file");
+    EXPECT_EQ(lead.path, live.GetData().songs[0].presets[1].path);
+}
+
 TEST_F(PlaylistFileContentTest, ACopyThatCannotMoveKeepsItsPlace)
 {
     PlaylistFile live = MakeLive();

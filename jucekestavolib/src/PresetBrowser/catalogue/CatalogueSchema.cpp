@@ -57,8 +57,9 @@ std::vector<CatalogueTable> MakeTables()
          "`name` TEXT UNIQUE NOT NULL, PRIMARY KEY(key_id))"},
         {"Characteristics", "Characteristics",
          "CREATE TABLE IF NOT EXISTS `Characteristics` (`key_id` INTEGER, "
-         "`name` TEXT UNIQUE NOT NULL, `type_key` INTEGER, "
-         "FOREIGN KEY(type_key) REFERENCES Characteristics_Types(key_id), PRIMARY KEY(key_id))"},
+         "`name` TEXT NOT NULL, `type_key` INTEGER, "
+         "FOREIGN KEY(type_key) REFERENCES Characteristics_Types(key_id), PRIMARY KEY(key_id), "
+         "CONSTRAINT uc_Characteristic UNIQUE (name, type_key))"},
         {"Instruments", "Instruments",
          "CREATE TABLE IF NOT EXISTS `Instruments` (`key_id` INTEGER, `name` TEXT NOT NULL, "
          "`display_name` TEXT NOT NULL DEFAULT '', `version` TEXT NOT NULL, "
@@ -113,7 +114,7 @@ std::vector<CatalogueTable> MakeTables()
          "FOREIGN KEY(preset_key) REFERENCES Preset_Id(key_id), "
          "CONSTRAINT uc_Preset_ProductId UNIQUE (preset_key,product_id))"},
         {"Purchasable_Packs", "Purchasable_Packs",
-         "CREATE TABLE `Purchasable_Packs` (`product_id` INTEGER NOT NULL, "
+         "CREATE TABLE IF NOT EXISTS `Purchasable_Packs` (`product_id` INTEGER NOT NULL, "
          "`instrument_id` INTEGER DEFAULT 0, `name` TEXT NOT NULL, "
          "`buy_url` TEXT NOT NULL DEFAULT '', `baseline` TEXT NOT NULL, "
          "`description` TEXT NOT NULL, `issued_on` TEXT NOT NULL DEFAULT 'not-a-date-time', "
@@ -127,37 +128,37 @@ std::vector<CatalogueTable> MakeTables()
          "`hash` INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(product_id,instrument_id), "
          "FOREIGN KEY(instrument_id) REFERENCES Instruments(key_id))"},
         {"Purchasable_Packs_Preview", "Purchasable_Packs_Preview",
-         "CREATE TABLE `Purchasable_Packs_Preview` (`key_id` INTEGER NOT NULL, "
+         "CREATE TABLE IF NOT EXISTS `Purchasable_Packs_Preview` (`key_id` INTEGER NOT NULL, "
          "`product_id` INTEGER NOT NULL, `instrument_id` INTEGER DEFAULT 0, "
          "`name` TEXT NOT NULL, PRIMARY KEY(key_id), "
          "FOREIGN KEY(product_id,instrument_id) REFERENCES "
          "Purchasable_Packs(product_id,instrument_id), "
          "CONSTRAINT uc_Pack_Preview UNIQUE (product_id,instrument_id,name))"},
         {"Purchasable_Packs_Presets", "Purchasable_Packs_Presets",
-         "CREATE TABLE 'Purchasable_Packs_Presets' (`key_id` INTEGER NOT NULL, "
+         "CREATE TABLE IF NOT EXISTS 'Purchasable_Packs_Presets' (`key_id` INTEGER NOT NULL, "
          "`product_id` INTEGER NOT NULL, `name` TEXT NOT NULL, PRIMARY KEY(key_id), "
-         "FOREIGN KEY(product_id) REFERENCES Purchasable_Packs(product_id), "
          "CONSTRAINT uc_Pack_Presets UNIQUE (product_id,name))"},
         {"Genres", "Genres",
-         "CREATE TABLE `Genres` (`key_id` INTEGER NOT NULL, `name` TEXT UNIQUE NOT NULL, "
+         "CREATE TABLE IF NOT EXISTS `Genres` (`key_id` INTEGER NOT NULL, `name` TEXT UNIQUE NOT "
+         "NULL, "
          "PRIMARY KEY(key_id))"},
         {"SubGenres", "SubGenres",
-         "CREATE TABLE `SubGenres` (`key_id` INTEGER NOT NULL, `genre_id` INTEGER NOT NULL, "
+         "CREATE TABLE IF NOT EXISTS `SubGenres` (`key_id` INTEGER NOT NULL, `genre_id` INTEGER "
+         "NOT NULL, "
          "`name` TEXT UNIQUE NOT NULL, PRIMARY KEY(key_id), "
          "FOREIGN KEY(genre_id) REFERENCES Genres(key_id))"},
         {"Purchasable_Packs_SubGenres", "Purchasable_Packs_SubGenres",
-         "CREATE TABLE 'Purchasable_Packs_SubGenres' (`product_id` INTEGER NOT NULL, "
+         "CREATE TABLE IF NOT EXISTS 'Purchasable_Packs_SubGenres' (`product_id` INTEGER NOT NULL, "
          "`subgenre_id` INTEGER NOT NULL, PRIMARY KEY(product_id, subgenre_id), "
-         "FOREIGN KEY(product_id) REFERENCES Purchasable_Packs(product_id), "
          "FOREIGN KEY(subgenre_id) REFERENCES SubGenres(key_id))"},
         {"Demo_Songs", "Demo_Songs",
-         "CREATE TABLE 'Demo_Songs' (`key_id` INTEGER NOT NULL, `title` TEXT NOT NULL, "
+         "CREATE TABLE IF NOT EXISTS 'Demo_Songs' (`key_id` INTEGER NOT NULL, `title` TEXT NOT "
+         "NULL, "
          "`file` TEXT NOT NULL DEFAULT '', `description` TEXT NOT NULL DEFAULT '', "
          "`url` TEXT UNIQUE NOT NULL DEFAULT '', PRIMARY KEY(key_id))"},
         {"Purchasable_Packs_DemoSongs", "Purchasable_Packs_DemoSongs",
-         "CREATE TABLE 'Purchasable_Packs_DemoSongs' (`product_id` INTEGER NOT NULL, "
+         "CREATE TABLE IF NOT EXISTS 'Purchasable_Packs_DemoSongs' (`product_id` INTEGER NOT NULL, "
          "`song_id` INTEGER NOT NULL, PRIMARY KEY(product_id, song_id), "
-         "FOREIGN KEY(product_id) REFERENCES Purchasable_Packs(product_id), "
          "FOREIGN KEY(song_id) REFERENCES Demo_Songs(key_id))"},
         {"Preset_Metadata", "Preset_Metadata",
          "CREATE TABLE IF NOT EXISTS `Preset_Metadata` (`key_id` INTEGER NOT NULL, "
@@ -168,7 +169,8 @@ std::vector<CatalogueTable> MakeTables()
          "CREATE TABLE IF NOT EXISTS `Tags` (`key_id` INTEGER, `name` TEXT UNIQUE NOT NULL, "
          "PRIMARY KEY(key_id))"},
         {"Preset_Tags", "Preset_Tags",
-         "CREATE TABLE `Preset_Tags` (`key_id` INTEGER NOT NULL, `preset_key` INTEGER, "
+         "CREATE TABLE IF NOT EXISTS `Preset_Tags` (`key_id` INTEGER NOT NULL, `preset_key` "
+         "INTEGER, "
          "`tag_key` INTEGER, PRIMARY KEY(key_id), "
          "FOREIGN KEY(preset_key) REFERENCES Preset_Id(key_id), "
          "FOREIGN KEY(tag_key) REFERENCES Tags(key_id), "
@@ -221,6 +223,9 @@ std::vector<CatalogueTable> MakeTables()
         {"Preset_Recommendation_Names", "Preset_Recommendation_Names",
          "CREATE TABLE IF NOT EXISTS `Preset_Recommendation_Names` (`key_id` INTEGER, "
          "`file_path` TEXT UNIQUE NOT NULL, PRIMARY KEY(key_id))"},
+        {"Refused_Files", "Refused_Files",
+         "CREATE TABLE IF NOT EXISTS `Refused_Files` (`file_path` TEXT NOT NULL, "
+         "`time_last_save` TEXT NOT NULL, `size` INTEGER NOT NULL, PRIMARY KEY(file_path))"},
     };
 }
 } // namespace
@@ -283,14 +288,17 @@ std::string FindCatalogueColumn(const CatalogueTable& table, std::string_view co
 const std::vector<CatalogueIndex>& GetCatalogueIndexes()
 {
     static const std::vector<CatalogueIndex> indexes = {
-        {"presetkey_productid",
-         "CREATE INDEX presetkey_productid ON Preset_ProductIds(preset_key, product_id)"},
-        {"pid_instkey", "CREATE INDEX pid_instkey ON Preset_Id(instrument_key)"},
-        {"pack_name", "CREATE INDEX pack_name ON Packs(name)"},
-        {"charac_name", "CREATE INDEX charac_name ON Characteristics(name)"},
-        {"pid_instkey1", "CREATE INDEX pid_instkey1 ON Preset_Id(instrument_key_part1)"},
-        {"pid_instkey2", "CREATE INDEX pid_instkey2 ON Preset_Id(instrument_key_part2)"},
-        {"charac_type_name", "CREATE INDEX charac_type_name ON Characteristics_Types(name)"},
+        {"presetkey_productid", "CREATE INDEX IF NOT EXISTS presetkey_productid ON "
+                                "Preset_ProductIds(preset_key, product_id)"},
+        {"pid_instkey", "CREATE INDEX IF NOT EXISTS pid_instkey ON Preset_Id(instrument_key)"},
+        {"pack_name", "CREATE INDEX IF NOT EXISTS pack_name ON Packs(name)"},
+        {"charac_name", "CREATE INDEX IF NOT EXISTS charac_name ON Characteristics(name)"},
+        {"pid_instkey1",
+         "CREATE INDEX IF NOT EXISTS pid_instkey1 ON Preset_Id(instrument_key_part1)"},
+        {"pid_instkey2",
+         "CREATE INDEX IF NOT EXISTS pid_instkey2 ON Preset_Id(instrument_key_part2)"},
+        {"charac_type_name",
+         "CREATE INDEX IF NOT EXISTS charac_type_name ON Characteristics_Types(name)"},
     };
     return indexes;
 }

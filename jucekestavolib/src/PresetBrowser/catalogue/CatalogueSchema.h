@@ -8,8 +8,11 @@
 namespace Kestavo::JuceKestavoLib
 {
 /** The catalogue file's format: "PRAGMA user_version" of a file made by this schema. A file of a
-    lower version is emptied and created afresh; tables are never migrated. */
-inline constexpr std::int32_t kCatalogueSchemaVersion = 50;
+    lower version is emptied and created afresh; tables are never migrated. 51: a characteristic
+    name is unique per characteristic type (one word may stand in two), every table and index is
+    created only when missing (two instances may create one file at once), and no foreign key
+    names Purchasable_Packs(product_id), which is not unique; Refused_Files. */
+inline constexpr std::int32_t kCatalogueSchemaVersion = 51;
 
 /** One table of the catalogue with the statement that creates it. */
 struct CatalogueTable
@@ -20,7 +23,9 @@ struct CatalogueTable
     std::string statement;
 };
 
-/** The 37 tables in creation order (the Booleans statement carries its two seed rows). */
+/** The 38 tables in creation order (the Booleans statement carries its two seed rows); the last,
+    Refused_Files, remembers the preset files the reader refused by their last-write time and
+    size, so that the population reads (and logs) such a file again only once it changed. */
 const std::vector<CatalogueTable>& GetCatalogueTables();
 
 /** The table of that name, compared without regard to ASCII case as SQLite compares names

@@ -132,7 +132,8 @@ private:
     std::string mDatabasePath;
     int mBusyTimeoutMs = kBusyTimeoutMs;
     bool mIsLoaded = false;
-    /** Held while "BEGIN", "COMMIT" or "ROLLBACK" runs; taken before mConnectionsMutex. */
+    /** Guards mOpenTransactions only (never held while a statement runs); taken before
+        mConnectionsMutex. */
     std::mutex mTransactionsMutex;
     /** A connection is here exactly while a ScopedTransaction that began on it is open. */
     std::unordered_map<sqlite3*, bool> mOpenTransactions;

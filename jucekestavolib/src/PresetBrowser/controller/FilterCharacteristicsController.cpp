@@ -205,6 +205,25 @@ void FilterCharacteristicsController::BuildCondition(const std::string& /*separa
     joins.Append(" JOIN Preset_Characteristics pc0 ON pi.key_id = pc0.preset_key JOIN "
                  "Characteristics c0 ON pc0.characteristic_key = c0.key_id JOIN "
                  "Characteristics_Types ct0 ON c0.type_key = ct0.key_id ");
-    condition.Append("c0.name IN ( ").BindList(mSelection).Append(" )");
+    // One word may stand in several types ("Ambient" a characteristic and a genre): a selected
+    // word counts in the type being browsed when it is one of them, else in the types that list
+    // it; only a word no type lists matches by name alone.
+    condition.Append("(");
+    bool first = true;
+    for (const std::string& name : mSelection)
+    {
+        std::vector<std::string> types;
+        for (const auto& [type, names] : mNamesByType)
+            if (std::find(names.begin(), names.end(), name) != names.end())
+                types.push_back(type);
+        if (std::find(types.begin(), types.end(), mCurrentType) != types.end())
+            types = {mCurrentType};
+        condition.Append(first ? "" : " OR ").Append("(c0.name = ").Bind(name);
+        if (!types.empty())
+            condition.Append(" AND ct0.name IN ( ").BindList(types).Append(" )");
+        condition.Append(")");
+        first = false;
+    }
+    condition.Append(")");
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -179,7 +179,8 @@ public:
     /**
      * Brings the catalogue in line with the preset files under the presets root: vanished files
      * go, the variations of every instrument are registered, the product's own folder and then
-     * the other instrument folders are scanned, renamed and untyped presets are repaired, and
+     * the other instrument folders are scanned, then the instrument folders of the bundle's
+     * factory presets (GetShippedPresetsFolder), renamed and untyped presets are repaired, and
      * featured presets, descriptions and the default tags are loaded. Then the status rows
      * "DBUpdate" and "UpdateCounter" read "0", the log is checkpointed (passive) and the wait for
      * another instance ends. An empty presets root ends the pass after the clean-up, with the
@@ -190,12 +191,18 @@ public:
      */
     void populateDatabase();
 
+    /** The factory presets the bundle carries (resources folder / "presets"), scanned after the
+        presets root; empty when no resources folder is known. */
+    virtual std::filesystem::path GetShippedPresetsFolder() const;
+
     /**
      * Scans one instrument folder (forward slashes): bank / pack / preset files and the
-     * "Playlists" folder. Only files whose last-write time differs from the stored one are read;
-     * `knownFiles` loses the known files that no longer read. A non-empty `packFilter` keeps the
-     * pack folders of that name in any case; `forceHidden` records every preset hidden. Gives
-     * true when a preset row was inserted or updated.
+     * "Playlists" folder. Only files whose last-write time differs from the stored one are read,
+     * each whole (the pack files on up to four threads); `knownFiles` loses the known files that
+     * no longer read. A file the reader refuses gets no row and is kept in Refused_Files with its
+     * last-write time and size: it is read (and logged) again only once either changed. A non-empty
+     * `packFilter` keeps the pack folders of that name in any case; `forceHidden` records every
+     * preset hidden. Gives true when a preset row was inserted or updated.
      * @thread the population task, or message
      */
     bool processPresetsFiles(const std::string& folder, KnownPresetFiles& knownFiles,
@@ -676,12 +683,20 @@ public:
     bool DeleteBank(const std::string& name);
     /** The bank's presets of that instrument (kInstrumentList: of every instrument), its JSON
         file, image and shared folder, its emptied folders, and its Packs row once no preset
-        refers to it. Each failure is logged and the rest goes on. */
-    void DeleteBankContent(const std::string& name, std::int32_t instrumentKey);
-    /** Renames a user bank (not a protected one) to a name no user bank has; false otherwise. */
+        refers to it. A preset that cannot be deleted keeps its file and rows and stops the rest
+        (the bank stays, false); other failures are logged and the rest goes on. */
+    bool DeleteBankContent(const std::string& name, std::int32_t instrumentKey);
+    /** Renames a user bank (not a protected one) to a name no user bank has; false otherwise,
+        and when its files could not be moved (then nothing changed). */
     bool RenameBank(const std::string& oldName, const std::string& newName);
-    /** Moves the bank's folders and image and points its catalogue rows at the new folders. */
-    void MoveBankFiles(const std::string& oldName, const std::string& newName);
+    /**
+     * Moves the bank's folders (one per instrument) and image, then points its catalogue rows at
+     * the new folders and renames its Packs row. A target that exists (a folder, even one
+     * holding only other files, or another image) refuses the whole move before anything moves;
+     * a move that fails puts back what moved. False, logged, with no file moved and no row
+     * changed, in either case.
+     */
+    bool MoveBankFiles(const std::string& oldName, const std::string& newName);
     /** No menu here. */
     virtual ResultMenuDescription GetResultMenu();
     /** "Copy To Bank": one item per user bank in catalogue order, then "+ New Bank", which asks

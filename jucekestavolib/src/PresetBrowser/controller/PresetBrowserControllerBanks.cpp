@@ -4,6 +4,7 @@
 #include "Preset/ProductTable.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
+#include "PresetBrowser/catalogue/ScopedTransaction.h"
 #include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Resources.h"
@@ -55,6 +56,13 @@ void RemoveIfPresent(const std::optional<fs::path>& path, bool everything)
         LogRemoveFailure(*path, error.message());
 }
 
+/** One file or folder of a bank rename. */
+struct BankMove
+{
+    fs::path from;
+    fs::path to;
+};
+
 std::string InstrumentFolderOf(const PresetDataId& preset)
 {
     return GetInstrumentName(static_cast<std::uint32_t>(std::max(preset.instrumentId, 0)), true);
@@ -85,9 +93,10 @@ bool PresetBrowserController::DeleteBank(const std::string& name)
     }
     if (!Contains(GetPackNamesByFactory(2), name))
         return false;
+    bool deleted = false;
     try
     {
-        DeleteBankContent(name, mInstrumentKey);
+        deleted = DeleteBankContent(name, mInstrumentKey);
     }
     catch (const std::exception& error)
     {
@@ -98,17 +107,18 @@ bool PresetBrowserController::DeleteBank(const std::string& name)
     Refilter(true);
     RefreshUserPresetViews(mUserPresetViews);
     RefreshResults(true, true);
-    return true;
+    return deleted;
 }
 
-void PresetBrowserController::DeleteBankContent(const std::string& name, std::int32_t instrumentKey)
+bool PresetBrowserController::DeleteBankContent(const std::string& name, std::int32_t instrumentKey)
 {
     if (!IsSafePathComponent(name))
     {
         CLog::Log(kCategory, LogLevel::Error, "[DeleteBankContent] Refused the bank name `", name,
                   "`");
-        return;
+        return false;
     }
+    bool everyPreset = true;
     const fs::path& root = mModel.mPresetsRoot;
     std::vector<std::string> folders;
     for (const PresetDataId& preset :
@@ -120,8 +130,15 @@ void PresetBrowserController::DeleteBankContent(const std::string& name, std::in
         if (!Contains(folders, folder))
             folders.push_back(folder);
         const std::string path = FindPresetFilePath(preset, true);
-        if (!path.empty())
-            DeletePreset(mModel.GetPresetKeyFromPath(path), path);
+        if (!path.empty() && !DeletePreset(mModel.GetPresetKeyFromPath(path), path))
+            everyPreset = false;
+    }
+    if (!everyPreset)
+    {
+        // The bank keeps its files, folders and row: only presets that went are gone.
+        CLog::Log(kCategory, LogLevel::Error, "[DeleteBank] `", name,
+                  "` keeps the presets that could not be deleted");
+        return false;
     }
 
     RemoveIfPresent(ConfinedLibraryPath::Join(root, {name + ".json"}, "DeleteBank"), false);
@@ -149,6 +166,7 @@ void PresetBrowserController::DeleteBankContent(const std::string& name, std::in
     mModel.mCatalogue.execute(SqlQuery("DELETE FROM Packs WHERE name = ")
                                   .Bind(name)
                                   .Append(" AND key_id NOT IN (SELECT pack FROM Preset_Id)"));
+    return true;
 }
 
 bool PresetBrowserController::RenameBank(const std::string& oldName, const std::string& newName)
@@ -164,25 +182,34 @@ bool PresetBrowserController::RenameBank(const std::string& oldName, const std::
     const std::vector<std::string> users = GetPackNamesByFactory(1);
     if (!Contains(users, oldName) || Contains(users, newName))
         return false;
-    MoveBankFiles(oldName, newName);
+    if (!MoveBankFiles(oldName, newName))
+        return false;
     Refilter(true);
     RefreshUserPresetViews(mUserPresetViews);
     RefreshResults(true, true);
     return true;
 }
 
-void PresetBrowserController::MoveBankFiles(const std::string& oldName, const std::string& newName)
+bool PresetBrowserController::MoveBankFiles(const std::string& oldName, const std::string& newName)
 {
     const fs::path& root = mModel.mPresetsRoot;
     if (root.empty())
-        return;
+        return false;
     if (!IsSafePathComponent(oldName) || !IsSafePathComponent(newName))
     {
         CLog::Log(kCategory, LogLevel::Error, "[MoveBankFiles] Refused the bank names `", oldName,
                   "` and `", newName, "`");
-        return;
+        return false;
     }
-    const fs::path images = GetBankImagesFolder();
+    const auto refuse = [&](const std::string& reason)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[RenameBank] `", oldName, "` stays: ", reason);
+        return false;
+    };
+
+    // Every move is settled before anything moves: a taken target refuses the whole rename.
+    std::vector<BankMove> moves;
+    std::vector<std::pair<std::string, std::string>> repointed;
     for (const PresetDataId& preset :
          GetPresetsByTypesAndPacks(2, oldName, 1, {}, kAnyInstrument, {}, {}, true))
     {
@@ -192,53 +219,71 @@ void PresetBrowserController::MoveBankFiles(const std::string& oldName, const st
         const std::optional<fs::path> newFolder =
             ConfinedLibraryPath::Join(root, {folder, "User", newName}, "RenameBank");
         if (!oldFolder || !newFolder)
-            continue;
-
-        // The image moves with the first preset; the later ones find no file.
-        if (!images.empty())
-        {
-            try
-            {
-                const auto oldImage =
-                    ConfinedLibraryPath::Join(images, {oldName + ".png"}, "RenameBank");
-                const auto newImage =
-                    ConfinedLibraryPath::Join(images, {newName + ".png"}, "RenameBank");
-                if (oldImage && newImage && fs::exists(*oldImage))
-                    fs::rename(*oldImage, *newImage);
-            }
-            catch (const std::exception& error)
-            {
-                CLog::Log(kCategory, LogLevel::Debug,
-                          "No image found for this preset bank. error : ", error.what());
-            }
-        }
-
-        // The folder moves once per instrument; the later presets find it gone.
-        std::error_code error;
-        if (fs::exists(*oldFolder, error))
-        {
-            fs::rename(*oldFolder, *newFolder, error);
-            if (error)
-                CLog::Log(kCategory, LogLevel::Error, "[RenameBank] Cannot move `",
-                          oldFolder->generic_string(), "`: ", error.message());
-        }
-
-        // The row still holds the old path: its file name below the new folder is the new one.
+            return refuse("its folder lies outside the presets root");
         const std::string stored = FindPresetFilePath(preset, true);
         if (stored.empty())
             continue;
-        const std::string fileName = fs::u8path(stored).filename().generic_string();
-        const std::string newKey = GetNormalizedPathKey(
-            (*newFolder / fs::u8path(fileName)).generic_string(), PathKeyForm::Absolute);
-        PresetDataId moved;
-        PresetData::ReadPresetId(fs::u8path(newKey), moved,
-                                 PresetData::eRead_CheckAgainstFileSystem);
-        mModel.UpdatePresetFilePath(stored, newKey);
+        const fs::path storedPath = fs::u8path(stored);
+        if (storedPath.parent_path().lexically_normal() != oldFolder->lexically_normal())
+            continue;
+        if (std::none_of(moves.begin(), moves.end(),
+                         [&](const BankMove& move) { return move.from == *oldFolder; }))
+        {
+            std::error_code error;
+            if (!fs::is_directory(fs::symlink_status(*oldFolder, error)))
+                continue;
+            if (fs::exists(fs::symlink_status(*newFolder, error)))
+                return refuse("`" + newFolder->generic_string() + "` exists");
+            moves.push_back({*oldFolder, *newFolder});
+        }
+        repointed.emplace_back(
+            stored, GetNormalizedPathKey((*newFolder / storedPath.filename()).generic_string(),
+                                         PathKeyForm::Absolute));
     }
-    mModel.RenamePack(oldName, newName);
-    RemoveIfPresent(
-        ConfinedLibraryPath::Join(root, {GetProductDisplayName(), "User", oldName}, "RenameBank"),
-        true);
+    const fs::path images = GetBankImagesFolder();
+    if (!images.empty())
+    {
+        const auto oldImage = ConfinedLibraryPath::Join(images, {oldName + ".png"}, "RenameBank");
+        const auto newImage = ConfinedLibraryPath::Join(images, {newName + ".png"}, "RenameBank");
+        std::error_code error;
+        if (oldImage && fs::is_regular_file(fs::symlink_status(*oldImage, error)))
+        {
+            if (!newImage)
+                return refuse("its image cannot take the new name");
+            if (fs::exists(fs::symlink_status(*newImage, error)))
+                return refuse("`" + newImage->generic_string() + "` exists");
+            moves.push_back({*oldImage, *newImage});
+        }
+    }
+
+    // A failed move stops the rename and puts back what moved before it.
+    for (std::size_t done = 0; done < moves.size(); ++done)
+    {
+        std::error_code error;
+        fs::rename(moves[done].from, moves[done].to, error);
+        if (!error)
+            continue;
+        const std::string reason =
+            "cannot move `" + moves[done].from.generic_string() + "`: " + error.message();
+        while (done-- > 0)
+        {
+            std::error_code back;
+            fs::rename(moves[done].to, moves[done].from, back);
+            if (back)
+                CLog::Log(kCategory, LogLevel::Error, "[RenameBank] Cannot put back `",
+                          moves[done].to.generic_string(), "`: ", back.message());
+        }
+        return refuse(reason);
+    }
+
+    {
+        ScopedTransaction transaction(mModel.mCatalogue);
+        for (const auto& [stored, moved] : repointed)
+            mModel.UpdatePresetFilePath(stored, moved);
+        mModel.RenamePack(oldName, newName);
+        transaction.Commit();
+    }
+    return true;
 }
 
 ResultMenuDescription PresetBrowserController::GetResultMenu()

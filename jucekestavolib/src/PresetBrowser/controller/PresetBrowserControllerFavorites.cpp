@@ -139,11 +139,12 @@ bool PresetBrowserController::DeletePreset(const std::string& presetKey, const s
         return false;
     try
     {
-        mModel.DeletePresetRows(presetKey, !mPopulating.load());
+        // The file goes first: a file that stays keeps its rows.
         std::error_code error;
         fs::remove(*file, error);
         if (error)
             throw std::runtime_error(error.message());
+        mModel.DeletePresetRows(presetKey, !mPopulating.load());
         return true;
     }
     catch (const std::runtime_error& error)

@@ -4,21 +4,26 @@
 #include "Preset/PresetData.h"
 #include "PresetBrowser/CatalogueNames.h"
 #include "PresetBrowser/catalogue/BuiltinTags.h"
+#include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
 #include "PresetBrowser/catalogue/ScopedTransaction.h"
 #include "PresetBrowser/catalogue/SqlQuery.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/controller/ScanNameSets.h"
+#include "Resources.h"
 
 #include "Json/PlaylistFile.h"
 #include "Json/TagFile.h"
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <system_error>
+#include <thread>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -128,11 +133,23 @@ std::vector<fs::directory_entry> ListFolder(const fs::path& folder)
 class PresetFileVisitor
 {
 public:
+    /** A file the reader refused: its path key, last-write time and size in bytes. */
+    struct RefusedFile
+    {
+        std::string key;
+        std::int64_t time = 0;
+        std::uintmax_t size = 0;
+    };
+
+    /** Refused_Files: path key -> (time text, size). */
+    using RefusedFiles = std::unordered_map<std::string, std::pair<std::string, std::uintmax_t>>;
+
     PresetFileVisitor(KnownPresetFiles& knownFiles, ScanNameSets& names,
-                      std::atomic<int>& filesRead)
+                      std::atomic<int>& filesRead, RefusedFiles refused)
         : mKnownFiles(knownFiles)
         , mNames(names)
         , mFilesRead(filesRead)
+        , mRefused(std::move(refused))
     {
     }
 
@@ -182,10 +199,128 @@ public:
         return true;
     }
 
+    /** Visit for a pack's file, whose read may wait: a file to read is queued for ReadQueued,
+        which reads the queue on several threads (whole presets are read, which costs more than
+        the identity alone). */
+    void Queue(const fs::directory_entry& entry)
+    {
+        std::error_code code;
+        if (!entry.is_regular_file(code) || code)
+            return;
+        const std::string fileName = entry.path().filename().string();
+        if (fileName.size() >= 2 && fileName.front() == '.')
+            return;
+        const fs::file_time_type writeTime = fs::last_write_time(entry.path(), code);
+        if (code)
+            return;
+        QueuedFile queued;
+        queued.path = entry.path();
+        queued.fileName = fileName;
+        queued.time = ToUnixSeconds(writeTime);
+        queued.key = GetNormalizedPathKey(entry.path().generic_string(), PathKeyForm::Absolute);
+        queued.size = entry.file_size(code);
+        if (code)
+            return;
+        // A file refused before is read again only once it changed.
+        const auto refused = mRefused.find(queued.key);
+        if (refused != mRefused.end() && refused->second.first == std::to_string(queued.time) &&
+            refused->second.second == queued.size)
+            return;
+        const auto known = mKnownFiles.find(queued.key);
+        if (known != mKnownFiles.end())
+        {
+            const std::optional<std::uint64_t> stored = ParseStoredTime(known->second.first);
+            if (!stored || (queued.time >= 0 && *stored == static_cast<std::uint64_t>(queued.time)))
+                return;
+            queued.isNew = false;
+        }
+        mQueue.push_back(std::move(queued));
+    }
+
+    /** Reads the queued files (in parallel) and queues their records as Visit does. */
+    void ReadQueued()
+    {
+        if (mQueue.empty())
+            return;
+        std::vector<std::optional<PresetDataId>> read(mQueue.size());
+        std::atomic<std::size_t> next{0};
+        const auto work = [&]
+        {
+            for (std::size_t index = next++; index < mQueue.size(); index = next++)
+            {
+                ++mFilesRead;
+                PresetData whole;
+                if (PresetData::ReadPresetFile(mQueue[index].path, whole,
+                                               PresetData::eRead_UpdateDerived |
+                                                   PresetData::eRead_CheckAgainstFileSystem))
+                    read[index] = std::move(whole.id);
+            }
+        };
+        const std::size_t threads =
+            std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kReadThreads);
+        std::vector<std::thread> helpers;
+        for (std::size_t helper = 1; helper < threads && helper < mQueue.size(); ++helper)
+            helpers.emplace_back(work);
+        work();
+        for (std::thread& helper : helpers)
+            helper.join();
+
+        for (std::size_t index = 0; index < mQueue.size(); ++index)
+        {
+            QueuedFile& queued = mQueue[index];
+            const auto known = mKnownFiles.find(queued.key);
+            if (!read[index])
+            {
+                if (!queued.isNew && known != mKnownFiles.end())
+                    mKnownFiles.erase(known);
+                mRefusedNow.push_back({queued.key, queued.time, queued.size});
+                continue;
+            }
+            if (mRefused.contains(queued.key))
+                mReadAgain.push_back(queued.key);
+            ScannedPreset record;
+            record.identity = std::move(*read[index]);
+            if (queued.isNew && record.identity.soundDesigner.empty())
+                record.identity.soundDesigner = queued.fileName;
+            mNames.Add(record.identity);
+            record.time = queued.time;
+            if (queued.isNew)
+            {
+                record.keyOrPath = queued.key;
+                mNew.push_back(std::move(record));
+            }
+            else if (known != mKnownFiles.end())
+            {
+                record.keyOrPath = known->second.second;
+                mChanged.push_back(std::move(record));
+            }
+        }
+        mQueue.clear();
+    }
+
     std::deque<ScannedPreset> mChanged;
     std::deque<ScannedPreset> mNew;
+    /** Files the reader refused in this scan, and refused files that read now. */
+    std::vector<RefusedFile> mRefusedNow;
+    std::vector<std::string> mReadAgain;
 
 private:
+    /** Threads that read the queued files at most. */
+    static constexpr std::size_t kReadThreads = 4;
+
+    struct QueuedFile
+    {
+        fs::path path;
+        std::string fileName;
+        std::string key;
+        std::int64_t time = 0;
+        std::uintmax_t size = 0;
+        bool isNew = true;
+    };
+
+    std::vector<QueuedFile> mQueue;
+    RefusedFiles mRefused;
+
     bool ReadAndCollect(const fs::path& path, PresetDataId& identity, const std::string& fileName,
                         bool isNew, bool inPlaylists)
     {
@@ -193,8 +328,12 @@ private:
         const unsigned options = inPlaylists ? PresetData::eRead_UpdateDerived
                                              : PresetData::eRead_UpdateDerived |
                                                    PresetData::eRead_CheckAgainstFileSystem;
-        if (!PresetData::ReadPresetId(path, identity, options))
+        // The whole preset is read: a file the preset reader refuses (one cut after its
+        // identity, say) gets no row, and the identity carries the variation its values select.
+        PresetData whole;
+        if (!PresetData::ReadPresetFile(path, whole, options))
             return false;
+        identity = std::move(whole.id);
         if (isNew && identity.soundDesigner.empty())
             identity.soundDesigner = fileName;
         mNames.Add(identity);
@@ -207,6 +346,12 @@ private:
 };
 
 } // namespace
+
+fs::path PresetBrowserController::GetShippedPresetsFolder() const
+{
+    const std::string resources = Resources::GetInstance().GetResourcesFolder();
+    return resources.empty() ? fs::path() : fs::u8path(resources) / "presets";
+}
 
 void PresetBrowserController::populateDatabase()
 {
@@ -280,6 +425,23 @@ void PresetBrowserController::populateDatabase()
                     }
                 }
             }
+            // The factory presets the plug-in reads from its bundle (read-only resources)
+            // get rows too; the library's file operations never reach them (they stay inside
+            // the presets root).
+            const fs::path shipped = GetShippedPresetsFolder();
+            const fs::directory_entry shippedFolder(shipped, code);
+            if (!shipped.empty() && !code && IsFolder(shippedFolder) &&
+                !ConfinedLibraryPath::IsBelow(root, shipped) &&
+                fs::weakly_canonical(shipped, code) != fs::weakly_canonical(root, code))
+                for (const fs::directory_entry& entry : ListFolder(shipped))
+                {
+                    if (mStopRequested.load())
+                        break;
+                    if (IsFolder(entry) && StaysInside(entry, shipped) &&
+                        processPresetsFiles(entry.path().generic_string(), knownFiles, {}, false))
+                        anyChanged = true;
+                }
+
             if (anyChanged || mRefreshRequested.load())
             {
                 mRefreshRequested.exchange(true);
@@ -335,7 +497,19 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder,
     const fs::path root = instrumentFolder;
     const std::string instrumentName = instrumentFolder.filename().string();
     ScanNameSets names;
-    PresetFileVisitor visitor(knownFiles, names, mPresetFilesRead);
+    PresetFileVisitor::RefusedFiles refused;
+    mModel.mCatalogue.execute(
+        SqlQuery("SELECT file_path, time_last_save, size FROM Refused_Files"),
+        [](void* data, int columns, char** values, char** /*names*/) -> int
+        {
+            if (columns == 3 && values[0] != nullptr && values[1] != nullptr &&
+                values[2] != nullptr)
+                (*static_cast<PresetFileVisitor::RefusedFiles*>(data))[values[0]] = {
+                    values[1], std::strtoull(values[2], nullptr, 10)};
+            return 0;
+        },
+        &refused);
+    PresetFileVisitor visitor(knownFiles, names, mPresetFilesRead, std::move(refused));
     std::vector<std::unique_ptr<PlaylistFile>> playlists;
 
     for (const fs::directory_entry& bankEntry : ListFolder(instrumentFolder))
@@ -360,7 +534,7 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder,
                     if (mStopRequested.load())
                         break;
                     if (StaysInside(fileEntry, root))
-                        visitor.Visit(fileEntry, false);
+                        visitor.Queue(fileEntry);
                 }
             }
             continue;
@@ -418,6 +592,7 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder,
         }
     }
 
+    visitor.ReadQueued();
     names.Store(mModel);
     const CatalogueKeyLookups keys = mModel.LoadKeyLookups();
     {
@@ -447,6 +622,18 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder,
                                  false, forceHidden || record.inPlaylists);
             next();
         }
+        for (const PresetFileVisitor::RefusedFile& file : visitor.mRefusedNow)
+            mModel.mCatalogue.execute(SqlQuery("INSERT OR REPLACE INTO Refused_Files (file_path, "
+                                               "time_last_save, size) VALUES (")
+                                          .Bind(file.key)
+                                          .Append(", ")
+                                          .Bind(std::to_string(file.time))
+                                          .Append(", ")
+                                          .Bind(static_cast<std::int64_t>(file.size))
+                                          .Append(")"));
+        for (const std::string& key : visitor.mReadAgain)
+            mModel.mCatalogue.execute(
+                SqlQuery("DELETE FROM Refused_Files WHERE file_path = ").Bind(key));
         transaction.Commit();
     }
     for (const std::unique_ptr<PlaylistFile>& playlist : playlists)

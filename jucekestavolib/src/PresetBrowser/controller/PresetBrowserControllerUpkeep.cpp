@@ -272,7 +272,21 @@ std::int32_t PresetBrowserController::AddOrUpdatePresetFromFile(const PresetData
         transaction.emplace(mModel.mCatalogue);
     if (time == 0)
         time = FileSeconds(path).value_or(NowSeconds());
-    const std::int32_t key = mModel.AddOrUpdatePreset(identity, path, time);
+    // The variation rows the key comes from, as the population has them: the variation the
+    // file's values select when the identity names none, and its row made when missing.
+    PresetDataId recorded = identity;
+    if (recorded.variationIndex < 0)
+    {
+        PresetData whole;
+        if (PresetData::ReadPresetFile(fs::u8path(path), whole, PresetData::eRead_None))
+            recorded.variationIndex = whole.id.variationIndex;
+    }
+    mModel.GetVariationKey(recorded.variationIndex, recorded.instrumentId, true);
+    if (recorded.instrumentPart1 != 0)
+        mModel.GetVariationKey(recorded.variationIndexPart1, recorded.instrumentPart1, true);
+    if (recorded.instrumentPart2 != 0)
+        mModel.GetVariationKey(recorded.variationIndexPart2, recorded.instrumentPart2, true);
+    const std::int32_t key = mModel.AddOrUpdatePreset(recorded, path, time);
     mModel.LinkPresetToCharacteristics(identity.characteristics, std::to_string(key),
                                        mModel.GetCharacteristicKeys());
     if (transaction)

@@ -287,8 +287,8 @@ protected:
     virtual std::filesystem::path GetPackImagesFolder() const;
 
     /** Renames the imported pack image ("__Bank_Image") of the pack-image folder to bank +
-        ".png", replacing an older one; an unsafe name or a failure is logged and changes
-        nothing. */
+        ".png"; an existing bank + ".png" (another bank's image), an unsafe name or a failure is
+        logged and changes nothing. */
     void RenamePackImage(const std::string& bank);
 
     /** SetCurrentPreset without the notification, for a load road that tells its listeners

@@ -253,6 +253,13 @@ void PresetManagerBase::RenamePackImage(const std::string& bank)
             ConfinedLibraryPath::Join(folder, {bank + ".png"}, "rename bank png file");
         if (!target)
             return;
+        // Another bank's image (or a file that took its name) is never replaced.
+        if (fs::exists(fs::symlink_status(*target, error)))
+        {
+            PRESET_LOG_AT(LogLevel::Error, "could not rename bank png file to ", bank,
+                          ".png: the file exists");
+            return;
+        }
         fs::rename(source, *target, error);
         if (!error)
             return;

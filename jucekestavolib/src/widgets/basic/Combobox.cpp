@@ -191,6 +191,7 @@ void Combobox::SetComboboxAttributes(const XmlNode* node, DeclarativeUI::SShared
     mShowPopup = ReadBoolAttribute("show-popup", node, style, true, constants);
     mUpdateSelectedText = ReadBoolAttribute("update-selected-text", node, style, true, constants);
     mForceNotify = ReadBoolAttribute("force-notify-param", node, style, false, constants);
+    mUseWheel = ReadBoolAttribute("use-wheel", node, style, false, constants);
     mAlignPopupRight = ReadBoolAttribute("align-popup-right", node, style, false, constants);
     DeclarativeUI::RegisterParamTooltip(this, *this, shared.GetParamTooltipManager(), params);
 }
@@ -655,6 +656,34 @@ void Combobox::SetPreviousItem()
     ApplyDisplayedItem();
 }
 
+void Combobox::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    if (!mUseWheel || !isEnabled() || mDisplayCount == 0)
+    {
+        SmartComponent::mouseWheelMove(event, wheel);
+        return;
+    }
+    if (wheel.isInertial)
+    {
+        return;
+    }
+    // The steps a wheel's notch or a trackpad's accumulated movement make.
+    constexpr float kStep = 0.1f;
+    mWheelSum += wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
+    if (std::abs(mWheelSum) < kStep)
+    {
+        return;
+    }
+    const int64_t next = static_cast<int64_t>(mDisplayValue) + (mWheelSum < 0.0f ? 1 : -1);
+    mWheelSum = 0.0f;
+    if (next < 0 || next >= static_cast<int64_t>(mDisplayCount))
+    {
+        return;
+    }
+    mDisplayValue = static_cast<uint32_t>(next);
+    ApplyDisplayedItem();
+}
+
 void Combobox::mouseDown(const juce::MouseEvent& event)
 {
     GuardCallback("mouseDown",
@@ -851,6 +880,9 @@ const AttributeList& Combobox::GetClassAttributeList()
         list.AddIntAccessors<C>(
             "item-height", -1, [](const C& c) { return c.mItemHeight; },
             [changed](C& c, int32_t value) { changed(c, c.mItemHeight, value); });
+        list.AddBoolAccessors<C>(
+            "use-wheel", false, [](const C& c) { return c.mUseWheel; },
+            [](C& c, bool value) { c.mUseWheel = value; });
         return list;
     }();
     return table;

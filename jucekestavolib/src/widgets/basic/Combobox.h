@@ -92,6 +92,13 @@ public:
 
     // JUCE and SmartComponent.
     void mouseDown(const juce::MouseEvent& event) override;
+    /**
+     * With "use-wheel" (off by default) a wheel step selects the item below (wheel down) or
+     * above (wheel up) in the shown order, without wrapping; a trackpad's small deltas add up to
+     * one step. Without it, or while disabled, the wheel goes to the parent as usual.
+     */
+    void mouseWheelMove(const juce::MouseEvent& event,
+                        const juce::MouseWheelDetails& wheel) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void UpdateAfterChildrenLoading() override;
     void PaintOverDropDown(juce::Graphics& g) override;
@@ -184,6 +191,8 @@ public:
 
     bool GetForceNotify() const { return mForceNotify; }
 
+    bool GetUseWheel() const { return mUseWheel; }
+
     bool GetAlignPopupRight() const { return mAlignPopupRight; }
 
     bool GetUpdateSelectedText() const { return mUpdateSelectedText; }
@@ -231,6 +240,9 @@ private:
     int32_t mItemHeight = -1;
     bool mUpdateSelectedText = true;
     bool mForceNotify = false;
+    bool mUseWheel = false;
+    // The wheel's movement not yet taken as a step.
+    float mWheelSum = 0.0f;
     bool mAlignPopupRight = false;
     std::vector<int32_t> mParamToDisplay;
     std::vector<int32_t> mDisplayToParam;

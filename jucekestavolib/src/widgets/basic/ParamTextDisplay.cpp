@@ -42,6 +42,13 @@ std::string ParamTextDisplay::GetShownText(int32_t id)
     return controller.HasTextValue() ? controller.GetTextValue() : controller.GetValueText();
 }
 
+void ParamTextDisplay::SetAttributes(const XmlNode* node, const XmlNode* style,
+                                     DeclarativeUI::SShared& shared)
+{
+    SmartComponent::SetAttributes(node, style, shared);
+    UpdateViewFromModel(GetEntry(0).mParamId);
+}
+
 void ParamTextDisplay::UpdateViewFromModel(int32_t id)
 {
     SetText(GetShownText(id));

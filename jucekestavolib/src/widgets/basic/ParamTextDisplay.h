@@ -30,6 +30,11 @@ public:
 
     void UpdateViewFromModel(int32_t id) override;
 
+    /** The builder's attribute pass ends here: a look read from the element or its style (a
+        font, a text colour) also resets the text part, so the parameter's text is shown again. */
+    void SetAttributes(const XmlNode* node, const XmlNode* style,
+                       DeclarativeUI::SShared& shared) override;
+
     /** What the readout shows for the parameter now. */
     std::string GetShownText(int32_t id);
 };

@@ -179,6 +179,11 @@ void Scales::UpdateAfterChildrenLoading()
         }
     }
     UpdateViewFromModel(mParamList[0]);
+    // A named scale that is current shows its own notes from the first paint on.
+    if (HasPreset())
+    {
+        UpdateViewFromModel(mParamList[1]);
+    }
 }
 
 uint32_t Scales::GetNoteMask() const

@@ -3,10 +3,10 @@
 // instrument description: a controller and a one-slot host that answer from the description.
 
 #include "HostEventLists.h"
-#include "KestavoProcessor/ContentLoader.h"
 #include "KestavoProcessor/LoadProcessorFactories.h"
 #include "KestavoProcessor/PlugInHandler.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/InstrumentParamDescProxy.h"
 #include "Params/ProcessorDescriptors.h"

@@ -1,8 +1,8 @@
 #include "KestavoProcessor/LoadProcessorFactories.h"
 
 #include "HostBlock.h"
-#include "KestavoProcessor/ContentLoader.h"
 #include "KestavoProcessor/PlugInHandler.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "LogCapture.h"
 #include "Params/ProcessorDescriptors.h"
 #include "TempFolder.h"

@@ -99,7 +99,9 @@ TEST_F(ProcessDataManagerTest, FullValueRingRefusesThePushAndLosesNothingBeforeI
 }
 
 // "GUI Size" is the editor's own and the host type is told to no engine: neither goes anywhere,
-// and neither is a failure, before processing starts or after.
+// and neither is a failure, before processing starts or after. A macro, which the engine does
+// not have either, is set on no engine before processing starts (the audio side applies what it
+// drives once blocks run).
 TEST_F(ProcessDataManagerTest, ParametersNoEngineHasAreNotPushed)
 {
     const float value = 1.0f;
@@ -115,6 +117,13 @@ TEST_F(ProcessDataManagerTest, ParametersNoEngineHasAreNotPushed)
         }
         EXPECT_TRUE(mManager.GetSlotQueues(0).mParamInputQueue.IsEmpty()) << started;
     }
+    mController.mProcessingStarted = false;
+    for (const char* name : {"__Macro1", "__Macro4"})
+    {
+        EXPECT_TRUE(mManager.PushParamDataToProcessorFromUIThread(Id(name), &value, sizeof(value)))
+            << name;
+    }
+    EXPECT_TRUE(mManager.GetSlotQueues(0).mParamInputQueue.IsEmpty());
     Flush();
     for (const auto& line : capture.Lines())
     {

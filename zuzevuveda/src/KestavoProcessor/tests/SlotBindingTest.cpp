@@ -3,8 +3,8 @@
 // unknown ones fail the binding.
 
 #include "CLog.h"
-#include "KestavoProcessor/ContentLoader.h"
 #include "KestavoProcessor/PlugInsManager.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "LogCapture.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"

@@ -4,9 +4,9 @@
 // controller that answers every value with the descriptor's default.
 
 #include "DynamicLibrary.h"
-#include "KestavoProcessor/ContentLoader.h"
 #include "KestavoProcessor/IParametersModifier.h"
 #include "KestavoProcessor/PlugInsManager.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
 #include "TempFolder.h"

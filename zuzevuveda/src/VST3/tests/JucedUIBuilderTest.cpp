@@ -807,9 +807,10 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
     EXPECT_GT(controller->GetPlainValue(), 20.0f);
     EXPECT_FLOAT_EQ(static_cast<float>(hz->GetValues().GetNumbers().at("hz")),
                     controller->GetPlainValue());
-    // The widget's text of the value, with the unit, then "%f" of the normalized value.
+    // The widget's text of the value in whole hertz (the description's precision), with the
+    // unit, then "%f" of the normalized value.
     EXPECT_EQ(builder->FindRegisteredComponent("Cutoff")->GetText(),
-              FormatFixed(controller->GetPlainValue(), 2) + " Hz at 0.300000");
+              FormatFixed(controller->GetPlainValue(), 0) + " Hz at 0.300000");
 
     // A path in the 32 bytes of a macro name (the first macro's default name at first): its
     // text ends at the first zero byte.

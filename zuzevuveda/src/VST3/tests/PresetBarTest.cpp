@@ -359,5 +359,59 @@ TEST_F(PresetBarTest, LinksOutFoldersHiddenFilesAndRawNamesOfAUserBank)
     ASSERT_TRUE(LoadAndWait(cafe)) << mCapture.Dump();
     EXPECT_EQ(mBar->GetCurrentPath(), raw);
 }
+
+TEST_F(PresetBarTest, TheBarShowsTicksAndStepsFromThePresetAnySourceMadeCurrent)
+{
+    const std::vector<PresetBar::Entry> entries = PresetBar::ListPresets(mBar->GetRoots());
+    const auto index = [&](const std::string& name)
+    {
+        return static_cast<size_t>(std::find_if(entries.begin(), entries.end(),
+                                                [&](const PresetBar::Entry& entry)
+                                                { return entry.mName == name; }) -
+                                   entries.begin());
+    };
+    const auto tickedLines = [&]
+    {
+        std::vector<std::string> ticked;
+        for (const std::string& line : MenuLines(PresetBar::BuildMenu(
+                 entries, mBar->FindCurrent(entries) != nullptr ? mBar->FindCurrent(entries)->mPath
+                                                                : std::string())))
+        {
+            if (line.size() > 4 && line.compare(line.size() - 4, 4, " [x]") == 0)
+            {
+                ticked.push_back(line);
+            }
+        }
+        return ticked;
+    };
+    ASSERT_LT(index("Default") + 1, entries.size());
+
+    // The controller opened on the plug-in's default preset.
+    const PresetData* current = Manager().GetCurrentPreset();
+    ASSERT_NE(current, nullptr);
+    ASSERT_EQ(current->id.name, "Default") << mCapture.Dump();
+    EXPECT_EQ(mBar->GetCurrentPath(), "");
+    EXPECT_EQ(mBar->GetShownName(), "Default");
+    EXPECT_EQ(tickedLines(), std::vector<std::string>{"Default [x]"});
+    Click(mBuilder->FindRegisteredComponent(PresetBar::kNext));
+    const PresetBar::Entry& after = entries[index("Default") + 1];
+    ASSERT_TRUE(RunMessageThread([&] { return Manager().GetCurrentPresetPath() == after.mPath; }))
+        << mCapture.Dump();
+    EXPECT_EQ(mBar->GetShownName(), after.mName);
+
+    // A host's state restores another preset: the bar follows it and steps from it.
+    PresetData restored;
+    ASSERT_TRUE(PresetData::ReadPresetFile(entries[index("Cathedral")].mPath, restored,
+                                           PresetData::eRead_CheckAgainstFileSystem));
+    ASSERT_TRUE(mController->setStateFromPresetData(restored, true));
+    ASSERT_TRUE(RunMessageThread([&] { return mBar->GetShownName() == "Cathedral"; }))
+        << mBar->GetShownName();
+    EXPECT_EQ(tickedLines(), std::vector<std::string>{"Cathedral [x]"});
+    Click(mBuilder->FindRegisteredComponent(PresetBar::kPrevious));
+    const PresetBar::Entry& before = entries[index("Cathedral") - 1];
+    ASSERT_TRUE(RunMessageThread([&] { return Manager().GetCurrentPresetPath() == before.mPath; }))
+        << mCapture.Dump();
+    EXPECT_EQ(mBar->GetShownName(), before.mName);
+}
 } // namespace
 } // namespace Kestavo::ZuzevuvEda

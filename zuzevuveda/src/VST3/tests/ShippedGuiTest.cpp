@@ -5,15 +5,19 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "DeclarativeUI/buildercore/WidgetTags.h"
 #include "DeclarativeUI/components/IViewControlled.h"
+#include "DeclarativeUI/components/ParamTooltipManager.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "EngineParameters.h"
 #include "GUI/JucedUIBuilder.h"
 #include "GUI/PresetBar.h"
+#include "VST3/ChangeSources.h"
 #include "VST3/JucedViewComp.h"
 #include "actions/AccessibilityLayer.h"
 #include "actions/AccessibilityLayersManager.h"
+#include "widgets/basic/Combobox.h"
 #include "widgets/basic/ParamTextDisplay.h"
 #include "widgets/frame/buttons/IButton.h"
+#include "widgets/sliders/ISlider.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -191,6 +195,135 @@ TEST_F(ShippedGuiTest, TheAboutPanelAndTheSettingsShowTheProductItsVersionAndThe
         ASSERT_NE(label, nullptr) << title;
         EXPECT_EQ(label->GetText(), text) << title;
     }
+    // No size stored yet: the settings' readout shows the default size from the first open.
+    SmartComponent* size = builder.FindRegisteredComponent("Settings_Size");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->GetText(), "100%");
+}
+
+TEST_F(ShippedGuiTest, KnobsAndFadersResetOnADoubleClickAndTakeTheWheel)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    ASSERT_EQ(builder.GetErrorText(), "");
+    size_t sliders = 0;
+    size_t selectors = 0;
+    for (const auto& [title, component] : builder.GetShared().GetComponents())
+    {
+        if (auto* selector = dynamic_cast<JuceKestavoLib::Combobox*>(component))
+        {
+            // The selectors step an item a wheel step.
+            ++selectors;
+            EXPECT_TRUE(selector->GetUseWheel()) << title;
+        }
+        auto* slider = dynamic_cast<JuceKestavoLib::ISlider*>(component);
+        if (slider == nullptr)
+        {
+            continue;
+        }
+        const bool wheel = title.rfind("Wheel_", 0) == 0;
+        EXPECT_TRUE(wheel || title.rfind("Knob_", 0) == 0 || title.rfind("Fader_", 0) == 0)
+            << title;
+        if (wheel)
+        {
+            // The performance wheels spring back or stay where they are put.
+            EXPECT_FALSE(slider->GetController(slider->GetMainParamId()).AllowsReset()) << title;
+            continue;
+        }
+        ++sliders;
+        EXPECT_TRUE(slider->GetController(slider->GetMainParamId()).AllowsReset()) << title;
+        EXPECT_TRUE(slider->mUseWheel) << title;
+    }
+    EXPECT_GT(sliders, 50u);
+    EXPECT_GT(selectors, 15u);
+}
+
+TEST_F(ShippedGuiTest, EachReadoutShowsTheDecimalsOfItsParameter)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    ASSERT_EQ(builder.GetErrorText(), "");
+    // The description's defaults, which the default preset keeps.
+    const std::pair<const char*, const char*> rows[] = {
+        {"Readout_VcfCutoff", "1500 Hz"}, {"Readout_PitchAmount", "2 semitones"},
+        {"Readout_MasterVol", "-4.0 dB"}, {"Readout_VcfRes", "15 %"},
+        {"Readout_LfoRate", "5.50 Hz"},   {"Readout_VibDepth", "12 cents"},
+        {"Readout_VcfAttack", "0.020 s"}, {"Readout_ChorusDelay", "8.0 ms"}};
+    for (const auto& [title, text] : rows)
+    {
+        SmartComponent* readout = builder.FindRegisteredComponent(title);
+        ASSERT_NE(readout, nullptr) << title;
+        EXPECT_EQ(readout->GetText(), text) << title;
+    }
+}
+
+TEST_F(ShippedGuiTest, TheEffectLinesFollowTheirTypeAndTheLoadingLightItsLoad)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    ASSERT_EQ(builder.GetErrorText(), "");
+    const auto find = [&](const std::string& title)
+    {
+        SmartComponent* component = builder.FindRegisteredComponent(title);
+        EXPECT_NE(component, nullptr) << title;
+        return component;
+    };
+    const auto set = [&](const char* name, float value)
+    {
+        ASSERT_TRUE(
+            mController->SetParamValue(ChangeSource::kController, Id(name), ParamValue(value)));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    };
+
+    struct Line
+    {
+        const char* mType;
+        const char* mFirst;
+        const char* mSecond;
+        const char* mFirstCaption;
+        const char* mSecondCaption;
+    };
+
+    const Line lines[] = {{"Fx1Type", "Effect1_Phaser", "Effect1_Chorus", "PHASER", "CHORUS"},
+                          {"Fx2Type", "Effect2_Analog", "Effect2_Digital", "ANALOG", "DIGITAL"}};
+    for (const Line& line : lines)
+    {
+        SCOPED_TRACE(line.mType);
+        SmartComponent* first = find(std::string(line.mFirst) + "_Line");
+        SmartComponent* second = find(std::string(line.mSecond) + "_Line");
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(find(std::string(line.mFirst) + "_Caption")->GetText(), line.mFirstCaption);
+        EXPECT_EQ(find(std::string(line.mSecond) + "_Caption")->GetText(), line.mSecondCaption);
+        // The type's first unit plays: the other line is dimmed, then the other way round.
+        set(line.mType, 0.0f);
+        EXPECT_FLOAT_EQ(first->getAlpha(), 1.0f);
+        EXPECT_NEAR(second->getAlpha(), 90.0f / 255.0f, 0.01f);
+        set(line.mType, 1.0f);
+        EXPECT_NEAR(first->getAlpha(), 90.0f / 255.0f, 0.01f);
+        EXPECT_FLOAT_EQ(second->getAlpha(), 1.0f);
+    }
+    // Chorus controls sit in their line: the line's alpha is theirs.
+    EXPECT_EQ(find("Knob_ChorusRate")->getParentComponent(), find("Effect1_Chorus_Line"));
+
+    // The loading light and its caption only while a preset loads.
+    SmartComponent* light = find("Light_PresetLoading");
+    SmartComponent* caption = find("Label_PresetLoading");
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(light->isVisible());
+    EXPECT_FALSE(caption->isVisible());
+    set("PresetLoading", 1.0f);
+    EXPECT_TRUE(light->isVisible());
+    EXPECT_TRUE(caption->isVisible());
+    set("PresetLoading", 0.0f);
+    EXPECT_FALSE(light->isVisible());
+
+    // The split key on a knob that names its note.
+    EXPECT_NE(dynamic_cast<JuceKestavoLib::ISlider*>(find("Knob_BassSplit")), nullptr);
+    EXPECT_EQ(find("Readout_BassSplit")->GetText(), "B2");
+    EXPECT_EQ(find("Label_ModAmount")->GetText(), "Wheel to LFO");
+    EXPECT_EQ(find("Label_VST3_CtrlModWheel")->GetText(), "Mod");
 }
 
 /** The layer's widgets, then its child layers', depth first: the declared keyboard order. */
@@ -276,6 +409,8 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
     ASSERT_TRUE(guiSize.has_value());
     size_t controls = 0;
     size_t keys = 0;
+    JuceKestavoLib::DeclarativeUI::ParamTooltipManager* tips =
+        builder.GetShared().GetParamTooltipManager();
     for (const auto& [title, component] : builder.GetShared().GetComponents())
     {
         const std::vector<int32_t> ids = BoundIds(*component);
@@ -294,6 +429,17 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
         // What the widget's accessibility handler announces.
         EXPECT_EQ(component->getTitle().toStdString(), display) << title;
         EXPECT_EQ(component->getDescription().toStdString(), descriptor.text_desc) << title;
+        if (title.rfind("Key", 0) == 0)
+        {
+            continue;
+        }
+        // Every other control has its description and a hover tip of its parameter.
+        EXPECT_FALSE(descriptor.text_desc.empty()) << title;
+        EXPECT_NE(tips, nullptr);
+        if (tips != nullptr)
+        {
+            EXPECT_NE(tips->FindView(component), nullptr) << title << " has no hover tip";
+        }
     }
     EXPECT_EQ(keys, 49u);
     // Every engine parameter, the keys included, but the loading light, which only shows.

@@ -1,5 +1,5 @@
 #include "ActionTestSupport.h"
-#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "actions/ParamReseter.h"
 #include "actions/ParamReseterOnLoad.h"

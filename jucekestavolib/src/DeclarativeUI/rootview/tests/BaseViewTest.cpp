@@ -76,7 +76,10 @@ TEST_F(BaseViewTest, ABuildErrorGoesToTheTreesMessagePopup)
     ASSERT_EQ(mRoot.GetErrorPopup(), popup);
     EXPECT_TRUE(view.IsGuiBuilt()) << "the popup shows the error; the view paints nothing";
     EXPECT_EQ(popup->GetTitle()->GetText(), "Error") << "type 4";
-    EXPECT_EQ(popup->GetMessage()->GetText(), "Error on GUI loading: " + error);
+    // The message without the builder's " (source:line)", which the log keeps.
+    ASSERT_NE(error.rfind(".cpp:"), std::string::npos) << error;
+    EXPECT_EQ(popup->GetMessage()->GetText(),
+              "Error on GUI loading: " + error.substr(0, error.rfind(" (")));
     EXPECT_TRUE(popup->GetMessage()->isVisible());
     EXPECT_TRUE(popup->isVisible()) << "opened";
     IMessagePopup::ButtonSlot& ok = popup->GetButtonSlot(0);
@@ -95,6 +98,31 @@ TEST_F(BaseViewTest, ABuildErrorGoesToTheTreesMessagePopup)
     mRoot.setVisible(false);
     const juce::Image withError = view.createComponentSnapshot({0, 0, 40, 30}, false);
     EXPECT_EQ(withError.getPixelAt(5, 5).getAlpha(), 0);
+}
+
+TEST_F(BaseViewTest, ThePopupShowsTheErrorWithoutTheSourcesThatRaisedIt)
+{
+    AddPopupFactories();
+    mBuilder.Build(kPopupXml);
+    auto* popup = dynamic_cast<MessagePopup*>(mBuilder.Find("MessagePopup"));
+    ASSERT_NE(popup, nullptr);
+    // An element without its title: the builder's exception names its source file and line.
+    const std::string path = mDataRoot.Path().string() + "/untitled_gui.xml";
+    std::ofstream(path) << R"(<root syntax_version="2"><components x="0" y="0" w="40" h="30">)"
+                           R"(<smartcomponent x="0" y="0" w="10" h="10"/></components></root>)";
+    {
+        TestSupport::LogCapture quiet;
+        EXPECT_FALSE(mBuilder.BuildUIFromXML(path, nullptr));
+    }
+    const std::string error = mBuilder.GetErrorText();
+    ASSERT_NE(error.find(".cpp:"), std::string::npos) << "the builder keeps the source: " << error;
+
+    OpenView(false);
+    const std::string shown = popup->GetMessage()->GetText();
+    EXPECT_EQ(shown.rfind("Error on GUI loading: ", 0), 0u) << shown;
+    EXPECT_NE(shown.find("Attribute (title) required not defined"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(".cpp:"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("()"), std::string::npos) << shown;
 }
 
 TEST_F(BaseViewTest, WithoutAPopupTheAlertShowsAndTheViewPaintsTheErrorScreen)

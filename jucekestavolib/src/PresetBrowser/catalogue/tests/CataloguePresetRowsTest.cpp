@@ -210,11 +210,16 @@ TEST_F(CataloguePresetRowsTest, CharacteristicsAreLinkedTypeByTypeUntilOneIsMiss
               mCatalogue.Scalar("SELECT key_id FROM Characteristics_Types WHERE name = "
                                 "'A-Type''s'"));
     EXPECT_EQ(Model().GetCharacteristicTypeKey(""), "");
-    // A characteristic name keeps the type it was stored with first.
+    // A characteristic name may stand in a second type: it gets a row of that type too.
     Model().AddPresetCharacteristics({{"C-Type", {"x"}}});
     EXPECT_EQ(mCatalogue.Query("SELECT c.name, t.name FROM Characteristics c INNER JOIN "
-                               "Characteristics_Types t ON t.key_id = c.type_key ORDER BY c.name"),
-              (Rows{{"w", "A-Type's"}, {"x", "A-Type's"}, {"y", "B-Type"}, {"z", "C-Type"}}));
+                               "Characteristics_Types t ON t.key_id = c.type_key ORDER BY c.name, "
+                               "t.name"),
+              (Rows{{"w", "A-Type's"},
+                    {"x", "A-Type's"},
+                    {"x", "C-Type"},
+                    {"y", "B-Type"},
+                    {"z", "C-Type"}}));
 
     const std::string key = Add(MakeCataloguePreset("Pad", "Bank"));
     CharacteristicKeyMap keys = Model().GetCharacteristicKeys();

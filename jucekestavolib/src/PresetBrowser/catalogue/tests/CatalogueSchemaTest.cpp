@@ -2,11 +2,14 @@
 #include "CatalogueFixture.h"
 #include "LogCapture.h"
 #include "Preset/ProductTable.h"
+#include "PresetBrowser/catalogue/Database.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Kestavo::JuceKestavoLib;
@@ -48,6 +51,7 @@ const std::vector<std::string> kTables = {
     "Purchasable_Packs_Presets",
     "Purchasable_Packs_Preview",
     "Purchasable_Packs_SubGenres",
+    "Refused_Files",
     "Sound_Designers",
     "Status",
     "SubGenres",
@@ -70,7 +74,7 @@ TEST(CatalogueSchemaTest, ANewFileGetsTheWholeSchemaAndTheProductsInstruments)
     LogCapture capture;
     auto& model = catalogue.OpenModel({"Veltrane V2", "Nope"});
 
-    EXPECT_EQ(catalogue.Scalar("PRAGMA user_version"), "50");
+    EXPECT_EQ(catalogue.Scalar("PRAGMA user_version"), "51");
     EXPECT_EQ(catalogue.SchemaNames("table"), kTables);
     EXPECT_EQ(catalogue.SchemaNames("index"), kIndexes);
     EXPECT_EQ(catalogue.Query("SELECT value FROM Booleans ORDER BY value"), (Rows{{"0"}, {"1"}}));
@@ -82,7 +86,7 @@ TEST(CatalogueSchemaTest, ANewFileGetsTheWholeSchemaAndTheProductsInstruments)
     EXPECT_EQ(model.mInstrumentKeys, (std::vector<std::string>{"12"}));
     EXPECT_TRUE(capture.Contains("database", LogLevel::Notice, "Creating table Songs : "));
     EXPECT_FALSE(capture.Contains("Creating table Playlist_Songs"));
-    EXPECT_EQ(capture.Count("Creating table "), 37u);
+    EXPECT_EQ(capture.Count("Creating table "), 38u);
     EXPECT_FALSE(capture.Contains("database", LogLevel::Error, "")) << capture.Dump();
     EXPECT_EQ(catalogue.Scalar("PRAGMA journal_mode"), "wal");
 }
@@ -130,13 +134,13 @@ TEST(CatalogueSchemaTest, AnOlderFileIsEmptiedAndCreatedAfresh)
         raw.Exec("CREATE TABLE Preset_Id(key_id INTEGER PRIMARY KEY, name TEXT, old_column);"
                  "CREATE INDEX old_index ON Preset_Id(name);"
                  "INSERT INTO Preset_Id (name) VALUES ('Old pad'), ('Old lead');"
-                 "CREATE TABLE Retired(v); PRAGMA user_version = 49;");
+                 "CREATE TABLE Retired(v); PRAGMA user_version = 50;");
     }
     LogCapture capture;
     catalogue.OpenModel();
     EXPECT_TRUE(capture.Contains("database", LogLevel::Notice, "EmptyDatabase"));
     EXPECT_TRUE(capture.Contains("[execute] VACUUM"));
-    EXPECT_EQ(catalogue.Scalar("PRAGMA user_version"), "50");
+    EXPECT_EQ(catalogue.Scalar("PRAGMA user_version"), "51");
     EXPECT_EQ(catalogue.SchemaNames("table"), kTables);
     EXPECT_EQ(catalogue.SchemaNames("index"), kIndexes);
     EXPECT_EQ(catalogue.Count("Preset_Id"), 0);
@@ -159,7 +163,7 @@ TEST(CatalogueSchemaTest, TablesDroppedByHandComeBackAndASecondOpeningCreatesNot
     LogCapture capture;
     catalogue.OpenModel();
     EXPECT_EQ(catalogue.SchemaNames("table"), kTables);
-    EXPECT_EQ(capture.Count("Creating table "), 37u);
+    EXPECT_EQ(capture.Count("Creating table "), 38u);
 
     catalogue.CloseModel();
     {
@@ -234,7 +238,7 @@ TEST(CatalogueSchemaTest, AFileThatIsNoCatalogueIsNeverEmptiedOrOverwritten)
         capture.Contains("database", LogLevel::Error, "[execute] query failed with error code 26"))
         << capture.Dump();
     // Version and table count read as 0: the creation runs twice, each statement failing.
-    EXPECT_EQ(capture.Count("Creating table "), 74u);
+    EXPECT_EQ(capture.Count("Creating table "), 76u);
     EXPECT_FALSE(capture.Contains("EmptyDatabase"));
     EXPECT_FALSE(capture.Contains("journal_mode=WAL"));
 
@@ -252,4 +256,43 @@ TEST(CatalogueSchemaTest, AFileThatIsNoCatalogueIsNeverEmptiedOrOverwritten)
 
     EXPECT_EQ(TempFolder::Read(path), bytes);
     EXPECT_FALSE(std::filesystem::exists(path.string() + "-wal"));
+}
+
+TEST(CatalogueSchemaTest, TwoInstancesCreatingOneNewFileAtOnceLogNoFailure)
+{
+    CatalogueFixture catalogue(CatalogueFixture::kDeferOpen);
+    LogCapture capture;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> instances;
+    for (int i = 0; i < 2; ++i)
+        instances.emplace_back(
+            [&]
+            {
+                ++ready;
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                PresetBrowserModel model(catalogue.CataloguePath(), {"Veltrane V2"});
+            });
+    for (std::thread& instance : instances)
+        instance.join();
+    EXPECT_EQ(capture.Count("query failed"), 0u);
+    EXPECT_EQ(catalogue.SchemaNames("table"), kTables);
+    EXPECT_EQ(catalogue.SchemaNames("index"), kIndexes);
+}
+
+TEST(CatalogueSchemaTest, EveryForeignKeyNamesAUniqueParentAndOneWordMayStandInTwoTypes)
+{
+    CatalogueFixture catalogue;
+    EXPECT_EQ(catalogue.Query("PRAGMA foreign_key_check"), Rows{});
+    Database& database = catalogue.Model().mCatalogue;
+    ASSERT_EQ(database.execute("INSERT INTO Characteristics_Types (key_id, name) VALUES "
+                               "(1, 'Characteristics'), (2, 'Genres')"),
+              SQLITE_OK);
+    EXPECT_EQ(database.execute("INSERT INTO Characteristics (name, type_key) VALUES "
+                               "('Ambient', 1), ('Ambient', 2)"),
+              SQLITE_OK);
+    EXPECT_NE(database.execute("INSERT INTO Characteristics (name, type_key) VALUES "
+                               "('Ambient', 2)"),
+              SQLITE_OK)
+        << "still one row per word and type";
 }

@@ -415,7 +415,7 @@ TEST_F(DatabaseTest, EmptyDatabaseOnAnEmptyFileCommitsAndVacuums)
     for (const auto& line : lines)
         if (line.mText.starts_with("[execute] ") && !line.mText.starts_with("[execute] SELECT"))
             statements.push_back(line.mText);
-    EXPECT_EQ(statements, (std::vector<std::string>{"[execute] BEGIN", "[execute] COMMIT",
+    EXPECT_EQ(statements, (std::vector<std::string>{"[execute] BEGIN IMMEDIATE", "[execute] COMMIT",
                                                     "[execute] VACUUM"}));
 }
 

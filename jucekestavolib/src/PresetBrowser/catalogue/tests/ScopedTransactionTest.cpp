@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "PresetBrowser/catalogue/Database.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -131,13 +132,12 @@ TEST_F(ScopedTransactionTest, CommitAndRestartCommitsTheBatchOnlyOnAGuardThatBeg
     }
 }
 
-TEST_F(ScopedTransactionTest, AWorkerWithItsOwnConnectionRunsItsOwnTransaction)
+TEST_F(ScopedTransactionTest, AWorkerWithItsOwnConnectionWaitsForTheOpenTransaction)
 {
     sqlite3* const mainConnection = Db().GetConnection();
     std::mutex mutex;
     std::condition_variable changed;
-    bool workerBegan = false;
-    bool mainCommitted = false;
+    bool workerStarted = false;
 
     ScopedTransaction mainTransaction(Db());
     ASSERT_TRUE(mainTransaction.HasBegun());
@@ -149,14 +149,15 @@ TEST_F(ScopedTransactionTest, AWorkerWithItsOwnConnectionRunsItsOwnTransaction)
             Db().OpenThreadConnection();
             EXPECT_NE(Db().GetConnection(), mainConnection);
             {
+                std::lock_guard lock(mutex);
+                workerStarted = true;
+                changed.notify_all();
+            }
+            {
+                // Begins once the main transaction committed: the write lock is taken at once.
                 ScopedTransaction workerTransaction(Db());
                 EXPECT_TRUE(workerTransaction.HasBegun());
-                {
-                    std::unique_lock lock(mutex);
-                    workerBegan = true;
-                    changed.notify_all();
-                    changed.wait(lock, [&] { return mainCommitted; });
-                }
+                EXPECT_EQ(Db().executeInt("SELECT COUNT(*) FROM t"), 1);
                 EXPECT_EQ(Insert(2), SQLITE_OK);
                 EXPECT_TRUE(workerTransaction.Commit());
             }
@@ -166,15 +167,56 @@ TEST_F(ScopedTransactionTest, AWorkerWithItsOwnConnectionRunsItsOwnTransaction)
 
     {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return workerBegan; });
+        changed.wait(lock, [&] { return workerStarted; });
     }
-    // Both transactions are open now, one per connection.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(mainTransaction.Commit());
+    worker.join();
+    EXPECT_EQ(Committed(), 2);
+}
+
+/** Deferred transactions lost this: the worker read, the main connection committed a row, and
+    every later write of the worker failed on its stale snapshot. */
+TEST_F(ScopedTransactionTest, ACommitBetweenAnotherTransactionsReadAndWriteLosesNothing)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool workerRead = false;
+    bool mainInserted = false;
+
+    std::thread worker(
+        [&]
+        {
+            Db().OpenThreadConnection();
+            {
+                ScopedTransaction workerTransaction(Db());
+                EXPECT_TRUE(workerTransaction.HasBegun());
+                EXPECT_EQ(Db().executeInt("SELECT COUNT(*) FROM t"), 0);
+                std::unique_lock lock(mutex);
+                workerRead = true;
+                changed.notify_all();
+                // The main connection's insert waits for this transaction, so it cannot end
+                // first; a deferred transaction would see it end at once.
+                changed.wait_for(lock, std::chrono::milliseconds(300),
+                                 [&] { return mainInserted; });
+                lock.unlock();
+                for (int value = 10; value < 20; ++value)
+                    EXPECT_EQ(Insert(value), SQLITE_OK);
+                EXPECT_TRUE(workerTransaction.Commit());
+            }
+            Db().CloseThreadConnection();
+        });
+
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return workerRead; });
+    }
+    EXPECT_EQ(Insert(1), SQLITE_OK);
     {
         std::lock_guard lock(mutex);
-        mainCommitted = true;
+        mainInserted = true;
         changed.notify_all();
     }
     worker.join();
-    EXPECT_EQ(Committed(), 2);
+    EXPECT_EQ(Committed(), 11);
 }

@@ -237,3 +237,70 @@ TEST_F(BankManagementTest, RefusalsGoToTheMessageTargetWhenThereIsOne)
     EXPECT_TRUE(mController->GetResultMenu().submenus.empty());
 }
 } // namespace
+
+/** What a refused rename must leave as it was: every file's bytes and every row. */
+class RefusedBankRenameTest : public BankManagementTest
+{
+protected:
+    struct Snapshot
+    {
+        std::vector<std::string> bytes;
+        CatalogueFixture::Rows rows;
+        CatalogueFixture::Rows packs;
+    };
+
+    Snapshot Take()
+    {
+        Snapshot snapshot;
+        for (const std::string& path : {mSketch, mDraft, mImage, mCold, mWarm})
+            snapshot.bytes.push_back(Bytes(path));
+        snapshot.rows = mCatalogue.Query("SELECT key_id, file_path, pack FROM Preset_Id "
+                                         "ORDER BY key_id");
+        snapshot.packs = mCatalogue.Query("SELECT key_id, name FROM Packs ORDER BY key_id");
+        return snapshot;
+    }
+
+    void ExpectUnchanged(const Snapshot& before)
+    {
+        const Snapshot after = Take();
+        EXPECT_EQ(after.bytes, before.bytes);
+        for (const std::string& bytes : after.bytes)
+            EXPECT_FALSE(bytes.empty());
+        EXPECT_EQ(after.rows, before.rows);
+        EXPECT_EQ(after.packs, before.packs);
+        EXPECT_EQ(mController->GetPresetIdentityByPath(mSketch).pack, "Mine");
+    }
+};
+
+TEST_F(RefusedBankRenameTest, AFolderOfThatNameHoldingOtherFilesRefusesTheRename)
+{
+    const std::string readme = mLibrary.WriteText("Veltrane V2/User/Target/readme.txt", "notes");
+    const Snapshot before = Take();
+    LogCapture capture;
+    EXPECT_FALSE(mController->RenameBank("Mine", "Target"));
+    EXPECT_TRUE(capture.Contains("preset", LogLevel::Error, "[RenameBank] `Mine` stays: "));
+    ExpectUnchanged(before);
+    EXPECT_EQ(Bytes(readme), "notes");
+    EXPECT_EQ(PackRows("Target"), "0");
+}
+
+TEST_F(RefusedBankRenameTest, AnImageOfThatNameIsNeverReplaced)
+{
+    const std::string theirs = mCatalogue.Folder().Write("images/Target.png", "theirs");
+    const Snapshot before = Take();
+    EXPECT_FALSE(mController->RenameBank("Mine", "Target"));
+    ExpectUnchanged(before);
+    EXPECT_EQ(Bytes(theirs), "theirs");
+    EXPECT_FALSE(Exists(PathOf("Veltrane V2/User/Target")));
+}
+
+TEST_F(RefusedBankRenameTest, ANameTheImageCannotTakeRefusesTheRenameBeforeAnythingMoves)
+{
+    // The folder's name fits the file system; the image's, four bytes longer, does not.
+    const std::string name(252, 'k');
+    const Snapshot before = Take();
+    EXPECT_FALSE(mController->RenameBank("Mine", name));
+    ExpectUnchanged(before);
+    EXPECT_FALSE(Exists(PathOf("Veltrane V2/User/" + name)));
+    EXPECT_TRUE(Exists(PathOf("Veltrane V2/User/Mine")));
+}

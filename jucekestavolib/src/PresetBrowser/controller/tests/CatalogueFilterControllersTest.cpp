@@ -166,9 +166,11 @@ TEST_F(CatalogueFilterControllersTest, CharacteristicsKeepQueryOrderAndSelection
     SqlQuery joins;
     characteristics.SetSelection({"O'Neil", "Ambient"}, false);
     characteristics.BuildCondition(" OR ", condition, joins);
-    EXPECT_EQ(condition.GetText(), "c0.name IN ( ?, ? )");
+    // "Ambient" counts in the type browsed; "O'Neil", listed by no type, by its name alone.
+    EXPECT_EQ(condition.GetText(), "((c0.name = ? AND ct0.name IN ( ? )) OR (c0.name = ?))");
     EXPECT_EQ(std::get<std::string>(condition.GetValues()[0]), "Ambient");
-    EXPECT_EQ(std::get<std::string>(condition.GetValues()[1]), "O'Neil");
+    EXPECT_EQ(std::get<std::string>(condition.GetValues()[1]), "Genres");
+    EXPECT_EQ(std::get<std::string>(condition.GetValues()[2]), "O'Neil");
     EXPECT_NE(joins.GetText().find("JOIN Characteristics c0"), std::string::npos);
 }
 

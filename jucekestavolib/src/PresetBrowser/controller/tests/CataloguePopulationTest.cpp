@@ -205,6 +205,7 @@ TEST_F(CataloguePopulationTest, AMultiPresetAddsItsNonZeroPartInstruments)
     PresetData multi = PresetsRootBuilder::MakePreset("Layer", "Mine", false, "Pad", "Anna", 50);
     multi.id.mode = PresetDataId::eMode_Multi;
     multi.id.instrumentPart1 = 3;
+    multi.id.instrumentVersionPart1 = "1";
     multi.id.instrumentPart2 = 0;
     mLibrary.Write("Veltrane V2/User/Mine/Layer", multi);
     ASSERT_TRUE(ScanOwnFolder());

@@ -569,5 +569,20 @@ TEST_F(PresetManagerSavingTest, ThePresetTheBrowserKnowsIsRead)
     SavingManager alone;
     EXPECT_FALSE(alone.ReadPresetFromBrowser(warm.id).has_value());
 }
+
+TEST_F(PresetManagerSavingTest, AnImportedImageNeverReplacesTheImageOfAnExistingBank)
+{
+    const fs::path packs = mManager.mPackImages;
+    fs::create_directories(packs);
+    std::ofstream(packs / "Keys.png", std::ios::binary) << "theirs";
+    std::ofstream(packs / "__Bank_Image", std::ios::binary) << "imported";
+
+    std::vector<PresetData> presets = {MakePreset("Fine", "Keys")};
+    mManager.AddPresetsToDataBase(presets, false);
+    EXPECT_TRUE(fs::exists(Root() / "Veltrane V2/User/Keys/Fine"));
+    EXPECT_EQ(TestSupport::TempFolder::Read(packs / "Keys.png"), "theirs");
+    EXPECT_EQ(TestSupport::TempFolder::Read(packs / "__Bank_Image"), "imported");
+}
+
 } // namespace
 } // namespace Kestavo::JuceKestavoLib

@@ -257,6 +257,44 @@ TEST_F(ComboboxTest, NextAndPreviousWrapThroughTheSubMenus)
     EXPECT_TRUE(TakeCalls().empty());
 }
 
+TEST_F(ComboboxTest, WithUseWheelAWheelStepSelectsTheNextItemWithoutWrapping)
+{
+    const auto wheel = [](float deltaY, bool inertial = false)
+    {
+        juce::MouseWheelDetails details{};
+        details.deltaY = deltaY;
+        details.isInertial = inertial;
+        return details;
+    };
+    Combobox& combobox = Build(R"(use-wheel="1")");
+    EXPECT_TRUE(combobox.GetUseWheel());
+    SetItem(kLfoWave, 3, 5);
+    combobox.UpdateViewFromModel(kLfoWave);
+    TakeCalls();
+    // One notch down (X11 gives about 0.2 a notch): the item after, as one edit.
+    combobox.mouseWheelMove(MouseAt(combobox, 10.0f, 10.0f), wheel(-0.2f));
+    EXPECT_EQ(combobox.GetDisplayValue(), 4u);
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{"BeginEdit 1", "SetValue 1 1.000000 notify", "EndEdit 1"}));
+    // At the end of the list nothing wraps; inertial and small moves do nothing yet.
+    combobox.mouseWheelMove(MouseAt(combobox, 10.0f, 10.0f), wheel(-0.2f));
+    combobox.mouseWheelMove(MouseAt(combobox, 10.0f, 10.0f), wheel(0.3f, true));
+    combobox.mouseWheelMove(MouseAt(combobox, 10.0f, 10.0f), wheel(0.05f));
+    EXPECT_EQ(combobox.GetDisplayValue(), 4u);
+    EXPECT_TRUE(TakeCalls().empty());
+    // A trackpad's small moves add up to a step up.
+    combobox.mouseWheelMove(MouseAt(combobox, 10.0f, 10.0f), wheel(0.06f));
+    EXPECT_EQ(combobox.GetDisplayValue(), 3u);
+
+    // Without the attribute the wheel is not the combo box's.
+    Combobox& plain = Build("", "", "LfoWave", "P");
+    EXPECT_FALSE(plain.GetUseWheel());
+    plain.UpdateViewFromModel(kLfoWave);
+    TakeCalls();
+    plain.mouseWheelMove(MouseAt(plain, 10.0f, 10.0f), wheel(-0.2f));
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
 TEST_F(ComboboxTest, SwitchToIdxWritesWithoutAnEditGestureAndIgnoresBadIndexes)
 {
     Combobox& combobox = Build("", "", "Resonator Mode");

@@ -298,6 +298,27 @@ TEST_F(ScalesTest, PresetsShowTheirScaleAndANoteClickSwitchesToTheUsersScale)
     EXPECT_FLOAT_EQ(Data(), data);
 }
 
+TEST_F(ScalesTest, AtLoadTheCurrentPresetsNotesShowWithoutAModelChange)
+{
+    const auto& table = GetScaleTable();
+    // The preset's value, what the buttons show right after the build.
+    const std::pair<float, uint32_t> rows[] = {
+        {0.0f, table.at("Major").mMask}, {0.5f, table.at("Dorian").mMask}, {1.0f, 5u}};
+    for (const auto& [preset, mask] : rows)
+    {
+        SCOPED_TRACE(preset);
+        mParameters.Parameter(kData).mValue = 5.0f * kStep;
+        mParameters.Parameter(kPreset).mValue = preset;
+        const std::string name = "S" + std::to_string(static_cast<int>(preset * 2.0f));
+        Scales& scales =
+            Build<Scales>(Element(R"(param="ScaleMask" scales-to-use="Major,Dorian")",
+                                  R"(<multiple_params title="scale-preset" param="ScalePreset"/>)",
+                                  "button", name),
+                          name);
+        EXPECT_EQ(Buttons(scales), Row(mask));
+    }
+}
+
 TEST_F(ScalesTest, PresetItemsNameTheScalesAndExtraItemsAreTheUsersScale)
 {
     const std::string preset = R"(<multiple_params title="scale-preset" param="ScalePreset"/>)";

@@ -1,4 +1,4 @@
-#include "KestavoProcessor/ParameterAttributeCodes.h"
+#include "KestavoProcessor/description/ParameterAttributeCodes.h"
 
 namespace Kestavo::ZuzevuvEda
 {

@@ -2,9 +2,9 @@
 // overlapping-name look-up and the boolean reader that expands numeric constants.
 
 #include "CException.h"
-#include "KestavoProcessor/ContentLoader.h"
-#include "KestavoProcessor/ContentParsingContext.h"
-#include "KestavoProcessor/ParameterAttributeCodes.h"
+#include "KestavoProcessor/description/ContentLoader.h"
+#include "KestavoProcessor/description/ContentParsingContext.h"
+#include "KestavoProcessor/description/ParameterAttributeCodes.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Params/ProcessorDescriptors.h"
 #include "TempFolder.h"

@@ -2,8 +2,8 @@
 // attribute group in the order the checks must run.
 
 #include "CLog.h"
-#include "KestavoProcessor/ContentLoader.h"
-#include "KestavoProcessor/ParameterAttributeCodes.h"
+#include "KestavoProcessor/description/ContentLoader.h"
+#include "KestavoProcessor/description/ParameterAttributeCodes.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/ProcessorDescriptors.h"
 #include "Preset/AudioSample.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KestavoProcessor/ContentParsingContext.h"
+#include "KestavoProcessor/description/ContentParsingContext.h"
 #include "MultiThreadLoader.h"
 #include "Params/HostType.h"
 #include "Params/ParameterDescriptors.h"

@@ -1,4 +1,4 @@
-#include "KestavoProcessor/ContentParsingContext.h"
+#include "KestavoProcessor/description/ContentParsingContext.h"
 #include "ScopedLocale.h"
 
 #include <cmath>

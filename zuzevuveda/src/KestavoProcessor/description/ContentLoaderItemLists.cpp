@@ -1,7 +1,7 @@
 // ContentLoader: item lists and discrete values.
 
 #include "CLog.h"
-#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Version.h"
 

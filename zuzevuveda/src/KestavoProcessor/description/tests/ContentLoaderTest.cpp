@@ -1,4 +1,4 @@
-#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 
 #include "LogCapture.h"
 #include "Params/InstrumentParamDesc.h"

@@ -1,4 +1,4 @@
-#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 
 #include "CLog.h"
 #include "CTiming.h"

@@ -1,7 +1,7 @@
-#include "KestavoProcessor/ContentParsingContext.h"
+#include "KestavoProcessor/description/ContentParsingContext.h"
 
 #include "CLog.h"
-#include "KestavoProcessor/ContentLoader.h"
+#include "KestavoProcessor/description/ContentLoader.h"
 #include "Params/InstrumentParamDesc.h"
 #include "StringTools.h"
 #include "math/ArithmeticExpression.h"
