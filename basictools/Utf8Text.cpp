@@ -89,4 +89,42 @@ void AppendUtf8(std::string& out, char32_t code)
         out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
 }
+
+bool IsValidUtf8(std::string_view text)
+{
+    size_t position = 0;
+    while (position < text.size())
+    {
+        const auto lead = static_cast<uint8_t>(text[position]);
+        if (lead < 0x80)
+        {
+            ++position;
+            continue;
+        }
+        const size_t start = position;
+        const char32_t code = DecodeUtf8(text, position);
+        // U+FFFD written out is valid; the replacement of a broken sequence is not.
+        if (code == kReplacement && text.substr(start, 3) != "\xEF\xBF\xBD")
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string MakeValidUtf8(std::string_view text)
+{
+    if (IsValidUtf8(text))
+    {
+        return std::string(text);
+    }
+    std::string out;
+    out.reserve(text.size() + 8);
+    size_t position = 0;
+    while (position < text.size())
+    {
+        AppendUtf8(out, DecodeUtf8(text, position));
+    }
+    return out;
+}
 } // namespace Kestavo

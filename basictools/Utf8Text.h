@@ -19,4 +19,15 @@ char32_t DecodeUtf8(std::string_view text, size_t& position);
 
 /** Appends code as UTF-8; a surrogate or a value beyond U+10FFFF is appended as U+FFFD. */
 void AppendUtf8(std::string& out, char32_t code);
+
+/** True when the whole of text is well-formed UTF-8 (NUL counts as a character). */
+bool IsValidUtf8(std::string_view text);
+
+/**
+ * text as well-formed UTF-8: every sequence that is not a character becomes U+FFFD, read as
+ * DecodeUtf8 reads it; valid text comes back unchanged. Every text that comes from outside (file
+ * names, XML, JSON, archives, the catalogue) passes through here before another library trusts it
+ * as UTF-8.
+ */
+std::string MakeValidUtf8(std::string_view text);
 } // namespace Kestavo

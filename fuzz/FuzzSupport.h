@@ -21,7 +21,17 @@ namespace Veltrane::Fuzz
 class DroppingLogSink : public Kestavo::ILogMessageSink
 {
 public:
-    void OnLogMessage(std::string_view, LogLevel, std::string_view) override {}
+    void OnLogMessage(std::string_view category, LogLevel, std::string_view message) override
+    {
+        // VELTRANE_FUZZ_VERBOSE=1 prints them instead (to see why an input is refused).
+        if (mVerbose)
+        {
+            std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(category.size()),
+                         category.data(), static_cast<int>(message.size()), message.data());
+        }
+    }
+
+    const bool mVerbose = std::getenv("VELTRANE_FUZZ_VERBOSE") != nullptr;
 };
 
 inline void DropLogMessages()

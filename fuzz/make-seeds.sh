@@ -18,6 +18,7 @@ rm -rf "$corpus"
 mkdir -p "$corpus"/{preset,zip,bundle,description,engine,guiwalk,actions,state,vst2chunk}
 mkdir -p "$corpus"/{midiconfig,preferences,mapping}
 mkdir -p "$corpus"/jsonfile
+mkdir -p "$corpus"/{browserscan,widgets,textbox,curve,multiloader}
 
 # Presets: a plain one, and one with every identity member the tool sets and a text value.
 "$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Plain" Cutoff=0.25 Gain=1
@@ -204,4 +205,45 @@ printf '%s' '{"idx":0,"instrument":"Veltrane V2","name":"Live","songs":[{"idx":0
     >"$corpus/jsonfile/playlist"
 printf '%s' '{"instrument":"Veltrane V2","name":"Old","songs":[],"version":1}' \
     >"$corpus/jsonfile/playlist-version1"
+# The browser's scan reads the preset seeds as the one file of a user bank.
+cp "$corpus"/preset/* "$corpus/browserscan/"
+# The multi loader reads them too, and a multi preset.
+cp "$corpus"/preset/* "$corpus/multiloader/"
+"$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Ensemble" @mode=1 @type=Strings \
+    Cutoff=0.5
+cp "$scratch/Veltrane/User/Strings/Ensemble" "$corpus/multiloader/multi"
+
+# Widget elements as the builder tests declare them (tag, then attributes), and a whole document.
+printf 'knob\nparam="VcfCutoff" origin="0.5"' >"$corpus/widgets/knob"
+printf 'softknob\nparam="VcfCutoff" bipolar="1"' >"$corpus/widgets/softknob"
+printf 'fader\nparam="VcfCutoff" style="kVerticalFader"' >"$corpus/widgets/fader"
+printf 'icon-button\nparam="Violin" text="Play" icon-text="A" icon-x="10"' >"$corpus/widgets/icon-button"
+printf 'textbox\neditable="1" data-type="dec" max-length="8"' >"$corpus/widgets/textbox"
+printf 'combobox\nparam="LfoWave"' >"$corpus/widgets/combobox"
+printf 'statusbar\n' >"$corpus/widgets/statusbar"
+printf 'autoscroll-label\ntext="A description"' >"$corpus/widgets/autoscroll-label"
+printf 'circularstatusbar\nradius="30" thickness="4"' >"$corpus/widgets/circularstatusbar"
+printf 'smartcomponent\nbg-color="#FF202020" tooltip="Tip" excluded-region="c,c,20,10"' \
+    >"$corpus/widgets/smartcomponent"
+printf '<root syntax_version="2"><components x="0" y="0" w="400" h="300"><for src="i" from="1" to="3"><softknob title="K${i}" x="0" y="0" w="10" h="10" param="VcfCutoff"/></for></components></root>' \
+    >"$corpus/widgets/loop.xml"
+
+# Text box input: numbers of both kinds, one too big, text with an accent.
+printf '42' >"$corpus/textbox/decimal"
+printf '0x1F' >"$corpus/textbox/hexadecimal"
+printf '99999999999' >"$corpus/textbox/too-big"
+printf 'Caf\xc3\xa9 -12' >"$corpus/textbox/text"
+
+# Curve data: tracking, quantization item, active, the curve's share, then a rising 48-point
+# curve and 2 steps of remanence for 32 voices.
+python3 - "$corpus/curve" <<'PY'
+import struct, sys
+folder = sys.argv[1]
+curve = b"".join(struct.pack("<f", -1.0 + 2.0 * k / 47) for k in range(48))
+# 256 bytes of remanence and 62 more: the curve is then exactly 96/255 of the 510 bytes.
+remanence = b"".join(struct.pack("<f", (v % 48) / 48.0) for v in range(64)) + bytes(62)
+head = struct.pack("<f", 0.25) + bytes([3, 1, 96])
+open(folder + "/rising", "wb").write(head + curve + remanence)
+open(folder + "/plain", "wb").write(struct.pack("<f", 0.0) + bytes([0, 0, 255]) + curve)
+PY
 echo "seed corpus written to $corpus"

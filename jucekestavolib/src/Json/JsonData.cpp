@@ -1,8 +1,10 @@
 #include "Json/JsonData.h"
 
+#include "Json/JsonFileText.h"
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
 namespace Kestavo::JuceKestavoLib::JsonData
@@ -88,9 +90,20 @@ template <typename Integer> Integer ReadInteger(const json& object, const char* 
     throw std::invalid_argument(std::string("\"") + key + "\" is not a number");
 }
 
+/** Counts `count` entries against what the file may still hold; throws past the cap. */
+void TakeEntries(std::size_t count, std::size_t& budget)
+{
+    if (count > budget)
+        throw std::length_error("more than " + std::to_string(kMaxJsonFileEntries) +
+                                " entries in one file");
+    budget -= count;
+}
+
 template <typename Element> std::vector<Element> ReadList(const json& object, const char* key)
 {
     const json& array = ReadArray(object, key);
+    std::size_t budget = kMaxJsonFileEntries;
+    TakeEntries(array.size(), budget);
     std::vector<Element> elements;
     elements.reserve(array.size());
     for (const json& element : array)
@@ -184,7 +197,21 @@ void from_json(const json& object, Playlist& value)
     read.idx = read.version > 1 ? ReadInteger<std::int32_t>(object, "idx") : 0;
     read.instrument = ReadString(object, "instrument");
     read.name = ReadString(object, "name");
-    read.songs = ReadList<Song>(object, "songs");
+    // The songs and all their presets together count against the file's cap.
+    const json& songs = ReadArray(object, "songs");
+    std::size_t budget = kMaxJsonFileEntries;
+    TakeEntries(songs.size(), budget);
+    read.songs.reserve(songs.size());
+    for (const json& song : songs)
+    {
+        if (song.is_object())
+        {
+            const auto presets = song.find("presets");
+            if (presets != song.end() && presets->is_array())
+                TakeEntries(presets->size(), budget);
+        }
+        read.songs.push_back(song.get<Song>());
+    }
     value = std::move(read);
 }
 } // namespace Kestavo::JuceKestavoLib::JsonData

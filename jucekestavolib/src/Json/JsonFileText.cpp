@@ -10,6 +10,31 @@
 
 namespace Kestavo::JuceKestavoLib
 {
+int JsonNestingDepth(std::string_view text)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+            deepest = std::max(deepest, ++depth);
+        else if ((c == '}' || c == ']') && depth > 0)
+            --depth;
+    }
+    return deepest;
+}
+
 bool ReadJsonDocument(const std::string& path, nlohmann::json& document, std::string& error)
 {
     std::string text;
@@ -20,19 +45,16 @@ bool ReadJsonDocument(const std::string& path, nlohmann::json& document, std::st
         return false;
     }
     // The parser itself keeps its nesting on the heap; the cap keeps documents (and the
-    // recursive conversions that walk them) small.
-    const auto capNesting = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&)
+    // recursive conversions that walk them) small. Counted over the text before parsing: a
+    // parser callback would make nlohmann rescan each container at its end.
+    if (JsonNestingDepth(text) > kMaxJsonNesting)
     {
-        if ((event == nlohmann::json::parse_event_t::object_start ||
-             event == nlohmann::json::parse_event_t::array_start) &&
-            depth >= kMaxJsonNesting)
-            throw std::length_error("nested deeper than " + std::to_string(kMaxJsonNesting) +
-                                    " levels");
-        return true;
-    };
+        error = "nested deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+        return false;
+    }
     try
     {
-        nlohmann::json parsed = nlohmann::json::parse(text, capNesting);
+        nlohmann::json parsed = nlohmann::json::parse(text);
         document = std::move(parsed);
         return true;
     }

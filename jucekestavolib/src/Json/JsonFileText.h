@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,14 @@ inline constexpr std::uint64_t kMaxJsonFileBytes = 16 * 1024 * 1024;
 
 /** Objects and arrays nested deeper than this make a file invalid; the top level counts 1. */
 inline constexpr int kMaxJsonNesting = 64;
+
+/** Entries one tag file (its presets) or one playlist file (its songs, and their presets in all)
+    may hold; a file with more is invalid. */
+inline constexpr std::size_t kMaxJsonFileEntries = 20000;
+
+/** The deepest nesting of objects and arrays in a JSON text, the top level counting 1; brackets
+    inside strings do not count. Linear in the text; the text need not be valid JSON. */
+int JsonNestingDepth(std::string_view text);
 
 /**
  * Reads the regular file at `path` (at most kMaxJsonFileBytes) and parses its whole text as one

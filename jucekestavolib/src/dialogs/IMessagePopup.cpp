@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>
@@ -158,8 +159,7 @@ float IMessagePopup::MeasureMessage(std::string_view text) const
     juce::AttributedString attributed;
     attributed.setJustification(juce::Justification(justification));
     attributed.setWordWrap(juce::AttributedString::byWord);
-    attributed.append(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())),
-                      part.GetFont());
+    attributed.append(ToJuceString(text), part.GetFont());
     juce::TextLayout layout;
     layout.createLayout(attributed, static_cast<float>(std::max(1, mMessage->getWidth())));
     return std::min(layout.getHeight(), kMaximumTextHeight);

@@ -7,6 +7,7 @@
 #include "Utils/XMLUtils.h"
 #include "dialogs/TempDialog.h"
 #include "lookandfeel/AColour.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <limits>
@@ -27,7 +28,7 @@ constexpr uint32_t kErrorColour = 0xFFFF0000u;
 
 juce::String ToJuce(const std::string& text)
 {
-    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+    return ToJuceString(text);
 }
 
 /** The leading integer of a text as atoi reads it in the C locale (blanks, a sign, digits), held

@@ -2,6 +2,7 @@
 
 #include "Utils/XMLUtils.h"
 #include "dialogs/popupactions/NameValidation.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 
@@ -58,8 +59,7 @@ void OkCancelDialog::AddTextField(const std::string& name, const std::string& la
 void OkCancelDialog::SetDescription(const std::string& text, int32_t)
 {
     juce::Label& description = GetDescription();
-    description.setText(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())),
-                        juce::dontSendNotification);
+    description.setText(ToJuceString(text), juce::dontSendNotification);
     description.setBounds(kMargin, kVerticalMargin, std::max(0, getWidth() - 2 * kMargin),
                           kDescriptionHeight);
     if (text.empty())

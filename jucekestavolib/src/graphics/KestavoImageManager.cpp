@@ -4,6 +4,7 @@
 #include "PathTools.h"
 #include "Resources.h"
 #include "graphics/GraphicsLog.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <array>
@@ -318,8 +319,7 @@ juce::Image KestavoImageManager::LoadImageFromFile(std::string_view name)
         juce::Image image;
         if (IsAbsolute(path))
         {
-            image = juce::ImageCache::getFromFile(juce::File(juce::String::fromUTF8(
-                path.data(), static_cast<int>(std::min<size_t>(path.size(), INT32_MAX)))));
+            image = juce::ImageCache::getFromFile(juce::File(ToJuceString(path)));
         }
         AddLoadTime(start);
         return image;
@@ -355,7 +355,7 @@ juce::Image KestavoImageManager::LoadImageFromStripFile(const std::string& path,
         return {};
     }
     const std::string key = resolved + ":" + std::to_string(index);
-    const juce::int64 hash = juce::String::fromUTF8(key.data(), int(key.size())).hashCode64();
+    const juce::int64 hash = ToJuceString(key).hashCode64();
     juce::Image image = juce::ImageCache::getFromHashCode(hash);
     if (image.isNull())
     {
@@ -373,7 +373,7 @@ juce::Image KestavoImageManager::ReadStripImage(const std::string& path, uint32_
         LogStripFailure(path, "file not found");
         return {};
     }
-    juce::FileInputStream stream(juce::File(juce::String::fromUTF8(path.data(), int(path.size()))));
+    juce::FileInputStream stream(juce::File(ToJuceString(path)));
     if (stream.failedToOpen())
     {
         LogStripFailure(path, stream.getStatus().getErrorMessage().toStdString());
@@ -621,8 +621,7 @@ juce::Drawable* KestavoImageManager::GetDrawable(const std::string& name)
         std::unique_ptr<juce::Drawable> drawable;
         if (IsAbsolute(path))
         {
-            const auto xml = juce::XmlDocument::parse(
-                juce::File(juce::String::fromUTF8(path.data(), int(path.size()))));
+            const auto xml = juce::XmlDocument::parse(juce::File(ToJuceString(path)));
             if (xml != nullptr && xml->hasTagName("svg"))
             {
                 drawable = juce::Drawable::createFromSVG(*xml);

@@ -5,6 +5,7 @@
 #include "graphics/FlagText.h"
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,11 +46,6 @@ char ToUpperC(char c)
 char ToLowerC(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-juce::String ToJuceString(std::string_view text)
-{
-    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
 }
 
 std::string NodeName(const XmlNode* element)

@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "Resources.h"
+#include "lookandfeel/JuceText.h"
 #include "xml_tools.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ juce::Font AFont::GetFont(std::string_view name)
     juce::Font font;
     if (IsAvailable(name))
     {
-        font.setTypefaceName(juce::String(std::string(name)));
+        font.setTypefaceName(ToJuceString(name));
     }
     else
     {

@@ -2,6 +2,7 @@
 #include "CLog.h"
 #include "lookandfeel/AColour.h"
 #include "lookandfeel/BaseLookAndFeel.h"
+#include "lookandfeel/JuceText.h"
 #include "lookandfeel/LookAndFeelColourIds.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ void BaseLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle
         if (!tickIcon.empty())
         {
             g.setFont(GetSymbolFont().withHeight(itemFont.getHeight()));
-            g.drawFittedText(juce::String::fromUTF8(tickIcon.c_str()), iconArea.toNearestInt(),
+            g.drawFittedText(ToJuceString(tickIcon), iconArea.toNearestInt(),
                              juce::Justification::centredLeft, 1);
             g.setFont(itemFont);
         }
@@ -134,7 +135,7 @@ void BaseLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle
         if (!subMenuIcon.empty())
         {
             g.setFont(GetSymbolFont().withHeight(itemFont.getHeight()));
-            g.drawFittedText(juce::String::fromUTF8(subMenuIcon.c_str()), r.getX(), r.getY(),
+            g.drawFittedText(ToJuceString(subMenuIcon), r.getX(), r.getY(),
                              std::max(0, static_cast<int>(std::lround(r.getWidth() * 0.97))),
                              r.getHeight(), juce::Justification::centredRight, 1);
             g.setFont(itemFont);

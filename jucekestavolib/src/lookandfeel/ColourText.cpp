@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -227,8 +228,7 @@ std::optional<juce::Colour> ParseColourText(std::string_view text)
     if (IsAscii(text))
     {
         const juce::Colour white = juce::Colours::white;
-        const juce::Colour named =
-            juce::Colours::findColourForName(juce::String(text.data(), text.size()), white);
+        const juce::Colour named = juce::Colours::findColourForName(ToJuceString(text), white);
         if (named != white)
         {
             return named;

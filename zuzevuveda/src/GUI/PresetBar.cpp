@@ -6,6 +6,7 @@
 #include "Preset/PresetFolders.h"
 #include "Resources.h"
 #include "dialogs/IMessagePopup.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
 
@@ -84,8 +85,8 @@ void ListKind(const std::string& root, const std::string& rootCanonical, bool fa
             }
             PresetBar::Entry entry;
             entry.mFactory = factory;
-            entry.mBank = juce::String::fromUTF8(bank.c_str()).toStdString();
-            entry.mName = juce::String::fromUTF8(file.c_str()).toStdString();
+            entry.mBank = JuceKestavoLib::ToJuceString(bank).toStdString();
+            entry.mName = JuceKestavoLib::ToJuceString(file).toStdString();
             entry.mPath = filePath.string();
             out.push_back(std::move(entry));
         }
@@ -167,10 +168,10 @@ juce::PopupMenu PresetBar::BuildMenu(const std::vector<Entry>& entries, const st
         if (previous == nullptr || previous->mBank != entry.mBank ||
             previous->mFactory != entry.mFactory)
         {
-            menu.addSectionHeader(juce::String::fromUTF8(entry.mBank.c_str()));
+            menu.addSectionHeader(JuceKestavoLib::ToJuceString(entry.mBank));
         }
         previous = &entry;
-        menu.addItem(static_cast<int>(i) + 1, juce::String::fromUTF8(entry.mName.c_str()), true,
+        menu.addItem(static_cast<int>(i) + 1, JuceKestavoLib::ToJuceString(entry.mName), true,
                      !current.empty() && entry.mPath == current);
     }
     if (entries.empty())

@@ -1,6 +1,7 @@
 #include "VST3/PreviewStreamPlayer.h"
 
 #include "CLog.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,14 +62,14 @@ private:
 
 bool IsHttps(const std::string& url)
 {
-    return juce::String(url).trim().startsWithIgnoreCase("https://");
+    return JuceKestavoLib::ToJuceString(url).trim().startsWithIgnoreCase("https://");
 }
 } // namespace
 
 std::unique_ptr<juce::InputStream> UrlPreviewStreamSource::Open(const std::string& url,
                                                                 int& statusCode)
 {
-    const juce::URL address(juce::String::fromUTF8(url.c_str()));
+    const juce::URL address(JuceKestavoLib::ToJuceString(url));
     auto options = juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress)
                        .withConnectionTimeoutMs(5000)
                        .withStatusCode(&statusCode);

@@ -1,6 +1,7 @@
 #include "DeclarativeUI/builder/AboutPanel.h"
 
 #include "Vocabulary/ProductTable.h"
+#include "lookandfeel/JuceText.h"
 
 #ifndef VELTRANE_VERSION_TEXT
 #error "VELTRANE_VERSION_TEXT is set by the build"
@@ -19,7 +20,7 @@ SmartComponent* FindDescendant(juce::Component& parent, const std::string& name,
     for (juce::Component* child : parent.getChildren())
     {
         auto* smart = dynamic_cast<SmartComponent*>(child);
-        if (smart != nullptr && child->getName() == juce::String(name))
+        if (smart != nullptr && child->getName() == ToJuceString(name))
         {
             return smart;
         }

@@ -1,6 +1,7 @@
 #include "DeclarativeUI/builder/ColorSelector.h"
 
 #include "PathTools.h"
+#include "lookandfeel/JuceText.h"
 
 #include <cstdio>
 
@@ -37,7 +38,7 @@ void ColorSelector::ShowCurrentSwatch()
         return;
     }
     const Swatch& swatch = mSwatches[static_cast<size_t>(mSelectedIndex)];
-    setName("Color Selector : " + juce::String(swatch.mName));
+    setName("Color Selector : " + ToJuceString(swatch.mName));
     mSelector.setCurrentColour(juce::Colour(swatch.mArgb), juce::dontSendNotification);
 }
 
@@ -66,7 +67,7 @@ void ColorSelector::WriteColorFile() const
         text += swatch.mName + " : " + hex + "\n";
     }
     // Through a temporary file beside it, so a failed write leaves the old file whole.
-    (void)juce::File(juce::String(path)).replaceWithText(juce::String(text), false, false, "\n");
+    (void)juce::File(ToJuceString(path)).replaceWithText(ToJuceString(text), false, false, "\n");
 }
 
 void ColorSelector::StepSwatch(bool backspaceDown, bool spaceDown)

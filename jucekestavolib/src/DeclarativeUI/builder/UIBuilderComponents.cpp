@@ -144,6 +144,7 @@ void UIBuilder::BuildComponentNode(const XmlNode* node, SmartComponent& parent, 
                       parent.getName().toStdString());
     }
     const std::string title = mShared.SubstituteConstants(AttributeText(titleAttribute));
+    mShared.CountComponent(title);
     bool buildChildren = true;
     mComponentRefused = false;
     std::unique_ptr<SmartComponent> widget = CreateComponent(node, tag, title, buildChildren);

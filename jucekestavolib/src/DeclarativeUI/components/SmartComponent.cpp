@@ -4,6 +4,7 @@
 #include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
 #include "lookandfeel/BaseLookAndFeel.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,7 @@ std::optional<juce::Rectangle<int>> PlaceChild(const SmartChildEntry& entry, int
 } // namespace
 
 SmartComponent::SmartComponent(const std::string& name)
-    : HookedComponent(juce::String::fromUTF8(name.c_str()))
+    : HookedComponent(ToJuceString(name))
     , ADrawable(name)
     , mHoverLook(name + "-hover")
     , mDisabledLook(name + "-disable")
@@ -227,12 +228,9 @@ void SmartComponent::AddSmartChild(SmartComponent* child)
     {
         return;
     }
-    for (const SmartChildEntry& entry : mChildren)
+    if (mChildIndexByPointer.count(child) != 0)
     {
-        if (entry.mChild.get() == child)
-        {
-            return;
-        }
+        return;
     }
     SmartChildEntry entry;
     entry.mName = child->getName().toStdString();
@@ -248,7 +246,26 @@ void SmartComponent::AddSmartChild(SmartComponent* child)
     entry.mAbsoluteHeight = child->getHeight();
     entry.mChild.reset(child);
     mLastAddedChildName = entry.mName;
+    mChildIndexByName.emplace(entry.mName, mChildren.size());
+    mChildIndexByPointer.emplace(child, mChildren.size());
     mChildren.push_back(std::move(entry));
+}
+
+void SmartComponent::RebuildChildIndex()
+{
+    mChildIndexByName.clear();
+    mChildIndexByPointer.clear();
+    for (size_t i = 0; i < mChildren.size(); ++i)
+    {
+        mChildIndexByName.emplace(mChildren[i].mName, i);
+        mChildIndexByPointer.emplace(mChildren[i].mChild.get(), i);
+    }
+}
+
+SmartChildEntry* SmartComponent::FindChildEntry(const SmartComponent* child)
+{
+    const auto found = mChildIndexByPointer.find(child);
+    return found != mChildIndexByPointer.end() ? &mChildren[found->second] : nullptr;
 }
 
 void SmartComponent::ReleaseSmartChild(SmartComponent* child)
@@ -260,6 +277,7 @@ void SmartComponent::ReleaseSmartChild(SmartComponent* child)
     {
         (void)found->mChild.release();
         mChildren.erase(found);
+        RebuildChildIndex();
     }
 }
 
@@ -273,6 +291,7 @@ SmartComponent* SmartComponent::TakeSmartChild(const std::string& name)
     }
     SmartComponent* child = found->mChild.release();
     mChildren.erase(found);
+    RebuildChildIndex();
     return child;
 }
 
@@ -287,6 +306,7 @@ void SmartComponent::DeleteSmartChild(SmartComponent* child)
     }
     std::unique_ptr<SmartComponent> owned = std::move(found->mChild);
     mChildren.erase(found);
+    RebuildChildIndex();
     owned.reset();
 }
 
@@ -296,6 +316,7 @@ void SmartComponent::DeleteAllSmartChildren()
     // this component finds no entry of a half-destroyed child.
     std::vector<SmartChildEntry> entries = std::move(mChildren);
     mChildren.clear();
+    RebuildChildIndex();
     for (SmartChildEntry& entry : entries)
     {
         entry.mChild.reset();
@@ -305,12 +326,9 @@ void SmartComponent::DeleteAllSmartChildren()
 SmartComponent* SmartComponent::FindChildByName(const std::string& name, bool recursive,
                                                 int32_t depth)
 {
-    for (const SmartChildEntry& entry : mChildren)
+    if (const auto found = mChildIndexByName.find(name); found != mChildIndexByName.end())
     {
-        if (entry.mName == name)
-        {
-            return entry.mChild.get();
-        }
+        return mChildren[found->second].mChild.get();
     }
     if (recursive)
     {
@@ -374,6 +392,7 @@ std::unique_ptr<SmartComponent> SmartComponent::DetachChildByName(const std::str
         {
             detached = std::move(it->mChild);
             owner->mChildren.erase(it);
+            owner->RebuildChildIndex();
             break;
         }
     }
@@ -395,12 +414,9 @@ void SmartComponent::UpdateChildEntryBounds(SmartComponent* child, int32_t x, in
     const double drawableWidth = bounds.getWidth();
     const double drawableHeight = bounds.getHeight();
     const double scale = GetRenderScale();
-    for (SmartChildEntry& entry : mChildren)
+    if (SmartChildEntry* found = FindChildEntry(child))
     {
-        if (entry.mChild.get() != child)
-        {
-            continue;
-        }
+        SmartChildEntry& entry = *found;
         entry.mRelativeX = Fraction(x, drawableWidth);
         entry.mRelativeY = Fraction(y, drawableHeight);
         entry.mRelativeWidth = Fraction(width, drawableWidth);
@@ -792,7 +808,7 @@ void SmartComponent::FitHeightToText(const std::string& text, int32_t extra)
 void SmartComponent::FitWidthToText()
 {
     const TextDrawable& part = GetTextPart();
-    const juce::String padded = " " + juce::String::fromUTF8(part.GetText().c_str()) + " ";
+    const juce::String padded = " " + ToJuceString(part.GetText()) + " ";
     const float width = part.GetResolvedFont().getStringWidthFloat(padded);
     const int32_t n = static_cast<int32_t>(std::ceil(width)) + 2 * mFitPadding;
     if (SmartComponent* parent = FindSmartAncestor())
@@ -837,9 +853,9 @@ void SmartComponent::SetBackgroundImage(const juce::Image& image)
 void SmartComponent::SetAccessibilityTexts(const std::string& title, const std::string& description,
                                            const std::string& help, bool notify)
 {
-    setTitle(juce::String::fromUTF8(title.c_str()));
-    setDescription(juce::String::fromUTF8(description.c_str()));
-    setHelpText(juce::String::fromUTF8(help.c_str()));
+    setTitle(ToJuceString(title));
+    setDescription(ToJuceString(description));
+    setHelpText(ToJuceString(help));
     if (notify)
     {
         if (juce::AccessibilityHandler* handler = getAccessibilityHandler())

@@ -565,6 +565,9 @@ protected:
     template <class Body> void GuardCallback(const char* what, Body&& body) noexcept;
 
 private:
+    void RebuildChildIndex();
+    SmartChildEntry* FindChildEntry(const SmartComponent* child);
+
     /** The component and its subtree painted in software over `area` (local coordinates), at
         `scale` image pixels per component pixel. */
     juce::Image PaintSnapshot(juce::Rectangle<int> area, float scale);
@@ -599,6 +602,11 @@ private:
     std::vector<std::unique_ptr<IDrawable>> mFrontDrawables;
     std::set<ISmartComponentListener*> mListeners;
     std::vector<SmartChildEntry> mChildren;
+    // Where in mChildren: the first entry of each name, and each child. Rebuilt whenever an
+    // entry leaves (which moves the later ones); a GUI of thousands of children adds and looks
+    // them up without scanning the list each time.
+    std::unordered_map<std::string, size_t> mChildIndexByName;
+    std::unordered_map<const SmartComponent*, size_t> mChildIndexByPointer;
     std::string mLastAddedChildName;
 
     juce::Colour mDisabledOverlayColour{0xD4555555u};

@@ -550,6 +550,19 @@ void AttributePass::ApplyBounds()
 {
     const juce::Rectangle<int> bounds(ToInt(mX, "x"), ToInt(mY, "y"), ToInt(mW, "w"),
                                       ToInt(mH, "h"));
+    // JUCE adds position and size as int (right and bottom edges): both sums must fit.
+    const auto fits = [](int64_t sum)
+    { return sum >= std::numeric_limits<int32_t>::min() && sum <= kLargestInt; };
+    if (!fits(int64_t{bounds.getX()} + bounds.getWidth()))
+    {
+        KESTAVO_THROW("Component " + mName + " : attributes x and w out of the integer range: " +
+                      Fixed(mX) + " + " + Fixed(mW));
+    }
+    if (!fits(int64_t{bounds.getY()} + bounds.getHeight()))
+    {
+        KESTAVO_THROW("Component " + mName + " : attributes y and h out of the integer range: " +
+                      Fixed(mY) + " + " + Fixed(mH));
+    }
     mComponent.SetDeclaredBounds(bounds);
     mComponent.setBounds(bounds);
     mShared.SetExpressionVariable("THIS_W", mComponent.getWidth());

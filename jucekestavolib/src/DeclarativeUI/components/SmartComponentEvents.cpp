@@ -1,6 +1,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/components/SmartComponentAH.h"
 #include "DeclarativeUI/components/UrlLauncher.h"
+#include "lookandfeel/JuceText.h"
 
 // Mouse, keyboard and focus events of SmartComponent: built-in signals first, then the
 // "gui_event" log line, then the listeners. A disabled component that does not react to the mouse
@@ -166,8 +167,7 @@ void SmartComponent::mouseMove(const juce::MouseEvent& event)
                           {
                               top = top->getParentComponent();
                           }
-                          top->setName(
-                              juce::String::fromUTF8(DescribeForLog(copy.x, copy.y).c_str()));
+                          top->setName(ToJuceString(DescribeForLog(copy.x, copy.y)));
                       }
                   });
 }

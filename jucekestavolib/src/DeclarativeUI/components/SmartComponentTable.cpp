@@ -5,6 +5,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "graphics/DrawableImage.h"
 #include "graphics/DrawableLine.h"
+#include "lookandfeel/JuceText.h"
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
@@ -79,7 +80,7 @@ const AttributeList& SmartComponent::GetClassAttributeList()
             [](C& c, std::string_view title)
             {
                 c.SetName(std::string(title));
-                c.setName(juce::String::fromUTF8(c.GetName().c_str()));
+                c.setName(ToJuceString(c.GetName()));
             });
         AttributeEntry title = *list.Find("title");
         title.mFlags = kAttributeNoCopy;

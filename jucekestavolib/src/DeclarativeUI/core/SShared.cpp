@@ -223,4 +223,14 @@ void SShared::CountExpansion(const XmlNode* element)
     }
     ++mExpansionCount;
 }
+
+void SShared::CountComponent(const std::string& title)
+{
+    if (mComponentCount >= kMaxComponents)
+    {
+        KESTAVO_THROW("[XML] Component " + title + " takes the document past " +
+                      std::to_string(kMaxComponents) + " components");
+    }
+    ++mComponentCount;
+}
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

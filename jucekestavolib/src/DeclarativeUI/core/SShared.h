@@ -46,6 +46,10 @@ public:
     // the next twice).
     static constexpr int64_t kMaxExpansions = 250'000;
 
+    // The components one document (with its includes) may build: each costs a JUCE component
+    // and its look, far more than an expansion, and the expansion cap does not bound them.
+    static constexpr int64_t kMaxComponents = 20'000;
+
     SShared() = default;
 
     // The constant resolution of the store, then "item_list(NAME)": the comma-separated item
@@ -294,9 +298,17 @@ public:
     // Expansions counted since the document began.
     int64_t GetExpansionCount() const { return mExpansionCount; }
 
+    // Counts one component about to be built; past kMaxComponents in one document it throws
+    // "[XML] Component " + title + " takes the document past 20000 components".
+    void CountComponent(const std::string& title);
+
     // A new document begins: readers that keep one context over several documents call it before
-    // each.
-    void ResetExpansionCount() { mExpansionCount = 0; }
+    // each. The component count starts again too.
+    void ResetExpansionCount()
+    {
+        mExpansionCount = 0;
+        mComponentCount = 0;
+    }
 
     // Counts one nesting level while it lives; beyond kMaxNestingDepth it throws
     // "XML nesting deeper than 256 levels at <" + tag + ">".
@@ -330,6 +342,7 @@ private:
     bool mInTemplateBody = false;
     int mNestingDepth = 0;
     int64_t mExpansionCount = 0;
+    int64_t mComponentCount = 0;
     std::unordered_map<std::string, SmartComponent*, TextHash, std::equal_to<>> mComponents;
     bool mHosted = false;
     bool mBoundsChecking = false;

@@ -6,6 +6,7 @@
 #include "DeclarativeUI/rootview/ViewComp.h"
 #include "Preset/SafeFileWrite.h"
 #include "Resources.h"
+#include "lookandfeel/JuceText.h"
 
 #include <filesystem>
 #include <fstream>
@@ -286,8 +287,8 @@ void BaseView::PaintErrorScreen(juce::Graphics& g)
         return;
     }
     juce::GlyphArrangement text;
-    text.addJustifiedText(g.getCurrentFont(), juce::String::fromUTF8(detail.c_str()),
-                          static_cast<float>(x), static_cast<float>(h / 4 + h / 8),
+    text.addJustifiedText(g.getCurrentFont(), ToJuceString(detail), static_cast<float>(x),
+                          static_cast<float>(h / 4 + h / 8),
                           static_cast<float>(w / 2 - (2 * w) / 16), juce::Justification::left);
     text.draw(g);
 }

@@ -230,6 +230,16 @@ std::string PresetDateText(const std::string& date)
            date + R"(,"name":"Pad","path":"/p"}],"show_in_menu":true,"version":1})";
 }
 
+/** A tag file listing `count` presets. */
+std::string ManyPresets(std::size_t count)
+{
+    nlohmann::json object = nlohmann::json::parse(kRedText);
+    object["presets"] = nlohmann::json::array();
+    for (std::size_t i = 0; i < count; ++i)
+        object["presets"].push_back({{"date_added", 1700000000}, {"name", "Pad"}, {"path", "/p"}});
+    return object.dump();
+}
+
 std::string Nested(int levels)
 {
     return R"({"color":"E41D1D","display_name":"Red","idx":0,"name":"Red","presets":[],"show_in_menu":true,"version":1,"deep":)" +
@@ -273,6 +283,10 @@ const TagReadCase kTagReadCases[] = {
     {"NestedSixtyFour", Nested(64), true},
     {"NestedSixtyFive", Nested(65), false},
     {"NestedVeryDeep", Nested(100000), false},
+    // Brackets inside strings are text, not nesting.
+    {"BracketsInStrings", TagText("display_name", "\"" + std::string(200, '[') + "\\\"{\""), true},
+    {"PresetsAtTheCap", ManyPresets(kMaxJsonFileEntries), true},
+    {"PresetsAboveTheCap", ManyPresets(kMaxJsonFileEntries + 1), false},
 };
 
 class JsonFileReadTest : public ::testing::TestWithParam<TagReadCase>
@@ -347,4 +361,24 @@ TEST_F(JsonFileTest, APlaylistNeedsEverySongAndPresetKey)
     PlainJsonFile<JsonData::Playlist> file(path, {});
     EXPECT_TRUE(capture.Contains("[INVALID JSON] The json file is not valid " + path));
     EXPECT_TRUE(file.GetData().songs.empty());
+}
+
+TEST_F(JsonFileTest, APlaylistCountsItsSongsAndTheirPresetsAgainstOneCap)
+{
+    nlohmann::json object = nlohmann::json::parse(kLiveText);
+    const nlohmann::json song = object["songs"][0];
+    const auto read = [&](std::size_t songs)
+    {
+        object["songs"] = nlohmann::json::array();
+        for (std::size_t i = 0; i < songs; ++i)
+            object["songs"].push_back(song);
+        const std::string path = mFolder.Write("Live.json", object.dump());
+        LogCapture capture;
+        PlainJsonFile<JsonData::Playlist> file(path, {});
+        return file.GetData().songs.size();
+    };
+    const std::size_t presets = song["presets"].size();
+    const std::size_t fits = kMaxJsonFileEntries / (1 + presets);
+    EXPECT_EQ(read(fits), fits);
+    EXPECT_EQ(read(fits + 1), 0u) << "a song with its presets past the cap makes the file invalid";
 }

@@ -1,5 +1,7 @@
 #include "PresetBrowser/controller/AccessibilityAnnouncement.h"
 
+#include "lookandfeel/JuceText.h"
+
 #include <atomic>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,8 +27,7 @@ bool PostAccessibilityAnnouncement(const std::string& text)
     if (!sAnnouncementsEnabled.load() || text.empty())
         return false;
     juce::AccessibilityHandler::postAnnouncement(
-        juce::String::fromUTF8(text.c_str()),
-        juce::AccessibilityHandler::AnnouncementPriority::medium);
+        ToJuceString(text), juce::AccessibilityHandler::AnnouncementPriority::medium);
     return true;
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -573,6 +573,9 @@ public:
     std::string GetPresetFilePathByKey(const std::string& keyText);
     /** Whether any preset row (hidden ones too) has that name. */
     virtual bool IsPresetNameUsed(const std::string& name);
+    /** The names of all preset rows (hidden ones too) that begin with `prefix`, each once: the
+        taken names an import renames against, read in one query. */
+    virtual std::vector<std::string> GetPresetNamesStartingWith(const std::string& prefix);
     /** Whether any pack row has that name, factory or user. */
     virtual bool IsPackNameUsed(const std::string& name);
     /** The model's look-ups by name, instrument and pack (and factory flag when asked). */

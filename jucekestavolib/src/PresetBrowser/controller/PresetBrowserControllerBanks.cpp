@@ -9,6 +9,7 @@
 #include "Resources.h"
 #include "Vocabulary/ProductTable.h"
 #include "graphics/KestavoImageManager.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <exception>
@@ -299,7 +300,7 @@ PresetBrowserController::BuildCopyToBankMenu(const std::vector<std::string>& pat
                               &SqlStringListCallback, &banks);
     juce::PopupMenu menu;
     for (const std::string& bank : banks.texts)
-        menu.addItem(juce::String::fromUTF8(bank.c_str()), true, false,
+        menu.addItem(ToJuceString(bank), true, false,
                      [this, bank, paths]
                      {
                          try

@@ -132,6 +132,21 @@ bool PresetBrowserController::IsPresetNameUsed(const std::string& name)
                   SqlQuery("SELECT file_path FROM Preset_Id WHERE name=").Bind(name));
 }
 
+std::vector<std::string>
+PresetBrowserController::GetPresetNamesStartingWith(const std::string& prefix)
+{
+    // Compared as bytes (substr on a BLOB): LIKE would fold case and read "%" and "_".
+    std::vector<std::string> names;
+    mModel.mCatalogue.execute(
+        SqlQuery("SELECT DISTINCT name FROM Preset_Id WHERE substr(CAST(name AS BLOB), 1, ")
+            .Bind(static_cast<std::int64_t>(prefix.size()))
+            .Append(") = CAST(")
+            .Bind(prefix)
+            .Append(" AS BLOB)"),
+        &SqlFirstColumnListCallback, &names);
+    return names;
+}
+
 bool PresetBrowserController::IsPackNameUsed(const std::string& name)
 {
     return HasRow(mModel.mCatalogue, SqlQuery("SELECT name FROM Packs WHERE name=").Bind(name));

@@ -13,6 +13,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -198,6 +200,18 @@ public:
     /** Base + "_" + n (n from 1) until no catalogue preset has the name; the base drops a
         trailing "_" + digits. Unchanged without a browser controller. */
     void MakeUniquePresetName(PresetDataId& identity);
+
+    /** The names an import has seen taken, by base: each base's catalogue names are read once
+        and every name the import gives is added, so that a batch renames in linear time. */
+    struct TakenPresetNames
+    {
+        std::unordered_set<std::string> mNames;
+        /** Per base, the catalogue names are read and the next suffix to try. */
+        std::unordered_map<std::string, std::uint64_t> mNextSuffix;
+    };
+
+    /** MakeUniquePresetName against `taken`, which it keeps up to date (the result is added). */
+    void MakeUniquePresetName(PresetDataId& identity, TakenPresetNames& taken);
     /** As MakeUniquePresetName for packs; results stay within kMaxBankNameBytes, cut at a
         character boundary. */
     void MakeUniqueBankName(std::string& bank);

@@ -210,11 +210,14 @@ void PresetManagerBase::AddPresetsToDataBase(std::vector<PresetData>& presets, b
     }
     RenamePackImage(bank);
 
+    TakenPresetNames taken;
     for (PresetData& preset : presets)
     {
         preset.id.pack = bank;
         if (browser != nullptr && browser->PresetExists(preset.id, true))
-            MakeUniquePresetName(preset.id);
+            MakeUniquePresetName(preset.id, taken);
+        else
+            taken.mNames.insert(preset.id.name);
         preset.id.isFactory = false;
         mImporting = true;
         bool saved = false;
@@ -278,12 +281,34 @@ void PresetManagerBase::RenamePackImage(const std::string& bank)
 
 void PresetManagerBase::MakeUniquePresetName(PresetDataId& identity)
 {
+    TakenPresetNames taken;
+    MakeUniquePresetName(identity, taken);
+}
+
+void PresetManagerBase::MakeUniquePresetName(PresetDataId& identity, TakenPresetNames& taken)
+{
     PresetBrowserController* browser = mPresetBrowserController.get();
     if (browser == nullptr)
         return;
     const std::string base = UniqueNameBase(identity.name);
-    for (std::uint64_t n = 1; browser->IsPresetNameUsed(identity.name); ++n)
+    auto next = taken.mNextSuffix.find(base);
+    if (next == taken.mNextSuffix.end())
+    {
+        // The name passed in begins with its base, so this one read holds every candidate.
+        for (std::string& name : browser->GetPresetNamesStartingWith(base))
+            taken.mNames.insert(std::move(name));
+        next = taken.mNextSuffix.emplace(base, 1).first;
+    }
+    // Every suffix below the kept one was taken when it was passed, and names are only added.
+    if (taken.mNames.count(identity.name) != 0)
+    {
+        std::uint64_t& n = next->second;
         identity.name = base + "_" + std::to_string(n);
+        while (taken.mNames.count(identity.name) != 0)
+            identity.name = base + "_" + std::to_string(++n);
+        ++n;
+    }
+    taken.mNames.insert(identity.name);
 }
 
 void PresetManagerBase::MakeUniqueBankName(std::string& bank)

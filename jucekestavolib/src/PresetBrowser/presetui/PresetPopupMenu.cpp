@@ -6,6 +6,7 @@
 #include "PresetBrowser/presetui/IPresetMenuQueries.h"
 #include "StringTools.h"
 #include "Vocabulary/PresetCatalogues.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -130,7 +131,7 @@ juce::String PresetPopupMenu::ToMenuText(const std::string& text)
         clean.append(text, at, length);
         at += length;
     }
-    return juce::String::fromUTF8(clean.data(), static_cast<int>(clean.size()));
+    return ToJuceString(clean);
 }
 
 void PresetPopupMenu::ConfigureTypeMenu(bool showAllSubtypes, const std::string& groupText,

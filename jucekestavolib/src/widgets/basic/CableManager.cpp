@@ -6,6 +6,7 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/IUndoSystem.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/basic/CableInput.h"
 #include "widgets/basic/CableOutput.h"
 
@@ -698,7 +699,7 @@ void CableManager::EndUndoTransaction()
 juce::PopupMenu CableManager::BuildOutputMenu(int32_t valueIndex) const
 {
     juce::PopupMenu menu;
-    menu.addSectionHeader(ItemName(valueIndex));
+    menu.addSectionHeader(ToJuceString(ItemName(valueIndex)));
     for (const CableSubmenu& submenu : mInputSubmenus)
     {
         juce::PopupMenu inputs;
@@ -708,10 +709,10 @@ juce::PopupMenu CableManager::BuildOutputMenu(int32_t valueIndex) const
                 entry.mIndex < mParamIds.size()
                     ? const_cast<CableManager*>(this)->GetParamName(mParamIds[entry.mIndex])
                     : std::string();
-            inputs.addItem(static_cast<int>(entry.mIndex) + kFirstEntryResult, name, entry.mEnabled,
-                           false);
+            inputs.addItem(static_cast<int>(entry.mIndex) + kFirstEntryResult, ToJuceString(name),
+                           entry.mEnabled, false);
         }
-        menu.addSubMenu(submenu.mTitle, inputs, submenu.mEnabled);
+        menu.addSubMenu(ToJuceString(submenu.mTitle), inputs, submenu.mEnabled);
     }
     bool connected = false;
     for (size_t i = 0; i < mParamIds.size(); ++i)
@@ -756,7 +757,7 @@ juce::PopupMenu CableManager::BuildInputMenu(size_t input) const
     }
     const int32_t current = self.GetItemIndex(input);
     const std::vector<std::string> names = self.GetControllerChecked(input).GetItemNames();
-    menu.addSectionHeader(self.GetParamName(mParamIds[input]));
+    menu.addSectionHeader(ToJuceString(self.GetParamName(mParamIds[input])));
     for (const CableSubmenu& submenu : mOutputSubmenus)
     {
         juce::PopupMenu outputs;
@@ -765,11 +766,13 @@ juce::PopupMenu CableManager::BuildInputMenu(size_t input) const
         {
             const bool ticked = static_cast<int32_t>(entry.mIndex) == current;
             holdsCurrent = holdsCurrent || ticked;
-            outputs.addItem(static_cast<int>(entry.mIndex) + kFirstEntryResult,
-                            entry.mIndex < names.size() ? names[entry.mIndex] : std::string(),
-                            entry.mEnabled, ticked);
+            outputs.addItem(
+                static_cast<int>(entry.mIndex) + kFirstEntryResult,
+                ToJuceString(entry.mIndex < names.size() ? names[entry.mIndex] : std::string()),
+                entry.mEnabled, ticked);
         }
-        menu.addSubMenu(submenu.mTitle, outputs, submenu.mEnabled, nullptr, holdsCurrent);
+        menu.addSubMenu(ToJuceString(submenu.mTitle), outputs, submenu.mEnabled, nullptr,
+                        holdsCurrent);
     }
     menu.addSeparator();
     const CableInput& socket = *mInputs[input];

@@ -1,3 +1,4 @@
+#include "lookandfeel/JuceText.h"
 #include "widgets/basic/Combobox.h"
 
 // The combo box's popup menu: built from the display mapping by one step, shown modally by
@@ -9,7 +10,7 @@ namespace
 {
 juce::String Utf8(const std::string& text)
 {
-    return juce::String::fromUTF8(text.c_str(), static_cast<int>(text.size()));
+    return ToJuceString(text);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <limits>
@@ -231,8 +232,7 @@ ComboboxView::DropDownLayout ComboboxView::ComputeDropDownLayout()
     const float iconSize =
         mDropDownSize < 0.0f ? static_cast<float>(height) : scale * mDropDownSize;
     layout.mFont = mDropDownFont.withPointHeight(iconSize);
-    const float glyphWidth =
-        layout.mFont.getStringWidthFloat(juce::String::fromUTF8(mDropDownIcon.c_str()));
+    const float glyphWidth = layout.mFont.getStringWidthFloat(ToJuceString(mDropDownIcon));
     layout.mBoxWidth = std::max(glyphWidth, iconSize);
     int32_t x = mDropDownOnLeft
                     ? static_cast<int32_t>(scale * static_cast<float>(mDropDownOffsetX))
@@ -276,8 +276,7 @@ void ComboboxView::PaintSmartComponent(juce::Graphics& g)
         const DropDownLayout layout = ComputeDropDownLayout();
         g.setFont(layout.mFont);
         g.setColour(layout.mColour);
-        g.drawText(juce::String::fromUTF8(mDropDownIcon.c_str()), layout.mArea,
-                   juce::Justification::left, false);
+        g.drawText(ToJuceString(mDropDownIcon), layout.mArea, juce::Justification::left, false);
     }
     PaintOverDropDown(g);
     PaintDisabledOverlay(g);

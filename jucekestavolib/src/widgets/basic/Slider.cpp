@@ -9,6 +9,7 @@
 #include "Utils/AttributeList.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 #include "math/FloatToString.h"
 #include "math/mapping/PotardMappingUtils.h"
 
@@ -200,6 +201,18 @@ public:
         return static_cast<float>(value);
     }
 
+    /** An expression whose value must lie in [lowest, highest]; refused with its text. */
+    std::optional<float> ExpressionIn(std::string_view name, double lowest, double highest) const
+    {
+        const std::optional<double> value = Expression(name);
+        if (value && !(*value >= lowest && *value <= highest))
+        {
+            Fail(name, "is out of the range " + FormatFixed(lowest, 0) + " to " +
+                           FormatFixed(highest, 0) + ": " + AttributeText(Find(name)));
+        }
+        return value ? std::optional<float>(static_cast<float>(*value)) : std::nullopt;
+    }
+
     void ExpressionInt(std::string_view name, int32_t& field) const
     {
         if (const std::optional<double> value = Expression(name))
@@ -380,9 +393,10 @@ SliderAttribute Slider::ReadAttributes(const XmlNode* node, const std::string& n
     reader.ExpressionInt("automatic-reset-ms", record.mResetTimeMs);
     reader.ExpressionInt("fader-cursor-size", record.mFaderCursorSize);
     reader.ExpressionInt("discrete-value-offset", record.mDiscreteValueOffset);
-    if (const std::optional<double> origin = reader.Expression("origin"))
+    // A share of the slider's travel: the bars and the icon start there.
+    if (const std::optional<float> origin = reader.ExpressionIn("origin", 0.0, 1.0))
     {
-        record.mOrigin = reader.ToFloat("origin", *origin);
+        record.mOrigin = *origin;
     }
     record.mCroppingMin = reader.PlainInt("cropping-min").value_or(0);
     record.mCroppingMax = reader.PlainInt("cropping-max").value_or(0);
@@ -623,7 +637,7 @@ const AttributeList& Slider::GetClassAttributeList()
             "origin", 0.0f, [](const C& c) { return c.mOrigin; },
             [changed](C& c, float value)
             {
-                if (std::isfinite(value))
+                if (value >= 0.0f && value <= 1.0f)
                 {
                     changed(c, c.mOrigin, value);
                 }
@@ -973,7 +987,7 @@ void Slider::ShowTextEditor(bool show)
         {
             mTextEditor->setColour(juce::TextEditor::backgroundColourId, mFocusedBackground);
         }
-        mTextEditor->setText(GetWidgetValueText(GetParamIdFromIdx(0)), false);
+        mTextEditor->setText(ToJuceString(GetWidgetValueText(GetParamIdFromIdx(0))), false);
         mTextEditor->setVisible(true);
         mTextEditor->addListener(this);
         if (!isCurrentlyModal(true))

@@ -1,6 +1,7 @@
 // The stand-alone slider's drawing in its nine styles, the fader cursorImage's place, the hit test
 // and the sizing to the image.
 
+#include "lookandfeel/JuceText.h"
 #include "widgets/basic/Slider.h"
 
 #include <algorithm>
@@ -350,8 +351,7 @@ void Slider::DrawText(juce::Graphics& g)
     const std::string shown =
         mDiscreteSteps == -1 ? GetWidgetValueText(GetParamIdFromIdx(0)) : GetText();
     const juce::Rectangle<int> area = getLocalBounds();
-    g.drawText(juce::String::fromUTF8(shown.c_str()), area,
-               juce::Justification(text.GetJustification()), true);
+    g.drawText(ToJuceString(shown), area, juce::Justification(text.GetJustification()), true);
     if (PaintLearnOverlay(g))
     {
         g.fillRect(area);
@@ -392,7 +392,7 @@ void Slider::DrawIcon(juce::Graphics& g, float value)
     }
     g.setColour(text.GetColour());
     g.setFont(font);
-    g.drawText(juce::String::fromUTF8(GetText().c_str()),
+    g.drawText(ToJuceString(GetText()),
                juce::Rectangle<int>(0, valueY - Trunc(fontHeight / 2.0), std::min(w, h),
                                     Trunc(fontHeight)),
                juce::Justification(text.GetJustification()), false);

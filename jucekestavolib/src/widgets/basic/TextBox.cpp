@@ -5,6 +5,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/basic/TextBoxControlled.h"
 
 #include <charconv>
@@ -97,7 +98,7 @@ juce::String TextBoxJuceText(std::string_view text)
         }
         i += length;
     }
-    return juce::String::fromUTF8(clean.data(), static_cast<int>(clean.size()));
+    return ToJuceString(clean);
 }
 
 TextBoxNumber ReadTextBoxNumber(std::string_view text, bool hex)
@@ -504,9 +505,9 @@ void TextBox::LayoutChildren()
 void TextBox::SetAccessibilityTexts(const std::string& title, const std::string& description,
                                     const std::string& help, bool notify)
 {
-    mEditor.setTitle(title);
-    mEditor.setDescription(description);
-    mEditor.setHelpText(help);
+    mEditor.setTitle(ToJuceString(title));
+    mEditor.setDescription(ToJuceString(description));
+    mEditor.setHelpText(ToJuceString(help));
     if (notify)
     {
         if (juce::AccessibilityHandler* handler = mEditor.getAccessibilityHandler())

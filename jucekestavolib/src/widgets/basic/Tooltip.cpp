@@ -1,5 +1,7 @@
 #include "widgets/basic/Tooltip.h"
 
+#include "lookandfeel/JuceText.h"
+
 #include <algorithm>
 
 namespace Kestavo::JuceKestavoLib
@@ -28,7 +30,7 @@ uint32_t Tooltip::Now() const
 
 void Tooltip::ShowAt(juce::Component* widget, const std::string& text)
 {
-    const juce::String tip = juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+    const juce::String tip = ToJuceString(text);
     juce::AttributedString attributed;
     attributed.setJustification(juce::Justification::centred);
     attributed.append(tip, juce::Font(kFontHeight, juce::Font::plain));

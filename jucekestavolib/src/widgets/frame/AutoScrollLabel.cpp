@@ -3,6 +3,7 @@
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +15,6 @@ namespace
 {
 // The category of the label's configuration warnings.
 constexpr const char* kGuiCategory = "GUI";
-
-juce::String ToJuceString(const std::string& text)
-{
-    const size_t size = std::min<size_t>(text.size(), std::numeric_limits<int>::max());
-    return juce::String::fromUTF8(text.data(), static_cast<int>(size));
-}
 
 /** A number of the element or its style, unbounded here: the caller checks its range. */
 double ReadTime(const char* attribute, const XmlNode* node, const XmlNode* style,

@@ -1,5 +1,7 @@
 #include "widgets/frame/StatusBar.h"
 
+#include "lookandfeel/JuceText.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -32,9 +34,7 @@ bool SetsColour(const FilledDrawable& fill)
 
 juce::String TextOf(const std::string& text)
 {
-    // Longer texts are cut: JUCE counts in int.
-    const size_t size = std::min<size_t>(text.size(), std::numeric_limits<int>::max());
-    return juce::String::fromUTF8(text.data(), static_cast<int>(size));
+    return ToJuceString(text);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "widgets/frame/TooltipComponent.h"
 
 #include "DeclarativeUI/builder/UIBuilder.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,12 +17,6 @@ namespace
 {
 constexpr float kArrowFraction = 0.33333334f;
 constexpr float kCornerFraction = 0.15f;
-
-juce::String ToJuceString(const std::string& text)
-{
-    const size_t size = std::min<size_t>(text.size(), std::numeric_limits<int>::max());
-    return juce::String::fromUTF8(text.data(), static_cast<int>(size));
-}
 
 /** A float truncated toward zero, saturated far beyond any int coordinate; 0 for NaN. */
 int64_t Truncate(float value)

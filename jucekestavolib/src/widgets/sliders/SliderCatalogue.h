@@ -141,7 +141,9 @@ template <class... Views> constexpr std::size_t CountOf(SliderViewRows<Views...>
     return sizeof...(Views);
 }
 
-template <class T> struct TypeList
+/** Features compared as a list of template arguments: never as parameter types of a function
+    type, which would name abstract classes as parameters (refused by clang). */
+template <class... T> struct TypeList
 {
 };
 
@@ -149,7 +151,7 @@ template <class Row> struct FeaturesOfRow;
 
 template <class Tag, class... Features> struct FeaturesOfRow<SliderTypeRow<Tag, Features...>>
 {
-    using Type = TypeList<void(Features...)>;
+    using Type = TypeList<Features...>;
 };
 
 template <std::size_t Index, class Rows> struct RowAt;
@@ -169,7 +171,7 @@ template <std::size_t Index, class Tag, class... Features> constexpr bool RowIs(
 {
     using Row = typename RowAt<Index, SliderTypes>::Type;
     return std::is_same_v<typename Row::TagType, Tag> &&
-           std::is_same_v<typename FeaturesOfRow<Row>::Type, TypeList<void(Features...)>>;
+           std::is_same_v<typename FeaturesOfRow<Row>::Type, TypeList<Features...>>;
 }
 } // namespace SliderCatalogueDetail
 

@@ -354,7 +354,7 @@ TEST_F(PresetBarTest, LinksOutFoldersHiddenFilesAndRawNamesOfAUserBank)
     ASSERT_EQ(entries.size(), 19u);
     const PresetBar::Entry& cafe = entries.back();
     EXPECT_EQ(cafe.mBank, "Odd");
-    EXPECT_EQ(cafe.mName, juce::String::fromUTF8("Caf\xe9").toStdString());
+    EXPECT_EQ(cafe.mName, "Caf\xEF\xBF\xBD") << "the broken byte shows as U+FFFD";
     EXPECT_EQ(cafe.mPath, raw);
     ASSERT_TRUE(LoadAndWait(cafe)) << mCapture.Dump();
     EXPECT_EQ(mBar->GetCurrentPath(), raw);

@@ -234,6 +234,17 @@ TEST_F(ComponentNodesTest, IncludesCountTowardsTheNestingLimit)
         << Builder().GetErrorText();
 }
 
+TEST_F(ComponentNodesTest, ADocumentBuildsAtMostItsComponentCap)
+{
+    // One loop a few bytes long: below the expansion cap, above the component cap.
+    EXPECT_FALSE(Build(R"(<root syntax_version="2"><components><for src="i" from="1" to="20001">
+          <smartcomponent title="c${i}"@/></for></components></root>)"));
+    EXPECT_NE(Builder().GetErrorText().find(
+                  "[XML] Component c20001 takes the document past 20000 components"),
+              std::string::npos)
+        << Builder().GetErrorText();
+}
+
 TEST_F(ComponentNodesTest, DeletedWidgetReadsAsMissing)
 {
     ASSERT_TRUE(Build(

@@ -321,6 +321,27 @@ TEST_F(SmartComponentCoreTest, ListenersThatThrowRemoveThemselvesOrDeleteCompone
     EXPECT_TRUE(after.GetWatchedComponents().empty());
 }
 
+TEST_F(SmartComponentCoreTest, ANameFindsItsFirstChildAsChildrenComeAndGo)
+{
+    SmartComponent root("root");
+    root.setBounds(0, 0, 100, 100);
+    SmartComponent* one = AddChild(root, "twin", {0, 0, 10, 10});
+    SmartComponent* other = AddChild(root, "other", {0, 0, 10, 10});
+    SmartComponent* two = AddChild(root, "twin", {10, 0, 10, 10});
+    EXPECT_EQ(root.FindChildByName("twin", false), one) << "the first of a name";
+    root.DeleteSmartChild(one);
+    EXPECT_EQ(root.FindChildByName("twin", false), two) << "then the next of that name";
+    EXPECT_EQ(root.FindChildByName("other", false), other);
+    EXPECT_EQ(root.TakeSmartChild("other"), other);
+    delete other;
+    EXPECT_EQ(root.FindChildByName("other", false), nullptr);
+    EXPECT_EQ(root.GetSmartChild(0), two) << "the list and its index agree";
+    root.AddSmartChild(two);
+    EXPECT_EQ(root.GetSmartChildCount(), 1u) << "a child is added once";
+    root.DeleteAllSmartChildren();
+    EXPECT_EQ(root.FindChildByName("twin", false), nullptr);
+}
+
 TEST_F(SmartComponentCoreTest, ChildSearchOrderAndOwnership)
 {
     TestSupport::LogCapture capture;

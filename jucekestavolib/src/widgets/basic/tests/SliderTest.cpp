@@ -42,6 +42,10 @@ const ErrorCase kCreationErrors[] = {
     // Numbers that are not finite or do not fit their type name the attribute.
     {R"(<knob title="S" param="Level" origin="1/0"/>)",
      "S: attribute origin is not a finite number: 1/0"},
+    {R"(<knob title="S" param="Level" origin="300000000000000000000000000000000000"/>)",
+     "S: attribute origin is out of the range 0 to 1: 300000000000000000000000000000000000"},
+    {R"(<knob title="S" param="Level" origin="-0.5"/>)",
+     "S: attribute origin is out of the range 0 to 1: -0.5"},
     {R"(<knob title="S" param="Level" fader-cursor-size="3000000000"/>)",
      "S: attribute fader-cursor-size is out of the integer range: 3000000000"},
     {R"(<knob title="S" param="Level" automatic-reset-ms="-1000000000000"/>)",

@@ -5,6 +5,7 @@
 #include "graphics/ShadowEffect.h"
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <algorithm>
@@ -224,8 +225,7 @@ void Button::LayoutIconAndLabel()
     mIcon.mY = 0.0f;
     mIcon.mHeight = 1.0f;
     juce::Rectangle<float> label = GetTextPart().GetRelativeBounds();
-    const float textWidth =
-        std::ceil(mIcon.mFont.getStringWidthFloat(juce::String::fromUTF8(mIcon.mText.c_str())));
+    const float textWidth = std::ceil(mIcon.mFont.getStringWidthFloat(ToJuceString(mIcon.mText)));
     const float t = textWidth / width;
     if (mIcon.mText.empty())
     {
@@ -314,7 +314,7 @@ void Button::PaintIcon(juce::Graphics& g)
         g.addTransform(
             juce::AffineTransform::rotation(mIcon.mRotation, area.getCentreX(), area.getCentreY()));
     }
-    const juce::String text = juce::String::fromUTF8(mIcon.mText.c_str());
+    const juce::String text = ToJuceString(mIcon.mText);
     if (GetTextPart().GetGlow())
     {
         juce::GlyphArrangement glyphs;

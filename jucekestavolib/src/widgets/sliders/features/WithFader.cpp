@@ -10,6 +10,7 @@
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/BaseLookAndFeel.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/sliders/FeatureAttribute.h"
 #include "widgets/sliders/ISlider.h"
 
@@ -599,8 +600,7 @@ void WithFader::DrawFaderShape(juce::Graphics& g, juce::Rectangle<float> box, fl
                             : slider.GetController(slider.GetMainParamId()).GetValueText();
         g.setFont(text.GetFont());
         g.setColour(text.GetColour());
-        g.drawText(juce::String::fromUTF8(shown.c_str()), inner, juce::Justification::centred,
-                   true);
+        g.drawText(ToJuceString(shown), inner, juce::Justification::centred, true);
     }
 }
 
@@ -609,8 +609,8 @@ void WithFader::DrawArrows(juce::Graphics& g, juce::Rectangle<float> box)
     ISlider& slider = Slider();
     const float m = slider.GetRenderScale();
     const juce::Font font = mArrowsFont.withHeight(mArrowsSize * m);
-    const juce::String next = juce::String::fromUTF8(mNextIcon.c_str());
-    const juce::String prev = juce::String::fromUTF8(mPrevIcon.c_str());
+    const juce::String next = ToJuceString(mNextIcon);
+    const juce::String prev = ToJuceString(mPrevIcon);
     const int height = juce::roundToInt(font.getHeight());
     const float nextWidth = font.getStringWidthFloat(next);
     const float prevWidth = font.getStringWidthFloat(prev);

@@ -5,6 +5,7 @@
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 #include "math/FloatToString.h"
 #include "widgets/sliders/ISlider.h"
 
@@ -52,7 +53,7 @@ void WithFaderRandomAndTooltip::SetAttributes(const XmlNode* node, const std::st
     {
         for (const std::string& text : SplitString(AttributeText(colours), ","))
         {
-            const juce::String trimmed = juce::String(text).trim();
+            const juce::String trimmed = ToJuceString(text).trim();
             mDiscreteColours.push_back(ParseColourValue(shared, trimmed.toStdString()).getARGB());
         }
     }

@@ -5,6 +5,7 @@
 #include "graphics/FilledDrawable.h"
 #include "graphics/StrokeDrawable.h"
 #include "lookandfeel/ALookAndFeel.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/sliders/views/SoftKnob.h"
 
 #include <algorithm>
@@ -667,7 +668,7 @@ void SoftKnob::DrawCenterText(juce::Graphics& g)
     }
     g.setFont(GetTextFont(textHeight));
     g.setColour(mCenterTextColour);
-    g.drawText(juce::String::fromUTF8(text.c_str()),
+    g.drawText(ToJuceString(text),
                juce::Rectangle<float>(0.0f, (height - textHeight) / 2.0f, width, textHeight),
                juce::Justification::centred, false);
 }
@@ -699,7 +700,7 @@ void SoftKnob::DrawCenterValue(juce::Graphics& g, juce::Colour learnOverlay)
         g.addTransform(juce::AffineTransform::rotation(ClampAngle(angle), at.x, at.y));
         g.setFont(GetIconFont(size));
         g.setColour(mCenterValueIconColour);
-        g.drawText(juce::String::fromUTF8(mCenterValueIconText.c_str()),
+        g.drawText(ToJuceString(mCenterValueIconText),
                    juce::Rectangle<float>(size, size).withCentre(at), juce::Justification::centred,
                    false);
         return;

@@ -3,6 +3,7 @@
 // range).
 
 #include "DeclarativeUI/components/MidiAssignable.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/sliders/views/TextSlider.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ void TextSlider::PaintSmartComponent(juce::Graphics& g)
     {
         const float e = ArrowsHeight();
         const juce::Font font = mArrowsFont.withPointHeight(std::max(e, 0.0f));
-        const juce::String icon = juce::String::fromUTF8(mArrowIcon.c_str());
+        const juce::String icon = ToJuceString(mArrowIcon);
         const float box = std::max(e, font.getStringWidthFloat(icon));
         g.setFont(font);
         g.setColour(arrows);
@@ -145,8 +146,7 @@ void TextSlider::PaintValueMarker(juce::Graphics& g, float, juce::Colour colour,
     const int half = getHeight() / 2;
     g.setFont(GetTextPart().GetFont());
     g.setColour(colour.overlaidWith(overlay));
-    g.drawText(juce::String::fromUTF8(text.c_str()),
-               juce::Rectangle<int>(0, half, getWidth(), half),
+    g.drawText(ToJuceString(text), juce::Rectangle<int>(0, half, getWidth(), half),
                juce::Justification(GetTextPart().GetJustification()), true);
 }
 
