@@ -71,16 +71,4 @@ private:
         }
     }
 };
-
-/**
- * The steady clock of slider animations, in nanoseconds. Tests replace the source to set the
- * time themselves (nullptr restores the steady clock).
- */
-namespace SliderClock
-{
-using Source = int64_t (*)();
-
-int64_t Now();
-void SetSource(Source source);
-} // namespace SliderClock
 } // namespace Kestavo::JuceKestavoLib

@@ -35,7 +35,7 @@ void WithAutoFade::FadeTimer::SetSliderAlpha(float alpha)
 
 void WithAutoFade::FadeTimer::StartFadeIn()
 {
-    mFadeInStart = SliderClock::Now();
+    mFadeInStart = AnimationClock::Now();
     mFadingIn = true;
     startTimer(kFadeStepMs);
     if (mHideWhenTransparent)
@@ -55,7 +55,7 @@ void WithAutoFade::FadeTimer::Wake()
     {
         return;
     }
-    const int64_t now = SliderClock::Now();
+    const int64_t now = AnimationClock::Now();
     // A fade-out of no length has already reached transparency.
     const double alpha = mFadeOutMs > 0 ? 1.0 - static_cast<double>(now - mFadeOutStart) /
                                                     kNanosPerMs / static_cast<double>(mFadeOutMs)
@@ -68,7 +68,7 @@ void WithAutoFade::FadeTimer::Wake()
 
 void WithAutoFade::FadeTimer::timerCallback()
 {
-    const int64_t now = SliderClock::Now();
+    const int64_t now = AnimationClock::Now();
     if (mFadingIn)
     {
         const int64_t elapsed = (now - mFadeInStart) / kNanosPerMs;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utils/AttributeList.h"
+#include "actions/easing/Easing.h"
 #include "widgets/sliders/SliderFeature.h"
 #include "widgets/sliders/features/SliderCallbacks.h"
 #include "xml_tools.h"
@@ -19,7 +20,7 @@ class SShared;
 /**
  * A slider that is transparent until its painted value changes: it fades in, stays while changes
  * keep coming (or "SetForceFadeIn" holds it), and fades out after an idle time; with
- * "hide-when-transparent" it is hidden while transparent. Times come from SliderClock.
+ * "hide-when-transparent" it is hidden while transparent. Times come from AnimationClock.
  * @thread message
  */
 class WithAutoFade : public SliderFeature
@@ -41,7 +42,7 @@ public:
         void Wake();
 
         /** A change or forced fade-in happened now. */
-        void Touch() { mLastActivity = SliderClock::Now(); }
+        void Touch() { mLastActivity = AnimationClock::Now(); }
 
         void SetForceFadeIn(bool force) { mForceFadeIn = force; }
 

@@ -72,13 +72,13 @@ void WithAutoFoldFader::StartFold(bool unfold)
     mFromWidth = static_cast<float>(GetPaddingWidth());
     mTargetHeight = unfold ? mUnfoldedHeight : mFoldedHeight;
     mTargetWidth = unfold ? mUnfoldedWidth : mFoldedWidth;
-    mFoldStart = SliderClock::Now();
+    mFoldStart = AnimationClock::Now();
     mFoldTimer.startTimer(kFoldStepMs);
 }
 
 void WithAutoFoldFader::StepFold()
 {
-    const int64_t now = SliderClock::Now();
+    const int64_t now = AnimationClock::Now();
     const int64_t duration = static_cast<int64_t>(mFoldDurationMs) * 1000000;
     // A zero duration ends the animation at once.
     if (duration == 0 || now > mFoldStart + duration)

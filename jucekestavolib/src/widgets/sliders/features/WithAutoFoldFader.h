@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/easing/Easing.h"
 #include "widgets/sliders/features/SliderCallbacks.h"
 #include "widgets/sliders/features/WithFader.h"
 
@@ -10,7 +11,7 @@ namespace Kestavo::JuceKestavoLib
 /**
  * A fader whose paddings fold ("fader-padding-fold-width", "-height") while the pointer is away
  * from the slider and its children, and unfold to the fader's own paddings, eased over
- * "fold-animation-duration-ms", while it is over them. Times come from SliderClock.
+ * "fold-animation-duration-ms", while it is over them. Times come from AnimationClock.
  * @thread message
  */
 class WithAutoFoldFader : public WithFader

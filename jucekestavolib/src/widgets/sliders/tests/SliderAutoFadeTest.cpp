@@ -27,10 +27,10 @@ protected:
     SliderAutoFadeTest()
     {
         gNowNs = 1000 * kMs;
-        SliderClock::SetSource(&SetClock);
+        AnimationClock::SetSource(&SetClock);
     }
 
-    ~SliderAutoFadeTest() override { SliderClock::SetSource(nullptr); }
+    ~SliderAutoFadeTest() override { AnimationClock::SetSource(nullptr); }
 
     static constexpr int64_t kMs = 1000000;
 
