@@ -1,0 +1,17 @@
+#include "actions/widget_actions/WidgetActions.h"
+
+#include "DeclarativeUI/builder/ActionFactory.h"
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "actions/widget_actions/Animation.h"
+
+namespace Kestavo::JuceKestavoLib
+{
+void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue)
+{
+    catalogue.RegisterAction("animation",
+                             [](const DeclarativeUI::ActionRequest& request) {
+                                 return Animation::Create(request.mNode, request.mName,
+                                                          request.mComponent, request.mShared);
+                             });
+}
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace DeclarativeUI
+{
+class CreatorCatalogue;
+} // namespace DeclarativeUI
+
+/** Registers the actions that need widget classes: "animation". */
+void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue);
+} // namespace Kestavo::JuceKestavoLib
