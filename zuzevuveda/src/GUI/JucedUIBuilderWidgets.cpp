@@ -2,6 +2,7 @@
 #include "GUI/JucedUIBuilder.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
 #include "actions/UiActions.h"
+#include "actions/widget_actions/WidgetActions.h"
 #include "dialogs/DialogWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
@@ -30,6 +31,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The frame's actions: expressions and the file path formatter (the accessibility layers'
     // manager is the builder's own, made with it).
     JuceKestavoLib::RegisterUiActions(catalogue);
+    // The actions that need widget classes: the show/hide "animation".
+    JuceKestavoLib::RegisterWidgetActions(catalogue);
     // The slider factory: "slider", "softknob" and the other slider view elements.
     JuceKestavoLib::RegisterSliderWidgets(catalogue);
     // The preset widgets: "presetloader" and "presetmultiloader", with the preset manager of the

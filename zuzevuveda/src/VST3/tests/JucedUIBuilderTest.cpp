@@ -24,6 +24,8 @@
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/UnisonPolyConstrainer.h"
+#include "actions/easing/Easing.h"
+#include "actions/widget_actions/Animation.h"
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
@@ -768,7 +770,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
             }
         }
     }
-    EXPECT_EQ(catalogued, (std::set<std::string>{"expression", "file-path-formatter",
+    EXPECT_EQ(catalogued, (std::set<std::string>{"animation", "expression", "file-path-formatter",
                                                  "unisonpolyconstrainer"}));
 
     SmartComponent root("Root");
@@ -821,6 +823,72 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
                                            ParamValue(name, sizeof(name))));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(builder->FindRegisteredComponent("Name")->GetText(), "warm");
+}
+
+namespace
+{
+int64_t gAnimationNow = 0;
+} // namespace
+
+TEST_F(JucedUIBuilderTest, AHiddenPanelFadesOutThroughThePluginsBuilder)
+{
+    JuceKestavoLib::AnimationClock::SetSource([] { return gAnimationNow; });
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 100, 60);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("animation_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="100" h="60" bg-color="#FF000000">
+          <smartcomponent title="Panel" x="20" y="10" w="60" h="40" bg-color="#FFFFFFFF"/>
+        </components>
+        <actions>
+          <animation title="Fade" component="Panel" type="hide" time-ms="90" nb-step="10"
+                     alpha-fading="true"/>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* fade = dynamic_cast<JuceKestavoLib::Animation*>(builder->FindRegisteredAction("Fade"));
+    ASSERT_NE(fade, nullptr);
+    SmartComponent* panel = builder->FindRegisteredComponent("Panel");
+    ASSERT_NE(panel, nullptr);
+    bool ended = false;
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    ASSERT_TRUE(fade->GetSignal("AnimationEnded", entry));
+    boost::any_cast<boost::signals2::signal<void()>*>(entry.value)
+        ->connect([&ended] { ended = true; });
+
+    // The panel's grey level over black in a picture of the root: 255 when opaque, 0 when gone.
+    const auto grey = [&root]
+    {
+        const juce::Colour pixel =
+            root.createComponentSnapshot(root.getLocalBounds()).getPixelAt(50, 30);
+        return pixel.getRed() * pixel.getAlpha() / 255;
+    };
+    panel->setVisible(true); // the first visibility change passes
+    EXPECT_EQ(grey(), 255);
+    panel->setVisible(false);
+    ASSERT_TRUE(panel->isVisible()) << "the panel stays while it fades";
+    EXPECT_EQ(grey(), 255); // step 0: alpha 1
+    for (int step = 1; step <= 4; ++step)
+    {
+        fade->timerCallback();
+    }
+    // Step 4 of 9: alpha 1 - 4/9 over black.
+    EXPECT_NEAR(grey(), 142, 2);
+    for (int step = 5; step <= 9; ++step)
+    {
+        fade->timerCallback();
+    }
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(grey(), 0); // the last step: alpha 0
+    EXPECT_FALSE(ended);
+    fade->timerCallback();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(grey(), 0);
+    builder.reset();
+    JuceKestavoLib::AnimationClock::SetSource(nullptr);
 }
 
 TEST_F(JucedUIBuilderTest, TheBoundButtonsOfThePluginsBuilderEditAndFollowTheRealParameters)
