@@ -193,7 +193,12 @@ void Animation::ShowFrame()
 
 bool Animation::Trigger(bool show)
 {
-    if (!mEnabled || mComponent == nullptr)
+    if (!mEnabled)
+    {
+        return false;
+    }
+    // Without a target there is nothing to hold back.
+    if (mComponent == nullptr)
     {
         return true;
     }

@@ -330,6 +330,11 @@ TEST_F(AnimationTest, SetReversedWhileIdleStartsAShow)
     EXPECT_EQ(TakeSignals(), Strings{"AnimationStarted"});
     CallSlot("SetReversed", 1);
     EXPECT_EQ(TakeSignals(), Strings{});
+    // Disabled: triggers do nothing and visibility changes pass.
+    CallSlot("SetEnabled", 0);
+    EXPECT_FALSE(mAnimation->Trigger(true));
+    EXPECT_TRUE(mAnimation->canSmartComponentChangeVisibility(&Target(), false));
+    EXPECT_EQ(TakeSignals(), Strings{});
 }
 
 TEST_F(AnimationTest, RealTimeStepsFollowTheClock)
