@@ -297,6 +297,27 @@ TEST_F(DataDispatcherTest, ItsOwnWritesDoNotReenterIt)
     EXPECT_EQ(Writes(), (std::vector<std::string>{"SetValueFromData 30 [33]"}));
 }
 
+TEST_F(DataDispatcherTest, BlockTablesComeFromTheBuildersLoopsWithinItsCaps)
+{
+    DataDispatcher& dispatcher =
+        Make(R"(param="SRC")", R"(<for src="i" from="1" to="3000">)"
+                               R"(<data_block forward_to="A" block_size="1"/></for>)"
+                               R"(<data_block skip="8"/>)");
+    ASSERT_EQ(dispatcher.GetSettings().mBlocks.size(), 3001u);
+    std::vector<uint8_t> bytes(3000, 0);
+    bytes.back() = 255;
+    SetSource(bytes);
+    LogCapture capture;
+    dispatcher.UpdateViewFromModel(kSourceId);
+    EXPECT_FLOAT_EQ(Value(kFirstId), 1.0f);
+    EXPECT_EQ(capture.Count(kShortData), 1u);
+
+    EXPECT_FALSE(Build({}, R"(<data_dispatcher title="D" param="SRC">)"
+                           R"(<for src="i" from="1" to="2000000"><data_block skip="1"/></for>)"
+                           "</data_dispatcher>"));
+    EXPECT_FALSE(Error().empty());
+}
+
 TEST_F(DataDispatcherTest, RefusesBadElements)
 {
     const std::pair<std::string, std::string> cases[] = {
