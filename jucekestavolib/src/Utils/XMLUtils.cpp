@@ -258,6 +258,13 @@ double CheckAttributeMax(std::string_view name, const XmlNode* node, const XmlNo
                                                &constants);
 }
 
+uint8_t CheckAttributeMax(std::string_view name, const XmlNode* node, const XmlNode* style,
+                          uint8_t defaultValue, uint8_t maximum, const DoubleConstantMap& constants)
+{
+    return ReadOptionalNumberAttribute<uint8_t>(name, node, style, defaultValue, maximum,
+                                                &constants);
+}
+
 int32_t GetIntAttributeInRange(std::string_view name, const XmlNode* node, const XmlNode* style,
                                int32_t defaultValue, int32_t maximum)
 {

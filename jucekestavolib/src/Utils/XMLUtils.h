@@ -163,6 +163,13 @@ double ReadAttributeWithMax(std::string_view name, const XmlNode* node, const Xm
 double CheckAttributeMax(std::string_view name, const XmlNode* node, const XmlNode* style,
                          double defaultValue, double maximum, const DoubleConstantMap& constants);
 
+// Optional unsigned byte over the numeric constants, truncated toward zero. A value outside 0 ..
+// maximum is refused, never wrapped: "attribute " + name + " too big: " + value + " (max " +
+// maximum + ")", below 0 "attribute " + name + " out of range: " + value.
+uint8_t CheckAttributeMax(std::string_view name, const XmlNode* node, const XmlNode* style,
+                          uint8_t defaultValue, uint8_t maximum,
+                          const DoubleConstantMap& constants);
+
 // The bounded readers of drawables and components: the attribute prefix + name (element first,
 // then style) evaluated as an arithmetic expression over the numeric constants; empty when
 // neither has it. Floats round to nearest, ints truncate toward zero; above maximum throws

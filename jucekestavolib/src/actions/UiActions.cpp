@@ -1,6 +1,7 @@
 #include "actions/UiActions.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "actions/DataDispatcher.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/SignalDispatcher.h"
@@ -10,6 +11,9 @@ namespace Kestavo::JuceKestavoLib
 {
 void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
 {
+    catalogue.RegisterAction(
+        "data_dispatcher", [](const DeclarativeUI::ActionRequest& request)
+        { return DataDispatcher::Create(request.mNode, request.mName, request.mShared); });
     catalogue.RegisterAction(
         "expression", [](const DeclarativeUI::ActionRequest& request)
         { return Expression::Create(request.mNode, request.mName, request.mShared); });

@@ -152,3 +152,67 @@ TEST_F(XMLUtilsTest, BoundedReaders)
     EXPECT_THROW(ReadBoundedIntAttribute("empty", e, s, constants, 20), CException);
 }
 } // namespace
+
+// The byte reader: text of "v" (none: attribute missing), default, maximum, and the value or the
+// refusal it gives.
+struct ByteCase
+{
+    const char* mText;
+    uint8_t mDefault;
+    uint8_t mMaximum;
+    int mValue;
+    const char* mError;
+};
+
+class ByteAttributeTest : public ::testing::TestWithParam<ByteCase>
+{
+};
+
+TEST_P(ByteAttributeTest, ReadsTruncatesAndRefusesOutsideTheRange)
+{
+    const ByteCase& c = GetParam();
+    const std::string xml =
+        c.mText == nullptr ? std::string("<e/>") : std::string("<e v=\"") + c.mText + "\"/>";
+    auto document = ParseXmlString(xml);
+    const DoubleConstantMap constants = {{"LEVEL", 12.0}};
+    if (c.mError == nullptr)
+    {
+        EXPECT_EQ(static_cast<int>(CheckAttributeMax("v", document->mFirstNode, nullptr, c.mDefault,
+                                                     c.mMaximum, constants)),
+                  c.mValue);
+    }
+    else
+    {
+        EXPECT_EQ(MessageOf(
+                      [&] {
+                          CheckAttributeMax("v", document->mFirstNode, nullptr, c.mDefault,
+                                            c.mMaximum, constants);
+                      })
+                      .rfind(c.mError, 0),
+                  0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    XMLUtilsTest, ByteAttributeTest,
+    ::testing::Values(ByteCase{nullptr, 1, 0, 1, nullptr},
+                      ByteCase{"200", 1, 127, 0,
+                               "attribute v too big: 200 (max "
+                               "127)"},
+                      ByteCase{"2.9", 1, 255, 2, nullptr}, ByteCase{"-0.5", 1, 255, 0, nullptr},
+                      ByteCase{"4*16", 1, 255, 64, nullptr}, ByteCase{"LEVEL", 1, 255, 12, nullptr},
+                      ByteCase{"255", 1, 255, 255, nullptr},
+                      // Never wrapped to the low eight bits.
+                      ByteCase{"256", 1, 255, 0, "attribute v too big: 256 (max 255)"},
+                      ByteCase{"300", 1, 255, 0, "attribute v too big: 300 (max 255)"},
+                      ByteCase{"-1", 1, 255, 0, "attribute v out of range: -1"},
+                      ByteCase{"1000000*1000000", 1, 255, 0,
+                               "attribute v too big: 1000000000000 (max 255)"},
+                      ByteCase{"1 2x", 1, 255, 0, "Unknown character or missing operator"}));
+
+// The style node answers when the element has no such attribute.
+TEST_F(XMLUtilsTest, ByteFromTheStyle)
+{
+    const DoubleConstantMap constants;
+    EXPECT_EQ(CheckAttributeMax("big", mStyle, mNode, uint8_t{1}, uint8_t{255}, constants), 7);
+}

@@ -21,6 +21,7 @@
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
 #include "XmlDocument.h"
+#include "actions/DataDispatcher.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/UnisonPolyConstrainer.h"
@@ -768,8 +769,9 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
             }
         }
     }
-    EXPECT_EQ(catalogued, (std::set<std::string>{"expression", "file-path-formatter",
-                                                 "signal_dispatcher", "unisonpolyconstrainer"}));
+    EXPECT_EQ(catalogued,
+              (std::set<std::string>{"data_dispatcher", "expression", "file-path-formatter",
+                                     "signal_dispatcher", "unisonpolyconstrainer"}));
 
     SmartComponent root("Root");
     root.setBounds(0, 0, 300, 100);
@@ -875,6 +877,36 @@ TEST_F(JucedUIBuilderTest, ASignalDispatcherOfThePluginsBuilderShowsATextInTwoLa
         }
         EXPECT_GT(changed, 20) << "label at " << top;
     }
+}
+
+TEST_F(JucedUIBuilderTest, ADataDispatcherForwardsOneRealParameterToAnother)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("dispatcher_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100"/>
+        <actions>
+          <data_dispatcher title="Transpose" param="UpperTranspose" forward_to="BassTranspose"
+                           dest_offset="1"/>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    ASSERT_NE(
+        dynamic_cast<JuceKestavoLib::DataDispatcher*>(builder->FindRegisteredAction("Transpose")),
+        nullptr);
+    const ParamId upper = Id("UpperTranspose");
+    const ParamId bass = Id("BassTranspose");
+    const auto bassController = builder->CreateParameterController(static_cast<uint32_t>(bass));
+    ASSERT_EQ(bassController->GetItemCount(), 5u);
+    EXPECT_EQ(bassController->GetItemIndex(), 2u);
+
+    // The host puts the upper part on item 3 of 5.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, upper, ParamValue(0.75f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(bassController->GetItemIndex(), 4u);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(bass), 1.0f);
 }
 
 TEST_F(JucedUIBuilderTest, TheBoundButtonsOfThePluginsBuilderEditAndFollowTheRealParameters)
