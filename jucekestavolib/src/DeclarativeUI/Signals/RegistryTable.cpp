@@ -20,4 +20,15 @@ bool RegistryTable::Insert(RegistryEntry entry)
     mEntries.emplace(std::move(key), std::move(entry));
     return true;
 }
+
+bool RegistryTable::Erase(std::string_view name)
+{
+    const auto found = mEntries.find(name);
+    if (found == mEntries.end())
+    {
+        return false;
+    }
+    mEntries.erase(found);
+    return true;
+}
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -12,8 +12,8 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 /**
  * The name-to-entry table behind Signals and Slots. Names are case-sensitive byte strings, never
- * trimmed; a lookup takes a string view and copies nothing. Entries are never replaced or removed.
- * No lock: @thread message
+ * trimmed; a lookup takes a string view and copies nothing. Entries are never replaced; an owner
+ * may withdraw one (Erase). No lock: @thread message
  */
 class RegistryTable
 {
@@ -23,6 +23,9 @@ public:
 
     /** Stores the entry under its name unless the name is taken; false when it was. */
     bool Insert(RegistryEntry entry);
+
+    /** Removes the entry of that name; false when there was none. */
+    bool Erase(std::string_view name);
 
     std::size_t Size() const { return mEntries.size(); }
 

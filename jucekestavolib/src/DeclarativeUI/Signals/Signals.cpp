@@ -51,6 +51,11 @@ void Signals::RegisterEntry(std::string_view name, SignatureKind kind, boost::an
     mSignalTable.Insert(RegistryEntry{std::string(name), kind, std::move(value)});
 }
 
+bool Signals::UnregisterSignal(std::string_view name)
+{
+    return mSignalTable.Erase(name);
+}
+
 bool Signals::GetSignal(const std::string& name, RegistryEntry& entry)
 {
     if (const RegistryEntry* found = mSignalTable.Find(name))

@@ -62,6 +62,13 @@ public:
     }
 
     /**
+     * Withdraws the entry of `name`, before the owner destroys that signal; connections already
+     * made from it are not touched. False when the name is not registered.
+     * @thread message
+     */
+    bool UnregisterSignal(std::string_view name);
+
+    /**
      * Copies the entry of `name` into `entry`; a missing name is offered to CreateSignalOnDemand
      * first. False (after a report) when the name stays unknown; `entry` is then untouched.
      * @thread message

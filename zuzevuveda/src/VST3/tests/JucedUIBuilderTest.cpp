@@ -772,7 +772,8 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         }
     }
     EXPECT_EQ(catalogued, (std::set<std::string>{"animation", "data_dispatcher", "expression",
-                                                 "file-path-formatter", "unisonpolyconstrainer"}));
+                                                 "file-path-formatter", "signal_dispatcher",
+                                                 "unisonpolyconstrainer"}));
 
     SmartComponent root("Root");
     root.setBounds(0, 0, 300, 100);
@@ -890,6 +891,60 @@ TEST_F(JucedUIBuilderTest, AHiddenPanelFadesOutThroughThePluginsBuilder)
     EXPECT_EQ(grey(), 0);
     builder.reset();
     JuceKestavoLib::AnimationClock::SetSource(nullptr);
+}
+
+TEST_F(JucedUIBuilderTest, ASignalDispatcherOfThePluginsBuilderShowsATextInTwoLabels)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 60);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("dispatcher_gui.xml", R"x(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="60">
+          <label title="First" x="0" y="0" w="300" h="30" bg-color="#FF000000"
+                 text-color="#FFFFFFFF" text-justify="l"/>
+          <label title="Second" x="0" y="30" w="300" h="30" bg-color="#FF000000"
+                 text-color="#FFFFFFFF" text-justify="l"/>
+        </components>
+        <actions>
+          <expression title="Text" type="string" evaluate="${hz}" hz="mappedVal(VcfCutoff)"/>
+          <signal_dispatcher title="Both" slot_transfered="SignalAllString" signal="Result"
+                             src="Text">
+            <target title="First" slot="SetText"/>
+            <target title="Second" slot="SetText"/>
+          </signal_dispatcher>
+        </actions></root>)x");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    const juce::Image before = root.createComponentSnapshot(root.getLocalBounds());
+
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.3f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const auto controller = builder->CreateParameterController(static_cast<uint32_t>(cutoff));
+    const std::string expected = FormatFixed(controller->GetPlainValue(), 0) + " Hz";
+    EXPECT_EQ(builder->FindRegisteredComponent("First")->GetText(), expected);
+    EXPECT_EQ(builder->FindRegisteredComponent("Second")->GetText(), expected);
+
+    // Both labels show new ink.
+    const juce::Image after = root.createComponentSnapshot(root.getLocalBounds());
+    {
+        juce::FileOutputStream out(juce::File((folder.Path() / "dispatcher.png").string()));
+        juce::PNGImageFormat().writeImageToStream(after, out);
+    }
+    for (const int top : {0, 30})
+    {
+        int changed = 0;
+        for (int y = top; y < top + 30; ++y)
+        {
+            for (int x = 0; x < 300; ++x)
+            {
+                changed += before.getPixelAt(x, y) != after.getPixelAt(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(changed, 20) << "label at " << top;
+    }
 }
 
 TEST_F(JucedUIBuilderTest, ADataDispatcherForwardsOneRealParameterToAnother)
