@@ -113,10 +113,8 @@ juce::ScopedJuceInitialiser_GUI* gJuce = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Veltrane::Fuzz::DropLogMessages();
-    // The resource folders are resolved once per process: the data root must be set first.
-    const std::filesystem::path root = Veltrane::Fuzz::ScratchFolder() / "data";
+    const std::filesystem::path root = Veltrane::Fuzz::UseScratchDataRoot();
     std::filesystem::create_directories(root / "Kestavo" / "Shared");
-    ::setenv("VELTRANE_DATA_ROOT", root.c_str(), 1);
     gJuce = new juce::ScopedJuceInitialiser_GUI();
     return 0;
 }

@@ -4,6 +4,7 @@
 // property into a crash the fuzzer reports.
 
 #include "CLog.h"
+#include "PathTools.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +70,16 @@ inline const std::filesystem::path& ScratchFolder()
 
     static const Folder folder;
     return folder.mPath;
+}
+
+/** Makes the scratch folder's "data" folder the data root of the process and gives its path. The
+    resource folders are resolved once per process, so this runs before anything reads them. */
+inline std::filesystem::path UseScratchDataRoot()
+{
+    const std::filesystem::path root = ScratchFolder() / "data";
+    std::filesystem::create_directories(root);
+    ::setenv(Kestavo::kDataRootVariable, root.c_str(), 1);
+    return root;
 }
 
 /** Writes the input as a file of the scratch folder; gives its path. */

@@ -130,9 +130,7 @@ Process* gProcess = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Veltrane::Fuzz::DropLogMessages();
-    const std::filesystem::path root = Veltrane::Fuzz::ScratchFolder() / "data";
-    std::filesystem::create_directories(root);
-    ::setenv(kDataRootVariable, root.c_str(), 1);
+    Veltrane::Fuzz::UseScratchDataRoot();
     gProcess = new Process();
     return 0;
 }

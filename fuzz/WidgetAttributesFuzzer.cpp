@@ -95,9 +95,7 @@ std::string Document(std::string_view input)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Veltrane::Fuzz::DropLogMessages();
-    const std::filesystem::path root = Veltrane::Fuzz::ScratchFolder() / "data";
-    std::filesystem::create_directories(root);
-    ::setenv(kDataRootVariable, root.c_str(), 1);
+    Veltrane::Fuzz::UseScratchDataRoot();
     Resources::GetInstance().AddNewResourcesPath(std::string(VELTRANE_BUNDLE_DIR) +
                                                  "/Contents/Resources");
     gProcess = new Process();
