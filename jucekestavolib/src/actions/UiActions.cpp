@@ -1,7 +1,9 @@
 #include "actions/UiActions.h"
 
+#include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "actions/DataDispatcher.h"
+#include "actions/DiscreteParamConverter.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/SignalDispatcher.h"
@@ -14,6 +16,22 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "data_dispatcher", [](const DeclarativeUI::ActionRequest& request)
         { return DataDispatcher::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "discrete_signal_converter", [](const DeclarativeUI::ActionRequest& request)
+        { return DiscreteSignalConverter::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("discrete_constant_converter",
+                             [](const DeclarativeUI::ActionRequest& request) {
+                                 return DiscreteConstantConverter::Create(
+                                     request.mNode, request.mName, request.mShared);
+                             });
+    catalogue.RegisterAction("discrete_param_converter",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 return DiscreteParamConverter::Create(
+                                     request.mNode, request.mName, request.mShared,
+                                     &request.mBuilder, request.mParamId,
+                                     request.mNotifyOnParamChange);
+                             });
     catalogue.RegisterAction(
         "expression", [](const DeclarativeUI::ActionRequest& request)
         { return Expression::Create(request.mNode, request.mName, request.mShared); });
