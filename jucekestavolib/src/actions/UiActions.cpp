@@ -8,6 +8,7 @@
 #include "actions/FilePathFormatter.h"
 #include "actions/SignalDispatcher.h"
 #include "actions/UnisonPolyConstrainer.h"
+#include "actions/ViewLinked.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -44,5 +45,22 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "unisonpolyconstrainer", [](const DeclarativeUI::ActionRequest& request)
         { return UnisonPolyConstrainer::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("view_linked",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 return ViewLinked::Create(request.mNode, request.mName,
+                                                           request.mShared,
+                                                           request.mBuilder.GetPresetManager());
+                             });
+    catalogue.RegisterAction("view_linked_controlled",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 return ViewLinkedControlled::Create(
+                                     request.mNode, request.mName, request.mShared,
+                                     request.mBuilder.GetPresetManager());
+                             });
+    catalogue.RegisterAction(
+        "view_linked_group", [](const DeclarativeUI::ActionRequest& request)
+        { return ViewLinkedGroup::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib
