@@ -6,6 +6,8 @@
 #include "actions/DiscreteParamConverter.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
+#include "actions/ParamBlockModifier.h"
+#include "actions/ParamBlockSelector.h"
 #include "actions/SignalDispatcher.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
@@ -62,5 +64,11 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "view_linked_group", [](const DeclarativeUI::ActionRequest& request)
         { return ViewLinkedGroup::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "param_block_modifier", [](const DeclarativeUI::ActionRequest& request)
+        { return ParamBlockModifier::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "param_block_selector", [](const DeclarativeUI::ActionRequest& request)
+        { return ParamBlockSelector::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib
