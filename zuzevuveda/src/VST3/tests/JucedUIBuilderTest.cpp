@@ -2403,7 +2403,9 @@ TEST_F(JucedUIBuilderTest, TheBlockCopyButtonCopiesOnePhaserUnitOntoTheOtherAsOn
             g.fillAll(juce::Colours::black);
             g.drawImageAt(picture, 0, 0);
         }
-        juce::FileOutputStream out(juce::File(juce::String(shots) + "/copyblock-button.png"));
+        const juce::File target(juce::String(shots) + "/copyblock-button.png");
+        target.deleteFile();
+        juce::FileOutputStream out(target);
         juce::PNGImageFormat().writeImageToStream(shot, out);
     }
 

@@ -12,7 +12,9 @@
 #include "TestXDisplay.h"
 #include "actions/AccessibilityLayersManager.h"
 #include "actions/ParamBlockModifier.h"
+#include "actions/ParamBlockSelector.h"
 #include "actions/UiActions.h"
+#include "widgets/basic/BasicWidgets.h"
 #include "widgets/logic/LogicWidgets.h"
 
 #include <boost/signals2/signal.hpp>
@@ -108,6 +110,7 @@ public:
         , mSeen(seen)
     {
         RegisterDeclarativeUIWidgets(GetCreatorCatalogue());
+        RegisterBasicWidgets(GetCreatorCatalogue());
         RegisterUiActions(GetCreatorCatalogue());
         RegisterLogicWidgets(GetCreatorCatalogue());
         SetAccessibilityLayers(std::make_unique<AccessibilityLayersManager>());
@@ -127,6 +130,12 @@ public:
     int32_t GetParamIdFromName(const std::string&, const std::string& name, bool&) override
     {
         return static_cast<int32_t>(mModel.Lookup(name));
+    }
+
+    void RebindParameterController(IParameterController& controller, int32_t id,
+                                   IViewControlled* view) override
+    {
+        mModel.RebindParameterController(controller, id, view);
     }
 
     IPresetManager* GetPresetManager() const override { return mPresets; }
@@ -178,6 +187,8 @@ protected:
             order.mData.assign(static_cast<size_t>(size), 0);
         }
         mModel.AddParameter(1, "CUTOFF");
+        TestSupport::TestParameter& oscillator = mModel.AddParameter(2, "OSC");
+        oscillator.mItems = {"1", "2", "3", "4"};
         mPresets.mUndo = &mUndo;
     }
 
@@ -191,7 +202,8 @@ protected:
 
     // A copy button "C" of the attributes given, a recorder "R" that hears its two signals and
     // drives its "SetIndex", and the actions given.
-    bool Build(const std::string& attributes, const std::string& actions = {})
+    bool Build(const std::string& attributes, const std::string& actions = {},
+               const std::string& components = {})
     {
         mBuilder.reset();
         mRoot = std::make_unique<SmartComponent>("Root");
@@ -202,7 +214,8 @@ protected:
             R"(<root syntax_version="2"><constants/><predefined-styles/>)"
             R"(<components x="0" y="0" w="300" h="200">)"
             R"(<copyblockcomp title="C" x="10" y="10" w="80" h="24" text="Copy" )" +
-                attributes + R"(/></components><actions><recorder title="R"/>)" + actions +
+                attributes + "/>" + components + R"(</components><actions><recorder title="R"/>)" +
+                actions +
                 R"(<connect src="C" signal="PerformCopyPaste" slot="IntInt" dest="R"/>)"
                 R"x(<connect src="C" signal="CopyItemClickedVoid" slot="Text('clicked')" dest="R"/>)x"
                 R"(<connect src="R" signal="SendInt" slot="SetIndex" dest="C"/>)"
@@ -445,6 +458,59 @@ TEST_F(CopyBlockComponentTest, APressOpensTheRealMenuAndADismissalCopiesNothing)
     EXPECT_TRUE(shown) << "the menu was on the screen";
     EXPECT_TRUE(mSeen.empty()) << "dismissed: nothing asked for";
     mRoot->removeFromDesktop();
+}
+
+TEST_F(CopyBlockComponentTest, OnePanelShowsTheOscillatorTheSelectorChooses)
+{
+    ASSERT_TRUE(Build(R"(block-name="Osc" index="1" nb-blocks="4" bg-color="#FF303848" )"
+                      R"(text-color="#FFFFFFFF" border-color="#FF8090A0" border-thickness="1")",
+                      R"(<param_block_selector title="S" param="OSC" )"
+                      R"(block-start-param="Osc${BLOCK_IDX}Level" max-block="4">)"
+                      R"(<smartcomponent title="Level"/></param_block_selector>)",
+                      R"(<param-label title="Level" x="100" y="10" w="80" h="24" )"
+                      R"(param="Osc1Level" min-val="0" max-val="1000" text-color="#FFFFFFFF" )"
+                      R"(bg-color="#FF205030"/>)"))
+        << Error();
+    SmartComponent& level = *mBuilder->FindRegisteredComponent("Level");
+    auto* selector = dynamic_cast<ParamBlockSelector*>(mBuilder->FindRegisteredAction("S"));
+    ASSERT_NE(selector, nullptr);
+    const auto picture = [this](const std::string& file)
+    {
+        const juce::Image snapshot = mRoot->createComponentSnapshot({0, 0, 200, 44});
+        juce::Image shot(juce::Image::RGB, snapshot.getWidth(), snapshot.getHeight(), true);
+        {
+            juce::Graphics g(shot);
+            g.fillAll(juce::Colours::black);
+            g.drawImageAt(snapshot, 0, 0);
+        }
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            const juce::File target(juce::String(folder) + "/" + file);
+            target.deleteFile();
+            juce::FileOutputStream out(target);
+            juce::PNGImageFormat().writeImageToStream(shot, out);
+        }
+        return shot;
+    };
+    const std::string first = level.GetText();
+    const juce::Image before = picture("block-panel-1.png");
+    selector->SetValue(2, 1.0f, true);
+    EXPECT_EQ(selector->GetCurrentIndex(), 3);
+    const std::string fourth = level.GetText();
+    auto* bound = dynamic_cast<IViewControlled*>(&level);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->GetParamIdFromIdx(0), 115);
+    EXPECT_EQ(fourth, "115 ") << "the label shows Osc4Level now";
+    const juce::Image after = picture("block-panel-4.png");
+    int changed = 0;
+    for (int y = 10; y < 34; ++y)
+    {
+        for (int x = 100; x < 180; ++x)
+        {
+            changed += before.getPixelAt(x, y) != after.getPixelAt(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, 10) << "the user sees another value";
 }
 } // namespace
 } // namespace Kestavo::LogicWidgetsTest
