@@ -3,6 +3,7 @@
 #include "DeclarativeUI/builder/ActionFactory.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "actions/widget_actions/Animation.h"
+#include "actions/widget_actions/KnobMover.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -11,6 +12,11 @@ void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction("animation",
                              [](const DeclarativeUI::ActionRequest& request) {
                                  return Animation::Create(request.mNode, request.mName,
+                                                          request.mComponent, request.mShared);
+                             });
+    catalogue.RegisterAction("knob-mover",
+                             [](const DeclarativeUI::ActionRequest& request) {
+                                 return KnobMover::Create(request.mNode, request.mName,
                                                           request.mComponent, request.mShared);
                              });
 }
