@@ -103,15 +103,19 @@ void FakeSlider::PaintSmartComponent(juce::Graphics& g)
     const int32_t frames = real->GetImageCount();
     if (style == kRotaryKnob || frames > 0)
     {
-        int32_t frame = 0;
+        juce::Image image;
         if (frames > 0)
         {
             // Clamped in float first: a value outside 0 .. 1 must not overflow the int.
             const float position =
                 std::clamp(static_cast<float>(frames) * v, 0.0f, static_cast<float>(frames - 1));
-            frame = static_cast<int32_t>(position);
+            image = real->GetImage(kImage, static_cast<uint32_t>(position) + 1);
         }
-        const juce::Image image = real->GetImage(kImage, static_cast<uint32_t>(frame) + 1);
+        else
+        {
+            // A knob without a strip: its one image, as the real knob draws it.
+            image = real->GetImageFromCache(kImage);
+        }
         if (image.isValid())
         {
             g.drawImage(image, 0, 0, w, h, 0, 0, image.getWidth(), image.getHeight());

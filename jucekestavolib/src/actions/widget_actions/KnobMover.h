@@ -53,8 +53,9 @@ public:
 
     /**
      * By the real slider's style: a knob, or a fader with a strip, stretches frame
-     * trunc(frames x v) (limited to the strip) over the copy; a fader with a single image draws
-     * it at its place along the travel; other styles draw nothing.
+     * trunc(frames x v) + 1 (limited to the strip; a knob without a strip its one image) over
+     * the copy; a fader with a single image draws it at its place along the travel; other
+     * styles draw nothing.
      */
     void PaintSmartComponent(juce::Graphics& g) override;
 

@@ -35,8 +35,8 @@ juce::Colour FrameColour(int frame)
 
 // The real widgets: the knob "K" (strip of 8 frames, 40 x 40 at 10, 10), the horizontal fader
 // "H" (100 x 20 at 60, 10), the vertical fader "V" (20 x 100 at 180, 10), both with a 20 x 20
-// cursor, a label "L" and a button "B"; above them the opaque overlay "Overlay", which covers
-// the root at the same origin.
+// cursor, a label "L", a button "B" and a knob "S" of a single image (20 x 20 at 220, 10); above
+// them the opaque overlay "Overlay", which covers the root at the same origin.
 const char* const kWidgets = R"(
     <knob title="K" x="10" y="10" w="40" h="40" param="LEVEL" image="knob_8.png"/>
     <fader title="H" x="60" y="10" w="100" h="20" param="CUTOFF" style="kHorizontalFader"
@@ -45,6 +45,7 @@ const char* const kWidgets = R"(
            image="cursor.png"/>
     <label title="L" x="10" y="60" w="40" h="20" bg-color="#FF2060E0"/>
     <button title="B" x="10" y="90" w="40" h="20"/>
+    <knob title="S" x="220" y="10" w="20" h="20" param="LEVEL" image="cursor.png" image-nb="0"/>
     <smartcomponent title="Overlay" x="0" y="0" w="400" h="300" bg-color="#FF000000"/>)";
 
 class KnobMoverTest : public UiActionsFixture
@@ -331,6 +332,17 @@ TEST_F(KnobMoverTest, TheCopiesDrawTheRealSlidersImagesAtTheirOwnPositions)
         EXPECT_EQ(std::make_pair(top, bottom), row.mVertical);
         EXPECT_EQ(picture.getPixelAt(30, 70), kLabel) << "the label's copy, opaque";
     }
+}
+
+TEST_F(KnobMoverTest, AKnobCopyWithoutAStripDrawsItsOneImage)
+{
+    ASSERT_TRUE(BuildMover(R"(time-ms="400" nb-step="4" type="show")", R"(<knob title="S"/>)"))
+        << Error();
+    CallSlot("StartAnimation");
+    mMover->timerCallback();
+    const juce::Image picture = Picture("single");
+    EXPECT_EQ(picture.getPixelAt(230, 20), kCursor);
+    EXPECT_EQ(picture.getPixelAt(245, 20), kOverlay);
 }
 
 TEST_F(KnobMoverTest, ACopyWhoseRealWidgetIsGoneKeepsItsPlaceAndTheCentre)
