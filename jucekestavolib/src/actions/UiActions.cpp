@@ -6,6 +6,7 @@
 #include "actions/DiscreteParamConverter.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
+#include "actions/FunctionGenerator.h"
 #include "actions/SignalDispatcher.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
@@ -39,6 +40,9 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "file-path-formatter", [](const DeclarativeUI::ActionRequest& request)
         { return FilePathFormatter::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "function-generator", [](const DeclarativeUI::ActionRequest& request)
+        { return FunctionGenerator::Create(request.mNode, request.mName, request.mShared); });
     catalogue.RegisterAction(
         "signal_dispatcher", [](const DeclarativeUI::ActionRequest& request)
         { return SignalDispatcher::Create(request.mNode, request.mName, request.mShared); });

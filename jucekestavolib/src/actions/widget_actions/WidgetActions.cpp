@@ -4,6 +4,7 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "actions/widget_actions/Animation.h"
 #include "actions/widget_actions/ExclusiveComboboxValue.h"
+#include "actions/widget_actions/KnobMover.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -17,5 +18,10 @@ void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "exclusive_combobox", [](const DeclarativeUI::ActionRequest& request)
         { return ExclusiveComboboxValue::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("knob-mover",
+                             [](const DeclarativeUI::ActionRequest& request) {
+                                 return KnobMover::Create(request.mNode, request.mName,
+                                                          request.mComponent, request.mShared);
+                             });
 }
 } // namespace Kestavo::JuceKestavoLib

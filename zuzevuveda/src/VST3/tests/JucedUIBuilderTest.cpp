@@ -25,6 +25,7 @@
 #include "actions/DiscreteParamConverter.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
+#include "actions/FunctionGenerator.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
 #include "actions/easing/Easing.h"
@@ -774,12 +775,27 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
             }
         }
     }
-    EXPECT_EQ(catalogued,
-              (std::set<std::string>{
-                  "animation", "data_dispatcher", "expression", "file-path-formatter",
-                  "signal_dispatcher", "unisonpolyconstrainer", "discrete_signal_converter",
-                  "discrete_constant_converter", "discrete_param_converter", "view_linked",
-                  "view_linked_controlled", "view_linked_group", "exclusive_combobox"}));
+    // One line per action tag the plug-in registers.
+    // clang-format off
+    const std::set<std::string> expected{
+        "animation",
+        "data_dispatcher",
+        "discrete_constant_converter",
+        "discrete_param_converter",
+        "discrete_signal_converter",
+        "exclusive_combobox",
+        "expression",
+        "file-path-formatter",
+        "function-generator",
+        "knob-mover",
+        "signal_dispatcher",
+        "unisonpolyconstrainer",
+        "view_linked",
+        "view_linked_controlled",
+        "view_linked_group",
+    };
+    // clang-format on
+    EXPECT_EQ(catalogued, expected);
 
     SmartComponent root("Root");
     root.setBounds(0, 0, 300, 100);
@@ -897,6 +913,50 @@ TEST_F(JucedUIBuilderTest, AHiddenPanelFadesOutThroughThePluginsBuilder)
     EXPECT_EQ(grey(), 0);
     builder.reset();
     JuceKestavoLib::AnimationClock::SetSource(nullptr);
+}
+
+TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWithinItsRange)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 100, 60);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("generator_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="100" h="60"/>
+        <actions>
+          <function-generator title="Wave" param="VcfCutoff" increment-time="20"
+                              function-time="200" function-type="pure-sine"/>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* wave =
+        dynamic_cast<JuceKestavoLib::FunctionGenerator*>(builder->FindRegisteredAction("Wave"));
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->GetStepsPerPeriod(), 10);
+    const ParamId cutoff = Id("VcfCutoff");
+    mHost.TakeCalls();
+    // Two periods and the restart between them: the sine's negative half rests at 0.
+    for (int tick = 0; tick < 22; ++tick)
+    {
+        wave->timerCallback();
+        const int n = tick % 11;
+        const float expected =
+            std::clamp(std::sin(6.2831855f * static_cast<float>(n) / 10.0f), 0.0f, 1.0f);
+        EXPECT_NEAR(mController->GetParamValue(cutoff), expected, 1e-6) << "tick " << tick;
+    }
+    int performed = 0;
+    for (const FakeHost::Call& call : mHost.TakeCalls())
+    {
+        if (call.kind == 'p')
+        {
+            ++performed;
+            EXPECT_EQ(call.id, cutoff);
+            EXPECT_GE(call.value, 0.0);
+            EXPECT_LE(call.value, 1.0);
+        }
+    }
+    EXPECT_EQ(performed, 22);
+    builder.reset();
 }
 
 TEST_F(JucedUIBuilderTest, ASignalDispatcherOfThePluginsBuilderShowsATextInTwoLabels)
