@@ -296,6 +296,21 @@ TEST_F(GroupVoiceManagerTest, TheMenuListsTheUsedGroupsAfterThePrefix)
     }
 }
 
+TEST_F(GroupVoiceManagerTest, TheLargestVoiceCountCostsNothingByItself)
+{
+    // Nothing is sized by the count: the largest one whose "Create New group" id fits an int.
+    ASSERT_TRUE(BuildVoices({0, 0, 2, 0}, R"(nb-voices="2147483646")")) << Error();
+    mChoice = 2147483647;
+    Click(Box(1));
+    ASSERT_EQ(mMenus.size(), 1u);
+    EXPECT_EQ(mMenus[0],
+              (Strings{"[Assign To]", "1 G1", "3 G3", "---", "2147483647 Create New group"}));
+    EXPECT_EQ(Groups(), (std::vector<int>{0, 1, 2, 0}));
+    EXPECT_EQ(mRecording.mCopies, (Copies{{0, 1}}));
+    EXPECT_FALSE(BuildVoices({0}, R"(nb-voices="2147483647")"));
+    EXPECT_THAT(Error(), ::testing::HasSubstr("GroupVoiceManager M: nb-voices out of range"));
+}
+
 TEST_F(GroupVoiceManagerTest, ChoosingAGroupMovesTheVoiceAndDismissingChangesNothing)
 {
     ASSERT_TRUE(BuildVoices({0, 0, 2, 0}, R"(nb-voices="4")")) << Error();
