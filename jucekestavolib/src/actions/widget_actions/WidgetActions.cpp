@@ -2,8 +2,10 @@
 
 #include "DeclarativeUI/builder/ActionFactory.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "actions/widget_actions/Animation.h"
 #include "actions/widget_actions/ExclusiveComboboxValue.h"
+#include "actions/widget_actions/GroupVoiceManager.h"
 #include "actions/widget_actions/KnobMover.h"
 
 namespace Kestavo::JuceKestavoLib
@@ -22,6 +24,16 @@ void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue)
                              [](const DeclarativeUI::ActionRequest& request) {
                                  return KnobMover::Create(request.mNode, request.mName,
                                                           request.mComponent, request.mShared);
+                             });
+    catalogue.RegisterAction("groupvoicemanager",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 const DeclarativeUI::IParameterControllerGenerator* generator =
+                                     request.mShared.GetParameterControllerGenerator();
+                                 return GroupVoiceManager::Create(
+                                     request.mNode, request.mName,
+                                     generator != nullptr ? generator->GetPresetManager() : nullptr,
+                                     request.mShared);
                              });
 }
 } // namespace Kestavo::JuceKestavoLib

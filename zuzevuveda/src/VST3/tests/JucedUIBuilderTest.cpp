@@ -31,6 +31,7 @@
 #include "actions/easing/Easing.h"
 #include "actions/widget_actions/Animation.h"
 #include "actions/widget_actions/ExclusiveComboboxValue.h"
+#include "actions/widget_actions/GroupVoiceManager.h"
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
@@ -787,6 +788,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "expression",
         "file-path-formatter",
         "function-generator",
+        "groupvoicemanager",
         "knob-mover",
         "signal_dispatcher",
         "unisonpolyconstrainer",
@@ -1010,6 +1012,129 @@ TEST_F(JucedUIBuilderTest, ASignalDispatcherOfThePluginsBuilderShowsATextInTwoLa
             }
         }
         EXPECT_GT(changed, 20) << "label at " << top;
+    }
+}
+
+TEST_F(JucedUIBuilderTest, AVoiceGroupManagerOfThePluginsBuilderAssignsARealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // Voice k: its group on a discrete parameter of at least four items, its edit button beside.
+    const char* const parameters[] = {"ArpMode", "UpperTranspose", "BassTranspose", "VerbModel"};
+    std::string components;
+    std::string voices;
+    for (int k = 0; k < 4; ++k)
+    {
+        const std::string n = std::to_string(k);
+        const std::string y = std::to_string(10 + 25 * k);
+        components +=
+            R"(<combobox title="Group)" + n + R"(" x="10" y=")" + y +
+            R"(" w="120" h="20" show-popup="false" bg-color="#FF405060" text-color="#FFFFFFFF" fontsize="12" text-x="6" text-justify="l" param=")" +
+            parameters[k] + R"("/>)";
+        components += R"(<button title="Edit)" + n + R"(" x="150" y=")" + y +
+                      R"(" w="40" h="20" bg-color="#FF303030" bg-active-color="#FFE0A040"/>)";
+        voices +=
+            R"(<children group_component="Group)" + n + R"(" edit_component="Edit)" + n + R"("/>)";
+    }
+    const std::string path =
+        folder.Write("voices_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="120" bg-color="#FF000000">)" +
+                                           components + R"(</components>
+        <actions><groupvoicemanager title="Voices" nb-voices="4">)" +
+                                           voices + "</groupvoicemanager></actions></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* manager =
+        dynamic_cast<JuceKestavoLib::GroupVoiceManager*>(builder->FindRegisteredAction("Voices"));
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->GetVoices().size(), 4u);
+    std::vector<std::vector<std::string>> menus;
+    manager->SetPopupRunner(
+        [&menus](juce::PopupMenu& menu, const juce::PopupMenu::Options&)
+        {
+            std::vector<std::string> rows;
+            for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            {
+                const juce::PopupMenu::Item& item = it.getItem();
+                rows.push_back(item.isSeparator ? "---" : item.text.toStdString());
+            }
+            menus.push_back(rows);
+            return 3; // "G3"
+        });
+    // The lit buttons in a picture of the root: the active colour's red at each button.
+    const auto lit = [&root]
+    {
+        const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+        std::vector<bool> on;
+        for (int k = 0; k < 4; ++k)
+        {
+            on.push_back(picture.getPixelAt(170, 20 + 25 * k).getRed() > 0xC0);
+        }
+        return on;
+    };
+    // Arp Mode "Up" and both transpositions on their middle item: group 0 is edited; the
+    // reverb model's item is beyond the groups.
+    EXPECT_EQ(manager->GetUsedGroups(), (std::set<int32_t>{0, 2}));
+    EXPECT_EQ(manager->GetCurrentEditedGroup(), 0);
+    EXPECT_EQ(lit(), (std::vector<bool>{true, false, false, false}));
+
+    auto* reverb =
+        dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent("Group3"));
+    ASSERT_NE(reverb, nullptr);
+    const ParamId model = Id("VerbModel");
+    mHost.TakeCalls();
+    // A press on the combo box opens the menu; "G3" puts the reverb model on item 2.
+    const auto pressOn = [](juce::Component& component)
+    {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f},
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, &component, &component, juce::Time::getCurrentTime(),
+                                {2.0f, 2.0f}, juce::Time::getCurrentTime(), 1, false);
+    };
+    reverb->mouseDown(pressOn(*reverb));
+    reverb->mouseUp(pressOn(*reverb));
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0],
+              (std::vector<std::string>{"Assign To", "G1", "G3", "---", "Create New group"}));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, model) << "the host hears the reverb model move";
+    EXPECT_EQ(reverb->GetParamIdxDisplayed(), 2);
+    EXPECT_NEAR(mController->GetParamValue(model) *
+                    static_cast<float>(reverb->GetTextArray().size() - 1),
+                2.0f, 1e-4f);
+    EXPECT_EQ(manager->GetCurrentEditedGroup(), 2);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(reverb->GetText(), "Mono Spring");
+    EXPECT_EQ(lit(), (std::vector<bool>{false, true, true, true}));
+
+    // "Create New group" from the arpeggiator's voice: the lowest free group, 1, copied from the
+    // edited one by the controller's preset manager.
+    auto* arp = dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent("Group0"));
+    ASSERT_NE(arp, nullptr);
+    Kestavo::TestSupport::LogCapture log;
+    manager->SetPopupRunner([](juce::PopupMenu&, const juce::PopupMenu::Options&) { return 5; });
+    arp->mouseDown(pressOn(*arp));
+    arp->mouseUp(pressOn(*arp));
+    EXPECT_TRUE(log.Contains("gui", LogLevel::Notice, "Assign Voice 0 to NEW group 1"))
+        << log.Dump();
+    // The copy runs with the preset-loading flag raised, and lowers it again.
+    EXPECT_TRUE(log.Contains("set param PresetLoading to 1")) << log.Dump();
+    EXPECT_TRUE(log.Contains("set param PresetLoading to 0")) << log.Dump();
+    EXPECT_EQ(arp->GetParamIdxDisplayed(), 1);
+    EXPECT_EQ(arp->GetText(), "Down");
+    EXPECT_EQ(manager->GetCurrentEditedGroup(), 1);
+    EXPECT_EQ(lit(), (std::vector<bool>{true, false, false, false}));
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::File file(juce::String(shots) + "/voice-groups.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(
+            root.createComponentSnapshot(root.getLocalBounds()), out);
     }
 }
 
