@@ -4,6 +4,7 @@
 #include "actions/DataDispatcher.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
+#include "actions/MultipleStepComponentAnimator.h"
 #include "actions/SignalDispatcher.h"
 #include "actions/UnisonPolyConstrainer.h"
 
@@ -23,6 +24,13 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "signal_dispatcher", [](const DeclarativeUI::ActionRequest& request)
         { return SignalDispatcher::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("ms-component-animator",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 return MultipleStepComponentAnimator::Create(
+                                     request.mNode, request.mName, request.mShared,
+                                     request.mActionsOwner);
+                             });
     catalogue.RegisterAction(
         "unisonpolyconstrainer", [](const DeclarativeUI::ActionRequest& request)
         { return UnisonPolyConstrainer::Create(request.mNode, request.mName, request.mShared); });
