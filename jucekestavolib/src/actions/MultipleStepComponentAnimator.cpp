@@ -279,8 +279,14 @@ void MultipleStepComponentAnimator::SetTransformFor(SmartComponent* component,
     if (!FitsFloat(scaleX) || !FitsFloat(scaleY) || !FitsFloat(rectangle.mX) ||
         !FitsFloat(rectangle.mY))
     {
-        CLog::Log("gui", LogLevel::Warning, "[MultipleStepComponentAnimator] ", GetListenerName(),
-                  ": no finite transform for ", component->getName().toStdString());
+        // Once per animator: a broken step would say it at every tick.
+        if (!mReportedNotFinite)
+        {
+            mReportedNotFinite = true;
+            CLog::Log("gui", LogLevel::Warning, "[MultipleStepComponentAnimator] ",
+                      GetListenerName(), ": a step of ", component->getName().toStdString(),
+                      " has no finite rectangle; the component stays where it is shown");
+        }
         return;
     }
     const float sx = NonSingular(static_cast<float>(scaleX));

@@ -201,6 +201,7 @@ private:
     bool mGuiLoaded = false;
     bool mOneWay = false;
     uint8_t mDirection = 0;
+    mutable bool mReportedNotFinite = false;
     // Ordered by pointer: every loop visits the components in that order.
     std::map<DeclarativeUI::SmartComponent*, std::vector<AnimatorStep>> mSteps;
     std::map<DeclarativeUI::SmartComponent*, uint32_t> mInitialSteps;

@@ -857,6 +857,7 @@ TEST_F(MultipleStepComponentAnimatorTest, ThousandsOfStepsFromALoopBuildAndPlay)
 
 TEST_F(MultipleStepComponentAnimatorTest, ValuesThatAreNotFiniteNeverReachTheTransform)
 {
+    TestSupport::LogCapture log;
     // Infinite x; a duration that is not a number and a width that is none; a negative
     // duration and a height beyond float; an endless step towards an infinite y.
     ASSERT_TRUE(BuildAnimator("", R"(<smartcomponent title="P">
@@ -883,6 +884,7 @@ TEST_F(MultipleStepComponentAnimatorTest, ValuesThatAreNotFiniteNeverReachTheTra
     }
     // The endless last step plays on.
     EXPECT_EQ(mAnimator->GetRunning().at(&Component()).mStepIndex, 3);
+    EXPECT_EQ(log.Count("has no finite rectangle"), 1u) << log.Dump();
     CallSlot("interuptVoid");
     EXPECT_FALSE(mAnimator->isTimerRunning());
 }

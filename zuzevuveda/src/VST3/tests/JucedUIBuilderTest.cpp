@@ -24,6 +24,7 @@
 #include "actions/DataDispatcher.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
+#include "actions/MultipleStepComponentAnimator.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/easing/Easing.h"
 #include "actions/widget_actions/Animation.h"
@@ -771,9 +772,10 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
             }
         }
     }
-    EXPECT_EQ(catalogued, (std::set<std::string>{"animation", "data_dispatcher", "expression",
-                                                 "file-path-formatter", "signal_dispatcher",
-                                                 "unisonpolyconstrainer"}));
+    EXPECT_EQ(catalogued,
+              (std::set<std::string>{"animation", "data_dispatcher", "expression",
+                                     "file-path-formatter", "signal_dispatcher",
+                                     "unisonpolyconstrainer", "ms-component-animator"}));
 
     SmartComponent root("Root");
     root.setBounds(0, 0, 300, 100);
@@ -889,6 +891,101 @@ TEST_F(JucedUIBuilderTest, AHiddenPanelFadesOutThroughThePluginsBuilder)
     EXPECT_TRUE(ended);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(grey(), 0);
+    builder.reset();
+    JuceKestavoLib::AnimationClock::SetSource(nullptr);
+}
+
+TEST_F(JucedUIBuilderTest, AnAnimatorOfThePluginsBuilderSlidesItsPanelWithATwoItemParameter)
+{
+    JuceKestavoLib::AnimationClock::SetSource([] { return gAnimationNow; });
+    gAnimationNow = 1'000'000'000;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // The panel goes from its own place (0, 0, 40, 20) to (120, 60, 80, 40) in 100 ms.
+    const std::string path = folder.Write("animator_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100" bg-color="#FF000000">
+          <smartcomponent title="Panel" x="0" y="0" w="40" h="20" bg-color="#FFFFFFFF"/>
+        </components>
+        <actions>
+          <ms-component-animator title="Slide">
+            <multiple_params param="Trumpet" title="PanelPosition"/>
+            <smartcomponent title="Panel">
+              <step time-ms="100" initial-width="0.2" initial-height="0.2" final-pos-x="0.6"
+                    final-pos-y="0.6" final-width="0.4" final-height="0.4"/>
+            </smartcomponent>
+          </ms-component-animator>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* slide = dynamic_cast<JuceKestavoLib::MultipleStepComponentAnimator*>(
+        builder->FindRegisteredAction("Slide"));
+    ASSERT_NE(slide, nullptr);
+    const ParamId trumpet = Id("Trumpet");
+    EXPECT_EQ(slide->GetPositionParamId(), static_cast<int32_t>(trumpet));
+    EXPECT_EQ(slide->GetRoot(), &root);
+
+    // White where the panel is shown over the black root; the pictures go to
+    // VELTRANE_TEST_PICTURES when it is set.
+    const auto picture = [&root](const char* name)
+    {
+        root.PrepareFrame();
+        const juce::Image image = root.createComponentSnapshot(root.getLocalBounds(), false);
+        if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+        {
+            juce::File file = juce::File(pictures).getChildFile(name);
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(image, out);
+        }
+        return image;
+    };
+    const auto white = [](const juce::Image& image, int x, int y)
+    { return image.getPixelAt(x, y) == juce::Colours::white; };
+    const auto tick = [&slide](int64_t ms)
+    {
+        gAnimationNow += ms * 1'000'000;
+        slide->timerCallback();
+    };
+    const auto host = [this, trumpet](float value)
+    {
+        ASSERT_TRUE(
+            mController->SetParamValue(ChangeSource::kController, trumpet, ParamValue(value)));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    };
+
+    const juce::Image atLoad = picture("animator-load.png");
+    EXPECT_TRUE(white(atLoad, 20, 10));
+    EXPECT_FALSE(slide->isTimerRunning()) << "the first item: backward, where it is";
+
+    // The second item plays forward.
+    host(1.0f);
+    EXPECT_TRUE(slide->isTimerRunning());
+    tick(50);
+    const juce::Image middle = picture("animator-forward-middle.png");
+    EXPECT_TRUE(white(middle, 90, 45)) << "(60, 30, 60, 30) at half way";
+    EXPECT_FALSE(white(middle, 20, 10));
+    tick(50);
+    tick(10);
+    EXPECT_FALSE(slide->isTimerRunning());
+    const juce::Image forward = picture("animator-forward-end.png");
+    EXPECT_TRUE(white(forward, 160, 80));
+    EXPECT_FALSE(white(forward, 90, 45));
+    EXPECT_EQ(builder->FindRegisteredComponent("Panel")->getBounds(),
+              juce::Rectangle<int>(0, 0, 40, 20));
+
+    // The first item plays it back.
+    host(0.0f);
+    EXPECT_TRUE(slide->isTimerRunning());
+    tick(50);
+    EXPECT_TRUE(white(picture("animator-backward-middle.png"), 90, 45));
+    tick(50);
+    tick(10);
+    const juce::Image backward = picture("animator-backward-end.png");
+    EXPECT_TRUE(white(backward, 20, 10));
+    EXPECT_FALSE(white(backward, 160, 80));
     builder.reset();
     JuceKestavoLib::AnimationClock::SetSource(nullptr);
 }
