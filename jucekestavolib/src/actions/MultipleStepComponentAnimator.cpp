@@ -81,6 +81,36 @@ AnimatorStep ReadStep(const XmlNode* node, const DeclarativeUI::SShared& shared)
     return step;
 }
 
+/**
+ * The names the roles are read from: the titles of "multiple_params". The entries of a
+ * "multi-param" range come first and carry their parameter names where titles go: they are
+ * untitled, and take no role.
+ */
+std::vector<std::string> RoleNames(const XmlNode* node,
+                                   const DeclarativeUI::ParamAttributes& params)
+{
+    std::vector<std::string> names = params.mTitles;
+    if (FindAttribute(node, "multi-param") == nullptr)
+    {
+        return names;
+    }
+    // The range as the parameter reader reads its bounds (both are there: it read them).
+    const auto bound = [&](std::string_view attribute)
+    {
+        return std::clamp<int64_t>(
+            DeclarativeUI::LeadingInteger(AttributeText(FindAttribute(node, attribute))),
+            std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    };
+    const int64_t first = bound("param-idx-min");
+    const int64_t last = bound("param-idx-max");
+    const size_t range = last >= first ? static_cast<size_t>(last - first + 1) : 0;
+    for (size_t i = 0; i < range && i < names.size(); ++i)
+    {
+        names[i].clear();
+    }
+    return names;
+}
+
 /** Where the component is shown: its bounds through its transform, in its parent. */
 AnimatorRectangle ShownRectangle(const SmartComponent& component)
 {
@@ -126,7 +156,7 @@ MultipleStepComponentAnimator::Create(const XmlNode* node, const std::string& na
                   name, root, shared.GetParameterControllerGenerator(), params.mMainParamId)
             : std::make_unique<MultipleStepComponentAnimator>(
                   name, root, shared.GetParameterControllerGenerator(), params.mIds,
-                  params.mTitles);
+                  RoleNames(node, params));
 
     if (const XmlAttribute* oneWay = FindAttribute(node, "is-one-way"))
     {

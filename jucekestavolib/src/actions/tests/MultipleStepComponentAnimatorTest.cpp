@@ -23,6 +23,7 @@ int64_t gNow = 0;
 
 constexpr int32_t kDisable = 10;
 constexpr int32_t kPosition = 11;
+constexpr int32_t kRangeDisable = 12;
 
 struct Rect
 {
@@ -91,6 +92,7 @@ public:
         gNow = 1'000'000'000;
         mModel.AddParameter(kDisable, "DIS");
         mModel.AddParameter(kPosition, "POS");
+        mModel.AddParameter(kRangeDisable, "Disable1");
     }
 
     ~MultipleStepComponentAnimatorTest() override
@@ -102,15 +104,16 @@ public:
 
     // The animator "A" with these attributes and children, the recorders and their connections.
     bool BuildAnimator(const std::string& attributes, const std::string& children,
-                       const std::string& components = kLabel)
+                       const std::string& components = kLabel, const std::string& constants = {})
     {
-        const bool built =
-            Build(components, R"x(<recorder title="R"/><recorder title="D"/>
+        const bool built = Build(components,
+                                 R"x(<recorder title="R"/><recorder title="D"/>
             <ms-component-animator title="A" )x" +
-                                  attributes + ">" + children + R"x(</ms-component-animator>
+                                     attributes + ">" + children + R"x(</ms-component-animator>
             <connect signal="mscompanim_isrunning" src="A" slot="Int" dest="R"/>
             <connect signal="mscompanim_ended" src="A" slot="Text('ended')" dest="R"/>
-            <connect signal="mscompanim_direction" src="A" slot="Int" dest="D"/>)x");
+            <connect signal="mscompanim_direction" src="A" slot="Int" dest="D"/>)x",
+                                 constants);
         mAnimator = built ? ActionAs<MultipleStepComponentAnimator>("A") : nullptr;
         return mAnimator != nullptr;
     }
@@ -373,6 +376,7 @@ TEST_F(MultipleStepComponentAnimatorTest, DisabledShowsTheEndAtOnceAndStopsAtThe
 struct RoleCase
 {
     std::string mName;
+    std::string mAttributes;
     std::string mParams;
     int32_t mDisable;
     int32_t mPosition;
@@ -384,30 +388,43 @@ class AnimatorRoleTest : public MultipleStepComponentAnimatorTest,
 };
 
 const RoleCase kRoleCases[] = {
-    {"BothRoles",
+    {"BothRoles", "",
      R"(<multiple_params param="CUTOFF" title="Other"/>
         <multiple_params param="DIS" title="AnimDisable"/>
         <multiple_params param="POS" title="PanelPosition"/>)",
      kDisable, kPosition},
-    {"DisableWinsOverPosition", R"(<multiple_params param="POS" title="PositionDisable"/>)",
+    {"DisableWinsOverPosition", "", R"(<multiple_params param="POS" title="PositionDisable"/>)",
      kPosition, -1},
-    {"ALaterMatchReplaces",
+    {"ALaterMatchReplaces", "",
      R"(<multiple_params param="DIS" title="Position1"/>
         <multiple_params param="POS" title="Position2"/>)",
      -1, kPosition},
-    {"UntitledEntriesTakeNoRole", R"(<multiple_params param="DIS"/><multiple_params param="POS"/>)",
-     -1, -1},
-    {"NamesAreMatchedWithTheirCase", R"(<multiple_params param="DIS" title="disable"/>)", -1, -1},
+    {"UntitledEntriesTakeNoRole", "",
+     R"(<multiple_params param="DIS"/><multiple_params param="POS"/>)", -1, -1},
+    {"NamesAreMatchedWithTheirCase", "", R"(<multiple_params param="DIS" title="disable"/>)", -1,
+     -1},
+    // A range's entries are untitled: "Disable1" takes no role.
+    {"ARangeTakesNoRole",
+     R"(multi-param="Disable${PARAM_IDX}" param-idx-min="1" param-idx-max="1")", "", -1, -1},
+    {"ARangeThenTitledEntries",
+     R"(multi-param="Disable${PARAM_IDX}" param-idx-min="1" param-idx-max="1")",
+     R"(<multiple_params param="POS" title="PanelPosition"/>)", -1, kPosition},
 };
 
 TEST_P(AnimatorRoleTest, TitlesGiveTheRoles)
 {
     const RoleCase& row = GetParam();
-    ASSERT_TRUE(BuildAnimator("", row.mParams + R"(<smartcomponent title="P">)" + kStepA +
-                                      "</smartcomponent>"))
+    ASSERT_TRUE(
+        BuildAnimator(row.mAttributes,
+                      row.mParams + R"(<smartcomponent title="P">)" + kStepA + "</smartcomponent>",
+                      kLabel, R"(<string name="PARAM_IDX" value="0"/>)"))
         << Error();
     EXPECT_EQ(mAnimator->GetDisableParamId(), row.mDisable);
     EXPECT_EQ(mAnimator->GetPositionParamId(), row.mPosition);
+    if (!row.mAttributes.empty())
+    {
+        EXPECT_EQ(mAnimator->GetEntry(0).mParamId, kRangeDisable) << "bound all the same";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, AnimatorRoleTest, ::testing::ValuesIn(kRoleCases),
