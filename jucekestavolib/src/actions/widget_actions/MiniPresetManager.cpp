@@ -625,20 +625,20 @@ int32_t MiniPresetManager::ReadAndNotifyValue(const std::string& key, const std:
     }
     if (controller->IsData() && controller->IsFilePath())
     {
-        std::string path = Slashes(text);
-        if (!path.empty() && !mSamplesFolder.empty())
-        {
-            // A stored path stays inside the samples folder.
-            if (!IsContainedRelativePath(path))
-            {
-                MINI_PRESET_LOG(LogLevel::Error, " path outside the samples folder for key ", key);
-                return kCorrupted;
-            }
-            path = mSamplesFolder + path;
-        }
+        const std::string stored = Slashes(text);
+        const bool joined = !stored.empty() && !mSamplesFolder.empty();
+        std::string path = joined ? mSamplesFolder + stored : stored;
         if (path.size() > kMaxPathBytes)
         {
             path.resize(kMaxPathBytes);
+        }
+        // A stored path stays inside the samples folder, also where the cut ends it.
+        if (joined && (!IsContainedRelativePath(stored) ||
+                       (path.size() > mSamplesFolder.size() &&
+                        !IsContainedRelativePath(path.substr(mSamplesFolder.size())))))
+        {
+            MINI_PRESET_LOG(LogLevel::Error, " path outside the samples folder for key ", key);
+            return kCorrupted;
         }
         controller->SetValueFromData(reinterpret_cast<const uint8_t*>(path.data()), path.size(),
                                      false);

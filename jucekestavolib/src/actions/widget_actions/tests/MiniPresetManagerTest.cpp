@@ -4,8 +4,8 @@
 
 #include "actions/widget_actions/MiniPresetManager.h"
 
+#include "FolderOnlySamplesManager.h"
 #include "Preset/IPresetManager.h"
-#include "Preset/ISamplesManager.h"
 #include "StandInUndoSystem.h"
 #include "actions/tests/UiActionsFixture.h"
 #include "actions/widget_actions/WidgetActions.h"
@@ -24,6 +24,7 @@ namespace Kestavo::UiActionsTest
 namespace
 {
 using Strings = std::vector<std::string>;
+using FolderOnlySamples = TestSupport::FolderOnlySamplesManager;
 
 constexpr int32_t kFreq = 20;
 constexpr int32_t kMode = 21;
@@ -50,44 +51,6 @@ const char* const kPopup = R"(
 // The ordinary keys: a continuous, a discrete, a data and a sample path parameter.
 const char* const kKeys = R"(<param key="F" name="Freq"/><param key="M" name="Mode"/>
     <param key="B" name="Blob"/><param key="S" name="Sample"/>)";
-
-/** A samples manager that only has a folder. */
-class FolderOnlySamples : public ISamplesManager
-{
-public:
-    explicit FolderOnlySamples(std::string folder)
-        : mFolder(std::move(folder))
-    {
-    }
-
-    bool AddIndexedPath(const std::string&, std::int32_t&) override { return false; }
-
-    SampleStatus ResolveSamplePath(const AudioSample&, std::string&) override { return {}; }
-
-    bool SetIndexedPath(std::int32_t, const std::string&) override { return false; }
-
-    SampleStatus SetSample(const AudioSample&, std::uint32_t, bool, std::string&) override
-    {
-        return {};
-    }
-
-    SampleStatus SetSampleFromPath(const std::string&, std::uint32_t, bool) override { return {}; }
-
-    SampleStatus SetPathParameter(const std::string&, std::uint32_t) override { return {}; }
-
-    std::string GetSamplesFolder() const override { return mFolder; }
-
-    AudioSample GetAudioSample(std::uint32_t) const override { return {}; }
-
-    const std::vector<std::uint32_t>& GetSampleParameterIds() const override { return mIds; }
-
-    const std::vector<std::string>& GetExtensions() const override { return mExtensions; }
-
-private:
-    std::string mFolder;
-    std::vector<std::uint32_t> mIds;
-    std::vector<std::string> mExtensions;
-};
 
 /** An undo history that keeps the changes it is given and the recording switch's moves. */
 class RecordingUndo : public TestSupport::StandInUndoSystem
@@ -522,8 +485,8 @@ TEST_P(MiniPresetBadFileTest, ABadFileGivesItsCodeAndResetsOnlyOnceParsed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MiniPresetBadFileTest, ::testing::ValuesIn(kBadFiles),
-                         [](const ::testing::TestParamInfo<BadFileCase>& info)
-                         { return std::string(info.param.mName); });
+                         [](const ::testing::TestParamInfo<BadFileCase>& row)
+                         { return std::string(row.param.mName); });
 
 TEST_F(MiniPresetManagerTest, UnknownKeysAreSkippedAndAMissingValueFailsWhileTheOthersApply)
 {
@@ -727,8 +690,8 @@ TEST_P(MiniPresetCreationTest, ABadElementEndsTheBuildWithItsText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, MiniPresetCreationTest, ::testing::ValuesIn(kCreationErrors),
-                         [](const ::testing::TestParamInfo<CreationCase>& info)
-                         { return std::string(info.param.mName); });
+                         [](const ::testing::TestParamInfo<CreationCase>& row)
+                         { return std::string(row.param.mName); });
 
 TEST_F(MiniPresetManagerTest, TheAttributesAndTheirDefaults)
 {
