@@ -310,32 +310,13 @@ MiniPresetManager::MiniPresetManager(const std::string& name, DeclarativeUI::SSh
         mRootComponent = builder->GetRootComponent();
     }
 
-    RegisterSlot<void(const std::string&)>("LoadPreset",
-                                           [this](const std::string& path) { Load(path); });
-    RegisterSlot<void(const std::string&)>("LoadPresetFromSampleFolder",
-                                           [this](const std::string& path)
-                                           { Load(mSamplesFolder + path); });
-    RegisterSlot<void(const std::string&)>("LoadPresetFromResourcesFolder",
-                                           [this](const std::string& path)
-                                           {
-                                               // Resources gives its folder with a trailing
-                                               // separator.
-                                               std::string folder = mResourcesFolder;
-                                               if (!folder.empty() && folder.back() != '/')
-                                               {
-                                                   folder += '/';
-                                               }
-                                               Load(folder + path);
-                                           });
-    RegisterSlot<void(const std::string&)>("SavePreset",
-                                           [this](const std::string& path)
-                                           {
-                                               const int32_t code = SaveInternal(path);
-                                               if (code != kDone)
-                                               {
-                                                   ShowError(code, path);
-                                               }
-                                           });
+    using TextSlot = void(const std::string&);
+    RegisterSlot<TextSlot>("LoadPreset", [this](const std::string& path) { Load(path); });
+    RegisterSlot<TextSlot>("LoadPresetFromSampleFolder",
+                           [this](const std::string& path) { Load(mSamplesFolder + path); });
+    RegisterSlot<TextSlot>("LoadPresetFromResourcesFolder",
+                           [this](const std::string& path) { Load(InResourcesFolder(path)); });
+    RegisterSlot<TextSlot>("SavePreset", [this](const std::string& path) { Save(path); });
 
     if (ISamplesManager* samples = shared.GetSamplesManager())
     {
@@ -346,6 +327,26 @@ MiniPresetManager::MiniPresetManager(const std::string& name, DeclarativeUI::SSh
 MiniPresetManager::~MiniPresetManager()
 {
     mAlive.reset();
+}
+
+std::string MiniPresetManager::InResourcesFolder(const std::string& path) const
+{
+    // Resources gives its folder with a trailing separator.
+    std::string folder = mResourcesFolder;
+    if (!folder.empty() && folder.back() != '/')
+    {
+        folder += '/';
+    }
+    return folder + path;
+}
+
+void MiniPresetManager::Save(const std::string& path)
+{
+    const int32_t code = SaveInternal(path);
+    if (code != kDone)
+    {
+        ShowError(code, path);
+    }
 }
 
 IParameterController* MiniPresetManager::FindController(int32_t id)

@@ -132,6 +132,9 @@ public:
     const std::string& GetResourcesFolder() const { return mResourcesFolder; }
 
 private:
+    std::string InResourcesFolder(const std::string& path) const;
+    // SaveInternal, showing a failure.
+    void Save(const std::string& path);
     // Loads the file (with force, also when dont-reload would skip it), with the preset-loading
     // flag raised around it, and shows a failure.
     void RunLoad(const std::string& fullPath, bool force);
