@@ -33,6 +33,7 @@
 #include "actions/widget_actions/Animation.h"
 #include "actions/widget_actions/ExclusiveComboboxValue.h"
 #include "actions/widget_actions/GroupVoiceManager.h"
+#include "actions/widget_actions/MiniPresetManager.h"
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
@@ -791,6 +792,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "function-generator",
         "groupvoicemanager",
         "knob-mover",
+        "mini_preset_manager",
         "ms-component-animator",
         "signal_dispatcher",
         "unisonpolyconstrainer",
@@ -2654,4 +2656,94 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
         EXPECT_EQ(popup->mNumber, 1);
         EXPECT_EQ(popup->mName, current->id.name);
     }
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+namespace
+{
+// Steady-clock nanoseconds of the controller's undo history in the test below.
+int64_t gUndoNow = 0;
+constexpr int64_t kUndoMs = 1'000'000;
+} // namespace
+
+TEST_F(JucedUIBuilderTest, AMiniPresetManagerSavesAndLoadsTheInstrumentsParametersUndoably)
+{
+    UndoSystem& history = mController->GetUndoHistory();
+    gUndoNow = 1'000'000 * kUndoMs;
+    history.SetClock([] { return gUndoNow; });
+    mController->SetUndoActive(true, false);
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 100, 60);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string gui = folder.Write("mini_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="100" h="60"/>
+        <actions>
+          <mini_preset_manager title="Mini" preset-loading="PresetLoading"
+                               undo-redo-transaction="true">
+            <param key="cutoff" name="VcfCutoff"/>
+            <param key="fx" name="Fx1Type"/>
+          </mini_preset_manager>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(gui, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* manager =
+        dynamic_cast<JuceKestavoLib::MiniPresetManager*>(builder->FindRegisteredAction("Mini"));
+    ASSERT_NE(manager, nullptr);
+    const auto slot = [&](const std::string& name, const std::string& path)
+    {
+        JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+        ASSERT_TRUE(manager->GetSlot(name, entry)) << name;
+        boost::any_cast<std::function<void(const std::string&)>>(entry.value)(path);
+    };
+
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId effect = Id("Fx1Type");
+    ASSERT_EQ(mController->setParamNormalized(cutoff, 0.3), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(effect, 1.0), Steinberg::kResultOk);
+    const std::string path = folder.File("mini/strings.xml");
+    slot("SavePreset", path);
+    const auto controller = builder->CreateParameterController(static_cast<uint32_t>(cutoff));
+    const std::string text = Kestavo::TestSupport::TempFolder::Read(path);
+    EXPECT_NE(text.find(R"(<param key="fx" value="Chorus" normalized="1.000000"/>)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"(<param key="cutoff" value=")" +
+                        FormatFixed(controller->GetPlainValue(), 6) +
+                        R"(" normalized="0.300000"/>)"),
+              std::string::npos)
+        << text;
+
+    // The host moves both; the load brings the file's values back as one step of the
+    // controller's own history.
+    ASSERT_EQ(mController->setParamNormalized(cutoff, 0.8), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(effect, 0.0), Steinberg::kResultOk);
+    gUndoNow += 5000 * kUndoMs;
+    const int before = history.GetSize();
+    slot("LoadPreset", path);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.3f, 1e-5f);
+    EXPECT_EQ(mController->GetParamValue(effect), 1.0f);
+    EXPECT_EQ(mController->GetParamValue(Id("PresetLoading")), 0.0f);
+    ASSERT_EQ(history.GetSize(), before + 1) << "one step, no parameter edits of its own";
+    EXPECT_EQ(history.GetDescription(history.GetCurrentIndex()), "Load strings.xml");
+    EXPECT_TRUE(history.IsEnabled());
+
+    gUndoNow += 5000 * kUndoMs;
+    history.Undo();
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.8f, 1e-5f);
+    EXPECT_EQ(mController->GetParamValue(effect), 0.0f);
+    EXPECT_EQ(mController->GetParamValue(Id("PresetLoading")), 0.0f);
+    gUndoNow += 5000 * kUndoMs;
+    history.Redo();
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.3f, 1e-5f);
+    EXPECT_EQ(mController->GetParamValue(effect), 1.0f);
+
+    // The history outlives the editor's tree: its steps then do nothing.
+    builder.reset();
+    gUndoNow += 5000 * kUndoMs;
+    history.Undo();
+    EXPECT_EQ(mController->GetParamValue(effect), 1.0f);
+}
 } // namespace Kestavo::ZuzevuvEda::TestSupport
