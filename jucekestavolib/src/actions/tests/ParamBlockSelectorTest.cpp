@@ -70,6 +70,24 @@ public:
     std::vector<int> mUpdating;
 };
 
+// An editor stand-in whose "UpdatingParamBlock" takes a text: no signal of the selector fits it.
+class MismatchedEnvelope : public BoundView
+{
+public:
+    using BoundView::BoundView;
+
+    static std::unique_ptr<SmartComponent> Create(const WidgetRequest& request)
+    {
+        std::unique_ptr<SmartComponent> bound = BoundView::Create(request);
+        auto& view = dynamic_cast<BoundView&>(*bound);
+        auto envelope =
+            std::make_unique<MismatchedEnvelope>(request.mName, view.GetGenerator(), view.Ids());
+        envelope->RegisterSlot<void(const std::string&)>("UpdatingParamBlock",
+                                                         [](const std::string&) {});
+        return envelope;
+    }
+};
+
 using Ids = std::vector<int32_t>;
 
 class ParamBlockSelectorTest : public ParamBlockFixture
@@ -83,6 +101,7 @@ protected:
         {
             catalogue.Register("param-label", &BoundView::Create);
             catalogue.Register("multisegment", &EnvelopeStandIn::Create);
+            catalogue.Register("loopablemultisegment", &MismatchedEnvelope::Create);
         };
     }
 
@@ -215,6 +234,18 @@ TEST_F(ParamBlockSelectorTest, TargetsOfferingTheEnvelopeSlotHearTheUpdates)
     ASSERT_NE(envelope, nullptr);
     EXPECT_EQ(envelope->mUpdating, (std::vector<int>{1, 0}));
     EXPECT_EQ(envelope->Ids(), (Ids{204}));
+}
+
+TEST_F(ParamBlockSelectorTest, AnEnvelopeSlotThatCannotBeConnectedFailsTheBuild)
+{
+    ASSERT_FALSE(BuildSelector(R"(<loopablemultisegment title="E" x="0" y="0" w="10" h="10" )"
+                               R"(params="Env1Attack"/>)",
+                               std::string(kTwoSeries) + R"(param="SEL")",
+                               R"(<smartcomponent title="E"/>)"));
+    EXPECT_NE(Error().find("Cannot connect signal BlockUpdating from ParamBlockSelector to slot "
+                           "UpdatingParamBlock from BasicMultiPointEnvelopEditor"),
+              std::string::npos)
+        << Error();
 }
 
 TEST_F(ParamBlockSelectorTest, ARebindingPastTheIdRangeIsRefusedAndLogged)
