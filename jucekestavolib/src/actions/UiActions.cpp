@@ -4,6 +4,9 @@
 #include "actions/DataDispatcher.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
+#include "actions/MultiComponentListener.h"
+#include "actions/Positionner.h"
+#include "actions/RelativePositionner.h"
 #include "actions/SignalDispatcher.h"
 #include "actions/UnisonPolyConstrainer.h"
 
@@ -26,5 +29,14 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "unisonpolyconstrainer", [](const DeclarativeUI::ActionRequest& request)
         { return UnisonPolyConstrainer::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "positionner", [](const DeclarativeUI::ActionRequest& request)
+        { return Positionner::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "relative-positionner", [](const DeclarativeUI::ActionRequest& request)
+        { return RelativePositionner::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "multicomponentlistener", [](const DeclarativeUI::ActionRequest& request)
+        { return MultiComponentListener::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -9,7 +9,9 @@ class CreatorCatalogue;
 
 /**
  * Registers the action tags of this library with the action factory: "expression"
- * (Expression) and "file-path-formatter" (FilePathFormatter).
+ * (Expression), "file-path-formatter" (FilePathFormatter), the dispatchers and the unison
+ * constrainer, "positionner" (Positionner), "relative-positionner" (RelativePositionner) and
+ * "multicomponentlistener" (MultiComponentListener).
  */
 void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib
