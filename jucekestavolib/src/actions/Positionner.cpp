@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <string_view>
+#include <unordered_set>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -60,12 +61,14 @@ Positionner::Positionner(const std::string& name, std::vector<PositionnerLayout>
     , mLayoutNames(std::move(layoutNames))
     , mParent(parent)
 {
+    std::unordered_set<std::string_view> known;
+    for (const PositionnerLayout& layout : mLayouts)
+    {
+        known.insert(layout.mName);
+    }
     for (const std::string& layoutName : mLayoutNames)
     {
-        const bool known = std::any_of(mLayouts.begin(), mLayouts.end(),
-                                       [&](const PositionnerLayout& layout)
-                                       { return layout.mName == layoutName; });
-        if (!known)
+        if (known.count(layoutName) == 0)
         {
             KESTAVO_THROW(kPrefix + name + " - layout " + layoutName + " not found");
         }
@@ -90,6 +93,8 @@ Positionner::Create(const XmlNode* node, const std::string& name, DeclarativeUI:
     shared.SetExpressionVariable("PW", parentWidth);
     shared.SetExpressionVariable("PH", parentHeight);
 
+    // Names seen so far, so that a file of many layouts is read in linear time.
+    std::unordered_set<std::string> layoutNamesSeen;
     std::vector<PositionnerLayout> layouts;
     for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling())
     {
@@ -99,13 +104,11 @@ Positionner::Create(const XmlNode* node, const std::string& name, DeclarativeUI:
         }
         PositionnerLayout layout;
         layout.mName = shared.GetRequiredAttribute("name", child, nullptr, "");
-        for (const PositionnerLayout& other : layouts)
+        if (!layoutNamesSeen.insert(layout.mName).second)
         {
-            if (other.mName == layout.mName)
-            {
-                KESTAVO_THROW(kPrefix + name + " - layout " + layout.mName + " already found");
-            }
+            KESTAVO_THROW(kPrefix + name + " - layout " + layout.mName + " already found");
         }
+        std::unordered_set<std::string> componentNamesSeen;
         for (const XmlNode* entry = child->first_node(); entry != nullptr;
              entry = entry->next_sibling())
         {
@@ -115,13 +118,10 @@ Positionner::Create(const XmlNode* node, const std::string& name, DeclarativeUI:
             }
             PositionnerItem item;
             item.mComponentName = shared.GetRequiredAttribute("name", entry, nullptr, "");
-            for (const PositionnerItem& other : layout.mItems)
+            if (!componentNamesSeen.insert(item.mComponentName).second)
             {
-                if (other.mComponentName == item.mComponentName)
-                {
-                    KESTAVO_THROW(kPrefix + name + " - layout " + layout.mName + " - component " +
-                                  item.mComponentName + " already found");
-                }
+                KESTAVO_THROW(kPrefix + name + " - layout " + layout.mName + " - component " +
+                              item.mComponentName + " already found");
             }
             DeclarativeUI::SmartComponent* component = shared.FindComponent(item.mComponentName);
             if (component == nullptr)
