@@ -161,6 +161,13 @@ const PlacementCase kPlacements[] = {
      true,
      {10, 20, 40, 10},
      true},
+    {"APositionBeyondTheIntRangeKeepsTheCoordinate",
+     R"(<layout name="L"><component name="A" x="1000000000 * 1000000000" y="0 - 3000000000"/></layout>
+        <layouts><item name="L"/></layouts>)",
+     0,
+     false,
+     {10, 20, 40, 10},
+     true},
     {"OtherChildrenAreIgnored",
      R"(<note/><layout name="L"><other name="B"/><component name="A" x="30"/></layout>
         <layouts><other name="X"/><item name="L"/></layouts>)",
