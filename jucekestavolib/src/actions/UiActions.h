@@ -8,10 +8,12 @@ class CreatorCatalogue;
 } // namespace DeclarativeUI
 
 /**
- * Registers the action tags of this library with the action factory: "expression"
- * (Expression), "file-path-formatter" (FilePathFormatter), the dispatchers and the unison
- * constrainer, "positionner" (Positionner), "relative-positionner" (RelativePositionner) and
- * "multicomponentlistener" (MultiComponentListener).
+ * Registers the action tags of this library with the action factory: "data_dispatcher"
+ * (DataDispatcher), "expression" (Expression), "file-path-formatter" (FilePathFormatter),
+ * "function-generator" (FunctionGenerator), "signal_dispatcher" (SignalDispatcher),
+ * "unisonpolyconstrainer" (UnisonPolyConstrainer), "positionner" (Positionner),
+ * "relative-positionner" (RelativePositionner) and "multicomponentlistener"
+ * (MultiComponentListener).
  */
 void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

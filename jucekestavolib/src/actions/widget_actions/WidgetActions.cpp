@@ -3,6 +3,8 @@
 #include "DeclarativeUI/builder/ActionFactory.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "actions/widget_actions/Animation.h"
+#include "actions/widget_actions/ExclusiveComboboxValue.h"
+#include "actions/widget_actions/KnobMover.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -11,6 +13,14 @@ void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction("animation",
                              [](const DeclarativeUI::ActionRequest& request) {
                                  return Animation::Create(request.mNode, request.mName,
+                                                          request.mComponent, request.mShared);
+                             });
+    catalogue.RegisterAction(
+        "exclusive_combobox", [](const DeclarativeUI::ActionRequest& request)
+        { return ExclusiveComboboxValue::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("knob-mover",
+                             [](const DeclarativeUI::ActionRequest& request) {
+                                 return KnobMover::Create(request.mNode, request.mName,
                                                           request.mComponent, request.mShared);
                              });
 }
