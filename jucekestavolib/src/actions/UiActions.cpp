@@ -8,6 +8,7 @@
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
 #include "actions/MultiComponentListener.h"
+#include "actions/MultipleStepComponentAnimator.h"
 #include "actions/Positionner.h"
 #include "actions/RelativePositionner.h"
 #include "actions/SignalDispatcher.h"
@@ -49,6 +50,13 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "signal_dispatcher", [](const DeclarativeUI::ActionRequest& request)
         { return SignalDispatcher::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("ms-component-animator",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 return MultipleStepComponentAnimator::Create(
+                                     request.mNode, request.mName, request.mShared,
+                                     request.mActionsOwner);
+                             });
     catalogue.RegisterAction(
         "unisonpolyconstrainer", [](const DeclarativeUI::ActionRequest& request)
         { return UnisonPolyConstrainer::Create(request.mNode, request.mName, request.mShared); });
