@@ -9,6 +9,7 @@
 #include "graphics/TextDrawable.h"
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 
 #include <cctype>
 
@@ -212,8 +213,7 @@ void TextLayout::UpdateLayout()
         const float size = run.mSize ? scale * *run.mSize : defaultSize;
         // The height that makes the typeface's size in points equal size.
         font = font.withPointHeight(size);
-        text.append(juce::String::fromUTF8(GetRunText(run).c_str()), font,
-                    run.mColour.value_or(defaultColour));
+        text.append(ToJuceString(GetRunText(run)), font, run.mColour.value_or(defaultColour));
     }
     text.setJustification(juce::Justification(drawable.GetJustification()));
     const juce::Rectangle<float> bounds = GetRelativeBounds();

@@ -69,7 +69,7 @@ protected:
         mModel.mCalls.clear();
     }
 
-    /** The build's error text, empty when it builds. */
+    /** The build's error message without its "(file:line)", empty when it builds. */
     std::string BuildError(const std::string& elements)
     {
         try
@@ -78,7 +78,9 @@ protected:
         }
         catch (const std::exception& error)
         {
-            return error.what();
+            const std::string text = error.what();
+            const size_t open = text.rfind('(');
+            return open != std::string::npos && text.back() == ')' ? text.substr(0, open) : text;
         }
         return {};
     }
