@@ -267,6 +267,8 @@ void Cursor::UpdateViewFromModel(int32_t id)
 
 void Cursor::UpdateAfterChildrenLoading()
 {
+    // The bar shows the parameter as it is from the start, not only after its first change.
+    mValue = std::clamp(GetController(-1).GetValue(), 0.0f, 1.0f);
     mSelector = FindChildByName(getName().toStdString() + kSelectorSuffix, false);
     if (mSelector != nullptr)
     {

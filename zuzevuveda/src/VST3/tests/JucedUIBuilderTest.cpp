@@ -83,6 +83,9 @@
 #include "widgets/frame/buttons/Buttons.h"
 #include "widgets/frame/buttons/IButton.h"
 #include "widgets/logic/CopyBlockComponent.h"
+#include "widgets/logic/Cursor.h"
+#include "widgets/logic/LiveClock.h"
+#include "widgets/logic/TextLayout.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithMagnetism.h"
@@ -374,6 +377,14 @@ const CataloguedTag kCataloguedTags[] = {
      R"(<copyblockcomp title="T" x="0" y="0" w="80" h="20" text="Copy" block-name="Phaser" )"
      R"(index="1" nb-blocks="2"/>)",
      typeid(JuceKestavoLib::CopyBlockComponent), false},
+    {"cursor", R"(<cursor title="T" x="0" y="0" w="100" h="20" param="LfoWave" horizontal="1"/>)",
+     typeid(JuceKestavoLib::Cursor), false},
+    {"text-layout",
+     R"(<text-layout title="T" x="0" y="0" w="100" h="20"><content>Effect )"
+     R"(<param param="Fx1Type"/></content></text-layout>)",
+     typeid(JuceKestavoLib::TextLayout), false},
+    {"liveclock", R"(<liveclock title="T" x="0" y="0" w="40" h="40" param="VcfCutoff"/>)",
+     typeid(JuceKestavoLib::LiveClock), false},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -2807,6 +2818,74 @@ namespace
 int64_t gUndoNow = 0;
 constexpr int64_t kUndoMs = 1'000'000;
 } // namespace
+
+TEST_F(JucedUIBuilderTest, ATextLayoutOfThePluginsBuilderShowsTheEffectTypeTheHostSets)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 240, 40);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("text_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="240" h="40">
+          <text-layout title="Effect" x="0" y="0" w="240" h="40" fontsize="14"
+                       text-color="#FFFFFFFF" bg-color="#FF202830" text-justify="l">
+            <content>Effect: <font text-color="#FFFFB040"><param param="Fx1Type"/></font></content>
+          </text-layout>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* text =
+        dynamic_cast<JuceKestavoLib::TextLayout*>(builder->FindRegisteredComponent("Effect"));
+    ASSERT_NE(text, nullptr);
+    const auto shown = [text]
+    {
+        std::string all;
+        for (const JuceKestavoLib::TextRun& run : text->GetRuns())
+        {
+            all += text->GetRunText(run);
+        }
+        return all;
+    };
+    EXPECT_EQ(shown(), "Effect: Phaser");
+    const juce::Image phaser = root.createComponentSnapshot(root.getLocalBounds());
+
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, Id("Fx1Type"), ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(shown(), "Effect: Chorus");
+    const juce::Image chorus = root.createComponentSnapshot(root.getLocalBounds());
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        const juce::File target(juce::String(shots) + "/text-layout-chorus.png");
+        target.deleteFile();
+        juce::FileOutputStream out(target);
+        juce::PNGImageFormat().writeImageToStream(chorus, out);
+    }
+    // The amber run changed its letters; the white label before it did not move.
+    int firstAmber = 240;
+    int firstChange = 240;
+    int changed = 0;
+    for (int y = 0; y < 40; ++y)
+    {
+        for (int x = 0; x < 240; ++x)
+        {
+            const juce::Colour was = phaser.getPixelAt(x, y);
+            if (was.getRed() > was.getBlue() + 80)
+            {
+                firstAmber = std::min(firstAmber, x);
+            }
+            if (was != chorus.getPixelAt(x, y))
+            {
+                firstChange = std::min(firstChange, x);
+                ++changed;
+            }
+        }
+    }
+    EXPECT_GT(changed, 20);
+    EXPECT_LT(firstAmber, 240);
+    EXPECT_GE(firstChange, firstAmber - 1);
+}
 
 TEST_F(JucedUIBuilderTest, AMiniPresetManagerSavesAndLoadsTheInstrumentsParametersUndoably)
 {

@@ -267,6 +267,16 @@ TEST_F(CursorTest, ModelValuesAreClampedAndAnUnchangedValueDoesNotRepaint)
     mRoot.removeChildComponent(&beneath);
 }
 
+TEST_F(CursorTest, TheBarShowsTheParametersValueOnceBuilt)
+{
+    mModel.Parameter(7).mValue = 2.0f / 3.0f;
+    Cursor& cursor =
+        BuildCursor(R"(x="0" y="0" w="300" h="20" param="STEP" horizontal="1")",
+                    R"(<component title="C_CursorSelector" x="0" y="0" w="20" h="10"/>)");
+    EXPECT_FLOAT_EQ(cursor.GetBarBounds().getCentreX(), 200.0f);
+    EXPECT_EQ(cursor.GetSelector()->getBounds().getCentreX(), 200);
+}
+
 TEST_F(CursorTest, TheHitAreaIsTheUnionOfBarAndSelector)
 {
     Cursor& cursor =
