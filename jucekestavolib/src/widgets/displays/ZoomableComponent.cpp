@@ -477,31 +477,7 @@ void ZoomableComponent::LayoutChildren()
         mViewport.setViewPositionProportionately(-proportionX, -proportionY);
     }
 
-    for (ZoomableHeader* header : mHeaders)
-    {
-        const int viewportWidth = mViewport.getWidth();
-        const int viewportHeight = mViewport.getHeight();
-        switch (header->GetFixedEdge())
-        {
-            case ZoomableHeader::kLeft:
-                mViewport.SetHorizontalBarSpan(header->getWidth(),
-                                               viewportWidth - header->getWidth());
-                break;
-            case ZoomableHeader::kRight:
-                mViewport.SetHorizontalBarSpan(0, viewportWidth - header->getWidth());
-                break;
-            case ZoomableHeader::kTop:
-                mViewport.SetVerticalBarSpan(header->getHeight(),
-                                             viewportHeight - header->getHeight());
-                break;
-            case ZoomableHeader::kBottom:
-                mViewport.SetVerticalBarSpan(0, viewportHeight - header->getHeight());
-                break;
-            default:
-                break;
-        }
-        header->VisibleAreaChanged(mViewport.getViewArea());
-    }
+    ApplyHeaderSpans();
 
     juce::Component* content = GetAttached();
     if ((mStretchWidth || mAdaptToChildrenHeight) && content != nullptr)
@@ -537,6 +513,35 @@ void ZoomableComponent::LayoutChildren()
     }
 }
 
+void ZoomableComponent::ApplyHeaderSpans()
+{
+    for (ZoomableHeader* header : mHeaders)
+    {
+        const int viewportWidth = mViewport.getWidth();
+        const int viewportHeight = mViewport.getHeight();
+        switch (header->GetFixedEdge())
+        {
+            case ZoomableHeader::kLeft:
+                mViewport.SetHorizontalBarSpan(header->getWidth(),
+                                               viewportWidth - header->getWidth());
+                break;
+            case ZoomableHeader::kRight:
+                mViewport.SetHorizontalBarSpan(0, viewportWidth - header->getWidth());
+                break;
+            case ZoomableHeader::kTop:
+                mViewport.SetVerticalBarSpan(header->getHeight(),
+                                             viewportHeight - header->getHeight());
+                break;
+            case ZoomableHeader::kBottom:
+                mViewport.SetVerticalBarSpan(0, viewportHeight - header->getHeight());
+                break;
+            default:
+                break;
+        }
+        header->VisibleAreaChanged(mViewport.getViewArea());
+    }
+}
+
 void ZoomableComponent::NotifyChildrenUpdated()
 {
     SmartComponent::NotifyChildrenUpdated();
@@ -553,15 +558,13 @@ void ZoomableComponent::setVisible(bool shouldBeVisible)
     FitToContent();
 }
 
-void ZoomableComponent::visibilityChanged()
+void ZoomableComponent::NotifyShowingChanged(bool showing)
 {
-    SmartComponent::visibilityChanged();
-    if (isShowing())
+    // The base tells every smart child, the attached one among them, before the frame adapts.
+    const juce::Component::BailOutChecker checker(this);
+    SmartComponent::NotifyShowingChanged(showing);
+    if (showing && !checker.shouldBailOut())
     {
-        if (juce::Component* attached = GetAttached())
-        {
-            attached->visibilityChanged();
-        }
         FitToContent();
     }
 }
@@ -747,6 +750,7 @@ void ZoomableComponent::AddHeader(ZoomableHeader* header)
     if (std::find(mHeaders.begin(), mHeaders.end(), header) == mHeaders.end())
     {
         mHeaders.push_back(header);
+        ApplyHeaderSpans();
     }
 }
 

@@ -80,7 +80,7 @@ public:
     void LayoutChildren() override;
     void NotifyChildrenUpdated() override;
     void setVisible(bool shouldBeVisible) override;
-    void visibilityChanged() override;
+    void NotifyShowingChanged(bool showing) override;
     void RenderGLChildren(juce::Point<int> origin) override;
     void NewOpenGLContextCreated() override;
     void OpenGLContextClosing() override;
@@ -130,6 +130,8 @@ public:
 
 private:
     void ApplyScrollBars();
+    /** The bars make room for the headers on their edges; the headers take their places. */
+    void ApplyHeaderSpans();
     void StoreProportions();
     void SetBarColours(juce::Colour thumb, juce::Colour background);
 

@@ -65,15 +65,15 @@ void ZoomableHeader::InitAfterAllGUILoaded(DeclarativeUI::SShared&)
     {
         throw std::runtime_error("Parent of ZoomableHeader should be a ZoomableComponent");
     }
+    const juce::Rectangle<int> declared = GetDeclaredBounds();
+    mDesignPosition = declared.getPosition();
+    mDesignSize = {declared.getWidth(), declared.getHeight()};
     mZoomable = zoomable;
     setVisible(true);
     KestavoViewport& viewport = zoomable->GetViewport();
     viewport.addAndMakeVisible(this);
     viewport.AddListener(this);
     zoomable->AddHeader(this);
-    const juce::Rectangle<int> declared = GetDeclaredBounds();
-    mDesignPosition = declared.getPosition();
-    mDesignSize = {declared.getWidth(), declared.getHeight()};
     VisibleAreaChanged(viewport.getViewArea());
 }
 

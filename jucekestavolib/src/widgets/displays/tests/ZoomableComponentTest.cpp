@@ -675,3 +675,19 @@ TEST_F(ZoomableComponentTest, EmptyContentAndHugeZoomsStayBounded)
     zoomable.ZoomAround(1, -3.0f, {0, 0});
     EXPECT_EQ(Content().getWidth(), 400) << "a negative factor gives the frame's width";
 }
+
+TEST_F(ZoomableComponentTest, BottomAndRightHeadersMakeRoomForTheBars)
+{
+    ZoomableComponent& zoomable = Build(
+        "", R"(<zoomableheader title="Bottom" x="0" y="270" w="1200" h="30" fixed-edge="bottom"/>
+                     <zoomableheader title="Right" x="360" y="0" w="40" h="600" fixed-edge="right"/>)");
+    KestavoViewport& viewport = zoomable.GetViewport();
+    const int thickness = viewport.getScrollBarThickness();
+    viewport.setViewPosition(30, 40);
+    EXPECT_EQ(Find("Bottom").getBounds(), juce::Rectangle<int>(-30, 270 - thickness, 1200, 30));
+    EXPECT_EQ(Find("Right").getBounds(), juce::Rectangle<int>(360 - thickness, -40, 40, 600));
+    EXPECT_EQ(viewport.getVerticalScrollBar().getY(), 0);
+    EXPECT_EQ(viewport.getVerticalScrollBar().getHeight(), 270);
+    EXPECT_EQ(viewport.getHorizontalScrollBar().getX(), 0);
+    EXPECT_EQ(viewport.getHorizontalScrollBar().getWidth(), 360);
+}
