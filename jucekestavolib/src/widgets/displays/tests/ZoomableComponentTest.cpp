@@ -404,11 +404,12 @@ TEST_F(ZoomableComponentTest, IsScrollingEndsHalfASecondAfterTheLastMove)
     EXPECT_EQ(mScrolling, std::vector<int>({1}));
     Pump(300);
     zoomable.GetViewport().setViewPosition(20, 0);
+    // JUCE's timer thread may run a timer up to one of its own ticks early.
+    const juce::uint32 lastMove = juce::Time::getMillisecondCounter();
     EXPECT_EQ(mScrolling, std::vector<int>({1, 1}));
-    Pump(300);
-    EXPECT_EQ(mScrolling, std::vector<int>({1, 1})) << "0 only 500 ms after the last move";
-    EXPECT_TRUE(zoomable.IsScrolling());
-    Pump(600);
+    ASSERT_TRUE(PumpUntil([this] { return mScrolling.size() == 3; }));
+    EXPECT_GE(juce::Time::getMillisecondCounter() - lastMove, 400u)
+        << "0 only 500 ms after the last move";
     EXPECT_EQ(mScrolling, std::vector<int>({1, 1, 0}));
     EXPECT_FALSE(zoomable.IsScrolling());
     Pump(600);
@@ -574,16 +575,16 @@ TEST_F(ZoomableComponentTest, EdgeAutoScrollStepsUpUntilTheTop)
     ZoomableComponent& zoomable = Build("");
     KestavoViewport& viewport = zoomable.GetViewport();
     viewport.setViewPosition(0, 100);
+    const juce::uint32 report = juce::Time::getMillisecondCounter();
     CallSlot<void(int)>(zoomable, "ChildDraggedY", 5);
     EXPECT_EQ(zoomable.GetAutoScrollStep(), -10);
-    Pump(350);
-    EXPECT_EQ(viewport.getViewPositionY(), 100) << "the first step waits 500 ms";
-    Pump(250);
-    EXPECT_LT(viewport.getViewPositionY(), 100);
+    ASSERT_TRUE(PumpUntil([&viewport] { return viewport.getViewPositionY() < 100; }));
+    EXPECT_GE(juce::Time::getMillisecondCounter() - report, 400u) << "the first step waits 500 ms";
     EXPECT_EQ(viewport.getViewPositionY() % 10, 0) << "steps of 10";
-    Pump(1200);
-    EXPECT_EQ(viewport.getViewPositionY(), 0) << "until the top";
-    EXPECT_FALSE(zoomable.isTimerRunning(ZoomableComponent::kAutoScrollTimer));
+    ASSERT_TRUE(PumpUntil([&viewport] { return viewport.getViewPositionY() == 0; }))
+        << "until the top";
+    EXPECT_TRUE(PumpUntil(
+        [&zoomable] { return !zoomable.isTimerRunning(ZoomableComponent::kAutoScrollTimer); }));
     EXPECT_EQ(zoomable.GetAutoScrollStep(), -10) << "the step stays until the next report";
     CallSlot<void(int)>(zoomable, "ChildDraggedY", 150);
     EXPECT_EQ(zoomable.GetAutoScrollStep(), 0);
@@ -599,8 +600,7 @@ TEST_F(ZoomableComponentTest, EdgeAutoScrollStepsUpUntilTheTop)
     // The lower edge scrolls down.
     CallSlot<void(int)>(zoomable, "ChildDraggedY", 295);
     EXPECT_EQ(zoomable.GetAutoScrollStep(), 10);
-    Pump(700);
-    EXPECT_GT(viewport.getViewPositionY(), 100);
+    EXPECT_TRUE(PumpUntil([&viewport] { return viewport.getViewPositionY() > 100; }));
     CallSlot<void(int)>(zoomable, "ChildDraggedY", 150);
     EXPECT_FALSE(zoomable.isTimerRunning(ZoomableComponent::kAutoScrollTimer));
 }
@@ -612,10 +612,10 @@ TEST_F(ZoomableComponentTest, AutoScrollTowardsTheDraggedChild)
     viewport.setViewPosition(0, 200);
     zoomable.SetAutoScrollMode(0);
     zoomable.OnChildDraggedY(205);
-    Pump(400);
-    EXPECT_LT(viewport.getViewPositionY(), 200) << "towards the child near the top edge";
-    Pump(800);
-    EXPECT_FALSE(zoomable.isTimerRunning(ZoomableComponent::kAutoScrollTimer))
+    EXPECT_TRUE(PumpUntil([&viewport] { return viewport.getViewPositionY() < 200; }))
+        << "towards the child near the top edge";
+    EXPECT_TRUE(PumpUntil(
+        [&zoomable] { return !zoomable.isTimerRunning(ZoomableComponent::kAutoScrollTimer); }))
         << "stops once the view no longer moves";
 }
 

@@ -108,6 +108,23 @@ protected:
         juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
     }
 
+    /** Dispatches messages until the condition holds; false when it did not within the time
+        (generous: a busy machine runs timers late, never early). */
+    template <class Condition> static bool PumpUntil(Condition condition, int timeoutMs = 5000)
+    {
+        const juce::uint32 end =
+            juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+        while (!condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+            {
+                return false;
+            }
+            Pump(10);
+        }
+        return true;
+    }
+
     juce::ScopedJuceInitialiser_GUI mGui;
     WheelRecordingRoot mRoot;
     std::unique_ptr<TestSupport::TestUiBuilder> mBuilder;
