@@ -7,7 +7,10 @@
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
+#include "actions/MultiComponentListener.h"
 #include "actions/MultipleStepComponentAnimator.h"
+#include "actions/Positionner.h"
+#include "actions/RelativePositionner.h"
 #include "actions/SignalDispatcher.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
@@ -74,5 +77,14 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "view_linked_group", [](const DeclarativeUI::ActionRequest& request)
         { return ViewLinkedGroup::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "positionner", [](const DeclarativeUI::ActionRequest& request)
+        { return Positionner::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "relative-positionner", [](const DeclarativeUI::ActionRequest& request)
+        { return RelativePositionner::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "multicomponentlistener", [](const DeclarativeUI::ActionRequest& request)
+        { return MultiComponentListener::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib
