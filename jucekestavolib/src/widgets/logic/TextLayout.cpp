@@ -90,13 +90,13 @@ std::string TextLayout::NormaliseText(std::string_view text)
     while (true)
     {
         const size_t end = rest.find('\n');
-        std::string_view piece = rest.substr(0, end);
+        std::string_view line = rest.substr(0, end);
         size_t skip = 0;
-        while (skip < piece.size() && IsClassicSpace(piece[skip]))
+        while (skip < line.size() && IsClassicSpace(line[skip]))
         {
             ++skip;
         }
-        result.append(piece.substr(skip));
+        result.append(line.substr(skip));
         if (end == std::string_view::npos)
         {
             break;
