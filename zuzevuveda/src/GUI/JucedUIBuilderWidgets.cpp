@@ -5,6 +5,7 @@
 #include "actions/widget_actions/WidgetActions.h"
 #include "dialogs/DialogWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
+#include "widgets/containers/ContainerWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
 #include "widgets/sliders/SliderFactory.h"
 
@@ -38,5 +39,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The preset widgets: "presetloader" and "presetmultiloader", with the preset manager of the
     // builder that builds them, the multi loader also with the builder's processor slot.
     JuceKestavoLib::RegisterPresetWidgets(catalogue);
+    // The containers: the flex rows and columns and the draggable slots with their container.
+    JuceKestavoLib::RegisterContainerWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda
