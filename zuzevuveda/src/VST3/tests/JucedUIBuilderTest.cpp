@@ -22,11 +22,14 @@
 #include "VST3/ChangeSources.h"
 #include "XmlDocument.h"
 #include "actions/DataDispatcher.h"
+#include "actions/DiscreteParamConverter.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/UnisonPolyConstrainer.h"
+#include "actions/ViewLinked.h"
 #include "actions/easing/Easing.h"
 #include "actions/widget_actions/Animation.h"
+#include "actions/widget_actions/ExclusiveComboboxValue.h"
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
@@ -869,9 +872,12 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
             }
         }
     }
-    EXPECT_EQ(catalogued, (std::set<std::string>{"animation", "data_dispatcher", "expression",
-                                                 "file-path-formatter", "signal_dispatcher",
-                                                 "unisonpolyconstrainer"}));
+    EXPECT_EQ(catalogued,
+              (std::set<std::string>{
+                  "animation", "data_dispatcher", "expression", "file-path-formatter",
+                  "signal_dispatcher", "unisonpolyconstrainer", "discrete_signal_converter",
+                  "discrete_constant_converter", "discrete_param_converter", "view_linked",
+                  "view_linked_controlled", "view_linked_group", "exclusive_combobox"}));
 
     SmartComponent root("Root");
     root.setBounds(0, 0, 300, 100);
@@ -1073,6 +1079,133 @@ TEST_F(JucedUIBuilderTest, ADataDispatcherForwardsOneRealParameterToAnother)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(bassController->GetItemIndex(), 4u);
     EXPECT_FLOAT_EQ(mController->GetParamValue(bass), 1.0f);
+}
+
+TEST_F(JucedUIBuilderTest,
+       ConvertersLinksAndExclusiveValuesOfThePluginsBuilderWorkTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 220);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("links_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="220">
+          <label title="Fx" x="0" y="0" w="300" h="30" bg-color="#FF000000"
+                 text-color="#FFFFFFFF" text-justify="l"/>
+          <fader title="Depth1" x="0" y="40" w="20" h="100" param="PhaserDepth1"
+                 style="kVerticalBar" fg-color="#FFE0A040" bg-color="#FF404040"
+                 unbounded-drag="0"/>
+          <fader title="Depth2" x="40" y="40" w="20" h="100" param="PhaserDepth2"
+                 style="kVerticalBar" fg-color="#FFE0A040" bg-color="#FF404040"
+                 unbounded-drag="0"/>
+          <combobox title="Ratio1" x="80" y="40" w="100" h="24" param="PhaserRatio1"/>
+          <combobox title="Ratio2" x="80" y="80" w="100" h="24" param="PhaserRatio2"/>
+        </components>
+        <actions>
+          <discrete_param_converter title="FxName" type="string" param="Fx1Type" slot="SetText"
+                                    dest="Fx"/>
+          <view_linked title="Depths">
+            <multiple_params title="one" param="PhaserDepth1"/>
+            <multiple_params title="two" param="PhaserDepth2"/>
+          </view_linked>
+          <exclusive_combobox title="Ratios">
+            <multiple_params title="one" param="PhaserRatio1"/>
+            <multiple_params title="two" param="PhaserRatio2"/>
+            <combobox title="Ratio1"/>
+            <combobox title="Ratio2"/>
+          </exclusive_combobox>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::DiscreteParamConverter*>(
+                  builder->FindRegisteredAction("FxName")),
+              nullptr);
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::ViewLinked*>(builder->FindRegisteredAction("Depths")),
+              nullptr);
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::ExclusiveComboboxValue*>(
+                  builder->FindRegisteredAction("Ratios")),
+              nullptr);
+
+    // The effect's name follows the host: the label shows "Chorus" in new ink.
+    SmartComponent* fx = builder->FindRegisteredComponent("Fx");
+    EXPECT_EQ(fx->GetText(), "Phaser") << "the current item once the GUI is built";
+    const juce::Image phaser = fx->createComponentSnapshot(fx->getLocalBounds());
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, Id("Fx1Type"), ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(fx->GetText(), "Chorus");
+    const juce::Image chorus = fx->createComponentSnapshot(fx->getLocalBounds());
+    {
+        juce::FileOutputStream out(juce::File((folder.Path() / "chorus.png").string()));
+        juce::PNGImageFormat().writeImageToStream(chorus, out);
+    }
+    int changed = 0;
+    for (int y = 0; y < 30; ++y)
+    {
+        for (int x = 0; x < 300; ++x)
+        {
+            changed += phaser.getPixelAt(x, y) != chorus.getPixelAt(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, 20);
+
+    // A drag on the first depth's fader moves the second with it; the host hears both.
+    auto* depth1 =
+        dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Depth1"));
+    ASSERT_NE(depth1, nullptr);
+    const ParamId first = Id("PhaserDepth1");
+    const ParamId second = Id("PhaserDepth2");
+    const auto at = [&](float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, y},
+                                juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f,
+                                0.0f, 0.0f, 0.0f, 0.0f, depth1, depth1, now, {10.0f, 50.0f}, now, 1,
+                                false);
+    };
+    mHost.TakeCalls();
+    depth1->mouseDown(at(50.0f));
+    depth1->mouseDrag(at(35.0f));
+    depth1->mouseDrag(at(20.0f));
+    depth1->mouseUp(at(20.0f));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_GT(mController->GetParamValue(first), 0.6f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(second), mController->GetParamValue(first));
+    std::set<ParamId> heard;
+    for (const auto& call : mHost.TakeCalls())
+    {
+        heard.insert(call.id);
+    }
+    EXPECT_TRUE(heard.count(first) == 1 && heard.count(second) == 1);
+
+    // Each sync rate's menu greys the item the other holds.
+    const ParamId ratio1 = Id("PhaserRatio1");
+    const ParamId ratio2 = Id("PhaserRatio2");
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, ratio1, ParamValue(3.0f / 15.0f)));
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, ratio2, ParamValue(5.0f / 15.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const auto enabled = [&](const std::string& name)
+    {
+        auto* combobox =
+            dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent(name));
+        std::vector<int> offered;
+        JuceKestavoLib::Combobox::Popup popup = combobox->BuildPopupMenu();
+        int item = 0;
+        for (juce::PopupMenu::MenuItemIterator entry(popup.mMenu); entry.next();)
+        {
+            if (entry.getItem().itemID != 0 && !entry.getItem().isEnabled)
+            {
+                offered.push_back(item);
+            }
+            item += entry.getItem().itemID != 0 ? 1 : 0;
+        }
+        return offered;
+    };
+    EXPECT_EQ(enabled("Ratio1"), std::vector<int>{5});
+    EXPECT_EQ(enabled("Ratio2"), std::vector<int>{3});
 }
 
 TEST_F(JucedUIBuilderTest, TheBoundButtonsOfThePluginsBuilderEditAndFollowTheRealParameters)
