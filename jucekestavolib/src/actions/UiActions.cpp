@@ -6,6 +6,8 @@
 #include "actions/DiscreteParamConverter.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
+#include "actions/FunctionGenerator.h"
+#include "actions/MultipleStepComponentAnimator.h"
 #include "actions/SignalDispatcher.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
@@ -40,8 +42,18 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
         "file-path-formatter", [](const DeclarativeUI::ActionRequest& request)
         { return FilePathFormatter::Create(request.mNode, request.mName, request.mShared); });
     catalogue.RegisterAction(
+        "function-generator", [](const DeclarativeUI::ActionRequest& request)
+        { return FunctionGenerator::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
         "signal_dispatcher", [](const DeclarativeUI::ActionRequest& request)
         { return SignalDispatcher::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("ms-component-animator",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 return MultipleStepComponentAnimator::Create(
+                                     request.mNode, request.mName, request.mShared,
+                                     request.mActionsOwner);
+                             });
     catalogue.RegisterAction(
         "unisonpolyconstrainer", [](const DeclarativeUI::ActionRequest& request)
         { return UnisonPolyConstrainer::Create(request.mNode, request.mName, request.mShared); });

@@ -186,6 +186,7 @@ protected:
         mRoot->setSize(400, 300);
         mBuilder = std::make_unique<ActionsTestBuilder>(mRoot.get(), mModel);
         mBuilder->mPresets = mPresets;
+        mBuilder->GetShared().SetSamplesManager(mSamples);
         if (mExtraWidgets)
         {
             mExtraWidgets(mBuilder->GetCreatorCatalogue());
@@ -242,5 +243,7 @@ protected:
     std::function<void(CreatorCatalogue&)> mExtraWidgets;
     // The preset manager each new builder answers (not owned).
     IPresetManager* mPresets = nullptr;
+    // The samples manager of each new build context (not owned).
+    ISamplesManager* mSamples = nullptr;
 };
 } // namespace Kestavo::UiActionsTest

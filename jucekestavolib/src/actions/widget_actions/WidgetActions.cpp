@@ -2,8 +2,12 @@
 
 #include "DeclarativeUI/builder/ActionFactory.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "actions/widget_actions/Animation.h"
 #include "actions/widget_actions/ExclusiveComboboxValue.h"
+#include "actions/widget_actions/GroupVoiceManager.h"
+#include "actions/widget_actions/KnobMover.h"
+#include "actions/widget_actions/MiniPresetManager.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -17,5 +21,23 @@ void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "exclusive_combobox", [](const DeclarativeUI::ActionRequest& request)
         { return ExclusiveComboboxValue::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("knob-mover",
+                             [](const DeclarativeUI::ActionRequest& request) {
+                                 return KnobMover::Create(request.mNode, request.mName,
+                                                          request.mComponent, request.mShared);
+                             });
+    catalogue.RegisterAction("groupvoicemanager",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 const DeclarativeUI::IParameterControllerGenerator* generator =
+                                     request.mShared.GetParameterControllerGenerator();
+                                 return GroupVoiceManager::Create(
+                                     request.mNode, request.mName,
+                                     generator != nullptr ? generator->GetPresetManager() : nullptr,
+                                     request.mShared);
+                             });
+    catalogue.RegisterAction(
+        "mini_preset_manager", [](const DeclarativeUI::ActionRequest& request)
+        { return MiniPresetManager::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib
