@@ -385,7 +385,7 @@ struct RefusedTag
 };
 
 const RefusedTag kRefusedTags[] = {
-    // The instrument has no data parameter to hold an order of slots.
+    // The instrument has no parameter that holds an order of slots: bound to a number, refused.
     {"draggable_slot_container",
      R"(<draggable_slot_container title="T" x="0" y="0" w="200" h="40" param="VcfCutoff"/>)",
      "DraggableSlotContainer: the first parameter must be a data (processing order)."},
@@ -1061,17 +1061,19 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
     }
     EXPECT_EQ(performed, 22);
     builder.reset();
-    TEST_F(JucedUIBuilderTest, AnAnimatorOfThePluginsBuilderSlidesItsPanelWithATwoItemParameter)
-    {
-        JuceKestavoLib::AnimationClock::SetSource([] { return gAnimationNow; });
-        gAnimationNow = 1'000'000'000;
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 200, 100);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        // The panel goes from its own place (0, 0, 40, 20) to (120, 60, 80, 40) in 100 ms.
-        const std::string path = folder.Write("animator_gui.xml", R"(<root syntax_version="2">
+}
+
+TEST_F(JucedUIBuilderTest, AnAnimatorOfThePluginsBuilderSlidesItsPanelWithATwoItemParameter)
+{
+    JuceKestavoLib::AnimationClock::SetSource([] { return gAnimationNow; });
+    gAnimationNow = 1'000'000'000;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // The panel goes from its own place (0, 0, 40, 20) to (120, 60, 80, 40) in 100 ms.
+    const std::string path = folder.Write("animator_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="200" h="100" bg-color="#FF000000">
           <smartcomponent title="Panel" x="0" y="0" w="40" h="20" bg-color="#FFFFFFFF"/>
         </components>
@@ -1084,86 +1086,86 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
             </smartcomponent>
           </ms-component-animator>
         </actions></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* slide = dynamic_cast<JuceKestavoLib::MultipleStepComponentAnimator*>(
-            builder->FindRegisteredAction("Slide"));
-        ASSERT_NE(slide, nullptr);
-        const ParamId trumpet = Id("Trumpet");
-        EXPECT_EQ(slide->GetPositionParamId(), static_cast<int32_t>(trumpet));
-        EXPECT_EQ(slide->GetRoot(), &root);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* slide = dynamic_cast<JuceKestavoLib::MultipleStepComponentAnimator*>(
+        builder->FindRegisteredAction("Slide"));
+    ASSERT_NE(slide, nullptr);
+    const ParamId trumpet = Id("Trumpet");
+    EXPECT_EQ(slide->GetPositionParamId(), static_cast<int32_t>(trumpet));
+    EXPECT_EQ(slide->GetRoot(), &root);
 
-        // White where the panel is shown over the black root; the pictures go to
-        // VELTRANE_TEST_PICTURES when it is set.
-        const auto picture = [&root](const char* name)
-        {
-            root.PrepareFrame();
-            const juce::Image image = root.createComponentSnapshot(root.getLocalBounds(), false);
-            if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
-            {
-                juce::File file = juce::File(pictures).getChildFile(name);
-                file.deleteFile();
-                juce::FileOutputStream out(file);
-                juce::PNGImageFormat().writeImageToStream(image, out);
-            }
-            return image;
-        };
-        const auto white = [](const juce::Image& image, int x, int y)
-        { return image.getPixelAt(x, y) == juce::Colours::white; };
-        const auto tick = [&slide](int64_t ms)
-        {
-            gAnimationNow += ms * 1'000'000;
-            slide->timerCallback();
-        };
-        const auto host = [this, trumpet](float value)
-        {
-            ASSERT_TRUE(
-                mController->SetParamValue(ChangeSource::kController, trumpet, ParamValue(value)));
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        };
-
-        const juce::Image atLoad = picture("animator-load.png");
-        EXPECT_TRUE(white(atLoad, 20, 10));
-        EXPECT_FALSE(slide->isTimerRunning()) << "the first item: backward, where it is";
-
-        // The second item plays forward.
-        host(1.0f);
-        EXPECT_TRUE(slide->isTimerRunning());
-        tick(50);
-        const juce::Image middle = picture("animator-forward-middle.png");
-        EXPECT_TRUE(white(middle, 90, 45)) << "(60, 30, 60, 30) at half way";
-        EXPECT_FALSE(white(middle, 20, 10));
-        tick(50);
-        tick(10);
-        EXPECT_FALSE(slide->isTimerRunning());
-        const juce::Image forward = picture("animator-forward-end.png");
-        EXPECT_TRUE(white(forward, 160, 80));
-        EXPECT_FALSE(white(forward, 90, 45));
-        EXPECT_EQ(builder->FindRegisteredComponent("Panel")->getBounds(),
-                  juce::Rectangle<int>(0, 0, 40, 20));
-
-        // The first item plays it back.
-        host(0.0f);
-        EXPECT_TRUE(slide->isTimerRunning());
-        tick(50);
-        EXPECT_TRUE(white(picture("animator-backward-middle.png"), 90, 45));
-        tick(50);
-        tick(10);
-        const juce::Image backward = picture("animator-backward-end.png");
-        EXPECT_TRUE(white(backward, 20, 10));
-        EXPECT_FALSE(white(backward, 160, 80));
-        builder.reset();
-        JuceKestavoLib::AnimationClock::SetSource(nullptr);
-    }
-
-    TEST_F(JucedUIBuilderTest, ASignalDispatcherOfThePluginsBuilderShowsATextInTwoLabels)
+    // White where the panel is shown over the black root; the pictures go to
+    // VELTRANE_TEST_PICTURES when it is set.
+    const auto picture = [&root](const char* name)
     {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 300, 60);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        const std::string path = folder.Write("dispatcher_gui.xml", R"x(<root syntax_version="2">
+        root.PrepareFrame();
+        const juce::Image image = root.createComponentSnapshot(root.getLocalBounds(), false);
+        if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+        {
+            juce::File file = juce::File(pictures).getChildFile(name);
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(image, out);
+        }
+        return image;
+    };
+    const auto white = [](const juce::Image& image, int x, int y)
+    { return image.getPixelAt(x, y) == juce::Colours::white; };
+    const auto tick = [&slide](int64_t ms)
+    {
+        gAnimationNow += ms * 1'000'000;
+        slide->timerCallback();
+    };
+    const auto host = [this, trumpet](float value)
+    {
+        ASSERT_TRUE(
+            mController->SetParamValue(ChangeSource::kController, trumpet, ParamValue(value)));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    };
+
+    const juce::Image atLoad = picture("animator-load.png");
+    EXPECT_TRUE(white(atLoad, 20, 10));
+    EXPECT_FALSE(slide->isTimerRunning()) << "the first item: backward, where it is";
+
+    // The second item plays forward.
+    host(1.0f);
+    EXPECT_TRUE(slide->isTimerRunning());
+    tick(50);
+    const juce::Image middle = picture("animator-forward-middle.png");
+    EXPECT_TRUE(white(middle, 90, 45)) << "(60, 30, 60, 30) at half way";
+    EXPECT_FALSE(white(middle, 20, 10));
+    tick(50);
+    tick(10);
+    EXPECT_FALSE(slide->isTimerRunning());
+    const juce::Image forward = picture("animator-forward-end.png");
+    EXPECT_TRUE(white(forward, 160, 80));
+    EXPECT_FALSE(white(forward, 90, 45));
+    EXPECT_EQ(builder->FindRegisteredComponent("Panel")->getBounds(),
+              juce::Rectangle<int>(0, 0, 40, 20));
+
+    // The first item plays it back.
+    host(0.0f);
+    EXPECT_TRUE(slide->isTimerRunning());
+    tick(50);
+    EXPECT_TRUE(white(picture("animator-backward-middle.png"), 90, 45));
+    tick(50);
+    tick(10);
+    const juce::Image backward = picture("animator-backward-end.png");
+    EXPECT_TRUE(white(backward, 20, 10));
+    EXPECT_FALSE(white(backward, 160, 80));
+    builder.reset();
+    JuceKestavoLib::AnimationClock::SetSource(nullptr);
+}
+
+TEST_F(JucedUIBuilderTest, ASignalDispatcherOfThePluginsBuilderShowsATextInTwoLabels)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 60);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("dispatcher_gui.xml", R"x(<root syntax_version="2">
         <components x="0" y="0" w="300" h="60">
           <label title="First" x="0" y="0" w="300" h="30" bg-color="#FF000000"
                  text-color="#FFFFFFFF" text-justify="l"/>
@@ -1178,206 +1180,201 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
             <target title="Second" slot="SetText"/>
           </signal_dispatcher>
         </actions></root>)x");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        const juce::Image before = root.createComponentSnapshot(root.getLocalBounds());
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    const juce::Image before = root.createComponentSnapshot(root.getLocalBounds());
 
-        const ParamId cutoff = Id("VcfCutoff");
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.3f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        const auto controller = builder->CreateParameterController(static_cast<uint32_t>(cutoff));
-        const std::string expected = FormatFixed(controller->GetPlainValue(), 0) + " Hz";
-        EXPECT_EQ(builder->FindRegisteredComponent("First")->GetText(), expected);
-        EXPECT_EQ(builder->FindRegisteredComponent("Second")->GetText(), expected);
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.3f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const auto controller = builder->CreateParameterController(static_cast<uint32_t>(cutoff));
+    const std::string expected = FormatFixed(controller->GetPlainValue(), 0) + " Hz";
+    EXPECT_EQ(builder->FindRegisteredComponent("First")->GetText(), expected);
+    EXPECT_EQ(builder->FindRegisteredComponent("Second")->GetText(), expected);
 
-        // Both labels show new ink.
-        const juce::Image after = root.createComponentSnapshot(root.getLocalBounds());
-        {
-            juce::FileOutputStream out(juce::File((folder.Path() / "dispatcher.png").string()));
-            juce::PNGImageFormat().writeImageToStream(after, out);
-        }
-        for (const int top : {0, 30})
-        {
-            int changed = 0;
-            for (int y = top; y < top + 30; ++y)
-            {
-                for (int x = 0; x < 300; ++x)
-                {
-                    changed += before.getPixelAt(x, y) != after.getPixelAt(x, y) ? 1 : 0;
-                }
-            }
-            EXPECT_GT(changed, 20) << "label at " << top;
-        }
-    }
-
-    TEST_F(JucedUIBuilderTest, AVoiceGroupManagerOfThePluginsBuilderAssignsARealParameter)
+    // Both labels show new ink.
+    const juce::Image after = root.createComponentSnapshot(root.getLocalBounds());
     {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 200, 120);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        // Voice k: its group on a discrete parameter of at least four items, its edit button
-        // beside.
-        const char* const parameters[] = {"ArpMode", "UpperTranspose", "BassTranspose",
-                                          "VerbModel"};
-        std::string components;
-        std::string voices;
+        juce::FileOutputStream out(juce::File((folder.Path() / "dispatcher.png").string()));
+        juce::PNGImageFormat().writeImageToStream(after, out);
+    }
+    for (const int top : {0, 30})
+    {
+        int changed = 0;
+        for (int y = top; y < top + 30; ++y)
+        {
+            for (int x = 0; x < 300; ++x)
+            {
+                changed += before.getPixelAt(x, y) != after.getPixelAt(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(changed, 20) << "label at " << top;
+    }
+}
+
+TEST_F(JucedUIBuilderTest, AVoiceGroupManagerOfThePluginsBuilderAssignsARealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // Voice k: its group on a discrete parameter of at least four items, its edit button
+    // beside.
+    const char* const parameters[] = {"ArpMode", "UpperTranspose", "BassTranspose", "VerbModel"};
+    std::string components;
+    std::string voices;
+    for (int k = 0; k < 4; ++k)
+    {
+        const std::string n = std::to_string(k);
+        const std::string y = std::to_string(10 + 25 * k);
+        components +=
+            R"(<combobox title="Group)" + n + R"(" x="10" y=")" + y +
+            R"(" w="120" h="20" show-popup="false" bg-color="#FF405060" text-color="#FFFFFFFF" fontsize="12" text-x="6" text-justify="l" param=")" +
+            parameters[k] + R"("/>)";
+        components += R"(<button title="Edit)" + n + R"(" x="150" y=")" + y +
+                      R"(" w="40" h="20" bg-color="#FF303030" bg-active-color="#FFE0A040"/>)";
+        voices +=
+            R"(<children group_component="Group)" + n + R"(" edit_component="Edit)" + n + R"("/>)";
+    }
+    const std::string path =
+        folder.Write("voices_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="120" bg-color="#FF000000">)" +
+                                           components + R"(</components>
+        <actions><groupvoicemanager title="Voices" nb-voices="4">)" +
+                                           voices + "</groupvoicemanager></actions></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* manager =
+        dynamic_cast<JuceKestavoLib::GroupVoiceManager*>(builder->FindRegisteredAction("Voices"));
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->GetVoices().size(), 4u);
+    std::vector<std::vector<std::string>> menus;
+    manager->SetPopupRunner(
+        [&menus](juce::PopupMenu& menu, const juce::PopupMenu::Options&)
+        {
+            std::vector<std::string> rows;
+            for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            {
+                const juce::PopupMenu::Item& item = it.getItem();
+                rows.push_back(item.isSeparator ? "---" : item.text.toStdString());
+            }
+            menus.push_back(rows);
+            return 3; // "G3"
+        });
+    // The lit buttons in a picture of the root: the active colour's red at each button.
+    const auto lit = [&root]
+    {
+        const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+        std::vector<bool> on;
         for (int k = 0; k < 4; ++k)
         {
-            const std::string n = std::to_string(k);
-            const std::string y = std::to_string(10 + 25 * k);
-            components +=
-                R"(<combobox title="Group)" + n + R"(" x="10" y=")" + y +
-                R"(" w="120" h="20" show-popup="false" bg-color="#FF405060" text-color="#FFFFFFFF" fontsize="12" text-x="6" text-justify="l" param=")" +
-                parameters[k] + R"("/>)";
-            components += R"(<button title="Edit)" + n + R"(" x="150" y=")" + y +
-                          R"(" w="40" h="20" bg-color="#FF303030" bg-active-color="#FFE0A040"/>)";
-            voices += R"(<children group_component="Group)" + n + R"(" edit_component="Edit)" + n +
-                      R"("/>)";
+            on.push_back(picture.getPixelAt(170, 20 + 25 * k).getRed() > 0xC0);
         }
-        const std::string path =
-            folder.Write("voices_gui.xml", R"(<root syntax_version="2">
-        <components x="0" y="0" w="200" h="120" bg-color="#FF000000">)" +
-                                               components + R"(</components>
-        <actions><groupvoicemanager title="Voices" nb-voices="4">)" +
-                                               voices + "</groupvoicemanager></actions></root>");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* manager = dynamic_cast<JuceKestavoLib::GroupVoiceManager*>(
-            builder->FindRegisteredAction("Voices"));
-        ASSERT_NE(manager, nullptr);
-        ASSERT_EQ(manager->GetVoices().size(), 4u);
-        std::vector<std::vector<std::string>> menus;
-        manager->SetPopupRunner(
-            [&menus](juce::PopupMenu& menu, const juce::PopupMenu::Options&)
-            {
-                std::vector<std::string> rows;
-                for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-                {
-                    const juce::PopupMenu::Item& item = it.getItem();
-                    rows.push_back(item.isSeparator ? "---" : item.text.toStdString());
-                }
-                menus.push_back(rows);
-                return 3; // "G3"
-            });
-        // The lit buttons in a picture of the root: the active colour's red at each button.
-        const auto lit = [&root]
-        {
-            const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
-            std::vector<bool> on;
-            for (int k = 0; k < 4; ++k)
-            {
-                on.push_back(picture.getPixelAt(170, 20 + 25 * k).getRed() > 0xC0);
-            }
-            return on;
-        };
-        // Arp Mode "Up" and both transpositions on their middle item: group 0 is edited; the
-        // reverb model's item is beyond the groups.
-        EXPECT_EQ(manager->GetUsedGroups(), (std::set<int32_t>{0, 2}));
-        EXPECT_EQ(manager->GetCurrentEditedGroup(), 0);
-        EXPECT_EQ(lit(), (std::vector<bool>{true, false, false, false}));
+        return on;
+    };
+    // Arp Mode "Up" and both transpositions on their middle item: group 0 is edited; the
+    // reverb model's item is beyond the groups.
+    EXPECT_EQ(manager->GetUsedGroups(), (std::set<int32_t>{0, 2}));
+    EXPECT_EQ(manager->GetCurrentEditedGroup(), 0);
+    EXPECT_EQ(lit(), (std::vector<bool>{true, false, false, false}));
 
-        auto* reverb =
-            dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent("Group3"));
-        ASSERT_NE(reverb, nullptr);
-        const ParamId model = Id("VerbModel");
-        mHost.TakeCalls();
-        // A press on the combo box opens the menu; "G3" puts the reverb model on item 2.
-        const auto pressOn = [](juce::Component& component)
-        {
-            return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f},
-                                    juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
-                                    0.0f, &component, &component, juce::Time::getCurrentTime(),
-                                    {2.0f, 2.0f}, juce::Time::getCurrentTime(), 1, false);
-        };
-        reverb->mouseDown(pressOn(*reverb));
-        reverb->mouseUp(pressOn(*reverb));
-        ASSERT_EQ(menus.size(), 1u);
-        EXPECT_EQ(menus[0],
-                  (std::vector<std::string>{"Assign To", "G1", "G3", "---", "Create New group"}));
-        const auto calls = mHost.TakeCalls();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back().id, model) << "the host hears the reverb model move";
-        EXPECT_EQ(reverb->GetParamIdxDisplayed(), 2);
-        EXPECT_NEAR(mController->GetParamValue(model) *
-                        static_cast<float>(reverb->GetTextArray().size() - 1),
-                    2.0f, 1e-4f);
-        EXPECT_EQ(manager->GetCurrentEditedGroup(), 2);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_EQ(reverb->GetText(), "Mono Spring");
-        EXPECT_EQ(lit(), (std::vector<bool>{false, true, true, true}));
-
-        // "Create New group" from the arpeggiator's voice: the lowest free group, 1, copied from
-        // the edited one by the controller's preset manager.
-        auto* arp =
-            dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent("Group0"));
-        ASSERT_NE(arp, nullptr);
-        Kestavo::TestSupport::LogCapture log;
-        manager->SetPopupRunner([](juce::PopupMenu&, const juce::PopupMenu::Options&)
-                                { return 5; });
-        arp->mouseDown(pressOn(*arp));
-        arp->mouseUp(pressOn(*arp));
-        EXPECT_TRUE(log.Contains("gui", LogLevel::Notice, "Assign Voice 0 to NEW group 1"))
-            << log.Dump();
-        // The copy runs with the preset-loading flag raised, and lowers it again.
-        EXPECT_TRUE(log.Contains("set param PresetLoading to 1")) << log.Dump();
-        EXPECT_TRUE(log.Contains("set param PresetLoading to 0")) << log.Dump();
-        EXPECT_EQ(arp->GetParamIdxDisplayed(), 1);
-        EXPECT_EQ(arp->GetText(), "Down");
-        EXPECT_EQ(manager->GetCurrentEditedGroup(), 1);
-        EXPECT_EQ(lit(), (std::vector<bool>{true, false, false, false}));
-        if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-        {
-            juce::File file(juce::String(shots) + "/voice-groups.png");
-            file.deleteFile();
-            juce::FileOutputStream out(file);
-            juce::PNGImageFormat().writeImageToStream(
-                root.createComponentSnapshot(root.getLocalBounds()), out);
-        }
-    }
-
-    TEST_F(JucedUIBuilderTest, ADataDispatcherForwardsOneRealParameterToAnother)
+    auto* reverb =
+        dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent("Group3"));
+    ASSERT_NE(reverb, nullptr);
+    const ParamId model = Id("VerbModel");
+    mHost.TakeCalls();
+    // A press on the combo box opens the menu; "G3" puts the reverb model on item 2.
+    const auto pressOn = [](juce::Component& component)
     {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 300, 100);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        const std::string path = folder.Write("dispatcher_gui.xml", R"(<root syntax_version="2">
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f},
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, &component, &component, juce::Time::getCurrentTime(),
+                                {2.0f, 2.0f}, juce::Time::getCurrentTime(), 1, false);
+    };
+    reverb->mouseDown(pressOn(*reverb));
+    reverb->mouseUp(pressOn(*reverb));
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0],
+              (std::vector<std::string>{"Assign To", "G1", "G3", "---", "Create New group"}));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, model) << "the host hears the reverb model move";
+    EXPECT_EQ(reverb->GetParamIdxDisplayed(), 2);
+    EXPECT_NEAR(mController->GetParamValue(model) *
+                    static_cast<float>(reverb->GetTextArray().size() - 1),
+                2.0f, 1e-4f);
+    EXPECT_EQ(manager->GetCurrentEditedGroup(), 2);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(reverb->GetText(), "Mono Spring");
+    EXPECT_EQ(lit(), (std::vector<bool>{false, true, true, true}));
+
+    // "Create New group" from the arpeggiator's voice: the lowest free group, 1, copied from
+    // the edited one by the controller's preset manager.
+    auto* arp = dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent("Group0"));
+    ASSERT_NE(arp, nullptr);
+    Kestavo::TestSupport::LogCapture log;
+    manager->SetPopupRunner([](juce::PopupMenu&, const juce::PopupMenu::Options&) { return 5; });
+    arp->mouseDown(pressOn(*arp));
+    arp->mouseUp(pressOn(*arp));
+    EXPECT_TRUE(log.Contains("gui", LogLevel::Notice, "Assign Voice 0 to NEW group 1"))
+        << log.Dump();
+    // The copy runs with the preset-loading flag raised, and lowers it again.
+    EXPECT_TRUE(log.Contains("set param PresetLoading to 1")) << log.Dump();
+    EXPECT_TRUE(log.Contains("set param PresetLoading to 0")) << log.Dump();
+    EXPECT_EQ(arp->GetParamIdxDisplayed(), 1);
+    EXPECT_EQ(arp->GetText(), "Down");
+    EXPECT_EQ(manager->GetCurrentEditedGroup(), 1);
+    EXPECT_EQ(lit(), (std::vector<bool>{true, false, false, false}));
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::File file(juce::String(shots) + "/voice-groups.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(
+            root.createComponentSnapshot(root.getLocalBounds()), out);
+    }
+}
+
+TEST_F(JucedUIBuilderTest, ADataDispatcherForwardsOneRealParameterToAnother)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("dispatcher_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="300" h="100"/>
         <actions>
           <data_dispatcher title="Transpose" param="UpperTranspose" forward_to="BassTranspose"
                            dest_offset="1"/>
         </actions></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        ASSERT_NE(dynamic_cast<JuceKestavoLib::DataDispatcher*>(
-                      builder->FindRegisteredAction("Transpose")),
-                  nullptr);
-        const ParamId upper = Id("UpperTranspose");
-        const ParamId bass = Id("BassTranspose");
-        const auto bassController = builder->CreateParameterController(static_cast<uint32_t>(bass));
-        ASSERT_EQ(bassController->GetItemCount(), 5u);
-        EXPECT_EQ(bassController->GetItemIndex(), 2u);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    ASSERT_NE(
+        dynamic_cast<JuceKestavoLib::DataDispatcher*>(builder->FindRegisteredAction("Transpose")),
+        nullptr);
+    const ParamId upper = Id("UpperTranspose");
+    const ParamId bass = Id("BassTranspose");
+    const auto bassController = builder->CreateParameterController(static_cast<uint32_t>(bass));
+    ASSERT_EQ(bassController->GetItemCount(), 5u);
+    EXPECT_EQ(bassController->GetItemIndex(), 2u);
 
-        // The host puts the upper part on item 3 of 5.
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, upper, ParamValue(0.75f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_EQ(bassController->GetItemIndex(), 4u);
-        EXPECT_FLOAT_EQ(mController->GetParamValue(bass), 1.0f);
-    }
+    // The host puts the upper part on item 3 of 5.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, upper, ParamValue(0.75f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(bassController->GetItemIndex(), 4u);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(bass), 1.0f);
+}
 
-    TEST_F(JucedUIBuilderTest,
-           ConvertersLinksAndExclusiveValuesOfThePluginsBuilderWorkTheRealParameters)
-    {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 300, 220);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        const std::string path = folder.Write("links_gui.xml", R"(<root syntax_version="2">
+TEST_F(JucedUIBuilderTest,
+       ConvertersLinksAndExclusiveValuesOfThePluginsBuilderWorkTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 220);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("links_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="300" h="220">
           <label title="Fx" x="0" y="0" w="300" h="30" bg-color="#FF000000"
                  text-color="#FFFFFFFF" text-justify="l"/>
@@ -1404,154 +1401,151 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
             <combobox title="Ratio2"/>
           </exclusive_combobox>
         </actions></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        ASSERT_NE(dynamic_cast<JuceKestavoLib::DiscreteParamConverter*>(
-                      builder->FindRegisteredAction("FxName")),
-                  nullptr);
-        ASSERT_NE(
-            dynamic_cast<JuceKestavoLib::ViewLinked*>(builder->FindRegisteredAction("Depths")),
-            nullptr);
-        ASSERT_NE(dynamic_cast<JuceKestavoLib::ExclusiveComboboxValue*>(
-                      builder->FindRegisteredAction("Ratios")),
-                  nullptr);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::DiscreteParamConverter*>(
+                  builder->FindRegisteredAction("FxName")),
+              nullptr);
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::ViewLinked*>(builder->FindRegisteredAction("Depths")),
+              nullptr);
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::ExclusiveComboboxValue*>(
+                  builder->FindRegisteredAction("Ratios")),
+              nullptr);
 
-        // The effect's name follows the host: the label shows "Chorus" in new ink.
-        SmartComponent* fx = builder->FindRegisteredComponent("Fx");
-        EXPECT_EQ(fx->GetText(), "Phaser") << "the current item once the GUI is built";
-        const juce::Image phaser = fx->createComponentSnapshot(fx->getLocalBounds());
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, Id("Fx1Type"), ParamValue(1.0f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_EQ(fx->GetText(), "Chorus");
-        const juce::Image chorus = fx->createComponentSnapshot(fx->getLocalBounds());
-        {
-            juce::FileOutputStream out(juce::File((folder.Path() / "chorus.png").string()));
-            juce::PNGImageFormat().writeImageToStream(chorus, out);
-        }
-        int changed = 0;
-        for (int y = 0; y < 30; ++y)
-        {
-            for (int x = 0; x < 300; ++x)
-            {
-                changed += phaser.getPixelAt(x, y) != chorus.getPixelAt(x, y) ? 1 : 0;
-            }
-        }
-        EXPECT_GT(changed, 20);
-
-        // A drag on the first depth's fader moves the second with it; the host hears both.
-        auto* depth1 =
-            dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Depth1"));
-        ASSERT_NE(depth1, nullptr);
-        const ParamId first = Id("PhaserDepth1");
-        const ParamId second = Id("PhaserDepth2");
-        const auto at = [&](float y)
-        {
-            const juce::Time now = juce::Time::getCurrentTime();
-            return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, y},
-                                    juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-                                    0.0f, 0.0f, 0.0f, 0.0f, 0.0f, depth1, depth1, now,
-                                    {10.0f, 50.0f}, now, 1, false);
-        };
-        mHost.TakeCalls();
-        depth1->mouseDown(at(50.0f));
-        depth1->mouseDrag(at(35.0f));
-        depth1->mouseDrag(at(20.0f));
-        depth1->mouseUp(at(20.0f));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-        EXPECT_GT(mController->GetParamValue(first), 0.6f);
-        EXPECT_FLOAT_EQ(mController->GetParamValue(second), mController->GetParamValue(first));
-        std::set<ParamId> heard;
-        for (const auto& call : mHost.TakeCalls())
-        {
-            heard.insert(call.id);
-        }
-        EXPECT_TRUE(heard.count(first) == 1 && heard.count(second) == 1);
-
-        // Each sync rate's menu greys the item the other holds.
-        const ParamId ratio1 = Id("PhaserRatio1");
-        const ParamId ratio2 = Id("PhaserRatio2");
-        ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, ratio1,
-                                               ParamValue(3.0f / 15.0f)));
-        ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, ratio2,
-                                               ParamValue(5.0f / 15.0f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        const auto enabled = [&](const std::string& name)
-        {
-            auto* combobox =
-                dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent(name));
-            std::vector<int> offered;
-            JuceKestavoLib::Combobox::Popup popup = combobox->BuildPopupMenu();
-            int item = 0;
-            for (juce::PopupMenu::MenuItemIterator entry(popup.mMenu); entry.next();)
-            {
-                if (entry.getItem().itemID != 0 && !entry.getItem().isEnabled)
-                {
-                    offered.push_back(item);
-                }
-                item += entry.getItem().itemID != 0 ? 1 : 0;
-            }
-            return offered;
-        };
-        EXPECT_EQ(enabled("Ratio1"), std::vector<int>{5});
-        EXPECT_EQ(enabled("Ratio2"), std::vector<int>{3});
-    }
-
-    TEST_F(JucedUIBuilderTest, TheBoundButtonsOfThePluginsBuilderEditAndFollowTheRealParameters)
+    // The effect's name follows the host: the label shows "Chorus" in new ink.
+    SmartComponent* fx = builder->FindRegisteredComponent("Fx");
+    EXPECT_EQ(fx->GetText(), "Phaser") << "the current item once the GUI is built";
+    const juce::Image phaser = fx->createComponentSnapshot(fx->getLocalBounds());
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, Id("Fx1Type"), ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(fx->GetText(), "Chorus");
+    const juce::Image chorus = fx->createComponentSnapshot(fx->getLocalBounds());
     {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 300, 100);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        const std::string path = folder.Write("buttons_gui.xml", R"(<root syntax_version="2">
+        juce::FileOutputStream out(juce::File((folder.Path() / "chorus.png").string()));
+        juce::PNGImageFormat().writeImageToStream(chorus, out);
+    }
+    int changed = 0;
+    for (int y = 0; y < 30; ++y)
+    {
+        for (int x = 0; x < 300; ++x)
+        {
+            changed += phaser.getPixelAt(x, y) != chorus.getPixelAt(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, 20);
+
+    // A drag on the first depth's fader moves the second with it; the host hears both.
+    auto* depth1 =
+        dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Depth1"));
+    ASSERT_NE(depth1, nullptr);
+    const ParamId first = Id("PhaserDepth1");
+    const ParamId second = Id("PhaserDepth2");
+    const auto at = [&](float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, y},
+                                juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f,
+                                0.0f, 0.0f, 0.0f, 0.0f, depth1, depth1, now, {10.0f, 50.0f}, now, 1,
+                                false);
+    };
+    mHost.TakeCalls();
+    depth1->mouseDown(at(50.0f));
+    depth1->mouseDrag(at(35.0f));
+    depth1->mouseDrag(at(20.0f));
+    depth1->mouseUp(at(20.0f));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_GT(mController->GetParamValue(first), 0.6f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(second), mController->GetParamValue(first));
+    std::set<ParamId> heard;
+    for (const auto& call : mHost.TakeCalls())
+    {
+        heard.insert(call.id);
+    }
+    EXPECT_TRUE(heard.count(first) == 1 && heard.count(second) == 1);
+
+    // Each sync rate's menu greys the item the other holds.
+    const ParamId ratio1 = Id("PhaserRatio1");
+    const ParamId ratio2 = Id("PhaserRatio2");
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, ratio1, ParamValue(3.0f / 15.0f)));
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, ratio2, ParamValue(5.0f / 15.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const auto enabled = [&](const std::string& name)
+    {
+        auto* combobox =
+            dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent(name));
+        std::vector<int> offered;
+        JuceKestavoLib::Combobox::Popup popup = combobox->BuildPopupMenu();
+        int item = 0;
+        for (juce::PopupMenu::MenuItemIterator entry(popup.mMenu); entry.next();)
+        {
+            if (entry.getItem().itemID != 0 && !entry.getItem().isEnabled)
+            {
+                offered.push_back(item);
+            }
+            item += entry.getItem().itemID != 0 ? 1 : 0;
+        }
+        return offered;
+    };
+    EXPECT_EQ(enabled("Ratio1"), std::vector<int>{5});
+    EXPECT_EQ(enabled("Ratio2"), std::vector<int>{3});
+}
+
+TEST_F(JucedUIBuilderTest, TheBoundButtonsOfThePluginsBuilderEditAndFollowTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("buttons_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="300" h="100">
           <buttoncontrolled title="Trumpet" x="0" y="0" w="80" h="30" param="Trumpet"
                             bg-color="#FF303030" bg-active-color="#FFE0A040"/>
           <circularbutton title="Wave" x="100" y="0" w="80" h="30" param="LfoWave"
                           bg-color="#FF303030"/>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* trumpet = dynamic_cast<JuceKestavoLib::ButtonControlled*>(
-            builder->FindRegisteredComponent("Trumpet"));
-        auto* wave =
-            dynamic_cast<JuceKestavoLib::CircularButton*>(builder->FindRegisteredComponent("Wave"));
-        ASSERT_NE(trumpet, nullptr);
-        ASSERT_NE(wave, nullptr);
-        const ParamId trumpetId = Id("Trumpet");
-        const ParamId waveId = Id("LfoWave");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* trumpet = dynamic_cast<JuceKestavoLib::ButtonControlled*>(
+        builder->FindRegisteredComponent("Trumpet"));
+    auto* wave =
+        dynamic_cast<JuceKestavoLib::CircularButton*>(builder->FindRegisteredComponent("Wave"));
+    ASSERT_NE(trumpet, nullptr);
+    ASSERT_NE(wave, nullptr);
+    const ParamId trumpetId = Id("Trumpet");
+    const ParamId waveId = Id("LfoWave");
 
-        mHost.TakeCalls();
-        trumpet->SetToggleState(true);
-        EXPECT_EQ(mController->GetParamValue(trumpetId), 1.0f);
-        auto calls = mHost.TakeCalls();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.front().kind, 'b');
-        EXPECT_EQ(calls.back().kind, 'e');
+    mHost.TakeCalls();
+    trumpet->SetToggleState(true);
+    EXPECT_EQ(mController->GetParamValue(trumpetId), 1.0f);
+    auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().kind, 'b');
+    EXPECT_EQ(calls.back().kind, 'e');
 
-        // The controller's change reaches the button on the message thread.
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, trumpetId, ParamValue(0.0f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_FALSE(trumpet->GetToggleState());
+    // The controller's change reaches the button on the message thread.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, trumpetId, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FALSE(trumpet->GetToggleState());
 
-        // Five wave shapes: one click moves to the second.
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, waveId, ParamValue(0.0f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        wave->Step();
-        EXPECT_FLOAT_EQ(mController->GetParamValue(waveId), 0.25f);
-    }
+    // Five wave shapes: one click moves to the second.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, waveId, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    wave->Step();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(waveId), 0.25f);
+}
 
-    TEST_F(JucedUIBuilderTest, TheMessageBarOfThePluginsBuilderIsBoundAndDescribes)
-    {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 400, 200);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        const std::string path = folder.Write("bar_gui.xml", R"(<root syntax_version="2">
+TEST_F(JucedUIBuilderTest, TheMessageBarOfThePluginsBuilderIsBoundAndDescribes)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("bar_gui.xml", R"(<root syntax_version="2">
         <sharedcomponents>
           <messagemanager x="0" y="180" w="200" h="20">
             <multiple_params title="Request" param="VcfCutoff"/>
@@ -1561,29 +1555,28 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
         <components x="0" y="0" w="400" h="200">
           <autoscroll-label title="Toolbar_bottom_Description" x="0" y="160" w="300" h="20"/>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* bar = dynamic_cast<JuceKestavoLib::MessageManagerControlled*>(
-            builder->FindRegisteredComponent("Message Manager"));
-        ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(bar->getParentComponent(), &root);
-        EXPECT_EQ(bar->GetParamIdFromIdx(0), static_cast<int32_t>(Id("VcfCutoff")));
-        EXPECT_EQ(bar->GetParamIdFromIdx(1),
-                  static_cast<int32_t>(Id("MacroAssignedParamIdChanged")));
-        EXPECT_EQ(bar->GetPopup().getName(), "Message Manager_Popup");
-        ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
-        bar->ShowMessage("Preset saved");
-        EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Preset saved");
-    }
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* bar = dynamic_cast<JuceKestavoLib::MessageManagerControlled*>(
+        builder->FindRegisteredComponent("Message Manager"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getParentComponent(), &root);
+    EXPECT_EQ(bar->GetParamIdFromIdx(0), static_cast<int32_t>(Id("VcfCutoff")));
+    EXPECT_EQ(bar->GetParamIdFromIdx(1), static_cast<int32_t>(Id("MacroAssignedParamIdChanged")));
+    EXPECT_EQ(bar->GetPopup().getName(), "Message Manager_Popup");
+    ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
+    bar->ShowMessage("Preset saved");
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Preset saved");
+}
 
-    TEST_F(JucedUIBuilderTest, TheMessageBarOfThePluginsBuilderShowsTheTipsOfHoveredWidgets)
-    {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 400, 200);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        const std::string path = folder.Write("tips_gui.xml", R"(<root syntax_version="2">
+TEST_F(JucedUIBuilderTest, TheMessageBarOfThePluginsBuilderShowsTheTipsOfHoveredWidgets)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("tips_gui.xml", R"(<root syntax_version="2">
         <sharedcomponents>
           <messagemanager x="0" y="180" w="200" h="20" show-description="0"/>
         </sharedcomponents>
@@ -1593,101 +1586,99 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
                     param-tooltip-name="Cutoff"/>
           <smartcomponent title="Help" x="200" y="0" w="50" h="20" tooltip="Opens the manual"/>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* params = dynamic_cast<JuceKestavoLib::ParamTooltipManager*>(
-            builder->GetOwnedParamTooltipManager());
-        auto* texts =
-            dynamic_cast<JuceKestavoLib::TextTooltipManager*>(builder->GetTextTooltipManager());
-        ASSERT_NE(params, nullptr);
-        ASSERT_NE(texts, nullptr);
-        SmartComponent* knob = builder->FindRegisteredComponent("Knob");
-        SmartComponent* help = builder->FindRegisteredComponent("Help");
-        ASSERT_NE(knob, nullptr);
-        ASSERT_NE(help, nullptr);
-        EXPECT_TRUE(params->IsWatched(knob));
-        EXPECT_TRUE(texts->IsWatched(help));
-        EXPECT_FALSE(texts->IsWatched(knob));
-        auto* bar = dynamic_cast<JuceKestavoLib::MessageManager*>(
-            builder->FindRegisteredComponent("Message Manager"));
-        ASSERT_NE(bar, nullptr);
-        ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* params =
+        dynamic_cast<JuceKestavoLib::ParamTooltipManager*>(builder->GetOwnedParamTooltipManager());
+    auto* texts =
+        dynamic_cast<JuceKestavoLib::TextTooltipManager*>(builder->GetTextTooltipManager());
+    ASSERT_NE(params, nullptr);
+    ASSERT_NE(texts, nullptr);
+    SmartComponent* knob = builder->FindRegisteredComponent("Knob");
+    SmartComponent* help = builder->FindRegisteredComponent("Help");
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(params->IsWatched(knob));
+    EXPECT_TRUE(texts->IsWatched(help));
+    EXPECT_FALSE(texts->IsWatched(knob));
+    auto* bar = dynamic_cast<JuceKestavoLib::MessageManager*>(
+        builder->FindRegisteredComponent("Message Manager"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
 
-        const juce::Time now = juce::Time::getCurrentTime();
-        const auto event = [&](SmartComponent& widget)
-        {
-            return juce::MouseEvent(
-                juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {},
-                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                juce::MouseInputSource::defaultTiltY, &widget, &widget, now, {5.0f, 5.0f}, now, 1,
-                false);
-        };
-        knob->mouseEnter(event(*knob));
-        EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Cutoff");
-        knob->mouseExit(event(*knob));
-        EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "");
-        help->mouseEnter(event(*help));
-        EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Opens the manual");
-        help->mouseExit(event(*help));
-        EXPECT_EQ(texts->GetCurrent(), nullptr);
-    }
-
-    TEST_F(JucedUIBuilderTest, ASoftKnobOfThePluginsBuilderEditsAndFollowsTheRealParameter)
+    const juce::Time now = juce::Time::getCurrentTime();
+    const auto event = [&](SmartComponent& widget)
     {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 200, 100);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        const std::string path = folder.Write("knob_gui.xml", R"(<root syntax_version="2">
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, &widget, &widget, now, {5.0f, 5.0f}, now, 1,
+            false);
+    };
+    knob->mouseEnter(event(*knob));
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Cutoff");
+    knob->mouseExit(event(*knob));
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "");
+    help->mouseEnter(event(*help));
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Opens the manual");
+    help->mouseExit(event(*help));
+    EXPECT_EQ(texts->GetCurrent(), nullptr);
+}
+
+TEST_F(JucedUIBuilderTest, ASoftKnobOfThePluginsBuilderEditsAndFollowsTheRealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("knob_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="200" h="100">
           <softknob title="Cutoff" x="0" y="0" w="100" h="100" param="VcfCutoff"
                     fg-color="#FF0000" bg-color="#808080"/>
           <slider title="Broken" view="knob" param="VcfCutoff"/>
           <smartcomponent title="After" x="100" y="0" w="10" h="10"/>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        EXPECT_EQ(builder->FindRegisteredComponent("Broken"), nullptr) << "refused, left out";
-        EXPECT_NE(builder->FindRegisteredComponent("After"), nullptr);
-        auto* knob =
-            dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
-        ASSERT_NE(knob, nullptr);
-        const ParamId cutoff = Id("VcfCutoff");
-        EXPECT_EQ(knob->GetMainParamId(), static_cast<int32_t>(cutoff));
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    EXPECT_EQ(builder->FindRegisteredComponent("Broken"), nullptr) << "refused, left out";
+    EXPECT_NE(builder->FindRegisteredComponent("After"), nullptr);
+    auto* knob =
+        dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(knob, nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    EXPECT_EQ(knob->GetMainParamId(), static_cast<int32_t>(cutoff));
 
-        mHost.TakeCalls();
-        knob->SetMainNormalizedValue(0.6f);
-        EXPECT_NEAR(mController->GetParamValue(cutoff), 0.6f, 0.01f);
-        const auto calls = mHost.TakeCalls();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back().id, cutoff) << "the host hears the edit";
+    mHost.TakeCalls();
+    knob->SetMainNormalizedValue(0.6f);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.6f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff) << "the host hears the edit";
 
-        // A change from the controller reaches the knob on the message thread: the arc's end at
-        // 12 o'clock turns red at 0.75.
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_NE(knob->createComponentSnapshot(knob->getLocalBounds()).getPixelAt(50, 5),
-                  juce::Colour(0xFFFF0000u));
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.75f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_FLOAT_EQ(knob->GetShownViewValue(), 0.75f);
-        EXPECT_EQ(knob->createComponentSnapshot(knob->getLocalBounds()).getPixelAt(50, 5),
-                  juce::Colour(0xFFFF0000u));
-    }
+    // A change from the controller reaches the knob on the message thread: the arc's end at
+    // 12 o'clock turns red at 0.75.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_NE(knob->createComponentSnapshot(knob->getLocalBounds()).getPixelAt(50, 5),
+              juce::Colour(0xFFFF0000u));
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.75f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FLOAT_EQ(knob->GetShownViewValue(), 0.75f);
+    EXPECT_EQ(knob->createComponentSnapshot(knob->getLocalBounds()).getPixelAt(50, 5),
+              juce::Colour(0xFFFF0000u));
+}
 
-    TEST_F(JucedUIBuilderTest, TypedSlidersOfThePluginsBuilderJoinTheirFeaturesToTheRealViews)
-    {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 400, 120);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        // Every slider type built so far, on a knob or a bar of the instrument's editor.
-        const std::string path = folder.Write("typed_gui.xml", R"(<root syntax_version="2">
+TEST_F(JucedUIBuilderTest, TypedSlidersOfThePluginsBuilderJoinTheirFeaturesToTheRealViews)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // Every slider type built so far, on a knob or a bar of the instrument's editor.
+    const std::string path = folder.Write("typed_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="400" h="120">
           <softbar title="Fader" type="fader" fader-size="10" x="0" y="0" w="20" h="100"
                    param="Bass Volume"/>
@@ -1702,44 +1693,43 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
                    fader-padding-fold-height="0" x="310" y="0" w="20" h="100"
                    param="Upper Volume"/>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        const std::pair<const char*, const char*> built[] = {
-            {"Fader", "Bass Volume"},  {"Ghost", "VcfCutoff"}, {"GhostFader", "VcfRes"},
-            {"Discretized", "VcfEnv"}, {"AutoFade", "VcfMod"}, {"AutoFold", "Upper Volume"}};
-        for (const auto& [name, param] : built)
-        {
-            auto* slider =
-                dynamic_cast<JuceKestavoLib::ISlider*>(builder->FindRegisteredComponent(name));
-            ASSERT_NE(slider, nullptr) << name;
-            EXPECT_EQ(slider->GetMainParamId(), static_cast<int32_t>(Id(param))) << name;
-        }
-        EXPECT_NE(dynamic_cast<JuceKestavoLib::SoftBar*>(builder->FindRegisteredComponent("Fader")),
-                  nullptr);
-        EXPECT_NE(
-            dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Ghost")),
-            nullptr);
-
-        // The fader writes the real parameter, and the host hears it.
-        const ParamId bass = Id("Bass Volume");
-        mHost.TakeCalls();
-        dynamic_cast<JuceKestavoLib::ISlider*>(builder->FindRegisteredComponent("Fader"))
-            ->SetMainNormalizedValue(0.3f);
-        EXPECT_NEAR(mController->GetParamValue(bass), 0.3f, 0.01f);
-        const auto calls = mHost.TakeCalls();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back().id, bass);
-    }
-
-    TEST_F(JucedUIBuilderTest, EveryViewTakesTheLaterTypesThroughThePluginsBuilder)
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    const std::pair<const char*, const char*> built[] = {
+        {"Fader", "Bass Volume"},  {"Ghost", "VcfCutoff"}, {"GhostFader", "VcfRes"},
+        {"Discretized", "VcfEnv"}, {"AutoFade", "VcfMod"}, {"AutoFold", "Upper Volume"}};
+    for (const auto& [name, param] : built)
     {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 600, 120);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        // Compositions from all over the table of views and types, on the instrument's parameters.
-        const std::string path = folder.Write("later_types_gui.xml", R"(<root syntax_version="2">
+        auto* slider =
+            dynamic_cast<JuceKestavoLib::ISlider*>(builder->FindRegisteredComponent(name));
+        ASSERT_NE(slider, nullptr) << name;
+        EXPECT_EQ(slider->GetMainParamId(), static_cast<int32_t>(Id(param))) << name;
+    }
+    EXPECT_NE(dynamic_cast<JuceKestavoLib::SoftBar*>(builder->FindRegisteredComponent("Fader")),
+              nullptr);
+    EXPECT_NE(dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Ghost")),
+              nullptr);
+
+    // The fader writes the real parameter, and the host hears it.
+    const ParamId bass = Id("Bass Volume");
+    mHost.TakeCalls();
+    dynamic_cast<JuceKestavoLib::ISlider*>(builder->FindRegisteredComponent("Fader"))
+        ->SetMainNormalizedValue(0.3f);
+    EXPECT_NEAR(mController->GetParamValue(bass), 0.3f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, bass);
+}
+
+TEST_F(JucedUIBuilderTest, EveryViewTakesTheLaterTypesThroughThePluginsBuilder)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // Compositions from all over the table of views and types, on the instrument's parameters.
+    const std::string path = folder.Write("later_types_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="600" h="120">
           <curveslopeslider title="Constrained" type="constrained" x="0" y="0" w="60" h="40"
                             param="VcfCutoff">
@@ -1765,60 +1755,60 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
             <multiple_params title="Switch" param="LfoSync"/>
           </softknob>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
 
-        struct Built
-        {
-            const char* mName;
-            const char* mView;
-            const char* mType;
-            const char* mParam;
-        };
-
-        const Built built[] = {
-            {"Constrained", "curveslopeslider", "constrained", "VcfCutoff"},
-            {"MagneticFader", "textslider", "magneticfader", "VcfRes"},
-            {"Sum", "softbar", "parametersum", "Upper Volume"},
-            {"MagneticModFader", "slidingknob", "magneticmodfader", "VcfEnv"},
-            {"FaderSwitch", "softknob", "magneticfaderswitch", "VcfMod"},
-        };
-        for (const Built& row : built)
-        {
-            auto* slider =
-                dynamic_cast<JuceKestavoLib::ISlider*>(builder->FindRegisteredComponent(row.mName));
-            ASSERT_NE(slider, nullptr) << row.mName;
-            EXPECT_EQ(slider->GetViewName(), row.mView) << row.mName;
-            EXPECT_EQ(slider->GetTypeName(), row.mType) << row.mName;
-            EXPECT_EQ(slider->GetMainParamId(), static_cast<int32_t>(Id(row.mParam))) << row.mName;
-        }
-        EXPECT_NE(dynamic_cast<JuceKestavoLib::CurveSlopeSlider*>(
-                      builder->FindRegisteredComponent("Constrained")),
-                  nullptr);
-        EXPECT_NE(dynamic_cast<JuceKestavoLib::WithMagnetism*>(
-                      builder->FindRegisteredComponent("MagneticFader")),
-                  nullptr);
-
-        // The text slider's magnets hold the real parameter: a value near the middle one is moved
-        // onto it by a drag step of the magnets.
-        auto* magnetic = dynamic_cast<JuceKestavoLib::ISlider*>(
-            builder->FindRegisteredComponent("MagneticFader"));
-        const ParamId res = Id("VcfRes");
-        magnetic->SetMainNormalizedValue(0.45f);
-        const JuceKestavoLib::ValueDeltaResult step =
-            magnetic->ApplyValueDelta(0.45f, 0.02f, static_cast<int32_t>(res));
-        EXPECT_FLOAT_EQ(step.value, 0.5f);
-    }
-
-    TEST_F(JucedUIBuilderTest, AModulationKnobOfThePluginsBuilderIsADestinationOnTheRealParameters)
+    struct Built
     {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 120, 120);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        // A cutoff knob whose modulation amount and activation are two other parameters.
-        const std::string path = folder.Write("modulation_gui.xml", R"(<root syntax_version="2">
+        const char* mName;
+        const char* mView;
+        const char* mType;
+        const char* mParam;
+    };
+
+    const Built built[] = {
+        {"Constrained", "curveslopeslider", "constrained", "VcfCutoff"},
+        {"MagneticFader", "textslider", "magneticfader", "VcfRes"},
+        {"Sum", "softbar", "parametersum", "Upper Volume"},
+        {"MagneticModFader", "slidingknob", "magneticmodfader", "VcfEnv"},
+        {"FaderSwitch", "softknob", "magneticfaderswitch", "VcfMod"},
+    };
+    for (const Built& row : built)
+    {
+        auto* slider =
+            dynamic_cast<JuceKestavoLib::ISlider*>(builder->FindRegisteredComponent(row.mName));
+        ASSERT_NE(slider, nullptr) << row.mName;
+        EXPECT_EQ(slider->GetViewName(), row.mView) << row.mName;
+        EXPECT_EQ(slider->GetTypeName(), row.mType) << row.mName;
+        EXPECT_EQ(slider->GetMainParamId(), static_cast<int32_t>(Id(row.mParam))) << row.mName;
+    }
+    EXPECT_NE(dynamic_cast<JuceKestavoLib::CurveSlopeSlider*>(
+                  builder->FindRegisteredComponent("Constrained")),
+              nullptr);
+    EXPECT_NE(dynamic_cast<JuceKestavoLib::WithMagnetism*>(
+                  builder->FindRegisteredComponent("MagneticFader")),
+              nullptr);
+
+    // The text slider's magnets hold the real parameter: a value near the middle one is moved
+    // onto it by a drag step of the magnets.
+    auto* magnetic =
+        dynamic_cast<JuceKestavoLib::ISlider*>(builder->FindRegisteredComponent("MagneticFader"));
+    const ParamId res = Id("VcfRes");
+    magnetic->SetMainNormalizedValue(0.45f);
+    const JuceKestavoLib::ValueDeltaResult step =
+        magnetic->ApplyValueDelta(0.45f, 0.02f, static_cast<int32_t>(res));
+    EXPECT_FLOAT_EQ(step.value, 0.5f);
+}
+
+TEST_F(JucedUIBuilderTest, AModulationKnobOfThePluginsBuilderIsADestinationOnTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 120, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // A cutoff knob whose modulation amount and activation are two other parameters.
+    const std::string path = folder.Write("modulation_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="120" h="120">
           <softknob title="Cutoff" type="modulation" x="0" y="0" w="60" h="60" param="VcfCutoff"
                     mod-color="#FFFF00FF">
@@ -1826,49 +1816,49 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
             <multiple_params title="mod-activated" param="VcfEnv"/>
           </softknob>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* knob =
-            dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
-        ASSERT_NE(knob, nullptr);
-        EXPECT_EQ(knob->GetTypeName(), "modulation");
-        auto* dest = dynamic_cast<JuceKestavoLib::ModulationManagerDest*>(knob);
-        auto* display = dynamic_cast<JuceKestavoLib::WithModulationDisplay*>(knob);
-        ASSERT_NE(dest, nullptr);
-        ASSERT_NE(display, nullptr);
-        EXPECT_EQ(dest->GetAmountParamIndex(), 1);
-        EXPECT_EQ(dest->GetActivatedParamIndex(), 2);
-        EXPECT_EQ(dest->GetDestAssignedParamIndex(), -1);
-        const ParamId amount = Id("VcfRes");
-        EXPECT_EQ(knob->GetParamIdFromIdx(1), static_cast<int32_t>(amount));
-        EXPECT_EQ(knob->GetParamIdFromIdx(2), static_cast<int32_t>(Id("VcfEnv")));
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob =
+        dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "modulation");
+    auto* dest = dynamic_cast<JuceKestavoLib::ModulationManagerDest*>(knob);
+    auto* display = dynamic_cast<JuceKestavoLib::WithModulationDisplay*>(knob);
+    ASSERT_NE(dest, nullptr);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(dest->GetAmountParamIndex(), 1);
+    EXPECT_EQ(dest->GetActivatedParamIndex(), 2);
+    EXPECT_EQ(dest->GetDestAssignedParamIndex(), -1);
+    const ParamId amount = Id("VcfRes");
+    EXPECT_EQ(knob->GetParamIdFromIdx(1), static_cast<int32_t>(amount));
+    EXPECT_EQ(knob->GetParamIdFromIdx(2), static_cast<int32_t>(Id("VcfEnv")));
 
-        // Switched on by the manager, the amount's record joins the knob's tooltip records.
-        dest->SetAssignable(true);
-        EXPECT_TRUE(display->IsModulationActive());
-        std::vector<JuceKestavoLib::DeclarativeUI::ControlledParamInfo> records;
-        knob->GetControlledParamsInfo(records);
-        ASSERT_EQ(records.size(), 2u);
-        EXPECT_EQ(records[1].mParamId, static_cast<int32_t>(amount));
-        EXPECT_EQ(records[1].mColour.getARGB(), 0xFFFF00FFu);
+    // Switched on by the manager, the amount's record joins the knob's tooltip records.
+    dest->SetAssignable(true);
+    EXPECT_TRUE(display->IsModulationActive());
+    std::vector<JuceKestavoLib::DeclarativeUI::ControlledParamInfo> records;
+    knob->GetControlledParamsInfo(records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].mParamId, static_cast<int32_t>(amount));
+    EXPECT_EQ(records[1].mColour.getARGB(), 0xFFFF00FFu);
 
-        // An amount step writes the real amount parameter, and the host hears it.
-        mHost.TakeCalls();
-        knob->ApplyDeltaAndSet(0.75f, static_cast<int32_t>(amount));
-        EXPECT_NEAR(mController->GetParamValue(amount), 0.75f, 0.01f);
-        const auto calls = mHost.TakeCalls();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back().id, amount);
-    }
+    // An amount step writes the real amount parameter, and the host hears it.
+    mHost.TakeCalls();
+    knob->ApplyDeltaAndSet(0.75f, static_cast<int32_t>(amount));
+    EXPECT_NEAR(mController->GetParamValue(amount), 0.75f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, amount);
+}
 
-    TEST_F(JucedUIBuilderTest, ATextSliderOfThePluginsBuilderShowsAndEditsTheRealParameter)
-    {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 300, 100);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        const std::string path = folder.Write("text_gui.xml", R"(<root syntax_version="2">
+TEST_F(JucedUIBuilderTest, ATextSliderOfThePluginsBuilderShowsAndEditsTheRealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("text_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="300" h="100">
           <textslider title="Cutoff" x="0" y="0" w="100" h="30" param="VcfCutoff"
                       text-for-value="0.25;quarter" text-prefix="F "/>
@@ -1877,74 +1867,71 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
           <curveslopeslider title="Slope" x="120" y="0" w="60" h="60" param="VcfEnv"
                             rising="0"/>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* text =
-            dynamic_cast<JuceKestavoLib::TextSlider*>(builder->FindRegisteredComponent("Cutoff"));
-        ASSERT_NE(text, nullptr);
-        const ParamId cutoff = Id("VcfCutoff");
-        EXPECT_EQ(text->GetMainParamId(), static_cast<int32_t>(cutoff));
-        auto* viewed =
-            dynamic_cast<JuceKestavoLib::TextSlider*>(builder->FindRegisteredComponent("Viewed"));
-        ASSERT_NE(viewed, nullptr);
-        EXPECT_EQ(viewed->GetTypeName(), "fader");
-        EXPECT_EQ(viewed->GetMainParamId(), static_cast<int32_t>(Id("VcfRes")));
-        auto* slope = dynamic_cast<JuceKestavoLib::CurveSlopeSlider*>(
-            builder->FindRegisteredComponent("Slope"));
-        ASSERT_NE(slope, nullptr);
-        EXPECT_FALSE(slope->GetRising());
-        EXPECT_FALSE(slope->mReverse);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* text =
+        dynamic_cast<JuceKestavoLib::TextSlider*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(text, nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    EXPECT_EQ(text->GetMainParamId(), static_cast<int32_t>(cutoff));
+    auto* viewed =
+        dynamic_cast<JuceKestavoLib::TextSlider*>(builder->FindRegisteredComponent("Viewed"));
+    ASSERT_NE(viewed, nullptr);
+    EXPECT_EQ(viewed->GetTypeName(), "fader");
+    EXPECT_EQ(viewed->GetMainParamId(), static_cast<int32_t>(Id("VcfRes")));
+    auto* slope =
+        dynamic_cast<JuceKestavoLib::CurveSlopeSlider*>(builder->FindRegisteredComponent("Slope"));
+    ASSERT_NE(slope, nullptr);
+    EXPECT_FALSE(slope->GetRising());
+    EXPECT_FALSE(slope->mReverse);
 
-        // A change from the controller reaches the text on the message thread.
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_EQ(text->GetTextPart().GetText(), "F quarter");
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.75f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        const std::string shown = text->GetTextPart().GetText();
-        EXPECT_EQ(shown.rfind("F ", 0), 0u) << shown;
-        EXPECT_NE(shown, "F quarter");
+    // A change from the controller reaches the text on the message thread.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(text->GetTextPart().GetText(), "F quarter");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.75f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const std::string shown = text->GetTextPart().GetText();
+    EXPECT_EQ(shown.rfind("F ", 0), 0u) << shown;
+    EXPECT_NE(shown, "F quarter");
 
-        // The slider writes the real parameter, and the host hears it.
-        mHost.TakeCalls();
-        text->SetMainNormalizedValue(0.4f);
-        EXPECT_NEAR(mController->GetParamValue(cutoff), 0.4f, 0.01f);
-        const auto calls = mHost.TakeCalls();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back().id, cutoff);
-    }
+    // The slider writes the real parameter, and the host hears it.
+    mHost.TakeCalls();
+    text->SetMainNormalizedValue(0.4f);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.4f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff);
+}
 
-    /** Writes frames "<stem>1.png" .. "<stem><count>.png" of 8 x 8 pixels, frame i in red i x 20.
-     */
-    void WriteStripFrames(const Kestavo::TestSupport::TempFolder& folder, const std::string& stem,
-                          int count)
+/** Writes frames "<stem>1.png" .. "<stem><count>.png" of 8 x 8 pixels, frame i in red i x 20.
+ */
+void WriteStripFrames(const Kestavo::TestSupport::TempFolder& folder, const std::string& stem,
+                      int count)
+{
+    for (int frame = 1; frame <= count; ++frame)
     {
-        for (int frame = 1; frame <= count; ++frame)
-        {
-            juce::Image image(juce::Image::ARGB, 8, 8, true, juce::SoftwareImageType());
-            image.clear(image.getBounds(), juce::Colour(static_cast<uint8_t>(frame * 20), 0, 0));
-            juce::MemoryOutputStream out;
-            juce::PNGImageFormat().writeImageToStream(image, out);
-            folder.Write(
-                stem + std::to_string(frame) + ".png",
-                std::string_view(static_cast<const char*>(out.getData()), out.getDataSize()));
-        }
+        juce::Image image(juce::Image::ARGB, 8, 8, true, juce::SoftwareImageType());
+        image.clear(image.getBounds(), juce::Colour(static_cast<uint8_t>(frame * 20), 0, 0));
+        juce::MemoryOutputStream out;
+        juce::PNGImageFormat().writeImageToStream(image, out);
+        folder.Write(stem + std::to_string(frame) + ".png",
+                     std::string_view(static_cast<const char*>(out.getData()), out.getDataSize()));
     }
+}
 
-    TEST_F(JucedUIBuilderTest, TheImageViewsOfThePluginsBuilderFollowTheRealParameter)
-    {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 400, 120);
-        root.setVisible(true);
-        Kestavo::TestSupport::TempFolder folder;
-        WriteStripFrames(folder, "film_4", 4);
-        WriteStripFrames(folder, "digits", 13);
-        WriteStripFrames(folder, "centre", 1);
-        Resources::GetInstance().AddNewResourcesPath(folder.Path().string() + "/");
-        auto builder = MakeBuilderFor(root);
-        const std::string path = folder.Write("image_gui.xml", R"(<root syntax_version="2">
+TEST_F(JucedUIBuilderTest, TheImageViewsOfThePluginsBuilderFollowTheRealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 120);
+    root.setVisible(true);
+    Kestavo::TestSupport::TempFolder folder;
+    WriteStripFrames(folder, "film_4", 4);
+    WriteStripFrames(folder, "digits", 13);
+    WriteStripFrames(folder, "centre", 1);
+    Resources::GetInstance().AddNewResourcesPath(folder.Path().string() + "/");
+    auto builder = MakeBuilderFor(root);
+    const std::string path = folder.Write("image_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="400" h="120">
           <imageslider title="Film" x="0" y="0" w="8" h="8" param="VcfCutoff"
                        image="film_4.png"/>
@@ -1957,228 +1944,223 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
           <slidingknob title="Sliding" x="200" y="0" w="60" h="60" param="VcfCutoff"
                        thumb-position="centered"/>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        EXPECT_NE(
-            dynamic_cast<JuceKestavoLib::ImageSlider*>(builder->FindRegisteredComponent("Typed")),
-            nullptr);
-        EXPECT_NE(dynamic_cast<JuceKestavoLib::ImageTextSlider*>(
-                      builder->FindRegisteredComponent("Digits")),
-                  nullptr);
-        EXPECT_NE(dynamic_cast<JuceKestavoLib::SoftImageKnob*>(
-                      builder->FindRegisteredComponent("ImageKnob")),
-                  nullptr);
-        EXPECT_NE(
-            dynamic_cast<JuceKestavoLib::SlidingKnob*>(builder->FindRegisteredComponent("Sliding")),
-            nullptr);
-        auto* film =
-            dynamic_cast<JuceKestavoLib::ImageSlider*>(builder->FindRegisteredComponent("Film"));
-        ASSERT_NE(film, nullptr);
-        const ParamId cutoff = Id("VcfCutoff");
-        EXPECT_EQ(film->GetMainParamId(), static_cast<int32_t>(cutoff));
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    EXPECT_NE(dynamic_cast<JuceKestavoLib::ImageSlider*>(builder->FindRegisteredComponent("Typed")),
+              nullptr);
+    EXPECT_NE(
+        dynamic_cast<JuceKestavoLib::ImageTextSlider*>(builder->FindRegisteredComponent("Digits")),
+        nullptr);
+    EXPECT_NE(
+        dynamic_cast<JuceKestavoLib::SoftImageKnob*>(builder->FindRegisteredComponent("ImageKnob")),
+        nullptr);
+    EXPECT_NE(
+        dynamic_cast<JuceKestavoLib::SlidingKnob*>(builder->FindRegisteredComponent("Sliding")),
+        nullptr);
+    auto* film =
+        dynamic_cast<JuceKestavoLib::ImageSlider*>(builder->FindRegisteredComponent("Film"));
+    ASSERT_NE(film, nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    EXPECT_EQ(film->GetMainParamId(), static_cast<int32_t>(cutoff));
 
-        // A change from the controller reaches the film strip: 0.75 of four frames is the last.
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.75f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_EQ(film->GetCurrentFrame(), 4);
-        EXPECT_EQ(film->createComponentSnapshot(film->getLocalBounds()).getPixelAt(4, 4),
-                  juce::Colour(static_cast<uint8_t>(80), 0, 0));
+    // A change from the controller reaches the film strip: 0.75 of four frames is the last.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.75f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(film->GetCurrentFrame(), 4);
+    EXPECT_EQ(film->createComponentSnapshot(film->getLocalBounds()).getPixelAt(4, 4),
+              juce::Colour(static_cast<uint8_t>(80), 0, 0));
 
-        // The strip writes the real parameter, and the host hears it.
-        mHost.TakeCalls();
-        film->SetMainNormalizedValue(0.2f);
-        EXPECT_NEAR(mController->GetParamValue(cutoff), 0.2f, 0.01f);
-        const auto calls = mHost.TakeCalls();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back().id, cutoff);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_EQ(film->GetCurrentFrame(), 1);
-        JuceKestavoLib::KestavoImageManager::ReleaseInstance();
-    }
+    // The strip writes the real parameter, and the host hears it.
+    mHost.TakeCalls();
+    film->SetMainNormalizedValue(0.2f);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.2f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(film->GetCurrentFrame(), 1);
+    JuceKestavoLib::KestavoImageManager::ReleaseInstance();
+}
 
-    TEST_F(JucedUIBuilderTest, AMagneticKnobOfThePluginsBuilderHoldsTheRealParameterOnItsMagnet)
-    {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 120, 120);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        // A cutoff knob with one magnet at the middle, 0.01 per pixel of drag.
-        const std::string path = folder.Write("magnetic_gui.xml", R"(<root syntax_version="2">
+TEST_F(JucedUIBuilderTest, AMagneticKnobOfThePluginsBuilderHoldsTheRealParameterOnItsMagnet)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 120, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // A cutoff knob with one magnet at the middle, 0.01 per pixel of drag.
+    const std::string path = folder.Write("magnetic_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="120" h="120">
           <softknob title="Cutoff" type="magnetic" x="0" y="0" w="100" h="100" param="VcfCutoff"
                     sensitivity="0.01" unbounded-drag="0">
             <magnet-values norm-values="0.5" dead-zone-size="0.2"/>
           </softknob>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* knob =
-            dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
-        ASSERT_NE(knob, nullptr);
-        EXPECT_EQ(knob->GetTypeName(), "magnetic");
-        auto* magnets = dynamic_cast<JuceKestavoLib::WithMagnetism*>(knob);
-        ASSERT_NE(magnets, nullptr);
-        ASSERT_EQ(magnets->GetZones().size(), 3u);
-        EXPECT_NEAR(magnets->GetZones()[1].dragTo, 0.7f, 1e-5f);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob =
+        dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "magnetic");
+    auto* magnets = dynamic_cast<JuceKestavoLib::WithMagnetism*>(knob);
+    ASSERT_NE(magnets, nullptr);
+    ASSERT_EQ(magnets->GetZones().size(), 3u);
+    EXPECT_NEAR(magnets->GetZones()[1].dragTo, 0.7f, 1e-5f);
 
-        const ParamId cutoff = Id("VcfCutoff");
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.0f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        const auto at = [&](float y)
-        {
-            const juce::Time now = juce::Time::getCurrentTime();
-            return juce::MouseEvent(
-                juce::Desktop::getInstance().getMainMouseSource(), {50.0f, y}, {},
-                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                juce::MouseInputSource::defaultTiltY, knob, knob, now, {50.0f, 90.0f}, now, 1,
-                y != 90.0f);
-        };
-        mHost.TakeCalls();
-        knob->mouseDown(at(90.0f));
-        // 60 pixels: 0.6 of drag space, inside the magnet (0.5 .. 0.7).
-        knob->mouseDrag(at(30.0f));
-        EXPECT_NEAR(mController->GetParamValue(cutoff), 0.5f, 0.01f);
-        // 80 pixels: past the magnet by 0.1.
-        knob->mouseDrag(at(10.0f));
-        EXPECT_NEAR(mController->GetParamValue(cutoff), 0.6f, 0.01f);
-        knob->mouseUp(at(10.0f));
-        const auto calls = mHost.TakeCalls();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back().id, cutoff) << "the host hears the edit";
-    }
-
-    TEST_F(JucedUIBuilderTest, ASwitchKnobOfThePluginsBuilderTurnsTheRealSwitchParameterOnAndOff)
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const auto at = [&](float y)
     {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 120, 120);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        // The LFO rate knob hides the LFO's tempo sync past its minimum.
-        const std::string path = folder.Write("switch_gui.xml", R"(<root syntax_version="2">
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {50.0f, y}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, knob, knob, now, {50.0f, 90.0f}, now, 1,
+            y != 90.0f);
+    };
+    mHost.TakeCalls();
+    knob->mouseDown(at(90.0f));
+    // 60 pixels: 0.6 of drag space, inside the magnet (0.5 .. 0.7).
+    knob->mouseDrag(at(30.0f));
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.5f, 0.01f);
+    // 80 pixels: past the magnet by 0.1.
+    knob->mouseDrag(at(10.0f));
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.6f, 0.01f);
+    knob->mouseUp(at(10.0f));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff) << "the host hears the edit";
+}
+
+TEST_F(JucedUIBuilderTest, ASwitchKnobOfThePluginsBuilderTurnsTheRealSwitchParameterOnAndOff)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 120, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // The LFO rate knob hides the LFO's tempo sync past its minimum.
+    const std::string path = folder.Write("switch_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="120" h="120">
           <softknob title="Rate" type="switch" x="0" y="0" w="60" h="60" param="LfoRate"
                     tooltip-on="Synced" tooltip-off="Free">
             <multiple_params title="Switch" param="LfoSync"/>
           </softknob>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* knob =
-            dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Rate"));
-        ASSERT_NE(knob, nullptr);
-        EXPECT_EQ(knob->GetTypeName(), "switch");
-        auto* feature = dynamic_cast<JuceKestavoLib::WithSwitch*>(knob);
-        ASSERT_NE(feature, nullptr);
-        const ParamId sync = Id("LfoSync");
-        ASSERT_EQ(feature->GetSwitchParamIndex(), 1);
-        EXPECT_EQ(knob->GetParamIdFromIdx(1), static_cast<int32_t>(sync));
-        EXPECT_FALSE(feature->IsSwitchOn());
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob = dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Rate"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "switch");
+    auto* feature = dynamic_cast<JuceKestavoLib::WithSwitch*>(knob);
+    ASSERT_NE(feature, nullptr);
+    const ParamId sync = Id("LfoSync");
+    ASSERT_EQ(feature->GetSwitchParamIndex(), 1);
+    EXPECT_EQ(knob->GetParamIdFromIdx(1), static_cast<int32_t>(sync));
+    EXPECT_FALSE(feature->IsSwitchOn());
 
-        // At the minimum, 50 pixels down (0.2 at the slider's 0.004 per pixel) push past the end.
-        knob->SetMainNormalizedValue(0.0f);
-        const auto event = [knob](float y)
-        {
-            return juce::MouseEvent(
-                juce::Desktop::getInstance().getMainMouseSource(), {30.0f, y}, {},
-                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                juce::MouseInputSource::defaultTiltY, knob, knob, juce::Time::getCurrentTime(),
-                {30.0f, 30.0f}, juce::Time::getCurrentTime(), 1, y != 30.0f);
-        };
-        mHost.TakeCalls();
-        knob->mouseDown(event(30.0f));
-        knob->mouseDrag(event(80.0f));
-        EXPECT_TRUE(feature->IsSwitchOn());
-        EXPECT_EQ(knob->GetViewDisplayMode(), 1);
-        EXPECT_FLOAT_EQ(mController->GetParamValue(sync), 1.0f);
-        knob->mouseUp(event(80.0f));
-        const auto calls = mHost.TakeCalls();
-        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
-                                [sync](const auto& call) { return call.id == sync; }))
-            << "the host hears the switch";
-        std::vector<JuceKestavoLib::DeclarativeUI::ControlledParamInfo> records;
-        knob->GetControlledParamsInfo(records);
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].mParamId, static_cast<int32_t>(sync));
-        EXPECT_EQ(records[0].mValueText, "Synced");
-
-        // Automation turning the switch off reaches the knob on the message thread.
-        ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, sync, ParamValue(0.0f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_FALSE(feature->IsSwitchOn());
-        EXPECT_EQ(knob->GetViewDisplayMode(), 0);
-        knob->GetControlledParamsInfo(records);
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].mValueText, "Free");
-    }
-
-    TEST_F(JucedUIBuilderTest, AMappedSensitivityKnobOfThePluginsBuilderDragsTheRealParameter)
+    // At the minimum, 50 pixels down (0.2 at the slider's 0.004 per pixel) push past the end.
+    knob->SetMainNormalizedValue(0.0f);
+    const auto event = [knob](float y)
     {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 120, 120);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        // From 0.002 per pixel at the bottom of the range to 0.01 at the top.
-        const std::string path = folder.Write("mapped_gui.xml", R"(<root syntax_version="2">
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {30.0f, y}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, knob, knob, juce::Time::getCurrentTime(),
+            {30.0f, 30.0f}, juce::Time::getCurrentTime(), 1, y != 30.0f);
+    };
+    mHost.TakeCalls();
+    knob->mouseDown(event(30.0f));
+    knob->mouseDrag(event(80.0f));
+    EXPECT_TRUE(feature->IsSwitchOn());
+    EXPECT_EQ(knob->GetViewDisplayMode(), 1);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(sync), 1.0f);
+    knob->mouseUp(event(80.0f));
+    const auto calls = mHost.TakeCalls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [sync](const auto& call) { return call.id == sync; }))
+        << "the host hears the switch";
+    std::vector<JuceKestavoLib::DeclarativeUI::ControlledParamInfo> records;
+    knob->GetControlledParamsInfo(records);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].mParamId, static_cast<int32_t>(sync));
+    EXPECT_EQ(records[0].mValueText, "Synced");
+
+    // Automation turning the switch off reaches the knob on the message thread.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, sync, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FALSE(feature->IsSwitchOn());
+    EXPECT_EQ(knob->GetViewDisplayMode(), 0);
+    knob->GetControlledParamsInfo(records);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].mValueText, "Free");
+}
+
+TEST_F(JucedUIBuilderTest, AMappedSensitivityKnobOfThePluginsBuilderDragsTheRealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 120, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // From 0.002 per pixel at the bottom of the range to 0.01 at the top.
+    const std::string path = folder.Write("mapped_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="120" h="120">
           <softknob title="Cutoff" type="mapped_sensitivity" x="0" y="0" w="100" h="100"
                     param="VcfCutoff" min-sensitivity="0.002" max-sensitivity="0.01"
                     unbounded-drag="0"/>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* knob =
-            dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
-        ASSERT_NE(knob, nullptr);
-        EXPECT_EQ(knob->GetTypeName(), "mapped_sensitivity");
-        ASSERT_NE(dynamic_cast<JuceKestavoLib::WithMappedSensitivity*>(knob), nullptr);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob =
+        dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Cutoff"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "mapped_sensitivity");
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::WithMappedSensitivity*>(knob), nullptr);
 
-        const ParamId cutoff = Id("VcfCutoff");
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.5f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        const auto at = [&](float y, juce::ModifierKeys mods = {})
-        {
-            const juce::Time now = juce::Time::getCurrentTime();
-            return juce::MouseEvent(
-                juce::Desktop::getInstance().getMainMouseSource(), {50.0f, y}, mods,
-                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                juce::MouseInputSource::defaultTiltY, knob, knob, now, {50.0f, 90.0f}, now, 1,
-                y != 90.0f);
-        };
-        const int32_t id = static_cast<int32_t>(cutoff);
-        EXPECT_NEAR(knob->GetDragSensitivity(at(90.0f), id), 0.006f, 1e-4f);
-        EXPECT_NEAR(knob->GetDragSensitivity(at(90.0f, juce::ModifierKeys::ctrlModifier), id),
-                    0.006f / 16.0f, 1e-5f);
-
-        mHost.TakeCalls();
-        knob->mouseDown(at(90.0f));
-        // 10 pixels at 0.006.
-        knob->mouseDrag(at(80.0f));
-        knob->mouseUp(at(80.0f));
-        EXPECT_NEAR(mController->GetParamValue(cutoff), 0.56f, 0.005f);
-        const auto calls = mHost.TakeCalls();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back().id, cutoff) << "the host hears the edit";
-    }
-
-    TEST_F(JucedUIBuilderTest, AParameterSumKnobOfThePluginsBuilderKeepsTheRealResultTheSum)
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.5f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const auto at = [&](float y, juce::ModifierKeys mods = {})
     {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 200, 100);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        // The cutoff knob is the sum of a base and a bipolar offset, two other parameters; one
-        // without its offset entry is refused and left out.
-        const std::string path = folder.Write("sum_gui.xml", R"(<root syntax_version="2">
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {50.0f, y}, mods,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, knob, knob, now, {50.0f, 90.0f}, now, 1,
+            y != 90.0f);
+    };
+    const int32_t id = static_cast<int32_t>(cutoff);
+    EXPECT_NEAR(knob->GetDragSensitivity(at(90.0f), id), 0.006f, 1e-4f);
+    EXPECT_NEAR(knob->GetDragSensitivity(at(90.0f, juce::ModifierKeys::ctrlModifier), id),
+                0.006f / 16.0f, 1e-5f);
+
+    mHost.TakeCalls();
+    knob->mouseDown(at(90.0f));
+    // 10 pixels at 0.006.
+    knob->mouseDrag(at(80.0f));
+    knob->mouseUp(at(80.0f));
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.56f, 0.005f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff) << "the host hears the edit";
+}
+
+TEST_F(JucedUIBuilderTest, AParameterSumKnobOfThePluginsBuilderKeepsTheRealResultTheSum)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // The cutoff knob is the sum of a base and a bipolar offset, two other parameters; one
+    // without its offset entry is refused and left out.
+    const std::string path = folder.Write("sum_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="200" h="100">
           <slider title="Sum" view="softknob" type="parametersum" x="0" y="0" w="60" h="60"
                   param="VcfCutoff">
@@ -2190,127 +2172,121 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
             <multiple_params title="sum-base" param="VcfRes"/>
           </slider>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        EXPECT_EQ(builder->FindRegisteredComponent("NoOffset"), nullptr);
-        auto* knob =
-            dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Sum"));
-        ASSERT_NE(knob, nullptr);
-        EXPECT_EQ(knob->GetTypeName(), "parametersum");
-        auto* sum = dynamic_cast<JuceKestavoLib::WithParamSum*>(knob);
-        ASSERT_NE(sum, nullptr);
-        EXPECT_EQ(sum->GetBaseEntry(), 1);
-        EXPECT_EQ(sum->GetOffsetEntry(), 2);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    EXPECT_EQ(builder->FindRegisteredComponent("NoOffset"), nullptr);
+    auto* knob = dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Sum"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "parametersum");
+    auto* sum = dynamic_cast<JuceKestavoLib::WithParamSum*>(knob);
+    ASSERT_NE(sum, nullptr);
+    EXPECT_EQ(sum->GetBaseEntry(), 1);
+    EXPECT_EQ(sum->GetOffsetEntry(), 2);
 
-        const ParamId cutoff = Id("VcfCutoff");
-        const ParamId base = Id("VcfRes");
-        const ParamId offset = Id("VcfEnv");
-        ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, base, ParamValue(0.3f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        // The offset moves: the real result becomes 0.3 + (2 * 0.75 - 1), and the host hears it.
-        mHost.TakeCalls();
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, offset, ParamValue(0.75f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_NEAR(mController->GetParamValue(cutoff), 0.8f, 0.01f);
-        const auto calls = mHost.TakeCalls();
-        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
-                                [&](const auto& call) { return call.id == cutoff; }));
-        // The result moves: the offset follows, (0.9 - 0.3 + 1) / 2.
-        knob->SetMainNormalizedValue(0.9f);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_NEAR(mController->GetParamValue(offset), 0.8f, 0.01f);
-    }
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId base = Id("VcfRes");
+    const ParamId offset = Id("VcfEnv");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, base, ParamValue(0.3f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    // The offset moves: the real result becomes 0.3 + (2 * 0.75 - 1), and the host hears it.
+    mHost.TakeCalls();
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, offset, ParamValue(0.75f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.8f, 0.01f);
+    const auto calls = mHost.TakeCalls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [&](const auto& call) { return call.id == cutoff; }));
+    // The result moves: the offset follows, (0.9 - 0.3 + 1) / 2.
+    knob->SetMainNormalizedValue(0.9f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_NEAR(mController->GetParamValue(offset), 0.8f, 0.01f);
+}
 
-    TEST_F(JucedUIBuilderTest, SumKnobsSharingTheirParametersGiveOneHostEditPerMovedParameter)
+TEST_F(JucedUIBuilderTest, SumKnobsSharingTheirParametersGiveOneHostEditPerMovedParameter)
+{
+    // Knobs that all keep VcfCutoff = VcfRes + VcfEnv; the cutoff rounds what it is given, so
+    // a result never equals the sum exactly.
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId base = Id("VcfRes");
+    const ParamId offset = Id("VcfEnv");
+    for (const int knobs : {1, 2, 5})
     {
-        // Knobs that all keep VcfCutoff = VcfRes + VcfEnv; the cutoff rounds what it is given, so
-        // a result never equals the sum exactly.
-        const ParamId cutoff = Id("VcfCutoff");
-        const ParamId base = Id("VcfRes");
-        const ParamId offset = Id("VcfEnv");
-        for (const int knobs : {1, 2, 5})
+        SCOPED_TRACE(knobs);
+        SmartComponent root("Root");
+        root.setBounds(0, 0, 400, 100);
+        root.setVisible(true);
+        auto builder = MakeBuilderFor(root);
+        Kestavo::TestSupport::TempFolder folder;
+        std::string elements;
+        for (int i = 0; i < knobs; ++i)
         {
-            SCOPED_TRACE(knobs);
-            SmartComponent root("Root");
-            root.setBounds(0, 0, 400, 100);
-            root.setVisible(true);
-            auto builder = MakeBuilderFor(root);
-            Kestavo::TestSupport::TempFolder folder;
-            std::string elements;
-            for (int i = 0; i < knobs; ++i)
-            {
-                elements += R"(<slider title="Sum)" + std::to_string(i) +
-                            R"(" view="softknob" type="parametersum" y="0" w="60" h="60" x=")" +
-                            std::to_string(i * 70) + R"(" param="VcfCutoff">
+            elements += R"(<slider title="Sum)" + std::to_string(i) +
+                        R"(" view="softknob" type="parametersum" y="0" w="60" h="60" x=")" +
+                        std::to_string(i * 70) + R"(" param="VcfCutoff">
                   <multiple_params title="sum-base" param="VcfRes"/>
                   <multiple_params title="sum-offset" param="VcfEnv"/>
                 </slider>)";
-            }
-            const std::string path = folder.Write(
-                "sums_gui.xml",
-                R"(<root syntax_version="2"><components x="0" y="0" w="400" h="100">)" + elements +
-                    "</components></root>");
-            ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-                << builder->GetErrorText();
-            auto* first =
-                dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Sum0"));
-            ASSERT_NE(first, nullptr);
-
-            ASSERT_TRUE(
-                mController->SetParamValue(ChangeSource::kController, base, ParamValue(0.3f)));
-            ASSERT_TRUE(
-                mController->SetParamValue(ChangeSource::kController, offset, ParamValue(0.5f)));
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-            const auto editsOf = [](const std::vector<FakeHost::Call>& calls, ParamId id)
-            {
-                return std::count_if(calls.begin(), calls.end(),
-                                     [id](const auto& call)
-                                     { return call.kind == 'p' && call.id == id; });
-            };
-            mHost.TakeCalls();
-
-            // The offset moves: the result is written once, whatever the number of knobs.
-            ASSERT_TRUE(
-                mController->SetParamValue(ChangeSource::kController, offset, ParamValue(0.75f)));
-            auto calls = mHost.TakeCalls();
-            EXPECT_EQ(editsOf(calls, cutoff), 1);
-            EXPECT_NEAR(mController->GetParamValue(cutoff), 0.8f, 0.01f);
-            EXPECT_NEAR(mController->GetParamValue(offset), 0.75f, 1e-6f)
-                << "nobody writes it back";
-
-            // The base moves: the offset is written once and the result stays.
-            const float result = mController->GetParamValue(cutoff);
-            ASSERT_TRUE(
-                mController->SetParamValue(ChangeSource::kController, base, ParamValue(0.4f)));
-            calls = mHost.TakeCalls();
-            EXPECT_EQ(editsOf(calls, offset), 1);
-            EXPECT_EQ(editsOf(calls, cutoff), 0);
-            EXPECT_FLOAT_EQ(mController->GetParamValue(cutoff), result);
-            EXPECT_NEAR(mController->GetParamValue(offset), (result - 0.4f + 1.0f) / 2.0f, 0.01f);
-
-            // A gesture on one knob moves the result: one edit of it and one of the offset.
-            first->SetMainNormalizedValue(0.6f);
-            calls = mHost.TakeCalls();
-            EXPECT_EQ(editsOf(calls, cutoff), 1);
-            EXPECT_EQ(editsOf(calls, offset), 1);
-            EXPECT_EQ(editsOf(calls, base), 0);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-            EXPECT_TRUE(mHost.TakeCalls().empty()) << "nothing follows on the message loop";
         }
-    }
+        const std::string path = folder.Write(
+            "sums_gui.xml", R"(<root syntax_version="2"><components x="0" y="0" w="400" h="100">)" +
+                                elements + "</components></root>");
+        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+            << builder->GetErrorText();
+        auto* first =
+            dynamic_cast<JuceKestavoLib::SoftKnob*>(builder->FindRegisteredComponent("Sum0"));
+        ASSERT_NE(first, nullptr);
 
-    TEST_F(JucedUIBuilderTest, TheMainSlotsLookAndFeelSectionColoursTheMenusAndTheBoundSizeFollows)
-    {
-        // The size items of the description are the resolutions; the look-and-feel colours the
-        // menus of every combo box of the process.
-        JuceKestavoLib::ALookAndFeel& lookAndFeel = JuceKestavoLib::ALookAndFeel::GetInstance();
-        const juce::Colour before = lookAndFeel.findColour(juce::PopupMenu::backgroundColourId);
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 400, 200);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        const std::string path = folder.Write("lnf_gui.xml", R"(<root syntax_version="2">
+        ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, base, ParamValue(0.3f)));
+        ASSERT_TRUE(
+            mController->SetParamValue(ChangeSource::kController, offset, ParamValue(0.5f)));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        const auto editsOf = [](const std::vector<FakeHost::Call>& calls, ParamId id)
+        {
+            return std::count_if(calls.begin(), calls.end(),
+                                 [id](const auto& call)
+                                 { return call.kind == 'p' && call.id == id; });
+        };
+        mHost.TakeCalls();
+
+        // The offset moves: the result is written once, whatever the number of knobs.
+        ASSERT_TRUE(
+            mController->SetParamValue(ChangeSource::kController, offset, ParamValue(0.75f)));
+        auto calls = mHost.TakeCalls();
+        EXPECT_EQ(editsOf(calls, cutoff), 1);
+        EXPECT_NEAR(mController->GetParamValue(cutoff), 0.8f, 0.01f);
+        EXPECT_NEAR(mController->GetParamValue(offset), 0.75f, 1e-6f) << "nobody writes it back";
+
+        // The base moves: the offset is written once and the result stays.
+        const float result = mController->GetParamValue(cutoff);
+        ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, base, ParamValue(0.4f)));
+        calls = mHost.TakeCalls();
+        EXPECT_EQ(editsOf(calls, offset), 1);
+        EXPECT_EQ(editsOf(calls, cutoff), 0);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(cutoff), result);
+        EXPECT_NEAR(mController->GetParamValue(offset), (result - 0.4f + 1.0f) / 2.0f, 0.01f);
+
+        // A gesture on one knob moves the result: one edit of it and one of the offset.
+        first->SetMainNormalizedValue(0.6f);
+        calls = mHost.TakeCalls();
+        EXPECT_EQ(editsOf(calls, cutoff), 1);
+        EXPECT_EQ(editsOf(calls, offset), 1);
+        EXPECT_EQ(editsOf(calls, base), 0);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        EXPECT_TRUE(mHost.TakeCalls().empty()) << "nothing follows on the message loop";
+    }
+}
+
+TEST_F(JucedUIBuilderTest, TheMainSlotsLookAndFeelSectionColoursTheMenusAndTheBoundSizeFollows)
+{
+    // The size items of the description are the resolutions; the look-and-feel colours the
+    // menus of every combo box of the process.
+    JuceKestavoLib::ALookAndFeel& lookAndFeel = JuceKestavoLib::ALookAndFeel::GetInstance();
+    const juce::Colour before = lookAndFeel.findColour(juce::PopupMenu::backgroundColourId);
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 200);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("lnf_gui.xml", R"(<root syntax_version="2">
         <constants><string name="__SIZE__" param="GUI Size"/></constants>
         <lookandfeel><colour name="popupmenu-bg" value="#123456"/></lookandfeel>
         <resolutions>
@@ -2321,24 +2297,24 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
           <resolution name="200%" w="800" h="400"/>
         </resolutions>
         <components x="0" y="0" w="800" h="400"/></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        EXPECT_EQ(lookAndFeel.findColour(juce::PopupMenu::backgroundColourId),
-                  juce::Colour(0xFF123456));
-        builder->SetResolution("75%");
-        EXPECT_EQ(root.getWidth(), 300);
-        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("GUI Size")), 0.0f);
-        builder->SetResolution("150%");
-        EXPECT_EQ(root.getHeight(), 300);
-        EXPECT_FLOAT_EQ(mController->GetParamValue(Id("GUI Size")), 0.75f);
-        // The process's colours as they were, for the tests that follow.
-        JuceKestavoLib::AColour::GetInstance().SetColour("popupmenu-bg", before);
-        lookAndFeel.SetLookAndFeelColour("popupmenu-bg", before);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    EXPECT_EQ(lookAndFeel.findColour(juce::PopupMenu::backgroundColourId),
+              juce::Colour(0xFF123456));
+    builder->SetResolution("75%");
+    EXPECT_EQ(root.getWidth(), 300);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("GUI Size")), 0.0f);
+    builder->SetResolution("150%");
+    EXPECT_EQ(root.getHeight(), 300);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("GUI Size")), 0.75f);
+    // The process's colours as they were, for the tests that follow.
+    JuceKestavoLib::AColour::GetInstance().SetColour("popupmenu-bg", before);
+    lookAndFeel.SetLookAndFeelColour("popupmenu-bg", before);
 
-        // Resolutions other than the size's items stop the build.
-        SmartComponent other("Other");
-        auto second = MakeBuilderFor(other);
-        const std::string three = folder.Write("three_gui.xml", R"(<root syntax_version="2">
+    // Resolutions other than the size's items stop the build.
+    SmartComponent other("Other");
+    auto second = MakeBuilderFor(other);
+    const std::string three = folder.Write("three_gui.xml", R"(<root syntax_version="2">
         <constants><string name="__SIZE__" param="GUI Size"/></constants>
         <resolutions>
           <resolution name="100%" w="400" h="200"/>
@@ -2346,23 +2322,22 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
           <resolution name="200%" w="800" h="400"/>
         </resolutions>
         <components x="0" y="0" w="800" h="400"/></root>)");
-        EXPECT_FALSE(second->BuildUI(three, std::string(), std::string(), false, nullptr));
-        EXPECT_NE(
-            second->GetErrorText().find("The resolutions node doesn't match the size "
-                                        "parameter: The number of resolutions is not the same."),
-            std::string::npos)
-            << second->GetErrorText();
-    }
+    EXPECT_FALSE(second->BuildUI(three, std::string(), std::string(), false, nullptr));
+    EXPECT_NE(second->GetErrorText().find("The resolutions node doesn't match the size "
+                                          "parameter: The number of resolutions is not the same."),
+              std::string::npos)
+        << second->GetErrorText();
+}
 
-    TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowTheRealParameters)
-    {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 380, 120);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        // A level fader, a bipolar amount fader and the scale selector of the instrument's editor.
-        const std::string path = folder.Write("bars_gui.xml", R"(<root syntax_version="2">
+TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 380, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // A level fader, a bipolar amount fader and the scale selector of the instrument's editor.
+    const std::string path = folder.Write("bars_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="380" h="120" bg-color="#FF181818">
           <softbar title="Level" x="10" y="10" w="200" h="16" param="VcfCutoff" horizontal="1"
                    fg-color="#FFE0A040" bg-color="#FF404040" bar-hover-color="#FFFFC060"
@@ -2398,77 +2373,73 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
                     bg-color="#FF303030" bg-active-color="#FFE0A040"/>
           </scales>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* level =
-            dynamic_cast<JuceKestavoLib::SoftBar*>(builder->FindRegisteredComponent("Level"));
-        auto* amount =
-            dynamic_cast<JuceKestavoLib::SoftBar*>(builder->FindRegisteredComponent("Amount"));
-        auto* scales =
-            dynamic_cast<JuceKestavoLib::Scales*>(builder->FindRegisteredComponent("Scale"));
-        ASSERT_NE(level, nullptr);
-        ASSERT_NE(amount, nullptr);
-        ASSERT_NE(scales, nullptr);
-        EXPECT_FLOAT_EQ(level->GetInnerWidth(), 0.95f);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* level = dynamic_cast<JuceKestavoLib::SoftBar*>(builder->FindRegisteredComponent("Level"));
+    auto* amount =
+        dynamic_cast<JuceKestavoLib::SoftBar*>(builder->FindRegisteredComponent("Amount"));
+    auto* scales = dynamic_cast<JuceKestavoLib::Scales*>(builder->FindRegisteredComponent("Scale"));
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(amount, nullptr);
+    ASSERT_NE(scales, nullptr);
+    EXPECT_FLOAT_EQ(level->GetInnerWidth(), 0.95f);
 
-        const ParamId cutoff = Id("VcfCutoff");
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));
-        ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, Id("VelGain"),
-                                               ParamValue(0.75f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        const juce::Image bar = level->createComponentSnapshot(level->getLocalBounds());
-        EXPECT_EQ(bar.getPixelAt(20, 8), juce::Colour(0xFFE0A040u)) << "the quarter filled";
-        EXPECT_EQ(bar.getPixelAt(120, 8), juce::Colour(0xFF404040u));
-        const juce::Image bipolar = amount->createComponentSnapshot(amount->getLocalBounds());
-        EXPECT_EQ(bipolar.getPixelAt(130, 8), juce::Colour(0xFF40A0E0u)) << "right of the centre";
-        EXPECT_EQ(bipolar.getPixelAt(70, 8), juce::Colour(0xFF404040u));
-        EXPECT_EQ(bipolar.getPixelAt(100, 8), juce::Colour(0xFFFFFFFFu)) << "the centre line";
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, Id("VelGain"), ParamValue(0.75f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const juce::Image bar = level->createComponentSnapshot(level->getLocalBounds());
+    EXPECT_EQ(bar.getPixelAt(20, 8), juce::Colour(0xFFE0A040u)) << "the quarter filled";
+    EXPECT_EQ(bar.getPixelAt(120, 8), juce::Colour(0xFF404040u));
+    const juce::Image bipolar = amount->createComponentSnapshot(amount->getLocalBounds());
+    EXPECT_EQ(bipolar.getPixelAt(130, 8), juce::Colour(0xFF40A0E0u)) << "right of the centre";
+    EXPECT_EQ(bipolar.getPixelAt(70, 8), juce::Colour(0xFF404040u));
+    EXPECT_EQ(bipolar.getPixelAt(100, 8), juce::Colour(0xFFFFFFFFu)) << "the centre line";
 
-        // Choosing "Natural Minor" lights its notes; a note clicked writes the user's scale.
-        const ParamId preset = Id("ScalePreset");
-        const ParamId data = Id("UserScaleData");
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, preset, ParamValue(1.0f / 3.0f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        std::string lit;
-        for (size_t i = 0; i < JuceKestavoLib::Scales::kNoteCount; ++i)
-        {
-            lit += scales->GetNoteButton(i)->GetToggleState() ? '1' : '0';
-        }
-        EXPECT_EQ(lit, "101101011010") << "C D D# F G G# A#";
-        auto* e = dynamic_cast<SmartComponent*>(scales->GetNoteButton(4));
-        ASSERT_NE(e, nullptr);
-        const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(),
-                                     {5.0f, 5.0f}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, e, e,
-                                     juce::Time::getCurrentTime(), {5.0f, 5.0f},
-                                     juce::Time::getCurrentTime(), 1, false);
-        e->mouseDown(press);
-        e->mouseUp(press);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_FLOAT_EQ(mController->GetParamValue(preset), 1.0f) << "the user's own scale";
-        EXPECT_NEAR(mController->GetParamValue(data), static_cast<float>(1453 | 16) / 4095.0f,
-                    1e-6f);
-
-        if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-        {
-            juce::File file(juce::String(shots) + "/softbar-scales.png");
-            file.deleteFile();
-            juce::FileOutputStream out(file);
-            juce::PNGImageFormat().writeImageToStream(
-                root.createComponentSnapshot(root.getLocalBounds()), out);
-        }
-    }
-
-    TEST_F(JucedUIBuilderTest, AKnobAndAFaderOfThePluginsBuilderEditAndFollowTheRealParameters)
+    // Choosing "Natural Minor" lights its notes; a note clicked writes the user's scale.
+    const ParamId preset = Id("ScalePreset");
+    const ParamId data = Id("UserScaleData");
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, preset, ParamValue(1.0f / 3.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    std::string lit;
+    for (size_t i = 0; i < JuceKestavoLib::Scales::kNoteCount; ++i)
     {
-        const StripFolder strips;
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 200, 200);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        const std::string path = folder.Write("sliders_gui.xml", R"(<root syntax_version="2">
+        lit += scales->GetNoteButton(i)->GetToggleState() ? '1' : '0';
+    }
+    EXPECT_EQ(lit, "101101011010") << "C D D# F G G# A#";
+    auto* e = dynamic_cast<SmartComponent*>(scales->GetNoteButton(4));
+    ASSERT_NE(e, nullptr);
+    const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f},
+                                 {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, e, e,
+                                 juce::Time::getCurrentTime(), {5.0f, 5.0f},
+                                 juce::Time::getCurrentTime(), 1, false);
+    e->mouseDown(press);
+    e->mouseUp(press);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(preset), 1.0f) << "the user's own scale";
+    EXPECT_NEAR(mController->GetParamValue(data), static_cast<float>(1453 | 16) / 4095.0f, 1e-6f);
+
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::File file(juce::String(shots) + "/softbar-scales.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(
+            root.createComponentSnapshot(root.getLocalBounds()), out);
+    }
+}
+
+TEST_F(JucedUIBuilderTest, AKnobAndAFaderOfThePluginsBuilderEditAndFollowTheRealParameters)
+{
+    const StripFolder strips;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("sliders_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="200" h="200">
           <knob title="Cutoff" x="0" y="0" param="VcfCutoff" image="images/knob_64.png"/>
           <fader title="Level" x="40" y="0" w="20" h="200" param="VcfCutoff" style="kVerticalBar"
@@ -2476,66 +2447,62 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
           <fader title="Wave" x="80" y="0" w="20" h="120" param="LfoWave" style="kVerticalFader"
                  alpha-hit-test="0" unbounded-drag="0"/>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* knob =
-            dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Cutoff"));
-        auto* level =
-            dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Level"));
-        auto* wave =
-            dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Wave"));
-        ASSERT_NE(knob, nullptr);
-        ASSERT_NE(level, nullptr);
-        ASSERT_NE(wave, nullptr);
-        EXPECT_EQ(knob->GetImageCount(), 64);
-        EXPECT_EQ(knob->getWidth(), 20) << "sized to its frame";
-        EXPECT_GT(wave->GetDiscreteStepCount(), 1) << "stepped by the parameter's items";
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* knob = dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Cutoff"));
+    auto* level = dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Level"));
+    auto* wave = dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Wave"));
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(knob->GetImageCount(), 64);
+    EXPECT_EQ(knob->getWidth(), 20) << "sized to its frame";
+    EXPECT_GT(wave->GetDiscreteStepCount(), 1) << "stepped by the parameter's items";
 
-        // A change from the controller reaches both views of the cutoff.
-        const ParamId cutoff = Id("VcfCutoff");
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_EQ(knob->GetCurrentFrame(), 17);
-        EXPECT_EQ(knob->createComponentSnapshot(knob->getLocalBounds()).getPixelAt(10, 10),
-                  StripFrameColour(17));
-        juce::Image bar = level->createComponentSnapshot(level->getLocalBounds());
-        EXPECT_EQ(bar.getPixelAt(10, 190), juce::Colour(0xFFE0A040u));
-        EXPECT_EQ(bar.getPixelAt(10, 100), juce::Colour(0xFF404040u));
+    // A change from the controller reaches both views of the cutoff.
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.25f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(knob->GetCurrentFrame(), 17);
+    EXPECT_EQ(knob->createComponentSnapshot(knob->getLocalBounds()).getPixelAt(10, 10),
+              StripFrameColour(17));
+    juce::Image bar = level->createComponentSnapshot(level->getLocalBounds());
+    EXPECT_EQ(bar.getPixelAt(10, 190), juce::Colour(0xFFE0A040u));
+    EXPECT_EQ(bar.getPixelAt(10, 100), juce::Colour(0xFF404040u));
 
-        // A drag of 50 px up on the fader adds a fifth of the range; the host hears the edit.
-        mHost.TakeCalls();
-        const auto at = [&](float y)
-        {
-            const juce::Time now = juce::Time::getCurrentTime();
-            return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, y},
-                                    juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-                                    0.0f, 0.0f, 0.0f, 0.0f, 0.0f, level, level, now,
-                                    {10.0f, 150.0f}, now, 1, false);
-        };
-        level->mouseDown(at(150.0f));
-        level->mouseDrag(at(125.0f));
-        level->mouseDrag(at(100.0f));
-        level->mouseUp(at(100.0f));
-        // Within the parameter's own display precision.
-        EXPECT_NEAR(mController->GetParamValue(cutoff), 0.45f, 1e-3f);
-        const auto calls = mHost.TakeCalls();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back().id, cutoff);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_EQ(knob->GetCurrentFrame(), 29) << "the knob follows the fader's edit";
-        bar = level->createComponentSnapshot(level->getLocalBounds());
-        EXPECT_EQ(bar.getPixelAt(10, 115), juce::Colour(0xFFE0A040u));
-    }
-
-    TEST_F(JucedUIBuilderTest, ComposedButtonsOfThePluginsBuilderEditTheRealParameters)
+    // A drag of 50 px up on the fader adds a fifth of the range; the host hears the edit.
+    mHost.TakeCalls();
+    const auto at = [&](float y)
     {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 300, 100);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        const std::string path = folder.Write("composed_gui.xml", R"(<root syntax_version="2">
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, y},
+                                juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f,
+                                0.0f, 0.0f, 0.0f, 0.0f, level, level, now, {10.0f, 150.0f}, now, 1,
+                                false);
+    };
+    level->mouseDown(at(150.0f));
+    level->mouseDrag(at(125.0f));
+    level->mouseDrag(at(100.0f));
+    level->mouseUp(at(100.0f));
+    // Within the parameter's own display precision.
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.45f, 1e-3f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, cutoff);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(knob->GetCurrentFrame(), 29) << "the knob follows the fader's edit";
+    bar = level->createComponentSnapshot(level->getLocalBounds());
+    EXPECT_EQ(bar.getPixelAt(10, 115), juce::Colour(0xFFE0A040u));
+}
+
+TEST_F(JucedUIBuilderTest, ComposedButtonsOfThePluginsBuilderEditTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("composed_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="300" h="100">
           <ibutton title="Section" x="0" y="0" w="60" h="20" type="toggle-switch"
                    param="Violin" switch-pos="l" switch-active-pos="r" switch-w="20"
@@ -2544,149 +2511,144 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
                    text="Play"/>
           <ibutton title="Wave" x="160" y="0" w="40" h="20" type="increment" param="LfoWave"/>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* section = dynamic_cast<JuceKestavoLib::ToggleSwitchIButton*>(
-            builder->FindRegisteredComponent("Section"));
-        auto* play =
-            dynamic_cast<JuceKestavoLib::IconIButton*>(builder->FindRegisteredComponent("Play"));
-        auto* wave = dynamic_cast<JuceKestavoLib::IncrementIButton*>(
-            builder->FindRegisteredComponent("Wave"));
-        ASSERT_NE(section, nullptr);
-        ASSERT_NE(play, nullptr);
-        ASSERT_NE(wave, nullptr);
-        EXPECT_FALSE(play->IsBound());
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* section = dynamic_cast<JuceKestavoLib::ToggleSwitchIButton*>(
+        builder->FindRegisteredComponent("Section"));
+    auto* play =
+        dynamic_cast<JuceKestavoLib::IconIButton*>(builder->FindRegisteredComponent("Play"));
+    auto* wave =
+        dynamic_cast<JuceKestavoLib::IncrementIButton*>(builder->FindRegisteredComponent("Wave"));
+    ASSERT_NE(section, nullptr);
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_FALSE(play->IsBound());
 
-        // The section switch writes the real parameter and its knob moves to the right.
-        const ParamId violin = Id("Violin");
-        section->SetToggleState(!section->GetToggleState());
-        const bool on = section->GetToggleState();
-        EXPECT_EQ(mController->GetParamValue(violin), on ? 1.0f : 0.0f);
-        EXPECT_EQ(section->GetCurrentSwitch().GetRelativeBounds().getX(), on ? 40.0f : 0.0f);
+    // The section switch writes the real parameter and its knob moves to the right.
+    const ParamId violin = Id("Violin");
+    section->SetToggleState(!section->GetToggleState());
+    const bool on = section->GetToggleState();
+    EXPECT_EQ(mController->GetParamValue(violin), on ? 1.0f : 0.0f);
+    EXPECT_EQ(section->GetCurrentSwitch().GetRelativeBounds().getX(), on ? 40.0f : 0.0f);
 
-        // Five wave shapes: each click steps to the next one at the release.
-        const ParamId waveId = Id("LfoWave");
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, waveId, ParamValue(0.0f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        mHost.TakeCalls();
-        for (const float expected : {0.25f, 0.5f})
-        {
-            const juce::MouseEvent event(
-                juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f}, {},
-                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                juce::MouseInputSource::defaultTiltY, wave, wave, juce::Time::getCurrentTime(),
-                {2.0f, 2.0f}, juce::Time::getCurrentTime(), 1, false);
-            wave->mouseDown(event);
-            wave->mouseUp(event);
-            EXPECT_FLOAT_EQ(mController->GetParamValue(waveId), expected);
-        }
-        EXPECT_FALSE(mHost.TakeCalls().empty()) << "the host hears the steps";
-        EXPECT_FALSE(wave->GetToggleState());
-    }
-
-    TEST_F(JucedUIBuilderTest, AParameterTextOfThePluginsBuilderShowsTheRealValues)
+    // Five wave shapes: each click steps to the next one at the release.
+    const ParamId waveId = Id("LfoWave");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, waveId, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    mHost.TakeCalls();
+    for (const float expected : {0.25f, 0.5f})
     {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 300, 100);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        const std::string path = folder.Write("paramtext_gui.xml", R"(<root syntax_version="2">
+        const juce::MouseEvent event(
+            juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f}, {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, wave, wave, juce::Time::getCurrentTime(),
+            {2.0f, 2.0f}, juce::Time::getCurrentTime(), 1, false);
+        wave->mouseDown(event);
+        wave->mouseUp(event);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(waveId), expected);
+    }
+    EXPECT_FALSE(mHost.TakeCalls().empty()) << "the host hears the steps";
+    EXPECT_FALSE(wave->GetToggleState());
+}
+
+TEST_F(JucedUIBuilderTest, AParameterTextOfThePluginsBuilderShowsTheRealValues)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("paramtext_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="300" h="100">
           <paramtext title="Cutoff" x="0" y="0" w="100" h="20" param="VcfCutoff"/>
           <paramtext title="Name" x="0" y="30" w="100" h="20" param="__Macro1_Name"/>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* cutoff = dynamic_cast<JuceKestavoLib::ParamTextDisplay*>(
-            builder->FindRegisteredComponent("Cutoff"));
-        auto* name = dynamic_cast<JuceKestavoLib::ParamTextDisplay*>(
-            builder->FindRegisteredComponent("Name"));
-        ASSERT_NE(cutoff, nullptr);
-        ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* cutoff =
+        dynamic_cast<JuceKestavoLib::ParamTextDisplay*>(builder->FindRegisteredComponent("Cutoff"));
+    auto* name =
+        dynamic_cast<JuceKestavoLib::ParamTextDisplay*>(builder->FindRegisteredComponent("Name"));
+    ASSERT_NE(cutoff, nullptr);
+    ASSERT_NE(name, nullptr);
 
-        const ParamId cutoffId = Id("VcfCutoff");
-        ASSERT_TRUE(
-            mController->SetParamValue(ChangeSource::kController, cutoffId, ParamValue(0.3f)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        JuceKestavoLib::DeclarativeUI::IParameterController& controller = cutoff->GetController(-1);
-        EXPECT_FALSE(controller.HasTextValue());
-        EXPECT_EQ(cutoff->GetText(), controller.GetValueText());
-        EXPECT_NE(cutoff->GetText().find("Hz"), std::string::npos) << cutoff->GetText();
+    const ParamId cutoffId = Id("VcfCutoff");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoffId, ParamValue(0.3f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    JuceKestavoLib::DeclarativeUI::IParameterController& controller = cutoff->GetController(-1);
+    EXPECT_FALSE(controller.HasTextValue());
+    EXPECT_EQ(cutoff->GetText(), controller.GetValueText());
+    EXPECT_NE(cutoff->GetText().find("Hz"), std::string::npos) << cutoff->GetText();
 
-        // A data parameter shows its text up to the first zero byte.
-        EXPECT_TRUE(name->GetController(-1).HasTextValue());
-        EXPECT_EQ(name->GetText(), "Brightness");
-        char text[32] = "Warm Pad";
-        ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, Id("__Macro1_Name"),
-                                               ParamValue(text, sizeof(text))));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        EXPECT_EQ(name->GetText(), "Warm Pad");
-    }
+    // A data parameter shows its text up to the first zero byte.
+    EXPECT_TRUE(name->GetController(-1).HasTextValue());
+    EXPECT_EQ(name->GetText(), "Brightness");
+    char text[32] = "Warm Pad";
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, Id("__Macro1_Name"),
+                                           ParamValue(text, sizeof(text))));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(name->GetText(), "Warm Pad");
+}
 
-    TEST_F(JucedUIBuilderTest, APresetLoaderOfThePluginsBuilderListensToTheControllersPresetManager)
-    {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 300, 100);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        const std::string path = folder.Write("presetloader_gui.xml", R"(<root syntax_version="2">
+TEST_F(JucedUIBuilderTest, APresetLoaderOfThePluginsBuilderListensToTheControllersPresetManager)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("presetloader_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="300" h="100">
           <presetloader title="Loader" x="0" y="0" w="200" h="20" mode="single"
                         display-multi-child="0" display-preset-name="false"/>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* loader = dynamic_cast<JuceKestavoLib::PresetLoaderComponent*>(
-            builder->FindRegisteredComponent("Loader"));
-        ASSERT_NE(loader, nullptr);
-        JuceKestavoLib::PresetPopupMenu& menu = loader->GetPresetMenu();
-        EXPECT_EQ(menu.mPresetManager, mController->GetPresetManager());
-        EXPECT_EQ(menu.mMode, JuceKestavoLib::PresetPopupMenu::eMode_Single);
-        EXPECT_FALSE(menu.mDisplayMultiChild);
-        EXPECT_FALSE(loader->GetDisplayPresetName());
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* loader = dynamic_cast<JuceKestavoLib::PresetLoaderComponent*>(
+        builder->FindRegisteredComponent("Loader"));
+    ASSERT_NE(loader, nullptr);
+    JuceKestavoLib::PresetPopupMenu& menu = loader->GetPresetMenu();
+    EXPECT_EQ(menu.mPresetManager, mController->GetPresetManager());
+    EXPECT_EQ(menu.mMode, JuceKestavoLib::PresetPopupMenu::eMode_Single);
+    EXPECT_FALSE(menu.mDisplayMultiChild);
+    EXPECT_FALSE(loader->GetDisplayPresetName());
 
-        // The controller's catalogue answers the menu: a press builds it and shows it.
-        ASSERT_NE(mController->GetPresetManager()->GetPresetMenuQueries(), nullptr);
-        int shown = 0;
-        menu.mChooser = [&shown](const juce::PopupMenu&)
-        {
-            ++shown;
-            return 0;
-        };
-        loader->mouseDown(SmartComponent::SynthesizedMouseEvent());
-        EXPECT_EQ(shown, 1);
-        EXPECT_EQ(menu.mInstrumentFilter, 12)
-            << "the instrument of the controller's current preset";
-
-        // A preset set by its owner is shown by a loader that displays names, and says so.
-        loader->SetDisplayPresetName(true);
-        std::vector<std::string> changed;
-        JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
-        ASSERT_TRUE(loader->GetSignal("ComponentChanged", entry));
-        boost::any_cast<SmartComponent::StringSignal*>(entry.value)
-            ->connect([&changed](const std::string& name) { changed.push_back(name); });
-        JuceKestavoLib::PresetDataId preset;
-        preset.name = "Warm Strings";
-        loader->SetPreset(preset, true);
-        EXPECT_EQ(loader->GetText(), "Warm Strings");
-        EXPECT_EQ(changed, std::vector<std::string>{"Loader"});
-    }
-
-    TEST_F(JucedUIBuilderTest,
-           APresetMultiLoaderOfThePluginsBuilderFollowsTheControllersCurrentPreset)
+    // The controller's catalogue answers the menu: a press builds it and shows it.
+    ASSERT_NE(mController->GetPresetManager()->GetPresetMenuQueries(), nullptr);
+    int shown = 0;
+    menu.mChooser = [&shown](const juce::PopupMenu&)
     {
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 400, 200);
-        root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        AddTestSavePopup(*builder);
-        Kestavo::TestSupport::TempFolder folder;
-        const std::string path =
-            folder.Write("presetmultiloader_gui.xml", R"(<root syntax_version="2">
+        ++shown;
+        return 0;
+    };
+    loader->mouseDown(SmartComponent::SynthesizedMouseEvent());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(menu.mInstrumentFilter, 12) << "the instrument of the controller's current preset";
+
+    // A preset set by its owner is shown by a loader that displays names, and says so.
+    loader->SetDisplayPresetName(true);
+    std::vector<std::string> changed;
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    ASSERT_TRUE(loader->GetSignal("ComponentChanged", entry));
+    boost::any_cast<SmartComponent::StringSignal*>(entry.value)
+        ->connect([&changed](const std::string& name) { changed.push_back(name); });
+    JuceKestavoLib::PresetDataId preset;
+    preset.name = "Warm Strings";
+    loader->SetPreset(preset, true);
+    EXPECT_EQ(loader->GetText(), "Warm Strings");
+    EXPECT_EQ(changed, std::vector<std::string>{"Loader"});
+}
+
+TEST_F(JucedUIBuilderTest, APresetMultiLoaderOfThePluginsBuilderFollowsTheControllersCurrentPreset)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    AddTestSavePopup(*builder);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("presetmultiloader_gui.xml", R"(<root syntax_version="2">
         <constants><string name="PART_WORD" value="voice"/></constants>
         <components x="0" y="0" w="400" h="200">
           <preset-save-popup title="PresetSavePopup" x="0" y="0" w="10" h="10"/>
@@ -2707,53 +2669,51 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
             <presetloader title="PresetMultiLoader_Preset_Single2" x="70" y="30" w="200" h="20"/>
           </presetmultiloader>
         </components></root>)");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* multi = dynamic_cast<JuceKestavoLib::PresetMultiLoaderComponent*>(
-            builder->FindRegisteredComponent("Multi"));
-        ASSERT_NE(multi, nullptr);
-        EXPECT_EQ(multi->GetProcessorSlot(), 0);
-        EXPECT_EQ(multi->mSingleType, "voice");
-        ASSERT_EQ(multi->GetRows().size(), 2u);
-        EXPECT_EQ(multi->GetRows()[1].loader,
-                  builder->FindRegisteredComponent("PresetMultiLoader_Preset_Single2"));
-        EXPECT_EQ(multi->GetRows()[0].loader->GetPresetMenu().mPresetManager,
-                  mController->GetPresetManager());
-        EXPECT_NE(multi->GetMessagePopup(), nullptr) << "a row has a reset button";
-        auto* popup =
-            dynamic_cast<TestSavePopup*>(builder->FindRegisteredComponent("PresetSavePopup"));
-        ASSERT_EQ(multi->GetSavePopup(), popup);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* multi = dynamic_cast<JuceKestavoLib::PresetMultiLoaderComponent*>(
+        builder->FindRegisteredComponent("Multi"));
+    ASSERT_NE(multi, nullptr);
+    EXPECT_EQ(multi->GetProcessorSlot(), 0);
+    EXPECT_EQ(multi->mSingleType, "voice");
+    ASSERT_EQ(multi->GetRows().size(), 2u);
+    EXPECT_EQ(multi->GetRows()[1].loader,
+              builder->FindRegisteredComponent("PresetMultiLoader_Preset_Single2"));
+    EXPECT_EQ(multi->GetRows()[0].loader->GetPresetMenu().mPresetManager,
+              mController->GetPresetManager());
+    EXPECT_NE(multi->GetMessagePopup(), nullptr) << "a row has a reset button";
+    auto* popup = dynamic_cast<TestSavePopup*>(builder->FindRegisteredComponent("PresetSavePopup"));
+    ASSERT_EQ(multi->GetSavePopup(), popup);
 
-        // The controller's current preset is a single preset: no parts, every row shows its name,
-        // disabled, in group 0.
-        const JuceKestavoLib::PresetData* current =
-            mController->GetPresetManager()->GetCurrentPreset();
-        ASSERT_NE(current, nullptr);
-        mController->GetPresetManager()->NotifyCurrentPresetChanged();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        for (const JuceKestavoLib::MultiLoaderRow& row : multi->GetRows())
-        {
-            EXPECT_EQ(row.loader->GetText(), current->id.name);
-            EXPECT_FALSE(row.loader->isEnabled());
-            EXPECT_EQ(row.group, 0);
-        }
-        EXPECT_FALSE(multi->GetRows()[0].saveButton->isVisible());
-
-        // The save button, shown again, opens the popup for its row.
-        multi->GetRows()[0].saveButton->setVisible(true);
-        const juce::Time now = juce::Time::getCurrentTime();
-        for (const bool down : {true, false})
-        {
-            juce::Component& button = *multi->GetRows()[0].saveButton;
-            const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(),
-                                         {2.0f, 2.0f}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &button,
-                                         &button, now, {2.0f, 2.0f}, now, 1, false);
-            down ? button.mouseDown(event) : button.mouseUp(event);
-        }
-        EXPECT_EQ(popup->mShown, 1);
-        EXPECT_EQ(popup->mNumber, 1);
-        EXPECT_EQ(popup->mName, current->id.name);
+    // The controller's current preset is a single preset: no parts, every row shows its name,
+    // disabled, in group 0.
+    const JuceKestavoLib::PresetData* current = mController->GetPresetManager()->GetCurrentPreset();
+    ASSERT_NE(current, nullptr);
+    mController->GetPresetManager()->NotifyCurrentPresetChanged();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    for (const JuceKestavoLib::MultiLoaderRow& row : multi->GetRows())
+    {
+        EXPECT_EQ(row.loader->GetText(), current->id.name);
+        EXPECT_FALSE(row.loader->isEnabled());
+        EXPECT_EQ(row.group, 0);
     }
+    EXPECT_FALSE(multi->GetRows()[0].saveButton->isVisible());
+
+    // The save button, shown again, opens the popup for its row.
+    multi->GetRows()[0].saveButton->setVisible(true);
+    const juce::Time now = juce::Time::getCurrentTime();
+    for (const bool down : {true, false})
+    {
+        juce::Component& button = *multi->GetRows()[0].saveButton;
+        const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(),
+                                     {2.0f, 2.0f}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &button,
+                                     &button, now, {2.0f, 2.0f}, now, 1, false);
+        down ? button.mouseDown(event) : button.mouseUp(event);
+    }
+    EXPECT_EQ(popup->mShown, 1);
+    EXPECT_EQ(popup->mNumber, 1);
+    EXPECT_EQ(popup->mName, current->id.name);
+}
 } // namespace Kestavo::ZuzevuvEda::TestSupport
 
 namespace Kestavo::ZuzevuvEda::TestSupport
