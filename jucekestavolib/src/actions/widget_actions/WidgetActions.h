@@ -7,6 +7,6 @@ namespace DeclarativeUI
 class CreatorCatalogue;
 } // namespace DeclarativeUI
 
-/** Registers the actions that need widget classes: "animation". */
+/** Registers the actions that need widget classes: "animation" and "click_and_drag_selector". */
 void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib
