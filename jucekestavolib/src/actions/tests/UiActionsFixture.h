@@ -108,8 +108,17 @@ public:
         return nullptr;
     }
 
+    std::unique_ptr<SmartComponent> CreatePluginComponent(const XmlNode* node,
+                                                          const std::string& name) override
+    {
+        return mPluginComponents ? mPluginComponents(node, name) : nullptr;
+    }
+
     /** What GetPresetManager answers (not owned). */
     IPresetManager* mPresets = nullptr;
+    /** The components of tags the widget table does not know, or null. */
+    std::function<std::unique_ptr<SmartComponent>(const XmlNode*, const std::string&)>
+        mPluginComponents;
 
 private:
     TestSupport::TestParameterControllerGenerator& mModel;
@@ -161,6 +170,7 @@ protected:
         mRoot->setSize(400, 300);
         mBuilder = std::make_unique<ActionsTestBuilder>(mRoot.get(), mModel);
         mBuilder->mPresets = mPresets;
+        mBuilder->mPluginComponents = mPluginComponents;
         if (mExtraWidgets)
         {
             mExtraWidgets(mBuilder->GetCreatorCatalogue());
@@ -217,5 +227,8 @@ protected:
     std::function<void(CreatorCatalogue&)> mExtraWidgets;
     // The preset manager each new builder answers (not owned).
     IPresetManager* mPresets = nullptr;
+    // The components each new builder makes of tags the widget table does not know.
+    std::function<std::unique_ptr<SmartComponent>(const XmlNode*, const std::string&)>
+        mPluginComponents;
 };
 } // namespace Kestavo::UiActionsTest
