@@ -3,8 +3,8 @@
 
 #include "actions/MouseDispatcher.h"
 
+#include "PointerGesture.h"
 #include "TestXDisplay.h"
-#include "actions/tests/PointerGesture.h"
 #include "actions/tests/UiActionsFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@ using JuceKestavoLib::MouseDispatcher;
 using JuceKestavoLib::MouseDispatchTarget;
 using Strings = std::vector<std::string>;
 using Point = juce::Point<int>;
+using TestSupport::PointerGesture;
 
 const bool kXPrepared = TestSupport::PrepareTestDisplay();
 

@@ -773,7 +773,8 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
     }
     EXPECT_EQ(catalogued, (std::set<std::string>{"animation", "data_dispatcher", "expression",
                                                  "file-path-formatter", "signal_dispatcher",
-                                                 "unisonpolyconstrainer"}));
+                                                 "unisonpolyconstrainer", "click_and_drag_selector",
+                                                 "mouse_dispatcher"}));
 
     SmartComponent root("Root");
     root.setBounds(0, 0, 300, 100);

@@ -4,8 +4,8 @@
 
 #include "actions/widget_actions/ClickAndDragSelector.h"
 
+#include "PointerGesture.h"
 #include "TestXDisplay.h"
-#include "actions/tests/PointerGesture.h"
 #include "actions/tests/UiActionsFixture.h"
 #include "actions/widget_actions/WidgetActions.h"
 #include "widgets/basic/BasicWidgets.h"
@@ -27,6 +27,7 @@ using JuceKestavoLib::ClickAndDragSelector;
 using JuceKestavoLib::ISlider;
 using JuceKestavoLib::Slider;
 using Point = juce::Point<int>;
+using TestSupport::PointerGesture;
 
 // Windows on a bare Xvfb: Xlib reports errors and goes on.
 const bool kXPrepared = TestSupport::PrepareTestDisplay();

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace Kestavo::UiActionsTest
+namespace Kestavo::TestSupport
 {
 /**
  * Gestures of the display's real pointer (XTest) over a window of the test: every step waits
@@ -135,4 +135,4 @@ private:
     int mDowns = 0;
     int mUps = 0;
 };
-} // namespace Kestavo::UiActionsTest
+} // namespace Kestavo::TestSupport
