@@ -171,8 +171,10 @@ void Slider::mouseDrag(const juce::MouseEvent& event)
             }
             if (mDragIgnore)
             {
-                // Another control drives the value: the pointer moved all the same.
+                // Another control drives the value: the pointer moved all the same, and a drag
+                // that resumes goes on from where it is.
                 mMoved = true;
+                mLastPointer = ScreenPosition(event);
                 SmartComponent::mouseDrag(event);
                 return;
             }
