@@ -281,7 +281,6 @@ void ClickAndDragSelector::SliderPass(Slider& source, SmartComponent* hit,
     {
         return;
     }
-    const juce::Component::SafePointer<Slider> pressed(&source);
     const juce::Component::SafePointer<Slider> target(chosen);
     const bool other = chosen != &source;
     if (other)
