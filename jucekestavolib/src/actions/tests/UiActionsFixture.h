@@ -24,8 +24,9 @@ namespace Kestavo::UiActionsTest
 using namespace JuceKestavoLib;
 using namespace JuceKestavoLib::DeclarativeUI;
 
-// An action that records what reaches its slots "Int", "Double" (as "d" + "%f") and "Text" in
-// one list, in order, and sends the signals "SendInt", "SendDouble", "SendText" and "SendVoid".
+// An action that records what reaches its slots "Int", "Double" (as "d" + "%f"), "Text",
+// "TextInt", "IntInt", "IntIntInt" and "DoubleDouble" (the arguments joined by ",") in one list, in
+// order, and sends the signals "SendInt", "SendDouble", "SendText" and "SendVoid".
 class Recorder : public ISmartComponentListener, public Signals, public Slots
 {
 public:
@@ -38,6 +39,20 @@ public:
                                    { mSeen.push_back("d" + std::to_string(value)); });
         RegisterSlot<void(const std::string&)>("Text", [this](const std::string& value)
                                                { mSeen.push_back(value); });
+        RegisterSlot<void(const std::string&, int)>(
+            "TextInt", [this](const std::string& text, int value)
+            { mSeen.push_back(text + "," + std::to_string(value)); });
+        RegisterSlot<void(int, int)>("IntInt",
+                                     [this](int first, int second) {
+                                         mSeen.push_back(Join({first, second}));
+                                     });
+        RegisterSlot<void(int, int, int)>("IntIntInt",
+                                          [this](int first, int second, int third) {
+                                              mSeen.push_back(Join({first, second, third}));
+                                          });
+        RegisterSlot<void(double, double)>(
+            "DoubleDouble", [this](double first, double second)
+            { mSeen.push_back("d" + std::to_string(first) + ",d" + std::to_string(second)); });
         RegisterSignal("SendInt", &mSendInt);
         RegisterSignal("SendDouble", &mSendDouble);
         RegisterSignal("SendText", &mSendText);
@@ -45,6 +60,16 @@ public:
     }
 
     std::vector<std::string> Take() { return std::exchange(mSeen, {}); }
+
+    static std::string Join(std::initializer_list<int> values)
+    {
+        std::string text;
+        for (const int value : values)
+        {
+            text += (text.empty() ? "" : ",") + std::to_string(value);
+        }
+        return text;
+    }
 
     std::vector<std::string> mSeen;
     boost::signals2::signal<void(int)> mSendInt;
@@ -170,6 +195,7 @@ protected:
         mRoot->setSize(400, 300);
         mBuilder = std::make_unique<ActionsTestBuilder>(mRoot.get(), mModel);
         mBuilder->mPresets = mPresets;
+        mBuilder->GetShared().SetSamplesManager(mSamples);
         mBuilder->mPluginComponents = mPluginComponents;
         if (mExtraWidgets)
         {
@@ -227,6 +253,8 @@ protected:
     std::function<void(CreatorCatalogue&)> mExtraWidgets;
     // The preset manager each new builder answers (not owned).
     IPresetManager* mPresets = nullptr;
+    // The samples manager of each new build context (not owned).
+    ISamplesManager* mSamples = nullptr;
     // The components each new builder makes of tags the widget table does not know.
     std::function<std::unique_ptr<SmartComponent>(const XmlNode*, const std::string&)>
         mPluginComponents;

@@ -2,8 +2,13 @@
 
 #include "DeclarativeUI/builder/ActionFactory.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "actions/widget_actions/Animation.h"
 #include "actions/widget_actions/ClickAndDragSelector.h"
+#include "actions/widget_actions/ExclusiveComboboxValue.h"
+#include "actions/widget_actions/GroupVoiceManager.h"
+#include "actions/widget_actions/KnobMover.h"
+#include "actions/widget_actions/MiniPresetManager.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -14,6 +19,27 @@ void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue)
                                  return Animation::Create(request.mNode, request.mName,
                                                           request.mComponent, request.mShared);
                              });
+    catalogue.RegisterAction(
+        "exclusive_combobox", [](const DeclarativeUI::ActionRequest& request)
+        { return ExclusiveComboboxValue::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("knob-mover",
+                             [](const DeclarativeUI::ActionRequest& request) {
+                                 return KnobMover::Create(request.mNode, request.mName,
+                                                          request.mComponent, request.mShared);
+                             });
+    catalogue.RegisterAction("groupvoicemanager",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 const DeclarativeUI::IParameterControllerGenerator* generator =
+                                     request.mShared.GetParameterControllerGenerator();
+                                 return GroupVoiceManager::Create(
+                                     request.mNode, request.mName,
+                                     generator != nullptr ? generator->GetPresetManager() : nullptr,
+                                     request.mShared);
+                             });
+    catalogue.RegisterAction(
+        "mini_preset_manager", [](const DeclarativeUI::ActionRequest& request)
+        { return MiniPresetManager::Create(request.mNode, request.mName, request.mShared); });
     catalogue.RegisterAction(
         "click_and_drag_selector", [](const DeclarativeUI::ActionRequest& request)
         { return ClickAndDragSelector::Create(request.mNode, request.mName, request.mShared); });

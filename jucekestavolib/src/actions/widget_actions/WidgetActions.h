@@ -7,6 +7,8 @@ namespace DeclarativeUI
 class CreatorCatalogue;
 } // namespace DeclarativeUI
 
-/** Registers the actions that need widget classes: "animation" and "click_and_drag_selector". */
+/** Registers the actions that need widget classes: "animation", "knob-mover",
+    "exclusive_combobox", "groupvoicemanager", "mini_preset_manager" and
+    "click_and_drag_selector". */
 void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib
