@@ -246,7 +246,9 @@ TEST_F(MouseDispatcherTest, AfterTheMaskIsDeletedNoTargetIsCalled)
     mRoot->DeleteSmartChild(&Mask());
     EXPECT_EQ(mDispatcher->GetMask(), nullptr);
     EXPECT_TRUE(mDispatcher->GetTargets().empty());
-    mGesture->MoveTo(release);
+    // The pressed component is gone: the window sees no more of this gesture.
+    mGesture->GetShot().MovePointer(release.x, release.y);
+    PointerGesture::Pump(50);
     mGesture->GetShot().PressButton(3, false);
     PointerGesture::Pump(100);
     SmartComponent* a = mBuilder->FindRegisteredComponent("A");
@@ -301,6 +303,6 @@ TEST_P(MouseDispatcherErrorTest, BadXmlFailsTheBuildWithItsMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MouseDispatcherErrorTest, ::testing::ValuesIn(kErrorCases),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 } // namespace
 } // namespace Kestavo::UiActionsTest

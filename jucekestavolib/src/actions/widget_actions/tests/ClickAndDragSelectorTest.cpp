@@ -252,7 +252,7 @@ TEST_P(ClickAndDragPressedTest, TheValueOfThePressedControlSetsTheButtonsPassedO
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ClickAndDragPressedTest, ::testing::ValuesIn(kPressedCases),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(ClickAndDragSelectorTest, ADragAcrossFadersDrawsTheirValuesAsOneGestureEach)
 {
@@ -455,7 +455,7 @@ TEST_P(ClickAndDragErrorTest, BadXmlFailsTheBuildWithItsMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ClickAndDragErrorTest, ::testing::ValuesIn(kErrorCases),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(ClickAndDragSelectorTest, AChildDeletedMidGestureIsNeverSentAnotherEvent)
 {
@@ -485,7 +485,9 @@ TEST_F(ClickAndDragSelectorTest, TheParentDeletedMidGestureLeavesNothingDangling
     mRoot->DeleteSmartChild(&Find("Row"));
     EXPECT_EQ(mSelector->GetParent(), nullptr);
     EXPECT_EQ(mSelector->GetTouchedSliderCount(), 0u);
-    mGesture->MoveTo(release);
+    // The pressed component is gone: the window sees no more of this gesture.
+    mGesture->GetShot().MovePointer(release.x, release.y);
+    PointerGesture::Pump(50);
     mGesture->GetShot().PressButton(1, false);
     PointerGesture::Pump(100);
     EXPECT_FALSE(mSelector->HasMoved() && mSelector->GetTouchedSliderCount() > 0);
