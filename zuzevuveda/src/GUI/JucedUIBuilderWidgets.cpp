@@ -5,6 +5,7 @@
 #include "actions/widget_actions/WidgetActions.h"
 #include "dialogs/DialogWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
+#include "widgets/displays/DisplayWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
 #include "widgets/logic/LogicWidgets.h"
 #include "widgets/sliders/SliderFactory.h"
@@ -42,5 +43,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The widgets of the logic actions: the block copy button "copyblockcomp", with the preset
     // manager of the builder for its undo steps.
     JuceKestavoLib::RegisterLogicWidgets(catalogue);
+    // The display widgets: the scrolling and zooming frame and its edge headers.
+    JuceKestavoLib::RegisterDisplayWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -67,6 +67,8 @@
 #include "widgets/basic/TooltipManager.h"
 #include "widgets/basic/VuMeterClip.h"
 #include "widgets/basic/VuMeterPeakDisplay.h"
+#include "widgets/displays/ZoomableComponent.h"
+#include "widgets/displays/ZoomableHeader.h"
 #include "widgets/frame/ATopLevelComponent.h"
 #include "widgets/frame/AWindow.h"
 #include "widgets/frame/AutoScrollLabel.h"
@@ -374,6 +376,16 @@ const CataloguedTag kCataloguedTags[] = {
      R"(<copyblockcomp title="T" x="0" y="0" w="80" h="20" text="Copy" block-name="Phaser" )"
      R"(index="1" nb-blocks="2"/>)",
      typeid(JuceKestavoLib::CopyBlockComponent), false},
+    {"zoomablecomponent", R"(<zoomablecomponent title="T" x="0" y="0" w="200" h="100"
+         attached_comp="Content"><component title="Content" x="0" y="0" w="400" h="300"/>
+       </zoomablecomponent>)",
+     typeid(JuceKestavoLib::ZoomableComponent), false},
+    // A header lives in its zoomable's viewport.
+    {"zoomableheader", R"(<zoomablecomponent title="Z" x="0" y="0" w="200" h="100"
+         attached_comp="Content"><component title="Content" x="0" y="0" w="400" h="300"/>
+         <zoomableheader title="T" x="0" y="0" w="400" h="20" fixed-edge="top"/>
+       </zoomablecomponent>)",
+     typeid(JuceKestavoLib::ZoomableHeader), false},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -602,7 +614,14 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         SmartComponent* built = builder->FindRegisteredComponent(name);
         ASSERT_NE(built, nullptr);
         EXPECT_TRUE(typeid(*built) == row.mClass) << typeid(*built).name();
-        EXPECT_EQ(built->getParentComponent(), &root);
+        if (std::string(row.mTag) == "zoomableheader")
+        {
+            EXPECT_TRUE(root.isParentOf(built));
+        }
+        else
+        {
+            EXPECT_EQ(built->getParentComponent(), &root);
+        }
         EXPECT_EQ(built->isVisible(), !row.mBuiltHidden);
         // Painted like any widget of the editor (the panels open first).
         built->setVisible(true);
