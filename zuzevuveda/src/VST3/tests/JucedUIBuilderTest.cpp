@@ -929,6 +929,8 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "view_linked",
         "view_linked_controlled",
         "view_linked_group",
+        "click_and_drag_selector",
+        "mouse_dispatcher",
     };
     // clang-format on
     EXPECT_EQ(catalogued, expected);
