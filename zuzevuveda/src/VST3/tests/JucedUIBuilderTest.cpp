@@ -70,6 +70,7 @@
 #include "widgets/frame/CurveEditor.h"
 #include "widgets/frame/CurveSmallView.h"
 #include "widgets/frame/MessageManagerControlled.h"
+#include "widgets/frame/OpenGLRenderedSmartComponent.h"
 #include "widgets/frame/ProgressBar.h"
 #include "widgets/frame/ResizableCornerComponent.h"
 #include "widgets/frame/ScaleCornerComponent.h"
@@ -364,6 +365,8 @@ const CataloguedTag kCataloguedTags[] = {
          <presetloader title="PresetMultiLoader_Preset_Single1" x="0" y="0" w="200" h="20"/>
        </presetmultiloader>)",
      typeid(JuceKestavoLib::PresetMultiLoaderComponent), false},
+    {"opengl-smartcomponent", R"(<opengl-smartcomponent title="T" x="0" y="0" w="200" h="120"/>)",
+     typeid(JuceKestavoLib::OpenGLRenderedSmartComponent), false},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
