@@ -277,6 +277,23 @@ void OpenGLRenderedSmartComponent::LayoutChildren()
     }
 }
 
+bool OpenGLRenderedSmartComponent::IsAnyGLDirty()
+{
+    if (mCachedTexture.load() != nullptr)
+    {
+        return false;
+    }
+    for (juce::Component* child : getChildren())
+    {
+        if (auto* smart = dynamic_cast<SmartComponent*>(child);
+            smart != nullptr && smart->isVisible() && smart->IsAnyGLDirty())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void OpenGLRenderedSmartComponent::SetCachedTexture(juce::CachedComponentImage* image)
 {
     if (getCachedComponentImage() != image)

@@ -98,8 +98,9 @@ public:
     /** The inherited layout, then the whole texture invalid. */
     void LayoutChildren() override;
 
-    /** The software content reaches the pass through the texture, not through a GL child. */
-    bool IsAnyGLDirty() override { return false; }
+    /** False while textured: the software content reaches the pass through the texture. Without
+        a texture, whether a visible child draws through OpenGL. */
+    bool IsAnyGLDirty() override;
 
     /** After the texture is drawn, in a projection set to identity. @thread OpenGL */
     virtual void RenderOpenGLOverlay() {}

@@ -344,7 +344,7 @@ TEST_F(OpenGLRenderedSmartComponentTest, ThePanelShowsUprightThroughItsTextureAn
     auto* panel = dynamic_cast<OpenGLRenderedSmartComponent*>(Find("Panel"));
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->NeedsGLRepaint());
-    EXPECT_FALSE(panel->IsAnyGLDirty());
+    EXPECT_FALSE(panel->IsAnyGLDirty()) << "no OpenGL child";
     OpenWindow();
     const Picture software = Settled();
     ASSERT_EQ(software.mWidth, 200);
@@ -388,8 +388,10 @@ TEST_F(OpenGLRenderedSmartComponentTest, AnOpenGLChildShowsAboveItsPanelsSoftwar
     green->setBounds(50, 30, 60, 40);
     panel->addAndMakeVisible(green);
     panel->AddSmartChild(green);
+    EXPECT_TRUE(panel->IsAnyGLDirty()) << "in software, the OpenGL child counts for snapshots";
     OpenWindow();
     StartOpenGL({panel});
+    EXPECT_FALSE(panel->IsAnyGLDirty()) << "textured";
     const Picture picture = Settled();
     EXPECT_EQ(picture.At(80, 50), kGreen) << std::hex << picture.At(80, 50);
     EXPECT_EQ(picture.At(10, 10), kBlue) << std::hex << picture.At(10, 10);
