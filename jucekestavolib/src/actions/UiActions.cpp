@@ -7,6 +7,12 @@
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
+#include "actions/MultiComponentListener.h"
+#include "actions/MultipleStepComponentAnimator.h"
+#include "actions/ParamBlockModifier.h"
+#include "actions/ParamBlockSelector.h"
+#include "actions/Positionner.h"
+#include "actions/RelativePositionner.h"
 #include "actions/SignalDispatcher.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
@@ -46,6 +52,13 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "signal_dispatcher", [](const DeclarativeUI::ActionRequest& request)
         { return SignalDispatcher::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("ms-component-animator",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 return MultipleStepComponentAnimator::Create(
+                                     request.mNode, request.mName, request.mShared,
+                                     request.mActionsOwner);
+                             });
     catalogue.RegisterAction(
         "unisonpolyconstrainer", [](const DeclarativeUI::ActionRequest& request)
         { return UnisonPolyConstrainer::Create(request.mNode, request.mName, request.mShared); });
@@ -66,5 +79,20 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "view_linked_group", [](const DeclarativeUI::ActionRequest& request)
         { return ViewLinkedGroup::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "positionner", [](const DeclarativeUI::ActionRequest& request)
+        { return Positionner::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "relative-positionner", [](const DeclarativeUI::ActionRequest& request)
+        { return RelativePositionner::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "multicomponentlistener", [](const DeclarativeUI::ActionRequest& request)
+        { return MultiComponentListener::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "param_block_modifier", [](const DeclarativeUI::ActionRequest& request)
+        { return ParamBlockModifier::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "param_block_selector", [](const DeclarativeUI::ActionRequest& request)
+        { return ParamBlockSelector::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

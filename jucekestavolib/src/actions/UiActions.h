@@ -10,8 +10,11 @@ class CreatorCatalogue;
 /**
  * Registers the action tags of this library with the action factory: "data_dispatcher"
  * (DataDispatcher), "expression" (Expression), "file-path-formatter" (FilePathFormatter),
- * "function-generator" (FunctionGenerator), "signal_dispatcher" (SignalDispatcher) and
- * "unisonpolyconstrainer" (UnisonPolyConstrainer).
+ * "function-generator" (FunctionGenerator), "signal_dispatcher" (SignalDispatcher),
+ * "unisonpolyconstrainer" (UnisonPolyConstrainer), "positionner" (Positionner),
+ * "relative-positionner" (RelativePositionner) and "multicomponentlistener"
+ * (MultiComponentListener); also "param_block_modifier" (ParamBlockModifier) and
+ * "param_block_selector" (ParamBlockSelector).
  */
 void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

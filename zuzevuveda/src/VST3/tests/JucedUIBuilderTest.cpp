@@ -26,12 +26,16 @@
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
+#include "actions/MultipleStepComponentAnimator.h"
+#include "actions/ParamBlockModifier.h"
+#include "actions/Positionner.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
 #include "actions/easing/Easing.h"
 #include "actions/widget_actions/Animation.h"
 #include "actions/widget_actions/ExclusiveComboboxValue.h"
 #include "actions/widget_actions/GroupVoiceManager.h"
+#include "actions/widget_actions/MiniPresetManager.h"
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
@@ -63,6 +67,8 @@
 #include "widgets/basic/TooltipManager.h"
 #include "widgets/basic/VuMeterClip.h"
 #include "widgets/basic/VuMeterPeakDisplay.h"
+#include "widgets/displays/ZoomableComponent.h"
+#include "widgets/displays/ZoomableHeader.h"
 #include "widgets/frame/ATopLevelComponent.h"
 #include "widgets/frame/AWindow.h"
 #include "widgets/frame/AutoScrollLabel.h"
@@ -79,6 +85,7 @@
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/Buttons.h"
 #include "widgets/frame/buttons/IButton.h"
+#include "widgets/logic/CopyBlockComponent.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithMagnetism.h"
@@ -99,6 +106,7 @@
 #include <boost/any.hpp>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <map>
 #include <set>
 #include <sstream>
 #include <typeinfo>
@@ -365,6 +373,20 @@ const CataloguedTag kCataloguedTags[] = {
          <presetloader title="PresetMultiLoader_Preset_Single1" x="0" y="0" w="200" h="20"/>
        </presetmultiloader>)",
      typeid(JuceKestavoLib::PresetMultiLoaderComponent), false},
+    {"copyblockcomp",
+     R"(<copyblockcomp title="T" x="0" y="0" w="80" h="20" text="Copy" block-name="Phaser" )"
+     R"(index="1" nb-blocks="2"/>)",
+     typeid(JuceKestavoLib::CopyBlockComponent), false},
+    {"zoomablecomponent", R"(<zoomablecomponent title="T" x="0" y="0" w="200" h="100"
+         attached_comp="Content"><component title="Content" x="0" y="0" w="400" h="300"/>
+       </zoomablecomponent>)",
+     typeid(JuceKestavoLib::ZoomableComponent), false},
+    // A header lives in its zoomable's viewport.
+    {"zoomableheader", R"(<zoomablecomponent title="Z" x="0" y="0" w="200" h="100"
+         attached_comp="Content"><component title="Content" x="0" y="0" w="400" h="300"/>
+         <zoomableheader title="T" x="0" y="0" w="400" h="20" fixed-edge="top"/>
+       </zoomablecomponent>)",
+     typeid(JuceKestavoLib::ZoomableHeader), false},
     {"opengl-smartcomponent", R"(<opengl-smartcomponent title="T" x="0" y="0" w="200" h="120"/>)",
      typeid(JuceKestavoLib::OpenGLRenderedSmartComponent), false},
 };
@@ -595,7 +617,14 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         SmartComponent* built = builder->FindRegisteredComponent(name);
         ASSERT_NE(built, nullptr);
         EXPECT_TRUE(typeid(*built) == row.mClass) << typeid(*built).name();
-        EXPECT_EQ(built->getParentComponent(), &root);
+        if (std::string(row.mTag) == "zoomableheader")
+        {
+            EXPECT_TRUE(root.isParentOf(built));
+        }
+        else
+        {
+            EXPECT_EQ(built->getParentComponent(), &root);
+        }
         EXPECT_EQ(built->isVisible(), !row.mBuiltHidden);
         // Painted like any widget of the editor (the panels open first).
         built->setVisible(true);
@@ -793,6 +822,13 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "function-generator",
         "groupvoicemanager",
         "knob-mover",
+        "mini_preset_manager",
+        "ms-component-animator",
+        "multicomponentlistener",
+        "param_block_modifier",
+        "param_block_selector",
+        "positionner",
+        "relative-positionner",
         "signal_dispatcher",
         "unisonpolyconstrainer",
         "view_linked",
@@ -964,6 +1000,101 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
     builder.reset();
 }
 
+TEST_F(JucedUIBuilderTest, AnAnimatorOfThePluginsBuilderSlidesItsPanelWithATwoItemParameter)
+{
+    JuceKestavoLib::AnimationClock::SetSource([] { return gAnimationNow; });
+    gAnimationNow = 1'000'000'000;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // The panel goes from its own place (0, 0, 40, 20) to (120, 60, 80, 40) in 100 ms.
+    const std::string path = folder.Write("animator_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100" bg-color="#FF000000">
+          <smartcomponent title="Panel" x="0" y="0" w="40" h="20" bg-color="#FFFFFFFF"/>
+        </components>
+        <actions>
+          <ms-component-animator title="Slide">
+            <multiple_params param="Trumpet" title="PanelPosition"/>
+            <smartcomponent title="Panel">
+              <step time-ms="100" initial-width="0.2" initial-height="0.2" final-pos-x="0.6"
+                    final-pos-y="0.6" final-width="0.4" final-height="0.4"/>
+            </smartcomponent>
+          </ms-component-animator>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* slide = dynamic_cast<JuceKestavoLib::MultipleStepComponentAnimator*>(
+        builder->FindRegisteredAction("Slide"));
+    ASSERT_NE(slide, nullptr);
+    const ParamId trumpet = Id("Trumpet");
+    EXPECT_EQ(slide->GetPositionParamId(), static_cast<int32_t>(trumpet));
+    EXPECT_EQ(slide->GetRoot(), &root);
+
+    // White where the panel is shown over the black root; the pictures go to
+    // VELTRANE_TEST_PICTURES when it is set.
+    const auto picture = [&root](const char* name)
+    {
+        root.PrepareFrame();
+        const juce::Image image = root.createComponentSnapshot(root.getLocalBounds(), false);
+        if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+        {
+            juce::File file = juce::File(pictures).getChildFile(name);
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(image, out);
+        }
+        return image;
+    };
+    const auto white = [](const juce::Image& image, int x, int y)
+    { return image.getPixelAt(x, y) == juce::Colours::white; };
+    const auto tick = [&slide](int64_t ms)
+    {
+        gAnimationNow += ms * 1'000'000;
+        slide->timerCallback();
+    };
+    const auto host = [this, trumpet](float value)
+    {
+        ASSERT_TRUE(
+            mController->SetParamValue(ChangeSource::kController, trumpet, ParamValue(value)));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    };
+
+    const juce::Image atLoad = picture("animator-load.png");
+    EXPECT_TRUE(white(atLoad, 20, 10));
+    EXPECT_FALSE(slide->isTimerRunning()) << "the first item: backward, where it is";
+
+    // The second item plays forward.
+    host(1.0f);
+    EXPECT_TRUE(slide->isTimerRunning());
+    tick(50);
+    const juce::Image middle = picture("animator-forward-middle.png");
+    EXPECT_TRUE(white(middle, 90, 45)) << "(60, 30, 60, 30) at half way";
+    EXPECT_FALSE(white(middle, 20, 10));
+    tick(50);
+    tick(10);
+    EXPECT_FALSE(slide->isTimerRunning());
+    const juce::Image forward = picture("animator-forward-end.png");
+    EXPECT_TRUE(white(forward, 160, 80));
+    EXPECT_FALSE(white(forward, 90, 45));
+    EXPECT_EQ(builder->FindRegisteredComponent("Panel")->getBounds(),
+              juce::Rectangle<int>(0, 0, 40, 20));
+
+    // The first item plays it back.
+    host(0.0f);
+    EXPECT_TRUE(slide->isTimerRunning());
+    tick(50);
+    EXPECT_TRUE(white(picture("animator-backward-middle.png"), 90, 45));
+    tick(50);
+    tick(10);
+    const juce::Image backward = picture("animator-backward-end.png");
+    EXPECT_TRUE(white(backward, 20, 10));
+    EXPECT_FALSE(white(backward, 160, 80));
+    builder.reset();
+    JuceKestavoLib::AnimationClock::SetSource(nullptr);
+}
+
 TEST_F(JucedUIBuilderTest, ASignalDispatcherOfThePluginsBuilderShowsATextInTwoLabels)
 {
     SmartComponent root("Root");
@@ -1025,7 +1156,8 @@ TEST_F(JucedUIBuilderTest, AVoiceGroupManagerOfThePluginsBuilderAssignsARealPara
     root.setVisible(true);
     auto builder = MakeBuilderFor(root);
     Kestavo::TestSupport::TempFolder folder;
-    // Voice k: its group on a discrete parameter of at least four items, its edit button beside.
+    // Voice k: its group on a discrete parameter of at least four items, its edit button
+    // beside.
     const char* const parameters[] = {"ArpMode", "UpperTranspose", "BassTranspose", "VerbModel"};
     std::string components;
     std::string voices;
@@ -1114,8 +1246,8 @@ TEST_F(JucedUIBuilderTest, AVoiceGroupManagerOfThePluginsBuilderAssignsARealPara
     EXPECT_EQ(reverb->GetText(), "Mono Spring");
     EXPECT_EQ(lit(), (std::vector<bool>{false, true, true, true}));
 
-    // "Create New group" from the arpeggiator's voice: the lowest free group, 1, copied from the
-    // edited one by the controller's preset manager.
+    // "Create New group" from the arpeggiator's voice: the lowest free group, 1, copied from
+    // the edited one by the controller's preset manager.
     auto* arp = dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent("Group0"));
     ASSERT_NE(arp, nullptr);
     Kestavo::TestSupport::LogCapture log;
@@ -1296,6 +1428,64 @@ TEST_F(JucedUIBuilderTest,
     };
     EXPECT_EQ(enabled("Ratio1"), std::vector<int>{5});
     EXPECT_EQ(enabled("Ratio2"), std::vector<int>{3});
+}
+
+TEST_F(JucedUIBuilderTest, AControlledPositionnerMovesALabelWhenTheHostSetsTheEffectType)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("positionner_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100">
+          <smartcomponent title="Panel" x="0" y="0" w="200" h="100" bg-color="#FF202020">
+            <label title="Badge" x="0" y="0" w="60" h="20" bg-color="#FFE0A040"
+                   is-resizing="0"/>
+          </smartcomponent>
+        </components>
+        <actions>
+          <positionner title="ByEffect" parent="Panel" param="Fx1Type">
+            <layout name="Phaser"><component name="Badge" x="10" y="10"/></layout>
+            <layout name="Chorus"><component name="Badge" x="PW - 70" y="PH - 30"/></layout>
+            <layouts><item name="Phaser"/><item name="Chorus"/></layouts>
+          </positionner>
+        </actions></root>)");
+    const ParamId type = Id("Fx1Type");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, type, ParamValue(0.0f)));
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::PositionnerControlled*>(
+                  builder->FindRegisteredAction("ByEffect")),
+              nullptr);
+    SmartComponent* badge = builder->FindRegisteredComponent("Badge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->getPosition(), juce::Point<int>(10, 10)) << "the phaser's layout";
+
+    const juce::Colour amber(0xFFE0A040);
+    const auto shot = [&](const std::string& name)
+    {
+        const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+        if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            juce::File file(juce::String(shots) + "/" + name);
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(picture, out);
+        }
+        return picture;
+    };
+    const juce::Image phaser = shot("positionner-phaser.png");
+    EXPECT_EQ(phaser.getPixelAt(40, 20), amber);
+    EXPECT_NE(phaser.getPixelAt(160, 80), amber);
+
+    // The host picks the chorus: the badge goes to the bottom right corner.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, type, ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(badge->getPosition(), juce::Point<int>(130, 70));
+    const juce::Image chorus = shot("positionner-chorus.png");
+    EXPECT_NE(chorus.getPixelAt(40, 20), amber);
+    EXPECT_EQ(chorus.getPixelAt(160, 80), amber);
 }
 
 TEST_F(JucedUIBuilderTest, TheBoundButtonsOfThePluginsBuilderEditAndFollowTheRealParameters)
@@ -1709,7 +1899,8 @@ TEST_F(JucedUIBuilderTest, ATextSliderOfThePluginsBuilderShowsAndEditsTheRealPar
     EXPECT_EQ(calls.back().id, cutoff);
 }
 
-/** Writes frames "<stem>1.png" .. "<stem><count>.png" of 8 x 8 pixels, frame i in red i x 20. */
+/** Writes frames "<stem>1.png" .. "<stem><count>.png" of 8 x 8 pixels, frame i in red i x 20.
+ */
 void WriteStripFrames(const Kestavo::TestSupport::TempFolder& folder, const std::string& stem,
                       int count)
 {
@@ -2517,5 +2708,205 @@ TEST_F(JucedUIBuilderTest, APresetMultiLoaderOfThePluginsBuilderFollowsTheContro
     EXPECT_EQ(popup->mShown, 1);
     EXPECT_EQ(popup->mNumber, 1);
     EXPECT_EQ(popup->mName, current->id.name);
+}
+
+TEST_F(JucedUIBuilderTest, TheBlockCopyButtonCopiesOnePhaserUnitOntoTheOtherAsOneUndoStep)
+{
+    // Unit 1: rate, sync rate, feedback and depth at 53 .. 56; unit 2 at 58 .. 61.
+    const std::vector<std::string> names = {"Rate", "Ratio", "Feedback", "Depth"};
+    std::vector<ParamId> first;
+    std::vector<ParamId> second;
+    for (const std::string& name : names)
+    {
+        first.push_back(Id("Phaser" + name + "1"));
+        second.push_back(Id("Phaser" + name + "2"));
+    }
+    ASSERT_EQ(first.front(), 53u);
+    ASSERT_EQ(second.front(), 58u);
+    const float chosen[] = {0.8f, 0.25f, 0.6f, 0.9f};
+    const int32_t source = mController->RegisterController(first.front(), nullptr);
+    for (size_t k = 0; k < first.size(); ++k)
+    {
+        mController->SetParamValue(source, first[k], ParamValue(chosen[k]));
+    }
+    std::vector<float> before;
+    for (const ParamId id : second)
+    {
+        before.push_back(mController->GetParamValue(id));
+    }
+    UndoSystem& undo = mController->GetUndoHistory();
+    mController->SetUndoActive(true, true);
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 60);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("blocks_gui.xml", R"x(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="60">
+          <copyblockcomp title="Copy" x="10" y="10" w="120" h="24" text="Copy unit"
+                         block-name="Phaser" index="1" nb-blocks="2" bg-color="#FF303848"
+                         text-color="#FFFFFFFF" border-color="#FF8090A0" border-thickness="1"/>
+        </components>
+        <actions>
+          <param_block_modifier title="Units" block-start-param="PhaserRate${BLOCK_IDX}"
+                                start-value="1" block-size="4" max-block="2"/>
+          <connect src="Copy" signal="PerformCopyPaste" slot="CopyPasteBlock" dest="Units"/>
+        </actions></root>)x");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* units =
+        dynamic_cast<JuceKestavoLib::ParamBlockModifier*>(builder->FindRegisteredAction("Units"));
+    ASSERT_NE(units, nullptr);
+    ASSERT_EQ(units->GetLayouts().size(), 1u);
+    EXPECT_EQ(units->GetLayouts()[0][0].mFirstParamId, 53);
+    EXPECT_EQ(units->GetLayouts()[0][0].mStride, 5);
+    auto* copy =
+        dynamic_cast<JuceKestavoLib::CopyBlockComponent*>(builder->FindRegisteredComponent("Copy"));
+    ASSERT_NE(copy, nullptr);
+    const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        // On black: the root paints nothing of its own.
+        juce::Image shot(juce::Image::RGB, picture.getWidth(), picture.getHeight(), true);
+        {
+            juce::Graphics g(shot);
+            g.fillAll(juce::Colours::black);
+            g.drawImageAt(picture, 0, 0);
+        }
+        const juce::File target(juce::String(shots) + "/copyblock-button.png");
+        target.deleteFile();
+        juce::FileOutputStream out(target);
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+
+    mHost.TakeCalls();
+    copy->PerformCopy(2, 1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    std::map<ParamId, double> heard;
+    for (const auto& call : mHost.TakeCalls())
+    {
+        if (call.kind == 'p')
+        {
+            heard[call.id] = call.value;
+        }
+    }
+    for (size_t k = 0; k < second.size(); ++k)
+    {
+        EXPECT_FLOAT_EQ(mController->GetParamValue(second[k]), chosen[k]) << names[k];
+        ASSERT_EQ(heard.count(second[k]), 1u) << names[k] << ": the host hears the copy";
+        EXPECT_FLOAT_EQ(static_cast<float>(heard[second[k]]), chosen[k]);
+    }
+    EXPECT_EQ(heard.count(Id("PhaserDualMode")), 0u) << "block-size 4 leaves the fifth alone";
+    ASSERT_EQ(undo.GetSize(), 1);
+    EXPECT_EQ(undo.GetDescription(1), "Copy Phaser 1 into Phaser 2");
+
+    undo.Undo();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    heard.clear();
+    for (const auto& call : mHost.TakeCalls())
+    {
+        if (call.kind == 'p')
+        {
+            heard[call.id] = call.value;
+        }
+    }
+    for (size_t k = 0; k < second.size(); ++k)
+    {
+        EXPECT_FLOAT_EQ(mController->GetParamValue(second[k]), before[k]) << names[k];
+        ASSERT_EQ(heard.count(second[k]), 1u) << names[k] << ": the host hears the undo";
+        EXPECT_FLOAT_EQ(static_cast<float>(heard[second[k]]), before[k]);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(first[k]), chosen[k]) << "unit 1 is kept";
+    }
+}
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+namespace
+{
+// Steady-clock nanoseconds of the controller's undo history in the test below.
+int64_t gUndoNow = 0;
+constexpr int64_t kUndoMs = 1'000'000;
+} // namespace
+
+TEST_F(JucedUIBuilderTest, AMiniPresetManagerSavesAndLoadsTheInstrumentsParametersUndoably)
+{
+    UndoSystem& history = mController->GetUndoHistory();
+    gUndoNow = 1'000'000 * kUndoMs;
+    history.SetClock([] { return gUndoNow; });
+    mController->SetUndoActive(true, false);
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 100, 60);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string gui = folder.Write("mini_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="100" h="60"/>
+        <actions>
+          <mini_preset_manager title="Mini" preset-loading="PresetLoading"
+                               undo-redo-transaction="true">
+            <param key="cutoff" name="VcfCutoff"/>
+            <param key="fx" name="Fx1Type"/>
+          </mini_preset_manager>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(gui, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* manager =
+        dynamic_cast<JuceKestavoLib::MiniPresetManager*>(builder->FindRegisteredAction("Mini"));
+    ASSERT_NE(manager, nullptr);
+    const auto slot = [&](const std::string& name, const std::string& path)
+    {
+        JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+        ASSERT_TRUE(manager->GetSlot(name, entry)) << name;
+        boost::any_cast<std::function<void(const std::string&)>>(entry.value)(path);
+    };
+
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId effect = Id("Fx1Type");
+    ASSERT_EQ(mController->setParamNormalized(cutoff, 0.3), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(effect, 1.0), Steinberg::kResultOk);
+    const std::string path = folder.File("mini/strings.xml");
+    slot("SavePreset", path);
+    const auto controller = builder->CreateParameterController(static_cast<uint32_t>(cutoff));
+    const std::string text = Kestavo::TestSupport::TempFolder::Read(path);
+    EXPECT_NE(text.find(R"(<param key="fx" value="Chorus" normalized="1.000000"/>)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"(<param key="cutoff" value=")" +
+                        FormatFixed(controller->GetPlainValue(), 6) +
+                        R"(" normalized="0.300000"/>)"),
+              std::string::npos)
+        << text;
+
+    // The host moves both; the load brings the file's values back as one step of the
+    // controller's own history.
+    ASSERT_EQ(mController->setParamNormalized(cutoff, 0.8), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(effect, 0.0), Steinberg::kResultOk);
+    gUndoNow += 5000 * kUndoMs;
+    const int before = history.GetSize();
+    slot("LoadPreset", path);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.3f, 1e-5f);
+    EXPECT_EQ(mController->GetParamValue(effect), 1.0f);
+    EXPECT_EQ(mController->GetParamValue(Id("PresetLoading")), 0.0f);
+    ASSERT_EQ(history.GetSize(), before + 1) << "one step, no parameter edits of its own";
+    EXPECT_EQ(history.GetDescription(history.GetCurrentIndex()), "Load strings.xml");
+    EXPECT_TRUE(history.IsEnabled());
+
+    gUndoNow += 5000 * kUndoMs;
+    history.Undo();
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.8f, 1e-5f);
+    EXPECT_EQ(mController->GetParamValue(effect), 0.0f);
+    EXPECT_EQ(mController->GetParamValue(Id("PresetLoading")), 0.0f);
+    gUndoNow += 5000 * kUndoMs;
+    history.Redo();
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.3f, 1e-5f);
+    EXPECT_EQ(mController->GetParamValue(effect), 1.0f);
+
+    // The history outlives the editor's tree: its steps then do nothing.
+    builder.reset();
+    gUndoNow += 5000 * kUndoMs;
+    history.Undo();
+    EXPECT_EQ(mController->GetParamValue(effect), 1.0f);
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
