@@ -78,6 +78,7 @@
 #include "widgets/frame/CurveEditor.h"
 #include "widgets/frame/CurveSmallView.h"
 #include "widgets/frame/MessageManagerControlled.h"
+#include "widgets/frame/OpenGLRenderedSmartComponent.h"
 #include "widgets/frame/ProgressBar.h"
 #include "widgets/frame/ResizableCornerComponent.h"
 #include "widgets/frame/ScaleCornerComponent.h"
@@ -405,6 +406,8 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::DeclarativeUI::Flex), false},
     {"draggable_slot", R"(<draggable_slot title="T" x="0" y="0" w="40" h="40" slot-index="0"/>)",
      typeid(JuceKestavoLib::DraggableSlot), false},
+    {"opengl-smartcomponent", R"(<opengl-smartcomponent title="T" x="0" y="0" w="200" h="120"/>)",
+     typeid(JuceKestavoLib::OpenGLRenderedSmartComponent), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
