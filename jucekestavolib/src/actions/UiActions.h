@@ -9,7 +9,9 @@ class CreatorCatalogue;
 
 /**
  * Registers the action tags of this library with the action factory: "expression"
- * (Expression) and "file-path-formatter" (FilePathFormatter).
+ * (Expression), "file-path-formatter" (FilePathFormatter), "data_dispatcher",
+ * "signal_dispatcher", "unisonpolyconstrainer", "tabbed_group" (TabbedGroup, or
+ * TabbedGroupControlled when its "default" names a parameter) and "layout" (Layout).
  */
 void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

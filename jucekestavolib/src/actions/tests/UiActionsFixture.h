@@ -24,8 +24,9 @@ namespace Kestavo::UiActionsTest
 using namespace JuceKestavoLib;
 using namespace JuceKestavoLib::DeclarativeUI;
 
-// An action that records what reaches its slots "Int", "Double" (as "d" + "%f") and "Text" in
-// one list, in order, and sends the signals "SendInt", "SendDouble", "SendText" and "SendVoid".
+// An action that records what reaches its slots "Int", "Double" (as "d" + "%f"), "Text" and
+// "Void" (as "void") in one list, in order, and sends the signals "SendInt", "SendDouble",
+// "SendText" and "SendVoid".
 class Recorder : public ISmartComponentListener, public Signals, public Slots
 {
 public:
@@ -38,6 +39,7 @@ public:
                                    { mSeen.push_back("d" + std::to_string(value)); });
         RegisterSlot<void(const std::string&)>("Text", [this](const std::string& value)
                                                { mSeen.push_back(value); });
+        RegisterSlot<void()>("Void", [this] { mSeen.emplace_back("void"); });
         RegisterSignal("SendInt", &mSendInt);
         RegisterSignal("SendDouble", &mSendDouble);
         RegisterSignal("SendText", &mSendText);
