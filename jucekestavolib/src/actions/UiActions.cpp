@@ -2,6 +2,8 @@
 
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "actions/AnimatedLayout.h"
+#include "actions/ComponentAnimator.h"
 #include "actions/DataDispatcher.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
@@ -47,5 +49,11 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
                                      request.mName,
                                      Layout::GetLayoutAttribute(request.mNode, request.mShared));
                              });
+    catalogue.RegisterAction(
+        "animated-layout", [](const DeclarativeUI::ActionRequest& request)
+        { return AnimatedLayout::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "component-animator", [](const DeclarativeUI::ActionRequest& request)
+        { return ComponentAnimator::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

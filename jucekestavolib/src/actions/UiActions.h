@@ -11,7 +11,8 @@ class CreatorCatalogue;
  * Registers the action tags of this library with the action factory: "expression"
  * (Expression), "file-path-formatter" (FilePathFormatter), "data_dispatcher",
  * "signal_dispatcher", "unisonpolyconstrainer", "tabbed_group" (TabbedGroup, or
- * TabbedGroupControlled when its "default" names a parameter) and "layout" (Layout).
+ * TabbedGroupControlled when its "default" names a parameter), "layout" (Layout),
+ * "animated-layout" (AnimatedLayout) and "component-animator" (ComponentAnimator).
  */
 void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

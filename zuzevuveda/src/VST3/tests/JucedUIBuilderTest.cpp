@@ -21,6 +21,7 @@
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
 #include "XmlDocument.h"
+#include "actions/AnimatedLayout.h"
 #include "actions/DataDispatcher.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
@@ -773,10 +774,10 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
             }
         }
     }
-    EXPECT_EQ(catalogued,
-              (std::set<std::string>{"animation", "data_dispatcher", "expression",
-                                     "file-path-formatter", "signal_dispatcher",
-                                     "unisonpolyconstrainer", "tabbed_group", "layout"}));
+    EXPECT_EQ(catalogued, (std::set<std::string>{"animation", "data_dispatcher", "expression",
+                                                 "file-path-formatter", "signal_dispatcher",
+                                                 "unisonpolyconstrainer", "tabbed_group", "layout",
+                                                 "animated-layout", "component-animator"}));
 
     SmartComponent root("Root");
     root.setBounds(0, 0, 300, 100);
@@ -1072,6 +1073,66 @@ TEST_F(JucedUIBuilderTest, ATabbedGroupOnTheEffectTypeAndALayoutBuildThroughTheP
     }
     EXPECT_EQ(shot.getPixelAt(150, 80).getARGB(), 0xFF3030C0u);
     EXPECT_EQ(shot.getPixelAt(250, 10).getARGB(), 0xFFE0A040u);
+}
+
+TEST_F(JucedUIBuilderTest, AnAnimatedLayoutOfThePluginsBuilderGlidesTheLastLabelIntoTheGap)
+{
+    JuceKestavoLib::AnimationClock::SetSource([] { return gAnimationNow; });
+    gAnimationNow = 1'000'000'000;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 150, 30);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("glide_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="150" h="30" bg-color="#FF000000">
+          <smartcomponent title="Row" x="0" y="0" w="150" h="30">
+            <label title="First" x="0" y="0" w="50" h="30" bg-color="#FFC03030"/>
+            <label title="Second" x="50" y="0" w="50" h="30" bg-color="#FF30C030"/>
+            <label title="Third" x="100" y="0" w="50" h="30" bg-color="#FF3030C0"/>
+          </smartcomponent>
+        </components>
+        <actions>
+          <animated-layout title="Glide" component="Row" horizontal="1">
+            <smartcomponent title="First"/><smartcomponent title="Second"/>
+            <smartcomponent title="Third" time-ms="200" nb-step="4"/>
+          </animated-layout>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* glide =
+        dynamic_cast<JuceKestavoLib::AnimatedLayout*>(builder->FindRegisteredAction("Glide"));
+    ASSERT_NE(glide, nullptr);
+    EXPECT_EQ(glide->GetDuration(), 200);
+    EXPECT_EQ(root.createComponentSnapshot(root.getLocalBounds()).getPixelAt(75, 15).getARGB(),
+              0xFF30C030u);
+
+    // The second label hides through its slot; the third glides over 200 ms.
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    SmartComponent* second = builder->FindRegisteredComponent("Second");
+    ASSERT_TRUE(second->GetSlot("CloseComponentVoid", entry));
+    boost::any_cast<std::function<void()>>(entry.value)();
+    ASSERT_TRUE(glide->isTimerRunning());
+    for (int tick = 0; tick <= 5 && glide->isTimerRunning(); ++tick)
+    {
+        glide->timerCallback();
+        gAnimationNow += 50'000'000;
+    }
+    EXPECT_FALSE(glide->isTimerRunning());
+    const juce::Image shot = root.createComponentSnapshot(root.getLocalBounds());
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::File file(std::string(shots) + "/animated_layout_plugin.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+    EXPECT_EQ(shot.getPixelAt(75, 15).getARGB(), 0xFF3030C0u);
+    EXPECT_EQ(shot.getPixelAt(25, 15).getARGB(), 0xFFC03030u);
+    EXPECT_EQ(shot.getPixelAt(125, 15).getARGB(), 0xFF000000u);
+    EXPECT_EQ(builder->FindRegisteredComponent("Row")->getWidth(), 100);
+    builder.reset();
+    JuceKestavoLib::AnimationClock::SetSource(nullptr);
 }
 
 TEST_F(JucedUIBuilderTest, TheBoundButtonsOfThePluginsBuilderEditAndFollowTheRealParameters)
