@@ -142,7 +142,8 @@ function(veltrane_add_tests)
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_WARNINGS})
     target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_TEST_OPTIMIZATION})
-    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
+        testsupport_failure_echo)
     veltrane_register_pch(${ARG_NAME} TEST)
     set_property(GLOBAL APPEND PROPERTY VELTRANE_TEST_TARGETS ${ARG_NAME})
     target_compile_definitions(${ARG_NAME} PRIVATE

@@ -684,7 +684,8 @@ TEST_F(HostedEditorTest, ThePanelsControlsReachTheHostAndTheEngine)
             << std::hex << voices->At(trumpetAt.mX, trumpetAt.mY);
         trumpet->setValueNotifyingHost(1.0f);
         bool lit = false;
-        for (int i = 0; i < 25 && !lit; ++i) // 500 ms
+        // A busy machine paints the panel through software OpenGL in a good part of a second.
+        for (int i = 0; i < 150 && !lit; ++i) // 3 s
         {
             PluginEditorWindow::Pump(20);
             const std::optional<ShotImage> now = mShot.Grab(0, 0, 1200, 675);
@@ -697,7 +698,7 @@ TEST_F(HostedEditorTest, ThePanelsControlsReachTheHostAndTheEngine)
         EXPECT_GT(HighestWhileDragging(mShot, *bend, kBendCentre, -40), 0.6f)
             << "the drag moved the wheel";
         bool centred = false;
-        for (int i = 0; i < 50 && !centred; ++i)
+        for (int i = 0; i < 150 && !centred; ++i) // 3 s
         {
             PluginEditorWindow::Pump(20);
             centred = std::abs(bend->getValue() - 0.5f) < 0.001f;
