@@ -588,9 +588,19 @@ void TabbedGroupControlled::OnButtonActivated(SmartComponent* component)
 
 void TabbedGroupControlled::UpdateViewFromModel(int32_t /*id*/)
 {
-    if (!(mInitialized && mNoChangeAfterInit))
+    if (mInitialized && mNoChangeAfterInit)
+    {
+        return;
+    }
+    // Parameter changes arrive from the host and the engine: an item without page (the pages
+    // dropped, or more items than pages) is logged, never thrown at them.
+    try
     {
         TabbedGroup::SetActive(CurrentIndex(), false);
+    }
+    catch (const CException& error)
+    {
+        CLog::Log("gui", LogLevel::Error, error.what());
     }
 }
 

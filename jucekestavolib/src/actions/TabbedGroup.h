@@ -182,6 +182,7 @@ public:
     void OnButtonActivated(DeclarativeUI::SmartComponent* component) override;
     void InitFromXML(const XmlNode* node, const std::string& name,
                      DeclarativeUI::SShared& shared) override;
+    /** Shows the parameter's page; an item without page is logged on "gui". */
     void UpdateViewFromModel(int32_t id) override;
 
     /** The parameter's item index: its value times the item count, truncated, kept in range;

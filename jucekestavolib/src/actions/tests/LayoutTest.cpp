@@ -217,9 +217,9 @@ TEST_P(LayoutRefusedTest, TheBuildFailsWithTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LayoutRefusedTest, ::testing::ValuesIn(kRefusedCases),
-                         [](const ::testing::TestParamInfo<RefusedCase>& info)
+                         [](const ::testing::TestParamInfo<RefusedCase>& row)
                          {
-                             std::string name = info.param.mName;
+                             std::string name = row.param.mName;
                              std::replace(name.begin(), name.end(), ' ', '_');
                              std::replace(name.begin(), name.end(), ',', '_');
                              return name;
@@ -315,6 +315,32 @@ TEST_F(LayoutTest, ZeroSizesAndTinyTotalsStayFinite)
         }
         EXPECT_EQ(C("L").getWidth(), 101);
     }
+}
+
+TEST_F(LayoutTest, ThousandsOfItemsShareTheirLayout)
+{
+    ASSERT_TRUE(Build(Container(3000, {}), {})) << Error();
+    SmartComponent& container = C("L");
+    LayoutAttributes attributes;
+    attributes.mComponent = &container;
+    attributes.mHorizontal = true;
+    for (int i = 0; i < 3000; ++i)
+    {
+        auto* child = new SmartComponent("I" + std::to_string(i));
+        child->setBounds(i, 0, 1, 10);
+        container.addAndMakeVisible(child);
+        container.AddSmartChild(child);
+        LayoutItem item;
+        item.mComponent = child;
+        item.mLength = 1.0f;
+        attributes.mItems.push_back(item);
+    }
+    Layout layout("Many", attributes);
+    layout.onAllGUILoaded();
+    container.SetSize(6000, 10);
+    EXPECT_EQ(attributes.mItems.back().mComponent->getBounds(),
+              juce::Rectangle<int>(5998, 0, 2, 10));
+    EXPECT_EQ(container.getWidth(), 6000);
 }
 
 TEST_F(LayoutTest, DeletingAnItemDropsTheItemsAndTheLayoutComponentMayGo)

@@ -462,6 +462,29 @@ TEST_F(TabbedGroupControlledTest, TheParameterAndThePageFollowEachOther)
     EXPECT_EQ(Shown(), "010");
     CallSlot(*mGroup, "RefreshParameter");
     EXPECT_EQ(Shown(), "010");
+
+    // Once a panel is gone no page is left: automation is logged, not thrown at the host.
+    mRoot->DeleteSmartChild(&Component("P0"));
+    TestSupport::LogCapture capture;
+    EXPECT_NO_THROW(Controlled().UpdateViewFromModel(2));
+    EXPECT_TRUE(
+        capture.Contains("gui", LogLevel::Error, "Idx 1 not valid for tabbed button group G"));
+}
+
+TEST_F(TabbedGroupControlledTest, ADefaultComponentActivatesItsPageByThePlainRule)
+{
+    // WAVE is on item 1; the "default" names the third page's panel, whose page the plain
+    // group's own activation shows (the controlled one would go back to the parameter's page).
+    ASSERT_TRUE(BuildGroup(Group({}, R"(param="WAVE" component="P2")"))) << Error();
+    EXPECT_EQ(Shown(), "001");
+    EXPECT_EQ(Toggles(), "001");
+    const Strings calls = TakeCalls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call) { return call.rfind("SetValue", 0) == 0; }),
+              0);
+    // The next parameter change brings the parameter's page.
+    Controlled().UpdateViewFromModel(2);
+    EXPECT_EQ(Shown(), "010");
 }
 
 TEST_F(TabbedGroupControlledTest, NoChangeAfterInitStopsAutomationOnceTheGuiIsLoaded)
