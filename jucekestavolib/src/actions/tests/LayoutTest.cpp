@@ -369,6 +369,18 @@ TEST_F(LayoutTest, IgnoredWhenHostedAndTheRootByDefault)
         << Error();
     EXPECT_EQ(TheLayout().GetLayoutComponent(), mRoot.get());
     EXPECT_EQ(mRoot->getWidth(), 110);
+
+    // Hosted, the layout has neither component nor items and changes nothing.
+    mHosted = true;
+    ASSERT_TRUE(Build(Child("A", 0, 50) + Child("B", 50, 60),
+                      R"(<layout title="Y" horizontal="1" ignore-if-hosted="1">)" + Item("A") +
+                          Item("B") + "</layout>"))
+        << Error();
+    EXPECT_EQ(TheLayout().GetLayoutComponent(), nullptr);
+    EXPECT_TRUE(TheLayout().GetItems().empty());
+    EXPECT_EQ(mRoot->getWidth(), 400);
+    CallSlot("resizelayout");
+    EXPECT_EQ(mRoot->getWidth(), 400);
 }
 } // namespace
 } // namespace Kestavo::UiActionsTest

@@ -163,6 +163,7 @@ protected:
         mRoot->setSize(400, 300);
         mBuilder = std::make_unique<ActionsTestBuilder>(mRoot.get(), mModel);
         mBuilder->mPresets = mPresets;
+        mBuilder->SetHosted(mHosted);
         if (mExtraWidgets)
         {
             mExtraWidgets(mBuilder->GetCreatorCatalogue());
@@ -219,5 +220,7 @@ protected:
     std::function<void(CreatorCatalogue&)> mExtraWidgets;
     // The preset manager each new builder answers (not owned).
     IPresetManager* mPresets = nullptr;
+    // Whether each new builder builds a hosted view.
+    bool mHosted = false;
 };
 } // namespace Kestavo::UiActionsTest
