@@ -5,12 +5,15 @@
 #include "actions/AnimatedLayout.h"
 #include "actions/ComponentAnimator.h"
 #include "actions/DataDispatcher.h"
+#include "actions/DiscreteParamConverter.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
+#include "actions/FunctionGenerator.h"
 #include "actions/Layout.h"
 #include "actions/SignalDispatcher.h"
 #include "actions/TabbedGroup.h"
 #include "actions/UnisonPolyConstrainer.h"
+#include "actions/ViewLinked.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -20,17 +23,53 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
         "data_dispatcher", [](const DeclarativeUI::ActionRequest& request)
         { return DataDispatcher::Create(request.mNode, request.mName, request.mShared); });
     catalogue.RegisterAction(
+        "discrete_signal_converter", [](const DeclarativeUI::ActionRequest& request)
+        { return DiscreteSignalConverter::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("discrete_constant_converter",
+                             [](const DeclarativeUI::ActionRequest& request) {
+                                 return DiscreteConstantConverter::Create(
+                                     request.mNode, request.mName, request.mShared);
+                             });
+    catalogue.RegisterAction("discrete_param_converter",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 return DiscreteParamConverter::Create(
+                                     request.mNode, request.mName, request.mShared,
+                                     &request.mBuilder, request.mParamId,
+                                     request.mNotifyOnParamChange);
+                             });
+    catalogue.RegisterAction(
         "expression", [](const DeclarativeUI::ActionRequest& request)
         { return Expression::Create(request.mNode, request.mName, request.mShared); });
     catalogue.RegisterAction(
         "file-path-formatter", [](const DeclarativeUI::ActionRequest& request)
         { return FilePathFormatter::Create(request.mNode, request.mName, request.mShared); });
     catalogue.RegisterAction(
+        "function-generator", [](const DeclarativeUI::ActionRequest& request)
+        { return FunctionGenerator::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
         "signal_dispatcher", [](const DeclarativeUI::ActionRequest& request)
         { return SignalDispatcher::Create(request.mNode, request.mName, request.mShared); });
     catalogue.RegisterAction(
         "unisonpolyconstrainer", [](const DeclarativeUI::ActionRequest& request)
         { return UnisonPolyConstrainer::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("view_linked",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 return ViewLinked::Create(request.mNode, request.mName,
+                                                           request.mShared,
+                                                           request.mBuilder.GetPresetManager());
+                             });
+    catalogue.RegisterAction("view_linked_controlled",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 return ViewLinkedControlled::Create(
+                                     request.mNode, request.mName, request.mShared,
+                                     request.mBuilder.GetPresetManager());
+                             });
+    catalogue.RegisterAction(
+        "view_linked_group", [](const DeclarativeUI::ActionRequest& request)
+        { return ViewLinkedGroup::Create(request.mNode, request.mName, request.mShared); });
     catalogue.RegisterAction("tabbed_group",
                              [](const DeclarativeUI::ActionRequest& request)
                                  -> std::unique_ptr<DeclarativeUI::ISmartComponentListener>

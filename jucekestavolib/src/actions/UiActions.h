@@ -8,9 +8,10 @@ class CreatorCatalogue;
 } // namespace DeclarativeUI
 
 /**
- * Registers the action tags of this library with the action factory: "expression"
- * (Expression), "file-path-formatter" (FilePathFormatter), "data_dispatcher",
- * "signal_dispatcher", "unisonpolyconstrainer", "tabbed_group" (TabbedGroup, or
+ * Registers the action tags of this library with the action factory: "data_dispatcher"
+ * (DataDispatcher), "expression" (Expression), "file-path-formatter" (FilePathFormatter),
+ * "function-generator" (FunctionGenerator), "signal_dispatcher" (SignalDispatcher),
+ * "unisonpolyconstrainer" (UnisonPolyConstrainer), "tabbed_group" (TabbedGroup, or
  * TabbedGroupControlled when its "default" names a parameter), "layout" (Layout),
  * "animated-layout" (AnimatedLayout) and "component-animator" (ComponentAnimator).
  */

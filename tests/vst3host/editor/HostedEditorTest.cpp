@@ -1260,6 +1260,42 @@ TEST_F(HostedEditorTest, DraggingASoftKnobReachesTheHostAsOneGesture)
     instance.reset();
 }
 
+TEST_F(HostedEditorTest, AFunctionGeneratorsWaveReachesTheHostWithinTheNormalizedRange)
+{
+    // A pure sine on the cutoff every 20 ms, 10 steps a period: its negative half is written
+    // as 0.
+    const std::string bundle = CopyBundle("generator", "2.13.4.6366", R"(<root syntax_version="2">
+  <components x="0" y="0" w="600" h="400" bg-color="#336699"/>
+  <actions>
+    <function-generator title="Wave" param="VcfCutoff" increment-time="20" function-time="200"
+                        function-type="pure-sine"/>
+  </actions>
+</root>
+)");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* cutoff = ParameterNamed(*instance, "Cutoff");
+    ASSERT_NE(cutoff, nullptr);
+    HeardParameter heard;
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        cutoff->addListener(&heard);
+        for (int i = 0; i < 100 && heard.mValues.size() < 40; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        cutoff->removeListener(&heard);
+    }
+    instance.reset();
+    ASSERT_GE(heard.mValues.size(), 40u) << Log();
+    const auto [low, high] = std::minmax_element(heard.mValues.begin(), heard.mValues.end());
+    EXPECT_GE(*low, 0.0f);
+    EXPECT_LE(*high, 1.0f);
+    EXPECT_LT(*low, 0.01f) << "the negative half rests at 0";
+    EXPECT_GT(*high, 0.9f) << "the crest";
+}
+
 TEST_F(HostedEditorTest, AMagneticKnobRestsOnAMagnetAndATextSliderTakesTypedUnits)
 {
     ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());

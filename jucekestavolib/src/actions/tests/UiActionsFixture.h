@@ -24,9 +24,10 @@ namespace Kestavo::UiActionsTest
 using namespace JuceKestavoLib;
 using namespace JuceKestavoLib::DeclarativeUI;
 
-// An action that records what reaches its slots "Int", "Double" (as "d" + "%f"), "Text" and
-// "Void" (as "void") in one list, in order, and sends the signals "SendInt", "SendDouble",
-// "SendText" and "SendVoid".
+// An action that records what reaches its slots "Int", "Double" (as "d" + "%f"), "Text",
+// "TextInt", "IntInt", "IntIntInt" and "DoubleDouble" (the arguments joined by ",") and "Void"
+// (as "void") in one list, in order, and sends the signals "SendInt", "SendDouble", "SendText"
+// and "SendVoid".
 class Recorder : public ISmartComponentListener, public Signals, public Slots
 {
 public:
@@ -39,6 +40,20 @@ public:
                                    { mSeen.push_back("d" + std::to_string(value)); });
         RegisterSlot<void(const std::string&)>("Text", [this](const std::string& value)
                                                { mSeen.push_back(value); });
+        RegisterSlot<void(const std::string&, int)>(
+            "TextInt", [this](const std::string& text, int value)
+            { mSeen.push_back(text + "," + std::to_string(value)); });
+        RegisterSlot<void(int, int)>("IntInt",
+                                     [this](int first, int second) {
+                                         mSeen.push_back(Join({first, second}));
+                                     });
+        RegisterSlot<void(int, int, int)>("IntIntInt",
+                                          [this](int first, int second, int third) {
+                                              mSeen.push_back(Join({first, second, third}));
+                                          });
+        RegisterSlot<void(double, double)>(
+            "DoubleDouble", [this](double first, double second)
+            { mSeen.push_back("d" + std::to_string(first) + ",d" + std::to_string(second)); });
         RegisterSlot<void()>("Void", [this] { mSeen.emplace_back("void"); });
         RegisterSignal("SendInt", &mSendInt);
         RegisterSignal("SendDouble", &mSendDouble);
@@ -47,6 +62,16 @@ public:
     }
 
     std::vector<std::string> Take() { return std::exchange(mSeen, {}); }
+
+    static std::string Join(std::initializer_list<int> values)
+    {
+        std::string text;
+        for (const int value : values)
+        {
+            text += (text.empty() ? "" : ",") + std::to_string(value);
+        }
+        return text;
+    }
 
     std::vector<std::string> mSeen;
     boost::signals2::signal<void(int)> mSendInt;

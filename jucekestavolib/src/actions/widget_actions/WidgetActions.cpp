@@ -2,7 +2,11 @@
 
 #include "DeclarativeUI/builder/ActionFactory.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "actions/widget_actions/Animation.h"
+#include "actions/widget_actions/ExclusiveComboboxValue.h"
+#include "actions/widget_actions/GroupVoiceManager.h"
+#include "actions/widget_actions/KnobMover.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -12,6 +16,24 @@ void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue)
                              [](const DeclarativeUI::ActionRequest& request) {
                                  return Animation::Create(request.mNode, request.mName,
                                                           request.mComponent, request.mShared);
+                             });
+    catalogue.RegisterAction(
+        "exclusive_combobox", [](const DeclarativeUI::ActionRequest& request)
+        { return ExclusiveComboboxValue::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("knob-mover",
+                             [](const DeclarativeUI::ActionRequest& request) {
+                                 return KnobMover::Create(request.mNode, request.mName,
+                                                          request.mComponent, request.mShared);
+                             });
+    catalogue.RegisterAction("groupvoicemanager",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 const DeclarativeUI::IParameterControllerGenerator* generator =
+                                     request.mShared.GetParameterControllerGenerator();
+                                 return GroupVoiceManager::Create(
+                                     request.mNode, request.mName,
+                                     generator != nullptr ? generator->GetPresetManager() : nullptr,
+                                     request.mShared);
                              });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -7,6 +7,7 @@ namespace DeclarativeUI
 class CreatorCatalogue;
 } // namespace DeclarativeUI
 
-/** Registers the actions that need widget classes: "animation". */
+/** Registers the actions that need widget classes: "animation", "knob-mover",
+    "exclusive_combobox" and "groupvoicemanager". */
 void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -169,6 +169,9 @@ public:
 
     bool IsItemDisabled(size_t index) const { return index < mDisabled.size() && mDisabled[index]; }
 
+    /** The items of the main parameter. */
+    uint32_t GetItemCount() { return ItemCount(); }
+
     void SetItemDisabled(int32_t index, bool disabled);
     void SetAllItemsDisabled(bool disabled);
     void SetItemText(const std::string& text, int32_t item);

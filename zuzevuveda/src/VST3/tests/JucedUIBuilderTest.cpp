@@ -23,13 +23,18 @@
 #include "XmlDocument.h"
 #include "actions/AnimatedLayout.h"
 #include "actions/DataDispatcher.h"
+#include "actions/DiscreteParamConverter.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
+#include "actions/FunctionGenerator.h"
 #include "actions/Layout.h"
 #include "actions/TabbedGroup.h"
 #include "actions/UnisonPolyConstrainer.h"
+#include "actions/ViewLinked.h"
 #include "actions/easing/Easing.h"
 #include "actions/widget_actions/Animation.h"
+#include "actions/widget_actions/ExclusiveComboboxValue.h"
+#include "actions/widget_actions/GroupVoiceManager.h"
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
@@ -774,10 +779,32 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
             }
         }
     }
-    EXPECT_EQ(catalogued, (std::set<std::string>{"animation", "data_dispatcher", "expression",
-                                                 "file-path-formatter", "signal_dispatcher",
-                                                 "unisonpolyconstrainer", "tabbed_group", "layout",
-                                                 "animated-layout", "component-animator"}));
+    // One line per action tag the plug-in registers.
+    // clang-format off
+    const std::set<std::string> expected{
+        "animated-layout",
+        "animation",
+        "component-animator",
+        "data_dispatcher",
+        "discrete_constant_converter",
+        "discrete_param_converter",
+        "discrete_signal_converter",
+        "exclusive_combobox",
+        "expression",
+        "file-path-formatter",
+        "function-generator",
+        "groupvoicemanager",
+        "knob-mover",
+        "layout",
+        "signal_dispatcher",
+        "tabbed_group",
+        "unisonpolyconstrainer",
+        "view_linked",
+        "view_linked_controlled",
+        "view_linked_group",
+    };
+    // clang-format on
+    EXPECT_EQ(catalogued, expected);
 
     SmartComponent root("Root");
     root.setBounds(0, 0, 300, 100);
@@ -897,6 +924,50 @@ TEST_F(JucedUIBuilderTest, AHiddenPanelFadesOutThroughThePluginsBuilder)
     JuceKestavoLib::AnimationClock::SetSource(nullptr);
 }
 
+TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWithinItsRange)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 100, 60);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("generator_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="100" h="60"/>
+        <actions>
+          <function-generator title="Wave" param="VcfCutoff" increment-time="20"
+                              function-time="200" function-type="pure-sine"/>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* wave =
+        dynamic_cast<JuceKestavoLib::FunctionGenerator*>(builder->FindRegisteredAction("Wave"));
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->GetStepsPerPeriod(), 10);
+    const ParamId cutoff = Id("VcfCutoff");
+    mHost.TakeCalls();
+    // Two periods and the restart between them: the sine's negative half rests at 0.
+    for (int tick = 0; tick < 22; ++tick)
+    {
+        wave->timerCallback();
+        const int n = tick % 11;
+        const float expected =
+            std::clamp(std::sin(6.2831855f * static_cast<float>(n) / 10.0f), 0.0f, 1.0f);
+        EXPECT_NEAR(mController->GetParamValue(cutoff), expected, 1e-6) << "tick " << tick;
+    }
+    int performed = 0;
+    for (const FakeHost::Call& call : mHost.TakeCalls())
+    {
+        if (call.kind == 'p')
+        {
+            ++performed;
+            EXPECT_EQ(call.id, cutoff);
+            EXPECT_GE(call.value, 0.0);
+            EXPECT_LE(call.value, 1.0);
+        }
+    }
+    EXPECT_EQ(performed, 22);
+    builder.reset();
+}
+
 TEST_F(JucedUIBuilderTest, ASignalDispatcherOfThePluginsBuilderShowsATextInTwoLabels)
 {
     SmartComponent root("Root");
@@ -951,6 +1022,129 @@ TEST_F(JucedUIBuilderTest, ASignalDispatcherOfThePluginsBuilderShowsATextInTwoLa
     }
 }
 
+TEST_F(JucedUIBuilderTest, AVoiceGroupManagerOfThePluginsBuilderAssignsARealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // Voice k: its group on a discrete parameter of at least four items, its edit button beside.
+    const char* const parameters[] = {"ArpMode", "UpperTranspose", "BassTranspose", "VerbModel"};
+    std::string components;
+    std::string voices;
+    for (int k = 0; k < 4; ++k)
+    {
+        const std::string n = std::to_string(k);
+        const std::string y = std::to_string(10 + 25 * k);
+        components +=
+            R"(<combobox title="Group)" + n + R"(" x="10" y=")" + y +
+            R"(" w="120" h="20" show-popup="false" bg-color="#FF405060" text-color="#FFFFFFFF" fontsize="12" text-x="6" text-justify="l" param=")" +
+            parameters[k] + R"("/>)";
+        components += R"(<button title="Edit)" + n + R"(" x="150" y=")" + y +
+                      R"(" w="40" h="20" bg-color="#FF303030" bg-active-color="#FFE0A040"/>)";
+        voices +=
+            R"(<children group_component="Group)" + n + R"(" edit_component="Edit)" + n + R"("/>)";
+    }
+    const std::string path =
+        folder.Write("voices_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="120" bg-color="#FF000000">)" +
+                                           components + R"(</components>
+        <actions><groupvoicemanager title="Voices" nb-voices="4">)" +
+                                           voices + "</groupvoicemanager></actions></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* manager =
+        dynamic_cast<JuceKestavoLib::GroupVoiceManager*>(builder->FindRegisteredAction("Voices"));
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->GetVoices().size(), 4u);
+    std::vector<std::vector<std::string>> menus;
+    manager->SetPopupRunner(
+        [&menus](juce::PopupMenu& menu, const juce::PopupMenu::Options&)
+        {
+            std::vector<std::string> rows;
+            for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            {
+                const juce::PopupMenu::Item& item = it.getItem();
+                rows.push_back(item.isSeparator ? "---" : item.text.toStdString());
+            }
+            menus.push_back(rows);
+            return 3; // "G3"
+        });
+    // The lit buttons in a picture of the root: the active colour's red at each button.
+    const auto lit = [&root]
+    {
+        const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+        std::vector<bool> on;
+        for (int k = 0; k < 4; ++k)
+        {
+            on.push_back(picture.getPixelAt(170, 20 + 25 * k).getRed() > 0xC0);
+        }
+        return on;
+    };
+    // Arp Mode "Up" and both transpositions on their middle item: group 0 is edited; the
+    // reverb model's item is beyond the groups.
+    EXPECT_EQ(manager->GetUsedGroups(), (std::set<int32_t>{0, 2}));
+    EXPECT_EQ(manager->GetCurrentEditedGroup(), 0);
+    EXPECT_EQ(lit(), (std::vector<bool>{true, false, false, false}));
+
+    auto* reverb =
+        dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent("Group3"));
+    ASSERT_NE(reverb, nullptr);
+    const ParamId model = Id("VerbModel");
+    mHost.TakeCalls();
+    // A press on the combo box opens the menu; "G3" puts the reverb model on item 2.
+    const auto pressOn = [](juce::Component& component)
+    {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f},
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, &component, &component, juce::Time::getCurrentTime(),
+                                {2.0f, 2.0f}, juce::Time::getCurrentTime(), 1, false);
+    };
+    reverb->mouseDown(pressOn(*reverb));
+    reverb->mouseUp(pressOn(*reverb));
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0],
+              (std::vector<std::string>{"Assign To", "G1", "G3", "---", "Create New group"}));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, model) << "the host hears the reverb model move";
+    EXPECT_EQ(reverb->GetParamIdxDisplayed(), 2);
+    EXPECT_NEAR(mController->GetParamValue(model) *
+                    static_cast<float>(reverb->GetTextArray().size() - 1),
+                2.0f, 1e-4f);
+    EXPECT_EQ(manager->GetCurrentEditedGroup(), 2);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(reverb->GetText(), "Mono Spring");
+    EXPECT_EQ(lit(), (std::vector<bool>{false, true, true, true}));
+
+    // "Create New group" from the arpeggiator's voice: the lowest free group, 1, copied from the
+    // edited one by the controller's preset manager.
+    auto* arp = dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent("Group0"));
+    ASSERT_NE(arp, nullptr);
+    Kestavo::TestSupport::LogCapture log;
+    manager->SetPopupRunner([](juce::PopupMenu&, const juce::PopupMenu::Options&) { return 5; });
+    arp->mouseDown(pressOn(*arp));
+    arp->mouseUp(pressOn(*arp));
+    EXPECT_TRUE(log.Contains("gui", LogLevel::Notice, "Assign Voice 0 to NEW group 1"))
+        << log.Dump();
+    // The copy runs with the preset-loading flag raised, and lowers it again.
+    EXPECT_TRUE(log.Contains("set param PresetLoading to 1")) << log.Dump();
+    EXPECT_TRUE(log.Contains("set param PresetLoading to 0")) << log.Dump();
+    EXPECT_EQ(arp->GetParamIdxDisplayed(), 1);
+    EXPECT_EQ(arp->GetText(), "Down");
+    EXPECT_EQ(manager->GetCurrentEditedGroup(), 1);
+    EXPECT_EQ(lit(), (std::vector<bool>{true, false, false, false}));
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::File file(juce::String(shots) + "/voice-groups.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(
+            root.createComponentSnapshot(root.getLocalBounds()), out);
+    }
+}
+
 TEST_F(JucedUIBuilderTest, ADataDispatcherForwardsOneRealParameterToAnother)
 {
     SmartComponent root("Root");
@@ -979,6 +1173,133 @@ TEST_F(JucedUIBuilderTest, ADataDispatcherForwardsOneRealParameterToAnother)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(bassController->GetItemIndex(), 4u);
     EXPECT_FLOAT_EQ(mController->GetParamValue(bass), 1.0f);
+}
+
+TEST_F(JucedUIBuilderTest,
+       ConvertersLinksAndExclusiveValuesOfThePluginsBuilderWorkTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 220);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("links_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="220">
+          <label title="Fx" x="0" y="0" w="300" h="30" bg-color="#FF000000"
+                 text-color="#FFFFFFFF" text-justify="l"/>
+          <fader title="Depth1" x="0" y="40" w="20" h="100" param="PhaserDepth1"
+                 style="kVerticalBar" fg-color="#FFE0A040" bg-color="#FF404040"
+                 unbounded-drag="0"/>
+          <fader title="Depth2" x="40" y="40" w="20" h="100" param="PhaserDepth2"
+                 style="kVerticalBar" fg-color="#FFE0A040" bg-color="#FF404040"
+                 unbounded-drag="0"/>
+          <combobox title="Ratio1" x="80" y="40" w="100" h="24" param="PhaserRatio1"/>
+          <combobox title="Ratio2" x="80" y="80" w="100" h="24" param="PhaserRatio2"/>
+        </components>
+        <actions>
+          <discrete_param_converter title="FxName" type="string" param="Fx1Type" slot="SetText"
+                                    dest="Fx"/>
+          <view_linked title="Depths">
+            <multiple_params title="one" param="PhaserDepth1"/>
+            <multiple_params title="two" param="PhaserDepth2"/>
+          </view_linked>
+          <exclusive_combobox title="Ratios">
+            <multiple_params title="one" param="PhaserRatio1"/>
+            <multiple_params title="two" param="PhaserRatio2"/>
+            <combobox title="Ratio1"/>
+            <combobox title="Ratio2"/>
+          </exclusive_combobox>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::DiscreteParamConverter*>(
+                  builder->FindRegisteredAction("FxName")),
+              nullptr);
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::ViewLinked*>(builder->FindRegisteredAction("Depths")),
+              nullptr);
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::ExclusiveComboboxValue*>(
+                  builder->FindRegisteredAction("Ratios")),
+              nullptr);
+
+    // The effect's name follows the host: the label shows "Chorus" in new ink.
+    SmartComponent* fx = builder->FindRegisteredComponent("Fx");
+    EXPECT_EQ(fx->GetText(), "Phaser") << "the current item once the GUI is built";
+    const juce::Image phaser = fx->createComponentSnapshot(fx->getLocalBounds());
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, Id("Fx1Type"), ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(fx->GetText(), "Chorus");
+    const juce::Image chorus = fx->createComponentSnapshot(fx->getLocalBounds());
+    {
+        juce::FileOutputStream out(juce::File((folder.Path() / "chorus.png").string()));
+        juce::PNGImageFormat().writeImageToStream(chorus, out);
+    }
+    int changed = 0;
+    for (int y = 0; y < 30; ++y)
+    {
+        for (int x = 0; x < 300; ++x)
+        {
+            changed += phaser.getPixelAt(x, y) != chorus.getPixelAt(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, 20);
+
+    // A drag on the first depth's fader moves the second with it; the host hears both.
+    auto* depth1 =
+        dynamic_cast<JuceKestavoLib::Slider*>(builder->FindRegisteredComponent("Depth1"));
+    ASSERT_NE(depth1, nullptr);
+    const ParamId first = Id("PhaserDepth1");
+    const ParamId second = Id("PhaserDepth2");
+    const auto at = [&](float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, y},
+                                juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f,
+                                0.0f, 0.0f, 0.0f, 0.0f, depth1, depth1, now, {10.0f, 50.0f}, now, 1,
+                                false);
+    };
+    mHost.TakeCalls();
+    depth1->mouseDown(at(50.0f));
+    depth1->mouseDrag(at(35.0f));
+    depth1->mouseDrag(at(20.0f));
+    depth1->mouseUp(at(20.0f));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_GT(mController->GetParamValue(first), 0.6f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(second), mController->GetParamValue(first));
+    std::set<ParamId> heard;
+    for (const auto& call : mHost.TakeCalls())
+    {
+        heard.insert(call.id);
+    }
+    EXPECT_TRUE(heard.count(first) == 1 && heard.count(second) == 1);
+
+    // Each sync rate's menu greys the item the other holds.
+    const ParamId ratio1 = Id("PhaserRatio1");
+    const ParamId ratio2 = Id("PhaserRatio2");
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, ratio1, ParamValue(3.0f / 15.0f)));
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, ratio2, ParamValue(5.0f / 15.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const auto enabled = [&](const std::string& name)
+    {
+        auto* combobox =
+            dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent(name));
+        std::vector<int> offered;
+        JuceKestavoLib::Combobox::Popup popup = combobox->BuildPopupMenu();
+        int item = 0;
+        for (juce::PopupMenu::MenuItemIterator entry(popup.mMenu); entry.next();)
+        {
+            if (entry.getItem().itemID != 0 && !entry.getItem().isEnabled)
+            {
+                offered.push_back(item);
+            }
+            item += entry.getItem().itemID != 0 ? 1 : 0;
+        }
+        return offered;
+    };
+    EXPECT_EQ(enabled("Ratio1"), std::vector<int>{5});
+    EXPECT_EQ(enabled("Ratio2"), std::vector<int>{3});
 }
 
 TEST_F(JucedUIBuilderTest, ATabbedGroupOnTheEffectTypeAndALayoutBuildThroughThePluginsBuilder)
