@@ -10,6 +10,7 @@
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
 #include "actions/Layout.h"
+#include "actions/MultipleStepComponentAnimator.h"
 #include "actions/SignalDispatcher.h"
 #include "actions/TabbedGroup.h"
 #include "actions/UnisonPolyConstrainer.h"
@@ -50,6 +51,13 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "signal_dispatcher", [](const DeclarativeUI::ActionRequest& request)
         { return SignalDispatcher::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("ms-component-animator",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 return MultipleStepComponentAnimator::Create(
+                                     request.mNode, request.mName, request.mShared,
+                                     request.mActionsOwner);
+                             });
     catalogue.RegisterAction(
         "unisonpolyconstrainer", [](const DeclarativeUI::ActionRequest& request)
         { return UnisonPolyConstrainer::Create(request.mNode, request.mName, request.mShared); });

@@ -10,7 +10,8 @@ class CreatorCatalogue;
 /**
  * Registers the action tags of this library with the action factory: "data_dispatcher"
  * (DataDispatcher), "expression" (Expression), "file-path-formatter" (FilePathFormatter),
- * "function-generator" (FunctionGenerator), "signal_dispatcher" (SignalDispatcher),
+ * "function-generator" (FunctionGenerator), "ms-component-animator"
+ * (MultipleStepComponentAnimator), "signal_dispatcher" (SignalDispatcher),
  * "unisonpolyconstrainer" (UnisonPolyConstrainer), "tabbed_group" (TabbedGroup, or
  * TabbedGroupControlled when its "default" names a parameter), "layout" (Layout),
  * "animated-layout" (AnimatedLayout) and "component-animator" (ComponentAnimator).

@@ -189,6 +189,7 @@ protected:
         mBuilder = std::make_unique<ActionsTestBuilder>(mRoot.get(), mModel);
         mBuilder->mPresets = mPresets;
         mBuilder->SetHosted(mHosted);
+        mBuilder->GetShared().SetSamplesManager(mSamples);
         if (mExtraWidgets)
         {
             mExtraWidgets(mBuilder->GetCreatorCatalogue());
@@ -247,5 +248,7 @@ protected:
     IPresetManager* mPresets = nullptr;
     // Whether each new builder builds a hosted view.
     bool mHosted = false;
+    // The samples manager of each new build context (not owned).
+    ISamplesManager* mSamples = nullptr;
 };
 } // namespace Kestavo::UiActionsTest

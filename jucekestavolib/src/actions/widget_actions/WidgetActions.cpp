@@ -7,6 +7,7 @@
 #include "actions/widget_actions/ExclusiveComboboxValue.h"
 #include "actions/widget_actions/GroupVoiceManager.h"
 #include "actions/widget_actions/KnobMover.h"
+#include "actions/widget_actions/MiniPresetManager.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -35,5 +36,8 @@ void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue)
                                      generator != nullptr ? generator->GetPresetManager() : nullptr,
                                      request.mShared);
                              });
+    catalogue.RegisterAction(
+        "mini_preset_manager", [](const DeclarativeUI::ActionRequest& request)
+        { return MiniPresetManager::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

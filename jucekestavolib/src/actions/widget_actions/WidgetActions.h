@@ -8,6 +8,6 @@ class CreatorCatalogue;
 } // namespace DeclarativeUI
 
 /** Registers the actions that need widget classes: "animation", "knob-mover",
-    "exclusive_combobox" and "groupvoicemanager". */
+    "exclusive_combobox", "groupvoicemanager" and "mini_preset_manager". */
 void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -28,6 +28,7 @@
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
 #include "actions/Layout.h"
+#include "actions/MultipleStepComponentAnimator.h"
 #include "actions/TabbedGroup.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
@@ -35,6 +36,7 @@
 #include "actions/widget_actions/Animation.h"
 #include "actions/widget_actions/ExclusiveComboboxValue.h"
 #include "actions/widget_actions/GroupVoiceManager.h"
+#include "actions/widget_actions/MiniPresetManager.h"
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
@@ -796,6 +798,8 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "groupvoicemanager",
         "knob-mover",
         "layout",
+        "mini_preset_manager",
+        "ms-component-animator",
         "signal_dispatcher",
         "tabbed_group",
         "unisonpolyconstrainer",
@@ -968,6 +972,101 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
     builder.reset();
 }
 
+TEST_F(JucedUIBuilderTest, AnAnimatorOfThePluginsBuilderSlidesItsPanelWithATwoItemParameter)
+{
+    JuceKestavoLib::AnimationClock::SetSource([] { return gAnimationNow; });
+    gAnimationNow = 1'000'000'000;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // The panel goes from its own place (0, 0, 40, 20) to (120, 60, 80, 40) in 100 ms.
+    const std::string path = folder.Write("animator_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100" bg-color="#FF000000">
+          <smartcomponent title="Panel" x="0" y="0" w="40" h="20" bg-color="#FFFFFFFF"/>
+        </components>
+        <actions>
+          <ms-component-animator title="Slide">
+            <multiple_params param="Trumpet" title="PanelPosition"/>
+            <smartcomponent title="Panel">
+              <step time-ms="100" initial-width="0.2" initial-height="0.2" final-pos-x="0.6"
+                    final-pos-y="0.6" final-width="0.4" final-height="0.4"/>
+            </smartcomponent>
+          </ms-component-animator>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* slide = dynamic_cast<JuceKestavoLib::MultipleStepComponentAnimator*>(
+        builder->FindRegisteredAction("Slide"));
+    ASSERT_NE(slide, nullptr);
+    const ParamId trumpet = Id("Trumpet");
+    EXPECT_EQ(slide->GetPositionParamId(), static_cast<int32_t>(trumpet));
+    EXPECT_EQ(slide->GetRoot(), &root);
+
+    // White where the panel is shown over the black root; the pictures go to
+    // VELTRANE_TEST_PICTURES when it is set.
+    const auto picture = [&root](const char* name)
+    {
+        root.PrepareFrame();
+        const juce::Image image = root.createComponentSnapshot(root.getLocalBounds(), false);
+        if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+        {
+            juce::File file = juce::File(pictures).getChildFile(name);
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(image, out);
+        }
+        return image;
+    };
+    const auto white = [](const juce::Image& image, int x, int y)
+    { return image.getPixelAt(x, y) == juce::Colours::white; };
+    const auto tick = [&slide](int64_t ms)
+    {
+        gAnimationNow += ms * 1'000'000;
+        slide->timerCallback();
+    };
+    const auto host = [this, trumpet](float value)
+    {
+        ASSERT_TRUE(
+            mController->SetParamValue(ChangeSource::kController, trumpet, ParamValue(value)));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    };
+
+    const juce::Image atLoad = picture("animator-load.png");
+    EXPECT_TRUE(white(atLoad, 20, 10));
+    EXPECT_FALSE(slide->isTimerRunning()) << "the first item: backward, where it is";
+
+    // The second item plays forward.
+    host(1.0f);
+    EXPECT_TRUE(slide->isTimerRunning());
+    tick(50);
+    const juce::Image middle = picture("animator-forward-middle.png");
+    EXPECT_TRUE(white(middle, 90, 45)) << "(60, 30, 60, 30) at half way";
+    EXPECT_FALSE(white(middle, 20, 10));
+    tick(50);
+    tick(10);
+    EXPECT_FALSE(slide->isTimerRunning());
+    const juce::Image forward = picture("animator-forward-end.png");
+    EXPECT_TRUE(white(forward, 160, 80));
+    EXPECT_FALSE(white(forward, 90, 45));
+    EXPECT_EQ(builder->FindRegisteredComponent("Panel")->getBounds(),
+              juce::Rectangle<int>(0, 0, 40, 20));
+
+    // The first item plays it back.
+    host(0.0f);
+    EXPECT_TRUE(slide->isTimerRunning());
+    tick(50);
+    EXPECT_TRUE(white(picture("animator-backward-middle.png"), 90, 45));
+    tick(50);
+    tick(10);
+    const juce::Image backward = picture("animator-backward-end.png");
+    EXPECT_TRUE(white(backward, 20, 10));
+    EXPECT_FALSE(white(backward, 160, 80));
+    builder.reset();
+    JuceKestavoLib::AnimationClock::SetSource(nullptr);
+}
+
 TEST_F(JucedUIBuilderTest, ASignalDispatcherOfThePluginsBuilderShowsATextInTwoLabels)
 {
     SmartComponent root("Root");
@@ -1029,7 +1128,8 @@ TEST_F(JucedUIBuilderTest, AVoiceGroupManagerOfThePluginsBuilderAssignsARealPara
     root.setVisible(true);
     auto builder = MakeBuilderFor(root);
     Kestavo::TestSupport::TempFolder folder;
-    // Voice k: its group on a discrete parameter of at least four items, its edit button beside.
+    // Voice k: its group on a discrete parameter of at least four items, its edit button
+    // beside.
     const char* const parameters[] = {"ArpMode", "UpperTranspose", "BassTranspose", "VerbModel"};
     std::string components;
     std::string voices;
@@ -1118,8 +1218,8 @@ TEST_F(JucedUIBuilderTest, AVoiceGroupManagerOfThePluginsBuilderAssignsARealPara
     EXPECT_EQ(reverb->GetText(), "Mono Spring");
     EXPECT_EQ(lit(), (std::vector<bool>{false, true, true, true}));
 
-    // "Create New group" from the arpeggiator's voice: the lowest free group, 1, copied from the
-    // edited one by the controller's preset manager.
+    // "Create New group" from the arpeggiator's voice: the lowest free group, 1, copied from
+    // the edited one by the controller's preset manager.
     auto* arp = dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent("Group0"));
     ASSERT_NE(arp, nullptr);
     Kestavo::TestSupport::LogCapture log;
@@ -1867,7 +1967,8 @@ TEST_F(JucedUIBuilderTest, ATextSliderOfThePluginsBuilderShowsAndEditsTheRealPar
     EXPECT_EQ(calls.back().id, cutoff);
 }
 
-/** Writes frames "<stem>1.png" .. "<stem><count>.png" of 8 x 8 pixels, frame i in red i x 20. */
+/** Writes frames "<stem>1.png" .. "<stem><count>.png" of 8 x 8 pixels, frame i in red i x 20.
+ */
 void WriteStripFrames(const Kestavo::TestSupport::TempFolder& folder, const std::string& stem,
                       int count)
 {
@@ -2675,5 +2776,95 @@ TEST_F(JucedUIBuilderTest, APresetMultiLoaderOfThePluginsBuilderFollowsTheContro
     EXPECT_EQ(popup->mShown, 1);
     EXPECT_EQ(popup->mNumber, 1);
     EXPECT_EQ(popup->mName, current->id.name);
+}
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+namespace
+{
+// Steady-clock nanoseconds of the controller's undo history in the test below.
+int64_t gUndoNow = 0;
+constexpr int64_t kUndoMs = 1'000'000;
+} // namespace
+
+TEST_F(JucedUIBuilderTest, AMiniPresetManagerSavesAndLoadsTheInstrumentsParametersUndoably)
+{
+    UndoSystem& history = mController->GetUndoHistory();
+    gUndoNow = 1'000'000 * kUndoMs;
+    history.SetClock([] { return gUndoNow; });
+    mController->SetUndoActive(true, false);
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 100, 60);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string gui = folder.Write("mini_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="100" h="60"/>
+        <actions>
+          <mini_preset_manager title="Mini" preset-loading="PresetLoading"
+                               undo-redo-transaction="true">
+            <param key="cutoff" name="VcfCutoff"/>
+            <param key="fx" name="Fx1Type"/>
+          </mini_preset_manager>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(gui, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* manager =
+        dynamic_cast<JuceKestavoLib::MiniPresetManager*>(builder->FindRegisteredAction("Mini"));
+    ASSERT_NE(manager, nullptr);
+    const auto slot = [&](const std::string& name, const std::string& path)
+    {
+        JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+        ASSERT_TRUE(manager->GetSlot(name, entry)) << name;
+        boost::any_cast<std::function<void(const std::string&)>>(entry.value)(path);
+    };
+
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId effect = Id("Fx1Type");
+    ASSERT_EQ(mController->setParamNormalized(cutoff, 0.3), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(effect, 1.0), Steinberg::kResultOk);
+    const std::string path = folder.File("mini/strings.xml");
+    slot("SavePreset", path);
+    const auto controller = builder->CreateParameterController(static_cast<uint32_t>(cutoff));
+    const std::string text = Kestavo::TestSupport::TempFolder::Read(path);
+    EXPECT_NE(text.find(R"(<param key="fx" value="Chorus" normalized="1.000000"/>)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"(<param key="cutoff" value=")" +
+                        FormatFixed(controller->GetPlainValue(), 6) +
+                        R"(" normalized="0.300000"/>)"),
+              std::string::npos)
+        << text;
+
+    // The host moves both; the load brings the file's values back as one step of the
+    // controller's own history.
+    ASSERT_EQ(mController->setParamNormalized(cutoff, 0.8), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(effect, 0.0), Steinberg::kResultOk);
+    gUndoNow += 5000 * kUndoMs;
+    const int before = history.GetSize();
+    slot("LoadPreset", path);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.3f, 1e-5f);
+    EXPECT_EQ(mController->GetParamValue(effect), 1.0f);
+    EXPECT_EQ(mController->GetParamValue(Id("PresetLoading")), 0.0f);
+    ASSERT_EQ(history.GetSize(), before + 1) << "one step, no parameter edits of its own";
+    EXPECT_EQ(history.GetDescription(history.GetCurrentIndex()), "Load strings.xml");
+    EXPECT_TRUE(history.IsEnabled());
+
+    gUndoNow += 5000 * kUndoMs;
+    history.Undo();
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.8f, 1e-5f);
+    EXPECT_EQ(mController->GetParamValue(effect), 0.0f);
+    EXPECT_EQ(mController->GetParamValue(Id("PresetLoading")), 0.0f);
+    gUndoNow += 5000 * kUndoMs;
+    history.Redo();
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.3f, 1e-5f);
+    EXPECT_EQ(mController->GetParamValue(effect), 1.0f);
+
+    // The history outlives the editor's tree: its steps then do nothing.
+    builder.reset();
+    gUndoNow += 5000 * kUndoMs;
+    history.Undo();
+    EXPECT_EQ(mController->GetParamValue(effect), 1.0f);
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
