@@ -10,7 +10,10 @@
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
 #include "actions/Layout.h"
+#include "actions/MultiComponentListener.h"
 #include "actions/MultipleStepComponentAnimator.h"
+#include "actions/Positionner.h"
+#include "actions/RelativePositionner.h"
 #include "actions/SignalDispatcher.h"
 #include "actions/TabbedGroup.h"
 #include "actions/UnisonPolyConstrainer.h"
@@ -102,5 +105,14 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "component-animator", [](const DeclarativeUI::ActionRequest& request)
         { return ComponentAnimator::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "positionner", [](const DeclarativeUI::ActionRequest& request)
+        { return Positionner::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "relative-positionner", [](const DeclarativeUI::ActionRequest& request)
+        { return RelativePositionner::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "multicomponentlistener", [](const DeclarativeUI::ActionRequest& request)
+        { return MultiComponentListener::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -12,9 +12,11 @@ class CreatorCatalogue;
  * (DataDispatcher), "expression" (Expression), "file-path-formatter" (FilePathFormatter),
  * "function-generator" (FunctionGenerator), "ms-component-animator"
  * (MultipleStepComponentAnimator), "signal_dispatcher" (SignalDispatcher),
- * "unisonpolyconstrainer" (UnisonPolyConstrainer), "tabbed_group" (TabbedGroup, or
- * TabbedGroupControlled when its "default" names a parameter), "layout" (Layout),
- * "animated-layout" (AnimatedLayout) and "component-animator" (ComponentAnimator).
+ * "unisonpolyconstrainer" (UnisonPolyConstrainer), "positionner" (Positionner),
+ * "relative-positionner" (RelativePositionner), "multicomponentlistener"
+ * (MultiComponentListener), "tabbed_group" (TabbedGroup, or TabbedGroupControlled when its
+ * "default" names a parameter), "layout" (Layout), "animated-layout" (AnimatedLayout) and
+ * "component-animator" (ComponentAnimator).
  */
 void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

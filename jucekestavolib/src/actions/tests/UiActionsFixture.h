@@ -237,6 +237,21 @@ protected:
         return label != nullptr ? label->GetText() : "<no label " + name + ">";
     }
 
+    // The root painted in software, also written to $VELTRANE_SHOT_DIR/<file> when that is set
+    // (to look at).
+    juce::Image Picture(const std::string& file) const
+    {
+        const juce::Image picture = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            juce::File out(juce::String(folder) + "/" + file);
+            out.deleteFile();
+            juce::FileOutputStream stream(out);
+            juce::PNGImageFormat().writeImageToStream(picture, stream);
+        }
+        return picture;
+    }
+
     juce::ScopedJuceInitialiser_GUI mGui;
     TestSupport::TempFolder mTemp;
     TestSupport::TestParameterControllerGenerator mModel;

@@ -29,6 +29,7 @@
 #include "actions/FunctionGenerator.h"
 #include "actions/Layout.h"
 #include "actions/MultipleStepComponentAnimator.h"
+#include "actions/Positionner.h"
 #include "actions/TabbedGroup.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
@@ -800,6 +801,9 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "layout",
         "mini_preset_manager",
         "ms-component-animator",
+        "multicomponentlistener",
+        "positionner",
+        "relative-positionner",
         "signal_dispatcher",
         "tabbed_group",
         "unisonpolyconstrainer",
@@ -1400,6 +1404,64 @@ TEST_F(JucedUIBuilderTest,
     };
     EXPECT_EQ(enabled("Ratio1"), std::vector<int>{5});
     EXPECT_EQ(enabled("Ratio2"), std::vector<int>{3});
+}
+
+TEST_F(JucedUIBuilderTest, AControlledPositionnerMovesALabelWhenTheHostSetsTheEffectType)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("positionner_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100">
+          <smartcomponent title="Panel" x="0" y="0" w="200" h="100" bg-color="#FF202020">
+            <label title="Badge" x="0" y="0" w="60" h="20" bg-color="#FFE0A040"
+                   is-resizing="0"/>
+          </smartcomponent>
+        </components>
+        <actions>
+          <positionner title="ByEffect" parent="Panel" param="Fx1Type">
+            <layout name="Phaser"><component name="Badge" x="10" y="10"/></layout>
+            <layout name="Chorus"><component name="Badge" x="PW - 70" y="PH - 30"/></layout>
+            <layouts><item name="Phaser"/><item name="Chorus"/></layouts>
+          </positionner>
+        </actions></root>)");
+    const ParamId type = Id("Fx1Type");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, type, ParamValue(0.0f)));
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::PositionnerControlled*>(
+                  builder->FindRegisteredAction("ByEffect")),
+              nullptr);
+    SmartComponent* badge = builder->FindRegisteredComponent("Badge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->getPosition(), juce::Point<int>(10, 10)) << "the phaser's layout";
+
+    const juce::Colour amber(0xFFE0A040);
+    const auto shot = [&](const std::string& name)
+    {
+        const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+        if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            juce::File file(juce::String(shots) + "/" + name);
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(picture, out);
+        }
+        return picture;
+    };
+    const juce::Image phaser = shot("positionner-phaser.png");
+    EXPECT_EQ(phaser.getPixelAt(40, 20), amber);
+    EXPECT_NE(phaser.getPixelAt(160, 80), amber);
+
+    // The host picks the chorus: the badge goes to the bottom right corner.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, type, ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(badge->getPosition(), juce::Point<int>(130, 70));
+    const juce::Image chorus = shot("positionner-chorus.png");
+    EXPECT_NE(chorus.getPixelAt(40, 20), amber);
+    EXPECT_EQ(chorus.getPixelAt(160, 80), amber);
 }
 
 TEST_F(JucedUIBuilderTest, ATabbedGroupOnTheEffectTypeAndALayoutBuildThroughThePluginsBuilder)
