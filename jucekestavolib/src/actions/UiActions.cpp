@@ -12,6 +12,8 @@
 #include "actions/Layout.h"
 #include "actions/MultiComponentListener.h"
 #include "actions/MultipleStepComponentAnimator.h"
+#include "actions/ParamBlockModifier.h"
+#include "actions/ParamBlockSelector.h"
 #include "actions/Positionner.h"
 #include "actions/RelativePositionner.h"
 #include "actions/SignalDispatcher.h"
@@ -114,5 +116,11 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "multicomponentlistener", [](const DeclarativeUI::ActionRequest& request)
         { return MultiComponentListener::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "param_block_modifier", [](const DeclarativeUI::ActionRequest& request)
+        { return ParamBlockModifier::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "param_block_selector", [](const DeclarativeUI::ActionRequest& request)
+        { return ParamBlockSelector::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -14,8 +14,9 @@ class CreatorCatalogue;
  * (MultipleStepComponentAnimator), "signal_dispatcher" (SignalDispatcher),
  * "unisonpolyconstrainer" (UnisonPolyConstrainer), "positionner" (Positionner),
  * "relative-positionner" (RelativePositionner), "multicomponentlistener"
- * (MultiComponentListener), "tabbed_group" (TabbedGroup, or TabbedGroupControlled when its
- * "default" names a parameter), "layout" (Layout), "animated-layout" (AnimatedLayout) and
+ * (MultiComponentListener), "param_block_modifier" (ParamBlockModifier), "param_block_selector"
+ * (ParamBlockSelector), "tabbed_group" (TabbedGroup, or TabbedGroupControlled when its "default"
+ * names a parameter), "layout" (Layout), "animated-layout" (AnimatedLayout) and
  * "component-animator" (ComponentAnimator).
  */
 void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue);
