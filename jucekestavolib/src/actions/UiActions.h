@@ -10,8 +10,9 @@ class CreatorCatalogue;
 /**
  * Registers the action tags of this library with the action factory: "data_dispatcher"
  * (DataDispatcher), "expression" (Expression), "file-path-formatter" (FilePathFormatter),
- * "function-generator" (FunctionGenerator), "ms-component-animator"
- * (MultipleStepComponentAnimator), "signal_dispatcher" (SignalDispatcher),
+ * "function-generator" (FunctionGenerator), "mouse_dispatcher" (MouseDispatcher),
+ * "ms-component-animator" (MultipleStepComponentAnimator), "signal_dispatcher"
+ * (SignalDispatcher),
  * "unisonpolyconstrainer" (UnisonPolyConstrainer), "positionner" (Positionner),
  * "relative-positionner" (RelativePositionner), "multicomponentlistener"
  * (MultiComponentListener), "param_block_modifier" (ParamBlockModifier), "param_block_selector"

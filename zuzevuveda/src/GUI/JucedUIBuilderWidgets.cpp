@@ -5,6 +5,8 @@
 #include "actions/widget_actions/WidgetActions.h"
 #include "dialogs/DialogWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
+#include "widgets/containers/ContainerWidgets.h"
+#include "widgets/displays/DisplayWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
 #include "widgets/logic/LogicWidgets.h"
 #include "widgets/sliders/SliderFactory.h"
@@ -42,5 +44,9 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The widgets of the logic actions: the block copy button "copyblockcomp", with the preset
     // manager of the builder for its undo steps.
     JuceKestavoLib::RegisterLogicWidgets(catalogue);
+    // The display widgets: the scrolling and zooming frame and its edge headers.
+    JuceKestavoLib::RegisterDisplayWidgets(catalogue);
+    // The containers: the flex rows and columns and the draggable slots with their container.
+    JuceKestavoLib::RegisterContainerWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -135,8 +135,17 @@ public:
         return nullptr;
     }
 
+    std::unique_ptr<SmartComponent> CreatePluginComponent(const XmlNode* node,
+                                                          const std::string& name) override
+    {
+        return mPluginComponents ? mPluginComponents(node, name) : nullptr;
+    }
+
     /** What GetPresetManager answers (not owned). */
     IPresetManager* mPresets = nullptr;
+    /** The components of tags the widget table does not know, or null. */
+    std::function<std::unique_ptr<SmartComponent>(const XmlNode*, const std::string&)>
+        mPluginComponents;
 
 private:
     TestSupport::TestParameterControllerGenerator& mModel;
@@ -190,6 +199,7 @@ protected:
         mBuilder->mPresets = mPresets;
         mBuilder->SetHosted(mHosted);
         mBuilder->GetShared().SetSamplesManager(mSamples);
+        mBuilder->mPluginComponents = mPluginComponents;
         if (mExtraWidgets)
         {
             mExtraWidgets(mBuilder->GetCreatorCatalogue());
@@ -265,5 +275,8 @@ protected:
     bool mHosted = false;
     // The samples manager of each new build context (not owned).
     ISamplesManager* mSamples = nullptr;
+    // The components each new builder makes of tags the widget table does not know.
+    std::function<std::unique_ptr<SmartComponent>(const XmlNode*, const std::string&)>
+        mPluginComponents;
 };
 } // namespace Kestavo::UiActionsTest
