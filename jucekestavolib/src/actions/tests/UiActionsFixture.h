@@ -25,8 +25,9 @@ using namespace JuceKestavoLib;
 using namespace JuceKestavoLib::DeclarativeUI;
 
 // An action that records what reaches its slots "Int", "Double" (as "d" + "%f"), "Text",
-// "TextInt", "IntInt", "IntIntInt" and "DoubleDouble" (the arguments joined by ",") in one list, in
-// order, and sends the signals "SendInt", "SendDouble", "SendText" and "SendVoid".
+// "TextInt", "IntInt", "IntIntInt" and "DoubleDouble" (the arguments joined by ",") and "Void"
+// (as "void") in one list, in order, and sends the signals "SendInt", "SendDouble", "SendText"
+// and "SendVoid".
 class Recorder : public ISmartComponentListener, public Signals, public Slots
 {
 public:
@@ -53,6 +54,7 @@ public:
         RegisterSlot<void(double, double)>(
             "DoubleDouble", [this](double first, double second)
             { mSeen.push_back("d" + std::to_string(first) + ",d" + std::to_string(second)); });
+        RegisterSlot<void()>("Void", [this] { mSeen.emplace_back("void"); });
         RegisterSignal("SendInt", &mSendInt);
         RegisterSignal("SendDouble", &mSendDouble);
         RegisterSignal("SendText", &mSendText);
@@ -195,6 +197,7 @@ protected:
         mRoot->setSize(400, 300);
         mBuilder = std::make_unique<ActionsTestBuilder>(mRoot.get(), mModel);
         mBuilder->mPresets = mPresets;
+        mBuilder->SetHosted(mHosted);
         mBuilder->GetShared().SetSamplesManager(mSamples);
         mBuilder->mPluginComponents = mPluginComponents;
         if (mExtraWidgets)
@@ -268,6 +271,8 @@ protected:
     std::function<void(CreatorCatalogue&)> mExtraWidgets;
     // The preset manager each new builder answers (not owned).
     IPresetManager* mPresets = nullptr;
+    // Whether each new builder builds a hosted view.
+    bool mHosted = false;
     // The samples manager of each new build context (not owned).
     ISamplesManager* mSamples = nullptr;
     // The components each new builder makes of tags the widget table does not know.

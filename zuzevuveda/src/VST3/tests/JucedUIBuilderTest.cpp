@@ -21,14 +21,17 @@
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
 #include "XmlDocument.h"
+#include "actions/AnimatedLayout.h"
 #include "actions/DataDispatcher.h"
 #include "actions/DiscreteParamConverter.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
+#include "actions/Layout.h"
 #include "actions/MultipleStepComponentAnimator.h"
 #include "actions/ParamBlockModifier.h"
 #include "actions/Positionner.h"
+#include "actions/TabbedGroup.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
 #include "actions/easing/Easing.h"
@@ -920,7 +923,9 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
     // One line per action tag the plug-in registers.
     // clang-format off
     const std::set<std::string> expected{
+        "animated-layout",
         "animation",
+        "component-animator",
         "data_dispatcher",
         "discrete_constant_converter",
         "discrete_param_converter",
@@ -931,6 +936,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "function-generator",
         "groupvoicemanager",
         "knob-mover",
+        "layout",
         "mini_preset_manager",
         "ms-component-animator",
         "multicomponentlistener",
@@ -939,6 +945,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "positionner",
         "relative-positionner",
         "signal_dispatcher",
+        "tabbed_group",
         "unisonpolyconstrainer",
         "view_linked",
         "view_linked_controlled",
@@ -1597,6 +1604,160 @@ TEST_F(JucedUIBuilderTest, AControlledPositionnerMovesALabelWhenTheHostSetsTheEf
     const juce::Image chorus = shot("positionner-chorus.png");
     EXPECT_NE(chorus.getPixelAt(40, 20), amber);
     EXPECT_EQ(chorus.getPixelAt(160, 80), amber);
+}
+
+TEST_F(JucedUIBuilderTest, ATabbedGroupOnTheEffectTypeAndALayoutBuildThroughThePluginsBuilder)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 150);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("tabs_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="150">
+          <smartcomponent title="Bar" x="0" y="0" w="300" h="20">
+            <button title="Phaser" x="0" y="0" w="120" h="20" bg-color="#FF303030"
+                    bg-active-color="#FFE0A040"/>
+            <button title="Chorus" x="120" y="0" w="80" h="20" bg-color="#FF303030"
+                    bg-active-color="#FFE0A040"/>
+          </smartcomponent>
+          <smartcomponent title="PhaserPage" x="0" y="30" w="300" h="100" bg-color="#FFC03030"/>
+          <smartcomponent title="ChorusPage" x="0" y="30" w="300" h="100" bg-color="#FF3030C0"/>
+        </components>
+        <actions>
+          <tabbed_group title="Fx1">
+            <controller control="Phaser" component="PhaserPage"/>
+            <controller control="Chorus" component="ChorusPage"/>
+            <default param="Fx1Type"/>
+          </tabbed_group>
+          <layout title="Tabs" component="Bar" horizontal="1" fixed-width="1">
+            <smartcomponent title="Phaser"/>
+            <smartcomponent title="Chorus"/>
+          </layout>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* group =
+        dynamic_cast<JuceKestavoLib::TabbedGroupControlled*>(builder->FindRegisteredAction("Fx1"));
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::Layout*>(builder->FindRegisteredAction("Tabs")),
+              nullptr);
+    SmartComponent* phaser = builder->FindRegisteredComponent("PhaserPage");
+    SmartComponent* chorus = builder->FindRegisteredComponent("ChorusPage");
+    SmartComponent* chorusButton = builder->FindRegisteredComponent("Chorus");
+    // The two buttons share the bar's fixed 300 in proportion to their widths.
+    EXPECT_EQ(builder->FindRegisteredComponent("Phaser")->getBounds(),
+              juce::Rectangle<int>(0, 0, 180, 20));
+    EXPECT_EQ(chorusButton->getBounds(), juce::Rectangle<int>(180, 0, 120, 20));
+    EXPECT_TRUE(phaser->isVisible());
+    EXPECT_FALSE(chorus->isVisible());
+
+    // The host moves the effect to the chorus, then back.
+    const ParamId type = Id("Fx1Type");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, type, ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FALSE(phaser->isVisible());
+    EXPECT_TRUE(chorus->isVisible());
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, type, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_TRUE(phaser->isVisible());
+
+    // A click on the second button: one host edit to the chorus.
+    const auto event = [chorusButton](float x, float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {x, y},
+            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, chorusButton, chorusButton, now, {x, y}, now, 1,
+            false);
+    };
+    mHost.TakeCalls();
+    chorusButton->mouseDown(event(10, 10));
+    chorusButton->mouseUp(event(10, 10));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(type), 1.0f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().kind, 'b');
+    EXPECT_EQ(calls.back().kind, 'e');
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [type](const auto& call)
+                            { return call.kind == 'p' && call.id == type && call.value == 1.0; }));
+    EXPECT_TRUE(chorus->isVisible());
+    EXPECT_FALSE(phaser->isVisible());
+
+    const juce::Image shot = root.createComponentSnapshot(root.getLocalBounds());
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::File file(std::string(shots) + "/tabbed_group_plugin.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+    EXPECT_EQ(shot.getPixelAt(150, 80).getARGB(), 0xFF3030C0u);
+    EXPECT_EQ(shot.getPixelAt(250, 10).getARGB(), 0xFFE0A040u);
+}
+
+TEST_F(JucedUIBuilderTest, AnAnimatedLayoutOfThePluginsBuilderGlidesTheLastLabelIntoTheGap)
+{
+    JuceKestavoLib::AnimationClock::SetSource([] { return gAnimationNow; });
+    gAnimationNow = 1'000'000'000;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 150, 30);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("glide_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="150" h="30" bg-color="#FF000000">
+          <smartcomponent title="Row" x="0" y="0" w="150" h="30">
+            <label title="First" x="0" y="0" w="50" h="30" bg-color="#FFC03030"/>
+            <label title="Second" x="50" y="0" w="50" h="30" bg-color="#FF30C030"/>
+            <label title="Third" x="100" y="0" w="50" h="30" bg-color="#FF3030C0"/>
+          </smartcomponent>
+        </components>
+        <actions>
+          <animated-layout title="Glide" component="Row" horizontal="1">
+            <smartcomponent title="First"/><smartcomponent title="Second"/>
+            <smartcomponent title="Third" time-ms="200" nb-step="4"/>
+          </animated-layout>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* glide =
+        dynamic_cast<JuceKestavoLib::AnimatedLayout*>(builder->FindRegisteredAction("Glide"));
+    ASSERT_NE(glide, nullptr);
+    EXPECT_EQ(glide->GetDuration(), 200);
+    EXPECT_EQ(root.createComponentSnapshot(root.getLocalBounds()).getPixelAt(75, 15).getARGB(),
+              0xFF30C030u);
+
+    // The second label hides through its slot; the third glides over 200 ms.
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    SmartComponent* second = builder->FindRegisteredComponent("Second");
+    ASSERT_TRUE(second->GetSlot("CloseComponentVoid", entry));
+    boost::any_cast<std::function<void()>>(entry.value)();
+    ASSERT_TRUE(glide->isTimerRunning());
+    for (int tick = 0; tick <= 5 && glide->isTimerRunning(); ++tick)
+    {
+        glide->timerCallback();
+        gAnimationNow += 50'000'000;
+    }
+    EXPECT_FALSE(glide->isTimerRunning());
+    const juce::Image shot = root.createComponentSnapshot(root.getLocalBounds());
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::File file(std::string(shots) + "/animated_layout_plugin.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+    EXPECT_EQ(shot.getPixelAt(75, 15).getARGB(), 0xFF3030C0u);
+    EXPECT_EQ(shot.getPixelAt(25, 15).getARGB(), 0xFFC03030u);
+    EXPECT_EQ(shot.getPixelAt(125, 15).getARGB(), 0xFF000000u);
+    EXPECT_EQ(builder->FindRegisteredComponent("Row")->getWidth(), 100);
+    builder.reset();
+    JuceKestavoLib::AnimationClock::SetSource(nullptr);
 }
 
 TEST_F(JucedUIBuilderTest, TheBoundButtonsOfThePluginsBuilderEditAndFollowTheRealParameters)
