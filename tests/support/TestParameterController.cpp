@@ -121,6 +121,18 @@ int32_t TestParameterController::GetDataLength() const
     return parameter != nullptr ? parameter->mDataLength : 0;
 }
 
+bool TestParameterController::IsData() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr && parameter->mIsData;
+}
+
+bool TestParameterController::IsFilePath() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr && parameter->mIsFilePath;
+}
+
 const uint8_t* TestParameterController::GetData(size_t& size) const
 {
     const TestParameter* parameter = Find();

@@ -23,6 +23,10 @@ struct TestParameter
     std::vector<std::string> mItems;
     int32_t mDataLength = 0;
     std::vector<uint8_t> mData;
+    /** Whether the value is data (IsData), also while it holds no bytes. */
+    bool mIsData = false;
+    /** Whether the data is an audio sample path (IsFilePath). */
+    bool mIsFilePath = false;
     std::string mDescription;
     int32_t mEngineIndex = -1;
     bool mMidiAssignable = false;
@@ -74,6 +78,8 @@ public:
     std::string GetModelName() const override;
     std::string GetDescription() const override;
     int32_t GetDataLength() const override;
+    bool IsData() const override;
+    bool IsFilePath() const override;
     /** The parameter's data bytes (null and 0 when it has none). */
     const uint8_t* GetData(size_t& size) const override;
     /** Those bytes as they are, zero bytes included, as the plug-in's controller gives them. */

@@ -612,6 +612,18 @@ int32_t JucedGuiParamController::GetDataLength() const
     return static_cast<int32_t>(std::min<size_t>(size, INT32_MAX));
 }
 
+bool JucedGuiParamController::IsData() const
+{
+    const ParamInterface* parameter = mManager.FindParamOrNull(mFollowedId);
+    return parameter != nullptr ? parameter->GetValue().IsData()
+                                : mDescriptor->mDefaultValue.IsData();
+}
+
+bool JucedGuiParamController::IsFilePath() const
+{
+    return mDescriptor->HasFlag(ParamFlag::is_audio_sample_path);
+}
+
 bool JucedGuiParamController::IsMidiAssignable() const
 {
     return mDescriptor->HasFlag(ParamFlag::midiassignable);

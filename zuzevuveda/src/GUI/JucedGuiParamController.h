@@ -74,6 +74,10 @@ public:
     std::string GetModelName() const override;
     std::string GetDescription() const override;
     int32_t GetDataLength() const override;
+    // The kind of the parameter's value (the descriptor's default while the manager lacks it).
+    bool IsData() const override;
+    // The descriptor's "is_audio_sample_path".
+    bool IsFilePath() const override;
     // SelectForAssignment of the widget's slots: the touch without its answer.
     void SelectForAssignment(bool unassign, bool toggleLearn) override;
     void SetValue(float value, bool notify) override;

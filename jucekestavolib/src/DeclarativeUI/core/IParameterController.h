@@ -71,6 +71,13 @@ public:
     // Byte length of a data parameter; 0 for a number.
     virtual int32_t GetDataLength() const { return 0; }
 
+    // Whether the parameter's value is data bytes rather than a number, also while it holds no
+    // bytes yet (an empty path).
+    virtual bool IsData() const { return false; }
+
+    // Whether the data is a path to an audio sample (the description's "is_audio_sample_path").
+    virtual bool IsFilePath() const { return false; }
+
     // Hands the parameter to MIDI learn's last-selected parameter (deselect releases it).
     virtual void SelectForAssignment(bool /*deselect*/, bool /*flag*/) {}
 

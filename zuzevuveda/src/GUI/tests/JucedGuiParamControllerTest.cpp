@@ -366,3 +366,23 @@ TEST_F(JucedGuiParamControllerTest, RangeResetAndBusyComeFromTheDescriptorAndThe
     EXPECT_TRUE(controller->IsBusy());
 }
 } // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+TEST_F(JucedGuiParamControllerTest, DataAndSamplePathsComeFromTheValueKindAndTheDescriptor)
+{
+    constexpr ParamId kPath = 8;
+    mManager.AddParam(kPath, "Load", ParamValue(nullptr, 0));
+    mManager.Descriptor(kPath).SetFlag(ParamFlag::is_audio_sample_path);
+    JucedGuiParamController path(mManager, kPath, &mData, nullptr, mManager.Descriptor(kPath),
+                                 nullptr);
+    auto knob = Make();
+
+    // An empty path holds no bytes and still counts as data.
+    EXPECT_EQ(path.GetDataLength(), 0);
+    EXPECT_TRUE(path.IsData());
+    EXPECT_TRUE(path.IsFilePath());
+    EXPECT_FALSE(knob->IsData());
+    EXPECT_FALSE(knob->IsFilePath());
+}
+} // namespace Kestavo::ZuzevuvEda
