@@ -2,11 +2,14 @@
 
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "actions/ABComparison.h"
 #include "actions/DataDispatcher.h"
 #include "actions/DiscreteParamConverter.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
+#include "actions/LinkedComponentParamDispatcher.h"
+#include "actions/ParamCopier.h"
 #include "actions/SignalDispatcher.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
@@ -66,5 +69,16 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "view_linked_group", [](const DeclarativeUI::ActionRequest& request)
         { return ViewLinkedGroup::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("linkedcompparamdispatcher",
+                             [](const DeclarativeUI::ActionRequest& request) {
+                                 return LinkedComponentParamDispatcher::Create(
+                                     request.mNode, request.mName, request.mShared);
+                             });
+    catalogue.RegisterAction(
+        "param_copier", [](const DeclarativeUI::ActionRequest& request)
+        { return ParamCopier::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "abcomparison", [](const DeclarativeUI::ActionRequest& request)
+        { return ABComparison::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -778,6 +778,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
     // One line per action tag the plug-in registers.
     // clang-format off
     const std::set<std::string> expected{
+        "abcomparison",
         "animation",
         "data_dispatcher",
         "discrete_constant_converter",
@@ -788,6 +789,8 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "file-path-formatter",
         "function-generator",
         "knob-mover",
+        "linkedcompparamdispatcher",
+        "param_copier",
         "signal_dispatcher",
         "unisonpolyconstrainer",
         "view_linked",
