@@ -152,12 +152,14 @@ function(veltrane_add_tests)
         VELTRANE_TEST_DATA_DIR="${ARG_DIR}/data")
     # Test names without their parameter values: a value printed as raw bytes holds addresses,
     # which differ between the listing and the run.
-    # RESOURCE_LOCK: tests that need the display to themselves run alone: XTest input goes to
+    # RESOURCE_LOCK: tests that need the display to themselves run alone (and carry the lock's
+    # name as their label, which scripts/test.sh runs apart): XTest input goes to
     # whatever window has the X focus, and a screen grab reads whatever window lies over the
     # editor, so no other test may put a window on the display meanwhile.
     set(test_properties TIMEOUT ${ARG_TIMEOUT})
     if(ARG_RESOURCE_LOCK)
-        list(APPEND test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK} RUN_SERIAL TRUE)
+        list(APPEND test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK} RUN_SERIAL TRUE
+             LABELS ${ARG_RESOURCE_LOCK})
     endif()
     gtest_discover_tests(${ARG_NAME}
         NO_PRETTY_VALUES

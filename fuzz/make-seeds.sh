@@ -19,6 +19,7 @@ mkdir -p "$corpus"/{preset,zip,bundle,description,engine,guiwalk,actions,state,v
 mkdir -p "$corpus"/{midiconfig,preferences,mapping}
 mkdir -p "$corpus"/jsonfile
 mkdir -p "$corpus"/{browserscan,widgets,textbox,curve,multiloader}
+mkdir -p "$corpus"/minipreset
 
 # Presets: a plain one, and one with every identity member the tool sets and a text value.
 "$bin/veltrane-preset" write "$scratch/Veltrane/User/Strings/Plain" Cutoff=0.25 Gain=1
@@ -246,4 +247,19 @@ head = struct.pack("<f", 0.25) + bytes([3, 1, 96])
 open(folder + "/rising", "wb").write(head + curve + remanence)
 open(folder + "/plain", "wb").write(struct.pack("<f", 0.0) + bytes([0, 0, 255]) + curve)
 PY
+# Mini preset files: every kind of value, a loop over the keys with a constant, a bad value.
+cat > "$corpus/minipreset/values.xml" <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<rootnode>
+	<instrument_version value="2.13.4.6366"/>
+	<param key="F" value="440.000000" normalized="0.021021"/>
+	<param key="M" value="Pulse" normalized="1.000000"/>
+	<param key="B" value="AQIDBAUGBwg="/>
+	<param key="S" value="strings/violin a.wav"/>
+</rootnode>
+XML
+cat > "$corpus/minipreset/loop.xml" <<'XML'
+<rootnode><for src="K" in="M,F"><param key="${K}" value="${ITEM}"/></for>
+<param key="S" value="..\x.wav"/><param key="B" value="not base64"/></rootnode>
+XML
 echo "seed corpus written to $corpus"

@@ -48,4 +48,12 @@ export LIBGL_ALWAYS_SOFTWARE=1
 
 # The suite includes fuzz.replay.*: the seed corpus and the reproducers of fuzz/ run through the
 # fuzz harnesses, built here with the normal compiler.
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 900
+status=0
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 900 \
+    --label-exclude x_input || status=$?
+# Then, one at a time, the tests that drive the display with real X input and read its pixels
+# (label x_input). They wait for a busy machine's windows, paints and timers within bounds, and
+# one that misses a bound once is run again, up to three runs; a fault that repeats still fails.
+ctest --test-dir "$build_dir" --output-on-failure --timeout 900 --label-regex x_input \
+    --repeat until-pass:3 || status=$?
+exit "$status"

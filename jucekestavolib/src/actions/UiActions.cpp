@@ -9,7 +9,11 @@
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
 #include "actions/LinkedComponentParamDispatcher.h"
+#include "actions/MultiComponentListener.h"
+#include "actions/MultipleStepComponentAnimator.h"
 #include "actions/ParamCopier.h"
+#include "actions/Positionner.h"
+#include "actions/RelativePositionner.h"
 #include "actions/SignalDispatcher.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
@@ -49,6 +53,13 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "signal_dispatcher", [](const DeclarativeUI::ActionRequest& request)
         { return SignalDispatcher::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("ms-component-animator",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 return MultipleStepComponentAnimator::Create(
+                                     request.mNode, request.mName, request.mShared,
+                                     request.mActionsOwner);
+                             });
     catalogue.RegisterAction(
         "unisonpolyconstrainer", [](const DeclarativeUI::ActionRequest& request)
         { return UnisonPolyConstrainer::Create(request.mNode, request.mName, request.mShared); });
@@ -80,5 +91,14 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "abcomparison", [](const DeclarativeUI::ActionRequest& request)
         { return ABComparison::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "positionner", [](const DeclarativeUI::ActionRequest& request)
+        { return Positionner::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "relative-positionner", [](const DeclarativeUI::ActionRequest& request)
+        { return RelativePositionner::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "multicomponentlistener", [](const DeclarativeUI::ActionRequest& request)
+        { return MultiComponentListener::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

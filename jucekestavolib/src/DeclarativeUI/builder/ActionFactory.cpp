@@ -93,6 +93,7 @@ UIBuilder::CreateAction(const XmlNode* node, const std::string& tag, const std::
         return CreateTabbedGroup(node, std::string(known), name);
     }
     ActionRequest request{node, known, name, mShared, *this};
+    request.mActionsOwner = mActionsOwner;
     if (known == "animation" || known == "knob-mover")
     {
         request.mComponent =

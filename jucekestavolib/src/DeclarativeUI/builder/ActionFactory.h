@@ -35,6 +35,9 @@ struct ActionRequest
     int32_t mParamId = -1;
     // "discrete_param_converter": "signal_on_param_changed" (default true).
     bool mNotifyOnParamChange = true;
+    // The component that owns the actions section being read: the root for the main document,
+    // the parent of an included one; null outside a section.
+    SmartComponent* mActionsOwner = nullptr;
 };
 
 // Makes the object of one action tag, or null; failures are exceptions (CException). The

@@ -401,7 +401,8 @@ protected:
     virtual bool BuildPredefinedStylesNode(const XmlNode* node);
     virtual bool BuildSharedComponentsNode(const XmlNode* node);
     virtual void BuildTemplatesNode(const XmlNode* node);
-    virtual bool BuildActionsNode(const XmlNode* node);
+    // owner: the component the section belongs to (ActionRequest::mActionsOwner).
+    virtual bool BuildActionsNode(const XmlNode* node, SmartComponent* owner);
     virtual void SelectSkin(const XmlNode* root);
     // The background named by "opengl-bg" (empty: none).
     virtual void ApplyOpenGLBackground(const std::string& name);
@@ -451,6 +452,8 @@ private:
     std::string mErrorText;
     SmartComponent* mRootComponent;
     std::vector<ISmartComponentListener*> mActionsWorkList;
+    // The owner of the actions section being read (null outside one).
+    SmartComponent* mActionsOwner = nullptr;
     std::unique_ptr<IAccessibilityLayers> mAccessibilityLayers;
     SShared mShared;
     std::map<std::string, uint32_t> mComponentTiming;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
@@ -60,7 +61,7 @@ void UIBuilder::RecordActionTiming(const std::string& tag, int64_t ticks)
     AddTiming(mActionTiming, tag, ticks);
 }
 
-bool UIBuilder::BuildActionsNode(const XmlNode* node)
+bool UIBuilder::BuildActionsNode(const XmlNode* node, SmartComponent* owner)
 {
     mActionsWorkList.clear();
     bool result = true;
@@ -68,9 +69,20 @@ bool UIBuilder::BuildActionsNode(const XmlNode* node)
     {
         return result;
     }
-    BuildArrayNodesWithCallback(
-        node, mShared,
-        [&](const XmlNode* element) { BuildActionElement(element, TagOf(element), result); }, 0);
+    SmartComponent* const previousOwner = std::exchange(mActionsOwner, owner);
+    try
+    {
+        BuildArrayNodesWithCallback(
+            node, mShared,
+            [&](const XmlNode* element) { BuildActionElement(element, TagOf(element), result); },
+            0);
+    }
+    catch (...)
+    {
+        mActionsOwner = previousOwner;
+        throw;
+    }
+    mActionsOwner = previousOwner;
     return result;
 }
 
@@ -79,7 +91,7 @@ void UIBuilder::BuildActionElement(const XmlNode* element, const std::string& el
 {
     if (elementTag == "actions")
     {
-        (void)BuildActionsNode(element);
+        (void)BuildActionsNode(element, mActionsOwner);
         return;
     }
     if (mShared.IsRecordingUsedComponents())

@@ -181,7 +181,7 @@ bool UIBuilder::BuildUIFromXML(const std::string& filePath, const XmlNode* compo
         {
             if (const XmlNode* actions = FindChildElement(root, "actions"))
             {
-                result = BuildActionsNode(actions) && result;
+                result = BuildActionsNode(actions, mRootComponent) && result;
             }
             PlaceMessageManager();
         }

@@ -303,7 +303,7 @@ void UIBuilder::BuildXMLFileComponentNode(SmartComponent& parent, int32_t depth,
                                  AddPlaceholder(parent, title);
                                  return;
                              }
-                             BuildActionsNode(actions);
+                             BuildActionsNode(actions, &parent);
                          }
                      });
 }

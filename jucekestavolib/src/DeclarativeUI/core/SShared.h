@@ -13,6 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
+namespace Kestavo::JuceKestavoLib
+{
+class ISamplesManager;
+} // namespace Kestavo::JuceKestavoLib
+
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 class ISmartComponentListener;
@@ -78,6 +83,11 @@ public:
     }
 
     void SetParamIdLookup(ParamIdLookup lookup) { mParamIdLookup = std::move(lookup); }
+
+    // The instrument's samples manager (not owned); null while the instrument has none.
+    void SetSamplesManager(ISamplesManager* manager) { mSamplesManager = manager; }
+
+    ISamplesManager* GetSamplesManager() const { return mSamplesManager; }
 
     // kNoParameter when the context has no lookup or the name is unknown.
     uint32_t GetParamIdFromName(std::string_view componentName, std::string_view paramName,
@@ -335,6 +345,7 @@ private:
     std::string mResourcesFolder;
     IParameterControllerGenerator* mParameterControllerGenerator = nullptr;
     ParamIdLookup mParamIdLookup;
+    ISamplesManager* mSamplesManager = nullptr;
     std::unordered_map<std::string, ComponentTemplateDefinition, TextHash, std::equal_to<>>
         mTemplates;
     int mTemplateDepth = 0;

@@ -198,6 +198,7 @@ protected:
         mRoot->setSize(400, 300);
         mBuilder = std::make_unique<ActionsTestBuilder>(mRoot.get(), mModel);
         mBuilder->mPresets = mPresets;
+        mBuilder->GetShared().SetSamplesManager(mSamples);
         if (mExtraWidgets)
         {
             mExtraWidgets(mBuilder->GetCreatorCatalogue());
@@ -245,6 +246,21 @@ protected:
         return label != nullptr ? label->GetText() : "<no label " + name + ">";
     }
 
+    // The root painted in software, also written to $VELTRANE_SHOT_DIR/<file> when that is set
+    // (to look at).
+    juce::Image Picture(const std::string& file) const
+    {
+        const juce::Image picture = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            juce::File out(juce::String(folder) + "/" + file);
+            out.deleteFile();
+            juce::FileOutputStream stream(out);
+            juce::PNGImageFormat().writeImageToStream(picture, stream);
+        }
+        return picture;
+    }
+
     juce::ScopedJuceInitialiser_GUI mGui;
     TestSupport::TempFolder mTemp;
     TestSupport::TestParameterControllerGenerator mModel;
@@ -254,5 +270,7 @@ protected:
     std::function<void(CreatorCatalogue&)> mExtraWidgets;
     // The preset manager each new builder answers (not owned).
     IPresetManager* mPresets = nullptr;
+    // The samples manager of each new build context (not owned).
+    ISamplesManager* mSamples = nullptr;
 };
 } // namespace Kestavo::UiActionsTest

@@ -2,9 +2,12 @@
 
 #include "DeclarativeUI/builder/ActionFactory.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "actions/widget_actions/Animation.h"
 #include "actions/widget_actions/ExclusiveComboboxValue.h"
+#include "actions/widget_actions/GroupVoiceManager.h"
 #include "actions/widget_actions/KnobMover.h"
+#include "actions/widget_actions/MiniPresetManager.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -23,5 +26,18 @@ void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue)
                                  return KnobMover::Create(request.mNode, request.mName,
                                                           request.mComponent, request.mShared);
                              });
+    catalogue.RegisterAction("groupvoicemanager",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 const DeclarativeUI::IParameterControllerGenerator* generator =
+                                     request.mShared.GetParameterControllerGenerator();
+                                 return GroupVoiceManager::Create(
+                                     request.mNode, request.mName,
+                                     generator != nullptr ? generator->GetPresetManager() : nullptr,
+                                     request.mShared);
+                             });
+    catalogue.RegisterAction(
+        "mini_preset_manager", [](const DeclarativeUI::ActionRequest& request)
+        { return MiniPresetManager::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -7,6 +7,7 @@ namespace DeclarativeUI
 class CreatorCatalogue;
 } // namespace DeclarativeUI
 
-/** Registers the actions that need widget classes: "animation" and "knob-mover". */
+/** Registers the actions that need widget classes: "animation", "knob-mover",
+    "exclusive_combobox", "groupvoicemanager" and "mini_preset_manager". */
 void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

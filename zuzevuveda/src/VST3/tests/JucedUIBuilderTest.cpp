@@ -26,11 +26,15 @@
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
+#include "actions/MultipleStepComponentAnimator.h"
+#include "actions/Positionner.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
 #include "actions/easing/Easing.h"
 #include "actions/widget_actions/Animation.h"
 #include "actions/widget_actions/ExclusiveComboboxValue.h"
+#include "actions/widget_actions/GroupVoiceManager.h"
+#include "actions/widget_actions/MiniPresetManager.h"
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
@@ -788,9 +792,15 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "expression",
         "file-path-formatter",
         "function-generator",
+        "groupvoicemanager",
         "knob-mover",
         "linkedcompparamdispatcher",
+        "mini_preset_manager",
+        "ms-component-animator",
+        "multicomponentlistener",
         "param_copier",
+        "positionner",
+        "relative-positionner",
         "signal_dispatcher",
         "unisonpolyconstrainer",
         "view_linked",
@@ -962,6 +972,101 @@ TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWith
     builder.reset();
 }
 
+TEST_F(JucedUIBuilderTest, AnAnimatorOfThePluginsBuilderSlidesItsPanelWithATwoItemParameter)
+{
+    JuceKestavoLib::AnimationClock::SetSource([] { return gAnimationNow; });
+    gAnimationNow = 1'000'000'000;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // The panel goes from its own place (0, 0, 40, 20) to (120, 60, 80, 40) in 100 ms.
+    const std::string path = folder.Write("animator_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100" bg-color="#FF000000">
+          <smartcomponent title="Panel" x="0" y="0" w="40" h="20" bg-color="#FFFFFFFF"/>
+        </components>
+        <actions>
+          <ms-component-animator title="Slide">
+            <multiple_params param="Trumpet" title="PanelPosition"/>
+            <smartcomponent title="Panel">
+              <step time-ms="100" initial-width="0.2" initial-height="0.2" final-pos-x="0.6"
+                    final-pos-y="0.6" final-width="0.4" final-height="0.4"/>
+            </smartcomponent>
+          </ms-component-animator>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* slide = dynamic_cast<JuceKestavoLib::MultipleStepComponentAnimator*>(
+        builder->FindRegisteredAction("Slide"));
+    ASSERT_NE(slide, nullptr);
+    const ParamId trumpet = Id("Trumpet");
+    EXPECT_EQ(slide->GetPositionParamId(), static_cast<int32_t>(trumpet));
+    EXPECT_EQ(slide->GetRoot(), &root);
+
+    // White where the panel is shown over the black root; the pictures go to
+    // VELTRANE_TEST_PICTURES when it is set.
+    const auto picture = [&root](const char* name)
+    {
+        root.PrepareFrame();
+        const juce::Image image = root.createComponentSnapshot(root.getLocalBounds(), false);
+        if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+        {
+            juce::File file = juce::File(pictures).getChildFile(name);
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(image, out);
+        }
+        return image;
+    };
+    const auto white = [](const juce::Image& image, int x, int y)
+    { return image.getPixelAt(x, y) == juce::Colours::white; };
+    const auto tick = [&slide](int64_t ms)
+    {
+        gAnimationNow += ms * 1'000'000;
+        slide->timerCallback();
+    };
+    const auto host = [this, trumpet](float value)
+    {
+        ASSERT_TRUE(
+            mController->SetParamValue(ChangeSource::kController, trumpet, ParamValue(value)));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    };
+
+    const juce::Image atLoad = picture("animator-load.png");
+    EXPECT_TRUE(white(atLoad, 20, 10));
+    EXPECT_FALSE(slide->isTimerRunning()) << "the first item: backward, where it is";
+
+    // The second item plays forward.
+    host(1.0f);
+    EXPECT_TRUE(slide->isTimerRunning());
+    tick(50);
+    const juce::Image middle = picture("animator-forward-middle.png");
+    EXPECT_TRUE(white(middle, 90, 45)) << "(60, 30, 60, 30) at half way";
+    EXPECT_FALSE(white(middle, 20, 10));
+    tick(50);
+    tick(10);
+    EXPECT_FALSE(slide->isTimerRunning());
+    const juce::Image forward = picture("animator-forward-end.png");
+    EXPECT_TRUE(white(forward, 160, 80));
+    EXPECT_FALSE(white(forward, 90, 45));
+    EXPECT_EQ(builder->FindRegisteredComponent("Panel")->getBounds(),
+              juce::Rectangle<int>(0, 0, 40, 20));
+
+    // The first item plays it back.
+    host(0.0f);
+    EXPECT_TRUE(slide->isTimerRunning());
+    tick(50);
+    EXPECT_TRUE(white(picture("animator-backward-middle.png"), 90, 45));
+    tick(50);
+    tick(10);
+    const juce::Image backward = picture("animator-backward-end.png");
+    EXPECT_TRUE(white(backward, 20, 10));
+    EXPECT_FALSE(white(backward, 160, 80));
+    builder.reset();
+    JuceKestavoLib::AnimationClock::SetSource(nullptr);
+}
+
 TEST_F(JucedUIBuilderTest, ASignalDispatcherOfThePluginsBuilderShowsATextInTwoLabels)
 {
     SmartComponent root("Root");
@@ -1013,6 +1118,130 @@ TEST_F(JucedUIBuilderTest, ASignalDispatcherOfThePluginsBuilderShowsATextInTwoLa
             }
         }
         EXPECT_GT(changed, 20) << "label at " << top;
+    }
+}
+
+TEST_F(JucedUIBuilderTest, AVoiceGroupManagerOfThePluginsBuilderAssignsARealParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // Voice k: its group on a discrete parameter of at least four items, its edit button
+    // beside.
+    const char* const parameters[] = {"ArpMode", "UpperTranspose", "BassTranspose", "VerbModel"};
+    std::string components;
+    std::string voices;
+    for (int k = 0; k < 4; ++k)
+    {
+        const std::string n = std::to_string(k);
+        const std::string y = std::to_string(10 + 25 * k);
+        components +=
+            R"(<combobox title="Group)" + n + R"(" x="10" y=")" + y +
+            R"(" w="120" h="20" show-popup="false" bg-color="#FF405060" text-color="#FFFFFFFF" fontsize="12" text-x="6" text-justify="l" param=")" +
+            parameters[k] + R"("/>)";
+        components += R"(<button title="Edit)" + n + R"(" x="150" y=")" + y +
+                      R"(" w="40" h="20" bg-color="#FF303030" bg-active-color="#FFE0A040"/>)";
+        voices +=
+            R"(<children group_component="Group)" + n + R"(" edit_component="Edit)" + n + R"("/>)";
+    }
+    const std::string path =
+        folder.Write("voices_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="120" bg-color="#FF000000">)" +
+                                           components + R"(</components>
+        <actions><groupvoicemanager title="Voices" nb-voices="4">)" +
+                                           voices + "</groupvoicemanager></actions></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* manager =
+        dynamic_cast<JuceKestavoLib::GroupVoiceManager*>(builder->FindRegisteredAction("Voices"));
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->GetVoices().size(), 4u);
+    std::vector<std::vector<std::string>> menus;
+    manager->SetPopupRunner(
+        [&menus](juce::PopupMenu& menu, const juce::PopupMenu::Options&)
+        {
+            std::vector<std::string> rows;
+            for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            {
+                const juce::PopupMenu::Item& item = it.getItem();
+                rows.push_back(item.isSeparator ? "---" : item.text.toStdString());
+            }
+            menus.push_back(rows);
+            return 3; // "G3"
+        });
+    // The lit buttons in a picture of the root: the active colour's red at each button.
+    const auto lit = [&root]
+    {
+        const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+        std::vector<bool> on;
+        for (int k = 0; k < 4; ++k)
+        {
+            on.push_back(picture.getPixelAt(170, 20 + 25 * k).getRed() > 0xC0);
+        }
+        return on;
+    };
+    // Arp Mode "Up" and both transpositions on their middle item: group 0 is edited; the
+    // reverb model's item is beyond the groups.
+    EXPECT_EQ(manager->GetUsedGroups(), (std::set<int32_t>{0, 2}));
+    EXPECT_EQ(manager->GetCurrentEditedGroup(), 0);
+    EXPECT_EQ(lit(), (std::vector<bool>{true, false, false, false}));
+
+    auto* reverb =
+        dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent("Group3"));
+    ASSERT_NE(reverb, nullptr);
+    const ParamId model = Id("VerbModel");
+    mHost.TakeCalls();
+    // A press on the combo box opens the menu; "G3" puts the reverb model on item 2.
+    const auto pressOn = [](juce::Component& component)
+    {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f},
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, &component, &component, juce::Time::getCurrentTime(),
+                                {2.0f, 2.0f}, juce::Time::getCurrentTime(), 1, false);
+    };
+    reverb->mouseDown(pressOn(*reverb));
+    reverb->mouseUp(pressOn(*reverb));
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0],
+              (std::vector<std::string>{"Assign To", "G1", "G3", "---", "Create New group"}));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, model) << "the host hears the reverb model move";
+    EXPECT_EQ(reverb->GetParamIdxDisplayed(), 2);
+    EXPECT_NEAR(mController->GetParamValue(model) *
+                    static_cast<float>(reverb->GetTextArray().size() - 1),
+                2.0f, 1e-4f);
+    EXPECT_EQ(manager->GetCurrentEditedGroup(), 2);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(reverb->GetText(), "Mono Spring");
+    EXPECT_EQ(lit(), (std::vector<bool>{false, true, true, true}));
+
+    // "Create New group" from the arpeggiator's voice: the lowest free group, 1, copied from
+    // the edited one by the controller's preset manager.
+    auto* arp = dynamic_cast<JuceKestavoLib::Combobox*>(builder->FindRegisteredComponent("Group0"));
+    ASSERT_NE(arp, nullptr);
+    Kestavo::TestSupport::LogCapture log;
+    manager->SetPopupRunner([](juce::PopupMenu&, const juce::PopupMenu::Options&) { return 5; });
+    arp->mouseDown(pressOn(*arp));
+    arp->mouseUp(pressOn(*arp));
+    EXPECT_TRUE(log.Contains("gui", LogLevel::Notice, "Assign Voice 0 to NEW group 1"))
+        << log.Dump();
+    // The copy runs with the preset-loading flag raised, and lowers it again.
+    EXPECT_TRUE(log.Contains("set param PresetLoading to 1")) << log.Dump();
+    EXPECT_TRUE(log.Contains("set param PresetLoading to 0")) << log.Dump();
+    EXPECT_EQ(arp->GetParamIdxDisplayed(), 1);
+    EXPECT_EQ(arp->GetText(), "Down");
+    EXPECT_EQ(manager->GetCurrentEditedGroup(), 1);
+    EXPECT_EQ(lit(), (std::vector<bool>{true, false, false, false}));
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::File file(juce::String(shots) + "/voice-groups.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(
+            root.createComponentSnapshot(root.getLocalBounds()), out);
     }
 }
 
@@ -1171,6 +1400,64 @@ TEST_F(JucedUIBuilderTest,
     };
     EXPECT_EQ(enabled("Ratio1"), std::vector<int>{5});
     EXPECT_EQ(enabled("Ratio2"), std::vector<int>{3});
+}
+
+TEST_F(JucedUIBuilderTest, AControlledPositionnerMovesALabelWhenTheHostSetsTheEffectType)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("positionner_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100">
+          <smartcomponent title="Panel" x="0" y="0" w="200" h="100" bg-color="#FF202020">
+            <label title="Badge" x="0" y="0" w="60" h="20" bg-color="#FFE0A040"
+                   is-resizing="0"/>
+          </smartcomponent>
+        </components>
+        <actions>
+          <positionner title="ByEffect" parent="Panel" param="Fx1Type">
+            <layout name="Phaser"><component name="Badge" x="10" y="10"/></layout>
+            <layout name="Chorus"><component name="Badge" x="PW - 70" y="PH - 30"/></layout>
+            <layouts><item name="Phaser"/><item name="Chorus"/></layouts>
+          </positionner>
+        </actions></root>)");
+    const ParamId type = Id("Fx1Type");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, type, ParamValue(0.0f)));
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::PositionnerControlled*>(
+                  builder->FindRegisteredAction("ByEffect")),
+              nullptr);
+    SmartComponent* badge = builder->FindRegisteredComponent("Badge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->getPosition(), juce::Point<int>(10, 10)) << "the phaser's layout";
+
+    const juce::Colour amber(0xFFE0A040);
+    const auto shot = [&](const std::string& name)
+    {
+        const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+        if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            juce::File file(juce::String(shots) + "/" + name);
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(picture, out);
+        }
+        return picture;
+    };
+    const juce::Image phaser = shot("positionner-phaser.png");
+    EXPECT_EQ(phaser.getPixelAt(40, 20), amber);
+    EXPECT_NE(phaser.getPixelAt(160, 80), amber);
+
+    // The host picks the chorus: the badge goes to the bottom right corner.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, type, ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(badge->getPosition(), juce::Point<int>(130, 70));
+    const juce::Image chorus = shot("positionner-chorus.png");
+    EXPECT_NE(chorus.getPixelAt(40, 20), amber);
+    EXPECT_EQ(chorus.getPixelAt(160, 80), amber);
 }
 
 TEST_F(JucedUIBuilderTest, TheBoundButtonsOfThePluginsBuilderEditAndFollowTheRealParameters)
@@ -1584,7 +1871,8 @@ TEST_F(JucedUIBuilderTest, ATextSliderOfThePluginsBuilderShowsAndEditsTheRealPar
     EXPECT_EQ(calls.back().id, cutoff);
 }
 
-/** Writes frames "<stem>1.png" .. "<stem><count>.png" of 8 x 8 pixels, frame i in red i x 20. */
+/** Writes frames "<stem>1.png" .. "<stem><count>.png" of 8 x 8 pixels, frame i in red i x 20.
+ */
 void WriteStripFrames(const Kestavo::TestSupport::TempFolder& folder, const std::string& stem,
                       int count)
 {
@@ -2392,5 +2680,95 @@ TEST_F(JucedUIBuilderTest, APresetMultiLoaderOfThePluginsBuilderFollowsTheContro
     EXPECT_EQ(popup->mShown, 1);
     EXPECT_EQ(popup->mNumber, 1);
     EXPECT_EQ(popup->mName, current->id.name);
+}
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+namespace
+{
+// Steady-clock nanoseconds of the controller's undo history in the test below.
+int64_t gUndoNow = 0;
+constexpr int64_t kUndoMs = 1'000'000;
+} // namespace
+
+TEST_F(JucedUIBuilderTest, AMiniPresetManagerSavesAndLoadsTheInstrumentsParametersUndoably)
+{
+    UndoSystem& history = mController->GetUndoHistory();
+    gUndoNow = 1'000'000 * kUndoMs;
+    history.SetClock([] { return gUndoNow; });
+    mController->SetUndoActive(true, false);
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 100, 60);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string gui = folder.Write("mini_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="100" h="60"/>
+        <actions>
+          <mini_preset_manager title="Mini" preset-loading="PresetLoading"
+                               undo-redo-transaction="true">
+            <param key="cutoff" name="VcfCutoff"/>
+            <param key="fx" name="Fx1Type"/>
+          </mini_preset_manager>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(gui, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* manager =
+        dynamic_cast<JuceKestavoLib::MiniPresetManager*>(builder->FindRegisteredAction("Mini"));
+    ASSERT_NE(manager, nullptr);
+    const auto slot = [&](const std::string& name, const std::string& path)
+    {
+        JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+        ASSERT_TRUE(manager->GetSlot(name, entry)) << name;
+        boost::any_cast<std::function<void(const std::string&)>>(entry.value)(path);
+    };
+
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId effect = Id("Fx1Type");
+    ASSERT_EQ(mController->setParamNormalized(cutoff, 0.3), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(effect, 1.0), Steinberg::kResultOk);
+    const std::string path = folder.File("mini/strings.xml");
+    slot("SavePreset", path);
+    const auto controller = builder->CreateParameterController(static_cast<uint32_t>(cutoff));
+    const std::string text = Kestavo::TestSupport::TempFolder::Read(path);
+    EXPECT_NE(text.find(R"(<param key="fx" value="Chorus" normalized="1.000000"/>)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"(<param key="cutoff" value=")" +
+                        FormatFixed(controller->GetPlainValue(), 6) +
+                        R"(" normalized="0.300000"/>)"),
+              std::string::npos)
+        << text;
+
+    // The host moves both; the load brings the file's values back as one step of the
+    // controller's own history.
+    ASSERT_EQ(mController->setParamNormalized(cutoff, 0.8), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(effect, 0.0), Steinberg::kResultOk);
+    gUndoNow += 5000 * kUndoMs;
+    const int before = history.GetSize();
+    slot("LoadPreset", path);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.3f, 1e-5f);
+    EXPECT_EQ(mController->GetParamValue(effect), 1.0f);
+    EXPECT_EQ(mController->GetParamValue(Id("PresetLoading")), 0.0f);
+    ASSERT_EQ(history.GetSize(), before + 1) << "one step, no parameter edits of its own";
+    EXPECT_EQ(history.GetDescription(history.GetCurrentIndex()), "Load strings.xml");
+    EXPECT_TRUE(history.IsEnabled());
+
+    gUndoNow += 5000 * kUndoMs;
+    history.Undo();
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.8f, 1e-5f);
+    EXPECT_EQ(mController->GetParamValue(effect), 0.0f);
+    EXPECT_EQ(mController->GetParamValue(Id("PresetLoading")), 0.0f);
+    gUndoNow += 5000 * kUndoMs;
+    history.Redo();
+    EXPECT_NEAR(mController->GetParamValue(cutoff), 0.3f, 1e-5f);
+    EXPECT_EQ(mController->GetParamValue(effect), 1.0f);
+
+    // The history outlives the editor's tree: its steps then do nothing.
+    builder.reset();
+    gUndoNow += 5000 * kUndoMs;
+    history.Undo();
+    EXPECT_EQ(mController->GetParamValue(effect), 1.0f);
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
