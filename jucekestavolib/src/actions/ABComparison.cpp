@@ -28,6 +28,7 @@ ABComparison::ABComparison(const std::string& name,
                            const std::vector<int32_t>& ids)
     : IViewControlled(generator, ids, nullptr)
     , ISmartComponentListener(name)
+    , mSelf(std::make_shared<ABComparison*>(this))
 {
     RegisterSlot<void()>("SwitchStates", [this] { SwitchStates(); });
     RegisterSlot<void()>("DuplicateState", [this] { DuplicateState(); });
@@ -57,6 +58,11 @@ ABComparison::ABComparison(const std::string& name,
         }
     }
     mABViewParamId = ids.back();
+}
+
+ABComparison::~ABComparison()
+{
+    *mSelf = nullptr;
 }
 
 std::vector<int32_t>
@@ -221,13 +227,18 @@ void ABComparison::SwitchStates()
     bool disabled = false;
     if (undo != nullptr && undo->IsEnabled() && !undo->IsBusy())
     {
-        const auto again = [this]
+        const auto again = [self = mSelf]
         {
-            SwitchStates();
-            if (mABViewParamId != -1)
+            ABComparison* ab = *self;
+            if (ab == nullptr)
             {
-                const float shown = GetController(mABViewParamId).GetValue();
-                SetValue(mABViewParamId, 1.0f - shown, false);
+                return true;
+            }
+            ab->SwitchStates();
+            if (ab->mABViewParamId != -1)
+            {
+                const float shown = ab->GetController(ab->mABViewParamId).GetValue();
+                ab->SetValue(ab->mABViewParamId, 1.0f - shown, false);
             }
             return true;
         };
@@ -288,20 +299,29 @@ void ABComparison::DuplicateState()
             (*savedData)[id] = std::move(copy);
         }
         undo->AddLambdaChange(
-            [this]
+            [self = mSelf]
             {
-                DuplicateState();
+                if (ABComparison* ab = *self)
+                {
+                    ab->DuplicateState();
+                }
                 return true;
             },
-            [this, savedValues, savedData]
+            [self = mSelf, savedValues, savedData]
             {
-                mValuesB = *savedValues;
+                ABComparison* ab = *self;
+                if (ab == nullptr)
+                {
+                    return true;
+                }
+                ab->mValuesB = *savedValues;
                 for (const auto& [id, saved] : *savedData)
                 {
-                    const int32_t length = CurrentDataLength(id);
+                    const int32_t length = ab->CurrentDataLength(id);
                     if (length > 0)
                     {
-                        std::memcpy(mDataB[id]->data(), saved->data(), static_cast<size_t>(length));
+                        std::memcpy(ab->mDataB[id]->data(), saved->data(),
+                                    static_cast<size_t>(length));
                     }
                 }
                 return true;

@@ -47,6 +47,8 @@ public:
     /** ids: the state's parameters, then the AB view parameter last. */
     ABComparison(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                  const std::vector<int32_t>& ids);
+    /** The undo steps recorded so far do nothing from now on. */
+    ~ABComparison() override;
 
     /** Throws CException "[AB Comparison] last VST, last Internal, AB View, and preset loading
         params must be defined." without one of the three titles. */
@@ -89,6 +91,9 @@ private:
     bool mSwitching = false;
     int32_t mABViewParamId = -1;
     std::set<uint32_t> mReportedTooLong;
+    /** What the recorded undo steps reach the object through: the history outlives a rebuilt
+        GUI, and a step of a destroyed comparison must not run. */
+    std::shared_ptr<ABComparison*> mSelf;
     boost::signals2::signal<void(int)> mStartSwitchingStates;
 };
 } // namespace Kestavo::JuceKestavoLib

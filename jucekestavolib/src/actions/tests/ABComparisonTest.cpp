@@ -247,6 +247,21 @@ TEST_F(ABComparisonTest, UndoingADuplicationBringsBackTheEarlierB)
     EXPECT_FLOAT_EQ(AB().GetValuesB().at(kCutoff), 0.9f);
 }
 
+TEST_F(ABComparisonTest, StepsOfARebuiltGuiDoNothing)
+{
+    ASSERT_TRUE(BuildAB()) << Error();
+    Move(kCutoff, 0.9f);
+    Call<void()>("SwitchStates");
+    // A new GUI (another size, another editor) replaces the comparison; the history stays.
+    ASSERT_TRUE(Build({}, R"(<recorder title="R"/>)")) << Error();
+    mModel.mCalls.clear();
+    mUndo.Undo();
+    mUndo.Undo();
+    mUndo.Redo();
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_FLOAT_EQ(Value(kCutoff), 0.25f);
+}
+
 TEST_F(ABComparisonTest, DataLongerThanTheBuffersIsLeftOutAndLoggedOnce)
 {
     mModel.Parameter(kSample).mData.assign(ABComparison::kDataSize + 1, 0x41);
