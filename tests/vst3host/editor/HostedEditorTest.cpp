@@ -478,9 +478,9 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
                 PatchNear(*image, patch[0], patch[1], patch[2], patch[3], kShippedBackground, 3.0))
                 << patch[0] << "," << patch[1];
         }
-        // The top bar between the preset bar and All Notes Off.
-        EXPECT_TRUE(ColoursMatch(image->At(822, At100(kTopHeight / 2)), kShippedTopBar, 2))
-            << std::hex << image->At(822, At100(kTopHeight / 2));
+        // The top bar between "Copy A to B" and All Notes Off.
+        EXPECT_TRUE(ColoursMatch(image->At(842, At100(kTopHeight / 2)), kShippedTopBar, 2))
+            << std::hex << image->At(842, At100(kTopHeight / 2));
         EXPECT_TRUE(ColoursMatch(image->At(At100(kFilterX + 8), At100(kRow2Y + kRow2Height - 8)),
                                  kShippedStrip, 2))
             << "the filter's strip";
