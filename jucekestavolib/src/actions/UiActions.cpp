@@ -11,6 +11,8 @@
 #include "actions/LinkedComponentParamDispatcher.h"
 #include "actions/MultiComponentListener.h"
 #include "actions/MultipleStepComponentAnimator.h"
+#include "actions/ParamBlockModifier.h"
+#include "actions/ParamBlockSelector.h"
 #include "actions/ParamCopier.h"
 #include "actions/Positionner.h"
 #include "actions/RelativePositionner.h"
@@ -100,5 +102,11 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "multicomponentlistener", [](const DeclarativeUI::ActionRequest& request)
         { return MultiComponentListener::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "param_block_modifier", [](const DeclarativeUI::ActionRequest& request)
+        { return ParamBlockModifier::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "param_block_selector", [](const DeclarativeUI::ActionRequest& request)
+        { return ParamBlockSelector::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

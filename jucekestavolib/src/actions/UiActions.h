@@ -13,7 +13,8 @@ class CreatorCatalogue;
  * "function-generator" (FunctionGenerator), "signal_dispatcher" (SignalDispatcher),
  * "unisonpolyconstrainer" (UnisonPolyConstrainer), "positionner" (Positionner),
  * "relative-positionner" (RelativePositionner) and "multicomponentlistener"
- * (MultiComponentListener).
+ * (MultiComponentListener); also "param_block_modifier" (ParamBlockModifier) and
+ * "param_block_selector" (ParamBlockSelector).
  */
 void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

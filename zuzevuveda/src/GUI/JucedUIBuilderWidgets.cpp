@@ -5,7 +5,9 @@
 #include "actions/widget_actions/WidgetActions.h"
 #include "dialogs/DialogWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
+#include "widgets/displays/DisplayWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
+#include "widgets/logic/LogicWidgets.h"
 #include "widgets/sliders/SliderFactory.h"
 
 // The widget libraries of the plug-in's editor, registered in one place. Each library registers
@@ -38,5 +40,10 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The preset widgets: "presetloader" and "presetmultiloader", with the preset manager of the
     // builder that builds them, the multi loader also with the builder's processor slot.
     JuceKestavoLib::RegisterPresetWidgets(catalogue);
+    // The widgets of the logic actions: the block copy button "copyblockcomp", with the preset
+    // manager of the builder for its undo steps.
+    JuceKestavoLib::RegisterLogicWidgets(catalogue);
+    // The display widgets: the scrolling and zooming frame and its edge headers.
+    JuceKestavoLib::RegisterDisplayWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

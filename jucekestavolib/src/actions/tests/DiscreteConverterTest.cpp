@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "d0.250000,d-1.000000"},
                       TypeCase{"gradient", R"(gradient="0,#FFFF0000;1,#FF0000FF")", "Text",
                                "0.000000,FFFF0000;1.000000,FF0000FF"}),
-    [](const ::testing::TestParamInfo<TypeCase>& info)
-    { return info.param.mType + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<TypeCase>& row)
+    { return row.param.mType + std::to_string(row.index); });
 
 TEST_F(DiscreteConverterTest, NamedColoursAndChangedChildrenEmitTheirNewValues)
 {

@@ -228,7 +228,7 @@ const KindCase kKinds[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, SignalDispatcherKinds, ::testing::ValuesIn(kKinds),
-                         [](const auto& info) { return info.param.mKind; });
+                         [](const auto& row) { return row.param.mKind; });
 
 // Nodes the build refuses, with the refusal's text.
 struct BrokenCase
@@ -318,7 +318,7 @@ const BrokenCase kBroken[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BrokenNodes, SignalDispatcherRefuses, ::testing::ValuesIn(kBroken),
-                         [](const auto& info) { return info.param.mLabel; });
+                         [](const auto& row) { return row.param.mLabel; });
 
 TEST_F(SignalDispatcherTest, TheKindEndsAtTheArgumentListAndTheSourceGoesThroughAnAdapter)
 {

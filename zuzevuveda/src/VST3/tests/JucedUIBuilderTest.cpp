@@ -27,6 +27,7 @@
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
 #include "actions/MultipleStepComponentAnimator.h"
+#include "actions/ParamBlockModifier.h"
 #include "actions/Positionner.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
@@ -66,6 +67,8 @@
 #include "widgets/basic/TooltipManager.h"
 #include "widgets/basic/VuMeterClip.h"
 #include "widgets/basic/VuMeterPeakDisplay.h"
+#include "widgets/displays/ZoomableComponent.h"
+#include "widgets/displays/ZoomableHeader.h"
 #include "widgets/frame/ATopLevelComponent.h"
 #include "widgets/frame/AWindow.h"
 #include "widgets/frame/AutoScrollLabel.h"
@@ -81,6 +84,7 @@
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/Buttons.h"
 #include "widgets/frame/buttons/IButton.h"
+#include "widgets/logic/CopyBlockComponent.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithMagnetism.h"
@@ -101,6 +105,7 @@
 #include <boost/any.hpp>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <map>
 #include <set>
 #include <sstream>
 #include <typeinfo>
@@ -367,6 +372,20 @@ const CataloguedTag kCataloguedTags[] = {
          <presetloader title="PresetMultiLoader_Preset_Single1" x="0" y="0" w="200" h="20"/>
        </presetmultiloader>)",
      typeid(JuceKestavoLib::PresetMultiLoaderComponent), false},
+    {"copyblockcomp",
+     R"(<copyblockcomp title="T" x="0" y="0" w="80" h="20" text="Copy" block-name="Phaser" )"
+     R"(index="1" nb-blocks="2"/>)",
+     typeid(JuceKestavoLib::CopyBlockComponent), false},
+    {"zoomablecomponent", R"(<zoomablecomponent title="T" x="0" y="0" w="200" h="100"
+         attached_comp="Content"><component title="Content" x="0" y="0" w="400" h="300"/>
+       </zoomablecomponent>)",
+     typeid(JuceKestavoLib::ZoomableComponent), false},
+    // A header lives in its zoomable's viewport.
+    {"zoomableheader", R"(<zoomablecomponent title="Z" x="0" y="0" w="200" h="100"
+         attached_comp="Content"><component title="Content" x="0" y="0" w="400" h="300"/>
+         <zoomableheader title="T" x="0" y="0" w="400" h="20" fixed-edge="top"/>
+       </zoomablecomponent>)",
+     typeid(JuceKestavoLib::ZoomableHeader), false},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -595,7 +614,14 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         SmartComponent* built = builder->FindRegisteredComponent(name);
         ASSERT_NE(built, nullptr);
         EXPECT_TRUE(typeid(*built) == row.mClass) << typeid(*built).name();
-        EXPECT_EQ(built->getParentComponent(), &root);
+        if (std::string(row.mTag) == "zoomableheader")
+        {
+            EXPECT_TRUE(root.isParentOf(built));
+        }
+        else
+        {
+            EXPECT_EQ(built->getParentComponent(), &root);
+        }
         EXPECT_EQ(built->isVisible(), !row.mBuiltHidden);
         // Painted like any widget of the editor (the panels open first).
         built->setVisible(true);
@@ -798,6 +824,8 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "mini_preset_manager",
         "ms-component-animator",
         "multicomponentlistener",
+        "param_block_modifier",
+        "param_block_selector",
         "param_copier",
         "positionner",
         "relative-positionner",
@@ -2680,6 +2708,116 @@ TEST_F(JucedUIBuilderTest, APresetMultiLoaderOfThePluginsBuilderFollowsTheContro
     EXPECT_EQ(popup->mShown, 1);
     EXPECT_EQ(popup->mNumber, 1);
     EXPECT_EQ(popup->mName, current->id.name);
+}
+
+TEST_F(JucedUIBuilderTest, TheBlockCopyButtonCopiesOnePhaserUnitOntoTheOtherAsOneUndoStep)
+{
+    // Unit 1: rate, sync rate, feedback and depth at 53 .. 56; unit 2 at 58 .. 61.
+    const std::vector<std::string> names = {"Rate", "Ratio", "Feedback", "Depth"};
+    std::vector<ParamId> first;
+    std::vector<ParamId> second;
+    for (const std::string& name : names)
+    {
+        first.push_back(Id("Phaser" + name + "1"));
+        second.push_back(Id("Phaser" + name + "2"));
+    }
+    ASSERT_EQ(first.front(), 53u);
+    ASSERT_EQ(second.front(), 58u);
+    const float chosen[] = {0.8f, 0.25f, 0.6f, 0.9f};
+    const int32_t source = mController->RegisterController(first.front(), nullptr);
+    for (size_t k = 0; k < first.size(); ++k)
+    {
+        mController->SetParamValue(source, first[k], ParamValue(chosen[k]));
+    }
+    std::vector<float> before;
+    for (const ParamId id : second)
+    {
+        before.push_back(mController->GetParamValue(id));
+    }
+    UndoSystem& undo = mController->GetUndoHistory();
+    mController->SetUndoActive(true, true);
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 60);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("blocks_gui.xml", R"x(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="60">
+          <copyblockcomp title="Copy" x="10" y="10" w="120" h="24" text="Copy unit"
+                         block-name="Phaser" index="1" nb-blocks="2" bg-color="#FF303848"
+                         text-color="#FFFFFFFF" border-color="#FF8090A0" border-thickness="1"/>
+        </components>
+        <actions>
+          <param_block_modifier title="Units" block-start-param="PhaserRate${BLOCK_IDX}"
+                                start-value="1" block-size="4" max-block="2"/>
+          <connect src="Copy" signal="PerformCopyPaste" slot="CopyPasteBlock" dest="Units"/>
+        </actions></root>)x");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* units =
+        dynamic_cast<JuceKestavoLib::ParamBlockModifier*>(builder->FindRegisteredAction("Units"));
+    ASSERT_NE(units, nullptr);
+    ASSERT_EQ(units->GetLayouts().size(), 1u);
+    EXPECT_EQ(units->GetLayouts()[0][0].mFirstParamId, 53);
+    EXPECT_EQ(units->GetLayouts()[0][0].mStride, 5);
+    auto* copy =
+        dynamic_cast<JuceKestavoLib::CopyBlockComponent*>(builder->FindRegisteredComponent("Copy"));
+    ASSERT_NE(copy, nullptr);
+    const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        // On black: the root paints nothing of its own.
+        juce::Image shot(juce::Image::RGB, picture.getWidth(), picture.getHeight(), true);
+        {
+            juce::Graphics g(shot);
+            g.fillAll(juce::Colours::black);
+            g.drawImageAt(picture, 0, 0);
+        }
+        const juce::File target(juce::String(shots) + "/copyblock-button.png");
+        target.deleteFile();
+        juce::FileOutputStream out(target);
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+
+    mHost.TakeCalls();
+    copy->PerformCopy(2, 1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    std::map<ParamId, double> heard;
+    for (const auto& call : mHost.TakeCalls())
+    {
+        if (call.kind == 'p')
+        {
+            heard[call.id] = call.value;
+        }
+    }
+    for (size_t k = 0; k < second.size(); ++k)
+    {
+        EXPECT_FLOAT_EQ(mController->GetParamValue(second[k]), chosen[k]) << names[k];
+        ASSERT_EQ(heard.count(second[k]), 1u) << names[k] << ": the host hears the copy";
+        EXPECT_FLOAT_EQ(static_cast<float>(heard[second[k]]), chosen[k]);
+    }
+    EXPECT_EQ(heard.count(Id("PhaserDualMode")), 0u) << "block-size 4 leaves the fifth alone";
+    ASSERT_EQ(undo.GetSize(), 1);
+    EXPECT_EQ(undo.GetDescription(1), "Copy Phaser 1 into Phaser 2");
+
+    undo.Undo();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    heard.clear();
+    for (const auto& call : mHost.TakeCalls())
+    {
+        if (call.kind == 'p')
+        {
+            heard[call.id] = call.value;
+        }
+    }
+    for (size_t k = 0; k < second.size(); ++k)
+    {
+        EXPECT_FLOAT_EQ(mController->GetParamValue(second[k]), before[k]) << names[k];
+        ASSERT_EQ(heard.count(second[k]), 1u) << names[k] << ": the host hears the undo";
+        EXPECT_FLOAT_EQ(static_cast<float>(heard[second[k]]), before[k]);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(first[k]), chosen[k]) << "unit 1 is kept";
+    }
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
 

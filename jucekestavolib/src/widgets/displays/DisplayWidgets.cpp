@@ -1,0 +1,30 @@
+#include "widgets/displays/DisplayWidgets.h"
+
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/displays/ZoomableComponent.h"
+#include "widgets/displays/ZoomableHeader.h"
+
+#include <memory>
+
+namespace Kestavo::JuceKestavoLib
+{
+using DeclarativeUI::SmartComponent;
+using DeclarativeUI::WidgetCreator;
+using DeclarativeUI::WidgetRequest;
+
+namespace
+{
+// The widgets whose creation function takes (node, name, SShared).
+template <class Widget> WidgetCreator Created()
+{
+    return [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+    { return Widget::Create(request.mNode, request.mName, request.mShared); };
+}
+} // namespace
+
+void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
+{
+    catalogue.Register("zoomablecomponent", Created<ZoomableComponent>());
+    catalogue.Register("zoomableheader", Created<ZoomableHeader>());
+}
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace DeclarativeUI
+{
+class CreatorCatalogue;
+} // namespace DeclarativeUI
+
+/**
+ * Registers the display widgets with the widget factory: the scrolling and zooming frame
+ * "zoomablecomponent" and its edge bands "zoomableheader". @thread message
+ */
+void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
+} // namespace Kestavo::JuceKestavoLib

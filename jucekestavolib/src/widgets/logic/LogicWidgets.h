@@ -1,0 +1,12 @@
+#pragma once
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace DeclarativeUI
+{
+class CreatorCatalogue;
+} // namespace DeclarativeUI
+
+/** Registers "copyblockcomp" with the widget factory. @thread message */
+void RegisterLogicWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
+} // namespace Kestavo::JuceKestavoLib
