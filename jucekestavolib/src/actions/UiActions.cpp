@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "actions/ABComparison.h"
 #include "actions/AnimatedLayout.h"
 #include "actions/ComponentAnimator.h"
 #include "actions/DataDispatcher.h"
@@ -10,11 +11,13 @@
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
 #include "actions/Layout.h"
+#include "actions/LinkedComponentParamDispatcher.h"
 #include "actions/MouseDispatcher.h"
 #include "actions/MultiComponentListener.h"
 #include "actions/MultipleStepComponentAnimator.h"
 #include "actions/ParamBlockModifier.h"
 #include "actions/ParamBlockSelector.h"
+#include "actions/ParamCopier.h"
 #include "actions/Positionner.h"
 #include "actions/RelativePositionner.h"
 #include "actions/SignalDispatcher.h"
@@ -111,6 +114,17 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "component-animator", [](const DeclarativeUI::ActionRequest& request)
         { return ComponentAnimator::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("linkedcompparamdispatcher",
+                             [](const DeclarativeUI::ActionRequest& request) {
+                                 return LinkedComponentParamDispatcher::Create(
+                                     request.mNode, request.mName, request.mShared);
+                             });
+    catalogue.RegisterAction(
+        "param_copier", [](const DeclarativeUI::ActionRequest& request)
+        { return ParamCopier::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "abcomparison", [](const DeclarativeUI::ActionRequest& request)
+        { return ABComparison::Create(request.mNode, request.mName, request.mShared); });
     catalogue.RegisterAction(
         "positionner", [](const DeclarativeUI::ActionRequest& request)
         { return Positionner::Create(request.mNode, request.mName, request.mShared); });

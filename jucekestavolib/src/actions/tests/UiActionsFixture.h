@@ -25,9 +25,9 @@ using namespace JuceKestavoLib;
 using namespace JuceKestavoLib::DeclarativeUI;
 
 // An action that records what reaches its slots "Int", "Double" (as "d" + "%f"), "Text",
-// "TextInt", "IntInt", "IntIntInt" and "DoubleDouble" (the arguments joined by ",") and "Void"
-// (as "void") in one list, in order, and sends the signals "SendInt", "SendDouble", "SendText"
-// and "SendVoid".
+// "TextInt", "IntInt", "IntIntInt", "IntFloat" (the float as "f" + "%f") and "DoubleDouble" (the
+// arguments joined by ",") and "Void" (as "void") in one list, in order, and sends the signals
+// "SendInt", "SendDouble", "SendText" and "SendVoid".
 class Recorder : public ISmartComponentListener, public Signals, public Slots
 {
 public:
@@ -51,6 +51,9 @@ public:
                                           [this](int first, int second, int third) {
                                               mSeen.push_back(Join({first, second, third}));
                                           });
+        RegisterSlot<void(int, float)>(
+            "IntFloat", [this](int first, float second)
+            { mSeen.push_back(std::to_string(first) + ",f" + std::to_string(second)); });
         RegisterSlot<void(double, double)>(
             "DoubleDouble", [this](double first, double second)
             { mSeen.push_back("d" + std::to_string(first) + ",d" + std::to_string(second)); });
@@ -116,6 +119,13 @@ public:
     int32_t GetParamIdFromName(const std::string&, const std::string& name, bool&) override
     {
         return static_cast<int32_t>(mModel.Lookup(name));
+    }
+
+    bool ParameterExists(uint32_t id) const override { return mModel.ParameterExists(id); }
+
+    std::vector<uint32_t> ExistingParameterIds(uint32_t first, uint32_t last) const override
+    {
+        return mModel.ExistingParameterIds(first, last);
     }
 
     IPresetManager* GetPresetManager() const override { return mPresets; }

@@ -923,8 +923,10 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
     // One line per action tag the plug-in registers.
     // clang-format off
     const std::set<std::string> expected{
+        "abcomparison",
         "animated-layout",
         "animation",
+        "click_and_drag_selector",
         "component-animator",
         "data_dispatcher",
         "discrete_constant_converter",
@@ -937,11 +939,14 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "groupvoicemanager",
         "knob-mover",
         "layout",
+        "linkedcompparamdispatcher",
         "mini_preset_manager",
+        "mouse_dispatcher",
         "ms-component-animator",
         "multicomponentlistener",
         "param_block_modifier",
         "param_block_selector",
+        "param_copier",
         "positionner",
         "relative-positionner",
         "signal_dispatcher",
@@ -950,8 +955,6 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "view_linked",
         "view_linked_controlled",
         "view_linked_group",
-        "click_and_drag_selector",
-        "mouse_dispatcher",
     };
     // clang-format on
     EXPECT_EQ(catalogued, expected);
