@@ -11,6 +11,7 @@ namespace
 template <typename T> class InterpolateWithCurveTest : public ::testing::Test
 {
 };
+
 using Precisions = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(InterpolateWithCurveTest, Precisions);
 
@@ -43,13 +44,13 @@ TYPED_TEST(InterpolateWithCurveTest, StepsLinesAndBends)
     EXPECT_LT(late, T(0.7));
     EXPECT_NEAR(early, T(1) - late, tolerance);
     EXPECT_EQ(InterpolateWithCurve(T(0), T(0), T(1), T(1), T(7), T(0)), T(1)) << "clamped";
-    EXPECT_EQ(InterpolateWithCurve(T(0), T(0), T(1), T(1), std::numeric_limits<T>::quiet_NaN(),
-                                   T(-2)),
-              T(1))
+    EXPECT_EQ(
+        InterpolateWithCurve(T(0), T(0), T(1), T(1), std::numeric_limits<T>::quiet_NaN(), T(-2)),
+        T(1))
         << "no number gives the far end";
-    EXPECT_EQ(InterpolateWithCurve(T(0), T(0), T(1), T(1), std::numeric_limits<T>::quiet_NaN(),
-                                   T(2)),
-              T(0));
+    EXPECT_EQ(
+        InterpolateWithCurve(T(0), T(0), T(1), T(1), std::numeric_limits<T>::quiet_NaN(), T(2)),
+        T(0));
 }
 
 TEST(InterpolateWithCurveFloatTest, MatchesTheDoubleFormWithinSinglePrecision)
