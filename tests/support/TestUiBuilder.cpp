@@ -3,7 +3,7 @@
 #include "CException.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "DeclarativeUI/buildercore/WidgetTags.h"
-#include "actions/Flex.h"
+#include "widgets/containers/Flex.h"
 #include "xml_tools.h"
 
 namespace Kestavo::TestSupport
@@ -28,7 +28,7 @@ TestUiBuilder::TestUiBuilder(SmartComponent& root,
     : UIBuilder(presetManager, midiManager, &root, 0)
 {
     JuceKestavoLib::DeclarativeUI::RegisterDeclarativeUIWidgets(GetCreatorCatalogue());
-    mFactories.emplace("flex", MakeFactory<JuceKestavoLib::Flex>());
+    mFactories.emplace("flex", MakeFactory<JuceKestavoLib::DeclarativeUI::Flex>());
 }
 
 void TestUiBuilder::AddFactory(const std::string& tag, Factory factory)

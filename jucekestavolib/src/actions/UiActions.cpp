@@ -7,6 +7,7 @@
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
+#include "actions/MouseDispatcher.h"
 #include "actions/MultiComponentListener.h"
 #include "actions/MultipleStepComponentAnimator.h"
 #include "actions/ParamBlockModifier.h"
@@ -59,6 +60,9 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
                                      request.mNode, request.mName, request.mShared,
                                      request.mActionsOwner);
                              });
+    catalogue.RegisterAction(
+        "mouse_dispatcher", [](const DeclarativeUI::ActionRequest& request)
+        { return MouseDispatcher::Create(request.mNode, request.mName, request.mShared); });
     catalogue.RegisterAction(
         "unisonpolyconstrainer", [](const DeclarativeUI::ActionRequest& request)
         { return UnisonPolyConstrainer::Create(request.mNode, request.mName, request.mShared); });

@@ -10,7 +10,8 @@ class CreatorCatalogue;
 /**
  * Registers the action tags of this library with the action factory: "data_dispatcher"
  * (DataDispatcher), "expression" (Expression), "file-path-formatter" (FilePathFormatter),
- * "function-generator" (FunctionGenerator), "signal_dispatcher" (SignalDispatcher),
+ * "function-generator" (FunctionGenerator), "mouse_dispatcher" (MouseDispatcher),
+ * "signal_dispatcher" (SignalDispatcher),
  * "unisonpolyconstrainer" (UnisonPolyConstrainer), "positionner" (Positionner),
  * "relative-positionner" (RelativePositionner) and "multicomponentlistener"
  * (MultiComponentListener); also "param_block_modifier" (ParamBlockModifier) and

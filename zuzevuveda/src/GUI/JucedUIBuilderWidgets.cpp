@@ -5,6 +5,7 @@
 #include "actions/widget_actions/WidgetActions.h"
 #include "dialogs/DialogWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
+#include "widgets/containers/ContainerWidgets.h"
 #include "widgets/displays/DisplayWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
 #include "widgets/logic/LogicWidgets.h"
@@ -45,5 +46,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterLogicWidgets(catalogue);
     // The display widgets: the scrolling and zooming frame and its edge headers.
     JuceKestavoLib::RegisterDisplayWidgets(catalogue);
+    // The containers: the flex rows and columns and the draggable slots with their container.
+    JuceKestavoLib::RegisterContainerWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

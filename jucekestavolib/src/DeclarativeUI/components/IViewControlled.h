@@ -177,6 +177,12 @@ public:
 
     bool IsTooltipShown() const { return mTooltipShown; }
 
+    /** While set (from construction), the parameter tooltip manager shows the parameter when the
+        pointer enters the view's component; gesture actions clear it while they drive the view. */
+    void SetShowParamOnHover(bool show) { mShowParamOnHover = show; }
+
+    bool ShowParamOnHover() const { return mShowParamOnHover; }
+
     void SetTooltipAsPopup(bool popup) { mTooltipAsPopup = popup; }
 
     bool IsTooltipAsPopup() const { return mTooltipAsPopup; }
@@ -221,6 +227,7 @@ private:
     std::unique_ptr<IParameterController> mMacroController;
     std::string mTooltipName;
     bool mTooltipShown = true;
+    bool mShowParamOnHover = true;
     bool mTooltipAsPopup = false;
     bool mTooltipWithDescription = true;
     bool mHasControllers = false;

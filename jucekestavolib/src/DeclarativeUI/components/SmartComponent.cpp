@@ -431,6 +431,29 @@ void SmartComponent::UpdateChildEntryBounds(SmartComponent* child, int32_t x, in
     }
 }
 
+void SmartComponent::UpdateChildEntryLength(SmartComponent* child, bool height, int32_t length)
+{
+    const juce::Rectangle<float> bounds = FindBounds();
+    const double scale = GetRenderScale();
+    SmartChildEntry* entry = FindChildEntry(child);
+    if (entry == nullptr)
+    {
+        return;
+    }
+    if (height)
+    {
+        entry->mRelativeHeight = Fraction(length, bounds.getHeight());
+    }
+    else
+    {
+        entry->mRelativeWidth = Fraction(length, bounds.getWidth());
+    }
+    if (scale > 0.0)
+    {
+        (height ? entry->mAbsoluteHeight : entry->mAbsoluteWidth) = length / scale;
+    }
+}
+
 void SmartComponent::StoreBoundsInParent()
 {
     if (SmartComponent* parent = FindSmartAncestor())

@@ -323,6 +323,9 @@ public:
                                                       int32_t depth = 0);
     void UpdateChildEntryBounds(SmartComponent* child, int32_t x, int32_t y, int32_t width,
                                 int32_t height);
+    /** One dimension of the child's entry (its height when `height`, else its width): the
+        length as a fraction of the reference size and at render scale 1. */
+    void UpdateChildEntryLength(SmartComponent* child, bool height, int32_t length);
     void StoreBoundsInParent();
     SmartComponent* GetSmartChild(size_t index) const;
 

@@ -133,8 +133,17 @@ public:
         return nullptr;
     }
 
+    std::unique_ptr<SmartComponent> CreatePluginComponent(const XmlNode* node,
+                                                          const std::string& name) override
+    {
+        return mPluginComponents ? mPluginComponents(node, name) : nullptr;
+    }
+
     /** What GetPresetManager answers (not owned). */
     IPresetManager* mPresets = nullptr;
+    /** The components of tags the widget table does not know, or null. */
+    std::function<std::unique_ptr<SmartComponent>(const XmlNode*, const std::string&)>
+        mPluginComponents;
 
 private:
     TestSupport::TestParameterControllerGenerator& mModel;
@@ -187,6 +196,7 @@ protected:
         mBuilder = std::make_unique<ActionsTestBuilder>(mRoot.get(), mModel);
         mBuilder->mPresets = mPresets;
         mBuilder->GetShared().SetSamplesManager(mSamples);
+        mBuilder->mPluginComponents = mPluginComponents;
         if (mExtraWidgets)
         {
             mExtraWidgets(mBuilder->GetCreatorCatalogue());
@@ -260,5 +270,8 @@ protected:
     IPresetManager* mPresets = nullptr;
     // The samples manager of each new build context (not owned).
     ISamplesManager* mSamples = nullptr;
+    // The components each new builder makes of tags the widget table does not know.
+    std::function<std::unique_ptr<SmartComponent>(const XmlNode*, const std::string&)>
+        mPluginComponents;
 };
 } // namespace Kestavo::UiActionsTest

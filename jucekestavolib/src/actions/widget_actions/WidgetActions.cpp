@@ -4,6 +4,7 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "actions/widget_actions/Animation.h"
+#include "actions/widget_actions/ClickAndDragSelector.h"
 #include "actions/widget_actions/ExclusiveComboboxValue.h"
 #include "actions/widget_actions/GroupVoiceManager.h"
 #include "actions/widget_actions/KnobMover.h"
@@ -39,5 +40,8 @@ void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "mini_preset_manager", [](const DeclarativeUI::ActionRequest& request)
         { return MiniPresetManager::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "click_and_drag_selector", [](const DeclarativeUI::ActionRequest& request)
+        { return ClickAndDragSelector::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

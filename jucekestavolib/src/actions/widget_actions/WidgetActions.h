@@ -8,6 +8,7 @@ class CreatorCatalogue;
 } // namespace DeclarativeUI
 
 /** Registers the actions that need widget classes: "animation", "knob-mover",
-    "exclusive_combobox", "groupvoicemanager" and "mini_preset_manager". */
+    "exclusive_combobox", "groupvoicemanager", "mini_preset_manager" and
+    "click_and_drag_selector". */
 void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

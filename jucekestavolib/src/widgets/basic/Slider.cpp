@@ -455,6 +455,8 @@ Slider::Slider(const std::string& name, const SliderAttribute& attributes,
     , mShift(attributes.mShift)
     , mUnboundedDrag(attributes.mUnboundedDrag)
 {
+    // The clicked notification comes with the press, before any drag.
+    SetPressClick(true);
     if (!(mInnerWidth >= 0.0f && mInnerWidth <= 1.0f))
     {
         mInnerWidth = 1.0f;

@@ -227,6 +227,24 @@ public:
 
     SliderStyle GetStyle() const { return mStyle; }
 
+    /** While set, drags change no value; the smart component still hears of them (its
+        listeners do). */
+    void SetDragIgnore(bool ignore) { mDragIgnore = ignore; }
+
+    bool IsDragIgnored() const { return mDragIgnore; }
+
+    /** Set (the default): a press moves the value to the pointer only when it lies more than half
+        a fader cursor from the value, never without a cursor size. Clear: every press moves the
+        value to the pointer, along the drag axis. */
+    void SetHandleOnlyJump(bool handleOnly) { mHandleOnlyJump = handleOnly; }
+
+    bool IsHandleOnlyJump() const { return mHandleOnlyJump; }
+
+    /** "unbounded-drag": a press hides the pointer and lets it travel without end. */
+    void SetUnboundedDrag(bool unbounded) { mUnboundedDrag = unbounded; }
+
+    bool IsUnboundedDrag() const { return mUnboundedDrag; }
+
     int32_t GetImageCount() const { return mImageCount; }
 
     int32_t GetDiscreteStepCount() const { return mDiscreteSteps; }
@@ -339,6 +357,8 @@ private:
 
     int32_t mHeightAfterLoading = 0;
     bool mUnboundedDrag = true;
+    bool mDragIgnore = false;
+    bool mHandleOnlyJump = true;
     bool mEditInProgress = false;
     /** The controller or an assignment mode took the press: its drag and release change
         nothing. */

@@ -116,16 +116,19 @@ void Slider::mouseDown(const juce::MouseEvent& event)
             const float cursorSize = LoadScale() * static_cast<float>(mFaderCursorSize);
             mLastPointer = ScreenPosition(event);
             const juce::Component::BailOutChecker checker(this);
-            if (mStyle != kRotaryKnob && mStyle != kDraggableText && cursorSize > 0.0f)
+            const bool outsideCursorOnly = mHandleOnlyJump;
+            if (!outsideCursorOnly ||
+                (mStyle != kRotaryKnob && mStyle != kDraggableText && cursorSize > 0.0f))
             {
                 const bool horizontal = IsHorizontalStyle();
                 const float length = static_cast<float>(horizontal ? getWidth() : getHeight());
                 if (length > 0.0f)
                 {
-                    const float target =
-                        horizontal ? event.position.x / length
-                                   : std::clamp(1.0f - event.position.y / length, 0.0f, 1.0f);
-                    if (std::fabs(target - snapped) > cursorSize * 0.5f / length)
+                    const float target = std::clamp(horizontal ? event.position.x / length
+                                                               : 1.0f - event.position.y / length,
+                                                    0.0f, 1.0f);
+                    if (!outsideCursorOnly ||
+                        std::fabs(target - snapped) > cursorSize * 0.5f / length)
                     {
                         float value = target;
                         SetNormalizedValue(value);
@@ -163,6 +166,15 @@ void Slider::mouseDrag(const juce::MouseEvent& event)
             if (mPressTaken || developerMove ||
                 GetMidiAssignable(GetController(-1).GetParamId()).IsAssigning())
             {
+                SmartComponent::mouseDrag(event);
+                return;
+            }
+            if (mDragIgnore)
+            {
+                // Another control drives the value: the pointer moved all the same, and a drag
+                // that resumes goes on from where it is.
+                mMoved = true;
+                mLastPointer = ScreenPosition(event);
                 SmartComponent::mouseDrag(event);
                 return;
             }

@@ -331,6 +331,11 @@ void ParamTooltipManager::ShowParamTipFor(SmartComponent* widget)
 void ParamTooltipManager::onSmartComponentMouseEnter(SmartComponent* widget,
                                                      const juce::MouseEvent& /*event*/)
 {
+    if (IViewControlled* binding = BindingOf(widget);
+        binding != nullptr && !binding->ShowParamOnHover())
+    {
+        return;
+    }
     if (MessageManager* bar = GetBar(); bar != nullptr && bar->IsPopupActive())
     {
         IViewControlled* binding = FindWatched(widget);

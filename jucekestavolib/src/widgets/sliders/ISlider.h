@@ -322,6 +322,8 @@ public:
     /** Clamped to 0 .. 1; repaints. */
     void SetHoverAmount(float amount);
 
+    bool IsHorizontal() const { return mOrientation == 1; }
+
     bool IsDragBlocked() const { return mDragBlocked; }
 
     /** Other widgets stop drags from changing the value. */
@@ -359,8 +361,6 @@ private:
     bool Reacts() const;
     /** Reacts, and the event is the slider's own. */
     bool Handles(const juce::MouseEvent& event) const;
-
-    bool IsHorizontal() const { return mOrientation == 1; }
 
     float AxisPosition(juce::Point<float> point) const;
     float Remainder(float plain, const MappingTools::ValueRange& range) const;

@@ -67,6 +67,8 @@
 #include "widgets/basic/TooltipManager.h"
 #include "widgets/basic/VuMeterClip.h"
 #include "widgets/basic/VuMeterPeakDisplay.h"
+#include "widgets/containers/DraggableSlot.h"
+#include "widgets/containers/Flex.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/displays/ZoomableHeader.h"
 #include "widgets/frame/ATopLevelComponent.h"
@@ -386,6 +388,27 @@ const CataloguedTag kCataloguedTags[] = {
          <zoomableheader title="T" x="0" y="0" w="400" h="20" fixed-edge="top"/>
        </zoomablecomponent>)",
      typeid(JuceKestavoLib::ZoomableHeader), false},
+    {"flex-horizontal", R"(<flex-horizontal title="T" x="0" y="0" w="200" h="40"/>)",
+     typeid(JuceKestavoLib::DeclarativeUI::Flex), false},
+    {"flex-vertical", R"(<flex-vertical title="T" x="0" y="0" w="40" h="200"/>)",
+     typeid(JuceKestavoLib::DeclarativeUI::Flex), false},
+    {"draggable_slot", R"(<draggable_slot title="T" x="0" y="0" w="40" h="40" slot-index="0"/>)",
+     typeid(JuceKestavoLib::DraggableSlot), false},
+};
+
+/** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
+struct RefusedTag
+{
+    const char* mTag;
+    const char* mElement;
+    const char* mError;
+};
+
+const RefusedTag kRefusedTags[] = {
+    // The instrument has no parameter that holds an order of slots: bound to a number, refused.
+    {"draggable_slot_container",
+     R"(<draggable_slot_container title="T" x="0" y="0" w="200" h="40" param="VcfCutoff"/>)",
+     "DraggableSlotContainer: the first parameter must be a data (processing order)."},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -592,6 +615,10 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
     {
         covered.insert(row.mTag);
     }
+    for (const RefusedTag& row : kRefusedTags)
+    {
+        covered.insert(row.mTag);
+    }
     EXPECT_EQ(catalogued, covered);
 
     const StripFolder strips;
@@ -628,6 +655,77 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
         EXPECT_EQ(picture.getWidth(), 600);
     }
+}
+
+TEST_F(JucedUIBuilderTest, CataloguedTagsThisInstrumentCannotServeAreRefusedClearly)
+{
+    Kestavo::TestSupport::TempFolder folder;
+    for (const RefusedTag& row : kRefusedTags)
+    {
+        SCOPED_TRACE(row.mTag);
+        SmartComponent root("Root");
+        root.setBounds(0, 0, 600, 400);
+        auto builder = MakeBuilderFor(root);
+        const std::string path = folder.Write(
+            std::string(row.mTag) + "_gui.xml",
+            std::string(R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
+                row.mElement + "</components></root>");
+        EXPECT_FALSE(builder->BuildUI(path, std::string(), std::string(), false, nullptr));
+        EXPECT_THAT(builder->GetErrorText(), ::testing::HasSubstr(row.mError));
+    }
+}
+
+TEST_F(JucedUIBuilderTest, AFlexRowOfThePluginsBuilderPutsThreeButtonsSideBySide)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("flex_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100" bg-color="#FF202020">
+          <flex-horizontal title="Row" x="10" y="30" w="280" h="40" horizontal-align="space-evenly"
+                           align-items="center">
+            <button title="Play" x="0" y="0" w="80" h="30" text="Play" bg-color="#FFC04040"
+                    text-color="#FFFFFFFF"/>
+            <button title="Stop" x="0" y="0" w="80" h="30" text="Stop" bg-color="#FF40A040"
+                    text-color="#FFFFFFFF"/>
+            <button title="Loop" x="0" y="0" w="60" h="30" text="Loop" bg-color="#FF4060C0"
+                    text-color="#FFFFFFFF" flex-margin-left="4"/>
+          </flex-horizontal>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    const std::vector<std::string> names{"Play", "Stop", "Loop"};
+    std::vector<juce::Rectangle<int>> bounds;
+    for (const std::string& name : names)
+    {
+        SmartComponent* button = builder->FindRegisteredComponent(name);
+        ASSERT_NE(button, nullptr) << name;
+        bounds.push_back(root.getLocalArea(button, button->getLocalBounds()));
+    }
+    // 280 - (80 + 80 + 64) leaves 56 for four gaps of 14; the row is centred in its 40 pixels.
+    EXPECT_EQ(bounds[0], juce::Rectangle<int>(24, 35, 80, 30));
+    EXPECT_EQ(bounds[1], juce::Rectangle<int>(118, 35, 80, 30));
+    EXPECT_EQ(bounds[2], juce::Rectangle<int>(216, 35, 60, 30));
+    const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+    if (const char* output = std::getenv("VELTRANE_TEST_OUTPUT_DIR"))
+    {
+        juce::File file(juce::String(output) + "/flex_row_of_buttons.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(picture, out);
+    }
+    const juce::Colour colours[] = {juce::Colour(0xFFC04040), juce::Colour(0xFF40A040),
+                                    juce::Colour(0xFF4060C0)};
+    for (size_t k = 0; k < names.size(); ++k)
+    {
+        SCOPED_TRACE(names[k]);
+        // Inside each button, clear of its text.
+        const juce::Colour seen = picture.getPixelAt(bounds[k].getX() + 4, bounds[k].getY() + 4);
+        EXPECT_EQ(seen.getARGB(), colours[k].getARGB());
+    }
+    EXPECT_EQ(picture.getPixelAt(110, 50).getARGB(), 0xFF202020u) << "a gap between two buttons";
 }
 
 TEST_F(JucedUIBuilderTest, AJoystickAndALabelOfThePluginsBuilderEditAndShowTheRealParameters)
@@ -831,6 +929,8 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "view_linked",
         "view_linked_controlled",
         "view_linked_group",
+        "click_and_drag_selector",
+        "mouse_dispatcher",
     };
     // clang-format on
     EXPECT_EQ(catalogued, expected);

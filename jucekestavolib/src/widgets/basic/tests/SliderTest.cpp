@@ -284,6 +284,7 @@ TEST_F(SliderDragTest, FadersJumpOnlyWhenThePressMissesTheCursor)
         const char* mAttributes;
         float mY;
         float mExpected;
+        bool mHandleOnly = true;
     } cases[] = {
         {R"(style="kVerticalFader" fader-cursor-size="20")", 50.0f, 0.75f},
         {R"(style="kVerticalFader" fader-cursor-size="20")", 95.0f, 0.5f},
@@ -291,6 +292,11 @@ TEST_F(SliderDragTest, FadersJumpOnlyWhenThePressMissesTheCursor)
         {R"(style="kVerticalBar" fader-cursor-size="20")", 20.0f, 0.9f},
         {R"(style="kRotaryKnob" fader-cursor-size="20")", 10.0f, 0.5f},
         {R"(style="kDraggableText" fader-cursor-size="20")", 10.0f, 0.5f},
+        // Without the handle-only rule every press takes the pointer's value on the drag axis.
+        {R"(style="kVerticalFader" fader-cursor-size="20")", 95.0f, 0.525f, false},
+        {R"(style="kVerticalFader" fader-cursor-size="0")", 10.0f, 0.95f, false},
+        {R"(style="kRotaryKnob" fader-cursor-size="0")", 10.0f, 0.95f, false},
+        {R"(style="kHorizontalBar" fader-cursor-size="0")", 30.0f, 0.75f, false},
     };
 
     int index = 0;
@@ -302,10 +308,66 @@ TEST_F(SliderDragTest, FadersJumpOnlyWhenThePressMissesTheCursor)
             BuildSlider(std::string(R"(x="0" y="0" w="40" h="200" param="Level" )") +
                             R"(unbounded-drag="0" alpha-hit-test="0" )" + row.mAttributes,
                         "fader", name);
-        slider.mouseDown(MouseAt(slider, 20, row.mY));
+        EXPECT_TRUE(slider.IsHandleOnlyJump());
+        slider.SetHandleOnlyJump(row.mHandleOnly);
+        // The horizontal bar is 40 wide: x is the value's position.
+        slider.mouseDown(
+            MouseAt(slider,
+                    std::string(row.mAttributes).find("kHorizontal") != std::string::npos
+                        ? static_cast<int>(row.mY)
+                        : 20,
+                    static_cast<int>(row.mY)));
         EXPECT_NEAR(Value(kLevelId), row.mExpected, 1e-5f) << row.mAttributes << " at " << row.mY;
         slider.mouseUp(MouseAt(slider, 20, row.mY));
     }
+}
+
+namespace
+{
+/** Counts the clicked, drag and mouse-up notifications, and when the click came. */
+class GestureCounter : public JuceKestavoLib::DeclarativeUI::ISmartComponentListener
+{
+public:
+    void onSmartComponentClicked(JuceKestavoLib::DeclarativeUI::SmartComponent*,
+                                 const juce::MouseEvent&) override
+    {
+        ++mClicks;
+        mClickedBeforeDrag = mDrags == 0;
+    }
+
+    void onSmartComponentMouseDrag(JuceKestavoLib::DeclarativeUI::SmartComponent*,
+                                   const juce::MouseEvent&) override
+    {
+        ++mDrags;
+    }
+
+    int mClicks = 0;
+    int mDrags = 0;
+    bool mClickedBeforeDrag = false;
+};
+} // namespace
+
+TEST_F(SliderDragTest, AnIgnoredDragChangesNothingButIsHeardAndTheClickComesWithThePress)
+{
+    mParameters.Parameter(kLevelId).mValue = 0.5f;
+    Slider& slider = Fader();
+    EXPECT_TRUE(slider.GetPressClick());
+    EXPECT_FALSE(slider.IsDragIgnored());
+    GestureCounter counter;
+    slider.AddListener(&counter);
+    slider.mouseDown(MouseAt(slider, 50, 150));
+    EXPECT_EQ(counter.mClicks, 1);
+    slider.SetDragIgnore(true);
+    slider.mouseDrag(MouseAt(slider, 50, 100));
+    EXPECT_FLOAT_EQ(Value(kLevelId), 0.5f);
+    EXPECT_EQ(counter.mDrags, 1);
+    slider.SetDragIgnore(false);
+    slider.mouseDrag(MouseAt(slider, 50, 50));
+    EXPECT_NEAR(Value(kLevelId), 0.7f, 1e-5f) << "50 pixels of this drag over 250";
+    slider.mouseUp(MouseAt(slider, 50, 50));
+    EXPECT_EQ(counter.mClicks, 1) << "no second click at the release";
+    EXPECT_TRUE(counter.mClickedBeforeDrag);
+    slider.RemoveListener(&counter);
 }
 
 TEST_F(SliderDragTest, TheEditSpansPressToReleaseAndAssignmentModesChangeNothing)

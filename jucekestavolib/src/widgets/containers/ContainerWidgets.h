@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace DeclarativeUI
+{
+class CreatorCatalogue;
+} // namespace DeclarativeUI
+
+/** Registers the containers' tags: "flex-horizontal", "flex-vertical",
+    "draggable_slot_container" and "draggable_slot". @thread message */
+void RegisterContainerWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
+} // namespace Kestavo::JuceKestavoLib
