@@ -86,6 +86,14 @@ IMultiPointEnvelopeEditor::BendableSegment::BendableSegment(const std::string& n
     setBounds(0, 0, static_cast<int>(kHandleWidthBase), static_cast<int>(kHandleHeightBase));
 }
 
+IMultiPointEnvelopeEditor::BendableSegment::~BendableSegment()
+{
+    if (mDragging)
+    {
+        juce::Desktop::getInstance().getMainMouseSource().enableUnboundedMouseMovement(false);
+    }
+}
+
 void IMultiPointEnvelopeEditor::BendableSegment::mouseEnter(const juce::MouseEvent& event)
 {
     SmartComponent::mouseEnter(event);

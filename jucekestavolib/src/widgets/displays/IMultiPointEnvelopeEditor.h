@@ -57,6 +57,8 @@ public:
     {
     public:
         BendableSegment(const std::string& name, IMultiPointEnvelopeEditor& editor, int index);
+        /** Ends the unbounded mouse movement of a drag still running. */
+        ~BendableSegment() override;
 
         void mouseEnter(const juce::MouseEvent& event) override;
         void mouseExit(const juce::MouseEvent& event) override;

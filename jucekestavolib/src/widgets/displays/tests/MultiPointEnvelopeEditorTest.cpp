@@ -448,13 +448,19 @@ TEST_F(MultiPointEnvelopeEditorTest, HandlesBendWithinMaxTensionAndStraightenOnD
 
     Reset();
     ListEnvelopeEditor& rigid = Build("max-points=\"8\" max-tension=\"0\"");
+    // Dragged, double-clicked or left alone: no bend, and what a handle stores reads 0.
     DragHandle(rigid, 1, 300);
+    Editor::BendableSegment& last = *rigid.mSegments[2];
+    const juce::Point<float> middle = last.getLocalBounds().getCentre().toFloat();
+    last.mouseDoubleClick(EventOn(last, middle, middle, {}, 2));
     for (size_t i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(rigid.mTensions[i], i == 1 ? 0.0f : 0.5f);
-        EXPECT_EQ(rigid.mSegments[i]->mBend, 0.0f);
+        EXPECT_EQ(rigid.mSegments[i]->mBend, 0.0f) << i;
+        rigid.StoreSegmentTension(static_cast<int>(i));
+        EXPECT_EQ(rigid.mTensions[i], 0.0f) << i;
     }
     EXPECT_EQ(rigid.mModelTension[1], 0.0f);
+    EXPECT_EQ(rigid.mModelTension[2], 0.0f);
 }
 
 TEST_F(MultiPointEnvelopeEditorTest, TheSameMovementBendsOppositelyByWhichPointIsHigher)
