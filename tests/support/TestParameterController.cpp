@@ -133,6 +133,18 @@ bool TestParameterController::IsFilePath() const
     return parameter != nullptr && parameter->mIsFilePath;
 }
 
+bool TestParameterController::IsPresetLoadingParam() const
+{
+    const TestParameter* parameter = Find();
+    return parameter == nullptr || (parameter->mFlags & 0xBu) != 0x8u;
+}
+
+bool TestParameterController::IsBypassParam() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr && parameter->mBypass;
+}
+
 const uint8_t* TestParameterController::GetData(size_t& size) const
 {
     const TestParameter* parameter = Find();
@@ -189,6 +201,10 @@ void TestParameterController::SetValue(float normalized, bool notify)
     {
         mView->UpdateViewFromModel(mId);
     }
+    if (mGenerator.mOnChange)
+    {
+        mGenerator.mOnChange(mId);
+    }
 }
 
 void TestParameterController::SetValueFromData(const uint8_t* data, size_t length, bool notify)
@@ -210,6 +226,10 @@ void TestParameterController::SetValueFromData(const uint8_t* data, size_t lengt
     if (notify && mView != nullptr)
     {
         mView->UpdateViewFromModel(mId);
+    }
+    if (mGenerator.mOnChange)
+    {
+        mGenerator.mOnChange(mId);
     }
 }
 
@@ -317,6 +337,27 @@ const TestParameter* TestParameterControllerGenerator::FindParameter(int32_t id)
 {
     const auto found = mParameters.find(id);
     return found != mParameters.end() ? &found->second : nullptr;
+}
+
+bool TestParameterControllerGenerator::ParameterExists(uint32_t parameterId) const
+{
+    return FindParameter(static_cast<int32_t>(parameterId)) != nullptr;
+}
+
+std::vector<uint32_t> TestParameterControllerGenerator::ExistingParameterIds(uint32_t first,
+                                                                             uint32_t last) const
+{
+    std::vector<uint32_t> ids;
+    for (const auto& entry : mParameters)
+    {
+        const auto id = static_cast<uint32_t>(entry.first);
+        if (id >= first && id <= last)
+        {
+            ids.push_back(id);
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>

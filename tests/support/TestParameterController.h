@@ -5,6 +5,7 @@
 #include "math/mapping/ValueRange.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,11 @@ struct TestParameter
     bool mIsData = false;
     /** Whether the data is an audio sample path (IsFilePath). */
     bool mIsFilePath = false;
+    /** The description's flag word as the plug-in keeps it: bit 0 "savedinstate", 1
+        "savedinpreset", 2 "savedinpreffile", 3 "notsetmodified" (IsPresetLoadingParam). */
+    uint32_t mFlags = 0;
+    /** Whether the host sees it as the bypass switch (IsBypassParam). */
+    bool mBypass = false;
     std::string mDescription;
     int32_t mEngineIndex = -1;
     bool mMidiAssignable = false;
@@ -80,6 +86,9 @@ public:
     int32_t GetDataLength() const override;
     bool IsData() const override;
     bool IsFilePath() const override;
+    /** False only with bit 3 of the flags set and bits 0 and 1 clear. */
+    bool IsPresetLoadingParam() const override;
+    bool IsBypassParam() const override;
     /** The parameter's data bytes (null and 0 when it has none). */
     const uint8_t* GetData(size_t& size) const override;
     /** Those bytes as they are, zero bytes included, as the plug-in's controller gives them. */
@@ -138,6 +147,11 @@ public:
 
     const TestParameter* FindParameter(int32_t id) const;
 
+    /** Whether the table holds the id (Parameter() adds ids; controllers are made for any id). */
+    bool ParameterExists(uint32_t parameterId) const override;
+
+    std::vector<uint32_t> ExistingParameterIds(uint32_t first, uint32_t last) const override;
+
     std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
     CreateParameterController(uint32_t parameterId) override;
 
@@ -153,6 +167,9 @@ public:
     JuceKestavoLib::IPresetManager* GetPresetManager() const override { return mPresetManager; }
 
     std::vector<std::string> mCalls;
+    /** Called after every write of a controller, notified or not, as the plug-in's parameter
+        manager tells every other listener of the parameter. */
+    std::function<void(int32_t)> mOnChange;
     /** What every controller's IsBusy answers. */
     bool mBusy = false;
     /** What GetPresetManager answers (not owned). */

@@ -2,19 +2,26 @@
 
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "actions/ABComparison.h"
+#include "actions/AnimatedLayout.h"
+#include "actions/ComponentAnimator.h"
 #include "actions/DataDispatcher.h"
 #include "actions/DiscreteParamConverter.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
+#include "actions/Layout.h"
+#include "actions/LinkedComponentParamDispatcher.h"
 #include "actions/MouseDispatcher.h"
 #include "actions/MultiComponentListener.h"
 #include "actions/MultipleStepComponentAnimator.h"
 #include "actions/ParamBlockModifier.h"
 #include "actions/ParamBlockSelector.h"
+#include "actions/ParamCopier.h"
 #include "actions/Positionner.h"
 #include "actions/RelativePositionner.h"
 #include "actions/SignalDispatcher.h"
+#include "actions/TabbedGroup.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
 
@@ -83,6 +90,41 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "view_linked_group", [](const DeclarativeUI::ActionRequest& request)
         { return ViewLinkedGroup::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("tabbed_group",
+                             [](const DeclarativeUI::ActionRequest& request)
+                                 -> std::unique_ptr<DeclarativeUI::ISmartComponentListener>
+                             {
+                                 if (request.mParameterBound)
+                                 {
+                                     return std::make_unique<TabbedGroupControlled>(
+                                         request.mName, &request.mBuilder, request.mParamId);
+                                 }
+                                 return std::make_unique<TabbedGroup>(request.mName);
+                             });
+    catalogue.RegisterAction("layout",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 return std::make_unique<Layout>(
+                                     request.mName,
+                                     Layout::GetLayoutAttribute(request.mNode, request.mShared));
+                             });
+    catalogue.RegisterAction(
+        "animated-layout", [](const DeclarativeUI::ActionRequest& request)
+        { return AnimatedLayout::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "component-animator", [](const DeclarativeUI::ActionRequest& request)
+        { return ComponentAnimator::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("linkedcompparamdispatcher",
+                             [](const DeclarativeUI::ActionRequest& request) {
+                                 return LinkedComponentParamDispatcher::Create(
+                                     request.mNode, request.mName, request.mShared);
+                             });
+    catalogue.RegisterAction(
+        "param_copier", [](const DeclarativeUI::ActionRequest& request)
+        { return ParamCopier::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "abcomparison", [](const DeclarativeUI::ActionRequest& request)
+        { return ABComparison::Create(request.mNode, request.mName, request.mShared); });
     catalogue.RegisterAction(
         "positionner", [](const DeclarativeUI::ActionRequest& request)
         { return Positionner::Create(request.mNode, request.mName, request.mShared); });

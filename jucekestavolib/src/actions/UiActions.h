@@ -11,11 +11,14 @@ class CreatorCatalogue;
  * Registers the action tags of this library with the action factory: "data_dispatcher"
  * (DataDispatcher), "expression" (Expression), "file-path-formatter" (FilePathFormatter),
  * "function-generator" (FunctionGenerator), "mouse_dispatcher" (MouseDispatcher),
- * "signal_dispatcher" (SignalDispatcher),
+ * "ms-component-animator" (MultipleStepComponentAnimator), "signal_dispatcher"
+ * (SignalDispatcher),
  * "unisonpolyconstrainer" (UnisonPolyConstrainer), "positionner" (Positionner),
- * "relative-positionner" (RelativePositionner) and "multicomponentlistener"
- * (MultiComponentListener); also "param_block_modifier" (ParamBlockModifier) and
- * "param_block_selector" (ParamBlockSelector).
+ * "relative-positionner" (RelativePositionner), "multicomponentlistener"
+ * (MultiComponentListener), "param_block_modifier" (ParamBlockModifier), "param_block_selector"
+ * (ParamBlockSelector), "tabbed_group" (TabbedGroup, or TabbedGroupControlled when its "default"
+ * names a parameter), "layout" (Layout), "animated-layout" (AnimatedLayout) and
+ * "component-animator" (ComponentAnimator).
  */
 void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -478,9 +478,9 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
                 PatchNear(*image, patch[0], patch[1], patch[2], patch[3], kShippedBackground, 3.0))
                 << patch[0] << "," << patch[1];
         }
-        // The top bar between the preset bar and All Notes Off.
-        EXPECT_TRUE(ColoursMatch(image->At(822, At100(kTopHeight / 2)), kShippedTopBar, 2))
-            << std::hex << image->At(822, At100(kTopHeight / 2));
+        // The top bar between "Copy A to B" and All Notes Off.
+        EXPECT_TRUE(ColoursMatch(image->At(842, At100(kTopHeight / 2)), kShippedTopBar, 2))
+            << std::hex << image->At(842, At100(kTopHeight / 2));
         EXPECT_TRUE(ColoursMatch(image->At(At100(kFilterX + 8), At100(kRow2Y + kRow2Height - 8)),
                                  kShippedStrip, 2))
             << "the filter's strip";
@@ -716,6 +716,86 @@ TEST_F(HostedEditorTest, ThePanelsControlsReachTheHostAndTheEngine)
         PluginEditorWindow::Pump(100);
     }
     instance->releaseResources();
+    instance.reset();
+    for (const char* error : kEditorErrors)
+    {
+        EXPECT_EQ(Log().find(error), std::string::npos) << error << "\n" << Log();
+    }
+}
+
+// The A/B buttons of the top bar at 100 %: the toggle, then "Copy A to B".
+constexpr PanelPoint kABToggleCentre{At100(620 + 720 + 40 + 96 / 2), At100(kTopHeight / 2)};
+constexpr PanelPoint kABCopyCentre{At100(620 + 720 + 40 + 96 + 16 + 180 / 2),
+                                   At100(kTopHeight / 2)};
+
+TEST_F(HostedEditorTest, TheABButtonsSwitchTheSoundTheHostHears)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("ab");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* mix = ParameterNamed(*instance, "Effect 1 Mix");
+    ASSERT_NE(mix, nullptr);
+    const auto waitFor = [&](float value)
+    {
+        // A busy machine answers a click through software OpenGL in a good part of a second.
+        for (int i = 0; i < 150 && std::abs(mix->getValue() - value) > 0.001f; ++i) // 3 s
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        return mix->getValue();
+    };
+    // The toggle's box of the settled picture, to compare what it shows.
+    const auto toggle = [&](PluginEditorWindow& window)
+    {
+        std::vector<uint32_t> box;
+        // The pointer away over the wordmark's tagline: no hover colour, no tip.
+        if (!mShot.MovePointer(200, 45))
+        {
+            return box;
+        }
+        PluginEditorWindow::Pump(100);
+        if (const std::optional<ShotImage> picture = window.GrabWhenStable(mShot))
+        {
+            for (int y = kABToggleCentre.mY - 8; y < kABToggleCentre.mY + 8; ++y)
+            {
+                for (int x = kABToggleCentre.mX - 20; x < kABToggleCentre.mX + 20; ++x)
+                {
+                    box.push_back(picture->At(x, y));
+                }
+            }
+        }
+        return box;
+    };
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+        const std::vector<uint32_t> showingA = toggle(window);
+        ASSERT_FALSE(showingA.empty());
+
+        mix->setValueNotifyingHost(0.2f);
+        PluginEditorWindow::Pump(200);
+        ASSERT_TRUE(mShot.Click(kABCopyCentre.mX, kABCopyCentre.mY));
+        PluginEditorWindow::Pump(200);
+        mix->setValueNotifyingHost(0.8f);
+        PluginEditorWindow::Pump(200);
+
+        ASSERT_TRUE(mShot.Click(kABToggleCentre.mX, kABToggleCentre.mY));
+        EXPECT_NEAR(waitFor(0.2f), 0.2f, 0.001f) << "B holds the copied sound";
+        EXPECT_NE(toggle(window), showingA) << "the toggle shows B";
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            if (const std::optional<ShotImage> picture = window.GrabWhenStable(mShot))
+            {
+                PluginEditorWindow::WritePng(*picture, std::string(folder) + "/ab_on_b.png");
+            }
+        }
+
+        ASSERT_TRUE(mShot.Click(kABToggleCentre.mX, kABToggleCentre.mY));
+        EXPECT_NEAR(waitFor(0.8f), 0.8f, 0.001f) << "A comes back";
+        EXPECT_EQ(toggle(window), showingA) << "the toggle shows A again";
+    }
     instance.reset();
     for (const char* error : kEditorErrors)
     {

@@ -624,6 +624,19 @@ bool JucedGuiParamController::IsFilePath() const
     return mDescriptor->HasFlag(ParamFlag::is_audio_sample_path);
 }
 
+bool JucedGuiParamController::IsPresetLoadingParam() const
+{
+    return !mDescriptor->HasFlag(ParamFlag::notsetmodified) ||
+           mDescriptor->HasFlag(ParamFlag::savedinstate) ||
+           mDescriptor->HasFlag(ParamFlag::savedinpreset);
+}
+
+bool JucedGuiParamController::IsBypassParam() const
+{
+    constexpr uint32_t kBypassBit = VstParamFlags::kBypass & ~VstParamFlags::kCanAutomate;
+    return (mDescriptor->mVstFlags & kBypassBit) != 0;
+}
+
 bool JucedGuiParamController::IsMidiAssignable() const
 {
     return mDescriptor->HasFlag(ParamFlag::midiassignable);

@@ -78,6 +78,11 @@ public:
     bool IsData() const override;
     // The descriptor's "is_audio_sample_path".
     bool IsFilePath() const override;
+    // False only when the descriptor flags "notsetmodified" (bit 3) without "savedinstate" or
+    // "savedinpreset" (bits 0 and 1).
+    bool IsPresetLoadingParam() const override;
+    // The host flags' bypass bit.
+    bool IsBypassParam() const override;
     // SelectForAssignment of the widget's slots: the touch without its answer.
     void SelectForAssignment(bool unassign, bool toggleLearn) override;
     void SetValue(float value, bool notify) override;

@@ -72,6 +72,41 @@ JucedUIBuilder::CreateParameterController(int32_t parameterId,
         mParamManager, id, owner, view, mParamManager.GetParamDescriptor(id), mMapping);
 }
 
+bool JucedUIBuilder::ParameterExists(uint32_t parameterId) const
+{
+    return mParamManager.FindParamOrNull(static_cast<ParamId>(parameterId)) != nullptr;
+}
+
+std::vector<uint32_t> JucedUIBuilder::ExistingParameterIds(uint32_t first, uint32_t last) const
+{
+    std::vector<uint32_t> ids;
+    const int32_t slot = GetSlotIndex();
+    const InstrumentParamDesc* descriptions =
+        slot >= 0 ? FindInstrumentParamDesc(static_cast<int32_t>(
+                        mController.GetSlotInstrumentId(static_cast<uint32_t>(slot))))
+                  : nullptr;
+    if (descriptions == nullptr)
+    {
+        return ids;
+    }
+    const uint32_t slotBase = slot > 0 ? static_cast<uint32_t>(slot) * kSlotStride : 0;
+    const auto collect = [&](size_t count, uint32_t bit)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            const uint32_t id = (static_cast<uint32_t>(i) | bit) + slotBase;
+            if (id >= first && id <= last && ParameterExists(id))
+            {
+                ids.push_back(id);
+            }
+        }
+    };
+    // Host ids lie below the internal bit, so the two runs come out in ascending order.
+    collect(descriptions->GetVstDescriptors().size(), 0);
+    collect(descriptions->GetInternalDescriptors().size(), kInternalBit);
+    return ids;
+}
+
 void JucedUIBuilder::RebindParameterController(
     JuceKestavoLib::DeclarativeUI::IParameterController& controller, int32_t parameterId,
     JuceKestavoLib::DeclarativeUI::IViewControlled*)

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Kestavo
 {
@@ -64,6 +65,11 @@ public:
                               JuceKestavoLib::DeclarativeUI::SmartComponent* owner,
                               JuceKestavoLib::DeclarativeUI::IViewControlled* view) override;
 
+    // Whether the parameter manager holds the id.
+    bool ParameterExists(uint32_t parameterId) const override;
+    // The host and internal parameters of the slot's instrument within first .. last that the
+    // manager holds, ascending.
+    std::vector<uint32_t> ExistingParameterIds(uint32_t first, uint32_t last) const override;
     // New descriptor, id and manager registration for a JucedGuiParamController; others ignored.
     void RebindParameterController(JuceKestavoLib::DeclarativeUI::IParameterController& controller,
                                    int32_t parameterId,

@@ -109,7 +109,7 @@ UIBuilder::CreateAction(const XmlNode* node, const std::string& tag, const std::
     {
         return nullptr;
     }
-    if (known == "layout")
+    if (known == "layout" || known == "animated-layout")
     {
         mActionsWorkList.push_back(action.get());
     }

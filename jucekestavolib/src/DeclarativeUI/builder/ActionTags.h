@@ -66,7 +66,7 @@ inline constexpr std::array<ActionTagRow, kActionTagCount> kActionTags{{
     {"tabbed_group", "TabbedGroup"},
     {"resizable_tabbed_group", "ResizableTabbedGroup"},
     {"sliding_tabbed_group", "SlidingTabbedGroupControlled"},
-    {"linked_component_param_dispatcher", "LinkedComponentParamDispatcher"},
+    {"linkedcompparamdispatcher", "LinkedComponentParamDispatcher"},
 }};
 
 namespace ActionTagsDetail

@@ -38,6 +38,11 @@ public:
     // parameter-bound ones handle it themselves).
     virtual void SelectTab(int32_t index, bool notify) = 0;
 
+    // Selects the tab by the plain group's own rule, also in a parameter-bound group (which
+    // SelectTab would bring back to its parameter's tab): the default tab the "default" element
+    // names by a component.
+    virtual void ActivatePage(int32_t index) { SelectTab(index, false); }
+
     // The on state of a one-tab group.
     virtual void SetOn(bool on) = 0;
 

@@ -49,7 +49,7 @@ void UIBuilder::SetUpTabbedGroup(ISmartComponentListener* action, const XmlNode*
                     if (std::find(components.begin(), components.end(), selected) !=
                         components.end())
                     {
-                        group->SelectTab(static_cast<int32_t>(tab), false);
+                        group->ActivatePage(static_cast<int32_t>(tab));
                     }
                 }
             }

@@ -363,6 +363,10 @@ public:
     juce::Image CreateSnapshot();
     void MarkForGLRedraw();
 
+    /** Whether the calling thread is painting a snapshot's software picture: components that
+        reach the screen only through OpenGL paint themselves into it. @thread any */
+    static bool IsPaintingSnapshot();
+
     /** Freezing paints the snapshot, taken at the next frame preparation, in place of the
         subtree; unfreezing asks for a new snapshot at the next freeze. The snapshot holds the
         whole painting rectangle: the component, its children and what it paints beyond its

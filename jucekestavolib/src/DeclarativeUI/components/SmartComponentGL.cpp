@@ -84,6 +84,20 @@ private:
     GLint mViewport[4] = {0, 0, 0, 0};
 };
 
+thread_local int tSnapshotDepth = 0;
+
+/** Marks the calling thread as painting a snapshot while it lives. */
+class ScopedSnapshotPainting
+{
+public:
+    ScopedSnapshotPainting() { ++tSnapshotDepth; }
+
+    ~ScopedSnapshotPainting() { --tSnapshotDepth; }
+
+    ScopedSnapshotPainting(const ScopedSnapshotPainting&) = delete;
+    ScopedSnapshotPainting& operator=(const ScopedSnapshotPainting&) = delete;
+};
+
 std::vector<SmartComponent*> VisibleSmartChildren(juce::Component& component)
 {
     std::vector<SmartComponent*> children;
@@ -240,8 +254,14 @@ juce::Image SmartComponent::PaintSnapshot(juce::Rectangle<int> area, float scale
     g.setOrigin(-area.getPosition());
     // Painted as the top of its own tree, the component is not clipped to its bounds: its paint
     // and paintOverChildren give what it and its paint-bounds siblings show together.
+    const ScopedSnapshotPainting painting;
     paintEntireComponent(g, true);
     return image;
+}
+
+bool SmartComponent::IsPaintingSnapshot()
+{
+    return tSnapshotDepth > 0;
 }
 
 juce::Image SmartComponent::CreateSnapshot()

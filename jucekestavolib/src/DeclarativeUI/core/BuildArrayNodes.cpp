@@ -230,6 +230,13 @@ void BuildArrayNodes(const XmlNode* element, SShared& shared, std::string_view n
     {
         if (!IsElement(child))
         {
+            const bool text =
+                child->type() == rapidxml::node_data || child->type() == rapidxml::node_cdata;
+            if (text && (options & BuildArrayOption::kWithText) != 0)
+            {
+                shared.CountExpansion(child);
+                handler(child);
+            }
             continue;
         }
         const std::string_view name = NodeName(child);

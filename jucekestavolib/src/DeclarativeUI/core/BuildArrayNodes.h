@@ -33,6 +33,9 @@ inline constexpr uint32_t kNumericAsDouble = 1;
 inline constexpr uint32_t kTimed = 2;
 // Arrays are refused (readers that only know "for").
 inline constexpr uint32_t kNoArrays = 4;
+// Character data among the children also reaches the handler, in document order (mixed
+// content such as rich text).
+inline constexpr uint32_t kWithText = 8;
 // The walk of an actions file's root.
 inline constexpr uint32_t kActionsFile = kNumericAsDouble | kNoArrays;
 } // namespace BuildArrayOption

@@ -78,6 +78,13 @@ public:
     // Whether the data is a path to an audio sample (the description's "is_audio_sample_path").
     virtual bool IsFilePath() const { return false; }
 
+    // Whether a preset load sets the parameter: false only for one kept out of saved sounds (its
+    // description flags "notsetmodified" without "savedinstate" or "savedinpreset").
+    virtual bool IsPresetLoadingParam() const { return true; }
+
+    // Whether the host sees the parameter as the plug-in's bypass switch.
+    virtual bool IsBypassParam() const { return false; }
+
     // Hands the parameter to MIDI learn's last-selected parameter (deselect releases it).
     virtual void SelectForAssignment(bool /*deselect*/, bool /*flag*/) {}
 

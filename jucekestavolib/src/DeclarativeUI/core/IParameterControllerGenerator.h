@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -40,6 +41,17 @@ public:
     virtual void RebindParameterController(IParameterController& /*controller*/,
                                            int32_t /*parameterId*/, IViewControlled* /*view*/)
     {
+    }
+
+    // Whether the id names a parameter of the instrument (controllers are made for any id).
+    // Here: none.
+    virtual bool ParameterExists(uint32_t /*parameterId*/) const { return false; }
+
+    // The ids of first .. last (inclusive) that ParameterExists answers, in ascending order; the
+    // cost follows the number of parameters, not the width of the range. Here: none.
+    virtual std::vector<uint32_t> ExistingParameterIds(uint32_t /*first*/, uint32_t /*last*/) const
+    {
+        return {};
     }
 
     // The editor's preset manager, which widgets ask whether a preset is loading; null without

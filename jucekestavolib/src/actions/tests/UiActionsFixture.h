@@ -25,8 +25,9 @@ using namespace JuceKestavoLib;
 using namespace JuceKestavoLib::DeclarativeUI;
 
 // An action that records what reaches its slots "Int", "Double" (as "d" + "%f"), "Text",
-// "TextInt", "IntInt", "IntIntInt" and "DoubleDouble" (the arguments joined by ",") in one list, in
-// order, and sends the signals "SendInt", "SendDouble", "SendText" and "SendVoid".
+// "TextInt", "IntInt", "IntIntInt", "IntFloat" (the float as "f" + "%f") and "DoubleDouble" (the
+// arguments joined by ",") and "Void" (as "void") in one list, in order, and sends the signals
+// "SendInt", "SendDouble", "SendText" and "SendVoid".
 class Recorder : public ISmartComponentListener, public Signals, public Slots
 {
 public:
@@ -50,9 +51,13 @@ public:
                                           [this](int first, int second, int third) {
                                               mSeen.push_back(Join({first, second, third}));
                                           });
+        RegisterSlot<void(int, float)>(
+            "IntFloat", [this](int first, float second)
+            { mSeen.push_back(std::to_string(first) + ",f" + std::to_string(second)); });
         RegisterSlot<void(double, double)>(
             "DoubleDouble", [this](double first, double second)
             { mSeen.push_back("d" + std::to_string(first) + ",d" + std::to_string(second)); });
+        RegisterSlot<void()>("Void", [this] { mSeen.emplace_back("void"); });
         RegisterSignal("SendInt", &mSendInt);
         RegisterSignal("SendDouble", &mSendDouble);
         RegisterSignal("SendText", &mSendText);
@@ -114,6 +119,13 @@ public:
     int32_t GetParamIdFromName(const std::string&, const std::string& name, bool&) override
     {
         return static_cast<int32_t>(mModel.Lookup(name));
+    }
+
+    bool ParameterExists(uint32_t id) const override { return mModel.ParameterExists(id); }
+
+    std::vector<uint32_t> ExistingParameterIds(uint32_t first, uint32_t last) const override
+    {
+        return mModel.ExistingParameterIds(first, last);
     }
 
     IPresetManager* GetPresetManager() const override { return mPresets; }
@@ -195,6 +207,7 @@ protected:
         mRoot->setSize(400, 300);
         mBuilder = std::make_unique<ActionsTestBuilder>(mRoot.get(), mModel);
         mBuilder->mPresets = mPresets;
+        mBuilder->SetHosted(mHosted);
         mBuilder->GetShared().SetSamplesManager(mSamples);
         mBuilder->mPluginComponents = mPluginComponents;
         if (mExtraWidgets)
@@ -268,6 +281,8 @@ protected:
     std::function<void(CreatorCatalogue&)> mExtraWidgets;
     // The preset manager each new builder answers (not owned).
     IPresetManager* mPresets = nullptr;
+    // Whether each new builder builds a hosted view.
+    bool mHosted = false;
     // The samples manager of each new build context (not owned).
     ISamplesManager* mSamples = nullptr;
     // The components each new builder makes of tags the widget table does not know.

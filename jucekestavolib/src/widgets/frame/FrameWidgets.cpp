@@ -8,6 +8,7 @@
 #include "widgets/frame/CurveEditor.h"
 #include "widgets/frame/CurveSmallView.h"
 #include "widgets/frame/MessageManager.h"
+#include "widgets/frame/OpenGLRenderedSmartComponent.h"
 #include "widgets/frame/ResizableCornerComponent.h"
 #include "widgets/frame/StatusBarCreation.h"
 #include "widgets/frame/buttons/IButton.h"
@@ -95,6 +96,9 @@ void RegisterFrameWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("autoscroll-label", Created<AutoScrollLabel>());
     catalogue.Register("curve-small-view", Created<CurveSmallView>());
     catalogue.Register("curve-editor", Created<CurveEditor>());
+    catalogue.Register("opengl-smartcomponent",
+                       [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+                       { return std::make_unique<OpenGLRenderedSmartComponent>(request.mName); });
     catalogue.GetSharedMakers().mMessageManager =
         [](const DeclarativeUI::MessageManagerRequest& request) -> std::unique_ptr<SmartComponent>
     {

@@ -2,29 +2,138 @@
 
 #include "DeclarativeUI/components/SmartComponent.h"
 
+#include <atomic>
+#include <functional>
+#include <juce_opengl/juce_opengl.h>
+#include <memory>
 #include <string>
 
 namespace Kestavo::JuceKestavoLib
 {
 /**
- * A smart component meant to be drawn through a cached OpenGL texture. Until the editor's
- * texture cache exists it paints in software inside the editor's OpenGL image, like any smart
- * component; its layout already drops the cache, so callers keep the same order of calls.
- * @thread message
+ * A smart component whose software painting (drawables, background image and every child painted
+ * in software) reaches the screen through the editor's OpenGL pass: while the editor has an OpenGL
+ * context the component keeps an off-screen frame buffer, repaints into it only the invalidated
+ * areas and draws it as one textured quad in RenderOpenGL. Without a context it paints like any
+ * smart component. A textured component nested in another one is absent from its parent's
+ * texture and drawn by its own RenderOpenGL.
+ *
+ * The cached image is installed and removed only on the message thread or in a frame holding the
+ * message-manager lock; frame buffers are freed on the render thread with the context current.
+ * @thread message (RenderOpenGL, OpenGLContextClosing: the OpenGL render thread)
  */
 class OpenGLRenderedSmartComponent : public DeclarativeUI::SmartComponent
 {
 public:
-    explicit OpenGLRenderedSmartComponent(const std::string& name)
-        : DeclarativeUI::SmartComponent(name)
+    /**
+     * The component's JUCE cached image: JUCE's painting of the component inside its parent goes
+     * through paint, which leaves nothing there (except while a snapshot is painted), and every
+     * repaint of the component or its children lands in the invalid region.
+     */
+    class CachedTexture : public juce::CachedComponentImage
     {
-    }
+    public:
+        explicit CachedTexture(OpenGLRenderedSmartComponent& owner);
+        ~CachedTexture() override;
 
-    /** The inherited layout; the cached texture is stale afterwards. */
-    void LayoutChildren() override
-    {
-        SmartComponent::LayoutChildren();
-        MarkGLDirty();
-    }
+        CachedTexture(const CachedTexture&) = delete;
+        CachedTexture& operator=(const CachedTexture&) = delete;
+
+        /** Nothing, so the component shows only through its texture; while a snapshot is
+            painted, the owner and its children in software. */
+        void paint(juce::Graphics& g) override;
+        /** The whole owner, or nothing when it has no area; always true. @thread message */
+        bool invalidateAll() override;
+        /** Adds the area (component coordinates) to the region; always true. @thread message */
+        bool invalidate(const juce::Rectangle<int>& area) override;
+        /** Frees the frame buffer when an OpenGL context is current on the calling thread. */
+        void releaseResources() override;
+
+        /** A frame buffer of the owner's size × scale (products truncated); a new one is
+            painted whole. False when the driver refuses it. @thread OpenGL */
+        bool EnsureFrameBuffer(float scale, juce::OpenGLContext& context);
+
+        /** Repaints the invalid region into the frame buffer: the texture id, 0 without a frame
+            buffer, -1 without a current context or frame buffer (the region stays).
+            @thread OpenGL, message manager locked */
+        int RenderToTexture(float scale);
+
+        const juce::RectangleList<int>& GetInvalidRegion() const { return mInvalidRegion; }
+
+        /** Null before the first render or after the frame buffer was freed. */
+        const juce::OpenGLFrameBuffer* GetFrameBuffer() const { return mFrameBuffer.get(); }
+
+        /** Frame buffers allocated so far (each size change is one). */
+        int GetFrameBufferAllocations() const { return mAllocations; }
+
+        /** Paintings of the owner into the frame buffer so far. */
+        int GetTexturePaints() const { return mTexturePaints; }
+
+        /** Moves the frame buffer out, e.g. to free it where the context is current. */
+        void HandOverFrameBuffer(std::unique_ptr<juce::OpenGLFrameBuffer>& target);
+
+    private:
+        void FreeFrameBuffer();
+
+        juce::RectangleList<int> mInvalidRegion;
+        OpenGLRenderedSmartComponent& mOwner;
+        std::unique_ptr<juce::OpenGLFrameBuffer> mFrameBuffer;
+        int mAllocations = 0;
+        int mTexturePaints = 0;
+    };
+
+    explicit OpenGLRenderedSmartComponent(const std::string& name);
+    ~OpenGLRenderedSmartComponent() override;
+
+    /** Draws the cached texture between the underlay and the overlay. @thread OpenGL */
+    void RenderOpenGL() override;
+    /** The children first, then a new texture (installed on the message thread). */
+    void NewOpenGLContextCreated() override;
+    /** Frees the frame buffer (context current), removes the texture, then the children. */
+    void OpenGLContextClosing() override;
+
+    /** The texture is drawn in every frame of the pass: nothing to mark. */
+    void MarkGLDirty() override {}
+
+    /** The inherited layout, then the whole texture invalid. */
+    void LayoutChildren() override;
+
+    /** False while textured: the software content reaches the pass through the texture. Without
+        a texture, whether a visible child draws through OpenGL. */
+    bool IsAnyGLDirty() override;
+
+    /** After the texture is drawn, in a projection set to identity. @thread OpenGL */
+    virtual void RenderOpenGLOverlay() {}
+
+    /** Before the texture is drawn, in a projection set to identity. @thread OpenGL */
+    virtual void RenderOpenGLUnderlay() {}
+
+    /**
+     * Replaces the JUCE cached image (the previous one is deleted) and repaints when called on
+     * the message thread; the cached texture becomes the image when it is a CachedTexture.
+     * @thread message, or a frame holding the message-manager lock
+     */
+    void SetCachedTexture(juce::CachedComponentImage* image);
+
+    /** The installed texture; null while there is no OpenGL context. */
+    CachedTexture* GetCachedTexture() const { return mCachedTexture.load(); }
+
+    /**
+     * Whether textures are made when a context comes; off (the default), the component paints in
+     * software under every context. Textured components cover what is painted beneath them in
+     * software (JUCE draws its software layer over the OpenGL pass), so the parts of a
+     * translucent panel show the OpenGL pass behind them, not the editor. @thread message
+     */
+    static void SetTexturesEnabled(bool enabled);
+
+    static bool AreTexturesEnabled();
+
+private:
+    /** Runs now on the message thread or under its lock, else posted to it (dropped when the
+        component is gone by then). */
+    void OnMessageThread(std::function<void(OpenGLRenderedSmartComponent&)> change);
+
+    std::atomic<CachedTexture*> mCachedTexture{nullptr};
+    bool mOpaqueWithoutTexture = false;
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -3,6 +3,9 @@
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/logic/CopyBlockComponent.h"
+#include "widgets/logic/Cursor.h"
+#include "widgets/logic/LiveClock.h"
+#include "widgets/logic/TextLayout.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -15,6 +18,20 @@ void RegisterLogicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            return CopyBlockComponent::Create(request.mNode, request.mName,
                                                              request.mShared,
                                                              request.mBuilder.GetPresetManager());
+                       });
+    catalogue.Register("cursor",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       { return Cursor::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("text-layout",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+                           return TextLayout::Create(request.mNode, request.mName, request.mShared);
+                       });
+    catalogue.Register("liveclock",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+                           return LiveClock::Create(request.mNode, request.mName, request.mShared);
                        });
 }
 } // namespace Kestavo::JuceKestavoLib

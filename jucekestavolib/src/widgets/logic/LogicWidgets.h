@@ -7,6 +7,7 @@ namespace DeclarativeUI
 class CreatorCatalogue;
 } // namespace DeclarativeUI
 
-/** Registers "copyblockcomp" with the widget factory. @thread message */
+/** Registers "copyblockcomp", "cursor", "text-layout" and "liveclock" with the widget factory.
+    @thread message */
 void RegisterLogicWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

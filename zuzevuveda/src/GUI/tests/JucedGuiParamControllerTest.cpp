@@ -386,3 +386,48 @@ TEST_F(JucedGuiParamControllerTest, DataAndSamplePathsComeFromTheValueKindAndThe
     EXPECT_FALSE(knob->IsFilePath());
 }
 } // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+// What the description's flags make of a parameter for a preset load and for the host.
+struct SoundFlagCase
+{
+    std::vector<ParamFlag> mFlags;
+    uint32_t mVstFlags;
+    bool mPresetLoading;
+    bool mBypass;
+};
+
+const SoundFlagCase kSoundFlagCases[] = {
+    {{}, VstParamFlags::kCanAutomate, true, false},
+    {{ParamFlag::notsetmodified}, VstParamFlags::kMeterValue, false, false},
+    {{ParamFlag::notsetmodified, ParamFlag::savedinpreset},
+     VstParamFlags::kMeterValue,
+     true,
+     false},
+    {{ParamFlag::notsetmodified, ParamFlag::savedinstate}, 0, true, false},
+    {{ParamFlag::savedinpreffile, ParamFlag::notsetmodified}, 0, false, false},
+    // "savedinpreffile" alone does not leave the sound.
+    {{ParamFlag::savedinpreffile}, 0, true, false},
+    {{ParamFlag::savedinstate, ParamFlag::savedinpreset}, VstParamFlags::kBypass, true, true},
+    {{}, VstParamFlags::kBypass & ~VstParamFlags::kCanAutomate, true, true},
+};
+
+TEST_F(JucedGuiParamControllerTest, PresetLoadsAndTheBypassSwitchComeFromTheDescriptorsFlags)
+{
+    for (const SoundFlagCase& row : kSoundFlagCases)
+    {
+        ParameterDescriptors& descriptor = mManager.Descriptor(kKnob);
+        descriptor.mFlags.reset();
+        for (const ParamFlag flag : row.mFlags)
+        {
+            descriptor.SetFlag(flag);
+        }
+        descriptor.mVstFlags = row.mVstFlags;
+        auto controller = Make();
+        EXPECT_EQ(controller->IsPresetLoadingParam(), row.mPresetLoading)
+            << descriptor.mFlags.to_string();
+        EXPECT_EQ(controller->IsBypassParam(), row.mBypass) << row.mVstFlags;
+    }
+}
+} // namespace Kestavo::ZuzevuvEda

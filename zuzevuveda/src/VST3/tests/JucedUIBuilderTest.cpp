@@ -21,14 +21,17 @@
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
 #include "XmlDocument.h"
+#include "actions/AnimatedLayout.h"
 #include "actions/DataDispatcher.h"
 #include "actions/DiscreteParamConverter.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
+#include "actions/Layout.h"
 #include "actions/MultipleStepComponentAnimator.h"
 #include "actions/ParamBlockModifier.h"
 #include "actions/Positionner.h"
+#include "actions/TabbedGroup.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
 #include "actions/easing/Easing.h"
@@ -78,6 +81,7 @@
 #include "widgets/frame/CurveEditor.h"
 #include "widgets/frame/CurveSmallView.h"
 #include "widgets/frame/MessageManagerControlled.h"
+#include "widgets/frame/OpenGLRenderedSmartComponent.h"
 #include "widgets/frame/ProgressBar.h"
 #include "widgets/frame/ResizableCornerComponent.h"
 #include "widgets/frame/ScaleCornerComponent.h"
@@ -87,6 +91,9 @@
 #include "widgets/frame/buttons/Buttons.h"
 #include "widgets/frame/buttons/IButton.h"
 #include "widgets/logic/CopyBlockComponent.h"
+#include "widgets/logic/Cursor.h"
+#include "widgets/logic/LiveClock.h"
+#include "widgets/logic/TextLayout.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithMagnetism.h"
@@ -378,6 +385,14 @@ const CataloguedTag kCataloguedTags[] = {
      R"(<copyblockcomp title="T" x="0" y="0" w="80" h="20" text="Copy" block-name="Phaser" )"
      R"(index="1" nb-blocks="2"/>)",
      typeid(JuceKestavoLib::CopyBlockComponent), false},
+    {"cursor", R"(<cursor title="T" x="0" y="0" w="100" h="20" param="LfoWave" horizontal="1"/>)",
+     typeid(JuceKestavoLib::Cursor), false},
+    {"text-layout",
+     R"(<text-layout title="T" x="0" y="0" w="100" h="20"><content>Effect )"
+     R"(<param param="Fx1Type"/></content></text-layout>)",
+     typeid(JuceKestavoLib::TextLayout), false},
+    {"liveclock", R"(<liveclock title="T" x="0" y="0" w="40" h="40" param="VcfCutoff"/>)",
+     typeid(JuceKestavoLib::LiveClock), false},
     {"zoomablecomponent", R"(<zoomablecomponent title="T" x="0" y="0" w="200" h="100"
          attached_comp="Content"><component title="Content" x="0" y="0" w="400" h="300"/>
        </zoomablecomponent>)",
@@ -394,6 +409,8 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::DeclarativeUI::Flex), false},
     {"draggable_slot", R"(<draggable_slot title="T" x="0" y="0" w="40" h="40" slot-index="0"/>)",
      typeid(JuceKestavoLib::DraggableSlot), false},
+    {"opengl-smartcomponent", R"(<opengl-smartcomponent title="T" x="0" y="0" w="200" h="120"/>)",
+     typeid(JuceKestavoLib::OpenGLRenderedSmartComponent), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -906,7 +923,11 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
     // One line per action tag the plug-in registers.
     // clang-format off
     const std::set<std::string> expected{
+        "abcomparison",
+        "animated-layout",
         "animation",
+        "click_and_drag_selector",
+        "component-animator",
         "data_dispatcher",
         "discrete_constant_converter",
         "discrete_param_converter",
@@ -917,20 +938,23 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "function-generator",
         "groupvoicemanager",
         "knob-mover",
+        "layout",
+        "linkedcompparamdispatcher",
         "mini_preset_manager",
+        "mouse_dispatcher",
         "ms-component-animator",
         "multicomponentlistener",
         "param_block_modifier",
         "param_block_selector",
+        "param_copier",
         "positionner",
         "relative-positionner",
         "signal_dispatcher",
+        "tabbed_group",
         "unisonpolyconstrainer",
         "view_linked",
         "view_linked_controlled",
         "view_linked_group",
-        "click_and_drag_selector",
-        "mouse_dispatcher",
     };
     // clang-format on
     EXPECT_EQ(catalogued, expected);
@@ -1583,6 +1607,160 @@ TEST_F(JucedUIBuilderTest, AControlledPositionnerMovesALabelWhenTheHostSetsTheEf
     const juce::Image chorus = shot("positionner-chorus.png");
     EXPECT_NE(chorus.getPixelAt(40, 20), amber);
     EXPECT_EQ(chorus.getPixelAt(160, 80), amber);
+}
+
+TEST_F(JucedUIBuilderTest, ATabbedGroupOnTheEffectTypeAndALayoutBuildThroughThePluginsBuilder)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 150);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("tabs_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="150">
+          <smartcomponent title="Bar" x="0" y="0" w="300" h="20">
+            <button title="Phaser" x="0" y="0" w="120" h="20" bg-color="#FF303030"
+                    bg-active-color="#FFE0A040"/>
+            <button title="Chorus" x="120" y="0" w="80" h="20" bg-color="#FF303030"
+                    bg-active-color="#FFE0A040"/>
+          </smartcomponent>
+          <smartcomponent title="PhaserPage" x="0" y="30" w="300" h="100" bg-color="#FFC03030"/>
+          <smartcomponent title="ChorusPage" x="0" y="30" w="300" h="100" bg-color="#FF3030C0"/>
+        </components>
+        <actions>
+          <tabbed_group title="Fx1">
+            <controller control="Phaser" component="PhaserPage"/>
+            <controller control="Chorus" component="ChorusPage"/>
+            <default param="Fx1Type"/>
+          </tabbed_group>
+          <layout title="Tabs" component="Bar" horizontal="1" fixed-width="1">
+            <smartcomponent title="Phaser"/>
+            <smartcomponent title="Chorus"/>
+          </layout>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* group =
+        dynamic_cast<JuceKestavoLib::TabbedGroupControlled*>(builder->FindRegisteredAction("Fx1"));
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(dynamic_cast<JuceKestavoLib::Layout*>(builder->FindRegisteredAction("Tabs")),
+              nullptr);
+    SmartComponent* phaser = builder->FindRegisteredComponent("PhaserPage");
+    SmartComponent* chorus = builder->FindRegisteredComponent("ChorusPage");
+    SmartComponent* chorusButton = builder->FindRegisteredComponent("Chorus");
+    // The two buttons share the bar's fixed 300 in proportion to their widths.
+    EXPECT_EQ(builder->FindRegisteredComponent("Phaser")->getBounds(),
+              juce::Rectangle<int>(0, 0, 180, 20));
+    EXPECT_EQ(chorusButton->getBounds(), juce::Rectangle<int>(180, 0, 120, 20));
+    EXPECT_TRUE(phaser->isVisible());
+    EXPECT_FALSE(chorus->isVisible());
+
+    // The host moves the effect to the chorus, then back.
+    const ParamId type = Id("Fx1Type");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, type, ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FALSE(phaser->isVisible());
+    EXPECT_TRUE(chorus->isVisible());
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, type, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_TRUE(phaser->isVisible());
+
+    // A click on the second button: one host edit to the chorus.
+    const auto event = [chorusButton](float x, float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {x, y},
+            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, chorusButton, chorusButton, now, {x, y}, now, 1,
+            false);
+    };
+    mHost.TakeCalls();
+    chorusButton->mouseDown(event(10, 10));
+    chorusButton->mouseUp(event(10, 10));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(type), 1.0f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().kind, 'b');
+    EXPECT_EQ(calls.back().kind, 'e');
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [type](const auto& call)
+                            { return call.kind == 'p' && call.id == type && call.value == 1.0; }));
+    EXPECT_TRUE(chorus->isVisible());
+    EXPECT_FALSE(phaser->isVisible());
+
+    const juce::Image shot = root.createComponentSnapshot(root.getLocalBounds());
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::File file(std::string(shots) + "/tabbed_group_plugin.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+    EXPECT_EQ(shot.getPixelAt(150, 80).getARGB(), 0xFF3030C0u);
+    EXPECT_EQ(shot.getPixelAt(250, 10).getARGB(), 0xFFE0A040u);
+}
+
+TEST_F(JucedUIBuilderTest, AnAnimatedLayoutOfThePluginsBuilderGlidesTheLastLabelIntoTheGap)
+{
+    JuceKestavoLib::AnimationClock::SetSource([] { return gAnimationNow; });
+    gAnimationNow = 1'000'000'000;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 150, 30);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("glide_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="150" h="30" bg-color="#FF000000">
+          <smartcomponent title="Row" x="0" y="0" w="150" h="30">
+            <label title="First" x="0" y="0" w="50" h="30" bg-color="#FFC03030"/>
+            <label title="Second" x="50" y="0" w="50" h="30" bg-color="#FF30C030"/>
+            <label title="Third" x="100" y="0" w="50" h="30" bg-color="#FF3030C0"/>
+          </smartcomponent>
+        </components>
+        <actions>
+          <animated-layout title="Glide" component="Row" horizontal="1">
+            <smartcomponent title="First"/><smartcomponent title="Second"/>
+            <smartcomponent title="Third" time-ms="200" nb-step="4"/>
+          </animated-layout>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* glide =
+        dynamic_cast<JuceKestavoLib::AnimatedLayout*>(builder->FindRegisteredAction("Glide"));
+    ASSERT_NE(glide, nullptr);
+    EXPECT_EQ(glide->GetDuration(), 200);
+    EXPECT_EQ(root.createComponentSnapshot(root.getLocalBounds()).getPixelAt(75, 15).getARGB(),
+              0xFF30C030u);
+
+    // The second label hides through its slot; the third glides over 200 ms.
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    SmartComponent* second = builder->FindRegisteredComponent("Second");
+    ASSERT_TRUE(second->GetSlot("CloseComponentVoid", entry));
+    boost::any_cast<std::function<void()>>(entry.value)();
+    ASSERT_TRUE(glide->isTimerRunning());
+    for (int tick = 0; tick <= 5 && glide->isTimerRunning(); ++tick)
+    {
+        glide->timerCallback();
+        gAnimationNow += 50'000'000;
+    }
+    EXPECT_FALSE(glide->isTimerRunning());
+    const juce::Image shot = root.createComponentSnapshot(root.getLocalBounds());
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::File file(std::string(shots) + "/animated_layout_plugin.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+    EXPECT_EQ(shot.getPixelAt(75, 15).getARGB(), 0xFF3030C0u);
+    EXPECT_EQ(shot.getPixelAt(25, 15).getARGB(), 0xFFC03030u);
+    EXPECT_EQ(shot.getPixelAt(125, 15).getARGB(), 0xFF000000u);
+    EXPECT_EQ(builder->FindRegisteredComponent("Row")->getWidth(), 100);
+    builder.reset();
+    JuceKestavoLib::AnimationClock::SetSource(nullptr);
 }
 
 TEST_F(JucedUIBuilderTest, TheBoundButtonsOfThePluginsBuilderEditAndFollowTheRealParameters)
@@ -2926,6 +3104,74 @@ namespace
 int64_t gUndoNow = 0;
 constexpr int64_t kUndoMs = 1'000'000;
 } // namespace
+
+TEST_F(JucedUIBuilderTest, ATextLayoutOfThePluginsBuilderShowsTheEffectTypeTheHostSets)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 240, 40);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("text_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="240" h="40">
+          <text-layout title="Effect" x="0" y="0" w="240" h="40" fontsize="14"
+                       text-color="#FFFFFFFF" bg-color="#FF202830" text-justify="l">
+            <content>Effect: <font text-color="#FFFFB040"><param param="Fx1Type"/></font></content>
+          </text-layout>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* text =
+        dynamic_cast<JuceKestavoLib::TextLayout*>(builder->FindRegisteredComponent("Effect"));
+    ASSERT_NE(text, nullptr);
+    const auto shown = [text]
+    {
+        std::string all;
+        for (const JuceKestavoLib::TextRun& run : text->GetRuns())
+        {
+            all += text->GetRunText(run);
+        }
+        return all;
+    };
+    EXPECT_EQ(shown(), "Effect: Phaser");
+    const juce::Image phaser = root.createComponentSnapshot(root.getLocalBounds());
+
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, Id("Fx1Type"), ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(shown(), "Effect: Chorus");
+    const juce::Image chorus = root.createComponentSnapshot(root.getLocalBounds());
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        const juce::File target(juce::String(shots) + "/text-layout-chorus.png");
+        target.deleteFile();
+        juce::FileOutputStream out(target);
+        juce::PNGImageFormat().writeImageToStream(chorus, out);
+    }
+    // The amber run changed its letters; the white label before it did not move.
+    int firstAmber = 240;
+    int firstChange = 240;
+    int changed = 0;
+    for (int y = 0; y < 40; ++y)
+    {
+        for (int x = 0; x < 240; ++x)
+        {
+            const juce::Colour was = phaser.getPixelAt(x, y);
+            if (was.getRed() > was.getBlue() + 80)
+            {
+                firstAmber = std::min(firstAmber, x);
+            }
+            if (was != chorus.getPixelAt(x, y))
+            {
+                firstChange = std::min(firstChange, x);
+                ++changed;
+            }
+        }
+    }
+    EXPECT_GT(changed, 20);
+    EXPECT_LT(firstAmber, 240);
+    EXPECT_GE(firstChange, firstAmber - 1);
+}
 
 TEST_F(JucedUIBuilderTest, AMiniPresetManagerSavesAndLoadsTheInstrumentsParametersUndoably)
 {

@@ -141,6 +141,9 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
     const auto guiSize = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "GUI Size");
     ASSERT_TRUE(guiSize.has_value());
 
+    const auto abView = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "ABView");
+    ASSERT_TRUE(abView.has_value());
+
     std::map<std::string, std::vector<std::string>> controls; // engine name -> widget titles
     std::map<std::string, std::vector<std::string>> readouts;
     for (const auto& [title, component] : builder.GetShared().GetComponents())
@@ -150,6 +153,12 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
             if (static_cast<ParamId>(id) == *guiSize)
             {
                 EXPECT_TRUE(IsReadout(*component)) << title << " writes the GUI Size";
+                continue;
+            }
+            // The A/B toggle shows which compared sound is on; it drives no engine parameter.
+            if (static_cast<ParamId>(id) == *abView)
+            {
+                EXPECT_EQ(title, "AB_Toggle");
                 continue;
             }
             const std::string name = EngineNameOf(id);
@@ -364,12 +373,12 @@ TEST_F(ShippedGuiTest, TheMainLayerHoldsTheRegionsInThePanelsOrder)
                                         "Effects Layer", "Keyboard Layer", "Settings Layer"}));
     std::vector<std::string> order;
     Walk(*main, order);
-    ASSERT_GE(order.size(), 7u);
-    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 7),
-              (std::vector<std::string>{"Toolbar_Preset_Preset", "Toolbar_Preset_Previous",
-                                        "Toolbar_Preset_Next", "Momentary_VST3_CtrlAllNotesOff",
-                                        "Momentary_VST3_CtrlAllSoundsOff", "Knob_MasterVol",
-                                        "SettingsButton"}));
+    ASSERT_GE(order.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 9),
+              (std::vector<std::string>{
+                  "Toolbar_Preset_Preset", "Toolbar_Preset_Previous", "Toolbar_Preset_Next",
+                  "AB_Toggle", "AB_Copy", "Momentary_VST3_CtrlAllNotesOff",
+                  "Momentary_VST3_CtrlAllSoundsOff", "Knob_MasterVol", "SettingsButton"}));
     // Each row's strips follow each other, left to right.
     const auto at = [&](const std::string& name)
     { return std::find(order.begin(), order.end(), name) - order.begin(); };
@@ -442,10 +451,43 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
         }
     }
     EXPECT_EQ(keys, 49u);
-    // Every engine parameter, the keys included, but the loading light, which only shows.
-    EXPECT_EQ(controls, 154u - 1u);
+    // Every engine parameter, the keys included, but the loading light, which only shows; and
+    // the A/B toggle.
+    EXPECT_EQ(controls, 154u - 1u + 1u);
     EXPECT_EQ(builder.FindRegisteredComponent("Knob_VcfCutoff")->getTitle(), "Cutoff");
 }
 
+TEST_F(ShippedGuiTest, TheABComparisonHoldsEveryHostSoundParameterAndNoMidiController)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    ASSERT_EQ(builder.GetErrorText(), "");
+    auto* ab = dynamic_cast<IViewControlled*>(builder.FindRegisteredAction("ABComparison"));
+    ASSERT_NE(ab, nullptr);
+    const auto bend = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "VST3_PitchBend");
+    const auto abView = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "ABView");
+    ASSERT_TRUE(bend.has_value() && abView.has_value());
+    ASSERT_EQ(*bend, 97u);
+    // The host parameters before the MIDI controllers, in id order, then the view parameter.
+    std::vector<std::string> names;
+    for (size_t i = 0; i < ab->GetEntryCount(); ++i)
+    {
+        const auto id = static_cast<ParamId>(ab->GetEntry(i).mParamId);
+        if (i + 1 < ab->GetEntryCount())
+        {
+            EXPECT_EQ(id, static_cast<ParamId>(i));
+        }
+        names.push_back(mController->GetParamDescriptor(id).name);
+    }
+    ASSERT_EQ(names.size(), 97u + 1u);
+    EXPECT_EQ(names[88], "MasterVol");
+    EXPECT_EQ(names[96], "__Macro4");
+    EXPECT_EQ(names.back(), "ABView");
+    for (const std::string& name : names)
+    {
+        EXPECT_EQ(name.rfind("VST3_", 0), std::string::npos) << name;
+    }
+    EXPECT_EQ(static_cast<ParamId>(ab->GetEntry(names.size() - 1).mParamId), *abView);
+}
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport

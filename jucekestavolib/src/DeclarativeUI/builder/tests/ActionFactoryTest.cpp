@@ -32,7 +32,7 @@ protected:
 TEST(ActionTagsTest, TableHoldsTheFactoryTags)
 {
     EXPECT_EQ(kActionTags.size(), 46u);
-    EXPECT_EQ(kActionTags.back().mTag, "linked_component_param_dispatcher");
+    EXPECT_EQ(kActionTags.back().mTag, "linkedcompparamdispatcher");
     for (const ActionTagRow& row : kActionTags)
     {
         EXPECT_EQ(FindActionTag(row.mTag), &row) << row.mTag;

@@ -350,4 +350,35 @@ TEST(BuildArrayNodes, ExpansionTotalIsPerDocument)
     shared.ResetExpansionCount();
     EXPECT_EQ(CountHandled(section("k"), shared), "100000");
 }
+
+TEST(BuildArrayNodes, HandsCharacterDataOnlyWhenAsked)
+{
+    SShared shared;
+    shared.SetSyntaxVersion(2);
+    auto document = ParseXmlString(
+        R"(<root>a <e/> b<for src="i" from="1" to="2">[${i}]<f/></for><![CDATA[<c>]]></root>)");
+    for (const auto& [options, expected] :
+         {std::pair{BuildArrayOption::kWithText, "'a ' e ' b' '[1]' f '[2]' f '<c>'"},
+          std::pair{uint32_t{0}, "e f f"}})
+    {
+        std::ostringstream out;
+        BuildArrayNodes(
+            document->mFirstNode, shared, "",
+            [&](const XmlNode* node)
+            {
+                out << (out.tellp() > 0 ? " " : "");
+                if (node->type() == rapidxml::node_element)
+                {
+                    out << node->name();
+                }
+                else
+                {
+                    // Constants of the loop are defined while its text is handed over.
+                    out << "'" << shared.SubstituteConstants(node->value()) << "'";
+                }
+            },
+            options);
+        EXPECT_EQ(out.str(), expected);
+    }
+}
 } // namespace

@@ -110,16 +110,17 @@ TEST_F(FactoryRowsTest, EachLibraryRegistersItsOwnTags)
 {
     CreatorCatalogue catalogue;
     JuceKestavoLib::RegisterFrameWidgets(catalogue);
-    EXPECT_EQ(catalogue.GetCount(), 11u);
-    for (const char* tag : {"toplevel", "window", "ibutton", "resizablecornercomponent",
-                            "scalecornercomponent", "statusbar", "progressbar", "circularstatusbar",
-                            "autoscroll-label", "curve-small-view", "curve-editor"})
+    EXPECT_EQ(catalogue.GetCount(), 12u);
+    for (const char* tag :
+         {"toplevel", "window", "ibutton", "resizablecornercomponent", "scalecornercomponent",
+          "statusbar", "progressbar", "circularstatusbar", "autoscroll-label", "curve-small-view",
+          "curve-editor", "opengl-smartcomponent"})
     {
         EXPECT_NE(catalogue.Find(*FindWidgetTag(tag)), nullptr) << tag;
     }
     EXPECT_EQ(catalogue.Find(*FindWidgetTag("message-popup")), nullptr);
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
-    EXPECT_EQ(catalogue.GetCount(), 14u);
+    EXPECT_EQ(catalogue.GetCount(), 15u);
     for (const char* tag : {"message-popup", "dialog", "okcanceldialog"})
     {
         EXPECT_NE(catalogue.Find(*FindWidgetTag(tag)), nullptr) << tag;

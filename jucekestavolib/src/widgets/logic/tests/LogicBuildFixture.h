@@ -1,0 +1,124 @@
+#pragma once
+
+#include "DeclarativeUI/components/SmartComponent.h"
+#include "LogCapture.h"
+#include "TestParameterController.h"
+#include "TestUiBuilder.h"
+#include "TestXDisplay.h"
+#include "widgets/logic/LogicWidgets.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+#include <string>
+
+namespace Kestavo::LogicWidgetsTest
+{
+// Mouse pointer moves and windows need the test display prepared before JUCE starts.
+inline const bool kLogicDisplayPrepared = TestSupport::PrepareTestDisplay();
+
+/** The test builder with the logic widgets, parameters from the test model by id and by name. */
+class LogicUiBuilder : public TestSupport::TestUiBuilder
+{
+public:
+    LogicUiBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root,
+                   TestSupport::TestParameterControllerGenerator& model)
+        : TestUiBuilder(root)
+        , mModel(model)
+    {
+        JuceKestavoLib::RegisterLogicWidgets(GetCreatorCatalogue());
+        SetParameterControllerGenerator(&model);
+    }
+
+    std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
+    CreateParameterController(int32_t id, JuceKestavoLib::DeclarativeUI::SmartComponent* owner,
+                              JuceKestavoLib::DeclarativeUI::IViewControlled* view) override
+    {
+        return mModel.CreateParameterController(id, owner, view);
+    }
+
+    void RebindParameterController(JuceKestavoLib::DeclarativeUI::IParameterController& controller,
+                                   int32_t id,
+                                   JuceKestavoLib::DeclarativeUI::IViewControlled* view) override
+    {
+        mModel.RebindParameterController(controller, id, view);
+    }
+
+    int32_t GetParamIdFromName(const std::string&, const std::string& name, bool&) override
+    {
+        return static_cast<int32_t>(mModel.Lookup(name));
+    }
+
+private:
+    TestSupport::TestParameterControllerGenerator& mModel;
+};
+
+/** A root of 300 x 200 and a builder over the test model; widgets are found by name. */
+class LogicBuildFixture : public ::testing::Test
+{
+protected:
+    LogicBuildFixture() { mRoot.setSize(300, 200); }
+
+    /** Builds the elements (the children of a "gui" root) afresh. */
+    void Build(const std::string& elements)
+    {
+        mBuilder.reset();
+        mRoot.DeleteAllSmartChildren();
+        mBuilder = std::make_unique<LogicUiBuilder>(mRoot, mModel);
+        mBuilder->Build("<gui>" + elements + "</gui>");
+        mModel.mCalls.clear();
+    }
+
+    /** The build's error message without its "(file:line)", empty when it builds. */
+    std::string BuildError(const std::string& elements)
+    {
+        try
+        {
+            Build(elements);
+        }
+        catch (const std::exception& error)
+        {
+            const std::string text = error.what();
+            const size_t open = text.rfind('(');
+            return open != std::string::npos && text.back() == ')' ? text.substr(0, open) : text;
+        }
+        return {};
+    }
+
+    template <class T> T& Find(const std::string& name)
+    {
+        auto* found = dynamic_cast<T*>(mBuilder->Find(name));
+        if (found == nullptr)
+        {
+            throw std::runtime_error("no widget " + name);
+        }
+        return *found;
+    }
+
+    /** The component and its children painted on black. */
+    static juce::Image Paint(juce::Component& component)
+    {
+        juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+        juce::Graphics g(image);
+        g.fillAll(juce::Colours::black);
+        component.paintEntireComponent(g, false);
+        return image;
+    }
+
+    static juce::MouseEvent EventOn(juce::Component& component, juce::Point<float> at,
+                                    juce::Point<float> down)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at,
+                                juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f,
+                                0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, down, now, 1,
+                                false);
+    }
+
+    juce::ScopedJuceInitialiser_GUI mGui;
+    TestSupport::TestParameterControllerGenerator mModel;
+    JuceKestavoLib::DeclarativeUI::SmartComponent mRoot{"Root"};
+    std::unique_ptr<LogicUiBuilder> mBuilder;
+    TestSupport::LogCapture mLog;
+};
+} // namespace Kestavo::LogicWidgetsTest
