@@ -60,7 +60,11 @@ float EvaluateContribution(const MappingCurve& curve, ParamId amountId, float x,
             }
             continue;
         }
-        y = switchTarget ? y0 : static_cast<float>(InterpolateWithCurve(x0, y0, x1, y1, x, 0.0));
+        y = switchTarget
+                ? y0
+                : static_cast<float>(InterpolateWithCurve(
+                      static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1),
+                      static_cast<double>(y1), static_cast<double>(x), 0.0));
     }
     return y * amount;
 }
