@@ -196,14 +196,14 @@ TEST_F(ShippedEditorKeysTest, TabWalksThePanelInOrderShiftTabWalksBackAltPFindsT
     Type(kP, kAlt);
     ASSERT_EQ(Focused(), "Toolbar_Preset_Preset");
 
-    EXPECT_EQ(Tabs(7, true),
-              (Strings{"Toolbar_Preset_Previous", "Toolbar_Preset_Next",
-                       "Momentary_VST3_CtrlAllNotesOff", "Momentary_VST3_CtrlAllSoundsOff",
-                       "Knob_MasterVol", "SettingsButton", "Voice_Contrabass"}));
+    // The top bar: the preset's arrows, the A/B buttons, the panic buttons, the volume.
+    EXPECT_EQ(Tabs(7, true), (Strings{"Toolbar_Preset_Previous", "Toolbar_Preset_Next", "AB_Toggle",
+                                      "AB_Copy", "Momentary_VST3_CtrlAllNotesOff",
+                                      "Momentary_VST3_CtrlAllSoundsOff", "Knob_MasterVol"}));
     EXPECT_EQ(Tabs(7, false),
-              (Strings{"SettingsButton", "Knob_MasterVol", "Momentary_VST3_CtrlAllSoundsOff",
-                       "Momentary_VST3_CtrlAllNotesOff", "Toolbar_Preset_Next",
-                       "Toolbar_Preset_Previous", "Toolbar_Preset_Preset"}));
+              (Strings{"Momentary_VST3_CtrlAllSoundsOff", "Momentary_VST3_CtrlAllNotesOff",
+                       "AB_Copy", "AB_Toggle", "Toolbar_Preset_Next", "Toolbar_Preset_Previous",
+                       "Toolbar_Preset_Preset"}));
 
     // Once round the panel: the rows in the declared order, the closed settings passed over.
     Strings order;

@@ -1,7 +1,7 @@
+#include "../SmartComponentTestSupport.h"
+#include "../UiBuildTestSupport.h"
 #include "DeclarativeUI/components/DropComponentMouseGroup.h"
 #include "DeclarativeUI/components/SmartComponentMouseGroup.h"
-#include "SmartComponentTestSupport.h"
-#include "UiBuildTestSupport.h"
 
 #include <gtest/gtest.h>
 
