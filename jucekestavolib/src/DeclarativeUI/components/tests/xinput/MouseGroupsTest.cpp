@@ -2,10 +2,18 @@
 #include "../UiBuildTestSupport.h"
 #include "DeclarativeUI/components/DropComponentMouseGroup.h"
 #include "DeclarativeUI/components/SmartComponentMouseGroup.h"
+#include "TestXDisplay.h"
 
 #include <gtest/gtest.h>
 
 using namespace Kestavo;
+
+namespace
+{
+// These tests open windows: Xlib must be thread-safe and its errors non-fatal first.
+const bool kXlibPrepared = Kestavo::TestSupport::PrepareTestDisplay();
+} // namespace
+
 using namespace Kestavo::SmartTest;
 using Kestavo::JuceKestavoLib::DeclarativeUI::DropComponentMouseGroup;
 using Kestavo::JuceKestavoLib::DeclarativeUI::SmartComponentMouseGroup;
