@@ -45,10 +45,19 @@ int64_t Shift(int extent, float offset)
     return static_cast<int64_t>(std::clamp(shift, -kLimit, kLimit));
 }
 
+// Positions and sizes are held to ±2^30 so that a right or bottom edge (position + size), which
+// JUCE computes in int, never overflows.
+constexpr int64_t kCoordinateLimit = int64_t{1} << 30;
+
 int ToCoordinate(int64_t value)
 {
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(value, -(kCoordinateLimit - 1), kCoordinateLimit - 1));
+}
+
+int ToSize(int64_t value)
+{
+    return static_cast<int>(std::clamp<int64_t>(value, 0, kCoordinateLimit));
 }
 } // namespace
 
@@ -233,8 +242,7 @@ bool RelativePositionner::ApplyInfo(const RelativePositionInfo& entry)
             }
             break;
     }
-    target->setBounds(ToCoordinate(x), ToCoordinate(y), ToCoordinate(newWidth),
-                      ToCoordinate(newHeight));
+    target->setBounds(ToCoordinate(x), ToCoordinate(y), ToSize(newWidth), ToSize(newHeight));
     return true;
 }
 

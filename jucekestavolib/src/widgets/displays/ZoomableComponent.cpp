@@ -95,6 +95,9 @@ ZoomableComponent::~ZoomableComponent()
 {
     stopTimer(kScrollEndTimer);
     stopTimer(kAutoScrollTimer);
+    // Letting the content go changes the visible area: nothing may hear of it from a zoomable
+    // half destroyed (its "IsScrolling" slots may be gone already).
+    mViewport.RemoveListener(this);
     for (ZoomableHeader* header : mHeaders)
     {
         mViewport.RemoveListener(header);

@@ -305,8 +305,9 @@ void DraggablePoint::PaintSmartComponent(juce::Graphics& g)
     const auto h = static_cast<float>(getHeight());
     const float s = h / static_cast<float>(kBaseSize);
     const float off = (w - mSize) * 0.5f;
-    // Hostile style numbers paint something harmless rather than NaN geometry.
-    const float border = Finite(s * mStyle.mBorderThickness);
+    // Hostile style numbers paint something harmless: no NaN geometry, and no border or dot
+    // beyond the point's own bounds (JUCE turns path bounds into int rectangles).
+    const float border = std::clamp(Finite(s * mStyle.mBorderThickness), 0.0f, w);
     const bool hovered = isMouseOverOrDragging();
     if (mStyle.mOnlyOnHover && !hovered)
     {
@@ -317,8 +318,11 @@ void DraggablePoint::PaintSmartComponent(juce::Graphics& g)
     if (mStyle.mShadow && outline.getAlpha() != 0)
     {
         const juce::Colour shadow(mStyle.mShadowColour);
-        const float cx = w * 0.5f + mSize * Finite(mStyle.mShadowX);
-        const float cy = h * 0.5f + mSize * Finite(mStyle.mShadowY);
+        // A shadow's centre stays near the point: far-off centres only overflow the renderer.
+        const float cx =
+            std::clamp(w * 0.5f + mSize * Finite(mStyle.mShadowX), -4.0f * w, 5.0f * w);
+        const float cy =
+            std::clamp(h * 0.5f + mSize * Finite(mStyle.mShadowY), -4.0f * h, 5.0f * h);
         const float radius = mSize * Finite(mStyle.mShadowSize);
         if (std::isfinite(cx) && std::isfinite(cy) && std::isfinite(radius) && radius != 0.0f)
         {
@@ -381,7 +385,7 @@ void DraggablePoint::PaintSmartComponent(juce::Graphics& g)
                               mSize - border);
             }
             const juce::Colour dot(mStyle.mDotColour);
-            const float dotDiameter = mSize * Finite(mStyle.mDotSize);
+            const float dotDiameter = std::clamp(mSize * Finite(mStyle.mDotSize), 0.0f, w);
             if (mStyle.mDotSize > 0.0f && dot.getAlpha() != 0)
             {
                 const float at = (w - dotDiameter) * 0.5f;
