@@ -81,17 +81,7 @@ const std::unordered_map<int32_t, int32_t>& TutorialFieldKindToKind()
 
 int32_t GetEasingFunction(std::string_view name)
 {
-    static const std::unordered_map<std::string_view, int32_t> table = []
-    {
-        std::unordered_map<std::string_view, int32_t> built;
-        for (size_t number = 0; number < kEasingFunctionNames.size(); ++number)
-        {
-            built.emplace(kEasingFunctionNames[number], static_cast<int32_t>(number));
-        }
-        return built;
-    }();
-    const auto found = table.find(name);
-    return found != table.end() ? found->second : 0;
+    return static_cast<int32_t>(ParseEasingFunction(name));
 }
 
 const std::unordered_map<int32_t, std::string_view>& SwitchActionNumberToName()

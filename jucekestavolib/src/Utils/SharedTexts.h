@@ -1,5 +1,7 @@
 #pragma once
 
+#include "actions/easing/Easing.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -47,38 +49,8 @@ const std::unordered_map<int32_t, std::string_view>& TutorialFieldKindToName();
 const std::unordered_map<std::string_view, int32_t>& TutorialFieldNameToKind();
 const std::unordered_map<int32_t, int32_t>& TutorialFieldKindToKind();
 
-// Easing functions by number.
-inline constexpr std::array<std::string_view, 31> kEasingFunctionNames = {"Linear",
-                                                                          "InQuad",
-                                                                          "OutQuad",
-                                                                          "InOutQuad",
-                                                                          "InCubic",
-                                                                          "OutCubic",
-                                                                          "InOutCubic",
-                                                                          "InQuart",
-                                                                          "OutQuart",
-                                                                          "InOutQuart",
-                                                                          "InQuint",
-                                                                          "OutQuint",
-                                                                          "InOutQuint",
-                                                                          "SineEaseIn",
-                                                                          "SineEaseOut",
-                                                                          "SineEaseInOut",
-                                                                          "CircularEaseIn",
-                                                                          "CircularEaseOut",
-                                                                          "CircularEaseInOut",
-                                                                          "ExponentialEaseIn",
-                                                                          "ExponentialEaseOut",
-                                                                          "ExponentialEaseInOut",
-                                                                          "ElasticEaseIn",
-                                                                          "ElasticEaseOut",
-                                                                          "ElasticEaseInOut",
-                                                                          "BackEaseIn",
-                                                                          "BackEaseOut",
-                                                                          "BackEaseInOut",
-                                                                          "BounceEaseIn",
-                                                                          "BounceEaseOut",
-                                                                          "BounceEaseInOut"};
+// Easing functions by number: the easing library's names, in its order.
+inline constexpr const auto& kEasingFunctionNames = kEasingNames;
 
 // The number of an easing function; 0 ("Linear") for any other text, compared exactly.
 int32_t GetEasingFunction(std::string_view name);

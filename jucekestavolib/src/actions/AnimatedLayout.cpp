@@ -54,37 +54,9 @@ void AnimatedLayout::ResizeLayout(SmartComponent* /*component*/)
     mResizing = true;
     const int32_t width = mHorizontal ? GetLayoutWidth() : mComponent->getWidth();
     const int32_t height = mHorizontal ? mComponent->getHeight() : GetLayoutHeight();
-    PrepareStacking(width, height);
-    SetLayoutSize(width, height);
-    int32_t position = 0;
-    const std::vector<LayoutItem> items = mItems;
-    for (const LayoutItem& item : items)
-    {
-        SmartComponent* component = item.mComponent;
-        if (FindItem(component) == -1)
-        {
-            break;
-        }
-        if (mHorizontal)
-        {
-            SetItemBounds(component, position, component->getY(), component->getWidth(),
-                          component->getHeight());
-        }
-        else
-        {
-            SetItemBounds(component, component->getX(), position, component->getWidth(),
-                          component->getHeight());
-        }
-        if (FindItem(component) == -1)
-        {
-            break;
-        }
-        if (component->GetRequestedVisibility())
-        {
-            position += MainSize(*component);
-            LogStackStep(position, *component);
-        }
-    }
+    StackItems(width, height,
+               [this](SmartComponent* component, int32_t x, int32_t y, int32_t w, int32_t h)
+               { SetItemBounds(component, x, y, w, h); });
     mResizing = wasResizing;
 }
 

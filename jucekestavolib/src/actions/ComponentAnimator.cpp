@@ -113,37 +113,9 @@ void ComponentAnimator::AnimateLayout()
     }
     const int32_t width = mComponent->getWidth();
     const int32_t height = mComponent->getHeight();
-    PrepareStacking(width, height);
-    SetLayoutSize(width, height);
-    int32_t position = 0;
-    const std::vector<LayoutItem> items = mItems;
-    for (const LayoutItem& item : items)
-    {
-        SmartComponent* component = item.mComponent;
-        if (FindItem(component) == -1)
-        {
-            break;
-        }
-        if (mHorizontal)
-        {
-            ToggleMove(component, position, component->getY(), component->getWidth(),
-                       component->getHeight());
-        }
-        else
-        {
-            ToggleMove(component, component->getX(), position, component->getWidth(),
-                       component->getHeight());
-        }
-        if (FindItem(component) == -1)
-        {
-            break;
-        }
-        if (component->GetRequestedVisibility())
-        {
-            position += MainSize(*component);
-            LogStackStep(position, *component);
-        }
-    }
+    StackItems(width, height,
+               [this](SmartComponent* component, int32_t x, int32_t y, int32_t w, int32_t h)
+               { ToggleMove(component, x, y, w, h); });
 }
 
 void ComponentAnimator::ToggleMove(SmartComponent* component, int32_t x, int32_t y, int32_t width,

@@ -112,6 +112,41 @@ void GlidingLayout::PrepareStacking(int32_t width, int32_t height)
     }
 }
 
+void GlidingLayout::StackItems(int32_t width, int32_t height, const PlaceItem& place)
+{
+    PrepareStacking(width, height);
+    SetLayoutSize(width, height);
+    int32_t position = 0;
+    const std::vector<LayoutItem> items = mItems;
+    for (const LayoutItem& item : items)
+    {
+        SmartComponent* component = item.mComponent;
+        if (FindItem(component) == -1)
+        {
+            break;
+        }
+        if (mHorizontal)
+        {
+            place(component, position, component->getY(), component->getWidth(),
+                  component->getHeight());
+        }
+        else
+        {
+            place(component, component->getX(), position, component->getWidth(),
+                  component->getHeight());
+        }
+        if (FindItem(component) == -1)
+        {
+            break;
+        }
+        if (component->GetRequestedVisibility())
+        {
+            position += MainSize(*component);
+            LogStackStep(position, *component);
+        }
+    }
+}
+
 void GlidingLayout::LogStackStep(int32_t position, const SmartComponent& component) const
 {
     CLog::Log("gui", LogLevel::Error,

@@ -3,6 +3,7 @@
 #include "actions/Layout.h"
 
 #include <cstdint>
+#include <functional>
 #include <juce_events/juce_events.h>
 #include <string>
 #include <vector>
@@ -85,6 +86,15 @@ protected:
 
     /** The log line of a stacking step, on "gui" at error level. */
     void LogStackStep(int32_t position, const DeclarativeUI::SmartComponent& component) const;
+
+    /** Where a stacking pass puts one item: (component, x, y, width, height). */
+    using PlaceItem =
+        std::function<void(DeclarativeUI::SmartComponent*, int32_t, int32_t, int32_t, int32_t)>;
+
+    /** PrepareStacking and SetLayoutSize, then every item handed to `place` at the running
+        position along the main axis (advanced by the items requested visible), until an item
+        leaves the list. */
+    void StackItems(int32_t width, int32_t height, const PlaceItem& place);
 
     std::vector<LayoutMove> mMoves;
 
