@@ -233,16 +233,14 @@ void ResizableTabbedGroupControlled::UpdateViewFromModel(int32_t id)
     TabbedGroupControlled::UpdateViewFromModel(id);
     const int32_t index = CurrentIndex();
     const auto pages = static_cast<int32_t>(GetPages().size());
-    if (index == 0)
+    if (pages == 1)
     {
-        ResizeBase(GetOffComponent());
-    }
-    else if (pages == 1)
-    {
-        ResizeBase(FirstComponent(*this, 0));
+        // A switch: off shows the off component (none: the margins alone), on the page.
+        ResizeBase(index == 0 ? GetOffComponent() : FirstComponent(*this, 0));
     }
     else if (index < pages)
     {
+        // Item 0 of several pages shows page 0, whose component the base frames like any other.
         ResizeBase(FirstComponent(*this, index));
     }
 }

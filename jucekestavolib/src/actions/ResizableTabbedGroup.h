@@ -96,9 +96,10 @@ public:
 
 /**
  * A "resizable_tabbed_group" bound to a parameter: every parameter change (a click writes the
- * parameter, so clicks too) sizes the base after the page. Item 0 sizes it for the off component
- * of a one-page group, or to its margins alone; item i for page i's component (page 0's in a
- * one-page group). An item beyond the pages leaves the base as it is.
+ * parameter, so clicks too) sizes the base after the page. In a one-page group item 0 sizes it
+ * for the off component, or to its margins alone without one, and item 1 for the page's
+ * component; with several pages item i sizes it for page i's component. An item beyond the pages
+ * leaves the base as it is.
  * @thread message
  */
 class ResizableTabbedGroupControlled : public TabbedGroupControlled, public ResizableTabbedGroupBase

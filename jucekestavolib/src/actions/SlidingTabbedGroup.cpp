@@ -200,6 +200,18 @@ void SlidingTabbedGroupControlled::SetActive(int32_t /*index*/, bool /*byClick*/
     {
         mBackwards = mFromPage > mToPage;
     }
+    // The buttons show the page the slide goes to, whatever moved it (a click has done so
+    // already; the parameter, the host and the slots have not).
+    if (mStarted)
+    {
+        for (size_t i = 0; i < pages.size(); ++i)
+        {
+            if (pages[i].mButton != nullptr)
+            {
+                pages[i].mButton->SetToggleState(static_cast<int32_t>(i) == mToPage);
+            }
+        }
+    }
     if (running)
     {
         return;

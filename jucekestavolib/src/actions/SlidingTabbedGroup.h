@@ -20,8 +20,9 @@ namespace Kestavo::JuceKestavoLib
  * The parameter drives the slides: every parameter change (and every page slot) slides to the
  * parameter's page, whatever "no-change-after-init" says. A click switches its page at once and
  * writes the parameter, as in the plain controlled group. A change during a slide retargets it:
- * it goes on from the page that was being entered, on the same timer. The first activation after
- * creation shows its page at once.
+ * it goes on from the page that was being entered, on the same timer. The page buttons switch to
+ * the entered page when its slide starts. The first activation after creation shows its page at
+ * once.
  * @thread message (the timer fires there too)
  */
 class SlidingTabbedGroupControlled : public TabbedGroupControlled, public juce::Timer

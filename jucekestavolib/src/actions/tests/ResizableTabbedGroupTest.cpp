@@ -197,7 +197,7 @@ TEST_F(ResizableTabbedGroupTest, AOnePageGroupResizesOnClicksForThePageOrItsOffC
     EXPECT_EQ(BaseSize(), "50x60");
 }
 
-TEST_F(ResizableTabbedGroupTest, ABoundGroupResizesAfterClicksAndItemZeroTakesTheOffComponent)
+TEST_F(ResizableTabbedGroupTest, ABoundGroupResizesAfterClicksAndItemZeroOfOnePageIsTheOffComponent)
 {
     // WAVE is at item 1.
     ASSERT_TRUE(BuildGroup(Group(
@@ -210,17 +210,27 @@ TEST_F(ResizableTabbedGroupTest, ABoundGroupResizesAfterClicksAndItemZeroTakesTh
     Click("B2");
     EXPECT_FLOAT_EQ(mModel.Parameter(2).mValue, 1.0f);
     EXPECT_EQ(BaseSize(), "260x140");
-    // Item 0 of a group of several pages: no off component, the margins alone.
+    // Item 0 of a group of several pages is page 0, framed like the others.
     Click("B0");
     EXPECT_TRUE(Component("P0").isVisible());
-    EXPECT_EQ(BaseSize(), "10x20");
-    EXPECT_EQ(group->GetCurrentComponent(), nullptr);
+    EXPECT_EQ(BaseSize(), "210x70");
+    EXPECT_EQ(group->GetCurrentComponent(), &Component("P0"));
     // Automation resizes too.
     mModel.Parameter(2).mValue = 0.5f;
     group->UpdateViewFromModel(2);
     EXPECT_EQ(BaseSize(), "160x100");
 
-    // One page on a switch: item 0 is the off component, item 1 the page.
+    // One page on a switch: item 0 is the off component (without one the margins alone),
+    // item 1 the page.
+    mModel.Parameter(30).mValue = 0.0f;
+    ASSERT_TRUE(BuildGroup(R"(<resizable_tabbed_group title="G" base-component="Base" base-w="10"
+          base-h="20" resize-flags="3">
+          <controller control="B0" component="P0"/>
+          <default param="SWITCH"/></resizable_tabbed_group>)"))
+        << Error();
+    EXPECT_EQ(BaseSize(), "10x20");
+    Click("B0");
+    EXPECT_EQ(BaseSize(), "210x70");
     mModel.Parameter(30).mValue = 1.0f;
     ASSERT_TRUE(BuildGroup(R"(<resizable_tabbed_group title="G" base-component="Base" base-w="10"
           base-h="20" resize-flags="3">

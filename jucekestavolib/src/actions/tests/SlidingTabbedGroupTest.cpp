@@ -175,6 +175,20 @@ protected:
                std::to_string(b.getHeight());
     }
 
+    std::string Toggles(int pages) const
+    {
+        std::string text;
+        for (int i = 0; i < pages; ++i)
+        {
+            text +=
+                dynamic_cast<Button*>(mBuilder->FindRegisteredComponent("B" + std::to_string(i)))
+                        ->GetToggleState()
+                    ? '1'
+                    : '0';
+        }
+        return text;
+    }
+
     std::string Shown(int pages) const
     {
         std::string text;
@@ -269,8 +283,9 @@ TEST_F(SlidingTabbedGroupTest, AHorizontalLinearSlideMovesBothPagesAndEndsOnTheE
     mSignals.clear();
     MoveTo(1);
     EXPECT_FALSE(mGroup->IsBackwards());
-    // The slide starts from the page left alone on screen.
+    // The slide starts from the page left alone on screen; the buttons show where it goes.
     EXPECT_EQ(Shown(3), "100");
+    EXPECT_EQ(Toggles(3), "010");
     Tick(3);
     // e = 0.3 forwards: X = 300 - 90 = 210.
     EXPECT_EQ(Where(0), "-90,0 300x100");
@@ -283,6 +298,8 @@ TEST_F(SlidingTabbedGroupTest, AHorizontalLinearSlideMovesBothPagesAndEndsOnTheE
     EXPECT_EQ(shot.getPixelAt(100, 80).getARGB(), kPageColours[0]);
     EXPECT_EQ(shot.getPixelAt(300, 80).getARGB(), kPageColours[1]);
     EXPECT_EQ(shot.getPixelAt(370, 80).getARGB(), 0u) << "clipped by the frame";
+    EXPECT_EQ(shot.getPixelAt(90, 10).getARGB(), 0xFFE0A040u);
+    EXPECT_EQ(shot.getPixelAt(30, 10).getARGB(), 0xFF303030u);
 
     Tick(6);
     EXPECT_EQ(Where(1), "30,0 300x100");
@@ -364,6 +381,7 @@ TEST_F(SlidingTabbedGroupTest, AChangeDuringASlideGoesOnFromTheEnteredPage)
     EXPECT_TRUE(mGroup->isTimerRunning());
     EXPECT_EQ(mGroup->GetFromPage(), 1);
     EXPECT_EQ(mGroup->GetToPage(), 2);
+    EXPECT_EQ(Toggles(3), "001");
     // The page left loses its blur; the page being entered stays where it was, alone.
     EXPECT_THAT(mBlurs, ElementsAre("P0 clear"));
     EXPECT_EQ(Shown(3), "010");
