@@ -149,7 +149,7 @@ void EnvelopePanelManager::onSmartComponentDeleted(SmartComponent* component)
 
 int32_t EnvelopePanelManager::ItemIndexAt(size_t position)
 {
-    return static_cast<int32_t>(std::min<size_t>(GetController(mParamIds[position]).GetItemIndex(),
+    return static_cast<int32_t>(std::min<size_t>(GetControllerChecked(position).GetItemIndex(),
                                                  std::numeric_limits<int32_t>::max()));
 }
 
@@ -172,6 +172,21 @@ void EnvelopePanelManager::ShowPanel(int32_t index)
 }
 
 void EnvelopePanelManager::UpdateViewFromModel(int32_t id)
+{
+    // Parameter changes arrive from the host and the engine: a parameter without controller is
+    // logged, never thrown at them.
+    try
+    {
+        FollowParameter(id);
+    }
+    catch (const CException& error)
+    {
+        CLog::Log("gui", LogLevel::Error, "[Envelope Panel Manager] ", GetListenerName(), ": ",
+                  error.what());
+    }
+}
+
+void EnvelopePanelManager::FollowParameter(int32_t id)
 {
     const auto found = std::find(mParamIds.begin(), mParamIds.end(), id);
     if (found == mParamIds.end())
@@ -288,9 +303,22 @@ void EnvelopeTabbedGroup::ShowSyncedVariant()
 
 void EnvelopeTabbedGroup::UpdateViewFromModel(int32_t id)
 {
+    try
+    {
+        FollowParameter(id);
+    }
+    catch (const CException& error)
+    {
+        CLog::Log("gui", LogLevel::Error, "[Envelope tabbed group] ", GetListenerName(), ": ",
+                  error.what());
+    }
+}
+
+void EnvelopeTabbedGroup::FollowParameter(int32_t id)
+{
     if (id == mParamIds[0])
     {
-        const size_t tab = GetController(id).GetItemIndex();
+        const size_t tab = GetControllerChecked(0).GetItemIndex();
         if (mSynced && tab == 2)
         {
             HideTab(0);
@@ -314,7 +342,7 @@ void EnvelopeTabbedGroup::UpdateViewFromModel(int32_t id)
     }
     if (mSynced && id == mParamIds[1])
     {
-        mSyncOn = GetController(id).GetValue() >= 0.5f;
+        mSyncOn = GetControllerChecked(1).GetValue() >= 0.5f;
         if (mShownTab >= 2)
         {
             ShowSyncedVariant();

@@ -64,6 +64,7 @@ public:
     const std::vector<DeclarativeUI::SmartComponent*>& GetPanels() const { return mPanels; }
 
 private:
+    void FollowParameter(int32_t id);
     void ShowPanel(int32_t index);
     /** The item index of the parameter at that position of the list. */
     int32_t ItemIndexAt(size_t position);
@@ -119,6 +120,7 @@ public:
     bool IsSynced() const { return mSynced; }
 
 private:
+    void FollowParameter(int32_t id);
     /** ShowOrHide of tab index, when the group holds it. */
     void ShowTab(size_t index, bool shown);
     void HideTab(size_t index);
