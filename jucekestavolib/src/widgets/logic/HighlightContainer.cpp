@@ -124,7 +124,7 @@ HighlightContainer::~HighlightContainer()
     // listener of the desktop.
     if (mListeningToDesktop)
     {
-        juce::Desktop::getInstance().removeGlobalMouseListener(this);
+        juce::Desktop::getInstance().removeGlobalMouseListener(&mDesktopListener);
         mListeningToDesktop = false;
     }
     if (mOverlay != nullptr)
@@ -317,6 +317,19 @@ void HighlightContainer::UpdateAfterChildrenLoading()
         SetParamIdForIndex(kRegion, id);
         OnParamIdChanged(kRegion, id);
         UpdateViewFromModel(id);
+    }
+    // The region is written as its 8 bytes: a parameter of another kind would take them as
+    // something else.
+    if (const int32_t region = RoleId(kRegion); region != -1)
+    {
+        DeclarativeUI::IParameterController& controller = GetController(region);
+        if (!controller.IsData() ||
+            controller.GetDataLength() != static_cast<int32_t>(kRegionBytes))
+        {
+            KESTAVO_THROW("HighlightContainer: highlighted-region parameter must be a data of size "
+                          "8 (lower & upper bound) for " +
+                          getName().toStdString());
+        }
     }
     // 3.
     if (mHighlightMethod == Method::Border)
@@ -546,12 +559,12 @@ void HighlightContainer::SetHovered(bool hovered)
     mHovered = hovered;
     if (hovered && !mListeningToDesktop)
     {
-        juce::Desktop::getInstance().addGlobalMouseListener(this);
+        juce::Desktop::getInstance().addGlobalMouseListener(&mDesktopListener);
         mListeningToDesktop = true;
     }
     else if (!hovered && mListeningToDesktop)
     {
-        juce::Desktop::getInstance().removeGlobalMouseListener(this);
+        juce::Desktop::getInstance().removeGlobalMouseListener(&mDesktopListener);
         mListeningToDesktop = false;
     }
     UpdateEditButton();
@@ -607,11 +620,23 @@ void HighlightContainer::mouseMove(const juce::MouseEvent& event)
     }
 }
 
-void HighlightContainer::mouseEnter(const juce::MouseEvent& event)
+void HighlightContainer::TrackEnter(const juce::MouseEvent& event)
 {
     const juce::Point<int> position = event.getEventRelativeTo(this).getPosition();
     SetHovered(!(mHovered && !IsInside(position)));
-    if (IsOwnEvent(event))
+}
+
+void HighlightContainer::TrackExit(const juce::MouseEvent& event)
+{
+    const juce::Point<int> position = event.getEventRelativeTo(this).getPosition();
+    SetHovered(mHovered ? IsInside(position) : IsInsideMargin(position));
+}
+
+void HighlightContainer::mouseEnter(const juce::MouseEvent& event)
+{
+    const juce::Component::BailOutChecker checker(this);
+    TrackEnter(event);
+    if (!checker.shouldBailOut() && IsOwnEvent(event))
     {
         SmartComponent::mouseEnter(event);
     }
@@ -619,9 +644,9 @@ void HighlightContainer::mouseEnter(const juce::MouseEvent& event)
 
 void HighlightContainer::mouseExit(const juce::MouseEvent& event)
 {
-    const juce::Point<int> position = event.getEventRelativeTo(this).getPosition();
-    SetHovered(mHovered ? IsInside(position) : IsInsideMargin(position));
-    if (IsOwnEvent(event))
+    const juce::Component::BailOutChecker checker(this);
+    TrackExit(event);
+    if (!checker.shouldBailOut() && IsOwnEvent(event))
     {
         SmartComponent::mouseExit(event);
     }

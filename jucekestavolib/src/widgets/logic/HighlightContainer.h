@@ -81,8 +81,9 @@ public:
                        std::string compName, std::string labelName);
     ~HighlightContainer() override;
 
-    /** The parameter list from the node's multiple_params, else its style's; then the
-        attributes. Throws CException (see ReadAttributes). */
+    /** The parameter list from the node's multiple_params, else its style's (neither throws
+        "HighlightContainer: " + name + " needs multiple_params, on the element or its predefined
+        style"); then the attributes. Throws CException (see ReadAttributes). */
     static std::unique_ptr<HighlightContainer> Create(const XmlNode* node, const std::string& name,
                                                       DeclarativeUI::SShared& shared);
 
@@ -139,7 +140,7 @@ public:
     /** Places the Edit button and its glyph; nothing while the container is empty. */
     void LayoutEditButton();
 
-    // JUCE mouse handlers: also called for other components while hovered (global listener).
+    // JUCE mouse handlers of the container's own events.
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseEnter(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
@@ -151,6 +152,10 @@ public:
                         const juce::MouseWheelDetails& wheel) override;
 
     // SmartComponent.
+    /** Finds the control ("HighlightContainer: can't find component '" + name + "'"), binds the
+        knob's region ("HighlightContainer: comp '" + name + "' is not highlightable."), checks
+        that the region is a data of 8 bytes, prepares the border and the Edit button, and
+        listens to every descendant. */
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded(DeclarativeUI::SShared& shared) override;
     bool CreateSignalOnDemand(const std::string& name) override;
@@ -170,6 +175,28 @@ public:
 private:
     using IntSignal = boost::signals2::signal<void(int)>;
 
+    /** The desktop's global listener while the container is hovered: the pointer's entries and
+        exits anywhere end the hover once they leave the container; other events are ignored. */
+    class DesktopListener : public juce::MouseListener
+    {
+    public:
+        explicit DesktopListener(HighlightContainer& owner)
+            : mOwner(owner)
+        {
+        }
+
+        void mouseEnter(const juce::MouseEvent& event) override { mOwner.TrackEnter(event); }
+
+        void mouseExit(const juce::MouseEvent& event) override { mOwner.TrackExit(event); }
+
+    private:
+        HighlightContainer& mOwner;
+    };
+
+    /** The hover after an entry or an exit seen by the container or by the desktop. */
+    void TrackEnter(const juce::MouseEvent& event);
+    void TrackExit(const juce::MouseEvent& event);
+
     int32_t RoleId(Role role) const { return mParamList[role]; }
 
     /** The role's value; 0 when unbound. */
@@ -179,8 +206,7 @@ private:
     void WriteRegion(float lower, float upper);
     void ApplyLabelColour(bool shown);
     void ListenToDescendants(juce::Component& component);
-    /** The event belongs to this container, not to another component seen as a global
-        listener. */
+    /** The event is the container's own, not one of a descendant's passed on by JUCE. */
     bool IsOwnEvent(const juce::MouseEvent& event) const;
     /** (1 <= x < width - 1, 1 <= y < height - 1), false below 3 pixels. */
     bool IsInsideMargin(juce::Point<int> position) const;
@@ -206,6 +232,7 @@ private:
     /** A Button label's own active text colour. */
     uint32_t mLabelActiveColour = 0x00FFFFFFu;
     bool mHovered = false;
+    DesktopListener mDesktopListener{*this};
     bool mListeningToDesktop = false;
     bool mHasHighlight = false;
     std::unique_ptr<IntSignal> mHasHighlightSignal;

@@ -5,6 +5,7 @@
 
 #include "DeclarativeUI/Signals/RegistryEntry.h"
 #include "LogicBuildFixture.h"
+#include "PointerGesture.h"
 #include "dialogs/DialogWidgets.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/basic/BasicWidgets.h"
@@ -700,6 +701,13 @@ const FailureCase kFailures[] = {
      R"(<component title="Highlight Overlay" x="0" y="0" w="10" h="10"/><highlightcontainer title="H" x="0" y="0" w="10" h="10">)" +
          Entries() + "</highlightcontainer>",
      "highlightcontainer: component \"Highlight Overlay\" doesn't have the right type."},
+    {"RegionOfAnotherKind",
+     std::string(kOverlay) +
+         R"(<highlightcontainer title="H bg" x="0" y="0" w="10" h="10" highlight-method="none">)" +
+         Entries("Level") + R"(<component title="H" x="0" y="0" w="10" h="10"/>)" +
+         "</highlightcontainer>",
+     "HighlightContainer: highlighted-region parameter must be a data of size 8 (lower & upper "
+     "bound) for H bg"},
     {"MisnamedOverlay", R"(<highlight_overlay title="Tips" x="0" y="0" w="10" h="10"/>)",
      "highlight_overlay: must be named Highlight Overlay"},
     {"UnknownLed",
@@ -802,6 +810,30 @@ TEST_F(HighlightTest, PanelsDeletedInAnyOrderLeaveNothingDangling)
         }
         mRoot.removeFromDesktop();
     }
+}
+
+TEST_F(HighlightTest, TheRealPointerShowsTheEditButtonOverTheContainerAndHidesItOutside)
+{
+    BuildEditor();
+    ShowOnScreen();
+    TestSupport::PointerGesture gesture(mRoot);
+    TestSupport::PointerGesture::Pump(100);
+    ASSERT_TRUE(gesture.IsReady());
+    Set(kOn, 1.0f);
+    Set(kEdit, 1.0f);
+    HighlightContainer& panel = Panel();
+    ASSERT_TRUE(gesture.MoveTo(TestSupport::PointerGesture::OnScreen(mRoot, 150, 150)));
+    ASSERT_TRUE(gesture.MoveTo(TestSupport::PointerGesture::OnScreen(panel, 60, 40)));
+    EXPECT_TRUE(TestSupport::PointerGesture::WaitFor([&panel] { return panel.GetHovered(); }));
+    EXPECT_TRUE(panel.GetEditButton()->isVisible());
+    // Over the panel's control, a descendant: still hovered.
+    ASSERT_TRUE(gesture.MoveTo(TestSupport::PointerGesture::OnScreen(panel, 50, 30)));
+    EXPECT_TRUE(panel.GetHovered());
+    // Straight onto the LED.
+    ASSERT_TRUE(
+        gesture.MoveTo(TestSupport::PointerGesture::OnScreen(*mBuilder->Find("Led"), 10, 10), 500));
+    EXPECT_TRUE(TestSupport::PointerGesture::WaitFor([&panel] { return !panel.GetHovered(); }));
+    EXPECT_FALSE(panel.GetEditButton()->isVisible());
 }
 
 /** Counts the pointer moves the desktop hands to its global listeners. */
