@@ -358,6 +358,10 @@ void HighlightContainer::UpdateAfterChildrenLoading()
         button->toFront(false);
         AddSmartChild(button);
     }
+    if (GLRenderContext* context = FindRenderContext())
+    {
+        mEditButton->SetGLContext(context);
+    }
     LayoutEditButton();
     mEditButton->ApplyStateColours(mEditButton->GetToggleState());
     // 5.
