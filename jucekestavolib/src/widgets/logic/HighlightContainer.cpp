@@ -323,8 +323,12 @@ void HighlightContainer::UpdateAfterChildrenLoading()
     if (const int32_t region = RoleId(kRegion); region != -1)
     {
         DeclarativeUI::IParameterController& controller = GetController(region);
-        if (!controller.IsData() ||
-            controller.GetDataLength() != static_cast<int32_t>(kRegionBytes))
+        // The bytes it holds, else the length it declares, as the sliders that own regions read it.
+        size_t held = 0;
+        const size_t length = controller.GetData(held) != nullptr
+                                  ? held
+                                  : static_cast<size_t>(std::max(0, controller.GetDataLength()));
+        if (!controller.IsData() || length != kRegionBytes)
         {
             KESTAVO_THROW("HighlightContainer: highlighted-region parameter must be a data of size "
                           "8 (lower & upper bound) for " +
@@ -694,6 +698,24 @@ void HighlightContainer::mouseWheelMove(const juce::MouseEvent& event,
     if (IsOwnEvent(event))
     {
         SmartComponent::mouseWheelMove(event, wheel);
+    }
+}
+
+void HighlightContainer::visibilityChanged()
+{
+    SmartComponent::visibilityChanged();
+    if (mOverlay != nullptr)
+    {
+        mOverlay->repaint();
+    }
+}
+
+void HighlightContainer::moved()
+{
+    SmartComponent::moved();
+    if (mOverlay != nullptr)
+    {
+        mOverlay->repaint();
     }
 }
 

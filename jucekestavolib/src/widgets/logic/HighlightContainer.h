@@ -150,6 +150,9 @@ public:
     void mouseDoubleClick(const juce::MouseEvent& event) override;
     void mouseWheelMove(const juce::MouseEvent& event,
                         const juce::MouseWheelDetails& wheel) override;
+    /** The overlay's hole follows the container's visibility and place. */
+    void visibilityChanged() override;
+    void moved() override;
 
     // SmartComponent.
     /** Finds the control ("HighlightContainer: can't find component '" + name + "'"), binds the
