@@ -10,6 +10,7 @@
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
+#include "actions/GroupDispatcher.h"
 #include "actions/Layout.h"
 #include "actions/LinkedComponentParamDispatcher.h"
 #include "actions/MouseDispatcher.h"
@@ -140,5 +141,8 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "param_block_selector", [](const DeclarativeUI::ActionRequest& request)
         { return ParamBlockSelector::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "group_dispatcher", [](const DeclarativeUI::ActionRequest& request)
+        { return GroupDispatcher::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

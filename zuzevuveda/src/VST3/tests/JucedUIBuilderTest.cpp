@@ -70,6 +70,7 @@
 #include "widgets/basic/TooltipManager.h"
 #include "widgets/basic/VuMeterClip.h"
 #include "widgets/basic/VuMeterPeakDisplay.h"
+#include "widgets/containers/ComponentFlasher.h"
 #include "widgets/containers/DraggableSlot.h"
 #include "widgets/containers/Flex.h"
 #include "widgets/displays/ZoomableComponent.h"
@@ -963,6 +964,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "animation",
         "click_and_drag_selector",
         "component-animator",
+        "component-flasher",
         "data_dispatcher",
         "discrete_constant_converter",
         "discrete_param_converter",
@@ -971,6 +973,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "expression",
         "file-path-formatter",
         "function-generator",
+        "group_dispatcher",
         "groupvoicemanager",
         "knob-mover",
         "layout",
@@ -1110,6 +1113,57 @@ TEST_F(JucedUIBuilderTest, AHiddenPanelFadesOutThroughThePluginsBuilder)
     EXPECT_EQ(grey(), 0);
     builder.reset();
     JuceKestavoLib::AnimationClock::SetSource(nullptr);
+}
+
+TEST_F(JucedUIBuilderTest, AFlasherPaintsItsLabelInTheFlashColourThroughThePluginsBuilder)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 60);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("flasher_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="60" bg-color="#FF000000">
+          <label title="Lamp" x="10" y="10" w="80" h="40" bg-color="#FF303030" text="Lamp"/>
+          <label title="Other" x="110" y="10" w="80" h="40" bg-color="#FF303030" text="Other"/>
+        </components>
+        <actions>
+          <component-flasher title="Blink" flash-color="FF00C0FF" fade-out="500">
+            <smartcomponent title="Lamp" flash-type="bg-color"/>
+          </component-flasher>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* flasher =
+        dynamic_cast<JuceKestavoLib::ComponentFlasher*>(builder->FindRegisteredAction("Blink"));
+    ASSERT_NE(flasher, nullptr);
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    ASSERT_TRUE(flasher->GetSlot("FlashComponents", entry));
+    boost::any_cast<std::function<void()>>(entry.value)();
+
+    const auto picture = [&root](const char* name)
+    {
+        const juce::Image image = root.createComponentSnapshot(root.getLocalBounds());
+        if (const char* folderName = std::getenv("VELTRANE_TEST_OUTPUT_DIR"))
+        {
+            juce::File file(juce::String(folderName) + "/" + name);
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(image, out);
+        }
+        return image;
+    };
+    const juce::Image flashing = picture("plugin_flasher_flashing.png");
+    EXPECT_EQ(flashing.getPixelAt(14, 14).getARGB(), 0xFF00C0FFu);
+    EXPECT_EQ(flashing.getPixelAt(114, 14).getARGB(), 0xFF303030u) << "only the flasher's label";
+    EXPECT_EQ(flasher->getTimerInterval(), 50);
+    for (int tick = 0; tick < 10; ++tick)
+    {
+        flasher->timerCallback();
+    }
+    EXPECT_EQ(picture("plugin_flasher_after.png").getPixelAt(14, 14).getARGB(), 0xFF303030u);
+    flasher->timerCallback();
+    EXPECT_FALSE(flasher->isTimerRunning());
 }
 
 TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWithinItsRange)
