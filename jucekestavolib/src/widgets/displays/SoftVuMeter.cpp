@@ -370,7 +370,9 @@ void SoftVuMeter::PaintSegment(juce::Graphics& g, float from, float to, const Co
         }
     }
 
-    if (glow > 0.0f && !segment.isEmpty())
+    // The glow spans the segment's extent along the bar, also when the bar has no thickness left.
+    const float extent = mVertical ? segment.getHeight() : segment.getWidth();
+    if (glow > 0.0f && extent > 0.0f)
     {
         const juce::Rectangle<float> band =
             mVertical ? juce::Rectangle<float>(0.0f, segment.getY(), width, segment.getHeight())
