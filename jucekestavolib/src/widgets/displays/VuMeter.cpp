@@ -218,8 +218,14 @@ void VuMeter::UpdateLevel()
             }
         }
     }
-    if (std::abs(old - mLevel) > 1e-5f)
+    // The frame follows the level set here too: computed only before it (as for the peak mode's
+    // smoothing), a meter without timer would show the previous value's frame until the next
+    // change.
+    const int32_t count = mImages.mImageCount;
+    const int32_t frame = count > 1 ? VuMeterImages::IndexOf(count, mLevel) + 1 : mImages.mFrame;
+    if (frame != mImages.mFrame || std::abs(old - mLevel) > 1e-5f)
     {
+        mImages.mFrame = frame;
         Repaint();
     }
 }

@@ -284,3 +284,21 @@ TEST_F(ImageVuMeterTest, TheStandAlonePeakHoldsThenFallsOverTheFallTicks)
     // takes the ten fall ticks and the one that finds a single tick left.
     EXPECT_EQ(ticks, 11);
 }
+
+TEST_F(ImageVuMeterTest, AStandAloneMeterNamesTheLastFrameOfAStripFileByItsIndex)
+{
+    WriteStripFile("meter.qstr", 3, 20, 100);
+    VuMeter& meter = Build<VuMeter>(
+        R"(<vumeter title="V" x="0" y="0" w="20" h="100" param="Level" go-back-to-zero="0" )"
+        R"(use-param-mapping="1" image-nb="3" fg-image="meter.qstr"/>)");
+    EXPECT_NE(meter.GetImagePath("peak-image").find("meter.qstr[3]"), std::string::npos);
+    // Without a timer the frame follows each change at once.
+    ASSERT_FALSE(meter.isTimerRunning());
+    Set(meter, 0.5f);
+    EXPECT_EQ(meter.GetFrameIndex(), 2);
+    EXPECT_TRUE(Near(Snapshot(meter).getPixelAt(10, 50), FrameColour(2)));
+    // The colour meter's image meter names it by the plain rule, which finds no such file.
+    EXPECT_EQ(BuildError(R"(<imagevumeter title="W" x="0" y="0" w="20" h="100" image-nb="3" )"
+                         R"(fg-image="meter.qstr"/>)"),
+              "Can't find image meter3.qstr for vumeter W");
+}

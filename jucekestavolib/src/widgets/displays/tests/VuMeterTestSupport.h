@@ -147,6 +147,37 @@ protected:
         }
     }
 
+    /** A strip file "<name>" ("QSTR", version 1, count, size, offsets, then the frames as PNG
+        files), frame i in FrameColour(i). */
+    void WriteStripFile(const std::string& name, int count, int width, int height)
+    {
+        const auto little = [](uint32_t value)
+        {
+            std::string bytes(4, '\0');
+            for (int i = 0; i < 4; ++i)
+            {
+                bytes[static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFFu);
+            }
+            return bytes;
+        };
+        std::string header = "QSTR" + little(1) + little(static_cast<uint32_t>(count)) +
+                             little(static_cast<uint32_t>(width)) +
+                             little(static_cast<uint32_t>(height));
+        auto offset = static_cast<uint32_t>(20 + 4 * count);
+        std::string body;
+        for (int frame = 1; frame <= count; ++frame)
+        {
+            juce::Image image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+            image.clear(image.getBounds(), FrameColour(frame));
+            juce::MemoryOutputStream out;
+            juce::PNGImageFormat().writeImageToStream(image, out);
+            header += little(offset);
+            offset += static_cast<uint32_t>(out.getDataSize());
+            body.append(static_cast<const char*>(out.getData()), out.getDataSize());
+        }
+        mImages.Write(name, header + body);
+    }
+
     /** The named signal of a component with one double. */
     static void OnDouble(SmartComponent& component, const std::string& name,
                          std::function<void(double)> slot)
