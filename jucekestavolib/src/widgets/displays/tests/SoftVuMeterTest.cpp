@@ -363,3 +363,18 @@ TEST_F(SoftVuMeterTest, ConfigurationErrorsStopTheWidget)
                          R"(<optionalcolor threshold="-6"/></softvumeter>)"),
               "V: Attribute (color) required not defined");
 }
+
+TEST_F(SoftVuMeterTest, TheLookAttributesAreSetByNameAsTheGuiSetsThem)
+{
+    SoftVuMeter& meter = BuildBar(R"(release-time="0")");
+    EXPECT_EQ(meter.GetAttributeList().GetName(), "softvumeter");
+    EXPECT_FLOAT_EQ(meter.GetGlowAlpha(), 0.2f);
+    EXPECT_FLOAT_EQ(meter.GetSeparationThickness(), 1.0f);
+    auto setDouble = Slot<void(const std::string&, double)>(meter, "SetAttributeDouble");
+    setDouble("glow", 0.25);
+    setDouble("backlight", 1.0);
+    setDouble("separation-thickness", 0.0);
+    EXPECT_FLOAT_EQ(meter.GetGlow(), 0.25f);
+    EXPECT_FLOAT_EQ(meter.GetBacklight(), 1.0f);
+    EXPECT_FLOAT_EQ(meter.GetSeparationThickness(), 0.0f);
+}
