@@ -1,6 +1,8 @@
 #include "widgets/displays/DisplayWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/displays/FileNavigator.h"
+#include "widgets/displays/LoggerOutputView.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/displays/ZoomableHeader.h"
 
@@ -26,5 +28,7 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("zoomablecomponent", Created<ZoomableComponent>());
     catalogue.Register("zoomableheader", Created<ZoomableHeader>());
+    catalogue.Register("file_navigator", Created<FileNavigator>());
+    catalogue.Register("logger_output", Created<LoggerOutputView>());
 }
 } // namespace Kestavo::JuceKestavoLib

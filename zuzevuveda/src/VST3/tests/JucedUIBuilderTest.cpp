@@ -72,6 +72,8 @@
 #include "widgets/basic/VuMeterPeakDisplay.h"
 #include "widgets/containers/DraggableSlot.h"
 #include "widgets/containers/Flex.h"
+#include "widgets/displays/FileNavigator.h"
+#include "widgets/displays/LoggerOutputView.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/displays/ZoomableHeader.h"
 #include "widgets/frame/ATopLevelComponent.h"
@@ -411,6 +413,10 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::DraggableSlot), false},
     {"opengl-smartcomponent", R"(<opengl-smartcomponent title="T" x="0" y="0" w="200" h="120"/>)",
      typeid(JuceKestavoLib::OpenGLRenderedSmartComponent), false},
+    {"file_navigator", R"(<file_navigator title="T" x="0" y="0" w="100" h="20"/>)",
+     typeid(JuceKestavoLib::FileNavigator), false},
+    {"logger_output", R"(<logger_output title="T" x="0" y="0" w="300" h="200"/>)",
+     typeid(JuceKestavoLib::LoggerOutputView), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
