@@ -1,7 +1,9 @@
 #include "widgets/displays/DisplayWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/displays/FileNavigator.h"
 #include "widgets/displays/ImageVuMeter.h"
+#include "widgets/displays/LoggerOutputView.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
 #include "widgets/displays/ZoomableComponent.h"
@@ -39,5 +41,7 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                        });
     catalogue.Register("imagevumeter", Created<ImageVuMeter>());
     catalogue.Register("vumeter", Created<VuMeter>());
+    catalogue.Register("file_navigator", Created<FileNavigator>());
+    catalogue.Register("logger_output", Created<LoggerOutputView>());
 }
 } // namespace Kestavo::JuceKestavoLib
