@@ -178,6 +178,31 @@ TEST_F(ResultListWidgetTest, ScrollToRowBringsTheRowThreeRowsInside)
     EXPECT_EQ(list.GetLastVisibleRow(), (view().getBottom() - 1) / 20 + 1);
 }
 
+TEST_F(ResultListWidgetTest, SelectionAndHighlightScrollAndPaint)
+{
+    TestList& list = BuildList("", "L", 100);
+    list.AddListener(&mRecorder);
+    const auto view = [this] { return Zoomable().GetViewport().getViewArea(); };
+    list.SetHighlightedRow(60);
+    EXPECT_EQ(view().getBottom(), 60 * 20 + 60);
+    EXPECT_EQ(list.GetHighlightedRow(), 60);
+    const juce::Image shot = Zoomable().createComponentSnapshot(Zoomable().getLocalBounds());
+    WritePng("highlighted", shot);
+    const int bandY = 60 * 20 - view().getY() + 5;
+    EXPECT_EQ(shot.getPixelAt(380, bandY), juce::Colour(0xFF4060A0u));
+
+    list.SetSelection({2}, true);
+    EXPECT_EQ(list.GetHighlightedRow(), -1);
+    EXPECT_EQ(view().getY(), 0);
+    EXPECT_EQ(mRecorder.mSelections.back(), (Rows{2}));
+    list.SetSelection({}, true);
+    EXPECT_TRUE(list.GetSelection().empty());
+
+    list.SelectFirstRowAndFocus();
+    EXPECT_EQ(list.GetSelection(), (Rows{0}));
+    EXPECT_EQ(mRecorder.mActivated.back(), (Rows{0, 1}));
+}
+
 TEST_F(ResultListWidgetTest, AZoomableAttachedToAnotherNameIsNotBound)
 {
     TestList& list = BuildList("", "Other", 100);
