@@ -175,6 +175,24 @@ void FileDropTarget::UpdateAfterChildrenLoading()
     mOverlay->setVisible(false);
 }
 
+void FileDropTarget::PaintSmartComponent(juce::Graphics& g)
+{
+    if (mOverlay != nullptr && mOverlay->isVisible())
+    {
+        SmartComponent::PaintSmartComponent(g);
+    }
+}
+
+void FileDropTarget::PaintHighlights(juce::Graphics& g)
+{
+    if (mOverlay != nullptr && mOverlay->isVisible())
+    {
+        SmartComponent::PaintHighlights(g);
+        return;
+    }
+    SmartComponentOver::PaintHighlights(g);
+}
+
 bool FileDropTarget::AcceptsPath(const juce::String& path) const
 {
     const std::string text = path.toStdString();

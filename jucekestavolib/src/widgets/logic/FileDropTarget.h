@@ -90,6 +90,11 @@ public:
     void fileDragExit(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
 
+    /** While the overlay shows, the widget's own look goes under its children, so that the
+        overlay (its front child) covers it; otherwise over them. */
+    void PaintSmartComponent(juce::Graphics& g) override;
+    void PaintHighlights(juce::Graphics& g) override;
+
     /** Whether the paths may be dropped here: type, count and filter. */
     bool AcceptsPaths(const juce::StringArray& files) const;
 
