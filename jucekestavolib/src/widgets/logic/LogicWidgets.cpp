@@ -6,6 +6,9 @@
 #include "widgets/logic/Cursor.h"
 #include "widgets/logic/DispersionPanel.h"
 #include "widgets/logic/FileDropTarget.h"
+#include "widgets/logic/HighlightContainer.h"
+#include "widgets/logic/HighlightMenu.h"
+#include "widgets/logic/HighlightOverlay.h"
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
 #include "widgets/logic/WindowResizerButton.h"
@@ -36,6 +39,21 @@ void RegisterLogicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent> {
                            return LiveClock::Create(request.mNode, request.mName, request.mShared);
                        });
+    catalogue.Register(
+        "highlightcontainer",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return HighlightContainer::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "highlight_overlay",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return HighlightOverlay::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "highlightmenu",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return HighlightMenu::Create(request.mNode, request.mName, request.mShared); });
     // The builder's list of window resizers is its resolution listeners, in creation order.
     catalogue.Register("windowresizerbutton",
                        [](const DeclarativeUI::WidgetRequest& request)
