@@ -1,6 +1,8 @@
 #include "widgets/displays/DisplayWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/displays/CopyIcon.h"
+#include "widgets/displays/PartialSelector.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/displays/ZoomableHeader.h"
 
@@ -26,5 +28,7 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("zoomablecomponent", Created<ZoomableComponent>());
     catalogue.Register("zoomableheader", Created<ZoomableHeader>());
+    catalogue.Register("partialselector", Created<PartialSelector>());
+    catalogue.Register("copyicon", Created<CopyIcon>());
 }
 } // namespace Kestavo::JuceKestavoLib
