@@ -2,7 +2,10 @@
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/displays/CopyIcon.h"
+#include "widgets/displays/ImageVuMeter.h"
 #include "widgets/displays/PartialSelector.h"
+#include "widgets/displays/SoftVuMeter.h"
+#include "widgets/displays/VuMeter.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/displays/ZoomableHeader.h"
 
@@ -28,6 +31,16 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("zoomablecomponent", Created<ZoomableComponent>());
     catalogue.Register("zoomableheader", Created<ZoomableHeader>());
+    // The meters' "optionalcolor" children are data, never components.
+    catalogue.Register("softvumeter",
+                       [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+                       {
+                           request.mBuildChildren = false;
+                           return SoftVuMeter::Create(request.mNode, request.mName,
+                                                      request.mShared);
+                       });
+    catalogue.Register("imagevumeter", Created<ImageVuMeter>());
+    catalogue.Register("vumeter", Created<VuMeter>());
     catalogue.Register("partialselector", Created<PartialSelector>());
     catalogue.Register("copyicon", Created<CopyIcon>());
 }
