@@ -124,7 +124,7 @@ juce::Colour CopyIcon::HoverColour()
     return hover.HasOwnColour() ? hover.GetColour() : juce::Colour(kClearColour);
 }
 
-CopyIconColours CopyIcon::PairOfState(int32_t state) const
+CopyIconColours CopyIcon::PairOfState(int32_t state)
 {
     switch (state)
     {
@@ -137,7 +137,7 @@ CopyIconColours CopyIcon::PairOfState(int32_t state) const
             CopyIconColours pair{mDefault.mText, mDefault.mCircle};
             if (mHover)
             {
-                pair.mCircle = const_cast<CopyIcon*>(this)->HoverColour();
+                pair.mCircle = HoverColour();
             }
             return pair;
         }

@@ -115,7 +115,7 @@ public:
     void timerCallback() override;
 
 private:
-    CopyIconColours PairOfState(int32_t state) const;
+    CopyIconColours PairOfState(int32_t state);
     juce::Colour HoverColour();
     void Show(const CopyIconColours& colours);
 
