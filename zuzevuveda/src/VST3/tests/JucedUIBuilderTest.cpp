@@ -76,7 +76,9 @@
 #include "widgets/containers/DraggableSlot.h"
 #include "widgets/containers/Flex.h"
 #include "widgets/displays/CopyIcon.h"
+#include "widgets/displays/FileNavigator.h"
 #include "widgets/displays/ImageVuMeter.h"
+#include "widgets/displays/LoggerOutputView.h"
 #include "widgets/displays/PartialSelector.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
@@ -451,6 +453,10 @@ const CataloguedTag kCataloguedTags[] = {
     {"vumeter", R"(<vumeter title="T" x="0" y="0" w="20" h="200" param="VcfCutoff"
          bg-color="#FF2040C0" edge-color="#FFFFFFFF"/>)",
      typeid(JuceKestavoLib::VuMeter), false},
+    {"file_navigator", R"(<file_navigator title="T" x="0" y="0" w="100" h="20"/>)",
+     typeid(JuceKestavoLib::FileNavigator), false},
+    {"logger_output", R"(<logger_output title="T" x="0" y="0" w="300" h="200"/>)",
+     typeid(JuceKestavoLib::LoggerOutputView), false},
     {"partialselector", R"(<partialselector title="T" x="0" y="0" w="60" h="30" nb-partial="1"
          param="LfoWave"><multiple_params param="Violin"/>
          <label title="T_Item_1" x="0" y="0" w="30" h="30"/></partialselector>)",
