@@ -71,7 +71,8 @@ public:
 
     void SetExtraIconSize(int32_t size) { mExtraIconSize = size; }
 
-    /** The explicitly set text colour, else the look's. kUnsetButtonColour when none. */
+    /** The explicitly set text colour; kUnsetButtonColour ("not set") when none was set, the
+        look's colour then being the one painted. */
     juce::Colour GetTextColour() const { return mTextColour; }
 
     void SetTextColour(juce::Colour colour) override;

@@ -14,6 +14,8 @@
 #include "DeclarativeUI/components/SmartComponentMouseGroup.h"
 #include "GUI/JucedGuiParamController.h"
 #include "GUI/PresetBar.h"
+#include "PresetBrowser/filters/EditableButton.h"
+#include "PresetBrowser/filters/SmartSearchBar.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
@@ -463,6 +465,12 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::PartialSelector), false},
     {"copyicon", R"(<copyicon title="T" x="0" y="0" w="20" h="20" index="1" text="C"/>)",
      typeid(JuceKestavoLib::CopyIcon), false},
+    {"editablebutton",
+     R"(<editablebutton title="T" x="0" y="0" w="100" h="20" text="Item" editable="1"/>)",
+     typeid(JuceKestavoLib::EditableButton), false},
+    {"smartsearchbar",
+     R"(<smartsearchbar title="T" x="0" y="0" w="100" h="20" refresh-delay="300"/>)",
+     typeid(JuceKestavoLib::SmartSearchBar), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
