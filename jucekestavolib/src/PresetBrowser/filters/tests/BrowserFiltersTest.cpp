@@ -571,6 +571,27 @@ TEST_F(BrowserFiltersTest, LeavingTheGroupResetsTheBackgroundToTheToggleStatesCo
     }
 }
 
+TEST_F(BrowserFiltersTest, TheMouseOverTheButtonAndItsDeleteButtonIsOneHover)
+{
+    auto& button = Build<EditableButton>(kEditableButton, "Item");
+    button.CreateDeleteButton("x");
+    juce::ComponentPeer& peer = Show();
+    MoveTo(peer, 300, 200);
+    Dispatch(40);
+    MoveTo(peer, 30, 30); // onto the button
+    Dispatch(60);
+    ASSERT_TRUE(button.IsReportedInside());
+    MoveTo(peer, 185, 30); // across onto the delete button: still the group
+    Dispatch(60);
+    EXPECT_TRUE(button.IsReportedInside());
+    button.SetBackgroundColour(juce::Colours::red);
+    MoveTo(peer, 300, 200); // out from the delete button
+    Dispatch(60);
+    EXPECT_FALSE(button.IsReportedInside());
+    EXPECT_EQ(button.GetBackground().GetColour().getARGB(),
+              button.GetBackgroundInactive().getARGB());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Smart search bar.
 
