@@ -9,6 +9,7 @@
 #include "widgets/displays/DisplayWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
 #include "widgets/logic/LogicWidgets.h"
+#include "widgets/screens/ScreenWidgets.h"
 #include "widgets/sliders/SliderFactory.h"
 
 // The widget libraries of the plug-in's editor, registered in one place. Each library registers
@@ -48,5 +49,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterDisplayWidgets(catalogue);
     // The containers: the flex rows and columns and the draggable slots with their container.
     JuceKestavoLib::RegisterContainerWidgets(catalogue);
+    // The DSP screens: the spectrum display.
+    JuceKestavoLib::RegisterScreenWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

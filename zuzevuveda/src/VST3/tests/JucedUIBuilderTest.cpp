@@ -14,6 +14,7 @@
 #include "DeclarativeUI/components/SmartComponentMouseGroup.h"
 #include "GUI/JucedGuiParamController.h"
 #include "GUI/PresetBar.h"
+#include "KestavoProcessor/ProcessDataManager.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
@@ -43,6 +44,7 @@
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
 #include "graphics/KestavoImageManager.h"
+#include "graphics/feedback/FeedbackStreamBuffer.h"
 #include "lookandfeel/AColour.h"
 #include "lookandfeel/ALookAndFeel.h"
 #include "math/FloatToString.h"
@@ -94,6 +96,7 @@
 #include "widgets/logic/Cursor.h"
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
+#include "widgets/screens/Spectrum.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithMagnetism.h"
@@ -112,6 +115,7 @@
 
 #include <algorithm>
 #include <boost/any.hpp>
+#include <cmath>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <map>
@@ -411,6 +415,10 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::DraggableSlot), false},
     {"opengl-smartcomponent", R"(<opengl-smartcomponent title="T" x="0" y="0" w="200" h="120"/>)",
      typeid(JuceKestavoLib::OpenGLRenderedSmartComponent), false},
+    // On a data parameter that carries no stream here: it draws its grid only.
+    {"spectrum", R"(<spectrum title="T" x="0" y="0" w="200" h="100"
+         param="MacroAssignedParamIdChanged"/>)",
+     typeid(JuceKestavoLib::Spectrum), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -690,6 +698,72 @@ TEST_F(JucedUIBuilderTest, CataloguedTagsThisInstrumentCannotServeAreRefusedClea
         EXPECT_FALSE(builder->BuildUI(path, std::string(), std::string(), false, nullptr));
         EXPECT_THAT(builder->GetErrorText(), ::testing::HasSubstr(row.mError));
     }
+}
+
+TEST_F(JucedUIBuilderTest, TheSpectrumOfThePluginsBuilderReadsASineFromTheSlotsStream)
+{
+    const ParamId target = Id("MacroAssignedParamIdChanged");
+    DescriptorChange change(target);
+    change->stream = 0;
+    change.Commit();
+    ProcessDataManager* queues = mController->GetProcessDataManager();
+    ASSERT_NE(queues, nullptr);
+    queues->SetFeedbackStreamCount(0, 1, 48000.0f);
+    mController->BindSlotStreams(BaseController::kOwnInstrumentId, 0);
+    JuceKestavoLib::FeedbackStreamBuffer& stream = *queues->GetFeedbackStreams(0)[0];
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("spectrum_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="400">
+          <spectrum title="Spectrum" x="0" y="0" w="500" h="200" min-frequency="20"
+                    max-frequency="20000" param="MacroAssignedParamIdChanged"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* spectrum =
+        dynamic_cast<JuceKestavoLib::Spectrum*>(builder->FindRegisteredComponent("Spectrum"));
+    ASSERT_NE(spectrum, nullptr);
+    EXPECT_EQ(spectrum->GetSampleRate(), 48000.0f) << "the stream's rate";
+
+    // The engine's blocks of 256, a full-scale sine at bin 341 (999.02 Hz) of 16384.
+    std::vector<float> block(256);
+    uint64_t position = 0;
+    for (int b = 0; b < 64 * 6; ++b)
+    {
+        for (float& sample : block)
+        {
+            sample = static_cast<float>(
+                std::sin(2.0 * M_PI * 341.0 * static_cast<double>(position++) / 16384.0));
+        }
+        if (stream.GetFreeRoom() < block.size())
+        {
+            spectrum->PullStreams();
+        }
+        ASSERT_EQ(stream.Push(block.data(), block.size()), block.size());
+    }
+    spectrum->PullStreams();
+    ASSERT_TRUE(spectrum->HasData(0));
+    const std::vector<float>& frequencies = spectrum->GetPointFrequencies();
+    size_t nearest = 0;
+    for (size_t i = 0; i < frequencies.size(); ++i)
+    {
+        if (std::abs(std::log(frequencies[i] / 999.02f)) <
+            std::abs(std::log(frequencies[nearest] / 999.02f)))
+        {
+            nearest = i;
+        }
+    }
+    EXPECT_NEAR(spectrum->GetLevels(0)[nearest], 0.0f, 0.1f);
+
+    // Bytes that name no stream, as a preset could hold: the widget reads nothing.
+    const uint64_t stranger = 0x00007F0000001000u;
+    mController->SetParamValue(2, target, ParamValue(&stranger, sizeof(stranger)));
+    stream.Push(block.data(), block.size());
+    EXPECT_FALSE(spectrum->PullStreams());
+    EXPECT_EQ(stream.GetAvailable(), block.size());
 }
 
 TEST_F(JucedUIBuilderTest, AFlexRowOfThePluginsBuilderPutsThreeButtonsSideBySide)

@@ -94,7 +94,9 @@ protected:
         Feed(spectrum, mStreams[0], BinSine(341.0), 16384 + 6 * 8192);
         EXPECT_TRUE(spectrum.HasData(0));
         spectrum.AttachToGLContext();
-        TestSupport::GLTestWindow window(mRoot, kWidth, kHeight, &mRoot);
+        mWindow.reset();
+        mWindow = std::make_unique<TestSupport::GLTestWindow>(mRoot, kWidth, kHeight, &mRoot);
+        TestSupport::GLTestWindow& window = *mWindow;
         mRoot.Bind(window.GetContext());
         juce::Image pixels;
         if (!window.WaitForContext())
@@ -129,7 +131,10 @@ protected:
     /** The row of a level (dB) from the top, in the unflipped frame. */
     static float RowOf(float db) { return kHeight - (db + 160.0f) / 170.0f * kHeight; }
 
+    void TearDown() override { mWindow.reset(); }
+
     Spectrum* mSpectrum = nullptr;
+    std::unique_ptr<TestSupport::GLTestWindow> mWindow;
 };
 
 TEST_F(SpectrumGLTest, TheCurvePeaksAtTheSinesFrequencyAndHeight)
@@ -154,6 +159,13 @@ TEST_F(SpectrumGLTest, TheCurvePeaksAtTheSinesFrequencyAndHeight)
     // Labelled lines are two pixels wide from their position.
     const int bold = static_cast<int>(mSpectrum->GetLabelledLines()[0]) + 1;
     EXPECT_EQ(pixels.getPixelAt(bold, 150), juce::Colour(0xFF707070u)) << "the 100 Hz line";
+
+    // On screen, the timer's tick pulls what the engine pushed.
+    ASSERT_TRUE(mSpectrum->isShowing());
+    const std::vector<float> block(kBlock, 0.25f);
+    mStreams[0].Push(block.data(), kBlock);
+    mSpectrum->timerCallback();
+    EXPECT_EQ(mStreams[0].GetAvailable(), 0u);
 }
 
 TEST_F(SpectrumGLTest, FilledModesFillUnderTheCurveAndTheGradientFollowsTheLevel)

@@ -472,6 +472,20 @@ TEST_F(SpectrumTest, AStreamThatAnEngineSwapTookAwayStopsThePulls)
     EXPECT_EQ(spectrum.GetSampleRate(), 96000.0f);
 }
 
+TEST_F(SpectrumTest, TheTimerLeavesTheStreamAloneWhileTheSpectrumIsNotOnScreen)
+{
+    Spectrum& spectrum = BuildSpectrum(kAudioAxis);
+    ASSERT_FALSE(spectrum.isShowing());
+    const std::vector<float> block(kBlock, 0.25f);
+    mStreams[0].Push(block.data(), kBlock);
+    spectrum.timerCallback();
+    EXPECT_EQ(mStreams[0].GetAvailable(), kBlock);
+    EXPECT_TRUE(spectrum.isTimerRunning()) << "bound: the pull timer runs";
+    mModel.Parameter(5).mStream = nullptr;
+    spectrum.UpdateViewFromModel(5);
+    EXPECT_FALSE(spectrum.isTimerRunning()) << "no stream: stopped until the value changes";
+}
+
 TEST(FillSpacedValuesTest, LinearAndGeometricSpacingEndOnTheLastValue)
 {
     float values[5] = {};
