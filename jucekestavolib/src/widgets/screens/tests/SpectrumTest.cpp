@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "ScreenBuildFixture.h"
 
 #include <gmock/gmock.h>
@@ -470,6 +471,37 @@ TEST_F(SpectrumTest, AStreamThatAnEngineSwapTookAwayStopsThePulls)
     mStreams[0].SetSampleRate(96000.0f);
     spectrum.PullStreams();
     EXPECT_EQ(spectrum.GetSampleRate(), 96000.0f);
+}
+
+TEST_F(SpectrumTest, PullingAnalysingAndDecayingAllocateNothing)
+{
+    Spectrum& spectrum = BuildSpectrum(kAudioAxis);
+    Feed(spectrum, mStreams[0], BinSine(341.0), 16384);
+    for (const bool silent : {false, true})
+    {
+        SCOPED_TRACE(silent);
+        const auto signal = silent ? Silence() : BinSine(341.0);
+        std::vector<float> block(kBlock);
+        long allocations = 0;
+        int frames = 0;
+        for (int b = 0; b < 256; ++b)
+        {
+            for (float& sample : block)
+            {
+                sample = signal(mPosition++);
+            }
+            ASSERT_EQ(mStreams[0].Push(block.data(), kBlock), kBlock);
+            if (b % 16 == 15)
+            {
+                TestSupport::AllocationCounter counter;
+                frames += spectrum.PullStreams() ? 1 : 0;
+                allocations += counter.Count();
+            }
+        }
+        EXPECT_GT(frames, 4);
+        EXPECT_EQ(allocations, 0);
+    }
+    EXPECT_FALSE(spectrum.HasData(0)) << "the silent frames decayed every level";
 }
 
 TEST_F(SpectrumTest, TheTimerLeavesTheStreamAloneWhileTheSpectrumIsNotOnScreen)
