@@ -12,6 +12,7 @@
 #include "DeclarativeUI/components/DropComponentMouseGroup.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/components/SmartComponentMouseGroup.h"
+#include "GLTestWindow.h"
 #include "GUI/JucedGuiParamController.h"
 #include "GUI/PresetBar.h"
 #include "KestavoProcessor/ProcessDataManager.h"
@@ -20,6 +21,7 @@
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "TestRootView.h"
 #include "VST3/ChangeSources.h"
 #include "XmlDocument.h"
 #include "actions/AnimatedLayout.h"
@@ -712,14 +714,16 @@ TEST_F(JucedUIBuilderTest, TheSpectrumOfThePluginsBuilderReadsASineFromTheSlotsS
     mController->BindSlotStreams(BaseController::kOwnInstrumentId, 0);
     JuceKestavoLib::FeedbackStreamBuffer& stream = *queues->GetFeedbackStreams(0)[0];
 
-    SmartComponent root("Root");
+    SmartTest::TestRootView root;
     root.setBounds(0, 0, 600, 400);
     auto builder = MakeBuilderFor(root);
     Kestavo::TestSupport::TempFolder folder;
     const std::string path = folder.Write("spectrum_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="600" h="400">
-          <spectrum title="Spectrum" x="0" y="0" w="500" h="200" min-frequency="20"
-                    max-frequency="20000" param="MacroAssignedParamIdChanged"/>
+          <spectrum title="Spectrum" x="50" y="100" w="500" h="200" min-frequency="20"
+                    max-frequency="20000" max-db="10" spectrum-color="#FF00FF00"
+                    spectrum-curve-thickness="2"
+                    param="MacroAssignedParamIdChanged"/>
         </components></root>)");
     ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
         << builder->GetErrorText();
@@ -761,9 +765,58 @@ TEST_F(JucedUIBuilderTest, TheSpectrumOfThePluginsBuilderReadsASineFromTheSlotsS
     // Bytes that name no stream, as a preset could hold: the widget reads nothing.
     const uint64_t stranger = 0x00007F0000001000u;
     mController->SetParamValue(2, target, ParamValue(&stranger, sizeof(stranger)));
-    stream.Push(block.data(), block.size());
+    EXPECT_EQ(mController->FindFeedbackStream(target), nullptr);
+    ASSERT_EQ(stream.Push(block.data(), block.size()), block.size());
     EXPECT_FALSE(spectrum->PullStreams());
     EXPECT_EQ(stream.GetAvailable(), block.size());
+    mController->BindSlotStreams(BaseController::kOwnInstrumentId, 0);
+    EXPECT_TRUE(spectrum->PullStreams() || stream.GetAvailable() == 0) << "bound again";
+
+    // The editor's OpenGL pass draws the curve's peak at the sine's frequency and at 0 dB.
+    spectrum->AttachToGLContext();
+    {
+        Kestavo::TestSupport::GLTestWindow window(root, 600, 400, &root);
+        root.Bind(window.GetContext());
+        ASSERT_TRUE(window.WaitForContext()) << window.GetProblem();
+        juce::Image pixels;
+        ASSERT_TRUE(window.RenderFrame([&] { pixels = window.ReadPixels(); }));
+        int top = -1;
+        float x = 0.0f;
+        for (int y = 0; y < pixels.getHeight() && top < 0; ++y)
+        {
+            int count = 0;
+            for (int column = 0; column < pixels.getWidth(); ++column)
+            {
+                const juce::Colour c = pixels.getPixelAt(column, y);
+                if (c.getGreen() > 150 && c.getRed() < 100 && c.getBlue() < 100)
+                {
+                    x += static_cast<float>(column);
+                    ++count;
+                }
+            }
+            if (count > 0)
+            {
+                top = y;
+                x /= static_cast<float>(count);
+            }
+        }
+        ASSERT_GE(top, 0) << "a curve";
+        EXPECT_NEAR(x, 50.0f + spectrum->FrequencyToX(999.02f), 1.0f);
+        EXPECT_NEAR(static_cast<float>(top), 100.0f + 200.0f - 160.0f / 170.0f * 200.0f, 3.0f);
+        if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+        {
+            juce::Image picture = pixels.createCopy();
+            {
+                juce::Graphics g(picture);
+                g.setOrigin(spectrum->getPosition());
+                spectrum->PaintSmartComponent(g);
+            }
+            juce::File file = juce::File(pictures).getChildFile("plugin_spectrum.png");
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(picture, out);
+        }
+    }
 }
 
 TEST_F(JucedUIBuilderTest, AFlexRowOfThePluginsBuilderPutsThreeButtonsSideBySide)
