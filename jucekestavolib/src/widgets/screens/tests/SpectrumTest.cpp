@@ -443,6 +443,20 @@ TEST_F(SpectrumTest, ASinglePointKeepsEveryEdgeAndGridLineFinite)
     }
 }
 
+TEST_F(SpectrumTest, AnAxisAboveTheFirstDecadesCountsNoNegativeGridLines)
+{
+    for (const char* axis : {"log", "lin"})
+    {
+        SCOPED_TRACE(axis);
+        Spectrum& spectrum = BuildSpectrum(std::string(R"(frequency-axis=")") + axis +
+                                           R"(" min-frequency="15000" max-frequency="15500")");
+        EXPECT_EQ(spectrum.GetMinorLineCount(), 0);
+        EXPECT_TRUE(spectrum.GetMinorLines().empty());
+        EXPECT_GE(spectrum.GetLabelledLineCount(), 0);
+        EXPECT_EQ(spectrum.GetPointFrequencies().front(), 15000.0f);
+    }
+}
+
 TEST_F(SpectrumTest, ATimeAverageOfZeroOrLessTakesEveryFrameAsItIs)
 {
     for (const char* average : {"0", "-10"})
