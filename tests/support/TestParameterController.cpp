@@ -275,6 +275,12 @@ bool TestParameterController::IsBusy() const
     return mGenerator.mBusy;
 }
 
+JuceKestavoLib::FeedbackStreamBuffer* TestParameterController::GetFeedbackStream() const
+{
+    const TestParameter* parameter = Find();
+    return parameter != nullptr ? parameter->mStream : nullptr;
+}
+
 std::string TestParameterController::GetUnit() const
 {
     const TestParameter* parameter = Find();

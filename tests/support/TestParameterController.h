@@ -49,6 +49,8 @@ struct TestParameter
     /** The value in the parameter's own unit that the controller answers when set; else the
         normalized value, as a controller without a unit answers. */
     std::optional<float> mPlainValue;
+    /** The feedback stream GetFeedbackStream answers (not owned; null: no stream). */
+    JuceKestavoLib::FeedbackStreamBuffer* mStream = nullptr;
     /** NotifyTouched answers this (an assignment mode takes the press) and counts the touches. */
     bool mTakesTouch = false;
     int32_t mTouches = 0;
@@ -106,6 +108,8 @@ public:
     const MappingTools::ValueRange& GetValueRange() const override;
     bool AllowsReset() const override;
     bool IsBusy() const override;
+    /** The parameter's mStream. */
+    JuceKestavoLib::FeedbackStreamBuffer* GetFeedbackStream() const override;
     std::string GetUnit() const override;
     bool NotifyTouched(bool rightButton, bool flag) override;
     /** Logged as "BeginEdit <id>" and "EndEdit <id>". */

@@ -751,6 +751,11 @@ bool JucedGuiParamController::IsBusy() const
     return mManager.IsBusy();
 }
 
+JuceKestavoLib::FeedbackStreamBuffer* JucedGuiParamController::GetFeedbackStream() const
+{
+    return mManager.FindFeedbackStream(mFollowedId);
+}
+
 const MappingTools::ValueRange& JucedGuiParamController::GetValueRange() const
 {
     return mDescriptor->mapping;

@@ -114,6 +114,8 @@ public:
     bool AllowsReset() const override;
     // The manager's.
     bool IsBusy() const override;
+    // The manager's FindFeedbackStream of the followed parameter.
+    JuceKestavoLib::FeedbackStreamBuffer* GetFeedbackStream() const override;
 
     void ClearMidiLearnSelection();
 

@@ -10,6 +10,7 @@
 #include "widgets/displays/DisplayWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
 #include "widgets/logic/LogicWidgets.h"
+#include "widgets/screens/ScreenWidgets.h"
 #include "widgets/sliders/SliderFactory.h"
 
 // The widget libraries of the plug-in's editor, registered in one place. Each library registers
@@ -51,5 +52,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterContainerWidgets(catalogue);
     // The preset browser's filter widgets: the editable item button and the delayed search bar.
     JuceKestavoLib::RegisterBrowserFilterWidgets(catalogue);
+    // The DSP screens: the spectrum display.
+    JuceKestavoLib::RegisterScreenWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -9,8 +9,9 @@
 
 namespace Kestavo::JuceKestavoLib
 {
+class FeedbackStreamBuffer;
 class IPresetManager;
-}
+} // namespace Kestavo::JuceKestavoLib
 
 namespace Kestavo
 {
@@ -141,6 +142,15 @@ public:
                                               IParamListener* /*listener*/)
     {
         return false;
+    }
+
+    // The live feedback stream of a stream parameter: the stream its description's "stream"
+    // index names in its slot, while the parameter holds that stream's address; null otherwise
+    // (no stream index, a stream list too short, or bytes that name anything else). Not owned;
+    // valid until the slot's streams change.
+    virtual JuceKestavoLib::FeedbackStreamBuffer* FindFeedbackStream(ParamId /*id*/) const
+    {
+        return nullptr;
     }
 
     // While a processor slot is busy or the controller loads.

@@ -1207,11 +1207,18 @@ public:
     void ApplyEngineValue(ParamId id, const ParamValue& value, int32_t valueCount);
     /**
      * Hands each internal parameter that names an engine stream the stream's address (8 bytes,
-     * source 3). Throws CException when two parameters name one stream.
+     * source 3); a parameter whose stream the engine does not have gets 0. Throws CException when
+     * two parameters name one stream.
      */
     void BindSlotStreams(int32_t processorId, uint32_t slot);
     /** Zeroes the stream addresses of the slot's parameters. */
     void UnbindSlotStreams(int32_t processorId, uint32_t slot);
+    /**
+     * The stream of a stream parameter, checked against the slot's stream list and the
+     * parameter's current bytes; the parameter's bytes alone are never taken as an address.
+     * @thread message
+     */
+    JuceKestavoLib::FeedbackStreamBuffer* FindFeedbackStream(ParamId id) const override;
     /**
      * Binds the host parameters of the slot (0: every slot holding a processor) to their
      * engines again after an engine change; false when a binding failed.

@@ -9,6 +9,7 @@
 #include "Params/InstrumentParamDescArray.h"
 #include "VST3/BaseController.h"
 
+#include <cstring>
 #include <set>
 
 namespace Kestavo::ZuzevuvEda
@@ -121,11 +122,10 @@ void BaseController::BindSlotStreams(int32_t processorId, uint32_t slot)
                           " doesn't exist in slot ", slot);
                 return false;
             }
-            if (stream < streams.size())
-            {
-                const auto address = reinterpret_cast<uint64_t>(streams[stream].get());
-                SetParamValue(kEngineSource, id, ParamValue(&address, sizeof(address)));
-            }
+            // A stream past the engine's list gets 0, so no old address survives a smaller list.
+            const uint64_t address =
+                stream < streams.size() ? reinterpret_cast<uint64_t>(streams[stream].get()) : 0;
+            SetParamValue(kEngineSource, id, ParamValue(&address, sizeof(address)));
         }
         return true;
     };
@@ -133,6 +133,35 @@ void BaseController::BindSlotStreams(int32_t processorId, uint32_t slot)
     {
         bind(set->GetVstDescriptors(), false);
     }
+}
+
+JuceKestavoLib::FeedbackStreamBuffer* BaseController::FindFeedbackStream(ParamId id) const
+{
+    if (id == kNoParam || mProcessDataManager == nullptr)
+    {
+        return nullptr;
+    }
+    const ParameterDescriptors& descriptor = GetParamDescriptor(id);
+    const uint32_t slot = GetSlotOfParamId(id);
+    if (!descriptor.stream || *descriptor.stream < 0 || slot >= kSlotCount)
+    {
+        return nullptr;
+    }
+    const auto& streams = mProcessDataManager->GetFeedbackStreams(slot);
+    const auto index = static_cast<size_t>(*descriptor.stream);
+    if (index >= streams.size())
+    {
+        return nullptr;
+    }
+    const ParamData data = GetParamDataView(id);
+    uint64_t address = 0;
+    if (!data.mFound || data.mSize < sizeof(address))
+    {
+        return nullptr;
+    }
+    std::memcpy(&address, data.mData, sizeof(address));
+    JuceKestavoLib::FeedbackStreamBuffer* stream = streams[index].get();
+    return address == reinterpret_cast<uint64_t>(stream) ? stream : nullptr;
 }
 
 void BaseController::UnbindSlotStreams(int32_t processorId, uint32_t slot)

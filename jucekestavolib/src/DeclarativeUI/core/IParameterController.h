@@ -13,6 +13,7 @@ class ValueRange;
 
 namespace Kestavo::JuceKestavoLib
 {
+class FeedbackStreamBuffer;
 class MidiAssignable;
 } // namespace Kestavo::JuceKestavoLib
 
@@ -168,6 +169,13 @@ public:
 
     // Whether a double click may reset the parameter to its default.
     virtual bool AllowsReset() const { return false; }
+
+    // The live feedback stream of a stream parameter (an engine's display signal), or null: the
+    // parameter's description marks no stream, its slot no longer owns that stream, or the
+    // parameter does not hold it now. Never read from the parameter's bytes, so a value from a
+    // preset or a host cannot pass for a stream. Stream widgets ask again at every read, as an
+    // engine swap may free the stream. Not owned.
+    virtual FeedbackStreamBuffer* GetFeedbackStream() const { return nullptr; }
 
     // The parameter manager is busy (the editor being built, a preset or processor change):
     // widgets leave parameters alone meanwhile.

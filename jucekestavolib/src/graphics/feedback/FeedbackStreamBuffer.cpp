@@ -94,4 +94,13 @@ std::size_t FeedbackStreamBuffer::Read(float* destination, std::size_t n)
     Unlock();
     return count;
 }
+
+std::size_t FeedbackStreamBuffer::GetAvailable()
+{
+    Lock();
+    const FeedbackBuffer* buffer = GetBuffer();
+    const std::size_t available = buffer != nullptr ? buffer->GetAvailable() : 0;
+    Unlock();
+    return available;
+}
 } // namespace Kestavo::JuceKestavoLib

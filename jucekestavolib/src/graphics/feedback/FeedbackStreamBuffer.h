@@ -51,6 +51,9 @@ public:
     /** Reads up to n samples under the lock; returns how many. @thread message */
     std::size_t Read(float* destination, std::size_t n);
 
+    /** Samples a Read could take now, under the lock; 0 without a ring. @thread message */
+    std::size_t GetAvailable();
+
     /** Free room of the ring, 0 without one or while the lock is held elsewhere. @thread audio */
     std::size_t GetFreeRoom() const noexcept;
 

@@ -2,6 +2,7 @@
 
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
+#include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
 
 #include <gtest/gtest.h>
@@ -59,5 +60,34 @@ protected:
     FakeSlotHost mSlots;
     TestController* mController = nullptr;
     std::unique_ptr<ScopedMessageThreadAccess> mAccess;
+};
+
+/** Changes a shared descriptor for one test and puts it back. */
+class DescriptorChange
+{
+public:
+    explicit DescriptorChange(ParamId id)
+        : mSet(*FindInstrumentParamDesc(BaseController::kOwnInstrumentId))
+        , mDescriptor(*mSet.GetMutableDescriptor(GetLocalParamId(id)))
+        , mSaved(mDescriptor)
+    {
+    }
+
+    ~DescriptorChange()
+    {
+        mDescriptor = mSaved;
+        mSet.RebuildDerivedLists();
+    }
+
+    ParameterDescriptors& operator*() { return mDescriptor; }
+
+    ParameterDescriptors* operator->() { return &mDescriptor; }
+
+    void Commit() { mSet.RebuildDerivedLists(); }
+
+private:
+    InstrumentParamDesc& mSet;
+    ParameterDescriptors& mDescriptor;
+    ParameterDescriptors mSaved;
 };
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -17,34 +17,7 @@ using namespace Steinberg::Vst;
 
 constexpr int32 kBlock = 256;
 
-/** Changes a shared descriptor for one test and puts it back. */
-class DescriptorChange
-{
-public:
-    explicit DescriptorChange(ParamId id)
-        : mSet(*FindInstrumentParamDesc(BaseController::kOwnInstrumentId))
-        , mDescriptor(*mSet.GetMutableDescriptor(GetLocalParamId(id)))
-        , mSaved(mDescriptor)
-    {
-    }
-
-    ~DescriptorChange()
-    {
-        mDescriptor = mSaved;
-        mSet.RebuildDerivedLists();
-    }
-
-    ParameterDescriptors& operator*() { return mDescriptor; }
-
-    ParameterDescriptors* operator->() { return &mDescriptor; }
-
-    void Commit() { mSet.RebuildDerivedLists(); }
-
-private:
-    InstrumentParamDesc& mSet;
-    ParameterDescriptors& mDescriptor;
-    ParameterDescriptors mSaved;
-};
+using TestSupport::DescriptorChange;
 
 class EngineFeedbackTest : public TestSupport::ControllerFixture
 {
@@ -164,6 +137,50 @@ TEST_F(EngineFeedbackTest, StreamsAreHandedToTheParametersThatNameThem)
     EXPECT_TRUE(
         mCapture.Contains("parameters", LogLevel::Error,
                           "Multiple streams define the same id for their \"stream\" attribute."));
+}
+
+TEST_F(EngineFeedbackTest, TheStreamOfAParameterIsAnsweredOnlyWhileTheParameterHoldsIt)
+{
+    const ParamId target = Id("MacroAssignedParamIdChanged");
+    ProcessDataManager& queues = *mController->GetProcessDataManager();
+    queues.SetFeedbackStreamCount(0, 2, 48000.0f);
+    const auto& streams = queues.GetFeedbackStreams(0);
+    const auto write = [&](uint64_t address)
+    { mController->SetParamValue(2, target, ParamValue(&address, sizeof(address))); };
+    write(reinterpret_cast<uint64_t>(streams[1].get()));
+    EXPECT_EQ(mController->FindFeedbackStream(target), nullptr)
+        << "the address of a stream in a parameter whose description names none";
+
+    DescriptorChange first(target);
+    first->stream = 1;
+    first.Commit();
+    write(0);
+    EXPECT_EQ(mController->FindFeedbackStream(target), nullptr) << "not bound yet";
+    mController->BindSlotStreams(BaseController::kOwnInstrumentId, 0);
+    EXPECT_EQ(mController->FindFeedbackStream(target), streams[1].get());
+
+    // Bytes from a preset, a host state or a wrong GUI binding are never taken as a stream.
+    for (const uint64_t other :
+         {reinterpret_cast<uint64_t>(streams[0].get()), uint64_t{0x0000DEADBEEF0000}, uint64_t{1}})
+    {
+        write(other);
+        EXPECT_EQ(mController->FindFeedbackStream(target), nullptr) << other;
+    }
+    const uint8_t shortValue[4] = {1, 2, 3, 4};
+    mController->SetParamValue(2, target, ParamValue(shortValue, sizeof(shortValue)));
+    EXPECT_EQ(mController->FindFeedbackStream(target), nullptr) << "shorter than 8 bytes";
+
+    // An engine with fewer streams: the old one is gone, and binding writes 0, not its address.
+    mController->BindSlotStreams(BaseController::kOwnInstrumentId, 0);
+    ASSERT_NE(mController->FindFeedbackStream(target), nullptr);
+    queues.SetFeedbackStreamCount(0, 1, 48000.0f);
+    EXPECT_EQ(mController->FindFeedbackStream(target), nullptr);
+    mController->BindSlotStreams(BaseController::kOwnInstrumentId, 0);
+    uint64_t address = 1;
+    const auto view = mController->GetParamDataView(target);
+    ASSERT_EQ(view.mSize, 8u);
+    std::memcpy(&address, view.mData, sizeof(address));
+    EXPECT_EQ(address, 0u);
 }
 
 TEST_F(EngineFeedbackTest, RebindingBindsEverySlotThatHoldsAProcessor)

@@ -13,8 +13,10 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/components/SmartComponentMouseGroup.h"
 #include "DeclarativeUI/rootview/ViewComp.h"
+#include "GLTestWindow.h"
 #include "GUI/JucedGuiParamController.h"
 #include "GUI/PresetBar.h"
+#include "KestavoProcessor/ProcessDataManager.h"
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/SmartSearchBar.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
@@ -22,6 +24,7 @@
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
 #include "Resources.h"
 #include "TempFolder.h"
+#include "TestRootView.h"
 #include "VST3/ChangeSources.h"
 #include "XmlDocument.h"
 #include "actions/AnimatedLayout.h"
@@ -49,6 +52,7 @@
 #include "dialogs/OkCancelDialog.h"
 #include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
+#include "graphics/feedback/FeedbackStreamBuffer.h"
 #include "lookandfeel/AColour.h"
 #include "lookandfeel/ALookAndFeel.h"
 #include "math/FloatToString.h"
@@ -113,6 +117,7 @@
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
 #include "widgets/logic/WindowResizerButton.h"
+#include "widgets/screens/Spectrum.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithMagnetism.h"
@@ -131,6 +136,7 @@
 
 #include <algorithm>
 #include <boost/any.hpp>
+#include <cmath>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <map>
@@ -484,6 +490,10 @@ const CataloguedTag kCataloguedTags[] = {
     {"smartsearchbar",
      R"(<smartsearchbar title="T" x="0" y="0" w="100" h="20" refresh-delay="300"/>)",
      typeid(JuceKestavoLib::SmartSearchBar), false},
+    // On a data parameter that carries no stream here: it draws its grid only.
+    {"spectrum", R"(<spectrum title="T" x="0" y="0" w="200" h="100"
+         param="MacroAssignedParamIdChanged"/>)",
+     typeid(JuceKestavoLib::Spectrum), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -779,6 +789,123 @@ TEST_F(JucedUIBuilderTest, CataloguedTagsThisInstrumentCannotServeAreRefusedClea
                 row.mElement + "</components></root>");
         EXPECT_FALSE(builder->BuildUI(path, std::string(), std::string(), false, nullptr));
         EXPECT_THAT(builder->GetErrorText(), ::testing::HasSubstr(row.mError));
+    }
+}
+
+TEST_F(JucedUIBuilderTest, TheSpectrumOfThePluginsBuilderReadsASineFromTheSlotsStream)
+{
+    const ParamId target = Id("MacroAssignedParamIdChanged");
+    DescriptorChange change(target);
+    change->stream = 0;
+    change.Commit();
+    ProcessDataManager* queues = mController->GetProcessDataManager();
+    ASSERT_NE(queues, nullptr);
+    queues->SetFeedbackStreamCount(0, 1, 48000.0f);
+    mController->BindSlotStreams(BaseController::kOwnInstrumentId, 0);
+    JuceKestavoLib::FeedbackStreamBuffer& stream = *queues->GetFeedbackStreams(0)[0];
+
+    SmartTest::TestRootView root;
+    root.setBounds(0, 0, 600, 400);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("spectrum_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="400">
+          <spectrum title="Spectrum" x="50" y="100" w="500" h="200" min-frequency="20"
+                    max-frequency="20000" max-db="10" spectrum-color="#FF00FF00"
+                    spectrum-curve-thickness="2"
+                    param="MacroAssignedParamIdChanged"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* spectrum =
+        dynamic_cast<JuceKestavoLib::Spectrum*>(builder->FindRegisteredComponent("Spectrum"));
+    ASSERT_NE(spectrum, nullptr);
+    EXPECT_EQ(spectrum->GetSampleRate(), 48000.0f) << "the stream's rate";
+
+    // The engine's blocks of 256, a full-scale sine at bin 341 (999.02 Hz) of 16384.
+    std::vector<float> block(256);
+    uint64_t position = 0;
+    for (int b = 0; b < 64 * 6; ++b)
+    {
+        for (float& sample : block)
+        {
+            sample = static_cast<float>(
+                std::sin(2.0 * M_PI * 341.0 * static_cast<double>(position++) / 16384.0));
+        }
+        if (stream.GetFreeRoom() < block.size())
+        {
+            spectrum->PullStreams();
+        }
+        ASSERT_EQ(stream.Push(block.data(), block.size()), block.size());
+    }
+    spectrum->PullStreams();
+    ASSERT_TRUE(spectrum->HasData(0));
+    const std::vector<float>& frequencies = spectrum->GetPointFrequencies();
+    size_t nearest = 0;
+    for (size_t i = 0; i < frequencies.size(); ++i)
+    {
+        if (std::abs(std::log(frequencies[i] / 999.02f)) <
+            std::abs(std::log(frequencies[nearest] / 999.02f)))
+        {
+            nearest = i;
+        }
+    }
+    EXPECT_NEAR(spectrum->GetLevels(0)[nearest], 0.0f, 0.1f);
+
+    // Bytes that name no stream, as a preset could hold: the widget reads nothing.
+    const uint64_t stranger = 0x00007F0000001000u;
+    mController->SetParamValue(2, target, ParamValue(&stranger, sizeof(stranger)));
+    EXPECT_EQ(mController->FindFeedbackStream(target), nullptr);
+    ASSERT_EQ(stream.Push(block.data(), block.size()), block.size());
+    EXPECT_FALSE(spectrum->PullStreams());
+    EXPECT_EQ(stream.GetAvailable(), block.size());
+    mController->BindSlotStreams(BaseController::kOwnInstrumentId, 0);
+    EXPECT_TRUE(spectrum->PullStreams() || stream.GetAvailable() == 0) << "bound again";
+
+    // The editor's OpenGL pass draws the curve's peak at the sine's frequency and at 0 dB.
+    spectrum->AttachToGLContext();
+    {
+        Kestavo::TestSupport::GLTestWindow window(root, 600, 400, &root);
+        root.Bind(window.GetContext());
+        ASSERT_TRUE(window.WaitForContext()) << window.GetProblem();
+        juce::Image pixels;
+        ASSERT_TRUE(window.RenderFrame([&] { pixels = window.ReadPixels(); }));
+        int top = -1;
+        float x = 0.0f;
+        for (int y = 0; y < pixels.getHeight() && top < 0; ++y)
+        {
+            int count = 0;
+            for (int column = 0; column < pixels.getWidth(); ++column)
+            {
+                const juce::Colour c = pixels.getPixelAt(column, y);
+                if (c.getGreen() > 150 && c.getRed() < 100 && c.getBlue() < 100)
+                {
+                    x += static_cast<float>(column);
+                    ++count;
+                }
+            }
+            if (count > 0)
+            {
+                top = y;
+                x /= static_cast<float>(count);
+            }
+        }
+        ASSERT_GE(top, 0) << "a curve";
+        EXPECT_NEAR(x, 50.0f + spectrum->FrequencyToX(999.02f), 1.0f);
+        EXPECT_NEAR(static_cast<float>(top), 100.0f + 200.0f - 160.0f / 170.0f * 200.0f, 3.0f);
+        if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+        {
+            juce::Image picture = pixels.createCopy();
+            {
+                juce::Graphics g(picture);
+                g.setOrigin(spectrum->getPosition());
+                spectrum->PaintSmartComponent(g);
+            }
+            juce::File file = juce::File(pictures).getChildFile("plugin_spectrum.png");
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(picture, out);
+        }
     }
 }
 

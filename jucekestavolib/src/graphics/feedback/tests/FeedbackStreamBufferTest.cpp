@@ -53,6 +53,7 @@ TEST(FeedbackStreamBufferTest, HoldsPointTwoSecondsAtEachRate)
 TEST(FeedbackStreamBufferTest, KeepsOrderAcrossTheWrapAndReadsOnlyWhatIsThere)
 {
     FeedbackStreamBuffer stream;
+    EXPECT_EQ(stream.GetAvailable(), 0u) << "no ring yet";
     stream.SetSampleRate(100.0f); // 21 cells
     float next = 0.0f;
     float expected = 0.0f;
@@ -62,12 +63,14 @@ TEST(FeedbackStreamBufferTest, KeepsOrderAcrossTheWrapAndReadsOnlyWhatIsThere)
         const std::vector<float> block = Ramp(7, next);
         ASSERT_EQ(stream.Push(block.data(), block.size()), 7u);
         next += 7.0f;
+        ASSERT_EQ(stream.GetAvailable(), 7u) << round;
         // Asking for more than is available gives only what is there.
         ASSERT_EQ(stream.Read(output.data(), output.size()), 7u);
         for (int i = 0; i < 7; ++i)
         {
             ASSERT_EQ(output[static_cast<std::size_t>(i)], expected++);
         }
+        ASSERT_EQ(stream.GetAvailable(), 0u) << round;
     }
 }
 

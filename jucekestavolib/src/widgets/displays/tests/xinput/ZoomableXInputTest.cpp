@@ -1,6 +1,6 @@
 #include "../ZoomableTestSupport.h"
-#include "DeclarativeUI/components/tests/TestRootView.h"
 #include "GLTestWindow.h"
+#include "TestRootView.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

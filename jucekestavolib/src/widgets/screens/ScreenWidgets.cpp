@@ -1,0 +1,28 @@
+#include "widgets/screens/ScreenWidgets.h"
+
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/screens/Spectrum.h"
+
+#include <memory>
+
+namespace Kestavo::JuceKestavoLib
+{
+using DeclarativeUI::SmartComponent;
+using DeclarativeUI::WidgetCreator;
+using DeclarativeUI::WidgetRequest;
+
+namespace
+{
+// The screens whose creation function takes (node, name, SShared).
+template <class Widget> WidgetCreator Created()
+{
+    return [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+    { return Widget::Create(request.mNode, request.mName, request.mShared); };
+}
+} // namespace
+
+void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
+{
+    catalogue.Register("spectrum", Created<Spectrum>());
+}
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace DeclarativeUI
+{
+class CreatorCatalogue;
+} // namespace DeclarativeUI
+
+/**
+ * Registers the DSP screens with the widget factory: the spectrum display "spectrum".
+ * @thread message
+ */
+void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
+} // namespace Kestavo::JuceKestavoLib
