@@ -1,6 +1,7 @@
 #include "widgets/displays/DisplayWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/displays/ZoomableHeader.h"
 
@@ -26,5 +27,6 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("zoomablecomponent", Created<ZoomableComponent>());
     catalogue.Register("zoomableheader", Created<ZoomableHeader>());
+    catalogue.Register("multisegment", &BasicMultiPointEnvelopEditor::Create);
 }
 } // namespace Kestavo::JuceKestavoLib
