@@ -613,6 +613,87 @@ INSTANTIATE_TEST_SUITE_P(Resets, DoubleClickTest,
                                            DoubleClickCase{"bipolar=\"true\"", 0.5f},
                                            DoubleClickCase{"without-level=\"true\"", 0.5f}));
 
+TEST_F(BasicEnvelopeTest, WithoutTensionsTheSegmentsAreStraightAndTakeNoClicks)
+{
+    Editor& editor = BuildStandard("has-tension=\"false\"");
+    ASSERT_EQ(editor.mSegments.size(), 3u);
+    EXPECT_TRUE(editor.mTensionParams.empty());
+    for (const auto& segment : editor.mSegments)
+    {
+        EXPECT_NE(dynamic_cast<Editor::NotBendableSegment*>(segment.get()), nullptr);
+        bool self = true;
+        bool children = true;
+        segment->getInterceptsMouseClicks(self, children);
+        EXPECT_FALSE(self || children);
+    }
+    EXPECT_FLOAT_EQ(editor.GetModelTension(1), 0.5f);
+    const size_t mark = mModel.mCalls.size();
+    Editor::BendableSegment& handle = *editor.mSegments[1];
+    const juce::Point<float> centre = handle.getLocalBounds().getCentre().toFloat();
+    handle.mouseDown(EventOn(handle, centre, centre));
+    handle.mouseDrag(EventOn(handle, centre + juce::Point<float>(0.0f, -40.0f), centre));
+    handle.mouseUp(EventOn(handle, centre + juce::Point<float>(0.0f, -40.0f), centre));
+    EXPECT_FLOAT_EQ(handle.mBend, 0.0f);
+    for (const std::string& write : WritesSince(mark))
+    {
+        EXPECT_EQ(write.rfind("Tension", 0), std::string::npos) << write;
+    }
+}
+
+TEST_F(BasicEnvelopeTest, TheSelectionTellsTheEndsAndTheLastPointItsPosition)
+{
+    Editor& editor = BuildStandard();
+    StatusSource source;
+    boost::signals2::signal<void()> ask;
+    source.RegisterSignal<void()>("Ask", &ask);
+
+    struct Heard : public SmartComponent
+    {
+        Heard()
+            : SmartComponent("Heard")
+        {
+            RegisterSlot<void(int)>("First", [this](int v)
+                                    { mSeen.push_back("first " + std::to_string(v)); });
+            RegisterSlot<void(int)>("Last", [this](int v)
+                                    { mSeen.push_back("last " + std::to_string(v)); });
+            RegisterSlot<void(double)>("Position", [this](double v) { mPositions.push_back(v); });
+        }
+
+        Strings mSeen;
+        std::vector<double> mPositions;
+    } heard;
+
+    DeclarativeUI::SignalConnector toHeard(&editor, &heard);
+    ASSERT_TRUE(toHeard.ConnectByName("IsFirstPointSelected", "First"));
+    ASSERT_TRUE(toHeard.ConnectByName("IsLastPointSelected", "Last"));
+    ASSERT_TRUE(toHeard.ConnectByName("SendLastPtPosition", "Position"));
+    DeclarativeUI::SignalConnector toEditor(&source, &editor);
+    ASSERT_TRUE(toEditor.ConnectByName("Ask", "LastPtPositionAsked"));
+
+    editor.SetEditedPoint(3, true);
+    EXPECT_EQ(heard.mSeen, (Strings{"first 0", "last 0", "last 1"}));
+    EXPECT_FLOAT_EQ(Value("Env Edited Point"), 3.0f / 7.0f);
+    EXPECT_FLOAT_EQ(Value("Env Edited X"), 1.0f);
+    heard.mSeen.clear();
+    editor.SetEditedPoint(0, false);
+    EXPECT_EQ(heard.mSeen, (Strings{"first 0", "last 0", "first 1"}));
+    ask();
+    // The last point's right edge: 400 + 8 of 400.
+    ASSERT_EQ(heard.mPositions.size(), 1u);
+    EXPECT_DOUBLE_EQ(heard.mPositions[0], 408.0 / 400.0);
+}
+
+TEST_F(BasicEnvelopeTest, TheScaleRoleZoomsTheCurveTowardsTheBottom)
+{
+    Editor& editor = BuildStandard({}, {"Env Scale"});
+    const float before = editor.DisplayY(1);
+    HostSets(editor, "Env Scale", 0.75f);
+    EXPECT_FLOAT_EQ(editor.mVerticalZoom, 0.5f);
+    // (c - h) x z + h: half-way between the point's centre and the bottom.
+    EXPECT_FLOAT_EQ(editor.DisplayY(1), (before - 200.0f) * 0.5f + 200.0f);
+    Snapshot(mRoot, "scale-half");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Modes
 
@@ -646,6 +727,8 @@ TEST_F(BasicEnvelopeTest, StatusChoosesTheModeOfTheEditorWithThatIndex)
         EXPECT_FLOAT_EQ(b.mFillAlpha, 2.0f * 0.2f);
         EXPECT_TRUE(b.mDrawAlpha);
         EXPECT_EQ(b.mSegmentColour.getARGB(), mode == 1 ? 0xFFFFC040u : 0xFFFF4080u);
+        // Shown in front of the edited one, without its points.
+        Snapshot(mRoot, "mode-" + std::to_string(mode) + "-in-front");
     }
     for (const int mode : {0, 1, 2})
     {
