@@ -485,6 +485,25 @@ void BasicMultiPointEnvelopEditor::BuildParamLists()
             throw std::logic_error("BasicMultiPointEnvelopEditor needs at least 1 segment");
         }
     }
+    // In a list shorter than the layout a role or a random amount may sit where a point or a
+    // tension would: that point or tension has no parameter (read as 0, never written).
+    std::vector<int32_t> taken = mRandomParams;
+    for (const int32_t role : {mPointCountRole, mEditedPointRole, mEditedXRole, mEditedYRole,
+                               mBipolarRole, mAddedPointRole, mRemovedPointRole, mLinkRole,
+                               mSnapRole, mScaleRole, mPlayheadPointRole, mPlayheadPhaseRole})
+    {
+        taken.push_back(role);
+    }
+    for (std::vector<int32_t>* list : {&mPointParams, &mTensionParams})
+    {
+        for (int32_t& position : *list)
+        {
+            if (std::find(taken.begin(), taken.end(), position) != taken.end())
+            {
+                position = -1;
+            }
+        }
+    }
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -810,6 +829,24 @@ void BasicMultiPointEnvelopEditor::CopyEndY(int from, int to)
     SendPointValues(to);
     UpdatePointPosition(to);
     NotifyPointChanged(to);
+}
+
+void BasicMultiPointEnvelopEditor::RebuildPoints(bool notify)
+{
+    IMultiPointEnvelopeEditor::RebuildPoints(notify);
+    if (mMode != 3)
+    {
+        SetPointsEditable(false);
+    }
+}
+
+void BasicMultiPointEnvelopEditor::SetPointCount(int count)
+{
+    IMultiPointEnvelopeEditor::SetPointCount(count);
+    if (mMode != 3)
+    {
+        SetPointsEditable(false);
+    }
 }
 
 void BasicMultiPointEnvelopEditor::MovePoint(int x, int y, int index, bool notify, bool relative)

@@ -102,7 +102,9 @@ public:
     void OnPointRemoved(int index) override;
     bool CanRemoveLastPoint() override;
 
-    // Editing.
+    // Editing. Points built while the editor is not edited (modes 0 to 2) stay hidden.
+    void RebuildPoints(bool notify) override;
+    void SetPointCount(int count) override;
     void MovePoint(int x, int y, int index, bool notify, bool relative) override;
     void SetBipolar(bool bipolar) override;
     void ReadAttributes(const std::vector<std::string>& parameterNames, const XmlNode* node,

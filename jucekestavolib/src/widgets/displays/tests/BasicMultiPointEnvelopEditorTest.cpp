@@ -991,6 +991,43 @@ TEST_F(BasicEnvelopeTest, UnboundPositionsReadDefaultsAndAreNeverWritten)
         << log.Dump();
 }
 
+TEST_F(BasicEnvelopeTest, ARoleWhereAPointWouldBeIsNoPoint)
+{
+    // Two points' parameters, then the count where point 3's x would be, for four points.
+    Parameters(4, {Editor::kPointCountName});
+    const Strings names{"Point1X", "Point1Y", "Point2X", "Point2Y", Editor::kPointCountName};
+    mModel.Parameter(Id(Editor::kPointCountName)).mValue = 1.0f / 3.0f;
+    Editor& editor = Build("max-points=\"4\"", names);
+    ASSERT_EQ(editor.mPointCount, 2);
+    EXPECT_EQ(editor.mPointParams[4], -1);
+    EXPECT_FLOAT_EQ(editor.GetModelPointX(2), 0.0f);
+    const size_t mark = mModel.mCalls.size();
+    const juce::Point<float> at(300.0f, 100.0f);
+    editor.mouseDown(EventOn(editor, at, at));
+    editor.mouseUp(EventOn(editor, at, at));
+    ASSERT_EQ(editor.mPointCount, 3);
+    EXPECT_EQ(std::count(mModel.mCalls.begin() + static_cast<long>(mark), mModel.mCalls.end(),
+                         "SetValue " + std::to_string(Id(Editor::kPointCountName)) + " " +
+                             Text(2.0f / 3.0f)),
+              1)
+        << "the count is written as the count only";
+    EXPECT_FLOAT_EQ(Value(Editor::kPointCountName), 2.0f / 3.0f);
+}
+
+TEST_F(BasicEnvelopeTest, PointsAddedFromTheModelStayHiddenBehindTheEditedEditor)
+{
+    Editor& editor = BuildStandard();
+    editor.SetMode(1);
+    HostSets(editor, Editor::kPointCountName, 5.0f / 7.0f);
+    ASSERT_EQ(editor.mPointCount, 6);
+    for (const auto& point : editor.mPoints)
+    {
+        EXPECT_FALSE(point->isVisible());
+    }
+    editor.SetMode(3);
+    EXPECT_TRUE(editor.mPoints.back()->isVisible());
+}
+
 TEST_F(BasicEnvelopeTest, RandomAmountsOutsideThePointsAndCountsBeyondThemAreBounded)
 {
     Editor& editor = BuildStandard("show-random=\"true\"", {"RandX2", "RandY9", "RandX0"});
