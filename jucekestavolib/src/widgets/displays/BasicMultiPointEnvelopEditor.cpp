@@ -2,8 +2,6 @@
 
 #include "CException.h"
 #include "CLog.h"
-#include "DeclarativeUI/builder/WidgetFactory.h"
-#include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/IUndoSystem.h"
@@ -127,28 +125,29 @@ BasicMultiPointEnvelopEditor::BasicMultiPointEnvelopEditor(
 
 BasicMultiPointEnvelopEditor::~BasicMultiPointEnvelopEditor() = default;
 
-std::unique_ptr<DeclarativeUI::SmartComponent>
-BasicMultiPointEnvelopEditor::Create(const DeclarativeUI::WidgetRequest& request)
+std::vector<int32_t>
+BasicMultiPointEnvelopEditor::BoundIds(const DeclarativeUI::ParamAttributes& attributes)
 {
-    const DeclarativeUI::ParamAttributes attributes =
-        DeclarativeUI::ReadParamAttributes(request.mNode, request.mName, request.mShared, "param");
     std::vector<int32_t> ids = attributes.mIds;
     if (ids.empty() && attributes.mMainParamId != -1)
     {
         ids.push_back(attributes.mMainParamId);
     }
-    auto editor = std::make_unique<BasicMultiPointEnvelopEditor>(
-        request.mName, request.mShared.GetParameterControllerGenerator(), ids);
+    return ids;
+}
+
+void BasicMultiPointEnvelopEditor::ReadRequestAttributes(
+    const DeclarativeUI::WidgetRequest& request, const DeclarativeUI::ParamAttributes& attributes)
+{
     std::vector<std::string> names;
-    for (size_t i = 0; i < editor->GetEntryCount(); ++i)
+    for (size_t i = 0; i < GetEntryCount(); ++i)
     {
-        const IParameterController* controller = editor->GetEntry(i).mController.get();
+        const IParameterController* controller = GetEntry(i).mController.get();
         names.push_back(controller != nullptr ? controller->GetName() : std::string());
     }
-    editor->ReadAttributes(names, request.mNode, request.mShared);
+    ReadAttributes(names, request.mNode, request.mShared);
     DeclarativeUI::ApplyParamAttributes(request.mNode, request.mName, request.mShared, attributes,
-                                        *editor, false);
-    return editor;
+                                        *this, false);
 }
 
 void BasicMultiPointEnvelopEditor::RegisterEditorSignalsAndSlots()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "DeclarativeUI/builder/WidgetFactory.h"
 #include "DeclarativeUI/components/IViewControlled.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/core/SShared.h"
 #include "widgets/displays/IMultiPointEnvelopeEditor.h"
 
 #include <boost/signals2/signal.hpp>
@@ -13,12 +16,6 @@
 namespace Kestavo::JuceKestavoLib
 {
 class IUndoSystem;
-
-namespace DeclarativeUI
-{
-class SShared;
-struct WidgetRequest;
-} // namespace DeclarativeUI
 
 /**
  * The multi-segment envelope editor of the GUI XML ("multisegment"), bound to parameters by
@@ -66,9 +63,27 @@ public:
                                  const std::vector<int32_t>& ids);
     ~BasicMultiPointEnvelopEditor() override;
 
-    /** The factory of "multisegment": the parameter attributes, the editor, its attributes. */
+    /**
+     * The factory of "multisegment" and of editors derived from this one (constructed from the
+     * name, the generator and the ids): the parameter attributes, the editor, its attributes.
+     */
+    template <class Editor = BasicMultiPointEnvelopEditor>
     static std::unique_ptr<DeclarativeUI::SmartComponent>
-    Create(const DeclarativeUI::WidgetRequest& request);
+    Create(const DeclarativeUI::WidgetRequest& request)
+    {
+        const DeclarativeUI::ParamAttributes attributes = DeclarativeUI::ReadParamAttributes(
+            request.mNode, request.mName, request.mShared, "param");
+        auto editor = std::make_unique<Editor>(
+            request.mName, request.mShared.GetParameterControllerGenerator(), BoundIds(attributes));
+        editor->ReadRequestAttributes(request, attributes);
+        return editor;
+    }
+
+    /** The "multiple_params" ids in order, else the "param" one. */
+    static std::vector<int32_t> BoundIds(const DeclarativeUI::ParamAttributes& attributes);
+    /** ReadAttributes with the bound parameters' names, then the node's parameter options. */
+    void ReadRequestAttributes(const DeclarativeUI::WidgetRequest& request,
+                               const DeclarativeUI::ParamAttributes& attributes);
 
     // Parameter values by id: the controller's value, 0 for an unbound id.
     virtual float GetXParamValue(int32_t id);

@@ -27,6 +27,6 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("zoomablecomponent", Created<ZoomableComponent>());
     catalogue.Register("zoomableheader", Created<ZoomableHeader>());
-    catalogue.Register("multisegment", &BasicMultiPointEnvelopEditor::Create);
+    catalogue.Register("multisegment", &BasicMultiPointEnvelopEditor::Create<>);
 }
 } // namespace Kestavo::JuceKestavoLib
