@@ -2,6 +2,9 @@
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
+#include "widgets/displays/ImageVuMeter.h"
+#include "widgets/displays/SoftVuMeter.h"
+#include "widgets/displays/VuMeter.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/displays/ZoomableHeader.h"
 
@@ -27,6 +30,16 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("zoomablecomponent", Created<ZoomableComponent>());
     catalogue.Register("zoomableheader", Created<ZoomableHeader>());
+    // The meters' "optionalcolor" children are data, never components.
+    catalogue.Register("softvumeter",
+                       [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+                       {
+                           request.mBuildChildren = false;
+                           return SoftVuMeter::Create(request.mNode, request.mName,
+                                                      request.mShared);
+                       });
+    catalogue.Register("imagevumeter", Created<ImageVuMeter>());
+    catalogue.Register("vumeter", Created<VuMeter>());
     catalogue.Register("multisegment", &BasicMultiPointEnvelopEditor::Create<>);
 }
 } // namespace Kestavo::JuceKestavoLib

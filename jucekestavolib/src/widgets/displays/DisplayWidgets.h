@@ -9,8 +9,8 @@ class CreatorCatalogue;
 
 /**
  * Registers the display widgets with the widget factory: the scrolling and zooming frame
- * "zoomablecomponent" and its edge bands "zoomableheader", and the multi-segment envelope editor
- * "multisegment". @thread message
+ * "zoomablecomponent" and its edge bands "zoomableheader"; the level meters "softvumeter",
+ * "imagevumeter" and "vumeter"; the multi-segment envelope editor "multisegment". @thread message
  */
 void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -76,6 +76,9 @@
 #include "widgets/containers/DraggableSlot.h"
 #include "widgets/containers/Flex.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
+#include "widgets/displays/ImageVuMeter.h"
+#include "widgets/displays/SoftVuMeter.h"
+#include "widgets/displays/VuMeter.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/displays/ZoomableHeader.h"
 #include "widgets/frame/ATopLevelComponent.h"
@@ -96,6 +99,9 @@
 #include "widgets/frame/buttons/IButton.h"
 #include "widgets/logic/CopyBlockComponent.h"
 #include "widgets/logic/Cursor.h"
+#include "widgets/logic/HighlightContainer.h"
+#include "widgets/logic/HighlightMenu.h"
+#include "widgets/logic/HighlightOverlay.h"
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
 #include "widgets/sliders/ISlider.h"
@@ -397,6 +403,26 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::TextLayout), false},
     {"liveclock", R"(<liveclock title="T" x="0" y="0" w="40" h="40" param="VcfCutoff"/>)",
      typeid(JuceKestavoLib::LiveClock), false},
+    // The overlay has one name; its row finds it by that name.
+    {"highlight_overlay",
+     R"(<highlight_overlay title="Highlight Overlay" x="0" y="0" w="600" h="400"/>)",
+     typeid(JuceKestavoLib::HighlightOverlay), false},
+    // Without a highlighted-region parameter: the three switches only.
+    {"highlightcontainer",
+     R"(<highlight_overlay title="Highlight Overlay" x="0" y="0" w="600" h="400"/>
+       <highlightcontainer title="T" x="0" y="0" w="100" h="100" comp="K" highlight-method="none">
+         <multiple_params title="highlight-on" param="PolyMode"/>
+         <multiple_params title="highlight-edit" param="VelGain"/>
+         <multiple_params title="highlight-hover" param="VelLpf"/>
+         <component title="K" x="10" y="10" w="80" h="80"/>
+       </highlightcontainer>)",
+     typeid(JuceKestavoLib::HighlightContainer), false},
+    {"highlightmenu", R"(<highlightmenu title="T" x="0" y="0" w="60" h="20" button="B">
+         <multiple_params title="highlight-on" param="PolyMode"/>
+         <multiple_params title="highlight-edit" param="VelGain"/>
+         <multiple_params title="highlight-hover" param="VelLpf"/>
+       </highlightmenu>)",
+     typeid(JuceKestavoLib::HighlightMenu), false},
     {"zoomablecomponent", R"(<zoomablecomponent title="T" x="0" y="0" w="200" h="100"
          attached_comp="Content"><component title="Content" x="0" y="0" w="400" h="300"/>
        </zoomablecomponent>)",
@@ -415,6 +441,15 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::DraggableSlot), false},
     {"opengl-smartcomponent", R"(<opengl-smartcomponent title="T" x="0" y="0" w="200" h="120"/>)",
      typeid(JuceKestavoLib::OpenGLRenderedSmartComponent), false},
+    // The meters, bound to a number parameter; a colour zone is data, not a component.
+    {"softvumeter", R"(<softvumeter title="T" x="0" y="0" w="20" h="200" param="VcfCutoff"
+         fg-color="#FF00C000"><optionalcolor threshold="-6" color="#FFE00000"/></softvumeter>)",
+     typeid(JuceKestavoLib::SoftVuMeter), false},
+    {"imagevumeter", R"(<imagevumeter title="T" x="0" y="0" w="20" h="200" param="VcfCutoff"/>)",
+     typeid(JuceKestavoLib::ImageVuMeter), false},
+    {"vumeter", R"(<vumeter title="T" x="0" y="0" w="20" h="200" param="VcfCutoff"
+         bg-color="#FF2040C0" edge-color="#FFFFFFFF"/>)",
+     typeid(JuceKestavoLib::VuMeter), false},
     // The instrument has no envelope parameters: two points on four numbers and a tension, and
     // no point count parameter (the editor keeps its two points).
     {"multisegment", R"(<multisegment title="T" x="0" y="0" w="300" h="120"
@@ -439,6 +474,15 @@ const RefusedTag kRefusedTags[] = {
     {"draggable_slot_container",
      R"(<draggable_slot_container title="T" x="0" y="0" w="200" h="40" param="VcfCutoff"/>)",
      "DraggableSlotContainer: the first parameter must be a data (processing order)."},
+    // The instrument has no parameter that holds a highlighted region (8 bytes).
+    {"highlightcontainer",
+     R"(<highlight_overlay title="Highlight Overlay" x="0" y="0" w="600" h="400"/>
+       <highlightcontainer title="T" x="0" y="0" w="100" h="100" comp="K" highlight-method="border">
+         <multiple_params title="highlight-on" param="PolyMode"/>
+         <multiple_params title="highlighted-region" param="VcfCutoff"/>
+         <component title="K" x="10" y="10" w="80" h="80"/>
+       </highlightcontainer>)",
+     "HighlightContainer: highlighted-region parameter must be a data of size 8"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -667,7 +711,10 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
                 row.mElement + "</components></root>");
         ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
             << builder->GetErrorText();
-        const std::string name = std::string(row.mTag) == "message-popup" ? "T MessagePopup" : "T";
+        const std::string tag(row.mTag);
+        const std::string name = tag == "message-popup"       ? "T MessagePopup"
+                                 : tag == "highlight_overlay" ? "Highlight Overlay"
+                                                              : "T";
         SmartComponent* built = builder->FindRegisteredComponent(name);
         ASSERT_NE(built, nullptr);
         EXPECT_TRUE(typeid(*built) == row.mClass) << typeid(*built).name();
