@@ -2,7 +2,9 @@
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
+#include "widgets/displays/FileNavigator.h"
 #include "widgets/displays/ImageVuMeter.h"
+#include "widgets/displays/LoggerOutputView.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
 #include "widgets/displays/ZoomableComponent.h"
@@ -40,6 +42,8 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                        });
     catalogue.Register("imagevumeter", Created<ImageVuMeter>());
     catalogue.Register("vumeter", Created<VuMeter>());
+    catalogue.Register("file_navigator", Created<FileNavigator>());
+    catalogue.Register("logger_output", Created<LoggerOutputView>());
     catalogue.Register("multisegment", &BasicMultiPointEnvelopEditor::Create<>);
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -10,7 +10,8 @@ class CreatorCatalogue;
 /**
  * Registers the display widgets with the widget factory: the scrolling and zooming frame
  * "zoomablecomponent" and its edge bands "zoomableheader"; the level meters "softvumeter",
- * "imagevumeter" and "vumeter"; the multi-segment envelope editor "multisegment". @thread message
+ * "imagevumeter" and "vumeter"; the file navigator "file_navigator" and the log view
+ * "logger_output"; the multi-segment envelope editor "multisegment". @thread message
  */
 void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -76,7 +76,9 @@
 #include "widgets/containers/DraggableSlot.h"
 #include "widgets/containers/Flex.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
+#include "widgets/displays/FileNavigator.h"
 #include "widgets/displays/ImageVuMeter.h"
+#include "widgets/displays/LoggerOutputView.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
 #include "widgets/displays/ZoomableComponent.h"
@@ -450,6 +452,10 @@ const CataloguedTag kCataloguedTags[] = {
     {"vumeter", R"(<vumeter title="T" x="0" y="0" w="20" h="200" param="VcfCutoff"
          bg-color="#FF2040C0" edge-color="#FFFFFFFF"/>)",
      typeid(JuceKestavoLib::VuMeter), false},
+    {"file_navigator", R"(<file_navigator title="T" x="0" y="0" w="100" h="20"/>)",
+     typeid(JuceKestavoLib::FileNavigator), false},
+    {"logger_output", R"(<logger_output title="T" x="0" y="0" w="300" h="200"/>)",
+     typeid(JuceKestavoLib::LoggerOutputView), false},
     // The instrument has no envelope parameters: two points on four numbers and a tension, and
     // no point count parameter (the editor keeps its two points).
     {"multisegment", R"(<multisegment title="T" x="0" y="0" w="300" h="120"
