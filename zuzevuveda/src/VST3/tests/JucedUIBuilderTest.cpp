@@ -76,9 +76,11 @@
 #include "widgets/containers/DraggableSlot.h"
 #include "widgets/containers/Flex.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
+#include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
 #include "widgets/displays/ImageVuMeter.h"
 #include "widgets/displays/LoggerOutputView.h"
+#include "widgets/displays/PartialSelector.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
 #include "widgets/displays/ZoomableComponent.h"
@@ -456,6 +458,12 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::FileNavigator), false},
     {"logger_output", R"(<logger_output title="T" x="0" y="0" w="300" h="200"/>)",
      typeid(JuceKestavoLib::LoggerOutputView), false},
+    {"partialselector", R"(<partialselector title="T" x="0" y="0" w="60" h="30" nb-partial="1"
+         param="LfoWave"><multiple_params param="Violin"/>
+         <label title="T_Item_1" x="0" y="0" w="30" h="30"/></partialselector>)",
+     typeid(JuceKestavoLib::PartialSelector), false},
+    {"copyicon", R"(<copyicon title="T" x="0" y="0" w="20" h="20" index="1" text="C"/>)",
+     typeid(JuceKestavoLib::CopyIcon), false},
     // The instrument has no envelope parameters: two points on four numbers and a tension, and
     // no point count parameter (the editor keeps its two points).
     {"multisegment", R"(<multisegment title="T" x="0" y="0" w="300" h="120"
@@ -2117,6 +2125,90 @@ TEST_F(JucedUIBuilderTest, TheMessageBarOfThePluginsBuilderShowsTheTipsOfHovered
     EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Opens the manual");
     help->mouseExit(event(*help));
     EXPECT_EQ(texts->GetCurrent(), nullptr);
+}
+
+TEST_F(JucedUIBuilderTest, CopyIconsOfThePluginsBuilderShowTheirCopyAndPasteTips)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    std::string icons;
+    std::string connects;
+    for (const std::string n : {"1", "2"})
+    {
+        icons += R"(<copyicon title="C)" + n + R"(" x=")" + std::to_string(40 * (n[0] - '0')) +
+                 R"(" y="40" w="20" h="20" index=")" + n +
+                 R"(" text="C" tooltip-copy="Copy the part" tooltip-paste="Paste here"/>)";
+        connects += R"(<connect src="Row" signal="PartialSelect_ItemStatus" slot="UpdateStatus" )"
+                    R"(dest="C)" +
+                    n + R"("/>)";
+    }
+    const std::string path = folder.Write("copy_gui.xml", R"(<root syntax_version="2">
+        <sharedcomponents>
+          <messagemanager x="0" y="180" w="200" h="20" show-description="0"/>
+        </sharedcomponents>
+        <components x="0" y="0" w="400" h="200">
+          <autoscroll-label title="Toolbar_bottom_Description" x="0" y="160" w="300" h="20"/>
+          <partialselector title="Row" x="0" y="0" w="100" h="30" nb-partial="2" param="LfoWave"
+                           partial-active-color="#FFFFA000" partial-default-color="#FF404040">
+            <multiple_params param="Violin"/><multiple_params param="Viola"/>
+            <label title="Row_Item_1" x="0" y="0" w="40" h="30"/>
+            <label title="Row_Item_2" x="40" y="0" w="40" h="30"/>
+          </partialselector>)" + icons +
+                                                              R"(</components><actions>
+          <connect src="Row" signal="SCList_LastActive" slot="PartialSelect_LastActive"
+                   dest="Row"/>)" + connects + "</actions></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* row =
+        dynamic_cast<JuceKestavoLib::PartialSelector*>(builder->FindRegisteredComponent("Row"));
+    auto* first = dynamic_cast<JuceKestavoLib::CopyIcon*>(builder->FindRegisteredComponent("C1"));
+    auto* second = dynamic_cast<JuceKestavoLib::CopyIcon*>(builder->FindRegisteredComponent("C2"));
+    auto* bar = dynamic_cast<JuceKestavoLib::MessageManager*>(
+        builder->FindRegisteredComponent("Message Manager"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
+
+    const juce::Time now = juce::Time::getCurrentTime();
+    const auto event = [&](SmartComponent& widget, juce::ModifierKeys mods)
+    {
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, mods,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, &widget, &widget, now, {5.0f, 5.0f}, now, 1,
+            false);
+    };
+    const auto tipOf = [&](SmartComponent& widget)
+    {
+        widget.mouseEnter(event(widget, {}));
+        const std::string tip = bar->GetDescriptionLabel()->GetText();
+        widget.mouseExit(event(widget, {}));
+        return tip;
+    };
+    // A click on the first partial makes it active, the real parameters follow.
+    SmartComponent& item = *row->GetItems().at(0).mItem;
+    item.mouseDown(event(item, juce::ModifierKeys::leftButtonModifier));
+    item.mouseUp(event(item, {}));
+    EXPECT_EQ(row->GetActivePartial(), 0);
+    EXPECT_NEAR(mController->GetParamValue(Id("Violin")), 1.0f, 1e-6f);
+    EXPECT_EQ(first->GetState(), 3);
+    EXPECT_EQ(second->GetState(), 0);
+
+    EXPECT_EQ(tipOf(*first), "Copy the part");
+    first->SetPasteMode(1);
+    second->SetPasteMode(1);
+    EXPECT_EQ(tipOf(*first), "Cancel Copy/Paste");
+    EXPECT_EQ(tipOf(*second), "Paste here");
+    first->SetPasteMode(0);
+    second->SetPasteMode(0);
+    EXPECT_EQ(tipOf(*first), "Copy the part");
+    EXPECT_EQ(first->GetState(), 0);
 }
 
 TEST_F(JucedUIBuilderTest, ASoftKnobOfThePluginsBuilderEditsAndFollowsTheRealParameter)
