@@ -12,6 +12,7 @@
 #include "DeclarativeUI/components/DropComponentMouseGroup.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/components/SmartComponentMouseGroup.h"
+#include "DeclarativeUI/rootview/ViewComp.h"
 #include "GUI/JucedGuiParamController.h"
 #include "GUI/PresetBar.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
@@ -44,6 +45,7 @@
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
+#include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
 #include "lookandfeel/AColour.h"
 #include "lookandfeel/ALookAndFeel.h"
@@ -103,11 +105,13 @@
 #include "widgets/frame/buttons/IButton.h"
 #include "widgets/logic/CopyBlockComponent.h"
 #include "widgets/logic/Cursor.h"
+#include "widgets/logic/FileDropTarget.h"
 #include "widgets/logic/HighlightContainer.h"
 #include "widgets/logic/HighlightMenu.h"
 #include "widgets/logic/HighlightOverlay.h"
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
+#include "widgets/logic/WindowResizerButton.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithMagnetism.h"
@@ -464,6 +468,15 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::PartialSelector), false},
     {"copyicon", R"(<copyicon title="T" x="0" y="0" w="20" h="20" index="1" text="C"/>)",
      typeid(JuceKestavoLib::CopyIcon), false},
+    {"windowresizerbutton", R"(<windowresizerbutton title="T" x="0" y="0" w="80" h="30"
+         text="Wide" width-resize="200" height-resize="0"/>)",
+     typeid(JuceKestavoLib::WindowResizerButton), false},
+    {"windowresizerbuttoncontrolled", R"(<windowresizerbuttoncontrolled title="T" x="0" y="0"
+         w="80" h="30" param="Trumpet" text="Wide" width-resize="200"/>)",
+     typeid(JuceKestavoLib::WindowResizerButtonControlled), false},
+    {"filedroptarget", R"(<filedroptarget title="T" x="0" y="0" w="200" h="60" text="Drop"
+         wildcard="*.wav;*.aif" fg-color-drag="#80E0C020" drag-text="Release"/>)",
+     typeid(JuceKestavoLib::FileDropTarget), false},
     // The instrument has no envelope parameters: two points on four numbers and a tension, and
     // no point count parameter (the editor keeps its two points).
     {"multisegment", R"(<multisegment title="T" x="0" y="0" w="300" h="120"
@@ -497,6 +510,11 @@ const RefusedTag kRefusedTags[] = {
          <component title="K" x="10" y="10" w="80" h="80"/>
        </highlightcontainer>)",
      "HighlightContainer: highlighted-region parameter must be a data of size 8"},
+    // The instrument has no per-voice dispersion parameters.
+    {"dispersion_panel",
+     R"(<dispersion_panel title="T" x="0" y="0" w="400" h="200" nb-voices="8" param="VcfCutoff"/>)",
+     "[DispersionPanel] Dispersion panel must define a discrete parameter named "
+     "Dispersion_ParameterSelection"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -3566,6 +3584,68 @@ TEST_F(JucedUIBuilderTest, AMiniPresetManagerSavesAndLoadsTheInstrumentsParamete
     gUndoNow += 5000 * kUndoMs;
     history.Undo();
     EXPECT_EQ(mController->GetParamValue(effect), 1.0f);
+}
+
+TEST_F(JucedUIBuilderTest, AResizerButtonOnARealParameterResizesTheRootViewWithTheHost)
+{
+    const ParamId trumpet = Id("Trumpet");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, trumpet, ParamValue(0.0f)));
+    JuceKestavoLib::DeclarativeUI::ViewComp root("Root");
+    root.GetRenderContext().SetOwner(&root);
+    root.SetSize(420, 160);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("resizer_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="420" h="160">
+          <windowresizerbuttoncontrolled title="Wide" x="10" y="10" w="100" h="30"
+              param="Trumpet" text="Wide" bg-color="#FF303848" bg-active-color="#FFE0A040"
+              text-color="#FFFFFFFF" width-resize="120" height-resize="40"/>
+          <filedroptarget title="Drop" x="130" y="10" w="200" h="60" text="Drop a .wav"
+              bg-color="#FF202020" text-color="#FFFFFFFF" wildcard="*.wav"
+              use-bg-color="1" fg-color-drag="#FF2060A0" drag-text="Release to load"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    EXPECT_EQ(root.getWidth(), 420);
+    EXPECT_EQ(root.getHeight(), 160);
+
+    // The host switches the parameter on, then off: the editor follows.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, trumpet, ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(root.getWidth(), 540);
+    EXPECT_EQ(root.getHeight(), 200);
+    auto* drop =
+        dynamic_cast<JuceKestavoLib::FileDropTarget*>(builder->FindRegisteredComponent("Drop"));
+    ASSERT_NE(drop, nullptr);
+    const std::string sample = folder.Write("Kick.WAV", "RIFF");
+    juce::StringArray files;
+    files.add(juce::String::fromUTF8(sample.c_str()));
+    ASSERT_TRUE(drop->isInterestedInFileDrag(files));
+    drop->fileDragEnter(files, 5, 5);
+    const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::Image shot(juce::Image::RGB, picture.getWidth(), picture.getHeight(), true);
+        {
+            juce::Graphics g(shot);
+            g.fillAll(juce::Colours::black);
+            g.drawImageAt(picture, 0, 0);
+        }
+        const juce::File target(juce::String(shots) + "/resizer-and-drop.png");
+        target.deleteFile();
+        juce::FileOutputStream out(target);
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+    // The widgets follow the root's new size; a corner of the target shows the drag colour.
+    const juce::Point<int> corner = drop->getBounds().getTopLeft() + juce::Point<int>(4, 4);
+    EXPECT_EQ(picture.getPixelAt(corner.x, corner.y), juce::Colour(0xFF2060A0u));
+    drop->fileDragExit(files);
+
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, trumpet, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(root.getWidth(), 420);
+    EXPECT_EQ(root.getHeight(), 160);
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
 
