@@ -1,6 +1,7 @@
 #include "widgets/displays/DisplayWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
 #include "widgets/displays/ImageVuMeter.h"
@@ -47,5 +48,6 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("logger_output", Created<LoggerOutputView>());
     catalogue.Register("partialselector", Created<PartialSelector>());
     catalogue.Register("copyicon", Created<CopyIcon>());
+    catalogue.Register("multisegment", &BasicMultiPointEnvelopEditor::Create<>);
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -83,6 +83,7 @@
 #include "widgets/containers/ComponentFlasher.h"
 #include "widgets/containers/DraggableSlot.h"
 #include "widgets/containers/Flex.h"
+#include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
 #include "widgets/displays/ImageVuMeter.h"
@@ -494,6 +495,15 @@ const CataloguedTag kCataloguedTags[] = {
     {"spectrum", R"(<spectrum title="T" x="0" y="0" w="200" h="100"
          param="MacroAssignedParamIdChanged"/>)",
      typeid(JuceKestavoLib::Spectrum), false},
+    // The instrument has no envelope parameters: two points on four numbers and a tension, and
+    // no point count parameter (the editor keeps its two points).
+    {"multisegment", R"(<multisegment title="T" x="0" y="0" w="300" h="120"
+         segment-color="#FF40C0FF" max-points="2" widgets-scale="0.25">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoFade"/>
+       </multisegment>)",
+     typeid(JuceKestavoLib::BasicMultiPointEnvelopEditor), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -3771,5 +3781,76 @@ TEST_F(JucedUIBuilderTest, AResizerButtonOnARealParameterResizesTheRootViewWithT
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(root.getWidth(), 420);
     EXPECT_EQ(root.getHeight(), 160);
+}
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+TEST_F(JucedUIBuilderTest, APointAddedToAMultisegmentEditorIsOneStepOfThePluginsUndoHistory)
+{
+    // Three points on six numbers, two tensions after them (at 2 x 3).
+    const std::vector<std::string> names = {"VelGain",  "VelLpf",  "AtGain",   "AtLpf",
+                                            "LfoDelay", "LfoFade", "VibDepth", "TremDepth"};
+    const int32_t source = mController->RegisterController(Id(names.front()), nullptr);
+    const float initial[] = {0.0f, 0.5f, 1.0f, 0.25f, 0.6f, 0.7f, 0.5f, 0.5f};
+    for (size_t k = 0; k < names.size(); ++k)
+    {
+        mController->SetParamValue(source, Id(names[k]), ParamValue(initial[k]));
+    }
+    UndoSystem& undo = mController->GetUndoHistory();
+    mController->SetUndoActive(true, true);
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    std::string element = R"(<multisegment title="E" x="0" y="0" w="300" h="120"
+        segment-color="#FF40C0FF" max-points="3" widgets-scale="0.25">)";
+    for (const std::string& name : names)
+    {
+        element += R"(<multiple_params param=")" + name + R"("/>)";
+    }
+    const std::string path = folder.Write(
+        "envelope_gui.xml", R"(<root syntax_version="2"><components x="0" y="0" w="300" h="120">)" +
+                                element + "</multisegment></components></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* editor = dynamic_cast<JuceKestavoLib::BasicMultiPointEnvelopEditor*>(
+        builder->FindRegisteredComponent("E"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->mPointCount, 2) << "no point count parameter: min points";
+
+    const juce::Point<float> at(75.0f, 60.0f);
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(), at,
+                                 juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, editor, editor, now, at, now, 1, false);
+    editor->mouseDown(press);
+    editor->mouseUp(press);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    ASSERT_EQ(editor->mPointCount, 3);
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::Image shot(juce::Image::RGB, root.getWidth(), root.getHeight(), true);
+        {
+            juce::Graphics g(shot);
+            g.fillAll(juce::Colours::black);
+            root.paintEntireComponent(g, false);
+        }
+        const juce::File target(juce::String(shots) + "/multisegment-editor.png");
+        target.deleteFile();
+        juce::FileOutputStream out(target);
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("AtGain")), 0.25f) << "75 of 300";
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("LfoDelay")), 1.0f) << "the last point";
+    ASSERT_EQ(undo.GetSize(), 1);
+    EXPECT_EQ(undo.GetDescription(1), "E : Adding Point");
+
+    undo.Undo();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("AtGain")), 1.0f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("LfoFade")), 0.7f);
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
