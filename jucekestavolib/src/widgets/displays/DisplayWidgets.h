@@ -9,7 +9,8 @@ class CreatorCatalogue;
 
 /**
  * Registers the display widgets with the widget factory: the scrolling and zooming frame
- * "zoomablecomponent" and its edge bands "zoomableheader". @thread message
+ * "zoomablecomponent" and its edge bands "zoomableheader"; the web view "webbrowser".
+ * @thread message
  */
 void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib
