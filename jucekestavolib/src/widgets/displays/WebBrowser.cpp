@@ -14,6 +14,7 @@
 #include <link.h>
 #include <mutex>
 #include <pthread.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 namespace Kestavo::JuceKestavoLib
@@ -40,6 +41,9 @@ void OnForkChild()
 {
     if (gForkingView.load())
     {
+        // The host's buffered output belongs to the host: the child would write it again.
+        ::__fpurge(stdout);
+        ::__fpurge(stderr);
         std::atexit(EndChildWithoutHostExitHandlers);
     }
 }
@@ -124,7 +128,9 @@ std::string FindRuntimeFolder(const WebBrowser::RuntimeLibraries& libraries)
             return {};
         }
         ::dlerror();
-        void* handle = ::dlopen(name->c_str(), RTLD_LAZY | RTLD_LOCAL);
+        // RTLD_NODELETE: WebKit's initialisers start threads of its own, which would run on in
+        // unmapped code once dlclose unloaded the library.
+        void* handle = ::dlopen(name->c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
         if (handle == nullptr)
         {
             const char* error = ::dlerror();
@@ -226,6 +232,9 @@ WebBrowser::WebBrowser(const std::string& name)
 {
     SetBackgroundColour(juce::Colour(0xffffffffu));
     SetText("Loading...");
+    // The editor's text colour is white: on the white area the text would not show. A
+    // "text-color" of the GUI XML still replaces it.
+    SetTextColour(juce::Colour(0xff303030u));
     RegisterSignal("newurl", &mNewUrl);
     RegisterSignal("newurlfinished", &mNewUrlFinished);
     mWatcher = std::make_unique<ShowingWatcher>(*this);

@@ -72,6 +72,7 @@
 #include "widgets/basic/VuMeterPeakDisplay.h"
 #include "widgets/containers/DraggableSlot.h"
 #include "widgets/containers/Flex.h"
+#include "widgets/displays/WebBrowser.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/displays/ZoomableHeader.h"
 #include "widgets/frame/ATopLevelComponent.h"
@@ -411,6 +412,9 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::DraggableSlot), false},
     {"opengl-smartcomponent", R"(<opengl-smartcomponent title="T" x="0" y="0" w="200" h="120"/>)",
      typeid(JuceKestavoLib::OpenGLRenderedSmartComponent), false},
+    // Not on the desktop here: white with "Loading...", no view is made.
+    {"webbrowser", R"(<webbrowser title="T" x="0" y="0" w="200" h="100"/>)",
+     typeid(JuceKestavoLib::WebBrowser), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
