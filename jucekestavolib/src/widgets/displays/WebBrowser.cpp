@@ -3,12 +3,14 @@
 #include "CLog.h"
 #include "DeclarativeUI/components/UrlLauncher.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <link.h>
@@ -16,6 +18,7 @@
 #include <pthread.h>
 #include <stdio_ext.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -97,6 +100,73 @@ private:
     bool mBlocked = false;
     bool mWasPending = false;
 };
+
+/** The pipes among this process's open descriptors: descriptor, pipe inode, read end. */
+struct OpenPipe
+{
+    int mFd;
+    std::string mInode;
+    bool mReadEnd;
+};
+
+std::vector<OpenPipe> OpenPipes()
+{
+    std::vector<OpenPipe> pipes;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+        {
+            continue;
+        }
+        std::error_code linkError;
+        const std::string target = std::filesystem::read_symlink(entry.path(), linkError).string();
+        if (linkError || target.rfind("pipe:", 0) != 0)
+        {
+            continue;
+        }
+        const int fd = std::stoi(name);
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags == -1)
+        {
+            continue;
+        }
+        pipes.push_back({fd, target, (flags & O_ACCMODE) == O_RDONLY});
+    }
+    return pipes;
+}
+
+/**
+ * The descriptor on which a view made between the two listings reads its child's messages: the
+ * one new read end of a pipe whose other end is not in this process (it is in the child); -1
+ * when that is not exactly one.
+ */
+int FindChildChannel(const std::vector<OpenPipe>& before, const std::vector<OpenPipe>& after)
+{
+    int found = -1;
+    for (const OpenPipe& pipe : after)
+    {
+        const auto same = [&pipe](const OpenPipe& other) { return other.mFd == pipe.mFd; };
+        if (!pipe.mReadEnd || std::any_of(before.begin(), before.end(), same))
+        {
+            continue;
+        }
+        const auto ends =
+            std::count_if(after.begin(), after.end(),
+                          [&pipe](const OpenPipe& other) { return other.mInode == pipe.mInode; });
+        if (ends != 1)
+        {
+            continue;
+        }
+        if (found != -1)
+        {
+            return -1;
+        }
+        found = pipe.mFd;
+    }
+    return found;
+}
 
 /** A url as a log line can carry it: at most 200 bytes, control bytes shown as '?'. */
 std::string ForLog(std::string_view url)
@@ -245,9 +315,25 @@ WebBrowser::~WebBrowser()
     mWatcher.reset();
     if (mView != nullptr)
     {
-        // Ends the child: JUCE sends it "quit" and waits for it.
         const ScopedSigpipeBlock block;
+        // JUCE's reader of the child's messages never leaves its read loop once the child has
+        // gone (end of file), and the view's destruction waits for that thread. The channel is
+        // swapped for an empty pipe first: the reader then finds nothing to read and ends. What
+        // the child still had to say is not needed any more.
+        int spare[2] = {-1, -1};
+        if (mChildChannel >= 0 && ::pipe2(spare, O_NONBLOCK | O_CLOEXEC) == 0)
+        {
+            ::dup2(spare[0], mChildChannel);
+        }
+        // Ends the child: JUCE sends it "quit" and waits for it.
         mView.reset();
+        for (const int end : spare)
+        {
+            if (end >= 0)
+            {
+                ::close(end);
+            }
+        }
     }
 }
 
@@ -307,9 +393,11 @@ void WebBrowser::UpdateView()
     if (mView == nullptr)
     {
         InstallForkHandlerOnce();
+        const std::vector<OpenPipe> before = OpenPipes();
         gForkingView = true;
         mView = std::make_unique<View>(*this);
         gForkingView = false;
+        mChildChannel = FindChildChannel(before, OpenPipes());
         mView->setBounds(getLocalBounds());
         addAndMakeVisible(*mView);
     }

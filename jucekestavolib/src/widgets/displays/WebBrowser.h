@@ -76,6 +76,8 @@ private:
     // The url last handed to the view, so that a repeated SetUrl does not reload.
     std::string mLoadedUrl;
     std::unique_ptr<View> mView;
+    // The descriptor on which the view reads its child's messages; -1 when unknown.
+    int mChildChannel = -1;
     std::unique_ptr<ShowingWatcher> mWatcher;
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -590,6 +590,28 @@ TEST_F(WebBrowserViewTest, AServerThatNeverAnswersLeavesTheViewWhiteAndTheEditor
     EXPECT_TRUE(ChildProcesses().empty());
 }
 
+TEST_F(WebBrowserViewTest, AViewWhoseProcessDiedTakesANewUrlAndClosesWithoutHanging)
+{
+    const LoopbackServer server({{"/page.html", Page("#ff0000")}, {"/blue.html", Page("#0000ff")}});
+    const std::string url = server.Url("/page.html");
+    WebBrowser* web = Build(WebElement(url));
+    ASSERT_NE(web, nullptr);
+    SignalLog signals;
+    signals.Listen(*web, "newurlfinished");
+    Show();
+    ASSERT_TRUE(DispatchUntil([&] { return signals.Has("newurlfinished", url); }));
+    const std::vector<pid_t> children = ChildProcesses();
+    ASSERT_EQ(children.size(), 1u);
+    ::kill(children.front(), SIGKILL);
+    Dispatch(300);
+    // Written to the dead child's pipe: SIGPIPE would end the test process.
+    web->SetUrl(server.Url("/blue.html"));
+    Dispatch(300);
+    // Closing would wait for ever for JUCE's reader of the dead child's messages.
+    Close();
+    EXPECT_TRUE(ChildProcesses().empty());
+}
+
 struct RefusedUrl
 {
     const char* mName;
