@@ -1,6 +1,7 @@
 #include "widgets/containers/ContainerWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/containers/ComponentFlasher.h"
 #include "widgets/containers/DraggableSlot.h"
 #include "widgets/containers/DraggableSlotContainer.h"
 #include "widgets/containers/Flex.h"
@@ -36,5 +37,8 @@ void RegisterContainerWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("flex-vertical", CreatedFlex(false));
     catalogue.Register("draggable_slot_container", Created<DraggableSlotContainer>());
     catalogue.Register("draggable_slot", Created<DraggableSlot>());
+    catalogue.RegisterAction(
+        "component-flasher", [](const DeclarativeUI::ActionRequest& request)
+        { return ComponentFlasher::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib
