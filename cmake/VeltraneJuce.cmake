@@ -33,7 +33,9 @@ set(VELTRANE_JUCE_DEFINITIONS
     JUCE_INCLUDE_JPEGLIB_CODE=0
     JUCE_INCLUDE_ZLIB_CODE=0
     JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_WEB_BROWSER=0
+    # The web view widget: JUCE opens WebKit2GTK and GTK with dlopen at run time, nothing more
+    # is linked.
+    JUCE_WEB_BROWSER=1
     # https for the preview streams (JUCE's own socket code speaks plain http only).
     JUCE_USE_CURL=1
     JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
@@ -73,6 +75,12 @@ find_package(CURL REQUIRED)
 target_link_libraries(veltrane_juce_base PUBLIC
     PNG::PNG JPEG::JPEG ZLIB::ZLIB CURL::libcurl
     FLAC vorbisenc vorbisfile vorbis ogg)
+# juce_gui_extra.cpp includes the GTK and WebKit2GTK headers for its web browser; only their
+# include flags are needed (the libraries themselves are opened at run time, by the names
+# "libwebkit2gtk-4.0.so" and "libgtk-3.so" that the -dev packages install).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VELTRANE_WEBKIT REQUIRED webkit2gtk-4.0 gtk+-x11-3.0)
+target_include_directories(veltrane_juce_base SYSTEM PRIVATE ${VELTRANE_WEBKIT_INCLUDE_DIRS})
 
 # veltrane_add_juce_processors(name DEFINITIONS ...)
 # juce_audio_processors compiled with the given configuration into the archive `name`, which

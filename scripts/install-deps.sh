@@ -36,6 +36,9 @@ packages=(
     libxtst-dev
     # the editor opens links through "setsid -f xdg-open" (setsid: util-linux)
     util-linux
+    # the web view: JUCE's web browser includes their headers and opens "libwebkit2gtk-4.0.so"
+    # and "libgtk-3.so" (names only the -dev packages install) at run time
+    libwebkit2gtk-4.0-dev libgtk-3-dev
 )
 
 if [ "${1:-}" = "--fuzz" ]; then

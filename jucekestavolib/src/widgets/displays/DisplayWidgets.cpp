@@ -9,6 +9,7 @@
 #include "widgets/displays/PartialSelector.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
+#include "widgets/displays/WebBrowser.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/displays/ZoomableHeader.h"
 
@@ -49,5 +50,7 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("partialselector", Created<PartialSelector>());
     catalogue.Register("copyicon", Created<CopyIcon>());
     catalogue.Register("multisegment", &BasicMultiPointEnvelopEditor::Create<>);
+    catalogue.Register("webbrowser", [](const WidgetRequest& request)
+                       { return WebBrowser::Create(request.mName); });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -12,7 +12,7 @@ class CreatorCatalogue;
  * "zoomablecomponent" and its edge bands "zoomableheader"; the level meters "softvumeter",
  * "imagevumeter" and "vumeter"; the file navigator "file_navigator" and the log view
  * "logger_output"; the row of partials "partialselector" and its copy icons "copyicon"; the
- * multi-segment envelope editor "multisegment". @thread message
+ * multi-segment envelope editor "multisegment"; the web view "webbrowser". @thread message
  */
 void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -91,6 +91,7 @@
 #include "widgets/displays/PartialSelector.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
+#include "widgets/displays/WebBrowser.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/displays/ZoomableHeader.h"
 #include "widgets/frame/ATopLevelComponent.h"
@@ -504,6 +505,9 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params param="LfoFade"/>
        </multisegment>)",
      typeid(JuceKestavoLib::BasicMultiPointEnvelopEditor), false},
+    // Not on the desktop here: white with "Loading...", no view is made.
+    {"webbrowser", R"(<webbrowser title="T" x="0" y="0" w="200" h="100"/>)",
+     typeid(JuceKestavoLib::WebBrowser), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
