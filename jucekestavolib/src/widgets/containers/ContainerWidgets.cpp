@@ -4,6 +4,8 @@
 #include "widgets/containers/DraggableSlot.h"
 #include "widgets/containers/DraggableSlotContainer.h"
 #include "widgets/containers/Flex.h"
+#include "widgets/containers/Glower.h"
+#include "widgets/containers/Shadower.h"
 
 #include <memory>
 
@@ -36,5 +38,7 @@ void RegisterContainerWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("flex-vertical", CreatedFlex(false));
     catalogue.Register("draggable_slot_container", Created<DraggableSlotContainer>());
     catalogue.Register("draggable_slot", Created<DraggableSlot>());
+    catalogue.Register("shadower", Created<Shadower>());
+    catalogue.Register("glower", Created<Glower>());
 }
 } // namespace Kestavo::JuceKestavoLib

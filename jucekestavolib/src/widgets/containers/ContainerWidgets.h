@@ -8,6 +8,6 @@ class CreatorCatalogue;
 } // namespace DeclarativeUI
 
 /** Registers the containers' tags: "flex-horizontal", "flex-vertical",
-    "draggable_slot_container" and "draggable_slot". @thread message */
+    "draggable_slot_container", "draggable_slot", "shadower" and "glower". @thread message */
 void RegisterContainerWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib
