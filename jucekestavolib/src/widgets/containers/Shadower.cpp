@@ -132,7 +132,8 @@ juce::DropShadow Shadower::GetDropShadow() const
 void Shadower::PaintSmartComponent(juce::Graphics& g)
 {
     SmartComponent::PaintSmartComponent(g);
-    if (!mShadowVisible || mChild == nullptr)
+    // A child handed to another parent casts no shadow here.
+    if (!mShadowVisible || mChild == nullptr || mChild->getParentComponent() != this)
     {
         return;
     }
@@ -164,6 +165,15 @@ void Shadower::onSmartComponentResized(SmartComponent*)
 void Shadower::onSmartComponentMoved(SmartComponent*)
 {
     repaint();
+}
+
+void Shadower::onSmartComponentDeleted(SmartComponent* component)
+{
+    if (component == mChild)
+    {
+        mChild = nullptr;
+        repaint();
+    }
 }
 
 void Shadower::onSmartComponentShowingChanged(SmartComponent*, bool)

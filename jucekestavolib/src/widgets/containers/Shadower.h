@@ -49,6 +49,8 @@ public:
     void onSmartComponentMoved(DeclarativeUI::SmartComponent* component) override;
     void onSmartComponentShowingChanged(DeclarativeUI::SmartComponent* component,
                                         bool showing) override;
+    /** A child deleted before the shadower leaves no shadow behind. */
+    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
     bool IsShadowVisible() const { return mShadowVisible; }
 

@@ -203,6 +203,13 @@ TEST_F(ShadowerTest, HidingTheChildHidesTheShadowAndAnIButtonKeepsItWhateverItsS
     EXPECT_TRUE(S().IsShadowVisible());
 }
 
+TEST_F(ShadowerTest, AChildDeletedFirstLeavesNoShadow)
+{
+    ASSERT_TRUE(Build(ShadowedLabel(R"(radius="1" off-x="10" off-y="0")"))) << Error();
+    S().DeleteSmartChild(&Get("C"));
+    EXPECT_TRUE(IsWhite(Picture("shadower-child-deleted").getPixelAt(185, 50)));
+}
+
 TEST_F(ShadowerTest, AttributesComeFromThePredefinedStyleAndAreBounded)
 {
     ASSERT_TRUE(Build(R"(<shadower title="S" x="0" y="0" w="300" h="100" predefined-style="Soft">)"
