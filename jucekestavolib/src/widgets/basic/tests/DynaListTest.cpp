@@ -448,24 +448,31 @@ TEST_F(DynaListFixture, ElementsDeletedFromOutsideLeaveTheListAndStopTheAnimatio
 
 TEST_F(DynaListFixture, CopiesKeepTheTemplatesKindAndSettings)
 {
-    BuildDocument(R"(<dynalist title="L" x="0" y="0" w="200" h="50" template-comp="Row")"
-                  R"( initial-nb-elem="1"><label title="Row" x="0" y="0" w="200" h="100")"
-                  R"( bg-color="#FF112233" text="row">)"
-                  R"(<button title="Btn" x="0" y="0" w="10" h="10" monostable="1" text="Key")"
-                  R"( text-color="#FFFFFFFF"/>)"
-                  R"(<shadower title="Sh" x="20" y="0" w="50" h="50" radius="10" off-x="5")"
-                  R"( off-y="-5" alpha="0.6" clip-shadow="1" toggle-mode="0">)"
-                  R"(<label title="In" x="5" y="5" w="10" h="10"/></shadower>)"
-                  R"(<progressbar title="Bar" x="0" y="60" w="50" h="10"/>)"
-                  R"(<spinner title="Spin" x="0" y="80" w="10" h="10" period="0.5"/>)"
-                  R"(<smartcomponentmousegroup title="Group" x="80" y="0" w="10" h="10"/>)"
-                  R"(<flex-horizontal title="Box" x="100" y="0" w="60" h="20">)"
-                  R"(<label title="A" x="0" y="0" w="20" h="20"/>)"
-                  R"(<label title="B" x="0" y="0" w="20" h="20"/></flex-horizontal>)"
-                  R"(</label></dynalist>)");
+    BuildDocument(
+        R"(<dynalist title="L" x="0" y="0" w="200" h="50" template-comp="Row")"
+        R"( initial-nb-elem="1"><label title="Row" x="0" y="0" w="200" h="100")"
+        R"( bg-color="#FF112233" text="row"><graphics><drawable title="d" x="0" y="0" w="10")"
+        R"( h="10"/><line title="l" x1="0" y1="0" x2="1" y2="1"/></graphics>)"
+        R"(<button title="Btn" x="0" y="0" w="10" h="10" monostable="1" text="Key")"
+        R"( text-color="#FFFFFFFF"/>)"
+        R"(<shadower title="Sh" x="20" y="0" w="50" h="50" radius="10" off-x="5")"
+        R"( off-y="-5" alpha="0.6" clip-shadow="1" toggle-mode="0">)"
+        R"(<label title="In" x="5" y="5" w="10" h="10"/></shadower>)"
+        R"(<progressbar title="Bar" x="0" y="60" w="50" h="10"/>)"
+        R"(<spinner title="Spin" x="0" y="80" w="10" h="10" period="0.5"/>)"
+        R"(<smartcomponentmousegroup title="Group" x="80" y="0" w="10" h="10"/>)"
+        R"(<flex-horizontal title="Box" x="100" y="0" w="60" h="20">)"
+        R"(<label title="A" x="0" y="0" w="20" h="20"/>)"
+        R"(<label title="B" x="0" y="0" w="20" h="20"/></flex-horizontal>)"
+        R"(</label></dynalist>)");
     SmartComponent& row = Get("0Row");
     EXPECT_EQ(row.GetText(), "row");
     EXPECT_EQ(row.getBounds(), Get("Row").getBounds());
+    ASSERT_EQ(row.GetFrontDrawables().size(), 2u);
+    EXPECT_EQ(row.GetFrontDrawables()[0]->GetName(), "d");
+    EXPECT_EQ(row.GetFrontDrawables()[1]->GetName(), "l");
+    EXPECT_NE(row.GetFrontDrawables()[0].get(), Get("Row").GetFrontDrawables()[0].get())
+        << "a copy of its own";
     EXPECT_FALSE(As<Button>("0Btn").IsToggle());
     EXPECT_EQ(Get("0Btn").GetText(), "Key");
     EXPECT_EQ(Get("0Btn").GetTextPart().GetColour(), Get("Btn").GetTextPart().GetColour());
