@@ -138,6 +138,28 @@ def value_arrows(pen):
                   (cx + half_width, cy - gap)])
 
 
+def pencil(pen):
+    """A pencil leaning to the right, its point at the bottom left and a cap at the top, centred
+    between the ascent and the descent: the Edit button of the sound-design highlights."""
+    tip_x, tip_y = 275, -90
+    length = 830       # from the point to the end of the cap
+    cone = 200         # from the point to where the body begins
+    body_end = 700     # where the cap's gap begins
+    cap_start = 740
+    half = 110         # half the pencil's thickness
+    ux, uy = 350 / length, 753 / length
+    norm = math.hypot(ux, uy)
+    ux, uy = ux / norm, uy / norm
+    nx, ny = -uy, ux
+
+    def at(distance, side):
+        return (round(tip_x + distance * ux + side * half * nx),
+                round(tip_y + distance * uy + side * half * ny))
+
+    polygon(pen, [(tip_x, tip_y), at(cone, 1), at(body_end, 1), at(body_end, -1), at(cone, -1)])
+    polygon(pen, [at(cap_start, 1), at(length, 1), at(length, -1), at(cap_start, -1)])
+
+
 def notdef(pen):
     """An empty box, drawn where a code point has no glyph."""
     polygon(pen, [(100, 0), (100, 700), (600, 700), (600, 0)])
@@ -152,6 +174,7 @@ GLYPHS = [
     ("uniE908", 0xE908, drop_down_arrow),
     ("uniE90E", 0xE90E, notice_mark),
     ("uniE913", 0xE913, value_pointer),
+    ("uniE97D", 0xE97D, pencil),
     ("uniEA0A", 0xEA0A, trash_can),
     ("uniEA1C", 0xEA1C, floppy_disk),
     ("uniEA4A", 0xEA4A, value_arrows),

@@ -429,6 +429,11 @@ void TabbedGroup::EmitSwitchVisible(int32_t index)
     EmitInt("SwitchVisible", mSwitchVisible, index);
 }
 
+void TabbedGroup::EmitChangeFinishedForComponent(int32_t index)
+{
+    EmitInt("ChangeFinishedForComponent", mChangeFinishedForComponent, index);
+}
+
 void TabbedGroup::EmitChangeFinished()
 {
     Signals::EmitCatching(GetListenerName(), "ChangeFinished", &mChangeFinished);

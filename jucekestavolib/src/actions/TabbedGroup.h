@@ -138,10 +138,11 @@ protected:
     int32_t ClickedPage(int32_t page) const;
 
     void EmitSwitchVisible(int32_t index);
+    void EmitChangeFinishedForComponent(int32_t index);
+    void EmitChangeFinished();
 
 private:
     void EmitInt(const char* name, boost::signals2::signal<void(int)>& signal, int32_t value);
-    void EmitChangeFinished();
     void RegisterPageSlots(int32_t index);
     void StopWatching();
 

@@ -7,9 +7,11 @@
 #include "actions/ComponentAnimator.h"
 #include "actions/DataDispatcher.h"
 #include "actions/DiscreteParamConverter.h"
+#include "actions/EnvelopePanels.h"
 #include "actions/Expression.h"
 #include "actions/FilePathFormatter.h"
 #include "actions/FunctionGenerator.h"
+#include "actions/GroupDispatcher.h"
 #include "actions/Layout.h"
 #include "actions/LinkedComponentParamDispatcher.h"
 #include "actions/MouseDispatcher.h"
@@ -20,7 +22,9 @@
 #include "actions/ParamCopier.h"
 #include "actions/Positionner.h"
 #include "actions/RelativePositionner.h"
+#include "actions/ResizableTabbedGroup.h"
 #include "actions/SignalDispatcher.h"
+#include "actions/SlidingTabbedGroup.h"
 #include "actions/TabbedGroup.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
@@ -140,5 +144,32 @@ void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "param_block_selector", [](const DeclarativeUI::ActionRequest& request)
         { return ParamBlockSelector::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "group_dispatcher", [](const DeclarativeUI::ActionRequest& request)
+        { return GroupDispatcher::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction("sliding_tabbed_group",
+                             [](const DeclarativeUI::ActionRequest& request)
+                             {
+                                 return SlidingTabbedGroupControlled::Create(
+                                     request.mNode, request.mName, request.mShared,
+                                     &request.mBuilder);
+                             });
+    catalogue.RegisterAction("resizable_tabbed_group",
+                             [](const DeclarativeUI::ActionRequest& request)
+                                 -> std::unique_ptr<DeclarativeUI::ISmartComponentListener>
+                             {
+                                 if (request.mParameterBound)
+                                 {
+                                     return std::make_unique<ResizableTabbedGroupControlled>(
+                                         request.mName, &request.mBuilder, request.mParamId);
+                                 }
+                                 return std::make_unique<ResizableTabbedGroup>(request.mName);
+                             });
+    catalogue.RegisterAction(
+        "envelopepanelmanager", [](const DeclarativeUI::ActionRequest& request)
+        { return EnvelopePanelManager::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "env_tabbed_group", [](const DeclarativeUI::ActionRequest& request)
+        { return EnvelopeTabbedGroup::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -18,7 +18,7 @@ class CreatorCatalogue;
  * (MultiComponentListener), "param_block_modifier" (ParamBlockModifier), "param_block_selector"
  * (ParamBlockSelector), "tabbed_group" (TabbedGroup, or TabbedGroupControlled when its "default"
  * names a parameter), "layout" (Layout), "animated-layout" (AnimatedLayout) and
- * "component-animator" (ComponentAnimator).
+ * "component-animator" (ComponentAnimator), "group_dispatcher" (GroupDispatcher).
  */
 void RegisterUiActions(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

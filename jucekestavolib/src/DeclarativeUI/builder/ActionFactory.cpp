@@ -144,7 +144,7 @@ UIBuilder::CreateTabbedGroup(const XmlNode* node, const std::string& tag, const 
     if (auto* group = dynamic_cast<ITabbedGroup*>(action.get()))
     {
         group->InitFromXml(node, name, mShared);
-        if (tag == "resizable_tabbed_group" && !request.mParameterBound)
+        if (tag == "resizable_tabbed_group")
         {
             group->ReadResizeAttributes(node, mShared);
         }

@@ -25,8 +25,8 @@ public:
     // The group's own attributes ("set-active-on-show" among them, default true).
     virtual void InitFromXml(const XmlNode* node, const std::string& name, SShared& shared) = 0;
 
-    // The resize attributes of a resizable group that is not parameter-bound ("base-component",
-    // "base-w", "base-h", "resize-flags"); nothing for the others.
+    // The resize attributes of a resizable group, parameter-bound or not ("base-component",
+    // "base-w", "base-h", "resize-flags"), read after InitFromXml; nothing for the others.
     virtual void ReadResizeAttributes(const XmlNode* /*node*/, SShared& /*shared*/) {}
 
     // Appends a tab; control and off may be null.

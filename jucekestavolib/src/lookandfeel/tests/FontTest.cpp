@@ -117,3 +117,19 @@ TEST_F(FontTest, TheSymbolFontHasTheTextSlidersArrows)
     EXPECT_TRUE(arrows.contains(bounds.getCentreX(), bounds.getY() + bounds.getHeight() * 0.3f));
     EXPECT_TRUE(arrows.contains(bounds.getCentreX(), bounds.getY() + bounds.getHeight() * 0.7f));
 }
+
+TEST_F(FontTest, TheSymbolFontHasTheHighlightsEditPencil)
+{
+    // A pencil leaning right, point at the bottom left: taller than wide, narrow enough for the
+    // Edit button's 24 x 34 box at 1.2 times its height, inked along its diagonal only.
+    const juce::Font symbols = AFont::GetInstance().GetFont("Kestavo.ttf").withHeight(60.0f);
+    const juce::Path pencil = GlyphOutline(symbols, 0xE97D);
+    const juce::Rectangle<float> bounds = pencil.getBounds();
+    EXPECT_GT(bounds.getHeight(), 40.0f);
+    EXPECT_LT(bounds.getWidth(), 0.6f * 60.0f);
+    EXPECT_GT(bounds.getHeight(), bounds.getWidth());
+    EXPECT_TRUE(pencil.contains(bounds.getCentre()));
+    EXPECT_FALSE(pencil.contains(bounds.getX() + 2.0f, bounds.getY() + 2.0f));
+    EXPECT_FALSE(pencil.contains(bounds.getRight() - 2.0f, bounds.getBottom() - 2.0f));
+    EXPECT_TRUE(pencil.contains(bounds.getX() + 2.0f, bounds.getBottom() - 2.0f)) << "the point";
+}

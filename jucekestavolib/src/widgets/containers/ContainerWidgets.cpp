@@ -1,6 +1,7 @@
 #include "widgets/containers/ContainerWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/containers/ComponentFlasher.h"
 #include "widgets/containers/DraggableSlot.h"
 #include "widgets/containers/DraggableSlotContainer.h"
 #include "widgets/containers/Flex.h"
@@ -40,5 +41,8 @@ void RegisterContainerWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("draggable_slot", Created<DraggableSlot>());
     catalogue.Register("shadower", Created<Shadower>());
     catalogue.Register("glower", Created<Glower>());
+    catalogue.RegisterAction(
+        "component-flasher", [](const DeclarativeUI::ActionRequest& request)
+        { return ComponentFlasher::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

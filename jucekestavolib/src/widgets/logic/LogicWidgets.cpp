@@ -4,6 +4,9 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/logic/CopyBlockComponent.h"
 #include "widgets/logic/Cursor.h"
+#include "widgets/logic/HighlightContainer.h"
+#include "widgets/logic/HighlightMenu.h"
+#include "widgets/logic/HighlightOverlay.h"
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
 
@@ -33,5 +36,20 @@ void RegisterLogicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent> {
                            return LiveClock::Create(request.mNode, request.mName, request.mShared);
                        });
+    catalogue.Register(
+        "highlightcontainer",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return HighlightContainer::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "highlight_overlay",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return HighlightOverlay::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "highlightmenu",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return HighlightMenu::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -7,7 +7,8 @@ namespace DeclarativeUI
 class CreatorCatalogue;
 } // namespace DeclarativeUI
 
-/** Registers "copyblockcomp", "cursor", "text-layout" and "liveclock" with the widget factory.
+/** Registers "copyblockcomp", "cursor", "text-layout", "liveclock", "highlightcontainer",
+    "highlight_overlay" and "highlightmenu" with the widget factory.
     @thread message */
 void RegisterLogicWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -31,6 +31,8 @@
 #include "actions/MultipleStepComponentAnimator.h"
 #include "actions/ParamBlockModifier.h"
 #include "actions/Positionner.h"
+#include "actions/ResizableTabbedGroup.h"
+#include "actions/SlidingTabbedGroup.h"
 #include "actions/TabbedGroup.h"
 #include "actions/UnisonPolyConstrainer.h"
 #include "actions/ViewLinked.h"
@@ -71,6 +73,7 @@
 #include "widgets/basic/TooltipManager.h"
 #include "widgets/basic/VuMeterClip.h"
 #include "widgets/basic/VuMeterPeakDisplay.h"
+#include "widgets/containers/ComponentFlasher.h"
 #include "widgets/containers/DraggableSlot.h"
 #include "widgets/containers/Flex.h"
 #include "widgets/containers/Glower.h"
@@ -95,6 +98,9 @@
 #include "widgets/frame/buttons/IButton.h"
 #include "widgets/logic/CopyBlockComponent.h"
 #include "widgets/logic/Cursor.h"
+#include "widgets/logic/HighlightContainer.h"
+#include "widgets/logic/HighlightMenu.h"
+#include "widgets/logic/HighlightOverlay.h"
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
 #include "widgets/sliders/ISlider.h"
@@ -396,6 +402,26 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::TextLayout), false},
     {"liveclock", R"(<liveclock title="T" x="0" y="0" w="40" h="40" param="VcfCutoff"/>)",
      typeid(JuceKestavoLib::LiveClock), false},
+    // The overlay has one name; its row finds it by that name.
+    {"highlight_overlay",
+     R"(<highlight_overlay title="Highlight Overlay" x="0" y="0" w="600" h="400"/>)",
+     typeid(JuceKestavoLib::HighlightOverlay), false},
+    // Without a highlighted-region parameter: the three switches only.
+    {"highlightcontainer",
+     R"(<highlight_overlay title="Highlight Overlay" x="0" y="0" w="600" h="400"/>
+       <highlightcontainer title="T" x="0" y="0" w="100" h="100" comp="K" highlight-method="none">
+         <multiple_params title="highlight-on" param="PolyMode"/>
+         <multiple_params title="highlight-edit" param="VelGain"/>
+         <multiple_params title="highlight-hover" param="VelLpf"/>
+         <component title="K" x="10" y="10" w="80" h="80"/>
+       </highlightcontainer>)",
+     typeid(JuceKestavoLib::HighlightContainer), false},
+    {"highlightmenu", R"(<highlightmenu title="T" x="0" y="0" w="60" h="20" button="B">
+         <multiple_params title="highlight-on" param="PolyMode"/>
+         <multiple_params title="highlight-edit" param="VelGain"/>
+         <multiple_params title="highlight-hover" param="VelLpf"/>
+       </highlightmenu>)",
+     typeid(JuceKestavoLib::HighlightMenu), false},
     {"zoomablecomponent", R"(<zoomablecomponent title="T" x="0" y="0" w="200" h="100"
          attached_comp="Content"><component title="Content" x="0" y="0" w="400" h="300"/>
        </zoomablecomponent>)",
@@ -438,6 +464,15 @@ const RefusedTag kRefusedTags[] = {
     {"draggable_slot_container",
      R"(<draggable_slot_container title="T" x="0" y="0" w="200" h="40" param="VcfCutoff"/>)",
      "DraggableSlotContainer: the first parameter must be a data (processing order)."},
+    // The instrument has no parameter that holds a highlighted region (8 bytes).
+    {"highlightcontainer",
+     R"(<highlight_overlay title="Highlight Overlay" x="0" y="0" w="600" h="400"/>
+       <highlightcontainer title="T" x="0" y="0" w="100" h="100" comp="K" highlight-method="border">
+         <multiple_params title="highlight-on" param="PolyMode"/>
+         <multiple_params title="highlighted-region" param="VcfCutoff"/>
+         <component title="K" x="10" y="10" w="80" h="80"/>
+       </highlightcontainer>)",
+     "HighlightContainer: highlighted-region parameter must be a data of size 8"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -666,7 +701,10 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
                 row.mElement + "</components></root>");
         ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
             << builder->GetErrorText();
-        const std::string name = std::string(row.mTag) == "message-popup" ? "T MessagePopup" : "T";
+        const std::string tag(row.mTag);
+        const std::string name = tag == "message-popup"       ? "T MessagePopup"
+                                 : tag == "highlight_overlay" ? "Highlight Overlay"
+                                                              : "T";
         SmartComponent* built = builder->FindRegisteredComponent(name);
         ASSERT_NE(built, nullptr);
         EXPECT_TRUE(typeid(*built) == row.mClass) << typeid(*built).name();
@@ -997,14 +1035,18 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "animation",
         "click_and_drag_selector",
         "component-animator",
+        "component-flasher",
         "data_dispatcher",
         "discrete_constant_converter",
         "discrete_param_converter",
         "discrete_signal_converter",
+        "env_tabbed_group",
+        "envelopepanelmanager",
         "exclusive_combobox",
         "expression",
         "file-path-formatter",
         "function-generator",
+        "group_dispatcher",
         "groupvoicemanager",
         "knob-mover",
         "layout",
@@ -1018,7 +1060,9 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "param_copier",
         "positionner",
         "relative-positionner",
+        "resizable_tabbed_group",
         "signal_dispatcher",
+        "sliding_tabbed_group",
         "tabbed_group",
         "unisonpolyconstrainer",
         "view_linked",
@@ -1144,6 +1188,57 @@ TEST_F(JucedUIBuilderTest, AHiddenPanelFadesOutThroughThePluginsBuilder)
     EXPECT_EQ(grey(), 0);
     builder.reset();
     JuceKestavoLib::AnimationClock::SetSource(nullptr);
+}
+
+TEST_F(JucedUIBuilderTest, AFlasherPaintsItsLabelInTheFlashColourThroughThePluginsBuilder)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 60);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("flasher_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="60" bg-color="#FF000000">
+          <label title="Lamp" x="10" y="10" w="80" h="40" bg-color="#FF303030" text="Lamp"/>
+          <label title="Other" x="110" y="10" w="80" h="40" bg-color="#FF303030" text="Other"/>
+        </components>
+        <actions>
+          <component-flasher title="Blink" flash-color="FF00C0FF" fade-out="500">
+            <smartcomponent title="Lamp" flash-type="bg-color"/>
+          </component-flasher>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* flasher =
+        dynamic_cast<JuceKestavoLib::ComponentFlasher*>(builder->FindRegisteredAction("Blink"));
+    ASSERT_NE(flasher, nullptr);
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    ASSERT_TRUE(flasher->GetSlot("FlashComponents", entry));
+    boost::any_cast<std::function<void()>>(entry.value)();
+
+    const auto picture = [&root](const char* name)
+    {
+        const juce::Image image = root.createComponentSnapshot(root.getLocalBounds());
+        if (const char* folderName = std::getenv("VELTRANE_TEST_OUTPUT_DIR"))
+        {
+            juce::File file(juce::String(folderName) + "/" + name);
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(image, out);
+        }
+        return image;
+    };
+    const juce::Image flashing = picture("plugin_flasher_flashing.png");
+    EXPECT_EQ(flashing.getPixelAt(14, 14).getARGB(), 0xFF00C0FFu);
+    EXPECT_EQ(flashing.getPixelAt(114, 14).getARGB(), 0xFF303030u) << "only the flasher's label";
+    EXPECT_EQ(flasher->getTimerInterval(), 50);
+    for (int tick = 0; tick < 10; ++tick)
+    {
+        flasher->timerCallback();
+    }
+    EXPECT_EQ(picture("plugin_flasher_after.png").getPixelAt(14, 14).getARGB(), 0xFF303030u);
+    flasher->timerCallback();
+    EXPECT_FALSE(flasher->isTimerRunning());
 }
 
 TEST_F(JucedUIBuilderTest, AFunctionGeneratorMovesTheRealParameterTickByTickWithinItsRange)
@@ -1770,6 +1865,106 @@ TEST_F(JucedUIBuilderTest, ATabbedGroupOnTheEffectTypeAndALayoutBuildThroughTheP
     }
     EXPECT_EQ(shot.getPixelAt(150, 80).getARGB(), 0xFF3030C0u);
     EXPECT_EQ(shot.getPixelAt(250, 10).getARGB(), 0xFFE0A040u);
+}
+
+TEST_F(JucedUIBuilderTest,
+       SlidingAndResizableTabbedGroupsOnTheEffectTypesBuildThroughThePluginsBuilder)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 260);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("sliding_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="260">
+          <button title="Phaser" x="0" y="0" w="120" h="20" bg-color="#FF303030"
+                  bg-active-color="#FFE0A040"/>
+          <button title="Chorus" x="120" y="0" w="80" h="20" bg-color="#FF303030"
+                  bg-active-color="#FFE0A040"/>
+          <smartcomponent title="Window" x="0" y="30" w="300" h="100" bg-color="#FF101010">
+            <smartcomponent title="PhaserPage" x="0" y="0" w="300" h="100" bg-color="#FFC03030"/>
+            <smartcomponent title="ChorusPage" x="0" y="0" w="300" h="100" bg-color="#FF3030C0"/>
+          </smartcomponent>
+          <smartcomponent title="Frame" x="0" y="140" w="10" h="10" bg-color="#FF404040"/>
+          <smartcomponent title="Small" x="5" y="145" w="100" h="40" bg-color="#FF30C030"/>
+          <smartcomponent title="Large" x="5" y="145" w="200" h="80" bg-color="#FFC0C030"/>
+        </components>
+        <actions>
+          <sliding_tabbed_group title="Fx1" horizontal-sliding="1" time-ms="500" easing="OutQuad">
+            <controller control="Phaser" component="PhaserPage"/>
+            <controller control="Chorus" component="ChorusPage"/>
+            <default param="Fx1Type"/>
+          </sliding_tabbed_group>
+          <resizable_tabbed_group title="Fx2" base-component="Frame" base-w="10" base-h="10"
+                                  resize-flags="3">
+            <controller component="Small"/>
+            <controller component="Large"/>
+            <default param="Fx2Type"/>
+          </resizable_tabbed_group>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* sliding = dynamic_cast<JuceKestavoLib::SlidingTabbedGroupControlled*>(
+        builder->FindRegisteredAction("Fx1"));
+    ASSERT_NE(sliding, nullptr);
+    auto* resizable = dynamic_cast<JuceKestavoLib::ResizableTabbedGroupControlled*>(
+        builder->FindRegisteredAction("Fx2"));
+    ASSERT_NE(resizable, nullptr);
+    SmartComponent* phaser = builder->FindRegisteredComponent("PhaserPage");
+    SmartComponent* chorus = builder->FindRegisteredComponent("ChorusPage");
+    SmartComponent* frame = builder->FindRegisteredComponent("Frame");
+    EXPECT_FALSE(sliding->isTimerRunning());
+    EXPECT_TRUE(phaser->isVisible());
+    EXPECT_FALSE(chorus->isVisible());
+    EXPECT_EQ(frame->getBounds(), juce::Rectangle<int>(0, 140, 110, 50));
+
+    // The host moves both effects to their second type: the first slides, the second's frame
+    // grows around the larger page.
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, Id("Fx1Type"), ParamValue(1.0f)));
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, Id("Fx2Type"), ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(frame->getBounds(), juce::Rectangle<int>(0, 140, 210, 90));
+    ASSERT_TRUE(sliding->isTimerRunning());
+    sliding->stopTimer();
+    sliding->startTimer(1000000);
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        sliding->timerCallback();
+    }
+    // OutQuad at 0.5: 0.75 of the way.
+    EXPECT_EQ(phaser->getX(), -225);
+    EXPECT_EQ(chorus->getX(), 75);
+    const auto shot = [&root](const char* file)
+    {
+        const juce::Image image = root.createComponentSnapshot(root.getLocalBounds());
+        if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            juce::File out(std::string(shots) + "/" + file);
+            out.deleteFile();
+            juce::FileOutputStream stream(out);
+            juce::PNGImageFormat().writeImageToStream(image, stream);
+        }
+        return image;
+    };
+    const juce::Image middle = shot("sliding_tabbed_group_plugin.png");
+    EXPECT_EQ(middle.getPixelAt(40, 80).getARGB(), 0xFFC03030u);
+    EXPECT_EQ(middle.getPixelAt(150, 80).getARGB(), 0xFF3030C0u);
+    EXPECT_EQ(middle.getPixelAt(207, 227).getARGB(), 0xFF404040u);
+    EXPECT_EQ(middle.getPixelAt(100, 200).getARGB(), 0xFFC0C030u);
+    // The host's choice lights its button.
+    EXPECT_EQ(middle.getPixelAt(150, 10).getARGB(), 0xFFE0A040u);
+    EXPECT_EQ(middle.getPixelAt(50, 10).getARGB(), 0xFF303030u);
+    for (int tick = 0; tick < 6; ++tick)
+    {
+        sliding->timerCallback();
+    }
+    EXPECT_FALSE(sliding->isTimerRunning());
+    EXPECT_EQ(chorus->getBounds(), juce::Rectangle<int>(0, 0, 300, 100));
+    EXPECT_FALSE(phaser->isVisible());
+    EXPECT_EQ(shot("sliding_tabbed_group_plugin_end.png").getPixelAt(40, 80).getARGB(),
+              0xFF3030C0u);
 }
 
 TEST_F(JucedUIBuilderTest, AnAnimatedLayoutOfThePluginsBuilderGlidesTheLastLabelIntoTheGap)

@@ -115,7 +115,7 @@ TEST_F(ActionFactoryTest, TabbedGroupsAreParameterBoundOnlyThroughTheirDefault)
     EXPECT_EQ(bound->mParamId, 5);
     EXPECT_EQ(bound->mSelections, std::vector<int32_t>{-1});
     EXPECT_EQ(ActionAs<TestTabbedGroup>("Resizable")->mResizeReads, 1);
-    EXPECT_EQ(ActionAs<TestTabbedGroup>("ResizableBound")->mResizeReads, 0);
+    EXPECT_EQ(ActionAs<TestTabbedGroup>("ResizableBound")->mResizeReads, 1);
     EXPECT_EQ(ActionAs<TestTabbedGroup>("ResizableBound")->mClass, "resizable_tabbed_group");
 }
 

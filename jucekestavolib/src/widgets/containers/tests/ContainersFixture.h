@@ -126,9 +126,9 @@ protected:
         parameter.mDataLength = static_cast<int32_t>(bytes.size());
     }
 
-    /** A new builder and document; false with the error in Error(). */
+    /** A new builder and document (with an actions section); false with the error in Error(). */
     bool Build(const std::string& components, const std::string& constants = {},
-               const std::string& styles = {})
+               const std::string& styles = {}, const std::string& actions = {})
     {
         mBuilder.reset();
         mRoot = std::make_unique<TestRootView>("Root");
@@ -140,7 +140,7 @@ protected:
                         R"(<root syntax_version="2"><constants>)" + constants +
                             "</constants><predefined-styles>" + styles +
                             R"(</predefined-styles><components x="0" y="0" w="400" h="300">)" +
-                            components + "</components></root>");
+                            components + "</components><actions>" + actions + "</actions></root>");
         return mBuilder->BuildUI(path, std::string(), std::string(), false, nullptr);
     }
 

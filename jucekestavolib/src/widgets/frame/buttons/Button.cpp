@@ -817,6 +817,14 @@ void Button::SetTextColourHover(juce::Colour colour)
     mTextColourHover = colour;
 }
 
+void Button::ApplyStateColours(bool state)
+{
+    ApplyTextColours(state);
+    ApplyBorderColours(state);
+    ApplyBackgroundColours(state);
+    repaint();
+}
+
 void Button::SetBackgroundColourInactive(juce::Colour colour)
 {
     mBackgroundColoursGiven = true;

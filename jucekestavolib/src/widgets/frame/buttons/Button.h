@@ -256,6 +256,10 @@ public:
     void SetIconText(const std::string& text);
     void SetSwitchColour(juce::Colour colour);
 
+    /** The text, border and background colours of the state, as a toggle applies them; then a
+        repaint. */
+    void ApplyStateColours(bool state);
+
     bool IsToggle() const { return mToggle; }
 
     bool IsRightClickOnly() const { return mRightClickOnly; }
