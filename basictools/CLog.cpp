@@ -190,6 +190,56 @@ void CLog::UpdateActive()
     sActive.store(active);
 }
 
+void CLog::CallListener(const std::string& line)
+{
+    // Enter the half of the current generation; a change of listener that moved the generation
+    // on meanwhile sends the call to the new half (which then sees the new listener).
+    uint32_t generation = 0;
+    for (;;)
+    {
+        generation = mListenerGeneration.load();
+        mListenerCalls[generation & 1u].fetch_add(1);
+        if (mListenerGeneration.load() == generation)
+        {
+            break;
+        }
+        mListenerCalls[generation & 1u].fetch_sub(1);
+    }
+    if (ILogListener* listener = mListener.load())
+    {
+        listener->OnLogLine(line);
+    }
+    mListenerCalls[generation & 1u].fetch_sub(1);
+}
+
+void CLog::WaitForListenerCalls()
+{
+    const uint32_t previous = mListenerGeneration.fetch_add(1);
+    while (mListenerCalls[previous & 1u].load() != 0)
+    {
+        std::this_thread::yield();
+    }
+}
+
+void CLog::SetListener(ILogListener* listener)
+{
+    const std::lock_guard<std::mutex> lock(mListenerChangeMutex);
+    mListener.store(listener);
+    WaitForListenerCalls();
+}
+
+bool CLog::RemoveListener(ILogListener* listener)
+{
+    const std::lock_guard<std::mutex> lock(mListenerChangeMutex);
+    ILogListener* expected = listener;
+    if (listener == nullptr || !mListener.compare_exchange_strong(expected, nullptr))
+    {
+        return false;
+    }
+    WaitForListenerCalls();
+    return true;
+}
+
 void CLog::WriteStream(std::string_view category, LogLevel level, const std::ostringstream& stream)
 {
     WriteText(category, level, stream.str());
@@ -231,9 +281,9 @@ void CLog::WriteText(std::string_view category, LogLevel level, std::string_view
             std::fflush(stdout);
         }
     }
-    if (ILogListener* listener = mListener.load(std::memory_order_acquire))
+    if (mListener.load() != nullptr)
     {
-        listener->OnLogLine(line);
+        CallListener(line);
     }
     if (ILogMessageSink* sink = mSink.load(std::memory_order_acquire))
     {

@@ -7,6 +7,7 @@
 #include "LogLevel.h"
 #include "RealtimeLogQueue.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -114,8 +115,16 @@ public:
     static void CheckCondition(const char* condition, int line, const char* file,
                                std::string_view category);
 
-    /** The editor's log view; null to remove. Not owned. @thread message */
-    void SetListener(ILogListener* listener) { mListener.store(listener); }
+    /**
+     * The editor's log view; null to remove. Not owned. Returns once no call to the listener it
+     * replaces is still running on another thread, so the caller may then destroy that listener
+     * (it must not be called from inside OnLogLine). @thread any but the audio thread
+     */
+    void SetListener(ILogListener* listener);
+
+    /** Removes the listener only while it is still the registered one (as SetListener(null)
+        does, it waits for the calls in flight); false when another one is registered. */
+    bool RemoveListener(ILogListener* listener);
 
     ILogListener* GetListener() const { return mListener.load(); }
 
@@ -184,7 +193,16 @@ private:
     static inline std::atomic<bool> sActive{false};
     static inline std::atomic<bool> sExpandOutputFileVariables{false};
 
+    void CallListener(const std::string& line);
+    void WaitForListenerCalls();
+
     std::atomic<ILogListener*> mListener{nullptr};
+    // Calls to the listener in flight, in two halves by the parity of the generation they entered
+    // under: a change of listener moves the generation on and waits only for the half that may
+    // still hold the previous listener, so threads that keep logging cannot hold it up.
+    std::atomic<uint32_t> mListenerGeneration{0};
+    std::array<std::atomic<int32_t>, 2> mListenerCalls{};
+    std::mutex mListenerChangeMutex;
     std::atomic<ILogMessageSink*> mSink{nullptr};
     std::atomic<int32_t> mSinkLevel{0};
     const uint8_t mCategoryWidth = 11;

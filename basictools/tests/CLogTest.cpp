@@ -5,10 +5,16 @@
 #include "LogCapture.h"
 #include "TempFolder.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <regex>
+#include <string>
 #include <thread>
+#include <vector>
 
 using Kestavo::CLog;
 using Kestavo::LogConfig;
@@ -417,4 +423,84 @@ TEST(CLogTest, ThreadNamesAreCutToFifteenBytesOnCharacterBoundaries)
     EXPECT_EQ(nameOf("EngineCacheCollector"), "EngineCacheColl");
     EXPECT_EQ(nameOf("Préset loader thread"), "Préset loader ") << "é takes two bytes";
     EXPECT_EQ(nameOf("Presets loader é"), "Presets loader ") << "never half a character";
+}
+
+namespace
+{
+// A line listener that holds the line until the test lets it go.
+class HoldingListener : public Kestavo::ILogListener
+{
+public:
+    void OnLogLine(const std::string& line) override
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mLines.push_back(line);
+        mEntered = true;
+        mChanged.notify_all();
+        mChanged.wait(lock, [this] { return mReleased; });
+    }
+
+    void WaitUntilEntered()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait(lock, [this] { return mEntered; });
+    }
+
+    void Release()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mReleased = true;
+        mChanged.notify_all();
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::vector<std::string> mLines;
+    bool mEntered = false;
+    bool mReleased = false;
+};
+} // namespace
+
+TEST(CLogTest, RemovingTheLineListenerWaitsForTheCallInFlight)
+{
+    Kestavo::TestSupport::LogCapture capture;
+    CLog& log = CLog::GetInstance();
+    HoldingListener listener;
+    log.SetListener(&listener);
+    std::thread logger([] { CLog::Log("gui", LogLevel::Info, "held line"); });
+    listener.WaitUntilEntered();
+
+    std::atomic<bool> removed{false};
+    std::thread remover(
+        [&]
+        {
+            EXPECT_TRUE(log.RemoveListener(&listener));
+            removed = true;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(removed.load()) << "the call is still running";
+    EXPECT_EQ(log.GetListener(), nullptr) << "no new call reaches the listener meanwhile";
+    listener.Release();
+    remover.join();
+    logger.join();
+    EXPECT_TRUE(removed.load());
+    ASSERT_EQ(listener.mLines.size(), 1u);
+    EXPECT_NE(listener.mLines[0].find("| info    | held line\n"), std::string::npos)
+        << listener.mLines[0];
+}
+
+TEST(CLogTest, AListenerIsRemovedOnlyWhileItIsTheRegisteredOne)
+{
+    CLog& log = CLog::GetInstance();
+    HoldingListener first;
+    HoldingListener second;
+    first.Release();
+    second.Release();
+    log.SetListener(&first);
+    log.SetListener(&second);
+    EXPECT_FALSE(log.RemoveListener(&first));
+    EXPECT_EQ(log.GetListener(), &second);
+    EXPECT_FALSE(log.RemoveListener(nullptr));
+    EXPECT_TRUE(log.RemoveListener(&second));
+    EXPECT_EQ(log.GetListener(), nullptr);
 }

@@ -1,6 +1,11 @@
 #include "widgets/displays/DisplayWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/displays/FileNavigator.h"
+#include "widgets/displays/ImageVuMeter.h"
+#include "widgets/displays/LoggerOutputView.h"
+#include "widgets/displays/SoftVuMeter.h"
+#include "widgets/displays/VuMeter.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/displays/ZoomableHeader.h"
 
@@ -26,5 +31,17 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("zoomablecomponent", Created<ZoomableComponent>());
     catalogue.Register("zoomableheader", Created<ZoomableHeader>());
+    // The meters' "optionalcolor" children are data, never components.
+    catalogue.Register("softvumeter",
+                       [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+                       {
+                           request.mBuildChildren = false;
+                           return SoftVuMeter::Create(request.mNode, request.mName,
+                                                      request.mShared);
+                       });
+    catalogue.Register("imagevumeter", Created<ImageVuMeter>());
+    catalogue.Register("vumeter", Created<VuMeter>());
+    catalogue.Register("file_navigator", Created<FileNavigator>());
+    catalogue.Register("logger_output", Created<LoggerOutputView>());
 }
 } // namespace Kestavo::JuceKestavoLib

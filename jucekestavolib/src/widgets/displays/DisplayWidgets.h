@@ -9,7 +9,9 @@ class CreatorCatalogue;
 
 /**
  * Registers the display widgets with the widget factory: the scrolling and zooming frame
- * "zoomablecomponent" and its edge bands "zoomableheader". @thread message
+ * "zoomablecomponent" and its edge bands "zoomableheader"; the level meters "softvumeter",
+ * "imagevumeter" and "vumeter"; the file navigator "file_navigator" and the log view
+ * "logger_output". @thread message
  */
 void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -78,6 +78,11 @@
 #include "widgets/containers/Flex.h"
 #include "widgets/containers/Glower.h"
 #include "widgets/containers/Shadower.h"
+#include "widgets/displays/FileNavigator.h"
+#include "widgets/displays/ImageVuMeter.h"
+#include "widgets/displays/LoggerOutputView.h"
+#include "widgets/displays/SoftVuMeter.h"
+#include "widgets/displays/VuMeter.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/displays/ZoomableHeader.h"
 #include "widgets/frame/ATopLevelComponent.h"
@@ -449,6 +454,19 @@ const CataloguedTag kCataloguedTags[] = {
     {"dynalist", R"(<dynalist title="T" x="0" y="0" w="200" h="40" template-comp="Row"
          initial-nb-elem="2"><label title="Row" x="0" y="0" w="200" h="20"/></dynalist>)",
      typeid(JuceKestavoLib::DynaList), false},
+    // The meters, bound to a number parameter; a colour zone is data, not a component.
+    {"softvumeter", R"(<softvumeter title="T" x="0" y="0" w="20" h="200" param="VcfCutoff"
+         fg-color="#FF00C000"><optionalcolor threshold="-6" color="#FFE00000"/></softvumeter>)",
+     typeid(JuceKestavoLib::SoftVuMeter), false},
+    {"imagevumeter", R"(<imagevumeter title="T" x="0" y="0" w="20" h="200" param="VcfCutoff"/>)",
+     typeid(JuceKestavoLib::ImageVuMeter), false},
+    {"vumeter", R"(<vumeter title="T" x="0" y="0" w="20" h="200" param="VcfCutoff"
+         bg-color="#FF2040C0" edge-color="#FFFFFFFF"/>)",
+     typeid(JuceKestavoLib::VuMeter), false},
+    {"file_navigator", R"(<file_navigator title="T" x="0" y="0" w="100" h="20"/>)",
+     typeid(JuceKestavoLib::FileNavigator), false},
+    {"logger_output", R"(<logger_output title="T" x="0" y="0" w="300" h="200"/>)",
+     typeid(JuceKestavoLib::LoggerOutputView), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
