@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 class SmartComponent;
@@ -18,6 +20,9 @@ public:
 
     /** The component named by "opengl-bg" (not owned); null clears it. */
     virtual void SetOpenGLBackground(SmartComponent* background) = 0;
+
+    /** The height its size was last asked for; -1 when the root keeps none. */
+    virtual int32_t GetRequestedHeight() const { return -1; }
 
 protected:
     ~IRootView() = default;

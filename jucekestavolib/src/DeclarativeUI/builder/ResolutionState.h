@@ -16,6 +16,9 @@ class IResolutionListener
 public:
     virtual void OnResolutionChanged() = 0;
 
+    /** The builder goes before its listener: it must not be asked anything any more. */
+    virtual void OnResolutionSourceDeleted() {}
+
 protected:
     ~IResolutionListener() = default;
 };

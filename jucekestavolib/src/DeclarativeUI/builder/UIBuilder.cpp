@@ -109,6 +109,12 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
 
 UIBuilder::~UIBuilder()
 {
+    const std::vector<IResolutionListener*> listeners = mResolutions.mListeners;
+    mResolutions.mListeners.clear();
+    for (IResolutionListener* listener : listeners)
+    {
+        listener->OnResolutionSourceDeleted();
+    }
     CloseDebugWindow();
     SetTutoEditorListener(nullptr);
     for (const std::string& name : mAccessibilityLayers->GetRegisteredNames())

@@ -151,7 +151,7 @@ public:
     float GetReferenceWidth() const { return mReferenceWidth; }
 
     /** The height SetSize was last asked for (the design height). */
-    int32_t GetRequestedHeight() const { return mRequestedHeight; }
+    int32_t GetRequestedHeight() const override { return mRequestedHeight; }
 
     void SetShowRepaints(bool show) { mShowRepaints = show; }
 

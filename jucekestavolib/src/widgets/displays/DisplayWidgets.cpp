@@ -1,9 +1,11 @@
 #include "widgets/displays/DisplayWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
 #include "widgets/displays/ImageVuMeter.h"
 #include "widgets/displays/LoggerOutputView.h"
+#include "widgets/displays/PartialSelector.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
 #include "widgets/displays/ZoomableComponent.h"
@@ -43,5 +45,7 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("vumeter", Created<VuMeter>());
     catalogue.Register("file_navigator", Created<FileNavigator>());
     catalogue.Register("logger_output", Created<LoggerOutputView>());
+    catalogue.Register("partialselector", Created<PartialSelector>());
+    catalogue.Register("copyicon", Created<CopyIcon>());
 }
 } // namespace Kestavo::JuceKestavoLib

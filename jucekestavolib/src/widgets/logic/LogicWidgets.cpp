@@ -4,11 +4,14 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/logic/CopyBlockComponent.h"
 #include "widgets/logic/Cursor.h"
+#include "widgets/logic/DispersionPanel.h"
+#include "widgets/logic/FileDropTarget.h"
 #include "widgets/logic/HighlightContainer.h"
 #include "widgets/logic/HighlightMenu.h"
 #include "widgets/logic/HighlightOverlay.h"
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
+#include "widgets/logic/WindowResizerButton.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -51,5 +54,35 @@ void RegisterLogicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return HighlightMenu::Create(request.mNode, request.mName, request.mShared); });
+    // The builder's list of window resizers is its resolution listeners, in creation order.
+    catalogue.Register("windowresizerbutton",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           auto button = WindowResizerButton::Create(request.mNode, request.mName,
+                                                                     request.mShared);
+                           button->ListenToResolutions(request.mBuilder);
+                           return button;
+                       });
+    catalogue.Register("windowresizerbuttoncontrolled",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           auto button = WindowResizerButtonControlled::Create(
+                               request.mNode, request.mName, request.mShared,
+                               request.mBuilder.GetMidiAssignmentManager());
+                           button->ListenToResolutions(request.mBuilder);
+                           return button;
+                       });
+    catalogue.Register(
+        "filedroptarget",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return FileDropTarget::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "dispersion_panel",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return DispersionPanel::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -8,7 +8,8 @@ class CreatorCatalogue;
 } // namespace DeclarativeUI
 
 /** Registers "copyblockcomp", "cursor", "text-layout", "liveclock", "highlightcontainer",
-    "highlight_overlay" and "highlightmenu" with the widget factory.
+    "highlight_overlay", "highlightmenu", "windowresizerbutton", "windowresizerbuttoncontrolled",
+    "filedroptarget" and "dispersion_panel" with the widget factory.
     @thread message */
 void RegisterLogicWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

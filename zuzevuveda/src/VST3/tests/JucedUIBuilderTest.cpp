@@ -12,6 +12,7 @@
 #include "DeclarativeUI/components/DropComponentMouseGroup.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/components/SmartComponentMouseGroup.h"
+#include "DeclarativeUI/rootview/ViewComp.h"
 #include "GUI/JucedGuiParamController.h"
 #include "GUI/PresetBar.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
@@ -44,6 +45,7 @@
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
+#include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
 #include "lookandfeel/AColour.h"
 #include "lookandfeel/ALookAndFeel.h"
@@ -78,9 +80,11 @@
 #include "widgets/containers/Flex.h"
 #include "widgets/containers/Glower.h"
 #include "widgets/containers/Shadower.h"
+#include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
 #include "widgets/displays/ImageVuMeter.h"
 #include "widgets/displays/LoggerOutputView.h"
+#include "widgets/displays/PartialSelector.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
 #include "widgets/displays/ZoomableComponent.h"
@@ -103,11 +107,13 @@
 #include "widgets/frame/buttons/IButton.h"
 #include "widgets/logic/CopyBlockComponent.h"
 #include "widgets/logic/Cursor.h"
+#include "widgets/logic/FileDropTarget.h"
 #include "widgets/logic/HighlightContainer.h"
 #include "widgets/logic/HighlightMenu.h"
 #include "widgets/logic/HighlightOverlay.h"
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
+#include "widgets/logic/WindowResizerButton.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithMagnetism.h"
@@ -467,6 +473,21 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::FileNavigator), false},
     {"logger_output", R"(<logger_output title="T" x="0" y="0" w="300" h="200"/>)",
      typeid(JuceKestavoLib::LoggerOutputView), false},
+    {"partialselector", R"(<partialselector title="T" x="0" y="0" w="60" h="30" nb-partial="1"
+         param="LfoWave"><multiple_params param="Violin"/>
+         <label title="T_Item_1" x="0" y="0" w="30" h="30"/></partialselector>)",
+     typeid(JuceKestavoLib::PartialSelector), false},
+    {"copyicon", R"(<copyicon title="T" x="0" y="0" w="20" h="20" index="1" text="C"/>)",
+     typeid(JuceKestavoLib::CopyIcon), false},
+    {"windowresizerbutton", R"(<windowresizerbutton title="T" x="0" y="0" w="80" h="30"
+         text="Wide" width-resize="200" height-resize="0"/>)",
+     typeid(JuceKestavoLib::WindowResizerButton), false},
+    {"windowresizerbuttoncontrolled", R"(<windowresizerbuttoncontrolled title="T" x="0" y="0"
+         w="80" h="30" param="Trumpet" text="Wide" width-resize="200"/>)",
+     typeid(JuceKestavoLib::WindowResizerButtonControlled), false},
+    {"filedroptarget", R"(<filedroptarget title="T" x="0" y="0" w="200" h="60" text="Drop"
+         wildcard="*.wav;*.aif" fg-color-drag="#80E0C020" drag-text="Release"/>)",
+     typeid(JuceKestavoLib::FileDropTarget), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -491,6 +512,11 @@ const RefusedTag kRefusedTags[] = {
          <component title="K" x="10" y="10" w="80" h="80"/>
        </highlightcontainer>)",
      "HighlightContainer: highlighted-region parameter must be a data of size 8"},
+    // The instrument has no per-voice dispersion parameters.
+    {"dispersion_panel",
+     R"(<dispersion_panel title="T" x="0" y="0" w="400" h="200" nb-voices="8" param="VcfCutoff"/>)",
+     "[DispersionPanel] Dispersion panel must define a discrete parameter named "
+     "Dispersion_ParameterSelection"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -2178,6 +2204,90 @@ TEST_F(JucedUIBuilderTest, TheMessageBarOfThePluginsBuilderShowsTheTipsOfHovered
     EXPECT_EQ(texts->GetCurrent(), nullptr);
 }
 
+TEST_F(JucedUIBuilderTest, CopyIconsOfThePluginsBuilderShowTheirCopyAndPasteTips)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    std::string icons;
+    std::string connects;
+    for (const std::string n : {"1", "2"})
+    {
+        icons += R"(<copyicon title="C)" + n + R"(" x=")" + std::to_string(40 * (n[0] - '0')) +
+                 R"(" y="40" w="20" h="20" index=")" + n +
+                 R"(" text="C" tooltip-copy="Copy the part" tooltip-paste="Paste here"/>)";
+        connects += R"(<connect src="Row" signal="PartialSelect_ItemStatus" slot="UpdateStatus" )"
+                    R"(dest="C)" +
+                    n + R"("/>)";
+    }
+    const std::string path = folder.Write("copy_gui.xml", R"(<root syntax_version="2">
+        <sharedcomponents>
+          <messagemanager x="0" y="180" w="200" h="20" show-description="0"/>
+        </sharedcomponents>
+        <components x="0" y="0" w="400" h="200">
+          <autoscroll-label title="Toolbar_bottom_Description" x="0" y="160" w="300" h="20"/>
+          <partialselector title="Row" x="0" y="0" w="100" h="30" nb-partial="2" param="LfoWave"
+                           partial-active-color="#FFFFA000" partial-default-color="#FF404040">
+            <multiple_params param="Violin"/><multiple_params param="Viola"/>
+            <label title="Row_Item_1" x="0" y="0" w="40" h="30"/>
+            <label title="Row_Item_2" x="40" y="0" w="40" h="30"/>
+          </partialselector>)" + icons +
+                                                              R"(</components><actions>
+          <connect src="Row" signal="SCList_LastActive" slot="PartialSelect_LastActive"
+                   dest="Row"/>)" + connects + "</actions></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* row =
+        dynamic_cast<JuceKestavoLib::PartialSelector*>(builder->FindRegisteredComponent("Row"));
+    auto* first = dynamic_cast<JuceKestavoLib::CopyIcon*>(builder->FindRegisteredComponent("C1"));
+    auto* second = dynamic_cast<JuceKestavoLib::CopyIcon*>(builder->FindRegisteredComponent("C2"));
+    auto* bar = dynamic_cast<JuceKestavoLib::MessageManager*>(
+        builder->FindRegisteredComponent("Message Manager"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
+
+    const juce::Time now = juce::Time::getCurrentTime();
+    const auto event = [&](SmartComponent& widget, juce::ModifierKeys mods)
+    {
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, mods,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, &widget, &widget, now, {5.0f, 5.0f}, now, 1,
+            false);
+    };
+    const auto tipOf = [&](SmartComponent& widget)
+    {
+        widget.mouseEnter(event(widget, {}));
+        const std::string tip = bar->GetDescriptionLabel()->GetText();
+        widget.mouseExit(event(widget, {}));
+        return tip;
+    };
+    // A click on the first partial makes it active, the real parameters follow.
+    SmartComponent& item = *row->GetItems().at(0).mItem;
+    item.mouseDown(event(item, juce::ModifierKeys::leftButtonModifier));
+    item.mouseUp(event(item, {}));
+    EXPECT_EQ(row->GetActivePartial(), 0);
+    EXPECT_NEAR(mController->GetParamValue(Id("Violin")), 1.0f, 1e-6f);
+    EXPECT_EQ(first->GetState(), 3);
+    EXPECT_EQ(second->GetState(), 0);
+
+    EXPECT_EQ(tipOf(*first), "Copy the part");
+    first->SetPasteMode(1);
+    second->SetPasteMode(1);
+    EXPECT_EQ(tipOf(*first), "Cancel Copy/Paste");
+    EXPECT_EQ(tipOf(*second), "Paste here");
+    first->SetPasteMode(0);
+    second->SetPasteMode(0);
+    EXPECT_EQ(tipOf(*first), "Copy the part");
+    EXPECT_EQ(first->GetState(), 0);
+}
+
 TEST_F(JucedUIBuilderTest, ASoftKnobOfThePluginsBuilderEditsAndFollowsTheRealParameter)
 {
     SmartComponent root("Root");
@@ -3533,5 +3643,67 @@ TEST_F(JucedUIBuilderTest, AMiniPresetManagerSavesAndLoadsTheInstrumentsParamete
     gUndoNow += 5000 * kUndoMs;
     history.Undo();
     EXPECT_EQ(mController->GetParamValue(effect), 1.0f);
+}
+
+TEST_F(JucedUIBuilderTest, AResizerButtonOnARealParameterResizesTheRootViewWithTheHost)
+{
+    const ParamId trumpet = Id("Trumpet");
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, trumpet, ParamValue(0.0f)));
+    JuceKestavoLib::DeclarativeUI::ViewComp root("Root");
+    root.GetRenderContext().SetOwner(&root);
+    root.SetSize(420, 160);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("resizer_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="420" h="160">
+          <windowresizerbuttoncontrolled title="Wide" x="10" y="10" w="100" h="30"
+              param="Trumpet" text="Wide" bg-color="#FF303848" bg-active-color="#FFE0A040"
+              text-color="#FFFFFFFF" width-resize="120" height-resize="40"/>
+          <filedroptarget title="Drop" x="130" y="10" w="200" h="60" text="Drop a .wav"
+              bg-color="#FF202020" text-color="#FFFFFFFF" wildcard="*.wav"
+              use-bg-color="1" fg-color-drag="#FF2060A0" drag-text="Release to load"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    EXPECT_EQ(root.getWidth(), 420);
+    EXPECT_EQ(root.getHeight(), 160);
+
+    // The host switches the parameter on, then off: the editor follows.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, trumpet, ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(root.getWidth(), 540);
+    EXPECT_EQ(root.getHeight(), 200);
+    auto* drop =
+        dynamic_cast<JuceKestavoLib::FileDropTarget*>(builder->FindRegisteredComponent("Drop"));
+    ASSERT_NE(drop, nullptr);
+    const std::string sample = folder.Write("Kick.WAV", "RIFF");
+    juce::StringArray files;
+    files.add(juce::String::fromUTF8(sample.c_str()));
+    ASSERT_TRUE(drop->isInterestedInFileDrag(files));
+    drop->fileDragEnter(files, 5, 5);
+    const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::Image shot(juce::Image::RGB, picture.getWidth(), picture.getHeight(), true);
+        {
+            juce::Graphics g(shot);
+            g.fillAll(juce::Colours::black);
+            g.drawImageAt(picture, 0, 0);
+        }
+        const juce::File target(juce::String(shots) + "/resizer-and-drop.png");
+        target.deleteFile();
+        juce::FileOutputStream out(target);
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+    // The widgets follow the root's new size; a corner of the target shows the drag colour.
+    const juce::Point<int> corner = drop->getBounds().getTopLeft() + juce::Point<int>(4, 4);
+    EXPECT_EQ(picture.getPixelAt(corner.x, corner.y), juce::Colour(0xFF2060A0u));
+    drop->fileDragExit(files);
+
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, trumpet, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(root.getWidth(), 420);
+    EXPECT_EQ(root.getHeight(), 160);
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -80,6 +80,7 @@ class TestResizer : public IButton, public JuceKestavoLib::IWindowResizer
 public:
     TestResizer()
         : IButton("Resizer")
+        , IWindowResizer(static_cast<JuceKestavoLib::ButtonBase&>(*this))
     {
     }
 

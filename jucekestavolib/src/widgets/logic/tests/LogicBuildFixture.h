@@ -7,6 +7,7 @@
 #include "TestXDisplay.h"
 #include "widgets/logic/LogicWidgets.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -103,6 +104,18 @@ protected:
         g.fillAll(juce::Colours::black);
         component.paintEntireComponent(g, false);
         return image;
+    }
+
+    /** The picture, for the eyes of whoever runs the test, in $VELTRANE_SHOT_DIR when set. */
+    static void SaveShot(const juce::Image& image, const std::string& name)
+    {
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            juce::File file(juce::String(folder) + "/" + name + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(image, out);
+        }
     }
 
     static juce::MouseEvent EventOn(juce::Component& component, juce::Point<float> at,
