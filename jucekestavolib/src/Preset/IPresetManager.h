@@ -271,6 +271,9 @@ public:
     /** A preset file was opened; the browser keeps it among the recent ones. */
     virtual void RecordPresetOpened(const std::string& /*path*/) {}
 
+    /** Whether the preset browser controller exists. @thread message */
+    virtual bool HasPresetBrowserController() const { return false; }
+
     // Loading.
 
     /** Hands a request to the preset loader. @thread message */

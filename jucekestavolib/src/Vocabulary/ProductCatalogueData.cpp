@@ -36,6 +36,10 @@ std::vector<ProductRow> Rows()
     rows[60] = {"Calvenor", 2, "calvenor2", 1, " 2", "calvenor-2"};
 
     rows[12] = {"Veltrane", 2, "veltrane", 6, " V", "veltrane-v"};
+    // Presets are written with the product's version as their major version (this instrument's
+    // "2.13.4.6366" too), so each row reads up to that one.
+    for (ProductRow& row : rows)
+        row.maxPresetMajorVersion = row.version;
     return rows;
 }
 

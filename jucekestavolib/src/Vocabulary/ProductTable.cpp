@@ -63,6 +63,12 @@ std::string GetInstrumentTableName(std::uint32_t id)
     return row != nullptr ? row->displayName : std::string();
 }
 
+std::int32_t GetSupportedPresetMajorVersion(std::uint32_t id)
+{
+    const ProductRow* row = ProductTable::Current().Find(id);
+    return row != nullptr ? row->maxPresetMajorVersion : 0;
+}
+
 std::string GetInstrumentBaseName(std::uint32_t id)
 {
     const auto& table = ProductTable::Current();

@@ -20,6 +20,8 @@ struct ProductRow
     /** Appended directly after the display name. */
     std::string suffix;
     std::string slug;
+    /** The highest major version of a preset of this product that this build reads. */
+    std::int32_t maxPresetMajorVersion = 0;
 };
 
 /** The built-in catalogue of products indexed by product id 0 to 104, and a map of short
@@ -76,6 +78,9 @@ std::int32_t FindInstrumentId(const std::string& text);
 std::string GetInstrumentName(std::uint32_t id, bool withVersion);
 /** First id whose full name with version equals `text`; 0 when none does. */
 std::int32_t GetInstrumentIdFromName(const std::string& text);
+/** The highest preset major version this build reads for a product; 0 for ids outside the
+    table (105 and above). */
+std::int32_t GetSupportedPresetMajorVersion(std::uint32_t id);
 /** The category of a product; 0 for ids outside the table. */
 std::int32_t GetInstrumentCategory(std::uint32_t id);
 /** Whether a product is an effect: a row of the table (not row 0) with kEffectCategory. */

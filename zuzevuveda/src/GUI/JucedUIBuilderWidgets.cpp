@@ -1,5 +1,6 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "GUI/JucedUIBuilder.h"
+#include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
 #include "actions/UiActions.h"
 #include "actions/widget_actions/WidgetActions.h"
@@ -48,5 +49,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterDisplayWidgets(catalogue);
     // The containers: the flex rows and columns and the draggable slots with their container.
     JuceKestavoLib::RegisterContainerWidgets(catalogue);
+    // The preset browser's filter widgets: the editable item button and the delayed search bar.
+    JuceKestavoLib::RegisterBrowserFilterWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -179,6 +179,7 @@ void BaseController::LoadPresetFromBrowser(const std::string& path)
     // listeners told once it is current.
     JuceKestavoLib::PresetLoadRequest request;
     request.mPath = path;
+    request.mOption = JuceKestavoLib::ProductTable::kThisInstrumentId;
     request.mNotify = true;
     mPresetManager->RequestPresetLoad(request);
 }

@@ -5,6 +5,7 @@
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/IPresetManager.h"
+#include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "VST3/BaseController.h"
 #include "VST3/BaseControllerMessageListener.h"
 #include "VST3/HostDetection.h"
@@ -375,6 +376,21 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
     if (mPresetManager == nullptr)
     {
         return false;
+    }
+    auto* managerBase = dynamic_cast<JuceKestavoLib::PresetManagerBase*>(mPresetManager.get());
+    JuceKestavoLib::PresetLoader* loader =
+        managerBase != nullptr ? managerBase->GetPresetLoader() : nullptr;
+    if (loader != nullptr)
+    {
+        if (loader->HasForbiddenInstrument(data))
+        {
+            CLog::Log("state", LogLevel::Error,
+                      "State refused, its preset includes a forbidden "
+                      "instrument: ",
+                      JuceKestavoLib::PresetLoader::DescribeInstruments(data));
+            return false;
+        }
+        loader->ResetRequest();
     }
     mRestoringState.store(true);
     // The browsing context (liked mark, playlist, stage view) has no browser to go to yet.

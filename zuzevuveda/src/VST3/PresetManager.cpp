@@ -215,7 +215,9 @@ void PresetManager::OnPresetLoadResult(std::int32_t code)
             mLastLoadError = "The preset can't be loaded: it is damaged or was saved by a newer "
                              "version.";
             break;
+        case PresetLoader::kFailed:
         default:
+            // A more precise reason may have been kept while the preset was applied.
             if (mLastLoadError.empty())
             {
                 mLastLoadError = "The preset could not be loaded.";
@@ -235,6 +237,7 @@ bool PresetManager::LoadPresetFile(const std::string& path, std::int32_t part, b
     PresetLoadRequest request;
     request.mPath = path;
     request.mPart = part;
+    request.mOption = kOwnInstrumentId;
     request.mNotify = true;
     request.mAsync = async ? 1 : 0;
     if (async)

@@ -52,6 +52,7 @@ PresetManagerBase::PresetManagerBase(std::unique_ptr<PresetLoader> loader)
 
 PresetManagerBase::~PresetManagerBase()
 {
+    mBaseAlive->store(false);
     mPresetParamWrapper.reset();
     mPresetLoader.reset();
     mPresetBrowserController.reset();
@@ -490,10 +491,27 @@ void PresetManagerBase::MarkCurrentPresetModified(std::int32_t part)
 
 void PresetManagerBase::RecordPresetOpened(const std::string& path)
 {
+    juce::MessageManager* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager != nullptr && !messageManager->currentThreadHasLockedMessageManager())
+    {
+        // The loader's worker: the catalogue belongs to the message thread.
+        std::shared_ptr<std::atomic<bool>> alive = mBaseAlive;
+        juce::MessageManager::callAsync(
+            [this, alive, path]
+            {
+                if (alive->load())
+                {
+                    RecordPresetOpened(path);
+                }
+            });
+        return;
+    }
     if (mPresetBrowserController == nullptr)
     {
         PRESET_LOG(LogLevel::Debug, "No preset browser to keep the opened preset ", path);
+        return;
     }
+    mPresetBrowserController->RecordPresetOpened(path);
 }
 
 void PresetManagerBase::RequestPresetLoad(const PresetLoadRequest& request)

@@ -7,6 +7,7 @@
 #include "PresetBrowser/presetui/BrowserMenuQueries.h"
 #include "PresetBrowser/presetui/IPresetManagerMessageListener.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -131,7 +132,11 @@ public:
 
     void ClearCurrentPresetKeyText() override { mCurrentPreset.id.comment.clear(); }
 
+    /** Sets the catalogue's last-opened time of the preset at path; from another thread it is
+        posted to the message thread. @thread any */
     void RecordPresetOpened(const std::string& path) override;
+
+    bool HasPresetBrowserController() const override { return mPresetBrowserController != nullptr; }
 
     const std::string& GetCurrentPresetPath() const { return mCurrentPresetPath; }
 
@@ -327,5 +332,7 @@ protected:
     std::filesystem::path mUserPresetsRoot;
     /** Reads mPresetBrowserController; handed out only while there is one. */
     mutable BrowserMenuQueries mMenuQueries{*this};
+    /** Cleared by the destructor: calls posted to the message thread drop out. */
+    std::shared_ptr<std::atomic<bool>> mBaseAlive = std::make_shared<std::atomic<bool>>(true);
 };
 } // namespace Kestavo::JuceKestavoLib

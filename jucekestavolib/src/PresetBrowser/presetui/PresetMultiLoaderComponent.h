@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/components/ISmartComponentListener.h"
+#include "DeclarativeUI/components/MenuChooser.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetDataId.h"
@@ -91,7 +92,7 @@ class PresetMultiLoaderComponent : public DeclarativeUI::SmartComponent,
 public:
     using IntIntSignal = boost::signals2::signal<void(std::int32_t, std::int32_t)>;
     /** Shows the assign menu and returns the chosen item number (0: dismissed). */
-    using MenuChooser = std::function<int(const juce::PopupMenu& menu)>;
+    using MenuChooser = DeclarativeUI::MenuChooser;
 
     /** "nb-child" (required, an expression over the numeric constants, at most 2147483647),
         "single-type" and "reset-preset-name" (constants substituted). Throws CException. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeclarativeUI/components/MenuChooser.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetDataId.h"
 
@@ -67,7 +68,7 @@ public:
     static constexpr std::int32_t kAnyMode = 2;
 
     /** Shows a built menu and returns the chosen item number (0: dismissed). */
-    using Chooser = std::function<int(const juce::PopupMenu& menu)>;
+    using Chooser = DeclarativeUI::MenuChooser;
 
     /** Registers the menu with the preset manager (not owned, may be null). */
     PresetPopupMenu(IPresetManager* presetManager, std::int32_t mode, bool displayMultiChild);

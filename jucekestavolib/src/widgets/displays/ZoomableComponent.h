@@ -104,6 +104,9 @@ public:
 
     KestavoViewport& GetViewport() { return mViewport; }
 
+    /** The "attached_comp" name: the child this frame shows. */
+    const std::string& GetAttachedName() const { return mAttachedName; }
+
     /** The component shown through the viewport (null before the children are loaded). */
     juce::Component* GetAttached() const { return mViewport.getViewedComponent(); }
 

@@ -15,6 +15,8 @@
 #include "DeclarativeUI/rootview/ViewComp.h"
 #include "GUI/JucedGuiParamController.h"
 #include "GUI/PresetBar.h"
+#include "PresetBrowser/filters/EditableButton.h"
+#include "PresetBrowser/filters/SmartSearchBar.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
@@ -488,6 +490,12 @@ const CataloguedTag kCataloguedTags[] = {
     {"filedroptarget", R"(<filedroptarget title="T" x="0" y="0" w="200" h="60" text="Drop"
          wildcard="*.wav;*.aif" fg-color-drag="#80E0C020" drag-text="Release"/>)",
      typeid(JuceKestavoLib::FileDropTarget), false},
+    {"editablebutton",
+     R"(<editablebutton title="T" x="0" y="0" w="100" h="20" text="Item" editable="1"/>)",
+     typeid(JuceKestavoLib::EditableButton), false},
+    {"smartsearchbar",
+     R"(<smartsearchbar title="T" x="0" y="0" w="100" h="20" refresh-delay="300"/>)",
+     typeid(JuceKestavoLib::SmartSearchBar), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */

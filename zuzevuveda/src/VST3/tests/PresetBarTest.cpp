@@ -235,8 +235,9 @@ TEST_F(PresetBarTest, TheMenuListsTheFactoryBankInByteOrderAndTicksTheLoadedPres
                      [](const auto& entry) { return entry.mName == "Brass Section"; });
     ASSERT_NE(brass, entries.end());
     ASSERT_TRUE(LoadAndWait(*brass)) << mCapture.Dump();
+    // Upgraded as the loader upgrades what it loads.
     PresetData read;
-    ASSERT_TRUE(PresetData::ReadPresetFile(brass->mPath, read, 0));
+    ASSERT_TRUE(PresetData::ReadPresetFile(brass->mPath, read, PresetData::eRead_UpdateDerived));
     const std::map<std::string, float> values = PresetValues();
     size_t compared = 0;
     for (const auto& [name, value] : read.parameters)

@@ -118,8 +118,9 @@ TEST_F(PresetManagerTest, EveryFactoryPresetLoadsItsValues)
     for (const std::string& path : paths)
     {
         SCOPED_TRACE(path);
+        // Upgraded as the loader upgrades what it loads.
         PresetData preset;
-        ASSERT_TRUE(PresetData::ReadPresetFile(path, preset, 0));
+        ASSERT_TRUE(PresetData::ReadPresetFile(path, preset, PresetData::eRead_UpdateDerived));
         ASSERT_TRUE(Manager().LoadPresetFile(path)) << mCapture.Dump();
         EXPECT_EQ(Manager().GetCurrentPreset()->id.name, preset.id.name);
         EXPECT_EQ(Manager().GetCurrentPresetPath(), path);
@@ -182,6 +183,58 @@ TEST_F(PresetManagerTest, OnlyTheFirstTwoVersionNumbersDecide)
     EXPECT_TRUE(Manager().LoadPresetFile(WritePreset("Patch", "2.13.9", 0.0f)));
     EXPECT_TRUE(Manager().LoadPresetFile(WritePreset("Older", "1.0.0", 1.0f)));
     EXPECT_TRUE(Manager().LoadPresetFile(WritePreset("Unversioned", "", 1.0f)));
+}
+
+TEST_F(PresetManagerTest, ResultCodesTellARefusalFromALoadThatFailedAfterItsChecks)
+{
+    ASSERT_TRUE(Manager().LoadPresetFile(WritePreset("Quiet", "", 1.0f)));
+    const auto before = Values();
+
+    struct CodeCase
+    {
+        std::string mPath;
+        bool mAsync;
+        std::int32_t mCode;
+    };
+
+    const std::string tooNew = WritePreset("Major", "3.0", 0.0f);
+    const CodeCase cases[] = {
+        {tooNew, false, JuceKestavoLib::PresetLoader::kRefused},
+        {tooNew, true, JuceKestavoLib::PresetLoader::kRefused},
+        {mFolder.File("Missing"), false, JuceKestavoLib::PresetLoader::kNotFound},
+        // The major version passes the loader; the plug-in's own check of the minor refuses it.
+        {WritePreset("Minor", "2.14", 0.0f), false, JuceKestavoLib::PresetLoader::kFailed},
+    };
+    for (const CodeCase& c : cases)
+    {
+        SCOPED_TRACE(c.mPath + (c.mAsync ? " async" : " sync"));
+        mCapture.Clear();
+        Manager().LoadPresetFile(c.mPath, 0, c.mAsync);
+        RunMessageThread([&] { return Manager().GetLastLoadResult() != -1; });
+        EXPECT_EQ(Manager().GetLastLoadResult(), c.mCode) << mCapture.Dump();
+        EXPECT_FALSE(Manager().GetLastLoadError().empty());
+        EXPECT_EQ(Values(), before);
+        EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Quiet");
+        EXPECT_FALSE(Manager().GetLoader().IsPresetWaiting());
+        if (c.mCode == JuceKestavoLib::PresetLoader::kRefused)
+        {
+            EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Error,
+                                          "Error instrument preset version mismatch: 3 > 2"));
+        }
+    }
+}
+
+TEST_F(PresetManagerTest, AStateHoldingAForbiddenInstrumentIsRefusedUnapplied)
+{
+    ASSERT_TRUE(Manager().LoadPresetFile(WritePreset("Quiet", "", 1.0f)));
+    const auto before = Values();
+    PresetData state;
+    ASSERT_TRUE(PresetData::ReadPresetFile(WritePreset("State", "", 0.0f), state, 0));
+    Manager().GetLoader().ForbidInstrument(12);
+    EXPECT_FALSE(mController->setStateFromPresetData(state, false));
+    EXPECT_TRUE(mCapture.Contains("state", LogLevel::Error, "forbidden instrument: Veltrane"));
+    EXPECT_EQ(Values(), before);
+    EXPECT_EQ(Manager().GetCurrentPreset()->id.name, "Quiet");
 }
 
 TEST_F(PresetManagerTest, HostPresetsAreCheckedPartByPart)
@@ -294,7 +347,11 @@ TEST_F(PresetManagerTest, UsageTimeIsRecordedWhenThePresetChanges)
     EXPECT_EQ(loaded["Event"], "Loaded");
     EXPECT_EQ(loaded["rev"], 2);
     EXPECT_EQ(loaded["preset_name"], "Cathedral");
-    EXPECT_EQ(loaded["type_name"], "Reverb");
+    // The identity as the loader upgraded it.
+    PresetData cathedral;
+    ASSERT_TRUE(PresetData::ReadPresetFile(FactoryBank() + "/Cathedral", cathedral,
+                                           PresetData::eRead_UpdateDerived));
+    EXPECT_EQ(loaded["type_name"], cathedral.id.type);
     EXPECT_EQ(loaded["time_used_s"], "0.000000");
     EXPECT_TRUE(loaded["ts"].is_number_integer());
 }

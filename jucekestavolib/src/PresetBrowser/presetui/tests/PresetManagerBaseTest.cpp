@@ -5,11 +5,14 @@
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 
 #include "CException.h"
+#include "CatalogueFixture.h"
 #include "LogCapture.h"
 #include "Preset/IUndoSystem.h"
 #include "Preset/PresetFolders.h"
+#include "Preset/PresetLoader.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/presetui/BasicPresetManager.h"
+#include "PresetsRootBuilder.h"
 #include "RecordingParamWrapper.h"
 #include "StandInUndoSystem.h"
 #include "TempFolder.h"
@@ -776,5 +779,63 @@ TEST_F(PresetManagerBaseTest, ACatalogueChangeRefiltersTheBrowserShowingEveryPre
     raw->mModel.mResultsMode = 2;
     mManager.OnCatalogueChanged();
     EXPECT_EQ(raw->mRefilters.size(), 1u);
+}
+
+TEST_F(PresetManagerBaseTest, LoadingNothingIntoAPartRemovesItAndTellsThePart)
+{
+    mManager.AddListener(&mListener);
+    mManager.mCurrentPreset = PresetData(Identity("", 60));
+    mManager.mCurrentPreset.children = {Identity("One", 12), Identity("Two", 12)};
+    mManager.mCurrentPreset.childParts.assign(2, {});
+    PresetLoader loader(mManager);
+    PresetLoadRequest request;
+    request.mPath = "/nowhere/at/all";
+    request.mPart = 2;
+    request.mOption = 12;
+    PresetData preset;
+    EXPECT_EQ(loader.InitPresetToLoad(request, preset, false), PresetLoader::kLoaded);
+    EXPECT_EQ(preset.id.name, "Tmp");
+    EXPECT_EQ(preset.children.at(1).name, "");
+    EXPECT_TRUE(mManager.IsPresetModified());
+    Dispatch([&] { return mListener.mCount.load() > 0; });
+    EXPECT_EQ(mListener.mEvents, (EventLog{"part  2 -1"}));
+}
+
+TEST_F(PresetManagerBaseTest, AWholePresetThatPassesIsOpenedInTheCatalogue)
+{
+    TestSupport::CatalogueFixture catalogue(false);
+    const TestSupport::PresetsRootBuilder library(catalogue.PresetsRoot());
+    const std::string path = library.WriteBankPreset("User", "Mine", "Opened", false);
+    auto browser = std::make_unique<RefilterCountingBrowser>(
+        catalogue.CataloguePath(), &mManager, std::vector<std::string>{"Veltrane V2"});
+    PresetData written;
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, written, 0));
+    browser->AddOrUpdatePresetFromFile(written.id, path, 0, true);
+    mManager.SetPresetBrowserController(std::move(browser));
+    const auto lastOpen = [&] { return catalogue.Scalar("SELECT time_last_open FROM Preset_Id"); };
+    TestSupport::RawConnection(catalogue.CataloguePath())
+        .Exec("UPDATE Preset_Id SET time_last_open = '100'");
+    const std::string before = lastOpen();
+    ASSERT_EQ(before, "100");
+
+    PresetLoader loader(mManager);
+    PresetLoadRequest request;
+    request.mPath = path;
+    request.mOption = 12;
+    request.mAsync = 1;
+    // From the loader's worker the record waits for the message thread.
+    std::int32_t code = -1;
+    std::thread worker(
+        [&]
+        {
+            PresetData preset;
+            code = loader.InitPresetToLoad(request, preset, false);
+        });
+    worker.join();
+    EXPECT_EQ(code, PresetLoader::kLoaded);
+    EXPECT_EQ(lastOpen(), before);
+    Dispatch([&] { return lastOpen() != before; });
+    EXPECT_NE(lastOpen(), before) << mCapture.Dump();
+    EXPECT_GT(std::stoll(lastOpen()), 100);
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,29 @@
+#include "PresetBrowser/filters/BrowserFilterWidgets.h"
+
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "PresetBrowser/filters/EditableButton.h"
+#include "PresetBrowser/filters/SmartSearchBar.h"
+
+#include <memory>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+using DeclarativeUI::SmartComponent;
+using DeclarativeUI::WidgetCreator;
+using DeclarativeUI::WidgetRequest;
+
+template <class Widget> WidgetCreator Created()
+{
+    return [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+    { return Widget::Create(request.mNode, request.mName, request.mShared); };
+}
+} // namespace
+
+void RegisterBrowserFilterWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
+{
+    catalogue.Register("editablebutton", Created<EditableButton>());
+    catalogue.Register("smartsearchbar", Created<SmartSearchBar>());
+}
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Kestavo::JuceKestavoLib::DeclarativeUI
+{
+class CreatorCatalogue;
+} // namespace Kestavo::JuceKestavoLib::DeclarativeUI
+
+namespace Kestavo::JuceKestavoLib
+{
+/** Registers the browser's filter widgets: "editablebutton" and "smartsearchbar".
+    @thread message */
+void RegisterBrowserFilterWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
+} // namespace Kestavo::JuceKestavoLib
