@@ -12,6 +12,7 @@
 #include "widgets/basic/ComboboxCustom.h"
 #include "widgets/basic/ConfirmationButton.h"
 #include "widgets/basic/DoubleSlider.h"
+#include "widgets/basic/DynaList.h"
 #include "widgets/basic/HoverableSlider.h"
 #include "widgets/basic/Joystick.h"
 #include "widgets/basic/ModulableButton.h"
@@ -85,6 +86,7 @@ void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("confirmationbutton", CreatedLearnable<ConfirmationButton>());
     catalogue.Register("vumeterclip", Created<VuMeterClip>());
     catalogue.Register("vumeterpeak", Created<VuMeterPeakDisplay>());
+    catalogue.Register("dynalist", Created<DynaList>());
     // The tooltip managers of the shared components "text_tooltip" (a bubble of its own) and
     // "messagemanager" (aimed at the bar).
     DeclarativeUI::SharedComponentMakers& shared = catalogue.GetSharedMakers();

@@ -18,7 +18,8 @@ class CreatorCatalogue;
  * ("vumeterpeak"), the stand-alone sliders ("knob" and "fader", "double_knob" and
  * "double_fader", "hoverable_knob"), the XY pad ("joystick"), the parameter label
  * ("param-label"), the busy indicator ("spinner"), the selectable list ("sclist"), the patch
- * panel ("cablemanager") with its sockets ("cableinput", "cableoutput"); and the tooltip
+ * panel ("cablemanager") with its sockets ("cableinput", "cableoutput"), the dynamic list
+ * ("dynalist"); and the tooltip
  * managers of the shared components "text_tooltip" and "messagemanager".
  */
 void RegisterBasicWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

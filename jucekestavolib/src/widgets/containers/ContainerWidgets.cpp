@@ -5,6 +5,8 @@
 #include "widgets/containers/DraggableSlot.h"
 #include "widgets/containers/DraggableSlotContainer.h"
 #include "widgets/containers/Flex.h"
+#include "widgets/containers/Glower.h"
+#include "widgets/containers/Shadower.h"
 
 #include <memory>
 
@@ -37,6 +39,8 @@ void RegisterContainerWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("flex-vertical", CreatedFlex(false));
     catalogue.Register("draggable_slot_container", Created<DraggableSlotContainer>());
     catalogue.Register("draggable_slot", Created<DraggableSlot>());
+    catalogue.Register("shadower", Created<Shadower>());
+    catalogue.Register("glower", Created<Glower>());
     catalogue.RegisterAction(
         "component-flasher", [](const DeclarativeUI::ActionRequest& request)
         { return ComponentFlasher::Create(request.mNode, request.mName, request.mShared); });

@@ -66,6 +66,7 @@
 #include "widgets/basic/ComboboxCustom.h"
 #include "widgets/basic/ConfirmationButton.h"
 #include "widgets/basic/DoubleSlider.h"
+#include "widgets/basic/DynaList.h"
 #include "widgets/basic/HoverableSlider.h"
 #include "widgets/basic/Joystick.h"
 #include "widgets/basic/ModulableButton.h"
@@ -83,6 +84,8 @@
 #include "widgets/containers/ComponentFlasher.h"
 #include "widgets/containers/DraggableSlot.h"
 #include "widgets/containers/Flex.h"
+#include "widgets/containers/Glower.h"
+#include "widgets/containers/Shadower.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
@@ -458,6 +461,15 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::DraggableSlot), false},
     {"opengl-smartcomponent", R"(<opengl-smartcomponent title="T" x="0" y="0" w="200" h="120"/>)",
      typeid(JuceKestavoLib::OpenGLRenderedSmartComponent), false},
+    {"shadower", R"(<shadower title="T" x="0" y="0" w="60" h="40">
+         <label title="C" x="5" y="5" w="40" h="20" bg-color="#FF4060C0"/></shadower>)",
+     typeid(JuceKestavoLib::Shadower), false},
+    {"glower", R"(<glower title="T" x="0" y="0" w="60" h="40" glow-thickness="6"
+         glow-color="#FF40C0FF"><label title="C" x="5" y="5" w="40" h="20"/></glower>)",
+     typeid(JuceKestavoLib::Glower), false},
+    {"dynalist", R"(<dynalist title="T" x="0" y="0" w="200" h="40" template-comp="Row"
+         initial-nb-elem="2"><label title="Row" x="0" y="0" w="200" h="20"/></dynalist>)",
+     typeid(JuceKestavoLib::DynaList), false},
     // The meters, bound to a number parameter; a colour zone is data, not a component.
     {"softvumeter", R"(<softvumeter title="T" x="0" y="0" w="20" h="200" param="VcfCutoff"
          fg-color="#FF00C000"><optionalcolor threshold="-6" color="#FFE00000"/></softvumeter>)",
@@ -974,6 +986,63 @@ TEST_F(JucedUIBuilderTest, AFlexRowOfThePluginsBuilderPutsThreeButtonsSideBySide
         EXPECT_EQ(seen.getARGB(), colours[k].getARGB());
     }
     EXPECT_EQ(picture.getPixelAt(110, 50).getARGB(), 0xFF202020u) << "a gap between two buttons";
+}
+
+TEST_F(JucedUIBuilderTest, ADynamicListOfShadowedButtonsGrowsByItsSlotThroughThePluginsBuilder)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // A grid of shadowed buttons whose first cell glows; each button switched on drops its
+    // shadow.
+    const std::string path = folder.Write("dynalist_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="200" bg-color="#FFE0E0E0">
+          <dynalist title="List" x="10" y="10" w="280" h="20" template-comp="Cell" padding="10"
+                    display="grid" initial-nb-elem="2">
+            <shadower title="Cell" x="0" y="0" w="80" h="40" radius="6" off-x="3" off-y="3"
+                      alpha="0.6">
+              <button title="Key" x="0" y="0" w="72" h="32" text="Key" bg-color="#FF4060C0"
+                      text-color="#FFFFFFFF"/>
+            </shadower>
+          </dynalist>
+          <glower title="Glow" x="100" y="140" w="100" h="50" glow-thickness="12"
+                  glow-color="#FFFFA020">
+            <label title="Lit" x="20" y="15" w="60" h="20" bg-color="#FF303030"
+                   rounded-corners="t" rounded-corners-size="8"/>
+          </glower>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* list = dynamic_cast<JuceKestavoLib::DynaList*>(builder->FindRegisteredComponent("List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetElements().size(), 2u);
+    JuceKestavoLib::DeclarativeUI::RegistryEntry slot;
+    ASSERT_TRUE(list->GetSlot("Resize", slot));
+    boost::any_cast<std::function<void(int)>>(slot.value)(5);
+    ASSERT_EQ(list->GetElements().size(), 5u);
+    // Three cells of 80 and four pads of 10 need 280 pixels: two rows of three and two.
+    EXPECT_EQ(list->GetElements()[2]->getPosition(), juce::Point<int>(190, 10));
+    EXPECT_EQ(list->GetElements()[3]->getPosition(), juce::Point<int>(10, 60));
+    EXPECT_EQ(list->getHeight(), 110);
+    auto* key = dynamic_cast<JuceKestavoLib::Button*>(list->FindChildByName("4Key", true));
+    ASSERT_NE(key, nullptr);
+    key->SetToggleState(true);
+    const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+    if (const char* output = std::getenv("VELTRANE_TEST_OUTPUT_DIR"))
+    {
+        juce::File file(juce::String(output) + "/dynalist_of_shadowed_buttons.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(picture, out);
+    }
+    const auto darker = [&](int x, int y) { return picture.getPixelAt(x, y).getRed() < 0xE0; };
+    // Element 3 sits at (10, 60) in the list, (20, 70) in the root: its button ends at x 92.
+    EXPECT_TRUE(darker(94, 90)) << "the shadow right of an off button";
+    EXPECT_FALSE(darker(184, 90)) << "none right of the button switched on";
+    EXPECT_LT(picture.getPixelAt(150, 152).getBlue(), 0xD8) << "the glow above the label";
+    EXPECT_EQ(picture.getPixelAt(150, 130).getARGB(), 0xFFE0E0E0u) << "beyond the glow";
 }
 
 TEST_F(JucedUIBuilderTest, AJoystickAndALabelOfThePluginsBuilderEditAndShowTheRealParameters)

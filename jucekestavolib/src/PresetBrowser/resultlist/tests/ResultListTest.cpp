@@ -389,8 +389,6 @@ TEST_F(ResultListWidgetTest, TheMarqueeWaitsSlidesWaitsAndRestarts)
     const std::string text = "A rather long preset name that does not fit";
     list.mRows[1].mName = text;
     list.mRows[1].mInfo = "short";
-    const juce::Font font = juce::Font(); // placeholder replaced below
-    (void)font;
     // Column 0's text width: 40 pixels less than the text.
     const juce::Font rowFont =
         JuceKestavoLib::AFont::GetInstance().GetFont("Inter-Regular.otf").withHeight(14.0f);

@@ -9,7 +9,9 @@
 #include "TestParameterController.h"
 #include "TestXDisplay.h"
 #include "actions/easing/Easing.h"
+#include "widgets/basic/BasicWidgets.h"
 #include "widgets/containers/ContainerWidgets.h"
+#include "widgets/frame/FrameWidgets.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -41,7 +43,8 @@ public:
 };
 
 /** The GUI builder of these tests: parameters by name from the test parameter model, the
-    declarative UI's own widgets ("label" among them) and the containers. */
+    declarative UI's own widgets ("label" among them), the containers, and the frame and basic
+    widgets as the children the shadower tells apart ("ibutton", "button"). */
 class ContainersTestBuilder : public UIBuilder
 {
 public:
@@ -52,6 +55,8 @@ public:
     {
         RegisterDeclarativeUIWidgets(GetCreatorCatalogue());
         RegisterContainerWidgets(GetCreatorCatalogue());
+        RegisterFrameWidgets(GetCreatorCatalogue());
+        RegisterBasicWidgets(GetCreatorCatalogue());
     }
 
     std::unique_ptr<IParameterController> CreateParameterController(uint32_t id) override
