@@ -28,11 +28,14 @@ int32_t TruncatedExpression(const XmlAttribute* attribute, const DeclarativeUI::
                    static_cast<double>(std::numeric_limits<int32_t>::max())));
 }
 
-// A page length plus a margin, kept to 0 .. INT32_MAX.
+// The largest base length: JUCE adds positions and sizes in int, so a component's edges must
+// stay well inside the int range.
+constexpr int64_t kMaxBaseLength = int64_t{1} << 20;
+
+// A page length plus a margin, kept to 0 .. kMaxBaseLength.
 int32_t Length(int64_t page, int64_t margin)
 {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(page + margin, 0, std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(std::clamp<int64_t>(page + margin, 0, kMaxBaseLength));
 }
 
 bool IsPageComponent(const TabbedGroup& group, const SmartComponent* component)

@@ -316,10 +316,10 @@ TEST_F(ResizableTabbedGroupTest, SetBaseComponentTakesTheBaseOwnSizeForMissingMa
     group->SetBaseComponent(&Component("Base"), 4, 6);
     CallSlot("SetActive", 1);
     EXPECT_EQ(BaseSize(), "154x86");
-    // Huge margins stay within an int; negative ones give no negative size.
+    // Huge margins stay within what JUCE's edges can hold; negative ones give no negative size.
     group->SetBaseComponent(&Component("Base"), 2147483647, 6);
     CallSlot("SetActive", 0);
-    EXPECT_EQ(Component("Base").getWidth(), 2147483647);
+    EXPECT_EQ(Component("Base").getWidth(), 1 << 20);
     ASSERT_TRUE(BuildGroup(Group(R"(base-component="Base" base-w="-1000" resize-flags="1")")))
         << Error();
     CallSlot("SetActive", 2);

@@ -284,7 +284,7 @@ TEST_F(SpectrumTest, SetdBScaleMovesTheLinesAndLabelsAtOnce)
     EXPECT_EQ(texts, (std::vector<std::string>{"-12dB", "-24dB", "-36dB", "-48dB", "-60dB", "-72dB",
                                                "-84dB"}));
     // The -12 dB label sits on its line: u = 18 / 96 of the height from the top.
-    const Spectrum::AmplitudeLabel& first = spectrum.GetAmplitudeLabels().front();
+    const Spectrum::AmplitudeLabel first = spectrum.GetAmplitudeLabels().front();
     EXPECT_EQ(first.mBounds, juce::Rectangle<int>(0, static_cast<int>(37.5f - 7.0f), 42, 14));
 
     // Painted through JUCE in the label strip.
