@@ -117,6 +117,44 @@ void TestUiBuilder::SetParameterControllerGenerator(IParameterControllerGenerato
     mGenerator = generator;
 }
 
+void TestUiBuilder::SetParameterModel(TestParameterControllerGenerator& model)
+{
+    mGenerator = &model;
+    mModel = &model;
+}
+
+std::unique_ptr<IParameterController>
+TestUiBuilder::CreateParameterController(int32_t parameterId, SmartComponent* owner,
+                                         JuceKestavoLib::DeclarativeUI::IViewControlled* view)
+{
+    if (mModel == nullptr)
+    {
+        return IParameterControllerGenerator::CreateParameterController(parameterId, owner, view);
+    }
+    return mModel->CreateParameterController(parameterId, owner, view);
+}
+
+void TestUiBuilder::RebindParameterController(IParameterController& controller, int32_t parameterId,
+                                              JuceKestavoLib::DeclarativeUI::IViewControlled* view)
+{
+    if (mModel == nullptr)
+    {
+        IParameterControllerGenerator::RebindParameterController(controller, parameterId, view);
+        return;
+    }
+    mModel->RebindParameterController(controller, parameterId, view);
+}
+
+int32_t TestUiBuilder::GetParamIdFromName(const std::string& componentName,
+                                          const std::string& parameterName, bool& isInternal)
+{
+    if (mModel == nullptr)
+    {
+        return UIBuilder::GetParamIdFromName(componentName, parameterName, isInternal);
+    }
+    return static_cast<int32_t>(mModel->Lookup(parameterName));
+}
+
 SmartComponent* TestUiBuilder::Find(const std::string& name) const
 {
     return FindRegisteredComponent(name);

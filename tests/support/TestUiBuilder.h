@@ -3,6 +3,7 @@
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "TestParameterController.h"
 #include "XmlDocument.h"
 
 #include <functional>
@@ -70,6 +71,24 @@ public:
     void SetParameterControllerGenerator(
         JuceKestavoLib::DeclarativeUI::IParameterControllerGenerator* generator);
 
+    /**
+     * Takes every parameter from the test model (not owned): the widgets' controllers, their
+     * rebinding and the lookup of parameter names ("param" attributes by name).
+     */
+    void SetParameterModel(TestParameterControllerGenerator& model);
+
+    std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
+    CreateParameterController(int32_t parameterId,
+                              JuceKestavoLib::DeclarativeUI::SmartComponent* owner,
+                              JuceKestavoLib::DeclarativeUI::IViewControlled* view) override;
+
+    void RebindParameterController(JuceKestavoLib::DeclarativeUI::IParameterController& controller,
+                                   int32_t parameterId,
+                                   JuceKestavoLib::DeclarativeUI::IViewControlled* view) override;
+
+    int32_t GetParamIdFromName(const std::string& componentName, const std::string& parameterName,
+                               bool& isInternal) override;
+
     void BuildComponentNode(const XmlNode* node,
                             JuceKestavoLib::DeclarativeUI::SmartComponent& parent,
                             int32_t depth) override;
@@ -85,6 +104,7 @@ private:
     std::map<std::string, Factory, std::less<>> mFactories;
     JuceKestavoLib::DeclarativeUI::ISmartComponentListener* mTooltipListener = nullptr;
     JuceKestavoLib::DeclarativeUI::IParameterControllerGenerator* mGenerator = nullptr;
+    TestParameterControllerGenerator* mModel = nullptr;
     std::vector<std::unique_ptr<XmlDocument>> mDocuments;
     std::vector<JuceKestavoLib::DeclarativeUI::SmartComponent*> mBuilt;
 };

@@ -87,32 +87,10 @@ public:
     EnvelopeBuilder(SmartComponent& root, TestSupport::TestParameterControllerGenerator& model,
                     IPresetManager* presets)
         : TestUiBuilder(root, nullptr, presets)
-        , mModel(model)
     {
-        SetParameterControllerGenerator(&model);
+        SetParameterModel(model);
         RegisterDisplayWidgets(GetCreatorCatalogue());
     }
-
-    std::unique_ptr<DeclarativeUI::IParameterController>
-    CreateParameterController(int32_t id, SmartComponent* owner,
-                              DeclarativeUI::IViewControlled* view) override
-    {
-        return mModel.CreateParameterController(id, owner, view);
-    }
-
-    int32_t GetParamIdFromName(const std::string&, const std::string& name, bool&) override
-    {
-        return static_cast<int32_t>(mModel.Lookup(name));
-    }
-
-    void RebindParameterController(DeclarativeUI::IParameterController& controller, int32_t id,
-                                   DeclarativeUI::IViewControlled* view) override
-    {
-        mModel.RebindParameterController(controller, id, view);
-    }
-
-private:
-    TestSupport::TestParameterControllerGenerator& mModel;
 };
 
 // A source of the stacked editors' "Status" (index, mode).

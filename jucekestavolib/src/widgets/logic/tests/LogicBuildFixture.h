@@ -25,33 +25,10 @@ public:
     LogicUiBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root,
                    TestSupport::TestParameterControllerGenerator& model)
         : TestUiBuilder(root)
-        , mModel(model)
     {
         JuceKestavoLib::RegisterLogicWidgets(GetCreatorCatalogue());
-        SetParameterControllerGenerator(&model);
+        SetParameterModel(model);
     }
-
-    std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
-    CreateParameterController(int32_t id, JuceKestavoLib::DeclarativeUI::SmartComponent* owner,
-                              JuceKestavoLib::DeclarativeUI::IViewControlled* view) override
-    {
-        return mModel.CreateParameterController(id, owner, view);
-    }
-
-    void RebindParameterController(JuceKestavoLib::DeclarativeUI::IParameterController& controller,
-                                   int32_t id,
-                                   JuceKestavoLib::DeclarativeUI::IViewControlled* view) override
-    {
-        mModel.RebindParameterController(controller, id, view);
-    }
-
-    int32_t GetParamIdFromName(const std::string&, const std::string& name, bool&) override
-    {
-        return static_cast<int32_t>(mModel.Lookup(name));
-    }
-
-private:
-    TestSupport::TestParameterControllerGenerator& mModel;
 };
 
 /** A root of 300 x 200 and a builder over the test model; widgets are found by name. */
