@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 
+#include <string>
 #include <utility>
 
 namespace Kestavo::JuceKestavoLib
@@ -90,19 +91,20 @@ void LoggerOutputView::FlushPendingLines()
     {
         return;
     }
-    juce::String text;
+    // Joined as UTF-8 first: appending to a juce::String copies the whole text every time.
+    std::string text;
     if (dropped > 0)
     {
-        text << "[log view] " << static_cast<juce::int64>(dropped)
-             << " log lines were dropped while the view was busy\n";
+        text += "[log view] " + std::to_string(dropped) +
+                " log lines were dropped while the view was busy\n";
     }
     for (const std::string& line : lines)
     {
-        text << juce::String::fromUTF8(line.data(), static_cast<int>(line.size()));
+        text += line;
     }
     // Inserted at the caret, which follows the end of the log.
     mEditor.moveCaretToEnd(false);
-    mEditor.insertTextAtCaret(text);
+    mEditor.insertTextAtCaret(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
     const int lineCount = mDocument.getNumLines();
     if (lineCount > kMaxLines)
     {
