@@ -2,10 +2,13 @@
 
 #include "CException.h"
 #include "DeclarativeUI/Signals/Signals.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
 #include "math/mapping/VuMeterCurve.h"
+#include "widgets/displays/ImageVuMeter.h"
+#include "widgets/displays/SoftVuMeter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,4 +181,24 @@ void IVuMeter::UpdateMeter()
     OnPeakChanged();
     RepaintIfNeeded(oldPeak, mPeak, true);
 }
+
+template <class Meter>
+std::unique_ptr<Meter> IVuMeter::CreateMeter(const XmlNode* node, const std::string& name,
+                                             DeclarativeUI::SShared& shared)
+{
+    const DeclarativeUI::ParamAttributes params =
+        DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
+    auto meter = std::make_unique<Meter>(name, shared.GetParameterControllerGenerator(),
+                                         DeclarativeUI::ControlledParamId(params));
+    DeclarativeUI::ApplyParamAttributes(node, name, shared, params, *meter, false);
+    DeclarativeUI::RegisterParamTooltip(meter.get(), *meter, shared.GetParamTooltipManager(),
+                                        params);
+    meter->InitFromXML(node, shared);
+    return meter;
+}
+
+template std::unique_ptr<SoftVuMeter>
+IVuMeter::CreateMeter<SoftVuMeter>(const XmlNode*, const std::string&, DeclarativeUI::SShared&);
+template std::unique_ptr<ImageVuMeter>
+IVuMeter::CreateMeter<ImageVuMeter>(const XmlNode*, const std::string&, DeclarativeUI::SShared&);
 } // namespace Kestavo::JuceKestavoLib

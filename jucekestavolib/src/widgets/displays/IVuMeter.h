@@ -50,6 +50,12 @@ public:
      */
     virtual void InitFromXML(const XmlNode* node, DeclarativeUI::SShared& shared);
 
+    /** The meters' common factory: the parameter attributes, the meter on its parameter, its
+        tooltip, then InitFromXML. Defined in IVuMeter.cpp for the meters that use it. */
+    template <class Meter>
+    static std::unique_ptr<Meter> CreateMeter(const XmlNode* node, const std::string& name,
+                                              DeclarativeUI::SShared& shared);
+
     /** Whether the change of the shown level (or of the peak) from a to b changes the picture. */
     virtual bool NeedsRepaint(float oldValue, float newValue, bool isPeak) = 0;
 

@@ -42,15 +42,7 @@ ImageVuMeter::ImageVuMeter(const std::string& name,
 std::unique_ptr<ImageVuMeter> ImageVuMeter::Create(const XmlNode* node, const std::string& name,
                                                    DeclarativeUI::SShared& shared)
 {
-    const DeclarativeUI::ParamAttributes params =
-        DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
-    auto meter = std::make_unique<ImageVuMeter>(name, shared.GetParameterControllerGenerator(),
-                                                DeclarativeUI::ControlledParamId(params));
-    DeclarativeUI::ApplyParamAttributes(node, name, shared, params, *meter, false);
-    DeclarativeUI::RegisterParamTooltip(meter.get(), *meter, shared.GetParamTooltipManager(),
-                                        params);
-    meter->InitFromXML(node, shared);
-    return meter;
+    return CreateMeter<ImageVuMeter>(node, name, shared);
 }
 
 void ImageVuMeter::InitFromXML(const XmlNode* node, DeclarativeUI::SShared& shared)

@@ -58,15 +58,7 @@ SoftVuMeter::SoftVuMeter(const std::string& name,
 std::unique_ptr<SoftVuMeter> SoftVuMeter::Create(const XmlNode* node, const std::string& name,
                                                  DeclarativeUI::SShared& shared)
 {
-    const DeclarativeUI::ParamAttributes params =
-        DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
-    auto meter = std::make_unique<SoftVuMeter>(name, shared.GetParameterControllerGenerator(),
-                                               DeclarativeUI::ControlledParamId(params));
-    DeclarativeUI::ApplyParamAttributes(node, name, shared, params, *meter, false);
-    DeclarativeUI::RegisterParamTooltip(meter.get(), *meter, shared.GetParamTooltipManager(),
-                                        params);
-    meter->InitFromXML(node, shared);
-    return meter;
+    return CreateMeter<SoftVuMeter>(node, name, shared);
 }
 
 float SoftVuMeter::ThresholdFromText(double value)
