@@ -1,6 +1,7 @@
 #include "widgets/screens/ScreenWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/Spectrum.h"
 
 #include <memory>
@@ -24,5 +25,6 @@ template <class Widget> WidgetCreator Created()
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("spectrum", Created<Spectrum>());
+    catalogue.Register("eq_spectrum", Created<EQSpectrum>());
 }
 } // namespace Kestavo::JuceKestavoLib
