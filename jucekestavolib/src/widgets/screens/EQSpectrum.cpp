@@ -264,8 +264,8 @@ std::unique_ptr<EQSpectrum> EQSpectrum::Create(const XmlNode* node, const std::s
                                      ids.begin() + static_cast<ptrdiff_t>(s + feedbacks));
         feedback.mWidthId = ids[s + feedbacks];
         auto widget = std::make_unique<EQSpectrum>(name, generator, std::move(streamIds), feedback);
-        // Every parameter counts as a stream for the spectrum's colours, as the engine's GUI
-        // files expect ("spectrum-color-1" .. "-p").
+        // The spectrum's attributes count every parameter as a stream here: its colours are
+        // "spectrum-color-1" .. "-p".
         widget->ReadAttributes(node, name, shared, static_cast<size_t>(p));
         if (editedBand)
         {

@@ -78,7 +78,8 @@ private:
  * edited band, written into "Edited_Band" when the widget has it); a drag moves it, writing
  * the band's parameters with notification inside one edit gesture per parameter (press to
  * release); a double click resets the band's gain, resonance or frequency to its default where
- * the parameter allows resets. The mouse handlers emit none of the smart component's signals.
+ * the parameter allows resets. The mouse handlers emit none of the smart component's signals, and
+ * a press does not restart the spectrum's "db-auto-scale" range.
  *
  * Drawing: curves, fills, the band shape and the points in the OpenGL pass over the spectrum
  * (y upwards whatever "flip-curve" says); the dB legend of the response scale along the right
