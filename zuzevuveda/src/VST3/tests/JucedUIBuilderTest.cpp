@@ -123,8 +123,11 @@
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
 #include "widgets/logic/WindowResizerButton.h"
+#include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
+#include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/Spectrum.h"
+#include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithMagnetism.h"
@@ -518,6 +521,36 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params title="Low Pass Frequency" param="VcfCutoff"/>
        </eq_spectrum>)",
      typeid(JuceKestavoLib::EQSpectrum), false},
+    // The stream tracers on the same data parameter: they poll for a stream and draw nothing.
+    {"streamfeedbacktracer", R"(<streamfeedbacktracer title="T" x="0" y="0" w="200" h="100"
+         nb-audio-streams="1" nb-val-streams="1" x-grid-lines="1,2" y-grid-lines="0.5">
+         <multiple_params title="AudioStream0" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="ValStream0" param="MacroAssignedParamIdChanged"/>
+       </streamfeedbacktracer>)",
+     typeid(JuceKestavoLib::StreamFeedbackTracer), false},
+    {"env-follower-visualizer", R"(<env-follower-visualizer title="T" x="0" y="0" w="200" h="100">
+         <multiple_params title="audio-in" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="env-follower-out" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="threshold" param="MacroAssignedParamIdChanged"/>
+       </env-follower-visualizer>)",
+     typeid(JuceKestavoLib::EnvFollowerVisualizer), false},
+    {"circular-bands-view", R"(<circular-bands-view title="T" x="0" y="0" w="100" h="100"
+         nb-bands="4">
+         <multiple_params title="Band0" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="Band1" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="Band2" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="Band3" param="MacroAssignedParamIdChanged"/>
+       </circular-bands-view>)",
+     typeid(JuceKestavoLib::CircularBandsViewer), false},
+    // The band viewer on four continuous parameters of the instrument.
+    {"circular-bands-view", R"(<circular-bands-view title="T" x="0" y="0" w="100" h="100"
+         nb-bands="4" curve-color="#FF40C0FF">
+         <multiple_params title="Band0" param="VcfCutoff"/>
+         <multiple_params title="Band1" param="VcfRes"/>
+         <multiple_params title="Band2" param="LfoRate"/>
+         <multiple_params title="Band3" param="LfoDelay"/>
+       </circular-bands-view>)",
+     typeid(JuceKestavoLib::CircularBandsViewer), false},
     // The instrument has no envelope parameters: two points on four numbers and a tension, and
     // no point count parameter (the editor keeps its two points).
     {"multisegment", R"(<multisegment title="T" x="0" y="0" w="300" h="120"
