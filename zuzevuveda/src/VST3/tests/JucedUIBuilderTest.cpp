@@ -128,6 +128,9 @@
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
+#include "widgets/screens/SyncedTimeRuler.h"
+#include "widgets/screens/TimeRuler.h"
+#include "widgets/screens/ZoomRuler.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithMagnetism.h"
@@ -551,6 +554,20 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params title="Band3" param="LfoDelay"/>
        </circular-bands-view>)",
      typeid(JuceKestavoLib::CircularBandsViewer), false},
+    {"zoomruler", R"(<zoomruler title="T" x="0" y="0" w="200" h="30" max-value="12"
+         max-zoom-factor="64"/>)",
+     typeid(JuceKestavoLib::ZoomRuler), false},
+    {"timeruler", R"(<timeruler title="T" x="0" y="0" w="400" h="40" ruler_height="20"
+         max_time="10" zoom_reset="1" min-time-interval="0.1"/>)",
+     typeid(JuceKestavoLib::TimeRuler), false},
+    {"syncedtimeruler", R"(<syncedtimeruler title="T" x="0" y="0" w="400" h="40"
+         ruler_height="20" length="64" resolution="16"/>)",
+     typeid(JuceKestavoLib::SyncedTimeRuler), false},
+    // The resolution follows a real discrete parameter of the instrument (its items beyond the
+    // seventh take the coarsest resolution).
+    {"syncedtimeruler", R"(<syncedtimeruler title="T" x="0" y="0" w="400" h="40"
+         ruler_height="20" length="64" param="LfoWave"/>)",
+     typeid(JuceKestavoLib::SyncedTimeRulerControlled), false},
     // The instrument has no envelope parameters: two points on four numbers and a tension, and
     // no point count parameter (the editor keeps its two points).
     {"multisegment", R"(<multisegment title="T" x="0" y="0" w="300" h="120"
