@@ -121,6 +121,8 @@
 #include "widgets/logic/HighlightOverlay.h"
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
+#include "widgets/logic/UndoSystemDisplay.h"
+#include "widgets/logic/UndoSystemDisplayList.h"
 #include "widgets/logic/WindowResizerButton.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/sliders/ISlider.h"
@@ -520,6 +522,22 @@ const CataloguedTag kCataloguedTags[] = {
     // Not on the desktop here: white with "Loading...", no view is made.
     {"webbrowser", R"(<webbrowser title="T" x="0" y="0" w="200" h="100"/>)",
      typeid(JuceKestavoLib::WebBrowser), false},
+    // On the controller's undo history, reached through the builder's preset manager.
+    {"undosystemdisplay", R"(<undosystemdisplay title="T" x="0" y="0" w="140" h="40">
+         <icon-button title="Undo" x="0" y="0" w="40" h="40" icon-text="&#xF0E2;"
+                      icon-font="fontawesome-webfont.ttf"/>
+         <icon-button title="Redo" x="48" y="0" w="40" h="40" icon-text="&#xF01E;"
+                      icon-font="fontawesome-webfont.ttf"/>
+         <icon-button title="ShowHistory" x="96" y="0" w="40" h="40" icon-text="&#xF1DA;"
+                      icon-font="fontawesome-webfont.ttf"/>
+       </undosystemdisplay>)",
+     typeid(JuceKestavoLib::UndoSystemDisplay), false},
+    {"undosystemdisplaylist", R"(<undosystemdisplaylist title="T" x="0" y="0" w="300" h="100"
+         title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
+         font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8"
+         row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
+         text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF" text-color-grey="#FF808080"/>)",
+     typeid(JuceKestavoLib::UndoSystemDisplayList), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
