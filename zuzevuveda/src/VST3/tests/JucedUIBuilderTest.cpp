@@ -3559,6 +3559,8 @@ TEST_F(JucedUIBuilderTest, TheBlockCopyButtonCopiesOnePhaserUnitOntoTheOtherAsOn
     ASSERT_EQ(second.front(), 58u);
     const float chosen[] = {0.8f, 0.25f, 0.6f, 0.9f};
     const int32_t source = mController->RegisterController(first.front(), nullptr);
+    // The starting values are no step of the history.
+    mController->SetUndoActive(false, false);
     for (size_t k = 0; k < first.size(); ++k)
     {
         mController->SetParamValue(source, first[k], ParamValue(chosen[k]));
@@ -3884,6 +3886,8 @@ TEST_F(JucedUIBuilderTest, APointAddedToAMultisegmentEditorIsOneStepOfThePlugins
                                             "LfoDelay", "LfoFade", "VibDepth", "TremDepth"};
     const int32_t source = mController->RegisterController(Id(names.front()), nullptr);
     const float initial[] = {0.0f, 0.5f, 1.0f, 0.25f, 0.6f, 0.7f, 0.5f, 0.5f};
+    // The starting values are no step of the history.
+    mController->SetUndoActive(false, false);
     for (size_t k = 0; k < names.size(); ++k)
     {
         mController->SetParamValue(source, Id(names[k]), ParamValue(initial[k]));
