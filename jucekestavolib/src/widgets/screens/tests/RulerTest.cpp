@@ -618,5 +618,55 @@ TEST_F(RulerTest, SyncedRulerRefusesIncompleteDeclarations)
         BuildError(head + R"(ruler_height="20" length="40000" resolution="4"/>)").find("too big"),
         std::string::npos);
 }
+
+TEST_F(RulerTest, RulersHoldTheirZoomFactorsToTheWidthAnIntCanTake)
+{
+    auto& zoom = BuildOne<ZoomRuler>(
+        R"(<zoomruler title="R" x="0" y="0" w="200" h="40" max-zoom-factor="1000000"/>)");
+    EXPECT_EQ(zoom.GetMinimumWidth(), 1.0 / ZoomRuler::kMaxZoomFactor);
+    for (const std::string& attributes : {std::string(R"(resolution="4" max-synced-zoom="100000")"),
+                                          std::string(R"(resolution="4" length="32768")")})
+    {
+        std::string element = R"(<syncedtimeruler title="R" x="0" y="0" w="400" h="60"
+             ruler_height="30" )" +
+                              attributes;
+        if (attributes.find("length") == std::string::npos)
+        {
+            element += R"( length="8")";
+        }
+        auto& synced = BuildOne<SyncedTimeRuler>(element + "/>");
+        EXPECT_EQ(synced.GetMaximumZoom(), TimeRuler::kMaxZoomCap) << attributes;
+    }
+}
+
+TEST_F(RulerTest, ControlledRulerBeyondTheSeventhItemTakesTheCoarsestResolution)
+{
+    TestSupport::TestParameter& grid = mModel.AddParameter(22, "GRID9");
+    grid.mItems = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+    grid.mValue = 1.0f;
+    auto& ruler = BuildOne<SyncedTimeRulerControlled>(
+        R"(<syncedtimeruler title="R" x="0" y="0" w="400" h="60" ruler_height="30" length="64"
+             param="GRID9"/>)");
+    EXPECT_EQ(ruler.GetResolution(), 4);
+    EXPECT_EQ(ruler.GetTotalLength(), 8.0f);
+}
+
+TEST_F(RulerTest, SyncableRulerWithoutResolutionKeepsThePlainAxisAndSaysSoOnce)
+{
+    TestSupport::TestParameter& sync = mModel.AddParameter(23, "SYNC2");
+    sync.mItems = {"Free", "Sync"};
+    sync.mValue = 1.0f;
+    auto& ruler = BuildOne<SyncableTimeRuler>(
+        R"(<syncedtimeruler title="R" x="0" y="0" w="400" h="60" ruler_height="30" length="8"
+             bg-color="#FF000000" fg-color="#FFFFFFFF">
+             <multiple_params param="SYNC2"/></syncedtimeruler>)");
+    EXPECT_TRUE(ruler.IsSynced());
+    const juce::Image first = Paint(ruler);
+    Paint(ruler);
+    // Plain numbers in the strip, nothing below it.
+    EXPECT_GT(LitInRect(first, {0, 0, 400, 30}), 0);
+    EXPECT_EQ(LitInRect(first, {0, 31, 400, 29}), 0);
+    EXPECT_EQ(mLog.Count("no resolution"), 1u);
+}
 } // namespace
 } // namespace Kestavo::ScreensTest
