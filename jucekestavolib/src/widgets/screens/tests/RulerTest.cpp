@@ -600,6 +600,20 @@ TEST_F(RulerTest, SyncableRulerShowsPlainTimeUntilItsParameterSyncs)
     // The plain axis has no lines below the strip, the synced one does.
     EXPECT_EQ(LitInRect(plain, {0, 31, 400, 29}), 0);
     EXPECT_GT(synced.getPixelAt(50, 50).getAlpha(), 0);
+    // Unsynced, it is the time ruler of 0 .. L, pixel for pixel.
+    auto& time = BuildOne<TimeRuler>(
+        R"(<timeruler title="R" x="0" y="0" w="400" h="60" ruler_height="30" max_time="8"
+             bg-color="#FF000000" fg-color="#FFFFFFFF"/>)");
+    const juce::Image reference = Paint(time);
+    int differing = 0;
+    for (int y = 0; y < 60; ++y)
+    {
+        for (int x = 0; x < 400; ++x)
+        {
+            differing += plain.getPixelAt(x, y) != reference.getPixelAt(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(RulerTest, SyncedRulerRefusesIncompleteDeclarations)
