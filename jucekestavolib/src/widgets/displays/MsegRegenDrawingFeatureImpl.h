@@ -405,6 +405,11 @@ void MsegRegenDrawingFeature<Editor>::ApplyDrawingTool(const juce::MouseEvent& e
 template <class Editor>
 void MsegRegenDrawingFeature<Editor>::mouseDown(const juce::MouseEvent& event)
 {
+    // A disabled editor ignores the mouse, its tools included.
+    if (this->IsDisabledForEvents())
+    {
+        return;
+    }
     mBand = {juce::roundToInt(event.position.x), 0, 0, this->getHeight()};
     if (event.mods.isRightButtonDown())
     {
@@ -421,6 +426,10 @@ void MsegRegenDrawingFeature<Editor>::mouseDown(const juce::MouseEvent& event)
 template <class Editor>
 void MsegRegenDrawingFeature<Editor>::mouseDrag(const juce::MouseEvent& event)
 {
+    if (this->IsDisabledForEvents())
+    {
+        return;
+    }
     if (event.mods.isRightButtonDown())
     {
         const int press = juce::roundToInt(event.mouseDownPosition.x);
@@ -440,6 +449,10 @@ void MsegRegenDrawingFeature<Editor>::mouseDrag(const juce::MouseEvent& event)
 
 template <class Editor> void MsegRegenDrawingFeature<Editor>::mouseUp(const juce::MouseEvent& event)
 {
+    if (this->IsDisabledForEvents())
+    {
+        return;
+    }
     if (mBand.getWidth() > 0)
     {
         if (mPointCentres.size() != static_cast<size_t>(std::max(this->mPointCount, 0)))

@@ -688,8 +688,8 @@ TEST_F(RegenDrawingTest, TheCursorsAreTheGlyphsInTheCursorColour)
 {
     Feature& feature = Build(EditorSetup());
     EXPECT_EQ(feature.mCursorColour, juce::Colour(0xFFFF2010u));
-    for (const auto& [image, name] : {std::pair(&feature.mPencilImage, "pencil"),
-                                      std::pair(&feature.mBandImage, "band")})
+    for (const auto& [image, name] :
+         {std::pair(&feature.mPencilImage, "pencil"), std::pair(&feature.mBandImage, "band")})
     {
         juce::ImageComponent view;
         view.setImage(image->rescaled(120, 120, juce::Graphics::lowResamplingQuality));
@@ -776,6 +776,25 @@ TEST_F(RegenDrawingTest, WithoutColumnsNothingIsDrawnAndThatIsLoggedOnce)
         EXPECT_EQ(capture.Count("nothing is drawn"), 1u) << capture.Dump();
         EXPECT_TRUE(capture.Contains("gui", LogLevel::Warning, "grid-size")) << capture.Dump();
     }
+}
+
+TEST_F(RegenDrawingTest, ADisabledEditorNeitherDrawsNorRemoves)
+{
+    EditorSetup setup;
+    setup.mXs = {0.0f, 0.5f, 1.0f};
+    setup.mYs = {0.5f, 0.5f, 0.5f};
+    Feature& feature = Build(setup);
+    ChooseTool(feature, 1);
+    feature.setEnabled(false);
+    Press(feature, {125.0f, 60.0f});
+    Drag(feature, {125.0f, 60.0f}, {130.0f, 20.0f});
+    Release(feature, {125.0f, 60.0f}, {130.0f, 20.0f});
+    const auto right = juce::ModifierKeys::rightButtonModifier;
+    Press(feature, {100.0f, 60.0f}, right);
+    Drag(feature, {100.0f, 60.0f}, {300.0f, 60.0f}, right);
+    Release(feature, {100.0f, 60.0f}, {300.0f, 60.0f}, right);
+    EXPECT_EQ(CentresX(feature), (std::vector<int>{0, 200, 400}));
+    EXPECT_TRUE(feature.mBand.isEmpty());
 }
 
 TEST_F(RegenDrawingTest, AnEditorWithoutWidthDrawsNothing)
