@@ -359,7 +359,8 @@ void SampleWaveformViewer::RenderOpenGL()
         ComputeWaveform();
     }
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Straight colours over a premultiplied frame: the frame keeps what JUCE composites.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_LINE_SMOOTH);
     const float base = FindGLContext() != nullptr ? 2.0f * GetRenderScale() : 2.0f;
     const float c = height * 0.5f;

@@ -650,7 +650,8 @@ void SampleMarker::RenderOpenGL()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Straight colours over a premultiplied frame: the frame keeps what JUCE composites.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     BeforeRender(width, height);
 
     const float scale = FindGLContext() != nullptr ? GetRenderScale() : 1.0f;
