@@ -180,8 +180,8 @@ TEST_F(SampleMarkerTest, TheZoomMovesTheMarkersAndBadZoomsAreIgnored)
     SlotOf<void(double, double)>(marker, "NewZoom")(0.5, 0.25);
     EXPECT_FLOAT_EQ(marker.ScreenX(0.5f), 250.0f);
     EXPECT_FLOAT_EQ(marker.GetShape(SampleMarker::kLoopStart)[0], 250.0f);
-    for (const auto& [length, start] :
-         {std::pair{0.0, 0.1}, std::pair{std::nan(""), 0.1}, std::pair{0.2, static_cast<double>(INFINITY)}})
+    for (const auto& [length, start] : {std::pair{0.0, 0.1}, std::pair{std::nan(""), 0.1},
+                                        std::pair{0.2, static_cast<double>(INFINITY)}})
     {
         SlotOf<void(double, double)>(marker, "NewZoom")(length, start);
         EXPECT_FLOAT_EQ(marker.GetZoomLength(), 0.5f);
@@ -227,6 +227,31 @@ TEST_F(SampleMarkerTest, TheColourAttributesJoinTheTableAndHoverSlotsPickMarkers
     EXPECT_EQ(marker.GetActiveMarker(), SampleMarker::kLoopEnd);
     SlotOf<void()>(marker, "NoHover")();
     EXPECT_EQ(marker.GetActiveMarker(), SampleMarker::kNone);
+}
+
+TEST_F(SampleMarkerTest, ADoubleClickResetsTheMarkerAndAReactivatedLoopTakesTheSampleRegion)
+{
+    mModel.Parameter(kSE).mValue = 0.6f;
+    mModel.Parameter(kSE).mDefault = 1.0f;
+    mModel.Parameter(kLS).mValue = 0.2f;
+    mModel.Parameter(kLE).mValue = 0.3f;
+    SampleMarker& marker = BuildMarker(R"(hide-loop-markers-when-unactive="1")");
+    marker.mouseMove(MouseAt(marker, 300.0f, 40.0f));
+    ASSERT_EQ(marker.GetActiveMarker(), SampleMarker::kSampleEnd);
+    marker.mouseDoubleClick(MouseAt(marker, 300.0f, 40.0f));
+    EXPECT_FLOAT_EQ(marker.GetPosition(SampleMarker::kSampleEnd), 1.0f);
+    EXPECT_FLOAT_EQ(Value(kSE), 1.0f);
+
+    // The hidden loop is pushed along by the sample start, then shown on the whole region.
+    EXPECT_FALSE(marker.hitTest(100, 160));
+    Drag(marker, SampleMarker::kSampleStart, 250.0f);
+    EXPECT_FLOAT_EQ(Value(kLS), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kLE), 0.5f);
+    SetParam(marker, kLA, 1.0f);
+    EXPECT_TRUE(marker.IsLoopActive());
+    EXPECT_FLOAT_EQ(Value(kLS), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kLE), 1.0f);
+    EXPECT_FLOAT_EQ(marker.GetPosition(SampleMarker::kLoopEnd), 1.0f);
 }
 } // namespace
 } // namespace Kestavo::ScreensTest
