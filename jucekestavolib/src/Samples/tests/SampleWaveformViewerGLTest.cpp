@@ -77,6 +77,8 @@ TEST_F(SampleWaveformViewerGLTest, ASquareWaveFillsFourTenthsOfTheHeightEachSide
                   { zooms.push_back(std::to_string(l) + "," + std::to_string(s)); });
     Load(viewer, path);
     EXPECT_EQ(zooms.size(), 1u);
+    // The test drives the fade: a frame dispatches messages, and JUCE's ticks would run too.
+    viewer.stopTimer(SampleWaveformViewer::kFadeTimer);
     viewer.timerCallback(SampleWaveformViewer::kFadeTimer);
     const juce::Image flat = Frame("square_first_tick");
     EXPECT_EQ(zooms.size(), 2u) << "once more after the next frame";
