@@ -4,6 +4,7 @@
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
+#include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
@@ -38,5 +39,6 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("zoomruler", Created<ZoomRuler>());
     catalogue.Register("timeruler", Created<TimeRuler>());
     catalogue.Register("syncedtimeruler", Created<SyncedTimeRuler>());
+    catalogue.Register("samplemarker", Created<SampleMarker>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -23,6 +23,7 @@
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
 #include "Resources.h"
+#include "Samples/SampleWaveformViewer.h"
 #include "TempFolder.h"
 #include "TestRootView.h"
 #include "VST3/ChangeSources.h"
@@ -129,6 +130,7 @@
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
+#include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
@@ -571,6 +573,19 @@ const CataloguedTag kCataloguedTags[] = {
     {"syncedtimeruler", R"(<syncedtimeruler title="T" x="0" y="0" w="400" h="40"
          ruler_height="20" length="64" param="LfoWave"/>)",
      typeid(JuceKestavoLib::SyncedTimeRulerControlled), false},
+    // The sample markers on four continuous parameters of the instrument, one per marker.
+    {"samplemarker", R"(<samplemarker title="T" x="0" y="0" w="300" h="100"
+         sample-marker-color="#FFE0C020" loop-marker-color="#FF40C0FF">
+         <multiple_params title="Sample Start" param="VcfCutoff"/>
+         <multiple_params title="Sample End" param="VcfRes"/>
+         <multiple_params title="Loop Start" param="LfoRate"/>
+         <multiple_params title="Loop End" param="LfoDelay"/>
+       </samplemarker>)",
+     typeid(JuceKestavoLib::SampleMarker), false},
+    // The waveform viewer on a data parameter that holds no path: the centre line only.
+    {"samplewaveformviewer", R"(<samplewaveformviewer title="T" x="0" y="0" w="300" h="100"
+         param="MacroAssignedParamIdChanged" curve-color="#FF40C0FF"/>)",
+     typeid(JuceKestavoLib::SampleWaveformViewer), false},
     // The instrument has no envelope parameters: two points on four numbers and a tension, and
     // no point count parameter (the editor keeps its two points).
     {"multisegment", R"(<multisegment title="T" x="0" y="0" w="300" h="120"
