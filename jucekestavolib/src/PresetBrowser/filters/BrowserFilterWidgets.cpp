@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "PresetBrowser/filters/EditableButton.h"
+#include "PresetBrowser/filters/SimpleFilledComponent.h"
 #include "PresetBrowser/filters/SmartSearchBar.h"
 
 #include <memory>
@@ -25,5 +26,6 @@ void RegisterBrowserFilterWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("editablebutton", Created<EditableButton>());
     catalogue.Register("smartsearchbar", Created<SmartSearchBar>());
+    catalogue.Register("simplefilledcomponent", Created<SimpleFilledComponent>());
 }
 } // namespace Kestavo::JuceKestavoLib

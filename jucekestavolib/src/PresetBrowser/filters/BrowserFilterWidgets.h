@@ -7,7 +7,8 @@ class CreatorCatalogue;
 
 namespace Kestavo::JuceKestavoLib
 {
-/** Registers the browser's filter widgets: "editablebutton" and "smartsearchbar".
+/** Registers the browser's filter widgets: "editablebutton", "smartsearchbar" and
+    "simplefilledcomponent".
     @thread message */
 void RegisterBrowserFilterWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -18,6 +18,7 @@
 #include "GUI/PresetBar.h"
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "PresetBrowser/filters/EditableButton.h"
+#include "PresetBrowser/filters/SimpleFilledComponent.h"
 #include "PresetBrowser/filters/SmartSearchBar.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
@@ -504,6 +505,16 @@ const CataloguedTag kCataloguedTags[] = {
     {"smartsearchbar",
      R"(<smartsearchbar title="T" x="0" y="0" w="100" h="20" refresh-delay="300"/>)",
      typeid(JuceKestavoLib::SmartSearchBar), false},
+    // A filled list takes the shared message popup once the GUI is loaded.
+    {"simplefilledcomponent", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <simplefilledcomponent title="T" x="0" y="0" w="200" h="20" item-h="20"
+         elem-by-row="2"/>)",
+     typeid(JuceKestavoLib::SimpleFilledComponent), false},
     // On a data parameter that carries no stream here: it draws its grid only.
     {"spectrum", R"(<spectrum title="T" x="0" y="0" w="200" h="100"
          param="MacroAssignedParamIdChanged"/>)",
