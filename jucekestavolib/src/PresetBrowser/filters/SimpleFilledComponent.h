@@ -96,11 +96,11 @@ public:
                                   std::vector<juce::Component*>& components);
 
     // The family's operations, in the order of their slots.
-    virtual std::vector<std::string> GetSelectedNames();
-    virtual std::vector<std::string> GetNames();
+    std::vector<std::string> GetSelectedNames() override;
+    std::vector<std::string> GetNames() override;
     virtual bool IsMatching(const std::string& name);
-    virtual bool IsSelected(const std::string& name);
-    virtual bool IsItemDisabled(const std::string& name);
+    bool IsSelected(const std::string& name) override;
+    bool IsItemDisabled(const std::string& name) override;
     virtual void CommitNewName(const std::string& name);
     virtual void FocusFirstItem(bool forward);
     virtual void GrabFocus();
@@ -190,6 +190,9 @@ public:
     float GetScale() const { return mScale; }
 
     bool IsInitialised() const { return mInitialised; }
+
+    /** For lists made in code after the GUI was loaded: layouts run from now on. */
+    void MarkInitialised() { mInitialised = true; }
 
     int32_t GetFocusedIndex() const { return mFocusedIndex; }
 
