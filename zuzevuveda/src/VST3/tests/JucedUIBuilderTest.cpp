@@ -18,7 +18,12 @@
 #include "GUI/PresetBar.h"
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "PresetBrowser/filters/EditableButton.h"
+#include "PresetBrowser/filters/EditableSmartFilledComponent.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
+#include "PresetBrowser/filters/SmartFilledComponent.h"
+#include "PresetBrowser/filters/SmartFilledIcon.h"
+#include "PresetBrowser/filters/SmartFilledTypes.h"
+#include "PresetBrowser/filters/SmartFilledWithImage.h"
 #include "PresetBrowser/filters/SmartSearchBar.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
@@ -520,6 +525,47 @@ const CataloguedTag kCataloguedTags[] = {
        <simplefilledcomponent title="T" x="0" y="0" w="200" h="20" item-h="20"
          elem-by-row="2"/>)",
      typeid(JuceKestavoLib::SimpleFilledComponent), false},
+    {"smartfilledcomponent", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <smartfilledcomponent title="T" x="0" y="0" w="200" h="20" item-h="20" elem-by-row="2"/>)",
+     typeid(JuceKestavoLib::SmartFilledComponent), false},
+    {"editablesmartfilledcomponent",
+     R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <editablesmartfilledcomponent title="T" x="0" y="0" w="200" h="20" item-h="20" edit-width="80"/>)",
+     typeid(JuceKestavoLib::EditableSmartFilledComponent), false},
+    {"smartfilledicon", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <smartfilledicon title="T" x="0" y="0" w="200" h="20" item-h="20"/>)",
+     typeid(JuceKestavoLib::SmartFilledIcon), false},
+    {"smartfilledtypes", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <smartfilledtypes title="T" x="0" y="0" w="200" h="20" item-h="20" display-title-out-of-element="1" title-bounds="0,0,60,20"/>)",
+     typeid(JuceKestavoLib::SmartFilledTypes), false},
+    {"smartfilledwithimage", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <smartfilledwithimage title="T" x="0" y="0" w="200" h="20" item-h="20" elem-by-row="2"/>)",
+     typeid(JuceKestavoLib::SmartFilledWithImage), false},
     // On a data parameter that carries no stream here: it draws its grid only.
     {"spectrum", R"(<spectrum title="T" x="0" y="0" w="200" h="100"
          param="MacroAssignedParamIdChanged"/>)",
