@@ -433,7 +433,8 @@ TEST_F(SmartFilledTest, TypesOpenTheirSubtypeFilterWhileSelectedAndTheKeysReachI
                          h="20" item-h="20"/>
                      <smartfilledtypes title="Grid Types Filter" x="0" y="100" w="800" h="80"
                          item-h="80" elem-by-row="3" display-title-out-of-element="1"
-                         not-matching="show"
+                         not-matching="show" text-color="#FFFFFFFF" fontsize="16"
+                         item-bg-color="#FF303A50" item-active-color="#FF5070A0"
                          title-bounds="0,0,100,20"/>
                      <smartfilledtypes title="Bare" x="0" y="400" w="800" h="80"
                          item-h="80" elem-by-row="3"/>)");
@@ -449,6 +450,7 @@ TEST_F(SmartFilledTest, TypesOpenTheirSubtypeFilterWhileSelectedAndTheKeysReachI
     EXPECT_EQ(zoomable->getName(), "Grid Types Filter subtypes filter zoomable Pad");
     EXPECT_EQ(subtypes->getName(), "Grid Types Filter subtypes filter Pad");
     EXPECT_TRUE(zoomable->isVisible());
+    Snapshot(types, "smartfilled_types.png");
     EXPECT_NE(ItemNamed(*subtypes, "Warm"), nullptr);
     EXPECT_NE(ItemNamed(*subtypes, "Airy"), nullptr);
     EXPECT_EQ(ItemNamed(*subtypes, "Sub"), nullptr);
@@ -481,6 +483,8 @@ TEST_F(SmartFilledTest, TypesOpenTheirSubtypeFilterWhileSelectedAndTheKeysReachI
         return -1;
     }();
     ASSERT_EQ(firstRegistered, 0) << "types decorated in their order";
+    // The first type selected: its subtype filter shows.
+    mController->mTypesController.SetSelection({types.GetItem(0)->GetText()}, true);
     types.GetItem(0)->setWantsKeyboardFocus(true);
     types.GetItem(0)->grabKeyboardFocus();
     EXPECT_EQ(types.GetFocusedTypeIndex(), 0);
@@ -493,10 +497,8 @@ TEST_F(SmartFilledTest, TypesOpenTheirSubtypeFilterWhileSelectedAndTheKeysReachI
     EXPECT_TRUE(types.keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
     auto* target = dynamic_cast<SimpleFilledComponent*>(registered.front().component);
     ASSERT_NE(target, nullptr);
-    if (target->GetShownCount() > 0 && target->isShowing())
-    {
-        EXPECT_EQ(Focused(), target->GetItem(0)->getName());
-    }
+    ASSERT_GT(target->GetShownCount(), 0);
+    EXPECT_EQ(Focused(), target->GetItem(0)->getName()) << "the first subtype of the first type";
 }
 
 // ---------------------------------------------------------------------------------------------
