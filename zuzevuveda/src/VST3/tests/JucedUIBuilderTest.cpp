@@ -17,6 +17,7 @@
 #include "GUI/JucedGuiParamController.h"
 #include "GUI/PresetBar.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/EditableSmartFilledComponent.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
@@ -27,7 +28,9 @@
 #include "PresetBrowser/filters/SmartSearchBar.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
+#include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
+#include "RecordingBrowserViews.h"
 #include "Resources.h"
 #include "TempFolder.h"
 #include "TestRootView.h"
@@ -4081,4 +4084,46 @@ TEST_F(JucedUIBuilderTest, APointAddedToAMultisegmentEditorIsOneStepOfThePlugins
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("AtGain")), 1.0f);
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("LfoFade")), 0.7f);
 }
+
+TEST_F(JucedUIBuilderTest, ATypesGridOfThePluginsBuilderJoinsThePluginsBrowserController)
+{
+    auto* manager =
+        dynamic_cast<JuceKestavoLib::PresetManagerBase*>(mController->GetPresetManager());
+    ASSERT_NE(manager, nullptr);
+    JuceKestavoLib::PresetBrowserController* browser = manager->GetPresetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    SmartComponent root("Browser");
+    root.setBounds(0, 0, 600, 300);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("filters_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="300">
+          <message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+            <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+            <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+            <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+            <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+          </message-popup>
+          <smartfilledcomponent title="List Packs Filter" x="0" y="250" w="600" h="20"
+                                item-h="20"/>
+          <smartfilledcomponent title="Grid Types Filter" x="0" y="0" w="600" h="40"
+                                item-h="40" elem-by-row="4"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* grid = dynamic_cast<JuceKestavoLib::SmartFilledComponent*>(
+        builder->FindRegisteredComponent("Grid Types Filter"));
+    ASSERT_NE(grid, nullptr);
+    Kestavo::TestSupport::RecordingBrowserView view;
+    browser->setBrowserComponent(&view, &root);
+    EXPECT_EQ(grid->GetFilterController(), &browser->mTypesController);
+    EXPECT_EQ(browser->mTypesController.GetFilledComponents(),
+              std::vector<JuceKestavoLib::IFilledComponentView*>{grid});
+    EXPECT_EQ(grid->GetNames(), browser->mTypesController.mItems);
+    browser->ClearBrowserComponent();
+    browser->mTypesController.ClearFilledComponents();
+    browser->mPacksController.ClearFilledComponents();
+    EXPECT_EQ(grid->GetFilterController(), nullptr);
+}
+
 } // namespace Kestavo::ZuzevuvEda::TestSupport
