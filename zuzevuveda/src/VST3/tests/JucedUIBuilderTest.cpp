@@ -101,6 +101,7 @@
 #include "widgets/displays/FileNavigator.h"
 #include "widgets/displays/ImageVuMeter.h"
 #include "widgets/displays/LoggerOutputView.h"
+#include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/displays/PartialSelector.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
@@ -131,6 +132,8 @@
 #include "widgets/logic/HighlightOverlay.h"
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
+#include "widgets/logic/UndoSystemDisplay.h"
+#include "widgets/logic/UndoSystemDisplayList.h"
 #include "widgets/logic/WindowResizerButton.h"
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
@@ -623,6 +626,33 @@ const CataloguedTag kCataloguedTags[] = {
     // Not on the desktop here: white with "Loading...", no view is made.
     {"webbrowser", R"(<webbrowser title="T" x="0" y="0" w="200" h="100"/>)",
      typeid(JuceKestavoLib::WebBrowser), false},
+    // On the controller's undo history, reached through the builder's preset manager.
+    {"undosystemdisplay", R"(<undosystemdisplay title="T" x="0" y="0" w="140" h="40">
+         <icon-button title="Undo" x="0" y="0" w="40" h="40" icon-text="&#xF0E2;"
+                      icon-font="fontawesome-webfont.ttf"/>
+         <icon-button title="Redo" x="48" y="0" w="40" h="40" icon-text="&#xF01E;"
+                      icon-font="fontawesome-webfont.ttf"/>
+         <icon-button title="ShowHistory" x="96" y="0" w="40" h="40" icon-text="&#xF1DA;"
+                      icon-font="fontawesome-webfont.ttf"/>
+       </undosystemdisplay>)",
+     typeid(JuceKestavoLib::UndoSystemDisplay), false},
+    {"undosystemdisplaylist", R"(<undosystemdisplaylist title="T" x="0" y="0" w="300" h="100"
+         title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
+         font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8"
+         row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
+         text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF" text-color-grey="#FF808080"/>)",
+     typeid(JuceKestavoLib::UndoSystemDisplayList), false},
+    // The envelope editor above with its regeneration and drawing tools, none of whose three
+    // parameters this instrument has.
+    {"regen-drawing_multisegment", R"(<regen-drawing_multisegment title="T" x="0" y="0" w="300"
+         h="120" segment-color="#FF40C0FF" max-points="2" widgets-scale="0.25"
+         cursor-color="#FFFFC040">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoFade"/>
+       </regen-drawing_multisegment>)",
+     typeid(JuceKestavoLib::MsegRegenDrawingFeature<JuceKestavoLib::BasicMultiPointEnvelopEditor>),
+     false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -3699,6 +3729,8 @@ TEST_F(JucedUIBuilderTest, TheBlockCopyButtonCopiesOnePhaserUnitOntoTheOtherAsOn
     ASSERT_EQ(second.front(), 58u);
     const float chosen[] = {0.8f, 0.25f, 0.6f, 0.9f};
     const int32_t source = mController->RegisterController(first.front(), nullptr);
+    // The starting values are no step of the history.
+    mController->SetUndoActive(false, false);
     for (size_t k = 0; k < first.size(); ++k)
     {
         mController->SetParamValue(source, first[k], ParamValue(chosen[k]));
@@ -4024,6 +4056,8 @@ TEST_F(JucedUIBuilderTest, APointAddedToAMultisegmentEditorIsOneStepOfThePlugins
                                             "LfoDelay", "LfoFade", "VibDepth", "TremDepth"};
     const int32_t source = mController->RegisterController(Id(names.front()), nullptr);
     const float initial[] = {0.0f, 0.5f, 1.0f, 0.25f, 0.6f, 0.7f, 0.5f, 0.5f};
+    // The starting values are no step of the history.
+    mController->SetUndoActive(false, false);
     for (size_t k = 0; k < names.size(); ++k)
     {
         mController->SetParamValue(source, Id(names[k]), ParamValue(initial[k]));
