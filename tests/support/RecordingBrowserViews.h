@@ -34,6 +34,8 @@ public:
 
     void RefreshResultMarks() override { ++mResultMarkRefreshes; }
 
+    void FocusResultList() override { ++mResultListFocusRequests; }
+
     std::vector<std::int32_t> GetSelectedResultRows() const override { return mSelectedRows; }
 
     void SetSelectedResult(std::int32_t row) override { mSelectedResults.push_back(row); }
@@ -46,6 +48,7 @@ public:
     std::vector<bool> mResultButtonSignals;
     std::vector<JuceKestavoLib::ItemDescriptionRequest> mDescriptions;
     int mResultMarkRefreshes = 0;
+    int mResultListFocusRequests = 0;
 };
 
 /** A preset toolbar that counts its refreshes. */

@@ -61,7 +61,7 @@ public:
      * or another index. A widget already in the layer throws "[AccessibilityLayer] The component "
      * + its name + " is already a child of " + layer.
      */
-    bool AddComponent(DeclarativeUI::SmartComponent* component, int32_t index);
+    bool AddComponent(DeclarativeUI::SmartComponent* component, int32_t index) override;
 
     /** The widget after (before) the current one in the walk order, without skipping any; null
         only when nothing at all is focusable. */
@@ -80,7 +80,7 @@ public:
     void SetCurrentComponent(int32_t index);
 
     /** The widget's index in the layer; -1 when not in it. */
-    int32_t IndexOf(const DeclarativeUI::SmartComponent* component) const;
+    int32_t IndexOf(const DeclarativeUI::SmartComponent* component) const override;
 
     /** Whether a widget of the layer itself is showing. */
     bool HasShowingComponent() const;

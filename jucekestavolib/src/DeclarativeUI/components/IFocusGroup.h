@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
+class SmartComponent;
+
 /**
  * A keyboard-navigation group of the accessibility layer, as a smart component that belongs to
  * one uses it: the focus order and the shortcut keys of the group. Not owned by the components.
@@ -23,5 +26,12 @@ public:
 
     /** The component a key is the shortcut of; null when none or without a shortcut table. */
     virtual juce::Component* FindShortcut(const juce::KeyPress& key) = 0;
+
+    /** The component's position in the group's order; -1 when not in it (or no order). */
+    virtual int32_t IndexOf(const SmartComponent* /*component*/) const { return -1; }
+
+    /** Inserts a component at that position of the order; false when the group keeps none or
+        refuses the position. */
+    virtual bool AddComponent(SmartComponent* /*component*/, int32_t /*index*/) { return false; }
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -468,6 +468,12 @@ public:
         return mFrontDrawables;
     }
 
+    /** The front drawables, handed over to the caller; the component keeps none. */
+    std::vector<std::unique_ptr<IDrawable>> TakeFrontDrawables()
+    {
+        return std::exchange(mFrontDrawables, {});
+    }
+
     /** Owned; the component uses it as its JUCE look-and-feel. */
     void SetOwnLookAndFeel(std::unique_ptr<BaseLookAndFeel> own);
 

@@ -5,6 +5,7 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -36,10 +37,28 @@ std::string TypeOfRegistration(const std::string& name)
 }
 } // namespace
 
+FilterCharacteristicsController::~FilterCharacteristicsController()
+{
+    for (TypeComponentRegistration& registration : mTypeComponents)
+        if (registration.component != nullptr)
+            registration.component->SetFilterController(nullptr);
+}
+
+void FilterCharacteristicsController::RemoveFilledComponent(IFilledComponentView* component)
+{
+    SmartFilledController::RemoveFilledComponent(component);
+    for (TypeComponentRegistration& registration : mTypeComponents)
+        if (registration.component == component)
+            registration.component = nullptr;
+}
+
 void FilterCharacteristicsController::ClearFilledComponents()
 {
     SmartFilledController::ClearFilledComponents();
-    mTypeComponents.clear();
+    const std::vector<TypeComponentRegistration> registrations = std::exchange(mTypeComponents, {});
+    for (const TypeComponentRegistration& registration : registrations)
+        if (registration.component != nullptr)
+            registration.component->SetFilterController(nullptr);
 }
 
 SqlQuery FilterCharacteristicsController::BuildItemsQuery(const SqlQuery& joins,

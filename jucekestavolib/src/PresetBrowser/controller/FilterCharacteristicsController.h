@@ -14,6 +14,8 @@ namespace Kestavo::JuceKestavoLib
 class FilterCharacteristicsController : public SmartFilledController
 {
 public:
+    void RemoveFilledComponent(IFilledComponentView* component) override;
+    ~FilterCharacteristicsController() override;
     void ClearFilledComponents() override;
     SqlQuery BuildItemsQuery(const SqlQuery& joins, const SqlQuery& condition,
                              const std::string& alias, const SqlQuery& extraColumns,

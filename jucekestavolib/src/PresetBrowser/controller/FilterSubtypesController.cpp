@@ -9,6 +9,7 @@
 #include "Vocabulary/TypeTaxonomy.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -54,6 +55,7 @@ FilterSubtypesController::FilterSubtypesController()
 
 void FilterSubtypesController::RemoveFilledComponent(IFilledComponentView* component)
 {
+    SmartFilledController::RemoveFilledComponent(component);
     for (TypeComponentRegistration& registration : mTypeComponents)
     {
         if (registration.component == component)
@@ -64,10 +66,20 @@ void FilterSubtypesController::RemoveFilledComponent(IFilledComponentView* compo
     }
 }
 
+FilterSubtypesController::~FilterSubtypesController()
+{
+    for (TypeComponentRegistration& registration : mTypeComponents)
+        if (registration.component != nullptr)
+            registration.component->SetFilterController(nullptr);
+}
+
 void FilterSubtypesController::ClearFilledComponents()
 {
     SmartFilledController::ClearFilledComponents();
-    mTypeComponents.clear();
+    const std::vector<TypeComponentRegistration> registrations = std::exchange(mTypeComponents, {});
+    for (const TypeComponentRegistration& registration : registrations)
+        if (registration.component != nullptr)
+            registration.component->SetFilterController(nullptr);
 }
 
 void FilterSubtypesController::LoadItems(const SqlQuery& query, bool dropVanishedSelection)

@@ -15,6 +15,8 @@ class FilterSubtypesController : public SmartFilledController
 {
 public:
     FilterSubtypesController();
+    /** Detaches itself from the registered subtype widgets too. */
+    ~FilterSubtypesController() override;
 
     void RemoveFilledComponent(IFilledComponentView* component) override;
     void ClearFilledComponents() override;

@@ -57,7 +57,19 @@ public:
     /** Whether the widget is a characteristics list (the names of one characteristic type). */
     virtual bool IsCharacteristicsList() const { return false; }
 
-    /** The filter controller that feeds the widget (its clicks and hovering go there). */
+    /** The filter controller that feeds the widget (its clicks and hovering go there); null
+        detaches it. */
     virtual void SetFilterController(SmartFilledController* /*controller*/) {}
+
+    /** The selected item names, sorted, without duplicates. */
+    virtual std::vector<std::string> GetSelectedNames() { return {}; }
+
+    /** Every item name, in order. */
+    virtual std::vector<std::string> GetNames() { return {}; }
+
+    virtual bool IsSelected(const std::string& /*name*/) { return false; }
+
+    /** Whether an item of that name is disabled (itself or through an ancestor). */
+    virtual bool IsItemDisabled(const std::string& /*name*/) { return false; }
 };
 } // namespace Kestavo::JuceKestavoLib

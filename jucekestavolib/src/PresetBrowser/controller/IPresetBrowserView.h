@@ -44,6 +44,9 @@ public:
     /** Redraws the marks (liked, current) of the result list. */
     virtual void RefreshResultMarks() {}
 
+    /** The body of the preset result list takes keyboard focus. */
+    virtual void FocusResultList() {}
+
     /** Closes the browse popups and switches the browse toggle off. */
     virtual void LeaveBrowsePresentation() {}
 

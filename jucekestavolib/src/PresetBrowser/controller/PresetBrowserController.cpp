@@ -208,6 +208,7 @@ void PresetBrowserController::OnFirstBrowse()
 void PresetBrowserController::RefreshAll()
 {
     RefreshResults(true, true);
+    mActiveFilterList.Refresh();
 }
 
 void PresetBrowserController::SetBrowserShown(bool shown)
@@ -220,6 +221,7 @@ void PresetBrowserController::SetBrowserShown(bool shown)
     }
     mBrowserView = nullptr;
     mUserPresetViews.mSecondListView = nullptr;
+    mActiveFilterList.mView = nullptr;
     mTypesController.ClearFilledComponents();
     mSubtypesController.ClearFilledComponents();
     mCharacteristicsController.ClearFilledComponents();

@@ -5,6 +5,7 @@
 #include "PresetBrowser/catalogue/CatalogueKeyLookups.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "PresetBrowser/catalogue/PresetQueryFragments.h"
+#include "PresetBrowser/controller/ActiveFilterList.h"
 #include "PresetBrowser/controller/FilterCharacteristicsController.h"
 #include "PresetBrowser/controller/FilterDesignersController.h"
 #include "PresetBrowser/controller/FilterSubtypesController.h"
@@ -732,6 +733,8 @@ public:
     FilterDesignersController mDesignersController;
     /** The browser view's second banks list ("Browser Sound Banks Filter"). */
     PacksController mBrowserBanksController;
+    /** The active filter chips; refreshed at the end of every RefreshAll. */
+    ActiveFilterList mActiveFilterList;
     /** Root of the filter-browsing tree; its children are the filter categories. */
     Subvisitable mRootNode;
     Subvisitable* mCurrentNode = nullptr;

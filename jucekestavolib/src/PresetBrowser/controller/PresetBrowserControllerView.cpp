@@ -76,6 +76,10 @@ void PresetBrowserController::setBrowserComponent(IPresetBrowserView* view,
             mUserPresetViews.mStoreController = GetStoreController();
             mUserPresetViews.mActiveFilters = strip;
             strip->SetUserPresetViews(&mUserPresetViews);
+            mActiveFilterList.mBrowserController = this;
+            mActiveFilterList.mStoreController = GetStoreController();
+            mActiveFilterList.mView = dynamic_cast<IFilledComponentView*>(strip);
+            strip->SetActiveFilterList(&mActiveFilterList);
         }
     }
 

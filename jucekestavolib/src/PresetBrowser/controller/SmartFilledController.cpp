@@ -96,14 +96,32 @@ void SmartFilledController::Init(const SmartFilledSettings& settings,
     mBrowserController->mModel.mCatalogue.execute(query, &DescriptionRowCallback, &mDescriptions);
 }
 
-void SmartFilledController::RemoveFilledComponent(IFilledComponentView* /*component*/)
+SmartFilledController::~SmartFilledController()
 {
+    for (IFilledComponentView* component : mFilledComponents)
+        component->SetFilterController(nullptr);
+    if (mSecondaryComponent != nullptr)
+        mSecondaryComponent->SetFilterController(nullptr);
+}
+
+void SmartFilledController::RemoveFilledComponent(IFilledComponentView* component)
+{
+    mFilledComponents.erase(
+        std::remove(mFilledComponents.begin(), mFilledComponents.end(), component),
+        mFilledComponents.end());
+    if (mSecondaryComponent == component)
+        mSecondaryComponent = nullptr;
 }
 
 void SmartFilledController::ClearFilledComponents()
 {
-    mFilledComponents.clear();
-    mSecondaryComponent = nullptr;
+    // A copy: a widget told to detach may call back into this controller.
+    const std::vector<IFilledComponentView*> components = std::exchange(mFilledComponents, {});
+    IFilledComponentView* secondary = std::exchange(mSecondaryComponent, nullptr);
+    for (IFilledComponentView* component : components)
+        component->SetFilterController(nullptr);
+    if (secondary != nullptr)
+        secondary->SetFilterController(nullptr);
 }
 
 SqlQuery SmartFilledController::BuildItemsQuery(const SqlQuery& joins, const SqlQuery& condition,
@@ -209,8 +227,16 @@ void SmartFilledController::ShowItemDescription(juce::Button* item, float value,
 {
     if (item == nullptr)
         return;
+    ShowItemDescription(*item, item->getButtonText().toStdString(), value, firstInRow, lastInRow);
+}
+
+void SmartFilledController::ShowItemDescription(const juce::Component& itemComponent,
+                                                const std::string& text, float value,
+                                                bool firstInRow, bool lastInRow)
+{
+    const juce::Component* item = &itemComponent;
     ItemDescriptionRequest request;
-    request.text = item->getButtonText().toStdString();
+    request.text = text;
     request.name = ResolveInstrumentTableName(request.text);
     if (const auto found = mDescriptions.find(request.name); found != mDescriptions.end())
         request.description = found->second;

@@ -11,6 +11,7 @@
 namespace juce
 {
 class Button;
+class Component;
 } // namespace juce
 
 namespace Kestavo::JuceKestavoLib
@@ -66,7 +67,8 @@ public:
     static constexpr const char* kAllItem = "All";
 
     SmartFilledController() = default;
-    virtual ~SmartFilledController() = default;
+    /** Detaches itself from the widgets still registered (SetFilterController(nullptr)). */
+    virtual ~SmartFilledController();
 
     SmartFilledController(const SmartFilledController&) = delete;
     SmartFilledController& operator=(const SmartFilledController&) = delete;
@@ -75,9 +77,9 @@ public:
         display name's names. Loads no items. */
     virtual void Init(const SmartFilledSettings& settings, PresetBrowserController* browser);
 
-    /** Nothing here: the widgets of mFilledComponents leave through ClearFilledComponents. */
+    /** A widget that goes: it leaves mFilledComponents (and the secondary place). */
     virtual void RemoveFilledComponent(IFilledComponentView* component);
-    /** Forgets every widget and the secondary one. */
+    /** Forgets every widget and the secondary one, detaching itself from them. */
     virtual void ClearFilledComponents();
 
     /**
@@ -109,6 +111,10 @@ public:
         without a view). */
     virtual void ShowItemDescription(juce::Button* item, float value, bool firstInRow,
                                      bool lastInRow);
+
+    /** The same for an item that is any component, with its text given. */
+    void ShowItemDescription(const juce::Component& item, const std::string& text, float value,
+                             bool firstInRow, bool lastInRow);
 
     virtual void ClearSelection(bool notify);
 

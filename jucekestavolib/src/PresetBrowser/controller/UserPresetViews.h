@@ -5,6 +5,7 @@
 
 namespace Kestavo::JuceKestavoLib
 {
+class ActiveFilterList;
 class PresetBrowserController;
 class UserPresetViews;
 
@@ -15,6 +16,9 @@ class IActiveFiltersView
 public:
     virtual ~IActiveFiltersView() = default;
     virtual void SetUserPresetViews(UserPresetViews* registry) = 0;
+
+    /** The list the strip shows and removes chips through (not owned). */
+    virtual void SetActiveFilterList(ActiveFilterList* /*list*/) {}
 };
 
 /** A tag or playlist view of the browser, refreshed after every filter change. */

@@ -2,6 +2,12 @@
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "PresetBrowser/filters/EditableButton.h"
+#include "PresetBrowser/filters/EditableSmartFilledComponent.h"
+#include "PresetBrowser/filters/SimpleFilledComponent.h"
+#include "PresetBrowser/filters/SmartFilledComponent.h"
+#include "PresetBrowser/filters/SmartFilledIcon.h"
+#include "PresetBrowser/filters/SmartFilledTypes.h"
+#include "PresetBrowser/filters/SmartFilledWithImage.h"
 #include "PresetBrowser/filters/SmartSearchBar.h"
 
 #include <memory>
@@ -25,5 +31,11 @@ void RegisterBrowserFilterWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("editablebutton", Created<EditableButton>());
     catalogue.Register("smartsearchbar", Created<SmartSearchBar>());
+    catalogue.Register("simplefilledcomponent", Created<SimpleFilledComponent>());
+    catalogue.Register("smartfilledcomponent", Created<SmartFilledComponent>());
+    catalogue.Register("editablesmartfilledcomponent", Created<EditableSmartFilledComponent>());
+    catalogue.Register("smartfilledicon", Created<SmartFilledIcon>());
+    catalogue.Register("smartfilledtypes", Created<SmartFilledTypes>());
+    catalogue.Register("smartfilledwithimage", Created<SmartFilledWithImage>());
 }
 } // namespace Kestavo::JuceKestavoLib

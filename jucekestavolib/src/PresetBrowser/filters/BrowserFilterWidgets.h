@@ -7,7 +7,9 @@ class CreatorCatalogue;
 
 namespace Kestavo::JuceKestavoLib
 {
-/** Registers the browser's filter widgets: "editablebutton" and "smartsearchbar".
+/** Registers the browser's filter widgets: "editablebutton", "smartsearchbar",
+    "simplefilledcomponent", "smartfilledcomponent", "editablesmartfilledcomponent",
+    "smartfilledicon", "smartfilledtypes" and "smartfilledwithimage".
     @thread message */
 void RegisterBrowserFilterWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -17,11 +17,20 @@
 #include "GUI/JucedGuiParamController.h"
 #include "GUI/PresetBar.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/filters/EditableButton.h"
+#include "PresetBrowser/filters/EditableSmartFilledComponent.h"
+#include "PresetBrowser/filters/SimpleFilledComponent.h"
+#include "PresetBrowser/filters/SmartFilledComponent.h"
+#include "PresetBrowser/filters/SmartFilledIcon.h"
+#include "PresetBrowser/filters/SmartFilledTypes.h"
+#include "PresetBrowser/filters/SmartFilledWithImage.h"
 #include "PresetBrowser/filters/SmartSearchBar.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
+#include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
+#include "RecordingBrowserViews.h"
 #include "Resources.h"
 #include "Samples/SampleWaveformViewer.h"
 #include "TempFolder.h"
@@ -517,6 +526,57 @@ const CataloguedTag kCataloguedTags[] = {
     {"smartsearchbar",
      R"(<smartsearchbar title="T" x="0" y="0" w="100" h="20" refresh-delay="300"/>)",
      typeid(JuceKestavoLib::SmartSearchBar), false},
+    // A filled list takes the shared message popup once the GUI is loaded.
+    {"simplefilledcomponent", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <simplefilledcomponent title="T" x="0" y="0" w="200" h="20" item-h="20"
+         elem-by-row="2"/>)",
+     typeid(JuceKestavoLib::SimpleFilledComponent), false},
+    {"smartfilledcomponent", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <smartfilledcomponent title="T" x="0" y="0" w="200" h="20" item-h="20" elem-by-row="2"/>)",
+     typeid(JuceKestavoLib::SmartFilledComponent), false},
+    {"editablesmartfilledcomponent",
+     R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <editablesmartfilledcomponent title="T" x="0" y="0" w="200" h="20" item-h="20" edit-width="80"/>)",
+     typeid(JuceKestavoLib::EditableSmartFilledComponent), false},
+    {"smartfilledicon", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <smartfilledicon title="T" x="0" y="0" w="200" h="20" item-h="20"/>)",
+     typeid(JuceKestavoLib::SmartFilledIcon), false},
+    {"smartfilledtypes", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <smartfilledtypes title="T" x="0" y="0" w="200" h="20" item-h="20" display-title-out-of-element="1" title-bounds="0,0,60,20"/>)",
+     typeid(JuceKestavoLib::SmartFilledTypes), false},
+    {"smartfilledwithimage", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <smartfilledwithimage title="T" x="0" y="0" w="200" h="20" item-h="20" elem-by-row="2"/>)",
+     typeid(JuceKestavoLib::SmartFilledWithImage), false},
     // On a data parameter that carries no stream here: it draws its grid only.
     {"spectrum", R"(<spectrum title="T" x="0" y="0" w="200" h="100"
          param="MacroAssignedParamIdChanged"/>)",
@@ -4090,4 +4150,46 @@ TEST_F(JucedUIBuilderTest, APointAddedToAMultisegmentEditorIsOneStepOfThePlugins
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("AtGain")), 1.0f);
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("LfoFade")), 0.7f);
 }
+
+TEST_F(JucedUIBuilderTest, ATypesGridOfThePluginsBuilderJoinsThePluginsBrowserController)
+{
+    auto* manager =
+        dynamic_cast<JuceKestavoLib::PresetManagerBase*>(mController->GetPresetManager());
+    ASSERT_NE(manager, nullptr);
+    JuceKestavoLib::PresetBrowserController* browser = manager->GetPresetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    SmartComponent root("Browser");
+    root.setBounds(0, 0, 600, 300);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("filters_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="300">
+          <message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+            <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+            <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+            <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+            <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+          </message-popup>
+          <smartfilledcomponent title="List Packs Filter" x="0" y="250" w="600" h="20"
+                                item-h="20"/>
+          <smartfilledcomponent title="Grid Types Filter" x="0" y="0" w="600" h="40"
+                                item-h="40" elem-by-row="4"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* grid = dynamic_cast<JuceKestavoLib::SmartFilledComponent*>(
+        builder->FindRegisteredComponent("Grid Types Filter"));
+    ASSERT_NE(grid, nullptr);
+    Kestavo::TestSupport::RecordingBrowserView view;
+    browser->setBrowserComponent(&view, &root);
+    EXPECT_EQ(grid->GetFilterController(), &browser->mTypesController);
+    EXPECT_EQ(browser->mTypesController.GetFilledComponents(),
+              std::vector<JuceKestavoLib::IFilledComponentView*>{grid});
+    EXPECT_EQ(grid->GetNames(), browser->mTypesController.mItems);
+    browser->ClearBrowserComponent();
+    browser->mTypesController.ClearFilledComponents();
+    browser->mPacksController.ClearFilledComponents();
+    EXPECT_EQ(grid->GetFilterController(), nullptr);
+}
+
 } // namespace Kestavo::ZuzevuvEda::TestSupport

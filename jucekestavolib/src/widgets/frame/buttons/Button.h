@@ -262,6 +262,9 @@ public:
 
     bool IsToggle() const { return mToggle; }
 
+    /** Bistable (true) or momentary (false), as "monostable" sets it. */
+    void SetToggle(bool toggle) { mToggle = toggle; }
+
     bool IsRightClickOnly() const { return mRightClickOnly; }
 
     bool IsLeftClickOnly() const { return mLeftClickOnly; }
