@@ -864,13 +864,14 @@ void SmartComponent::SetUrl(const std::string& url)
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
 
-void SmartComponent::SetBackgroundImage(const juce::Image& image)
+void SmartComponent::SetBackgroundImage(const juce::Image& image, bool /*invalidate*/)
 {
-    if (image == mBackgroundImageOverride)
+    const juce::Image replacement = image == GetImageFromCache("bg-image") ? juce::Image() : image;
+    if (replacement == mBackgroundImageOverride)
     {
         return;
     }
-    mBackgroundImageOverride = image;
+    mBackgroundImageOverride = replacement;
 }
 
 void SmartComponent::SetAccessibilityTexts(const std::string& title, const std::string& description,

@@ -1,6 +1,8 @@
 #include "widgets/screens/ScreenWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/screens/FeedbackTracer.h"
+#include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/Spectrum.h"
 
 #include <memory>
@@ -24,5 +26,9 @@ template <class Widget> WidgetCreator Created()
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("spectrum", Created<Spectrum>());
+    catalogue.Register("feedbacktracer", Created<FeedbackTracer>());
+    catalogue.Register(
+        "glanimatedimage", [](const WidgetRequest& request)
+        { return std::unique_ptr<SmartComponent>(GLAnimatedImage::Create(request.mName)); });
 }
 } // namespace Kestavo::JuceKestavoLib
