@@ -866,7 +866,12 @@ void SmartComponent::SetUrl(const std::string& url)
 
 void SmartComponent::SetBackgroundImage(const juce::Image& image, bool /*invalidate*/)
 {
-    const juce::Image replacement = image == GetImageFromCache("bg-image") ? juce::Image() : image;
+    // Compared with the key's image as cached, never loading it: an animation calls this for
+    // every frame.
+    const std::string keyPath = GetImagePath("bg-image");
+    const bool ofTheKey =
+        !keyPath.empty() && image == KestavoImageManager::GetInstance().GetCachedImage(keyPath);
+    const juce::Image replacement = ofTheKey ? juce::Image() : image;
     if (replacement == mBackgroundImageOverride)
     {
         return;

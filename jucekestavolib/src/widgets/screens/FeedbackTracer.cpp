@@ -351,6 +351,11 @@ size_t FeedbackTracer::BuildVertices()
             x += m * run.mCount;
             y = ValueToY(run.mValue);
         }
+        // The end of the last run too: the newest sample lies at the right edge.
+        if (mVertices.size() < kMaxDrawnRuns)
+        {
+            mVertices.push_back({x, y});
+        }
     }
     const size_t count = mVertices.size();
     mVertices.resize(count + kVertexPadding, GLPoint{});

@@ -59,7 +59,7 @@ public:
     static constexpr uint64_t kMaxHistorySize = 1048576;
     /** The grid lines are counted in 8 bits. */
     static constexpr uint64_t kMaxGridCount = 254;
-    /** Runs drawn per frame, oldest first. */
+    /** Vertices drawn per frame, oldest first. */
     static constexpr size_t kMaxDrawnRuns = 1024;
     /** Zero points after the vertices, so that a batch of 64 points can always be read. */
     static constexpr size_t kVertexPadding = 64;
@@ -103,8 +103,8 @@ public:
     /** The shader's uniforms of this frame (the program is current). */
     void SetShaderUniforms(juce::OpenGLShaderProgram& program) const;
 
-    /** One vertex per run (at most kMaxDrawnRuns), then kVertexPadding zero points; the number
-        of vertices. */
+    /** The start of every run and the end of the last one (at most kMaxDrawnRuns in all), then
+        kVertexPadding zero points; the number of vertices. */
     size_t BuildVertices();
 
     /** The line width u in pixels. */

@@ -58,17 +58,18 @@ void main()
     }
 
     float halfThickness = 0.5 * thickness;
-    float alpha = clamp(halfThickness + 0.5 - nearest, 0.0, 1.0);
+    float lineAlpha = clamp(halfThickness + 0.5 - nearest, 0.0, 1.0);
     if (glow_size > 0.0)
     {
         float g = clamp(1.0 - (nearest - halfThickness) / glow_size, 0.0, 1.0);
-        alpha = max(alpha, 0.45 * g * g);
+        lineAlpha = max(lineAlpha, 0.45 * g * g);
     }
     float along = clamp(p.x / max(total_width, 1.0), 0.0, 1.0);
     if (curve_gradient_opacity)
     {
-        alpha *= mix(0.25, 1.0, along);
+        lineAlpha *= mix(0.25, 1.0, along);
     }
+    float fillAlpha = 0.0;
     if (fill_with_alpha && overCurve)
     {
         float base = bipolar ? 0.5 * height : 0.0;
@@ -76,20 +77,22 @@ void main()
         float high = max(base, curveY);
         if (p.y >= low && p.y <= high)
         {
-            float fill = 0.3;
+            fillAlpha = 0.3;
             if (fill_gradient_opacity && high > low)
             {
-                fill *= abs(p.y - base) / (high - low);
+                fillAlpha *= abs(p.y - base) / (high - low);
             }
-            alpha = max(alpha, fill);
         }
     }
 
-    vec3 rgb = color.rgb;
+    // Only the line whitens towards its newest end; the fill keeps the colour.
+    vec3 lineRgb = color.rgb;
     if (white_right)
     {
-        rgb = mix(rgb, vec3(1.0), 0.7 * pow(along, 6.0));
+        lineRgb = mix(lineRgb, vec3(1.0), 0.7 * pow(along, 6.0));
     }
+    float alpha = max(lineAlpha, fillAlpha);
+    vec3 rgb = alpha > 0.0 ? mix(color.rgb, lineRgb, lineAlpha / alpha) : color.rgb;
     if (pulse)
     {
         rgb *= 0.8 + 0.2 * sin(6.2831853 * time);

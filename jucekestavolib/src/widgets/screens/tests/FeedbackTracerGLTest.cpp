@@ -106,9 +106,12 @@ protected:
         {
             return;
         }
-        juce::Image picture = pixels.createCopy();
+        // On a dark editor background, as the tracers sit in the shipped GUI.
+        juce::Image picture(juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
         {
             juce::Graphics g(picture);
+            g.fillAll(juce::Colour(0xFF101418u));
+            g.drawImageAt(pixels, 0, 0);
             tracer.PaintSmartComponent(g);
         }
         juce::File file = juce::File(folder).getChildFile("feedbacktracer_" + name + ".png");
@@ -131,7 +134,7 @@ bool Near(juce::Colour actual, juce::Colour expected, int tolerance = 3)
 }
 
 // Half of a history of 64 at 0.75: the curve runs at mid height (rows 99 and 100 from the top)
-// from x0 = 250 to the last run's start, 250 + 24 x 500 / 64 = 437.5.
+// from x0 = 250 to the right edge.
 constexpr const char* kHalfHistory = R"(feedback-color="#FF00FF00" pretty="0" line-thickness="4" )"
                                      R"(line-thickness-relative-to-width="0" )";
 
@@ -145,7 +148,7 @@ TEST_F(FeedbackTracerGLTest, TheCurveIsTheFeedbackColourWhereTheHistoryIsAndNowh
     const juce::Image pixels = Render(tracer, "half");
     ASSERT_TRUE(pixels.isValid());
     ASSERT_TRUE(mProgramFound) << "the shader compiled";
-    for (int x = 256; x <= 430; x += 6)
+    for (int x = 256; x <= 490; x += 6)
     {
         SCOPED_TRACE(x);
         EXPECT_TRUE(Near(pixels.getPixelAt(x, 99), juce::Colour(0xFF00FF00u)))
@@ -262,6 +265,38 @@ TEST_F(FeedbackTracerGLTest, GlowFillAndTheWhitenedNewestEnd)
                 << "the newest end whitened";
         }
     }
+}
+
+TEST_F(FeedbackTracerGLTest, AWaveOverItsGridAsTheEditorShowsIt)
+{
+    FeedbackTracer& tracer = BuildTracer(
+        R"(feedback-color="#FF30D0FF" glow-size="8" line-thickness="3" with-alpha="1"
+           line-thickness-relative-to-width="0" horizontal-grid="16" vertical-grid="4"
+           grid-color="#60FFFFFF" graduation-color="#A0FFFFFF" feedback-history-size="256")");
+    // A slow wave over the upper half of the range, which the unipolar view shows.
+    std::vector<float> wave(16);
+    for (size_t block = 0; block < 16; ++block)
+    {
+        for (size_t i = 0; i < wave.size(); ++i)
+        {
+            const double t = static_cast<double>(block * wave.size() + i) / 256.0;
+            wave[i] = static_cast<float>(0.75 + 0.2 * std::sin(2.0 * M_PI * 2.0 * t));
+        }
+        PushFloats(tracer, wave);
+    }
+    ASSERT_EQ(tracer.GetWritten(), 256u);
+    EXPECT_LT(tracer.GetHistory().size(), 256u / 4) << "compressed";
+    const juce::Image pixels = Render(tracer, "wave");
+    ASSERT_TRUE(pixels.isValid());
+    // The crest of the first period at a quarter of its length: value 0.95.
+    const int crest = static_cast<int>(std::round(kHeight - tracer.ValueToY(0.95f)));
+    int top = -1;
+    for (int y = 0; y < kHeight && top < 0; ++y)
+    {
+        const juce::Colour c = pixels.getPixelAt(62, y);
+        top = c.getAlpha() > 200 && c.getBlue() > 200 ? y : -1;
+    }
+    EXPECT_NEAR(top, crest, 3);
 }
 
 TEST_F(FeedbackTracerGLTest, ABrokenShaderDrawsNothingAndTheEditorCarriesOn)

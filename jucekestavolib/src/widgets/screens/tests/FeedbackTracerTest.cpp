@@ -148,7 +148,8 @@ TEST_F(FeedbackTracerTest, BytesAndFloatsBecomeValuesAndPlaces)
     // Not yet full: 4 of 16 samples start three quarters across.
     EXPECT_EQ(tracer.GetStartX(), std::floor(12.0f * 500.0f / 16.0f));
     const size_t count = tracer.BuildVertices();
-    ASSERT_EQ(count, tracer.GetHistory().size());
+    ASSERT_EQ(count, tracer.GetHistory().size() + 1);
+    EXPECT_FLOAT_EQ(tracer.GetVertices()[count - 1].x, 500.0f) << "the newest at the right edge";
     EXPECT_EQ(tracer.GetVertices()[0].x, 375.0f);
     EXPECT_EQ(tracer.GetVertices()[0].y, 200.0f - u);
     EXPECT_EQ(tracer.GetVertices().size(), count + FeedbackTracer::kVertexPadding);
