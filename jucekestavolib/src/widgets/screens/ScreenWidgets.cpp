@@ -1,6 +1,7 @@
 #include "widgets/screens/ScreenWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/Spectrum.h"
@@ -26,6 +27,7 @@ template <class Widget> WidgetCreator Created()
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("spectrum", Created<Spectrum>());
+    catalogue.Register("eq_spectrum", Created<EQSpectrum>());
     catalogue.Register("feedbacktracer", Created<FeedbackTracer>());
     catalogue.Register(
         "glanimatedimage", [](const WidgetRequest& request)

@@ -9,6 +9,7 @@ class CreatorCatalogue;
 
 /**
  * Registers the DSP screens with the widget factory: the spectrum display "spectrum".
+ * The EQ spectrum "eq_spectrum".
  * @thread message
  */
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

@@ -56,6 +56,7 @@
 #include "lookandfeel/AColour.h"
 #include "lookandfeel/ALookAndFeel.h"
 #include "math/FloatToString.h"
+#include "math/mapping/ValueRange.h"
 #include "widgets/basic/ButtonControlled.h"
 #include "widgets/basic/CableInput.h"
 #include "widgets/basic/CableManager.h"
@@ -122,6 +123,7 @@
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
 #include "widgets/logic/WindowResizerButton.h"
+#include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/Spectrum.h"
@@ -510,6 +512,14 @@ const CataloguedTag kCataloguedTags[] = {
     {"spectrum", R"(<spectrum title="T" x="0" y="0" w="200" h="100"
          param="MacroAssignedParamIdChanged"/>)",
      typeid(JuceKestavoLib::Spectrum), false},
+    // The simple band between two frequencies of the instrument, over the same stream.
+    {"eq_spectrum", R"(<eq_spectrum title="T" x="0" y="0" w="400" h="150"
+         nb-spectrum-streams="1" filter-curve-type="simple-hp-lp">
+         <multiple_params title="Spectrum Stream 1" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="High Pass Frequency" param="Resonator Cutoff 1"/>
+         <multiple_params title="Low Pass Frequency" param="VcfCutoff"/>
+       </eq_spectrum>)",
+     typeid(JuceKestavoLib::EQSpectrum), false},
     // The 8 bytes of the data parameter give the history size.
     {"feedbacktracer", R"(<feedbacktracer title="T" x="0" y="0" w="200" h="100"
          feedback-color="#FF00FF00" horizontal-grid="16" vertical-grid="4" grid-color="#80FFFFFF"
@@ -946,6 +956,61 @@ TEST_F(JucedUIBuilderTest, TheSpectrumOfThePluginsBuilderReadsASineFromTheSlotsS
             juce::PNGImageFormat().writeImageToStream(picture, out);
         }
     }
+}
+
+TEST_F(JucedUIBuilderTest, DraggingTheEqSpectrumsLowPassPointWritesTheInstrumentsCutoff)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("eq_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="400">
+          <eq_spectrum title="EQ" x="50" y="100" w="500" h="200" min-frequency="20"
+                       max-frequency="20000" nb-spectrum-streams="1"
+                       filter-curve-type="simple-hp-lp">
+            <multiple_params title="Spectrum Stream 1" param="MacroAssignedParamIdChanged"/>
+            <multiple_params title="High Pass Frequency" param="Resonator Cutoff 1"/>
+            <multiple_params title="Low Pass Frequency" param="VcfCutoff"/>
+          </eq_spectrum>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* eq = dynamic_cast<JuceKestavoLib::EQSpectrum*>(builder->FindRegisteredComponent("EQ"));
+    ASSERT_NE(eq, nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId highPass = Id("Resonator Cutoff 1");
+    ASSERT_EQ(eq->GetBandIds(),
+              (std::vector<int32_t>{static_cast<int32_t>(highPass), static_cast<int32_t>(cutoff)}));
+    // The instrument's default cutoff, 1500 Hz, is the low-pass point; the stream has no
+    // rate yet, so the axis is the spectrum's 44.1 kHz one.
+    const MappingTools::ValueRange& range =
+        eq->GetController(static_cast<int32_t>(cutoff)).GetValueRange();
+    EXPECT_NEAR(range.FromNormalized(mController->GetParamValue(cutoff)), 1500.0f, 1.0f);
+    const JuceKestavoLib::GLPoint point = eq->GetBandPoint(1);
+    EXPECT_NEAR(point.x, eq->FrequencyToX(1500.0f), 0.01f);
+    const juce::Point<float> at(point.x, 200.0f - point.y);
+    const auto event = [&](juce::Point<float> where)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, eq, eq, now, at, now, 1, where != at);
+    };
+    mHost.TakeCalls();
+    eq->mouseDown(event(at));
+    const juce::Point<float> right = at + juce::Point<float>(60.0f, 0.0f);
+    eq->mouseDrag(event(right));
+    eq->mouseUp(event(right));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().kind, 'b') << "one gesture";
+    EXPECT_EQ(calls.back().kind, 'e');
+    const float written = range.FromNormalized(mController->GetParamValue(cutoff));
+    const size_t column = static_cast<size_t>(std::round(point.x)) + 60;
+    EXPECT_NEAR(written, eq->PixelFrequency(column), eq->PixelFrequency(column) * 0.01f);
+    EXPECT_GT(written, 2500.0f) << "a 60-pixel drag right on a three-decade axis";
 }
 
 TEST_F(JucedUIBuilderTest, TheTracerAndTheAnimatedImageOfThePluginsBuilderDrawThroughOpenGL)
