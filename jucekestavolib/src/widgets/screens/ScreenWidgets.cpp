@@ -1,10 +1,13 @@
 #include "widgets/screens/ScreenWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
+#include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/Spectrum.h"
+#include "widgets/screens/StreamFeedbackTracer.h"
 
 #include <memory>
 
@@ -28,6 +31,9 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("spectrum", Created<Spectrum>());
     catalogue.Register("eq_spectrum", Created<EQSpectrum>());
+    catalogue.Register("streamfeedbacktracer", Created<StreamFeedbackTracer>());
+    catalogue.Register("env-follower-visualizer", Created<EnvFollowerVisualizer>());
+    catalogue.Register("circular-bands-view", Created<CircularBandsViewer>());
     catalogue.Register("feedbacktracer", Created<FeedbackTracer>());
     catalogue.Register(
         "glanimatedimage", [](const WidgetRequest& request)

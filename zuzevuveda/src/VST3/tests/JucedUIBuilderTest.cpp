@@ -122,11 +122,16 @@
 #include "widgets/logic/HighlightOverlay.h"
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
+#include "widgets/logic/UndoSystemDisplay.h"
+#include "widgets/logic/UndoSystemDisplayList.h"
 #include "widgets/logic/WindowResizerButton.h"
+#include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
+#include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/Spectrum.h"
+#include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithMagnetism.h"
@@ -520,6 +525,36 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params title="Low Pass Frequency" param="VcfCutoff"/>
        </eq_spectrum>)",
      typeid(JuceKestavoLib::EQSpectrum), false},
+    // The stream tracers on the same data parameter: they poll for a stream and draw nothing.
+    {"streamfeedbacktracer", R"(<streamfeedbacktracer title="T" x="0" y="0" w="200" h="100"
+         nb-audio-streams="1" nb-val-streams="1" x-grid-lines="1,2" y-grid-lines="0.5">
+         <multiple_params title="AudioStream0" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="ValStream0" param="MacroAssignedParamIdChanged"/>
+       </streamfeedbacktracer>)",
+     typeid(JuceKestavoLib::StreamFeedbackTracer), false},
+    {"env-follower-visualizer", R"(<env-follower-visualizer title="T" x="0" y="0" w="200" h="100">
+         <multiple_params title="audio-in" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="env-follower-out" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="threshold" param="MacroAssignedParamIdChanged"/>
+       </env-follower-visualizer>)",
+     typeid(JuceKestavoLib::EnvFollowerVisualizer), false},
+    {"circular-bands-view", R"(<circular-bands-view title="T" x="0" y="0" w="100" h="100"
+         nb-bands="4">
+         <multiple_params title="Band0" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="Band1" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="Band2" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="Band3" param="MacroAssignedParamIdChanged"/>
+       </circular-bands-view>)",
+     typeid(JuceKestavoLib::CircularBandsViewer), false},
+    // The band viewer on four continuous parameters of the instrument.
+    {"circular-bands-view", R"(<circular-bands-view title="T" x="0" y="0" w="100" h="100"
+         nb-bands="4" curve-color="#FF40C0FF">
+         <multiple_params title="Band0" param="VcfCutoff"/>
+         <multiple_params title="Band1" param="VcfRes"/>
+         <multiple_params title="Band2" param="LfoRate"/>
+         <multiple_params title="Band3" param="LfoDelay"/>
+       </circular-bands-view>)",
+     typeid(JuceKestavoLib::CircularBandsViewer), false},
     // The 8 bytes of the data parameter give the history size.
     {"feedbacktracer", R"(<feedbacktracer title="T" x="0" y="0" w="200" h="100"
          feedback-color="#FF00FF00" horizontal-grid="16" vertical-grid="4" grid-color="#80FFFFFF"
@@ -541,6 +576,22 @@ const CataloguedTag kCataloguedTags[] = {
     // Not on the desktop here: white with "Loading...", no view is made.
     {"webbrowser", R"(<webbrowser title="T" x="0" y="0" w="200" h="100"/>)",
      typeid(JuceKestavoLib::WebBrowser), false},
+    // On the controller's undo history, reached through the builder's preset manager.
+    {"undosystemdisplay", R"(<undosystemdisplay title="T" x="0" y="0" w="140" h="40">
+         <icon-button title="Undo" x="0" y="0" w="40" h="40" icon-text="&#xF0E2;"
+                      icon-font="fontawesome-webfont.ttf"/>
+         <icon-button title="Redo" x="48" y="0" w="40" h="40" icon-text="&#xF01E;"
+                      icon-font="fontawesome-webfont.ttf"/>
+         <icon-button title="ShowHistory" x="96" y="0" w="40" h="40" icon-text="&#xF1DA;"
+                      icon-font="fontawesome-webfont.ttf"/>
+       </undosystemdisplay>)",
+     typeid(JuceKestavoLib::UndoSystemDisplay), false},
+    {"undosystemdisplaylist", R"(<undosystemdisplaylist title="T" x="0" y="0" w="300" h="100"
+         title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
+         font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8"
+         row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
+         text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF" text-color-grey="#FF808080"/>)",
+     typeid(JuceKestavoLib::UndoSystemDisplayList), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -3690,6 +3741,8 @@ TEST_F(JucedUIBuilderTest, TheBlockCopyButtonCopiesOnePhaserUnitOntoTheOtherAsOn
     ASSERT_EQ(second.front(), 58u);
     const float chosen[] = {0.8f, 0.25f, 0.6f, 0.9f};
     const int32_t source = mController->RegisterController(first.front(), nullptr);
+    // The starting values are no step of the history.
+    mController->SetUndoActive(false, false);
     for (size_t k = 0; k < first.size(); ++k)
     {
         mController->SetParamValue(source, first[k], ParamValue(chosen[k]));
@@ -4015,6 +4068,8 @@ TEST_F(JucedUIBuilderTest, APointAddedToAMultisegmentEditorIsOneStepOfThePlugins
                                             "LfoDelay", "LfoFade", "VibDepth", "TremDepth"};
     const int32_t source = mController->RegisterController(Id(names.front()), nullptr);
     const float initial[] = {0.0f, 0.5f, 1.0f, 0.25f, 0.6f, 0.7f, 0.5f, 0.5f};
+    // The starting values are no step of the history.
+    mController->SetUndoActive(false, false);
     for (size_t k = 0; k < names.size(); ++k)
     {
         mController->SetParamValue(source, Id(names[k]), ParamValue(initial[k]));
