@@ -6,6 +6,7 @@
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
+#include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
 
@@ -34,6 +35,7 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("streamfeedbacktracer", Created<StreamFeedbackTracer>());
     catalogue.Register("env-follower-visualizer", Created<EnvFollowerVisualizer>());
     catalogue.Register("circular-bands-view", Created<CircularBandsViewer>());
+    catalogue.Register("samplemarker", Created<SampleMarker>());
     catalogue.Register("feedbacktracer", Created<FeedbackTracer>());
     catalogue.Register(
         "glanimatedimage", [](const WidgetRequest& request)
