@@ -864,13 +864,19 @@ void SmartComponent::SetUrl(const std::string& url)
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
 
-void SmartComponent::SetBackgroundImage(const juce::Image& image)
+void SmartComponent::SetBackgroundImage(const juce::Image& image, bool /*invalidate*/)
 {
-    if (image == mBackgroundImageOverride)
+    // Compared with the key's image as cached, never loading it: an animation calls this for
+    // every frame.
+    const std::string keyPath = GetImagePath("bg-image");
+    const bool ofTheKey =
+        !keyPath.empty() && image == KestavoImageManager::GetInstance().GetCachedImage(keyPath);
+    const juce::Image replacement = ofTheKey ? juce::Image() : image;
+    if (replacement == mBackgroundImageOverride)
     {
         return;
     }
-    mBackgroundImageOverride = image;
+    mBackgroundImageOverride = replacement;
 }
 
 void SmartComponent::SetAccessibilityTexts(const std::string& title, const std::string& description,

@@ -222,7 +222,14 @@ public:
 
     virtual void SetReturnKeyClicks(bool clicks) { mReturnKeyClicks = clicks; }
 
-    virtual void SetBackgroundImage(const juce::Image& image);
+    /**
+     * Replaces the background image (reference-counted). An image other than the one the
+     * "bg-image" key paints (an animation's frame) is painted over the whole bounds in its place;
+     * the key's own image, which the image slots route here after they changed the key, needs no
+     * replacement. Invalidate: the image's content may have changed under the same pixel data
+     * (a reloaded strip), for widgets that keep copies of it.
+     */
+    virtual void SetBackgroundImage(const juce::Image& image, bool invalidate);
     virtual bool IsHovered();
     virtual void AddSmartChild(SmartComponent* child);
     virtual void ReleaseSmartChild(SmartComponent* child);

@@ -168,6 +168,10 @@ bool SmartComponent::CreateBuiltInSlot(const std::string& name)
                 {
                     SetImage(imageKey, t, true);
                 }
+                if (imageKey == "bg-image")
+                {
+                    SetBackgroundImage(GetImageFromCache("bg-image"), false);
+                }
                 repaint();
             });
     }
@@ -184,6 +188,7 @@ bool SmartComponent::CreateBuiltInSlot(const std::string& name)
                 {
                     SetBackgroundAndHoverImages(t);
                 }
+                SetBackgroundImage(GetImageFromCache("bg-image"), false);
             });
     if (name == "UpdateOnColorChanged")
         return none([this] { UpdateOnColorChanged(); });

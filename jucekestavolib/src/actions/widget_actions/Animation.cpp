@@ -187,7 +187,7 @@ void Animation::ShowFrame()
     }
     const int32_t index = mReverse ? mNbStep - mStep - 1 : mStep;
     mComponent->SetBackgroundImage(
-        mComponent->GetImage(kStrip, static_cast<uint32_t>(std::max(index, 0)) + 1));
+        mComponent->GetImage(kStrip, static_cast<uint32_t>(std::max(index, 0)) + 1), false);
     mComponent->repaint();
 }
 
@@ -386,7 +386,7 @@ void Animation::Finish()
     // Only a strip's frame is taken away: the target's own background image stays.
     if (mResetStepAtEnd && !mImgPath.empty())
     {
-        mComponent->SetBackgroundImage(juce::Image());
+        mComponent->SetBackgroundImage(juce::Image(), false);
         mComponent->repaint();
     }
 }

@@ -4,6 +4,8 @@
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
+#include "widgets/screens/FeedbackTracer.h"
+#include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
@@ -40,5 +42,9 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("timeruler", Created<TimeRuler>());
     catalogue.Register("syncedtimeruler", Created<SyncedTimeRuler>());
     catalogue.Register("samplemarker", Created<SampleMarker>());
+    catalogue.Register("feedbacktracer", Created<FeedbackTracer>());
+    catalogue.Register(
+        "glanimatedimage", [](const WidgetRequest& request)
+        { return std::unique_ptr<SmartComponent>(GLAnimatedImage::Create(request.mName)); });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -139,6 +139,8 @@
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
+#include "widgets/screens/FeedbackTracer.h"
+#include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
@@ -646,6 +648,15 @@ const CataloguedTag kCataloguedTags[] = {
     {"samplewaveformviewer", R"(<samplewaveformviewer title="T" x="0" y="0" w="300" h="100"
          param="MacroAssignedParamIdChanged" curve-color="#FF40C0FF"/>)",
      typeid(JuceKestavoLib::SampleWaveformViewer), false},
+    // The 8 bytes of the data parameter give the history size.
+    {"feedbacktracer", R"(<feedbacktracer title="T" x="0" y="0" w="200" h="100"
+         feedback-color="#FF00FF00" horizontal-grid="16" vertical-grid="4" grid-color="#80FFFFFF"
+         param="MacroAssignedParamIdChanged"/>)",
+     typeid(JuceKestavoLib::FeedbackTracer), false},
+    // The first frame of the two-frame strip StripFolder writes.
+    {"glanimatedimage", R"(<glanimatedimage title="T" x="0" y="0" w="20" h="20"
+         bg-image="images/anim_21.png"/>)",
+     typeid(JuceKestavoLib::GLAnimatedImage), false},
     // The instrument has no envelope parameters: two points on four numbers and a tension, and
     // no point count parameter (the editor keeps its two points).
     {"multisegment", R"(<multisegment title="T" x="0" y="0" w="300" h="120"
@@ -725,7 +736,8 @@ juce::Colour StripFrameColour(int frame)
 /**
  * A resources folder in front of the search list while it lives, holding the slider strips:
  * "images/knob_4.png" (4 frames of 20 x 20), "images/knob_hover_4.png" (24 x 24) and
- * "images/knob_64.png" (64 frames).
+ * "images/knob_64.png" (64 frames), and the frames "images/anim_21.png" and "images/anim_22.png" of
+ * an animated image.
  */
 class StripFolder
 {
@@ -736,6 +748,7 @@ public:
         Write("images/knob_4", 4, 20);
         Write("images/knob_hover_4", 4, 24);
         Write("images/knob_64", 64, 20);
+        Write("images/anim_2", 2, 20);
         Resources::GetInstance().AddNewResourcesPath(mFolder.Path().string() + "/");
         JuceKestavoLib::KestavoImageManager::ReleaseInstance();
     }
@@ -1153,6 +1166,77 @@ TEST_F(JucedUIBuilderTest, DraggingTheEqSpectrumsLowPassPointWritesTheInstrument
     const size_t column = static_cast<size_t>(std::round(point.x)) + 60;
     EXPECT_NEAR(written, eq->PixelFrequency(column), eq->PixelFrequency(column) * 0.01f);
     EXPECT_GT(written, 2500.0f) << "a 60-pixel drag right on a three-decade axis";
+}
+
+TEST_F(JucedUIBuilderTest, TheTracerAndTheAnimatedImageOfThePluginsBuilderDrawThroughOpenGL)
+{
+    const StripFolder strips;
+    SmartTest::TestRootView root;
+    root.setBounds(0, 0, 300, 200);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("tracer_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="200">
+          <feedbacktracer title="Tracer" x="0" y="0" w="200" h="100" feedback-color="#FF00FF00"
+                          pretty="0" line-thickness="4" line-thickness-relative-to-width="0"
+                          param="MacroAssignedParamIdChanged"/>
+          <glanimatedimage title="Anim" x="220" y="20" w="20" h="20"
+                           bg-image="images/anim_21.png"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* tracer =
+        dynamic_cast<JuceKestavoLib::FeedbackTracer*>(builder->FindRegisteredComponent("Tracer"));
+    auto* animated =
+        dynamic_cast<JuceKestavoLib::GLAnimatedImage*>(builder->FindRegisteredComponent("Anim"));
+    ASSERT_NE(tracer, nullptr);
+    ASSERT_NE(animated, nullptr);
+    EXPECT_EQ(tracer->GetHistorySize(), 8u) << "the parameter's 8 bytes";
+
+    // The engine's updates: two floats per block, at three quarters of the range.
+    const ParamId target = Id("MacroAssignedParamIdChanged");
+    const float block[2] = {0.75f, 0.75f};
+    for (int update = 0; update < 4; ++update)
+    {
+        tracer->SetValueFromData(static_cast<int32_t>(target),
+                                 reinterpret_cast<const uint8_t*>(block), sizeof(block), true);
+    }
+    EXPECT_EQ(tracer->GetWritten(), 8u);
+
+    tracer->AttachToGLContext();
+    animated->AttachToGLContext();
+    Kestavo::TestSupport::GLTestWindow window(root, 300, 200, &root);
+    root.Bind(window.GetContext());
+    ASSERT_TRUE(window.WaitForContext()) << window.GetProblem();
+    juce::Image pixels;
+    ASSERT_TRUE(window.RenderFrame([&] { pixels = window.ReadPixels(); }));
+    // The curve at mid height of the tracer, from the left edge to the right one.
+    for (int x = 10; x <= 190; x += 20)
+    {
+        EXPECT_GE(pixels.getPixelAt(x, 49).getGreen(), 250) << x;
+        EXPECT_EQ(pixels.getPixelAt(x, 49).getAlpha(), 255) << x;
+    }
+    EXPECT_EQ(pixels.getPixelAt(100, 20).getAlpha(), 0);
+    // The strip's first frame, then its second through the image slot.
+    EXPECT_EQ(pixels.getPixelAt(230, 30), StripFrameColour(1));
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    ASSERT_TRUE(animated->GetSlot("SetBackgroundImage", entry));
+    boost::any_cast<std::function<void(const std::string&)>>(entry.value)("images/anim_22.png");
+    ASSERT_TRUE(window.RenderFrame([&] { pixels = window.ReadPixels(); }));
+    EXPECT_EQ(pixels.getPixelAt(230, 30), StripFrameColour(2));
+    EXPECT_EQ(animated->GetTextureCount(), 2u);
+    if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+    {
+        juce::Image picture = pixels.createCopy();
+        {
+            juce::Graphics g(picture);
+            tracer->PaintSmartComponent(g);
+        }
+        juce::File file = juce::File(pictures).getChildFile("plugin_feedbacktracer.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(picture, out);
+    }
 }
 
 TEST_F(JucedUIBuilderTest, AFlexRowOfThePluginsBuilderPutsThreeButtonsSideBySide)

@@ -4,6 +4,7 @@
 #include "TempFolder.h"
 #include "graphics/KestavoImageManager.h"
 
+#include <boost/any.hpp>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -334,3 +335,37 @@ TEST_P(BackgroundImageMarginTest, MarginsAreClampedToTheSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(Margins, BackgroundImageMarginTest, ::testing::ValuesIn(kMarginCases));
+
+TEST_F(SmartComponentPaintingTest, TheImageSlotsRouteTheKeysImageAndFramesReplaceIt)
+{
+    WritePng("normal.png", kRed);
+    WritePng("other.png", kGreen);
+    SmartComponent component("C");
+    component.setBounds(0, 0, 100, 40);
+    component.SetBackgroundImageLayout(false, 5.0f, 3.0f);
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    ASSERT_TRUE(component.GetSlot("SetBackgroundImage", entry));
+    const auto slot = boost::any_cast<std::function<void(const std::string&)>>(entry.value);
+
+    // The key's own image, routed through SetBackgroundImage, keeps its margins.
+    slot("normal.png");
+    juce::Image image = PaintToImage(component);
+    EXPECT_EQ(image.getPixelAt(10, 6), kRed);
+    EXPECT_TRUE(IsTransparent(image, 2, 20));
+
+    // An animation's frame is painted over the whole bounds in its place, until it is taken away.
+    juce::Image frame(juce::Image::ARGB, 10, 10, true, juce::SoftwareImageType());
+    frame.clear(frame.getBounds(), kBlue);
+    component.SetBackgroundImage(frame, false);
+    image = PaintToImage(component);
+    EXPECT_EQ(image.getPixelAt(2, 20), kBlue);
+    component.SetBackgroundImage(juce::Image(), false);
+    EXPECT_TRUE(IsTransparent(PaintToImage(component), 2, 20));
+
+    // A frame shows until the slot sets a new image: the latest change wins.
+    component.SetBackgroundImage(frame, false);
+    slot("other.png");
+    image = PaintToImage(component);
+    EXPECT_EQ(image.getPixelAt(10, 6), kGreen);
+    EXPECT_TRUE(IsTransparent(image, 2, 20));
+}
