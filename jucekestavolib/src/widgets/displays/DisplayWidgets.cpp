@@ -1,11 +1,15 @@
 #include "widgets/displays/DisplayWidgets.h"
 
+#include "DeclarativeUI/builder/CreatedLearnable.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
 #include "widgets/displays/ImageVuMeter.h"
 #include "widgets/displays/LoggerOutputView.h"
+#include "widgets/displays/OpenGLOscilloscope.h"
+#include "widgets/displays/OpenGLSlider.h"
+#include "widgets/displays/Oscilloscope.h"
 #include "widgets/displays/PartialSelector.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
@@ -52,5 +56,9 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("multisegment", &BasicMultiPointEnvelopEditor::Create<>);
     catalogue.Register("webbrowser", [](const WidgetRequest& request)
                        { return WebBrowser::Create(request.mName); });
+    catalogue.Register("oscilloscope", Created<Oscilloscope>());
+    catalogue.Register("opengl_oscilloscope", Created<OpenGLOscilloscope>());
+    // The OpenGL knob takes part in MIDI learn as the stand-alone sliders do.
+    catalogue.Register("opengl_knob", DeclarativeUI::CreatedLearnable<OpenGLSlider>());
 }
 } // namespace Kestavo::JuceKestavoLib
