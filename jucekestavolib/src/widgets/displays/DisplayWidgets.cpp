@@ -7,6 +7,7 @@
 #include "widgets/displays/FileNavigator.h"
 #include "widgets/displays/ImageVuMeter.h"
 #include "widgets/displays/LoggerOutputView.h"
+#include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/displays/OpenGLOscilloscope.h"
 #include "widgets/displays/OpenGLSlider.h"
 #include "widgets/displays/Oscilloscope.h"
@@ -56,6 +57,9 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("multisegment", &BasicMultiPointEnvelopEditor::Create<>);
     catalogue.Register("webbrowser", [](const WidgetRequest& request)
                        { return WebBrowser::Create(request.mName); });
+    catalogue.Register("regen-drawing_multisegment",
+                       &BasicMultiPointEnvelopEditor::Create<
+                           MsegRegenDrawingFeature<BasicMultiPointEnvelopEditor>>);
     catalogue.Register("oscilloscope", Created<Oscilloscope>());
     catalogue.Register("opengl_oscilloscope", Created<OpenGLOscilloscope>());
     // The OpenGL knob takes part in MIDI learn as the stand-alone sliders do.

@@ -92,6 +92,7 @@
 #include "widgets/displays/FileNavigator.h"
 #include "widgets/displays/ImageVuMeter.h"
 #include "widgets/displays/LoggerOutputView.h"
+#include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/displays/OpenGLOscilloscope.h"
 #include "widgets/displays/OpenGLSlider.h"
 #include "widgets/displays/Oscilloscope.h"
@@ -601,6 +602,17 @@ const CataloguedTag kCataloguedTags[] = {
          row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
          text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF" text-color-grey="#FF808080"/>)",
      typeid(JuceKestavoLib::UndoSystemDisplayList), false},
+    // The envelope editor above with its regeneration and drawing tools, none of whose three
+    // parameters this instrument has.
+    {"regen-drawing_multisegment", R"(<regen-drawing_multisegment title="T" x="0" y="0" w="300"
+         h="120" segment-color="#FF40C0FF" max-points="2" widgets-scale="0.25"
+         cursor-color="#FFFFC040">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoFade"/>
+       </regen-drawing_multisegment>)",
+     typeid(JuceKestavoLib::MsegRegenDrawingFeature<JuceKestavoLib::BasicMultiPointEnvelopEditor>),
+     false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
