@@ -2,6 +2,7 @@
 #include "GUI/JucedUIBuilder.h"
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
+#include "Samples/SampleWidgets.h"
 #include "actions/UiActions.h"
 #include "actions/widget_actions/WidgetActions.h"
 #include "dialogs/DialogWidgets.h"
@@ -54,5 +55,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterBrowserFilterWidgets(catalogue);
     // The DSP screens: the spectrum display.
     JuceKestavoLib::RegisterScreenWidgets(catalogue);
+    // The sample widgets: the waveform viewer of a sample file.
+    JuceKestavoLib::RegisterSampleWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

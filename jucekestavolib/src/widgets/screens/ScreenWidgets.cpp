@@ -4,8 +4,12 @@
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
+#include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
+#include "widgets/screens/SyncedTimeRuler.h"
+#include "widgets/screens/TimeRuler.h"
+#include "widgets/screens/ZoomRuler.h"
 
 #include <memory>
 
@@ -32,5 +36,9 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("streamfeedbacktracer", Created<StreamFeedbackTracer>());
     catalogue.Register("env-follower-visualizer", Created<EnvFollowerVisualizer>());
     catalogue.Register("circular-bands-view", Created<CircularBandsViewer>());
+    catalogue.Register("zoomruler", Created<ZoomRuler>());
+    catalogue.Register("timeruler", Created<TimeRuler>());
+    catalogue.Register("syncedtimeruler", Created<SyncedTimeRuler>());
+    catalogue.Register("samplemarker", Created<SampleMarker>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -23,6 +23,7 @@
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
 #include "Resources.h"
+#include "Samples/SampleWaveformViewer.h"
 #include "TempFolder.h"
 #include "TestRootView.h"
 #include "VST3/ChangeSources.h"
@@ -132,8 +133,12 @@
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
+#include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
+#include "widgets/screens/SyncedTimeRuler.h"
+#include "widgets/screens/TimeRuler.h"
+#include "widgets/screens/ZoomRuler.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithMagnetism.h"
@@ -561,6 +566,33 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params title="Band3" param="LfoDelay"/>
        </circular-bands-view>)",
      typeid(JuceKestavoLib::CircularBandsViewer), false},
+    {"zoomruler", R"(<zoomruler title="T" x="0" y="0" w="200" h="30" max-value="12"
+         max-zoom-factor="64"/>)",
+     typeid(JuceKestavoLib::ZoomRuler), false},
+    {"timeruler", R"(<timeruler title="T" x="0" y="0" w="400" h="40" ruler_height="20"
+         max_time="10" zoom_reset="1" min-time-interval="0.1"/>)",
+     typeid(JuceKestavoLib::TimeRuler), false},
+    {"syncedtimeruler", R"(<syncedtimeruler title="T" x="0" y="0" w="400" h="40"
+         ruler_height="20" length="64" resolution="16"/>)",
+     typeid(JuceKestavoLib::SyncedTimeRuler), false},
+    // The resolution follows a real discrete parameter of the instrument (its items beyond the
+    // seventh take the coarsest resolution).
+    {"syncedtimeruler", R"(<syncedtimeruler title="T" x="0" y="0" w="400" h="40"
+         ruler_height="20" length="64" param="LfoWave"/>)",
+     typeid(JuceKestavoLib::SyncedTimeRulerControlled), false},
+    // The sample markers on four continuous parameters of the instrument, one per marker.
+    {"samplemarker", R"(<samplemarker title="T" x="0" y="0" w="300" h="100"
+         sample-marker-color="#FFE0C020" loop-marker-color="#FF40C0FF">
+         <multiple_params title="Sample Start" param="VcfCutoff"/>
+         <multiple_params title="Sample End" param="VcfRes"/>
+         <multiple_params title="Loop Start" param="LfoRate"/>
+         <multiple_params title="Loop End" param="LfoDelay"/>
+       </samplemarker>)",
+     typeid(JuceKestavoLib::SampleMarker), false},
+    // The waveform viewer on a data parameter that holds no path: the centre line only.
+    {"samplewaveformviewer", R"(<samplewaveformviewer title="T" x="0" y="0" w="300" h="100"
+         param="MacroAssignedParamIdChanged" curve-color="#FF40C0FF"/>)",
+     typeid(JuceKestavoLib::SampleWaveformViewer), false},
     // The instrument has no envelope parameters: two points on four numbers and a tension, and
     // no point count parameter (the editor keeps its two points).
     {"multisegment", R"(<multisegment title="T" x="0" y="0" w="300" h="120"
