@@ -111,13 +111,19 @@ juce::Colour MidiAssignable::GetLearnOverlayColour() const
     return result;
 }
 
+bool MidiAssignable::ShowsLearnFrame() const
+{
+    return mManager != nullptr && mOwner != nullptr && !IsOwnerDisabled() && IsAnyModeOn() &&
+           (mLearnSelected || mMacroSelected);
+}
+
 bool MidiAssignable::PaintLearnOverlay(juce::Graphics& g) const
 {
     if (mManager == nullptr || mOwner == nullptr || IsOwnerDisabled() || !IsAnyModeOn())
     {
         return false;
     }
-    if (mLearnSelected || mMacroSelected)
+    if (ShowsLearnFrame())
     {
         g.setColour(juce::Colour(kFrameColour));
         g.drawRect(1, 1, mOwner->getWidth() - 2, mOwner->getHeight() - 2, 2);

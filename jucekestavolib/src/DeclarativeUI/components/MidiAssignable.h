@@ -62,6 +62,11 @@ public:
     /** The overlay colour of the current state; transparent white when none applies. */
     juce::Colour GetLearnOverlayColour() const;
 
+    /** Whether the widget shows the black selection frame that PaintLearnOverlay draws: a
+        manager, an enabled parent (or one reacting when disabled), a learn mode on and the
+        parameter selected. Widgets drawn through OpenGL draw that frame themselves. */
+    bool ShowsLearnFrame() const;
+
     IMidiAssignmentManager* GetManager() const { return mManager; }
 
     DeclarativeUI::SmartComponent* GetParent() const { return mOwner; }

@@ -1,5 +1,6 @@
 #include "widgets/basic/BasicWidgets.h"
 
+#include "DeclarativeUI/builder/CreatedLearnable.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/basic/ButtonControlled.h"
@@ -37,21 +38,13 @@ namespace
 using DeclarativeUI::SmartComponent;
 using DeclarativeUI::WidgetCreator;
 using DeclarativeUI::WidgetRequest;
+// The bound buttons and sliders take part in MIDI learn as the other controlled widgets do.
+using DeclarativeUI::CreatedLearnable;
 
 template <class Widget> WidgetCreator Created()
 {
     return [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
     { return Widget::Create(request.mNode, request.mName, request.mShared); };
-}
-
-// The bound buttons take part in MIDI learn as the other controlled widgets do.
-template <class Widget> WidgetCreator CreatedLearnable()
-{
-    return [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
-    {
-        return Widget::Create(request.mNode, request.mName, request.mShared,
-                              request.mBuilder.GetMidiAssignmentManager());
-    };
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "widgets/displays/DisplayWidgets.h"
 
+#include "DeclarativeUI/builder/CreatedLearnable.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/CopyIcon.h"
@@ -7,6 +8,9 @@
 #include "widgets/displays/ImageVuMeter.h"
 #include "widgets/displays/LoggerOutputView.h"
 #include "widgets/displays/MsegRegenDrawingFeature.h"
+#include "widgets/displays/OpenGLOscilloscope.h"
+#include "widgets/displays/OpenGLSlider.h"
+#include "widgets/displays/Oscilloscope.h"
 #include "widgets/displays/PartialSelector.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
@@ -56,5 +60,9 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("regen-drawing_multisegment",
                        &BasicMultiPointEnvelopEditor::Create<
                            MsegRegenDrawingFeature<BasicMultiPointEnvelopEditor>>);
+    catalogue.Register("oscilloscope", Created<Oscilloscope>());
+    catalogue.Register("opengl_oscilloscope", Created<OpenGLOscilloscope>());
+    // The OpenGL knob takes part in MIDI learn as the stand-alone sliders do.
+    catalogue.Register("opengl_knob", DeclarativeUI::CreatedLearnable<OpenGLSlider>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -122,6 +122,26 @@ void DrawArcBand(int32_t n, GLPoint centre, float radiusA, juce::Colour colourA,
     glEnd();
 }
 
+void DrawQuadBand(const std::vector<GLPoint>& a, juce::Colour colourA,
+                  const std::vector<GLPoint>& b, juce::Colour colourB)
+{
+    if (a.size() < 2 || a.size() != b.size())
+    {
+        return;
+    }
+    glBegin(GL_QUADS);
+    for (size_t i = 0; i + 1 < a.size(); ++i)
+    {
+        SetColour(colourA);
+        Vertex(a[i + 1]);
+        Vertex(a[i]);
+        SetColour(colourB);
+        Vertex(b[i]);
+        Vertex(b[i + 1]);
+    }
+    glEnd();
+}
+
 void DrawEdgeFade(const std::vector<GLPoint>& outline, juce::Colour colourA, juce::Colour colourB)
 {
     const size_t n = outline.size();

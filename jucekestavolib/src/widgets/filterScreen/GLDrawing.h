@@ -39,6 +39,12 @@ struct FrameBufferClear
 void DrawArcBand(int32_t n, GLPoint centre, float radiusA, juce::Colour colourA, float radiusB,
                  juce::Colour colourB, float start, float end);
 
+/** Quads between two polylines of as many points (at least 2): for each i, A[i + 1] and A[i] in
+    colour A, then B[i] and B[i + 1] in colour B; lists of unequal or too few points draw nothing.
+ */
+void DrawQuadBand(const std::vector<GLPoint>& a, juce::Colour colourA,
+                  const std::vector<GLPoint>& b, juce::Colour colourB);
+
 /** A strip 3 units wide along a closed polyline, from colour A on it to colour B outside;
     fewer than 3 points draw nothing. */
 void DrawEdgeFade(const std::vector<GLPoint>& outline, juce::Colour colourA, juce::Colour colourB);

@@ -103,6 +103,9 @@
 #include "widgets/displays/ImageVuMeter.h"
 #include "widgets/displays/LoggerOutputView.h"
 #include "widgets/displays/MsegRegenDrawingFeature.h"
+#include "widgets/displays/OpenGLOscilloscope.h"
+#include "widgets/displays/OpenGLSlider.h"
+#include "widgets/displays/Oscilloscope.h"
 #include "widgets/displays/PartialSelector.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
@@ -164,13 +167,17 @@
 #include "widgets/sliders/views/TextSlider.h"
 
 #include <algorithm>
+#include <atomic>
 #include <boost/any.hpp>
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <typeinfo>
 
 namespace Kestavo::ZuzevuvEda::TestSupport
@@ -669,6 +676,19 @@ const CataloguedTag kCataloguedTags[] = {
     // Not on the desktop here: white with "Loading...", no view is made.
     {"webbrowser", R"(<webbrowser title="T" x="0" y="0" w="200" h="100"/>)",
      typeid(JuceKestavoLib::WebBrowser), false},
+    // On a data parameter that carries no stream here, with the macro name's 32 bytes as the
+    // frequencies: unbound, polling for a stream.
+    {"oscilloscope", R"(<oscilloscope title="T" x="0" y="0" w="218" h="100"
+         param="MacroAssignedParamIdChanged"><multiple_params param="__Macro1_Name"/>
+       </oscilloscope>)",
+     typeid(JuceKestavoLib::Oscilloscope), false},
+    {"opengl_oscilloscope", R"(<opengl_oscilloscope title="T" x="0" y="0" w="218" h="100"
+         param="MacroAssignedParamIdChanged"><multiple_params param="__Macro1_Name"/>
+       </opengl_oscilloscope>)",
+     typeid(JuceKestavoLib::OpenGLOscilloscope), false},
+    {"opengl_knob", R"(<opengl_knob title="T" x="0" y="0" w="64" h="64" param="VcfCutoff"
+         disc_color="#FFE0A020" bipolar="1"/>)",
+     typeid(JuceKestavoLib::OpenGLSlider), false},
     // On the controller's undo history, reached through the builder's preset manager.
     {"undosystemdisplay", R"(<undosystemdisplay title="T" x="0" y="0" w="140" h="40">
          <icon-button title="Undo" x="0" y="0" w="40" h="40" icon-text="&#xF0E2;"
@@ -1111,6 +1131,140 @@ TEST_F(JucedUIBuilderTest, TheSpectrumOfThePluginsBuilderReadsASineFromTheSlotsS
             juce::PNGImageFormat().writeImageToStream(picture, out);
         }
     }
+}
+
+TEST_F(JucedUIBuilderTest, TheOscilloscopeOfThePluginsBuilderFollowsTheSlotsLiveStreamOnly)
+{
+    const ParamId target = Id("MacroAssignedParamIdChanged");
+    const ParamId notes = Id("__Macro1_Name"); // 32 bytes: eight frequencies
+    SmartTest::TestRootView root;
+    root.setBounds(0, 0, 300, 200);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("scope_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="200">
+          <oscilloscope title="Scope" x="40" y="50" w="218" h="100" zoom="1"
+                        param="MacroAssignedParamIdChanged">
+            <multiple_params param="__Macro1_Name"/>
+          </oscilloscope>
+          <opengl_knob title="Knob" x="0" y="0" w="40" h="40" param="VcfCutoff"
+                       disc_color="#FFE0A020"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* scope =
+        dynamic_cast<JuceKestavoLib::Oscilloscope*>(builder->FindRegisteredComponent("Scope"));
+    ASSERT_NE(scope, nullptr);
+    ASSERT_EQ(scope->GetFrequencies().size(), 8u);
+    auto* knob =
+        dynamic_cast<JuceKestavoLib::OpenGLSlider*>(builder->FindRegisteredComponent("Knob"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->mDiscColour, juce::Colour(0xFFE0A020u));
+    EXPECT_NE(knob->GetMidiAssignable(Id("VcfCutoff")).GetManager(), nullptr)
+        << "the knob takes part in MIDI learn";
+
+    Kestavo::TestSupport::GLTestWindow window(root, 300, 200, &root);
+    root.Bind(window.GetContext());
+    ASSERT_TRUE(window.WaitForContext()) << window.GetProblem();
+    // The scope's timers run on JUCE's message thread, the private one while the test waits
+    // without the message-manager lock; the test looks under the lock.
+    const auto runUntil = [this](const std::function<bool()>& condition, int timeoutMs = 10000)
+    {
+        mAccess.reset();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        bool met = false;
+        while (true)
+        {
+            {
+                const juce::MessageManagerLock lock;
+                met = condition();
+            }
+            if (met || std::chrono::steady_clock::now() > end)
+            {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+        return met;
+    };
+    // The description marks no stream yet: unbound, polling.
+    runUntil([] { return false; }, 300);
+    EXPECT_FALSE(scope->IsBound());
+    EXPECT_TRUE(scope->IsPolling());
+
+    // One note of 440 Hz, then the slot's stream bound to the parameter.
+    float frequencies[8] = {440.0f};
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, notes,
+                                           ParamValue(frequencies, sizeof(frequencies))));
+    ASSERT_TRUE(runUntil([&] { return scope->GetFrequencies()[0] == 440.0f; }));
+    DescriptorChange change(target);
+    change->stream = 0;
+    change.Commit();
+    ProcessDataManager* queues = mController->GetProcessDataManager();
+    ASSERT_NE(queues, nullptr);
+    queues->SetFeedbackStreamCount(0, 1, 48000.0f);
+    mController->BindSlotStreams(BaseController::kOwnInstrumentId, 0);
+    ASSERT_TRUE(runUntil([&] { return scope->IsBound(); })) << "found by the poll";
+    EXPECT_EQ(scope->GetSampleRate(), 48000.0f);
+
+    // The engine's blocks of 256 at its pace: the scope draws one period of the note.
+    {
+        JuceKestavoLib::FeedbackStreamBuffer& stream = *queues->GetFeedbackStreams(0)[0];
+        std::atomic<bool> stop{false};
+        std::thread engine(
+            [&]
+            {
+                std::vector<float> block(256);
+                uint64_t position = 0;
+                auto next = std::chrono::steady_clock::now();
+                while (!stop.load())
+                {
+                    for (float& sample : block)
+                    {
+                        sample = 0.5f * static_cast<float>(
+                                            std::sin(2.0 * M_PI * 440.0 *
+                                                     static_cast<double>(position++) / 48000.0));
+                    }
+                    stream.Push(block.data(), block.size());
+                    next += std::chrono::microseconds(5333);
+                    std::this_thread::sleep_until(next);
+                }
+            });
+        const bool drawn = runUntil([&] { return scope->GetDrawCount() >= 3; });
+        stop = true;
+        engine.join();
+        ASSERT_TRUE(drawn);
+    }
+    EXPECT_EQ(scope->GetWindow(), 109);
+    const std::vector<float>& display = scope->GetDisplayValues();
+    EXPECT_NEAR(*std::max_element(display.begin(), display.end()), 0.5f, 0.03f);
+    EXPECT_GT(display[8], 0.05f) << "rising from the centre";
+    if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+    {
+        const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+        juce::File file = juce::File(pictures).getChildFile("plugin_oscilloscope.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(picture, out);
+    }
+
+    // The processor side drops its streams: the next tick finds none, and the scope polls.
+    queues->SetFeedbackStreamCount(0, 0, 48000.0f);
+    ASSERT_TRUE(runUntil([&] { return !scope->IsBound(); }));
+    EXPECT_TRUE(scope->IsPolling());
+    // New streams at another rate, bound again: the scope follows them.
+    queues->SetFeedbackStreamCount(0, 2, 44100.0f);
+    mController->BindSlotStreams(BaseController::kOwnInstrumentId, 0);
+    ASSERT_TRUE(runUntil([&] { return scope->IsBound(); }));
+    EXPECT_EQ(scope->GetSampleRate(), 44100.0f);
+    EXPECT_EQ(scope->GetWindow(), 100);
+
+    // Eight bytes that name no stream, as a preset or a host could hold: unbound.
+    const uint64_t stranger = 0x00007F0000001000u;
+    mController->SetParamValue(2, target, ParamValue(&stranger, sizeof(stranger)));
+    ASSERT_TRUE(runUntil([&] { return !scope->IsBound(); }));
+    EXPECT_TRUE(scope->IsPolling());
 }
 
 TEST_F(JucedUIBuilderTest, DraggingTheEqSpectrumsLowPassPointWritesTheInstrumentsCutoff)

@@ -122,6 +122,33 @@ TEST_F(GLDrawingTest, RingsEllipsesAndShades)
     EXPECT_EQ(shaded.getPixelAt(60, 50).getRed(), 255) << "untouched inside";
 }
 
+TEST_F(GLDrawingTest, AQuadBandFillsBetweenItsPolylinesWithEachLinesColour)
+{
+    // An upper line at y = 20 in red and a lower one at y = 60 in blue, both from x = 10 to 110.
+    const std::vector<GLPoint> upper{{10, 20}, {60, 20}, {110, 20}};
+    const std::vector<GLPoint> lower{{10, 60}, {60, 60}, {110, 60}};
+    const juce::Colour blue(0xFF0000FFu);
+    const juce::Image pixels = Draw([&] { DrawQuadBand(upper, kRed, lower, blue); });
+    const juce::Colour nearUpper = pixels.getPixelAt(35, 22);
+    const juce::Colour nearLower = pixels.getPixelAt(85, 58);
+    EXPECT_GT(nearUpper.getRed(), 200) << Hex(nearUpper);
+    EXPECT_LT(nearUpper.getBlue(), 50) << Hex(nearUpper);
+    EXPECT_GT(nearLower.getBlue(), 200) << Hex(nearLower);
+    EXPECT_LT(nearLower.getRed(), 50) << Hex(nearLower);
+    EXPECT_EQ(pixels.getPixelAt(60, 10).getAlpha(), 0) << "nothing above the band";
+    EXPECT_EQ(pixels.getPixelAt(60, 70).getAlpha(), 0) << "nothing below it";
+    EXPECT_EQ(pixels.getPixelAt(5, 40).getAlpha(), 0) << "nor before its first point";
+
+    // Polylines of unequal or too few points draw nothing.
+    for (const auto& [a, b] :
+         {std::pair{upper, std::vector<GLPoint>{{10, 60}, {110, 60}}},
+          std::pair{std::vector<GLPoint>{{10, 20}}, std::vector<GLPoint>{{10, 60}}}})
+    {
+        const juce::Image none = Draw([&] { DrawQuadBand(a, kRed, b, blue); });
+        EXPECT_EQ(none.getPixelAt(60, 40).getAlpha(), 0);
+    }
+}
+
 TEST_F(GLDrawingTest, PendingErrorsAreLoggedWithTheirNames)
 {
     TestSupport::LogCapture capture;
