@@ -1,6 +1,7 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "GUI/JucedUIBuilder.h"
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
+#include "PresetBrowser/page/BrowserPageWidgets.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
 #include "actions/UiActions.h"
 #include "actions/widget_actions/WidgetActions.h"
@@ -54,5 +55,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterBrowserFilterWidgets(catalogue);
     // The DSP screens: the spectrum display.
     JuceKestavoLib::RegisterScreenWidgets(catalogue);
+    // The preset browser page: the preset result list, with the preset manager of the builder
+    // that builds it, and its header.
+    JuceKestavoLib::RegisterBrowserPageWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -198,6 +198,14 @@ protected:
     void RepaintRowBand(int32_t row);
     void ClearAndSelect(int32_t row);
 
+    /** The listeners registered now, for the concrete lists' own notifications. */
+    std::vector<IListener*> GetListeners() const { return {mListeners.begin(), mListeners.end()}; }
+
+    bool HasListener(IListener* listener) const { return mListeners.count(listener) != 0; }
+
+    /** No row hovered, without telling the listeners (the rows were replaced). */
+    void ForgetHoveredRow() { mHoveredRow = -1; }
+
     bool mDragInProgress = false;
 
 private:
