@@ -15,6 +15,17 @@ namespace
 {
 constexpr int32_t kMaxIconOffset = 100000;
 
+/** The column's selection button shows its label. */
+void ShowLabel(ResultListColumn& column)
+{
+    if (column.mSelectionButton != nullptr)
+    {
+        column.mSelectionButton->SetTextInactive(column.mName);
+        column.mSelectionButton->SetTextActive(column.mName);
+        column.mSelectionButton->SetText(column.mName);
+    }
+}
+
 ResultListColumn Column(std::vector<std::string> options, float width, float indent,
                         int32_t justification)
 {
@@ -95,6 +106,7 @@ void PresetsResultListHeader::ResetColumns(int32_t option)
         ResultListColumn& column = mColumns[i];
         column.mCurrentOption = 0;
         column.mName = column.mOptions.empty() ? std::string() : column.mOptions.front();
+        ShowLabel(column);
         if (column.mSortButton != nullptr)
         {
             column.mSortButton->SetToggleState(false);
@@ -108,6 +120,7 @@ void PresetsResultListHeader::ResetColumns(int32_t option)
         column.mCurrentOption = chosen;
         column.mName =
             column.mOptions.empty() ? std::string() : column.mOptions[static_cast<size_t>(chosen)];
+        ShowLabel(column);
         const juce::Component::SafePointer<PresetsResultListHeader> alive(this);
         NotifyColumnOptionChanged(2, chosen, false);
         if (alive == nullptr)

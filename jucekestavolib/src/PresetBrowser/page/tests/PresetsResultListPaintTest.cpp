@@ -143,3 +143,45 @@ TEST_F(PresetsResultListPaintTest, TheHoveredRowShowsAFaintOutlineAndUnavailable
     EXPECT_TRUE(list.IsRowClickable(5));
 }
 } // namespace
+
+namespace
+{
+TEST_F(PresetsResultListPaintTest, RecommendationsMarkTheSelectedRowAndOpenOnItsMark)
+{
+    PresetBrowserResultList& list = BuildPage();
+    const int32_t rh = list.GetRowHeight();
+    const int32_t key6 = Row("Key 6");
+    const std::string path = mPage.Model().mResultRows[static_cast<size_t>(key6)].path;
+    JuceKestavoLib::PresetData current;
+    ASSERT_TRUE(JuceKestavoLib::PresetData::ReadPresetFile(path, current, 0));
+    mPage.Manager().SetCurrentPreset(current, path, 0);
+    EXPECT_EQ(list.GetCurrentPresetRow({}), -1) << "off in this instrument";
+    list.mShowRecommendations = true;
+    EXPECT_EQ(list.GetCurrentPresetRow({}), key6);
+
+    const juce::Image plain = Paint(list);
+    list.SetSelection({key6}, false);
+    const juce::Image selected = Paint(list);
+    list.SetSelection({key6, 2}, false);
+    const juce::Image two = Paint(list);
+    const juce::Rectangle<int> mark(list.getWidth() - rh, key6 * rh, rh, rh);
+    // The mark alone differs once the row's selection band is left aside.
+    const auto marked = [&](const juce::Image& image)
+    { return Brightest(image, mark.reduced(3)).getBlue() > 200; };
+    EXPECT_FALSE(marked(plain));
+    EXPECT_TRUE(marked(selected));
+    EXPECT_TRUE(marked(two)) << "two selected: the current preset's row is the reference";
+    WritePng("recommendation", selected);
+
+    TestSupport::SignalRecorder signals;
+    signals.Connect(list, {"OpenRecommendation"}, {});
+    list.SetSelection({key6}, false);
+    ClickAt(list, key6, static_cast<float>(list.getWidth() - 2));
+    EXPECT_EQ(signals.mFired, (std::vector<std::string>{"OpenRecommendation"}));
+    EXPECT_EQ(list.GetSelection(), (Rows{key6}));
+    ClickAt(list, 1, static_cast<float>(list.getWidth() - 2));
+    EXPECT_EQ(list.GetSelection(), (Rows{1})) << "an unselected row is selected as usual";
+    TestSupport::SlotOf<void()>(list, "OpenRecommendation")();
+    EXPECT_EQ(signals.mFired.size(), 2u);
+}
+} // namespace

@@ -131,6 +131,14 @@ TEST_F(PresetsResultListTest, CtrlLFlipsTheSelectionByItsFirstRow)
     list.SetSelection({}, false);
     EXPECT_FALSE(list.keyPressed(juce::KeyPress('l', juce::ModifierKeys::ctrlModifier, 'l')));
     EXPECT_EQ(mRecorder.mLiked.size(), 2u);
+
+    // Escape without modifiers is told on, then handled as by any list.
+    TestSupport::SignalRecorder signals;
+    signals.Connect(list, {"EscapePressed"}, {});
+    list.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    list.keyPressed(
+        juce::KeyPress(juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_EQ(signals.mFired, (std::vector<std::string>{"EscapePressed"}));
 }
 
 TEST_F(PresetsResultListTest, CtrlDigitsTagAndUntagTheSelectionInFilesAndCatalogue)
@@ -244,4 +252,47 @@ TEST_F(PresetsResultListTest, RowsOutsideTheRowsOrTheRecordsAreIgnored)
     EXPECT_EQ(list.GetPresetIdOfRow(19).name, "");
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(PresetsResultListTest, AHiddenTagGivenItsFirstPresetComesBackToTheMenus)
+{
+    PresetBrowserResultList& list = BuildPage();
+    JuceKestavoLib::PresetBrowserController& browser = mPage.Controller();
+    browser.BuildFilterCategories();
+    const auto favourites = [&browser]
+    {
+        std::vector<std::string> names;
+        for (const auto& child : browser.mRootNode.FindOrAddChild("My Favorites", 6)->mChildren)
+            names.push_back(child->mName);
+        return names;
+    };
+    EXPECT_EQ(browser.mTagMenu->IndexOfTag("Blue"), -1);
+    const std::vector<std::string> before = favourites();
+
+    const JuceKestavoLib::TagRecord blue{"Blue", "Blue", "0087CC", false};
+    browser.mTagMenu->AddPresetsToTag({mPage.Paths()[0]}, blue);
+    EXPECT_EQ(browser.mTagMenu->IndexOfTag("Blue"), 3)
+        << "after the three tags shown from the start";
+    EXPECT_EQ(favourites().size(), before.size() + 1);
+    EXPECT_EQ(favourites().back(), "Blue") << "the browse category";
+
+    // While the results show a tag, they are queried again.
+    browser.mModel.mResultsMode = 2;
+    browser.mTagMenu->SetSelectedTagName("Blue");
+    browser.mModel.mResultRows.clear();
+    browser.mTagMenu->RemovePresetsFromTag({mPage.Paths()[0]}, blue);
+    EXPECT_TRUE(browser.mModel.mResultRows.empty()) << "no preset has the tag any more";
+    browser.mTagMenu->AddPresetsToTag({mPage.Paths()[1]}, blue);
+    ASSERT_EQ(browser.mModel.mResultRows.size(), 1u);
+    EXPECT_EQ(browser.mModel.mResultRows[0].id.name, "Pad 2");
+    (void)list;
+
+    // A tag without a file of its own is logged and changes nothing.
+    TestSupport::LogCapture capture;
+    browser.mTagMenu->AddPresetsToTag({mPage.Paths()[1]}, {"Nope", "Nope", "000000", true});
+    EXPECT_TRUE(capture.Contains("preset", LogLevel::Error,
+                                 "[TagsController::AddPresetsToTag] Tag `Nope`: "));
+}
 } // namespace
