@@ -46,26 +46,26 @@ std::string PresetBrowserFixture::PageXml(const std::string& listAttributes,
                                           const std::string& headerAttributes, bool textInput,
                                           const std::string& headerChildren)
 {
-    std::string xml =
-        std::string(R"(<gui><presetbrowserresultlistheader title="PRL Header" x="0" y="0" )"
-                    R"(w="400" h="40" )") +
-        kStyleAttributes + " " + headerAttributes + ">" + headerChildren +
-        "</presetbrowserresultlistheader>"
-        R"(<zoomablecomponent title="PRL Zoom" x="0" y="40" w="400" h="300" )"
-        R"(show-scrollbar="vertical" scroll-x-on-drag="false" attached_comp="PRL Body">)"
-        R"(<presetbrowserresultlist title="PRL Body" x="0" y="0" w="400" h="300" )" +
-        kStyleAttributes + " " + listAttributes +
-        "/></zoomablecomponent>"
-        R"(<message-popup title="MessagePopup" x="100" y="100" w="300" h="200">)"
-        R"(<smartcomponent title="MessagePopup Title" x="40" y="0" w="200" h="30"/>)"
-        R"(<smartcomponent title="MessagePopup Title Icon" x="0" y="0" w="30" h="30"/>)"
-        R"(<smartcomponent title="MessagePopup Message" x="20" y="50" w="260" h="40"/>)"
-        R"(<ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>)"
-        R"(<ibutton title="MessagePopup Buttons 2" x="110" y="170" w="80" h="20"/>)"
-        "</message-popup>";
+    std::string xml = R"(<gui><presetbrowserresultlistheader title="PRL Header" x="0" y="0" )";
+    xml.append(R"(w="400" h="40" )").append(kStyleAttributes).append(" ");
+    xml.append(headerAttributes).append(">").append(headerChildren);
+    xml.append("</presetbrowserresultlistheader>");
+    xml.append(R"(<zoomablecomponent title="PRL Zoom" x="0" y="40" w="400" h="300" )");
+    xml.append(R"(show-scrollbar="vertical" scroll-x-on-drag="false" attached_comp="PRL Body">)");
+    xml.append(R"(<presetbrowserresultlist title="PRL Body" x="0" y="0" w="400" h="300" )");
+    xml.append(kStyleAttributes).append(" ").append(listAttributes);
+    xml.append("/></zoomablecomponent>");
+    xml.append(R"(<message-popup title="MessagePopup" x="100" y="100" w="300" h="200">)");
+    xml.append(R"(<smartcomponent title="MessagePopup Title" x="40" y="0" w="200" h="30"/>)");
+    xml.append(R"(<smartcomponent title="MessagePopup Title Icon" x="0" y="0" w="30" h="30"/>)");
+    xml.append(R"(<smartcomponent title="MessagePopup Message" x="20" y="50" w="260" h="40"/>)");
+    xml.append(R"(<ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>)");
+    xml.append(R"(<ibutton title="MessagePopup Buttons 2" x="110" y="170" w="80" h="20"/>)");
+    xml.append("</message-popup>");
     if (textInput)
-        xml += R"(<testtextinputpopup title="TextInputPopup" x="0" y="0" w="10" h="10"/>)";
-    return xml + "</gui>";
+        xml.append(R"(<testtextinputpopup title="TextInputPopup" x="0" y="0" w="10" h="10"/>)");
+    xml.append("</gui>");
+    return xml;
 }
 
 void PresetBrowserFixture::Build(const std::string& xml)

@@ -29,18 +29,34 @@ using JuceKestavoLib::PresetsResultListHeader;
 using JuceKestavoLib::SBrowserRow;
 using Rows = std::vector<int32_t>;
 
+/** A fixture preset of that name, bank, factory flag, type, subtype and designer. */
+inline TestSupport::FixturePreset Preset(const std::string& name, const std::string& bank,
+                                         bool factory, const std::string& type,
+                                         const std::string& subtype = "",
+                                         const std::string& designer = "Anna")
+{
+    TestSupport::FixturePreset preset;
+    preset.mName = name;
+    preset.mBank = bank;
+    preset.mFactory = factory;
+    preset.mType = type;
+    preset.mSubtype = subtype;
+    preset.mDesigner = designer;
+    return preset;
+}
+
 /** Twelve presets: three user pads, two factory strings, seven user keys. */
 inline std::vector<TestSupport::FixturePreset> TwelvePresets()
 {
     std::vector<TestSupport::FixturePreset> presets = {
-        {"Pad 1", "Pads", false, "Pad", "Warm Pad"},
-        {"Pad 2", "Pads", false, "Pad", "Warm Pad"},
-        {"Pad 3", "Pads", false, "Pad"},
-        {"Violin", "Strings", true, "Strings", "Solo", "Eva"},
-        {"Cello", "Strings", true, "Strings", "Solo", "Eva"},
+        Preset("Pad 1", "Pads", false, "Pad", "Warm Pad"),
+        Preset("Pad 2", "Pads", false, "Pad", "Warm Pad"),
+        Preset("Pad 3", "Pads", false, "Pad"),
+        Preset("Violin", "Strings", true, "Strings", "Solo", "Eva"),
+        Preset("Cello", "Strings", true, "Strings", "Solo", "Eva"),
     };
     for (int i = 1; i <= 7; ++i)
-        presets.push_back({"Key " + std::to_string(i), "Keys", false, "Keys"});
+        presets.push_back(Preset("Key " + std::to_string(i), "Keys", false, "Keys"));
     return presets;
 }
 

@@ -213,7 +213,7 @@ TEST_F(PresetsResultListTest, DeleteWhileBrowsingATagUntagsElseAsksToDelete)
 
 TEST_F(PresetsResultListTest, TagOperationsTakeQuotedPathsAsValues)
 {
-    mPage.Library().WriteTable({{"O'Brien \"Lead\"", "It's", false, "Lead"}});
+    mPage.Library().WriteTable({Preset("O'Brien \"Lead\"", "It's", false, "Lead")});
     mPage.Controller().populateDatabase();
     PresetBrowserResultList& list = BuildPage();
     const int32_t row = Row("O'Brien \"Lead\"");
@@ -223,6 +223,18 @@ TEST_F(PresetsResultListTest, TagOperationsTakeQuotedPathsAsValues)
     EXPECT_EQ(mPage.Model().GetPresetTagNames(path), (std::vector<std::string>{"Green"}));
     EXPECT_EQ(list.GetTagsOfRows({row}).mTags, (std::set<std::string>{"Green"}));
     EXPECT_EQ(mAnnouncements.back(), "Preset O'Brien \"Lead\" added to tag Green");
+    // A file outside the presets root is refused by the tag file, logged there.
+    {
+        TestSupport::LogCapture capture;
+        JuceKestavoLib::PresetRowsTags outside;
+        outside.mPaths = {mPage.Catalogue().Folder().Path().string() + "/elsewhere/It's"};
+        EXPECT_TRUE(list.ToggleTag("Red", outside));
+        EXPECT_TRUE(capture.Contains("preset", LogLevel::Error, "is outside the presets folder"));
+        EXPECT_TRUE(mPage.Catalogue()
+                        .Query("SELECT 1 FROM Preset_Tags_V2 pt JOIN Tags_V2 t ON t.key_id = "
+                               "pt.tag_key WHERE t.name = 'Red'")
+                        .empty());
+    }
     EXPECT_EQ(mPage.Controller().mTagMenu->IndexOfTag("Green"), 3)
         << "a hidden tag given its first preset is shown in the menus again";
 }
