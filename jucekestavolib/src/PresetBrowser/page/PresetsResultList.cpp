@@ -282,11 +282,8 @@ void PresetsResultList::SelectRow(int32_t kind, int32_t row, int32_t x,
     {
         return;
     }
-    if (!mRows[static_cast<size_t>(row)].mAvailable)
-    {
-        // The browser controller has nothing to do for a result that is not available.
-        return;
-    }
+    // A result that is not available asks nothing of the browser controller here; the list
+    // does not activate it (IsRowClickable), its heart still likes it.
     if (mReleasing && IsInLikedArea(x))
     {
         std::vector<int32_t> rows{row};
