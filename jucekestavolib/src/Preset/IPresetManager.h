@@ -18,6 +18,7 @@ class IOutputHWManager;
 class IPresetMenuQueries;
 class PresetBrowserController;
 class IUndoSystem;
+class IUndoSystemGetter;
 
 /** The answer of a save check for the save dialog: both texts are empty when ok is true. */
 struct ValidationResult
@@ -477,6 +478,9 @@ public:
 
     /** The undo history whose transactions bracket the conversions; null without one. */
     virtual IUndoSystem* GetUndoManager() const { return nullptr; }
+
+    /** The controller's access to its undo history and its listeners; null without one. */
+    virtual IUndoSystemGetter* GetUndoSystemGetter() const { return nullptr; }
 
     /** Closes the undo step of a conversion. */
     virtual void CommitUndoStep() {}

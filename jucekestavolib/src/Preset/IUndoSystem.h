@@ -80,4 +80,19 @@ public:
     /** Distinct listeners, told in the set's order. */
     std::set<Listener*> mListeners;
 };
+
+/**
+ * How the editor reaches the controller's undo history: the history itself and its listeners,
+ * an ordered set (adding one twice keeps one entry).
+ * @thread message
+ */
+class IUndoSystemGetter
+{
+public:
+    virtual ~IUndoSystemGetter() = default;
+
+    virtual void AddUndoListener(IUndoSystem::Listener* listener) = 0;
+    virtual void RemoveUndoListener(IUndoSystem::Listener* listener) = 0;
+    virtual IUndoSystem& GetUndoSystem() = 0;
+};
 } // namespace Kestavo::JuceKestavoLib

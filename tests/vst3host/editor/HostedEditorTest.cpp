@@ -1677,5 +1677,175 @@ TEST_F(HostedEditorTest, AStoredGuiSizeOpensAsStoredAndTheFitLeavesRoomForTheDec
         instance.reset();
     }
 }
+
+// The undo controls of the top bar at 100 % (three buttons of 44 from 236, 8 apart) and the
+// history panel that opens below them: its list of 44-high rows from 12, 60 inside it.
+constexpr double kUndoX = 236;
+constexpr double kUndoPitch = 44 + 8;
+
+constexpr PanelPoint UndoButton(int index)
+{
+    return At100(kUndoX + index * kUndoPitch + 22, kTopHeight / 2);
+}
+
+constexpr double kHistoryRowsX = kUndoX + 12;
+constexpr double kHistoryRowsY = kTopHeight + 8 + 52 + 8;
+constexpr double kHistoryRow = 44;
+constexpr uint32_t kShippedRowActive = 0x454b57; // POPUP_BUTTON: the current state's row
+// Effect 1's mix knob, first column of its second line.
+constexpr double kCell3 = (2400 - 2 * kMargin - kGap - 2 * 2 * kPad - 2 * 36) / 22;
+constexpr PanelPoint kFx1MixCentre = At100(kMargin + kPad + kCell3 / 2, kRow3Y + 188 + kKnob / 2);
+
+TEST_F(HostedEditorTest, TheUndoButtonsTakeAnEditBackAndTheHistoryListsIt)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("undo");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* mix = ParameterNamed(*instance, "Effect 1 Mix");
+    ASSERT_NE(mix, nullptr);
+    const auto waitFor = [&](float value)
+    {
+        for (int i = 0; i < 150 && std::abs(mix->getValue() - value) > 0.001f; ++i) // 3 s
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        return mix->getValue();
+    };
+    // The light pixels of a top-bar button's icon, the pointer away over the tagline.
+    const auto iconLight = [&](PluginEditorWindow& window, int index)
+    {
+        if (!mShot.MovePointer(60, 45))
+        {
+            return -1;
+        }
+        PluginEditorWindow::Pump(100);
+        const std::optional<ShotImage> picture = window.GrabWhenStable(mShot);
+        const PanelPoint centre = UndoButton(index);
+        return picture.has_value() ? CountLightPixels(*picture, centre.mX - 10, centre.mY - 10,
+                                                      centre.mX + 10, centre.mY + 10, 0x90)
+                                   : -1;
+    };
+    // The message line (the keyboard strip's title row, its text set right) while the pointer
+    // rests on a button: where its text begins, the further left the longer the text.
+    const int lineLeft = At100(kMargin + kPad + 3 * kWheelPitch + kGap + 2 * 124);
+    const auto tipStart = [&](PluginEditorWindow& window, int index)
+    {
+        const PanelPoint centre = UndoButton(index);
+        if (!mShot.MovePointer(centre.mX, centre.mY))
+        {
+            return -1;
+        }
+        PluginEditorWindow::Pump(100);
+        mShot.MovePointer(centre.mX + 1, centre.mY);
+        PluginEditorWindow::Pump(600); // past the tip delay
+        const std::optional<ShotImage> picture = window.GrabWhenStable(mShot);
+        if (!picture.has_value())
+        {
+            return -1;
+        }
+        for (int x = lineLeft; x < 1190; ++x)
+        {
+            if (CountLightPixels(*picture, x, At100(kKeysY + 10), x + 1, At100(kKeysY + 42), 0x90) >
+                0)
+            {
+                return x;
+            }
+        }
+        return 1190;
+    };
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+        const int undoOff = iconLight(window, 0);
+        const int redoOff = iconLight(window, 1);
+        ASSERT_GE(undoOff, 0);
+        const int plainTip = tipStart(window, 0);
+        ASSERT_GT(plainTip, 0);
+        ASSERT_LT(plainTip, 1190) << "the plain word";
+
+        // The mix turned up by a drag in the editor.
+        const float before = mix->getValue();
+        ASSERT_TRUE(mShot.MovePointer(kFx1MixCentre.mX, kFx1MixCentre.mY));
+        PluginEditorWindow::Pump(50);
+        ASSERT_TRUE(mShot.PressButton(1, true));
+        PluginEditorWindow::Pump(50);
+        for (int step = 1; step <= 10; ++step)
+        {
+            ASSERT_TRUE(mShot.MovePointer(kFx1MixCentre.mX, kFx1MixCentre.mY - 5 * step));
+            PluginEditorWindow::Pump(30);
+        }
+        ASSERT_TRUE(mShot.PressButton(1, false));
+        PluginEditorWindow::Pump(300);
+        const float after = mix->getValue();
+        ASSERT_GT(after, before + 0.05f);
+
+        EXPECT_GT(iconLight(window, 0), undoOff + 20) << "Undo lights up";
+        EXPECT_EQ(iconLight(window, 1), redoOff) << "Redo stays dim";
+        const int namedTip = tipStart(window, 0);
+        EXPECT_LT(namedTip, plainTip - 100) << "the Undo tip names the change";
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            if (const std::optional<ShotImage> picture = window.GrabWhenStable(mShot))
+            {
+                PluginEditorWindow::WritePng(*picture, std::string(folder) + "/undo_tip.png");
+            }
+        }
+
+        // Undo gives the host the old value, Redo the new one.
+        const PanelPoint undo = UndoButton(0);
+        const PanelPoint redo = UndoButton(1);
+        ASSERT_TRUE(mShot.Click(undo.mX, undo.mY));
+        EXPECT_NEAR(waitFor(before), before, 0.001f);
+        ASSERT_TRUE(mShot.Click(redo.mX, redo.mY));
+        EXPECT_NEAR(waitFor(after), after, 0.001f);
+
+        // The history: "Initial State" and the change, the change (the current state) selected.
+        const PanelPoint history = UndoButton(2);
+        const auto rowText = [&](const ShotImage& shot, int row)
+        {
+            return CountLightPixels(shot, At100(kHistoryRowsX + 12),
+                                    At100(kHistoryRowsY + row * kHistoryRow) + 2,
+                                    At100(kHistoryRowsX + 500),
+                                    At100(kHistoryRowsY + (row + 1) * kHistoryRow) - 2, 0x60);
+        };
+        const auto selectedRow = [&](const ShotImage& shot)
+        {
+            return ColoursMatch(
+                shot.At(At100(kHistoryRowsX + 520), At100(kHistoryRowsY + 1.5 * kHistoryRow)),
+                kShippedRowActive, 6);
+        };
+        // The pointer comes to rest on it first, as a user's does: a press at once after the
+        // replay's click was seen to be lost.
+        ASSERT_TRUE(mShot.MovePointer(history.mX, history.mY));
+        PluginEditorWindow::Pump(200);
+        ASSERT_TRUE(mShot.Click(history.mX, history.mY));
+        const std::optional<ShotImage> panel = GrabShowing(window, mShot, selectedRow);
+        ASSERT_TRUE(panel.has_value());
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            PluginEditorWindow::WritePng(*panel, std::string(folder) + "/undo_history.png");
+        }
+        EXPECT_TRUE(selectedRow(*panel))
+            << std::hex
+            << panel->At(At100(kHistoryRowsX + 520), At100(kHistoryRowsY + 1.5 * kHistoryRow));
+        EXPECT_FALSE(ColoursMatch(
+            panel->At(At100(kHistoryRowsX + 520), At100(kHistoryRowsY + 0.5 * kHistoryRow)),
+            kShippedRowActive, 6));
+        EXPECT_GT(rowText(*panel, 0), 20) << "Initial State";
+        EXPECT_GT(rowText(*panel, 1), 20) << "the change";
+        EXPECT_EQ(rowText(*panel, 2), 0) << "nothing more";
+
+        // A click on "Initial State" takes the change back.
+        ASSERT_TRUE(mShot.Click(At100(kHistoryRowsX + 200), At100(kHistoryRowsY + 22)));
+        EXPECT_NEAR(waitFor(before), before, 0.001f);
+    }
+    instance.reset();
+    for (const char* error : kEditorErrors)
+    {
+        EXPECT_EQ(Log().find(error), std::string::npos) << error << "\n" << Log();
+    }
+}
 } // namespace
 } // namespace Veltrane::HostTest

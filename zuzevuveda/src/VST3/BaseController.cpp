@@ -546,9 +546,11 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
 
     const std::string selectedController = LoadMidiConfigurations();
 
-    // From here on edits are sent to the engine and the host.
+    // From here on edits are sent to the engine and the host, and the user's edits are kept in
+    // the undo history that the editor's undo controls show.
     mInitialized.store(true);
     mTerminating.store(false);
+    SetUndoActive(true, false);
     LogStep("initialized");
     if (mPresetManager != nullptr)
     {

@@ -130,8 +130,8 @@ bool BaseControllerActions::IsAnySlotBuildingEditor() const
 
 bool BaseControllerActions::IsApplyingHistory() const
 {
-    // The undo history is not kept yet: nothing is ever replayed from it.
-    return false;
+    // While an undo or a redo replays its changes, the actions take them as no user edits.
+    return mController.GetUndoSystem().IsApplyingHistory();
 }
 
 JuceKestavoLib::IPresetManager* BaseControllerActions::GetPresetManager() const

@@ -178,7 +178,27 @@ bool BaseController::LoadGUIDescription(bool resourceCheck)
                                                 JucedUIBuilder::kOptionRecordUsedComponents
                                           : JucedUIBuilder::kOptionStrictParamNames);
     builder.SetHosted(!IsStandaloneHost());
-    bool built = builder.BuildUI(path, std::string(), std::string(), true, nullptr);
+    bool built = false;
+    {
+        // What the widgets set up while they are built (the A/B comparison's first copy of the
+        // sound) is no edit of the user's: the undo history keeps none of it.
+        struct PausedHistory
+        {
+            explicit PausedHistory(UndoSystem& history)
+                : mHistory(history)
+                , mWasEnabled(history.IsEnabled())
+            {
+                mHistory.SetEnabled(false);
+            }
+
+            ~PausedHistory() { mHistory.SetEnabled(mWasEnabled); }
+
+            UndoSystem& mHistory;
+            bool mWasEnabled;
+        } paused(mUndoSystem);
+
+        built = builder.BuildUI(path, std::string(), std::string(), true, nullptr);
+    }
     if (!built && (mRootViewComp->getWidth() <= 0 || mRootViewComp->getHeight() <= 0))
     {
         // A GUI that failed before it gave the root a size: the editor still opens, large

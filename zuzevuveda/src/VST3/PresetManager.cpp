@@ -712,6 +712,11 @@ JuceKestavoLib::IUndoSystem* PresetManager::GetUndoManager() const
     return mController != nullptr ? &mController->GetUndoSystem() : nullptr;
 }
 
+JuceKestavoLib::IUndoSystemGetter* PresetManager::GetUndoSystemGetter() const
+{
+    return mController;
+}
+
 void PresetManager::ImportSysex(const std::string& /*file*/, std::vector<PresetData>& /*presets*/,
                                 const std::string& /*bankName*/)
 {

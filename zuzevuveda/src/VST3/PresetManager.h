@@ -154,6 +154,9 @@ public:
     /** The controller's undo history (null without a controller). */
     JuceKestavoLib::IUndoSystem* GetUndoManager() const override;
 
+    /** The controller (null without one). */
+    JuceKestavoLib::IUndoSystemGetter* GetUndoSystemGetter() const override;
+
     /** Closes the preset-change bracket a conversion opened: its step is recorded. */
     void CommitUndoStep() override { EndPresetLoadUndo(); }
 

@@ -420,6 +420,14 @@ void ResultList::ClearAndSelect(int32_t row)
     NotifySelectionChanged(mSelection);
 }
 
+void ResultList::ClearHoveredRow()
+{
+    stopTimer(kMarqueeTimer);
+    mMarqueeOffsets.clear();
+    mMarqueeRow = -1;
+    mHoveredRow = -1;
+}
+
 void ResultList::SetMarqueeOffset(int32_t row, int32_t offset)
 {
     if (!mScrollLongText || row < 0 || row >= mRowsModel.GetNumRows())

@@ -197,6 +197,8 @@ protected:
     int32_t HoverCandidate(int32_t y) const;
     void RepaintRowBand(int32_t row);
     void ClearAndSelect(int32_t row);
+    /** No row hovered any more (the rows changed under the pointer); the marquee stops. */
+    void ClearHoveredRow();
 
     /** The listeners registered now, for the concrete lists' own notifications. */
     std::vector<IListener*> GetListeners() const { return {mListeners.begin(), mListeners.end()}; }

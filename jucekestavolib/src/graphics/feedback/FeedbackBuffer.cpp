@@ -64,4 +64,12 @@ std::size_t FeedbackBuffer::Read(float* destination, std::size_t n) noexcept
     mRead.store((r + count) % mCapacity, std::memory_order_release);
     return count;
 }
+
+std::size_t FeedbackBuffer::Discard() noexcept
+{
+    const std::uint64_t r = mRead.load(std::memory_order_relaxed);
+    const std::uint64_t w = mWrite.load(std::memory_order_acquire);
+    mRead.store(w, std::memory_order_release);
+    return static_cast<std::size_t>(w >= r ? w - r : w + mCapacity - r);
+}
 } // namespace Kestavo::JuceKestavoLib

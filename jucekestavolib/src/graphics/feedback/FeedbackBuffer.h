@@ -30,6 +30,10 @@ public:
     /** Copies up to n available samples out; returns how many. @thread message */
     std::size_t Read(float* destination, std::size_t n) noexcept;
 
+    /** Drops every available sample (the reader's side of the ring); returns how many.
+        @thread message */
+    std::size_t Discard() noexcept;
+
     /** Samples the reader can take now. @thread any */
     std::size_t GetAvailable() const noexcept;
 

@@ -103,4 +103,13 @@ std::size_t FeedbackStreamBuffer::GetAvailable()
     Unlock();
     return available;
 }
+
+std::size_t FeedbackStreamBuffer::Discard()
+{
+    Lock();
+    FeedbackBuffer* buffer = GetBuffer();
+    const std::size_t dropped = buffer != nullptr ? buffer->Discard() : 0;
+    Unlock();
+    return dropped;
+}
 } // namespace Kestavo::JuceKestavoLib

@@ -54,6 +54,10 @@ public:
     /** Samples a Read could take now, under the lock; 0 without a ring. @thread message */
     std::size_t GetAvailable();
 
+    /** Drops every unread sample under the lock (the read position joins the write position);
+        returns how many. @thread message */
+    std::size_t Discard();
+
     /** Free room of the ring, 0 without one or while the lock is held elsewhere. @thread audio */
     std::size_t GetFreeRoom() const noexcept;
 

@@ -11,6 +11,8 @@
 #include "widgets/logic/HighlightOverlay.h"
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
+#include "widgets/logic/UndoSystemDisplay.h"
+#include "widgets/logic/UndoSystemDisplayList.h"
 #include "widgets/logic/WindowResizerButton.h"
 
 namespace Kestavo::JuceKestavoLib
@@ -84,5 +86,22 @@ void RegisterLogicWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return DispersionPanel::Create(request.mNode, request.mName, request.mShared); });
+    // Both reach the controller's undo history through the builder's preset manager.
+    catalogue.Register("undosystemdisplay",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return UndoSystemDisplay::Create(request.mNode, request.mName,
+                                                            request.mShared,
+                                                            request.mBuilder.GetPresetManager());
+                       });
+    catalogue.Register("undosystemdisplaylist",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return UndoSystemDisplayList::Create(
+                               request.mNode, request.mName, request.mShared,
+                               request.mBuilder.GetPresetManager());
+                       });
 }
 } // namespace Kestavo::JuceKestavoLib

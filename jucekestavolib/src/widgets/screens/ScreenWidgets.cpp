@@ -1,7 +1,11 @@
 #include "widgets/screens/ScreenWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/screens/CircularBandsViewer.h"
+#include "widgets/screens/EQSpectrum.h"
+#include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/Spectrum.h"
+#include "widgets/screens/StreamFeedbackTracer.h"
 
 #include <memory>
 
@@ -24,5 +28,9 @@ template <class Widget> WidgetCreator Created()
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("spectrum", Created<Spectrum>());
+    catalogue.Register("eq_spectrum", Created<EQSpectrum>());
+    catalogue.Register("streamfeedbacktracer", Created<StreamFeedbackTracer>());
+    catalogue.Register("env-follower-visualizer", Created<EnvFollowerVisualizer>());
+    catalogue.Register("circular-bands-view", Created<CircularBandsViewer>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -8,7 +8,9 @@ class CreatorCatalogue;
 } // namespace DeclarativeUI
 
 /**
- * Registers the DSP screens with the widget factory: the spectrum display "spectrum".
+ * Registers the DSP screens with the widget factory: the spectrum display "spectrum", the EQ
+ * spectrum "eq_spectrum" and the stream tracers "streamfeedbacktracer", "env-follower-visualizer"
+ * and "circular-bands-view".
  * @thread message
  */
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

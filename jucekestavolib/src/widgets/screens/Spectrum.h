@@ -214,6 +214,8 @@ public:
 
     int32_t GetPullPeriodMs() const { return mPullPeriodMs; }
 
+    int32_t GetDbLinesInterval() const { return mDbLinesInterval; }
+
     /** The grid's dB range (top, bottom): -180 and -220 while the auto scale has no value. */
     std::pair<float, float> GetGridRange() const;
 

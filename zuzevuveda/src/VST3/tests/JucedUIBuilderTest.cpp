@@ -60,6 +60,7 @@
 #include "lookandfeel/AColour.h"
 #include "lookandfeel/ALookAndFeel.h"
 #include "math/FloatToString.h"
+#include "math/mapping/ValueRange.h"
 #include "widgets/basic/ButtonControlled.h"
 #include "widgets/basic/CableInput.h"
 #include "widgets/basic/CableManager.h"
@@ -125,8 +126,14 @@
 #include "widgets/logic/HighlightOverlay.h"
 #include "widgets/logic/LiveClock.h"
 #include "widgets/logic/TextLayout.h"
+#include "widgets/logic/UndoSystemDisplay.h"
+#include "widgets/logic/UndoSystemDisplayList.h"
 #include "widgets/logic/WindowResizerButton.h"
+#include "widgets/screens/CircularBandsViewer.h"
+#include "widgets/screens/EQSpectrum.h"
+#include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/Spectrum.h"
+#include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithMagnetism.h"
@@ -513,6 +520,44 @@ const CataloguedTag kCataloguedTags[] = {
     {"spectrum", R"(<spectrum title="T" x="0" y="0" w="200" h="100"
          param="MacroAssignedParamIdChanged"/>)",
      typeid(JuceKestavoLib::Spectrum), false},
+    // The simple band between two frequencies of the instrument, over the same stream.
+    {"eq_spectrum", R"(<eq_spectrum title="T" x="0" y="0" w="400" h="150"
+         nb-spectrum-streams="1" filter-curve-type="simple-hp-lp">
+         <multiple_params title="Spectrum Stream 1" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="High Pass Frequency" param="Resonator Cutoff 1"/>
+         <multiple_params title="Low Pass Frequency" param="VcfCutoff"/>
+       </eq_spectrum>)",
+     typeid(JuceKestavoLib::EQSpectrum), false},
+    // The stream tracers on the same data parameter: they poll for a stream and draw nothing.
+    {"streamfeedbacktracer", R"(<streamfeedbacktracer title="T" x="0" y="0" w="200" h="100"
+         nb-audio-streams="1" nb-val-streams="1" x-grid-lines="1,2" y-grid-lines="0.5">
+         <multiple_params title="AudioStream0" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="ValStream0" param="MacroAssignedParamIdChanged"/>
+       </streamfeedbacktracer>)",
+     typeid(JuceKestavoLib::StreamFeedbackTracer), false},
+    {"env-follower-visualizer", R"(<env-follower-visualizer title="T" x="0" y="0" w="200" h="100">
+         <multiple_params title="audio-in" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="env-follower-out" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="threshold" param="MacroAssignedParamIdChanged"/>
+       </env-follower-visualizer>)",
+     typeid(JuceKestavoLib::EnvFollowerVisualizer), false},
+    {"circular-bands-view", R"(<circular-bands-view title="T" x="0" y="0" w="100" h="100"
+         nb-bands="4">
+         <multiple_params title="Band0" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="Band1" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="Band2" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="Band3" param="MacroAssignedParamIdChanged"/>
+       </circular-bands-view>)",
+     typeid(JuceKestavoLib::CircularBandsViewer), false},
+    // The band viewer on four continuous parameters of the instrument.
+    {"circular-bands-view", R"(<circular-bands-view title="T" x="0" y="0" w="100" h="100"
+         nb-bands="4" curve-color="#FF40C0FF">
+         <multiple_params title="Band0" param="VcfCutoff"/>
+         <multiple_params title="Band1" param="VcfRes"/>
+         <multiple_params title="Band2" param="LfoRate"/>
+         <multiple_params title="Band3" param="LfoDelay"/>
+       </circular-bands-view>)",
+     typeid(JuceKestavoLib::CircularBandsViewer), false},
     // The instrument has no envelope parameters: two points on four numbers and a tension, and
     // no point count parameter (the editor keeps its two points).
     {"multisegment", R"(<multisegment title="T" x="0" y="0" w="300" h="120"
@@ -525,6 +570,22 @@ const CataloguedTag kCataloguedTags[] = {
     // Not on the desktop here: white with "Loading...", no view is made.
     {"webbrowser", R"(<webbrowser title="T" x="0" y="0" w="200" h="100"/>)",
      typeid(JuceKestavoLib::WebBrowser), false},
+    // On the controller's undo history, reached through the builder's preset manager.
+    {"undosystemdisplay", R"(<undosystemdisplay title="T" x="0" y="0" w="140" h="40">
+         <icon-button title="Undo" x="0" y="0" w="40" h="40" icon-text="&#xF0E2;"
+                      icon-font="fontawesome-webfont.ttf"/>
+         <icon-button title="Redo" x="48" y="0" w="40" h="40" icon-text="&#xF01E;"
+                      icon-font="fontawesome-webfont.ttf"/>
+         <icon-button title="ShowHistory" x="96" y="0" w="40" h="40" icon-text="&#xF1DA;"
+                      icon-font="fontawesome-webfont.ttf"/>
+       </undosystemdisplay>)",
+     typeid(JuceKestavoLib::UndoSystemDisplay), false},
+    {"undosystemdisplaylist", R"(<undosystemdisplaylist title="T" x="0" y="0" w="300" h="100"
+         title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
+         font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8"
+         row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
+         text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF" text-color-grey="#FF808080"/>)",
+     typeid(JuceKestavoLib::UndoSystemDisplayList), false},
     // Over the controller's own catalogue; the browser fills its rows.
     {"presetbrowserresultlist", R"(<presetbrowserresultlist title="T" x="0" y="0" w="400"
          h="200" title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
@@ -1032,6 +1093,61 @@ TEST_F(JucedUIBuilderTest, TheSpectrumOfThePluginsBuilderReadsASineFromTheSlotsS
             juce::PNGImageFormat().writeImageToStream(picture, out);
         }
     }
+}
+
+TEST_F(JucedUIBuilderTest, DraggingTheEqSpectrumsLowPassPointWritesTheInstrumentsCutoff)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("eq_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="400">
+          <eq_spectrum title="EQ" x="50" y="100" w="500" h="200" min-frequency="20"
+                       max-frequency="20000" nb-spectrum-streams="1"
+                       filter-curve-type="simple-hp-lp">
+            <multiple_params title="Spectrum Stream 1" param="MacroAssignedParamIdChanged"/>
+            <multiple_params title="High Pass Frequency" param="Resonator Cutoff 1"/>
+            <multiple_params title="Low Pass Frequency" param="VcfCutoff"/>
+          </eq_spectrum>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* eq = dynamic_cast<JuceKestavoLib::EQSpectrum*>(builder->FindRegisteredComponent("EQ"));
+    ASSERT_NE(eq, nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId highPass = Id("Resonator Cutoff 1");
+    ASSERT_EQ(eq->GetBandIds(),
+              (std::vector<int32_t>{static_cast<int32_t>(highPass), static_cast<int32_t>(cutoff)}));
+    // The instrument's default cutoff, 1500 Hz, is the low-pass point; the stream has no
+    // rate yet, so the axis is the spectrum's 44.1 kHz one.
+    const MappingTools::ValueRange& range =
+        eq->GetController(static_cast<int32_t>(cutoff)).GetValueRange();
+    EXPECT_NEAR(range.FromNormalized(mController->GetParamValue(cutoff)), 1500.0f, 1.0f);
+    const JuceKestavoLib::GLPoint point = eq->GetBandPoint(1);
+    EXPECT_NEAR(point.x, eq->FrequencyToX(1500.0f), 0.01f);
+    const juce::Point<float> at(point.x, 200.0f - point.y);
+    const auto event = [&](juce::Point<float> where)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, eq, eq, now, at, now, 1, where != at);
+    };
+    mHost.TakeCalls();
+    eq->mouseDown(event(at));
+    const juce::Point<float> right = at + juce::Point<float>(60.0f, 0.0f);
+    eq->mouseDrag(event(right));
+    eq->mouseUp(event(right));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().kind, 'b') << "one gesture";
+    EXPECT_EQ(calls.back().kind, 'e');
+    const float written = range.FromNormalized(mController->GetParamValue(cutoff));
+    const size_t column = static_cast<size_t>(std::round(point.x)) + 60;
+    EXPECT_NEAR(written, eq->PixelFrequency(column), eq->PixelFrequency(column) * 0.01f);
+    EXPECT_GT(written, 2500.0f) << "a 60-pixel drag right on a three-decade axis";
 }
 
 TEST_F(JucedUIBuilderTest, AFlexRowOfThePluginsBuilderPutsThreeButtonsSideBySide)
@@ -3640,6 +3756,8 @@ TEST_F(JucedUIBuilderTest, TheBlockCopyButtonCopiesOnePhaserUnitOntoTheOtherAsOn
     ASSERT_EQ(second.front(), 58u);
     const float chosen[] = {0.8f, 0.25f, 0.6f, 0.9f};
     const int32_t source = mController->RegisterController(first.front(), nullptr);
+    // The starting values are no step of the history.
+    mController->SetUndoActive(false, false);
     for (size_t k = 0; k < first.size(); ++k)
     {
         mController->SetParamValue(source, first[k], ParamValue(chosen[k]));
@@ -3965,6 +4083,8 @@ TEST_F(JucedUIBuilderTest, APointAddedToAMultisegmentEditorIsOneStepOfThePlugins
                                             "LfoDelay", "LfoFade", "VibDepth", "TremDepth"};
     const int32_t source = mController->RegisterController(Id(names.front()), nullptr);
     const float initial[] = {0.0f, 0.5f, 1.0f, 0.25f, 0.6f, 0.7f, 0.5f, 0.5f};
+    // The starting values are no step of the history.
+    mController->SetUndoActive(false, false);
     for (size_t k = 0; k < names.size(); ++k)
     {
         mController->SetParamValue(source, Id(names[k]), ParamValue(initial[k]));

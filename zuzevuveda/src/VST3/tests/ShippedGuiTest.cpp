@@ -16,7 +16,9 @@
 #include "actions/AccessibilityLayersManager.h"
 #include "widgets/basic/Combobox.h"
 #include "widgets/basic/ParamTextDisplay.h"
+#include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
+#include "widgets/logic/UndoSystemDisplayList.h"
 #include "widgets/sliders/ISlider.h"
 
 #include <algorithm>
@@ -373,12 +375,13 @@ TEST_F(ShippedGuiTest, TheMainLayerHoldsTheRegionsInThePanelsOrder)
                                         "Effects Layer", "Keyboard Layer", "Settings Layer"}));
     std::vector<std::string> order;
     Walk(*main, order);
-    ASSERT_GE(order.size(), 9u);
-    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 9),
+    ASSERT_GE(order.size(), 13u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 13),
               (std::vector<std::string>{
-                  "Toolbar_Preset_Preset", "Toolbar_Preset_Previous", "Toolbar_Preset_Next",
-                  "AB_Toggle", "AB_Copy", "Momentary_VST3_CtrlAllNotesOff",
-                  "Momentary_VST3_CtrlAllSoundsOff", "Knob_MasterVol", "SettingsButton"}));
+                  "Toolbar_Preset_Preset", "Undo", "Redo", "ShowHistory", "UndoHistoryList",
+                  "Toolbar_Preset_Previous", "Toolbar_Preset_Next", "AB_Toggle", "AB_Copy",
+                  "Momentary_VST3_CtrlAllNotesOff", "Momentary_VST3_CtrlAllSoundsOff",
+                  "Knob_MasterVol", "SettingsButton"}));
     // Each row's strips follow each other, left to right.
     const auto at = [&](const std::string& name)
     { return std::find(order.begin(), order.end(), name) - order.begin(); };
@@ -488,6 +491,82 @@ TEST_F(ShippedGuiTest, TheABComparisonHoldsEveryHostSoundParameterAndNoMidiContr
         EXPECT_EQ(name.rfind("VST3_", 0), std::string::npos) << name;
     }
     EXPECT_EQ(static_cast<ParamId>(ab->GetEntry(names.size() - 1).mParamId), *abView);
+}
+
+/** A press and release of the left button in the middle of a component. */
+void ClickOn(juce::Component& component)
+{
+    const juce::Point<float> at = component.getLocalBounds().getCentre().toFloat();
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), at,
+                                 juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f,
+                                 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, at, now, 1,
+                                 false);
+    component.mouseDown(event);
+    component.mouseUp(event);
+}
+
+TEST_F(ShippedGuiTest, TheTopBarsUndoControlsShowAndMoveTheControllersHistory)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(true)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    ASSERT_EQ(builder.GetErrorText(), "");
+    auto* undo = dynamic_cast<JuceKestavoLib::Button*>(builder.FindRegisteredComponent("Undo"));
+    auto* redo = dynamic_cast<JuceKestavoLib::Button*>(builder.FindRegisteredComponent("Redo"));
+    auto* list = dynamic_cast<JuceKestavoLib::UndoSystemDisplayList*>(
+        builder.FindRegisteredComponent("UndoHistoryList"));
+    ASSERT_TRUE(undo != nullptr && redo != nullptr && list != nullptr);
+    ASSERT_NE(builder.FindRegisteredComponent("ShowHistory"), nullptr);
+    const auto rows = [list]
+    {
+        std::vector<std::string> texts;
+        for (int32_t r = 0; r < list->GetNumRows(); ++r)
+        {
+            texts.push_back(list->GetCellText(r, 0));
+        }
+        return texts;
+    };
+    UndoSystem& history = mController->GetUndoHistory();
+    ASSERT_EQ(history.GetSize(), 0) << history.GetDescription(1);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(undo->GetTooltip().mText, "Undo");
+    EXPECT_EQ(redo->GetTooltip().mText, "Redo");
+    EXPECT_EQ(rows(), std::vector<std::string>{"Initial State"});
+
+    // The effect mix turned in the editor: one step, named in the Undo tip and the history.
+    const ParamId mix = Id("Fx1Mix");
+    const float before = mController->GetParamValue(mix);
+    const int32_t source = mController->RegisterController(mix, nullptr);
+    mController->BeginEdit(source, mix);
+    mController->SetParamValue(source, mix, ParamValue(0.75f));
+    mController->EndEdit(source, mix);
+    ASSERT_EQ(history.GetSize(), 1);
+    const std::string change = history.GetDescription(1);
+    EXPECT_NE(change.find("Mix"), std::string::npos) << change;
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->GetTooltip().mText, "Undo \"" + change + "\"");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Initial State", change}));
+    EXPECT_EQ(list->GetSelection(), std::vector<int32_t>{1});
+
+    // Undo gives the host the old value, Redo the new one.
+    mHost.TakeCalls();
+    ClickOn(*undo);
+    EXPECT_EQ(mController->GetParamValue(mix), before);
+    EXPECT_FALSE(mHost.TakeCalls().empty()) << "the host hears the undo";
+    EXPECT_FALSE(undo->GetToggleState());
+    EXPECT_EQ(redo->GetTooltip().mText, "Redo \"" + change + "\"");
+    EXPECT_EQ(list->GetSelection(), std::vector<int32_t>{0});
+    ClickOn(*redo);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(mix), 0.75f);
+    EXPECT_EQ(list->GetSelection(), std::vector<int32_t>{1});
+
+    // Moved through the history itself (as the keyboard's commands do), both follow.
+    history.Undo();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_EQ(list->GetSelection(), std::vector<int32_t>{0});
+    EXPECT_EQ(history.GetSize(), 1) << "replays are not recorded";
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -145,3 +145,23 @@ TEST(FeedbackStreamBufferTest, PushDropsTheBlockWhileAReaderHoldsTheLock)
     EXPECT_EQ(stream.Push(block.data(), block.size()), 8u);
     EXPECT_EQ(stream.GetFreeRoom(), 200u - 8u);
 }
+
+TEST(FeedbackStreamBufferTest, DiscardDropsWhatIsUnreadAndKeepsTheRingWorking)
+{
+    FeedbackStreamBuffer stream;
+    EXPECT_EQ(stream.Discard(), 0u) << "no ring yet";
+    stream.SetSampleRate(100.0f); // 21 cells
+    // Across the wrap: 15 in, 15 out, then 12 in wrap around the end.
+    std::vector<float> output(64);
+    ASSERT_EQ(stream.Push(Ramp(15, 0.0f).data(), 15), 15u);
+    ASSERT_EQ(stream.Read(output.data(), 15), 15u);
+    ASSERT_EQ(stream.Push(Ramp(12, 100.0f).data(), 12), 12u);
+    EXPECT_EQ(stream.Discard(), 12u);
+    EXPECT_EQ(stream.GetAvailable(), 0u);
+    EXPECT_EQ(stream.GetFreeRoom(), 20u) << "the whole ring is free again";
+    // What comes after is read as usual, from its first sample.
+    ASSERT_EQ(stream.Push(Ramp(3, 7.0f).data(), 3), 3u);
+    ASSERT_EQ(stream.Read(output.data(), output.size()), 3u);
+    EXPECT_EQ(output[0], 7.0f);
+    EXPECT_EQ(output[2], 9.0f);
+}
