@@ -160,6 +160,33 @@ def pencil(pen):
     polygon(pen, [at(cap_start, 1), at(length, 1), at(length, -1), at(cap_start, -1)])
 
 
+def drawing_pencil(pen):
+    """A pencil at 45 degrees with its point on the origin, the bottom-left corner of the glyph, and
+    a cap at the top right: the envelope editors' drawing cursor, whose hot spot is that corner."""
+    cone = 230         # from the point to where the body begins
+    body_end = 820     # where the cap's gap begins
+    cap_start = 860
+    length = 1000      # from the point to the end of the cap
+    half = 95          # half the pencil's thickness
+    s = 1 / math.sqrt(2)
+
+    def at(distance, side):
+        return (round(distance * s - side * half * s), round(distance * s + side * half * s))
+
+    polygon(pen, [(0, 0), at(cone, 1), at(body_end, 1), at(body_end, -1), at(cone, -1)])
+    polygon(pen, [at(cap_start, 1), at(length, 1), at(length, -1), at(cap_start, -1)])
+
+
+def selection_band(pen):
+    """Two upright bars with a double arrow between them, standing on the baseline from x 0: the
+    envelope editors' cursor while a band of points is selected for deletion."""
+    top = 780
+    middle = top // 2
+    polygon(pen, [(0, 0), (0, top), (90, top), (90, 0)])
+    polygon(pen, [(710, 0), (710, top), (800, top), (800, 0)])
+    polygon(pen, [(130, middle), (250, middle + 130), (250, middle + 40), (550, middle + 40),
+                  (550, middle + 130), (670, middle), (550, middle - 130), (550, middle - 40),
+                  (250, middle - 40), (250, middle - 130)])
 def star_points(cx, cy, outer, inner, tips=5):
     """A star's contour from the top tip, alternating outer tips and inner corners."""
     points = []
@@ -226,6 +253,8 @@ GLYPHS = [
     ("uniE90E", 0xE90E, notice_mark),
     ("uniE913", 0xE913, value_pointer),
     ("uniE97D", 0xE97D, pencil),
+    ("uniE9F1", 0xE9F1, selection_band),
+    ("uniE9FE", 0xE9FE, drawing_pencil),
     ("uniEA0A", 0xEA0A, trash_can),
     ("uniEA0D", 0xEA0D, sparkle),
     ("uniEA1C", 0xEA1C, floppy_disk),

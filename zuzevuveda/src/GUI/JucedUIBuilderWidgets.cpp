@@ -3,6 +3,7 @@
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/page/BrowserPageWidgets.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
+#include "Samples/SampleWidgets.h"
 #include "actions/UiActions.h"
 #include "actions/widget_actions/WidgetActions.h"
 #include "dialogs/DialogWidgets.h"
@@ -55,6 +56,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterBrowserFilterWidgets(catalogue);
     // The DSP screens: the spectrum display.
     JuceKestavoLib::RegisterScreenWidgets(catalogue);
+    // The sample widgets: the waveform viewer of a sample file.
+    JuceKestavoLib::RegisterSampleWidgets(catalogue);
     // The preset browser page: the preset result list, with the preset manager of the builder
     // that builds it, and its header.
     JuceKestavoLib::RegisterBrowserPageWidgets(catalogue);

@@ -170,6 +170,9 @@ public:
 
     /** The look, background image, noise, front drawables and foreground. */
     virtual void PaintSmartComponent(juce::Graphics& g);
+    /** The front drawables, drawn over the content by PaintSmartComponent before the
+        foreground; widgets that paint their own content call it where their content ends. */
+    virtual void PaintFrontDrawables(juce::Graphics& g);
     virtual void PaintDisabledOverlay(juce::Graphics& g);
     virtual void PaintHighlights(juce::Graphics& g);
 

@@ -249,11 +249,16 @@ void SmartComponent::PaintSmartComponent(juce::Graphics& g)
         g.drawText(getName(), getLocalBounds(), juce::Justification(kCentred), false);
     }
     look.DrawTextPart(g);
+    PaintFrontDrawables(g);
+    look.DrawForeground(g);
+}
+
+void SmartComponent::PaintFrontDrawables(juce::Graphics& g)
+{
     for (const std::unique_ptr<IDrawable>& drawable : mFrontDrawables)
     {
         drawable->Draw(g);
     }
-    look.DrawForeground(g);
 }
 
 void SmartComponent::DrawBackgroundImage(juce::Graphics& g, ADrawable& look)

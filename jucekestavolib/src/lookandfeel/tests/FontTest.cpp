@@ -133,3 +133,25 @@ TEST_F(FontTest, TheSymbolFontHasTheHighlightsEditPencil)
     EXPECT_FALSE(pencil.contains(bounds.getRight() - 2.0f, bounds.getBottom() - 2.0f));
     EXPECT_TRUE(pencil.contains(bounds.getX() + 2.0f, bounds.getBottom() - 2.0f)) << "the point";
 }
+
+TEST_F(FontTest, TheSymbolFontHasTheEnvelopeEditorsCursors)
+{
+    // Both stand on the baseline from the glyph's origin, the cursors' hot spot: the drawing
+    // pencil with its point there and its cap at the top right, the band between two bars.
+    const juce::Font symbols = AFont::GetInstance().GetFont("Kestavo.ttf").withHeight(60.0f);
+    const juce::Path pencil = GlyphOutline(symbols, 0xE9FE);
+    const juce::Path band = GlyphOutline(symbols, 0xE9F1);
+    for (const juce::Path* glyph : {&pencil, &band})
+    {
+        const juce::Rectangle<float> bounds = glyph->getBounds();
+        EXPECT_GT(bounds.getHeight(), 40.0f);
+        EXPECT_NEAR(bounds.getX(), 0.0f, 0.5f);
+        EXPECT_NEAR(bounds.getBottom(), 0.0f, 0.5f) << "on the baseline";
+    }
+    EXPECT_TRUE(pencil.contains(1.0f, -1.0f)) << "the point";
+    EXPECT_TRUE(pencil.contains(pencil.getBounds().getCentre()));
+    EXPECT_FALSE(pencil.contains(pencil.getBounds().getTopLeft() + juce::Point<float>(3.0f, 3.0f)));
+    EXPECT_TRUE(band.contains(1.0f, -1.0f)) << "the left bar";
+    EXPECT_FALSE(band.contains(band.getBounds().getCentreX(), -5.0f)) << "open below the arrow";
+    EXPECT_TRUE(band.contains(band.getBounds().getCentre())) << "the arrow";
+}

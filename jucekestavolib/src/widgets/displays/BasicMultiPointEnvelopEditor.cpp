@@ -1128,19 +1128,19 @@ void BasicMultiPointEnvelopEditor::PaintSmartComponent(juce::Graphics& g)
     }
     PaintEnvelope(g);
     const juce::Rectangle<float> marker = GetPlayheadBounds();
-    if (marker.isEmpty())
+    if (!marker.isEmpty())
     {
-        return;
+        g.setColour(mSegmentColour.withAlpha(mDrawGlow ? uint8_t(255) : kRestingPlayheadAlpha));
+        if (mDisplayPlayhead)
+        {
+            g.fillRect(marker);
+        }
+        else
+        {
+            g.fillEllipse(marker);
+        }
     }
-    g.setColour(mSegmentColour.withAlpha(mDrawGlow ? uint8_t(255) : kRestingPlayheadAlpha));
-    if (mDisplayPlayhead)
-    {
-        g.fillRect(marker);
-    }
-    else
-    {
-        g.fillEllipse(marker);
-    }
+    PaintFrontDrawables(g);
 }
 
 void BasicMultiPointEnvelopEditor::RepaintArea(juce::Rectangle<float> area)

@@ -134,7 +134,7 @@ public:
     void PointDoubleClicked(DraggablePoint& point, int index,
                             const juce::MouseEvent& event) override;
 
-    /** Grid lines, the envelope, then the playhead marker. */
+    /** Grid lines, the envelope, the playhead marker, then the front drawables. */
     void PaintSmartComponent(juce::Graphics& g) override;
 
     /** A bound parameter changed; -1 reads every point again. */

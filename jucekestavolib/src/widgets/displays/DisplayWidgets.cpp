@@ -6,6 +6,7 @@
 #include "widgets/displays/FileNavigator.h"
 #include "widgets/displays/ImageVuMeter.h"
 #include "widgets/displays/LoggerOutputView.h"
+#include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/displays/PartialSelector.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
@@ -52,5 +53,8 @@ void RegisterDisplayWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("multisegment", &BasicMultiPointEnvelopEditor::Create<>);
     catalogue.Register("webbrowser", [](const WidgetRequest& request)
                        { return WebBrowser::Create(request.mName); });
+    catalogue.Register("regen-drawing_multisegment",
+                       &BasicMultiPointEnvelopEditor::Create<
+                           MsegRegenDrawingFeature<BasicMultiPointEnvelopEditor>>);
 }
 } // namespace Kestavo::JuceKestavoLib

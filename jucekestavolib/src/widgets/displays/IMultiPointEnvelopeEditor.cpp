@@ -1304,6 +1304,7 @@ juce::Path IMultiPointEnvelopeEditor::BuildClippedEnvelopePath(juce::Rectangle<i
 void IMultiPointEnvelopeEditor::PaintSmartComponent(juce::Graphics& g)
 {
     PaintEnvelope(g);
+    PaintFrontDrawables(g);
 }
 
 void IMultiPointEnvelopeEditor::PaintEnvelope(juce::Graphics& g)

@@ -164,6 +164,7 @@ public:
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
     void UpdateAfterChildrenLoading() override;
+    /** The envelope, then the front drawables. */
     void PaintSmartComponent(juce::Graphics& g) override;
     void LayoutChildren() override;
 

@@ -4,6 +4,7 @@
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
+#include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
 
@@ -32,5 +33,6 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("streamfeedbacktracer", Created<StreamFeedbackTracer>());
     catalogue.Register("env-follower-visualizer", Created<EnvFollowerVisualizer>());
     catalogue.Register("circular-bands-view", Created<CircularBandsViewer>());
+    catalogue.Register("samplemarker", Created<SampleMarker>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -26,6 +26,7 @@
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
 #include "Resources.h"
+#include "Samples/SampleWaveformViewer.h"
 #include "TempFolder.h"
 #include "TestRootView.h"
 #include "VST3/ChangeSources.h"
@@ -96,6 +97,7 @@
 #include "widgets/displays/FileNavigator.h"
 #include "widgets/displays/ImageVuMeter.h"
 #include "widgets/displays/LoggerOutputView.h"
+#include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/displays/PartialSelector.h"
 #include "widgets/displays/SoftVuMeter.h"
 #include "widgets/displays/VuMeter.h"
@@ -132,6 +134,7 @@
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
+#include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/sliders/ISlider.h"
@@ -558,6 +561,19 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params title="Band3" param="LfoDelay"/>
        </circular-bands-view>)",
      typeid(JuceKestavoLib::CircularBandsViewer), false},
+    // The sample markers on four continuous parameters of the instrument, one per marker.
+    {"samplemarker", R"(<samplemarker title="T" x="0" y="0" w="300" h="100"
+         sample-marker-color="#FFE0C020" loop-marker-color="#FF40C0FF">
+         <multiple_params title="Sample Start" param="VcfCutoff"/>
+         <multiple_params title="Sample End" param="VcfRes"/>
+         <multiple_params title="Loop Start" param="LfoRate"/>
+         <multiple_params title="Loop End" param="LfoDelay"/>
+       </samplemarker>)",
+     typeid(JuceKestavoLib::SampleMarker), false},
+    // The waveform viewer on a data parameter that holds no path: the centre line only.
+    {"samplewaveformviewer", R"(<samplewaveformviewer title="T" x="0" y="0" w="300" h="100"
+         param="MacroAssignedParamIdChanged" curve-color="#FF40C0FF"/>)",
+     typeid(JuceKestavoLib::SampleWaveformViewer), false},
     // The instrument has no envelope parameters: two points on four numbers and a tension, and
     // no point count parameter (the editor keeps its two points).
     {"multisegment", R"(<multisegment title="T" x="0" y="0" w="300" h="120"
@@ -586,6 +602,17 @@ const CataloguedTag kCataloguedTags[] = {
          row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
          text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF" text-color-grey="#FF808080"/>)",
      typeid(JuceKestavoLib::UndoSystemDisplayList), false},
+    // The envelope editor above with its regeneration and drawing tools, none of whose three
+    // parameters this instrument has.
+    {"regen-drawing_multisegment", R"(<regen-drawing_multisegment title="T" x="0" y="0" w="300"
+         h="120" segment-color="#FF40C0FF" max-points="2" widgets-scale="0.25"
+         cursor-color="#FFFFC040">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoFade"/>
+       </regen-drawing_multisegment>)",
+     typeid(JuceKestavoLib::MsegRegenDrawingFeature<JuceKestavoLib::BasicMultiPointEnvelopEditor>),
+     false},
     // Over the controller's own catalogue; the browser fills its rows.
     {"presetbrowserresultlist", R"(<presetbrowserresultlist title="T" x="0" y="0" w="400"
          h="200" title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
