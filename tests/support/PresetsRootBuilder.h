@@ -7,11 +7,27 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Kestavo::TestSupport
 {
+/** One preset of a fixture table (PresetsRootBuilder::WriteTable). */
+struct FixturePreset
+{
+    std::string mName;
+    std::string mBank;
+    bool mFactory = false;
+    std::string mType = "Pad";
+    std::string mSubtype;
+    std::string mDesigner = "Anna";
+    /** Characteristic type -> names. */
+    std::map<std::string, std::vector<std::string>> mCharacteristics;
+    bool mLiked = false;
+};
+
 /**
  * Writes a preset library under a presets root as the catalogue scan meets it: real preset files
  * written with PresetData::WritePresetFile at root / instrument / bank / pack / name (or any
@@ -69,6 +85,26 @@ public:
     {
         return Write(std::string(kInstrumentFolder) + "/" + bank + "/" + pack + "/" + name,
                      MakePreset(name, pack, factory, type));
+    }
+
+    /** Veltrane V2 / "Factory" or "User" / bank / name of each preset of the table, in order;
+        gives their full paths ("/" separators). */
+    std::vector<std::string> WriteTable(const std::vector<FixturePreset>& presets) const
+    {
+        std::vector<std::string> paths;
+        for (const FixturePreset& row : presets)
+        {
+            JuceKestavoLib::PresetData preset =
+                MakePreset(row.mName, row.mBank, row.mFactory, row.mType, row.mDesigner);
+            preset.id.subtype = row.mSubtype;
+            preset.id.characteristics = row.mCharacteristics;
+            preset.id.isFavorite = row.mLiked;
+            paths.push_back(Write(std::string(kInstrumentFolder) + "/" +
+                                      (row.mFactory ? "Factory" : "User") + "/" + row.mBank + "/" +
+                                      row.mName,
+                                  preset));
+        }
+        return paths;
     }
 
     /** Plain bytes at `relative` (a foreign or truncated file). */

@@ -187,6 +187,54 @@ def selection_band(pen):
     polygon(pen, [(130, middle), (250, middle + 130), (250, middle + 40), (550, middle + 40),
                   (550, middle + 130), (670, middle), (550, middle - 130), (550, middle - 40),
                   (250, middle - 40), (250, middle - 130)])
+def star_points(cx, cy, outer, inner, tips=5):
+    """A star's contour from the top tip, alternating outer tips and inner corners."""
+    points = []
+    for i in range(2 * tips):
+        radius = outer if i % 2 == 0 else inner
+        angle = math.pi / 2 + math.pi * i / tips
+        points.append((round(cx + radius * math.cos(angle)), round(cy + radius * math.sin(angle))))
+    return points
+
+
+def featured_star(pen):
+    """A five-pointed star centred between the ascent and the descent: a featured preset."""
+    polygon(pen, star_points(ADVANCE / 2, (ASCENT + DESCENT) / 2 + 20, 440, 180))
+
+
+def heart_points(scale, count=64):
+    """The classic heart curve centred between the ascent and the descent, `scale` units per
+    curve unit (the curve spans about 32 by 29 units)."""
+    cx, cy = ADVANCE / 2, (ASCENT + DESCENT) / 2 + 40
+    points = []
+    for i in range(count):
+        t = 2 * math.pi * i / count
+        x = 16 * math.sin(t) ** 3
+        y = 13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t)
+        points.append((round(cx + scale * x), round(cy + scale * y)))
+    # The curve passes its top notch twice: keep one point of each.
+    unique = []
+    for point in points:
+        if not unique or unique[-1] != point:
+            unique.append(point)
+    return unique
+
+
+def heart(pen):
+    """A filled heart: a liked preset."""
+    polygon(pen, heart_points(27))
+
+
+def heart_outline(pen):
+    """The outline of the heart: where a click likes a preset."""
+    polygon(pen, heart_points(27))
+    hole(pen, heart_points(19))
+
+
+def sparkle(pen):
+    """A four-pointed sparkle with a small one beside it: presets similar to the selected one."""
+    polygon(pen, star_points(440, 300, 400, 90, 4))
+    polygon(pen, star_points(790, 620, 150, 40, 4))
 
 
 def notdef(pen):
@@ -199,6 +247,7 @@ def notdef(pen):
 GLYPHS = [
     (".notdef", None, notdef),
     ("space", 0x20, None),
+    ("uniE900", 0xE900, featured_star),
     ("uniE905", 0xE905, close_cross),
     ("uniE908", 0xE908, drop_down_arrow),
     ("uniE90E", 0xE90E, notice_mark),
@@ -207,8 +256,11 @@ GLYPHS = [
     ("uniE9F1", 0xE9F1, selection_band),
     ("uniE9FE", 0xE9FE, drawing_pencil),
     ("uniEA0A", 0xEA0A, trash_can),
+    ("uniEA0D", 0xEA0D, sparkle),
     ("uniEA1C", 0xEA1C, floppy_disk),
     ("uniEA4A", 0xEA4A, value_arrows),
+    ("uniEAAC", 0xEAAC, heart_outline),
+    ("uniEAAD", 0xEAAD, heart),
 ]
 
 

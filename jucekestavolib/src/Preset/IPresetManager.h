@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@ namespace Kestavo::JuceKestavoLib
 {
 class IOutputHWManager;
 class IPresetMenuQueries;
+class PresetBrowserController;
 class IUndoSystem;
 class IUndoSystemGetter;
 
@@ -274,6 +276,24 @@ public:
 
     /** Whether the preset browser controller exists. @thread message */
     virtual bool HasPresetBrowserController() const { return false; }
+
+    /** The preset browser controller; null while there is none. @thread message */
+    virtual PresetBrowserController* GetPresetBrowserController() const { return nullptr; }
+
+    /** Throws std::runtime_error while there is no browser controller. @thread message */
+    PresetBrowserController& GetPresetBrowserControllerOrThrow() const
+    {
+        PresetBrowserController* controller = GetPresetBrowserController();
+        if (controller == nullptr)
+        {
+            throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        }
+        return *controller;
+    }
+
+    /** Whether the browser recommends presets similar to the selected one; this instrument
+        has no recommendations. @thread message */
+    virtual bool IsDiscoverSimilarAvailable() const { return false; }
 
     // Loading.
 

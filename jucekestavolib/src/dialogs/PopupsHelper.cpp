@@ -1,6 +1,7 @@
 #include "dialogs/PopupsHelper.h"
 
 #include "DeclarativeUI/core/SShared.h"
+#include "PresetBrowser/controller/ITextInputPopup.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
@@ -9,6 +10,7 @@ namespace Kestavo::JuceKestavoLib
 void PopupsHelper::InitPopups(const ComponentLookup& lookup)
 {
     mMessagePopup = lookup ? dynamic_cast<MessagePopup*>(lookup("MessagePopup")) : nullptr;
+    mTextInputPopup = lookup ? dynamic_cast<ITextInputPopup*>(lookup("TextInputPopup")) : nullptr;
 }
 
 void PopupsHelper::InitPopups(const DeclarativeUI::SShared& shared)

@@ -10,12 +10,14 @@ namespace DeclarativeUI
 class SmartComponent;
 class SShared;
 } // namespace DeclarativeUI
+class ITextInputPopup;
 class MessagePopup;
 
 /**
- * The mix-in of views that need popups: it finds the shared message popup by name once the GUI
- * is built and shows an information box in one call. The text-input and progress popups join it
- * with their widgets; until then they are never found.
+ * The mix-in of views that need popups: it finds the shared message popup and the shared
+ * text-input popup ("TextInputPopup", a component implementing ITextInputPopup) by name once the
+ * GUI is built and shows an information box in one call. The progress popup joins it with its
+ * widget; until then it is never found.
  * @thread message
  */
 class PopupsHelper
@@ -37,10 +39,14 @@ public:
 
     MessagePopup* GetMessagePopup() const { return mMessagePopup; }
 
+    /** Null when the build declares no text-input popup. */
+    ITextInputPopup* GetTextInputPopup() const { return mTextInputPopup; }
+
     void SetNamePrefix(std::string prefix) { mNamePrefix = std::move(prefix); }
 
 protected:
     MessagePopup* mMessagePopup = nullptr;
+    ITextInputPopup* mTextInputPopup = nullptr;
     std::string mNamePrefix;
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "lookandfeel/ColourText.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -57,5 +58,27 @@ void AColour::SetColour(std::string_view name, juce::Colour colour)
         KESTAVO_THROW("Colour " + std::string(name) + " not defined.");
     }
     found->second = colour;
+}
+
+juce::Image AColour::CreateColourImage(std::string_view colourText, bool filled)
+{
+    const std::optional<juce::Colour> colour = ParseColourText(colourText);
+    if (!colour)
+    {
+        KESTAVO_THROW("Attribute color malformed " + std::string(colourText));
+    }
+    constexpr int kSide = 100;
+    juce::Image image(juce::Image::ARGB, kSide, kSide, true);
+    juce::Graphics g(image);
+    g.setColour(*colour);
+    if (filled)
+    {
+        g.fillEllipse(0.0f, 0.0f, kSide, kSide);
+    }
+    else
+    {
+        g.drawEllipse(15.0f, 15.0f, 70.0f, 70.0f, 10.0f);
+    }
+    return image;
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -29,6 +29,11 @@ public:
 
     const std::map<std::string, juce::Colour, std::less<>>& GetColours() const { return mColours; }
 
+    /** A 100 x 100 swatch of a colour text (hexadecimal or a colour name): a filled disc, or a
+        ring 10 wide around the middle 70 x 70 when not filled. A text that does not parse
+        throws CException "Attribute color malformed " + text. @thread message */
+    static juce::Image CreateColourImage(std::string_view colourText, bool filled);
+
 private:
     friend class CSingleton<AColour>;
     AColour();

@@ -1,6 +1,7 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "GUI/JucedUIBuilder.h"
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
+#include "PresetBrowser/page/BrowserPageWidgets.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
 #include "Samples/SampleWidgets.h"
 #include "actions/UiActions.h"
@@ -57,5 +58,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterScreenWidgets(catalogue);
     // The sample widgets: the waveform viewer of a sample file.
     JuceKestavoLib::RegisterSampleWidgets(catalogue);
+    // The preset browser page: the preset result list, with the preset manager of the builder
+    // that builds it, and its header.
+    JuceKestavoLib::RegisterBrowserPageWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

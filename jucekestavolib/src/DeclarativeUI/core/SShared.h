@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CException.h"
 #include "DeclarativeUI/core/BasicShared.h"
 #include "DeclarativeUI/core/ComponentTemplateDefinition.h"
 #include "DeclarativeUI/core/IParameterControllerGenerator.h"
@@ -230,6 +231,20 @@ public:
     // " not found." + " " + detail (when detail is not empty) for a missing component.
     SmartComponent& GetRequiredComponent(const std::string& name, const std::string& context,
                                          const std::string& detail) const;
+
+    // GetRequiredComponent of a component that must be a T; another type throws "Mandatory
+    // component " + name + " has wrong type.". T is a class the component may derive from.
+    template <class T>
+    T& GetRequiredComponentAs(const std::string& name, const std::string& context,
+                              const std::string& detail) const
+    {
+        auto* typed = dynamic_cast<T*>(&GetRequiredComponent(name, context, detail));
+        if (typed == nullptr)
+        {
+            KESTAVO_THROW("Mandatory component " + name + " has wrong type.");
+        }
+        return *typed;
+    }
 
     // Replaces an action of the same name; null registers the name without action.
     void RegisterAction(const std::string& name, ISmartComponentListener* action);

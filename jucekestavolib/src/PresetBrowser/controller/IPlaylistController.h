@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CLog.h"
 #include "Preset/PresetDataId.h"
 
 #include <cstdint>
@@ -114,6 +115,11 @@ public:
     /** The preset file (full UTF-8 path) of the current song, where a playlist preset is
         saved; empty when there is no valid current song or its entry is a leading one. */
     virtual std::string GetCurrentSongPresetPath() const { return {}; }
+
+    /** Adds copies of the preset files (full paths) to the last song of the playlist of that
+        name, making a song when it has none, and saves the playlist. */
+    virtual void AddPresetsToPlaylist(const std::vector<std::string>& paths,
+                                      const std::string& playlistName) = 0;
 };
 
 /**
@@ -155,6 +161,15 @@ public:
     std::string GetEntryDisplayName(std::int32_t /*index*/) const override { return {}; }
 
     std::string GetCurrentEntryDisplayName() const override { return {}; }
+
+    /** No playlist to add to: logged on "playlists". */
+    void AddPresetsToPlaylist(const std::vector<std::string>& paths,
+                              const std::string& playlistName) override
+    {
+        CLog::Log("playlists", LogLevel::Warning,
+                  "[AddPresetsToPlaylist] No playlists here: ", paths.size(),
+                  " preset(s) not added to `", playlistName, "`");
+    }
 
 private:
     PresetBrowserController* mBrowser;

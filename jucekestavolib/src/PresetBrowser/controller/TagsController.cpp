@@ -5,6 +5,7 @@
 
 #include "Json/TagFile.h"
 #include <exception>
+#include <juce_events/juce_events.h>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -48,5 +49,81 @@ void TagsController::ReplacePresetPath(const std::string& tagName, const std::st
         CLog::Log("preset", LogLevel::Error, "[TagsController::ReplacePresetPath] Tag `", tagName,
                   "` keeps `", oldPath, "`: ", error.what());
     }
+}
+
+std::string TagsController::GetSelectedTagDisplayName() const
+{
+    if (mSelectedTagName == "Liked")
+        return "Liked";
+    if (mSelectedTagName.empty() || mBrowser == nullptr)
+        return {};
+    for (const CatalogueTag& tag : mBrowser->mModel.GetTags(false))
+    {
+        if (tag.name == mSelectedTagName)
+            return tag.displayName;
+    }
+    return {};
+}
+
+void TagsController::AddPresetsToTag(const std::vector<std::string>& paths, const TagRecord& record)
+{
+    if (mBrowser == nullptr || paths.empty())
+        return;
+    bool becameShown = false;
+    try
+    {
+        TagFile file(record.name, mBrowser);
+        const JsonData::Tag before = file.GetData();
+        for (const std::string& path : paths)
+            file.AddPreset(path);
+        if (file.GetData() != before)
+            file.Save(true);
+        becameShown = !before.show_in_menu && file.GetData().show_in_menu;
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("preset", LogLevel::Error, "[TagsController::AddPresetsToTag] Tag `", record.name,
+                  "`: ", error.what());
+        return;
+    }
+    if (becameShown)
+    {
+        Reload();
+        PresetBrowserController* browser = mBrowser;
+        const std::weak_ptr<bool> alive = mAlive;
+        juce::MessageManager::callAsync(
+            [browser, alive]
+            {
+                if (!alive.expired())
+                    PresetBrowserController::RefreshViews(*browser);
+            });
+        mBrowser->BuildTagCategory();
+    }
+    if (mBrowser->mModel.mResultsMode == 2)
+        mBrowser->RefreshResults(true, true);
+}
+
+void TagsController::RemovePresetsFromTag(const std::vector<std::string>& paths,
+                                          const TagRecord& record)
+{
+    if (mBrowser == nullptr || paths.empty())
+        return;
+    try
+    {
+        TagFile file(record.name, mBrowser);
+        const JsonData::Tag before = file.GetData();
+        for (const std::string& path : paths)
+            file.RemovePreset(path);
+        if (file.GetData() != before)
+            file.Save(true);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("preset", LogLevel::Error, "[TagsController::RemovePresetsFromTag] Tag `",
+                  record.name, "`: ", error.what());
+        return;
+    }
+    if (mBrowser->mModel.mResultsMode == 2)
+        mBrowser->RefreshResults(true, true);
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -746,15 +746,6 @@ IPresetMenuQueries* PresetManagerBase::GetPresetMenuQueries() const
     return mPresetBrowserController != nullptr ? &mMenuQueries : nullptr;
 }
 
-PresetBrowserController& PresetManagerBase::GetPresetBrowserControllerOrThrow() const
-{
-    if (mPresetBrowserController == nullptr)
-    {
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
-    }
-    return *mPresetBrowserController;
-}
-
 void PresetManagerBase::SetPresetBrowserController(BrowserControllerPtr controller)
 {
     mPresetBrowserController = std::move(controller);

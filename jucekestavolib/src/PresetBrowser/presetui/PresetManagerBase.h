@@ -247,15 +247,13 @@ public:
     // Owned collaborators
 
     /** Null until the browser is created. */
-    PresetBrowserController* GetPresetBrowserController() const
+    PresetBrowserController* GetPresetBrowserController() const override
     {
         return mPresetBrowserController.get();
     }
 
     /** The menu reads of the browser controller; null while there is none. */
     IPresetMenuQueries* GetPresetMenuQueries() const override;
-    /** Throws std::runtime_error while there is no browser controller. */
-    PresetBrowserController& GetPresetBrowserControllerOrThrow() const;
     /** Takes the browser controller, deleting the previous one. */
     void SetPresetBrowserController(BrowserControllerPtr controller);
     /** The browser refilters its lists and results while it shows every preset. */

@@ -200,6 +200,14 @@ protected:
     /** No row hovered any more (the rows changed under the pointer); the marquee stops. */
     void ClearHoveredRow();
 
+    /** The listeners registered now, for the concrete lists' own notifications. */
+    std::vector<IListener*> GetListeners() const { return {mListeners.begin(), mListeners.end()}; }
+
+    bool HasListener(IListener* listener) const { return mListeners.count(listener) != 0; }
+
+    /** No row hovered, without telling the listeners (the rows were replaced). */
+    void ForgetHoveredRow() { mHoveredRow = -1; }
+
     bool mDragInProgress = false;
 
 private:

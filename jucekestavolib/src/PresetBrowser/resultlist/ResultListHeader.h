@@ -93,6 +93,12 @@ public:
     float mPaddingX;
     int32_t mInitialWidth = 0;
 
+protected:
+    /** The listeners registered now, for the concrete headers' own notifications. */
+    std::vector<IListener*> GetListeners() const { return {mListeners.begin(), mListeners.end()}; }
+
+    bool HasListener(IListener* listener) const { return mListeners.count(listener) != 0; }
+
 private:
     template <class Notify> void ForEachListener(Notify&& notify);
     void UpdateSortGlyph(ResultListColumn& column);

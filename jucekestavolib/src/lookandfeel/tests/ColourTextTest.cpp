@@ -227,3 +227,29 @@ TEST(AColourTest, NamedColoursAndTheirFallbacks)
     EXPECT_EQ(AColour::GetInstance().GetColour("window-bg").getARGB(), 0xFF27272Du);
     AColour::ReleaseInstance();
 }
+
+TEST(ColourText, SwatchesAreFilledDiscsOrRingsOfTheirColour)
+{
+    const juce::Colour red(0xFFE41D1Du);
+    for (const char* text : {"E41D1D", "#E41D1D", "0xFFE41D1D"})
+    {
+        SCOPED_TRACE(text);
+        const juce::Image disc = AColour::CreateColourImage(text, true);
+        ASSERT_EQ(disc.getWidth(), 100);
+        ASSERT_EQ(disc.getHeight(), 100);
+        EXPECT_EQ(disc.getPixelAt(50, 50), red);
+        EXPECT_EQ(disc.getPixelAt(2, 2).getAlpha(), 0) << "outside the disc";
+        const juce::Image ring = AColour::CreateColourImage(text, false);
+        EXPECT_EQ(ring.getPixelAt(50, 50).getAlpha(), 0) << "a ring is hollow";
+        EXPECT_EQ(ring.getPixelAt(50, 15), red) << "on the ring";
+        EXPECT_EQ(ring.getPixelAt(50, 3).getAlpha(), 0) << "outside the ring";
+    }
+    EXPECT_EQ(AColour::CreateColourImage("orange", true).getPixelAt(50, 50), juce::Colours::orange);
+    for (const char* bad : {"", "E41D", "not a colour"})
+    {
+        EXPECT_EQ(MessageOf([&] { AColour::CreateColourImage(bad, true); })
+                      .rfind(std::string("Attribute color malformed ") + bad, 0),
+                  0u)
+            << bad;
+    }
+}

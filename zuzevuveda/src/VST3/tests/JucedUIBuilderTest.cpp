@@ -26,6 +26,8 @@
 #include "PresetBrowser/filters/SmartFilledTypes.h"
 #include "PresetBrowser/filters/SmartFilledWithImage.h"
 #include "PresetBrowser/filters/SmartSearchBar.h"
+#include "PresetBrowser/page/PresetsResultList.h"
+#include "PresetBrowser/page/PresetsResultListHeader.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
@@ -36,6 +38,7 @@
 #include "TempFolder.h"
 #include "TestRootView.h"
 #include "VST3/ChangeSources.h"
+#include "Vocabulary/ProductTable.h"
 #include "XmlDocument.h"
 #include "actions/AnimatedLayout.h"
 #include "actions/DataDispatcher.h"
@@ -171,6 +174,7 @@
 #include <boost/any.hpp>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
@@ -716,6 +720,23 @@ const CataloguedTag kCataloguedTags[] = {
        </regen-drawing_multisegment>)",
      typeid(JuceKestavoLib::MsegRegenDrawingFeature<JuceKestavoLib::BasicMultiPointEnvelopEditor>),
      false},
+    // Over the controller's own catalogue; the browser fills its rows.
+    {"presetbrowserresultlist", R"(<presetbrowserresultlist title="T" x="0" y="0" w="400"
+         h="200" title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
+         font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8"
+         row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
+         text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF" text-color-grey="#FF808080"
+         display-only-two-columns="1"/>)",
+     typeid(JuceKestavoLib::PresetBrowserResultList), false},
+    {"presetbrowserresultlistheader", R"(<presetbrowserresultlistheader title="T" x="0" y="0"
+         w="400" h="40" title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
+         font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8"
+         row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
+         text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF" text-color-grey="#FF808080">
+         <button title="T Favorites Button" x="10" y="10" w="20" h="20" toggle="1"/>
+         <button title="T Featured Button" x="100" y="10" w="20" h="20" toggle="1"/>
+       </presetbrowserresultlistheader>)",
+     typeid(JuceKestavoLib::PresetBrowserResultListHeader), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -1014,6 +1035,83 @@ TEST_F(JucedUIBuilderTest, CataloguedTagsThisInstrumentCannotServeAreRefusedClea
         EXPECT_FALSE(builder->BuildUI(path, std::string(), std::string(), false, nullptr));
         EXPECT_THAT(builder->GetErrorText(), ::testing::HasSubstr(row.mError));
     }
+}
+
+TEST_F(JucedUIBuilderTest, APresetListShowsThePluginsCatalogueInAZoomable)
+{
+    auto* manager = mController->GetPresetManager();
+    ASSERT_NE(manager, nullptr);
+    JuceKestavoLib::PresetBrowserController& browser = manager->GetPresetBrowserControllerOrThrow();
+    // One preset of the user's in the controller's own library, recorded as a save records it.
+    JuceKestavoLib::PresetDataId identity;
+    identity.name = "Glass Choir";
+    identity.pack = "Mine";
+    identity.type = "Pad";
+    identity.soundDesigner = "Anna";
+    identity.instrumentId = JuceKestavoLib::ProductTable::kThisInstrumentId;
+    identity.instrumentVersion = "2.13";
+    JuceKestavoLib::PresetData preset(identity);
+    const std::filesystem::path file =
+        browser.mModel.mPresetsRoot / "Veltrane V2" / "User" / "Mine" / "Glass Choir";
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(JuceKestavoLib::PresetData::WritePresetFile(file, preset));
+    browser.AddOrUpdatePresetFromFile(identity, file.generic_string(), 0, true);
+    browser.mFirstBrowseDone = true;
+    browser.RefreshResults(true, false);
+    ASSERT_FALSE(browser.mModel.mResultRows.empty());
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("list_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="400">
+          <zoomablecomponent title="Zoom" x="0" y="0" w="400" h="100" show-scrollbar="vertical"
+              scroll-x-on-drag="false" attached_comp="Body">
+            <presetbrowserresultlist title="Body" x="0" y="0" w="400" h="100"
+                title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
+                font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8"
+                row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
+                text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF"
+                text-color-grey="#FF808080" bg-color="#FF000000" text-color="#FFFFFFFF"/>
+          </zoomablecomponent>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* list = dynamic_cast<JuceKestavoLib::PresetBrowserResultList*>(
+        builder->FindRegisteredComponent("Body"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(&list->GetController().mBrowserController->mModel, &browser.mModel);
+    EXPECT_NE(list->GetScrollContainer(), nullptr) << "bound to its zoomable";
+    list->mRows.clear();
+    for (const JuceKestavoLib::PresetResultRow& result : browser.mModel.mResultRows)
+        list->mRows.push_back({result.id.name, result.id.type, result.id.soundDesigner});
+    list->RowsChanged();
+    const int32_t row = [&]
+    {
+        for (size_t i = 0; i < list->mRows.size(); ++i)
+            if (list->mRows[i].mName == "Glass Choir")
+                return static_cast<int32_t>(i);
+        return -1;
+    }();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list->GetTagsOfRows({row}).mPaths, (std::vector<std::string>{file.generic_string()}));
+    EXPECT_EQ(list->GetPresetIdOfRow(row).pack, "Mine");
+    EXPECT_EQ(list->getHeight(), (list->GetNumRows() + 1) * list->GetRowHeight());
+    list->mRows[static_cast<size_t>(row)].mLiked = true;
+    list->GetScrollContainer()->GetViewport().setViewPosition(0, list->GetRowY(row));
+    const juce::Image picture = root.createComponentSnapshot({0, 0, 400, 100});
+    // The liked row's heart, white on black, in the visible area's first row.
+    const int32_t rh = list->GetRowHeight();
+    const auto& c0 = list->mColumns[0];
+    const int heartX = list->GetInsetX() + (c0.mInnerX - c0.mX) / 2;
+    int bright = 0;
+    for (int y = 0; y < rh; ++y)
+        for (int x = heartX - rh / 2; x < heartX + rh / 2; ++x)
+            bright =
+                std::max<int>(bright, picture.getPixelAt(std::max(0, x), y).getBrightness() > 0.8f);
+    EXPECT_EQ(bright, 1);
 }
 
 TEST_F(JucedUIBuilderTest, TheSpectrumOfThePluginsBuilderReadsASineFromTheSlotsStream)

@@ -116,6 +116,13 @@ TEST_F(BuilderObjectTest, SharedLookups)
                            "Mandatory component m not found.("));
     EXPECT_TRUE(StartsWith(ErrorOf([&] { shared.GetRequiredComponent("m", "Ctx", "Why"); }),
                            "[Ctx] Mandatory component m not found. Why("));
+    EXPECT_EQ(&shared.GetRequiredComponentAs<SmartComponent>("c", "", ""), Find("c"));
+    EXPECT_TRUE(
+        StartsWith(ErrorOf([&] { shared.GetRequiredComponentAs<juce::Button>("c", "", ""); }),
+                   "Mandatory component c has wrong type.("));
+    EXPECT_TRUE(
+        StartsWith(ErrorOf([&] { shared.GetRequiredComponentAs<juce::Button>("m", "", ""); }),
+                   "Mandatory component m not found.("));
 
     SignalOwner memory;
     shared.AddSampleMemory("Memory", &memory);

@@ -1,0 +1,29 @@
+#include "PresetBrowser/page/BrowserPageWidgets.h"
+
+#include "DeclarativeUI/builder/UIBuilder.h"
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "PresetBrowser/page/PresetsResultList.h"
+#include "PresetBrowser/page/PresetsResultListHeader.h"
+
+#include <memory>
+
+namespace Kestavo::JuceKestavoLib
+{
+void RegisterBrowserPageWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
+{
+    catalogue.Register("presetbrowserresultlist",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return PresetBrowserResultList::Create(
+                               request.mNode, request.mName, request.mShared,
+                               request.mBuilder.GetPresetManager());
+                       });
+    catalogue.Register("presetbrowserresultlistheader",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+                           return PresetBrowserResultListHeader::Create(
+                               request.mNode, request.mName, request.mShared);
+                       });
+}
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Kestavo::JuceKestavoLib::DeclarativeUI
+{
+class CreatorCatalogue;
+} // namespace Kestavo::JuceKestavoLib::DeclarativeUI
+
+namespace Kestavo::JuceKestavoLib
+{
+/** Registers the widgets of the preset browser page: "presetbrowserresultlist" (with the preset
+    manager of the builder that builds it) and "presetbrowserresultlistheader". @thread message */
+void RegisterBrowserPageWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
+} // namespace Kestavo::JuceKestavoLib
