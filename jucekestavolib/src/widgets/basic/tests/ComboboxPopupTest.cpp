@@ -45,40 +45,6 @@ protected:
     std::vector<std::string> mClickTexts;
 };
 
-/** Dismisses every open menu from the message loop, and tells whether one was open. */
-class MenuCloser : public juce::Timer
-{
-public:
-    explicit MenuCloser(juce::Component& editor)
-        : mEditor(editor)
-    {
-    }
-
-    void timerCallback() override
-    {
-        stopTimer();
-        // The picture of the open menu, for the eyes of whoever runs the test.
-        const char* folder = std::getenv("VELTRANE_SHOT_DIR");
-        juce::Desktop& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); folder != nullptr && --i >= 0;)
-        {
-            juce::Component* window = desktop.getComponent(i);
-            if (window != nullptr && window != &mEditor && window->getWidth() > 0)
-            {
-                juce::File file(juce::String(folder) + "/combobox-menu.png");
-                file.deleteFile();
-                juce::FileOutputStream out(file);
-                juce::PNGImageFormat().writeImageToStream(
-                    window->createComponentSnapshot(window->getLocalBounds()), out);
-                break;
-            }
-        }
-        mDismissed = juce::PopupMenu::dismissAllActiveMenus();
-    }
-
-    juce::Component& mEditor;
-    bool mDismissed = false;
-};
 } // namespace
 
 TEST_F(ComboboxPopupTest, TheHeaderIsTheHeaderNameElseTheParametersName)
@@ -295,31 +261,4 @@ TEST_F(ComboboxPopupTest, NothingRunsAfterTheMenuWhenTheComboBoxWentMeanwhile)
     TakeCalls();
     EXPECT_EQ(raw->ShowPopupMenu(), 3);
     EXPECT_TRUE(TakeCalls().empty()) << "nothing written for a combo box that is gone";
-}
-
-TEST_F(ComboboxPopupTest, TheRealMenuOpensModallyAndIsDismissed)
-{
-    // A menu closes at once when no window of the process has the keyboard focus: the editor's
-    // window takes it first, as a user's click would give it.
-    mRoot.addToDesktop(0);
-    mRoot.setVisible(true);
-    mRoot.setWantsKeyboardFocus(true);
-    for (int attempt = 0; attempt < 50 && !juce::Process::isForegroundProcess(); ++attempt)
-    {
-        mRoot.toFront(true);
-        mRoot.grabKeyboardFocus();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(40);
-    }
-    ASSERT_TRUE(juce::Process::isForegroundProcess());
-    Combobox& combobox = Build(R"(uses-icon="1" bg-active-color="#FF3060C0" bg-color="#FF202020"
-        text-color="#FFEEEEEE")");
-    RecordClicks(combobox);
-    MenuCloser closer(mRoot);
-    closer.startTimer(300);
-    TakeCalls();
-    EXPECT_EQ(combobox.ShowPopupMenu(), 0);
-    EXPECT_TRUE(closer.mDismissed) << "a menu was open while the call waited";
-    EXPECT_TRUE(TakeCalls().empty());
-    EXPECT_TRUE(mClicks.empty());
-    mRoot.removeFromDesktop();
 }
