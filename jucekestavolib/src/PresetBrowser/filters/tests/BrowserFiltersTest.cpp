@@ -1,6 +1,7 @@
 #include "BuildPath.h"
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/mouseentergroup/MouseEnterGroup.h"
+#include "FilterPictures.h"
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/SmartSearchBar.h"
@@ -64,20 +65,10 @@ void Dispatch(int ms)
     DispatchUntil([] { return false; }, ms);
 }
 
+/** Paints over the editor's dark grey. */
 juce::Image Snapshot(juce::Component& component, const std::string& file)
 {
-    juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true,
-                      juce::SoftwareImageType());
-    {
-        juce::Graphics g(image);
-        g.fillAll(juce::Colour(0xff202020u));
-        component.paintEntireComponent(g, true);
-    }
-    juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile(file));
-    out.deleteFile();
-    juce::FileOutputStream stream(out);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
-    return image;
+    return FiltersTest::Snapshot(component, file, juce::Colour(0xff202020u));
 }
 
 /** Counts the toggle notifications a button gives its listeners; may delete the button. */

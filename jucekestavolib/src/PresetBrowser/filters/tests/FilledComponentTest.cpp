@@ -1,6 +1,7 @@
 #include "BuildPath.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "FilterPictures.h"
 #include "LogCapture.h"
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/filters/FilledComponentSettings.h"
@@ -56,21 +57,7 @@ void Dispatch(int ms)
     }
 }
 
-juce::Image Snapshot(juce::Component& component, const std::string& file)
-{
-    juce::Image image(juce::Image::ARGB, std::max(1, component.getWidth()),
-                      std::max(1, component.getHeight()), true, juce::SoftwareImageType());
-    {
-        juce::Graphics g(image);
-        g.fillAll(juce::Colours::black);
-        component.paintEntireComponent(g, true);
-    }
-    juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile(file));
-    out.deleteFile();
-    juce::FileOutputStream stream(out);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
-    return image;
-}
+using Kestavo::FiltersTest::Snapshot;
 
 /** The brightest red, green or blue value inside the area. */
 int Brightest(const juce::Image& image, juce::Rectangle<int> area)

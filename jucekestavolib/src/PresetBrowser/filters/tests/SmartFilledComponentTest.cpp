@@ -2,6 +2,7 @@
 
 #include "BrowserTestCatalogue.h"
 #include "BuildPath.h"
+#include "FilterPictures.h"
 #include "PresetBrowser/controller/ActiveFilterList.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/controller/Subvisitable.h"
@@ -69,21 +70,7 @@ void Click(juce::Component& component)
     component.mouseUp(MouseAt(component, x, y));
 }
 
-juce::Image Snapshot(juce::Component& component, const std::string& file)
-{
-    juce::Image image(juce::Image::ARGB, std::max(1, component.getWidth()),
-                      std::max(1, component.getHeight()), true, juce::SoftwareImageType());
-    {
-        juce::Graphics g(image);
-        g.fillAll(juce::Colours::black);
-        component.paintEntireComponent(g, true);
-    }
-    juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile(file));
-    out.deleteFile();
-    juce::FileOutputStream stream(out);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
-    return image;
-}
+using Kestavo::FiltersTest::Snapshot;
 
 const char* const kMessagePopup =
     R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200" visible="0">
