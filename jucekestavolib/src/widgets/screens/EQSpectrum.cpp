@@ -1261,11 +1261,11 @@ void EQSpectrum::FilterResponse(const FilterSettings& settings, const float* fre
     }
 }
 
-void EQSpectrum::ComputeEqResponse()
+EQSpectrum::Filter* EQSpectrum::PrepareForcedCurve(int32_t curveType)
 {
-    if (mFilterCurveType != kForceEq || mFilters.empty())
+    if (mFilterCurveType != curveType || mFilters.empty())
     {
-        return;
+        return nullptr;
     }
     Filter& filter = mFilters.front();
     const size_t pixels = filter.mVertices.size();
@@ -1275,6 +1275,18 @@ void EQSpectrum::ComputeEqResponse()
     {
         mPixelFrequencies[i] = PixelFrequency(i);
     }
+    return &filter;
+}
+
+void EQSpectrum::ComputeEqResponse()
+{
+    Filter* const forced = PrepareForcedCurve(kForceEq);
+    if (forced == nullptr)
+    {
+        return;
+    }
+    Filter& filter = *forced;
+    const size_t pixels = filter.mVertices.size();
     EqSettings settings;
     settings.mLowShelfFrequency = Plain(mBandIds[0]);
     settings.mLowShelfGain = Plain(mBandIds[1]);
@@ -1290,18 +1302,13 @@ void EQSpectrum::ComputeEqResponse()
 
 void EQSpectrum::ComputeFilterResponse()
 {
-    if (mFilterCurveType != kForceFilter || mFilters.empty())
+    Filter* const forced = PrepareForcedCurve(kForceFilter);
+    if (forced == nullptr)
     {
         return;
     }
-    Filter& filter = mFilters.front();
+    Filter& filter = *forced;
     const size_t pixels = filter.mVertices.size();
-    filter.mCurve.resize(pixels);
-    mPixelFrequencies.resize(pixels);
-    for (size_t i = 0; i < pixels; ++i)
-    {
-        mPixelFrequencies[i] = PixelFrequency(i);
-    }
     FilterSettings settings;
     settings.mLowPassFrequency = Plain(mBandIds[0]);
     settings.mLowPassResonance = Normalized(mBandIds[1]);

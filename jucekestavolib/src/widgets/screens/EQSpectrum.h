@@ -344,6 +344,10 @@ private:
         ColourFade mFade;
     };
 
+    /** Curve 0 sized to the pixel columns and their frequencies computed, when the widget is in
+        the forced mode `curveType`; nullptr otherwise. */
+    Filter* PrepareForcedCurve(int32_t curveType);
+
     EQSpectrum(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                std::vector<uint32_t>&& streamIds, FilterCurveType type,
                std::vector<int32_t> feedbackIds, int32_t widthId, std::vector<int32_t> bandIds);
