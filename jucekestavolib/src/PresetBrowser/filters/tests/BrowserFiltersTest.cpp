@@ -1,7 +1,7 @@
 #include "BuildPath.h"
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/mouseentergroup/MouseEnterGroup.h"
-#include "FilterPictures.h"
+#include "FiltersTestSupport.h"
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/SmartSearchBar.h"

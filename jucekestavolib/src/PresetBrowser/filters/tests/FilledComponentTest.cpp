@@ -1,7 +1,7 @@
 #include "BuildPath.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "DeclarativeUI/core/SShared.h"
-#include "FilterPictures.h"
+#include "FiltersTestSupport.h"
 #include "LogCapture.h"
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/filters/FilledComponentSettings.h"
@@ -76,23 +76,8 @@ int Brightest(const juce::Image& image, juce::Rectangle<int> area)
     return best;
 }
 
-juce::MouseEvent MouseAt(juce::Component& component, float x, float y, juce::ModifierKeys mods = {})
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(
-        juce::Desktop::getInstance().getMainMouseSource(), {x, y}, mods,
-        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-        juce::MouseInputSource::defaultTiltY, &component, &component, now, {x, y}, now, 1, false);
-}
-
-void Click(juce::Component& component)
-{
-    const float x = static_cast<float>(component.getWidth()) / 2.0f;
-    const float y = static_cast<float>(component.getHeight()) / 2.0f;
-    component.mouseDown(MouseAt(component, x, y, juce::ModifierKeys::leftButtonModifier));
-    component.mouseUp(MouseAt(component, x, y));
-}
+using Kestavo::FiltersTest::Click;
+using Kestavo::FiltersTest::MouseAt;
 
 /** Every shared GUI needs the message popup. */
 const char* const kMessagePopup =

@@ -27,4 +27,25 @@ inline juce::Image Snapshot(juce::Component& component, const std::string& file,
     juce::PNGImageFormat().writeImageToStream(image, stream);
     return image;
 }
+
+/** A mouse event at (x, y) of the component, sent to it directly. */
+inline juce::MouseEvent MouseAt(juce::Component& component, float x, float y,
+                                juce::ModifierKeys mods = {})
+{
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(
+        juce::Desktop::getInstance().getMainMouseSource(), {x, y}, mods,
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &component, &component, now, {x, y}, now, 1, false);
+}
+
+/** A left press and release at the component's centre. */
+inline void Click(juce::Component& component)
+{
+    const float x = static_cast<float>(component.getWidth()) / 2.0f;
+    const float y = static_cast<float>(component.getHeight()) / 2.0f;
+    component.mouseDown(MouseAt(component, x, y, juce::ModifierKeys::leftButtonModifier));
+    component.mouseUp(MouseAt(component, x, y));
+}
 } // namespace Kestavo::FiltersTest

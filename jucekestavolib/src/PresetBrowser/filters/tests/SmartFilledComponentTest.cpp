@@ -2,7 +2,7 @@
 
 #include "BrowserTestCatalogue.h"
 #include "BuildPath.h"
-#include "FilterPictures.h"
+#include "FiltersTestSupport.h"
 #include "PresetBrowser/controller/ActiveFilterList.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/controller/Subvisitable.h"
@@ -52,23 +52,8 @@ void Dispatch(int ms)
     }
 }
 
-juce::MouseEvent MouseAt(juce::Component& component, float x, float y, juce::ModifierKeys mods = {})
-{
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(
-        juce::Desktop::getInstance().getMainMouseSource(), {x, y}, mods,
-        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-        juce::MouseInputSource::defaultTiltY, &component, &component, now, {x, y}, now, 1, false);
-}
-
-void Click(juce::Component& component)
-{
-    const float x = static_cast<float>(component.getWidth()) / 2.0f;
-    const float y = static_cast<float>(component.getHeight()) / 2.0f;
-    component.mouseDown(MouseAt(component, x, y, juce::ModifierKeys::leftButtonModifier));
-    component.mouseUp(MouseAt(component, x, y));
-}
+using Kestavo::FiltersTest::Click;
+using Kestavo::FiltersTest::MouseAt;
 
 using Kestavo::FiltersTest::Snapshot;
 
