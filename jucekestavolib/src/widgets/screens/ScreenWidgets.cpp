@@ -6,6 +6,7 @@
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
+#include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
@@ -46,5 +47,6 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register(
         "glanimatedimage", [](const WidgetRequest& request)
         { return std::unique_ptr<SmartComponent>(GLAnimatedImage::Create(request.mName)); });
+    catalogue.Register("multibandeq", Created<MultiBandEQ>());
 }
 } // namespace Kestavo::JuceKestavoLib
