@@ -5,6 +5,7 @@
 #include "TestParameterController.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
+#include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/screens/LooperPin.h"
 #include "widgets/screens/ScreenWidgets.h"
 
@@ -74,6 +75,7 @@ struct LoopSetup
     size_t mIndexItems = 0;
     bool mWithLoopParameters = true;
     std::string mAttributes;
+    std::string mTag = "loopablemultisegment";
 };
 
 class LoopableEnvelopeTest : public ::testing::Test
@@ -140,7 +142,7 @@ protected:
             role("Env Sustain Point", items, index(setup.mSustain));
             role("Env Display Sust Point", 2, setup.mDisplay ? 1.0f : 0.0f);
         }
-        std::string xml = "<gui><loopablemultisegment title=\"E\" x=\"0\" y=\"0\" w=\"" +
+        std::string xml = "<gui><" + setup.mTag + " title=\"E\" x=\"0\" y=\"0\" w=\"" +
                           std::to_string(kWidth) + "\" h=\"" + std::to_string(kHeight) +
                           "\" segment-color=\"#FF40C0FF\" widgets-scale=\"0.25\" max-points=\"" +
                           std::to_string(max) + "\" loop-color=\"#FF2040FF\" " +
@@ -149,7 +151,7 @@ protected:
         {
             xml += "<multiple_params param=\"" + name + "\"/>";
         }
-        xml += "</loopablemultisegment></gui>";
+        xml += "</" + setup.mTag + "></gui>";
         mBuilder = std::make_unique<LoopBuilder>(mRoot, mModel);
         mBuilder->Build(xml);
         auto* editor = dynamic_cast<Editor*>(mBuilder->Find("E"));
@@ -999,6 +1001,34 @@ TEST_F(LoopableEnvelopeTest, WithThePinsHiddenNoBandIsPainted)
     HostSets(editor, "Env Display Sust Point", 1.0f);
     const juce::Image shown = Picture(editor, "shown");
     EXPECT_TRUE(Near(shown.getPixelAt(175, 60), kLoopColour));
+}
+
+TEST_F(LoopableEnvelopeTest, TheRegenerationToolsBandDeletionKeepsTheLoopOnItsPoints)
+{
+    LoopSetup setup;
+    setup.mTag = "regen-drawing_loopablemultisegment";
+    setup.mLoopStart = 2;
+    setup.mSustain = 3;
+    Editor& editor = Build(setup);
+    ASSERT_NE(dynamic_cast<MsegRegenDrawingFeature<Editor>*>(&editor), nullptr);
+    // A right-button band over x 50 .. 150 removes point 1.
+    const auto right = juce::ModifierKeys::rightButtonModifier;
+    const juce::Point<float> from(50.0f, 120.0f);
+    const juce::Point<float> to(150.0f, 120.0f);
+    editor.mouseDown(EventOn(editor, from, from, right));
+    editor.mouseDrag(EventOn(editor, to, from, right));
+    const juce::Image banded = Picture(mRoot, "regen-band");
+    editor.mouseUp(EventOn(editor, to, from, right));
+    ASSERT_EQ(editor.mPointCount, 4);
+    EXPECT_EQ(editor.mLoopStart, 1);
+    EXPECT_EQ(editor.mSustain, 2);
+    EXPECT_EQ(Writes(kStart), (Strings{Written(1)}));
+    EXPECT_EQ(Writes(kSustain), (Strings{Written(2)}));
+    EXPECT_EQ(Pin(editor, 0).getX(), 200);
+    EXPECT_EQ(Pin(editor, 1).getRight(), 300);
+    // The loop band stays painted beside the tools' band, and after it.
+    EXPECT_TRUE(Near(banded.getPixelAt(250, 60), kLoopColour));
+    EXPECT_TRUE(Near(Picture(mRoot, "regen-released").getPixelAt(250, 60), kLoopColour));
 }
 
 // ---------------------------------------------------------------------------------------------
