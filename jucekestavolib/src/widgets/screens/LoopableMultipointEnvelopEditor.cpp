@@ -152,6 +152,11 @@ void LoopableMultipointEnvelopEditor::UpdateViewFromModel(int32_t id)
         }
     }
     BasicMultiPointEnvelopEditor::UpdateViewFromModel(id);
+    if (id == -1 && mPointCount > 0)
+    {
+        // Every point was made again: the marks, colours and the loop are read again too.
+        ApplyLoopParameters();
+    }
 }
 
 void LoopableMultipointEnvelopEditor::ApplyLoopStartParameter()
@@ -495,13 +500,18 @@ void LoopableMultipointEnvelopEditor::GiveUnsetPointsSegmentColour()
 void LoopableMultipointEnvelopEditor::UpdateAfterChildrenLoading()
 {
     BasicMultiPointEnvelopEditor::UpdateAfterChildrenLoading();
-    GiveUnsetPointsSegmentColour();
     const int side = PinSide();
     for (auto& pin : mPins)
     {
         pin->setBounds(pin->getX(), pin->getY(), side, side);
         addAndMakeVisible(pin.get());
     }
+    ApplyLoopParameters();
+}
+
+void LoopableMultipointEnvelopEditor::ApplyLoopParameters()
+{
+    GiveUnsetPointsSegmentColour();
     // Without a display parameter the pins keep the current (hidden) state.
     SetDisplaySustainPoint(mDisplayParam != -1 ? GetXParamValue(mDisplayParam) > 0.0f
                                                : mDisplaySustainPoint);

@@ -99,6 +99,8 @@ private:
     /** Writes index to a bound parameter without notification. */
     void WriteIndex(int32_t id, int index);
     void ApplyLoopStartParameter();
+    /** The point colours, then the display, sustain and loop start parameters as they are. */
+    void ApplyLoopParameters();
     /** The point nearest to x (the lower index on a tie); -1 without points. */
     int NearestPoint(int x) const;
     /** Turns the point image of one point on or off. */

@@ -624,6 +624,19 @@ const ParameterCase kParameterCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, LoopableParameterTest, ::testing::ValuesIn(kParameterCases),
                          [](const auto& row) { return std::string(row.param.mName); });
 
+TEST_F(LoopableEnvelopeTest, ARefreshOfEveryParameterReadsTheLoopAgain)
+{
+    LoopSetup setup;
+    setup.mDisplay = false;
+    Editor& editor = Build(setup);
+    mModel.Parameter(Id(kSustain)).mValue = IndexValue(2);
+    editor.UpdateViewFromModel(-1);
+    EXPECT_EQ(editor.mSustain, 2);
+    EXPECT_EQ(Marks(editor), (std::vector<bool>{false, false, true, false, false}))
+        << "the new points carry the mark";
+    EXPECT_EQ(editor.getIndexOfChildComponent(&Pin(editor, 0)), 1) << "still behind the points";
+}
+
 TEST_F(LoopableEnvelopeTest, TheDisplayParameterShowsAndHidesThePins)
 {
     Editor& editor = Build(LoopSetup());
