@@ -17,4 +17,11 @@ inline void RegisterFeatureWidgets(JuceKestavoLib::DeclarativeUI::CreatorCatalog
 }
 } // namespace Kestavo::RegenDrawingCases
 
+// The cases' suites named after this instance, apart from the basic editor's in the test list.
+#define RegenDrawingTest LoopableRegenDrawingTest
+#define RegenDrawingMissingTest LoopableRegenDrawingMissingTest
+#define RegenDrawingToolTest LoopableRegenDrawingToolTest
 #include "MsegRegenDrawingFeatureCases.h"
+#undef RegenDrawingToolTest
+#undef RegenDrawingMissingTest
+#undef RegenDrawingTest
