@@ -372,6 +372,37 @@ TEST_F(LoopableEnvelopeTest, ALaterNameMatchOverwritesAnEarlierOne)
     EXPECT_EQ(second.mDisplayParam, -1);
 }
 
+TEST_F(LoopableEnvelopeTest, ALoopParameterWhereATensionWouldBeIsNoTension)
+{
+    // Three points: x and y at 0 .. 5, tensions at 6 and 7; the sustain sits at 7.
+    mModel = TestSupport::TestParameterControllerGenerator();
+    const Strings names = {"P1X", "P1Y", "P2X", "P2Y", "P3X", "P3Y", "T1", "Env Sustain Point"};
+    for (size_t p = 0; p < names.size(); ++p)
+    {
+        mModel.AddParameter(int32_t(p) + 1, names[p]).mValue = 0.5f;
+    }
+    mModel.Parameter(1).mValue = 0.0f;
+    mModel.Parameter(5).mValue = 1.0f;
+    mModel.Parameter(8).mItems.assign(3, "item");
+    std::string xml = R"(<gui><loopablemultisegment title="E" x="0" y="0" w="400" h="200"
+        segment-color="#FF40C0FF" max-points="3" widgets-scale="0.25" min-points="3">)";
+    for (const std::string& name : names)
+    {
+        xml += "<multiple_params param=\"" + name + "\"/>";
+    }
+    mBuilder = std::make_unique<LoopBuilder>(mRoot, mModel);
+    mBuilder->Build(xml + "</loopablemultisegment></gui>");
+    auto& editor = dynamic_cast<Editor&>(*mBuilder->Find("E"));
+    ASSERT_EQ(editor.mSustainParam, 8);
+    ASSERT_EQ(editor.mTensionParams.size(), 2u);
+    EXPECT_EQ(editor.mTensionParams[0], 6);
+    EXPECT_EQ(editor.mTensionParams[1], -1) << "no tension of its own";
+    ASSERT_EQ(editor.mPointCount, 3);
+    mModel.mCalls.clear();
+    editor.SendTension(1);
+    EXPECT_TRUE(mModel.mCalls.empty()) << mModel.mCalls.front();
+}
+
 TEST_F(LoopableEnvelopeTest, IndexesAreWrittenOverMaxPointsAndOneMaxPointIsRefused)
 {
     EXPECT_FLOAT_EQ(Editor::IndexValue(3, 8), 3.0f / 7.0f);
