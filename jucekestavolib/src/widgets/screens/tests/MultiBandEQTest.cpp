@@ -309,6 +309,31 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const ::testing::TestParamInfo<CurveCase>& row) { return row.param.mName; });
 
+TEST(LogFrequencyScaleTest, PositionsAndFrequenciesStayOnTheAxis)
+{
+    const JuceKestavoLib::LogFrequencyScale scale(10.0f, 30000.0f);
+    EXPECT_FLOAT_EQ(scale.mOffset, 1.0f);
+    EXPECT_NEAR(scale.mSpan, 3.4771214f, 1e-6f);
+
+    const struct
+    {
+        float mPosition;
+        float mFrequency;
+    } rows[] = {{0.0f, 10.0f},    {1.0f, 30000.0f},  {-0.5f, 10.0f},
+                {1.5f, 30000.0f}, {0.5f, 547.7226f}, {1.0f / 3.4771214f, 100.0f}};
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mPosition);
+        EXPECT_NEAR(scale.FromNormalized(row.mPosition), row.mFrequency, row.mFrequency * 1e-5f);
+    }
+    EXPECT_NEAR(scale.ToNormalized(scale.FromNormalized(0.3f)), 0.3f, 1e-6f);
+    EXPECT_EQ(scale.ToNormalized(5.0f), 0.0f) << "below the axis";
+    EXPECT_EQ(scale.ToNormalized(1e6f), 1.0f) << "above the axis";
+    EXPECT_EQ(scale.ToNormalized(0.0f), 0.0f);
+    EXPECT_EQ(scale.ToNormalized(std::nanf("")), 0.0f);
+}
+
 TEST_F(MultiBandEQTest, InactiveBandsLieOnTheMiddleLineAndHideTheirPoints)
 {
     SetBand(0, 1000.0f, 12.0f, 0.7f);
