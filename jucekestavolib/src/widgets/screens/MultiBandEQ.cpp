@@ -424,9 +424,10 @@ void MultiBandEQ::PointDoubleClicked(DraggablePoint&, int index, const juce::Mou
         return;
     }
     Band& band = *mBands[static_cast<size_t>(index)];
-    band.BeginGesture(Band::Gesture::kFrequencyAndGain);
+    // During a drag the parameters already under edit stay in the drag's gesture.
+    const std::vector<int32_t> opened = band.BeginGesture(Band::Gesture::kFrequencyAndGain);
     band.SetFrequencyAndGain(band.GetFrequency(), 0.0f);
-    band.EndGesture();
+    band.EndGesture(opened);
 }
 
 void MultiBandEQ::PointWheelMoved(DraggablePoint&, int index, const juce::MouseEvent&,
@@ -438,9 +439,9 @@ void MultiBandEQ::PointWheelMoved(DraggablePoint&, int index, const juce::MouseE
     }
     Band& band = *mBands[static_cast<size_t>(index)];
     const float d = wheel.deltaY;
-    band.BeginGesture(Band::Gesture::kQ);
+    const std::vector<int32_t> opened = band.BeginGesture(Band::Gesture::kQ);
     band.ChangeQ(wheel.isReversed == (band.GetGain() < 0.0f) ? d : -d);
-    band.EndGesture();
+    band.EndGesture(opened);
 }
 
 void MultiBandEQ::OnBandChanged(Band&, unsigned index)

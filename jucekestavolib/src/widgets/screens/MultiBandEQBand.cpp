@@ -225,39 +225,52 @@ void Band::ComputeResponse(bool notify)
     }
 }
 
-void Band::BeginGesture(Gesture gesture)
+std::vector<int32_t> Band::BeginGesture(Gesture gesture)
 {
-    if (!mGestureIds.empty())
-    {
-        return;
-    }
+    std::vector<int32_t> ids;
     if (gesture == Gesture::kQ)
     {
-        if (mIds[kQRole] != -1)
-        {
-            mGestureIds.push_back(mIds[kQRole]);
-        }
+        ids.push_back(mIds[kQRole]);
     }
     else
     {
-        mGestureIds.push_back(mIds[kFreqControlRole]);
-        if (mIds[kGainRole] != mIds[kFreqControlRole])
+        ids.push_back(mIds[kFreqControlRole]);
+        ids.push_back(mIds[kGainRole]);
+    }
+    std::vector<int32_t> opened;
+    for (const int32_t id : ids)
+    {
+        if (id != -1 &&
+            std::find(mGestureIds.begin(), mGestureIds.end(), id) == mGestureIds.end() &&
+            std::find(opened.begin(), opened.end(), id) == opened.end())
         {
-            mGestureIds.push_back(mIds[kGainRole]);
+            opened.push_back(id);
         }
     }
-    for (const int32_t id : mGestureIds)
+    for (const int32_t id : opened)
     {
+        mGestureIds.push_back(id);
         GetController(id).BeginEdit(0);
+    }
+    return opened;
+}
+
+void Band::EndGesture(const std::vector<int32_t>& ids)
+{
+    for (const int32_t id : ids)
+    {
+        const auto open = std::find(mGestureIds.begin(), mGestureIds.end(), id);
+        if (open != mGestureIds.end())
+        {
+            mGestureIds.erase(open);
+            GetController(id).EndEdit(0);
+        }
     }
 }
 
 void Band::EndGesture()
 {
-    for (const int32_t id : mGestureIds)
-    {
-        GetController(id).EndEdit(0);
-    }
-    mGestureIds.clear();
+    const std::vector<int32_t> open = mGestureIds;
+    EndGesture(open);
 }
 } // namespace Kestavo::JuceKestavoLib

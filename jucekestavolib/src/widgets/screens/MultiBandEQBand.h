@@ -104,9 +104,12 @@ public:
      */
     void ComputeResponse(bool notify);
 
-    /** Opens one edit gesture on the parameters the kind edits (once until EndGesture). */
-    void BeginGesture(Gesture gesture);
-    /** Closes the open gesture, if any. */
+    /** Opens an edit gesture on each parameter the kind edits that has none open yet; gives
+        the ids it opened. */
+    std::vector<int32_t> BeginGesture(Gesture gesture);
+    /** Closes the gestures of those ids. */
+    void EndGesture(const std::vector<int32_t>& ids);
+    /** Closes every open gesture. */
     void EndGesture();
 
     int32_t GetType() const { return mType; }

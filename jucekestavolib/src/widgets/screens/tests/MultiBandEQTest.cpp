@@ -589,6 +589,32 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const ::testing::TestParamInfo<QCase>& row) { return row.param.mName; });
 
+TEST_F(MultiBandEQTest, AWheelStepOrADoubleClickDuringADragKeepsEveryParameterInOneGesture)
+{
+    SetBand(0, 1000.0f, 6.0f, 1.0f);
+    MultiBandEQ& eq = BuildEq(BandXml(0, "Peak"));
+    DraggablePoint& point = eq.GetPoint(0);
+    const juce::Point<float> down(10.0f, 10.0f);
+    mModel.mCalls.clear();
+    point.mouseDown(EventOn(point, down, down, kLeft));
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.1f;
+    point.mouseWheelMove(EventOn(point, down, down, kLeft), wheel);
+    point.mouseDoubleClick(EventOn(point, down, down, kLeft, 2));
+    point.mouseDrag(EventOn(point, down + juce::Point<float>(5.0f, 0.0f), down, kLeft));
+    point.mouseUp(EventOn(point, down, down, kLeft));
+    std::vector<std::string> edits;
+    for (const std::string& call : mModel.mCalls)
+    {
+        if (call.rfind("SetValue", 0) != 0)
+        {
+            edits.push_back(call);
+        }
+    }
+    EXPECT_EQ(edits, (std::vector<std::string>{"BeginEdit 100", "BeginEdit 101", "BeginEdit 102",
+                                               "EndEdit 102", "EndEdit 100", "EndEdit 101"}));
+}
+
 TEST_F(MultiBandEQTest, ADoubleClickResetsTheGainOntoTheMiddleLineAndKeepsTheFrequency)
 {
     SetBand(0, 3000.0f, 9.0f, 0.7f);
