@@ -1,5 +1,6 @@
 #include "widgets/screens/ScreenWidgets.h"
 
+#include "DeclarativeUI/builder/CreatedLearnable.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
@@ -11,6 +12,9 @@
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
+#include "widgets/screens/VocalFilterComponentXY.h"
+#include "widgets/screens/XYPad.h"
+#include "widgets/screens/XYParameterPin.h"
 #include "widgets/screens/ZoomRuler.h"
 
 #include <memory>
@@ -46,5 +50,8 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register(
         "glanimatedimage", [](const WidgetRequest& request)
         { return std::unique_ptr<SmartComponent>(GLAnimatedImage::Create(request.mName)); });
+    catalogue.Register("xypad", DeclarativeUI::CreatedLearnable<XYPad>());
+    catalogue.Register("xyparameterpin", DeclarativeUI::CreatedLearnable<XYParameterPin>());
+    catalogue.Register("vocalfilter", DeclarativeUI::CreatedLearnable<VocalFilterComponentXY>());
 }
 } // namespace Kestavo::JuceKestavoLib
