@@ -3,6 +3,7 @@
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "ScreenBuildFixture.h"
 
+#include <cstdlib>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
 #include <vector>
@@ -122,6 +123,26 @@ protected:
             }
         }
         return false;
+    }
+
+    /** The component painted with its children onto transparent pixels; kept as
+        $XY_PNG_DIR/<keepAs>.png when that folder is set. */
+    static juce::Image Picture(juce::Component& component, const std::string& keepAs)
+    {
+        juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+        {
+            juce::Graphics g(image);
+            component.paintEntireComponent(g, false);
+        }
+        const char* folder = std::getenv("XY_PNG_DIR");
+        if (folder != nullptr)
+        {
+            juce::File file = juce::File(folder).getChildFile(keepAs + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(image, out);
+        }
+        return image;
     }
 
     template <class Widget> Widget& Built(const std::string& name)

@@ -301,3 +301,28 @@ TEST_F(XYPadTest, APadWithoutOverlayWarnsAndWorksOn)
 }
 } // namespace
 } // namespace Kestavo::ScreensTest
+
+namespace Kestavo::ScreensTest
+{
+namespace
+{
+TEST_F(XYPadTest, ThePictureShowsThePinAtItsValuesAndTheOverlayWhileHovered)
+{
+    Build(PadXml(R"(bg-color="#FF202830")", kXYLock));
+    PutOnScreen();
+    XYPad& pad = Built<XYPad>("P");
+    HostSet(pad, kPX, 0.5f);
+    HostSet(pad, kPY, 0.5f);
+    juce::Image picture = Picture(pad, "xypad_pin");
+    EXPECT_EQ(picture.getPixelAt(100, 50), juce::Colour(0xFFFF0000u)) << "the pin at (90, 40)";
+    EXPECT_EQ(picture.getPixelAt(85, 50), juce::Colour(0xFF202830u));
+    EXPECT_EQ(picture.getPixelAt(100, 65), juce::Colour(0xFF202830u));
+    Move(100.0f, 50.0f);
+    picture = Picture(pad, "xypad_pin_hovered");
+    EXPECT_EQ(picture.getPixelAt(100, 50), juce::Colour(0xFF00FF00u)) << "the overlay";
+    Move(150.0f, 50.0f);
+    picture = Picture(pad, "xypad_pin_left");
+    EXPECT_EQ(picture.getPixelAt(100, 50), juce::Colour(0xFFFF0000u));
+}
+} // namespace
+} // namespace Kestavo::ScreensTest
