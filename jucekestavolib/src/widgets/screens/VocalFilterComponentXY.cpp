@@ -59,8 +59,8 @@ void VocalFilterComponentXY::InitCurrentXY()
     }
     mX = kInitialXY;
     mY = kInitialXY;
-    SetValue(mParamIds[0], mX, false);
-    SetValue(mParamIds[1], 1.0f - mY, false);
+    SetValue(mParamIds[0], kInitialXY, false);
+    SetValue(mParamIds[1], 1.0f - kInitialXY, false);
     UpdateViewFromModel(-1);
 }
 
@@ -137,10 +137,13 @@ void VocalFilterComponentXY::mouseDrag(const juce::MouseEvent& event)
         x = k * dx + cx;
         y = k * dy + cy;
     }
+    // Writing X may call UpdateViewFromModel back, which reads both values again: Y is taken
+    // before.
     mX = x / width;
     mY = y / height;
+    const float parameterY = 1.0f - mY;
     SetValue(mParamIds[0], mX, false);
-    SetValue(mParamIds[1], 1.0f - mY, false);
+    SetValue(mParamIds[1], parameterY, false);
     UpdateViewFromModel(-1);
     SmartComponent::mouseDrag(event);
 }

@@ -114,9 +114,15 @@ void XYPad::MouseToXY(float mx, float my, float& x, float& y)
 
 void XYPad::MovePinTo(float mx, float my)
 {
-    MouseToXY(mx, my, mX, mY);
-    SetValue(RoleId(kXRole), mX, false);
-    SetValue(RoleId(kYRole), mY, false);
+    float x = mX;
+    float y = mY;
+    MouseToXY(mx, my, x, y);
+    // Writing X may call UpdateViewFromModel back, which reads both values again: Y is taken
+    // before.
+    mX = x;
+    mY = y;
+    SetValue(RoleId(kXRole), x, false);
+    SetValue(RoleId(kYRole), y, false);
     UpdatePinPosition();
 }
 

@@ -189,14 +189,18 @@ void XYParameterPin::mouseDrag(const juce::MouseEvent& event)
     const int32_t x = mPositionAtMouseDown.x + dx;
     const int32_t y = mPositionAtMouseDown.y + dy;
     ResolveParent();
+    float valueX = mX;
+    float valueY = mY;
     if (mParent != nullptr)
     {
-        mX = Clamped(x, mParent->getWidth() - getWidth());
+        valueX = Clamped(x, mParent->getWidth() - getWidth());
         const int32_t spanY = mParent->getHeight() - getHeight();
-        mY = spanY > 0 ? 1.0f - Clamped(y, spanY) : 0.0f;
+        valueY = spanY > 0 ? 1.0f - Clamped(y, spanY) : 0.0f;
     }
-    SetValue(XId(), mX, false);
-    SetValue(YId(), mY, false);
+    // Writing X may call UpdateViewFromModel back, which reads both values again: Y is taken
+    // before.
+    SetValue(XId(), valueX, false);
+    SetValue(YId(), valueY, false);
     UpdatePosition(false);
     SmartComponent::mouseDrag(event);
 }
@@ -209,10 +213,10 @@ void XYParameterPin::mouseDoubleClick(const juce::MouseEvent& event)
     }
     if (GetController(XId()).AllowsReset())
     {
-        mX = GetController(XId()).GetDefaultValue();
-        mY = GetController(YId()).GetDefaultValue();
-        SetValue(XId(), mX, false);
-        SetValue(YId(), mY, false);
+        const float x = GetController(XId()).GetDefaultValue();
+        const float y = GetController(YId()).GetDefaultValue();
+        SetValue(XId(), x, false);
+        SetValue(YId(), y, false);
         UpdatePosition(false);
     }
     SmartComponent::mouseDoubleClick(event);

@@ -68,10 +68,12 @@ protected:
     VocalFilterComponentXY& BuildFilter(const std::string& size = R"(w="200" h="200")",
                                         const std::string& children = {})
     {
+        mModel.mOnChange = nullptr;
         Build(FilterXml(size, children));
         PutOnScreen();
         auto& filter = Built<VocalFilterComponentXY>("V");
         filter.UpdateViewFromModel(-1);
+        EchoWritesTo(filter);
         return filter;
     }
 

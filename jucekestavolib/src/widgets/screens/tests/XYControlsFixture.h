@@ -64,6 +64,7 @@ protected:
 
     ~XYControlsFixture() override
     {
+        mModel.mOnChange = nullptr;
         if (mRoot.isOnDesktop())
         {
             mRoot.removeFromDesktop();
@@ -101,6 +102,13 @@ protected:
     void DragTo(float x, float y) { Pointer({x, y}, true); }
 
     void Release(float x, float y) { Pointer({x, y}, false); }
+
+    /** Every write, notified or not, comes back to the view, as the plug-in's parameters tell
+        each of their views. */
+    void EchoWritesTo(JuceKestavoLib::DeclarativeUI::IViewControlled& view)
+    {
+        mModel.mOnChange = [&view](int32_t id) { view.UpdateViewFromModel(id); };
+    }
 
     /** The host or the engine changes the parameter: the views are told. */
     void HostSet(JuceKestavoLib::DeclarativeUI::IViewControlled& view, int32_t id, float value)

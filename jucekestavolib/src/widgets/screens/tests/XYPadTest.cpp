@@ -29,9 +29,12 @@ class XYPadTest : public XYControlsFixture
 protected:
     XYPad& BuildPad(const std::string& attributes = {}, const std::string& entries = kXYLock)
     {
+        mModel.mOnChange = nullptr;
         Build(PadXml(attributes, entries));
         PutOnScreen();
-        return Built<XYPad>("P");
+        XYPad& pad = Built<XYPad>("P");
+        EchoWritesTo(pad);
+        return pad;
     }
 
     juce::Rectangle<int> PinBounds(XYPad& pad) { return pad.GetPin()->getBounds(); }

@@ -46,9 +46,12 @@ protected:
 
     XYParameterPin& BuildPin(const std::string& attributes = {})
     {
+        mModel.mOnChange = nullptr;
         Build(PadXml(PinXml("Q", "QX", "QY", attributes)));
         PutOnScreen();
-        return Built<XYParameterPin>("Q");
+        XYParameterPin& pin = Built<XYParameterPin>("Q");
+        EchoWritesTo(pin);
+        return pin;
     }
 
     void SetBoth(float x, float y)
