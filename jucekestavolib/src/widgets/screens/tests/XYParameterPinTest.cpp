@@ -166,6 +166,8 @@ TEST_F(XYParameterPinTest, ADraggedPinWritesItsPlaceAndStopsAtTheParentsEdges)
     SetBoth(0.5f, 0.5f);
     XYParameterPin& pin = BuildPin();
     ASSERT_EQ(pin.getPosition(), juce::Point<int>(90, 40));
+    EXPECT_EQ(pin.GetPopupPosition(), std::make_pair(110, 0))
+        << "right of the pin, at its parent's top in the window";
     mModel.mCalls.clear();
     Press(100.0f, 50.0f);
     DragTo(55.0f, 70.0f);
