@@ -162,15 +162,7 @@ TEST_P(VocalFilterDragTest, ADragPutsTheDotUnderTheMouseOrOnTheCircle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VocalFilterDragTest, ::testing::ValuesIn(kDragCases),
-                         [](const auto& info)
-                         {
-                             std::string name = info.param.mLabel;
-                             for (char& c : name)
-                             {
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
-                         });
+                         LabelName<DragCase>);
 
 TEST_F(VocalFilterTest, InitCurrentXYMovesACentredDotOnceAndNeverDuringAPresetLoad)
 {

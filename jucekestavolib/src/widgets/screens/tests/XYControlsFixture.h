@@ -3,6 +3,7 @@
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "ScreenBuildFixture.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
@@ -10,6 +11,17 @@
 
 namespace Kestavo::ScreensTest
 {
+/** A test case's name from its mLabel: letters and digits kept, the rest as "_". */
+template <class Case> std::string LabelName(const ::testing::TestParamInfo<Case>& param)
+{
+    std::string name = param.param.mLabel;
+    for (char& c : name)
+    {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
 /** Records the mouse enters and exits a component receives, with their positions. */
 class EnterExitRecorder : public JuceKestavoLib::DeclarativeUI::ISmartComponentListener
 {

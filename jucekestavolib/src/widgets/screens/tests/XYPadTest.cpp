@@ -275,15 +275,7 @@ const BuildCase kBuildCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, XYPadBuildTest, ::testing::ValuesIn(kBuildCases),
-                         [](const auto& info)
-                         {
-                             std::string name = info.param.mLabel;
-                             for (char& c : name)
-                             {
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
-                         });
+                         LabelName<BuildCase>);
 
 TEST_F(XYPadTest, APadWithoutOverlayWarnsAndWorksOn)
 {

@@ -341,14 +341,6 @@ const PinErrorCase kPinErrors[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, XYParameterPinBuildTest, ::testing::ValuesIn(kPinErrors),
-                         [](const auto& info)
-                         {
-                             std::string name = info.param.mLabel;
-                             for (char& c : name)
-                             {
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
-                         });
+                         LabelName<PinErrorCase>);
 } // namespace
 } // namespace Kestavo::ScreensTest
