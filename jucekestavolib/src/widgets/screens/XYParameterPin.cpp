@@ -231,6 +231,15 @@ void XYParameterPin::onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent
     }
 }
 
+void XYParameterPin::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)
+{
+    if (component != nullptr && component == mParent.getComponent())
+    {
+        mListeningToParent = false;
+        mParent = nullptr;
+    }
+}
+
 void XYParameterPin::parentSizeChanged()
 {
     SmartComponent::parentSizeChanged();

@@ -96,6 +96,8 @@ public:
     /** A double click on the parent: the pin's own double click. */
     void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component,
                                        const juce::MouseEvent& event) override;
+    /** The parent going: the pin has none from then on, and stops listening to it. */
+    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
     /**
      * Places the pin at (trunc((PW - w) X), PH - trunc((PH - h) Y) - h) in its parent, (0, 0)

@@ -277,6 +277,14 @@ TEST_F(XYParameterPinTest, WithResetFromParentADoubleClickOnTheParentResetsEvery
 
     pad->DeleteSmartChild(&q);
     EXPECT_EQ(pad->GetListeners().size(), 1u) << "a deleted pin leaves no listener behind";
+
+    // The parent going first, with its listening pin detached from it.
+    std::unique_ptr<SmartComponent> detached = pad->DetachChildByName("R", false);
+    ASSERT_TRUE(r.IsListeningToParent());
+    mRoot.DeleteSmartChild(pad);
+    EXPECT_FALSE(r.IsListeningToParent());
+    EXPECT_EQ(r.GetParentPad(), nullptr);
+    detached.reset();
 }
 
 TEST_F(XYParameterPinTest, APinOutlivingItsParentHasNone)
