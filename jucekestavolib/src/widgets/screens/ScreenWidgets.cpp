@@ -2,11 +2,13 @@
 
 #include "DeclarativeUI/builder/CreatedLearnable.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
+#include "widgets/screens/LoopableMultipointEnvelopEditor.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
@@ -50,6 +52,11 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register(
         "glanimatedimage", [](const WidgetRequest& request)
         { return std::unique_ptr<SmartComponent>(GLAnimatedImage::Create(request.mName)); });
+    catalogue.Register("loopablemultisegment",
+                       &BasicMultiPointEnvelopEditor::Create<LoopableMultipointEnvelopEditor>);
+    catalogue.Register("regen-drawing_loopablemultisegment",
+                       &BasicMultiPointEnvelopEditor::Create<
+                           MsegRegenDrawingFeature<LoopableMultipointEnvelopEditor>>);
     catalogue.Register("xypad", DeclarativeUI::CreatedLearnable<XYPad>());
     catalogue.Register("xyparameterpin", DeclarativeUI::CreatedLearnable<XYParameterPin>());
     catalogue.Register("vocalfilter", DeclarativeUI::CreatedLearnable<VocalFilterComponentXY>());
