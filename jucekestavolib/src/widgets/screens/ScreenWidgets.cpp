@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/screens/CircularBandsViewer.h"
+#include "widgets/screens/CustomShapedComponent.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
@@ -11,6 +12,8 @@
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
+#include "widgets/screens/VostrelleWaveDrawer.h"
+#include "widgets/screens/WaveformDisplay.h"
 #include "widgets/screens/ZoomRuler.h"
 
 #include <memory>
@@ -46,5 +49,8 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register(
         "glanimatedimage", [](const WidgetRequest& request)
         { return std::unique_ptr<SmartComponent>(GLAnimatedImage::Create(request.mName)); });
+    catalogue.Register("custom-shaped-component", Created<CustomShapedComponent>());
+    catalogue.Register("waveformdisplay", Created<WaveformDisplay>());
+    catalogue.Register("vostrelle-wavedrawer", Created<VostrelleWaveDrawer>());
 }
 } // namespace Kestavo::JuceKestavoLib
