@@ -1,12 +1,14 @@
 #include "widgets/screens/ScreenWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/CustomShapedComponent.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
+#include "widgets/screens/LoopableMultipointEnvelopEditor.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
@@ -49,6 +51,11 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register(
         "glanimatedimage", [](const WidgetRequest& request)
         { return std::unique_ptr<SmartComponent>(GLAnimatedImage::Create(request.mName)); });
+    catalogue.Register("loopablemultisegment",
+                       &BasicMultiPointEnvelopEditor::Create<LoopableMultipointEnvelopEditor>);
+    catalogue.Register("regen-drawing_loopablemultisegment",
+                       &BasicMultiPointEnvelopEditor::Create<
+                           MsegRegenDrawingFeature<LoopableMultipointEnvelopEditor>>);
     catalogue.Register("custom-shaped-component", Created<CustomShapedComponent>());
     catalogue.Register("waveformdisplay", Created<WaveformDisplay>());
     catalogue.Register("vostrelle-wavedrawer", Created<VostrelleWaveDrawer>());
