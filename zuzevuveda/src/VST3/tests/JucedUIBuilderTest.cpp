@@ -1564,8 +1564,8 @@ TEST_F(JucedUIBuilderTest, DraggingAMultiBandEqPointWritesTheResonatorsBandAndTh
     point.mouseUp(event({72.0f, 2.0f}));
     const auto calls = mHost.TakeCalls();
     // Both parameters' edits open at the press and the drag performs both; the release ends
-    // the edit.
-    ASSERT_GE(calls.size(), 5u);
+    // both.
+    ASSERT_GE(calls.size(), 6u);
     EXPECT_EQ(calls[0].kind, 'b');
     EXPECT_EQ(calls[0].id, cutoff);
     EXPECT_EQ(calls[1].kind, 'b');
@@ -1574,6 +1574,12 @@ TEST_F(JucedUIBuilderTest, DraggingAMultiBandEqPointWritesTheResonatorsBandAndTh
     EXPECT_EQ(calls[2].id, cutoff);
     EXPECT_EQ(calls[3].kind, 'p');
     EXPECT_EQ(calls[3].id, gain);
+    int ends = 0;
+    for (const auto& call : calls)
+    {
+        ends += call.kind == 'e' && (call.id == cutoff || call.id == gain) ? 1 : 0;
+    }
+    EXPECT_EQ(ends, 2) << "each gesture the host saw begin is ended";
     EXPECT_EQ(calls.back().kind, 'e');
     const float frequency =
         band.GetFrequencyRange().FromNormalized(mController->GetParamValue(cutoff));
