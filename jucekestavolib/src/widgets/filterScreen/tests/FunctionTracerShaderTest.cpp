@@ -331,6 +331,11 @@ struct FillCase
     std::vector<int> empty;
 };
 
+void PrintTo(const FillCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class FunctionTracerFillTest : public FunctionTracerShaderTest,
                                public ::testing::WithParamInterface<FillCase>
 {
@@ -395,6 +400,11 @@ struct SeamCase
     int32_t margin;
     int fill;
 };
+
+void PrintTo(const SeamCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FunctionTracerSeamTest : public FunctionTracerShaderTest,
                                public ::testing::WithParamInterface<SeamCase>
@@ -500,7 +510,13 @@ struct FeedbackCase
     std::vector<Probe> blue;
     std::vector<Probe> red;
     std::vector<Probe> empty;
+    int bipolar = 0;
 };
+
+void PrintTo(const FeedbackCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FunctionTracerFeedbackTest : public FunctionTracerShaderTest,
                                    public ::testing::WithParamInterface<FeedbackCase>
@@ -536,6 +552,7 @@ TEST_P(FunctionTracerFeedbackTest, TheFeedbackTintsItsWindowOrDrawsItsBar)
     u.stereo = c.stereo;
     u.feedbackX1 = c.x1;
     u.looped = c.looped;
+    u.bipolar = c.bipolar;
     const juce::Image pixels = Curve(std::string("feedback_") + c.name, Horizontal(50), u);
     for (const Probe& p : c.blue)
     {
@@ -567,6 +584,18 @@ INSTANTIATE_TEST_SUITE_P(
                      {{120, 10}, {120, 90}, {120, 50}, {120, 1}, {120, 99}},
                      {{100, 50}, {130, 50}, {117, 50}},
                      {{150, 90}, {123, 90}, {120, 0}}},
+        // Bipolar, the bar stands on the middle line, the floor of a bipolar fill.
+        FeedbackCase{"barBipolar",
+                     1,
+                     2,
+                     120,
+                     0,
+                     0,
+                     0,
+                     {{120, 60}, {120, 99}, {120, 50}},
+                     {{100, 50}},
+                     {{120, 40}, {120, 10}},
+                     1},
         FeedbackCase{"hard",
                      1,
                      1,
