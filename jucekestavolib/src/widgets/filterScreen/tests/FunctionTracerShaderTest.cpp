@@ -298,6 +298,12 @@ TEST_F(FunctionTracerShaderTest, ALineTakesItsColourAndItsGlowFadesWithTheDistan
     }
     EXPECT_EQ(At(line, 100, 52).getAlpha(), 0);
 
+    TracerUniforms translucent = u;
+    translucent.colour = juce::Colour(0x80FF0000u);
+    const juce::Image faint = Curve("line_translucent", Horizontal(50), translucent);
+    EXPECT_NEAR(At(faint, 100, 50).getAlpha(), 128, 1) << "the colour's own alpha";
+    EXPECT_GE(At(faint, 100, 50).getRed(), 250) << "red, read back through 8-bit premultiplied";
+
     u.glowSize = 10.0f;
     const juce::Image glow = Curve("glow", Horizontal(50), u);
     EXPECT_EQ(At(glow, 100, 50), kRed);
