@@ -9,6 +9,7 @@
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
+#include "widgets/screens/LfoShapeScreen.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
 #include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/SampleMarker.h"
@@ -68,5 +69,8 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("waveformdisplay", Created<WaveformDisplay>());
     catalogue.Register("vostrelle-wavedrawer", Created<VostrelleWaveDrawer>());
     catalogue.Register("multibandeq", Created<MultiBandEQ>());
+    catalogue.Register(
+        "lfoscreen", [](const WidgetRequest& request)
+        { return LfoShapeScreen::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,396 @@
+// The LFO screen built from GUI XML on the test parameter model: roles, attributes and their
+// failures, the displayed cycle (morph, alignment, warp, phase, smoothing) read back from its
+// composite table and vertices, and synthetic drags.
+#include "LfoShapeScreenFixture.h"
+
+#include <cmath>
+
+namespace Kestavo::ScreensTest
+{
+namespace
+{
+using JuceKestavoLib::LfoShapeScreen;
+
+constexpr int kN = 600;
+
+class LfoShapeScreenTest : public LfoShapeScreenFixture
+{
+};
+
+/** The waveform's table value at sample s (modulo N) for a screen N wide. */
+float TableAt(int32_t waveform, float s)
+{
+    float v = std::fmod(s, static_cast<float>(kN));
+    if (v < 0.0f)
+    {
+        v += kN;
+    }
+    const auto j = static_cast<int>(std::floor(v));
+    const float f = v - static_cast<float>(j);
+    const auto at = [waveform](int k)
+    {
+        return LfoShapeScreen::WaveformValue(waveform,
+                                             static_cast<float>(k % kN) / static_cast<float>(kN));
+    };
+    return (1.0f - f) * at(j) + f * at(j + 1);
+}
+
+void ExpectCycle(const std::vector<float>& composite, const std::function<float(int)>& expected,
+                 float tolerance = 2e-3f)
+{
+    ASSERT_EQ(composite.size(), static_cast<size_t>(kN));
+    int wrong = 0;
+    for (int i = 0; i < kN; ++i)
+    {
+        if (std::abs(composite[static_cast<size_t>(i)] - expected(i)) > tolerance)
+        {
+            if (wrong++ < 5)
+            {
+                ADD_FAILURE() << "sample " << i << ": " << composite[static_cast<size_t>(i)]
+                              << " instead of " << expected(i);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(LfoShapeScreenTest, TitlesBindRolesAndTheDefaultsHold)
+{
+    LfoShapeScreen& screen = BuildScreen("");
+    for (int32_t role = 0; role < LfoShapeScreen::kRoleCount; ++role)
+    {
+        EXPECT_EQ(screen.GetRoleId(role), Id(role)) << LfoShapeScreen::kRoleNames[role];
+    }
+    EXPECT_TRUE(screen.NeedsGLRepaint());
+    EXPECT_EQ(screen.GetWaveforms(), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(screen.GetFeedbackType(), LfoShapeScreen::kPoint);
+    EXPECT_EQ(screen.GetFadeColour(), juce::Colour(0xFFFFFFFFu));
+    EXPECT_EQ(screen.GetFeedbackWidth(), 300.0f) << "half the width when read";
+    EXPECT_NEAR(screen.GetFeedbackPointSize(), 0.04f, 1e-6f) << "8 % of the height, halved";
+    EXPECT_EQ(screen.GetBottomMargin(), 20.0f);
+    EXPECT_EQ(screen.GetBandHeight(), 160.0f);
+    EXPECT_EQ(screen.GetTable(LfoShapeScreen::kRamp).size(), static_cast<size_t>(kN));
+    EXPECT_TRUE(screen.GetDrawGlow());
+    EXPECT_TRUE(screen.GetDrawSampleAndHold());
+
+    LfoShapeScreen& partial = BuildScreen("", R"(<multiple_params title="shape" param="SHAPE"/>
+                           <multiple_params title="Symmetry" param="SYM"/>
+                           <multiple_params title="Other" param="PLAIN"/>)");
+    EXPECT_EQ(partial.GetRoleId(LfoShapeScreen::kShape), -1) << "titles match case-sensitively";
+    EXPECT_EQ(partial.GetRoleId(LfoShapeScreen::kSymmetry), Id(LfoShapeScreen::kSymmetry));
+}
+
+TEST_F(LfoShapeScreenTest, TheAttributesAreRead)
+{
+    LfoShapeScreen& screen = BuildScreen(
+        R"(unipolar="1" waveforms="Ramp,,Saw,Ramp" draw-glow="0" fade-color="#80102030"
+           draw-snh="0" line-thickness="2.5" feedback-color="#FF00FF00" feedback-width="-1"
+           feedback-point-size="40" feedback-type="hard-scanner")");
+    EXPECT_TRUE(screen.IsUnipolar());
+    EXPECT_EQ(screen.GetWaveforms(), (std::vector<int32_t>{5, 4, 5})) << "empty pieces skipped";
+    EXPECT_FALSE(screen.GetDrawGlow());
+    EXPECT_FALSE(screen.GetDrawSampleAndHold());
+    EXPECT_EQ(screen.GetFadeColour(), juce::Colour(0x80102030u));
+    EXPECT_EQ(screen.GetFeedbackColour(), juce::Colour(0xFF00FF00u));
+    EXPECT_EQ(screen.GetFeedbackWidth(), -1.0f);
+    EXPECT_NEAR(screen.GetFeedbackPointSize(), 0.1f, 1e-6f) << "(40 / 2) / 200";
+    EXPECT_EQ(screen.GetFeedbackType(), LfoShapeScreen::kHardScanner);
+    EXPECT_NEAR(screen.GetLineThickness(), 2.5f / screen.GetRenderScale(), 1e-6f);
+}
+
+TEST_F(LfoShapeScreenTest, BadAttributesAndTooManyParametersAreRefused)
+{
+    struct Case
+    {
+        std::string mAttributes;
+        std::string mError;
+    };
+
+    const Case cases[] = {
+        {R"(waveforms="Sine,Cosine")", "L: waveforms: 'Cosine' not found."},
+        {R"(waveforms="sine")", "L: waveforms: 'sine' not found."},
+        {R"(waveforms=",")", "L: waveforms: '' not found."},
+        {R"(waveforms="")", "L: waveforms: '' not found."},
+        {R"(feedback-type="dot")", "L: feedback-type unknown: dot"},
+        {R"(feedback-width="1000000000000000000000000000000000000000")",
+         "attribute feedback-width too big"},
+        {R"(line-thickness="x")", "Unknown constant: x"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mAttributes);
+        const std::string error = BuildError(
+            R"(<lfoscreen title="L" x="0" y="0" w="600" h="200" )" + c.mAttributes + "/>");
+        EXPECT_NE(error.find(c.mError), std::string::npos) << error;
+    }
+    EXPECT_EQ(BuildError(R"(<lfoscreen title="L" x="0" y="0" w="600" h="200" feedback-type=""/>)"),
+              "");
+
+    std::string thirteen;
+    for (int i = 0; i < 13; ++i)
+    {
+        thirteen += R"(<multiple_params title="T)" + std::to_string(i) + R"(" param=")" +
+                    std::to_string(100 + i) + "\"/>";
+    }
+    EXPECT_EQ(BuildError(R"(<lfoscreen title="L" x="0" y="0" w="600" h="200">)" + thirteen +
+                         "</lfoscreen>"),
+              "[LfoShapeScreen] Too many parameters.");
+}
+
+TEST_F(LfoShapeScreenTest, OneWaveformShowsForEveryShape)
+{
+    for (int32_t waveform = 0; waveform < LfoShapeScreen::kWaveformCount; ++waveform)
+    {
+        LfoShapeScreen& screen = BuildScreen(std::string("waveforms=\"") +
+                                             LfoShapeScreen::kWaveformNames[waveform] + "\"");
+        for (const float shape : {0.0f, 0.4f, 1.0f})
+        {
+            SCOPED_TRACE(std::string(LfoShapeScreen::kWaveformNames[waveform]) + " " +
+                         std::to_string(shape));
+            SetRole(screen, LfoShapeScreen::kShape, shape);
+            const float t = waveform <= 1 ? kN / 4.0f : 0.0f;
+            ExpectCycle(Rebuilt(screen), [&](int i) { return TableAt(waveform, i + t); });
+        }
+    }
+}
+
+TEST_F(LfoShapeScreenTest, TheDefaultListMorphsFromSineToSampleAndHold)
+{
+    LfoShapeScreen& screen = BuildScreen("");
+
+    struct Case
+    {
+        float mShape;
+        int32_t mWaveform;
+        float mShift;
+        float mSampleAndHold;
+    };
+
+    for (const Case& c : {Case{0.0f, LfoShapeScreen::kSine, kN / 4.0f, 0.0f},
+                          Case{1.0f / 3.0f, LfoShapeScreen::kTriangle, kN / 4.0f, 0.0f},
+                          Case{1.0f, LfoShapeScreen::kSampleAndHold, 0.0f, 1.0f}})
+    {
+        SCOPED_TRACE(c.mShape);
+        SetRole(screen, LfoShapeScreen::kShape, c.mShape);
+        ExpectCycle(
+            Rebuilt(screen), [&](int i) { return TableAt(c.mWaveform, i + c.mShift); }, 4e-3f);
+        EXPECT_EQ(screen.GetSampleAndHoldWeight(), c.mSampleAndHold);
+    }
+    // Between Square and SampleAndHold the weight is the morph fraction.
+    SetRole(screen, LfoShapeScreen::kShape, 2.5f / 3.0f);
+    screen.RebuildComposite();
+    EXPECT_NEAR(screen.GetSampleAndHoldWeight(), 0.5f, 1e-5f);
+}
+
+TEST_F(LfoShapeScreenTest, TheAlignmentOfTwoNeighbours)
+{
+    struct Case
+    {
+        std::string mList;
+        float mShape; // over a list of 2: the morph fraction
+        float mShift;
+    };
+
+    const Case cases[] = {
+        {"Sine,Square", 0.25f, kN / 6.0f},   {"Sine,Square", 0.5f, 0.0f},
+        {"Sine,Square", 0.75f, 0.0f},        {"Square,Sine", 0.25f, 2.0f * 0.25f * kN / 4.0f},
+        {"Square,Sine", 0.6f, kN / 4.0f},    {"Sine,Triangle", 0.25f, kN / 4.0f},
+        {"Sine,Triangle", 0.75f, kN / 4.0f}, {"Saw,Square", 0.5f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mList + " " + std::to_string(c.mShape));
+        LfoShapeScreen& screen = BuildScreen("waveforms=\"" + c.mList + "\"");
+        SetRole(screen, LfoShapeScreen::kShape, c.mShape);
+        const std::vector<float> composite = Rebuilt(screen);
+        const int32_t a = screen.GetWaveforms()[0];
+        const int32_t b = screen.GetWaveforms()[1];
+        ExpectCycle(composite,
+                    [&](int i) {
+                        return (1.0f - c.mShape) * TableAt(a, i + c.mShift) +
+                               c.mShape * TableAt(b, i + c.mShift);
+                    });
+    }
+}
+
+TEST_F(LfoShapeScreenTest, SymmetryWarpsAndPhaseShifts)
+{
+    LfoShapeScreen& screen = BuildScreen(R"(waveforms="Ramp")");
+    SetRole(screen, LfoShapeScreen::kSymmetry, 0.5f);
+    ExpectCycle(Rebuilt(screen), [](int i) { return TableAt(LfoShapeScreen::kRamp, i); });
+
+    // Symmetry 0: the second half stretched over the width; 1: the first half.
+    SetRole(screen, LfoShapeScreen::kSymmetry, 0.0f);
+    ExpectCycle(Rebuilt(screen),
+                [](int i) { return TableAt(LfoShapeScreen::kRamp, kN / 2.0f + i / 2.0f); });
+    SetRole(screen, LfoShapeScreen::kSymmetry, 1.0f);
+    ExpectCycle(Rebuilt(screen), [](int i) { return TableAt(LfoShapeScreen::kRamp, i / 2.0f); });
+
+    SetRole(screen, LfoShapeScreen::kSymmetry, 0.5f);
+    SetRole(screen, LfoShapeScreen::kPhase, 0.25f);
+    ExpectCycle(Rebuilt(screen),
+                [](int i) { return TableAt(LfoShapeScreen::kRamp, i + kN / 4.0f); });
+}
+
+TEST_F(LfoShapeScreenTest, SmoothingStartsFromZeroAndFollowsTheSetting)
+{
+    LfoShapeScreen& screen = BuildScreen(R"(waveforms="Square")");
+    const std::vector<float> raw = Rebuilt(screen);
+    SetRole(screen, LfoShapeScreen::kSmooth, 0.0f);
+    EXPECT_EQ(Rebuilt(screen), raw) << "Smooth 0 leaves the cycle";
+
+    SetRole(screen, LfoShapeScreen::kSmooth, 0.2f);
+    EXPECT_EQ(screen.GetSettingValue(0), 0.2f);
+    const std::vector<float> smoothed = Rebuilt(screen);
+    const float a = std::exp(-1.0f / (0.5f * 0.2f * kN));
+    EXPECT_NEAR(smoothed[0], raw[0] * (1.0f - a), 1e-6f) << "from 0 at the left edge";
+    float y = 0.0f;
+    for (size_t i = 0; i < raw.size(); ++i)
+    {
+        y += (raw[i] - y) * (1.0f - a);
+        ASSERT_NEAR(smoothed[i], y, 1e-5f) << i;
+    }
+
+    // Smooth's plain value through its own range: a range of 0 .. 0.5 halves the time constant.
+    mModel.Parameter(Id(LfoShapeScreen::kSmooth)).mRange =
+        MappingTools::ValueRange(0.0f, 0.5f, 1, 1.0f);
+    const std::vector<float> ranged = Rebuilt(screen);
+    const float b = std::exp(-1.0f / (0.5f * 0.1f * kN));
+    EXPECT_NEAR(ranged[0], raw[0] * (1.0f - b), 1e-6f);
+
+    // Setting to Fade: Smooth becomes its default (0), Fade its current value.
+    mModel.Parameter(Id(LfoShapeScreen::kFade)).mValue = 0.7f;
+    SetRole(screen, LfoShapeScreen::kSetting, 1.0f);
+    EXPECT_EQ(screen.GetSettingIndex(), 2);
+    EXPECT_EQ(screen.GetSettingValue(0), 0.0f);
+    EXPECT_EQ(screen.GetSettingValue(2), 0.7f);
+    EXPECT_EQ(Rebuilt(screen), raw);
+    SetRole(screen, LfoShapeScreen::kSmooth, 0.9f);
+    EXPECT_EQ(screen.GetSettingValue(0), 0.0f) << "Smooth is not the one shown";
+    SetRole(screen, LfoShapeScreen::kFade, 0.3f);
+    EXPECT_EQ(screen.GetSettingValue(2), 0.3f);
+}
+
+TEST_F(LfoShapeScreenTest, TheVerticesFollowTheBandAndEndInZeros)
+{
+    LfoShapeScreen& screen = BuildScreen(R"(waveforms="Ramp")");
+    const std::vector<float> composite = Rebuilt(screen);
+    const std::vector<float>& vertices = screen.GetVertices();
+    ASSERT_EQ(vertices.size(), 2u * kN + LfoShapeScreen::kVertexPadding);
+    for (size_t i = 0; i < static_cast<size_t>(kN); i += 37)
+    {
+        EXPECT_EQ(vertices[2 * i], static_cast<float>(i));
+        EXPECT_NEAR(vertices[2 * i + 1], (composite[i] + 1.0f) * 0.5f * 160.0f + 20.0f, 1e-4f);
+    }
+    for (size_t i = 2u * kN; i < vertices.size(); ++i)
+    {
+        ASSERT_EQ(vertices[i], 0.0f);
+    }
+    EXPECT_FALSE(screen.IsDirty());
+}
+
+TEST_F(LfoShapeScreenTest, BrokenValuesStayInsideTheListAndTables)
+{
+    LfoShapeScreen& screen = BuildScreen("");
+    for (const float v : {-3.0f, 7.5f, 1.0f, NAN, INFINITY})
+    {
+        SCOPED_TRACE(v);
+        SetRole(screen, LfoShapeScreen::kShape, v);
+        SetRole(screen, LfoShapeScreen::kSymmetry, v);
+        SetRole(screen, LfoShapeScreen::kPhase, v);
+        for (const float sample : Rebuilt(screen))
+        {
+            ASSERT_TRUE(std::isfinite(sample));
+            ASSERT_LE(std::abs(sample), 1.0001f);
+        }
+    }
+    // Resized to nothing, the screen keeps empty tables.
+    LfoShapeScreen& empty = BuildScreen(R"(feedback-point-size="-5" line-thickness="0")");
+    empty.setSize(0, 0);
+    EXPECT_TRUE(Rebuilt(empty).empty());
+    EXPECT_EQ(empty.GetVertices().size(), LfoShapeScreen::kVertexPadding);
+}
+
+juce::MouseEvent MouseAt(LfoShapeScreen& screen, float x, float y)
+{
+    return juce::MouseEvent(
+        juce::Desktop::getInstance().getMainMouseSource(), {x, y}, {},
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &screen, &screen, juce::Time::getCurrentTime(),
+        {300.0f, 100.0f}, juce::Time::getCurrentTime(), 1, false);
+}
+
+/** Presses at (300, 100), drags through the points and releases at the last. */
+void Drag(LfoShapeScreen& screen, const std::vector<juce::Point<float>>& points)
+{
+    screen.mouseDown(MouseAt(screen, 300.0f, 100.0f));
+    for (const juce::Point<float>& p : points)
+    {
+        screen.mouseDrag(MouseAt(screen, p.x, p.y));
+    }
+    const juce::Point<float> last =
+        points.empty() ? juce::Point<float>{300.0f, 100.0f} : points.back();
+    screen.mouseUp(MouseAt(screen, last.x, last.y));
+}
+
+TEST_F(LfoShapeScreenTest, DragsEditShapeVerticallyAndSymmetryHorizontally)
+{
+    LfoShapeScreen& screen = BuildScreen("");
+    const int32_t shapeEdit = Id(LfoShapeScreen::kShapeEdit);
+    const int32_t symmetryEdit = Id(LfoShapeScreen::kSymmetryEdit);
+
+    // Past the threshold (16 up), then 600 pixels up in steps.
+    std::vector<juce::Point<float>> up{{300.0f, 84.0f}};
+    for (int step = 1; step <= 60; ++step)
+    {
+        up.push_back({300.0f, 84.0f - 10.0f * static_cast<float>(step)});
+    }
+    mModel.mCalls.clear();
+    Drag(screen, up);
+    EXPECT_NEAR(mModel.Parameter(shapeEdit).mValue, 1.0f, 1e-5f);
+    EXPECT_EQ(mModel.Parameter(symmetryEdit).mValue, 0.0f);
+    const auto count = [&](const std::string& call)
+    { return std::count(mModel.mCalls.begin(), mModel.mCalls.end(), call); };
+    EXPECT_EQ(count("BeginEdit " + std::to_string(shapeEdit)), 1);
+    EXPECT_EQ(count("EndEdit " + std::to_string(shapeEdit)), 1);
+
+    // Less than 16 pixels on both axes: nothing.
+    mModel.Parameter(shapeEdit).mValue = 0.5f;
+    Drag(screen, {{315.0f, 85.0f}, {285.0f, 115.0f}});
+    EXPECT_EQ(mModel.Parameter(shapeEdit).mValue, 0.5f);
+    EXPECT_EQ(mModel.Parameter(symmetryEdit).mValue, 0.0f);
+
+    // Right: 16 to choose the axis, then 60 more.
+    Drag(screen, {{316.0f, 100.0f}, {376.0f, 100.0f}});
+    EXPECT_NEAR(mModel.Parameter(symmetryEdit).mValue, 0.1f, 1e-5f);
+    EXPECT_EQ(mModel.Parameter(shapeEdit).mValue, 0.5f);
+}
+
+TEST_F(LfoShapeScreenTest, ADisabledScreenIgnoresDragsUnlessAskedNot)
+{
+    for (const bool react : {false, true})
+    {
+        SCOPED_TRACE(react);
+        LfoShapeScreen& screen = BuildScreen(std::string("react-to-mouse-when-disabled=\"") +
+                                             (react ? "1" : "0") + "\"");
+        screen.setEnabled(false);
+        const int32_t shapeEdit = Id(LfoShapeScreen::kShapeEdit);
+        mModel.Parameter(shapeEdit).mValue = 0.0f;
+        Drag(screen, {{300.0f, 80.0f}, {300.0f, 20.0f}});
+        EXPECT_NEAR(mModel.Parameter(shapeEdit).mValue, react ? 0.1f : 0.0f, 1e-5f);
+    }
+}
+
+TEST_F(LfoShapeScreenTest, ADragWithoutParametersDoesNothingAndAnUnboundRoleEditsTheFirst)
+{
+    LfoShapeScreen& none = BuildScreen("", "");
+    Drag(none, {{300.0f, 80.0f}, {300.0f, 20.0f}});
+
+    LfoShapeScreen& screen = BuildScreen("", R"(<multiple_params title="Shape" param="SHAPE"/>)");
+    mModel.Parameter(Id(LfoShapeScreen::kShape)).mValue = 0.0f;
+    Drag(screen, {{300.0f, 80.0f}, {300.0f, 20.0f}});
+    EXPECT_NEAR(mModel.Parameter(Id(LfoShapeScreen::kShape)).mValue, 0.1f, 1e-5f);
+}
+} // namespace
+} // namespace Kestavo::ScreensTest
