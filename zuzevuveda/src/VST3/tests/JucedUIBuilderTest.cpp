@@ -148,6 +148,7 @@
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
+#include "widgets/screens/LfoShapeScreen.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
 #include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/SampleMarker.h"
@@ -814,6 +815,14 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
        </vostrelle-wavedrawer>)",
      typeid(JuceKestavoLib::VostrelleWaveDrawer), false},
+    // The LFO's wave as the shape, its rate edited by horizontal drags.
+    {"lfoscreen", R"(<lfoscreen title="T" x="0" y="0" w="200" h="80" fg-color="#FF40C0FF"
+         waveforms="Triangle,Ramp,Saw,Square,SampleAndHold">
+         <multiple_params title="Shape" param="LfoWave"/>
+         <multiple_params title="ShapeEdit" param="LfoWave"/>
+         <multiple_params title="SymmetryEdit" param="LfoRate"/>
+       </lfoscreen>)",
+     typeid(JuceKestavoLib::LfoShapeScreen), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
