@@ -1340,6 +1340,145 @@ TEST_F(HostedEditorTest, DraggingASoftKnobReachesTheHostAsOneGesture)
     instance.reset();
 }
 
+TEST_F(HostedEditorTest, DraggingTheLfoScreenStepsTheWaveInOneGestureAndRedrawsIt)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    // A 300 x 150 screen at (50, 50): band from y 65 to 185, the cycle in green.
+    const std::string bundle = CopyBundle("lfoscreen", "2.13.4.6366", R"(<root syntax_version="2">
+  <components x="0" y="0" w="600" h="400" bg-color="#202020">
+    <lfoscreen title="Wave" x="50" y="50" w="300" h="150" fg-color="#FF00FF00"
+               border-color="#00000000" waveforms="Triangle,Ramp,Saw,Square,SampleAndHold">
+      <multiple_params title="Shape" param="LfoWave"/>
+      <multiple_params title="ShapeEdit" param="LfoWave"/>
+      <multiple_params title="SymmetryEdit" param="LfoRate"/>
+    </lfoscreen>
+  </components>
+</root>
+)");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* wave = nullptr;
+    juce::AudioProcessorParameter* rate = nullptr;
+    for (juce::AudioProcessorParameter* parameter : instance->getParameters())
+    {
+        const juce::String name = parameter->getName(100);
+        wave = name == "LFO Wave" || name == "LfoWave" || name == "Wave" ? parameter : wave;
+        rate = name == "LFO Rate" || name == "LfoRate" ? parameter : rate;
+    }
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(rate, nullptr);
+    wave->setValueNotifyingHost(0.0f);
+
+    struct Listener : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged(int, float) override {}
+
+        void parameterGestureChanged(int, bool starting) override
+        {
+            (starting ? mBegins : mEnds) += 1;
+        }
+
+        int mBegins = 0;
+        int mEnds = 0;
+    } listener;
+
+    // The row of the greenest pixel of a column of the screen.
+    const auto curveRow = [](const ShotImage& image, int x)
+    {
+        int best = -1;
+        int bestGreen = -1;
+        for (int y = 52; y < 198; ++y)
+        {
+            const uint32_t c = image.At(x, y);
+            const int green =
+                static_cast<int>((c >> 8) & 0xFF) - static_cast<int>((c >> 16) & 0xFF);
+            if (green > bestGreen)
+            {
+                bestGreen = green;
+                best = y;
+            }
+        }
+        return best;
+    };
+    const auto waitFor =
+        [&](PluginEditorWindow& window, const std::function<bool(const ShotImage&)>& ok)
+    {
+        std::optional<ShotImage> image;
+        for (int i = 0; i < 50; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+            image = window.GrabWhenStable(mShot);
+            if (image.has_value() && ok(*image))
+            {
+                break;
+            }
+        }
+        return image;
+    };
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
+        wave->addListener(&listener);
+        ASSERT_TRUE(mShot.MovePointer(200, 195));
+        PluginEditorWindow::Pump(50);
+        ASSERT_TRUE(mShot.PressButton(1, true));
+        PluginEditorWindow::Pump(50);
+        // From the screen's bottom (the pointer stays on the display): 16 pixels to choose the
+        // vertical axis, then 150 more, a quarter of the range.
+        ASSERT_TRUE(mShot.MovePointer(200, 179));
+        PluginEditorWindow::Pump(30);
+        for (int step = 1; step <= 15; ++step)
+        {
+            ASSERT_TRUE(mShot.MovePointer(200, 179 - 10 * step));
+            PluginEditorWindow::Pump(30);
+        }
+        ASSERT_TRUE(mShot.PressButton(1, false));
+        for (int i = 0; i < 100 && listener.mEnds == 0; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        wave->removeListener(&listener);
+        EXPECT_EQ(listener.mBegins, 1);
+        EXPECT_EQ(listener.mEnds, 1);
+        EXPECT_NEAR(wave->getValue(), 0.25f, 1e-3f) << "Triangle to Ramp Up";
+        EXPECT_EQ(wave->getCurrentValueAsText(), juce::String("Ramp Up"));
+
+        // A rising ramp: low on the left, high on the right.
+        const std::optional<ShotImage> ramp =
+            waitFor(window, [&](const ShotImage& image)
+                    { return curveRow(image, 80) > curveRow(image, 320); });
+        ASSERT_TRUE(ramp.has_value());
+        EXPECT_NEAR(curveRow(*ramp, 80), 200 - (15 + 0.4f * 30), 6);
+        EXPECT_NEAR(curveRow(*ramp, 320), 200 - (15 + 0.4f * 270), 6);
+
+        // The host's Square: high in the first half, low in the second.
+        wave->setValueNotifyingHost(0.75f);
+        const std::optional<ShotImage> square =
+            waitFor(window, [&](const ShotImage& image) { return curveRow(image, 80) < 90; });
+        ASSERT_TRUE(square.has_value());
+        EXPECT_NEAR(curveRow(*square, 80), 65, 6);
+        EXPECT_NEAR(curveRow(*square, 320), 185, 6);
+
+        // Sideways: the rate.
+        const float before = rate->getValue();
+        ASSERT_TRUE(mShot.MovePointer(150, 150));
+        PluginEditorWindow::Pump(50);
+        ASSERT_TRUE(mShot.PressButton(1, true));
+        PluginEditorWindow::Pump(50);
+        for (int step = 1; step <= 8; ++step)
+        {
+            ASSERT_TRUE(mShot.MovePointer(150 + 10 * step, 150));
+            PluginEditorWindow::Pump(30);
+        }
+        ASSERT_TRUE(mShot.PressButton(1, false));
+        PluginEditorWindow::Pump(100);
+        EXPECT_GT(rate->getValue(), before);
+        EXPECT_NEAR(wave->getValue(), 0.75f, 1e-3f) << "the wave stays";
+    }
+    instance.reset();
+}
+
 TEST_F(HostedEditorTest, AFunctionGeneratorsWaveReachesTheHostWithinTheNormalizedRange)
 {
     // A pure sine on the cutoff every 20 ms, 10 steps a period: its negative half is written

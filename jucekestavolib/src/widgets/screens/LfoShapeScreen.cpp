@@ -12,6 +12,7 @@
 #include "lookandfeel/ColourText.h"
 #include "math/mapping/ValueRange.h"
 #include "widgets/filterScreen/GLDrawing.h"
+#include "widgets/frame/OpenGLRenderedSmartComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,15 +104,13 @@ LfoShapeScreen::LfoShapeScreen(const std::string& name,
                          [this]
                          {
                              mFadeCurveShown = true;
-                             repaint();
-                             MarkForGLRedraw();
+                             Redraw();
                          });
     RegisterSlot<void()>("HideFadeCurve",
                          [this]
                          {
                              mFadeCurveShown = false;
-                             repaint();
-                             MarkForGLRedraw();
+                             Redraw();
                          });
 }
 
@@ -239,7 +238,7 @@ void LfoShapeScreen::LayoutChildren()
     mDirty = true;
     mBottomMargin = 0.1f * static_cast<float>(getHeight());
     mBandHeight = static_cast<float>(getHeight()) - 2.0f * mBottomMargin;
-    MarkForGLRedraw();
+    Redraw();
 }
 
 float LfoShapeScreen::RoleValue(int32_t role)
@@ -325,7 +324,7 @@ void LfoShapeScreen::UpdateViewFromModel(int32_t id)
                     }
                     else if (mFadeCurveShown)
                     {
-                        MarkForGLRedraw();
+                        Redraw();
                     }
                 }
                 break;
@@ -334,7 +333,7 @@ void LfoShapeScreen::UpdateViewFromModel(int32_t id)
                 if (v != mPhaseFeedback)
                 {
                     mPhaseFeedback = v;
-                    MarkForGLRedraw();
+                    Redraw();
                 }
                 return;
             case kValueFeedback:
@@ -343,7 +342,7 @@ void LfoShapeScreen::UpdateViewFromModel(int32_t id)
                     mValueFeedback = v;
                     if (mSampleAndHoldWeight > 0.0f)
                     {
-                        MarkForGLRedraw();
+                        Redraw();
                     }
                 }
                 return;
@@ -353,7 +352,7 @@ void LfoShapeScreen::UpdateViewFromModel(int32_t id)
     }
     if (mDirty)
     {
-        MarkForGLRedraw();
+        Redraw();
     }
 }
 
@@ -533,6 +532,100 @@ void LfoShapeScreen::SetTracerUniforms(juce::OpenGLShaderProgram& program) const
     glUniform1i(Location(program, "stereo"), 0);
     glUniform1f(Location(program, "margin_bottom"),
                 (static_cast<float>(getHeight()) - mBandHeight) / 2.0f);
+}
+
+void LfoShapeScreen::Redraw()
+{
+    MarkForGLRedraw();
+    repaint();
+}
+
+void LfoShapeScreen::PaintSmartComponent(juce::Graphics& g)
+{
+    if (FindGLContext() != nullptr && OpenGLRenderedSmartComponent::AreTexturesEnabled())
+    {
+        return;
+    }
+    if (mDirty)
+    {
+        RebuildComposite();
+    }
+    const auto width = static_cast<float>(getWidth());
+    const auto height = static_cast<float>(getHeight());
+    const float scale = GetRenderScale();
+    // The OpenGL pass counts y upwards from the bottom edge.
+    const auto flip = [height](float y) { return height - y; };
+
+    const float y0 = mUnipolar ? mBottomMargin - 3.0f * scale : height / 2.0f;
+    const float h = scale * mLineThickness / 2.0f;
+    g.setColour(GetZeroLineColour());
+    g.fillRect(juce::Rectangle<float>(0.0f, flip(y0 + h), width, 2.0f * h));
+
+    const juce::Colour colour = GetCurveColour();
+    if (mVertexCount > 1 && !(mSampleAndHoldWeight == 1.0f && !mDrawSampleAndHold))
+    {
+        juce::Path curve;
+        curve.startNewSubPath(mVertices[0], flip(mVertices[1]));
+        for (int32_t i = 1; i < mVertexCount; ++i)
+        {
+            curve.lineTo(mVertices[2 * static_cast<size_t>(i)],
+                         flip(mVertices[2 * static_cast<size_t>(i) + 1]));
+        }
+        // The fill between the curve and the zero line, fading towards the line.
+        const float zero = flip(mUnipolar ? mBottomMargin : height / 2.0f);
+        juce::Path fill(curve);
+        fill.lineTo(mVertices[2 * static_cast<size_t>(mVertexCount - 1)], zero);
+        fill.lineTo(mVertices[0], zero);
+        fill.closeSubPath();
+        g.setGradientFill(juce::ColourGradient(
+            colour.withMultipliedAlpha(0.45f), 0.0f, flip(mBottomMargin + mBandHeight),
+            colour.withMultipliedAlpha(0.0f), 0.0f, zero, false));
+        if (!mUnipolar)
+        {
+            g.setGradientFill(juce::ColourGradient(colour.withMultipliedAlpha(0.0f), 0.0f, zero,
+                                                   colour.withMultipliedAlpha(0.45f), 0.0f,
+                                                   flip(mBottomMargin), false));
+            g.saveState();
+            g.reduceClipRegion(
+                juce::Rectangle<int>(0, static_cast<int>(zero), getWidth(), getHeight()));
+            g.fillPath(fill);
+            g.restoreState();
+            g.setGradientFill(juce::ColourGradient(
+                colour.withMultipliedAlpha(0.45f), 0.0f, flip(mBottomMargin + mBandHeight),
+                colour.withMultipliedAlpha(0.0f), 0.0f, zero, false));
+            g.saveState();
+            g.reduceClipRegion(juce::Rectangle<int>(0, 0, getWidth(), static_cast<int>(zero)));
+            g.fillPath(fill);
+            g.restoreState();
+        }
+        else
+        {
+            g.fillPath(fill);
+        }
+        g.setColour(colour);
+        g.strokePath(curve, juce::PathStrokeType(std::max(1.0f, 1.5f * scale),
+                                                 juce::PathStrokeType::curved,
+                                                 juce::PathStrokeType::rounded));
+    }
+
+    if (GLPoint point; GetPointPosition(point))
+    {
+        const float radius = height * mFeedbackPointSize;
+        g.setColour(colour);
+        g.fillEllipse(point.x - radius, flip(point.y) - radius, 2.0f * radius, 2.0f * radius);
+    }
+
+    if (mFadeCurveShown)
+    {
+        juce::Path ramp;
+        ramp.startNewSubPath(0.0f, height);
+        ramp.lineTo(width * mSettingValues[2], 0.0f);
+        ramp.lineTo(width, 0.0f);
+        ramp.lineTo(width, height);
+        ramp.closeSubPath();
+        g.setColour(mFadeColour);
+        g.fillPath(ramp);
+    }
 }
 
 void LfoShapeScreen::RenderOpenGL()

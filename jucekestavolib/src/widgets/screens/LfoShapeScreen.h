@@ -97,6 +97,13 @@ public:
 
     /** The zero line's thickness becomes GL pixels at the render scale of this moment. */
     void UpdateAfterChildrenLoading() override;
+    /**
+     * The "fg-" and "border-" colours are the curve's and the zero line's, not fills. While the
+     * OpenGL pass lies under opaque software painting (textured components off, as in the
+     * shipped editor) or there is no OpenGL context, the same cycle, zero line, point and fade
+     * ramp are painted here; otherwise nothing.
+     */
+    void PaintSmartComponent(juce::Graphics& g) override;
     void RenderOpenGL() override;
     /** Six waveform tables of one sample per pixel; places no children. */
     void LayoutChildren() override;
@@ -170,6 +177,8 @@ public:
 
 private:
     float RoleValue(int32_t role);
+    /** A new frame in the OpenGL pass and a repaint of the software layer. */
+    void Redraw();
     bool IgnoresMouse() const;
 
     std::array<int32_t, kRoleCount> mRoleIds{};
