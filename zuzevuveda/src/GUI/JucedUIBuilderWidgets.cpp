@@ -3,6 +3,7 @@
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/page/BrowserPageWidgets.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
+#include "PresetBrowser/save/BrowserSaveWidgets.h"
 #include "Samples/SampleWidgets.h"
 #include "actions/UiActions.h"
 #include "actions/widget_actions/WidgetActions.h"
@@ -61,5 +62,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The preset browser page: the preset result list, with the preset manager of the builder
     // that builds it, and its header.
     JuceKestavoLib::RegisterBrowserPageWidgets(catalogue);
+    // The save side of the browser: the bank and type combo box and the preset save popup, both
+    // with the preset manager of the builder that builds them.
+    JuceKestavoLib::RegisterBrowserSaveWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

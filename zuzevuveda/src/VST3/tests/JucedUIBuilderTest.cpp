@@ -32,6 +32,8 @@
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
+#include "PresetBrowser/save/BrowserCombobox.h"
+#include "PresetBrowser/save/PresetSavePopup.h"
 #include "RecordingBrowserViews.h"
 #include "Resources.h"
 #include "Samples/SampleWaveformViewer.h"
@@ -737,6 +739,31 @@ const CataloguedTag kCataloguedTags[] = {
          <button title="T Featured Button" x="100" y="10" w="20" h="20" toggle="1"/>
        </presetbrowserresultlistheader>)",
      typeid(JuceKestavoLib::PresetBrowserResultListHeader), false},
+    {"browsercombobox", R"(<browsercombobox title="T" x="0" y="0" w="200" h="24" item-type="Packs">
+         <textbox title="T text" x="0" y="0" w="176" h="24" editable="1"/>
+         <button title="T button" x="176" y="0" w="24" h="24"/>
+       </browsercombobox>)",
+     typeid(JuceKestavoLib::BrowserCombobox), false},
+    // The popup with its mandatory children; it waits until it opens.
+    {"preset-save-popup", R"(<preset-save-popup title="T" x="0" y="0" w="400" h="300">
+         <label title="T Toolbar_Save Title" x="0" y="0" w="200" h="20"/>
+         <textbox title="T Save Preset Name Editor" x="0" y="30" w="200" h="20" editable="1"/>
+         <textbox title="T Save Author Name Editor" x="0" y="60" w="200" h="20" editable="1"/>
+         <browsercombobox title="T Save Pack Selector" x="0" y="90" w="200" h="20"
+                          item-type="Packs">
+           <textbox title="T Save Pack Selector text" x="0" y="0" w="180" h="20"/>
+           <button title="T Save Pack Selector button" x="180" y="0" w="20" h="20"/>
+         </browsercombobox>
+         <browsercombobox title="T Save Type Selector" x="0" y="120" w="200" h="20"
+                          item-type="Types">
+           <textbox title="T Save Type Selector text" x="0" y="0" w="180" h="20"/>
+           <button title="T Save Type Selector button" x="180" y="0" w="20" h="20"/>
+         </browsercombobox>
+         <textbox title="T Save Comment Name Editor" x="0" y="150" w="200" h="20" editable="1"/>
+         <ibutton title="T Save Buttons Cancel" x="0" y="250" w="80" h="20"/>
+         <ibutton title="T Save Buttons Ok" x="100" y="250" w="80" h="20"/>
+       </preset-save-popup>)",
+     typeid(JuceKestavoLib::PresetSavePopup), true},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -989,7 +1016,10 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         root.setBounds(0, 0, 600, 400);
         root.setVisible(true);
         auto builder = MakeBuilderFor(root);
-        AddTestSavePopup(*builder);
+        if (std::string(row.mTag) != "preset-save-popup")
+        {
+            AddTestSavePopup(*builder);
+        }
         const std::string path = folder.Write(
             std::string(row.mTag) + "_gui.xml",
             std::string(R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
