@@ -8,6 +8,7 @@
 #include "actions/UiActions.h"
 #include "actions/widget_actions/WidgetActions.h"
 #include "dialogs/DialogWidgets.h"
+#include "dialogs/input/InputPopupWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
 #include "widgets/containers/ContainerWidgets.h"
 #include "widgets/displays/DisplayWidgets.h"
@@ -65,5 +66,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The save side of the browser: the bank and type combo box and the preset save popup, both
     // with the preset manager of the builder that builds them.
     JuceKestavoLib::RegisterBrowserSaveWidgets(catalogue);
+    // The popups that take the user's input: the text-input popup and the combo-box popup.
+    JuceKestavoLib::RegisterInputPopupWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

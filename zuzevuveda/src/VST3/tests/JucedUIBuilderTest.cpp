@@ -65,6 +65,9 @@
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
+#include "dialogs/ProgressBarPopup.h"
+#include "dialogs/input/BrowserComboboxMessagePopup.h"
+#include "dialogs/input/TextInputPopup.h"
 #include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
 #include "graphics/feedback/FeedbackStreamBuffer.h"
@@ -764,6 +767,37 @@ const CataloguedTag kCataloguedTags[] = {
          <ibutton title="T Save Buttons Ok" x="100" y="250" w="80" h="20"/>
        </preset-save-popup>)",
      typeid(JuceKestavoLib::PresetSavePopup), true},
+    // The popups are named with their class word; each waits until it opens.
+    {"progressbar-popup", R"(<progressbar-popup title="T ProgressBarPopup" x="0" y="0" w="300"
+         h="160">
+         <label title="T ProgressBarPopup Title" x="0" y="0" w="200" h="20"/>
+         <label title="T ProgressBarPopup Message" x="0" y="30" w="200" h="20"/>
+         <progressbar title="T ProgressBarPopup ProgressBar" x="0" y="60" w="200" h="16"/>
+         <ibutton title="T ProgressBarPopup Buttons 1" x="0" y="120" w="80" h="20"/>
+       </progressbar-popup>)",
+     typeid(JuceKestavoLib::ProgressBarPopup), true},
+    {"text-input-popup", R"(<text-input-popup title="T TextInputPopup" x="0" y="0" w="300"
+         h="160">
+         <label title="T TextInputPopup Title" x="0" y="0" w="200" h="20"/>
+         <label title="T TextInputPopup Message" x="0" y="30" w="200" h="20"/>
+         <textbox title="TextInputPopup Text Entry" x="0" y="60" w="200" h="20" editable="1"/>
+         <ibutton title="T TextInputPopup Buttons 1" x="0" y="120" w="80" h="20"/>
+         <ibutton title="T TextInputPopup Buttons 2" x="100" y="120" w="80" h="20"/>
+       </text-input-popup>)",
+     typeid(JuceKestavoLib::TextInputPopup), true},
+    {"combobox-popup", R"(<combobox-popup title="T BrowserComboboxMessagePopup" x="0" y="0"
+         w="300" h="160">
+         <label title="T BrowserComboboxMessagePopup Title" x="0" y="0" w="200" h="20"/>
+         <label title="T BrowserComboboxMessagePopup Message" x="0" y="30" w="200" h="20"/>
+         <browsercombobox title="BrowserComboboxMessagePopup Save Pack Selector" x="0" y="60"
+                          w="200" h="20" item-type="Packs">
+           <textbox title="Pack text" x="0" y="0" w="180" h="20"/>
+           <button title="Pack button" x="180" y="0" w="20" h="20"/>
+         </browsercombobox>
+         <ibutton title="T BrowserComboboxMessagePopup Buttons 1" x="0" y="120" w="80" h="20"/>
+         <ibutton title="T BrowserComboboxMessagePopup Buttons 2" x="100" y="120" w="80" h="20"/>
+       </combobox-popup>)",
+     typeid(JuceKestavoLib::BrowserComboboxMessagePopup), true},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -1027,8 +1061,13 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
             << builder->GetErrorText();
         const std::string tag(row.mTag);
+        const std::map<std::string, std::string> popupNames = {
+            {"progressbar-popup", "T ProgressBarPopup"},
+            {"text-input-popup", "T TextInputPopup"},
+            {"combobox-popup", "T BrowserComboboxMessagePopup"}};
         const std::string name = tag == "message-popup"       ? "T MessagePopup"
                                  : tag == "highlight_overlay" ? "Highlight Overlay"
+                                 : popupNames.count(tag) != 0 ? popupNames.at(tag)
                                                               : "T";
         SmartComponent* built = builder->FindRegisteredComponent(name);
         ASSERT_NE(built, nullptr);

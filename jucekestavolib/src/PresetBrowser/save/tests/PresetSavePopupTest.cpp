@@ -66,6 +66,8 @@ TEST_F(PresetSavePopupTest, ThePopupFindsItsChildrenAndRestrictsWhatTheyTake)
     EXPECT_FALSE(Type().GetTextBox()->IsEditable()) << "types are chosen from the menu";
     EXPECT_FALSE(mPopup->isVisible());
     EXPECT_TRUE(mPopup->GetEditableCharacteristics());
+    EXPECT_EQ(mPopup->GetResizeMode(),
+              JuceKestavoLib::DeclarativeUI::SmartComponent::kResizeScaled);
 
     // Characters outside the sets never reach the fields; lengths are capped.
     const struct
