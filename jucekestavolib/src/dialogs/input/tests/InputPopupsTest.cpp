@@ -289,9 +289,12 @@ TEST_F(InputPopupsTest, ThePopupAnswersAsTheEditorsTextInputPopup)
     EXPECT_EQ(read, Texts{"ab"});
     EXPECT_EQ(popup.GetText(), " ab ") << "as typed again once the check is over";
     EXPECT_FALSE(Text().isVisible());
-    // Text of any length lays out.
+    // Text of any length lays out; invalid UTF-8 is shown as JUCE decodes it.
     EXPECT_NO_THROW(popup.SetMessage(std::string(100000, 'm')));
     EXPECT_NO_THROW(popup.SetText(std::string(100000, 'a')));
+    popup.SetTextRestrictions(0, "");
+    EXPECT_NO_THROW(popup.SetText("ab\xC3\x28\xFF"));
+    EXPECT_EQ(popup.GetText().rfind("ab", 0), 0u);
 }
 
 TEST_F(InputPopupsTest, TheControllersNewBankDialogCreatesTheBankOrStaysOpen)
