@@ -343,3 +343,55 @@ TEST_F(BrowserComboboxTest, WithoutBrowserControllerTheComboBoxCannotBeMade)
 }
 } // namespace
 } // namespace Kestavo::SaveTest
+
+namespace Kestavo::SaveTest
+{
+namespace
+{
+TEST_F(SaveFixture, TheRealTypeMenuShowsOnTheDisplayAndADismissalChangesNothing)
+{
+    BuildPage();
+    PutOnDesktop();
+    // A menu closes at once while the process has no focus.
+    mPage.Root().setWantsKeyboardFocus(true);
+    for (int attempt = 0; attempt < 50 && !juce::Process::isForegroundProcess(); ++attempt)
+    {
+        mPage.Root().toFront(true);
+        mPage.Root().grabKeyboardFocus();
+        RunFor(40);
+    }
+    ASSERT_TRUE(juce::Process::isForegroundProcess());
+    Type().SetText("Soft");
+    bool shown = false;
+    juce::Image picture;
+    juce::Timer::callAfterDelay(
+        300,
+        [&shown, &picture]
+        {
+            juce::Desktop& desktop = juce::Desktop::getInstance();
+            for (int i = desktop.getNumComponents(); --i >= 0;)
+            {
+                juce::Component* window = desktop.getComponent(i);
+                if (window != nullptr && window->getWidth() > 0 &&
+                    dynamic_cast<JuceKestavoLib::DeclarativeUI::SmartComponent*>(window) == nullptr)
+                {
+                    picture = window->createComponentSnapshot(window->getLocalBounds());
+                    break;
+                }
+            }
+            shown = juce::PopupMenu::dismissAllActiveMenus();
+        });
+    Type().ShowMenu();
+    EXPECT_TRUE(shown) << "the menu was on the screen";
+    ASSERT_TRUE(picture.isValid());
+    juce::File out = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                         .getSiblingFile("type_menu.png");
+    out.deleteFile();
+    juce::FileOutputStream stream(out);
+    EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, stream));
+    EXPECT_GT(picture.getHeight(), 100) << "one row per type";
+    EXPECT_EQ(Type().GetComboText(), "Soft");
+    EXPECT_FALSE(Type().mNewEntry);
+}
+} // namespace
+} // namespace Kestavo::SaveTest
