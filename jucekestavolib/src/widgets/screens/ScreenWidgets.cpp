@@ -8,6 +8,8 @@
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
+#include "widgets/screens/MsegPanelManager.h"
+#include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
@@ -53,5 +55,9 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("regen-drawing_loopablemultisegment",
                        &BasicMultiPointEnvelopEditor::Create<
                            MsegRegenDrawingFeature<LoopableMultipointEnvelopEditor>>);
+    catalogue.Register("msegpresetbrowser", Created<MsegPresetBrowser>());
+    catalogue.RegisterAction(
+        "msegpanelmanager", [](const DeclarativeUI::ActionRequest& request)
+        { return MsegPanelManager::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

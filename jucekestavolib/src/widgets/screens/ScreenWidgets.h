@@ -12,7 +12,8 @@ class CreatorCatalogue;
  * spectrum "eq_spectrum" and the stream tracers "streamfeedbacktracer", "env-follower-visualizer"
  * and "circular-bands-view", the sample markers "samplemarker", and the rulers "zoomruler",
  * "timeruler" and "syncedtimeruler", and the loopable envelope editor "loopablemultisegment"
- * with its regeneration and drawing tools ("regen-drawing_loopablemultisegment").
+ * with its regeneration and drawing tools ("regen-drawing_loopablemultisegment"), and the
+ * MSEG preset strip "msegpresetbrowser"; and the action "msegpanelmanager".
  * @thread message
  */
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
