@@ -131,6 +131,12 @@ void MsegPresetBrowser::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
         KESTAVO_THROW(std::string("Mandatory component MessagePopup has wrong type."));
     }
     mPopup = popup;
+    // The controllers tell changes only: the envelope selected when the GUI opens is read here,
+    // or a click would load into envelope 0 until the selector moves.
+    if (GetEntryCount() != 0 && HasControllers())
+    {
+        UpdateViewFromModel(-1);
+    }
     PlacePresets();
 }
 

@@ -53,7 +53,8 @@ public:
     void UpdateAfterChildrenLoading() override;
     /** Needs the linked manager ("Mseg Preset Browser : no manager linked.") with as many
         factory presets as preset buttons ("Mseg Preset Browser : Number of buttons and presets
-        don't match.") and the GUI's "MessagePopup"; then places the buttons. */
+        don't match.") and the GUI's "MessagePopup"; then reads the target and places the
+        buttons. */
     void InitAfterAllGUILoaded(DeclarativeUI::SShared& shared) override;
     void LayoutChildren() override;
 

@@ -247,8 +247,18 @@ TEST_F(MsegPresetBrowserTest, APresetClickLoadsIntoTheSelectedEnvelopeAsOneUndoS
     }
 }
 
+TEST_F(MsegPresetBrowserTest, TheEnvelopeSelectedWhenTheGuiOpensIsTheTarget)
+{
+    mModel.Parameter(kSelector).mValue = ItemValue(3);
+    ASSERT_NO_THROW(Build(Popup() + Browser(3, 6), Manager(6)));
+    EXPECT_EQ(Browser().GetTargetIndex(), 2);
+    ClickPreset(1);
+    EXPECT_THAT(Manager().mLoads, ElementsAre(RecordingLocalPresetManager::Load{0, 2}));
+}
+
 TEST_F(MsegPresetBrowserTest, ALoadInsideAnOpenTransactionAddsNoneOfItsOwn)
 {
+    mModel.Parameter(kSelector).mValue = ItemValue(1);
     ASSERT_NO_THROW(Build(Popup() + Browser(3, 6), Manager(6)));
     TestSupport::SignalRecorder signals;
     signals.Connect(Browser(), {"PresetLoaded"}, {});
