@@ -1,5 +1,6 @@
 #include "widgets/screens/ScreenWidgets.h"
 
+#include "DeclarativeUI/builder/CreatedLearnable.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/screens/CircularBandsViewer.h"
@@ -15,6 +16,9 @@
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
+#include "widgets/screens/VocalFilterComponentXY.h"
+#include "widgets/screens/XYPad.h"
+#include "widgets/screens/XYParameterPin.h"
 #include "widgets/screens/ZoomRuler.h"
 
 #include <memory>
@@ -55,6 +59,9 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("regen-drawing_loopablemultisegment",
                        &BasicMultiPointEnvelopEditor::Create<
                            MsegRegenDrawingFeature<LoopableMultipointEnvelopEditor>>);
+    catalogue.Register("xypad", DeclarativeUI::CreatedLearnable<XYPad>());
+    catalogue.Register("xyparameterpin", DeclarativeUI::CreatedLearnable<XYParameterPin>());
+    catalogue.Register("vocalfilter", DeclarativeUI::CreatedLearnable<VocalFilterComponentXY>());
     catalogue.Register("msegpresetbrowser", Created<MsegPresetBrowser>());
     catalogue.RegisterAction(
         "msegpanelmanager", [](const DeclarativeUI::ActionRequest& request)

@@ -11,9 +11,10 @@ class CreatorCatalogue;
  * Registers the DSP screens with the widget factory: the spectrum display "spectrum", the EQ
  * spectrum "eq_spectrum" and the stream tracers "streamfeedbacktracer", "env-follower-visualizer"
  * and "circular-bands-view", the sample markers "samplemarker", and the rulers "zoomruler",
- * "timeruler" and "syncedtimeruler", and the loopable envelope editor "loopablemultisegment"
- * with its regeneration and drawing tools ("regen-drawing_loopablemultisegment"), and the
- * MSEG preset strip "msegpresetbrowser"; and the action "msegpanelmanager".
+ * "timeruler" and "syncedtimeruler", the loopable envelope editor "loopablemultisegment" with
+ * its regeneration and drawing tools ("regen-drawing_loopablemultisegment"), the XY
+ * controls "xypad", "xyparameterpin" and "vocalfilter", and the MSEG preset strip
+ * "msegpresetbrowser"; and the action "msegpanelmanager".
  * @thread message
  */
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

@@ -157,6 +157,9 @@
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
+#include "widgets/screens/VocalFilterComponentXY.h"
+#include "widgets/screens/XYPad.h"
+#include "widgets/screens/XYParameterPin.h"
 #include "widgets/screens/ZoomRuler.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
@@ -763,6 +766,27 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(
          JuceKestavoLib::MsegRegenDrawingFeature<JuceKestavoLib::LoopableMultipointEnvelopEditor>),
      false},
+    // The XY controls on two continuous parameters of the instrument; the pad's pin and hover
+    // overlay are its declared children.
+    {"xypad", R"(<xypad title="T" x="0" y="0" w="200" h="100" force-lock="0">
+         <multiple_params title="XYPad X" param="VcfCutoff"/>
+         <multiple_params title="XYPad Y" param="VcfRes"/>
+         <multiple_params title="XYPad Lock" param="Trumpet"/>
+         <smartcomponent title="T Pin" x="0" y="0" w="20" h="20" bg-color="#FFE0A040">
+           <smartcomponent title="T Pin Hover" x="0" y="0" w="20" h="20" hide="1"/>
+         </smartcomponent>
+       </xypad>)",
+     typeid(JuceKestavoLib::XYPad), false},
+    {"xyparameterpin", R"(<xyparameterpin title="T" x="0" y="0" w="20" h="20" time-ms="200"
+         reset-from-parent="1" bg-color="#FFE0A040">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Resonance" param="VcfRes"/>
+       </xyparameterpin>)",
+     typeid(JuceKestavoLib::XYParameterPin), false},
+    {"vocalfilter", R"(<vocalfilter title="T" x="0" y="0" w="200" h="200" fg-color="#FF40C0FF">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+       </vocalfilter>)",
+     typeid(JuceKestavoLib::VocalFilterComponentXY), false},
     // The strip of envelope presets: a test manager with its two presets links itself to it, and
     // load errors go to the shipped message popup.
     {"msegpresetbrowser", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
@@ -4575,6 +4599,56 @@ TEST_F(JucedUIBuilderTest, ATypesGridOfThePluginsBuilderJoinsThePluginsBrowserCo
     browser->mTypesController.ClearFilledComponents();
     browser->mPacksController.ClearFilledComponents();
     EXPECT_EQ(grid->GetFilterController(), nullptr);
+}
+
+TEST_F(JucedUIBuilderTest, AnXYPadOfThePluginsBuilderEditsAndFollowsTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("xypad_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100">
+          <xypad title="Pad" x="0" y="0" w="200" h="100" bg-color="#FF202830">
+            <multiple_params title="XYPad X" param="VcfCutoff"/>
+            <multiple_params title="XYPad Y" param="VcfRes"/>
+            <smartcomponent title="Pad Pin" x="0" y="0" w="20" h="20" bg-color="#FFE0A040">
+              <smartcomponent title="Pad Pin Hover" x="0" y="0" w="20" h="20" hide="1"/>
+            </smartcomponent>
+          </xypad>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* pad = dynamic_cast<JuceKestavoLib::XYPad*>(builder->FindRegisteredComponent("Pad"));
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NE(pad->GetPin(), nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId resonance = Id("VcfRes");
+
+    const auto at = [pad](float x, float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {x, y},
+            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, pad, pad, now, {x, y}, now, 1, false);
+    };
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.5f)));
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, resonance, ParamValue(0.5f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    pad->mouseDown(at(0.0f, 0.0f));
+    pad->mouseUp(at(0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(cutoff), 0.0f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(resonance), 1.0f);
+    EXPECT_EQ(pad->GetPin()->getBounds(), juce::Rectangle<int>(0, 0, 20, 20));
+
+    // The host's change reaches the pad on the message thread.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(pad->GetPin()->getBounds(), juce::Rectangle<int>(180, 0, 20, 20));
 }
 
 } // namespace Kestavo::ZuzevuvEda::TestSupport
