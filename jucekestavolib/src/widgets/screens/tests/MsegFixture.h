@@ -166,8 +166,12 @@ public:
         SetParameterModel(model);
     }
 
-    void BuildGui(const std::string& components, const std::string& actions)
+    void BuildGui(const std::string& components, const std::string& actions,
+                  const std::string& styles = {})
     {
+        mDocuments.push_back(
+            ParseXmlString("<predefined-styles>" + styles + "</predefined-styles>"));
+        BuildPredefinedStylesNode(mDocuments.back()->mFirstNode);
         mDocuments.push_back(ParseXmlString("<gui>" + components + "</gui>"));
         BuildChildrenNodes(mDocuments.back()->mFirstNode, *GetRootComponent(), 0);
         mDocuments.push_back(ParseXmlString("<actions>" + actions + "</actions>"));
@@ -209,20 +213,23 @@ protected:
         mRoot.DeleteAllSmartChildren();
     }
 
-    void Build(const std::string& components, const std::string& actions)
+    /** styles: "predefined-style" elements. */
+    void Build(const std::string& components, const std::string& actions,
+               const std::string& styles = {})
     {
         mBuilder.reset();
         mRoot.DeleteAllSmartChildren();
         mBuilder = std::make_unique<MsegUiBuilder>(mRoot, mModel, &mPresets);
-        mBuilder->BuildGui(components, actions);
+        mBuilder->BuildGui(components, actions, styles);
     }
 
     /** The build's error without its "(file:line)"; empty when it builds. */
-    std::string BuildError(const std::string& components, const std::string& actions)
+    std::string BuildError(const std::string& components, const std::string& actions,
+                           const std::string& styles = {})
     {
         try
         {
-            Build(components, actions);
+            Build(components, actions, styles);
         }
         catch (const std::exception& error)
         {

@@ -196,6 +196,13 @@ TEST_F(MsegPanelManagerTest, TheParameterListHoldsTheSelectorAndOneFlagPerEnvelo
                                     </msegpanelmanager>)"),
               "");
     EXPECT_EQ(Manager().GetEnvelopeCount(), 0);
+    // The count may come from the element's style.
+    EXPECT_EQ(BuildError(Area(),
+                         R"(<msegpanelmanager title="M" predefined-style="Three">)" + Params(4) +
+                             Children() + "</msegpanelmanager>",
+                         R"(<predefined-style title="Three" nb-envs="3"/>)"),
+              "");
+    EXPECT_EQ(Manager().GetEnvelopeCount(), 3);
 }
 
 TEST_F(MsegPanelManagerTest, DeclarationErrorsFailTheBuildWithTheirMessage)

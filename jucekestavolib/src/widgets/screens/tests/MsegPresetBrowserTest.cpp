@@ -335,6 +335,12 @@ TEST_F(MsegPresetBrowserTest, TheStepAndTheIndexingComeFromTheNodeAlone)
         Build(Popup() + Browser(3, 6, R"(scroll-step="4" index-at-zero="1")"), Manager(6)));
     EXPECT_EQ(Browser().GetScrollStep(), 4u);
     EXPECT_TRUE(Browser().IsIndexAtZero());
+    // A style sets neither.
+    ASSERT_NO_THROW(
+        Build(Popup() + Browser(3, 6, R"(predefined-style="Strip")"), Manager(6),
+              R"(<predefined-style title="Strip" scroll-step="3" index-at-zero="1"/>)"));
+    EXPECT_EQ(Browser().GetScrollStep(), 1u);
+    EXPECT_FALSE(Browser().IsIndexAtZero());
 }
 
 TEST_F(MsegPresetBrowserTest, AButtonDeletedWhileTheBrowserLivesIsForgotten)
