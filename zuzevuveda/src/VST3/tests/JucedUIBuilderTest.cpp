@@ -145,6 +145,7 @@
 #include "widgets/logic/UndoSystemDisplayList.h"
 #include "widgets/logic/WindowResizerButton.h"
 #include "widgets/screens/CircularBandsViewer.h"
+#include "widgets/screens/CustomShapedComponent.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
@@ -158,6 +159,8 @@
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
 #include "widgets/screens/VocalFilterComponentXY.h"
+#include "widgets/screens/VostrelleWaveDrawer.h"
+#include "widgets/screens/WaveformDisplay.h"
 #include "widgets/screens/XYPad.h"
 #include "widgets/screens/XYParameterPin.h"
 #include "widgets/screens/ZoomRuler.h"
@@ -787,6 +790,25 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
        </vocalfilter>)",
      typeid(JuceKestavoLib::VocalFilterComponentXY), false},
+    {"custom-shaped-component", R"(<custom-shaped-component title="T" x="0" y="0" w="100"
+         h="60" bg-color="#FF40C0FF" rounded-corners-size="6" cubic-rounded-corners="1">
+         <point x="0" y="0"/><point x="100" y="0"/><point x="100" y="60"/><point x="0" y="60"/>
+       </custom-shaped-component>)",
+     typeid(JuceKestavoLib::CustomShapedComponent), false},
+    // The shape on the instrument's LFO wave, shifted by another of its parameters.
+    {"waveformdisplay", R"(<waveformdisplay title="T" x="0" y="0" w="200" h="80"
+         wave-color="#FFFF4040">
+         <multiple_params title="WaveForm" param="LfoWave"/>
+         <multiple_params title="Phase" param="LfoDelay"/>
+       </waveformdisplay>)",
+     typeid(JuceKestavoLib::WaveformDisplay), false},
+    // Four sliders from the four frames of the strip StripFolder writes.
+    {"vostrelle-wavedrawer", R"(<vostrelle-wavedrawer title="T" x="0" y="0" w="200" h="100"
+         image="images/knob_4.png" nb-sliders="4">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+       </vostrelle-wavedrawer>)",
+     typeid(JuceKestavoLib::VostrelleWaveDrawer), false},
     // The strip of envelope presets: a test manager with its two presets links itself to it, and
     // load errors go to the shipped message popup.
     {"msegpresetbrowser", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
@@ -4649,6 +4671,97 @@ TEST_F(JucedUIBuilderTest, AnXYPadOfThePluginsBuilderEditsAndFollowsTheRealParam
     ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(1.0f)));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(pad->GetPin()->getBounds(), juce::Rectangle<int>(180, 0, 20, 20));
+}
+
+TEST_F(JucedUIBuilderTest, ShapesAndWavesFollowTheHostsChangesOfTheirParameters)
+{
+    const StripFolder strips;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 120);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("waveform_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="120">
+          <custom-shaped-component title="Shape" x="460" y="10" w="100" h="100"
+                                   bg-color="#FF40C0FF" rounded-corners-size="12"
+                                   cubic-rounded-corners="1">
+            <point x="0" y="0"/><point x="100" y="0"/><point x="100" y="100"/>
+            <point x="50" y="100"/><point x="50" y="50"/><point x="0" y="50"/>
+          </custom-shaped-component>
+          <vostrelle-wavedrawer title="Drawer" x="220" y="0" w="200" h="120"
+                                image="images/knob_4.png" nb-sliders="4">
+            <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+            <multiple_params param="LfoRate"/><multiple_params param="LfoFade"/>
+          </vostrelle-wavedrawer>
+          <waveformdisplay title="Wave" x="0" y="0" w="200" h="110" wave-color="#FFFF0000"
+                           axis-color="#FF0000FF">
+            <multiple_params title="WaveForm" param="LfoWave"/>
+            <multiple_params title="Phase" param="LfoDelay"/>
+          </waveformdisplay>
+        </components></root>)");
+    ASSERT_TRUE(mController->setParamNormalized(Id("LfoWave"), 0.0) == Steinberg::kResultOk);
+    ASSERT_TRUE(mController->setParamNormalized(Id("LfoDelay"), 0.0) == Steinberg::kResultOk);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* display =
+        dynamic_cast<JuceKestavoLib::WaveformDisplay*>(builder->FindRegisteredComponent("Wave"));
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->GetWaveform(), JuceKestavoLib::WaveformDisplay::kSine);
+
+    // The host picks the last wave and moves the phase a quarter on.
+    ASSERT_TRUE(mController->setParamNormalized(Id("LfoWave"), 1.0) == Steinberg::kResultOk);
+    ASSERT_TRUE(mController->setParamNormalized(Id("LfoDelay"), 0.25) == Steinberg::kResultOk);
+    for (int waited = 0; waited < 2000 && display->GetWaveform() != 4; waited += 10)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    EXPECT_EQ(display->GetWaveform(), JuceKestavoLib::WaveformDisplay::kSquare);
+    EXPECT_NEAR(display->GetPhase(), 0.25f, 1e-6f);
+    // The square a quarter on: near the bottom edge at first, near the top from column 50 to
+    // 150.
+    const juce::Image picture = display->createComponentSnapshot(display->getLocalBounds(), true);
+    const auto lineRow = [&picture](int x)
+    {
+        for (int y = 0; y < picture.getHeight(); ++y)
+        {
+            const juce::Colour c = picture.getPixelAt(x, y);
+            if (c.getAlpha() == 255 && c.getRed() > 200 && c.getBlue() < 60)
+            {
+                return y;
+            }
+        }
+        return -1;
+    };
+    EXPECT_NEAR(lineRow(100), 2, 2) << "value -1 near the top";
+    EXPECT_NEAR(lineRow(180), 102, 2) << "value 1 near the bottom";
+    EXPECT_NEAR(lineRow(25), 102, 2);
+
+    // The drawer's sliders are the strip's frames and follow the host too.
+    auto* drawer = dynamic_cast<JuceKestavoLib::VostrelleWaveDrawer*>(
+        builder->FindRegisteredComponent("Drawer"));
+    ASSERT_NE(drawer, nullptr);
+    ASSERT_FALSE(drawer->IsDisplayOnly());
+    ASSERT_TRUE(mController->setParamNormalized(Id("VcfRes"), 1.0) == Steinberg::kResultOk);
+    for (int waited = 0; waited < 2000 && drawer->GetSlider(1)->getY() != 0; waited += 10)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    EXPECT_EQ(drawer->GetSlider(1)->getBounds(),
+              juce::Rectangle<int>(drawer->GetBaseX(1), 0, 20, 20));
+    const juce::Image whole = root.createComponentSnapshot(root.getLocalBounds(), true);
+    EXPECT_EQ(whole.getPixelAt(220 + drawer->GetBaseX(1) + 10, 10), StripFrameColour(2));
+    // The shape: an L with rounded corners, filled only inside.
+    EXPECT_EQ(whole.getPixelAt(460 + 50, 10 + 30), juce::Colour(0xFF40C0FFu));
+    EXPECT_EQ(whole.getPixelAt(460 + 20, 10 + 80).getAlpha(), 0);
+    EXPECT_EQ(whole.getPixelAt(460 + 80, 10 + 80), juce::Colour(0xFF40C0FFu));
+    EXPECT_EQ(whole.getPixelAt(460 + 1, 10 + 1).getAlpha(), 0);
+    if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+    {
+        juce::File file = juce::File(pictures).getChildFile("plugin_shapes_and_waves.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(whole, out);
+    }
 }
 
 } // namespace Kestavo::ZuzevuvEda::TestSupport
