@@ -12,6 +12,7 @@
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
 #include "widgets/screens/MsegPanelManager.h"
 #include "widgets/screens/MsegPresetBrowser.h"
+#include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
@@ -68,6 +69,7 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("custom-shaped-component", Created<CustomShapedComponent>());
     catalogue.Register("waveformdisplay", Created<WaveformDisplay>());
     catalogue.Register("vostrelle-wavedrawer", Created<VostrelleWaveDrawer>());
+    catalogue.Register("multibandeq", Created<MultiBandEQ>());
     catalogue.Register("msegpresetbrowser", Created<MsegPresetBrowser>());
     catalogue.RegisterAction(
         "msegpanelmanager", [](const DeclarativeUI::ActionRequest& request)
