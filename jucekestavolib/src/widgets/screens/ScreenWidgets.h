@@ -14,7 +14,8 @@ class CreatorCatalogue;
  * "timeruler" and "syncedtimeruler", the loopable envelope editor "loopablemultisegment" with
  * its regeneration and drawing tools ("regen-drawing_loopablemultisegment"), the XY controls
  * "xypad", "xyparameterpin" and "vocalfilter", and the shapes and waves
- * "custom-shaped-component", "waveformdisplay" and "vostrelle-wavedrawer".
+ * "custom-shaped-component", "waveformdisplay" and "vostrelle-wavedrawer", and the multimode
+ * filter screen "filterscreen_multimode".
  * @thread message
  */
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

@@ -156,6 +156,7 @@
 #include "widgets/screens/TimeRuler.h"
 #include "widgets/screens/VocalFilterComponentXY.h"
 #include "widgets/screens/VostrelleWaveDrawer.h"
+#include "widgets/screens/MultiModeBiquadScreen.h"
 #include "widgets/screens/WaveformDisplay.h"
 #include "widgets/screens/XYPad.h"
 #include "widgets/screens/XYParameterPin.h"
@@ -803,6 +804,12 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
        </vostrelle-wavedrawer>)",
      typeid(JuceKestavoLib::VostrelleWaveDrawer), false},
+    {"filterscreen_multimode", R"(<filterscreen_multimode title="T" x="0" y="0" w="200" h="80"
+         mode="eLP24">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Resonance" param="VcfRes"/>
+       </filterscreen_multimode>)",
+     typeid(JuceKestavoLib::MultiModeBiquadScreen), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
