@@ -10,6 +10,7 @@
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
+#include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/MultiModeBiquadScreen.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
@@ -67,6 +68,7 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("custom-shaped-component", Created<CustomShapedComponent>());
     catalogue.Register("waveformdisplay", Created<WaveformDisplay>());
     catalogue.Register("vostrelle-wavedrawer", Created<VostrelleWaveDrawer>());
+    catalogue.Register("multibandeq", Created<MultiBandEQ>());
     catalogue.Register("filterscreen_multimode", Created<MultiModeBiquadScreen>());
 }
 } // namespace Kestavo::JuceKestavoLib

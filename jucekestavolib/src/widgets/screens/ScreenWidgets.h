@@ -13,9 +13,9 @@ class CreatorCatalogue;
  * and "circular-bands-view", the sample markers "samplemarker", and the rulers "zoomruler",
  * "timeruler" and "syncedtimeruler", the loopable envelope editor "loopablemultisegment" with
  * its regeneration and drawing tools ("regen-drawing_loopablemultisegment"), the XY controls
- * "xypad", "xyparameterpin" and "vocalfilter", and the shapes and waves
- * "custom-shaped-component", "waveformdisplay" and "vostrelle-wavedrawer", and the multimode
- * filter screen "filterscreen_multimode".
+ * "xypad", "xyparameterpin" and "vocalfilter", the shapes and waves
+ * "custom-shaped-component", "waveformdisplay" and "vostrelle-wavedrawer", the multi-band EQ
+ * editor "multibandeq", and the multimode filter screen "filterscreen_multimode".
  * @thread message
  */
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
