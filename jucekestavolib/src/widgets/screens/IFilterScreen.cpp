@@ -361,6 +361,56 @@ void IFilterScreen::RenderOpenGL()
     KESTAVO_CHECK_GL_ERROR();
 }
 
+void IFilterScreen::PaintSmartComponent(juce::Graphics& g)
+{
+    if (FindGLContext() == nullptr || IsPaintedWithoutOpenGL())
+    {
+        return;
+    }
+    // The OpenGL pass recomputes under the message-manager lock, so the curve is not shared
+    // with a frame in flight.
+    if (mDirty || mLineStrip.empty())
+    {
+        UpdateCurve();
+        mDirty = false;
+    }
+    const auto height = static_cast<float>(getHeight());
+    const auto width = static_cast<float>(getWidth());
+    ADrawable& drawable = GetCurrentDrawable();
+    const juce::Colour curve = drawable.GetForeground().GetColour();
+    // Doubled x units and y upwards to component pixels.
+    const auto at = [height](GLPoint p) { return juce::Point<float>(p.x * 0.5f, height - p.y); };
+
+    const float zero = height - mLevelRange.ToNormalized(0.0f) * height;
+    g.setColour(drawable.GetBackground().GetColour());
+    g.fillRect(0.0f, zero, width, 1.0f);
+    if (mPoints.empty())
+    {
+        return;
+    }
+    juce::Path line;
+    line.startNewSubPath(at(mPoints.front()));
+    for (size_t i = 1; i < mPoints.size(); ++i)
+    {
+        line.lineTo(at(mPoints[i]));
+    }
+    juce::Path fill(line);
+    fill.lineTo(width, height);
+    fill.lineTo(0.0f, height);
+    fill.closeSubPath();
+    const juce::Colour colour = mFillColour == juce::Colour(0x00FFFFFFu) ? curve : mFillColour;
+    const float amount = std::clamp(mAlphaAmount, 0.0f, 1.0f);
+    if (amount > 0.0f)
+    {
+        g.setGradientFill(juce::ColourGradient(colour.withAlpha(amount), 0.0f, 0.0f,
+                                               colour.withAlpha(0.0f), 0.0f,
+                                               height * (1.0f - kFillFadeEnd), false));
+        g.fillPath(fill);
+    }
+    g.setColour(curve);
+    g.strokePath(line, juce::PathStrokeType(mLineThickness * 0.5f));
+}
+
 void IFilterScreen::OpenGLContextClosing()
 {
     SmartComponent::OpenGLContextClosing();

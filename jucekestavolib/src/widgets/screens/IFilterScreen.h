@@ -81,6 +81,13 @@ public:
     /** Two frequencies per pixel of width; no child layout, no size signals. */
     void LayoutChildren() override;
     void UpdateViewFromModel(int32_t id) override;
+    /**
+     * JUCE paints the software layer over the OpenGL pass, so while the tree is drawn through
+     * OpenGL the screen paints the same zero line, fill and curve there too (no glow, no
+     * shadows). Without OpenGL it paints nothing: the drawable's colours are the curve's and
+     * the zero line's, not a background.
+     */
+    void PaintSmartComponent(juce::Graphics& g) override;
 
     /** The response at each frequency, in dB (radians in phase display); values is as long as
         frequencies and holds 0 on entry. */
