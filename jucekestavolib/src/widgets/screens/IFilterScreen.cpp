@@ -86,11 +86,18 @@ IFilterScreen::IFilterScreen(const std::string& name,
                                            [this](const std::string& text)
                                            {
                                                mFillColour = ColourFromHexText(text);
-                                               MarkForGLRedraw();
+                                               RequestRedraw();
                                            });
 }
 
 IFilterScreen::~IFilterScreen() = default;
+
+void IFilterScreen::RequestRedraw()
+{
+    MarkForGLRedraw();
+    // The software layer's copy of the curve (PaintSmartComponent) follows too.
+    repaint();
+}
 
 MappingTools::ValueRange IFilterScreen::CopyRange(size_t role, size_t fallbackRole) const
 {
@@ -169,7 +176,7 @@ void IFilterScreen::LayoutChildren()
         mFrequencies[i] = FrequencyAt(static_cast<float>(i) / static_cast<float>(n));
     }
     mDirty = true;
-    MarkForGLRedraw();
+    RequestRedraw();
 }
 
 void IFilterScreen::UpdateViewFromModel(int32_t id)
@@ -203,7 +210,7 @@ void IFilterScreen::UpdateViewFromModel(int32_t id)
     }
     if (mDirty)
     {
-        MarkForGLRedraw();
+        RequestRedraw();
     }
 }
 

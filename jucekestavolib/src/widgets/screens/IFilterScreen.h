@@ -173,6 +173,8 @@ protected:
     bool mDirty = true;
 
 private:
+    /** An OpenGL frame and a repaint of the software layer. */
+    void RequestRedraw();
     /** The vertical position of a value: -10 below the range, H + 10 above it, the bottom for
         a value that is not a number. */
     float PlaceValue(const MappingTools::ValueRange& range, float value, float height) const;
