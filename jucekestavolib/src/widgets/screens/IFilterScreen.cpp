@@ -129,10 +129,10 @@ void IFilterScreen::ReadFilterScreenAttributes(const XmlNode* node, DeclarativeU
     {
         mAdaptiveFloor = mLevelRange.GetMax();
     }
-    mFreqMax = number("freq-max", 20000.0f);
-    mFreqMin = number("freq-min", 20.0f);
-    mLogFreqMin = std::log10(mFreqMin);
-    mLogFreqSpan = std::log10(mFreqMax) - mLogFreqMin;
+    const float freqMax = number("freq-max", 20000.0f);
+    const float freqMin = number("freq-min", 20.0f);
+    // Not checked: a minimum of 0 or below, or not below the maximum, draws a wrong curve.
+    mFrequencyAxis = LogFrequencyScale(freqMin, freqMax);
     const bool defaultMapping = flag("default-cutoff-mapping", false);
     if (defaultMapping || (RoleId(kCutoffContRole) == -1 && RoleId(kCutoffRole) == -1))
     {
@@ -162,9 +162,11 @@ void IFilterScreen::SetLevelRange(float min, float max)
 
 float IFilterScreen::FrequencyAt(float position) const
 {
+    // The axis's own mapping, with a clamp that stays defined when a broken GUI gives a minimum
+    // that is not below the maximum.
     const float x = std::clamp(position, 0.0f, 1.0f);
-    const float f = std::pow(10.0f, mLogFreqMin + x * mLogFreqSpan);
-    return std::clamp(f, mFreqMin, mFreqMax);
+    const float f = std::pow(10.0f, x * mFrequencyAxis.mSpan + mFrequencyAxis.mOffset);
+    return std::max(mFrequencyAxis.mMin, std::min(f, mFrequencyAxis.mMax));
 }
 
 void IFilterScreen::LayoutChildren()

@@ -4,6 +4,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "math/mapping/ValueRange.h"
 #include "widgets/filterScreen/GLDrawing.h"
+#include "widgets/screens/LogFrequencyScale.h"
 #include "xml_tools.h"
 
 #include <cstdint>
@@ -154,9 +155,9 @@ public:
 
     float GetAlphaAmount() const { return mAlphaAmount; }
 
-    float GetMinFrequency() const { return mFreqMin; }
+    float GetMinFrequency() const { return mFrequencyAxis.mMin; }
 
-    float GetMaxFrequency() const { return mFreqMax; }
+    float GetMaxFrequency() const { return mFrequencyAxis.mMax; }
 
     const GlowState& GetGlowState() const { return mGlow; }
 
@@ -200,10 +201,7 @@ private:
     float mAdaptiveFloor = 60.0f;
     bool mLevelRefreshPending = true;
     bool mPhaseDisplay = false;
-    float mFreqMin = 20.0f;
-    float mFreqMax = 20000.0f;
-    float mLogFreqMin = 1.30103f;
-    float mLogFreqSpan = 3.0f;
+    LogFrequencyScale mFrequencyAxis{20.0f, 20000.0f};
     int32_t mLastX = 0;
     int32_t mLastY = 0;
     bool mHorizontalLock = false;

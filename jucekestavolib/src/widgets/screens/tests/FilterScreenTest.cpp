@@ -165,6 +165,23 @@ TEST_F(FilterScreenTest, FrequencyListHasTwoLogSpacedEntriesPerPixel)
     EXPECT_TRUE(empty.GetFillOutline().empty());
 }
 
+TEST_F(FilterScreenTest, BrokenFrequencyAxisDrawsAWrongCurveWithoutFailing)
+{
+    for (const char* attributes :
+         {R"(freq-min="0")", R"(freq-min="-5")", R"(freq-min="20000" freq-max="20")"})
+    {
+        SCOPED_TRACE(attributes);
+        TestFilterScreen& screen = BuildTest(attributes, "", 50, 100);
+        screen.mResponse = [](size_t, float f) { return std::log10(f); };
+        screen.UpdateCurve();
+        ASSERT_EQ(screen.GetPoints().size(), 100u);
+        for (const float v : screen.GetLineStrip())
+        {
+            ASSERT_TRUE(std::isfinite(v));
+        }
+    }
+}
+
 TEST_F(FilterScreenTest, AttributesComeFromTheElementThenItsStyleWithConstants)
 {
     BuildWithTestScreen(R"(<filterscreen_comb title="F" x="0" y="0" w="100" h="50"
