@@ -1582,6 +1582,33 @@ TEST_F(HostedEditorTest, WithoutGlxTheEditorPaintsTheSamePicture)
     EXPECT_NE(Log().find("glGetString returned nullptr"), std::string::npos) << Log();
 }
 
+TEST_F(HostedEditorTest, WithoutGlxTheFilterScreenLeavesTheStripShowing)
+{
+    const Kestavo::TestSupport::OwnXServer server(
+        mDataRoot.File("xvfb.pid"),
+        {.mFirstNumber = 150, .mScreen = "1280x1024x24", .mGlx = false});
+    ASSERT_FALSE(server.GetDisplay().empty()) << "no second X server could be started";
+    const std::string bundle = CopyShippedBundle("noglx_filter");
+    const std::string picture = mDataRoot.File("noglx_filter.ppm");
+    const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
+        "env",
+        "DISPLAY=" + server.GetDisplay() + " VELTRANE_DATA_ROOT='" + mDataRoot.Path().string() +
+            "' '" + VELTRANE_RENDER_TOOL + "' --plugin '" + bundle + "' --editor-shot '" + picture +
+            "'",
+        120);
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    const std::optional<ShotImage> image = ReadPpm(picture);
+    ASSERT_TRUE(image.has_value());
+    for (int column = 0; column < kScreenWidth; column += 7)
+    {
+        EXPECT_EQ(CurveRow(*image, column), -1) << column;
+    }
+    EXPECT_TRUE(PatchNear(*image, kScreenLeft, kScreenTop, kScreenLeft + kScreenWidth,
+                          kScreenTop + kScreenHeight, kShippedStrip, 4.0));
+    EXPECT_NE(Log().find("glGetString returned nullptr"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("| error"), std::string::npos) << Log();
+}
+
 TEST_F(HostedEditorTest, TwoInstancesCloseAndUnloadInAnyOrder)
 {
     ASSERT_TRUE(mShot.IsOpen());
