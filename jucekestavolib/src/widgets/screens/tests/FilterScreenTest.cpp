@@ -244,25 +244,6 @@ TEST_P(BiquadModeTest, ResponseAtTheCutoff)
     EXPECT_EQ(screen.IsPhaseDisplay(), allPass);
 }
 
-TEST_P(BiquadModeTest, AllPassPhaseStaysOnThePhaseRange)
-{
-    const ModeCase& row = GetParam();
-    if (std::string(row.mMode).find("AllPass") == std::string::npos)
-    {
-        GTEST_SKIP();
-    }
-    mModel.Parameter(kRes).mValue = 0.3f;
-    MultiModeBiquadScreen& screen =
-        BuildMultimode(std::string("mode=\"") + row.mMode + "\"", Param("Resonance", "RES"));
-    screen.UpdateCurve();
-    for (size_t i = 0; i < screen.GetValues().size(); ++i)
-    {
-        ASSERT_LE(std::abs(screen.GetValues()[i]), 3.1416f);
-        ASSERT_GE(screen.GetPoints()[i].y, 0.0f);
-        ASSERT_LE(screen.GetPoints()[i].y, 200.0f);
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Modes, BiquadModeTest,
     ::testing::Values(ModeCase{"eLP6", -3.0103}, ModeCase{"eLP12", -3.0103},
@@ -275,6 +256,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"eNotch24", -HUGE_VAL}, ModeCase{"eNotch36", -HUGE_VAL},
                       ModeCase{"eAllPass12", -M_PI / 2.0 * 2.0}, ModeCase{"eAllPass24", 0.0},
                       ModeCase{"eAllPass36", M_PI}));
+
+TEST_F(FilterScreenTest, AllPassPhaseStaysOnThePhaseRange)
+{
+    for (const char* mode : {"eAllPass12", "eAllPass24", "eAllPass36"})
+    {
+        SCOPED_TRACE(mode);
+        mModel.Parameter(kRes).mValue = 0.3f;
+        MultiModeBiquadScreen& screen =
+            BuildMultimode(std::string("mode=\"") + mode + "\"", Param("Resonance", "RES"));
+        screen.UpdateCurve();
+        EXPECT_TRUE(screen.IsPhaseDisplay());
+        for (size_t i = 0; i < screen.GetValues().size(); ++i)
+        {
+            ASSERT_LE(std::abs(screen.GetValues()[i]), 3.1416f);
+            ASSERT_GE(screen.GetPoints()[i].y, 0.0f);
+            ASSERT_LE(screen.GetPoints()[i].y, 200.0f);
+        }
+    }
+}
 
 TEST_F(FilterScreenTest, ModesFromTypeFamilySlopeAndTheSlot)
 {
