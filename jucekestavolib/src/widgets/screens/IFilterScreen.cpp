@@ -99,12 +99,12 @@ void IFilterScreen::RequestRedraw()
     repaint();
 }
 
-MappingTools::ValueRange IFilterScreen::CopyRange(size_t role, size_t fallbackRole) const
+MappingTools::ValueRange IFilterScreen::CopyRange(size_t role, size_t fallbackRole)
 {
     const int32_t id = RoleId(role) != -1 ? RoleId(role) : RoleId(fallbackRole);
     // The parameter's own range, conversion included: a curve whose output is already plain
     // (semitones to hertz, harmonics, tables) must not be scaled a second time.
-    return const_cast<IFilterScreen*>(this)->GetController(id).GetValueRange();
+    return GetController(id).GetValueRange();
 }
 
 void IFilterScreen::ReadFilterScreenAttributes(const XmlNode* node, DeclarativeUI::SShared& shared)

@@ -163,7 +163,7 @@ public:
 
 protected:
     /** The copy of a bound role's range: the parameter's own range (with its conversion). */
-    MappingTools::ValueRange CopyRange(size_t role, size_t fallbackRole) const;
+    MappingTools::ValueRange CopyRange(size_t role, size_t fallbackRole);
 
     void SetPhaseDisplay(bool on) { mPhaseDisplay = on; }
 
