@@ -1,16 +1,20 @@
 #include "widgets/screens/ScreenWidgets.h"
 
+#include "DeclarativeUI/builder/CreatedLearnable.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
+#include "widgets/screens/MatrixHighlight.h"
+#include "widgets/screens/MatrixLine.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
+#include "widgets/screens/TranceGateSequencerEditor.h"
 #include "widgets/screens/ZoomRuler.h"
 
 #include <memory>
@@ -46,5 +50,8 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register(
         "glanimatedimage", [](const WidgetRequest& request)
         { return std::unique_ptr<SmartComponent>(GLAnimatedImage::Create(request.mName)); });
+    catalogue.Register("matrixline", DeclarativeUI::CreatedLearnable<MatrixLine>());
+    catalogue.Register("matrixhighlight", Created<MatrixHighlight>());
+    catalogue.Register("trance-gate-sequencer-editor", Created<TranceGateSequencerEditor>());
 }
 } // namespace Kestavo::JuceKestavoLib
