@@ -60,10 +60,11 @@ TranceGateSequencerEditor::Create(const XmlNode* node, const std::string& name,
 {
     const DeclarativeUI::ParamAttributes params =
         DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
+    // A "param" attribute of its own is the first of the list.
     std::vector<int32_t> ids = params.mIds;
-    if (ids.empty() && params.mMainParamId != -1)
+    if (params.mMainParamId != -1 && (ids.empty() || ids.front() != params.mMainParamId))
     {
-        ids.push_back(params.mMainParamId);
+        ids.insert(ids.begin(), params.mMainParamId);
     }
     auto editor = std::make_unique<TranceGateSequencerEditor>(
         name, shared.GetParameterControllerGenerator(), ids);

@@ -384,6 +384,23 @@ TEST_F(MatrixTest, LinesWithoutMouseToParentLeaveTheHighlightAlone)
     EXPECT_EQ(Value(kRow1), 8.0f);
 }
 
+TEST_F(MatrixTest, ADisabledLineIgnoresTheMouseUnlessItReactsWhenDisabled)
+{
+    MatrixHighlight& highlight = BuildMatrix();
+    MatrixLine& line = Find<MatrixLine>("L2");
+    line.setEnabled(false);
+    MoveTo({70, 110});
+    EXPECT_EQ(highlight.GetHoveredRowY(), 0);
+    Click({70, 110});
+    EXPECT_EQ(Value(kRow2), 0.0f);
+
+    line.SetReactToMouseWhenDisabled(true);
+    MoveTo({90, 110});
+    EXPECT_EQ(highlight.GetHoveredRowY(), 100);
+    Click({90, 110});
+    EXPECT_EQ(Value(kRow2), 16.0f);
+}
+
 TEST_F(MatrixTest, AHighlightWithoutLinesOrColumnsPaintsNothing)
 {
     for (const char* element :

@@ -564,6 +564,12 @@ TEST_F(TranceGateTest, TheFirstThreeParametersAreRequired)
                              h="100">)" +
                          Params(2) + "</trance-gate-sequencer-editor>"),
               "G: Missing required parameter .");
+    // A "param" attribute is the first parameter of the list.
+    Build(R"(<trance-gate-sequencer-editor title="G" x="100" y="50" w="400" h="400"
+               param="STEPS"><multiple_params param="LINKS"/><multiple_params param="LENGTH"/>
+             </trance-gate-sequencer-editor>)");
+    EXPECT_EQ(Find<TranceGateSequencerEditor>("G").GetParamList(),
+              (std::vector<int32_t>{kSteps, kLinks, kLength, -1, -1, -1}));
     // The current step and the triggers may be left out.
     TranceGateSequencerEditor& gate = BuildGate(Colours(), 3);
     EXPECT_EQ(gate.GetCurrentStep(), 0);
