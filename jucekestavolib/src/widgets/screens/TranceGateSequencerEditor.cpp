@@ -89,7 +89,8 @@ bool TranceGateSequencerEditor::CreateSlotOnDemand(const std::string& name)
 {
     const auto none = [this, &name](auto body)
     {
-        RegisterSlot<void()>(name, [this, body] { GuardCallback("slot", body); });
+        RegisterSlot<void()>(name,
+                             [this, body, slot = name] { GuardCallback(slot.c_str(), body); });
         return true;
     };
     const auto colour = [this, &name](juce::Colour TranceGateSequencerEditor::*member)
@@ -134,8 +135,6 @@ bool TranceGateSequencerEditor::CreateSlotOnDemand(const std::string& name)
     }
     return SmartComponent::CreateSlotOnDemand(name);
 }
-
-// ---- Parameters ----
 
 std::optional<int32_t> TranceGateSequencerEditor::IntegerValue(Role role)
 {
@@ -252,8 +251,6 @@ void TranceGateSequencerEditor::StoreSequence()
     SetItemIndex(mParamList[kLengthRole], mSequence.mLength - kMinSteps, true);
 }
 
-// ---- Edits ----
-
 void TranceGateSequencerEditor::RotateSequenceLeft()
 {
     const auto length = static_cast<size_t>(std::clamp(mSequence.mLength, 0, kMaxSteps));
@@ -318,8 +315,6 @@ void TranceGateSequencerEditor::ClearLinksAround(int32_t step)
         mSequence.mLinks[static_cast<size_t>(step)] = 0;
     }
 }
-
-// ---- Geometry and painting ----
 
 juce::Path TranceGateSequencerEditor::PieSegment(float from, float to) const
 {
@@ -430,8 +425,6 @@ void TranceGateSequencerEditor::PaintSmartComponent(juce::Graphics& g)
         g.fillPath(gate);
     }
 }
-
-// ---- Mouse ----
 
 std::optional<int32_t> TranceGateSequencerEditor::StepAt(juce::Point<int> point) const
 {
