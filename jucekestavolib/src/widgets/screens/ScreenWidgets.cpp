@@ -2,11 +2,13 @@
 
 #include "DeclarativeUI/builder/CreatedLearnable.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
+#include "widgets/screens/LoopableMultipointEnvelopEditor.h"
 #include "widgets/screens/MatrixHighlight.h"
 #include "widgets/screens/MatrixLine.h"
 #include "widgets/screens/SampleMarker.h"
@@ -50,6 +52,11 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register(
         "glanimatedimage", [](const WidgetRequest& request)
         { return std::unique_ptr<SmartComponent>(GLAnimatedImage::Create(request.mName)); });
+    catalogue.Register("loopablemultisegment",
+                       &BasicMultiPointEnvelopEditor::Create<LoopableMultipointEnvelopEditor>);
+    catalogue.Register("regen-drawing_loopablemultisegment",
+                       &BasicMultiPointEnvelopEditor::Create<
+                           MsegRegenDrawingFeature<LoopableMultipointEnvelopEditor>>);
     catalogue.Register("matrixline", DeclarativeUI::CreatedLearnable<MatrixLine>());
     catalogue.Register("matrixhighlight", Created<MatrixHighlight>());
     catalogue.Register("trance-gate-sequencer-editor", Created<TranceGateSequencerEditor>());

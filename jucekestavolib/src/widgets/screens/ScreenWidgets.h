@@ -11,8 +11,9 @@ class CreatorCatalogue;
  * Registers the DSP screens with the widget factory: the spectrum display "spectrum", the EQ
  * spectrum "eq_spectrum" and the stream tracers "streamfeedbacktracer", "env-follower-visualizer"
  * and "circular-bands-view", the sample markers "samplemarker", and the rulers "zoomruler",
- * "timeruler" and "syncedtimeruler", the bit matrix "matrixhighlight" with its "matrixline" rows
- * and the gate ring "trance-gate-sequencer-editor".
+ * "timeruler" and "syncedtimeruler", the loopable envelope editor "loopablemultisegment" with
+ * its regeneration and drawing tools ("regen-drawing_loopablemultisegment"), the bit matrix
+ * "matrixhighlight" with its "matrixline" rows and the gate ring "trance-gate-sequencer-editor".
  * @thread message
  */
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

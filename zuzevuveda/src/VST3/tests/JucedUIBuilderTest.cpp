@@ -147,6 +147,7 @@
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
+#include "widgets/screens/LoopableMultipointEnvelopEditor.h"
 #include "widgets/screens/MatrixHighlight.h"
 #include "widgets/screens/MatrixLine.h"
 #include "widgets/screens/SampleMarker.h"
@@ -740,6 +741,25 @@ const CataloguedTag kCataloguedTags[] = {
          <button title="T Featured Button" x="100" y="10" w="20" h="20" toggle="1"/>
        </presetbrowserresultlistheader>)",
      typeid(JuceKestavoLib::PresetBrowserResultListHeader), false},
+    // The envelope editor's numbers with a discrete parameter after them; the instrument has no
+    // parameter named as a loop start, sustain point or display switch, so its pins stay hidden.
+    {"loopablemultisegment", R"(<loopablemultisegment title="T" x="0" y="0" w="300" h="120"
+         segment-color="#FF40C0FF" max-points="2" widgets-scale="0.25" loop-color="#802040FF">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoFade"/><multiple_params param="UpperTranspose"/>
+       </loopablemultisegment>)",
+     typeid(JuceKestavoLib::LoopableMultipointEnvelopEditor), false},
+    {"regen-drawing_loopablemultisegment", R"(<regen-drawing_loopablemultisegment title="T" x="0"
+         y="0" w="300" h="120" segment-color="#FF40C0FF" max-points="2" widgets-scale="0.25"
+         cursor-color="#FFFFC040">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoFade"/><multiple_params param="UpperTranspose"/>
+       </regen-drawing_loopablemultisegment>)",
+     typeid(
+         JuceKestavoLib::MsegRegenDrawingFeature<JuceKestavoLib::LoopableMultipointEnvelopEditor>),
+     false},
     // A matrix row on a number parameter of the instrument, two frames of the slider strip as
     // its on and off images; the highlight draws the grid around two of them.
     {"matrixline", R"(<matrixline title="T" x="0" y="0" w="200" h="20" param="VcfCutoff"
@@ -4553,4 +4573,69 @@ TEST_F(JucedUIBuilderTest, ATypesGridOfThePluginsBuilderJoinsThePluginsBrowserCo
     EXPECT_EQ(grid->GetFilterController(), nullptr);
 }
 
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+TEST_F(JucedUIBuilderTest, ALoopableEditorOfThePluginsBuilderPaintsItsLoopBandBetweenItsPins)
+{
+    const std::vector<std::string> names = {"VelGain",  "VelLpf",  "AtGain",   "AtLpf",
+                                            "LfoDelay", "LfoFade", "VibDepth", "TremDepth"};
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    std::string element = R"(<loopablemultisegment title="E" x="0" y="0" w="300" h="120"
+        segment-color="#FF40C0FF" max-points="3" widgets-scale="0.25" loop-color="#FF2040FF"
+        pin-color="#FFFFE000">)";
+    for (const std::string& name : names)
+    {
+        element += R"(<multiple_params param=")" + name + R"("/>)";
+    }
+    const std::string path =
+        folder.Write("loopable_gui.xml",
+                     R"(<root syntax_version="2"><components x="0" y="0"
+                                             w="300" h="120">)" +
+                         element + "</loopablemultisegment></components></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* editor = dynamic_cast<JuceKestavoLib::LoopableMultipointEnvelopEditor*>(
+        builder->FindRegisteredComponent("E"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->mPointCount, 2);
+
+    // A third point at x 150: the loop runs from the first point to it.
+    const juce::Point<float> at(150.0f, 60.0f);
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(), at,
+                                 juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, editor, editor, now, at, now, 1, false);
+    editor->mouseDown(press);
+    editor->mouseUp(press);
+    ASSERT_EQ(editor->mPointCount, 3);
+    EXPECT_EQ(editor->mLoopStart, 0);
+    EXPECT_EQ(editor->mSustain, 1);
+    // No display parameter here: shown from code.
+    editor->SetDisplaySustainPoint(true);
+    juce::Image shot(juce::Image::RGB, root.getWidth(), root.getHeight(), true);
+    {
+        juce::Graphics g(shot);
+        g.fillAll(juce::Colours::black);
+        root.paintEntireComponent(g, false);
+    }
+    const char* shots = std::getenv("VELTRANE_SHOT_DIR");
+    const juce::File target =
+        (shots != nullptr ? juce::File(juce::String(shots))
+                          : juce::File::getSpecialLocation(juce::File::tempDirectory))
+            .getChildFile("loopablemultisegment-editor.png");
+    target.deleteFile();
+    {
+        juce::FileOutputStream out(target);
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+    EXPECT_EQ(shot.getPixelAt(40, 100), juce::Colour(0xFF2040FFu)) << "inside the loop";
+    EXPECT_NE(shot.getPixelAt(225, 100), juce::Colour(0xFF2040FFu)) << "after the sustain";
+    EXPECT_EQ(shot.getPixelAt(4, 4), juce::Colour(0xFFFFE000u)) << "the start pin's triangle";
+}
 } // namespace Kestavo::ZuzevuvEda::TestSupport
