@@ -4,6 +4,7 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/screens/CircularBandsViewer.h"
+#include "widgets/screens/CustomShapedComponent.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
@@ -17,6 +18,11 @@
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
 #include "widgets/screens/TranceGateSequencerEditor.h"
+#include "widgets/screens/VocalFilterComponentXY.h"
+#include "widgets/screens/VostrelleWaveDrawer.h"
+#include "widgets/screens/WaveformDisplay.h"
+#include "widgets/screens/XYPad.h"
+#include "widgets/screens/XYParameterPin.h"
 #include "widgets/screens/ZoomRuler.h"
 
 #include <memory>
@@ -57,6 +63,12 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("regen-drawing_loopablemultisegment",
                        &BasicMultiPointEnvelopEditor::Create<
                            MsegRegenDrawingFeature<LoopableMultipointEnvelopEditor>>);
+    catalogue.Register("xypad", DeclarativeUI::CreatedLearnable<XYPad>());
+    catalogue.Register("xyparameterpin", DeclarativeUI::CreatedLearnable<XYParameterPin>());
+    catalogue.Register("vocalfilter", DeclarativeUI::CreatedLearnable<VocalFilterComponentXY>());
+    catalogue.Register("custom-shaped-component", Created<CustomShapedComponent>());
+    catalogue.Register("waveformdisplay", Created<WaveformDisplay>());
+    catalogue.Register("vostrelle-wavedrawer", Created<VostrelleWaveDrawer>());
     catalogue.Register("matrixline", DeclarativeUI::CreatedLearnable<MatrixLine>());
     catalogue.Register("matrixhighlight", Created<MatrixHighlight>());
     catalogue.Register("trance-gate-sequencer-editor", Created<TranceGateSequencerEditor>());

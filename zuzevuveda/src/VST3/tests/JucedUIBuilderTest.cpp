@@ -143,6 +143,7 @@
 #include "widgets/logic/UndoSystemDisplayList.h"
 #include "widgets/logic/WindowResizerButton.h"
 #include "widgets/screens/CircularBandsViewer.h"
+#include "widgets/screens/CustomShapedComponent.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
@@ -156,6 +157,11 @@
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
 #include "widgets/screens/TranceGateSequencerEditor.h"
+#include "widgets/screens/VocalFilterComponentXY.h"
+#include "widgets/screens/VostrelleWaveDrawer.h"
+#include "widgets/screens/WaveformDisplay.h"
+#include "widgets/screens/XYPad.h"
+#include "widgets/screens/XYParameterPin.h"
 #include "widgets/screens/ZoomRuler.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
@@ -760,6 +766,46 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(
          JuceKestavoLib::MsegRegenDrawingFeature<JuceKestavoLib::LoopableMultipointEnvelopEditor>),
      false},
+    // The XY controls on two continuous parameters of the instrument; the pad's pin and hover
+    // overlay are its declared children.
+    {"xypad", R"(<xypad title="T" x="0" y="0" w="200" h="100" force-lock="0">
+         <multiple_params title="XYPad X" param="VcfCutoff"/>
+         <multiple_params title="XYPad Y" param="VcfRes"/>
+         <multiple_params title="XYPad Lock" param="Trumpet"/>
+         <smartcomponent title="T Pin" x="0" y="0" w="20" h="20" bg-color="#FFE0A040">
+           <smartcomponent title="T Pin Hover" x="0" y="0" w="20" h="20" hide="1"/>
+         </smartcomponent>
+       </xypad>)",
+     typeid(JuceKestavoLib::XYPad), false},
+    {"xyparameterpin", R"(<xyparameterpin title="T" x="0" y="0" w="20" h="20" time-ms="200"
+         reset-from-parent="1" bg-color="#FFE0A040">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Resonance" param="VcfRes"/>
+       </xyparameterpin>)",
+     typeid(JuceKestavoLib::XYParameterPin), false},
+    {"vocalfilter", R"(<vocalfilter title="T" x="0" y="0" w="200" h="200" fg-color="#FF40C0FF">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+       </vocalfilter>)",
+     typeid(JuceKestavoLib::VocalFilterComponentXY), false},
+    {"custom-shaped-component", R"(<custom-shaped-component title="T" x="0" y="0" w="100"
+         h="60" bg-color="#FF40C0FF" rounded-corners-size="6" cubic-rounded-corners="1">
+         <point x="0" y="0"/><point x="100" y="0"/><point x="100" y="60"/><point x="0" y="60"/>
+       </custom-shaped-component>)",
+     typeid(JuceKestavoLib::CustomShapedComponent), false},
+    // The shape on the instrument's LFO wave, shifted by another of its parameters.
+    {"waveformdisplay", R"(<waveformdisplay title="T" x="0" y="0" w="200" h="80"
+         wave-color="#FFFF4040">
+         <multiple_params title="WaveForm" param="LfoWave"/>
+         <multiple_params title="Phase" param="LfoDelay"/>
+       </waveformdisplay>)",
+     typeid(JuceKestavoLib::WaveformDisplay), false},
+    // Four sliders from the four frames of the strip StripFolder writes.
+    {"vostrelle-wavedrawer", R"(<vostrelle-wavedrawer title="T" x="0" y="0" w="200" h="100"
+         image="images/knob_4.png" nb-sliders="4">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+       </vostrelle-wavedrawer>)",
+     typeid(JuceKestavoLib::VostrelleWaveDrawer), false},
     // A matrix row on a number parameter of the instrument, two frames of the slider strip as
     // its on and off images; the highlight draws the grid around two of them.
     {"matrixline", R"(<matrixline title="T" x="0" y="0" w="200" h="20" param="VcfCutoff"
@@ -4572,6 +4618,146 @@ TEST_F(JucedUIBuilderTest, ATypesGridOfThePluginsBuilderJoinsThePluginsBrowserCo
     browser->mPacksController.ClearFilledComponents();
     EXPECT_EQ(grid->GetFilterController(), nullptr);
 }
+
+TEST_F(JucedUIBuilderTest, AnXYPadOfThePluginsBuilderEditsAndFollowsTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("xypad_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100">
+          <xypad title="Pad" x="0" y="0" w="200" h="100" bg-color="#FF202830">
+            <multiple_params title="XYPad X" param="VcfCutoff"/>
+            <multiple_params title="XYPad Y" param="VcfRes"/>
+            <smartcomponent title="Pad Pin" x="0" y="0" w="20" h="20" bg-color="#FFE0A040">
+              <smartcomponent title="Pad Pin Hover" x="0" y="0" w="20" h="20" hide="1"/>
+            </smartcomponent>
+          </xypad>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* pad = dynamic_cast<JuceKestavoLib::XYPad*>(builder->FindRegisteredComponent("Pad"));
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NE(pad->GetPin(), nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId resonance = Id("VcfRes");
+
+    const auto at = [pad](float x, float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {x, y},
+            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, pad, pad, now, {x, y}, now, 1, false);
+    };
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.5f)));
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, resonance, ParamValue(0.5f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    pad->mouseDown(at(0.0f, 0.0f));
+    pad->mouseUp(at(0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(cutoff), 0.0f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(resonance), 1.0f);
+    EXPECT_EQ(pad->GetPin()->getBounds(), juce::Rectangle<int>(0, 0, 20, 20));
+
+    // The host's change reaches the pad on the message thread.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(pad->GetPin()->getBounds(), juce::Rectangle<int>(180, 0, 20, 20));
+    TEST_F(JucedUIBuilderTest, ShapesAndWavesFollowTheHostsChangesOfTheirParameters)
+    {
+        const StripFolder strips;
+        SmartComponent root("Root");
+        root.setBounds(0, 0, 600, 120);
+        auto builder = MakeBuilderFor(root);
+        Kestavo::TestSupport::TempFolder folder;
+        const std::string path = folder.Write("waveform_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="120">
+          <custom-shaped-component title="Shape" x="460" y="10" w="100" h="100"
+                                   bg-color="#FF40C0FF" rounded-corners-size="12"
+                                   cubic-rounded-corners="1">
+            <point x="0" y="0"/><point x="100" y="0"/><point x="100" y="100"/>
+            <point x="50" y="100"/><point x="50" y="50"/><point x="0" y="50"/>
+          </custom-shaped-component>
+          <vostrelle-wavedrawer title="Drawer" x="220" y="0" w="200" h="120"
+                                image="images/knob_4.png" nb-sliders="4">
+            <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+            <multiple_params param="LfoRate"/><multiple_params param="LfoFade"/>
+          </vostrelle-wavedrawer>
+          <waveformdisplay title="Wave" x="0" y="0" w="200" h="110" wave-color="#FFFF0000"
+                           axis-color="#FF0000FF">
+            <multiple_params title="WaveForm" param="LfoWave"/>
+            <multiple_params title="Phase" param="LfoDelay"/>
+          </waveformdisplay>
+        </components></root>)");
+        ASSERT_TRUE(mController->setParamNormalized(Id("LfoWave"), 0.0) == Steinberg::kResultOk);
+        ASSERT_TRUE(mController->setParamNormalized(Id("LfoDelay"), 0.0) == Steinberg::kResultOk);
+        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+            << builder->GetErrorText();
+        auto* display = dynamic_cast<JuceKestavoLib::WaveformDisplay*>(
+            builder->FindRegisteredComponent("Wave"));
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(display->GetWaveform(), JuceKestavoLib::WaveformDisplay::kSine);
+
+        // The host picks the last wave and moves the phase a quarter on.
+        ASSERT_TRUE(mController->setParamNormalized(Id("LfoWave"), 1.0) == Steinberg::kResultOk);
+        ASSERT_TRUE(mController->setParamNormalized(Id("LfoDelay"), 0.25) == Steinberg::kResultOk);
+        for (int waited = 0; waited < 2000 && display->GetWaveform() != 4; waited += 10)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        }
+        EXPECT_EQ(display->GetWaveform(), JuceKestavoLib::WaveformDisplay::kSquare);
+        EXPECT_NEAR(display->GetPhase(), 0.25f, 1e-6f);
+        // The square a quarter on: near the bottom edge at first, near the top from column 50 to
+        // 150.
+        const juce::Image picture =
+            display->createComponentSnapshot(display->getLocalBounds(), true);
+        const auto lineRow = [&picture](int x)
+        {
+            for (int y = 0; y < picture.getHeight(); ++y)
+            {
+                const juce::Colour c = picture.getPixelAt(x, y);
+                if (c.getAlpha() == 255 && c.getRed() > 200 && c.getBlue() < 60)
+                {
+                    return y;
+                }
+            }
+            return -1;
+        };
+        EXPECT_NEAR(lineRow(100), 2, 2) << "value -1 near the top";
+        EXPECT_NEAR(lineRow(180), 102, 2) << "value 1 near the bottom";
+        EXPECT_NEAR(lineRow(25), 102, 2);
+
+        // The drawer's sliders are the strip's frames and follow the host too.
+        auto* drawer = dynamic_cast<JuceKestavoLib::VostrelleWaveDrawer*>(
+            builder->FindRegisteredComponent("Drawer"));
+        ASSERT_NE(drawer, nullptr);
+        ASSERT_FALSE(drawer->IsDisplayOnly());
+        ASSERT_TRUE(mController->setParamNormalized(Id("VcfRes"), 1.0) == Steinberg::kResultOk);
+        for (int waited = 0; waited < 2000 && drawer->GetSlider(1)->getY() != 0; waited += 10)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        }
+        EXPECT_EQ(drawer->GetSlider(1)->getBounds(),
+                  juce::Rectangle<int>(drawer->GetBaseX(1), 0, 20, 20));
+        const juce::Image whole = root.createComponentSnapshot(root.getLocalBounds(), true);
+        EXPECT_EQ(whole.getPixelAt(220 + drawer->GetBaseX(1) + 10, 10), StripFrameColour(2));
+        // The shape: an L with rounded corners, filled only inside.
+        EXPECT_EQ(whole.getPixelAt(460 + 50, 10 + 30), juce::Colour(0xFF40C0FFu));
+        EXPECT_EQ(whole.getPixelAt(460 + 20, 10 + 80).getAlpha(), 0);
+        EXPECT_EQ(whole.getPixelAt(460 + 80, 10 + 80), juce::Colour(0xFF40C0FFu));
+        EXPECT_EQ(whole.getPixelAt(460 + 1, 10 + 1).getAlpha(), 0);
+        if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+        {
+            juce::File file = juce::File(pictures).getChildFile("plugin_shapes_and_waves.png");
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(whole, out);
+        }
+    }
 
 } // namespace Kestavo::ZuzevuvEda::TestSupport
 
