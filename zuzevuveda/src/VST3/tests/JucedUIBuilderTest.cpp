@@ -4667,14 +4667,16 @@ TEST_F(JucedUIBuilderTest, AnXYPadOfThePluginsBuilderEditsAndFollowsTheRealParam
     ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(1.0f)));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(pad->GetPin()->getBounds(), juce::Rectangle<int>(180, 0, 20, 20));
-    TEST_F(JucedUIBuilderTest, ShapesAndWavesFollowTheHostsChangesOfTheirParameters)
-    {
-        const StripFolder strips;
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 600, 120);
-        auto builder = MakeBuilderFor(root);
-        Kestavo::TestSupport::TempFolder folder;
-        const std::string path = folder.Write("waveform_gui.xml", R"(<root syntax_version="2">
+}
+
+TEST_F(JucedUIBuilderTest, ShapesAndWavesFollowTheHostsChangesOfTheirParameters)
+{
+    const StripFolder strips;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 120);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("waveform_gui.xml", R"(<root syntax_version="2">
         <components x="0" y="0" w="600" h="120">
           <custom-shaped-component title="Shape" x="460" y="10" w="100" h="100"
                                    bg-color="#FF40C0FF" rounded-corners-size="12"
@@ -4693,71 +4695,70 @@ TEST_F(JucedUIBuilderTest, AnXYPadOfThePluginsBuilderEditsAndFollowsTheRealParam
             <multiple_params title="Phase" param="LfoDelay"/>
           </waveformdisplay>
         </components></root>)");
-        ASSERT_TRUE(mController->setParamNormalized(Id("LfoWave"), 0.0) == Steinberg::kResultOk);
-        ASSERT_TRUE(mController->setParamNormalized(Id("LfoDelay"), 0.0) == Steinberg::kResultOk);
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
-        auto* display = dynamic_cast<JuceKestavoLib::WaveformDisplay*>(
-            builder->FindRegisteredComponent("Wave"));
-        ASSERT_NE(display, nullptr);
-        EXPECT_EQ(display->GetWaveform(), JuceKestavoLib::WaveformDisplay::kSine);
+    ASSERT_TRUE(mController->setParamNormalized(Id("LfoWave"), 0.0) == Steinberg::kResultOk);
+    ASSERT_TRUE(mController->setParamNormalized(Id("LfoDelay"), 0.0) == Steinberg::kResultOk);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* display =
+        dynamic_cast<JuceKestavoLib::WaveformDisplay*>(builder->FindRegisteredComponent("Wave"));
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->GetWaveform(), JuceKestavoLib::WaveformDisplay::kSine);
 
-        // The host picks the last wave and moves the phase a quarter on.
-        ASSERT_TRUE(mController->setParamNormalized(Id("LfoWave"), 1.0) == Steinberg::kResultOk);
-        ASSERT_TRUE(mController->setParamNormalized(Id("LfoDelay"), 0.25) == Steinberg::kResultOk);
-        for (int waited = 0; waited < 2000 && display->GetWaveform() != 4; waited += 10)
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        }
-        EXPECT_EQ(display->GetWaveform(), JuceKestavoLib::WaveformDisplay::kSquare);
-        EXPECT_NEAR(display->GetPhase(), 0.25f, 1e-6f);
-        // The square a quarter on: near the bottom edge at first, near the top from column 50 to
-        // 150.
-        const juce::Image picture =
-            display->createComponentSnapshot(display->getLocalBounds(), true);
-        const auto lineRow = [&picture](int x)
-        {
-            for (int y = 0; y < picture.getHeight(); ++y)
-            {
-                const juce::Colour c = picture.getPixelAt(x, y);
-                if (c.getAlpha() == 255 && c.getRed() > 200 && c.getBlue() < 60)
-                {
-                    return y;
-                }
-            }
-            return -1;
-        };
-        EXPECT_NEAR(lineRow(100), 2, 2) << "value -1 near the top";
-        EXPECT_NEAR(lineRow(180), 102, 2) << "value 1 near the bottom";
-        EXPECT_NEAR(lineRow(25), 102, 2);
-
-        // The drawer's sliders are the strip's frames and follow the host too.
-        auto* drawer = dynamic_cast<JuceKestavoLib::VostrelleWaveDrawer*>(
-            builder->FindRegisteredComponent("Drawer"));
-        ASSERT_NE(drawer, nullptr);
-        ASSERT_FALSE(drawer->IsDisplayOnly());
-        ASSERT_TRUE(mController->setParamNormalized(Id("VcfRes"), 1.0) == Steinberg::kResultOk);
-        for (int waited = 0; waited < 2000 && drawer->GetSlider(1)->getY() != 0; waited += 10)
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        }
-        EXPECT_EQ(drawer->GetSlider(1)->getBounds(),
-                  juce::Rectangle<int>(drawer->GetBaseX(1), 0, 20, 20));
-        const juce::Image whole = root.createComponentSnapshot(root.getLocalBounds(), true);
-        EXPECT_EQ(whole.getPixelAt(220 + drawer->GetBaseX(1) + 10, 10), StripFrameColour(2));
-        // The shape: an L with rounded corners, filled only inside.
-        EXPECT_EQ(whole.getPixelAt(460 + 50, 10 + 30), juce::Colour(0xFF40C0FFu));
-        EXPECT_EQ(whole.getPixelAt(460 + 20, 10 + 80).getAlpha(), 0);
-        EXPECT_EQ(whole.getPixelAt(460 + 80, 10 + 80), juce::Colour(0xFF40C0FFu));
-        EXPECT_EQ(whole.getPixelAt(460 + 1, 10 + 1).getAlpha(), 0);
-        if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
-        {
-            juce::File file = juce::File(pictures).getChildFile("plugin_shapes_and_waves.png");
-            file.deleteFile();
-            juce::FileOutputStream out(file);
-            juce::PNGImageFormat().writeImageToStream(whole, out);
-        }
+    // The host picks the last wave and moves the phase a quarter on.
+    ASSERT_TRUE(mController->setParamNormalized(Id("LfoWave"), 1.0) == Steinberg::kResultOk);
+    ASSERT_TRUE(mController->setParamNormalized(Id("LfoDelay"), 0.25) == Steinberg::kResultOk);
+    for (int waited = 0; waited < 2000 && display->GetWaveform() != 4; waited += 10)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     }
+    EXPECT_EQ(display->GetWaveform(), JuceKestavoLib::WaveformDisplay::kSquare);
+    EXPECT_NEAR(display->GetPhase(), 0.25f, 1e-6f);
+    // The square a quarter on: near the bottom edge at first, near the top from column 50 to
+    // 150.
+    const juce::Image picture = display->createComponentSnapshot(display->getLocalBounds(), true);
+    const auto lineRow = [&picture](int x)
+    {
+        for (int y = 0; y < picture.getHeight(); ++y)
+        {
+            const juce::Colour c = picture.getPixelAt(x, y);
+            if (c.getAlpha() == 255 && c.getRed() > 200 && c.getBlue() < 60)
+            {
+                return y;
+            }
+        }
+        return -1;
+    };
+    EXPECT_NEAR(lineRow(100), 2, 2) << "value -1 near the top";
+    EXPECT_NEAR(lineRow(180), 102, 2) << "value 1 near the bottom";
+    EXPECT_NEAR(lineRow(25), 102, 2);
+
+    // The drawer's sliders are the strip's frames and follow the host too.
+    auto* drawer = dynamic_cast<JuceKestavoLib::VostrelleWaveDrawer*>(
+        builder->FindRegisteredComponent("Drawer"));
+    ASSERT_NE(drawer, nullptr);
+    ASSERT_FALSE(drawer->IsDisplayOnly());
+    ASSERT_TRUE(mController->setParamNormalized(Id("VcfRes"), 1.0) == Steinberg::kResultOk);
+    for (int waited = 0; waited < 2000 && drawer->GetSlider(1)->getY() != 0; waited += 10)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    EXPECT_EQ(drawer->GetSlider(1)->getBounds(),
+              juce::Rectangle<int>(drawer->GetBaseX(1), 0, 20, 20));
+    const juce::Image whole = root.createComponentSnapshot(root.getLocalBounds(), true);
+    EXPECT_EQ(whole.getPixelAt(220 + drawer->GetBaseX(1) + 10, 10), StripFrameColour(2));
+    // The shape: an L with rounded corners, filled only inside.
+    EXPECT_EQ(whole.getPixelAt(460 + 50, 10 + 30), juce::Colour(0xFF40C0FFu));
+    EXPECT_EQ(whole.getPixelAt(460 + 20, 10 + 80).getAlpha(), 0);
+    EXPECT_EQ(whole.getPixelAt(460 + 80, 10 + 80), juce::Colour(0xFF40C0FFu));
+    EXPECT_EQ(whole.getPixelAt(460 + 1, 10 + 1).getAlpha(), 0);
+    if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+    {
+        juce::File file = juce::File(pictures).getChildFile("plugin_shapes_and_waves.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(whole, out);
+    }
+}
 
 } // namespace Kestavo::ZuzevuvEda::TestSupport
 
