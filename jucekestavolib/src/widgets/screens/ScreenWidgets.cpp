@@ -12,6 +12,7 @@
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
 #include "widgets/screens/MatrixHighlight.h"
 #include "widgets/screens/MatrixLine.h"
+#include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
@@ -69,6 +70,7 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("custom-shaped-component", Created<CustomShapedComponent>());
     catalogue.Register("waveformdisplay", Created<WaveformDisplay>());
     catalogue.Register("vostrelle-wavedrawer", Created<VostrelleWaveDrawer>());
+    catalogue.Register("multibandeq", Created<MultiBandEQ>());
     catalogue.Register("matrixline", DeclarativeUI::CreatedLearnable<MatrixLine>());
     catalogue.Register("matrixhighlight", Created<MatrixHighlight>());
     catalogue.Register("trance-gate-sequencer-editor", Created<TranceGateSequencerEditor>());

@@ -13,9 +13,10 @@ class CreatorCatalogue;
  * and "circular-bands-view", the sample markers "samplemarker", and the rulers "zoomruler",
  * "timeruler" and "syncedtimeruler", the loopable envelope editor "loopablemultisegment" with
  * its regeneration and drawing tools ("regen-drawing_loopablemultisegment"), the XY controls
- * "xypad", "xyparameterpin" and "vocalfilter", the shapes and waves "custom-shaped-component",
- * "waveformdisplay" and "vostrelle-wavedrawer", the bit matrix "matrixhighlight" with its
- * "matrixline" rows and the gate ring "trance-gate-sequencer-editor".
+ * "xypad", "xyparameterpin" and "vocalfilter", the shapes and waves
+ * "custom-shaped-component", "waveformdisplay" and "vostrelle-wavedrawer", the multi-band EQ
+ * editor "multibandeq", the bit matrix "matrixhighlight" with its "matrixline" rows and the gate
+ * ring "trance-gate-sequencer-editor".
  * @thread message
  */
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

@@ -151,6 +151,7 @@
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
 #include "widgets/screens/MatrixHighlight.h"
 #include "widgets/screens/MatrixLine.h"
+#include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
@@ -678,6 +679,16 @@ const CataloguedTag kCataloguedTags[] = {
     {"glanimatedimage", R"(<glanimatedimage title="T" x="0" y="0" w="20" h="20"
          bg-image="images/anim_21.png"/>)",
      typeid(JuceKestavoLib::GLAnimatedImage), false},
+    // Two peak bands on the resonator's two bands: frequency, gain and emphasis as Q.
+    {"multibandeq", R"(<multibandeq title="T" x="0" y="0" w="300" h="120" fg-color="#FFFFC040">
+         <band type="Peak"><multiple_params title="Freq" param="Resonator Cutoff 1"/>
+           <multiple_params title="Gain" param="Resonator Gain 1"/>
+           <multiple_params title="Q" param="ResEmph1"/></band>
+         <band type="Peak"><multiple_params title="Freq" param="Resonator Cutoff 2"/>
+           <multiple_params title="Gain" param="Resonator Gain 2"/>
+           <multiple_params title="Q" param="ResEmph2"/></band>
+       </multibandeq>)",
+     typeid(JuceKestavoLib::MultiBandEQ), false},
     // The instrument has no envelope parameters: two points on four numbers and a tension, and
     // no point count parameter (the editor keeps its two points).
     {"multisegment", R"(<multisegment title="T" x="0" y="0" w="300" h="120"
@@ -1509,6 +1520,127 @@ TEST_F(JucedUIBuilderTest, DraggingTheEqSpectrumsLowPassPointWritesTheInstrument
     const size_t column = static_cast<size_t>(std::round(point.x)) + 60;
     EXPECT_NEAR(written, eq->PixelFrequency(column), eq->PixelFrequency(column) * 0.01f);
     EXPECT_GT(written, 2500.0f) << "a 60-pixel drag right on a three-decade axis";
+}
+
+TEST_F(JucedUIBuilderTest, DraggingAMultiBandEqPointWritesTheResonatorsBandAndTheHostMovesIt)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("multibandeq_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="400">
+          <multibandeq title="EQ" x="50" y="100" w="500" h="200" bg-color="#FF202830"
+                       fg-color="#FFFFC040" grid-color="#60FFFFFF">
+            <band type="Peak"><multiple_params title="Freq" param="Resonator Cutoff 1"/>
+              <multiple_params title="Gain" param="Resonator Gain 1"/>
+              <multiple_params title="Q" param="ResEmph1"/></band>
+            <band type="Peak"><multiple_params title="Freq" param="Resonator Cutoff 2"/>
+              <multiple_params title="Gain" param="Resonator Gain 2"/>
+              <multiple_params title="Q" param="ResEmph2"/></band>
+          </multibandeq>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* eq = dynamic_cast<JuceKestavoLib::MultiBandEQ*>(builder->FindRegisteredComponent("EQ"));
+    ASSERT_NE(eq, nullptr);
+    ASSERT_EQ(eq->GetBandCount(), 2u);
+    const ParamId cutoff = Id("Resonator Cutoff 1");
+    const ParamId gain = Id("Resonator Gain 1");
+    JuceKestavoLib::Band& band = eq->GetBand(0);
+    EXPECT_EQ(band.GetRoleId(JuceKestavoLib::Band::kFreqRole), static_cast<int32_t>(cutoff));
+    EXPECT_EQ(band.GetRoleId(JuceKestavoLib::Band::kQRole), static_cast<int32_t>(Id("ResEmph1")));
+    // The instrument's ranges: 60 .. 450 Hz and -72 .. 6 dB. The host puts the band at 150 Hz
+    // and 0 dB.
+    EXPECT_FLOAT_EQ(band.GetFrequencyRange().GetMin(), 60.0f);
+    EXPECT_FLOAT_EQ(band.GetFrequencyRange().GetMax(), 450.0f);
+    EXPECT_FLOAT_EQ(band.GetGainRange().GetMin(), -72.0f);
+    EXPECT_FLOAT_EQ(band.GetGainRange().GetMax(), 6.0f);
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, cutoff,
+                                   ParamValue(band.GetFrequencyRange().ToNormalized(150.0f))));
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, gain,
+                                           ParamValue(band.GetGainRange().ToNormalized(0.0f))));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_NEAR(band.GetFrequency(), 150.0f, 0.5f);
+    EXPECT_NEAR(band.GetGain(), 0.0f, 0.01f);
+    JuceKestavoLib::DraggablePoint& point = eq->GetPoint(0);
+    const auto centre = [&point]
+    {
+        return juce::Point<int>(point.getX() + point.getWidth() / 2,
+                                point.getY() + point.getWidth() / 2);
+    };
+    const juce::Point<int> start = centre();
+    EXPECT_EQ(start.y, 99) << "0 dB on the middle line";
+
+    // 40 columns right and 30 pixels up, with the left button.
+    const auto event = [&](juce::Point<float> where)
+    {
+        const juce::Point<float> down(32.0f, 32.0f);
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, &point, &point, now, down, now, 1, where != down);
+    };
+    mHost.TakeCalls();
+    point.mouseDown(event({32.0f, 32.0f}));
+    point.mouseDrag(event({72.0f, 2.0f}));
+    point.mouseUp(event({72.0f, 2.0f}));
+    const auto calls = mHost.TakeCalls();
+    // Both parameters' edits open at the press and the drag performs both; the release ends
+    // both.
+    ASSERT_GE(calls.size(), 6u);
+    EXPECT_EQ(calls[0].kind, 'b');
+    EXPECT_EQ(calls[0].id, cutoff);
+    EXPECT_EQ(calls[1].kind, 'b');
+    EXPECT_EQ(calls[1].id, gain);
+    EXPECT_EQ(calls[2].kind, 'p');
+    EXPECT_EQ(calls[2].id, cutoff);
+    EXPECT_EQ(calls[3].kind, 'p');
+    EXPECT_EQ(calls[3].id, gain);
+    int ends = 0;
+    for (const auto& call : calls)
+    {
+        ends += call.kind == 'e' && (call.id == cutoff || call.id == gain) ? 1 : 0;
+    }
+    EXPECT_EQ(ends, 2) << "each gesture the host saw begin is ended";
+    EXPECT_EQ(calls.back().kind, 'e');
+    const float frequency =
+        band.GetFrequencyRange().FromNormalized(mController->GetParamValue(cutoff));
+    const float decibels = band.GetGainRange().FromNormalized(mController->GetParamValue(gain));
+    const size_t column = static_cast<size_t>(start.x + 40);
+    EXPECT_NEAR(frequency, eq->GetPixelFrequencies()[column], 1.0f);
+    EXPECT_GT(frequency, 250.0f);
+    EXPECT_LE(frequency, 450.0f);
+    EXPECT_NEAR(decibels, -15.0f + 30.0f * (1.0f - 69.0f / 199.0f), 0.3f);
+    EXPECT_NEAR(centre().y, 69, 1);
+
+    // The host sets the first band's gain to -6 dB: the point goes below the middle line.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, gain,
+                                           ParamValue(band.GetGainRange().ToNormalized(-6.0f))));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_NEAR(band.GetGain(), -6.0f, 0.05f);
+    EXPECT_NEAR(centre().y, (1.0f - 9.0f / 30.0f) * 199.0f, 1.0f);
+    EXPECT_NEAR(centre().x, start.x + 40, 1);
+    // The curve dips at the band, beside its point (band 2 at 0 dB too).
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, Id("Resonator Gain 2"),
+                                   ParamValue(eq->GetBand(1).GetGainRange().ToNormalized(0.0f))));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::File file(juce::String(shots) + "/multibandeq.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(picture, out);
+    }
+    const size_t beside = column + 20;
+    const int y = 100 + static_cast<int>(std::lround(eq->GetCurve()[beside]));
+    EXPECT_GT(y, 200) << "below the middle line";
+    EXPECT_LT(y, 300);
+    EXPECT_GT(picture.getPixelAt(50 + static_cast<int>(beside), y).getRed(), 150);
 }
 
 TEST_F(JucedUIBuilderTest, TheTracerAndTheAnimatedImageOfThePluginsBuilderDrawThroughOpenGL)
