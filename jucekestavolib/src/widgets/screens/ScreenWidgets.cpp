@@ -12,6 +12,8 @@
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
 #include "widgets/screens/MatrixHighlight.h"
 #include "widgets/screens/MatrixLine.h"
+#include "widgets/screens/MsegPanelManager.h"
+#include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
@@ -71,6 +73,10 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("waveformdisplay", Created<WaveformDisplay>());
     catalogue.Register("vostrelle-wavedrawer", Created<VostrelleWaveDrawer>());
     catalogue.Register("multibandeq", Created<MultiBandEQ>());
+    catalogue.Register("msegpresetbrowser", Created<MsegPresetBrowser>());
+    catalogue.RegisterAction(
+        "msegpanelmanager", [](const DeclarativeUI::ActionRequest& request)
+        { return MsegPanelManager::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register("matrixline", DeclarativeUI::CreatedLearnable<MatrixLine>());
     catalogue.Register("matrixhighlight", Created<MatrixHighlight>());
     catalogue.Register("trance-gate-sequencer-editor", Created<TranceGateSequencerEditor>());
