@@ -10,6 +10,8 @@
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
+#include "widgets/screens/MatrixHighlight.h"
+#include "widgets/screens/MatrixLine.h"
 #include "widgets/screens/MsegPanelManager.h"
 #include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
@@ -19,6 +21,7 @@
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
+#include "widgets/screens/TranceGateSequencerEditor.h"
 #include "widgets/screens/VocalFilterComponentXY.h"
 #include "widgets/screens/VostrelleWaveDrawer.h"
 #include "widgets/screens/WaveformDisplay.h"
@@ -76,5 +79,8 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         "msegpanelmanager", [](const DeclarativeUI::ActionRequest& request)
         { return MsegPanelManager::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register("filterscreen_multimode", Created<MultiModeBiquadScreen>());
+    catalogue.Register("matrixline", DeclarativeUI::CreatedLearnable<MatrixLine>());
+    catalogue.Register("matrixhighlight", Created<MatrixHighlight>());
+    catalogue.Register("trance-gate-sequencer-editor", Created<TranceGateSequencerEditor>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -156,6 +156,8 @@
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
+#include "widgets/screens/MatrixHighlight.h"
+#include "widgets/screens/MatrixLine.h"
 #include "widgets/screens/MsegPanelManager.h"
 #include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
@@ -165,6 +167,7 @@
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
+#include "widgets/screens/TranceGateSequencerEditor.h"
 #include "widgets/screens/VocalFilterComponentXY.h"
 #include "widgets/screens/VostrelleWaveDrawer.h"
 #include "widgets/screens/WaveformDisplay.h"
@@ -905,6 +908,28 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params title="Resonance" param="VcfRes"/>
        </filterscreen_multimode>)",
      typeid(JuceKestavoLib::MultiModeBiquadScreen), false},
+    // A matrix row on a number parameter of the instrument, two frames of the slider strip as
+    // its on and off images; the highlight draws the grid around two of them.
+    {"matrixline", R"(<matrixline title="T" x="0" y="0" w="200" h="20" param="VcfCutoff"
+         nb-column="8" mask="0xFF" img-on="images/knob_41.png" img-off="images/knob_42.png"/>)",
+     typeid(JuceKestavoLib::MatrixLine), false},
+    {"matrixhighlight", R"(<matrixhighlight title="T" x="0" y="0" w="200" h="80" columns="8"
+         color="#FF606060" hl-color="#FFFFFF00">
+         <matrixline title="T Row 1" x="0" y="10" w="200" h="20" param="VcfCutoff" mask="0xFF"
+                     nb-column="8" img-on="images/knob_41.png" img-off="images/knob_42.png"/>
+         <matrixline title="T Row 2" x="0" y="50" w="200" h="20" param="VcfRes" mask="0x0F"
+                     nb-column="8" img-on="images/knob_41.png" img-off="images/knob_42.png"/>
+       </matrixhighlight>)",
+     typeid(JuceKestavoLib::MatrixHighlight), false},
+    // The instrument has no gate sequence: the steps and links on its 8-byte data parameter
+    // (the first 8 steps), the length on a discrete parameter.
+    {"trance-gate-sequencer-editor", R"(<trance-gate-sequencer-editor title="T" x="0" y="0"
+         w="200" h="200" step-on-color="#FF40C0FF" step-off-color="#FF303030">
+         <multiple_params param="MacroAssignedParamIdChanged"/>
+         <multiple_params param="MacroAssignedParamIdChanged"/>
+         <multiple_params param="LfoWave"/>
+       </trance-gate-sequencer-editor>)",
+     typeid(JuceKestavoLib::TranceGateSequencerEditor), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
