@@ -2,15 +2,18 @@
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/screens/CircularBandsViewer.h"
+#include "widgets/screens/DistortionScreen.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
+#include "widgets/screens/GraduationComponent.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
+#include "widgets/screens/VelocityViewer.h"
 #include "widgets/screens/ZoomRuler.h"
 
 #include <memory>
@@ -46,5 +49,10 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register(
         "glanimatedimage", [](const WidgetRequest& request)
         { return std::unique_ptr<SmartComponent>(GLAnimatedImage::Create(request.mName)); });
+    catalogue.Register("distortion-screen", Created<DistortionScreen>());
+    catalogue.Register("graduation", [](const WidgetRequest& request)
+                       { return std::make_unique<GraduationComponent>(request.mName); });
+    catalogue.Register("velocityviewer", [](const WidgetRequest& request)
+                       { return std::make_unique<VelocityViewer>(request.mName); });
 }
 } // namespace Kestavo::JuceKestavoLib

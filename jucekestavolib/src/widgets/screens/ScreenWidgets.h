@@ -12,6 +12,8 @@ class CreatorCatalogue;
  * spectrum "eq_spectrum" and the stream tracers "streamfeedbacktracer", "env-follower-visualizer"
  * and "circular-bands-view", the sample markers "samplemarker", and the rulers "zoomruler",
  * "timeruler" and "syncedtimeruler".
+ * The scales and value displays: the distortion curve "distortion-screen", the scale
+ * "graduation" and the velocity scale "velocityviewer".
  * @thread message
  */
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
