@@ -11,7 +11,9 @@ class CreatorCatalogue;
  * Registers the DSP screens with the widget factory: the spectrum display "spectrum", the EQ
  * spectrum "eq_spectrum" and the stream tracers "streamfeedbacktracer", "env-follower-visualizer"
  * and "circular-bands-view", the sample markers "samplemarker", and the rulers "zoomruler",
- * "timeruler" and "syncedtimeruler".
+ * "timeruler" and "syncedtimeruler", the loopable envelope editor "loopablemultisegment" with
+ * its regeneration and drawing tools ("regen-drawing_loopablemultisegment"), and the XY
+ * controls "xypad", "xyparameterpin" and "vocalfilter".
  * The scales and value displays: the distortion curve "distortion-screen", the scale
  * "graduation" and the velocity scale "velocityviewer".
  * @thread message

@@ -149,12 +149,16 @@
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/GraduationComponent.h"
+#include "widgets/screens/LoopableMultipointEnvelopEditor.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
 #include "widgets/screens/VelocityViewer.h"
+#include "widgets/screens/VocalFilterComponentXY.h"
+#include "widgets/screens/XYPad.h"
+#include "widgets/screens/XYParameterPin.h"
 #include "widgets/screens/ZoomRuler.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
@@ -750,6 +754,46 @@ const CataloguedTag kCataloguedTags[] = {
          <button title="T Featured Button" x="100" y="10" w="20" h="20" toggle="1"/>
        </presetbrowserresultlistheader>)",
      typeid(JuceKestavoLib::PresetBrowserResultListHeader), false},
+    // The envelope editor's numbers with a discrete parameter after them; the instrument has no
+    // parameter named as a loop start, sustain point or display switch, so its pins stay hidden.
+    {"loopablemultisegment", R"(<loopablemultisegment title="T" x="0" y="0" w="300" h="120"
+         segment-color="#FF40C0FF" max-points="2" widgets-scale="0.25" loop-color="#802040FF">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoFade"/><multiple_params param="UpperTranspose"/>
+       </loopablemultisegment>)",
+     typeid(JuceKestavoLib::LoopableMultipointEnvelopEditor), false},
+    {"regen-drawing_loopablemultisegment", R"(<regen-drawing_loopablemultisegment title="T" x="0"
+         y="0" w="300" h="120" segment-color="#FF40C0FF" max-points="2" widgets-scale="0.25"
+         cursor-color="#FFFFC040">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoFade"/><multiple_params param="UpperTranspose"/>
+       </regen-drawing_loopablemultisegment>)",
+     typeid(
+         JuceKestavoLib::MsegRegenDrawingFeature<JuceKestavoLib::LoopableMultipointEnvelopEditor>),
+     false},
+    // The XY controls on two continuous parameters of the instrument; the pad's pin and hover
+    // overlay are its declared children.
+    {"xypad", R"(<xypad title="T" x="0" y="0" w="200" h="100" force-lock="0">
+         <multiple_params title="XYPad X" param="VcfCutoff"/>
+         <multiple_params title="XYPad Y" param="VcfRes"/>
+         <multiple_params title="XYPad Lock" param="Trumpet"/>
+         <smartcomponent title="T Pin" x="0" y="0" w="20" h="20" bg-color="#FFE0A040">
+           <smartcomponent title="T Pin Hover" x="0" y="0" w="20" h="20" hide="1"/>
+         </smartcomponent>
+       </xypad>)",
+     typeid(JuceKestavoLib::XYPad), false},
+    {"xyparameterpin", R"(<xyparameterpin title="T" x="0" y="0" w="20" h="20" time-ms="200"
+         reset-from-parent="1" bg-color="#FFE0A040">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Resonance" param="VcfRes"/>
+       </xyparameterpin>)",
+     typeid(JuceKestavoLib::XYParameterPin), false},
+    {"vocalfilter", R"(<vocalfilter title="T" x="0" y="0" w="200" h="200" fg-color="#FF40C0FF">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+       </vocalfilter>)",
+     typeid(JuceKestavoLib::VocalFilterComponentXY), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -4611,4 +4655,119 @@ TEST_F(JucedUIBuilderTest, ATypesGridOfThePluginsBuilderJoinsThePluginsBrowserCo
     EXPECT_EQ(grid->GetFilterController(), nullptr);
 }
 
+TEST_F(JucedUIBuilderTest, AnXYPadOfThePluginsBuilderEditsAndFollowsTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("xypad_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100">
+          <xypad title="Pad" x="0" y="0" w="200" h="100" bg-color="#FF202830">
+            <multiple_params title="XYPad X" param="VcfCutoff"/>
+            <multiple_params title="XYPad Y" param="VcfRes"/>
+            <smartcomponent title="Pad Pin" x="0" y="0" w="20" h="20" bg-color="#FFE0A040">
+              <smartcomponent title="Pad Pin Hover" x="0" y="0" w="20" h="20" hide="1"/>
+            </smartcomponent>
+          </xypad>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* pad = dynamic_cast<JuceKestavoLib::XYPad*>(builder->FindRegisteredComponent("Pad"));
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NE(pad->GetPin(), nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId resonance = Id("VcfRes");
+
+    const auto at = [pad](float x, float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {x, y},
+            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, pad, pad, now, {x, y}, now, 1, false);
+    };
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.5f)));
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, resonance, ParamValue(0.5f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    pad->mouseDown(at(0.0f, 0.0f));
+    pad->mouseUp(at(0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(cutoff), 0.0f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(resonance), 1.0f);
+    EXPECT_EQ(pad->GetPin()->getBounds(), juce::Rectangle<int>(0, 0, 20, 20));
+
+    // The host's change reaches the pad on the message thread.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(pad->GetPin()->getBounds(), juce::Rectangle<int>(180, 0, 20, 20));
+}
+
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+TEST_F(JucedUIBuilderTest, ALoopableEditorOfThePluginsBuilderPaintsItsLoopBandBetweenItsPins)
+{
+    const std::vector<std::string> names = {"VelGain",  "VelLpf",  "AtGain",   "AtLpf",
+                                            "LfoDelay", "LfoFade", "VibDepth", "TremDepth"};
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    std::string element = R"(<loopablemultisegment title="E" x="0" y="0" w="300" h="120"
+        segment-color="#FF40C0FF" max-points="3" widgets-scale="0.25" loop-color="#FF2040FF"
+        pin-color="#FFFFE000">)";
+    for (const std::string& name : names)
+    {
+        element += R"(<multiple_params param=")" + name + R"("/>)";
+    }
+    const std::string path =
+        folder.Write("loopable_gui.xml",
+                     R"(<root syntax_version="2"><components x="0" y="0"
+                                             w="300" h="120">)" +
+                         element + "</loopablemultisegment></components></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* editor = dynamic_cast<JuceKestavoLib::LoopableMultipointEnvelopEditor*>(
+        builder->FindRegisteredComponent("E"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->mPointCount, 2);
+
+    // A third point at x 150: the loop runs from the first point to it.
+    const juce::Point<float> at(150.0f, 60.0f);
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(), at,
+                                 juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, editor, editor, now, at, now, 1, false);
+    editor->mouseDown(press);
+    editor->mouseUp(press);
+    ASSERT_EQ(editor->mPointCount, 3);
+    EXPECT_EQ(editor->mLoopStart, 0);
+    EXPECT_EQ(editor->mSustain, 1);
+    // No display parameter here: shown from code.
+    editor->SetDisplaySustainPoint(true);
+    juce::Image shot(juce::Image::RGB, root.getWidth(), root.getHeight(), true);
+    {
+        juce::Graphics g(shot);
+        g.fillAll(juce::Colours::black);
+        root.paintEntireComponent(g, false);
+    }
+    const char* shots = std::getenv("VELTRANE_SHOT_DIR");
+    const juce::File target =
+        (shots != nullptr ? juce::File(juce::String(shots))
+                          : juce::File::getSpecialLocation(juce::File::tempDirectory))
+            .getChildFile("loopablemultisegment-editor.png");
+    target.deleteFile();
+    {
+        juce::FileOutputStream out(target);
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+    EXPECT_EQ(shot.getPixelAt(40, 100), juce::Colour(0xFF2040FFu)) << "inside the loop";
+    EXPECT_NE(shot.getPixelAt(225, 100), juce::Colour(0xFF2040FFu)) << "after the sustain";
+    EXPECT_EQ(shot.getPixelAt(4, 4), juce::Colour(0xFFFFE000u)) << "the start pin's triangle";
+}
 } // namespace Kestavo::ZuzevuvEda::TestSupport
