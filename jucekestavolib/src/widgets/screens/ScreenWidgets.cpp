@@ -4,6 +4,7 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/screens/CircularBandsViewer.h"
+#include "widgets/screens/CustomShapedComponent.h"
 #include "widgets/screens/DistortionScreen.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
@@ -11,6 +12,7 @@
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/GraduationComponent.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
+#include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
@@ -18,6 +20,8 @@
 #include "widgets/screens/TimeRuler.h"
 #include "widgets/screens/VelocityViewer.h"
 #include "widgets/screens/VocalFilterComponentXY.h"
+#include "widgets/screens/VostrelleWaveDrawer.h"
+#include "widgets/screens/WaveformDisplay.h"
 #include "widgets/screens/XYPad.h"
 #include "widgets/screens/XYParameterPin.h"
 #include "widgets/screens/ZoomRuler.h"
@@ -63,6 +67,10 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("xypad", DeclarativeUI::CreatedLearnable<XYPad>());
     catalogue.Register("xyparameterpin", DeclarativeUI::CreatedLearnable<XYParameterPin>());
     catalogue.Register("vocalfilter", DeclarativeUI::CreatedLearnable<VocalFilterComponentXY>());
+    catalogue.Register("custom-shaped-component", Created<CustomShapedComponent>());
+    catalogue.Register("waveformdisplay", Created<WaveformDisplay>());
+    catalogue.Register("vostrelle-wavedrawer", Created<VostrelleWaveDrawer>());
+    catalogue.Register("multibandeq", Created<MultiBandEQ>());
     catalogue.Register("distortion-screen", Created<DistortionScreen>());
     catalogue.Register("graduation", [](const WidgetRequest& request)
                        { return std::make_unique<GraduationComponent>(request.mName); });

@@ -12,8 +12,10 @@ class CreatorCatalogue;
  * spectrum "eq_spectrum" and the stream tracers "streamfeedbacktracer", "env-follower-visualizer"
  * and "circular-bands-view", the sample markers "samplemarker", and the rulers "zoomruler",
  * "timeruler" and "syncedtimeruler", the loopable envelope editor "loopablemultisegment" with
- * its regeneration and drawing tools ("regen-drawing_loopablemultisegment"), and the XY
- * controls "xypad", "xyparameterpin" and "vocalfilter".
+ * its regeneration and drawing tools ("regen-drawing_loopablemultisegment"), the XY controls
+ * "xypad", "xyparameterpin" and "vocalfilter", the shapes and waves
+ * "custom-shaped-component", "waveformdisplay" and "vostrelle-wavedrawer", and the multi-band EQ
+ * editor "multibandeq".
  * The scales and value displays: the distortion curve "distortion-screen", the scale
  * "graduation" and the velocity scale "velocityviewer".
  * @thread message
