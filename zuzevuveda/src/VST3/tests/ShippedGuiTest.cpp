@@ -22,7 +22,6 @@
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
 #include "widgets/logic/UndoSystemDisplayList.h"
-#include "widgets/screens/LfoShapeScreen.h"
 #include "widgets/sliders/ISlider.h"
 
 #include <algorithm>
@@ -152,7 +151,7 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
 
     std::map<std::string, std::vector<std::string>> controls; // engine name -> widget titles
     std::map<std::string, std::vector<std::string>> readouts;
-    std::map<std::string, std::vector<std::string>> screens;
+    std::set<std::string> screen;
     for (const auto& [title, component] : builder.GetShared().GetComponents())
     {
         for (const int32_t id : BoundIds(*component))
@@ -171,11 +170,12 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
             const std::string name = EngineNameOf(id);
             EXPECT_EQ(engine.count(name), 1u)
                 << title << " binds " << id << " (" << name << "), no engine parameter";
-            // The LFO's wave screen shows the wave and drags the wave and the rate besides
-            // their own controls.
-            if (dynamic_cast<JuceKestavoLib::LfoShapeScreen*>(component) != nullptr)
+            // The filter's response screen shows the cutoff and resonance that their knobs
+            // control (its drags are a second way to the same two); the LFO's screen likewise
+            // shows the wave and drags the wave and the rate.
+            if (title == "Filter_Response" || title == "Screen_Lfo")
             {
-                screens[name].push_back(title);
+                screen.insert(name);
                 continue;
             }
             (IsReadout(*component) ? readouts : controls)[name].push_back(title);
@@ -192,8 +192,7 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
         bound += titles.empty() ? 0u : 1u;
     }
     EXPECT_EQ(bound, 154u);
-    EXPECT_EQ(screens, (std::map<std::string, std::vector<std::string>>{
-                           {"LfoRate", {"Screen_Lfo"}}, {"LfoWave", {"Screen_Lfo"}}}));
+    EXPECT_EQ(screen, (std::set<std::string>{"LfoRate", "LfoWave", "VcfCutoff", "VcfRes"}));
     // The preset bar's steps are the two preset parameters.
     EXPECT_EQ(controls["PrevPreset"], std::vector<std::string>{"Toolbar_Preset_Previous"});
     EXPECT_EQ(controls["NextPreset"], std::vector<std::string>{"Toolbar_Preset_Next"});
