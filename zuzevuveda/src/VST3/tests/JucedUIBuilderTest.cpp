@@ -146,6 +146,7 @@
 #include "widgets/screens/CustomShapedComponent.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
+#include "widgets/screens/EnvelopeShapeScreen.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
@@ -814,6 +815,22 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
        </vostrelle-wavedrawer>)",
      typeid(JuceKestavoLib::VostrelleWaveDrawer), false},
+    // The shapes picked by the instrument's discrete LFO wave, shaped and dragged on two of its
+    // continuous parameters.
+    {"grainshapescreen", R"(<grainshapescreen title="T" x="0" y="0" w="200" h="80"
+         bg-color="#FF40C0FF" shape-order="8,0,4">
+         <multiple_params title="env-type" param="LfoWave"/>
+         <multiple_params title="env-param" param="LfoDelay"/>
+         <multiple_params title="env-param-cont" param="LfoFade"/>
+       </grainshapescreen>)",
+     typeid(JuceKestavoLib::GrainShapeScreen), false},
+    {"trancegateshapescreen", R"(<trancegateshapescreen title="T" x="0" y="0" w="200" h="80"
+         bg-color="#FF40C0FF">
+         <multiple_params title="env-type" param="LfoWave"/>
+         <multiple_params title="env-param" param="LfoDelay"/>
+         <multiple_params title="env-param-cont" param="LfoFade"/>
+       </trancegateshapescreen>)",
+     typeid(JuceKestavoLib::TranceGateShapeScreen), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
