@@ -130,6 +130,23 @@ TEST_F(EnvelopeShapeScreenGLTest, TheGrainSincIsDrawnBelowItsLoweredMargin)
     ExpectGreen(image.getPixelAt(1, 140), 0, 0);
 }
 
+TEST_F(EnvelopeShapeScreenGLTest, AShapeParameterChangeAloneRequestsAFrame)
+{
+    EnvelopeShapeScreen& screen = BuildScreen("grainshapescreen", R"(bg-color="#FF00FF00")");
+    ASSERT_TRUE(Show(screen));
+    Frame("before_automation");
+    ASSERT_FALSE(screen.IsDirty());
+    // As host automation moves it: no frame is asked for by anyone else.
+    SetShape(screen, 0.9f);
+    ASSERT_TRUE(screen.IsDirty());
+    // The frame rebuilds the curve; the render thread draws holding the message-manager lock.
+    for (int wait = 0; wait < 200 && screen.IsDirty(); ++wait)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    EXPECT_FALSE(screen.IsDirty());
+}
+
 TEST_F(EnvelopeShapeScreenGLTest, AScreenWithoutARenderContextDrawsNothing)
 {
     Build("");
