@@ -70,6 +70,13 @@ std::string PresetBrowserFixture::PageXml(const std::string& listAttributes,
 
 void PresetBrowserFixture::Build(const std::string& xml)
 {
+    Build(xml, {});
+}
+
+void PresetBrowserFixture::Build(
+    const std::string& xml,
+    const std::function<void(JuceKestavoLib::DeclarativeUI::CreatorCatalogue&)>& registerMore)
+{
     mBuilder.reset();
     mRoot.DeleteAllSmartChildren();
     mBuilder = std::make_unique<TestUiBuilder>(mRoot, nullptr, mManager);
@@ -84,6 +91,8 @@ void PresetBrowserFixture::Build(const std::string& xml)
         [](const XmlNode*, const std::string& name, JuceKestavoLib::DeclarativeUI::SShared&)
             -> JuceKestavoLib::DeclarativeUI::SmartComponent*
         { return new TestTextInputPopup(name); });
+    if (registerMore)
+        registerMore(catalogue);
     mBuilder->Build(xml);
 }
 

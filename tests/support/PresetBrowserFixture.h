@@ -8,6 +8,7 @@
 #include "RecordingTextInputPopup.h"
 #include "TestUiBuilder.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,11 @@ public:
 
     /** Builds the children of the text's root element under the root (a fresh builder). */
     void Build(const std::string& xml);
+
+    /** The same with further widget families registered in the fresh builder first. */
+    void Build(
+        const std::string& xml,
+        const std::function<void(JuceKestavoLib::DeclarativeUI::CreatorCatalogue&)>& registerMore);
 
     /** The component of that name; throws std::runtime_error when there is none or it is no
         T. */
