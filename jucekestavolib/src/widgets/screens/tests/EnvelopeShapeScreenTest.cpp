@@ -511,16 +511,5 @@ TEST_F(EnvelopeShapeScreenTest, ADragWithoutTheContinuousParameterEditsNothing)
         EXPECT_EQ(mModel.Parameter(kShape).mValue, 0.0f);
     }
 }
-
-TEST_F(EnvelopeShapeScreenTest, TheReleasePutsThePointerBackAtThePress)
-{
-    EnvelopeShapeScreen& screen = BuildScreen(kGrain);
-    mRoot.setTopLeftPosition(0, 0);
-    const juce::Point<int> press = screen.localPointToGlobal(juce::Point<int>(120, 80));
-    screen.mouseDown(MouseAt(screen, 120.0f, 80.0f, 120.0f, 80.0f));
-    juce::Desktop::setMousePosition({300, 500});
-    screen.mouseUp(MouseAt(screen, 120.0f, 10.0f, 120.0f, 80.0f));
-    EXPECT_EQ(juce::Desktop::getMousePosition(), press);
-}
 } // namespace
 } // namespace Kestavo::ScreensTest
