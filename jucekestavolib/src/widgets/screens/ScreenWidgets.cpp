@@ -11,6 +11,8 @@
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
+#include "widgets/screens/MsegPanelManager.h"
+#include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
@@ -71,5 +73,9 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("multibandeq", Created<MultiBandEQ>());
     catalogue.Register("grainshapescreen", Created<GrainShapeScreen>());
     catalogue.Register("trancegateshapescreen", Created<TranceGateShapeScreen>());
+    catalogue.Register("msegpresetbrowser", Created<MsegPresetBrowser>());
+    catalogue.RegisterAction(
+        "msegpanelmanager", [](const DeclarativeUI::ActionRequest& request)
+        { return MsegPanelManager::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib
