@@ -154,6 +154,7 @@
 #include "widgets/screens/DistortionScreen.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
+#include "widgets/screens/EnvelopeShapeScreen.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/GraduationComponent.h"
@@ -898,6 +899,22 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
        </vostrelle-wavedrawer>)",
      typeid(JuceKestavoLib::VostrelleWaveDrawer), false},
+    // The shapes picked by the instrument's discrete LFO wave, shaped and dragged on two of its
+    // continuous parameters.
+    {"grainshapescreen", R"(<grainshapescreen title="T" x="0" y="0" w="200" h="80"
+         bg-color="#FF40C0FF" shape-order="8,0,4">
+         <multiple_params title="env-type" param="LfoWave"/>
+         <multiple_params title="env-param" param="LfoDelay"/>
+         <multiple_params title="env-param-cont" param="LfoFade"/>
+       </grainshapescreen>)",
+     typeid(JuceKestavoLib::GrainShapeScreen), false},
+    {"trancegateshapescreen", R"(<trancegateshapescreen title="T" x="0" y="0" w="200" h="80"
+         bg-color="#FF40C0FF">
+         <multiple_params title="env-type" param="LfoWave"/>
+         <multiple_params title="env-param" param="LfoDelay"/>
+         <multiple_params title="env-param-cont" param="LfoFade"/>
+       </trancegateshapescreen>)",
+     typeid(JuceKestavoLib::TranceGateShapeScreen), false},
     // The strip of envelope presets: a test manager with its two presets links itself to it, and
     // load errors go to the shipped message popup.
     {"msegpresetbrowser", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
@@ -1828,6 +1845,73 @@ TEST_F(JucedUIBuilderTest, TheTracerAndTheAnimatedImageOfThePluginsBuilderDrawTh
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat().writeImageToStream(picture, out);
+    }
+}
+
+TEST_F(JucedUIBuilderTest, AGrainShapeScreenOfThePluginsBuilderDrawsAndItsDragWritesTheParameter)
+{
+    SmartTest::TestRootView root;
+    root.setBounds(0, 0, 300, 200);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("grain_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="200">
+          <grainshapescreen title="Grain" x="0" y="0" w="200" h="100" bg-color="#FF00FF00">
+            <multiple_params title="env-type" param="LfoWave"/>
+            <multiple_params title="env-param" param="LfoDelay"/>
+            <multiple_params title="env-param-cont" param="LfoFade"/>
+          </grainshapescreen>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* grain =
+        dynamic_cast<JuceKestavoLib::GrainShapeScreen*>(builder->FindRegisteredComponent("Grain"));
+    ASSERT_NE(grain, nullptr);
+    const ParamId fade = Id("LfoFade");
+    ASSERT_EQ(mController->setParamNormalized(fade, 0.25), Steinberg::kResultOk);
+    const auto event = [&](juce::Point<float> where)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, grain, grain, now, {50.0f, 80.0f}, now, 1, true);
+    };
+    mHost.TakeCalls();
+    grain->mouseDown(event({50.0f, 80.0f}));
+    grain->mouseDrag(event({50.0f, 50.0f}));
+    grain->mouseDrag(event({90.0f, 20.0f}));
+    grain->mouseUp(event({90.0f, 20.0f}));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().kind, 'b') << "one gesture";
+    EXPECT_EQ(calls.back().kind, 'e');
+    EXPECT_NEAR(mController->GetParamValue(fade), 0.35, 1e-4) << "60 pixels upwards";
+
+    // The shape of the LFO wave's current item, in the screen's colour, nothing beside it.
+    grain->AttachToGLContext();
+    Kestavo::TestSupport::GLTestWindow window(root, 300, 200, &root);
+    root.Bind(window.GetContext());
+    ASSERT_TRUE(window.WaitForContext()) << window.GetProblem();
+    juce::Image pixels;
+    ASSERT_TRUE(window.RenderFrame([&] { pixels = window.ReadPixels(); }));
+    int line = 0;
+    for (int y = 0; y < 100; ++y)
+    {
+        for (int x = 0; x < 200; ++x)
+        {
+            const juce::Colour c = pixels.getPixelAt(x, y);
+            line += c.getAlpha() == 255 && c.getGreen() >= 250 && c.getRed() < 8 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(line, 200) << "a line 3 pixels thick across 200 columns";
+    EXPECT_EQ(pixels.getPixelAt(250, 50).getAlpha(), 0);
+    EXPECT_EQ(pixels.getPixelAt(100, 150).getAlpha(), 0);
+    if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+    {
+        juce::File file = juce::File(pictures).getChildFile("plugin_grainshapescreen.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(pixels, out);
     }
 }
 
