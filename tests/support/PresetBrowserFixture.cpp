@@ -1,6 +1,7 @@
 #include "PresetBrowserFixture.h"
 
 #include "PathTools.h"
+#include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/page/BrowserPageWidgets.h"
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "Resources.h"
@@ -68,7 +69,8 @@ std::string PresetBrowserFixture::PageXml(const std::string& listAttributes,
     return xml;
 }
 
-void PresetBrowserFixture::Build(const std::string& xml)
+void PresetBrowserFixture::Build(const std::string& xml,
+                                 const std::function<void(TestUiBuilder&)>& factories)
 {
     mBuilder.reset();
     mRoot.DeleteAllSmartChildren();
@@ -84,6 +86,9 @@ void PresetBrowserFixture::Build(const std::string& xml)
         [](const XmlNode*, const std::string& name, JuceKestavoLib::DeclarativeUI::SShared&)
             -> JuceKestavoLib::DeclarativeUI::SmartComponent*
         { return new TestTextInputPopup(name); });
+    JuceKestavoLib::RegisterBrowserFilterWidgets(catalogue);
+    if (factories)
+        factories(*mBuilder);
     mBuilder->Build(xml);
 }
 

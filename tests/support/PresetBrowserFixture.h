@@ -8,6 +8,7 @@
 #include "RecordingTextInputPopup.h"
 #include "TestUiBuilder.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,8 +86,10 @@ public:
         R"(<button title="PRL Header Random" x="300" y="10" w="20" h="20" toggle="1" )"
         R"(bg-color="#FF000000" text-color="#FFFFFFFF"/>)";
 
-    /** Builds the children of the text's root element under the root (a fresh builder). */
-    void Build(const std::string& xml);
+    /** Builds the children of the text's root element under the root (a fresh builder, with
+        the browser filter widgets too); `factories` may add the test's own tags first. */
+    void Build(const std::string& xml,
+               const std::function<void(TestUiBuilder&)>& factories = nullptr);
 
     /** The component of that name; throws std::runtime_error when there is none or it is no
         T. */
