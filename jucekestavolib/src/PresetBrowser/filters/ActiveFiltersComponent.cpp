@@ -72,6 +72,16 @@ void ActiveFiltersComponent::DecorateItem(EditableButton& item, const std::strin
     }
 }
 
+void ActiveFiltersComponent::UpdateLayout()
+{
+    const juce::Component::BailOutChecker checker(this);
+    SimpleFilledComponent::UpdateLayout();
+    if (!checker.shouldBailOut() && mSettings.mLastElement && mShownCount == 1 && !mItems.empty())
+    {
+        mItems.front()->setVisible(false);
+    }
+}
+
 bool ActiveFiltersComponent::HandToSearchBox(bool selectAll)
 {
     if (mActiveFilters == nullptr || mActiveFilters->mBrowserController == nullptr)
@@ -98,6 +108,7 @@ bool ActiveFiltersComponent::HandToSearchBox(bool selectAll)
         }
         else
         {
+            box->setWantsKeyboardFocus(true);
             box->grabKeyboardFocus();
         }
     }

@@ -54,6 +54,8 @@ public:
     bool IsSelected(const std::string& name) override;
     void DecorateItem(EditableButton& item, const std::string& name, bool selected,
                       bool matching) override;
+    /** The base's layout, then a last element without filters is hidden again. */
+    void UpdateLayout() override;
     bool keyPressed(const juce::KeyPress& key) override;
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
                                  const juce::MouseEvent& event) override;

@@ -164,22 +164,6 @@ int CountPixels(const juce::Image& image, juce::Rectangle<int> area, juce::Colou
     return count;
 }
 
-juce::Image Paint(juce::Component& component, const std::string& file)
-{
-    juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true,
-                      juce::SoftwareImageType());
-    {
-        juce::Graphics g(image);
-        g.fillAll(juce::Colour(0xff101010u));
-        component.paintEntireComponent(g, true);
-    }
-    juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile(file));
-    out.deleteFile();
-    juce::FileOutputStream stream(out);
-    juce::PNGImageFormat().writeImageToStream(image, stream);
-    return image;
-}
-
 TEST_F(SearchResultTest, ActiveHitsAreDrawnInTheActiveColourAndAResizeHidesTheResults)
 {
     Build();

@@ -52,6 +52,23 @@ inline void Dispatch(int ms)
     DispatchUntil([] { return false; }, ms);
 }
 
+/** Paints the component over a dark background into a PNG of the working folder, to look at. */
+inline juce::Image Paint(juce::Component& component, const std::string& file)
+{
+    juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true,
+                      juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        g.fillAll(juce::Colour(0xff101010u));
+        component.paintEntireComponent(g, true);
+    }
+    juce::File out(juce::File::getCurrentWorkingDirectory().getChildFile(file));
+    out.deleteFile();
+    juce::FileOutputStream stream(out);
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+    return image;
+}
+
 inline TestSupport::FixturePreset Preset(const std::string& name, const std::string& bank,
                                          const std::string& type, const std::string& subtype,
                                          std::vector<std::string> styles = {})
