@@ -18,6 +18,7 @@
 #include "GUI/PresetBar.h"
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "PresetBrowser/filters/ActiveFiltersComponent.h"
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/EditableSmartFilledComponent.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
@@ -28,6 +29,8 @@
 #include "PresetBrowser/filters/SmartSearchBar.h"
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/page/PresetsResultListHeader.h"
+#include "PresetBrowser/page/SearchResultDialog.h"
+#include "PresetBrowser/page/SmartSearchBarPresetBrowser.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
@@ -737,6 +740,57 @@ const CataloguedTag kCataloguedTags[] = {
          <button title="T Featured Button" x="100" y="10" w="20" h="20" toggle="1"/>
        </presetbrowserresultlistheader>)",
      typeid(JuceKestavoLib::PresetBrowserResultListHeader), false},
+    // The search bar's results: eight rows, each a flex row in its zone; hidden until a search.
+    {"search-result-dialog", R"(<search-result-dialog title="T" x="0" y="0" w="200" h="160"
+         item-bg-color="#FF203040" item-text-color="#FFD0D0D0" item-text-color-active="#FFFF8000"
+         search-result-width="100 * 2">
+         <smartcomponent title="Instrument Filter Zone" x="0" y="0" w="200" h="20">
+           <flex-horizontal title="Instrument Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Type Filter Zone" x="0" y="20" w="200" h="20">
+           <flex-horizontal title="Type Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Subtype Filter Zone" x="0" y="40" w="200" h="20">
+           <flex-horizontal title="Subtype Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Style Filter Zone" x="0" y="60" w="200" h="20">
+           <flex-horizontal title="Style Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Banks Filter Zone" x="0" y="80" w="200" h="20">
+           <flex-horizontal title="Banks Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Orvanta Filter Zone" x="0" y="100" w="200" h="20">
+           <flex-horizontal title="Orvanta Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Designer Filter Zone" x="0" y="120" w="200" h="20">
+           <flex-horizontal title="Designer Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Artist Filter Zone" x="0" y="140" w="200" h="20">
+           <flex-horizontal title="Artist Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+       </search-result-dialog>)",
+     typeid(JuceKestavoLib::SearchResultDialog), true},
+    {"smartsearchbarpresetbrowser", R"(<search-result-dialog title="SearchResultDialog" x="0"
+         y="0" w="200" h="160">
+         <smartcomponent title="Instrument Filter Zone" x="0" y="0" w="200" h="20">
+           <flex-horizontal title="Instrument Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Type Filter Zone" x="0" y="20" w="200" h="20">
+           <flex-horizontal title="Type Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Subtype Filter Zone" x="0" y="40" w="200" h="20">
+           <flex-horizontal title="Subtype Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Style Filter Zone" x="0" y="60" w="200" h="20">
+           <flex-horizontal title="Style Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Banks Filter Zone" x="0" y="80" w="200" h="20">
+           <flex-horizontal title="Banks Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Orvanta Filter Zone" x="0" y="100" w="200" h="20">
+           <flex-horizontal title="Orvanta Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Designer Filter Zone" x="0" y="120" w="200" h="20">
+           <flex-horizontal title="Designer Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Artist Filter Zone" x="0" y="140" w="200" h="20">
+           <flex-horizontal title="Artist Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+       </search-result-dialog>
+       <smartsearchbarpresetbrowser title="T" x="0" y="200" w="200" h="20" refresh-delay="300"/>)",
+     typeid(JuceKestavoLib::SmartSearchBarPresetBrowser), false},
+    {"activefilterscomponent", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <activefilterscomponent title="T" x="0" y="0" w="200" h="20" item-h="20" cross="1"/>)",
+     typeid(JuceKestavoLib::ActiveFiltersComponent), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
