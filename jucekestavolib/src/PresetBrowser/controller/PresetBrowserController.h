@@ -557,6 +557,13 @@ public:
     /** Shown: the first browse. Hidden: forgets the view and empties every filter controller's
         widgets, so none points into the closed view. */
     virtual void SetBrowserShown(bool shown);
+
+    /** Whether a browser page is bound to this controller now. */
+    bool IsBrowserAttached() const { return mBrowserAttached; }
+
+    /** True marks a page bound (a second page then binds nothing); false forgets the view, the
+        chips and every filter controller's widgets, which go with the page. */
+    void SetBrowserAttached(bool attached);
     /** The playlists of this browser: none until the playlist files land. Throws
         std::runtime_error for a playlist controller without a browser controller. */
     virtual std::unique_ptr<IPlaylistController> CreatePlaylistController();
@@ -749,6 +756,7 @@ public:
     /** Accumulated fractional encoder movement. */
     float mStepFraction = 0.0f;
     IPresetBrowserView* mBrowserView = nullptr;
+    bool mBrowserAttached = false;
     std::string mDatabasePath;
     bool mBrowserShown = false;
     bool mFirstBrowseDone = false;

@@ -144,6 +144,25 @@ void PresetBrowserController::ClearBrowserComponent()
     mBrowserView = nullptr;
 }
 
+void PresetBrowserController::SetBrowserAttached(bool attached)
+{
+    mBrowserAttached = attached;
+    if (attached)
+        return;
+    ClearBrowserComponent();
+    for (SmartFilledController* controller :
+         {static_cast<SmartFilledController*>(&mPacksController),
+          static_cast<SmartFilledController*>(&mTypesController),
+          static_cast<SmartFilledController*>(&mSubtypesController),
+          static_cast<SmartFilledController*>(&mCharacteristicsController),
+          static_cast<SmartFilledController*>(&mVariationsController), &mArtistsController,
+          static_cast<SmartFilledController*>(&mDesignersController),
+          static_cast<SmartFilledController*>(&mBrowserBanksController)})
+        controller->ClearFilledComponents();
+    mActiveFilterList.mView = nullptr;
+    mUserPresetViews.mActiveFilters = nullptr;
+}
+
 void PresetBrowserController::RefreshViews(PresetBrowserController& controller)
 {
     RefreshUserPresetViews(controller.mUserPresetViews);

@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "PresetBrowser/page/PresetBrowser.h"
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/page/PresetsResultListHeader.h"
 #include "PresetBrowser/page/SearchResultDialog.h"
@@ -42,6 +43,14 @@ void RegisterBrowserPageWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            return SearchResultDialog::Create(request.mNode, request.mName,
                                                              request.mShared,
                                                              request.mBuilder.GetPresetManager());
+                       });
+    catalogue.Register("presetbrowser",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return PresetBrowser::Create(request.mNode, request.mName,
+                                                        request.mShared,
+                                                        request.mBuilder.GetPresetManager());
                        });
 }
 } // namespace Kestavo::JuceKestavoLib

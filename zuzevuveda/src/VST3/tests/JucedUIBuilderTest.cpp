@@ -27,6 +27,7 @@
 #include "PresetBrowser/filters/SmartFilledTypes.h"
 #include "PresetBrowser/filters/SmartFilledWithImage.h"
 #include "PresetBrowser/filters/SmartSearchBar.h"
+#include "PresetBrowser/page/PresetBrowser.h"
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/page/PresetsResultListHeader.h"
 #include "PresetBrowser/page/SearchResultDialog.h"
@@ -791,6 +792,27 @@ const CataloguedTag kCataloguedTags[] = {
        </message-popup>
        <activefilterscomponent title="T" x="0" y="0" w="200" h="20" item-h="20" cross="1"/>)",
      typeid(JuceKestavoLib::ActiveFiltersComponent), false},
+    // The page binds its list and the filter lists of the types and the banks.
+    {"presetbrowser", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <presetbrowser title="T" x="0" y="0" w="400" h="300">
+         <smartfilledcomponent title="List Types Filter" x="0" y="0" w="400" h="20" item-h="20"/>
+         <smartfilledcomponent title="List Packs Filter" x="0" y="20" w="400" h="20" item-h="20"/>
+         <zoomablecomponent title="PRL Zoom" x="0" y="40" w="400" h="200"
+             show-scrollbar="vertical" scroll-x-on-drag="false" attached_comp="PRL Body">
+           <presetbrowserresultlist title="PRL Body" x="0" y="0" w="400" h="200"
+               title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
+               font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8"
+               row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
+               text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF"
+               text-color-grey="#FF808080"/>
+         </zoomablecomponent>
+       </presetbrowser>)",
+     typeid(JuceKestavoLib::PresetBrowser), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */

@@ -1,0 +1,437 @@
+#include "PresetBrowser/page/PresetBrowser.h"
+
+#include "CLog.h"
+#include "DeclarativeUI/core/SShared.h"
+#include "Preset/IPresetManager.h"
+#include "PresetBrowser/controller/AccessibilityAnnouncement.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
+#include "PresetBrowser/page/SmartSearchBarPresetBrowser.h"
+#include "widgets/frame/buttons/Button.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+constexpr std::array<const char*, 14> kVoidSignals = {
+    "ResultListSelectionChanged", "CloseFilterPanels",      "OpenGuiPageLibrary",
+    "OpenGuiPageExplore",         "OpenGuiPageInstrument",  "OpenGuiPageLiked",
+    "OpenSidePanelSettings",      "CloseSidePanelSettings", "FlashMidiLed",
+    "ShowHideBanksPanel",         "ShowHideResultButton",   "ShowHideSearchAndFiltersPanel",
+    "HideShowMidiAssignPanel",    "ChangeMidiFocusBtnState"};
+constexpr std::array<const char*, 5> kIntSignals = {
+    "ShowHideBanksPanel", "ShowHideSearchAndFiltersPanel", "ShowHideResultButton",
+    "HideShowMidiAssignPanel", "ChangeMidiFocusBtnState"};
+constexpr std::array<const char*, 3> kStringSignals = {"SetBankName", "SetBankImage",
+                                                       "ChangeMidiController"};
+
+bool IsIntSignal(const std::string& name)
+{
+    for (const char* n : kIntSignals)
+        if (name == n)
+            return true;
+    return false;
+}
+
+PresetBrowserController& ControllerOf(IPresetManager& manager)
+{
+    return manager.GetPresetBrowserControllerOrThrow();
+}
+} // namespace
+
+PresetBrowser::PresetBrowser(const std::string& name, IPresetManager& presetManager)
+    : SmartComponent(name)
+    , ISmartComponentListener(name + "_Listener")
+    , mPresetManager(presetManager)
+    , mBrowser(ControllerOf(presetManager))
+{
+}
+
+PresetBrowser::~PresetBrowser()
+{
+    if (mResultList != nullptr)
+        mResultList->RemoveListener(this);
+    if (mClearSearchButton != nullptr)
+        mClearSearchButton->RemoveListener(this);
+    // The widgets the controller points at go with the page.
+    if (mBound)
+        mBrowser.SetBrowserAttached(false);
+}
+
+std::unique_ptr<PresetBrowser> PresetBrowser::Create(const XmlNode*, const std::string& name,
+                                                     DeclarativeUI::SShared&,
+                                                     IPresetManager* presetManager)
+{
+    if (presetManager == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    return std::make_unique<PresetBrowser>(name, *presetManager);
+}
+
+template <class T> T* PresetBrowser::Bound(const char* name)
+{
+    return dynamic_cast<T*>(FindChildByName(name, true));
+}
+
+template <class Signal, class... Args>
+void PresetBrowser::Raise(const char* name, std::unique_ptr<Signal>& signal, const Args&... args)
+{
+    if (signal != nullptr)
+        DeclarativeUI::Signals::EmitCatching(getName().toStdString(), name, signal, args...);
+}
+
+void PresetBrowser::UpdateAfterChildrenLoading()
+{
+    if (SmartComponent* filterButton = FindChildByName("filter_button", false))
+        filterButton->AddListener(this);
+    BindChildren();
+}
+
+void PresetBrowser::BindChildren()
+{
+    if (mBrowser.IsBrowserAttached())
+        return;
+    mResultList = Bound<PresetBrowserResultList>("PRL Body");
+    if (mResultList == nullptr)
+        throw std::runtime_error("Failed to load mandatory component PRL Body");
+    mHeader = Bound<PresetBrowserResultListHeader>("PRL Header");
+    mSearchBar = Bound<SmartSearchBarPresetBrowser>("searchbar");
+    mClearSearchButton = Bound<Button>("clear_searchbar_button");
+    mLikedButton = Bound<Button>("Liked Sounds Button");
+    mUserFilterButton = Bound<Button>("User Filter Button");
+    mCurrentTagTitle = FindChildByName("Browse Panel Title Current Tag", true);
+    if (mClearSearchButton != nullptr)
+        mClearSearchButton->AddListener(this);
+    mResultList->AddListener(this);
+    if (mHeader != nullptr)
+        mHeader->AddListener(this);
+    if (mLikedButton != nullptr)
+        mLikedButton->SetAccessibilityTexts(kLikedTitle, kLikedDescription, "", false);
+    mBrowser.setBrowserComponent(this, this);
+    mBrowser.ApplyResultListPreferences();
+    mBrowser.SetBrowserAttached(true);
+    mBound = true;
+    SyncSelectionWithCurrentPreset();
+}
+
+void PresetBrowser::BuildResultRows(std::vector<SBrowserRow>& rows)
+{
+    const std::vector<PresetResultRow>& results = mBrowser.mModel.mResultRows;
+    rows.reserve(results.size());
+    for (const PresetResultRow& result : results)
+    {
+        SBrowserRow row;
+        row.mName = result.id.name;
+        row.mTypeText = result.id.subtype.empty() ? result.id.type : result.id.subtype;
+        row.mThirdText = result.id.soundDesigner;
+        row.mLiked = result.id.isFavorite;
+        row.mFeatured = result.featured;
+        rows.push_back(row);
+    }
+}
+
+void PresetBrowser::RebuildResultList()
+{
+    if (mResultList == nullptr)
+        return;
+    std::vector<SBrowserRow> rows;
+    BuildResultRows(rows);
+    mResultList->mRows = std::move(rows);
+    mResultList->RowsChanged();
+}
+
+void PresetBrowser::SyncSelectionWithCurrentPreset()
+{
+    const PresetBrowserModel& model = mBrowser.mModel;
+    const std::string& path = model.mCurrentPresetPath;
+    std::int32_t index = -1;
+    const auto count = static_cast<std::int32_t>(model.mResultRows.size());
+    if (!path.empty())
+    {
+        if (model.mCurrentRow >= 0 && model.mCurrentRow < count &&
+            model.mResultRows[static_cast<size_t>(model.mCurrentRow)].path == path)
+        {
+            index = model.mCurrentRow;
+        }
+        else
+        {
+            for (std::int32_t i = 0; i < count && index < 0; ++i)
+                if (model.mResultRows[static_cast<size_t>(i)].path == path)
+                    index = i;
+        }
+    }
+    SetSelectedResult(index);
+}
+
+void PresetBrowser::SetSelectedResult(std::int32_t row)
+{
+    if (mResultList == nullptr)
+        return;
+    std::vector<std::int32_t> selection;
+    if (row >= 0)
+        selection.push_back(row);
+    mResultList->SetSelection(selection, true);
+    if (mHeader != nullptr)
+        mHeader->SetResultCount(static_cast<std::int32_t>(selection.size()),
+                                static_cast<std::int32_t>(mBrowser.mModel.mResultRows.size()));
+}
+
+std::vector<std::int32_t> PresetBrowser::GetSelectedResultRows() const
+{
+    return mResultList != nullptr ? mResultList->GetSelection() : std::vector<std::int32_t>{};
+}
+
+void PresetBrowser::ScrollResultsToTop()
+{
+    if (mResultList != nullptr)
+        mResultList->ScrollToRow(0);
+}
+
+void PresetBrowser::FocusResultList()
+{
+    if (mResultList != nullptr)
+        mResultList->ShowAndFocus();
+}
+
+TextBox* PresetBrowser::GetSearchBox() const
+{
+    return mSearchBar;
+}
+
+void PresetBrowser::ShowBanksPanel(bool show)
+{
+    Raise("ShowHideBanksPanel", mIntSignals["ShowHideBanksPanel"], show ? 1 : 0);
+    Raise("ShowHideSearchAndFiltersPanel", mIntSignals["ShowHideSearchAndFiltersPanel"],
+          show ? 0 : 1);
+}
+
+void PresetBrowser::CloseAllPanels()
+{
+    ShowBanksPanel(false);
+    Raise("CloseFilterPanels", mVoidSignals["CloseFilterPanels"]);
+    Raise("ShowHideResultButton", mIntSignals["ShowHideResultButton"], 0);
+}
+
+void PresetBrowser::ClearSearch()
+{
+    if (mSearchBar != nullptr)
+        mSearchBar->ClearSearchBar();
+    mBrowser.mActiveFilterList.Refresh();
+}
+
+void PresetBrowser::FocusSearchBar(bool selectAll)
+{
+    CloseAllPanels();
+    if (mSearchBar == nullptr || !mSearchBar->isShowing())
+        return;
+    if (selectAll)
+        mSearchBar->GrabFocusAndSelectAll();
+    else
+        mSearchBar->TakeFocus();
+}
+
+void PresetBrowser::ToggleUserMode(bool on)
+{
+    CloseAllPanels();
+    mBrowser.SetResultListMode(on ? 3 : 0, true);
+    if (mUserFilterButton != nullptr)
+        mUserFilterButton->SetAccessibilityTexts(
+            on ? "User Filter: On. Currently filters only the user's presets. Press Enter to "
+                 "filter all presets."
+               : "User Filter: Off. Currently filters all presets. Press Enter to filter only "
+                 "the user's presets.",
+            "", "", true);
+}
+
+void PresetBrowser::ShowCurrentTag(const std::string& tag)
+{
+    if (mCurrentTagTitle == nullptr)
+        return;
+    mCurrentTagTitle->SetText(tag == "Liked" ? tag + " Presets" : tag);
+    mCurrentTagTitle->repaint();
+    if (mBrowser.mModel.mResultsMode == 2)
+        mBrowser.RefreshResults(true, true);
+}
+
+void PresetBrowser::UpdateSearchText()
+{
+    const std::string text = mSearchBar != nullptr ? mSearchBar->GetBoxText() : std::string();
+    mBrowser.SetSearchText(text);
+    mBrowser.RefreshResults(true, true);
+    if (mResultList != nullptr)
+        mResultList->SetHighlightedRow(-1);
+}
+
+void PresetBrowser::OnSelectionChanged(const std::vector<std::int32_t>&)
+{
+    const juce::ScopedValueSetter<bool> guard(mNotifyingSelection, true);
+    Raise("ResultListSelectionChanged", mVoidSignals["ResultListSelectionChanged"]);
+    Raise("NewPresetToDisplay", mNewPresetToDisplay, std::string(), 0);
+}
+
+void PresetBrowser::OnRowActivated(std::int32_t row, std::int32_t)
+{
+    mBrowser.LoadResult(row);
+}
+
+void PresetBrowser::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                            const juce::MouseEvent&)
+{
+    if (component == nullptr)
+        return;
+    if (component == FindChildByName("filter_button", false))
+    {
+        mBrowser.RefreshResults(true, true);
+        return;
+    }
+    if (component == mClearSearchButton && mResultList != nullptr)
+    {
+        if (mSearchBar != nullptr)
+        {
+            mSearchBar->SetActive(false);
+            mSearchBar->MoveCaretToEnd();
+        }
+        mResultList->ShowAndFocus();
+    }
+}
+
+bool PresetBrowser::CreateSignalOnDemand(const std::string& name)
+{
+    if (name == "NewPresetToDisplay")
+    {
+        if (mNewPresetToDisplay == nullptr)
+            mNewPresetToDisplay = std::make_unique<TextIntSignal>();
+        RegisterSignal(name, mNewPresetToDisplay.get());
+        return true;
+    }
+    if (IsIntSignal(name))
+    {
+        auto& signal = mIntSignals[name];
+        if (signal == nullptr)
+            signal = std::make_unique<IntSignal>();
+        RegisterSignal(name, signal.get());
+        return true;
+    }
+    for (const char* n : kStringSignals)
+    {
+        if (name == n)
+        {
+            auto& signal = mStringSignals[name];
+            if (signal == nullptr)
+                signal = std::make_unique<StringSignal>();
+            RegisterSignal(name, signal.get());
+            return true;
+        }
+    }
+    for (const char* n : kVoidSignals)
+    {
+        if (name == n)
+        {
+            auto& signal = mVoidSignals[name];
+            if (signal == nullptr)
+                signal = std::make_unique<VoidSignal>();
+            RegisterSignal(name, signal.get());
+            return true;
+        }
+    }
+    return SmartComponent::CreateSignalOnDemand(name);
+}
+
+bool PresetBrowser::CreateSlotOnDemand(const std::string& name)
+{
+    const auto guarded = [this, &name](auto body)
+    {
+        return [this, body, slot = name](auto... args)
+        {
+            try
+            {
+                body(args...);
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log("gui", LogLevel::Error, "[PresetBrowser] ", getName().toStdString(),
+                          ": slot ", slot, " failed: ", error.what());
+            }
+        };
+    };
+    const auto plain = [&](auto body)
+    {
+        RegisterSlot<void()>(name, guarded(body));
+        return true;
+    };
+    const auto number = [&](auto body)
+    {
+        RegisterSlot<void(int32_t)>(name, guarded(body));
+        return true;
+    };
+    if (name == "UpdateSearchBar")
+        return plain([this] { UpdateSearchText(); });
+    if (name == "ClearAllFilters")
+        return plain(
+            [this]
+            {
+                mBrowser.ResetFilters(true);
+                ClearSearch();
+                ShowBanksPanel(false);
+                ScrollResultsToTop();
+                if (AreAccessibilityAnnouncementsEnabled())
+                    PostAccessibilityAnnouncement("Clear all filters");
+            });
+    if (name == "UpdateResultListToCurrentPreset")
+        return plain(
+            [this]
+            {
+                if (mNotifyingSelection)
+                    return;
+                SyncSelectionWithCurrentPreset();
+                Raise("NewPresetToDisplay", mNewPresetToDisplay, std::string(), 0);
+            });
+    if (name == "ScrollToCurrentPresetOnResultList")
+        return plain([this] { SetSelectedResult(mBrowser.mModel.mCurrentRow); });
+    if (name == "SelectFirstPreset")
+        return plain([this] { mBrowser.LoadResult(0); });
+    if (name == "FocusResultList")
+        return plain(
+            [this]
+            {
+                mBrowser.RefreshResults(true, true);
+                FocusResultList();
+            });
+    if (name == "SetHomeMode" || name == "SetLikedMode" || name == "SetTagsMode")
+    {
+        const std::int32_t mode = name == "SetHomeMode" ? 0 : name == "SetLikedMode" ? 1 : 2;
+        return plain(
+            [this, mode]
+            {
+                CloseAllPanels();
+                mBrowser.SetResultListMode(mode, true);
+            });
+    }
+    if (name == "FocusSearchBar")
+        return number([this](int32_t value) { FocusSearchBar(value != 0); });
+    if (name == "ToggleUserMode")
+        return number([this](int32_t value) { ToggleUserMode(value != 0); });
+    if (name == "SetRandomPresetMode")
+        return number(
+            [this](int32_t value)
+            {
+                mBrowser.mRandomOrder = value > 0;
+                mBrowser.RefreshResults(true, true);
+            });
+    if (name == "SetCurrentTag")
+    {
+        RegisterSlot<void(const std::string&)>(
+            name, guarded([this](const std::string& tag) { ShowCurrentTag(tag); }));
+        return true;
+    }
+    if (name == "SetSelectedPreset")
+    {
+        RegisterSlot<void(const std::string&, int32_t)>(
+            name,
+            guarded([this](const std::string&, int32_t index) { mBrowser.LoadResult(index); }));
+        return true;
+    }
+    return SmartComponent::CreateSlotOnDemand(name);
+}
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,183 @@
+#include "PresetBrowser/page/PresetBrowser.h"
+
+#include "SearchBarTestSupport.h"
+#include "widgets/frame/buttons/Button.h"
+
+using namespace Kestavo;
+using namespace Kestavo::SearchBarTest;
+using JuceKestavoLib::PresetBrowser;
+
+namespace
+{
+/** The browser page with its children, the shared result dialog and message popup. */
+std::string BrowserXml(bool withList = true, bool twoPages = false)
+{
+    const std::string style = TestSupport::PresetBrowserFixture::kStyleAttributes;
+    std::string page = R"(<presetbrowser title="Browser" x="0" y="0" w="600" h="500">)";
+    page += R"(<smartfilledcomponent title="List Types Filter" x="0" y="0" w="600" h="20" )"
+            R"(item-h="20"/>)";
+    page += R"(<smartfilledcomponent title="List Packs Filter" x="0" y="20" w="600" h="20" )"
+            R"(item-h="20"/>)";
+    page += R"(<activefilterscomponent title="Active Filters" x="0" y="40" w="600" h="24" )"
+            R"(item-h="24" cross="1"/>)";
+    page += R"(<smartsearchbarpresetbrowser title="searchbar" x="10" y="70" w="400" h="30" )"
+            R"(font="Inter-Regular.otf" fontsize="14" text-color="#FFFFFFFF"/>)";
+    page += R"(<button title="Liked Sounds Button" x="420" y="70" w="40" h="20" toggle="1"/>)";
+    page += R"(<button title="User Filter Button" x="470" y="70" w="40" h="20" toggle="1"/>)";
+    page += R"(<button title="clear_searchbar_button" x="520" y="70" w="40" h="20"/>)";
+    page += R"(<presetbrowserresultlistheader title="PRL Header" x="0" y="100" w="400" h="40" )" +
+            style + ">" + TestSupport::PresetBrowserFixture::kHeaderChildren +
+            "</presetbrowserresultlistheader>";
+    if (withList)
+        page += R"(<zoomablecomponent title="PRL Zoom" x="0" y="140" w="400" h="300" )"
+                R"(show-scrollbar="vertical" scroll-x-on-drag="false" attached_comp="PRL Body">)"
+                R"(<presetbrowserresultlist title="PRL Body" x="0" y="0" w="400" h="300" )" +
+                style + "/></zoomablecomponent>";
+    page += "</presetbrowser>";
+    std::string xml = "<gui>" + page;
+    if (twoPages)
+        xml += R"(<presetbrowser title="Second Browser" x="0" y="0" w="10" h="10"/>)";
+    xml += R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="400" h="60" )" +
+           std::string(kDialogColours) + ">" + DialogChildren() + "</search-result-dialog>";
+    xml += R"(<message-popup title="MessagePopup" x="100" y="100" w="300" h="200">)"
+           R"(<smartcomponent title="MessagePopup Title" x="40" y="0" w="200" h="30"/>)"
+           R"(<smartcomponent title="MessagePopup Message" x="20" y="50" w="260" h="40"/>)"
+           R"(<ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>)"
+           R"(<ibutton title="MessagePopup Buttons 2" x="110" y="170" w="80" h="20"/>)"
+           "</message-popup></gui>";
+    return xml;
+}
+
+class PresetBrowserTest : public SearchBarFixture
+{
+protected:
+    void BuildBrowser(bool twoPages = false)
+    {
+        Build(BrowserXml(true, twoPages));
+        mView.mSearchBox = nullptr;
+    }
+
+    PresetBrowser& Page() { return mPage.Get<PresetBrowser>("Browser"); }
+
+    std::vector<std::string> RowNames()
+    {
+        std::vector<std::string> names;
+        for (const auto& row : Page().GetResultList()->mRows)
+            names.push_back(row.mName);
+        return names;
+    }
+};
+
+TEST_F(PresetBrowserTest, TheFirstPageBindsItsChildrenAndListsTheResults)
+{
+    BuildBrowser(true);
+    PresetBrowser& page = Page();
+    EXPECT_TRUE(page.IsBound());
+    EXPECT_FALSE(mPage.Get<PresetBrowser>("Second Browser").IsBound())
+        << "a second page binds nothing while the first is attached";
+    EXPECT_TRUE(mPage.Controller().IsBrowserAttached());
+    EXPECT_EQ(mPage.Controller().mBrowserView,
+              static_cast<JuceKestavoLib::IPresetBrowserView*>(&page));
+    EXPECT_EQ(mPage.Controller().mActiveFilterList.mView,
+              static_cast<JuceKestavoLib::IFilledComponentView*>(&Chips()));
+    ASSERT_NE(page.GetResultList(), nullptr);
+    EXPECT_EQ(page.GetSearchBox(), &Bar());
+    EXPECT_EQ(mPage.Get<SmartComponent>("Liked Sounds Button").getTitle(), "Liked presets");
+    EXPECT_EQ(mPage.Get<SmartComponent>("Liked Sounds Button").getDescription(),
+              "Opens the liked presets tab");
+
+    mPage.Controller().RefreshResults(true, true);
+    EXPECT_EQ(RowNames().size(), mPage.Model().mResultRows.size());
+    EXPECT_EQ(RowNames().size(), 10u) << "every preset but the hidden one";
+    const std::vector<std::string> names = RowNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Secret"), 0);
+
+    // A type filter through the chips' list leaves its rows only.
+    Activate(FilterEntry::kType, "Strings");
+    EXPECT_EQ(RowNames().size(), 2u);
+    for (const auto& row : Page().GetResultList()->mRows)
+        EXPECT_EQ(row.mTypeText.find("Solo"), 0u) << row.mName;
+}
+
+TEST_F(PresetBrowserTest, TheSearchBarFiltersTheRowsAndReturnLoadsTheFirst)
+{
+    BuildBrowser();
+    Show();
+    auto update = TestSupport::SlotOf<void()>(Page(), "UpdateSearchBar");
+    ASSERT_TRUE(update);
+    Bar().SetText("vio");
+    update();
+    EXPECT_EQ(RowNames(), std::vector<std::string>{"Violin"});
+    Bar().SetText("");
+    update();
+    EXPECT_EQ(RowNames().size(), 10u);
+
+    // Return without a hit loads the first result and hands the focus to the list.
+    StartEditing();
+    Type("ocean");
+    Bar().OnReturnPressed();
+    EXPECT_EQ(mPage.Model().mCurrentRow, 0);
+    EXPECT_TRUE(Page().GetResultList()->hasKeyboardFocus(true));
+}
+
+TEST_F(PresetBrowserTest, SlotsClosePanelsToggleTheUserFilterAndClearEverything)
+{
+    BuildBrowser();
+    TestSupport::SignalRecorder signals;
+    signals.Connect(
+        Page(), {"CloseFilterPanels"},
+        {"ShowHideBanksPanel", "ShowHideSearchAndFiltersPanel", "ShowHideResultButton"});
+    Page().CloseAllPanels();
+    EXPECT_EQ(signals.mFired,
+              (std::vector<std::string>{"ShowHideBanksPanel(0)", "ShowHideSearchAndFiltersPanel(1)",
+                                        "CloseFilterPanels", "ShowHideResultButton(0)"}));
+
+    auto toggle = TestSupport::SlotOf<void(int32_t)>(Page(), "ToggleUserMode");
+    toggle(1);
+    EXPECT_EQ(mPage.Get<SmartComponent>("User Filter Button").getTitle(),
+              "User Filter: On. Currently filters only the user's presets. Press Enter to filter "
+              "all presets.");
+    toggle(0);
+    EXPECT_EQ(mPage.Get<SmartComponent>("User Filter Button").getTitle(),
+              "User Filter: Off. Currently filters all presets. Press Enter to filter only the "
+              "user's presets.");
+
+    Activate(FilterEntry::kType, "Keys");
+    Bar().SetText("key");
+    TestSupport::SlotOf<void()>(Page(), "ClearAllFilters")();
+    EXPECT_TRUE(mPage.Controller().mTypesController.GetSelection().empty());
+    EXPECT_EQ(Bar().GetBoxText(), "");
+    EXPECT_TRUE(mPage.Controller().mActiveFilterList.GetEntries().empty());
+
+    // Slots with indexes outside the rows change nothing.
+    TestSupport::SlotOf<void(const std::string&, int32_t)>(Page(), "SetSelectedPreset")("x", 99);
+    EXPECT_EQ(mPage.Model().mCurrentRow, -1);
+}
+
+TEST_F(PresetBrowserTest, APageWithoutItsListFailsAndAGonePageLeavesNothingBehind)
+{
+    std::string error;
+    try
+    {
+        Build(BrowserXml(false));
+    }
+    catch (const std::exception& e)
+    {
+        error = e.what();
+    }
+    EXPECT_NE(error.find("Failed to load mandatory component PRL Body"), std::string::npos)
+        << error;
+    EXPECT_FALSE(mPage.Controller().IsBrowserAttached());
+
+    BuildBrowser();
+    ASSERT_TRUE(mPage.Controller().IsBrowserAttached());
+    mPage.Root().DeleteAllSmartChildren();
+    EXPECT_FALSE(mPage.Controller().IsBrowserAttached());
+    EXPECT_EQ(mPage.Controller().mBrowserView, nullptr);
+    EXPECT_EQ(mPage.Controller().mActiveFilterList.mView, nullptr);
+    EXPECT_TRUE(mPage.Controller().mTypesController.GetFilledComponents().empty());
+    Activate(FilterEntry::kType, "Keys");
+    BuildBrowser();
+    EXPECT_TRUE(Page().IsBound()) << "a reopened editor's page binds again";
+}
+} // namespace
