@@ -53,8 +53,12 @@ PresetBrowser::~PresetBrowser()
 {
     if (mResultList != nullptr)
         mResultList->RemoveListener(this);
-    if (mClearSearchButton != nullptr)
-        mClearSearchButton->RemoveListener(this);
+    for (SmartComponent* watched :
+         {static_cast<SmartComponent*>(mClearSearchButton), mGridFilterPanel, mAnimatedFilterPanel})
+    {
+        if (watched != nullptr)
+            watched->RemoveListener(this);
+    }
     // The widgets the controller points at go with the page.
     if (mBound)
         mBrowser.SetBrowserAttached(false);
@@ -101,8 +105,30 @@ void PresetBrowser::BindChildren()
     mLikedButton = Bound<Button>("Liked Sounds Button");
     mUserFilterButton = Bound<Button>("User Filter Button");
     mCurrentTagTitle = FindChildByName("Browse Panel Title Current Tag", true);
-    if (mClearSearchButton != nullptr)
-        mClearSearchButton->AddListener(this);
+    mAllSoundsButton = Bound<Button>("All Sounds Button");
+    mHomeButton = Bound<Button>("Home Page Button");
+    mBanksButton = Bound<Button>("Browser Sound Banks Button");
+    mHomePanel = FindChildByName("Home Panel", true);
+    mGridFilterPanel = FindChildByName("Grid Filter Panel", true);
+    mAnimatedFilterPanel = FindChildByName("Animated Filter Panel", true);
+    mFilterButtons.clear();
+    for (const char* name : {"Types Filter Button", "Variations Filter Button",
+                             "Characteristics Filter Button", "Packs Filter Button"})
+    {
+        if (auto* button = Bound<Button>(name))
+            mFilterButtons.push_back(button);
+    }
+    if (mPresetManager.IsSoundDesignMode())
+    {
+        if (auto* button = Bound<Button>("Artists Filter Button"))
+            mFilterButtons.push_back(button);
+    }
+    for (SmartComponent* watched :
+         {static_cast<SmartComponent*>(mClearSearchButton), mGridFilterPanel, mAnimatedFilterPanel})
+    {
+        if (watched != nullptr)
+            watched->AddListener(this);
+    }
     mResultList->AddListener(this);
     if (mHeader != nullptr)
         mHeader->AddListener(this);
@@ -263,6 +289,66 @@ void PresetBrowser::UpdateSearchText()
         mResultList->SetHighlightedRow(-1);
 }
 
+void PresetBrowser::HandleTabSwitch(std::int32_t tab)
+{
+    const bool home = mHomeButton != nullptr;
+    bool list = true;
+    bool search = true;
+    if (home && tab == 0)
+    {
+        list = false;
+    }
+    else if ((home ? tab - 1 : tab) == 1 && mBanksButton != nullptr)
+    {
+        list = false;
+        search = false;
+    }
+    if (mResultList != nullptr)
+        mResultList->setVisible(list);
+    for (Button* button : mFilterButtons)
+        button->setVisible(list);
+    if (mSearchBar != nullptr)
+        mSearchBar->setVisible(search);
+}
+
+bool PresetBrowser::IsAllSoundsActive() const
+{
+    return mAllSoundsButton != nullptr && mAllSoundsButton->isShowing() &&
+           mAllSoundsButton->GetToggleState();
+}
+
+bool PresetBrowser::IsHomePageActive() const
+{
+    return mHomeButton != nullptr && mHomeButton->GetToggleState() && mHomePanel != nullptr &&
+           mHomePanel->isShowing();
+}
+
+bool PresetBrowser::IsLikedSoundsActive() const
+{
+    return mLikedButton != nullptr && mLikedButton->isShowing() && mLikedButton->GetToggleState();
+}
+
+bool PresetBrowser::onSmartComponentEscapeKey(DeclarativeUI::SmartComponent* component)
+{
+    if (component == nullptr ||
+        (component != mGridFilterPanel && component != mAnimatedFilterPanel))
+        return false;
+    for (const char* name :
+         {"Types Filter Button", "Variations Filter Button", "Characteristics Filter Button",
+          "Packs Filter Button", "Artists Filter Button"})
+    {
+        auto* button = Bound<Button>(name);
+        if (button != nullptr && button->GetToggleState())
+        {
+            button->setWantsKeyboardFocus(true);
+            button->grabKeyboardFocus();
+            break;
+        }
+    }
+    CloseAllPanels();
+    return true;
+}
+
 void PresetBrowser::OnSelectionChanged(const std::vector<std::int32_t>&)
 {
     const juce::ScopedValueSetter<bool> guard(mNotifyingSelection, true);
@@ -407,6 +493,24 @@ bool PresetBrowser::CreateSlotOnDemand(const std::string& name)
                 CloseAllPanels();
                 mBrowser.SetResultListMode(mode, true);
             });
+    }
+    if (name == "SetExploreMode")
+        return plain(
+            [this]
+            {
+                CloseAllPanels();
+                if (mHomeButton != nullptr && mHomeButton->GetToggleState())
+                    return;
+                mBrowser.SetResultListMode(0, mBanksButton != nullptr &&
+                                                  mBanksButton->GetToggleState());
+            });
+    if (name == "HandleTabSwitch")
+        return number([this](int32_t tab) { HandleTabSwitch(tab); });
+    if (name == "SelectVariation")
+    {
+        RegisterSlot<void(const std::string&)>(
+            name, guarded([this](const std::string& text) { mBrowser.SelectVariation(text); }));
+        return true;
     }
     if (name == "FocusSearchBar")
         return number([this](int32_t value) { FocusSearchBar(value != 0); });

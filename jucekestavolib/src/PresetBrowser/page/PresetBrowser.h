@@ -68,6 +68,12 @@ public:
     void ToggleUserMode(bool on);
     void ShowCurrentTag(const std::string& tag);
     void UpdateSearchText();
+    /** Tab 0 is the home page when there is a home page button; then the banks page when
+        there is a banks button; the rest show the list, the search bar and the filters. */
+    void HandleTabSwitch(std::int32_t tab);
+    bool IsAllSoundsActive() const;
+    bool IsHomePageActive() const;
+    bool IsLikedSoundsActive() const;
     /** The list's rows from the model's results, in its order. */
     void BuildResultRows(std::vector<SBrowserRow>& rows);
     void SyncSelectionWithCurrentPreset();
@@ -102,6 +108,8 @@ public:
     // ISmartComponentListener.
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
                                  const juce::MouseEvent& event) override;
+    /** Escape on a filter panel: its toggled filter button takes the focus, the panels close. */
+    bool onSmartComponentEscapeKey(DeclarativeUI::SmartComponent* component) override;
 
     // PresetsResultList::IListener.
     void OnSelectionChanged(const std::vector<std::int32_t>& rows) override;
@@ -123,6 +131,14 @@ private:
     Button* mLikedButton = nullptr;
     Button* mUserFilterButton = nullptr;
     DeclarativeUI::SmartComponent* mCurrentTagTitle = nullptr;
+    Button* mAllSoundsButton = nullptr;
+    Button* mHomeButton = nullptr;
+    Button* mBanksButton = nullptr;
+    DeclarativeUI::SmartComponent* mHomePanel = nullptr;
+    DeclarativeUI::SmartComponent* mGridFilterPanel = nullptr;
+    DeclarativeUI::SmartComponent* mAnimatedFilterPanel = nullptr;
+    /** The types, variations, characteristics, packs and (sound design) artists buttons. */
+    std::vector<Button*> mFilterButtons;
     std::map<std::string, std::unique_ptr<VoidSignal>> mVoidSignals;
     std::map<std::string, std::unique_ptr<IntSignal>> mIntSignals;
     std::map<std::string, std::unique_ptr<StringSignal>> mStringSignals;

@@ -25,6 +25,10 @@ std::string BrowserXml(bool withList = true, bool twoPages = false)
     page += R"(<button title="Liked Sounds Button" x="420" y="70" w="40" h="20" toggle="1"/>)";
     page += R"(<button title="User Filter Button" x="470" y="70" w="40" h="20" toggle="1"/>)";
     page += R"(<button title="clear_searchbar_button" x="520" y="70" w="40" h="20"/>)";
+    page += R"(<button title="Types Filter Button" x="520" y="100" w="40" h="20" toggle="1"/>)";
+    page += R"(<button title="Packs Filter Button" x="520" y="120" w="40" h="20" toggle="1"/>)";
+    page += R"(<button title="Home Page Button" x="520" y="140" w="40" h="20" toggle="1"/>)";
+    page += R"(<smartcomponent title="Grid Filter Panel" x="420" y="200" w="100" h="100"/>)";
     page += R"(<presetbrowserresultlistheader title="PRL Header" x="0" y="100" w="400" h="40" )" +
             style + ">" + TestSupport::PresetBrowserFixture::kHeaderChildren +
             "</presetbrowserresultlistheader>";
@@ -152,6 +156,33 @@ TEST_F(PresetBrowserTest, SlotsClosePanelsToggleTheUserFilterAndClearEverything)
     // Slots with indexes outside the rows change nothing.
     TestSupport::SlotOf<void(const std::string&, int32_t)>(Page(), "SetSelectedPreset")("x", 99);
     EXPECT_EQ(mPage.Model().mCurrentRow, -1);
+}
+
+TEST_F(PresetBrowserTest, TabsShowAndHideTheListAndEscapeOnAPanelReturnsToItsButton)
+{
+    BuildBrowser();
+    Show();
+    auto& types = mPage.Get<SmartComponent>("Types Filter Button");
+    auto tab = TestSupport::SlotOf<void(int32_t)>(Page(), "HandleTabSwitch");
+    tab(0);
+    EXPECT_FALSE(Page().GetResultList()->isVisible()) << "the home page";
+    EXPECT_FALSE(types.isVisible());
+    EXPECT_TRUE(Bar().isVisible());
+    tab(1);
+    EXPECT_TRUE(Page().GetResultList()->isVisible());
+    EXPECT_TRUE(types.isVisible());
+    EXPECT_TRUE(Bar().isVisible());
+
+    TestSupport::SignalRecorder signals;
+    signals.Connect(Page(), {"CloseFilterPanels"}, {});
+    auto& panel = mPage.Get<SmartComponent>("Grid Filter Panel");
+    EXPECT_FALSE(Page().onSmartComponentEscapeKey(&types)) << "not a panel";
+    mPage.Get<JuceKestavoLib::Button>("Packs Filter Button").SetToggleState(true);
+    EXPECT_TRUE(Page().onSmartComponentEscapeKey(&panel));
+    EXPECT_TRUE(mPage.Get<SmartComponent>("Packs Filter Button").hasKeyboardFocus(false));
+    EXPECT_EQ(signals.mFired, std::vector<std::string>{"CloseFilterPanels"});
+    EXPECT_FALSE(Page().IsHomePageActive()) << "no home panel";
+    EXPECT_FALSE(Page().IsLikedSoundsActive());
 }
 
 TEST_F(PresetBrowserTest, APageWithoutItsListFailsAndAGonePageLeavesNothingBehind)
