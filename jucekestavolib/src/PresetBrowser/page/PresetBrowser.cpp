@@ -349,16 +349,190 @@ bool PresetBrowser::onSmartComponentEscapeKey(DeclarativeUI::SmartComponent* com
     return true;
 }
 
-void PresetBrowser::OnSelectionChanged(const std::vector<std::int32_t>&)
+void PresetBrowser::OnResultSelectionChanged()
 {
+    if (mResultList != nullptr)
+        mBrowser.mModel.mSelectedRows = mResultList->GetSelection();
+    if (mHeader != nullptr)
+        mHeader->SetResultCount(static_cast<std::int32_t>(mBrowser.mModel.mSelectedRows.size()),
+                                static_cast<std::int32_t>(mBrowser.mModel.mResultRows.size()));
+    Raise("NewPresetToDisplay", mNewPresetToDisplay, std::string(), 0);
     const juce::ScopedValueSetter<bool> guard(mNotifyingSelection, true);
     Raise("ResultListSelectionChanged", mVoidSignals["ResultListSelectionChanged"]);
-    Raise("NewPresetToDisplay", mNewPresetToDisplay, std::string(), 0);
 }
 
-void PresetBrowser::OnRowActivated(std::int32_t row, std::int32_t)
+void PresetBrowser::OnSelectionChanged(const std::vector<std::int32_t>&)
 {
+    OnResultSelectionChanged();
+}
+
+void PresetBrowser::OnRowActivated(std::int32_t row, std::int32_t kind)
+{
+    if (kind == 0)
+        return;
     mBrowser.LoadResult(row);
+    if (mSearchBar != nullptr)
+        mSearchBar->SetCommitOnFocusLost(true);
+}
+
+void PresetBrowser::OnLikedChanged(const std::map<std::int32_t, SBrowserRow>& rows)
+{
+    PresetBrowserModel& model = mBrowser.mModel;
+    std::vector<std::string> keys;
+    bool liked = false;
+    for (const auto& [index, row] : rows)
+    {
+        if (index < 0 || index >= static_cast<std::int32_t>(model.mResultRows.size()))
+            continue;
+        const std::string key = std::to_string(model.mResultRows[static_cast<size_t>(index)].key);
+        keys.push_back(key);
+        liked = row.mLiked;
+        mBrowser.SetFavorite(key, row.mLiked, index == model.mCurrentRow, index, false);
+    }
+    if (!keys.empty())
+        model.SetFavorites(keys, liked);
+    if (model.mFavoritesFirst || model.mResultsMode == 1)
+        mBrowser.RefreshResults(true, true);
+}
+
+namespace
+{
+/** The sort key of the third column's choices: designer, bank, instrument. */
+std::int32_t ThirdColumnKey(std::int32_t option)
+{
+    switch (option)
+    {
+        case 0:
+            return 3;
+        case 1:
+            return 5;
+        case 2:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+bool IsThirdColumnKey(std::int32_t key)
+{
+    return key == 3 || key == 4 || key == 5;
+}
+} // namespace
+
+void PresetBrowser::OnColumnOptionChanged(std::int32_t column, std::int32_t option, bool notify)
+{
+    if (column != 2)
+        return;
+    PresetBrowserModel& model = mBrowser.mModel;
+    const std::int32_t key = ThirdColumnKey(option);
+    if (IsThirdColumnKey(model.mSortKey))
+        model.mSortKey = key;
+    else if (IsThirdColumnKey(model.mSecondarySortKey))
+        model.mSecondarySortKey = key;
+    mPresetManager.SetPreferenceValue("Pref_presetbrowserresultlist_column2_type",
+                                      std::to_string(option), false);
+    mBrowser.RefreshResults(notify, true);
+}
+
+void PresetBrowser::OnSortChanged(std::int32_t column, std::int32_t option, bool direction)
+{
+    PresetBrowserModel& model = mBrowser.mModel;
+    const bool nameFirst = model.mSortKey == 1 || model.mSortKey == 6;
+    std::int32_t key = 1;
+    if (column == 0)
+    {
+        if (!nameFirst)
+        {
+            model.mSecondarySortKey = model.mSortKey;
+            model.mSecondarySortDescending = model.mSortDescending;
+        }
+    }
+    else
+    {
+        key = column == 1 ? 2 : ThirdColumnKey(option);
+        if (nameFirst)
+        {
+            model.mSecondarySortKey = model.mSortKey;
+            model.mSecondarySortDescending = model.mSortDescending;
+        }
+    }
+    model.mSortKey = key;
+    model.mSortDescending = !direction;
+    if (mHeader != nullptr)
+    {
+        if (model.mFeaturedOrder && mHeader->mFeaturedButton != nullptr)
+        {
+            mHeader->mFeaturedButton->SetToggleState(false);
+            mHeader->NotifyFeaturedToggled(false, false);
+        }
+        if (mBrowser.mRandomOrder)
+        {
+            if (mHeader->mRandomButton != nullptr)
+                mHeader->mRandomButton->SetToggleState(false);
+            mBrowser.mRandomOrder = false;
+        }
+    }
+    model.mFavoritesFirst = false;
+    mBrowser.RefreshResults(true, true);
+}
+
+void PresetBrowser::OnFavoritesToggled(bool on, bool notify)
+{
+    mBrowser.mModel.mFavoritesFirst = on;
+    mBrowser.RefreshResults(notify, true);
+    if (on)
+        ScrollResultsToTop();
+    mPresetManager.SetPreferenceValue("Pref_presetbrowserresultlist_favorites", on ? "1" : "0",
+                                      false);
+}
+
+void PresetBrowser::OnFeaturedToggled(bool on, bool notify)
+{
+    PresetBrowserModel& model = mBrowser.mModel;
+    if (on)
+    {
+        if (model.mSortKey != 1 && model.mSortKey != 6)
+        {
+            model.mSecondarySortKey = model.mSortKey;
+            model.mSecondarySortDescending = model.mSortDescending;
+            model.mSortKey = 1;
+            model.mSortDescending = false;
+        }
+        model.mFeaturedOrder = true;
+        if (mHeader != nullptr)
+            mHeader->ResetColumns(-1);
+        mBrowser.RefreshResults(notify, true);
+        ScrollResultsToTop();
+    }
+    else
+    {
+        model.mFeaturedOrder = false;
+        mBrowser.RefreshResults(notify, true);
+    }
+    mPresetManager.SetPreferenceValue("Pref_presetbrowserresultlist_featured", on ? "1" : "0",
+                                      false);
+}
+
+void PresetBrowser::SetSecondColumnType(std::uint32_t type)
+{
+    if (mHeader == nullptr || mHeader->mColumns.size() < 3)
+        return;
+    const auto& options = mHeader->mColumns[2].mOptions;
+    mHeader->ResetColumns(type < options.size() ? static_cast<std::int32_t>(type) : 0);
+}
+
+void PresetBrowser::SetLikedToggle(bool on)
+{
+    if (mHeader != nullptr && mHeader->mFavoritesButton != nullptr)
+        mHeader->mFavoritesButton->SetToggleState(on);
+    OnFavoritesToggled(on, false);
+}
+
+void PresetBrowser::SetFeaturedToggle(bool on)
+{
+    if (mHeader != nullptr && mHeader->mFeaturedButton != nullptr)
+        mHeader->mFeaturedButton->SetToggleState(on);
+    OnFeaturedToggled(on, false);
 }
 
 void PresetBrowser::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,

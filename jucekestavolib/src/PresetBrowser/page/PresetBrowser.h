@@ -111,9 +111,25 @@ public:
     /** Escape on a filter panel: its toggled filter button takes the focus, the panels close. */
     bool onSmartComponentEscapeKey(DeclarativeUI::SmartComponent* component) override;
 
+    void SetSecondColumnType(std::uint32_t type) override;
+    void SetLikedToggle(bool on) override;
+    void SetFeaturedToggle(bool on) override;
+
+    /** The model takes the list's selection; the counts, "NewPresetToDisplay" and
+        "ResultListSelectionChanged" follow. */
+    virtual void OnResultSelectionChanged();
+
     // PresetsResultList::IListener.
     void OnSelectionChanged(const std::vector<std::int32_t>& rows) override;
+    /** Kind 0 (a double click) loads nothing. */
     void OnRowActivated(std::int32_t row, std::int32_t kind) override;
+    void OnLikedChanged(const std::map<std::int32_t, SBrowserRow>& rows) override;
+
+    // PresetsResultListHeader::IListener.
+    void OnColumnOptionChanged(std::int32_t column, std::int32_t option, bool notify) override;
+    void OnSortChanged(std::int32_t column, std::int32_t option, bool direction) override;
+    void OnFavoritesToggled(bool on, bool notify) override;
+    void OnFeaturedToggled(bool on, bool notify) override;
 
 private:
     template <class T> T* Bound(const char* name);

@@ -185,6 +185,83 @@ TEST_F(PresetBrowserTest, TabsShowAndHideTheListAndEscapeOnAPanelReturnsToItsBut
     EXPECT_FALSE(Page().IsLikedSoundsActive());
 }
 
+TEST_F(PresetBrowserTest, HeaderChoicesSetTheSortKeysAndEndTheFeaturedOrder)
+{
+    BuildBrowser();
+    PresetBrowser& page = Page();
+    JuceKestavoLib::PresetBrowserModel& model = mPage.Model();
+    ASSERT_NE(page.GetHeader(), nullptr);
+    EXPECT_TRUE(model.mFeaturedOrder) << "without stored preferences featured starts on";
+    EXPECT_TRUE(page.GetHeader()->mFeaturedButton->GetToggleState());
+    EXPECT_FALSE(model.mFavoritesFirst);
+
+    // Sorting by the type column while featured: featured ends, the name becomes secondary.
+    model.mFavoritesFirst = true;
+    page.OnSortChanged(1, 0, true);
+    EXPECT_EQ(model.mSortKey, 2);
+    EXPECT_FALSE(model.mSortDescending);
+    EXPECT_EQ(model.mSecondarySortKey, 1);
+    EXPECT_FALSE(model.mFeaturedOrder);
+    EXPECT_FALSE(page.GetHeader()->mFeaturedButton->GetToggleState());
+    EXPECT_FALSE(model.mFavoritesFirst);
+    // The name column keeps the type as secondary key.
+    page.OnSortChanged(0, 0, false);
+    EXPECT_EQ(model.mSortKey, 1);
+    EXPECT_TRUE(model.mSortDescending);
+    EXPECT_EQ(model.mSecondarySortKey, 2);
+
+    // The third column's bank choice replaces the designer where it sorts.
+    model.mSortKey = 3;
+    page.OnColumnOptionChanged(2, 1, true);
+    EXPECT_EQ(model.mSortKey, 5);
+    model.mSortKey = 1;
+    model.mSecondarySortKey = 3;
+    page.OnColumnOptionChanged(2, 1, true);
+    EXPECT_EQ(model.mSortKey, 1);
+    EXPECT_EQ(model.mSecondarySortKey, 5);
+
+    // Featured on while sorted by designer, descending: name ascending first.
+    model.mSortKey = 3;
+    model.mSortDescending = true;
+    page.OnFeaturedToggled(true, true);
+    EXPECT_EQ(model.mSortKey, 1);
+    EXPECT_FALSE(model.mSortDescending);
+    EXPECT_EQ(model.mSecondarySortKey, 3);
+    EXPECT_TRUE(model.mSecondarySortDescending);
+    EXPECT_TRUE(model.mFeaturedOrder);
+}
+
+TEST_F(PresetBrowserTest, LikedRowsReachTheCatalogueAndADoubleClickLoadsNothing)
+{
+    BuildBrowser();
+    PresetBrowser& page = Page();
+    mPage.Controller().RefreshResults(true, true);
+    std::map<int32_t, JuceKestavoLib::SBrowserRow> liked;
+    for (int32_t row : {0, 2, 4, 99})
+    {
+        JuceKestavoLib::SBrowserRow entry;
+        entry.mLiked = true;
+        liked.emplace(row, entry);
+    }
+    const std::vector<std::string> names = {mPage.Model().mResultRows[0].id.name,
+                                            mPage.Model().mResultRows[2].id.name,
+                                            mPage.Model().mResultRows[4].id.name};
+    page.OnLikedChanged(liked);
+    auto rows =
+        mPage.Catalogue().Query("SELECT name FROM Preset_Id WHERE favorite = 1 ORDER BY name");
+    std::vector<std::string> favourites;
+    for (const auto& row : rows)
+        favourites.push_back(row[0]);
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(favourites, expected);
+
+    page.OnRowActivated(1, 0);
+    EXPECT_EQ(mPage.Model().mCurrentRow, -1) << "a double click loads nothing";
+    page.OnRowActivated(1, 1);
+    EXPECT_EQ(mPage.Model().mCurrentRow, 1);
+}
+
 TEST_F(PresetBrowserTest, APageWithoutItsListFailsAndAGonePageLeavesNothingBehind)
 {
     std::string error;
