@@ -167,4 +167,32 @@ void PresetBrowserController::RefreshViews(PresetBrowserController& controller)
 {
     RefreshUserPresetViews(controller.mUserPresetViews);
 }
+
+SmartFilledController* PresetBrowserController::GetPanelFilter(std::int32_t index)
+{
+    switch (index)
+    {
+        case 0:
+            return &mVariationsController;
+        case 1:
+            return &mTypesController;
+        case 2:
+            return &mCharacteristicsController;
+        case 3:
+            return &mPacksController;
+        case 4:
+            return &mDesignersController;
+        case 5:
+            return &mArtistsController;
+        default:
+            return nullptr;
+    }
+}
+
+void PresetBrowserController::CloseFilterPanelFlags()
+{
+    for (std::int32_t i = 0; i < 6; ++i)
+        GetPanelFilter(i)->mUpdateMatching = false;
+    UpdateSmartFilledMatchingNames();
+}
 } // namespace Kestavo::JuceKestavoLib

@@ -6,6 +6,7 @@
 #include "PresetBrowser/controller/AccessibilityAnnouncement.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/page/SmartSearchBarPresetBrowser.h"
+#include "dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <array>
@@ -47,6 +48,7 @@ PresetBrowser::PresetBrowser(const std::string& name, IPresetManager& presetMana
     , mPresetManager(presetManager)
     , mBrowser(ControllerOf(presetManager))
 {
+    mBrowser.CloseFilterPanelFlags();
 }
 
 PresetBrowser::~PresetBrowser()
@@ -90,6 +92,42 @@ void PresetBrowser::UpdateAfterChildrenLoading()
     if (SmartComponent* filterButton = FindChildByName("filter_button", false))
         filterButton->AddListener(this);
     BindChildren();
+}
+
+void PresetBrowser::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
+{
+    SmartComponent::InitAfterAllGUILoaded(shared);
+    mMessagePopup = &shared.GetRequiredComponentAs<MessagePopup>("MessagePopup", "", "");
+    mBrowser.ApplyFilterDisplayFlags();
+    mBrowser.CloseFilterPanelFlags();
+}
+
+void PresetBrowser::SetFilterPanelVisible(std::int32_t filter, bool visible)
+{
+    SmartFilledController* controller = mBrowser.GetPanelFilter(filter);
+    if (controller == nullptr)
+        return;
+    if (visible)
+    {
+        mBrowser.CloseFilterPanelFlags();
+    }
+    else
+    {
+        static constexpr std::array<const char*, 6> kButtons = {
+            nullptr, "Types Filter Button",  "Characteristics Filter Button", "Packs Filter Button",
+            nullptr, "Artists Filter Button"};
+        if (const char* name = kButtons[static_cast<size_t>(filter)])
+        {
+            if (auto* button = Bound<Button>(name))
+            {
+                button->setWantsKeyboardFocus(true);
+                button->grabKeyboardFocus();
+            }
+        }
+    }
+    controller->mUpdateMatching = visible;
+    if (visible && controller->mPanelOpenedObserver)
+        controller->mPanelOpenedObserver();
 }
 
 void PresetBrowser::BindChildren()
@@ -678,6 +716,16 @@ bool PresetBrowser::CreateSlotOnDemand(const std::string& name)
                 mBrowser.SetResultListMode(0, mBanksButton != nullptr &&
                                                   mBanksButton->GetToggleState());
             });
+    static constexpr std::array<const char*, 6> kPanelSlots = {
+        "SetVariationsFilterVisible",      "SetTypesFilterVisible",
+        "SetCharacteristicsFilterVisible", "SetPacksFilterVisible",
+        "SetDesignersFilterVisible",       "SetArtistsFilterVisible"};
+    for (size_t i = 0; i < kPanelSlots.size(); ++i)
+    {
+        if (name == kPanelSlots[i])
+            return number([this, i](int32_t value)
+                          { SetFilterPanelVisible(static_cast<std::int32_t>(i), value != 0); });
+    }
     if (name == "HandleTabSwitch")
         return number([this](int32_t tab) { HandleTabSwitch(tab); });
     if (name == "SelectVariation")

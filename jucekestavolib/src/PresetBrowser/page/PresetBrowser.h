@@ -19,6 +19,7 @@ namespace Kestavo::JuceKestavoLib
 {
 class Button;
 class IPresetManager;
+class MessagePopup;
 class PresetBrowserController;
 class SmartSearchBarPresetBrowser;
 
@@ -71,6 +72,8 @@ public:
     /** Tab 0 is the home page when there is a home page button; then the banks page when
         there is a banks button; the rest show the list, the search bar and the filters. */
     void HandleTabSwitch(std::int32_t tab);
+    /** Filter index as PresetBrowserController::GetPanelFilter; open or closed. */
+    void SetFilterPanelVisible(std::int32_t filter, bool visible);
     bool IsAllSoundsActive() const;
     bool IsHomePageActive() const;
     bool IsLikedSoundsActive() const;
@@ -102,6 +105,7 @@ public:
 
     // SmartComponent.
     void UpdateAfterChildrenLoading() override;
+    void InitAfterAllGUILoaded(DeclarativeUI::SShared& shared) override;
     bool CreateSignalOnDemand(const std::string& name) override;
     bool CreateSlotOnDemand(const std::string& name) override;
 
@@ -137,6 +141,7 @@ private:
     void Raise(const char* name, std::unique_ptr<Signal>& signal, const Args&... args);
 
     IPresetManager& mPresetManager;
+    MessagePopup* mMessagePopup = nullptr;
     PresetBrowserController& mBrowser;
     bool mBound = false;
     bool mNotifyingSelection = false;

@@ -262,6 +262,37 @@ TEST_F(PresetBrowserTest, LikedRowsReachTheCatalogueAndADoubleClickLoadsNothing)
     EXPECT_EQ(mPage.Model().mCurrentRow, 1);
 }
 
+TEST_F(PresetBrowserTest, OneFilterPanelIsOpenAtATimeAndClosingReturnsToItsButton)
+{
+    BuildBrowser();
+    Show();
+    JuceKestavoLib::PresetBrowserController& c = mPage.Controller();
+    int typesOpened = 0;
+    c.mTypesController.mPanelOpenedObserver = [&] { ++typesOpened; };
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_FALSE(c.GetPanelFilter(i)->mUpdateMatching) << "all closed once the page is loaded";
+    EXPECT_EQ(c.GetPanelFilter(6), nullptr);
+
+    TestSupport::SlotOf<void(int32_t)>(Page(), "SetCharacteristicsFilterVisible")(1);
+    EXPECT_TRUE(c.mCharacteristicsController.mUpdateMatching);
+    auto types = TestSupport::SlotOf<void(int32_t)>(Page(), "SetTypesFilterVisible");
+    types(1);
+    EXPECT_TRUE(c.mTypesController.mUpdateMatching);
+    EXPECT_FALSE(c.mCharacteristicsController.mUpdateMatching) << "only the types stay open";
+    EXPECT_EQ(typesOpened, 1);
+    types(1);
+    EXPECT_EQ(typesOpened, 2) << "told on every opening";
+
+    types(0);
+    EXPECT_FALSE(c.mTypesController.mUpdateMatching);
+    EXPECT_TRUE(mPage.Get<SmartComponent>("Types Filter Button").hasKeyboardFocus(false));
+    mPage.Get<SmartComponent>("Packs Filter Button").setWantsKeyboardFocus(true);
+    mPage.Get<SmartComponent>("Packs Filter Button").grabKeyboardFocus();
+    TestSupport::SlotOf<void(int32_t)>(Page(), "SetDesignersFilterVisible")(0);
+    EXPECT_TRUE(mPage.Get<SmartComponent>("Packs Filter Button").hasKeyboardFocus(false))
+        << "closing the designers changes no focus";
+}
+
 TEST_F(PresetBrowserTest, APageWithoutItsListFailsAndAGonePageLeavesNothingBehind)
 {
     std::string error;
