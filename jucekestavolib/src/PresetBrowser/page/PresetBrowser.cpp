@@ -1,13 +1,18 @@
 #include "PresetBrowser/page/PresetBrowser.h"
 
 #include "CLog.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
+#include "DeclarativeUI/components/UrlLauncher.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "DeclarativeUI/rootview/ProductInformation.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/controller/AccessibilityAnnouncement.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/page/SmartSearchBarPresetBrowser.h"
+#include "Utils/SharedTexts.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/Button.h"
+#include "widgets/frame/buttons/IButton.h"
 
 #include <array>
 #include <stdexcept>
@@ -45,6 +50,7 @@ PresetBrowserController& ControllerOf(IPresetManager& manager)
 PresetBrowser::PresetBrowser(const std::string& name, IPresetManager& presetManager)
     : SmartComponent(name)
     , ISmartComponentListener(name + "_Listener")
+    , mUrlOpener([](const std::string& url) { return DeclarativeUI::UrlLauncher::Open(url); })
     , mPresetManager(presetManager)
     , mBrowser(ControllerOf(presetManager))
 {
@@ -98,8 +104,58 @@ void PresetBrowser::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
 {
     SmartComponent::InitAfterAllGUILoaded(shared);
     mMessagePopup = &shared.GetRequiredComponentAs<MessagePopup>("MessagePopup", "", "");
+    if (DeclarativeUI::UIBuilder* builder = shared.GetBuilder())
+        mProductInformation = builder->GetInformationProvider();
     mBrowser.ApplyFilterDisplayFlags();
     mBrowser.CloseFilterPanelFlags();
+}
+
+void PresetBrowser::ShowMissingFilesMessage()
+{
+    if (mMessagePopup == nullptr)
+        return;
+    mMessagePopup->SetType(IMessagePopup::kTypeError);
+    static constexpr const char* kMissing =
+        "Some files are missing\nSoftware can be used but you might miss some content.";
+    if (DeclarativeUI::SmartComponent* message = mMessagePopup->GetMessage())
+    {
+        message->setVisible(true);
+        message->SetText(kMissing);
+    }
+    mMessagePopup->SetMessage(kMissing);
+    const auto offer = [this](size_t index, const char* text, std::function<bool()> action)
+    {
+        IMessagePopup::ButtonSlot& slot = mMessagePopup->GetButtonSlot(index);
+        if (slot.mButton == nullptr)
+            return;
+        slot.mButton->SetText(text);
+        slot.mButton->ShowComponent();
+        slot.mButton->setVisible(true);
+        slot.mCallback = std::move(action);
+        slot.mCloses = true;
+    };
+    offer(1, "Reinstall",
+          [this]
+          {
+              if (mProductInformation == nullptr)
+                  return true;
+              const std::optional<std::string> url = DeclarativeUI::GetUrlFromJsonInfo(
+                  *mProductInformation, DeclarativeUI::IProductInformationProvider::kLinksItem,
+                  std::string(SharedTexts::kResourcesUrlKey));
+              if (!url)
+                  return true;
+              // Only a web address, started without a shell.
+              if (!DeclarativeUI::UrlLauncher::IsOpenable(*url))
+              {
+                  CLog::Log("gui", LogLevel::Warning, "[PresetBrowser] refused link: ", *url);
+                  return true;
+              }
+              if (mUrlOpener)
+                  mUrlOpener(*url);
+              return true;
+          });
+    offer(0, "Ok", [] { return true; });
+    mMessagePopup->OpenComponent();
 }
 
 void PresetBrowser::SetFilterPanelVisible(std::int32_t filter, bool visible)

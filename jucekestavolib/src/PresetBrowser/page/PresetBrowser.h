@@ -9,6 +9,7 @@
 
 #include <boost/signals2/signal.hpp>
 #include <cstdint>
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@ class SmartSearchBarPresetBrowser;
 
 namespace DeclarativeUI
 {
+class IProductInformationProvider;
 class SShared;
 } // namespace DeclarativeUI
 
@@ -72,6 +74,13 @@ public:
     /** Tab 0 is the home page when there is a home page button; then the banks page when
         there is a banks button; the rest show the list, the search bar and the filters. */
     void HandleTabSwitch(std::int32_t tab);
+    /** The message popup tells that content files are missing, with "Reinstall" (the
+        product's "ResourcesUrl", http or https only) and "Ok"; nothing without the popup. */
+    void ShowMissingFilesMessage();
+
+    /** Opens an address in the web browser; UrlLauncher::Open by default. */
+    std::function<bool(const std::string&)> mUrlOpener;
+
     /** Filter index as PresetBrowserController::GetPanelFilter; open or closed. */
     void SetFilterPanelVisible(std::int32_t filter, bool visible);
     bool IsAllSoundsActive() const;
@@ -142,6 +151,7 @@ private:
 
     IPresetManager& mPresetManager;
     MessagePopup* mMessagePopup = nullptr;
+    const DeclarativeUI::IProductInformationProvider* mProductInformation = nullptr;
     PresetBrowserController& mBrowser;
     bool mBound = false;
     bool mNotifyingSelection = false;

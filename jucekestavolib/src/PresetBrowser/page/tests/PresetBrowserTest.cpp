@@ -1,7 +1,10 @@
 #include "PresetBrowser/page/PresetBrowser.h"
 
+#include "DeclarativeUI/rootview/ProductInformation.h"
 #include "SearchBarTestSupport.h"
+#include "dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/Button.h"
+#include "widgets/frame/buttons/IButton.h"
 
 using namespace Kestavo;
 using namespace Kestavo::SearchBarTest;
@@ -52,14 +55,31 @@ std::string BrowserXml(bool withList = true, bool twoPages = false)
     return xml;
 }
 
+/** Product information whose links item holds one "ResourcesUrl". */
+struct Links : JuceKestavoLib::DeclarativeUI::IProductInformationProvider
+{
+    std::string GetJsonInfo(int32_t item) const override
+    {
+        return item == kLinksItem ? R"({"ResourcesUrl": ")" + mUrl + R"("})" : std::string();
+    }
+
+    std::string mUrl;
+};
+
 class PresetBrowserTest : public SearchBarFixture
 {
 protected:
     void BuildBrowser(bool twoPages = false)
     {
-        Build(BrowserXml(true, twoPages));
-        mView.mSearchBox = nullptr;
+        mPage.Build(BrowserXml(true, twoPages),
+                    [this](TestSupport::TestUiBuilder& builder)
+                    {
+                        JuceKestavoLib::RegisterContainerWidgets(builder.GetCreatorCatalogue());
+                        builder.SetInformationProvider(&mLinks);
+                    });
     }
+
+    Links mLinks;
 
     PresetBrowser& Page() { return mPage.Get<PresetBrowser>("Browser"); }
 
@@ -291,6 +311,38 @@ TEST_F(PresetBrowserTest, OneFilterPanelIsOpenAtATimeAndClosingReturnsToItsButto
     TestSupport::SlotOf<void(int32_t)>(Page(), "SetDesignersFilterVisible")(0);
     EXPECT_TRUE(mPage.Get<SmartComponent>("Packs Filter Button").hasKeyboardFocus(false))
         << "closing the designers changes no focus";
+}
+
+TEST_F(PresetBrowserTest, TheMissingFilesMessageOffersAWebAddressOnly)
+{
+    BuildBrowser();
+    auto& popup = mPage.Get<JuceKestavoLib::MessagePopup>("MessagePopup");
+    std::vector<std::string> opened;
+    Page().mUrlOpener = [&](const std::string& url)
+    {
+        opened.push_back(url);
+        return true;
+    };
+    TestSupport::LogCapture log;
+    for (const std::string url : {"https://example.com/resources", "javascript:alert(1)",
+                                  "/usr/bin/xterm", "file:///etc/passwd", "http://a.b/c"})
+    {
+        SCOPED_TRACE(url);
+        mLinks.mUrl = url;
+        Page().ShowMissingFilesMessage();
+        EXPECT_TRUE(popup.isVisible());
+        EXPECT_EQ(popup.GetTitle()->GetText(), "Error");
+        EXPECT_EQ(popup.GetMessage()->GetText(),
+                  "Some files are missing\nSoftware can be used but you might miss some content.");
+        auto* reinstall = popup.GetButtonSlot(1).mButton;
+        ASSERT_NE(reinstall, nullptr);
+        EXPECT_EQ(reinstall->GetText(), "Reinstall");
+        EXPECT_EQ(popup.GetButtonSlot(0).mButton->GetText(), "Ok");
+        popup.HandleButtonClick(reinstall);
+        EXPECT_FALSE(popup.isVisible()) << "the popup closes";
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/resources", "http://a.b/c"}));
+    EXPECT_TRUE(log.Contains("gui", LogLevel::Warning, "refused link: javascript:alert(1)"));
 }
 
 TEST_F(PresetBrowserTest, APageWithoutItsListFailsAndAGonePageLeavesNothingBehind)
