@@ -473,7 +473,10 @@ public:
 
     ParamId GetParamIdAutomation() const { return mParamIdAutomation; }
 
-    ParamId GetHostEditId() const { return mHostEditId; }
+    /** The parameter whose host gesture opened last, or kNoParam when none is open. */
+    ParamId GetHostEditId() const { return mHostEdits.empty() ? kNoParam : mHostEdits.back(); }
+
+    bool IsHostEditOpen(ParamId id) const;
 
     // IProcessDataController
 
@@ -1532,8 +1535,10 @@ private:
 
     int32_t mRegistrationCounter = ChangeSource::kFirstRegistered;
     ParamId mParamIdAutomation = kNoParam; // host parameter whose host change is being applied
-    ParamId mHostEditId = kNoParam;        // opened by BeginEdit
-    ParamId mPerformEditId = kNoParam;     // inside the host's performEdit call
+    // Host gestures opened by BeginEdit and not yet ended, oldest first. A drag may edit several
+    // parameters at once (a point moving in frequency and gain); each one gets its own end.
+    std::vector<ParamId> mHostEdits;
+    ParamId mPerformEditId = kNoParam; // inside the host's performEdit call
     ParamId mPanicId = kNoParam;
     float mEncoderAccumulator = 0.0f;
 

@@ -9,6 +9,8 @@
 #include "VST3/HostDetection.h"
 #include "actions/PolyLimiter.h"
 
+#include <algorithm>
+
 namespace Kestavo::ZuzevuvEda
 {
 namespace
@@ -447,17 +449,22 @@ ParamId BaseController::GetEditTarget(ParamId id) const
     return mapped != kNoParam ? mapped : target;
 }
 
+bool BaseController::IsHostEditOpen(ParamId id) const
+{
+    return std::find(mHostEdits.begin(), mHostEdits.end(), id) != mHostEdits.end();
+}
+
 bool BaseController::BeginEdit(int32_t source, ParamId id)
 {
     const ParamId target = GetEditTarget(id);
-    if (target <= kLastSlot0HostId && mHostEditId != target)
+    if (target <= kLastSlot0HostId && !IsHostEditOpen(target))
     {
-        if (mHostEditId != kNoParam)
+        if (!mHostEdits.empty())
         {
             CLog::Log("parameters", LogLevel::Error, "[BeginEdit] Currently editing param ",
-                      mHostEditId, " while receiving another param ", target);
+                      mHostEdits.back(), " while receiving another param ", target);
         }
-        mHostEditId = target;
+        mHostEdits.push_back(target);
         CLog::Log("parameters", LogLevel::Notice, "[BeginEdit] ", target);
         beginEdit(target);
     }
@@ -467,16 +474,22 @@ bool BaseController::BeginEdit(int32_t source, ParamId id)
 void BaseController::EndEdit(int32_t source, ParamId id)
 {
     const ParamId target = GetEditTarget(id);
-    if (target <= kLastSlot0HostId && mHostEditId != kNoParam)
+    if (target <= kLastSlot0HostId && !mHostEdits.empty())
     {
-        if (target != mHostEditId)
+        const auto open = std::find(mHostEdits.begin(), mHostEdits.end(), target);
+        if (open == mHostEdits.end())
         {
+            // The host never saw this gesture begin: ending it would be a stray endEdit, and the
+            // gestures that are open still wait for their own ends.
             CLog::Log("parameters", LogLevel::Error, "[EndEdit] Trying to end parameter ", target,
-                      " while the edited parameter is ", mHostEditId);
+                      " while the edited parameter is ", mHostEdits.back());
         }
-        CLog::Log("parameters", LogLevel::Notice, "[EndEdit] ", target);
-        endEdit(target);
-        mHostEditId = kNoParam;
+        else
+        {
+            CLog::Log("parameters", LogLevel::Notice, "[EndEdit] ", target);
+            mHostEdits.erase(open);
+            endEdit(target);
+        }
     }
     EndUndoGesture(source, id);
 }

@@ -91,7 +91,7 @@ tresult BaseController::SetParamNormalized(ParamId tag, double value)
                   "] IGNORED (equal value) ", value);
         return kResultOk;
     }
-    if (tag == mHostEditId)
+    if (IsHostEditOpen(tag))
     {
         CLog::Log("parameters", LogLevel::Info, " setParamNormalized ", tag,
                   "] IGNORED (param under edition) ", value);

@@ -587,6 +587,10 @@ protected:
     /** Runs a JUCE callback's body, catching and logging what it throws. */
     template <class Body> void GuardCallback(const char* what, Body&& body) noexcept;
 
+    /** The background image (or SVG) of the look's current key inside the image margins,
+        clipped to the rounded outline when asked. */
+    void DrawBackgroundImage(juce::Graphics& g, ADrawable& look);
+
 private:
     void RebuildChildIndex();
     SmartChildEntry* FindChildEntry(const SmartComponent* child);
@@ -598,7 +602,6 @@ private:
     void PaintUpper(juce::Graphics& g);
     bool SaveExcludedRegion(juce::Graphics& g) const;
     void UpdateAncestorFrozen();
-    void DrawBackgroundImage(juce::Graphics& g, ADrawable& look);
     bool NeedsCornerClip(ADrawable& look) const;
     void RenderGLChildrenOf(juce::Point<int> origin, GLRenderContext& context);
     void DrawGLOverlay();

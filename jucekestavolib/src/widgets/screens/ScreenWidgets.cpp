@@ -1,16 +1,26 @@
 #include "widgets/screens/ScreenWidgets.h"
 
+#include "DeclarativeUI/builder/CreatedLearnable.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/screens/CircularBandsViewer.h"
+#include "widgets/screens/CustomShapedComponent.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
+#include "widgets/screens/LoopableMultipointEnvelopEditor.h"
+#include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
+#include "widgets/screens/VocalFilterComponentXY.h"
+#include "widgets/screens/VostrelleWaveDrawer.h"
+#include "widgets/screens/WaveformDisplay.h"
+#include "widgets/screens/XYPad.h"
+#include "widgets/screens/XYParameterPin.h"
 #include "widgets/screens/ZoomRuler.h"
 
 #include <memory>
@@ -46,5 +56,17 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register(
         "glanimatedimage", [](const WidgetRequest& request)
         { return std::unique_ptr<SmartComponent>(GLAnimatedImage::Create(request.mName)); });
+    catalogue.Register("loopablemultisegment",
+                       &BasicMultiPointEnvelopEditor::Create<LoopableMultipointEnvelopEditor>);
+    catalogue.Register("regen-drawing_loopablemultisegment",
+                       &BasicMultiPointEnvelopEditor::Create<
+                           MsegRegenDrawingFeature<LoopableMultipointEnvelopEditor>>);
+    catalogue.Register("xypad", DeclarativeUI::CreatedLearnable<XYPad>());
+    catalogue.Register("xyparameterpin", DeclarativeUI::CreatedLearnable<XYParameterPin>());
+    catalogue.Register("vocalfilter", DeclarativeUI::CreatedLearnable<VocalFilterComponentXY>());
+    catalogue.Register("custom-shaped-component", Created<CustomShapedComponent>());
+    catalogue.Register("waveformdisplay", Created<WaveformDisplay>());
+    catalogue.Register("vostrelle-wavedrawer", Created<VostrelleWaveDrawer>());
+    catalogue.Register("multibandeq", Created<MultiBandEQ>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -11,7 +11,11 @@ class CreatorCatalogue;
  * Registers the DSP screens with the widget factory: the spectrum display "spectrum", the EQ
  * spectrum "eq_spectrum" and the stream tracers "streamfeedbacktracer", "env-follower-visualizer"
  * and "circular-bands-view", the sample markers "samplemarker", and the rulers "zoomruler",
- * "timeruler" and "syncedtimeruler".
+ * "timeruler" and "syncedtimeruler", the loopable envelope editor "loopablemultisegment" with
+ * its regeneration and drawing tools ("regen-drawing_loopablemultisegment"), the XY controls
+ * "xypad", "xyparameterpin" and "vocalfilter", the shapes and waves
+ * "custom-shaped-component", "waveformdisplay" and "vostrelle-wavedrawer", and the multi-band EQ
+ * editor "multibandeq".
  * @thread message
  */
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

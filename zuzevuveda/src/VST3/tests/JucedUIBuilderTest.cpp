@@ -147,15 +147,23 @@
 #include "widgets/logic/UndoSystemDisplayList.h"
 #include "widgets/logic/WindowResizerButton.h"
 #include "widgets/screens/CircularBandsViewer.h"
+#include "widgets/screens/CustomShapedComponent.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
+#include "widgets/screens/LoopableMultipointEnvelopEditor.h"
+#include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
+#include "widgets/screens/VocalFilterComponentXY.h"
+#include "widgets/screens/VostrelleWaveDrawer.h"
+#include "widgets/screens/WaveformDisplay.h"
+#include "widgets/screens/XYPad.h"
+#include "widgets/screens/XYParameterPin.h"
 #include "widgets/screens/ZoomRuler.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
@@ -672,6 +680,16 @@ const CataloguedTag kCataloguedTags[] = {
     {"glanimatedimage", R"(<glanimatedimage title="T" x="0" y="0" w="20" h="20"
          bg-image="images/anim_21.png"/>)",
      typeid(JuceKestavoLib::GLAnimatedImage), false},
+    // Two peak bands on the resonator's two bands: frequency, gain and emphasis as Q.
+    {"multibandeq", R"(<multibandeq title="T" x="0" y="0" w="300" h="120" fg-color="#FFFFC040">
+         <band type="Peak"><multiple_params title="Freq" param="Resonator Cutoff 1"/>
+           <multiple_params title="Gain" param="Resonator Gain 1"/>
+           <multiple_params title="Q" param="ResEmph1"/></band>
+         <band type="Peak"><multiple_params title="Freq" param="Resonator Cutoff 2"/>
+           <multiple_params title="Gain" param="Resonator Gain 2"/>
+           <multiple_params title="Q" param="ResEmph2"/></band>
+       </multibandeq>)",
+     typeid(JuceKestavoLib::MultiBandEQ), false},
     // The instrument has no envelope parameters: two points on four numbers and a tension, and
     // no point count parameter (the editor keeps its two points).
     {"multisegment", R"(<multisegment title="T" x="0" y="0" w="300" h="120"
@@ -813,6 +831,65 @@ const CataloguedTag kCataloguedTags[] = {
          </zoomablecomponent>
        </presetbrowser>)",
      typeid(JuceKestavoLib::PresetBrowser), false},
+    // The envelope editor's numbers with a discrete parameter after them; the instrument has no
+    // parameter named as a loop start, sustain point or display switch, so its pins stay hidden.
+    {"loopablemultisegment", R"(<loopablemultisegment title="T" x="0" y="0" w="300" h="120"
+         segment-color="#FF40C0FF" max-points="2" widgets-scale="0.25" loop-color="#802040FF">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoFade"/><multiple_params param="UpperTranspose"/>
+       </loopablemultisegment>)",
+     typeid(JuceKestavoLib::LoopableMultipointEnvelopEditor), false},
+    {"regen-drawing_loopablemultisegment", R"(<regen-drawing_loopablemultisegment title="T" x="0"
+         y="0" w="300" h="120" segment-color="#FF40C0FF" max-points="2" widgets-scale="0.25"
+         cursor-color="#FFFFC040">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoFade"/><multiple_params param="UpperTranspose"/>
+       </regen-drawing_loopablemultisegment>)",
+     typeid(
+         JuceKestavoLib::MsegRegenDrawingFeature<JuceKestavoLib::LoopableMultipointEnvelopEditor>),
+     false},
+    // The XY controls on two continuous parameters of the instrument; the pad's pin and hover
+    // overlay are its declared children.
+    {"xypad", R"(<xypad title="T" x="0" y="0" w="200" h="100" force-lock="0">
+         <multiple_params title="XYPad X" param="VcfCutoff"/>
+         <multiple_params title="XYPad Y" param="VcfRes"/>
+         <multiple_params title="XYPad Lock" param="Trumpet"/>
+         <smartcomponent title="T Pin" x="0" y="0" w="20" h="20" bg-color="#FFE0A040">
+           <smartcomponent title="T Pin Hover" x="0" y="0" w="20" h="20" hide="1"/>
+         </smartcomponent>
+       </xypad>)",
+     typeid(JuceKestavoLib::XYPad), false},
+    {"xyparameterpin", R"(<xyparameterpin title="T" x="0" y="0" w="20" h="20" time-ms="200"
+         reset-from-parent="1" bg-color="#FFE0A040">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Resonance" param="VcfRes"/>
+       </xyparameterpin>)",
+     typeid(JuceKestavoLib::XYParameterPin), false},
+    {"vocalfilter", R"(<vocalfilter title="T" x="0" y="0" w="200" h="200" fg-color="#FF40C0FF">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+       </vocalfilter>)",
+     typeid(JuceKestavoLib::VocalFilterComponentXY), false},
+    {"custom-shaped-component", R"(<custom-shaped-component title="T" x="0" y="0" w="100"
+         h="60" bg-color="#FF40C0FF" rounded-corners-size="6" cubic-rounded-corners="1">
+         <point x="0" y="0"/><point x="100" y="0"/><point x="100" y="60"/><point x="0" y="60"/>
+       </custom-shaped-component>)",
+     typeid(JuceKestavoLib::CustomShapedComponent), false},
+    // The shape on the instrument's LFO wave, shifted by another of its parameters.
+    {"waveformdisplay", R"(<waveformdisplay title="T" x="0" y="0" w="200" h="80"
+         wave-color="#FFFF4040">
+         <multiple_params title="WaveForm" param="LfoWave"/>
+         <multiple_params title="Phase" param="LfoDelay"/>
+       </waveformdisplay>)",
+     typeid(JuceKestavoLib::WaveformDisplay), false},
+    // Four sliders from the four frames of the strip StripFolder writes.
+    {"vostrelle-wavedrawer", R"(<vostrelle-wavedrawer title="T" x="0" y="0" w="200" h="100"
+         image="images/knob_4.png" nb-sliders="4">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+       </vostrelle-wavedrawer>)",
+     typeid(JuceKestavoLib::VostrelleWaveDrawer), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -1494,6 +1571,127 @@ TEST_F(JucedUIBuilderTest, DraggingTheEqSpectrumsLowPassPointWritesTheInstrument
     const size_t column = static_cast<size_t>(std::round(point.x)) + 60;
     EXPECT_NEAR(written, eq->PixelFrequency(column), eq->PixelFrequency(column) * 0.01f);
     EXPECT_GT(written, 2500.0f) << "a 60-pixel drag right on a three-decade axis";
+}
+
+TEST_F(JucedUIBuilderTest, DraggingAMultiBandEqPointWritesTheResonatorsBandAndTheHostMovesIt)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("multibandeq_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="400">
+          <multibandeq title="EQ" x="50" y="100" w="500" h="200" bg-color="#FF202830"
+                       fg-color="#FFFFC040" grid-color="#60FFFFFF">
+            <band type="Peak"><multiple_params title="Freq" param="Resonator Cutoff 1"/>
+              <multiple_params title="Gain" param="Resonator Gain 1"/>
+              <multiple_params title="Q" param="ResEmph1"/></band>
+            <band type="Peak"><multiple_params title="Freq" param="Resonator Cutoff 2"/>
+              <multiple_params title="Gain" param="Resonator Gain 2"/>
+              <multiple_params title="Q" param="ResEmph2"/></band>
+          </multibandeq>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* eq = dynamic_cast<JuceKestavoLib::MultiBandEQ*>(builder->FindRegisteredComponent("EQ"));
+    ASSERT_NE(eq, nullptr);
+    ASSERT_EQ(eq->GetBandCount(), 2u);
+    const ParamId cutoff = Id("Resonator Cutoff 1");
+    const ParamId gain = Id("Resonator Gain 1");
+    JuceKestavoLib::Band& band = eq->GetBand(0);
+    EXPECT_EQ(band.GetRoleId(JuceKestavoLib::Band::kFreqRole), static_cast<int32_t>(cutoff));
+    EXPECT_EQ(band.GetRoleId(JuceKestavoLib::Band::kQRole), static_cast<int32_t>(Id("ResEmph1")));
+    // The instrument's ranges: 60 .. 450 Hz and -72 .. 6 dB. The host puts the band at 150 Hz
+    // and 0 dB.
+    EXPECT_FLOAT_EQ(band.GetFrequencyRange().GetMin(), 60.0f);
+    EXPECT_FLOAT_EQ(band.GetFrequencyRange().GetMax(), 450.0f);
+    EXPECT_FLOAT_EQ(band.GetGainRange().GetMin(), -72.0f);
+    EXPECT_FLOAT_EQ(band.GetGainRange().GetMax(), 6.0f);
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, cutoff,
+                                   ParamValue(band.GetFrequencyRange().ToNormalized(150.0f))));
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, gain,
+                                           ParamValue(band.GetGainRange().ToNormalized(0.0f))));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_NEAR(band.GetFrequency(), 150.0f, 0.5f);
+    EXPECT_NEAR(band.GetGain(), 0.0f, 0.01f);
+    JuceKestavoLib::DraggablePoint& point = eq->GetPoint(0);
+    const auto centre = [&point]
+    {
+        return juce::Point<int>(point.getX() + point.getWidth() / 2,
+                                point.getY() + point.getWidth() / 2);
+    };
+    const juce::Point<int> start = centre();
+    EXPECT_EQ(start.y, 99) << "0 dB on the middle line";
+
+    // 40 columns right and 30 pixels up, with the left button.
+    const auto event = [&](juce::Point<float> where)
+    {
+        const juce::Point<float> down(32.0f, 32.0f);
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, &point, &point, now, down, now, 1, where != down);
+    };
+    mHost.TakeCalls();
+    point.mouseDown(event({32.0f, 32.0f}));
+    point.mouseDrag(event({72.0f, 2.0f}));
+    point.mouseUp(event({72.0f, 2.0f}));
+    const auto calls = mHost.TakeCalls();
+    // Both parameters' edits open at the press and the drag performs both; the release ends
+    // both.
+    ASSERT_GE(calls.size(), 6u);
+    EXPECT_EQ(calls[0].kind, 'b');
+    EXPECT_EQ(calls[0].id, cutoff);
+    EXPECT_EQ(calls[1].kind, 'b');
+    EXPECT_EQ(calls[1].id, gain);
+    EXPECT_EQ(calls[2].kind, 'p');
+    EXPECT_EQ(calls[2].id, cutoff);
+    EXPECT_EQ(calls[3].kind, 'p');
+    EXPECT_EQ(calls[3].id, gain);
+    int ends = 0;
+    for (const auto& call : calls)
+    {
+        ends += call.kind == 'e' && (call.id == cutoff || call.id == gain) ? 1 : 0;
+    }
+    EXPECT_EQ(ends, 2) << "each gesture the host saw begin is ended";
+    EXPECT_EQ(calls.back().kind, 'e');
+    const float frequency =
+        band.GetFrequencyRange().FromNormalized(mController->GetParamValue(cutoff));
+    const float decibels = band.GetGainRange().FromNormalized(mController->GetParamValue(gain));
+    const size_t column = static_cast<size_t>(start.x + 40);
+    EXPECT_NEAR(frequency, eq->GetPixelFrequencies()[column], 1.0f);
+    EXPECT_GT(frequency, 250.0f);
+    EXPECT_LE(frequency, 450.0f);
+    EXPECT_NEAR(decibels, -15.0f + 30.0f * (1.0f - 69.0f / 199.0f), 0.3f);
+    EXPECT_NEAR(centre().y, 69, 1);
+
+    // The host sets the first band's gain to -6 dB: the point goes below the middle line.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, gain,
+                                           ParamValue(band.GetGainRange().ToNormalized(-6.0f))));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_NEAR(band.GetGain(), -6.0f, 0.05f);
+    EXPECT_NEAR(centre().y, (1.0f - 9.0f / 30.0f) * 199.0f, 1.0f);
+    EXPECT_NEAR(centre().x, start.x + 40, 1);
+    // The curve dips at the band, beside its point (band 2 at 0 dB too).
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kController, Id("Resonator Gain 2"),
+                                   ParamValue(eq->GetBand(1).GetGainRange().ToNormalized(0.0f))));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
+    {
+        juce::File file(juce::String(shots) + "/multibandeq.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(picture, out);
+    }
+    const size_t beside = column + 20;
+    const int y = 100 + static_cast<int>(std::lround(eq->GetCurve()[beside]));
+    EXPECT_GT(y, 200) << "below the middle line";
+    EXPECT_LT(y, 300);
+    EXPECT_GT(picture.getPixelAt(50 + static_cast<int>(beside), y).getRed(), 150);
 }
 
 TEST_F(JucedUIBuilderTest, TheTracerAndTheAnimatedImageOfThePluginsBuilderDrawThroughOpenGL)
@@ -4604,4 +4802,210 @@ TEST_F(JucedUIBuilderTest, ATypesGridOfThePluginsBuilderJoinsThePluginsBrowserCo
     EXPECT_EQ(grid->GetFilterController(), nullptr);
 }
 
+TEST_F(JucedUIBuilderTest, AnXYPadOfThePluginsBuilderEditsAndFollowsTheRealParameters)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("xypad_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="200" h="100">
+          <xypad title="Pad" x="0" y="0" w="200" h="100" bg-color="#FF202830">
+            <multiple_params title="XYPad X" param="VcfCutoff"/>
+            <multiple_params title="XYPad Y" param="VcfRes"/>
+            <smartcomponent title="Pad Pin" x="0" y="0" w="20" h="20" bg-color="#FFE0A040">
+              <smartcomponent title="Pad Pin Hover" x="0" y="0" w="20" h="20" hide="1"/>
+            </smartcomponent>
+          </xypad>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* pad = dynamic_cast<JuceKestavoLib::XYPad*>(builder->FindRegisteredComponent("Pad"));
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NE(pad->GetPin(), nullptr);
+    const ParamId cutoff = Id("VcfCutoff");
+    const ParamId resonance = Id("VcfRes");
+
+    const auto at = [pad](float x, float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), {x, y},
+            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, pad, pad, now, {x, y}, now, 1, false);
+    };
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(0.5f)));
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, resonance, ParamValue(0.5f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    pad->mouseDown(at(0.0f, 0.0f));
+    pad->mouseUp(at(0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(cutoff), 0.0f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(resonance), 1.0f);
+    EXPECT_EQ(pad->GetPin()->getBounds(), juce::Rectangle<int>(0, 0, 20, 20));
+
+    // The host's change reaches the pad on the message thread.
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, cutoff, ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(pad->GetPin()->getBounds(), juce::Rectangle<int>(180, 0, 20, 20));
+}
+
+TEST_F(JucedUIBuilderTest, ShapesAndWavesFollowTheHostsChangesOfTheirParameters)
+{
+    const StripFolder strips;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 120);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("waveform_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="120">
+          <custom-shaped-component title="Shape" x="460" y="10" w="100" h="100"
+                                   bg-color="#FF40C0FF" rounded-corners-size="12"
+                                   cubic-rounded-corners="1">
+            <point x="0" y="0"/><point x="100" y="0"/><point x="100" y="100"/>
+            <point x="50" y="100"/><point x="50" y="50"/><point x="0" y="50"/>
+          </custom-shaped-component>
+          <vostrelle-wavedrawer title="Drawer" x="220" y="0" w="200" h="120"
+                                image="images/knob_4.png" nb-sliders="4">
+            <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+            <multiple_params param="LfoRate"/><multiple_params param="LfoFade"/>
+          </vostrelle-wavedrawer>
+          <waveformdisplay title="Wave" x="0" y="0" w="200" h="110" wave-color="#FFFF0000"
+                           axis-color="#FF0000FF">
+            <multiple_params title="WaveForm" param="LfoWave"/>
+            <multiple_params title="Phase" param="LfoDelay"/>
+          </waveformdisplay>
+        </components></root>)");
+    ASSERT_TRUE(mController->setParamNormalized(Id("LfoWave"), 0.0) == Steinberg::kResultOk);
+    ASSERT_TRUE(mController->setParamNormalized(Id("LfoDelay"), 0.0) == Steinberg::kResultOk);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* display =
+        dynamic_cast<JuceKestavoLib::WaveformDisplay*>(builder->FindRegisteredComponent("Wave"));
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->GetWaveform(), JuceKestavoLib::WaveformDisplay::kSine);
+
+    // The host picks the last wave and moves the phase a quarter on.
+    ASSERT_TRUE(mController->setParamNormalized(Id("LfoWave"), 1.0) == Steinberg::kResultOk);
+    ASSERT_TRUE(mController->setParamNormalized(Id("LfoDelay"), 0.25) == Steinberg::kResultOk);
+    for (int waited = 0; waited < 2000 && display->GetWaveform() != 4; waited += 10)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    EXPECT_EQ(display->GetWaveform(), JuceKestavoLib::WaveformDisplay::kSquare);
+    EXPECT_NEAR(display->GetPhase(), 0.25f, 1e-6f);
+    // The square a quarter on: near the bottom edge at first, near the top from column 50 to
+    // 150.
+    const juce::Image picture = display->createComponentSnapshot(display->getLocalBounds(), true);
+    const auto lineRow = [&picture](int x)
+    {
+        for (int y = 0; y < picture.getHeight(); ++y)
+        {
+            const juce::Colour c = picture.getPixelAt(x, y);
+            if (c.getAlpha() == 255 && c.getRed() > 200 && c.getBlue() < 60)
+            {
+                return y;
+            }
+        }
+        return -1;
+    };
+    EXPECT_NEAR(lineRow(100), 2, 2) << "value -1 near the top";
+    EXPECT_NEAR(lineRow(180), 102, 2) << "value 1 near the bottom";
+    EXPECT_NEAR(lineRow(25), 102, 2);
+
+    // The drawer's sliders are the strip's frames and follow the host too.
+    auto* drawer = dynamic_cast<JuceKestavoLib::VostrelleWaveDrawer*>(
+        builder->FindRegisteredComponent("Drawer"));
+    ASSERT_NE(drawer, nullptr);
+    ASSERT_FALSE(drawer->IsDisplayOnly());
+    ASSERT_TRUE(mController->setParamNormalized(Id("VcfRes"), 1.0) == Steinberg::kResultOk);
+    for (int waited = 0; waited < 2000 && drawer->GetSlider(1)->getY() != 0; waited += 10)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    EXPECT_EQ(drawer->GetSlider(1)->getBounds(),
+              juce::Rectangle<int>(drawer->GetBaseX(1), 0, 20, 20));
+    const juce::Image whole = root.createComponentSnapshot(root.getLocalBounds(), true);
+    EXPECT_EQ(whole.getPixelAt(220 + drawer->GetBaseX(1) + 10, 10), StripFrameColour(2));
+    // The shape: an L with rounded corners, filled only inside.
+    EXPECT_EQ(whole.getPixelAt(460 + 50, 10 + 30), juce::Colour(0xFF40C0FFu));
+    EXPECT_EQ(whole.getPixelAt(460 + 20, 10 + 80).getAlpha(), 0);
+    EXPECT_EQ(whole.getPixelAt(460 + 80, 10 + 80), juce::Colour(0xFF40C0FFu));
+    EXPECT_EQ(whole.getPixelAt(460 + 1, 10 + 1).getAlpha(), 0);
+    if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+    {
+        juce::File file = juce::File(pictures).getChildFile("plugin_shapes_and_waves.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(whole, out);
+    }
+}
+
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+TEST_F(JucedUIBuilderTest, ALoopableEditorOfThePluginsBuilderPaintsItsLoopBandBetweenItsPins)
+{
+    const std::vector<std::string> names = {"VelGain",  "VelLpf",  "AtGain",   "AtLpf",
+                                            "LfoDelay", "LfoFade", "VibDepth", "TremDepth"};
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 120);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    std::string element = R"(<loopablemultisegment title="E" x="0" y="0" w="300" h="120"
+        segment-color="#FF40C0FF" max-points="3" widgets-scale="0.25" loop-color="#FF2040FF"
+        pin-color="#FFFFE000">)";
+    for (const std::string& name : names)
+    {
+        element += R"(<multiple_params param=")" + name + R"("/>)";
+    }
+    const std::string path =
+        folder.Write("loopable_gui.xml",
+                     R"(<root syntax_version="2"><components x="0" y="0"
+                                             w="300" h="120">)" +
+                         element + "</loopablemultisegment></components></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* editor = dynamic_cast<JuceKestavoLib::LoopableMultipointEnvelopEditor*>(
+        builder->FindRegisteredComponent("E"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->mPointCount, 2);
+
+    // A third point at x 150: the loop runs from the first point to it.
+    const juce::Point<float> at(150.0f, 60.0f);
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(), at,
+                                 juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, editor, editor, now, at, now, 1, false);
+    editor->mouseDown(press);
+    editor->mouseUp(press);
+    ASSERT_EQ(editor->mPointCount, 3);
+    EXPECT_EQ(editor->mLoopStart, 0);
+    EXPECT_EQ(editor->mSustain, 1);
+    // No display parameter here: shown from code.
+    editor->SetDisplaySustainPoint(true);
+    juce::Image shot(juce::Image::RGB, root.getWidth(), root.getHeight(), true);
+    {
+        juce::Graphics g(shot);
+        g.fillAll(juce::Colours::black);
+        root.paintEntireComponent(g, false);
+    }
+    const char* shots = std::getenv("VELTRANE_SHOT_DIR");
+    const juce::File target =
+        (shots != nullptr ? juce::File(juce::String(shots))
+                          : juce::File::getSpecialLocation(juce::File::tempDirectory))
+            .getChildFile("loopablemultisegment-editor.png");
+    target.deleteFile();
+    {
+        juce::FileOutputStream out(target);
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+    EXPECT_EQ(shot.getPixelAt(40, 100), juce::Colour(0xFF2040FFu)) << "inside the loop";
+    EXPECT_NE(shot.getPixelAt(225, 100), juce::Colour(0xFF2040FFu)) << "after the sustain";
+    EXPECT_EQ(shot.getPixelAt(4, 4), juce::Colour(0xFFFFE000u)) << "the start pin's triangle";
+}
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -124,13 +124,37 @@ TEST_F(ParameterEditsTest, ADragIsOneGestureAtTheHost)
     EXPECT_EQ(calls, "bppe");
     EXPECT_EQ(mController->GetHostEditId(), BaseController::kNoParam);
 
-    // Beginning another parameter's gesture while one is open is logged and moves the gesture.
+    // A drag that edits two parameters opens two gestures at the host (logged as before), and
+    // each one is ended, in whatever order the widget ends them.
+    const ParamId other = Id("VelLpf");
     mController->BeginEdit(source, id);
-    mController->BeginEdit(source, Id("VelLpf"));
+    mController->BeginEdit(source, other);
     EXPECT_TRUE(
         mCapture.Contains("parameters", LogLevel::Error, "[BeginEdit] Currently editing param "));
-    EXPECT_EQ(mController->GetHostEditId(), Id("VelLpf"));
-    mController->EndEdit(source, Id("VelLpf"));
+    EXPECT_EQ(mController->GetHostEditId(), other);
+    mController->EndEdit(source, id);
+    EXPECT_EQ(mController->GetHostEditId(), other);
+    mController->EndEdit(source, other);
+    EXPECT_EQ(mController->GetHostEditId(), BaseController::kNoParam);
+    std::vector<std::pair<char, ParamId>> both;
+    for (const TestSupport::FakeHost::Call& call : mHost.TakeCalls())
+    {
+        both.emplace_back(call.kind, static_cast<ParamId>(call.id));
+    }
+    const std::vector<std::pair<char, ParamId>> expected = {
+        {'b', id}, {'b', other}, {'e', id}, {'e', other}};
+    EXPECT_EQ(both, expected);
+
+    // An end the host never saw begin is logged and not passed on; the open gesture stays open.
+    mController->BeginEdit(source, id);
+    mHost.TakeCalls();
+    mController->EndEdit(source, other);
+    EXPECT_TRUE(
+        mCapture.Contains("parameters", LogLevel::Error, "[EndEdit] Trying to end parameter "));
+    EXPECT_TRUE(mHost.TakeCalls().empty());
+    EXPECT_EQ(mController->GetHostEditId(), id);
+    mController->EndEdit(source, id);
+    EXPECT_EQ(mController->GetHostEditId(), BaseController::kNoParam);
 }
 
 TEST_F(ParameterEditsTest, WrongKindsAndSizesAreRefused)

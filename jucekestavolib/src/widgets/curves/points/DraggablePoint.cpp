@@ -109,6 +109,15 @@ void DraggablePoint::ApplyPointStyle(const PointStyle& style)
     }
 }
 
+void DraggablePoint::SetSelected(bool selected)
+{
+    if (selected != mSelected)
+    {
+        mSelected = selected;
+        repaint();
+    }
+}
+
 juce::Point<int> DraggablePoint::OwnerSize() const
 {
     const auto* component = dynamic_cast<const SmartComponent*>(mOwner);

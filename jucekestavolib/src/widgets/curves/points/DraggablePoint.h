@@ -96,6 +96,11 @@ public:
 
     const PointStyle& GetStyle() const { return mStyle; }
 
+    /** The owner's mark of the point it edits; a change repaints the point. */
+    void SetSelected(bool selected);
+
+    bool IsSelected() const { return mSelected; }
+
     // Read and written by the owner.
     Owner* mOwner;
     int32_t mIndex;
@@ -119,5 +124,6 @@ private:
     PointStyle mStyle;
     bool mGrowRequest = false;
     bool mShrinkRequest = false;
+    bool mSelected = false;
 };
 } // namespace Kestavo::JuceKestavoLib
