@@ -8,11 +8,11 @@
 #include "CatalogueFixture.h"
 #include "FuzzSupport.h"
 #include "Preset/PresetBundle.h"
-#include "PresetBrowser/controller/ITextInputPopup.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "RecordingParamWrapper.h"
 #include "Utf8Text.h"
+#include "dialogs/ITextInputPopup.h"
 
 #include <cstdlib>
 #include <juce_events/juce_events.h>

@@ -1,7 +1,6 @@
 #include "PresetBrowserFixture.h"
 
 #include "PathTools.h"
-#include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/page/BrowserPageWidgets.h"
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "Resources.h"
@@ -69,8 +68,25 @@ std::string PresetBrowserFixture::PageXml(const std::string& listAttributes,
     return xml;
 }
 
-void PresetBrowserFixture::Build(const std::string& xml,
-                                 const std::function<void(TestUiBuilder&)>& factories)
+void PresetBrowserFixture::Build(const std::string& xml)
+{
+    Build(xml, {});
+}
+
+void PresetBrowserFixture::Build(
+    const std::string& xml,
+    const std::function<void(JuceKestavoLib::DeclarativeUI::CreatorCatalogue&)>& registerMore)
+{
+    BuildWithBuilder(xml,
+                     [&registerMore](TestUiBuilder& builder)
+                     {
+                         if (registerMore)
+                             registerMore(builder.GetCreatorCatalogue());
+                     });
+}
+
+void PresetBrowserFixture::BuildWithBuilder(const std::string& xml,
+                                            const std::function<void(TestUiBuilder&)>& prepare)
 {
     mBuilder.reset();
     mRoot.DeleteAllSmartChildren();
@@ -86,9 +102,8 @@ void PresetBrowserFixture::Build(const std::string& xml,
         [](const XmlNode*, const std::string& name, JuceKestavoLib::DeclarativeUI::SShared&)
             -> JuceKestavoLib::DeclarativeUI::SmartComponent*
         { return new TestTextInputPopup(name); });
-    JuceKestavoLib::RegisterBrowserFilterWidgets(catalogue);
-    if (factories)
-        factories(*mBuilder);
+    if (prepare)
+        prepare(*mBuilder);
     mBuilder->Build(xml);
 }
 

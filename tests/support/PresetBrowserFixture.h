@@ -86,10 +86,18 @@ public:
         R"(<button title="PRL Header Random" x="300" y="10" w="20" h="20" toggle="1" )"
         R"(bg-color="#FF000000" text-color="#FFFFFFFF"/>)";
 
-    /** Builds the children of the text's root element under the root (a fresh builder, with
-        the browser filter widgets too); `factories` may add the test's own tags first. */
-    void Build(const std::string& xml,
-               const std::function<void(TestUiBuilder&)>& factories = nullptr);
+    /** Builds the children of the text's root element under the root (a fresh builder). */
+    void Build(const std::string& xml);
+
+    /** The same with further widget families registered in the fresh builder first. */
+    void Build(
+        const std::string& xml,
+        const std::function<void(JuceKestavoLib::DeclarativeUI::CreatorCatalogue&)>& registerMore);
+
+    /** The same with the fresh builder handed to `prepare` first (further widget families, the
+        test's own tags, its product information). */
+    void BuildWithBuilder(const std::string& xml,
+                          const std::function<void(TestUiBuilder&)>& prepare);
 
     /** The component of that name; throws std::runtime_error when there is none or it is no
         T. */

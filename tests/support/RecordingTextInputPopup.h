@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetBrowser/controller/ITextInputPopup.h"
+#include "dialogs/ITextInputPopup.h"
 
 #include <cstddef>
 #include <string>

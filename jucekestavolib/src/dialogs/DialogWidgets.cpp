@@ -4,6 +4,7 @@
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
+#include "dialogs/ProgressBarPopup.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -23,5 +24,10 @@ void RegisterDialogWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                        [](const DeclarativeUI::WidgetRequest& request)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent>
                        { return OkCancelDialog::Create(request.mNode, request.mName); });
+    catalogue.Register(
+        "progressbar-popup",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return ProgressBarPopup::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -1,8 +1,9 @@
 #include "dialogs/PopupsHelper.h"
 
 #include "DeclarativeUI/core/SShared.h"
-#include "PresetBrowser/controller/ITextInputPopup.h"
+#include "dialogs/ITextInputPopup.h"
 #include "dialogs/MessagePopup.h"
+#include "dialogs/ProgressBarPopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
 namespace Kestavo::JuceKestavoLib
@@ -11,6 +12,9 @@ void PopupsHelper::InitPopups(const ComponentLookup& lookup)
 {
     mMessagePopup = lookup ? dynamic_cast<MessagePopup*>(lookup("MessagePopup")) : nullptr;
     mTextInputPopup = lookup ? dynamic_cast<ITextInputPopup*>(lookup("TextInputPopup")) : nullptr;
+    mProgressBarPopup =
+        lookup ? dynamic_cast<ProgressBarPopup*>(lookup(mNamePrefix + "ProgressBarPopup"))
+               : nullptr;
 }
 
 void PopupsHelper::InitPopups(const DeclarativeUI::SShared& shared)

@@ -12,12 +12,13 @@ class SShared;
 } // namespace DeclarativeUI
 class ITextInputPopup;
 class MessagePopup;
+class ProgressBarPopup;
 
 /**
- * The mix-in of views that need popups: it finds the shared message popup and the shared
- * text-input popup ("TextInputPopup", a component implementing ITextInputPopup) by name once the
- * GUI is built and shows an information box in one call. The progress popup joins it with its
- * widget; until then it is never found.
+ * The mix-in of views that need popups: it finds the shared message popup, the shared text-input
+ * popup ("TextInputPopup", a component implementing ITextInputPopup) and the progress popup (the
+ * name prefix + "ProgressBarPopup") by name once the GUI is built, each null when the build has
+ * none of that kind, and shows an information box in one call.
  * @thread message
  */
 class PopupsHelper
@@ -42,11 +43,15 @@ public:
     /** Null when the build declares no text-input popup. */
     ITextInputPopup* GetTextInputPopup() const { return mTextInputPopup; }
 
+    /** Null when the build declares no progress popup of that name. */
+    ProgressBarPopup* GetProgressBarPopup() const { return mProgressBarPopup; }
+
     void SetNamePrefix(std::string prefix) { mNamePrefix = std::move(prefix); }
 
 protected:
     MessagePopup* mMessagePopup = nullptr;
     ITextInputPopup* mTextInputPopup = nullptr;
+    ProgressBarPopup* mProgressBarPopup = nullptr;
     std::string mNamePrefix;
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -3,10 +3,12 @@
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/page/BrowserPageWidgets.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
+#include "PresetBrowser/save/BrowserSaveWidgets.h"
 #include "Samples/SampleWidgets.h"
 #include "actions/UiActions.h"
 #include "actions/widget_actions/WidgetActions.h"
 #include "dialogs/DialogWidgets.h"
+#include "dialogs/input/InputPopupWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
 #include "widgets/containers/ContainerWidgets.h"
 #include "widgets/displays/DisplayWidgets.h"
@@ -61,5 +63,10 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The preset browser page: the preset result list, with the preset manager of the builder
     // that builds it, and its header.
     JuceKestavoLib::RegisterBrowserPageWidgets(catalogue);
+    // The save side of the browser: the bank and type combo box and the preset save popup, both
+    // with the preset manager of the builder that builds them.
+    JuceKestavoLib::RegisterBrowserSaveWidgets(catalogue);
+    // The popups that take the user's input: the text-input popup and the combo-box popup.
+    JuceKestavoLib::RegisterInputPopupWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -13,7 +13,6 @@
 #include "PresetBrowser/controller/FilterVariationsController.h"
 #include "PresetBrowser/controller/IPlaylistController.h"
 #include "PresetBrowser/controller/IPresetToolbarView.h"
-#include "PresetBrowser/controller/ITextInputPopup.h"
 #include "PresetBrowser/controller/PacksController.h"
 #include "PresetBrowser/controller/PresetInfoEdit.h"
 #include "PresetBrowser/controller/ResultMenuDescription.h"
@@ -21,6 +20,7 @@
 #include "PresetBrowser/controller/Subvisitable.h"
 #include "PresetBrowser/controller/TagsController.h"
 #include "PresetBrowser/controller/UserPresetViews.h"
+#include "dialogs/ITextInputPopup.h"
 
 #include "Json/IPresetFileCatalogue.h"
 #include <atomic>

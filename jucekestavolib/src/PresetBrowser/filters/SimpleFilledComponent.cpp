@@ -2,7 +2,7 @@
 
 #include "CException.h"
 #include "DeclarativeUI/core/SShared.h"
-#include "PresetBrowser/controller/ITextInputPopup.h"
+#include "dialogs/ITextInputPopup.h"
 #include "dialogs/MessagePopup.h"
 #include "graphics/KestavoImageManager.h"
 #include "lookandfeel/ColourText.h"

@@ -11,6 +11,7 @@
 
 #include "Json/PlaylistPaths.h"
 #include <algorithm>
+#include <juce_core/juce_core.h>
 #include <stdexcept>
 #include <system_error>
 
@@ -375,9 +376,22 @@ bool PresetManagerBase::PresetFileExists(const PresetDataId& identity)
     if (folder.empty())
         return false;
     const fs::path path = identity.GetPresetPath(folder, identity.isFactory);
+    if (path.empty())
+        return false;
     std::error_code error;
-    return !path.empty() && fs::symlink_status(path, error).type() != fs::file_type::not_found &&
-           !error;
+    if (fs::symlink_status(path, error).type() != fs::file_type::not_found && !error)
+        return true;
+    // Names are compared without regard to case, as on the file systems the libraries are
+    // shared with: two presets of a bank never differ by case only.
+    const juce::String wanted = juce::String::fromUTF8(path.filename().string().c_str());
+    fs::directory_iterator entry(path.parent_path(), error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error))
+    {
+        if (wanted.equalsIgnoreCase(
+                juce::String::fromUTF8(entry->path().filename().string().c_str())))
+            return true;
+    }
+    return false;
 }
 
 fs::path PresetManagerBase::GetTempFolder() const

@@ -36,6 +36,8 @@
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
+#include "PresetBrowser/save/BrowserCombobox.h"
+#include "PresetBrowser/save/PresetSavePopup.h"
 #include "RecordingBrowserViews.h"
 #include "Resources.h"
 #include "Samples/SampleWaveformViewer.h"
@@ -67,6 +69,9 @@
 #include "dialogs/KestavoDialog.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
+#include "dialogs/ProgressBarPopup.h"
+#include "dialogs/input/BrowserComboboxMessagePopup.h"
+#include "dialogs/input/TextInputPopup.h"
 #include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
 #include "graphics/feedback/FeedbackStreamBuffer.h"
@@ -831,6 +836,62 @@ const CataloguedTag kCataloguedTags[] = {
          </zoomablecomponent>
        </presetbrowser>)",
      typeid(JuceKestavoLib::PresetBrowser), false},
+    {"browsercombobox", R"(<browsercombobox title="T" x="0" y="0" w="200" h="24" item-type="Packs">
+         <textbox title="T text" x="0" y="0" w="176" h="24" editable="1"/>
+         <button title="T button" x="176" y="0" w="24" h="24"/>
+       </browsercombobox>)",
+     typeid(JuceKestavoLib::BrowserCombobox), false},
+    // The popup with its mandatory children; it waits until it opens.
+    {"preset-save-popup", R"(<preset-save-popup title="T" x="0" y="0" w="400" h="300">
+         <label title="T Toolbar_Save Title" x="0" y="0" w="200" h="20"/>
+         <textbox title="T Save Preset Name Editor" x="0" y="30" w="200" h="20" editable="1"/>
+         <textbox title="T Save Author Name Editor" x="0" y="60" w="200" h="20" editable="1"/>
+         <browsercombobox title="T Save Pack Selector" x="0" y="90" w="200" h="20"
+                          item-type="Packs">
+           <textbox title="T Save Pack Selector text" x="0" y="0" w="180" h="20"/>
+           <button title="T Save Pack Selector button" x="180" y="0" w="20" h="20"/>
+         </browsercombobox>
+         <browsercombobox title="T Save Type Selector" x="0" y="120" w="200" h="20"
+                          item-type="Types">
+           <textbox title="T Save Type Selector text" x="0" y="0" w="180" h="20"/>
+           <button title="T Save Type Selector button" x="180" y="0" w="20" h="20"/>
+         </browsercombobox>
+         <textbox title="T Save Comment Name Editor" x="0" y="150" w="200" h="20" editable="1"/>
+         <ibutton title="T Save Buttons Cancel" x="0" y="250" w="80" h="20"/>
+         <ibutton title="T Save Buttons Ok" x="100" y="250" w="80" h="20"/>
+       </preset-save-popup>)",
+     typeid(JuceKestavoLib::PresetSavePopup), true},
+    // The popups are named with their class word; each waits until it opens.
+    {"progressbar-popup", R"(<progressbar-popup title="T ProgressBarPopup" x="0" y="0" w="300"
+         h="160">
+         <label title="T ProgressBarPopup Title" x="0" y="0" w="200" h="20"/>
+         <label title="T ProgressBarPopup Message" x="0" y="30" w="200" h="20"/>
+         <progressbar title="T ProgressBarPopup ProgressBar" x="0" y="60" w="200" h="16"/>
+         <ibutton title="T ProgressBarPopup Buttons 1" x="0" y="120" w="80" h="20"/>
+       </progressbar-popup>)",
+     typeid(JuceKestavoLib::ProgressBarPopup), true},
+    {"text-input-popup", R"(<text-input-popup title="T TextInputPopup" x="0" y="0" w="300"
+         h="160">
+         <label title="T TextInputPopup Title" x="0" y="0" w="200" h="20"/>
+         <label title="T TextInputPopup Message" x="0" y="30" w="200" h="20"/>
+         <textbox title="TextInputPopup Text Entry" x="0" y="60" w="200" h="20" editable="1"/>
+         <ibutton title="T TextInputPopup Buttons 1" x="0" y="120" w="80" h="20"/>
+         <ibutton title="T TextInputPopup Buttons 2" x="100" y="120" w="80" h="20"/>
+       </text-input-popup>)",
+     typeid(JuceKestavoLib::TextInputPopup), true},
+    {"combobox-popup", R"(<combobox-popup title="T BrowserComboboxMessagePopup" x="0" y="0"
+         w="300" h="160">
+         <label title="T BrowserComboboxMessagePopup Title" x="0" y="0" w="200" h="20"/>
+         <label title="T BrowserComboboxMessagePopup Message" x="0" y="30" w="200" h="20"/>
+         <browsercombobox title="BrowserComboboxMessagePopup Save Pack Selector" x="0" y="60"
+                          w="200" h="20" item-type="Packs">
+           <textbox title="Pack text" x="0" y="0" w="180" h="20"/>
+           <button title="Pack button" x="180" y="0" w="20" h="20"/>
+         </browsercombobox>
+         <ibutton title="T BrowserComboboxMessagePopup Buttons 1" x="0" y="120" w="80" h="20"/>
+         <ibutton title="T BrowserComboboxMessagePopup Buttons 2" x="100" y="120" w="80" h="20"/>
+       </combobox-popup>)",
+     typeid(JuceKestavoLib::BrowserComboboxMessagePopup), true},
     // The envelope editor's numbers with a discrete parameter after them; the instrument has no
     // parameter named as a loop start, sustain point or display switch, so its pins stay hidden.
     {"loopablemultisegment", R"(<loopablemultisegment title="T" x="0" y="0" w="300" h="120"
@@ -1142,7 +1203,10 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         root.setBounds(0, 0, 600, 400);
         root.setVisible(true);
         auto builder = MakeBuilderFor(root);
-        AddTestSavePopup(*builder);
+        if (std::string(row.mTag) != "preset-save-popup")
+        {
+            AddTestSavePopup(*builder);
+        }
         const std::string path = folder.Write(
             std::string(row.mTag) + "_gui.xml",
             std::string(R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
@@ -1150,8 +1214,13 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
             << builder->GetErrorText();
         const std::string tag(row.mTag);
+        const std::map<std::string, std::string> popupNames = {
+            {"progressbar-popup", "T ProgressBarPopup"},
+            {"text-input-popup", "T TextInputPopup"},
+            {"combobox-popup", "T BrowserComboboxMessagePopup"}};
         const std::string name = tag == "message-popup"       ? "T MessagePopup"
                                  : tag == "highlight_overlay" ? "Highlight Overlay"
+                                 : popupNames.count(tag) != 0 ? popupNames.at(tag)
                                                               : "T";
         SmartComponent* built = builder->FindRegisteredComponent(name);
         ASSERT_NE(built, nullptr);

@@ -14,8 +14,11 @@
 #include "VST3/JucedViewComp.h"
 #include "actions/AccessibilityLayer.h"
 #include "actions/AccessibilityLayersManager.h"
+#include "dialogs/ITextInputPopup.h"
+#include "dialogs/input/TextInputPopup.h"
 #include "widgets/basic/Combobox.h"
 #include "widgets/basic/ParamTextDisplay.h"
+#include "widgets/basic/TextBox.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
 #include "widgets/logic/UndoSystemDisplayList.h"
@@ -567,6 +570,46 @@ TEST_F(ShippedGuiTest, TheTopBarsUndoControlsShowAndMoveTheControllersHistory)
     EXPECT_TRUE(redo->isEnabled());
     EXPECT_EQ(list->GetSelection(), std::vector<int32_t>{0});
     EXPECT_EQ(history.GetSize(), 1) << "replays are not recorded";
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+namespace
+{
+TEST_F(ShippedGuiTest, TheTextInputPopupOpensWithItsTitleAndItsEntry)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    SmartComponent* found = builder.FindRegisteredComponent("TextInputPopup");
+    auto* popup = dynamic_cast<JuceKestavoLib::TextInputPopup*>(found);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->isVisible()) << "hidden until it opens";
+    JuceKestavoLib::ITextInputPopup& asked = *popup;
+    asked.SetTitle("New bank");
+    asked.SetMessage("");
+    asked.SetText("My Bank");
+    asked.Show();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->GetTitle()->GetText(), "New bank");
+    EXPECT_EQ(popup->GetEntry()->GetBoxText(), "My Bank");
+    EXPECT_EQ(popup->GetButtonSlot(0).mButton->GetText(), "Ok");
+    EXPECT_EQ(popup->GetButtonSlot(1).mButton->GetText(), "Cancel");
+
+    SmartComponent& root = *builder.GetRootComponent();
+    const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+    juce::File out = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                         .getSiblingFile("shipped_text_input_popup.png");
+    out.deleteFile();
+    juce::FileOutputStream stream(out);
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, stream));
+    // Centred over the panel: the entry's field and the popup's background where declared.
+    const juce::Rectangle<int> entry = popup->GetEntry()->getBounds() + popup->getPosition();
+    EXPECT_EQ(picture.getPixelAt(entry.getX() + entry.getWidth() - 12, entry.getCentreY()),
+              juce::Colour(0xFF30343Bu));
+    EXPECT_EQ(picture.getPixelAt(popup->getX() + 20, popup->getBottom() - 12),
+              juce::Colour(0xFF262A30u));
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -71,12 +71,14 @@ class PresetBrowserTest : public SearchBarFixture
 protected:
     void BuildBrowser(bool twoPages = false)
     {
-        mPage.Build(BrowserXml(true, twoPages),
-                    [this](TestSupport::TestUiBuilder& builder)
-                    {
-                        JuceKestavoLib::RegisterContainerWidgets(builder.GetCreatorCatalogue());
-                        builder.SetInformationProvider(&mLinks);
-                    });
+        mPage.BuildWithBuilder(
+            BrowserXml(true, twoPages),
+            [this](TestSupport::TestUiBuilder& builder)
+            {
+                JuceKestavoLib::RegisterBrowserFilterWidgets(builder.GetCreatorCatalogue());
+                JuceKestavoLib::RegisterContainerWidgets(builder.GetCreatorCatalogue());
+                builder.SetInformationProvider(&mLinks);
+            });
     }
 
     Links mLinks;

@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "PresetBrowser/controller/AccessibilityAnnouncement.h"
 #include "PresetBrowser/filters/ActiveFiltersComponent.h"
+#include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/page/SearchResultDialog.h"
 #include "PresetBrowser/page/SmartSearchBarPresetBrowser.h"
@@ -201,16 +202,18 @@ protected:
 
     void Build(const std::string& xml = PageXml())
     {
-        mPage.Build(xml,
-                    [this](TestSupport::TestUiBuilder& builder)
-                    {
-                        JuceKestavoLib::RegisterContainerWidgets(builder.GetCreatorCatalogue());
-                        builder.AddFactory(
-                            "testbrowserpage",
-                            [this](const XmlNode*, const std::string& name,
-                                   JuceKestavoLib::DeclarativeUI::SShared&) -> SmartComponent*
-                            { return new TestBrowserPage(name, mPage.Controller(), mView); });
-                    });
+        mPage.BuildWithBuilder(
+            xml,
+            [this](TestSupport::TestUiBuilder& builder)
+            {
+                JuceKestavoLib::RegisterBrowserFilterWidgets(builder.GetCreatorCatalogue());
+                JuceKestavoLib::RegisterContainerWidgets(builder.GetCreatorCatalogue());
+                builder.AddFactory(
+                    "testbrowserpage",
+                    [this](const XmlNode*, const std::string& name,
+                           JuceKestavoLib::DeclarativeUI::SShared&) -> SmartComponent*
+                    { return new TestBrowserPage(name, mPage.Controller(), mView); });
+            });
         if (auto* bar =
                 dynamic_cast<SmartSearchBarPresetBrowser*>(mPage.Builder().Find("searchbar")))
         {

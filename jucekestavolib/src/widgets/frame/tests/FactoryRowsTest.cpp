@@ -120,8 +120,8 @@ TEST_F(FactoryRowsTest, EachLibraryRegistersItsOwnTags)
     }
     EXPECT_EQ(catalogue.Find(*FindWidgetTag("message-popup")), nullptr);
     JuceKestavoLib::RegisterDialogWidgets(catalogue);
-    EXPECT_EQ(catalogue.GetCount(), 15u);
-    for (const char* tag : {"message-popup", "dialog", "okcanceldialog"})
+    EXPECT_EQ(catalogue.GetCount(), 16u);
+    for (const char* tag : {"message-popup", "dialog", "okcanceldialog", "progressbar-popup"})
     {
         EXPECT_NE(catalogue.Find(*FindWidgetTag(tag)), nullptr) << tag;
     }

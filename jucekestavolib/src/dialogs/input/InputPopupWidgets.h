@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace DeclarativeUI
+{
+class CreatorCatalogue;
+} // namespace DeclarativeUI
+
+/** Registers the popups that take the user's input: "text-input-popup" and "combobox-popup".
+    @thread message */
+void RegisterInputPopupWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
+} // namespace Kestavo::JuceKestavoLib
