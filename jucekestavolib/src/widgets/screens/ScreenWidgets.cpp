@@ -10,6 +10,8 @@
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
+#include "widgets/screens/MsegPanelManager.h"
+#include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
@@ -68,5 +70,9 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("waveformdisplay", Created<WaveformDisplay>());
     catalogue.Register("vostrelle-wavedrawer", Created<VostrelleWaveDrawer>());
     catalogue.Register("multibandeq", Created<MultiBandEQ>());
+    catalogue.Register("msegpresetbrowser", Created<MsegPresetBrowser>());
+    catalogue.RegisterAction(
+        "msegpanelmanager", [](const DeclarativeUI::ActionRequest& request)
+        { return MsegPanelManager::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib
