@@ -18,6 +18,7 @@
 #include "GUI/PresetBar.h"
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "PresetBrowser/filters/ActiveFiltersComponent.h"
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/EditableSmartFilledComponent.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
@@ -26,8 +27,11 @@
 #include "PresetBrowser/filters/SmartFilledTypes.h"
 #include "PresetBrowser/filters/SmartFilledWithImage.h"
 #include "PresetBrowser/filters/SmartSearchBar.h"
+#include "PresetBrowser/page/PresetBrowser.h"
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/page/PresetsResultListHeader.h"
+#include "PresetBrowser/page/SearchResultDialog.h"
+#include "PresetBrowser/page/SmartSearchBarPresetBrowser.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
@@ -784,6 +788,78 @@ const CataloguedTag kCataloguedTags[] = {
          <button title="T Featured Button" x="100" y="10" w="20" h="20" toggle="1"/>
        </presetbrowserresultlistheader>)",
      typeid(JuceKestavoLib::PresetBrowserResultListHeader), false},
+    // The search bar's results: eight rows, each a flex row in its zone; hidden until a search.
+    {"search-result-dialog", R"(<search-result-dialog title="T" x="0" y="0" w="200" h="160"
+         item-bg-color="#FF203040" item-text-color="#FFD0D0D0" item-text-color-active="#FFFF8000"
+         search-result-width="100 * 2">
+         <smartcomponent title="Instrument Filter Zone" x="0" y="0" w="200" h="20">
+           <flex-horizontal title="Instrument Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Type Filter Zone" x="0" y="20" w="200" h="20">
+           <flex-horizontal title="Type Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Subtype Filter Zone" x="0" y="40" w="200" h="20">
+           <flex-horizontal title="Subtype Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Style Filter Zone" x="0" y="60" w="200" h="20">
+           <flex-horizontal title="Style Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Banks Filter Zone" x="0" y="80" w="200" h="20">
+           <flex-horizontal title="Banks Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Orvanta Filter Zone" x="0" y="100" w="200" h="20">
+           <flex-horizontal title="Orvanta Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Designer Filter Zone" x="0" y="120" w="200" h="20">
+           <flex-horizontal title="Designer Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Artist Filter Zone" x="0" y="140" w="200" h="20">
+           <flex-horizontal title="Artist Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+       </search-result-dialog>)",
+     typeid(JuceKestavoLib::SearchResultDialog), true},
+    {"smartsearchbarpresetbrowser", R"(<search-result-dialog title="SearchResultDialog" x="0"
+         y="0" w="200" h="160">
+         <smartcomponent title="Instrument Filter Zone" x="0" y="0" w="200" h="20">
+           <flex-horizontal title="Instrument Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Type Filter Zone" x="0" y="20" w="200" h="20">
+           <flex-horizontal title="Type Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Subtype Filter Zone" x="0" y="40" w="200" h="20">
+           <flex-horizontal title="Subtype Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Style Filter Zone" x="0" y="60" w="200" h="20">
+           <flex-horizontal title="Style Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Banks Filter Zone" x="0" y="80" w="200" h="20">
+           <flex-horizontal title="Banks Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Orvanta Filter Zone" x="0" y="100" w="200" h="20">
+           <flex-horizontal title="Orvanta Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Designer Filter Zone" x="0" y="120" w="200" h="20">
+           <flex-horizontal title="Designer Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Artist Filter Zone" x="0" y="140" w="200" h="20">
+           <flex-horizontal title="Artist Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+       </search-result-dialog>
+       <smartsearchbarpresetbrowser title="T" x="0" y="200" w="200" h="20" refresh-delay="300"/>)",
+     typeid(JuceKestavoLib::SmartSearchBarPresetBrowser), false},
+    {"activefilterscomponent", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <activefilterscomponent title="T" x="0" y="0" w="200" h="20" item-h="20" cross="1"/>)",
+     typeid(JuceKestavoLib::ActiveFiltersComponent), false},
+    // The page binds its list and the filter lists of the types and the banks.
+    {"presetbrowser", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <presetbrowser title="T" x="0" y="0" w="400" h="300">
+         <smartfilledcomponent title="List Types Filter" x="0" y="0" w="400" h="20" item-h="20"/>
+         <smartfilledcomponent title="List Packs Filter" x="0" y="20" w="400" h="20" item-h="20"/>
+         <zoomablecomponent title="PRL Zoom" x="0" y="40" w="400" h="200"
+             show-scrollbar="vertical" scroll-x-on-drag="false" attached_comp="PRL Body">
+           <presetbrowserresultlist title="PRL Body" x="0" y="0" w="400" h="200"
+               title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
+               font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8"
+               row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
+               text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF"
+               text-color-grey="#FF808080"/>
+         </zoomablecomponent>
+       </presetbrowser>)",
+     typeid(JuceKestavoLib::PresetBrowser), false},
     {"browsercombobox", R"(<browsercombobox title="T" x="0" y="0" w="200" h="24" item-type="Packs">
          <textbox title="T text" x="0" y="0" w="176" h="24" editable="1"/>
          <button title="T button" x="176" y="0" w="24" h="24"/>
