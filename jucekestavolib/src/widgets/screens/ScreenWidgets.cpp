@@ -9,6 +9,7 @@
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
+#include "widgets/screens/LoFiFilterScreen.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
 #include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/SampleMarker.h"
@@ -68,5 +69,6 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("waveformdisplay", Created<WaveformDisplay>());
     catalogue.Register("vostrelle-wavedrawer", Created<VostrelleWaveDrawer>());
     catalogue.Register("multibandeq", Created<MultiBandEQ>());
+    catalogue.Register("filterscreen_lofi", Created<LoFiFilterScreen>());
 }
 } // namespace Kestavo::JuceKestavoLib
