@@ -11,6 +11,8 @@
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/LoFiFilterScreen.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
+#include "widgets/screens/MsegPanelManager.h"
+#include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
@@ -69,6 +71,10 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("waveformdisplay", Created<WaveformDisplay>());
     catalogue.Register("vostrelle-wavedrawer", Created<VostrelleWaveDrawer>());
     catalogue.Register("multibandeq", Created<MultiBandEQ>());
+    catalogue.Register("msegpresetbrowser", Created<MsegPresetBrowser>());
+    catalogue.RegisterAction(
+        "msegpanelmanager", [](const DeclarativeUI::ActionRequest& request)
+        { return MsegPanelManager::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register("filterscreen_lofi", Created<LoFiFilterScreen>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -14,8 +14,9 @@ class CreatorCatalogue;
  * "timeruler" and "syncedtimeruler", the loopable envelope editor "loopablemultisegment" with
  * its regeneration and drawing tools ("regen-drawing_loopablemultisegment"), the XY controls
  * "xypad", "xyparameterpin" and "vocalfilter", the shapes and waves
- * "custom-shaped-component", "waveformdisplay" and "vostrelle-wavedrawer", and the multi-band EQ
- * editor "multibandeq".
+ * "custom-shaped-component", "waveformdisplay" and "vostrelle-wavedrawer", the multi-band EQ
+ * editor "multibandeq" and the MSEG preset strip "msegpresetbrowser"; and the action
+ * "msegpanelmanager".
  * @thread message
  */
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

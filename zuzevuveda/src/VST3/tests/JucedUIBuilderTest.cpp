@@ -35,8 +35,10 @@
 #include "PresetBrowser/save/BrowserCombobox.h"
 #include "PresetBrowser/save/PresetSavePopup.h"
 #include "RecordingBrowserViews.h"
+#include "RecordingLocalPresetManager.h"
 #include "Resources.h"
 #include "Samples/SampleWaveformViewer.h"
+#include "SignalRecorder.h"
 #include "TempFolder.h"
 #include "TestRootView.h"
 #include "VST3/ChangeSources.h"
@@ -154,6 +156,8 @@
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
+#include "widgets/screens/MsegPanelManager.h"
+#include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
@@ -277,6 +281,8 @@ struct CataloguedTag
     const char* mElement;
     const std::type_info& mClass;
     bool mBuiltHidden; // a panel that waits until it opens
+    // The document's actions section, for widgets that something declared there links to.
+    const char* mActions = nullptr;
 };
 
 const CataloguedTag kCataloguedTags[] = {
@@ -875,6 +881,23 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
        </vostrelle-wavedrawer>)",
      typeid(JuceKestavoLib::VostrelleWaveDrawer), false},
+    // The strip of envelope presets: a test manager with its two presets links itself to it, and
+    // load errors go to the shipped message popup.
+    {"msegpresetbrowser", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+       </message-popup>
+       <msegpresetbrowser title="T" x="0" y="0" w="300" h="40" param="LfoWave">
+         <ibutton title="T_ScrollLeft" x="0" y="0" w="20" h="40"/>
+         <ibutton title="T_ScrollRight" x="280" y="0" w="20" h="40"/>
+         <smartcomponent title="T_Slot1" x="30" y="0" w="110" h="40"/>
+         <smartcomponent title="T_Slot2" x="150" y="0" w="110" h="40"/>
+         <ibutton title="T_Preset1" x="0" y="0" w="10" h="10" text="Rise"/>
+         <ibutton title="T_Preset2" x="0" y="0" w="10" h="10" text="Fall"/>
+       </msegpresetbrowser>)",
+     typeid(JuceKestavoLib::MsegPresetBrowser), false,
+     R"(<localpresetmanager title="Envelope Presets" handler="T" factory-presets="2"/>)"},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -1137,10 +1160,15 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         {
             AddTestSavePopup(*builder);
         }
+        builder->GetCreatorCatalogue().RegisterAction(
+            "localpresetmanager", Kestavo::TestSupport::RecordingLocalPresetManager::Creator());
         const std::string path = folder.Write(
             std::string(row.mTag) + "_gui.xml",
             std::string(R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
-                row.mElement + "</components></root>");
+                row.mElement + "</components>" +
+                (row.mActions != nullptr ? std::string("<actions>") + row.mActions + "</actions>"
+                                         : std::string()) +
+                "</root>");
         ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
             << builder->GetErrorText();
         const std::string tag(row.mTag);
@@ -2076,6 +2104,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "mini_preset_manager",
         "mouse_dispatcher",
         "ms-component-animator",
+        "msegpanelmanager",
         "multicomponentlistener",
         "param_block_modifier",
         "param_block_selector",
@@ -5006,5 +5035,128 @@ TEST_F(JucedUIBuilderTest, ALoopableEditorOfThePluginsBuilderPaintsItsLoopBandBe
     EXPECT_EQ(shot.getPixelAt(40, 100), juce::Colour(0xFF2040FFu)) << "inside the loop";
     EXPECT_NE(shot.getPixelAt(225, 100), juce::Colour(0xFF2040FFu)) << "after the sustain";
     EXPECT_EQ(shot.getPixelAt(4, 4), juce::Colour(0xFFFFE000u)) << "the start pin's triangle";
+}
+
+TEST_F(JucedUIBuilderTest, AnEnvelopePresetClickIsOneStepOfThePluginsUndoHistory)
+{
+    UndoSystem& history = mController->GetUndoHistory();
+    gUndoNow = 2'000'000 * kUndoMs;
+    history.SetClock([] { return gUndoNow; });
+    mController->SetUndoActive(true, false);
+
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 300);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    std::vector<Kestavo::TestSupport::RecordingLocalPresetManager*> managers;
+    builder->GetCreatorCatalogue().RegisterAction(
+        "localpresetmanager",
+        Kestavo::TestSupport::RecordingLocalPresetManager::Creator(&managers));
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string gui = folder.Write("mseg_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="400" h="300">
+          <message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+            <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+            <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+            <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+          </message-popup>
+          <smartcomponent title="Simple" x="0" y="0" w="400" h="200" bg-color="#FF203040"/>
+          <smartcomponent title="Drawn" x="0" y="0" w="400" h="200" bg-color="#FF402030"/>
+          <msegpresetbrowser title="Strip" x="0" y="220" w="400" h="40" param="LfoWave">
+            <ibutton title="Strip_ScrollLeft" x="0" y="0" w="20" h="40"/>
+            <ibutton title="Strip_ScrollRight" x="380" y="0" w="20" h="40"/>
+            <smartcomponent title="Strip_Slot1" x="30" y="0" w="170" h="40"/>
+            <smartcomponent title="Strip_Preset1" x="0" y="0" w="10" h="10"
+                            bg-color="#FF40C0FF"/>
+            <smartcomponent title="Strip_Preset2" x="0" y="0" w="10" h="10"
+                            bg-color="#FFFFC040"/>
+          </msegpresetbrowser>
+        </components>
+        <actions>
+          <localpresetmanager title="Envelope Presets" handler="Strip" factory-presets="2"/>
+          <msegpanelmanager title="Panels" nb-envs="1">
+            <multiple_params param="LfoWave"/><multiple_params param="VcfRes"/>
+            <panel name="Simple"/><panel name="Drawn"/>
+          </msegpanelmanager>
+        </actions></root>)");
+    ASSERT_TRUE(builder->BuildUI(gui, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    ASSERT_EQ(managers.size(), 1u);
+    auto* strip =
+        dynamic_cast<JuceKestavoLib::MsegPresetBrowser*>(builder->FindRegisteredComponent("Strip"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_NE(strip->GetMessagePopup(), nullptr);
+    auto* panels =
+        dynamic_cast<JuceKestavoLib::MsegPanelManager*>(builder->FindRegisteredAction("Panels"));
+    ASSERT_NE(panels, nullptr);
+    EXPECT_EQ(panels->GetPanels().size(), 2u);
+    // The first visible preset sits in the only slot; the second waits off the strip.
+    SmartComponent* first = builder->FindRegisteredComponent("Strip_Preset1");
+    SmartComponent* second = builder->FindRegisteredComponent("Strip_Preset2");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(first->getBounds(), juce::Rectangle<int>(30, 0, 170, 40));
+    // The host selects the first envelope: the panel manager shows one of the two panels, by
+    // the envelope's flag.
+    const ParamId selector = Id("LfoWave");
+    const int32_t items = panels->GetParamValueCount(static_cast<int32_t>(selector));
+    ASSERT_GE(items, 3);
+    ASSERT_EQ(mController->setParamNormalized(selector, 1.0 / (items - 1)), Steinberg::kResultOk);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(panels->GetSelectedEnvelope(), 0);
+    EXPECT_EQ(strip->GetTargetIndex(), 0);
+    const bool drawn = mController->GetParamValue(Id("VcfRes")) > 0.0f;
+    EXPECT_EQ(builder->FindRegisteredComponent("Drawn")->isVisible(), drawn);
+    EXPECT_EQ(builder->FindRegisteredComponent("Simple")->isVisible(), !drawn);
+
+    // What the user sees: the shown panel above the strip, its first preset in the slot.
+    juce::Image shot(juce::Image::RGB, root.getWidth(), root.getHeight(), true);
+    {
+        juce::Graphics g(shot);
+        g.fillAll(juce::Colours::black);
+        root.paintEntireComponent(g, false);
+    }
+    const char* shots = std::getenv("VELTRANE_SHOT_DIR");
+    const juce::File target =
+        (shots != nullptr ? juce::File(juce::String(shots))
+                          : juce::File::getSpecialLocation(juce::File::tempDirectory))
+            .getChildFile("msegpresetbrowser-strip.png");
+    target.deleteFile();
+    {
+        juce::FileOutputStream out(target);
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+    EXPECT_EQ(shot.getPixelAt(100, 240), juce::Colour(0xFF40C0FFu)) << "preset 1 in the slot";
+    EXPECT_EQ(shot.getPixelAt(250, 240), juce::Colour(0xFF000000u)) << "preset 2 off the strip";
+    EXPECT_EQ(shot.getPixelAt(200, 100), juce::Colour(drawn ? 0xFF402030u : 0xFF203040u));
+
+    int announced = 0;
+    auto* presetLoaded = Kestavo::TestSupport::SignalOf<void()>(*strip, "PresetLoaded");
+    ASSERT_NE(presetLoaded, nullptr);
+    presetLoaded->connect([&announced] { ++announced; });
+    const int before = history.GetSize();
+    gUndoNow += 5000 * kUndoMs;
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::MouseEvent click(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f},
+                                 juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, first, first, now, {5.0f, 5.0f}, now, 1, false);
+    first->mouseDown(click);
+    first->mouseUp(click.withNewPosition(juce::Point<float>(5.0f, 5.0f)));
+    ASSERT_EQ(managers[0]->mLoads.size(), 1u);
+    EXPECT_EQ(managers[0]->mLoads[0].mPreset, 0u);
+    EXPECT_EQ(managers[0]->mLoads[0].mTarget, strip->GetTargetIndex());
+    EXPECT_EQ(announced, 1);
+    ASSERT_EQ(history.GetSize(), before + 1);
+    EXPECT_EQ(history.GetDescription(history.GetCurrentIndex()), "MSEG Envelope : Preset Load");
+    EXPECT_FALSE(history.IsInTransaction());
+
+    gUndoNow += 5000 * kUndoMs;
+    history.Undo();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(announced, 2);
+    EXPECT_EQ(history.GetCurrentIndex(), before);
+    EXPECT_EQ(managers[0]->mLoads.size(), 1u);
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
