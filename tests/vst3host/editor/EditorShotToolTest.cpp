@@ -254,8 +254,10 @@ constexpr double kRow2Y = kRow1Y + kRow1H + kRowGap;
 constexpr double kRow2H = 324;
 constexpr double kRow3Y = kRow2Y + kRow2H + kRowGap;
 constexpr double kBassRight = kMargin + 2.6 * 100 + 2 * kPad;
-constexpr double kCell2 = (2400 - 2 * kMargin - 3 * kGap - 4 * 2 * kPad) / 15;
-constexpr double kFilterRight = kMargin + 12 * kCell2 + 3 * 2 * kPad + 2 * kGap;
+// The LFO strip's cells; Performance, Filter and Arpeggiator share the rest in 11 cells.
+constexpr double kCellLfo = (2400 - 2 * kMargin - 3 * kGap - 4 * 2 * kPad) / 15;
+constexpr double kCell2 = (2400 - 2 * kMargin - 3 * kGap - 4 * 2 * kPad - 5 * kCellLfo) / 11;
+constexpr double kFilterRight = kMargin + 8 * kCell2 + 5 * kCellLfo + 3 * 2 * kPad + 2 * kGap;
 constexpr double kCell3 = (2400 - 2 * kMargin - kGap - 2 * 2 * kPad) / 22;
 constexpr double kFx1Right = kMargin + 11 * kCell3 + 2 * kPad;
 constexpr double kKeysY = kRow3Y + kRow2H + kRowGap;

@@ -331,9 +331,11 @@ constexpr double kRow2Height = 324;
 constexpr double kPad = 20;
 constexpr double kLine1 = 52;
 constexpr double kKnob = 80;
-constexpr double kCell2 = (2400 - 2 * kMargin - 3 * kGap - 4 * 2 * kPad) / 15;
+// The LFO strip's cells; the other strips of the modulation row share the rest in 11 cells.
+constexpr double kCellLfo = (2400 - 2 * kMargin - 3 * kGap - 4 * 2 * kPad) / 15;
+constexpr double kCell2 = (2400 - 2 * kMargin - 3 * kGap - 4 * 2 * kPad - 5 * kCellLfo) / 11;
 constexpr double kPerformanceWidth = 4 * kCell2 + 2 * kPad;
-constexpr double kLfoWidth = 5 * kCell2 + 2 * kPad;
+constexpr double kLfoWidth = 5 * kCellLfo + 2 * kPad;
 constexpr double kFilterX = kMargin + kPerformanceWidth + kGap + kLfoWidth + kGap;
 constexpr double kMasterX = 2400 - kMargin - 52 - 40 - 72;
 constexpr double kRow3Y = kRow2Y + kRow2Height + kRowGap;
@@ -373,7 +375,8 @@ constexpr PanelPoint kKey13 =
     At100(kKeysX + 7 * kWhiteWidth + kWhiteWidth / 2, kKeysTop + 0.85 * kWhiteHeight);
 constexpr PanelPoint kBendCentre =
     At100(kMargin + kPad + kWheelPitch / 2, kKeysY + 52 + kWheelHeight / 2);
-constexpr PanelPoint kLfoWaveCentre = At100(kLfoX + kPad + kCell2 / 2, kRow2Y + kLine1 + kKnob / 2);
+constexpr PanelPoint kLfoWaveCentre =
+    At100(kLfoX + kPad + kCellLfo / 2, kRow2Y + kLine1 + kKnob / 2);
 constexpr PanelPoint kSettingsCentre = At100(kSettingsX + 26, kTopHeight / 2);
 // The settings window (760 x 520, centred): its "-", "+" and "About" buttons.
 constexpr double kSettingsLeft = (2400 - 760) / 2.0;
@@ -1340,6 +1343,111 @@ TEST_F(HostedEditorTest, DraggingASoftKnobReachesTheHostAsOneGesture)
     instance.reset();
 }
 
+// The Filter strip's response screen at 100 %: the last two cells of its second line.
+constexpr double kLine2 = 188;
+constexpr int kScreenLeft = At100(kFilterX + kPad + 2 * kCell2 + 6);
+constexpr int kScreenTop = At100(kRow2Y + kLine2 + 4);
+constexpr int kScreenWidth = At100(2 * kCell2 - 12);
+constexpr int kScreenHeight = At100(kLine2 - kLine1 - 20);
+
+/** The topmost row of the screen whose pixel in the column is strip-coloured (the curve), or
+    -1 when none is. */
+int CurveRow(const ShotImage& image, int column)
+{
+    for (int y = kScreenTop; y < kScreenTop + kScreenHeight; ++y)
+    {
+        if (ColoursMatch(image.At(kScreenLeft + column, y), kShippedFilter, 40))
+        {
+            return y;
+        }
+    }
+    return -1;
+}
+
+TEST_F(HostedEditorTest, TheFilterSectionShowsTheLaddersResponseAndItsDragEditsTheCutoff)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("filter");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* cutoff = ParameterNamed(*instance, "Cutoff");
+    ASSERT_NE(cutoff, nullptr);
+    cutoff->setValueNotifyingHost(0.5f);
+
+    struct Listener : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged(int, float value) override { mValues.push_back(value); }
+
+        void parameterGestureChanged(int, bool starting) override
+        {
+            (starting ? mBegins : mEnds) += 1;
+        }
+
+        std::vector<float> mValues;
+        int mBegins = 0;
+        int mEnds = 0;
+    } listener;
+
+    PluginEditorWindow window(*instance);
+    ASSERT_TRUE(window.IsOpen());
+    std::optional<ShotImage> image = window.GrabWhenStable(mShot);
+    ASSERT_TRUE(image.has_value());
+    // The low-pass: flat left of the cutoff, falling right of it.
+    const int left = CurveRow(*image, kScreenWidth / 10);
+    const int right = CurveRow(*image, kScreenWidth - 4);
+    ASSERT_NE(left, -1) << std::hex << image->At(kScreenLeft + kScreenWidth / 10, kScreenTop + 20);
+    EXPECT_TRUE(right == -1 || right > left + 10) << left << " " << right;
+
+    // A host change moves the curve: a low cutoff pulls the middle of the screen down.
+    const int middleBefore = CurveRow(*image, kScreenWidth / 2);
+    cutoff->setValueNotifyingHost(0.1f);
+    std::optional<ShotImage> low;
+    for (int i = 0; i < 50; ++i)
+    {
+        PluginEditorWindow::Pump(20);
+        low = window.GrabWhenStable(mShot);
+        if (low.has_value() && CurveRow(*low, kScreenWidth / 2) != middleBefore)
+        {
+            break;
+        }
+    }
+    ASSERT_TRUE(low.has_value());
+    const int middleAfter = CurveRow(*low, kScreenWidth / 2);
+    EXPECT_TRUE(middleAfter == -1 || middleAfter > middleBefore + 5)
+        << middleBefore << " " << middleAfter;
+
+    // A drag right: 16 pixels take the horizontal axis, 100 more raise the cutoff by 100/750,
+    // all in one gesture.
+    const float before = cutoff->getValue();
+    cutoff->addListener(&listener);
+    const int x = kScreenLeft + kScreenWidth / 2;
+    const int y = kScreenTop + kScreenHeight / 2;
+    ASSERT_TRUE(mShot.MovePointer(x, y));
+    PluginEditorWindow::Pump(50);
+    ASSERT_TRUE(mShot.PressButton(1, true));
+    PluginEditorWindow::Pump(50);
+    ASSERT_TRUE(mShot.MovePointer(x + 16, y));
+    PluginEditorWindow::Pump(30);
+    for (int step = 1; step <= 10; ++step)
+    {
+        ASSERT_TRUE(mShot.MovePointer(x + 16 + 10 * step, y));
+        PluginEditorWindow::Pump(30);
+    }
+    ASSERT_TRUE(mShot.PressButton(1, false));
+    for (int i = 0; i < 100 && listener.mEnds == 0; ++i)
+    {
+        PluginEditorWindow::Pump(20);
+    }
+    cutoff->removeListener(&listener);
+    EXPECT_EQ(listener.mBegins, 1);
+    EXPECT_EQ(listener.mEnds, 1);
+    EXPECT_NEAR(cutoff->getValue() - before, 100.0f / 750.0f, 0.011f);
+    for (const char* error : kEditorErrors)
+    {
+        EXPECT_EQ(Log().find(error), std::string::npos) << error;
+    }
+}
+
 TEST_F(HostedEditorTest, AFunctionGeneratorsWaveReachesTheHostWithinTheNormalizedRange)
 {
     // A pure sine on the cutoff every 20 ms, 10 steps a period: its negative half is written
@@ -1472,6 +1580,33 @@ TEST_F(HostedEditorTest, WithoutGlxTheEditorPaintsTheSamePicture)
     ASSERT_TRUE(image.has_value());
     ExpectGuiPicture(*image);
     EXPECT_NE(Log().find("glGetString returned nullptr"), std::string::npos) << Log();
+}
+
+TEST_F(HostedEditorTest, WithoutGlxTheFilterScreenLeavesTheStripShowing)
+{
+    const Kestavo::TestSupport::OwnXServer server(
+        mDataRoot.File("xvfb.pid"),
+        {.mFirstNumber = 150, .mScreen = "1280x1024x24", .mGlx = false});
+    ASSERT_FALSE(server.GetDisplay().empty()) << "no second X server could be started";
+    const std::string bundle = CopyShippedBundle("noglx_filter");
+    const std::string picture = mDataRoot.File("noglx_filter.ppm");
+    const Kestavo::TestSupport::ToolRun run = Kestavo::TestSupport::RunTool(
+        "env",
+        "DISPLAY=" + server.GetDisplay() + " VELTRANE_DATA_ROOT='" + mDataRoot.Path().string() +
+            "' '" + VELTRANE_RENDER_TOOL + "' --plugin '" + bundle + "' --editor-shot '" + picture +
+            "'",
+        120);
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    const std::optional<ShotImage> image = ReadPpm(picture);
+    ASSERT_TRUE(image.has_value());
+    for (int column = 0; column < kScreenWidth; column += 7)
+    {
+        EXPECT_EQ(CurveRow(*image, column), -1) << column;
+    }
+    EXPECT_TRUE(PatchNear(*image, kScreenLeft, kScreenTop, kScreenLeft + kScreenWidth,
+                          kScreenTop + kScreenHeight, kShippedStrip, 4.0));
+    EXPECT_NE(Log().find("glGetString returned nullptr"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("| error"), std::string::npos) << Log();
 }
 
 TEST_F(HostedEditorTest, TwoInstancesCloseAndUnloadInAnyOrder)

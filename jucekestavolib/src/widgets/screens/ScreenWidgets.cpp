@@ -14,6 +14,7 @@
 #include "widgets/screens/MsegPanelManager.h"
 #include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
+#include "widgets/screens/MultiModeBiquadScreen.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
@@ -75,6 +76,7 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "msegpanelmanager", [](const DeclarativeUI::ActionRequest& request)
         { return MsegPanelManager::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("filterscreen_multimode", Created<MultiModeBiquadScreen>());
     catalogue.Register("filterscreen_lofi", Created<LoFiFilterScreen>());
 }
 } // namespace Kestavo::JuceKestavoLib

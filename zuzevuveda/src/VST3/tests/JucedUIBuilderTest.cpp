@@ -159,6 +159,7 @@
 #include "widgets/screens/MsegPanelManager.h"
 #include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
+#include "widgets/screens/MultiModeBiquadScreen.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
@@ -898,6 +899,12 @@ const CataloguedTag kCataloguedTags[] = {
        </msegpresetbrowser>)",
      typeid(JuceKestavoLib::MsegPresetBrowser), false,
      R"(<localpresetmanager title="Envelope Presets" handler="T" factory-presets="2"/>)"},
+    {"filterscreen_multimode", R"(<filterscreen_multimode title="T" x="0" y="0" w="200" h="80"
+         mode="eLP24">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Resonance" param="VcfRes"/>
+       </filterscreen_multimode>)",
+     typeid(JuceKestavoLib::MultiModeBiquadScreen), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */

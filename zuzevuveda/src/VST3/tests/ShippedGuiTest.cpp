@@ -151,6 +151,7 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
 
     std::map<std::string, std::vector<std::string>> controls; // engine name -> widget titles
     std::map<std::string, std::vector<std::string>> readouts;
+    std::set<std::string> screen;
     for (const auto& [title, component] : builder.GetShared().GetComponents())
     {
         for (const int32_t id : BoundIds(*component))
@@ -169,6 +170,13 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
             const std::string name = EngineNameOf(id);
             EXPECT_EQ(engine.count(name), 1u)
                 << title << " binds " << id << " (" << name << "), no engine parameter";
+            // The filter's response screen shows the cutoff and resonance that their knobs
+            // control (its drags are a second way to the same two).
+            if (title == "Filter_Response")
+            {
+                screen.insert(name);
+                continue;
+            }
             (IsReadout(*component) ? readouts : controls)[name].push_back(title);
         }
     }
@@ -183,6 +191,7 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
         bound += titles.empty() ? 0u : 1u;
     }
     EXPECT_EQ(bound, 154u);
+    EXPECT_EQ(screen, (std::set<std::string>{"VcfCutoff", "VcfRes"}));
     // The preset bar's steps are the two preset parameters.
     EXPECT_EQ(controls["PrevPreset"], std::vector<std::string>{"Toolbar_Preset_Previous"});
     EXPECT_EQ(controls["NextPreset"], std::vector<std::string>{"Toolbar_Preset_Next"});
