@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 namespace Kestavo
 {
@@ -62,6 +63,26 @@ std::string FloatToString(double value, int precision)
         rounded = 0.0;
     }
     return FormatFixed(rounded, precision);
+}
+
+float ReadFloatText(std::string_view text)
+{
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::invalid_argument)
+    {
+        throw std::invalid_argument("invalid stof argument");
+    }
+    if (error == std::errc::result_out_of_range)
+    {
+        throw std::out_of_range("stof argument out of range");
+    }
+    return value;
+}
+
+float RoundThroughText(float value, int precision)
+{
+    return ReadFloatText(FloatToString(static_cast<double>(value), precision));
 }
 
 std::string FormatGeneral(double value)

@@ -144,4 +144,11 @@ std::string ValueRange::FormatValue(float value, int mode) const
     }
     return text;
 }
+
+float ValueRange::RoundToDisplayPrecision(float value) const
+{
+    const float normal = RoundThroughText(value, mPrecision);
+    const float fine = RoundThroughText(value, mFinePrecision);
+    return fine - normal;
+}
 } // namespace Kestavo::MappingTools

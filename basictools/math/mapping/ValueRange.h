@@ -37,6 +37,11 @@ public:
     // decimals beyond the precision dropped. Negative precisions choose decimals from |value|.
     std::string FormatValue(float value, int mode) const;
 
+    // What the fine precision shows beyond the normal one: the value printed with each
+    // (FloatToString) and read back in the C locale, fine minus normal. Displays use the fine
+    // precision when the result is not 0.
+    float RoundToDisplayPrecision(float value) const;
+
     // Replaces the curve (a copy of the holder; a custom curve is referred to, not owned).
     void SetMapping(const PotardMappingHolder& holder);
 

@@ -64,15 +64,6 @@ std::optional<int32_t> CompleteInt(std::string_view text)
     return value;
 }
 
-/** The value printed with that many decimals and read back in the C locale. */
-float RoundToPrecision(float value, int32_t precision)
-{
-    const std::string text = FloatToString(static_cast<double>(value), precision);
-    double parsed = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    return error == std::errc() ? static_cast<float>(parsed) : value;
-}
-
 float ClampNormalized(float value)
 {
     return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
@@ -698,7 +689,7 @@ float Slider::FineRemainderOf(float plain) const
         return 0.0f;
     }
     const int32_t fine = mFinePrecision != -1 ? mFinePrecision : mPrecision;
-    return RoundToPrecision(plain, fine) - RoundToPrecision(plain, mPrecision);
+    return RoundThroughText(plain, fine) - RoundThroughText(plain, mPrecision);
 }
 
 float Slider::LoadScale() const
@@ -745,11 +736,11 @@ void Slider::SetNormalizedValue(float& value)
         float rounded = 0.0f;
         if (mFineTuningActive)
         {
-            rounded = RoundToPrecision(plain, mFinePrecision != -1 ? mFinePrecision : mPrecision);
+            rounded = RoundThroughText(plain, mFinePrecision != -1 ? mFinePrecision : mPrecision);
         }
         else
         {
-            rounded = RoundToPrecision(plain, mPrecision);
+            rounded = RoundThroughText(plain, mPrecision);
             if (mFineRemainder != 0.0f)
             {
                 rounded += mFineRemainder;

@@ -5,12 +5,16 @@
 #include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/CustomShapedComponent.h"
+#include "widgets/screens/DistortionScreen.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
+#include "widgets/screens/GraduationComponent.h"
 #include "widgets/screens/LoFiFilterScreen.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
+#include "widgets/screens/MatrixHighlight.h"
+#include "widgets/screens/MatrixLine.h"
 #include "widgets/screens/MsegPanelManager.h"
 #include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
@@ -20,6 +24,8 @@
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
+#include "widgets/screens/TranceGateSequencerEditor.h"
+#include "widgets/screens/VelocityViewer.h"
 #include "widgets/screens/VocalFilterComponentXY.h"
 #include "widgets/screens/VostrelleWaveDrawer.h"
 #include "widgets/screens/WaveformDisplay.h"
@@ -77,6 +83,14 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         "msegpanelmanager", [](const DeclarativeUI::ActionRequest& request)
         { return MsegPanelManager::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register("filterscreen_multimode", Created<MultiModeBiquadScreen>());
+    catalogue.Register("matrixline", DeclarativeUI::CreatedLearnable<MatrixLine>());
+    catalogue.Register("matrixhighlight", Created<MatrixHighlight>());
+    catalogue.Register("trance-gate-sequencer-editor", Created<TranceGateSequencerEditor>());
+    catalogue.Register("distortion-screen", Created<DistortionScreen>());
+    catalogue.Register("graduation", [](const WidgetRequest& request)
+                       { return std::make_unique<GraduationComponent>(request.mName); });
+    catalogue.Register("velocityviewer", [](const WidgetRequest& request)
+                       { return std::make_unique<VelocityViewer>(request.mName); });
     catalogue.Register("filterscreen_lofi", Created<LoFiFilterScreen>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -15,8 +15,10 @@ class CreatorCatalogue;
  * its regeneration and drawing tools ("regen-drawing_loopablemultisegment"), the XY controls
  * "xypad", "xyparameterpin" and "vocalfilter", the shapes and waves
  * "custom-shaped-component", "waveformdisplay" and "vostrelle-wavedrawer", the multi-band EQ
- * editor "multibandeq", the MSEG preset strip "msegpresetbrowser" and the multimode filter
- * screen "filterscreen_multimode"; and the action "msegpanelmanager".
+ * editor "multibandeq", the MSEG preset strip "msegpresetbrowser", the multimode filter screen
+ * "filterscreen_multimode", the bit matrix "matrixhighlight" with its "matrixline" rows, the
+ * gate ring "trance-gate-sequencer-editor", the distortion curve "distortion-screen", the scale
+ * "graduation" and the velocity scale "velocityviewer"; and the action "msegpanelmanager".
  * @thread message
  */
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

@@ -9,7 +9,6 @@
 #include "math/mapping/ValueRange.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace Kestavo::JuceKestavoLib
@@ -24,22 +23,6 @@ constexpr const char* kGui = "gui";
 float ClampNormalized(float value)
 {
     return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-}
-
-/**
- * The value printed with that many decimals (FloatToString; a negative count chooses them from
- * the magnitude) and read back in the C locale, so a host's decimal comma changes nothing.
- */
-float RoundToPrecision(float value, int32_t precision)
-{
-    const std::string text = FloatToString(static_cast<double>(value), precision);
-    double parsed = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc())
-    {
-        KESTAVO_THROW("Cannot read back the rounded value " + text);
-    }
-    return static_cast<float>(parsed);
 }
 
 /** A range's fine precision; the coarse one when it has none. */
@@ -208,8 +191,8 @@ float ISlider::Remainder(float plain, const MappingTools::ValueRange& range) con
     {
         return 0.0f;
     }
-    return RoundToPrecision(plain, FinePrecisionOf(range)) -
-           RoundToPrecision(plain, range.GetPrecision());
+    return RoundThroughText(plain, FinePrecisionOf(range)) -
+           RoundThroughText(plain, range.GetPrecision());
 }
 
 bool ISlider::SnapAllowed(int32_t paramId)
@@ -247,11 +230,11 @@ float ISlider::SnapModelValue(float model, int32_t paramId, const MappingTools::
     float rounded = 0.0f;
     if (fine)
     {
-        rounded = RoundToPrecision(plain, FinePrecisionOf(range));
+        rounded = RoundThroughText(plain, FinePrecisionOf(range));
     }
     else
     {
-        rounded = RoundToPrecision(plain, range.GetPrecision());
+        rounded = RoundThroughText(plain, range.GetPrecision());
         if (mPrecisionRemainder != 0.0f)
         {
             rounded += mPrecisionRemainder;

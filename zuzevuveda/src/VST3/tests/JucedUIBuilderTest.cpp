@@ -151,11 +151,15 @@
 #include "widgets/logic/WindowResizerButton.h"
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/CustomShapedComponent.h"
+#include "widgets/screens/DistortionScreen.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
+#include "widgets/screens/GraduationComponent.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
+#include "widgets/screens/MatrixHighlight.h"
+#include "widgets/screens/MatrixLine.h"
 #include "widgets/screens/MsegPanelManager.h"
 #include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
@@ -165,6 +169,8 @@
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
 #include "widgets/screens/TimeRuler.h"
+#include "widgets/screens/TranceGateSequencerEditor.h"
+#include "widgets/screens/VelocityViewer.h"
 #include "widgets/screens/VocalFilterComponentXY.h"
 #include "widgets/screens/VostrelleWaveDrawer.h"
 #include "widgets/screens/WaveformDisplay.h"
@@ -698,6 +704,16 @@ const CataloguedTag kCataloguedTags[] = {
            <multiple_params title="Q" param="ResEmph2"/></band>
        </multibandeq>)",
      typeid(JuceKestavoLib::MultiBandEQ), false},
+    // The distortion curve on a real continuous parameter; the scale over its value range.
+    {"distortion-screen", R"(<distortion-screen title="T" x="0" y="0" w="100" h="60"
+         param="VcfCutoff" bg-color="#FF202020" fg-color="#FFFFC040"/>)",
+     typeid(JuceKestavoLib::DistortionScreen), false},
+    {"graduation", R"(<graduation title="T" x="0" y="0" w="40" h="200" param="VcfCutoff"
+         graduation-step="5000"/>)",
+     typeid(JuceKestavoLib::GraduationComponent), false},
+    {"velocityviewer", R"(<velocityviewer title="T" x="0" y="0" w="30" h="147"
+         notes-height="20"/>)",
+     typeid(JuceKestavoLib::VelocityViewer), false},
     // The instrument has no envelope parameters: two points on four numbers and a tension, and
     // no point count parameter (the editor keeps its two points).
     {"multisegment", R"(<multisegment title="T" x="0" y="0" w="300" h="120"
@@ -905,6 +921,28 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params title="Resonance" param="VcfRes"/>
        </filterscreen_multimode>)",
      typeid(JuceKestavoLib::MultiModeBiquadScreen), false},
+    // A matrix row on a number parameter of the instrument, two frames of the slider strip as
+    // its on and off images; the highlight draws the grid around two of them.
+    {"matrixline", R"(<matrixline title="T" x="0" y="0" w="200" h="20" param="VcfCutoff"
+         nb-column="8" mask="0xFF" img-on="images/knob_41.png" img-off="images/knob_42.png"/>)",
+     typeid(JuceKestavoLib::MatrixLine), false},
+    {"matrixhighlight", R"(<matrixhighlight title="T" x="0" y="0" w="200" h="80" columns="8"
+         color="#FF606060" hl-color="#FFFFFF00">
+         <matrixline title="T Row 1" x="0" y="10" w="200" h="20" param="VcfCutoff" mask="0xFF"
+                     nb-column="8" img-on="images/knob_41.png" img-off="images/knob_42.png"/>
+         <matrixline title="T Row 2" x="0" y="50" w="200" h="20" param="VcfRes" mask="0x0F"
+                     nb-column="8" img-on="images/knob_41.png" img-off="images/knob_42.png"/>
+       </matrixhighlight>)",
+     typeid(JuceKestavoLib::MatrixHighlight), false},
+    // The instrument has no gate sequence: the steps and links on its 8-byte data parameter
+    // (the first 8 steps), the length on a discrete parameter.
+    {"trance-gate-sequencer-editor", R"(<trance-gate-sequencer-editor title="T" x="0" y="0"
+         w="200" h="200" step-on-color="#FF40C0FF" step-off-color="#FF303030">
+         <multiple_params param="MacroAssignedParamIdChanged"/>
+         <multiple_params param="MacroAssignedParamIdChanged"/>
+         <multiple_params param="LfoWave"/>
+       </trance-gate-sequencer-editor>)",
+     typeid(JuceKestavoLib::TranceGateSequencerEditor), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -1907,6 +1945,76 @@ TEST_F(JucedUIBuilderTest, ADynamicListOfShadowedButtonsGrowsByItsSlotThroughThe
     EXPECT_FALSE(darker(184, 90)) << "none right of the button switched on";
     EXPECT_LT(picture.getPixelAt(150, 152).getBlue(), 0xD8) << "the glow above the label";
     EXPECT_EQ(picture.getPixelAt(150, 130).getARGB(), 0xFFE0E0E0u) << "beyond the glow";
+}
+
+TEST_F(JucedUIBuilderTest, TheDistortionCurveAndTheScaleOfThePluginsBuilderReadTheRealCutoff)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("scales_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="200">
+          <distortion-screen title="Curve" x="0" y="0" w="101" h="61" param="VcfCutoff"
+                             bg-color="#FF202020" fg-color="#FFFFC040"/>
+          <graduation title="Scale" x="120" y="0" w="40" h="200" param="VcfCutoff"
+                      graduation-step="5000" min-distance="5" text-color="#FFFFFFFF"/>
+        </components></root>)");
+    const ParamId cutoff = Id("VcfCutoff");
+    ASSERT_EQ(mController->setParamNormalized(cutoff, 0.0), Steinberg::kResultOk);
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* curve =
+        dynamic_cast<JuceKestavoLib::DistortionScreen*>(builder->FindRegisteredComponent("Curve"));
+    ASSERT_NE(curve, nullptr);
+    EXPECT_FLOAT_EQ(curve->GetDrive(), 1.0f);
+
+    // The host moves the cutoff: the drive, and the curve's right end, follow.
+    const auto rightEnd = [curve]
+    {
+        const juce::Image picture = curve->createComponentSnapshot(curve->getLocalBounds());
+        int top = -1;
+        for (int y = picture.getHeight() - 1; y >= 0; --y)
+        {
+            const juce::Colour pixel = picture.getPixelAt(99, y);
+            top = pixel.getRed() > 0xC0 && pixel.getBlue() < 0x80 ? y : top;
+        }
+        return top;
+    };
+    const int gentle = rightEnd();
+    ASSERT_EQ(mController->setParamNormalized(cutoff, 0.95), Steinberg::kResultOk);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_NEAR(curve->GetDrive(), 5.725f, 1e-3f);
+    const int steep = rightEnd();
+    // Column 99 of 101 is x = -0.96: tanh(-0.96) and tanh(-5.5) on a curve 58 pixels high from
+    // y = 3, the stroke reaching 1.5 pixels above.
+    EXPECT_NEAR(gentle, (std::tanh(-0.96) + 1.0) * 29.0 + 3.0 - 1.5, 2.0);
+    EXPECT_NEAR(steep, 1.5, 1.5);
+
+    // The scale's labels come from the parameter's own range (20 Hz to 20 kHz, no decimals).
+    auto* scale = dynamic_cast<JuceKestavoLib::GraduationComponent*>(
+        builder->FindRegisteredComponent("Scale"));
+    ASSERT_NE(scale, nullptr);
+    const auto controller = builder->CreateParameterController(static_cast<uint32_t>(cutoff));
+    const Kestavo::MappingTools::ValueRange& range = controller->GetValueRange();
+    EXPECT_EQ(scale->GetValueRange().GetMin(), range.GetMin());
+    EXPECT_EQ(scale->GetValueRange().GetMax(), range.GetMax());
+    std::vector<std::string> labels;
+    for (const auto& graduation : scale->GetMainGraduations())
+    {
+        labels.push_back(scale->LabelOf(graduation.mLabelValue));
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"20", "5000", "10000", "15000", "20000"}));
+    // Bottom to top along the parameter's curve: 5 kHz sits where its normalized value puts it.
+    ASSERT_EQ(scale->GetMainGraduations().size(), 5u);
+    EXPECT_NEAR(scale->GetMainGraduations()[1].mPosition,
+                200.0f * (1.0f - range.ToNormalized(5000.0f)), 0.01f);
+    const juce::Image picture = scale->createComponentSnapshot(scale->getLocalBounds());
+    EXPECT_EQ(picture.getPixelAt(
+                  2, static_cast<int>(std::ceil(scale->GetMainGraduations()[1].mPosition))),
+              juce::Colour(0xFFFFFFFFu))
+        << "a tick in the text's colour";
 }
 
 TEST_F(JucedUIBuilderTest, AJoystickAndALabelOfThePluginsBuilderEditAndShowTheRealParameters)
