@@ -77,6 +77,17 @@ void PresetBrowserFixture::Build(
     const std::string& xml,
     const std::function<void(JuceKestavoLib::DeclarativeUI::CreatorCatalogue&)>& registerMore)
 {
+    BuildWithBuilder(xml,
+                     [&registerMore](TestUiBuilder& builder)
+                     {
+                         if (registerMore)
+                             registerMore(builder.GetCreatorCatalogue());
+                     });
+}
+
+void PresetBrowserFixture::BuildWithBuilder(const std::string& xml,
+                                            const std::function<void(TestUiBuilder&)>& prepare)
+{
     mBuilder.reset();
     mRoot.DeleteAllSmartChildren();
     mBuilder = std::make_unique<TestUiBuilder>(mRoot, nullptr, mManager);
@@ -91,8 +102,8 @@ void PresetBrowserFixture::Build(
         [](const XmlNode*, const std::string& name, JuceKestavoLib::DeclarativeUI::SShared&)
             -> JuceKestavoLib::DeclarativeUI::SmartComponent*
         { return new TestTextInputPopup(name); });
-    if (registerMore)
-        registerMore(catalogue);
+    if (prepare)
+        prepare(*mBuilder);
     mBuilder->Build(xml);
 }
 

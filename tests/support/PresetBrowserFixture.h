@@ -94,6 +94,11 @@ public:
         const std::string& xml,
         const std::function<void(JuceKestavoLib::DeclarativeUI::CreatorCatalogue&)>& registerMore);
 
+    /** The same with the fresh builder handed to `prepare` first (further widget families, the
+        test's own tags, its product information). */
+    void BuildWithBuilder(const std::string& xml,
+                          const std::function<void(TestUiBuilder&)>& prepare);
+
     /** The component of that name; throws std::runtime_error when there is none or it is no
         T. */
     template <class T> T& Get(const std::string& name) const

@@ -40,6 +40,10 @@ public:
 
     void SetSelectedResult(std::int32_t row) override { mSelectedResults.push_back(row); }
 
+    void CloseAllPanels() override { ++mPanelClosings; }
+
+    JuceKestavoLib::TextBox* GetSearchBox() const override { return mSearchBox; }
+
     /** What GetSelectedResultRows answers. */
     std::vector<std::int32_t> mSelectedRows;
     /** Every SetSelectedResult, in order. */
@@ -49,6 +53,9 @@ public:
     std::vector<JuceKestavoLib::ItemDescriptionRequest> mDescriptions;
     int mResultMarkRefreshes = 0;
     int mResultListFocusRequests = 0;
+    int mPanelClosings = 0;
+    /** What GetSearchBox answers. */
+    JuceKestavoLib::TextBox* mSearchBox = nullptr;
 };
 
 /** A preset toolbar that counts its refreshes. */

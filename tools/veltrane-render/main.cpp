@@ -251,6 +251,18 @@ int ShootPluginEditor(const RenderOptions& options)
     request.mSetCount = ids.size();
     request.mClicks = clicks.data();
     request.mClickCount = options.mClicks.size();
+    std::vector<VeltraneShotStep> steps;
+    for (const RenderOptions::ShotStep& step : options.mSteps)
+    {
+        VeltraneShotStep out;
+        out.mKind = static_cast<std::int32_t>(step.mKind);
+        out.mX = step.mX;
+        out.mY = step.mY;
+        out.mText = step.mText.c_str();
+        steps.push_back(out);
+    }
+    request.mSteps = steps.data();
+    request.mStepCount = steps.size();
     request.mTimeoutSeconds = options.mTimeoutSeconds;
     if (options.mHold)
     {

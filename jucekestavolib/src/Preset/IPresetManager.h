@@ -401,6 +401,12 @@ public:
         return false;
     }
 
+    /** Stores a preference (written at once with `saveNow`); nothing here. */
+    virtual void SetPreferenceValue(const std::string& /*name*/, const std::string& /*value*/,
+                                    bool /*saveNow*/)
+    {
+    }
+
     /** The hardware-controller manager; null when there is none. */
     virtual IOutputHWManager* GetOutputHWManager() const { return nullptr; }
 

@@ -200,6 +200,21 @@ TEST_F(EditorShotToolTest, AClickThatOpensAComboBoxsMenuEndsWithTheMenusPicture)
     EXPECT_GT(menuPixels, 2000) << "the open menu";
 }
 
+TEST_F(EditorShotToolTest, KeysAndTextsRunAfterTheClicksAndEndWithASettledPicture)
+{
+    ASSERT_FALSE(mServer.GetDisplay().empty());
+    const auto plain = Shoot("--editor-shot '" + Picture("plain.png") + "'");
+    ASSERT_EQ(plain.mStatus, 0) << plain.mOutput;
+    // Tab and Escape on the front panel move nothing that shows; the letters play no note
+    // long enough to be seen. The run ends with the editor's settled picture.
+    const auto run = Shoot("--editor-shot '" + Picture("keys.png") +
+                           "' --click 600,600 --key Tab --key Escape --type ab --timeout 10");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    const juce::Image keys = Load(Picture("keys.png"));
+    ASSERT_TRUE(keys.isValid());
+    EXPECT_EQ(keys.getBounds(), Load(Picture("plain.png")).getBounds());
+}
+
 TEST_F(EditorShotToolTest, BadOptionsAreRefusedBeforeAnythingOpens)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -208,6 +223,7 @@ TEST_F(EditorShotToolTest, BadOptionsAreRefusedBeforeAnythingOpens)
         {"--timeout 0", "veltrane-render: bad --timeout '0'"},
         {"--timeout 500", "veltrane-render: bad --timeout '500'"},
         {"--click 5,x", "veltrane-render: bad --click '5,x'"},
+        {"--key Home", "veltrane-render: bad --key 'Home'"},
         {"--hold 5,x", "veltrane-render: bad --hold '5,x'"},
     };
     for (const auto& [options, reason] : cases)

@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Veltrane::Render
 {
@@ -225,9 +226,9 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
         error = "no X display (DISPLAY) for the editor";
         return false;
     }
-    if ((request.mClickCount > 0 || request.mHold) && !shot.HasXTest())
+    if ((request.mClickCount > 0 || request.mStepCount > 0 || request.mHold) && !shot.HasXTest())
     {
-        error = "the X server has no XTest extension for --click or --hold";
+        error = "the X server has no XTest extension for --click, --type, --key or --hold";
         return false;
     }
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -271,10 +272,41 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
         {
             error = "the editor's picture did not settle within " + capText;
         }
-        for (std::size_t i = 0; image && i < request.mClickCount; ++i)
+        // The steps in their order; without them, the clicks.
+        std::vector<VeltraneShotStep> steps(request.mSteps, request.mSteps + request.mStepCount);
+        if (steps.empty())
         {
-            const int32_t x = request.mClicks[2 * i];
-            const int32_t y = request.mClicks[2 * i + 1];
+            for (std::size_t i = 0; i < request.mClickCount; ++i)
+            {
+                VeltraneShotStep click;
+                click.mX = request.mClicks[2 * i];
+                click.mY = request.mClicks[2 * i + 1];
+                steps.push_back(click);
+            }
+        }
+        for (const VeltraneShotStep& step : steps)
+        {
+            if (!image)
+                break;
+            if (step.mKind != 0)
+            {
+                const std::string text = step.mText != nullptr ? step.mText : "";
+                const bool sent = step.mKind == 1 ? shot.TypeText(text) : shot.TypeNamedKey(text);
+                if (!sent)
+                {
+                    error =
+                        std::string(step.mKind == 1 ? "typing '" : "the key '") + text + "' failed";
+                    image.reset();
+                }
+                else if (image = window.GrabWhenStable(shot, capMs); !image)
+                {
+                    error =
+                        "the editor's picture did not settle within " + capText + " after a key";
+                }
+                continue;
+            }
+            const int32_t x = step.mX;
+            const int32_t y = step.mY;
             if (x < 0 || y < 0 || x >= window.GetWidth() || y >= window.GetHeight())
             {
                 error = "click " + std::to_string(x) + "," + std::to_string(y) +

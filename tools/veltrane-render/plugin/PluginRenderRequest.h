@@ -42,6 +42,17 @@ extern "C"
                                                         float* left, float* right, char* error,
                                                         std::size_t errorSize);
 
+    /** One thing the editor receives before its picture: a click (kind 0, at x, y in editor
+        pixels), a typed text (kind 1, printable ASCII) or a named key (kind 2: "Return",
+        "Escape", "Tab", "Left", "Right", "Up", "Down"). */
+    struct VeltraneShotStep
+    {
+        std::int32_t mKind = 0;
+        std::int32_t mX = 0;
+        std::int32_t mY = 0;
+        const char* mText = nullptr;
+    };
+
     /** A picture of the bundle's editor. */
     struct VeltranePluginEditorRequest
     {
@@ -56,6 +67,8 @@ extern "C"
         bool mHold = false;                    // press at mHoldX, mHoldY after the clicks and
         std::int32_t mHoldX = 0;               // keep the button down for the last picture
         std::int32_t mHoldY = 0;
+        const VeltraneShotStep* mSteps = nullptr; // when given, in place of the clicks
+        std::size_t mStepCount = 0;
     };
 
     /**

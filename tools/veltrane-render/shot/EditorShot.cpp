@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 // Xlib's macros (None, Bool, Status) stay inside this file.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace Veltrane::Render
 {
@@ -198,6 +201,64 @@ bool EditorShot::PressKey(uint32_t keycode, bool down) const
 bool EditorShot::TypeKey(uint32_t keycode) const
 {
     return PressKey(keycode, true) && PressKey(keycode, false);
+}
+
+bool EditorShot::TypeText(const std::string& text) const
+{
+    if (mDisplay == nullptr || !mHasXTest)
+    {
+        return false;
+    }
+    for (const char c : text)
+    {
+        if (c < 32 || c >= 127)
+        {
+            return false;
+        }
+        // The printable ASCII keysyms are the characters' codes.
+        const KeySym keysym = static_cast<KeySym>(static_cast<unsigned char>(c));
+        const KeyCode keycode = XKeysymToKeycode(mDisplay, keysym);
+        if (keycode == 0)
+        {
+            return false;
+        }
+        const bool shifted = XkbKeycodeToKeysym(mDisplay, keycode, 0, 0) != keysym;
+        const KeyCode shift = XKeysymToKeycode(mDisplay, XK_Shift_L);
+        if (shifted && shift != 0)
+        {
+            PressKey(shift, true);
+        }
+        const bool typed = TypeKey(keycode);
+        if (shifted && shift != 0)
+        {
+            PressKey(shift, false);
+        }
+        if (!typed)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EditorShot::TypeNamedKey(const std::string& name) const
+{
+    static constexpr std::pair<const char*, KeySym> kKeys[] = {
+        {"Return", XK_Return}, {"Escape", XK_Escape}, {"Tab", XK_Tab},  {"Left", XK_Left},
+        {"Right", XK_Right},   {"Up", XK_Up},         {"Down", XK_Down}};
+    if (mDisplay == nullptr)
+    {
+        return false;
+    }
+    for (const auto& [keyName, keysym] : kKeys)
+    {
+        if (name == keyName)
+        {
+            const KeyCode keycode = XKeysymToKeycode(mDisplay, keysym);
+            return keycode != 0 && TypeKey(keycode);
+        }
+    }
+    return false;
 }
 
 bool EditorShot::WritePpm(const ShotImage& image, const std::string& path)

@@ -86,6 +86,13 @@ public:
     /** Presses and releases the key. */
     bool TypeKey(uint32_t keycode) const;
 
+    /** Types printable ASCII text key by key (Shift for the characters that need it, as the
+        server's keyboard map has them); false for another character or a missing key. */
+    bool TypeText(const std::string& text) const;
+
+    /** "Return", "Escape", "Tab", "Left", "Right", "Up" or "Down"; false for another name. */
+    bool TypeNamedKey(const std::string& name) const;
+
     /** A binary PPM file of the image; false when it cannot be written. */
     static bool WritePpm(const ShotImage& image, const std::string& path);
 

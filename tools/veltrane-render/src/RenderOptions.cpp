@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -184,10 +185,43 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
             if (arg == "--click")
             {
                 parsed.mClicks.push_back(click);
+                parsed.mSteps.push_back(
+                    {RenderOptions::ShotStep::kClick, click.first, click.second, std::string()});
             }
             else
             {
                 parsed.mHold = click;
+            }
+        }
+        else if (arg == "--type" || arg == "--key")
+        {
+            if (!value(text))
+            {
+                return false;
+            }
+            if (arg == "--type")
+            {
+                const bool printable =
+                    !text.empty() && std::all_of(text.begin(), text.end(),
+                                                 [](char c) { return c >= 32 && c < 127; });
+                if (!printable)
+                {
+                    error = "bad --type '" + text + "' (printable ASCII characters)";
+                    return false;
+                }
+                parsed.mSteps.push_back({RenderOptions::ShotStep::kType, 0, 0, text});
+            }
+            else
+            {
+                static const std::array<const char*, 7> kKeys = {"Return", "Escape", "Tab", "Left",
+                                                                 "Right",  "Up",     "Down"};
+                if (std::find(kKeys.begin(), kKeys.end(), text) == kKeys.end())
+                {
+                    error =
+                        "bad --key '" + text + "' (Return, Escape, Tab, Left, Right, Up or Down)";
+                    return false;
+                }
+                parsed.mSteps.push_back({RenderOptions::ShotStep::kKey, 0, 0, text});
             }
         }
         else if (arg == "--preset")
@@ -309,10 +343,10 @@ bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
         error = "--editor-shot needs --plugin";
         return false;
     }
-    if (parsed.mEditorShot.empty() && (!parsed.mResolution.empty() || !parsed.mClicks.empty() ||
+    if (parsed.mEditorShot.empty() && (!parsed.mResolution.empty() || !parsed.mSteps.empty() ||
                                        parsed.mHold || parsed.mTimeoutSeconds != 10.0))
     {
-        error = "--resolution, --click, --hold and --timeout need --editor-shot";
+        error = "--resolution, --click, --type, --key, --hold and --timeout need --editor-shot";
         return false;
     }
     if (parsed.mHost && !parsed.mPluginBundle.empty())
@@ -354,6 +388,10 @@ const char* RenderUsage()
            "  --click X,Y          with --editor-shot: click there (editor pixels) after the\n"
            "                       first settled picture, then settle again (repeatable); a\n"
            "                       menu or dialog it opens is shot, then closed by Escape\n"
+           "  --type TEXT          with --editor-shot: type the text (printable ASCII) where\n"
+           "                       the keyboard focus is, then wait for a settled picture\n"
+           "  --key NAME           with --editor-shot: press Return, Escape, Tab, Left, Right,\n"
+           "                       Up or Down; clicks, texts and keys run in the given order\n"
            "  --hold X,Y           with --editor-shot: after the clicks, press there and keep\n"
            "                       the button down while the last picture settles\n"
            "  --timeout S          with --editor-shot: the cap of each settle wait, 1..120 s\n"

@@ -52,6 +52,25 @@ struct RenderOptions
     std::string mEditorShot;
     std::string mResolution; // --resolution: one of kGuiSizes, empty: the stored one
     std::vector<std::pair<int, int>> mClicks; // --click X,Y in editor pixels, in order
+
+    // --click, --type TEXT and --key NAME in command-line order: what the editor receives.
+    struct ShotStep
+    {
+        enum Kind : int
+        {
+            kClick = 0,
+            kType = 1,
+            kKey = 2,
+        };
+
+        Kind mKind = kClick;
+        int mX = 0;
+        int mY = 0;
+        std::string mText; // the typed text, or the key's name
+        bool operator==(const ShotStep& other) const = default;
+    };
+
+    std::vector<ShotStep> mSteps;
     std::optional<std::pair<int, int>> mHold; // --hold X,Y: held down for the last picture
     double mTimeoutSeconds = 10.0;            // --timeout: the cap of each settle wait
     // --preset FILE: start from this preset (the plug-in's state chunk) instead of the usable

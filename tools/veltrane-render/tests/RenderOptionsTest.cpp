@@ -185,6 +185,9 @@ TEST(RenderOptionsTest, EditorShotOptions)
         {{"--click", "-1,4"}, "bad --click '-1,4'"},
         {{"--hold", "7,y"}, "bad --hold '7,y' (X,Y in editor pixels)"},
         {{"--timeout"}, "missing value after --timeout"},
+        {{"--key", "Space"}, "bad --key 'Space' (Return, Escape, Tab, Left, Right, Up or Down)"},
+        {{"--type", ""}, "bad --type '' (printable ASCII characters)"},
+        {{"--type", "caf\xC3\xA9"}, "bad --type"},
     };
     for (const Refused& c : refused)
     {
@@ -200,9 +203,28 @@ TEST(RenderOptionsTest, EditorShotOptions)
          {std::vector<std::string>{"--plugin", "b", "--resolution", "100%"},
           std::vector<std::string>{"--plugin", "b", "--click", "1,2"},
           std::vector<std::string>{"--plugin", "b", "--hold", "1,2"},
-          std::vector<std::string>{"--plugin", "b", "--timeout", "5"}})
+          std::vector<std::string>{"--plugin", "b", "--timeout", "5"},
+          std::vector<std::string>{"--plugin", "b", "--type", "Viol"},
+          std::vector<std::string>{"--plugin", "b", "--key", "Tab"}})
     {
         EXPECT_FALSE(ParseRenderOptions(args, options, error)) << args[2];
-        EXPECT_EQ(error, "--resolution, --click, --hold and --timeout need --editor-shot");
+        EXPECT_EQ(error,
+                  "--resolution, --click, --type, --key, --hold and --timeout need --editor-shot");
     }
+}
+
+TEST(RenderOptionsTest, ClicksTextsAndKeysKeepTheirCommandLineOrder)
+{
+    RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseRenderOptions({"--plugin", "b", "--editor-shot", "e.png", "--click", "1,2",
+                                    "--type", "Viol", "--key", "Return", "--click", "3,4"},
+                                   options, error))
+        << error;
+    using Step = RenderOptions::ShotStep;
+    EXPECT_EQ(options.mSteps, (std::vector<Step>{{Step::kClick, 1, 2, ""},
+                                                 {Step::kType, 0, 0, "Viol"},
+                                                 {Step::kKey, 0, 0, "Return"},
+                                                 {Step::kClick, 3, 4, ""}}));
+    EXPECT_EQ(options.mClicks, (std::vector<std::pair<int, int>>{{1, 2}, {3, 4}}));
 }

@@ -664,6 +664,57 @@ void PresetManager::ReadMarkerFiles()
         !mSoundDesignMarker && !validator.empty() && std::filesystem::exists(validator, error);
 }
 
+namespace
+{
+bool IsResultListPreference(const std::string& name)
+{
+    return name == "Pref_presetbrowserresultlist_column2_type" ||
+           name == "Pref_presetbrowserresultlist_favorites" ||
+           name == "Pref_presetbrowserresultlist_featured";
+}
+} // namespace
+
+bool PresetManager::GetPreferenceValue(const std::string& name, std::string& value,
+                                       std::int32_t) const
+{
+    if (mController == nullptr || !IsResultListPreference(name))
+    {
+        return false;
+    }
+    const std::optional<float> stored = mController->GetSlotPreferences(0).GetFloatValue(name);
+    if (!stored)
+    {
+        return false;
+    }
+    value = std::to_string(static_cast<int>(*stored));
+    return true;
+}
+
+void PresetManager::SetPreferenceValue(const std::string& name, const std::string& value,
+                                       bool saveNow)
+{
+    if (mController == nullptr || !IsResultListPreference(name))
+    {
+        return;
+    }
+    float number = 0.0f;
+    try
+    {
+        number = std::stof(value);
+    }
+    catch (const std::exception&)
+    {
+        CLog::Log("preset", LogLevel::Warning, "Preference ", name, " is not a number: '", value,
+                  "'");
+        return;
+    }
+    mController->GetSlotPreferences(0).SetFloatValue(name, number);
+    if (saveNow)
+    {
+        mController->SaveSlotPreferences(0);
+    }
+}
+
 void PresetManager::SetSoundDesignMode(bool on)
 {
     mSoundDesignMode = on;

@@ -134,6 +134,14 @@ public:
 
     bool IsSoundDesignMode() const override { return mSoundDesignMode; }
 
+    /** The browser page's three result-list choices ("Pref_presetbrowserresultlist_column2_type",
+        "..._favorites", "..._featured"), kept as numbers among slot 0's preferences; any other
+        name is no preference of this instrument. */
+    bool GetPreferenceValue(const std::string& name, std::string& value,
+                            std::int32_t slot) const override;
+    void SetPreferenceValue(const std::string& name, const std::string& value,
+                            bool saveNow) override;
+
     void SetSoundDesignMode(bool on) override;
 
     bool IsSoundDesignMarkerPresent() const override { return mSoundDesignMarker; }

@@ -12,6 +12,7 @@ class Button;
 namespace Kestavo::JuceKestavoLib
 {
 class SmartFilledController;
+class TextBox;
 
 /** Where a filter item's description is to be shown: what the browser view is handed when the
     user hovers an item. */
@@ -137,5 +138,11 @@ public:
 
     /** The playlist parts of the view repaint (after playlist mode ended). */
     virtual void RepaintPlaylistParts() {}
+
+    /** Closes every filter panel and popup of the view. */
+    virtual void CloseAllPanels() {}
+
+    /** The view's bound search bar; null when it has none. */
+    virtual TextBox* GetSearchBox() const { return nullptr; }
 };
 } // namespace Kestavo::JuceKestavoLib

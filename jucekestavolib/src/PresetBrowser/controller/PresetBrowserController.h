@@ -557,6 +557,21 @@ public:
     /** Shown: the first browse. Hidden: forgets the view and empties every filter controller's
         widgets, so none points into the closed view. */
     virtual void SetBrowserShown(bool shown);
+
+    /** Whether a browser page is bound to this controller now. */
+    bool IsBrowserAttached() const { return mBrowserAttached; }
+
+    /** True marks a page bound (a second page then binds nothing); false forgets the view, the
+        chips and every filter controller's widgets, which go with the page. */
+    void SetBrowserAttached(bool attached);
+
+    /** The filter lists whose panels the browser page opens and closes, by the page's filter
+        index: 0 variations, 1 types, 2 characteristics, 3 packs, 4 designers, 5 artists; null
+        beyond. Their matching-update flag is the "panel open" flag. */
+    SmartFilledController* GetPanelFilter(std::int32_t index);
+
+    /** Marks every filter panel closed and updates the matching names. */
+    void CloseFilterPanelFlags();
     /** The playlists of this browser: none until the playlist files land. Throws
         std::runtime_error for a playlist controller without a browser controller. */
     virtual std::unique_ptr<IPlaylistController> CreatePlaylistController();
@@ -749,6 +764,7 @@ public:
     /** Accumulated fractional encoder movement. */
     float mStepFraction = 0.0f;
     IPresetBrowserView* mBrowserView = nullptr;
+    bool mBrowserAttached = false;
     std::string mDatabasePath;
     bool mBrowserShown = false;
     bool mFirstBrowseDone = false;

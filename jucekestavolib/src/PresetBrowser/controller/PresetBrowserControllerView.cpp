@@ -144,8 +144,55 @@ void PresetBrowserController::ClearBrowserComponent()
     mBrowserView = nullptr;
 }
 
+void PresetBrowserController::SetBrowserAttached(bool attached)
+{
+    mBrowserAttached = attached;
+    if (attached)
+        return;
+    ClearBrowserComponent();
+    for (SmartFilledController* controller :
+         {static_cast<SmartFilledController*>(&mPacksController),
+          static_cast<SmartFilledController*>(&mTypesController),
+          static_cast<SmartFilledController*>(&mSubtypesController),
+          static_cast<SmartFilledController*>(&mCharacteristicsController),
+          static_cast<SmartFilledController*>(&mVariationsController), &mArtistsController,
+          static_cast<SmartFilledController*>(&mDesignersController),
+          static_cast<SmartFilledController*>(&mBrowserBanksController)})
+        controller->ClearFilledComponents();
+    mActiveFilterList.mView = nullptr;
+    mUserPresetViews.mActiveFilters = nullptr;
+}
+
 void PresetBrowserController::RefreshViews(PresetBrowserController& controller)
 {
     RefreshUserPresetViews(controller.mUserPresetViews);
+}
+
+SmartFilledController* PresetBrowserController::GetPanelFilter(std::int32_t index)
+{
+    switch (index)
+    {
+        case 0:
+            return &mVariationsController;
+        case 1:
+            return &mTypesController;
+        case 2:
+            return &mCharacteristicsController;
+        case 3:
+            return &mPacksController;
+        case 4:
+            return &mDesignersController;
+        case 5:
+            return &mArtistsController;
+        default:
+            return nullptr;
+    }
+}
+
+void PresetBrowserController::CloseFilterPanelFlags()
+{
+    for (std::int32_t i = 0; i < 6; ++i)
+        GetPanelFilter(i)->mUpdateMatching = false;
+    UpdateSmartFilledMatchingNames();
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -3,6 +3,7 @@
 #include "PresetBrowser/catalogue/SqlQuery.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -224,6 +225,8 @@ public:
     bool mShown = true;
     /** Read by the browser controller: recompute this list's matching names. */
     bool mUpdateMatching = true;
+    /** Told each time the browser page marks this filter's panel open; may be empty. */
+    std::function<void()> mPanelOpenedObserver;
     /** While shown, every name counts as available. */
     bool mAllAvailable = false;
     bool mEmptyNameCounts = true;

@@ -1,6 +1,7 @@
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "PresetBrowser/filters/ActiveFiltersComponent.h"
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/EditableSmartFilledComponent.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
@@ -37,5 +38,6 @@ void RegisterBrowserFilterWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("smartfilledicon", Created<SmartFilledIcon>());
     catalogue.Register("smartfilledtypes", Created<SmartFilledTypes>());
     catalogue.Register("smartfilledwithimage", Created<SmartFilledWithImage>());
+    catalogue.Register("activefilterscomponent", Created<ActiveFiltersComponent>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -9,7 +9,8 @@ namespace Kestavo::JuceKestavoLib
 {
 /** Registers the browser's filter widgets: "editablebutton", "smartsearchbar",
     "simplefilledcomponent", "smartfilledcomponent", "editablesmartfilledcomponent",
-    "smartfilledicon", "smartfilledtypes" and "smartfilledwithimage".
+    "smartfilledicon", "smartfilledtypes", "smartfilledwithimage" and the active filter chips
+    "activefilterscomponent".
     @thread message */
 void RegisterBrowserFilterWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

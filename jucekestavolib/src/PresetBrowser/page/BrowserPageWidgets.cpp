@@ -2,8 +2,11 @@
 
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "PresetBrowser/page/PresetBrowser.h"
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/page/PresetsResultListHeader.h"
+#include "PresetBrowser/page/SearchResultDialog.h"
+#include "PresetBrowser/page/SmartSearchBarPresetBrowser.h"
 
 #include <memory>
 
@@ -24,6 +27,30 @@ void RegisterBrowserPageWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent> {
                            return PresetBrowserResultListHeader::Create(
                                request.mNode, request.mName, request.mShared);
+                       });
+    catalogue.Register("smartsearchbarpresetbrowser",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return SmartSearchBarPresetBrowser::Create(
+                               request.mNode, request.mName, request.mShared,
+                               request.mBuilder.GetPresetManager());
+                       });
+    catalogue.Register("search-result-dialog",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return SearchResultDialog::Create(request.mNode, request.mName,
+                                                             request.mShared,
+                                                             request.mBuilder.GetPresetManager());
+                       });
+    catalogue.Register("presetbrowser",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return PresetBrowser::Create(request.mNode, request.mName,
+                                                        request.mShared,
+                                                        request.mBuilder.GetPresetManager());
                        });
 }
 } // namespace Kestavo::JuceKestavoLib

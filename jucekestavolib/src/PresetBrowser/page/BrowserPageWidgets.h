@@ -8,6 +8,7 @@ class CreatorCatalogue;
 namespace Kestavo::JuceKestavoLib
 {
 /** Registers the widgets of the preset browser page: "presetbrowserresultlist" (with the preset
-    manager of the builder that builds it) and "presetbrowserresultlistheader". @thread message */
+    manager of the builder that builds it), "presetbrowserresultlistheader", the search bar
+    "smartsearchbarpresetbrowser" and its result panel "search-result-dialog". @thread message */
 void RegisterBrowserPageWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

@@ -8,6 +8,7 @@
 #include "widgets/screens/DistortionScreen.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
+#include "widgets/screens/EnvelopeShapeScreen.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/GraduationComponent.h"
@@ -78,6 +79,8 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("waveformdisplay", Created<WaveformDisplay>());
     catalogue.Register("vostrelle-wavedrawer", Created<VostrelleWaveDrawer>());
     catalogue.Register("multibandeq", Created<MultiBandEQ>());
+    catalogue.Register("grainshapescreen", Created<GrainShapeScreen>());
+    catalogue.Register("trancegateshapescreen", Created<TranceGateShapeScreen>());
     catalogue.Register("msegpresetbrowser", Created<MsegPresetBrowser>());
     catalogue.RegisterAction(
         "msegpanelmanager", [](const DeclarativeUI::ActionRequest& request)

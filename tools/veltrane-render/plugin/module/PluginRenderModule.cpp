@@ -61,7 +61,8 @@ VeltraneShootPluginEditor(const VeltranePluginEditorRequest* request, char* erro
     if (request == nullptr || request->mBundle == nullptr || request->mImagePath == nullptr ||
         (request->mSetCount > 0 &&
          (request->mSetIds == nullptr || request->mSetValues == nullptr)) ||
-        (request->mClickCount > 0 && request->mClicks == nullptr))
+        (request->mClickCount > 0 && request->mClicks == nullptr) ||
+        (request->mStepCount > 0 && request->mSteps == nullptr))
     {
         CopyError("incomplete request", error, errorSize);
         return 1;

@@ -18,6 +18,7 @@
 #include "GUI/PresetBar.h"
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "PresetBrowser/filters/ActiveFiltersComponent.h"
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/EditableSmartFilledComponent.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
@@ -26,8 +27,11 @@
 #include "PresetBrowser/filters/SmartFilledTypes.h"
 #include "PresetBrowser/filters/SmartFilledWithImage.h"
 #include "PresetBrowser/filters/SmartSearchBar.h"
+#include "PresetBrowser/page/PresetBrowser.h"
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/page/PresetsResultListHeader.h"
+#include "PresetBrowser/page/SearchResultDialog.h"
+#include "PresetBrowser/page/SmartSearchBarPresetBrowser.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
 #include "PresetBrowser/presetui/PresetLoaderComponent.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
@@ -154,6 +158,7 @@
 #include "widgets/screens/DistortionScreen.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
+#include "widgets/screens/EnvelopeShapeScreen.h"
 #include "widgets/screens/FeedbackTracer.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/GraduationComponent.h"
@@ -783,6 +788,78 @@ const CataloguedTag kCataloguedTags[] = {
          <button title="T Featured Button" x="100" y="10" w="20" h="20" toggle="1"/>
        </presetbrowserresultlistheader>)",
      typeid(JuceKestavoLib::PresetBrowserResultListHeader), false},
+    // The search bar's results: eight rows, each a flex row in its zone; hidden until a search.
+    {"search-result-dialog", R"(<search-result-dialog title="T" x="0" y="0" w="200" h="160"
+         item-bg-color="#FF203040" item-text-color="#FFD0D0D0" item-text-color-active="#FFFF8000"
+         search-result-width="100 * 2">
+         <smartcomponent title="Instrument Filter Zone" x="0" y="0" w="200" h="20">
+           <flex-horizontal title="Instrument Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Type Filter Zone" x="0" y="20" w="200" h="20">
+           <flex-horizontal title="Type Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Subtype Filter Zone" x="0" y="40" w="200" h="20">
+           <flex-horizontal title="Subtype Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Style Filter Zone" x="0" y="60" w="200" h="20">
+           <flex-horizontal title="Style Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Banks Filter Zone" x="0" y="80" w="200" h="20">
+           <flex-horizontal title="Banks Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Orvanta Filter Zone" x="0" y="100" w="200" h="20">
+           <flex-horizontal title="Orvanta Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Designer Filter Zone" x="0" y="120" w="200" h="20">
+           <flex-horizontal title="Designer Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Artist Filter Zone" x="0" y="140" w="200" h="20">
+           <flex-horizontal title="Artist Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+       </search-result-dialog>)",
+     typeid(JuceKestavoLib::SearchResultDialog), true},
+    {"smartsearchbarpresetbrowser", R"(<search-result-dialog title="SearchResultDialog" x="0"
+         y="0" w="200" h="160">
+         <smartcomponent title="Instrument Filter Zone" x="0" y="0" w="200" h="20">
+           <flex-horizontal title="Instrument Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Type Filter Zone" x="0" y="20" w="200" h="20">
+           <flex-horizontal title="Type Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Subtype Filter Zone" x="0" y="40" w="200" h="20">
+           <flex-horizontal title="Subtype Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Style Filter Zone" x="0" y="60" w="200" h="20">
+           <flex-horizontal title="Style Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Banks Filter Zone" x="0" y="80" w="200" h="20">
+           <flex-horizontal title="Banks Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Orvanta Filter Zone" x="0" y="100" w="200" h="20">
+           <flex-horizontal title="Orvanta Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Designer Filter Zone" x="0" y="120" w="200" h="20">
+           <flex-horizontal title="Designer Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+         <smartcomponent title="Artist Filter Zone" x="0" y="140" w="200" h="20">
+           <flex-horizontal title="Artist Filter Result" x="0" y="0" w="200" h="20"/></smartcomponent>
+       </search-result-dialog>
+       <smartsearchbarpresetbrowser title="T" x="0" y="200" w="200" h="20" refresh-delay="300"/>)",
+     typeid(JuceKestavoLib::SmartSearchBarPresetBrowser), false},
+    {"activefilterscomponent", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <activefilterscomponent title="T" x="0" y="0" w="200" h="20" item-h="20" cross="1"/>)",
+     typeid(JuceKestavoLib::ActiveFiltersComponent), false},
+    // The page binds its list and the filter lists of the types and the banks.
+    {"presetbrowser", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <presetbrowser title="T" x="0" y="0" w="400" h="300">
+         <smartfilledcomponent title="List Types Filter" x="0" y="0" w="400" h="20" item-h="20"/>
+         <smartfilledcomponent title="List Packs Filter" x="0" y="20" w="400" h="20" item-h="20"/>
+         <zoomablecomponent title="PRL Zoom" x="0" y="40" w="400" h="200"
+             show-scrollbar="vertical" scroll-x-on-drag="false" attached_comp="PRL Body">
+           <presetbrowserresultlist title="PRL Body" x="0" y="0" w="400" h="200"
+               title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
+               font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8"
+               row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
+               text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF"
+               text-color-grey="#FF808080"/>
+         </zoomablecomponent>
+       </presetbrowser>)",
+     typeid(JuceKestavoLib::PresetBrowser), false},
     {"browsercombobox", R"(<browsercombobox title="T" x="0" y="0" w="200" h="24" item-type="Packs">
          <textbox title="T text" x="0" y="0" w="176" h="24" editable="1"/>
          <button title="T button" x="176" y="0" w="24" h="24"/>
@@ -898,6 +975,22 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
        </vostrelle-wavedrawer>)",
      typeid(JuceKestavoLib::VostrelleWaveDrawer), false},
+    // The shapes picked by the instrument's discrete LFO wave, shaped and dragged on two of its
+    // continuous parameters.
+    {"grainshapescreen", R"(<grainshapescreen title="T" x="0" y="0" w="200" h="80"
+         bg-color="#FF40C0FF" shape-order="8,0,4">
+         <multiple_params title="env-type" param="LfoWave"/>
+         <multiple_params title="env-param" param="LfoDelay"/>
+         <multiple_params title="env-param-cont" param="LfoFade"/>
+       </grainshapescreen>)",
+     typeid(JuceKestavoLib::GrainShapeScreen), false},
+    {"trancegateshapescreen", R"(<trancegateshapescreen title="T" x="0" y="0" w="200" h="80"
+         bg-color="#FF40C0FF">
+         <multiple_params title="env-type" param="LfoWave"/>
+         <multiple_params title="env-param" param="LfoDelay"/>
+         <multiple_params title="env-param-cont" param="LfoFade"/>
+       </trancegateshapescreen>)",
+     typeid(JuceKestavoLib::TranceGateShapeScreen), false},
     // The strip of envelope presets: a test manager with its two presets links itself to it, and
     // load errors go to the shipped message popup.
     {"msegpresetbrowser", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
@@ -1834,6 +1927,73 @@ TEST_F(JucedUIBuilderTest, TheTracerAndTheAnimatedImageOfThePluginsBuilderDrawTh
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat().writeImageToStream(picture, out);
+    }
+}
+
+TEST_F(JucedUIBuilderTest, AGrainShapeScreenOfThePluginsBuilderDrawsAndItsDragWritesTheParameter)
+{
+    SmartTest::TestRootView root;
+    root.setBounds(0, 0, 300, 200);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("grain_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="200">
+          <grainshapescreen title="Grain" x="0" y="0" w="200" h="100" bg-color="#FF00FF00">
+            <multiple_params title="env-type" param="LfoWave"/>
+            <multiple_params title="env-param" param="LfoDelay"/>
+            <multiple_params title="env-param-cont" param="LfoFade"/>
+          </grainshapescreen>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* grain =
+        dynamic_cast<JuceKestavoLib::GrainShapeScreen*>(builder->FindRegisteredComponent("Grain"));
+    ASSERT_NE(grain, nullptr);
+    const ParamId fade = Id("LfoFade");
+    ASSERT_EQ(mController->setParamNormalized(fade, 0.25), Steinberg::kResultOk);
+    const auto event = [&](juce::Point<float> where)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, grain, grain, now, {50.0f, 80.0f}, now, 1, true);
+    };
+    mHost.TakeCalls();
+    grain->mouseDown(event({50.0f, 80.0f}));
+    grain->mouseDrag(event({50.0f, 50.0f}));
+    grain->mouseDrag(event({90.0f, 20.0f}));
+    grain->mouseUp(event({90.0f, 20.0f}));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().kind, 'b') << "one gesture";
+    EXPECT_EQ(calls.back().kind, 'e');
+    EXPECT_NEAR(mController->GetParamValue(fade), 0.35, 1e-4) << "60 pixels upwards";
+
+    // The shape of the LFO wave's current item, in the screen's colour, nothing beside it.
+    grain->AttachToGLContext();
+    Kestavo::TestSupport::GLTestWindow window(root, 300, 200, &root);
+    root.Bind(window.GetContext());
+    ASSERT_TRUE(window.WaitForContext()) << window.GetProblem();
+    juce::Image pixels;
+    ASSERT_TRUE(window.RenderFrame([&] { pixels = window.ReadPixels(); }));
+    int line = 0;
+    for (int y = 0; y < 100; ++y)
+    {
+        for (int x = 0; x < 200; ++x)
+        {
+            const juce::Colour c = pixels.getPixelAt(x, y);
+            line += c.getAlpha() == 255 && c.getGreen() >= 250 && c.getRed() < 8 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(line, 200) << "a line 3 pixels thick across 200 columns";
+    EXPECT_EQ(pixels.getPixelAt(250, 50).getAlpha(), 0);
+    EXPECT_EQ(pixels.getPixelAt(100, 150).getAlpha(), 0);
+    if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+    {
+        juce::File file = juce::File(pictures).getChildFile("plugin_grainshapescreen.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(pixels, out);
     }
 }
 

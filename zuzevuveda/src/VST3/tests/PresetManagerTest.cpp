@@ -110,6 +110,26 @@ TEST_F(PresetManagerTest, TheControllerRunsThePresetManager)
     EXPECT_EQ(manager.GetInstrumentName(0), JuceKestavoLib::GetInstrumentName(12, true));
 }
 
+TEST_F(PresetManagerTest, TheBrowsersResultListChoicesAreKeptAmongThePreferences)
+{
+    PresetManager& manager = Manager();
+    std::string value;
+    mController->GetSlotPreferences(0).SetFloatValue("Pref_presetbrowserresultlist_favorites",
+                                                     0.0f);
+    manager.SetPreferenceValue("Pref_presetbrowserresultlist_featured", "0", false);
+    manager.SetPreferenceValue("Pref_presetbrowserresultlist_column2_type", "2", false);
+    manager.SetPreferenceValue("Pref_presetbrowserresultlist_favorites", "x", false);
+    manager.SetPreferenceValue("Other", "1", false);
+    ASSERT_TRUE(manager.GetPreferenceValue("Pref_presetbrowserresultlist_featured", value, 0));
+    EXPECT_EQ(value, "0");
+    ASSERT_TRUE(manager.GetPreferenceValue("Pref_presetbrowserresultlist_column2_type", value, 0));
+    EXPECT_EQ(value, "2");
+    ASSERT_TRUE(manager.GetPreferenceValue("Pref_presetbrowserresultlist_favorites", value, 0));
+    EXPECT_EQ(value, "0") << "not a number: not stored";
+    EXPECT_FALSE(manager.GetPreferenceValue("Other", value, 0));
+    EXPECT_FALSE(mController->GetSlotPreferences(0).GetFloatValue("Other").has_value());
+}
+
 TEST_F(PresetManagerTest, EveryFactoryPresetLoadsItsValues)
 {
     const std::vector<std::string> paths = FactoryPresets();
