@@ -13,6 +13,7 @@
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/GraduationComponent.h"
 #include "widgets/screens/LfoShapeScreen.h"
+#include "widgets/screens/LoFiFilterScreen.h"
 #include "widgets/screens/LoopableMultipointEnvelopEditor.h"
 #include "widgets/screens/MatrixHighlight.h"
 #include "widgets/screens/MatrixLine.h"
@@ -97,5 +98,6 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                        { return std::make_unique<GraduationComponent>(request.mName); });
     catalogue.Register("velocityviewer", [](const WidgetRequest& request)
                        { return std::make_unique<VelocityViewer>(request.mName); });
+    catalogue.Register("filterscreen_lofi", Created<LoFiFilterScreen>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -757,6 +757,12 @@ void Spectrum::BuildFrequencyGrid()
     }
 }
 
+float Spectrum::GetHighestDisplayedFrequency() const
+{
+    return EffectiveMaxFrequency() > mGridMinFrequency ? EffectiveMaxFrequency()
+                                                       : mGridMaxFrequency;
+}
+
 float Spectrum::FrequencyToX(float hz) const
 {
     if (mPointCount == 0)

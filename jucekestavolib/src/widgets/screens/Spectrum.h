@@ -146,6 +146,11 @@ public:
     /** Display-point position of a frequency (Hz) on the current axis. */
     float FrequencyToX(float hz) const;
 
+    /** The lowest and highest frequencies (Hz) of the current axis, as FrequencyToX maps them. */
+    float GetLowestDisplayedFrequency() const { return mGridMinFrequency; }
+
+    float GetHighestDisplayedFrequency() const;
+
     /** Vertices, stroke and fill of stream s for the current levels and dB range; false when
         the dB range is empty (nothing to draw). */
     bool BuildCurveVertices(size_t s);

@@ -1074,6 +1074,12 @@ const RefusedTag kRefusedTags[] = {
      R"(<dispersion_panel title="T" x="0" y="0" w="400" h="200" nb-voices="8" param="VcfCutoff"/>)",
      "[DispersionPanel] Dispersion panel must define a discrete parameter named "
      "Dispersion_ParameterSelection"},
+    // The instrument has neither the effect's audio streams nor its lo-fi parameters.
+    {"filterscreen_lofi",
+     R"(<filterscreen_lofi title="T" x="0" y="0" w="300" h="150">
+         <multiple_params title="freq" param="VcfCutoff"/>
+       </filterscreen_lofi>)",
+     "audio-input param not defined"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */

@@ -1,0 +1,285 @@
+#include "LoFiFilterScreenFixture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <gmock/gmock.h>
+#include <thread>
+
+namespace Kestavo::ScreensTest
+{
+namespace
+{
+using JuceKestavoLib::LoFiFilterScreen;
+
+using LoFiFilterScreenTest = LoFiFilterScreenFixture;
+
+struct RefusalCase
+{
+    const char* mWithout;
+    const char* mError;
+};
+
+class LoFiFilterScreenRefusalTest : public LoFiFilterScreenFixture,
+                                    public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(LoFiFilterScreenRefusalTest, TheFirstMissingTitleIsNamed)
+{
+    EXPECT_EQ(BuildError(Element("", Params(GetParam().mWithout))), GetParam().mError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoFiFilterScreenRefusalTest,
+    ::testing::Values(RefusalCase{"|jitter|", "jitter param not defined"},
+                      RefusalCase{"|audio-input|", "audio-input param not defined"},
+                      RefusalCase{"|post-filter-freq|audio-output|",
+                                  "audio-output param not defined"},
+                      RefusalCase{"|post-filter-freq|", "post-filter-freq param not defined"}));
+
+TEST_F(LoFiFilterScreenTest, FieldsStartAtTheirDefaultsAndAttributesReplaceThem)
+{
+    LoFiFilterScreen& plain = BuildLoFi();
+    EXPECT_EQ(plain.GetStreamIds(), (std::vector<uint32_t>{5, 6}));
+    EXPECT_EQ(plain.GetOwnParamIds(), (std::vector<int32_t>{60, 61, 62, 63, 64, 65, 66}));
+    EXPECT_EQ(plain.GetFilterDisplayMode(), 0);
+    EXPECT_EQ(plain.GetNyquistFrequency(), 22050.0f) << "no parameter read yet";
+    EXPECT_EQ(plain.GetNyquistColour().mNormal, juce::Colour(0xFFFFFFFFu));
+    EXPECT_EQ(plain.GetCurveColour().mNormal, juce::Colour(0xFF0000FFu));
+    EXPECT_EQ(plain.GetNyquistThickness(), 1.5f);
+    EXPECT_EQ(plain.GetCurveThickness(), 2.0f);
+    EXPECT_FALSE(plain.IsPreFilterOn());
+    EXPECT_FALSE(plain.IsPostFilterOn());
+
+    LoFiFilterScreen& styled =
+        BuildLoFi(R"(nyquist-color="#FF00FF00" hover-nyquist-color="#FFFF00FF" )"
+                  R"(disable-nyquist-color="#FFFF0000" filter-curve-color="#80102030" )"
+                  R"(nyquist-thickness="3" filter-curve-thickness="2.5+2")");
+    EXPECT_EQ(styled.GetNyquistColour().mNormal, juce::Colour(0xFF00FF00u));
+    EXPECT_TRUE(styled.GetNyquistColour().mHoverPresent);
+    EXPECT_EQ(styled.GetNyquistColour().mHover, juce::Colour(0xFFFF00FFu));
+    EXPECT_TRUE(styled.GetNyquistColour().mDisabledPresent);
+    EXPECT_EQ(styled.GetNyquistColour().mDisabled, juce::Colour(0xFFFF0000u));
+    EXPECT_EQ(styled.GetCurveColour().mNormal, juce::Colour(0x80102030u));
+    EXPECT_FALSE(styled.GetCurveColour().mHoverPresent);
+    EXPECT_EQ(styled.GetNyquistThickness(), 3.0f);
+    EXPECT_EQ(styled.GetCurveThickness(), 4.5f);
+    // Two curves of the spectrum: its colours are numbered.
+    Build(Element(R"(spectrum-color-2="#FF00FF00")"));
+    auto* two = dynamic_cast<LoFiFilterScreen*>(mBuilder->Find("L"));
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->GetStreamColour(1), juce::Colour(0xFF00FF00u));
+}
+
+TEST_F(LoFiFilterScreenTest, OnFlagsCountOnlyAboveOneHalf)
+{
+    LoFiFilterScreen& screen = BuildLoFi();
+    for (const auto& [value, on] : {std::pair{0.5f, false}, std::pair{0.5001f, true},
+                                    std::pair{0.2f, false}, std::pair{1.0f, true}})
+    {
+        Set(screen, kPreOn, value);
+        Set(screen, kPostOn, value);
+        EXPECT_EQ(screen.IsPreFilterOn(), on) << value;
+        EXPECT_EQ(screen.IsPostFilterOn(), on) << value;
+        EXPECT_EQ(screen.IsPreFilterRecomputePending(), on) << value;
+        screen.RecomputeFilters();
+    }
+}
+
+struct CornerCase
+{
+    float mFreqValue;
+    float mNyquistOctaves; // the expected corner, in octaves from the Nyquist frequency
+    bool mAtHighest;
+    bool mAtLowest;
+};
+
+class LoFiFilterScreenCornerTest : public LoFiFilterScreenFixture,
+                                   public ::testing::WithParamInterface<CornerCase>
+{
+};
+
+TEST_P(LoFiFilterScreenCornerTest, TheCurvePointsFollowTheCornerWithinTheAxis)
+{
+    LoFiFilterScreen& screen = BuildLoFi();
+    SetPlainFreq(screen, 8000.0f);
+    Set(screen, kPreFreq, GetParam().mFreqValue);
+    Set(screen, kPreOn, 1.0f);
+    ASSERT_EQ(screen.GetNyquistFrequency(), 4000.0f);
+    screen.RecomputeFilters();
+    const float offset = (2.0f * GetParam().mFreqValue - 1.0f) * 4.0f;
+    EXPECT_FLOAT_EQ(screen.GetPreFilterOffset(), offset);
+    const float corner = screen.CornerFrequency(offset);
+    if (GetParam().mAtHighest)
+    {
+        EXPECT_EQ(corner, screen.GetHighestDisplayedFrequency());
+    }
+    else if (GetParam().mAtLowest)
+    {
+        EXPECT_EQ(corner, screen.GetLowestDisplayedFrequency());
+    }
+    else
+    {
+        EXPECT_FLOAT_EQ(corner, 4000.0f * std::exp2(GetParam().mNyquistOctaves));
+    }
+    const std::vector<float>& frequencies = screen.GetPointFrequencies();
+    const std::vector<JuceKestavoLib::GLPoint>& points = screen.GetPreFilterPoints();
+    ASSERT_EQ(points.size(), frequencies.size());
+    ASSERT_EQ(points.size(), 500u);
+    const double c4 = std::pow(static_cast<double>(corner), 4.0);
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const double f4 = std::pow(static_cast<double>(frequencies[i]), 4.0);
+        const double expected = 0.9 * 200.0 * (1.0 + 1.6666667 * std::log10(c4 / (f4 + c4)));
+        ASSERT_EQ(points[i].x, static_cast<float>(i));
+        ASSERT_TRUE(std::isfinite(points[i].y)) << i;
+        ASSERT_NEAR(points[i].y, expected, 1e-3 * std::max(1.0, std::abs(expected))) << i;
+    }
+    EXPECT_FALSE(screen.GetPreFilterStrip().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoFiFilterScreenCornerTest,
+                         ::testing::Values(CornerCase{0.5f, 0.0f, false, false},
+                                           CornerCase{0.75f, 2.0f, false, false},
+                                           CornerCase{0.25f, -2.0f, false, false},
+                                           // Four octaves above 4 kHz: 64 kHz, beyond the axis.
+                                           CornerCase{1.0f, 4.0f, true, false},
+                                           // Values outside 0 .. 1 stay on the axis.
+                                           CornerCase{3.0f, 20.0f, true, false},
+                                           CornerCase{-2.0f, -20.0f, false, true}));
+
+TEST_F(LoFiFilterScreenTest, AtTheCornerTheCurveLiesAtAboutFortyFivePercentOfTheHeight)
+{
+    EXPECT_NEAR(LoFiFilterScreen::CurveHeight(4000.0f, 4000.0f, 200.0f),
+                0.9f * 200.0f * (1.0f + 1.6666667f * std::log10(0.5f)), 1e-3f);
+    EXPECT_NEAR(LoFiFilterScreen::CurveHeight(4000.0f, 4000.0f, 200.0f) / 200.0f, 0.45f, 0.005f);
+    EXPECT_NEAR(LoFiFilterScreen::CurveHeight(1.0f, 4000.0f, 200.0f), 180.0f, 1e-3f) << "0 dB";
+    // The curve reaches the bottom about 0.4 octave above the corner.
+    EXPECT_NEAR(LoFiFilterScreen::CurveHeight(4000.0f * std::exp2(0.4f), 4000.0f, 200.0f), 0.0f,
+                5.0f);
+    // The extremes of the axis stay finite.
+    EXPECT_TRUE(std::isfinite(LoFiFilterScreen::CurveHeight(22050.0f, 1.0f, 200.0f)));
+    EXPECT_TRUE(std::isfinite(LoFiFilterScreen::CurveHeight(1.0f, 22050.0f, 200.0f)));
+}
+
+TEST_F(LoFiFilterScreenTest, AFreqOfZeroOrBelowPutsTheCornerAtTheLowestFrequency)
+{
+    LoFiFilterScreen& screen = BuildLoFi();
+    Set(screen, kPostOn, 1.0f);
+    for (const float hz : {0.0f, -500.0f})
+    {
+        SetPlainFreq(screen, hz);
+        for (const float value : {0.0f, 0.5f, 1.0f})
+        {
+            Set(screen, kPostFreq, value);
+            EXPECT_EQ(screen.CornerFrequency(screen.GetPostFilterOffset()),
+                      screen.GetLowestDisplayedFrequency())
+                << hz << " " << value;
+        }
+        screen.RecomputeFilters();
+        for (const float v : screen.GetPostFilterOutline())
+        {
+            ASSERT_TRUE(std::isfinite(v));
+        }
+    }
+}
+
+TEST_F(LoFiFilterScreenTest, AFreqChangeRebuildsOnlyTheFiltersThatAreOn)
+{
+    LoFiFilterScreen& screen = BuildLoFi();
+    Set(screen, kPreOn, 1.0f);
+    screen.RecomputeFilters();
+    const int32_t pre = screen.GetPreFilterBuildCount();
+    const int32_t post = screen.GetPostFilterBuildCount();
+    SetPlainFreq(screen, 12000.0f);
+    EXPECT_EQ(screen.GetNyquistFrequency(), 6000.0f);
+    screen.RecomputeFilters();
+    EXPECT_EQ(screen.GetPreFilterBuildCount(), pre + 1);
+    EXPECT_EQ(screen.GetPostFilterBuildCount(), post);
+    EXPECT_TRUE(screen.GetPostFilterStrip().empty());
+
+    Set(screen, kPostOn, 1.0f);
+    Set(screen, kPreOn, 0.0f);
+    screen.RecomputeFilters();
+    SetPlainFreq(screen, 16000.0f);
+    screen.RecomputeFilters();
+    EXPECT_EQ(screen.GetPreFilterBuildCount(), pre + 1);
+    EXPECT_EQ(screen.GetPostFilterBuildCount(), post + 2);
+    // The outline closes the area under the curve along the bottom.
+    const std::vector<float>& outline = screen.GetPostFilterOutline();
+    ASSERT_EQ(outline.size(), 2 * 500u + 6);
+    EXPECT_EQ(outline[1000], 500.0f);
+    EXPECT_EQ(outline[1001], 0.0f);
+    EXPECT_EQ(outline[1002], 0.0f);
+    EXPECT_EQ(outline[1003], 0.0f);
+    EXPECT_EQ(outline[1004], 0.0f);
+    EXPECT_EQ(outline[1005], outline[1]);
+
+    // An offset that does not change rebuilds nothing; the layout rebuilds what is on.
+    Set(screen, kPostFreq, 0.3f);
+    EXPECT_TRUE(screen.IsPostFilterRecomputePending());
+    screen.RecomputeFilters();
+    Set(screen, kPostFreq, 0.3f);
+    EXPECT_FALSE(screen.IsPostFilterRecomputePending());
+    screen.setSize(400, 200);
+    EXPECT_TRUE(screen.IsPostFilterRecomputePending());
+    EXPECT_FALSE(screen.IsPreFilterRecomputePending());
+}
+
+TEST_F(LoFiFilterScreenTest, BeforeItsFirstLayoutTheScreenBuildsNoStrip)
+{
+    std::vector<uint32_t> streams = {5, 6};
+    LoFiFilterScreen screen("Alone", &mModel, std::move(streams), {60, 61, 62, 63, 64, 65, 66});
+    Set(screen, kPreOn, 1.0f);
+    Set(screen, kPostOn, 1.0f);
+    ASSERT_TRUE(screen.GetPointFrequencies().empty());
+    screen.RecomputeFilters();
+    EXPECT_TRUE(screen.GetPreFilterStrip().empty());
+    EXPECT_TRUE(screen.GetPostFilterStrip().empty());
+    EXPECT_TRUE(screen.GetPostFilterOutline().empty());
+    screen.timerCallback();
+    EXPECT_FALSE(screen.IsSpectrumReady());
+}
+
+TEST_F(LoFiFilterScreenTest, DisplayModesAndTheIdleCountdown)
+{
+    LoFiFilterScreen& screen = BuildLoFi();
+    const auto mode = [&](const std::string& text)
+    { CallSlot<void(const std::string&)>(screen, "SetDisplayMode", text); };
+    mode("pre-filter");
+    EXPECT_EQ(screen.GetFilterDisplayMode(), 1);
+    mode("foo");
+    EXPECT_EQ(screen.GetFilterDisplayMode(), 1);
+    mode("post-filter");
+    EXPECT_EQ(screen.GetFilterDisplayMode(), 2);
+
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    mode("idle");
+    std::this_thread::sleep_until(start + milliseconds(200));
+    const auto second = steady_clock::now();
+    mode("idle");
+    // 300 ms after the first call but not after the second: still in its mode.
+    std::this_thread::sleep_until(start + milliseconds(320));
+    screen.timerCallback();
+    if (steady_clock::now() - second < milliseconds(300))
+    {
+        EXPECT_EQ(screen.GetFilterDisplayMode(), 2);
+    }
+    std::this_thread::sleep_until(second + milliseconds(305));
+    screen.timerCallback();
+    EXPECT_EQ(screen.GetFilterDisplayMode(), 0);
+}
+
+TEST_F(LoFiFilterScreenTest, TheTimerMarksTheSpectrumReadyOnceItsFrequenciesExist)
+{
+    LoFiFilterScreen& screen = BuildLoFi();
+    EXPECT_FALSE(screen.IsSpectrumReady());
+    ASSERT_FALSE(screen.GetPointFrequencies().empty());
+    screen.timerCallback();
+    EXPECT_TRUE(screen.IsSpectrumReady());
+}
+
+} // namespace
+} // namespace Kestavo::ScreensTest
