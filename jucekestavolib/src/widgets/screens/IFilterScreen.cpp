@@ -439,78 +439,32 @@ int32_t IFilterScreen::GetVerticalDragParam()
 
 void IFilterScreen::mouseDown(const juce::MouseEvent& event)
 {
-    const juce::Point<int> position = event.position.roundToInt();
-    mLastX = position.x;
-    mLastY = position.y;
+    mDrag.Press(event.position.roundToInt());
     juce::MouseInputSource source = event.source;
     source.enableUnboundedMouseMovement(true);
 }
 
 void IFilterScreen::mouseDrag(const juce::MouseEvent& event)
 {
-    const juce::Point<int> position = event.position.roundToInt();
-    const int32_t x = position.x;
-    const int32_t y = position.y;
-    if (!mHorizontalLock && !mVerticalLock)
+    const std::optional<AxisLockedDrag::Step> step = mDrag.Move(event.position.roundToInt());
+    if (!step)
     {
-        if (std::abs(x - mLastX) > kDragThreshold)
-        {
-            mLastX = x;
-            mLastY = y;
-            mHorizontalLock = true;
-        }
-        else if (std::abs(y - mLastY) > kDragThreshold)
-        {
-            mVerticalLock = true;
-            mLastX = x;
-            mLastY = y;
-        }
-        else
-        {
-            return;
-        }
+        return;
     }
-    const int32_t dx = x - mLastX;
-    const int32_t dy = mLastY - y;
-    const int32_t bias = mHorizontalLock ? -1 : 2;
-    const bool horizontal = std::abs(dx) >= std::abs(dy) + bias;
-    mHorizontalLock = horizontal;
-    mVerticalLock = !horizontal;
-    const int32_t id = horizontal ? GetHorizontalDragParam() : GetVerticalDragParam();
+    const int32_t id = step->horizontal ? GetHorizontalDragParam() : GetVerticalDragParam();
     if (id != -1)
     {
-        DragParameter(id, horizontal ? dx : dy);
+        DeclarativeUI::IParameterController& controller = mGestures.Touch(id);
+        const float value = std::clamp(
+            controller.GetValue() + static_cast<float>(step->pixels) * kDragPerPixel, 0.0f, 1.0f);
+        SetValue(id, value, true);
     }
-    mLastX = x;
-    mLastY = y;
-}
-
-void IFilterScreen::DragParameter(int32_t id, int32_t delta)
-{
-    DeclarativeUI::IParameterController& controller = GetController(id);
-    if (mOpenGestures.insert(id).second)
-    {
-        controller.BeginEdit(0);
-    }
-    const float value =
-        std::clamp(controller.GetValue() + static_cast<float>(delta) * kDragPerPixel, 0.0f, 1.0f);
-    SetValue(id, value, true);
-}
-
-void IFilterScreen::EndGestures()
-{
-    for (const int32_t id : mOpenGestures)
-    {
-        GetController(id).EndEdit(0);
-    }
-    mOpenGestures.clear();
 }
 
 void IFilterScreen::mouseUp(const juce::MouseEvent& event)
 {
-    mHorizontalLock = false;
-    mVerticalLock = false;
-    EndGestures();
+    mDrag.Unlock();
+    mGestures.EndAll();
     RestoreMousePosition(event);
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -4,12 +4,12 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "math/mapping/ValueRange.h"
 #include "widgets/filterScreen/GLDrawing.h"
+#include "widgets/screens/AxisLockedDrag.h"
 #include "widgets/screens/LogFrequencyScale.h"
 #include "xml_tools.h"
 
 #include <cstdint>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -47,7 +47,7 @@ public:
     /** Normalized change per pixel of drag. */
     static constexpr float kDragPerPixel = 1.0f / 750.0f;
     /** Pixels the pointer moves before a drag takes an axis. */
-    static constexpr int32_t kDragThreshold = 15;
+    static constexpr int32_t kDragThreshold = AxisLockedDrag::kThreshold;
 
     /** ownNames: the concrete screen's roles, after the base's four; titles and ids as
         ReadParamAttributes read them. */
@@ -143,9 +143,9 @@ public:
 
     bool IsLevelRefreshPending() const { return mLevelRefreshPending; }
 
-    bool IsHorizontalLock() const { return mHorizontalLock; }
+    bool IsHorizontalLock() const { return mDrag.IsHorizontal(); }
 
-    bool IsVerticalLock() const { return mVerticalLock; }
+    bool IsVerticalLock() const { return mDrag.IsVertical(); }
 
     bool IsDrawShadows() const { return mDrawShadows; }
 
@@ -180,9 +180,6 @@ private:
         a value that is not a number. */
     float PlaceValue(const MappingTools::ValueRange& range, float value, float height) const;
     void DrawFill(juce::Colour curve, float width, float height);
-    /** Writes value + delta / 750 (clamped) to the parameter, opening its gesture first. */
-    void DragParameter(int32_t id, int32_t delta);
-    void EndGestures();
 
     std::vector<float> mFrequencies;
     std::vector<float> mValues;
@@ -202,15 +199,13 @@ private:
     bool mLevelRefreshPending = true;
     bool mPhaseDisplay = false;
     LogFrequencyScale mFrequencyAxis{20.0f, 20000.0f};
-    int32_t mLastX = 0;
-    int32_t mLastY = 0;
-    bool mHorizontalLock = false;
-    bool mVerticalLock = false;
+    AxisLockedDrag mDrag;
     bool mDrawShadows = false;
     bool mDrawGlow = false;
     float mLineThickness = 4.0f;
     float mAlphaAmount = 0.4f;
     GlowState mGlow;
-    std::set<int32_t> mOpenGestures;
+    DragGestures mGestures{[this](int32_t id) -> DeclarativeUI::IParameterController&
+                           { return GetController(id); }};
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -27,8 +27,6 @@ constexpr const char* kProgram = "common/FunctionTracer";
 constexpr const char* kDefaultProgram = "common/Default";
 constexpr float kFloatMax = std::numeric_limits<float>::max();
 constexpr float kPi = 3.14159265358979323846f;
-// Pixels the pointer travels before a drag picks its axis.
-constexpr int kAxisThreshold = 15;
 // Pixels of drag for the whole 0 to 1 range.
 constexpr float kPixelsPerRange = 600.0f;
 
@@ -709,7 +707,7 @@ void LfoShapeScreen::mouseDown(const juce::MouseEvent& event)
     {
         return;
     }
-    mLastMouse = event.getPosition();
+    mDrag.Press(event.getPosition());
     event.source.enableUnboundedMouseMovement(true);
 }
 
@@ -719,51 +717,21 @@ void LfoShapeScreen::mouseDrag(const juce::MouseEvent& event)
     {
         return;
     }
-    const juce::Point<int> position = event.getPosition();
-    if (!mHorizontalDrag && !mVerticalDrag)
+    const std::optional<AxisLockedDrag::Step> step = mDrag.Move(event.getPosition());
+    if (!step)
     {
-        if (std::abs(position.x - mLastMouse.x) > kAxisThreshold)
-        {
-            mHorizontalDrag = true;
-        }
-        else if (std::abs(position.y - mLastMouse.y) > kAxisThreshold)
-        {
-            mVerticalDrag = true;
-        }
-        else
-        {
-            return;
-        }
-        mLastMouse = position;
+        return;
     }
-    const int dx = position.x - mLastMouse.x;
-    const int dy = mLastMouse.y - position.y;
-    const int bias = mHorizontalDrag ? -1 : 2;
-    const bool horizontal = std::abs(dx) >= std::abs(dy) + bias;
-    mHorizontalDrag = horizontal;
-    mVerticalDrag = !horizontal;
-
-    const int32_t id = mRoleIds[horizontal ? kSymmetryEdit : kShapeEdit];
-    DeclarativeUI::IParameterController& controller = GetController(id);
-    if (std::find(mEditing.begin(), mEditing.end(), id) == mEditing.end())
-    {
-        mEditing.push_back(id);
-        controller.BeginEdit(0);
-    }
-    const float delta = static_cast<float>(horizontal ? dx : dy) / kPixelsPerRange;
+    const int32_t id = mRoleIds[step->horizontal ? kSymmetryEdit : kShapeEdit];
+    DeclarativeUI::IParameterController& controller = mGestures.Touch(id);
+    const float delta = static_cast<float>(step->pixels) / kPixelsPerRange;
     SetValue(id, std::clamp(controller.GetValue() + delta, 0.0f, 1.0f), true);
-    mLastMouse = position;
 }
 
 void LfoShapeScreen::mouseUp(const juce::MouseEvent& event)
 {
-    mHorizontalDrag = false;
-    mVerticalDrag = false;
-    for (const int32_t id : mEditing)
-    {
-        GetController(id).EndEdit(0);
-    }
-    mEditing.clear();
+    mDrag.Unlock();
+    mGestures.EndAll();
     if (IgnoresMouse())
     {
         return;

@@ -3,6 +3,7 @@
 #include "DeclarativeUI/components/IViewControlled.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "widgets/filterScreen/GLGeometry.h"
+#include "widgets/screens/AxisLockedDrag.h"
 #include "xml_tools.h"
 
 #include <array>
@@ -210,13 +211,12 @@ private:
     float mFeedbackPointSize = 0.05f;
     int32_t mFeedbackType = kPoint;
     bool mDirty = false;
-    juce::Point<int> mLastMouse;
-    bool mHorizontalDrag = false;
-    bool mVerticalDrag = false;
+    AxisLockedDrag mDrag;
 
     bool mFirstFrame = true;
-    float mGlow = 0.0f;            // this frame's glow size, for the uniforms
-    float mTraceWidth = 0.0f;      // this frame's feedback width in pixels
-    std::vector<int32_t> mEditing; // parameters whose host gesture this drag opened
+    float mGlow = 0.0f;       // this frame's glow size, for the uniforms
+    float mTraceWidth = 0.0f; // this frame's feedback width in pixels
+    DragGestures mGestures{[this](int32_t id) -> DeclarativeUI::IParameterController&
+                           { return GetController(id); }};
 };
 } // namespace Kestavo::JuceKestavoLib

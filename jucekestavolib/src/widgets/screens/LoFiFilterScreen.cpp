@@ -63,7 +63,6 @@ LoFiFilterScreen::LoFiFilterScreen(const std::string& name,
     , mOwnParamIds(ownIds)
 {
     InitParameters(mOwnParamIds);
-    mOpenGestures.reserve(2);
     RegisterSlot<void(const std::string&)>("SetDisplayMode", [this](const std::string& mode)
                                            { SetDisplayMode(mode); });
 }
@@ -71,7 +70,7 @@ LoFiFilterScreen::LoFiFilterScreen(const std::string& name,
 LoFiFilterScreen::~LoFiFilterScreen()
 {
     stopTimer();
-    EndGestures();
+    mGestures.EndAll();
 }
 
 std::unique_ptr<LoFiFilterScreen> LoFiFilterScreen::Create(const XmlNode* node,
@@ -382,67 +381,29 @@ void LoFiFilterScreen::RenderOpenGL()
 void LoFiFilterScreen::mouseDown(const juce::MouseEvent& event)
 {
     Spectrum::mouseDown(event);
-    mLastX = juce::roundToInt(event.position.x);
-    mLastY = juce::roundToInt(event.position.y);
+    mDrag.Press(event.position.roundToInt());
     event.source.enableUnboundedMouseMovement(true);
 }
 
 void LoFiFilterScreen::mouseDrag(const juce::MouseEvent& event)
 {
-    const int32_t x = juce::roundToInt(event.position.x);
-    const int32_t y = juce::roundToInt(event.position.y);
-    if (!mHorizontalLock && !mVerticalLock)
+    const std::optional<AxisLockedDrag::Step> step = mDrag.Move(event.position.roundToInt());
+    if (!step)
     {
-        if (std::abs(x - mLastX) > kDragThreshold)
-        {
-            mLastX = x;
-            mLastY = y;
-            mHorizontalLock = true;
-        }
-        else if (std::abs(y - mLastY) > kDragThreshold)
-        {
-            mVerticalLock = true;
-            mLastX = x;
-            mLastY = y;
-        }
-        else
-        {
-            return;
-        }
+        return;
     }
-    const int32_t dx = x - mLastX;
-    const int32_t dy = mLastY - y;
-    const int32_t bias = mHorizontalLock ? -1 : 2;
-    const bool horizontal = std::abs(dx) >= std::abs(dy) + bias;
-    mHorizontalLock = horizontal;
-    mVerticalLock = !horizontal;
-    const int32_t id = mOwnParamIds[horizontal ? kFreqCont : kJitter];
-    const float delta = static_cast<float>(horizontal ? dx : dy);
-    if (std::find(mOpenGestures.begin(), mOpenGestures.end(), id) == mOpenGestures.end())
-    {
-        mOpenGestures.push_back(id);
-        GetController(id).BeginEdit(0);
-    }
-    const float value =
-        std::clamp(GetController(id).GetValue() + delta * kDragPerPixel, 0.0f, 1.0f);
+    const int32_t id = mOwnParamIds[step->horizontal ? kFreqCont : kJitter];
+    DeclarativeUI::IParameterController& controller = mGestures.Touch(id);
+    const float value = std::clamp(
+        controller.GetValue() + static_cast<float>(step->pixels) * kDragPerPixel, 0.0f, 1.0f);
     SetValue(id, value, true);
-    mLastX = x;
-    mLastY = y;
 }
 
+// The axis stays locked after the release: the next drag goes on along it at once.
 void LoFiFilterScreen::mouseUp(const juce::MouseEvent& event)
 {
     SmartComponent::mouseUp(event);
     RestoreMousePosition(event);
-    EndGestures();
-}
-
-void LoFiFilterScreen::EndGestures()
-{
-    for (const int32_t id : mOpenGestures)
-    {
-        GetController(id).EndEdit(0);
-    }
-    mOpenGestures.clear();
+    mGestures.EndAll();
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "graphics/ColourWithStateVariants.h"
+#include "widgets/screens/AxisLockedDrag.h"
 #include "widgets/screens/Spectrum.h"
 
 #include <chrono>
@@ -44,7 +45,7 @@ public:
         kOwnParamCount = 7,
     };
 
-    static constexpr int32_t kDragThreshold = 15;
+    static constexpr int32_t kDragThreshold = AxisLockedDrag::kThreshold;
     static constexpr float kDragPerPixel = 1.0f / 750.0f;
     static constexpr int64_t kIdleDelayMs = 300;
     /** Octaves each filter's offset spans either side of the Nyquist frequency. */
@@ -139,9 +140,9 @@ public:
 
     int32_t GetPostFilterBuildCount() const { return mPostFilterBuilds; }
 
-    bool IsHorizontalLocked() const { return mHorizontalLock; }
+    bool IsHorizontalLocked() const { return mDrag.IsHorizontal(); }
 
-    bool IsVerticalLocked() const { return mVerticalLock; }
+    bool IsVerticalLocked() const { return mDrag.IsVertical(); }
 
     /** The variant a colour shows now: disabled, else hovered, else normal. */
     juce::Colour CurrentColour(const ColourWithStateVariants& colour);
@@ -151,7 +152,6 @@ private:
     void BuildCurve(float offset, std::vector<GLPoint>& points, std::vector<float>& strip);
     void DrawPreFilter(juce::Colour colour);
     void DrawPostFilter(juce::Colour colour);
-    void EndGestures();
 
     bool mSpectrumReady = false;
     std::vector<int32_t> mOwnParamIds;
@@ -182,17 +182,14 @@ private:
     bool mPostFilterRecompute = false;
     bool mIdlePending = false;
     Clock::time_point mIdleTimeStamp = Clock::now();
-    int32_t mLastX = 0;
-    int32_t mLastY = 0;
-    bool mHorizontalLock = false;
-    bool mVerticalLock = false;
+    AxisLockedDrag mDrag;
 
     // The curve points of the last rebuild (one per spectrum point), reused between rebuilds.
     std::vector<GLPoint> mPrePoints;
     std::vector<GLPoint> mPostPoints;
     int32_t mPreFilterBuilds = 0;
     int32_t mPostFilterBuilds = 0;
-    // Parameters whose host edit gesture the current drag opened.
-    std::vector<int32_t> mOpenGestures;
+    DragGestures mGestures{[this](int32_t id) -> DeclarativeUI::IParameterController&
+                           { return GetController(id); }};
 };
 } // namespace Kestavo::JuceKestavoLib
