@@ -1140,6 +1140,41 @@ std::string ReadText(const std::string& path)
     text << in.rdbuf();
     return text.str();
 }
+
+/** Writes a picture to $VELTRANE_SHOT_DIR/fileName when that variable names a folder, to be
+    looked at by eye; without it the tests write nothing. */
+void KeepShot(const juce::Image& picture, const juce::String& fileName)
+{
+    const char* shots = std::getenv("VELTRANE_SHOT_DIR");
+    if (shots == nullptr)
+    {
+        return;
+    }
+    const juce::File target = juce::File(juce::String(shots)).getChildFile(fileName);
+    target.deleteFile();
+    juce::FileOutputStream out(target);
+    juce::PNGImageFormat().writeImageToStream(picture, out);
+}
+
+/** The component painted whole over black: the test roots paint nothing of their own. */
+juce::Image PaintOnBlack(juce::Component& component)
+{
+    juce::Image shot(juce::Image::RGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g(shot);
+    g.fillAll(juce::Colours::black);
+    component.paintEntireComponent(g, false);
+    return shot;
+}
+
+/** A snapshot over black, for pictures whose transparent parts should read as background. */
+juce::Image OnBlack(const juce::Image& picture)
+{
+    juce::Image shot(juce::Image::RGB, picture.getWidth(), picture.getHeight(), true);
+    juce::Graphics g(shot);
+    g.fillAll(juce::Colours::black);
+    g.drawImageAt(picture, 0, 0);
+    return shot;
+}
 } // namespace
 
 TEST_F(JucedUIBuilderTest, NamesGiveTheSlotsIdsAndStrictNamesMustExist)
@@ -1854,13 +1889,7 @@ TEST_F(JucedUIBuilderTest, DraggingAMultiBandEqPointWritesTheResonatorsBandAndTh
                                    ParamValue(eq->GetBand(1).GetGainRange().ToNormalized(0.0f))));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
-    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-    {
-        juce::File file(juce::String(shots) + "/multibandeq.png");
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat().writeImageToStream(picture, out);
-    }
+    KeepShot(picture, "multibandeq.png");
     const size_t beside = column + 20;
     const int y = 100 + static_cast<int>(std::lround(eq->GetCurve()[beside]));
     EXPECT_GT(y, 200) << "below the middle line";
@@ -2883,14 +2912,7 @@ TEST_F(JucedUIBuilderTest, AVoiceGroupManagerOfThePluginsBuilderAssignsARealPara
     EXPECT_EQ(arp->GetText(), "Down");
     EXPECT_EQ(manager->GetCurrentEditedGroup(), 1);
     EXPECT_EQ(lit(), (std::vector<bool>{true, false, false, false}));
-    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-    {
-        juce::File file(juce::String(shots) + "/voice-groups.png");
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat().writeImageToStream(
-            root.createComponentSnapshot(root.getLocalBounds()), out);
-    }
+    KeepShot(root.createComponentSnapshot(root.getLocalBounds()), "voice-groups.png");
 }
 
 TEST_F(JucedUIBuilderTest, ADataDispatcherForwardsOneRealParameterToAnother)
@@ -3086,13 +3108,7 @@ TEST_F(JucedUIBuilderTest, AControlledPositionnerMovesALabelWhenTheHostSetsTheEf
     const auto shot = [&](const std::string& name)
     {
         const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
-        if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-        {
-            juce::File file(juce::String(shots) + "/" + name);
-            file.deleteFile();
-            juce::FileOutputStream out(file);
-            juce::PNGImageFormat().writeImageToStream(picture, out);
-        }
+        KeepShot(picture, name);
         return picture;
     };
     const juce::Image phaser = shot("positionner-phaser.png");
@@ -3191,13 +3207,7 @@ TEST_F(JucedUIBuilderTest, ATabbedGroupOnTheEffectTypeAndALayoutBuildThroughTheP
     EXPECT_FALSE(phaser->isVisible());
 
     const juce::Image shot = root.createComponentSnapshot(root.getLocalBounds());
-    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-    {
-        juce::File file(std::string(shots) + "/tabbed_group_plugin.png");
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat().writeImageToStream(shot, out);
-    }
+    KeepShot(shot, "tabbed_group_plugin.png");
     EXPECT_EQ(shot.getPixelAt(150, 80).getARGB(), 0xFF3030C0u);
     EXPECT_EQ(shot.getPixelAt(250, 10).getARGB(), 0xFFE0A040u);
 }
@@ -3274,13 +3284,7 @@ TEST_F(JucedUIBuilderTest,
     const auto shot = [&root](const char* file)
     {
         const juce::Image image = root.createComponentSnapshot(root.getLocalBounds());
-        if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-        {
-            juce::File out(std::string(shots) + "/" + file);
-            out.deleteFile();
-            juce::FileOutputStream stream(out);
-            juce::PNGImageFormat().writeImageToStream(image, stream);
-        }
+        KeepShot(image, file);
         return image;
     };
     const juce::Image middle = shot("sliding_tabbed_group_plugin.png");
@@ -3347,13 +3351,7 @@ TEST_F(JucedUIBuilderTest, AnAnimatedLayoutOfThePluginsBuilderGlidesTheLastLabel
     }
     EXPECT_FALSE(glide->isTimerRunning());
     const juce::Image shot = root.createComponentSnapshot(root.getLocalBounds());
-    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-    {
-        juce::File file(std::string(shots) + "/animated_layout_plugin.png");
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat().writeImageToStream(shot, out);
-    }
+    KeepShot(shot, "animated_layout_plugin.png");
     EXPECT_EQ(shot.getPixelAt(75, 15).getARGB(), 0xFF3030C0u);
     EXPECT_EQ(shot.getPixelAt(25, 15).getARGB(), 0xFFC03030u);
     EXPECT_EQ(shot.getPixelAt(125, 15).getARGB(), 0xFF000000u);
@@ -4374,14 +4372,7 @@ TEST_F(JucedUIBuilderTest, SoftBarsAndAScaleSelectorOfThePluginsBuilderFollowThe
     EXPECT_FLOAT_EQ(mController->GetParamValue(preset), 1.0f) << "the user's own scale";
     EXPECT_NEAR(mController->GetParamValue(data), static_cast<float>(1453 | 16) / 4095.0f, 1e-6f);
 
-    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-    {
-        juce::File file(juce::String(shots) + "/softbar-scales.png");
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat().writeImageToStream(
-            root.createComponentSnapshot(root.getLocalBounds()), out);
-    }
+    KeepShot(root.createComponentSnapshot(root.getLocalBounds()), "softbar-scales.png");
 }
 
 TEST_F(JucedUIBuilderTest, AKnobAndAFaderOfThePluginsBuilderEditAndFollowTheRealParameters)
@@ -4725,20 +4716,8 @@ TEST_F(JucedUIBuilderTest, TheBlockCopyButtonCopiesOnePhaserUnitOntoTheOtherAsOn
         dynamic_cast<JuceKestavoLib::CopyBlockComponent*>(builder->FindRegisteredComponent("Copy"));
     ASSERT_NE(copy, nullptr);
     const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
-    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-    {
-        // On black: the root paints nothing of its own.
-        juce::Image shot(juce::Image::RGB, picture.getWidth(), picture.getHeight(), true);
-        {
-            juce::Graphics g(shot);
-            g.fillAll(juce::Colours::black);
-            g.drawImageAt(picture, 0, 0);
-        }
-        const juce::File target(juce::String(shots) + "/copyblock-button.png");
-        target.deleteFile();
-        juce::FileOutputStream out(target);
-        juce::PNGImageFormat().writeImageToStream(shot, out);
-    }
+    // On black: the root paints nothing of its own.
+    KeepShot(OnBlack(picture), "copyblock-button.png");
 
     mHost.TakeCalls();
     copy->PerformCopy(2, 1);
@@ -4826,13 +4805,7 @@ TEST_F(JucedUIBuilderTest, ATextLayoutOfThePluginsBuilderShowsTheEffectTypeTheHo
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(shown(), "Effect: Chorus");
     const juce::Image chorus = root.createComponentSnapshot(root.getLocalBounds());
-    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-    {
-        const juce::File target(juce::String(shots) + "/text-layout-chorus.png");
-        target.deleteFile();
-        juce::FileOutputStream out(target);
-        juce::PNGImageFormat().writeImageToStream(chorus, out);
-    }
+    KeepShot(chorus, "text-layout-chorus.png");
     // The amber run changed its letters; the white label before it did not move.
     int firstAmber = 240;
     int firstChange = 240;
@@ -4976,19 +4949,7 @@ TEST_F(JucedUIBuilderTest, AResizerButtonOnARealParameterResizesTheRootViewWithT
     ASSERT_TRUE(drop->isInterestedInFileDrag(files));
     drop->fileDragEnter(files, 5, 5);
     const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
-    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-    {
-        juce::Image shot(juce::Image::RGB, picture.getWidth(), picture.getHeight(), true);
-        {
-            juce::Graphics g(shot);
-            g.fillAll(juce::Colours::black);
-            g.drawImageAt(picture, 0, 0);
-        }
-        const juce::File target(juce::String(shots) + "/resizer-and-drop.png");
-        target.deleteFile();
-        juce::FileOutputStream out(target);
-        juce::PNGImageFormat().writeImageToStream(shot, out);
-    }
+    KeepShot(OnBlack(picture), "resizer-and-drop.png");
     // The widgets follow the root's new size; a corner of the target shows the drag colour.
     const juce::Point<int> corner = drop->getBounds().getTopLeft() + juce::Point<int>(4, 4);
     EXPECT_EQ(picture.getPixelAt(corner.x, corner.y), juce::Colour(0xFF2060A0u));
@@ -5049,19 +5010,7 @@ TEST_F(JucedUIBuilderTest, APointAddedToAMultisegmentEditorIsOneStepOfThePlugins
     editor->mouseUp(press);
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     ASSERT_EQ(editor->mPointCount, 3);
-    if (const char* shots = std::getenv("VELTRANE_SHOT_DIR"))
-    {
-        juce::Image shot(juce::Image::RGB, root.getWidth(), root.getHeight(), true);
-        {
-            juce::Graphics g(shot);
-            g.fillAll(juce::Colours::black);
-            root.paintEntireComponent(g, false);
-        }
-        const juce::File target(juce::String(shots) + "/multisegment-editor.png");
-        target.deleteFile();
-        juce::FileOutputStream out(target);
-        juce::PNGImageFormat().writeImageToStream(shot, out);
-    }
+    KeepShot(PaintOnBlack(root), "multisegment-editor.png");
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("AtGain")), 0.25f) << "75 of 300";
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("LfoDelay")), 1.0f) << "the last point";
     ASSERT_EQ(undo.GetSize(), 1);
@@ -5300,22 +5249,8 @@ TEST_F(JucedUIBuilderTest, ALoopableEditorOfThePluginsBuilderPaintsItsLoopBandBe
     EXPECT_EQ(editor->mSustain, 1);
     // No display parameter here: shown from code.
     editor->SetDisplaySustainPoint(true);
-    juce::Image shot(juce::Image::RGB, root.getWidth(), root.getHeight(), true);
-    {
-        juce::Graphics g(shot);
-        g.fillAll(juce::Colours::black);
-        root.paintEntireComponent(g, false);
-    }
-    const char* shots = std::getenv("VELTRANE_SHOT_DIR");
-    const juce::File target =
-        (shots != nullptr ? juce::File(juce::String(shots))
-                          : juce::File::getSpecialLocation(juce::File::tempDirectory))
-            .getChildFile("loopablemultisegment-editor.png");
-    target.deleteFile();
-    {
-        juce::FileOutputStream out(target);
-        juce::PNGImageFormat().writeImageToStream(shot, out);
-    }
+    const juce::Image shot = PaintOnBlack(root);
+    KeepShot(shot, "loopablemultisegment-editor.png");
     EXPECT_EQ(shot.getPixelAt(40, 100), juce::Colour(0xFF2040FFu)) << "inside the loop";
     EXPECT_NE(shot.getPixelAt(225, 100), juce::Colour(0xFF2040FFu)) << "after the sustain";
     EXPECT_EQ(shot.getPixelAt(4, 4), juce::Colour(0xFFFFE000u)) << "the start pin's triangle";
@@ -5396,22 +5331,8 @@ TEST_F(JucedUIBuilderTest, AnEnvelopePresetClickIsOneStepOfThePluginsUndoHistory
     EXPECT_EQ(builder->FindRegisteredComponent("Simple")->isVisible(), !drawn);
 
     // What the user sees: the shown panel above the strip, its first preset in the slot.
-    juce::Image shot(juce::Image::RGB, root.getWidth(), root.getHeight(), true);
-    {
-        juce::Graphics g(shot);
-        g.fillAll(juce::Colours::black);
-        root.paintEntireComponent(g, false);
-    }
-    const char* shots = std::getenv("VELTRANE_SHOT_DIR");
-    const juce::File target =
-        (shots != nullptr ? juce::File(juce::String(shots))
-                          : juce::File::getSpecialLocation(juce::File::tempDirectory))
-            .getChildFile("msegpresetbrowser-strip.png");
-    target.deleteFile();
-    {
-        juce::FileOutputStream out(target);
-        juce::PNGImageFormat().writeImageToStream(shot, out);
-    }
+    const juce::Image shot = PaintOnBlack(root);
+    KeepShot(shot, "msegpresetbrowser-strip.png");
     EXPECT_EQ(shot.getPixelAt(100, 240), juce::Colour(0xFF40C0FFu)) << "preset 1 in the slot";
     EXPECT_EQ(shot.getPixelAt(250, 240), juce::Colour(0xFF000000u)) << "preset 2 off the strip";
     EXPECT_EQ(shot.getPixelAt(200, 100), juce::Colour(drawn ? 0xFF402030u : 0xFF203040u));
