@@ -11,6 +11,7 @@
 #include "dialogs/input/InputPopupWidgets.h"
 #include "widgets/basic/BasicWidgets.h"
 #include "widgets/containers/ContainerWidgets.h"
+#include "widgets/curves/CurveWidgets.h"
 #include "widgets/displays/DisplayWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
 #include "widgets/logic/LogicWidgets.h"
@@ -68,5 +69,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterBrowserSaveWidgets(catalogue);
     // The popups that take the user's input: the text-input popup and the combo-box popup.
     JuceKestavoLib::RegisterInputPopupWidgets(catalogue);
+    // The curve editors.
+    JuceKestavoLib::RegisterCurveWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda
