@@ -20,5 +20,7 @@ template <class Widget> [[maybe_unused]] WidgetCreator Created()
 }
 } // namespace
 
-void RegisterCurveWidgets([[maybe_unused]] DeclarativeUI::CreatorCatalogue& catalogue) {}
+void RegisterCurveWidgets([[maybe_unused]] DeclarativeUI::CreatorCatalogue& catalogue)
+{
+}
 } // namespace Kestavo::JuceKestavoLib
