@@ -1,6 +1,8 @@
 #include "widgets/curves/CurveWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/curves/Histogram.h"
+#include "widgets/curves/RhythmicPatternEditor.h"
 
 #include <memory>
 
@@ -22,5 +24,7 @@ template <class Widget> [[maybe_unused]] WidgetCreator Created()
 
 void RegisterCurveWidgets([[maybe_unused]] DeclarativeUI::CreatorCatalogue& catalogue)
 {
+    catalogue.Register("histogram", Created<Histogram>());
+    catalogue.Register("rhythmic-pattern-editor", Created<RhythmicPatternEditor>());
 }
 } // namespace Kestavo::JuceKestavoLib

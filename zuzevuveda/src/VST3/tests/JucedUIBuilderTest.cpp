@@ -111,6 +111,8 @@
 #include "widgets/containers/Flex.h"
 #include "widgets/containers/Glower.h"
 #include "widgets/containers/Shadower.h"
+#include "widgets/curves/Histogram.h"
+#include "widgets/curves/RhythmicPatternEditor.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
@@ -1045,6 +1047,23 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params param="LfoWave"/>
        </trance-gate-sequencer-editor>)",
      typeid(JuceKestavoLib::TranceGateSequencerEditor), false},
+    // Three harmonic bars on the resonator's band gains.
+    {"histogram", R"(<histogram title="T" x="0" y="0" w="90" h="60" bars-count="3"
+         bg-color="#FF101010" fg-color="#FF40C0FF">
+         <multiple_params param="Resonator Gain 1"/>
+         <multiple_params param="Resonator Gain 2"/>
+         <multiple_params param="Resonator Gain 3"/>
+       </histogram>)",
+     typeid(JuceKestavoLib::Histogram), false},
+    // The instrument has no rhythmic pattern: the first 7 steps on its 8-byte data parameter,
+    // the length on a discrete parameter whose items are the numbers 1 to 8.
+    {"rhythmic-pattern-editor", R"(<rhythmic-pattern-editor title="T" x="0" y="0" w="160"
+         h="20"><multiple_params title="pattern" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="length" param="Macro1_Env1_LastActivePointIndex"/>
+         <button title="T Step 1" x="0" y="0" w="18" h="18"/>
+         <button title="T Step 2" x="20" y="0" w="18" h="18"/>
+       </rhythmic-pattern-editor>)",
+     typeid(JuceKestavoLib::RhythmicPatternEditor), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -5363,5 +5382,84 @@ TEST_F(JucedUIBuilderTest, AnEnvelopePresetClickIsOneStepOfThePluginsUndoHistory
     EXPECT_EQ(announced, 2);
     EXPECT_EQ(history.GetCurrentIndex(), before);
     EXPECT_EQ(managers[0]->mLoads.size(), 1u);
+}
+
+TEST_F(JucedUIBuilderTest, AHistogramOfThePluginsBuilderDrawsTheResonatorGains)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("histogram_gui.xml", R"(<root syntax_version="2">
+        <sharedcomponents>
+          <messagemanager x="0" y="180" w="200" h="20" show-description="0"/>
+        </sharedcomponents>
+        <components x="0" y="0" w="400" h="200">
+          <autoscroll-label title="Toolbar_bottom_Description" x="0" y="160" w="300" h="20"/>
+          <histogram title="Harmonics" x="0" y="0" w="90" h="60" bars-count="3"
+                     bg-color="#FF101010" fg-color="#FF40C0FF">
+            <multiple_params param="Resonator Gain 1"/>
+            <multiple_params param="Resonator Gain 2"/>
+            <multiple_params param="Resonator Gain 3"/>
+          </histogram>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* histogram =
+        dynamic_cast<JuceKestavoLib::Histogram*>(builder->FindRegisteredComponent("Harmonics"));
+    ASSERT_NE(histogram, nullptr);
+    const ParamId gains[] = {Id("Resonator Gain 1"), Id("Resonator Gain 2"),
+                             Id("Resonator Gain 3")};
+
+    // The sawtooth's spectrum, as the host hears it.
+    mHost.TakeCalls();
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    ASSERT_TRUE(histogram->GetSlot("SawtoothHarmonics", entry));
+    boost::any_cast<std::function<void()>>(entry.value)();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(gains[0]), 1.0f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(gains[1]), 0.5f);
+    EXPECT_NEAR(mController->GetParamValue(gains[2]), 1.0f / 3.0f, 1e-6f);
+    const juce::Image picture = PaintOnBlack(*histogram);
+    KeepShot(picture, "histogram_resonator.png");
+    // Bar 3 (x 61 .. 88) stands a third high above the baseline; its track above it.
+    EXPECT_EQ(picture.getPixelAt(70, 50), juce::Colour(0xFF40C0FFu));
+    EXPECT_NE(picture.getPixelAt(70, 30), juce::Colour(0xFF40C0FFu));
+
+    // A drag on the second bar is one gesture of its gain.
+    const auto event = [&](float x, float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {x, y},
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, histogram, histogram, now, {x, y}, now, 1, false);
+    };
+    mHost.TakeCalls();
+    histogram->mouseDown(event(45.0f, 30.0f));
+    histogram->mouseDrag(event(45.0f, 15.0f));
+    histogram->mouseUp(event(45.0f, 15.0f));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().kind, 'b');
+    EXPECT_EQ(calls.back().kind, 'e');
+    for (const auto& call : calls)
+    {
+        EXPECT_EQ(call.id, static_cast<Steinberg::Vst::ParamID>(gains[1]));
+    }
+    EXPECT_FLOAT_EQ(mController->GetParamValue(gains[1]), 0.75f);
+
+    // Its tip, made as the mouse moves, is shown by the message bar.
+    auto* texts =
+        dynamic_cast<JuceKestavoLib::TextTooltipManager*>(builder->GetTextTooltipManager());
+    ASSERT_NE(texts, nullptr);
+    EXPECT_TRUE(texts->IsWatched(histogram));
+    auto* bar = dynamic_cast<JuceKestavoLib::MessageManager*>(
+        builder->FindRegisteredComponent("Message Manager"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
+    histogram->mouseMove(event(75.0f, 30.0f));
+    histogram->mouseEnter(event(75.0f, 30.0f));
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Harmonic 3 Level: 0.333");
+    histogram->mouseExit(event(75.0f, 30.0f));
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
