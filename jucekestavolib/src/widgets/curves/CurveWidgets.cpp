@@ -1,8 +1,10 @@
 #include "widgets/curves/CurveWidgets.h"
 
+#include "DeclarativeUI/builder/CreatedLearnable.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/curves/Histogram.h"
 #include "widgets/curves/RhythmicPatternEditor.h"
+#include "widgets/curves/StepSequencer.h"
 
 #include <memory>
 
@@ -26,5 +28,6 @@ void RegisterCurveWidgets([[maybe_unused]] DeclarativeUI::CreatorCatalogue& cata
 {
     catalogue.Register("histogram", Created<Histogram>());
     catalogue.Register("rhythmic-pattern-editor", Created<RhythmicPatternEditor>());
+    catalogue.Register("step-sequencer", DeclarativeUI::CreatedLearnable<StepSequencer>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -113,6 +113,7 @@
 #include "widgets/containers/Shadower.h"
 #include "widgets/curves/Histogram.h"
 #include "widgets/curves/RhythmicPatternEditor.h"
+#include "widgets/curves/StepSequencer.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
@@ -1064,6 +1065,14 @@ const CataloguedTag kCataloguedTags[] = {
          <button title="T Step 2" x="20" y="0" w="18" h="18"/>
        </rhythmic-pattern-editor>)",
      typeid(JuceKestavoLib::RhythmicPatternEditor), false},
+    // Two step knobs on filter parameters, the length and current step on the velocity amounts.
+    {"step-sequencer", R"(<step-sequencer title="T" x="0" y="0" w="50" h="60" max-step="2"
+         min-step="2" grid-color="#FF606060" link="0" accent="0">
+         <multiple_params param="VelGain"/><multiple_params param="VelLpf"/>
+         <knob title="T Step 1" x="0" y="0" w="25" h="60" param="VcfCutoff" style="kVerticalBar"/>
+         <knob title="T Step 2" x="25" y="0" w="25" h="60" param="VcfRes" style="kVerticalBar"/>
+       </step-sequencer>)",
+     typeid(JuceKestavoLib::StepSequencer), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -5461,5 +5470,75 @@ TEST_F(JucedUIBuilderTest, AHistogramOfThePluginsBuilderDrawsTheResonatorGains)
     histogram->mouseEnter(event(75.0f, 30.0f));
     EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Harmonic 3 Level: 0.333");
     histogram->mouseExit(event(75.0f, 30.0f));
+}
+
+TEST_F(JucedUIBuilderTest, APencilDragOverTheStepSequencerIsOneHostGesturePerStep)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("sequencer_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="400" h="200">
+          <step-sequencer title="Steps" x="0" y="0" w="100" h="100" max-step="4" min-step="4"
+                          grid-color="#FF606060" current-color="#FFFF8000" link="0" accent="0">
+            <multiple_params param="VelGain"/><multiple_params param="VelLpf"/>
+            <knob title="S1" x="0" y="0" w="25" h="100" param="VcfCutoff" style="kVerticalBar"
+                  fg-color="#FF40C0FF"/>
+            <knob title="S2" x="25" y="0" w="25" h="100" param="VcfRes" style="kVerticalBar"
+                  fg-color="#FF40C0FF"/>
+            <knob title="S3" x="50" y="0" w="25" h="100" param="VcfEnv" style="kVerticalBar"
+                  fg-color="#FF40C0FF"/>
+            <knob title="S4" x="75" y="0" w="25" h="100" param="VcfMod" style="kVerticalBar"
+                  fg-color="#FF40C0FF"/>
+          </step-sequencer>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* sequencer =
+        dynamic_cast<JuceKestavoLib::StepSequencer*>(builder->FindRegisteredComponent("Steps"));
+    ASSERT_NE(sequencer, nullptr);
+    SmartComponent* first = builder->FindRegisteredComponent("S1");
+    ASSERT_NE(first, nullptr);
+    const ParamId steps[] = {Id("VcfCutoff"), Id("VcfRes"), Id("VcfEnv"), Id("VcfMod")};
+
+    // Events go to the pressed knob, in its coordinates.
+    const auto event = [&](float x, float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {x, y},
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, first, first, now, {12.0f, 80.0f}, now, 1, x != 12.0f);
+    };
+    mHost.TakeCalls();
+    first->mouseDown(event(12.0f, 80.0f));
+    first->mouseDrag(event(37.0f, 60.0f));
+    first->mouseDrag(event(62.0f, 40.0f));
+    first->mouseDrag(event(87.0f, 20.0f));
+    first->mouseUp(event(87.0f, 20.0f));
+    const auto calls = mHost.TakeCalls();
+    const float expected[] = {0.2f, 0.4f, 0.6f, 0.8f};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(mController->GetParamValue(steps[i]), expected[i], 0.01f);
+        std::string kinds;
+        for (const auto& call : calls)
+        {
+            if (call.id == static_cast<Steinberg::Vst::ParamID>(steps[i]))
+            {
+                kinds += call.kind;
+            }
+        }
+        EXPECT_EQ(kinds.front(), 'b');
+        EXPECT_EQ(kinds.back(), 'e');
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'b'), 1);
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'e'), 1);
+        EXPECT_NE(kinds.find('p'), std::string::npos);
+    }
+    const juce::Image picture = PaintOnBlack(*sequencer);
+    KeepShot(picture, "step_sequencer_plugin.png");
+    EXPECT_EQ(picture.getPixelAt(87, 90), juce::Colour(0xFF40C0FFu)) << "the fourth bar";
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport

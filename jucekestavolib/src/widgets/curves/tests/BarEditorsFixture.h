@@ -7,6 +7,7 @@
 #include "TestXDisplay.h"
 #include "widgets/basic/BasicWidgets.h"
 #include "widgets/curves/CurveWidgets.h"
+#include "widgets/sliders/SliderFactory.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ namespace Kestavo::CurvesTest
 // Windows on the display need it prepared before JUCE starts.
 inline const bool kCurvesDisplayPrepared = TestSupport::PrepareTestDisplay();
 
-/** The test builder with the curve editors and the basic widgets (buttons, knobs), parameters
+/** The test builder with the curve editors, the basic widgets (buttons, knobs) and the composed
+    sliders, parameters
     from the test model by id and by name. */
 class CurveUiBuilder : public TestSupport::TestUiBuilder
 {
@@ -31,6 +33,7 @@ public:
         : TestUiBuilder(root)
     {
         JuceKestavoLib::RegisterBasicWidgets(GetCreatorCatalogue());
+        JuceKestavoLib::RegisterSliderWidgets(GetCreatorCatalogue());
         JuceKestavoLib::RegisterCurveWidgets(GetCreatorCatalogue());
         SetParameterModel(model);
     }
@@ -49,12 +52,28 @@ inline juce::MouseEvent MouseAt(juce::Component& component, float x, float y,
         false);
 }
 
+/** A drag event at (x, y) of the component whose press was at (downX, downY). */
+inline juce::MouseEvent DragAt(juce::Component& component, float x, float y, float downX,
+                               float downY, juce::ModifierKeys mods)
+{
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(
+        juce::Desktop::getInstance().getMainMouseSource(), {x, y}, mods,
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &component, &component, now, {downX, downY}, now, 1,
+        true);
+}
+
 /**
  * A root view of 600 x 400 and a builder over the test model. Continuous parameters "B1" to
  * "B16" (ids 10 to 25); discrete "D1" to "D4" (ids 40 to 43, items "a" to "d") and "T1" (44,
  * items "x", "y", "z"); data parameters "PATTERN" (60, 17 bytes), "PATTERN8" (62, 8 bytes) and
  * "PATTERN20" (63, 20 bytes); "LENGTH" (61, items "4", "8", "16"), "BADLENGTH" (64, items "4",
- * "x"), "LONGLENGTH" (65, items "4", "17"); "PLAIN" (70) a number.
+ * "x"), "LONGLENGTH" (65, items "4", "17"); "PLAIN" (70) a number. For sequencers: "LEN" (100),
+ * "CUR" (101), links "K1" to "K8" (102 to 109), accents "A1" to "A8" (110 to 117), grid choices
+ * "GRIDCOL" (118, items "4", "8", "16"), "GRIDROW" (119, items "2", "3"), "BADGRID" (120, items
+ * "4", "x") and "WIDEGRID" (121, items "0", "300").
  */
 class BarEditorsFixture : public ::testing::Test
 {
@@ -88,6 +107,17 @@ public:
         mModel.AddParameter(64, "BADLENGTH").mItems = {"4", "x"};
         mModel.AddParameter(65, "LONGLENGTH").mItems = {"4", "17"};
         mModel.AddParameter(70, "PLAIN");
+        mModel.AddParameter(100, "LEN").mValue = 1.0f;
+        mModel.AddParameter(101, "CUR");
+        for (int i = 0; i < 8; ++i)
+        {
+            mModel.AddParameter(102 + i, "K" + std::to_string(i + 1));
+            mModel.AddParameter(110 + i, "A" + std::to_string(i + 1));
+        }
+        mModel.AddParameter(118, "GRIDCOL").mItems = {"4", "8", "16"};
+        mModel.AddParameter(119, "GRIDROW").mItems = {"2", "3"};
+        mModel.AddParameter(120, "BADGRID").mItems = {"4", "x"};
+        mModel.AddParameter(121, "WIDEGRID").mItems = {"0", "300"};
     }
 
     ~BarEditorsFixture() override
@@ -149,7 +179,7 @@ protected:
         catch (const std::exception& error)
         {
             const std::string text = error.what();
-            const size_t open = text.rfind(" (");
+            const size_t open = text.rfind('(');
             return open != std::string::npos && text.back() == ')' ? text.substr(0, open) : text;
         }
         return {};
@@ -163,6 +193,17 @@ protected:
         juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true,
                           juce::SoftwareImageType());
         juce::Graphics g(image);
+        component.paintEntireComponent(g, false);
+        return image;
+    }
+
+    /** The component painted whole over opaque black. */
+    static juce::Image SnapshotOnBlack(juce::Component& component)
+    {
+        juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true,
+                          juce::SoftwareImageType());
+        juce::Graphics g(image);
+        g.fillAll(juce::Colours::black);
         component.paintEntireComponent(g, false);
         return image;
     }
