@@ -58,6 +58,13 @@ std::unique_ptr<Ribbon> Ribbon::Create(const XmlNode* node, const std::string& n
     return ribbon;
 }
 
+float Ribbon::PointerX(const juce::MouseEvent& event)
+{
+    // A position that is not a number would reach the parameter and the thumb's pixel.
+    const float x = event.getEventRelativeTo(this).position.x;
+    return std::isfinite(x) ? x : 0.0f;
+}
+
 float Ribbon::ReadValue()
 {
     return GetController(mParamId).GetValue();
@@ -117,7 +124,7 @@ void Ribbon::mouseDown(const juce::MouseEvent& event)
                       GetController(mParamId).BeginEdit(0);
                       mTouched = true;
                       mPressed = true;
-                      const float x = event.getEventRelativeTo(this).position.x;
+                      const float x = PointerX(event);
                       const auto width = static_cast<float>(getWidth());
                       mPressX = static_cast<int32_t>(std::nearbyint(x));
                       if (static_cast<float>(mPressX) <= 0.02f * width)
@@ -145,8 +152,7 @@ void Ribbon::mouseDrag(const juce::MouseEvent& event)
                           return;
                       }
                       mDragging = true;
-                      const float e =
-                          std::clamp(event.getEventRelativeTo(this).position.x, 0.0f, c);
+                      const float e = std::clamp(PointerX(event), 0.0f, c);
                       const auto iw = static_cast<float>(ImageWidth());
                       mThumbX = static_cast<int32_t>(std::trunc(e - iw * e / c));
                       const float value = (c + e - static_cast<float>(mPressX)) * (0.5f / c);

@@ -66,6 +66,7 @@ public:
     int32_t GetThumbX() const { return mThumbX; }
 
 private:
+    float PointerX(const juce::MouseEvent& event);
     float ReadValue();
     int32_t ImageWidth();
 

@@ -2,6 +2,7 @@
 
 #include "BoundCurvesFixture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace Kestavo;
@@ -232,6 +233,21 @@ TEST_F(RibbonTest, AStripOnePixelWideWritesNothingAndAWideThumbIsClipped)
     EXPECT_EQ(picture.getPixelAt(10, 10).getAlpha(), 0);
     EXPECT_FALSE(mLog.Contains("failed"));
     Release(wide, 20.0f, 20.0f);
+}
+
+TEST_F(RibbonTest, APointerThatIsNoNumberWritesNoSuchValue)
+{
+    auto& ribbon = Build<Ribbon>(Strip());
+    const float nan = std::nanf("");
+    Press(ribbon, 100.0f);
+    DragTo(ribbon, 100.0f, nan);
+    EXPECT_FLOAT_EQ(Value(0), 0.25f) << "taken as the left edge";
+    Release(ribbon, 100.0f, nan);
+    Press(ribbon, nan);
+    EXPECT_EQ(ribbon.GetPressX(), 0);
+    DragTo(ribbon, nan, 200.0f);
+    EXPECT_FLOAT_EQ(Value(0), 1.0f);
+    Release(ribbon, nan, 200.0f);
 }
 
 struct RibbonFailure
