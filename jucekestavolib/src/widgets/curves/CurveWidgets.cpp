@@ -2,8 +2,13 @@
 
 #include "DeclarativeUI/builder/CreatedLearnable.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/curves/EnvelopeEditor.h"
+#include "widgets/curves/EnvelopeMixer.h"
 #include "widgets/curves/Histogram.h"
+#include "widgets/curves/ModulationCurve.h"
+#include "widgets/curves/ReverbScreen.h"
 #include "widgets/curves/RhythmicPatternEditor.h"
+#include "widgets/curves/Ribbon.h"
 #include "widgets/curves/StepSequencer.h"
 
 #include <memory>
@@ -22,10 +27,25 @@ template <class Widget> [[maybe_unused]] WidgetCreator Created()
     return [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
     { return Widget::Create(request.mNode, request.mName, request.mShared); };
 }
+
+// The editors built inline whose child elements are not built as components.
+template <class Widget> WidgetCreator CreatedWithoutChildren()
+{
+    return [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+    {
+        request.mBuildChildren = false;
+        return Widget::Create(request.mNode, request.mName, request.mShared);
+    };
+}
 } // namespace
 
 void RegisterCurveWidgets([[maybe_unused]] DeclarativeUI::CreatorCatalogue& catalogue)
 {
+    catalogue.Register("envelopeeditor", CreatedWithoutChildren<EnvelopeEditor>());
+    catalogue.Register("envelopemixer", Created<EnvelopeMixer>());
+    catalogue.Register("modulation-curve", CreatedWithoutChildren<ModulationCurve>());
+    catalogue.Register("reverb-screen", Created<ReverbScreen>());
+    catalogue.Register("ribbon", Created<Ribbon>());
     catalogue.Register("histogram", Created<Histogram>());
     catalogue.Register("rhythmic-pattern-editor", Created<RhythmicPatternEditor>());
     catalogue.Register("step-sequencer", DeclarativeUI::CreatedLearnable<StepSequencer>());
