@@ -8,7 +8,8 @@ class CreatorCatalogue;
 } // namespace DeclarativeUI
 
 /**
- * Registers the curve editors with the widget factory.
+ * Registers the curve editors with the widget factory: the basic curve editor
+ * "basiccurveeditor" and the velocity curve editor "velocitycurveeditor".
  * @thread message
  */
 void RegisterCurveWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

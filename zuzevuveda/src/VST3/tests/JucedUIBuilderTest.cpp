@@ -111,6 +111,8 @@
 #include "widgets/containers/Flex.h"
 #include "widgets/containers/Glower.h"
 #include "widgets/containers/Shadower.h"
+#include "widgets/curves/BasicCurveEditor.h"
+#include "widgets/curves/VelocityCurveEditor.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
@@ -296,6 +298,8 @@ struct CataloguedTag
     bool mBuiltHidden; // a panel that waits until it opens
     // The document's actions section, for widgets that something declared there links to.
     const char* mActions = nullptr;
+    // The document's constants section, for elements that name constants.
+    const char* mConstants = nullptr;
 };
 
 const CataloguedTag kCataloguedTags[] = {
@@ -1045,6 +1049,16 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params param="LfoWave"/>
        </trance-gate-sequencer-editor>)",
      typeid(JuceKestavoLib::TranceGateSequencerEditor), false},
+    {"basiccurveeditor",
+     R"(<basiccurveeditor title="T" x="0" y="0" w="200" h="100" bg-color="#FF40C0FF"/>)",
+     typeid(JuceKestavoLib::BasicCurveEditor), false},
+    // The instrument has no velocity curve parameters: the editor needs only 133 ids, here 133
+    // times the cutoff's.
+    {"velocitycurveeditor",
+     R"(<velocitycurveeditor title="T" x="0" y="0" w="200" h="100" bg-color="#FF40C0FF"
+         multi-param="VcfCutoff" param-idx-min="1" param-idx-max="133"/>)",
+     typeid(JuceKestavoLib::VelocityCurveEditor), false, nullptr,
+     R"(<string name="PARAM_IDX" value="0"/>)"},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -1346,8 +1360,11 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
             "localpresetmanager", Kestavo::TestSupport::RecordingLocalPresetManager::Creator());
         const std::string path = folder.Write(
             std::string(row.mTag) + "_gui.xml",
-            std::string(R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
-                row.mElement + "</components>" +
+            std::string(R"(<root syntax_version="2">)") +
+                (row.mConstants != nullptr
+                     ? std::string("<constants>") + row.mConstants + "</constants>"
+                     : std::string()) +
+                R"(<components x="0" y="0" w="600" h="400">)" + row.mElement + "</components>" +
                 (row.mActions != nullptr ? std::string("<actions>") + row.mActions + "</actions>"
                                          : std::string()) +
                 "</root>");
