@@ -1,8 +1,10 @@
 #include "widgets/curves/CurveWidgets.h"
 
+#include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/curves/BasicCurveEditor.h"
 #include "widgets/curves/VelocityCurveEditor.h"
+#include "widgets/curves/deprecated/DeprecatedVelocityCurveEditor.h"
 
 #include <memory>
 
@@ -27,6 +29,17 @@ void RegisterCurveWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("basiccurveeditor",
                        [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
                        { return BasicCurveEditor::Create(request.mNode, request.mName); });
-    catalogue.Register("velocitycurveeditor", Created<VelocityCurveEditor>());
+    // The sibling product's secondary slots keep the legacy editor, chosen per element.
+    catalogue.Register("velocitycurveeditor",
+                       [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+                       {
+                           if (request.mBuilder.IsSecondarySlotOf(DeclarativeUI::kSiblingProductId))
+                           {
+                               return DeprecatedVelocityCurveEditor::Create(
+                                   request.mNode, request.mName, request.mShared);
+                           }
+                           return VelocityCurveEditor::Create(request.mNode, request.mName,
+                                                              request.mShared);
+                       });
 }
 } // namespace Kestavo::JuceKestavoLib

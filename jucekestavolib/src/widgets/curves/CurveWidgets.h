@@ -9,7 +9,8 @@ class CreatorCatalogue;
 
 /**
  * Registers the curve editors with the widget factory: the basic curve editor
- * "basiccurveeditor" and the velocity curve editor "velocitycurveeditor".
+ * "basiccurveeditor" and the velocity curve editor "velocitycurveeditor" (the legacy one in the
+ * sibling product's secondary slots).
  * @thread message
  */
 void RegisterCurveWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

@@ -1,6 +1,5 @@
 #include "widgets/curves/VelocityCurveEditor.h"
 
-#include "CException.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/core/SShared.h"
 
@@ -12,21 +11,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kWrongCount = "Velocity curve editor - Wrong number of curve parameters";
-
-/** The list after the indicators and the count; throws when it cannot hold pairs. */
-std::vector<int32_t> PointParams(const std::vector<int32_t>& ids)
-{
-    // Fewer than two pairs would leave the two points the editor always holds without
-    // parameters.
-    if (ids.size() < VelocityCurveEditor::kMinimumIds ||
-        (ids.size() - VelocityCurveEditor::kIndicatorCount - 1) % 2 != 0)
-    {
-        KESTAVO_THROW(kWrongCount);
-    }
-    return {ids.begin() + VelocityCurveEditor::kIndicatorCount + 1, ids.end()};
-}
-
 /** round(value x 127) / 127 with halves away from zero. */
 float OnVelocitySteps(float value)
 {
@@ -40,17 +24,15 @@ VelocityCurveEditor::VelocityCurveEditor(const std::string& name,
                                          bool lastXFixed, int32_t gapSize)
     : BasicCurveEditor(name, firstXFixed, lastXFixed, gapSize)
     , IViewControlled(generator, ids, this)
-    , mPointCountParam(ids.size() > kIndicatorCount ? ids[kIndicatorCount] : -1)
-    , mPointParams(PointParams(ids))
-    , mIndicatorParams(ids.begin(), ids.begin() + kIndicatorCount)
+    , mParams(ids)
 {
-    SetMaximumPoints(static_cast<int64_t>(mPointParams.size() / 2));
+    SetMaximumPoints(static_cast<int64_t>(mParams.MaximumPoints()));
 }
 
 VelocityCurveEditor::~VelocityCurveEditor()
 {
     stopTimer();
-    CloseGestures();
+    mGestures.Close(*this);
 }
 
 std::unique_ptr<VelocityCurveEditor> VelocityCurveEditor::Create(const XmlNode* node,
@@ -80,8 +62,8 @@ float VelocityCurveEditor::ReadUnit(int32_t id)
 
 juce::Point<int> VelocityCurveEditor::TargetCentre(size_t point, bool forceEnds)
 {
-    float x = ReadUnit(mPointParams[2 * point]);
-    const float y = ReadUnit(mPointParams[2 * point + 1]);
+    float x = ReadUnit(mParams.mPoints[2 * point]);
+    const float y = ReadUnit(mParams.mPoints[2 * point + 1]);
     if (forceEnds && point == 0)
     {
         x = 0.0f;
@@ -97,8 +79,8 @@ juce::Point<int> VelocityCurveEditor::TargetCentre(size_t point, bool forceEnds)
 void VelocityCurveEditor::UpdateAfterChildrenLoading()
 {
     BasicCurveEditor::UpdateAfterChildrenLoading();
-    UpdateViewFromModel(mPointCountParam);
-    for (const int32_t id : mPointParams)
+    UpdateViewFromModel(mParams.mCount);
+    for (const int32_t id : mParams.mPoints)
     {
         UpdateViewFromModel(id);
     }
@@ -106,25 +88,18 @@ void VelocityCurveEditor::UpdateAfterChildrenLoading()
 
 void VelocityCurveEditor::UpdateViewFromModel(int32_t id)
 {
-    const auto indicator = std::find(mIndicatorParams.begin(), mIndicatorParams.end(), id);
-    if (indicator != mIndicatorParams.end())
+    if (const int32_t slot = mParams.IndicatorSlot(id); slot >= 0)
     {
-        const float value = GetController(id).GetValue();
-        if (!(value > 0.0f && value <= 1.0f))
+        if (mIndicators.Set(static_cast<size_t>(slot), GetController(id).GetValue()))
         {
-            return;
+            startTimer(VelocityIndicators::kTickMs);
         }
-        const auto slot = static_cast<size_t>(indicator - mIndicatorParams.begin());
-        mIndicatorCounters[slot] = kIndicatorLife;
-        mIndicatorPositions[slot] = value;
-        startTimer(kIndicatorTickMs);
         return;
     }
 
-    const auto pointParam = std::find(mPointParams.begin(), mPointParams.end(), id);
-    if (pointParam != mPointParams.end())
+    if (const int32_t position = mParams.PointParamPosition(id); position >= 0)
     {
-        const auto point = static_cast<size_t>(pointParam - mPointParams.begin()) / 2;
+        const auto point = static_cast<size_t>(position / 2);
         if (point >= GetPointCount())
         {
             return;
@@ -140,7 +115,7 @@ void VelocityCurveEditor::UpdateViewFromModel(int32_t id)
         return;
     }
 
-    if (id == mPointCountParam && id != -1)
+    if (id == mParams.mCount && id != -1)
     {
         const auto wanted = static_cast<int64_t>(GetController(id).GetItemIndex());
         if (wanted == static_cast<int64_t>(GetPointCount()) || wanted < 2)
@@ -159,25 +134,6 @@ void VelocityCurveEditor::UpdateViewFromModel(int32_t id)
     }
 }
 
-void VelocityCurveEditor::Write(int32_t id, float value, bool inDrag)
-{
-    if (inDrag && std::find(mOpenGestures.begin(), mOpenGestures.end(), id) == mOpenGestures.end())
-    {
-        GetController(id).BeginEdit(0);
-        mOpenGestures.push_back(id);
-    }
-    SetValue(id, value, false);
-}
-
-void VelocityCurveEditor::CloseGestures()
-{
-    for (const int32_t id : mOpenGestures)
-    {
-        GetController(id).EndEdit(0);
-    }
-    mOpenGestures.clear();
-}
-
 void VelocityCurveEditor::WriteCurveToParams()
 {
     WriteCurve(false);
@@ -186,18 +142,20 @@ void VelocityCurveEditor::WriteCurveToParams()
 void VelocityCurveEditor::WriteCurve(bool inDrag)
 {
     const int64_t maximum = GetMaximumPoints();
-    Write(mPointCountParam,
-          maximum > 0 ? static_cast<float>(GetPointCount()) / static_cast<float>(maximum) : 0.0f,
-          inDrag);
+    mGestures.Write(*this, mParams.mCount,
+                    maximum > 0 ? static_cast<float>(GetPointCount()) / static_cast<float>(maximum)
+                                : 0.0f,
+                    inDrag);
     const auto width = static_cast<float>(getWidth());
     const auto height = static_cast<float>(getHeight());
-    for (size_t i = 0; i < GetPointCount() && 2 * i + 1 < mPointParams.size(); ++i)
+    const std::vector<int32_t>& pairs = mParams.mPoints;
+    for (size_t i = 0; i < GetPointCount() && 2 * i + 1 < pairs.size(); ++i)
     {
         const juce::Point<int> centre = GetCentre(i);
         const float x = width > 0.0f ? static_cast<float>(centre.x) / width : 0.0f;
         const float y = height > 0.0f ? 1.0f - static_cast<float>(centre.y) / height : 0.0f;
-        Write(mPointParams[2 * i], OnVelocitySteps(x), inDrag);
-        Write(mPointParams[2 * i + 1], OnVelocitySteps(y), inDrag);
+        mGestures.Write(*this, pairs[2 * i], OnVelocitySteps(x), inDrag);
+        mGestures.Write(*this, pairs[2 * i + 1], OnVelocitySteps(y), inDrag);
     }
 }
 
@@ -217,7 +175,7 @@ void VelocityCurveEditor::mouseDown(const juce::MouseEvent& event)
 void VelocityCurveEditor::mouseUp(const juce::MouseEvent& event)
 {
     BasicCurveEditor::mouseUp(event);
-    CloseGestures();
+    mGestures.Close(*this);
 }
 
 void VelocityCurveEditor::PointDragged(DraggablePoint& point, int index, juce::Point<int> position,
@@ -243,18 +201,12 @@ void VelocityCurveEditor::PointReleased(DraggablePoint& /*point*/, int /*index*/
                                         juce::Point<int> /*position*/,
                                         const juce::MouseEvent& /*event*/)
 {
-    CloseGestures();
+    mGestures.Close(*this);
 }
 
 void VelocityCurveEditor::timerCallback()
 {
-    int32_t sum = 0;
-    for (int32_t& counter : mIndicatorCounters)
-    {
-        counter = std::max(counter - 1, 0);
-        sum += counter;
-    }
-    if (sum <= 0)
+    if (!mIndicators.Tick())
     {
         stopTimer();
     }
@@ -271,44 +223,14 @@ int32_t VelocityCurveEditor::IndicatorX(float position) const
 void VelocityCurveEditor::PaintSmartComponent(juce::Graphics& g)
 {
     BasicCurveEditor::PaintSmartComponent(g);
-    const size_t count = GetPointCount();
-    if (count < 2)
+    std::vector<juce::Point<float>> centres;
+    centres.reserve(GetPointCount());
+    for (size_t i = 0; i < GetPointCount(); ++i)
     {
-        return;
+        centres.push_back(GetCentre(i).toFloat());
     }
-    const auto height = static_cast<float>(getHeight());
-    for (size_t i = 0; i < kIndicatorCount; ++i)
-    {
-        const int32_t counter = mIndicatorCounters[i];
-        if (counter <= 0)
-        {
-            continue;
-        }
-        const float alpha = static_cast<float>(counter) * 0.05f;
-        const uint8_t alphaByte =
-            alpha <= 0.0f
-                ? 0
-                : (alpha >= 1.0f ? 255 : static_cast<uint8_t>(std::nearbyint(alpha * 255.0f)));
-        const int32_t x = IndicatorX(mIndicatorPositions[i]);
-        size_t segment = 0;
-        for (size_t k = 1; k + 1 < count; ++k)
-        {
-            if (GetCentre(k).x <= x)
-            {
-                ++segment;
-            }
-        }
-        const juce::Point<int> a = GetCentre(segment);
-        const juce::Point<int> b = GetCentre(segment + 1);
-        const float y = b.x == a.x ? static_cast<float>(a.y)
-                                   : static_cast<float>(a.y) + static_cast<float>(b.y - a.y) *
-                                                                   static_cast<float>(x - a.x) /
-                                                                   static_cast<float>(b.x - a.x);
-        if (y < height)
-        {
-            g.setColour(juce::Colour(kIndicatorColour).withAlpha(alphaByte));
-            g.fillRect(juce::Rectangle<float>(static_cast<float>(x), y, 1.0f, height - y));
-        }
-    }
+    mIndicators.Paint(
+        g, centres, [this](float position) { return IndicatorX(position); },
+        static_cast<float>(getHeight()));
 }
 } // namespace Kestavo::JuceKestavoLib

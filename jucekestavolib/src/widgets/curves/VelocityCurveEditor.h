@@ -2,8 +2,8 @@
 
 #include "DeclarativeUI/components/IViewControlled.h"
 #include "widgets/curves/BasicCurveEditor.h"
+#include "widgets/curves/VelocityCurveParams.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,13 +33,7 @@ class VelocityCurveEditor : public BasicCurveEditor,
                             public juce::Timer
 {
 public:
-    static constexpr size_t kIndicatorCount = 128;
-    /** The indicators, the count and two pairs: the two points the editor always holds. */
-    static constexpr size_t kMinimumIds = kIndicatorCount + 1 + 4;
-    /** The life of a mark in timer ticks. */
-    static constexpr int32_t kIndicatorLife = 20;
-    static constexpr int kIndicatorTickMs = 60;
-    static constexpr uint32_t kIndicatorColour = 0xFFD3D3D3u;
+    static constexpr int32_t kIndicatorLife = VelocityIndicators::kLife;
 
     VelocityCurveEditor(const std::string& name,
                         DeclarativeUI::IParameterControllerGenerator* generator,
@@ -67,16 +61,16 @@ public:
     void PointReleased(DraggablePoint& point, int index, juce::Point<int> position,
                        const juce::MouseEvent& event) override;
 
-    int32_t GetIndicatorCounter(size_t slot) const { return mIndicatorCounters.at(slot); }
+    int32_t GetIndicatorCounter(size_t slot) const { return mIndicators.GetCounter(slot); }
 
-    float GetIndicatorPosition(size_t slot) const { return mIndicatorPositions.at(slot); }
+    float GetIndicatorPosition(size_t slot) const { return mIndicators.GetPosition(slot); }
 
     /** The x of an indicator's mark at a normalized position. */
     int32_t IndicatorX(float position) const;
 
-    int32_t GetPointCountParam() const { return mPointCountParam; }
+    int32_t GetPointCountParam() const { return mParams.mCount; }
 
-    const std::vector<int32_t>& GetPointParams() const { return mPointParams; }
+    const std::vector<int32_t>& GetPointParams() const { return mParams.mPoints; }
 
 private:
     /** A value read for pixels: finite and within 0 .. 1. */
@@ -84,15 +78,9 @@ private:
     /** The centre parameters of point t give, x of the first and last forced. */
     juce::Point<int> TargetCentre(size_t point, bool forceEnds);
     void WriteCurve(bool inDrag);
-    void Write(int32_t id, float value, bool inDrag);
-    void CloseGestures();
 
-    int32_t mPointCountParam = -1;
-    std::vector<int32_t> mPointParams;
-    std::vector<int32_t> mIndicatorParams;
-    std::array<int32_t, kIndicatorCount> mIndicatorCounters{};
-    std::array<float, kIndicatorCount> mIndicatorPositions{};
-    /** The parameters whose gesture the current drag opened, in opening order. */
-    std::vector<int32_t> mOpenGestures;
+    VelocityCurveParams mParams;
+    VelocityIndicators mIndicators;
+    DragGestureSet mGestures;
 };
 } // namespace Kestavo::JuceKestavoLib
