@@ -4,6 +4,7 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/curves/BasicCurveEditor.h"
 #include "widgets/curves/VelocityCurveEditor.h"
+#include "widgets/curves/deprecated/BrowsableVelocityEditor.h"
 #include "widgets/curves/deprecated/DeprecatedVelocityCurveEditor.h"
 
 #include <memory>
@@ -41,5 +42,6 @@ void RegisterCurveWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            return VelocityCurveEditor::Create(request.mNode, request.mName,
                                                               request.mShared);
                        });
+    catalogue.Register("browsablevelocityeditor", Created<BrowsableVelocityEditor>());
 }
 } // namespace Kestavo::JuceKestavoLib

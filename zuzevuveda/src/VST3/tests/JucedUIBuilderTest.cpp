@@ -113,6 +113,7 @@
 #include "widgets/containers/Shadower.h"
 #include "widgets/curves/BasicCurveEditor.h"
 #include "widgets/curves/VelocityCurveEditor.h"
+#include "widgets/curves/deprecated/BrowsableVelocityEditor.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
@@ -1058,6 +1059,15 @@ const CataloguedTag kCataloguedTags[] = {
      R"(<velocitycurveeditor title="T" x="0" y="0" w="200" h="100" bg-color="#FF40C0FF"
          multi-param="VcfCutoff" param-idx-min="1" param-idx-max="133"/>)",
      typeid(JuceKestavoLib::VelocityCurveEditor), false, nullptr,
+     R"(<string name="PARAM_IDX" value="0"/>)"},
+    // In the main slot its editor child is the current velocity editor, which it does not use.
+    {"browsablevelocityeditor",
+     R"(<browsablevelocityeditor title="T" x="0" y="0" w="300" h="104">
+         <velocitycurveeditor title="T Editor" x="0" y="0" w="200" h="100"
+             multi-param="VcfCutoff" param-idx-min="1" param-idx-max="133"/>
+         <button title="T List Button" x="210" y="0" w="80" h="20" text="Curves"/>
+       </browsablevelocityeditor>)",
+     typeid(JuceKestavoLib::BrowsableVelocityEditor), false, nullptr,
      R"(<string name="PARAM_IDX" value="0"/>)"},
 };
 
