@@ -1080,6 +1080,10 @@ const RefusedTag kRefusedTags[] = {
          <multiple_params title="freq" param="VcfCutoff"/>
        </filterscreen_lofi>)",
      "audio-input param not defined"},
+    // The instrument has no joystick path parameters: a cutoff names no point's X or Y.
+    {"joystick-path",
+     R"(<joystick-path title="T" x="0" y="0" w="200" h="200" nb-points="4" param="VcfCutoff"/>)",
+     "JoystickPath mandatory X or Y param missing"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
