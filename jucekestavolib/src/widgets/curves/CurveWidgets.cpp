@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/curves/JoystickPath.h"
+#include "widgets/curves/NoteCurveEditor.h"
 
 #include <memory>
 
@@ -24,5 +25,6 @@ template <class Widget> [[maybe_unused]] WidgetCreator Created()
 void RegisterCurveWidgets([[maybe_unused]] DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("joystick-path", Created<JoystickPath>());
+    catalogue.Register("notecurveeditor", &NoteCurveEditor::Create);
 }
 } // namespace Kestavo::JuceKestavoLib
