@@ -66,6 +66,27 @@ juce::MouseEvent EventOn(juce::Component& component, juce::Point<float> at, juce
                             at != down);
 }
 
+// The test parameter model that, when strict, makes no controller for an id it does not hold, as
+// the plug-in's parameter manager does.
+class PathModel : public TestSupport::TestParameterControllerGenerator
+{
+public:
+    using TestParameterControllerGenerator::CreateParameterController;
+
+    std::unique_ptr<DeclarativeUI::IParameterController>
+    CreateParameterController(int32_t id, SmartComponent* owner,
+                              DeclarativeUI::IViewControlled* view) override
+    {
+        if (mStrict && !ParameterExists(static_cast<uint32_t>(id)))
+        {
+            KESTAVO_THROW("No parameter " + std::to_string(id));
+        }
+        return TestParameterControllerGenerator::CreateParameterController(id, owner, view);
+    }
+
+    bool mStrict = false;
+};
+
 class PathBuilder : public TestSupport::TestUiBuilder
 {
 public:
@@ -281,7 +302,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI mJuce;
-    TestSupport::TestParameterControllerGenerator mModel;
+    PathModel mModel;
     SmartComponent mRoot{"Root"};
     std::unique_ptr<PathBuilder> mBuilder;
 };
@@ -334,6 +355,16 @@ TEST_F(JoystickPathTest, AnElementWithoutItsMandatoryParametersIsRefused)
             EXPECT_FALSE(HasPrefix(CallsSince(mark), "Create")) << "refused before any binding";
         }
     }
+}
+
+TEST_F(JoystickPathTest, ACountBeyondTheModelsIdsFailsBeforeAnyPoint)
+{
+    // Six points want X ids 100 .. 105; the model holds 100 .. 103.
+    mModel.mStrict = true;
+    EXPECT_THAT(BuildError("nb-points=\"6\"", AllNames()),
+                ::testing::HasSubstr("No parameter 104"));
+    EXPECT_EQ(mRoot.getNumChildComponents(), 0);
+    mModel.mStrict = false;
 }
 
 TEST_F(JoystickPathTest, CountsThatAreNoNumberGiveAPathWithoutPoints)
@@ -695,11 +726,15 @@ TEST_F(JoystickPathTest, ValuesOutsideTheUnitRangePlacePointsOnThePad)
     Snapshot(path, "bad-values");
 }
 
-TEST_F(JoystickPathTest, APathDeletedWhileAPointIsDraggedClosesTheGesture)
+TEST_F(JoystickPathTest, APathDeletedWhileAPointIsHoveredAndDraggedClosesTheGesture)
 {
     JoystickPath& path = Build();
     DraggablePoint& point = path.GetPathPoint(1);
     const juce::Point<float> centre = point.getLocalBounds().getCentre().toFloat();
+    // Point 2 hovered (its grow animation running), point 1 dragged.
+    DraggablePoint& hovered = path.GetPathPoint(2);
+    hovered.mouseEnter(EventOn(hovered, {40.0f, 40.0f}, {40.0f, 40.0f}));
+    ASSERT_TRUE(hovered.isTimerRunning());
     point.mouseDown(EventOn(point, centre, centre));
     point.mouseDrag(EventOn(point, centre + juce::Point<float>(10.0f, 0.0f), centre));
     const size_t mark = mModel.mCalls.size();

@@ -327,6 +327,10 @@ TEST_F(NoteCurveEditorTest, ADraggedPointWritesTheRecordInItsByteLayout)
         EXPECT_NEAR(FloatAt(bytes, 260 + 4 * i), curve, 1e-5f) << i;
     }
     EXPECT_NEAR(FloatAt(bytes, 260), 4.0f, 1e-5f);
+    // The bounds scrolling follows the dragged point: its pixel x and index.
+    EXPECT_EQ(editor.mDraggedIndex, 1);
+    EXPECT_EQ(editor.mLastDragX, editor.PointXToPixel(1));
+    ASSERT_NE(editor.mLastDragEvent, nullptr);
     // The handles follow the moved point.
     const juce::Rectangle<int> handle = editor.mSegments[0]->getBounds();
     EXPECT_EQ(handle.getX() + handle.getWidth() / 2,
