@@ -5,7 +5,9 @@
 #include "widgets/curves/BasicCurveEditor.h"
 #include "widgets/curves/EnvelopeEditor.h"
 #include "widgets/curves/EnvelopeMixer.h"
+#include "widgets/curves/JoystickPath.h"
 #include "widgets/curves/ModulationCurve.h"
+#include "widgets/curves/NoteCurveEditor.h"
 #include "widgets/curves/ReverbScreen.h"
 #include "widgets/curves/Ribbon.h"
 #include "widgets/curves/VelocityCurveEditor.h"
@@ -63,5 +65,7 @@ void RegisterCurveWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                                                               request.mShared);
                        });
     catalogue.Register("browsablevelocityeditor", Created<BrowsableVelocityEditor>());
+    catalogue.Register("joystick-path", Created<JoystickPath>());
+    catalogue.Register("notecurveeditor", &NoteCurveEditor::Create);
 }
 } // namespace Kestavo::JuceKestavoLib

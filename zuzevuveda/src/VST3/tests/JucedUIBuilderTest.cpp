@@ -1142,6 +1142,15 @@ const RefusedTag kRefusedTags[] = {
          <multiple_params title="freq" param="VcfCutoff"/>
        </filterscreen_lofi>)",
      "audio-input param not defined"},
+    // The instrument has no joystick path parameters: a cutoff names no point's X or Y.
+    {"joystick-path",
+     R"(<joystick-path title="T" x="0" y="0" w="200" h="200" nb-points="4" param="VcfCutoff"/>)",
+     "JoystickPath mandatory X or Y param missing"},
+    // The instrument has no note parameters, curve record or note table.
+    {"notecurveeditor",
+     R"(<notecurveeditor title="T" x="0" y="0" w="300" h="200" segment-color="#FF40C0FF"
+         max-points="32" param="VcfCutoff"/>)",
+     "Note curve editor - Wrong number of parameters"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
