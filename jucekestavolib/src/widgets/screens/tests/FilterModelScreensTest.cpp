@@ -1,6 +1,7 @@
 // The phaser, Tarvo, Diderar and Orvex filter screens built from GUI XML on the test model: their
 // roles, slots and parameter rules, the response of each model at known frequencies, the drag
 // targets, and a sweep of every mode and role that must hand only finite vertices to the strips.
+#include "AllocationCounter.h"
 #include "FilterModelScreensFixture.h"
 
 #include <climits>
@@ -584,7 +585,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"vezoridivevu_rivavov", "Mode", "DMODE", 0.9f, nullptr}));
 
 // Every screen with every role bound, every mode item, and each role at 0, 0.5 and 1 while the
-// others sit in the middle; also on a cutoff range that reaches 0 Hz.
+// others sit in the middle; also on a cutoff range that reaches 0 Hz. Each response is also
+// computed once more under an allocation counter.
 struct SweepCase
 {
     const char* mTag;
@@ -643,6 +645,13 @@ TEST_P(FilterModelSweepTest, EveryVertexHandedToTheStripsIsFinite)
                     }
                     screen.UpdateCurve();
                     ExpectFiniteGeometry(screen);
+                    // The response runs at draw time: it allocates nothing.
+                    std::vector<float> values(screen.GetFrequencies().size(), 0.0f);
+                    {
+                        TestSupport::AllocationCounter counter;
+                        screen.ComputeResponse(screen.GetFrequencies(), values);
+                        EXPECT_EQ(counter.Count(), 0);
+                    }
                     if (HasFailure())
                     {
                         return;
@@ -668,11 +677,18 @@ TEST_F(FilterModelScreensTest, PhaserSlotCountsOfAnySizeDrawWithoutAllocatingByT
 {
     mModel.Parameter(kCutoff).mValue = 0.5f;
     PhaserFilterScreen& screen = BuildPhaser(Param("Cutoff", "CUTOFF"), R"(draw-glow="true")");
+    const std::vector<float> frequencies = screen.GetFrequencies();
+    std::vector<float> values(frequencies.size(), 0.0f);
     for (const int count : {INT_MAX, INT_MIN, -1, 1000000, 0})
     {
         SCOPED_TRACE(count);
         CallIntSlot(screen, "SetOrder", count);
         EXPECT_EQ(screen.GetStageCount(), count);
+        {
+            TestSupport::AllocationCounter counter;
+            screen.ComputeResponse(frequencies, values);
+            EXPECT_EQ(counter.Count(), 0);
+        }
         screen.UpdateCurve();
         ExpectFiniteGeometry(screen);
         // The geometry follows the width: two values per pixel, at most a segment's four
