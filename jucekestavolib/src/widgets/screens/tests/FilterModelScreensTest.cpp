@@ -262,6 +262,10 @@ TEST_F(FilterModelScreensTest, TarvoSlotNotchDrawsTheParameterNotchAndUnknownNam
     byParameter.UpdateCurve();
     const std::vector<float> parameterCurve = byParameter.GetValues();
     const std::vector<JuceKestavoLib::GLPoint> parameterPoints = byParameter.GetPoints();
+    // The same normalized "Mode" again leaves the curve as it is.
+    bool dirty = false;
+    byParameter.OnParameterChanged(kMode, dirty);
+    EXPECT_FALSE(dirty);
 
     TarvoFilterScreen& bySlot = BuildTarvo(CutoffAndResonance());
     CallTextSlot(bySlot, "SetMode", "notch");
@@ -279,11 +283,6 @@ TEST_F(FilterModelScreensTest, TarvoSlotNotchDrawsTheParameterNotchAndUnknownNam
             ASSERT_NEAR(bySlot.GetValues()[i], parameterCurve[i], 1e-3) << i;
         }
     }
-
-    // The same normalized "Mode" again leaves the curve as it is.
-    bool dirty = false;
-    byParameter.OnParameterChanged(kMode, dirty);
-    EXPECT_FALSE(dirty);
 }
 
 TEST_F(FilterModelScreensTest, TarvoResonanceSetsThePeakAtTheCutoff)
