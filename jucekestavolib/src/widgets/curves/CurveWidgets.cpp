@@ -1,6 +1,11 @@
 #include "widgets/curves/CurveWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/curves/EnvelopeEditor.h"
+#include "widgets/curves/EnvelopeMixer.h"
+#include "widgets/curves/ModulationCurve.h"
+#include "widgets/curves/ReverbScreen.h"
+#include "widgets/curves/Ribbon.h"
 
 #include <memory>
 
@@ -18,9 +23,24 @@ template <class Widget> [[maybe_unused]] WidgetCreator Created()
     return [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
     { return Widget::Create(request.mNode, request.mName, request.mShared); };
 }
+
+// The editors built inline whose child elements are not built as components.
+template <class Widget> WidgetCreator CreatedWithoutChildren()
+{
+    return [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+    {
+        request.mBuildChildren = false;
+        return Widget::Create(request.mNode, request.mName, request.mShared);
+    };
+}
 } // namespace
 
 void RegisterCurveWidgets([[maybe_unused]] DeclarativeUI::CreatorCatalogue& catalogue)
 {
+    catalogue.Register("envelopeeditor", CreatedWithoutChildren<EnvelopeEditor>());
+    catalogue.Register("envelopemixer", Created<EnvelopeMixer>());
+    catalogue.Register("modulation-curve", CreatedWithoutChildren<ModulationCurve>());
+    catalogue.Register("reverb-screen", Created<ReverbScreen>());
+    catalogue.Register("ribbon", Created<Ribbon>());
 }
 } // namespace Kestavo::JuceKestavoLib

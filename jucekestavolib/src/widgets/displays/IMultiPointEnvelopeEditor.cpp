@@ -8,6 +8,7 @@
 #include "lookandfeel/ALookAndFeel.h"
 #include "lookandfeel/ColourText.h"
 #include "math/InterpolateWithCurve.h"
+#include "widgets/curves/points/BendableSegment.h"
 #include "widgets/curves/points/PointStyleAttributes.h"
 
 #include <algorithm>
@@ -139,13 +140,8 @@ void IMultiPointEnvelopeEditor::BendableSegment::mouseDrag(const juce::MouseEven
     };
     const float g = topOf(mSegmentIndex) < topOf(mSegmentIndex + 1) ? (offset - previous) / divisor
                                                                     : (previous - offset) / divisor;
-    const float b = mBend;
-    float bend = b >= 0.0f ? std::expm1(std::log1p(b) - g) : -std::expm1(std::log1p(-b) + g);
-    if (!std::isfinite(bend))
-    {
-        bend = b;
-    }
-    mBend = std::clamp(bend, -editor.mMaxTension, editor.mMaxTension);
+    mBend = std::clamp(JuceKestavoLib::BendableSegment::BentCurve(mBend, g), -editor.mMaxTension,
+                       editor.mMaxTension);
     editor.StoreSegmentTension(mSegmentIndex);
     editor.PlaceSegmentHandle(mSegmentIndex);
     if (!editor.mSetValueOnMouseUp)

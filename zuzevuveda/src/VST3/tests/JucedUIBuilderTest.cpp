@@ -111,6 +111,11 @@
 #include "widgets/containers/Flex.h"
 #include "widgets/containers/Glower.h"
 #include "widgets/containers/Shadower.h"
+#include "widgets/curves/EnvelopeEditor.h"
+#include "widgets/curves/EnvelopeMixer.h"
+#include "widgets/curves/ModulationCurve.h"
+#include "widgets/curves/ReverbScreen.h"
+#include "widgets/curves/Ribbon.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
@@ -1050,6 +1055,39 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params param="LfoWave"/>
        </trance-gate-sequencer-editor>)",
      typeid(JuceKestavoLib::TranceGateSequencerEditor), false},
+    // The curve widgets bound to number parameters of the instrument by position.
+    {"envelopeeditor", R"(<envelopeeditor title="T" x="0" y="0" w="430" h="107"
+         line-color="#FF40C0FF">
+         <multiple_params param="VcfEnv"/><multiple_params param="VcfAttack"/>
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRelease"/>
+         <multiple_params param="VcfRes"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="VcfMod"/><multiple_params param="LfoFade"/>
+         <multiple_params param="VibDepth"/><multiple_params param="LfoRate"/>
+         <multiple_params param="TremDepth"/>
+       </envelopeeditor>)",
+     typeid(JuceKestavoLib::EnvelopeEditor), false},
+    {"envelopemixer", R"(<envelopemixer title="T" x="0" y="0" w="117" h="117"
+         line-color="#FF40C0FF">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="VcfMod"/><multiple_params param="VcfEnv"/>
+         <multiple_params param="VcfAttack"/><multiple_params param="VcfRelease"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoFade"/><multiple_params param="VibDepth"/>
+       </envelopemixer>)",
+     typeid(JuceKestavoLib::EnvelopeMixer), false},
+    {"modulation-curve", R"(<modulation-curve title="T" x="0" y="0" w="200" h="200"
+         line-color="#FFFFC040" background-color="#FF202830" arrow-color="#FF8090A0">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="VcfMod"/><multiple_params param="VcfEnv"/>
+       </modulation-curve>)",
+     typeid(JuceKestavoLib::ModulationCurve), false},
+    {"reverb-screen", R"(<reverb-screen title="T" x="0" y="0" w="200" h="100" color="#FF40C0FF">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+       </reverb-screen>)",
+     typeid(JuceKestavoLib::ReverbScreen), false},
+    {"ribbon", R"(<ribbon title="T" x="0" y="0" w="201" h="20" param="VST3_PitchBend"
+         image="images/knob_41.png"/>)",
+     typeid(JuceKestavoLib::Ribbon), false},
     // The filter models' screens on the bass filter; their modes on the instrument's item lists.
     {"filterscreen_phaser", R"(<filterscreen_phaser title="T" x="0" y="0" w="200" h="80">
          <multiple_params title="Cutoff" param="VcfCutoff"/>
@@ -5548,5 +5586,144 @@ TEST_F(JucedUIBuilderTest, AnEnvelopePresetClickIsOneStepOfThePluginsUndoHistory
     EXPECT_EQ(announced, 2);
     EXPECT_EQ(history.GetCurrentIndex(), before);
     EXPECT_EQ(managers[0]->mLoads.size(), 1u);
+}
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+TEST_F(JucedUIBuilderTest, AnEnvelopeMixerOfThePluginsBuilderDragsItsPointAsOneHostGesture)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 117, 117);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const char* const names[] = {"VcfCutoff",  "VcfRes",  "VcfMod",   "VcfEnv",  "VcfAttack",
+                                 "VcfRelease", "LfoRate", "LfoDelay", "LfoFade", "VibDepth"};
+    std::string entries;
+    for (const char* name : names)
+    {
+        entries += std::string(R"(<multiple_params param=")") + name + R"("/>)";
+    }
+    const std::string path =
+        folder.Write("envelopemixer_gui.xml",
+                     R"(<root syntax_version="2"><components x="0" y="0" w="117" h="117">
+             <envelopemixer title="Mixer" x="0" y="0" w="117" h="117" line-color="#FF40C0FF">)" +
+                         entries + "</envelopemixer></components></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* mixer =
+        dynamic_cast<JuceKestavoLib::EnvelopeMixer*>(builder->FindRegisteredComponent("Mixer"));
+    ASSERT_NE(mixer, nullptr);
+    // A path from the left corner to the bottom one; point 2 at the centre.
+    const float values[] = {0.0f, 0.0f, 0.5f, 0.0f, 0.5f, 0.5f, 1.0f, 1.0f, 0.0f, 1.0f};
+    for (size_t i = 0; i < 10; ++i)
+    {
+        ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, Id(names[i]),
+                                               ParamValue(values[i])));
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    ASSERT_EQ(mixer->ToPixel(mixer->GetPoint(2)), juce::Point<int>(58, 58));
+
+    const juce::Point<float> from(58.5f, 58.5f);
+    const auto event = [&](juce::Point<float> where)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, mixer, mixer, now, from, now, 1, where != from);
+    };
+    mHost.TakeCalls();
+    mixer->mouseDown(event(from));
+    // Up and to the right, towards the top corner (1, 0).
+    const juce::Point<float> to = from + juce::Point<float>(12.0f, -24.0f);
+    mixer->mouseDrag(event(from + juce::Point<float>(6.0f, -12.0f)));
+    mixer->mouseDrag(event(to));
+    mixer->mouseUp(event(to));
+    const ParamId x = Id("VcfAttack");
+    const ParamId y = Id("VcfRelease");
+    const auto calls = mHost.TakeCalls();
+    ASSERT_GE(calls.size(), 6u);
+    EXPECT_EQ(calls[0].kind, 'b');
+    EXPECT_EQ(calls[0].id, x);
+    EXPECT_EQ(calls[1].kind, 'b');
+    EXPECT_EQ(calls[1].id, y);
+    for (size_t i = 2; i + 2 < calls.size(); ++i)
+    {
+        EXPECT_EQ(calls[i].kind, 'p');
+        EXPECT_TRUE(calls[i].id == x || calls[i].id == y) << calls[i].id;
+    }
+    EXPECT_EQ(calls[calls.size() - 2].kind, 'e');
+    EXPECT_EQ(calls[calls.size() - 2].id, x);
+    EXPECT_EQ(calls.back().kind, 'e');
+    EXPECT_EQ(calls.back().id, y);
+    const juce::Point<float> moved = mixer->FromPointer(to) - mixer->FromPointer(from);
+    EXPECT_NEAR(mController->GetParamValue(x), 0.5f + moved.x, 1e-4f);
+    EXPECT_NEAR(mController->GetParamValue(y), 0.5f + moved.y, 1e-4f);
+    EXPECT_GT(mController->GetParamValue(x), 0.5f);
+    EXPECT_LT(mController->GetParamValue(y), 0.5f);
+    // The point is drawn where the parameters now put it.
+    EXPECT_NEAR(mixer->GetPoint(2).x, mController->GetParamValue(x), 1e-6f);
+    KeepShot(PaintOnBlack(root), "envelopemixer.png");
+}
+
+TEST_F(JucedUIBuilderTest, ARibbonOfThePluginsBuilderBendsThePitchAndSpringsBackAtTheRelease)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 201, 20);
+    root.setVisible(true);
+    // The thumb is a 20-pixel frame of the test's strips.
+    const StripFolder strips;
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("ribbon_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="201" h="20">
+          <ribbon title="Bend" x="0" y="0" w="201" h="20" param="VST3_PitchBend"
+                  image="images/knob_41.png"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* ribbon = dynamic_cast<JuceKestavoLib::Ribbon*>(builder->FindRegisteredComponent("Bend"));
+    ASSERT_NE(ribbon, nullptr);
+    const ParamId bend = Id("VST3_PitchBend");
+    EXPECT_EQ(ribbon->GetController(static_cast<int32_t>(bend)).GetModelName(), "Pitch Bend");
+
+    const auto event = [&](float x)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {x, 10.0f},
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, ribbon, ribbon, now, {100.0f, 10.0f}, now, 1, x != 100.0f);
+    };
+    mHost.TakeCalls();
+    ribbon->mouseDown(event(100.0f));
+    for (float x = 125.0f; x <= 200.0f; x += 25.0f)
+    {
+        ribbon->mouseDrag(event(x));
+    }
+    EXPECT_FLOAT_EQ(mController->GetParamValue(bend), 0.75f);
+    EXPECT_TRUE(ribbon->GetThumbLeft().has_value());
+    KeepShot(PaintOnBlack(root), "ribbon-bent.png");
+    ribbon->mouseUp(event(200.0f));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(bend), 0.5f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().kind, 'b');
+    EXPECT_EQ(calls.front().id, bend);
+    EXPECT_EQ(calls.back().kind, 'e');
+    std::vector<double> values;
+    for (const auto& call : calls)
+    {
+        if (call.kind == 'p')
+        {
+            EXPECT_EQ(call.id, bend);
+            values.push_back(call.value);
+        }
+    }
+    ASSERT_FALSE(values.empty());
+    EXPECT_NEAR(*std::max_element(values.begin(), values.end()), 0.75, 1e-6);
+    EXPECT_NEAR(values.back(), 0.5, 1e-6) << "the host hears the spring back";
+    ribbon->timerCallback();
+    EXPECT_FALSE(ribbon->GetThumbLeft().has_value());
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
