@@ -111,6 +111,7 @@
 #include "widgets/containers/Flex.h"
 #include "widgets/containers/Glower.h"
 #include "widgets/containers/Shadower.h"
+#include "widgets/curves/BasicCurveEditor.h"
 #include "widgets/curves/EnvelopeEditor.h"
 #include "widgets/curves/EnvelopeMixer.h"
 #include "widgets/curves/Histogram.h"
@@ -119,6 +120,8 @@
 #include "widgets/curves/RhythmicPatternEditor.h"
 #include "widgets/curves/Ribbon.h"
 #include "widgets/curves/StepSequencer.h"
+#include "widgets/curves/VelocityCurveEditor.h"
+#include "widgets/curves/deprecated/BrowsableVelocityEditor.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
@@ -178,10 +181,13 @@
 #include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/MultiModeBiquadScreen.h"
+#include "widgets/screens/OrvexFilterScreen.h"
+#include "widgets/screens/PhaserFilterScreen.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
+#include "widgets/screens/TarvoFilterScreen.h"
 #include "widgets/screens/TimeRuler.h"
 #include "widgets/screens/TranceGateSequencerEditor.h"
 #include "widgets/screens/VelocityViewer.h"
@@ -190,6 +196,7 @@
 #include "widgets/screens/WaveformDisplay.h"
 #include "widgets/screens/XYPad.h"
 #include "widgets/screens/XYParameterPin.h"
+#include "widgets/screens/ZarizuvAzurodOduviz.h"
 #include "widgets/screens/ZoomRuler.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
@@ -220,6 +227,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <typeinfo>
 
 namespace Kestavo::ZuzevuvEda::TestSupport
@@ -304,6 +312,8 @@ struct CataloguedTag
     bool mBuiltHidden; // a panel that waits until it opens
     // The document's actions section, for widgets that something declared there links to.
     const char* mActions = nullptr;
+    // The document's constants section, for elements that name constants.
+    const char* mConstants = nullptr;
 };
 
 const CataloguedTag kCataloguedTags[] = {
@@ -1086,6 +1096,49 @@ const CataloguedTag kCataloguedTags[] = {
     {"ribbon", R"(<ribbon title="T" x="0" y="0" w="201" h="20" param="VST3_PitchBend"
          image="images/knob_41.png"/>)",
      typeid(JuceKestavoLib::Ribbon), false},
+    {"basiccurveeditor",
+     R"(<basiccurveeditor title="T" x="0" y="0" w="200" h="100" bg-color="#FF40C0FF"/>)",
+     typeid(JuceKestavoLib::BasicCurveEditor), false},
+    // The instrument has no velocity curve parameters: the editor needs only 133 ids, here 133
+    // times the cutoff's.
+    {"velocitycurveeditor",
+     R"(<velocitycurveeditor title="T" x="0" y="0" w="200" h="100" bg-color="#FF40C0FF"
+         multi-param="VcfCutoff" param-idx-min="1" param-idx-max="133"/>)",
+     typeid(JuceKestavoLib::VelocityCurveEditor), false, nullptr,
+     R"(<string name="PARAM_IDX" value="0"/>)"},
+    // In the main slot its editor child is the current velocity editor, which it does not use.
+    {"browsablevelocityeditor",
+     R"(<browsablevelocityeditor title="T" x="0" y="0" w="300" h="104">
+         <velocitycurveeditor title="T Editor" x="0" y="0" w="200" h="100"
+             multi-param="VcfCutoff" param-idx-min="1" param-idx-max="133"/>
+         <button title="T List Button" x="210" y="0" w="80" h="20" text="Curves"/>
+       </browsablevelocityeditor>)",
+     typeid(JuceKestavoLib::BrowsableVelocityEditor), false, nullptr,
+     R"(<string name="PARAM_IDX" value="0"/>)"},
+    // The filter models' screens on the bass filter; their modes on the instrument's item lists.
+    {"filterscreen_phaser", R"(<filterscreen_phaser title="T" x="0" y="0" w="200" h="80">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Order" param="Resonator Mode"/>
+       </filterscreen_phaser>)",
+     typeid(JuceKestavoLib::PhaserFilterScreen), false},
+    {"filterscreen_tarvo", R"(<filterscreen_tarvo title="T" x="0" y="0" w="200" h="80">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Resonance" param="VcfRes"/>
+         <multiple_params title="Mode" param="VcfMod"/>
+       </filterscreen_tarvo>)",
+     typeid(JuceKestavoLib::TarvoFilterScreen), false},
+    {"vezoridivevu_rivavov", R"(<vezoridivevu_rivavov title="T" x="0" y="0" w="200" h="80">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Mode" param="Resonator Mode"/>
+         <multiple_params title="Width" param="VcfEnv"/>
+       </vezoridivevu_rivavov>)",
+     typeid(JuceKestavoLib::ZarizuvAzurodOduviz), false},
+    {"filterscreen_orvex", R"(<filterscreen_orvex title="T" x="0" y="0" w="200" h="80">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Resonance" param="VcfRes"/>
+         <multiple_params title="Type" param="PolyMode"/>
+       </filterscreen_orvex>)",
+     typeid(JuceKestavoLib::OrvexFilterScreen), false},
     // Three harmonic bars on the resonator's band gains.
     {"histogram", R"(<histogram title="T" x="0" y="0" w="90" h="60" bars-count="3"
          bg-color="#FF101010" fg-color="#FF40C0FF">
@@ -1146,6 +1199,15 @@ const RefusedTag kRefusedTags[] = {
          <multiple_params title="freq" param="VcfCutoff"/>
        </filterscreen_lofi>)",
      "audio-input param not defined"},
+    // The instrument has no joystick path parameters: a cutoff names no point's X or Y.
+    {"joystick-path",
+     R"(<joystick-path title="T" x="0" y="0" w="200" h="200" nb-points="4" param="VcfCutoff"/>)",
+     "JoystickPath mandatory X or Y param missing"},
+    // The instrument has no note parameters, curve record or note table.
+    {"notecurveeditor",
+     R"(<notecurveeditor title="T" x="0" y="0" w="300" h="200" segment-color="#FF40C0FF"
+         max-points="32" param="VcfCutoff"/>)",
+     "Note curve editor - Wrong number of parameters"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -1412,8 +1474,11 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
             "localpresetmanager", Kestavo::TestSupport::RecordingLocalPresetManager::Creator());
         const std::string path = folder.Write(
             std::string(row.mTag) + "_gui.xml",
-            std::string(R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
-                row.mElement + "</components>" +
+            std::string(R"(<root syntax_version="2">)") +
+                (row.mConstants != nullptr
+                     ? std::string("<constants>") + row.mConstants + "</constants>"
+                     : std::string()) +
+                R"(<components x="0" y="0" w="600" h="400">)" + row.mElement + "</components>" +
                 (row.mActions != nullptr ? std::string("<actions>") + row.mActions + "</actions>"
                                          : std::string()) +
                 "</root>");
@@ -2098,6 +2163,162 @@ TEST_F(JucedUIBuilderTest, AGrainShapeScreenOfThePluginsBuilderDrawsAndItsDragWr
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat().writeImageToStream(pixels, out);
+    }
+}
+
+TEST_F(JucedUIBuilderTest, TheFilterModelScreensOfThePluginsBuilderDrawTheirModesThroughOpenGL)
+{
+    SmartTest::TestRootView root;
+    root.setBounds(0, 0, 600, 400);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // Four screens of 300 x 200 in the quadrants, their curves red over the green zero line.
+    const std::string path = folder.Write("filter_models_gui.xml", R"(<root syntax_version="2">
+        <predefined-styles>
+          <predefined-style title="fs" fg-color="#FFFF0000" bg-color="#FF00FF00"
+                            dB-scale-min="-40" dB-scale-max="40" line-thickness="2"/>
+        </predefined-styles>
+        <components x="0" y="0" w="600" h="400">
+          <filterscreen_phaser title="Phaser" x="0" y="0" w="300" h="200" predefined-style="fs">
+            <multiple_params title="Cutoff" param="VcfCutoff"/>
+            <multiple_params title="Order" param="Resonator Mode"/>
+          </filterscreen_phaser>
+          <filterscreen_tarvo title="Tarvo" x="300" y="0" w="300" h="200" predefined-style="fs">
+            <multiple_params title="Cutoff" param="VcfCutoff"/>
+            <multiple_params title="Mode" param="VcfMod"/>
+          </filterscreen_tarvo>
+          <vezoridivevu_rivavov title="Diderar" x="0" y="200" w="300" h="200"
+                                predefined-style="fs">
+            <multiple_params title="Cutoff" param="VcfCutoff"/>
+            <multiple_params title="Mode" param="Resonator Mode"/>
+            <multiple_params title="Width" param="VcfEnv"/>
+            <multiple_params title="Width_Cont" param="VcfEnv"/>
+          </vezoridivevu_rivavov>
+          <filterscreen_orvex title="Orvex" x="300" y="200" w="300" h="200" predefined-style="fs">
+            <multiple_params title="Cutoff" param="VcfCutoff"/>
+            <multiple_params title="Resonance" param="VcfRes"/>
+            <multiple_params title="Type" param="PolyMode"/>
+          </filterscreen_orvex>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* phaser = dynamic_cast<JuceKestavoLib::PhaserFilterScreen*>(
+        builder->FindRegisteredComponent("Phaser"));
+    auto* tarvo =
+        dynamic_cast<JuceKestavoLib::TarvoFilterScreen*>(builder->FindRegisteredComponent("Tarvo"));
+    auto* diderar = dynamic_cast<JuceKestavoLib::ZarizuvAzurodOduviz*>(
+        builder->FindRegisteredComponent("Diderar"));
+    auto* orvex =
+        dynamic_cast<JuceKestavoLib::OrvexFilterScreen*>(builder->FindRegisteredComponent("Orvex"));
+    ASSERT_TRUE(phaser != nullptr && tarvo != nullptr && diderar != nullptr && orvex != nullptr);
+
+    // The resonator's third item (band-pass) is the phaser's 6 stages and the Diderar notch; the
+    // Tarvo screen's low-pass at its full resonance (unbound: 1).
+    const ParamId mode = Id("Resonator Mode");
+    const ParamId width = Id("VcfEnv");
+    ASSERT_EQ(mController->setParamNormalized(Id("VcfCutoff"), 0.5), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(mode, 2.0 / 3.0), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(Id("VcfMod"), 0.175), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(width, 1.0), Steinberg::kResultOk);
+    for (JuceKestavoLib::IFilterScreen* screen :
+         std::vector<JuceKestavoLib::IFilterScreen*>{phaser, tarvo, diderar, orvex})
+    {
+        for (const ParamId id : {Id("VcfCutoff"), mode, Id("VcfMod"), width, Id("PolyMode")})
+        {
+            if (std::find(screen->GetParamList().begin(), screen->GetParamList().end(),
+                          static_cast<int32_t>(id)) != screen->GetParamList().end())
+            {
+                screen->UpdateViewFromModel(static_cast<int32_t>(id));
+            }
+        }
+    }
+    EXPECT_EQ(phaser->GetStageCount(), 6);
+    EXPECT_FALSE(tarvo->IsBandPass());
+    EXPECT_FLOAT_EQ(tarvo->GetMorph(), 0.0f);
+    EXPECT_EQ(diderar->GetMode(), JuceKestavoLib::ZarizuvAzurodOduviz::kNotch);
+    EXPECT_FLOAT_EQ(diderar->GetWidth(), 50.0f);
+    EXPECT_EQ(orvex->GetType(), JuceKestavoLib::OrvexFilterScreen::kLowPassType) << "item On";
+
+    // A vertical drag on the notch widens it through "VcfEnv": from the top by 30 / 750.
+    ASSERT_EQ(mController->setParamNormalized(width, 0.5), Steinberg::kResultOk);
+    const auto event = [&](juce::Point<float> where)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, diderar, diderar, now, {100.0f, 100.0f}, now, 1, true);
+    };
+    mHost.TakeCalls();
+    diderar->mouseDown(event({100.0f, 100.0f}));
+    diderar->mouseDrag(event({100.0f, 80.0f}));
+    diderar->mouseDrag(event({100.0f, 50.0f}));
+    diderar->mouseUp(event({100.0f, 50.0f}));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().kind, 'b') << "one gesture";
+    EXPECT_EQ(calls.back().kind, 'e');
+    EXPECT_NEAR(mController->GetParamValue(width), 0.54, 1e-4);
+    ASSERT_EQ(mController->setParamNormalized(width, 1.0), Steinberg::kResultOk);
+    diderar->UpdateViewFromModel(static_cast<int32_t>(width));
+
+    for (JuceKestavoLib::IFilterScreen* screen :
+         std::vector<JuceKestavoLib::IFilterScreen*>{phaser, tarvo, diderar, orvex})
+    {
+        screen->AttachToGLContext();
+    }
+    Kestavo::TestSupport::GLTestWindow window(root, 600, 400, &root);
+    root.Bind(window.GetContext());
+    ASSERT_TRUE(window.WaitForContext()) << window.GetProblem();
+    juce::Image pixels;
+    ASSERT_TRUE(window.RenderFrame([&] { pixels = window.ReadPixels(); }));
+    if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+    {
+        juce::File file = juce::File(pictures).getChildFile("plugin_filter_models.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(OnBlack(pixels), out);
+    }
+    const auto red = [&pixels](int x, int y)
+    {
+        const juce::Colour c = pixels.getPixelAt(x, y);
+        return c.getRed() > 200 && c.getGreen() < 30;
+    };
+    // Each quadrant: the zero line at mid height and the curve in most columns; the phaser's
+    // three notches, the Diderar notch and the Tarvo low-pass's high end reach the bottom tenth
+    // (the nearest samples of a notch lie some 40 dB down) or leave the screen; the Orvex
+    // low-pass falls by 20 dB a decade and stays above it.
+    for (const auto& [name, left, top, notches] :
+         std::vector<std::tuple<const char*, int, int, int>>{{"phaser", 0, 0, 3},
+                                                             {"tarvo", 300, 0, 1},
+                                                             {"diderar", 0, 200, 1},
+                                                             {"orvex", 300, 200, 0}})
+    {
+        SCOPED_TRACE(name);
+        int zeroLine = 0;
+        for (int x = left; x < left + 300; ++x)
+        {
+            zeroLine += pixels.getPixelAt(x, top + 100).getGreen() == 255 ? 1 : 0;
+        }
+        EXPECT_GT(zeroLine, 50);
+        int columns = 0;
+        int throughTheBottom = 0;
+        bool previousBottom = false;
+        for (int x = left; x < left + 299; ++x)
+        {
+            bool any = false;
+            bool low = false;
+            for (int y = top; y < top + 200; ++y)
+            {
+                any = any || red(x, y);
+                low = low || (y >= top + 180 && red(x, y));
+            }
+            columns += any ? 1 : 0;
+            const bool bottom = low || !any;
+            throughTheBottom += bottom && !previousBottom ? 1 : 0;
+            previousBottom = bottom;
+        }
+        EXPECT_GT(columns, 200);
+        EXPECT_EQ(throughTheBottom, notches);
     }
 }
 
