@@ -487,6 +487,7 @@ TEST_F(StepSequencerTest, GridCountsAndChoicesOutsideTheirRangeStayDrawable)
                             "</step-sequencer>";
     StepSequencer& sequencer = BuildAs<StepSequencer>(xml, "Q");
     EXPECT_EQ(sequencer.GetColumnChoices(), (std::vector<uint8_t>{0, 255}));
+    EXPECT_EQ(sequencer.GetRowChoices().size(), 2u);
     EXPECT_EQ(SnapshotOnBlack(sequencer).getWidth(), 200);
     for (const float value : {0.0f, 0.99f, -4.0f, 9.0f})
     {
@@ -505,6 +506,17 @@ TEST_F(StepSequencerTest, GridCountsAndChoicesOutsideTheirRangeStayDrawable)
         EXPECT_LE(sequencer.GetCurrentStep(), 1u);
         EXPECT_EQ(SnapshotOnBlack(sequencer).getWidth(), 200);
     }
+}
+
+TEST_F(StepSequencerTest, AGridParameterWithoutItemsKeepsTheDefaultChoices)
+{
+    StepSequencer& sequencer = BuildSequencer("", {}, Params({"PLAIN", "PLAIN"}));
+    EXPECT_EQ(sequencer.GetColumnChoices(),
+              (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 24, 32}));
+    EXPECT_EQ(sequencer.GetRowChoices().size(), 24u);
+    mModel.Parameter(70).mValue = 1.0f;
+    sequencer.UpdateViewFromModel(70);
+    EXPECT_EQ(sequencer.GetColumnCount(), 32u);
 }
 
 TEST_F(StepSequencerTest, AStepDeletedDuringAGestureLeavesTheTouchedList)
