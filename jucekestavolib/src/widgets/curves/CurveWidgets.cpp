@@ -1,6 +1,7 @@
 #include "widgets/curves/CurveWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/curves/ParamEQEditor.h"
 
 #include <memory>
 
@@ -22,5 +23,7 @@ template <class Widget> [[maybe_unused]] WidgetCreator Created()
 
 void RegisterCurveWidgets([[maybe_unused]] DeclarativeUI::CreatorCatalogue& catalogue)
 {
+    catalogue.Register("param-eq",
+                       [](const WidgetRequest& request) { return ParamEQ::Create(request); });
 }
 } // namespace Kestavo::JuceKestavoLib
