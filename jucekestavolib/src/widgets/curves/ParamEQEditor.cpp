@@ -444,9 +444,10 @@ void ParamEQ::DrawFrequencyGrid(juce::Graphics& g, float s)
             if (plot && s > 0.0f)
             {
                 g.setColour(mGridColour);
+                // Through the middle of pixel column x, so that a line of one pixel covers it.
+                const auto column = static_cast<float>(x) + 0.5f;
                 g.drawDashedLine(
-                    juce::Line<float>(static_cast<float>(x), static_cast<float>(constants.mTop),
-                                      static_cast<float>(x),
+                    juce::Line<float>(column, static_cast<float>(constants.mTop), column,
                                       static_cast<float>(getHeight() - constants.mBottom)),
                     dashes, 2, s);
             }
@@ -482,15 +483,18 @@ void ParamEQ::DrawGainGrid(juce::Graphics& g, float s)
         if (plot && i > -lines && i < lines)
         {
             g.setColour(mGridColour);
-            const juce::Line<float> line(static_cast<float>(constants.mLeft), yf,
-                                         static_cast<float>(right), yf);
             if (i == 0)
             {
-                g.drawLine(line, 1.0f);
+                g.fillRect(juce::Rectangle<float>(static_cast<float>(constants.mLeft), yf,
+                                                  static_cast<float>(right - constants.mLeft),
+                                                  1.0f));
             }
             else if (s > 0.0f)
             {
-                g.drawDashedLine(line, dashes, 2, s);
+                // Through the middle of pixel row y.
+                g.drawDashedLine(juce::Line<float>(static_cast<float>(constants.mLeft), yf + 0.5f,
+                                                   static_cast<float>(right), yf + 0.5f),
+                                 dashes, 2, s);
             }
         }
         // The label sits left of the plot, in the left margin less 4 pixels: with this widget's
