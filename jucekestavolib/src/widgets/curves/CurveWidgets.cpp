@@ -1,7 +1,9 @@
 #include "widgets/curves/CurveWidgets.h"
 
+#include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/curves/ParamEQEditor.h"
+#include "widgets/curves/deprecated/DeprecatedParamEQ.h"
 
 #include <memory>
 
@@ -23,7 +25,15 @@ template <class Widget> [[maybe_unused]] WidgetCreator Created()
 
 void RegisterCurveWidgets([[maybe_unused]] DeclarativeUI::CreatorCatalogue& catalogue)
 {
+    // The sibling product's secondary slots keep the older four-band editor.
     catalogue.Register("param-eq",
-                       [](const WidgetRequest& request) { return ParamEQ::Create(request); });
+                       [](const WidgetRequest& request)
+                       {
+                           if (request.mBuilder.IsSecondarySlotOf(DeclarativeUI::kSiblingProductId))
+                           {
+                               return DeprecatedParamEQ::Create(request);
+                           }
+                           return ParamEQ::Create(request);
+                       });
 }
 } // namespace Kestavo::JuceKestavoLib
