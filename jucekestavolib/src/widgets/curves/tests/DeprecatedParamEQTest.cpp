@@ -2,11 +2,13 @@
 
 #include "CException.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "Resources.h"
 #include "TempFolder.h"
 #include "TestParameterController.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
 #include "Vocabulary/ProductTable.h"
+#include "graphics/KestavoImageManager.h"
 #include "widgets/curves/CurveWidgets.h"
 #include "widgets/curves/ParamEQEditor.h"
 
@@ -107,6 +109,21 @@ protected:
     {
         mBuilder.reset();
         mRoot.DeleteAllSmartChildren();
+        KestavoImageManager::ReleaseInstance();
+        Resources::ReleaseInstance();
+    }
+
+    // A 16 x 16 red "pin.png" in the resources the builder's images come from.
+    void WritePinImage()
+    {
+        juce::Image image(juce::Image::ARGB, 16, 16, true, juce::SoftwareImageType());
+        image.clear(image.getBounds(), juce::Colours::red);
+        juce::MemoryOutputStream out;
+        juce::PNGImageFormat().writeImageToStream(image, out);
+        mFolder.Write("img/pin.png",
+                      std::string_view(static_cast<const char*>(out.getData()), out.getDataSize()));
+        KestavoImageManager::ReleaseInstance();
+        Resources::GetInstance().AddNewResourcesPath(mFolder.Path().string() + "/img/");
     }
 
     static int32_t Id(size_t entry) { return kFirstId + static_cast<int32_t>(entry); }
@@ -129,14 +146,15 @@ protected:
     // Builds the element for the slot of the instrument; the build's error text when it fails.
     SmartComponent* BuildIn(int32_t slot, const std::string& instrument,
                             const std::string& attributes, size_t entries = 14,
-                            const std::vector<size_t>& unbound = {})
+                            const std::vector<size_t>& unbound = {}, const std::string& styles = {})
     {
         mBuilder.reset();
         mRoot.DeleteAllSmartChildren();
         mBuilder = std::make_unique<SlotBuilder>(mRoot, mModel, slot);
         const std::string path = mFolder.Write(
             "gui_xml/Main_gui.xml",
-            "<root><components>" + Element(attributes, entries, unbound) + "</components></root>");
+            "<root><predefined-styles>" + styles + "</predefined-styles><components>" +
+                Element(attributes, entries, unbound) + "</components></root>");
         mBuilt = mBuilder->BuildUI(path, instrument, {}, false, nullptr);
         mModel.mCalls.clear();
         return mBuilt ? mBuilder->FindRegisteredComponent("EQ") : nullptr;
@@ -210,6 +228,31 @@ TEST_F(DeprecatedParamEQTest, OnlyTheSiblingProductsSecondarySlotsBuildTheOlderE
         EXPECT_EQ(dynamic_cast<DeprecatedParamEQ*>(built) != nullptr, row.mOlder);
         EXPECT_EQ(dynamic_cast<ParamEQ*>(built) != nullptr, !row.mOlder);
     }
+}
+
+TEST_F(DeprecatedParamEQTest, BothEditorsReadTheirAttributesFromAPredefinedStyle)
+{
+    const std::string style = R"(<predefined-style title="Eq" color="#FF10E020" point-size="6"
+        freq-lines="4" draw-grid="0" draw-glow="1" inverted-q="1"/>)";
+    const std::string sibling = GetInstrumentName(DeclarativeUI::kSiblingProductId, true);
+    auto* eq = dynamic_cast<ParamEQ*>(
+        BuildIn(0, sibling, R"(predefined-style="Eq" point-size="9")", 18, {}, style));
+    ASSERT_NE(eq, nullptr) << mBuilder->GetErrorText();
+    EXPECT_EQ(eq->GetAttributes().mColour, 0xFF10E020u);
+    EXPECT_EQ(eq->GetAttributes().mPointSize, 9) << "the element's own attribute first";
+    EXPECT_EQ(eq->GetAttributes().mFrequencyLines, 4);
+    EXPECT_FALSE(eq->GetAttributes().mDrawGrid);
+    EXPECT_TRUE(eq->GetAttributes().mDrawGlow);
+    EXPECT_TRUE(eq->GetAttributes().mInvertedQ);
+
+    auto* older = dynamic_cast<DeprecatedParamEQ*>(
+        BuildIn(1, sibling, R"(predefined-style="Eq")", 14, {}, style));
+    ASSERT_NE(older, nullptr) << mBuilder->GetErrorText();
+    EXPECT_EQ(older->GetAttributes().mColour, 0xFF10E020u);
+    EXPECT_EQ(older->GetAttributes().mPointSize, 6);
+    EXPECT_EQ(older->GetAttributes().mFrequencyLines, 4);
+    EXPECT_FALSE(older->GetAttributes().mDrawGrid);
+    EXPECT_EQ(older->GetResponse().GetConstants().mLeft, 0);
 }
 
 TEST_F(DeprecatedParamEQTest, AttributesAndTheirDefaults)
@@ -408,6 +451,34 @@ TEST_F(DeprecatedParamEQTest, APressNeedsAnEnabledPointWithinTheHitDistance)
     eq.mouseDown(EventOn(eq, moved, moved));
     eq.mouseUp(EventOn(eq, moved, moved));
     EXPECT_EQ(Calls("EndEdit").size(), 3u);
+}
+
+TEST_F(DeprecatedParamEQTest, APinImageIsThePointAndItsHalfSizeTheHitDistance)
+{
+    WritePinImage();
+    mModel.Parameter(Id(6)).mValue = 1.0f;
+    DeprecatedParamEQ& eq = Build(R"(color="#FFFFFFFF" pin-image="pin.png")");
+    const juce::Point<int> point = eq.GetPointCentre(1);
+    juce::Image picture = eq.createComponentSnapshot(eq.getLocalBounds(), true);
+    EXPECT_EQ(picture.getPixelAt(point.x - 8, point.y - 8), juce::Colours::red);
+    EXPECT_EQ(picture.getPixelAt(point.x + 7, point.y + 7), juce::Colours::red);
+    EXPECT_NE(picture.getPixelAt(point.x + 9, point.y), juce::Colours::red);
+    // Half the drawn size: 8 pixels at the loaded height, 16 at twice that.
+    EXPECT_EQ(eq.HitTestBand(point.x + 7, point.y), 2);
+    eq.mouseUp(EventOn(eq, point, point));
+    EXPECT_EQ(eq.HitTestBand(point.x + 9, point.y), -1);
+    eq.setSize(400, 278);
+    const juce::Point<int> twice = eq.GetPointCentre(1);
+    EXPECT_EQ(eq.HitTestBand(twice.x + 15, twice.y), 2);
+    eq.mouseUp(EventOn(eq, twice, twice));
+    picture = eq.createComponentSnapshot(eq.getLocalBounds(), true);
+    EXPECT_EQ(picture.getPixelAt(twice.x - 16, twice.y - 16), juce::Colours::red);
+    EXPECT_NE(picture.getPixelAt(twice.x - 18, twice.y), juce::Colours::red);
+
+    // The five-band editor keeps the image in its cache, without drawing it itself.
+    auto* five = dynamic_cast<ParamEQ*>(BuildIn(0, std::string(), R"(pin-image="pin.png")", 18));
+    ASSERT_NE(five, nullptr) << mBuilder->GetErrorText();
+    EXPECT_TRUE(five->GetImageFromCache("pin-image").isValid());
 }
 
 TEST_F(DeprecatedParamEQTest, ARightDragSetsAPeaksQAndOnlyAGestureOnAShelf)
