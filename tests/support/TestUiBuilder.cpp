@@ -24,8 +24,7 @@ template <class Component> TestUiBuilder::Factory MakeFactory()
 
 TestUiBuilder::TestUiBuilder(SmartComponent& root,
                              JuceKestavoLib::IMidiAssignmentManager* midiManager,
-                             JuceKestavoLib::IPresetManager* presetManager,
-                             int32_t slotIndex)
+                             JuceKestavoLib::IPresetManager* presetManager, int32_t slotIndex)
     : UIBuilder(presetManager, midiManager, &root, slotIndex)
 {
     JuceKestavoLib::DeclarativeUI::RegisterDeclarativeUIWidgets(GetCreatorCatalogue());
