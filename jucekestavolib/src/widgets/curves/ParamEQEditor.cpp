@@ -302,6 +302,8 @@ void ParamEQ::SelectBand(int32_t index)
 
 void ParamEQ::PointPressed(DraggablePoint&, int index, juce::Point<int>, const juce::MouseEvent&)
 {
+    // A drag whose release never came (the point hidden under the mouse) ends here.
+    CloseGestures();
     SelectBand(index);
     if (index >= 1 && index <= 3)
     {
