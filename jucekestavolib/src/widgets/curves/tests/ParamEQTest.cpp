@@ -321,6 +321,15 @@ TEST_F(ParamEQTest, ALeftDragSetsFrequencyAndGainInOneGestureEach)
     EXPECT_EQ(Calls("SetValue " + Entry(4)).size(), 2u);
     EXPECT_THAT(Calls("SetValue " + Entry(4)).front(), HasSubstr("notify"));
 
+    // A drag whose release never came is ended by the next press.
+    mModel.mCalls.clear();
+    Drag(point, -10, 10, juce::ModifierKeys::leftButtonModifier, false);
+    EXPECT_TRUE(Calls("EndEdit").empty());
+    point.mouseDown(EventOn(point, {5.0f, 5.0f}, {5.0f, 5.0f}));
+    EXPECT_EQ(Calls("EndEdit"), (Strings{"EndEdit " + Entry(3), "EndEdit " + Entry(4)}));
+    point.mouseUp(EventOn(point, {5.0f, 5.0f}, {5.0f, 5.0f}));
+    Drag(point, 10, -200, juce::ModifierKeys::leftButtonModifier);
+
     // The curve's peak is drawn near +20 dB, five sixths of the way up the plot.
     const juce::Image picture = eq.createComponentSnapshot(eq.getLocalBounds(), true);
     KeepShot(picture, "param-eq-peak.png");
