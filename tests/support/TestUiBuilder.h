@@ -40,13 +40,11 @@ public:
         const XmlNode* node, const std::string& name, JuceKestavoLib::DeclarativeUI::SShared&)>;
 
     /** midiManager and presetManager (not owned, may be null): the MIDI assignment manager and
-        the preset manager handed to the widgets; slotIndex: the instrument slot the GUI is built
-        for (a secondary slot's GUI, built through BuildUI with the product's instrument name,
-        takes the widgets of that product). */
+        the preset manager handed to the widgets; slot: the builder's slot (0 the main GUI). */
     explicit TestUiBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root,
                            JuceKestavoLib::IMidiAssignmentManager* midiManager = nullptr,
                            JuceKestavoLib::IPresetManager* presetManager = nullptr,
-                           int32_t slotIndex = 0);
+                           int32_t slot = 0);
 
     void AddFactory(const std::string& tag, Factory factory);
 
