@@ -1,6 +1,7 @@
 #include "widgets/curves/CurveWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/curves/ParamDataFunctionEditor.h"
 
 #include <memory>
 
@@ -22,5 +23,6 @@ template <class Widget> [[maybe_unused]] WidgetCreator Created()
 
 void RegisterCurveWidgets([[maybe_unused]] DeclarativeUI::CreatorCatalogue& catalogue)
 {
+    catalogue.Register("paramdata-functioneditor", Created<ParamDataFunctionEditor>());
 }
 } // namespace Kestavo::JuceKestavoLib

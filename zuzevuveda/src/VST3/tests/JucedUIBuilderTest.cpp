@@ -111,6 +111,7 @@
 #include "widgets/containers/Flex.h"
 #include "widgets/containers/Glower.h"
 #include "widgets/containers/Shadower.h"
+#include "widgets/curves/ParamDataFunctionEditor.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
@@ -1045,6 +1046,10 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params param="LfoWave"/>
        </trance-gate-sequencer-editor>)",
      typeid(JuceKestavoLib::TranceGateSequencerEditor), false},
+    // The function editor binds no role when it has no parameters: the default function.
+    {"paramdata-functioneditor", R"(<paramdata-functioneditor title="T" x="0" y="0" w="300"
+         h="150" curve-color="#FF40C0FF"/>)",
+     typeid(JuceKestavoLib::ParamDataFunctionEditor), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
