@@ -416,6 +416,7 @@ void FunctionEditor::SetSustainIndex(uint32_t index)
         return;
     }
     mSustainIndex = index;
+    BeginPinGesture(kSustainPoint);
     SetValue(RoleId(kSustainPoint), IndexValue(index), false);
     if (index < mPoints.size())
     {
@@ -444,6 +445,7 @@ void FunctionEditor::SetLoopStartIndex(uint32_t index)
     {
         mLoopStartIndex = index;
     }
+    BeginPinGesture(kLoopStartPoint);
     SetValue(RoleId(kLoopStartPoint), IndexValue(mLoopStartIndex), false);
     if (mLoopStartIndex < mPoints.size())
     {
@@ -824,10 +826,6 @@ void FunctionEditor::UpdateViewFromModel(int32_t id)
 // ----------------------------------------------------------------------------------------------
 // The handles' callbacks: the gestures give them their effect.
 
-void FunctionEditor::PointDragged(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&)
-{
-}
-
 int FunctionEditor::GetPointY(int pointIndex)
 {
     if (mPoints.empty())
@@ -842,14 +840,6 @@ void FunctionEditor::SendSegmentCurve(int, int, int, const juce::MouseEvent*)
 {
 }
 
-void FunctionEditor::ApplySegmentCurve(int)
-{
-}
-
-void FunctionEditor::UpdateSegment(int)
-{
-}
-
 void FunctionEditor::OnSegmentReset(int, bool)
 {
 }
@@ -857,23 +847,6 @@ void FunctionEditor::OnSegmentReset(int, bool)
 float FunctionEditor::GetMaxCurve()
 {
     return mMaxTension;
-}
-
-void FunctionEditor::OnSegmentDragged(BendableSegment&, int, juce::Point<int>,
-                                      const juce::MouseEvent&)
-{
-}
-
-void FunctionEditor::PinPressed(int)
-{
-}
-
-void FunctionEditor::PinReleased(int)
-{
-}
-
-void FunctionEditor::PinDragged(int, juce::Point<int>)
-{
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -1091,9 +1064,9 @@ void FunctionEditor::RenderOpenGL()
     }
     context->UseShaderProgram(kDefaultProgram);
 
-    if (mRubberBand.getWidth() > 0.0f && mRubberBand.getHeight() > 0.0f)
+    if (mRubberBand.getWidth() > 0 && mRubberBand.getHeight() > 0)
     {
-        const juce::Rectangle<float>& band = mRubberBand;
+        const juce::Rectangle<float> band = mRubberBand.toFloat();
         FillRectangle(
             juce::Rectangle<float>::leftTopRightBottom(band.getX(), height - band.getBottom(),
                                                        band.getRight(), height - band.getY()),

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,14 @@ public:
     /** Writes the function to the model. */
     virtual void CommitFunction() = 0;
 
+    // The gestures: a background press adds a point and drags it (or draws, in a drawing mode),
+    // Ctrl-drag selects with a rubber band, the right button opens the menus.
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    /** Backspace and Delete delete the selected points and are consumed; nothing else is. */
+    bool keyPressed(const juce::KeyPress& key) override;
+
     void UpdateAfterChildrenLoading() override;
     /** The grid, after the component's own painting. */
     void PaintSmartComponent(juce::Graphics& g) override;
@@ -146,6 +155,14 @@ public:
     // The handles' callbacks; the gestures act on them.
     void PointDragged(DraggablePoint& point, int index, juce::Point<int> position,
                       const juce::MouseEvent& event) override;
+    void PointReleased(DraggablePoint& point, int index, juce::Point<int> position,
+                       const juce::MouseEvent& event) override;
+    void PointPressed(DraggablePoint& point, int index, juce::Point<int> position,
+                      const juce::MouseEvent& event) override;
+    void PointDoubleClicked(DraggablePoint& point, int index,
+                            const juce::MouseEvent& event) override;
+    void PointEntered(DraggablePoint& point, int index, const juce::MouseEvent& event) override;
+    void PointExited(DraggablePoint& point, int index, const juce::MouseEvent& event) override;
     int GetPointY(int pointIndex) override;
     void SendSegmentCurve(int index, int, int, const juce::MouseEvent* event) override;
     void ApplySegmentCurve(int index) override;
@@ -154,6 +171,8 @@ public:
     /** "max-tension". */
     float GetMaxCurve() override;
     void OnSegmentDragged(BendableSegment& segment, int index, juce::Point<int> position,
+                          const juce::MouseEvent& event) override;
+    void OnSegmentPressed(BendableSegment& segment, int index, juce::Point<int> position,
                           const juce::MouseEvent& event) override;
     void PinPressed(int pinIndex) override;
     void PinReleased(int pinIndex) override;
@@ -174,6 +193,33 @@ public:
     void MirrorVertical();
     void MirrorHorizontal();
     void PlacePins();
+
+    /** The ends of a non-periodic function are refused; the last point left resets the function. */
+    void DeletePoint(int index);
+    /** Points that DeletePoint refuses leave the selection, so it always ends. */
+    void DeleteSelectedPoints();
+    void ClearSelection();
+    /** Draws the mode's shape in the grid column under the event. */
+    void DrawGesture(const juce::MouseEvent& event);
+
+    // The menus: filled into a menu, their results applied.
+    void FillBackgroundMenu(juce::PopupMenu& menu);
+    void ApplyBackgroundMenuResult(int result);
+    void FillPointMenu(juce::PopupMenu& menu, int index);
+    void ApplyPointMenuResult(int result, int index);
+    /** Shown synchronously with the nearest look-and-feel; the results applied. */
+    void ShowBackgroundMenu();
+    void ShowPointMenu(int index);
+
+    const std::vector<DraggablePoint*>& GetSelectedPoints() const { return mSelectedPoints; }
+
+    const std::vector<BendableSegment*>& GetSelectedSegments() const { return mSelectedSegments; }
+
+    DraggablePoint* GetDraggedPoint() const { return mDraggedPoint; }
+
+    int32_t GetDraggedPin() const { return mDraggedPin; }
+
+    bool IsMenuShowing() const { return mMenuShowing; }
 
     /** The grid line colour of vertical line i for the grid shown. */
     juce::Colour GridLineColour(int i) const;
@@ -225,7 +271,7 @@ public:
 
     float GetRenderTime() const { return mRenderTime; }
 
-    juce::Rectangle<float> mRubberBand;
+    juce::Rectangle<int> GetRubberBand() const { return mRubberBand; }
 
 protected:
     /** The parameter of a role; -1 when unbound. */
@@ -255,6 +301,23 @@ private:
     /** index / ("points-limit" - 1), 0 when that is 0. */
     float IndexValue(uint32_t index) const;
     void MakeDrawingCursor();
+    /** The outline colour of the point at an index: the sustain, loop start or point colour. */
+    juce::Colour OutlineColourOf(uint32_t index) const;
+    void SetPointLook(DraggablePoint& point, juce::Colour fill, std::optional<bool> ring = {});
+    bool IsSelected(const DraggablePoint* point) const;
+    bool IsSelected(const BendableSegment* segment) const;
+    /** The parameter of the index role begins a gesture at its first write in a pin drag. */
+    void BeginPinGesture(int32_t role);
+    void EndPinGestures();
+
+    bool mSelectionJustCleared = false;
+    bool mMenuShowing = false;
+    bool mForwardingDrag = false;
+    juce::Rectangle<int> mRubberBand;
+    int32_t mLastDrawColumn = 0;
+    bool mDrawingInProgress = false;
+    int32_t mDraggedPin = -1;
+    std::vector<int32_t> mPinGestures;
 
     std::vector<uint8_t> mGridXChoices;
     std::vector<uint8_t> mGridYChoices;

@@ -53,6 +53,7 @@ constexpr int32_t kPhase2 = 19;
 constexpr int32_t kSegment2 = 20;
 constexpr int32_t kTension = 21;
 constexpr int32_t kPresetPath = 22;
+constexpr int32_t kDrawMode = 23;
 
 struct Record
 {
@@ -99,6 +100,7 @@ const std::vector<std::pair<const char*, const char*>> kAllRoles = {
     {"feedback-next-segment-index-additional", "Segment2"},
     {"tension-mode", "Tension"},
     {"current-preset-path", "PresetPath"},
+    {"draw-mode", "DrawMode"},
 };
 
 class FunctionEditorTest : public ::testing::Test
@@ -129,6 +131,7 @@ protected:
         path.mIsData = true;
         path.mDataLength = 256;
         path.mData.assign(256, 0);
+        mModel.AddParameter(kDrawMode, "DrawMode").mItems.assign(4, "i");
     }
 
     ~FunctionEditorTest() override
@@ -980,6 +983,472 @@ TEST_F(FunctionEditorGLTest, TheWrapSegmentsFeedbackPassesTheRightEdgeToTheLeft)
     // No feedback point without a feedback segment.
     HostSets(editor, kSegment, 0.0f);
     EXPECT_FALSE(editor.FeedbackSquareCentre(true, centre));
+}
+
+// ----------------------------------------------------------------------------------------------
+// Gestures
+
+juce::MouseEvent EventOn(juce::Component& component, juce::Point<float> at, juce::Point<float> down,
+                         juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
+                         int clicks = 1)
+{
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f,
+                            0.0f, 0.0f, 0.0f, &component, &component, now, down, now, clicks,
+                            at != down);
+}
+
+const juce::ModifierKeys kLeft(juce::ModifierKeys::leftButtonModifier);
+const juce::ModifierKeys kCtrl(juce::ModifierKeys::leftButtonModifier |
+                               juce::ModifierKeys::ctrlModifier);
+const juce::ModifierKeys kShift(juce::ModifierKeys::leftButtonModifier |
+                                juce::ModifierKeys::shiftModifier);
+
+class GesturesTest : public FunctionEditorTest
+{
+protected:
+    // Points at x 0, 0.25, 0.5, 0.75 (pixels 10, 110, 210, 310), all at y 0.5 (pixel 110).
+    ParamDataFunctionEditor& Four(const std::string& attributes = {})
+    {
+        ParamDataFunctionEditor& editor = BuildEditor(attributes);
+        HostSendsData(editor, Blob(4, {{0.0f, 0.5f, 0.5f},
+                                       {0.25f, 0.5f, 0.5f},
+                                       {0.5f, 0.5f, 0.5f},
+                                       {0.75f, 0.5f, 0.5f}}));
+        mModel.mCalls.clear();
+        return editor;
+    }
+
+    static void Press(juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = kLeft)
+    {
+        c.mouseDown(EventOn(c, at, at, mods));
+    }
+
+    static void DragTo(juce::Component& c, juce::Point<float> down, juce::Point<float> at,
+                       juce::ModifierKeys mods = kLeft)
+    {
+        c.mouseDrag(EventOn(c, at, down, mods));
+    }
+
+    static void Release(juce::Component& c, juce::Point<float> down, juce::Point<float> at,
+                        juce::ModifierKeys mods = kLeft)
+    {
+        c.mouseUp(EventOn(c, at, down, mods));
+    }
+
+    static DraggablePoint& PointAt(FunctionEditor& editor, size_t i)
+    {
+        return *editor.GetPoints()[i].mPoint;
+    }
+
+    static juce::Point<float> Centre(juce::Component& c)
+    {
+        return c.getLocalBounds().getCentre().toFloat();
+    }
+
+    static Strings Items(const juce::PopupMenu& menu)
+    {
+        Strings items;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            items.push_back(std::to_string(it.getItem().itemID) + " " +
+                            it.getItem().text.toStdString());
+        }
+        return items;
+    }
+};
+
+TEST_F(GesturesTest, AClickAddsAPointAndDragsItWhileTheButtonIsHeld)
+{
+    ParamDataFunctionEditor& editor = Four();
+    const juce::Point<float> down(160.0f, 60.0f);
+    Press(editor, down);
+    ASSERT_EQ(editor.GetPoints().size(), 5u);
+    ASSERT_NE(editor.GetDraggedPoint(), nullptr);
+    EXPECT_EQ(editor.GetDraggedPoint()->mIndex, 2);
+    DragTo(editor, down, {180.0f, 80.0f});
+    EXPECT_EQ(editor.GetPoints()[2].mPixelX, 180.0f);
+    EXPECT_EQ(editor.GetPoints()[2].mPixelY, 80.0f);
+    Release(editor, down, {180.0f, 80.0f});
+    const std::vector<uint8_t>& bytes = mModel.Parameter(kData).mData;
+    EXPECT_EQ(CountOf(bytes), 5u);
+    EXPECT_FLOAT_EQ(RecordOf(bytes, 2).mX, 170.0f / 400.0f);
+    EXPECT_FLOAT_EQ(RecordOf(bytes, 2).mY, 1.0f - 70.0f / 200.0f);
+    EXPECT_EQ(editor.GetPoints()[2].mPoint->GetStyle().mFillColour,
+              editor.mUnselectedFillPointColour.getARGB());
+
+    ParamDataFunctionEditor& full = Four(R"(points-limit="4")");
+    Press(full, down);
+    EXPECT_EQ(full.GetPoints().size(), 4u) << "at the points limit nothing is added";
+    EXPECT_EQ(full.GetDraggedPoint(), nullptr);
+}
+
+TEST_F(GesturesTest, ACtrlDragSelectsByCentresAndAPlainClickOnlyClearsTheSelection)
+{
+    ParamDataFunctionEditor& editor = Four();
+    const juce::Point<float> down(90.0f, 50.0f);
+    DragTo(editor, down, {230.0f, 170.0f}, kCtrl);
+    EXPECT_EQ(editor.GetRubberBand(), juce::Rectangle<int>(90, 50, 140, 120));
+    EXPECT_EQ(editor.GetSelectedPoints(),
+              (std::vector<DraggablePoint*>{&PointAt(editor, 1), &PointAt(editor, 2)}));
+    EXPECT_EQ(editor.GetSelectedSegments(),
+              (std::vector<BendableSegment*>{editor.GetPoints()[1].mSegment.get()}));
+    EXPECT_TRUE(PointAt(editor, 1).GetStyle().mRing);
+    EXPECT_FALSE(PointAt(editor, 0).GetStyle().mRing);
+    EXPECT_FALSE(editor.GetPoints()[1].mSegment->mArrowsOnHoverOnly);
+    Release(editor, down, {230.0f, 170.0f}, kCtrl);
+    EXPECT_TRUE(editor.GetRubberBand().isEmpty());
+
+    const juce::Point<float> click(260.0f, 40.0f);
+    Press(editor, click);
+    EXPECT_TRUE(editor.GetSelectedPoints().empty());
+    EXPECT_TRUE(editor.GetSelectedSegments().empty());
+    EXPECT_EQ(editor.GetPoints().size(), 4u) << "the click only cleared the selection";
+    DragTo(editor, click, {300.0f, 30.0f});
+    EXPECT_EQ(editor.GetPoints().size(), 4u);
+    EXPECT_FALSE(editor.keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey)));
+    EXPECT_EQ(editor.GetPoints().size(), 4u);
+    Release(editor, click, {300.0f, 30.0f});
+}
+
+TEST_F(GesturesTest, DeleteAndBackspaceDeleteTheSelectionAndAreConsumed)
+{
+    for (const int key : {juce::KeyPress::backspaceKey, juce::KeyPress::deleteKey})
+    {
+        ParamDataFunctionEditor& editor = Four();
+        DragTo(editor, {90.0f, 50.0f}, {230.0f, 170.0f}, kCtrl);
+        EXPECT_TRUE(editor.keyPressed(juce::KeyPress(key)));
+        ExpectPositions(Positions(editor), {{0.0f, 0.5f}, {0.75f, 0.5f}});
+        EXPECT_TRUE(editor.GetSelectedPoints().empty());
+        EXPECT_FALSE(editor.keyPressed(juce::KeyPress(key))) << "no selection: to the parent";
+        EXPECT_FALSE(editor.keyPressed(juce::KeyPress('a')));
+    }
+}
+
+TEST_F(GesturesTest, ShiftInvertsSnappingCtrlSlowsAndSelectedPointsMoveTogether)
+{
+    mModel.Parameter(kSnap).mValue = 1.0f;
+    mModel.Parameter(kHorizontalGrid).mValue = 1.0f; // 16 columns of 25 pixels
+    ParamDataFunctionEditor& editor = Four();
+    ASSERT_EQ(editor.GetShownGridX(), 16);
+    DraggablePoint& point = PointAt(editor, 1);
+    const juce::Point<float> c = Centre(point);
+    // To x 114: 4 pixels from the line at 110, within the threshold of 6.25.
+    Press(point, c);
+    DragTo(point, c, c.translated(4.0f, -15.0f));
+    EXPECT_EQ(editor.GetPoints()[1].mPixelX, 110.0f) << "snapped";
+    DragTo(point, c, c.translated(4.0f, -15.0f), kShift);
+    EXPECT_EQ(editor.GetPoints()[1].mPixelX, 114.0f) << "Shift inverts snapping";
+    Release(point, c, c.translated(4.0f, -15.0f), kShift);
+    EXPECT_TRUE(editor.GetPoints().mSnapToGrid) << "the parameter's setting again";
+
+    // Ctrl: no snapping and a quarter of the movement.
+    // From 114, 12 pixels left with Ctrl: 3 pixels, and 111 stays unsnapped.
+    const juce::Point<float> c2 = Centre(point);
+    Press(point, c2);
+    DragTo(point, c2, c2.translated(-12.0f, 0.0f), kCtrl);
+    EXPECT_EQ(editor.GetPoints()[1].mPixelX, 111.0f);
+    Release(point, c2, c2.translated(-12.0f, 0.0f), kCtrl);
+
+    // Three points selected with Ctrl follow the one dragged by the same offset.
+    mModel.Parameter(kSnap).mValue = 0.0f;
+    editor.UpdateViewFromModel(kSnap);
+    for (size_t i = 1; i <= 3; ++i)
+    {
+        const juce::Point<float> at = Centre(PointAt(editor, i));
+        Press(PointAt(editor, i), at, kCtrl);
+        Release(PointAt(editor, i), at, at, kCtrl);
+    }
+    ASSERT_EQ(editor.GetSelectedPoints().size(), 3u);
+    std::vector<float> ys;
+    for (size_t i = 1; i <= 3; ++i)
+    {
+        ys.push_back(editor.GetPoints()[i].mPixelY);
+    }
+    DraggablePoint& dragged = PointAt(editor, 2);
+    const juce::Point<float> at = Centre(dragged);
+    Press(dragged, at);
+    DragTo(dragged, at, at.translated(0.0f, 30.0f));
+    for (size_t i = 1; i <= 3; ++i)
+    {
+        EXPECT_EQ(editor.GetPoints()[i].mPixelY, ys[i - 1] + 30.0f) << i;
+    }
+    EXPECT_EQ(editor.GetPoints()[0].mPixelY, 110.0f);
+}
+
+TEST_F(GesturesTest, ThePointMenuOffersWhatThePointAllows)
+{
+    ParamDataFunctionEditor& plain = BuildEditor(R"(edge-continuity="0")");
+    HostSendsData(plain, Blob(3, {{0.0f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {1.0f, 0.5f, 0.5f}}));
+    juce::PopupMenu last;
+    plain.FillPointMenu(last, 2);
+    EXPECT_TRUE(Items(last).empty()) << "no deletion of a non-periodic end";
+    juce::PopupMenu middle;
+    plain.FillPointMenu(middle, 1);
+    EXPECT_EQ(Items(middle), (Strings{"1 Delete point"}));
+    plain.SetEnvelopeMode(1);
+    juce::PopupMenu sustain;
+    plain.FillPointMenu(sustain, 2);
+    EXPECT_EQ(Items(sustain), (Strings{"4 Set sustain"}));
+    plain.ApplyPointMenuResult(4, 2);
+    EXPECT_EQ(plain.GetSustainIndex(), 2u);
+
+    ParamDataFunctionEditor& editor = Four();
+    editor.SetEnvelopeMode(2);
+    editor.SetSustainIndex(2);
+    editor.SetLoopStartIndex(1);
+    const auto items = [&editor](int i)
+    {
+        juce::PopupMenu menu;
+        editor.FillPointMenu(menu, i);
+        return Items(menu);
+    };
+    EXPECT_EQ(items(0), (Strings{"1 Delete point", "3 Set loop start"}));
+    EXPECT_EQ(items(1), (Strings{"1 Delete point", "3 Set loop start", "4 Set loop end"}));
+    EXPECT_EQ(items(3), (Strings{"1 Delete point", "4 Set loop end"}));
+    DragTo(editor, {90.0f, 50.0f}, {130.0f, 170.0f}, kCtrl);
+    EXPECT_EQ(items(1), (Strings{"2 Delete selected points"}));
+}
+
+TEST_F(GesturesTest, TheBackgroundMenuItemsAndTheirResults)
+{
+    ParamDataFunctionEditor& editor = Four();
+    juce::PopupMenu menu;
+    editor.FillBackgroundMenu(menu);
+    EXPECT_EQ(Items(menu),
+              (Strings{"1 Reset", "2 Duplicate", "3 Horizontal Flip", "4 Vertical Flip"}));
+    int resets = 0;
+    DeclarativeUI::RegistryEntry entry;
+    ASSERT_TRUE(editor.GetSignal("FunctionReset", entry));
+    const boost::signals2::scoped_connection connection =
+        boost::any_cast<boost::signals2::signal<void()>*>(entry.value)
+            ->connect([&resets] { ++resets; });
+    editor.ApplyBackgroundMenuResult(3);
+    ExpectPositions(Positions(editor), {{0.25f, 0.5f}, {0.5f, 0.5f}, {0.75f, 0.5f}, {1.0f, 0.5f}});
+    editor.ApplyBackgroundMenuResult(1);
+    EXPECT_EQ(resets, 1);
+    ExpectPositions(Positions(editor), {{0.5f, 0.0f}});
+    DragTo(editor, {0.0f, 0.0f}, {420.0f, 220.0f}, kCtrl);
+    juce::PopupMenu selected;
+    editor.FillBackgroundMenu(selected);
+    EXPECT_EQ(Items(selected), (Strings{"5 Delete selected points"}));
+    editor.ApplyBackgroundMenuResult(5);
+    // The last point left resets the function.
+    ExpectPositions(Positions(editor), {{0.5f, 0.0f}});
+}
+
+TEST_F(GesturesTest, TheRealBackgroundMenuOpensAndIsDismissed)
+{
+    ParamDataFunctionEditor& editor = Four();
+    mRoot.addToDesktop(0);
+    mRoot.setVisible(true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    bool sawMenu = false;
+    int checks = 0;
+    // Waits for the menu's window, then dismisses it.
+    std::function<void()> check;
+    check = [&]
+    {
+        ++checks;
+        if (editor.IsMenuShowing() && juce::PopupMenu::dismissAllActiveMenus())
+        {
+            sawMenu = true;
+            return;
+        }
+        if (checks < 100)
+        {
+            juce::Timer::callAfterDelay(20, check);
+        }
+    };
+    juce::Timer::callAfterDelay(20, check);
+    const juce::Point<float> at(260.0f, 40.0f);
+    Press(editor, at, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
+    EXPECT_TRUE(sawMenu) << checks << " checks";
+    EXPECT_FALSE(editor.IsMenuShowing());
+    EXPECT_EQ(editor.GetPoints().size(), 4u) << "dismissed: nothing done";
+    mRoot.removeFromDesktop();
+}
+
+TEST_F(GesturesTest, PinsKeepTheLoopInItsLimitsAndAreOneGestureEach)
+{
+    ParamDataFunctionEditor& editor = BuildEditor();
+    std::vector<Record> records;
+    for (int i = 0; i < 6; ++i)
+    {
+        records.push_back({0.2f * static_cast<float>(i), 0.5f, 0.5f});
+    }
+    HostSendsData(editor, Blob(6, records));
+    editor.SetEnvelopeMode(2);
+    editor.SetSustainIndex(3);
+    editor.SetLoopStartIndex(1);
+    mModel.mCalls.clear();
+    // The points' pixel x, the same in both editors built here.
+    const auto pixel = [](int i)
+    { return static_cast<int>(10.0f + 400.0f * 0.2f * static_cast<float>(i)); };
+    editor.PinPressed(1);
+    editor.PinPressed(0);
+    EXPECT_EQ(editor.GetDraggedPin(), 1) << "one pin at a time";
+    editor.PinDragged(1, {pixel(0), 10});
+    EXPECT_EQ(editor.GetSustainIndex(), 2u) << "not before nor onto the loop start";
+    editor.PinDragged(1, {pixel(5), 10});
+    EXPECT_EQ(editor.GetSustainIndex(), 4u) << "not onto the last point";
+    editor.PinDragged(0, {pixel(3), 10});
+    EXPECT_EQ(editor.GetLoopStartIndex(), 1u) << "only the dragged pin moves";
+    editor.PinReleased(1);
+    const Strings sustainGesture = [this]
+    {
+        Strings g;
+        for (const std::string& call : mModel.mCalls)
+        {
+            if (call.rfind("BeginEdit", 0) == 0 || call.rfind("EndEdit", 0) == 0)
+            {
+                g.push_back(call);
+            }
+        }
+        return g;
+    }();
+    EXPECT_EQ(sustainGesture, (Strings{"BeginEdit " + std::to_string(kSustain),
+                                       "EndEdit " + std::to_string(kSustain)}));
+    editor.PinPressed(0);
+    editor.PinDragged(0, {pixel(5), 10});
+    EXPECT_EQ(editor.GetLoopStartIndex(), 3u) << "the start pin stops before the loop end";
+    editor.PinReleased(0);
+    EXPECT_EQ(editor.GetDraggedPin(), -1);
+
+    ParamDataFunctionEditor& open = BuildEditor(R"(support-empty-loop="1" loop-on-last-point="1")");
+    HostSendsData(open, Blob(6, records));
+    open.SetEnvelopeMode(2);
+    open.SetSustainIndex(3);
+    open.SetLoopStartIndex(1);
+    open.PinPressed(1);
+    open.PinDragged(1, {pixel(1), 10});
+    EXPECT_EQ(open.GetSustainIndex(), 1u) << "an empty loop";
+    open.PinDragged(1, {pixel(5), 10});
+    EXPECT_EQ(open.GetSustainIndex(), 5u) << "the loop end on the last point";
+    open.PinReleased(1);
+}
+
+TEST_F(GesturesTest, DeletingTheLoopEndRightAfterTheLoopStartKeepsItsIndex)
+{
+    ParamDataFunctionEditor& editor = Four();
+    editor.SetEnvelopeMode(2);
+    editor.SetSustainIndex(2);
+    editor.SetLoopStartIndex(1);
+    editor.DeletePoint(2);
+    EXPECT_EQ(editor.GetSustainIndex(), 2u) << "the next point is the loop end";
+    EXPECT_EQ(editor.GetLoopStartIndex(), 1u);
+    ExpectPositions(Positions(editor), {{0.0f, 0.5f}, {0.25f, 0.5f}, {0.75f, 0.5f}});
+    // In mode 1 the sustain index follows its point down.
+    editor.SetEnvelopeMode(1);
+    editor.DeletePoint(1);
+    EXPECT_EQ(editor.GetSustainIndex(), 1u);
+
+    ParamDataFunctionEditor& single = BuildEditor(R"(reset-value="0.25")");
+    HostSendsData(single, Blob(1, {{0.3f, 0.9f, 0.5f}}));
+    DraggablePoint& only = PointAt(single, 0);
+    const juce::Point<float> at = Centre(only);
+    only.mouseDoubleClick(EventOn(only, at, at, kLeft, 2));
+    // The function never becomes empty.
+    ExpectPositions(Positions(single), {{0.5f, 0.25f}});
+}
+
+TEST_F(GesturesTest, ASegmentDragBendsItAndADoubleClickStraightensIt)
+{
+    ParamDataFunctionEditor& editor = Four();
+    BendableSegment& segment = *editor.GetPoints()[1].mSegment;
+    const juce::Point<float> at = Centre(segment);
+    Press(segment, at);
+    DragTo(segment, at, at.translated(0.0f, -5.0f));
+    const float bend = std::expm1(-0.1f);
+    EXPECT_NEAR(segment.GetCurve(), bend, 1e-5f);
+    const float curve = (bend + 1000.0f) * 0.5f / 1000.0f;
+    EXPECT_FLOAT_EQ(editor.GetPoints()[1].mCurve, curve);
+    EXPECT_FLOAT_EQ(RecordOf(mModel.Parameter(kData).mData, 1).mCurve, curve);
+    Release(segment, at, at.translated(0.0f, -5.0f));
+    segment.mouseDoubleClick(EventOn(segment, at, at, kLeft, 2));
+    EXPECT_FLOAT_EQ(RecordOf(mModel.Parameter(kData).mData, 1).mCurve, 0.5f);
+}
+
+struct DrawCase
+{
+    int mMode;
+    // The levels at a column's left and right edge for a drawn level.
+    bool mRising;
+    bool mFalling;
+};
+
+class DrawingModes : public GesturesTest, public ::testing::WithParamInterface<DrawCase>
+{
+};
+
+TEST_P(DrawingModes, ASweepFillsEveryColumnCrossedAndStayingChangesOnlyTheLevel)
+{
+    const DrawCase& c = GetParam();
+    mModel.Parameter(kHorizontalGrid).mValue = 1.0f; // 16 columns of 25 pixels
+    mModel.Parameter(kDrawMode).mValue = static_cast<float>(c.mMode) / 3.0f;
+    ParamDataFunctionEditor& editor = BuildEditor(R"(points-limit="72")");
+    editor.UpdateViewFromModel(kDrawMode);
+    ASSERT_EQ(editor.GetDrawMode(), c.mMode);
+    ASSERT_EQ(editor.GetShownGridX(), 16);
+    // Column 2 at level 0.8 (y 50), then one event sweeping to column 5.
+    const juce::Point<float> down(72.0f, 50.0f);
+    Press(editor, down);
+    mModel.mCalls.clear();
+    DragTo(editor, down, {147.0f, 50.0f});
+    EXPECT_EQ(DataWrites().size(), 1u) << "one commit per event";
+    const auto levelAt = [&editor](float x, bool last)
+    {
+        // The first or the last point at x.
+        float y = -1.0f;
+        for (const FunctionPoint& element : editor.GetPoints())
+        {
+            if (std::abs(element.mValueX - x) < 1e-6f && (y < 0.0f || last))
+            {
+                y = element.mValueY;
+            }
+        }
+        return y;
+    };
+    for (int k = 2; k <= 5; ++k)
+    {
+        SCOPED_TRACE(k);
+        const float x0 = static_cast<float>(k) / 16.0f;
+        const float x1 = static_cast<float>(k + 1) / 16.0f;
+        // Inside the column: the rising edge starts from 0, the falling one ends at 0.
+        const float start = levelAt(x0, true);
+        const float end = levelAt(x1, false);
+        EXPECT_NEAR(start, c.mRising ? 0.0f : 0.8f, 1e-5f);
+        EXPECT_NEAR(end, c.mFalling ? 0.0f : 0.8f, 1e-5f);
+    }
+    const size_t count = editor.GetPoints().size();
+    DragTo(editor, down, {140.0f, 100.0f});
+    EXPECT_EQ(editor.GetPoints().size(), count) << "the same column: its level only";
+    const float x0 = 5.0f / 16.0f;
+    const float x1 = 6.0f / 16.0f;
+    if (!c.mRising)
+    {
+        EXPECT_NEAR(levelAt(x0, true), 0.55f, 1e-5f);
+    }
+    if (!c.mFalling)
+    {
+        EXPECT_NEAR(levelAt(x1, false), 0.55f, 1e-5f);
+    }
+    Release(editor, down, {140.0f, 100.0f});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DrawingModes,
+                         ::testing::Values(DrawCase{1, false, false}, DrawCase{2, true, false},
+                                           DrawCase{3, false, true}));
+
+TEST_F(GesturesTest, EventsWhileAMenuShowsARightDragAndAStrayReleaseChangeNothing)
+{
+    ParamDataFunctionEditor& editor = Four();
+    const std::vector<uint8_t> before = mModel.Parameter(kData).mData;
+    DragTo(editor, {100.0f, 100.0f}, {200.0f, 150.0f},
+           juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
+    Release(editor, {100.0f, 100.0f}, {200.0f, 150.0f});
+    EXPECT_EQ(mModel.Parameter(kData).mData, before);
+    EXPECT_EQ(editor.GetPoints().size(), 4u);
 }
 } // namespace
 } // namespace Kestavo::FunctionEditorTest
