@@ -116,6 +116,7 @@
 #include "widgets/curves/EnvelopeMixer.h"
 #include "widgets/curves/ModulationCurve.h"
 #include "widgets/curves/ParamDataFunctionEditor.h"
+#include "widgets/curves/ParamEQEditor.h"
 #include "widgets/curves/ReverbScreen.h"
 #include "widgets/curves/Ribbon.h"
 #include "widgets/curves/VelocityCurveEditor.h"
@@ -313,6 +314,22 @@ struct CataloguedTag
     // The document's constants section, for elements that name constants.
     const char* mConstants = nullptr;
 };
+
+/** "param-eq" on eighteen continuous parameters of the instrument: the resonator's bands as the
+    peaks (frequency, gain, emphasis as Q), the five enabled roles on parameters above 0. */
+constexpr const char* kParamEqElement = R"(<param-eq title="T" x="0" y="0" w="501" h="121"
+         color="#FFFFC040" freq-lines="3">
+         <multiple_params param="VcfCutoff"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoRate"/>
+         <multiple_params param="Resonator Cutoff 1"/><multiple_params param="Resonator Gain 1"/>
+         <multiple_params param="ResEmph1"/><multiple_params param="LfoFade"/>
+         <multiple_params param="Resonator Cutoff 2"/><multiple_params param="Resonator Gain 2"/>
+         <multiple_params param="ResEmph2"/><multiple_params param="BassSus"/>
+         <multiple_params param="Resonator Cutoff 3"/><multiple_params param="Resonator Gain 3"/>
+         <multiple_params param="ResEmph3"/><multiple_params param="UpperSus"/>
+         <multiple_params param="PhaserRate1"/><multiple_params param="VcfAttack"/>
+         <multiple_params param="Crescendo"/>
+       </param-eq>)";
 
 const CataloguedTag kCataloguedTags[] = {
     {"smartcomponentmousegroup",
@@ -1137,6 +1154,7 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params title="Type" param="PolyMode"/>
        </filterscreen_orvex>)",
      typeid(JuceKestavoLib::OrvexFilterScreen), false},
+    {"param-eq", kParamEqElement, typeid(JuceKestavoLib::ParamEQ), false},
     // The function editor binds no role when it has no parameters: the default function.
     {"paramdata-functioneditor", R"(<paramdata-functioneditor title="T" x="0" y="0" w="300"
          h="150" curve-color="#FF40C0FF"/>)",
@@ -2003,6 +2021,72 @@ TEST_F(JucedUIBuilderTest, DraggingAMultiBandEqPointWritesTheResonatorsBandAndTh
     EXPECT_GT(y, 200) << "below the middle line";
     EXPECT_LT(y, 300);
     EXPECT_GT(picture.getPixelAt(50 + static_cast<int>(beside), y).getRed(), 150);
+}
+
+TEST_F(JucedUIBuilderTest, DraggingAParamEqPointWritesItsBandInOneGesturePerParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write(
+        "parameq_gui.xml",
+        std::string(R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
+            kParamEqElement + "</components></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* eq = dynamic_cast<JuceKestavoLib::ParamEQ*>(builder->FindRegisteredComponent("T"));
+    ASSERT_NE(eq, nullptr);
+    for (size_t k = 0; k < JuceKestavoLib::ParamEQ::kBandCount; ++k)
+    {
+        EXPECT_TRUE(eq->GetPoint(k).isVisible()) << "band " << k << " is on";
+    }
+    // Band 1's plain range is its parameter's, 60 .. 450 Hz.
+    EXPECT_FLOAT_EQ(eq->GetResponse().GetBand(1).mRangeMin, 60.0f);
+    EXPECT_FLOAT_EQ(eq->GetResponse().GetBand(1).mRangeMax, 450.0f);
+    const ParamId cutoff = Id("Resonator Cutoff 1");
+    const ParamId gain = Id("Resonator Gain 1");
+    JuceKestavoLib::DraggablePoint& point = eq->GetPoint(1);
+    const juce::Point<int> start(point.getX() + point.getWidth() / 2,
+                                 point.getY() + point.getWidth() / 2);
+
+    // 50 columns right and 30 pixels down (the gain starts near the top) in two moves, with the
+    // left button.
+    const auto event = [&](juce::Point<float> where)
+    {
+        const juce::Point<float> down(5.0f, 5.0f);
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, &point, &point, now, down, now, 1, where != down);
+    };
+    mHost.TakeCalls();
+    point.mouseDown(event({5.0f, 5.0f}));
+    point.mouseDrag(event({25.0f, 20.0f}));
+    point.mouseDrag(event({55.0f, 35.0f}));
+    point.mouseUp(event({55.0f, 35.0f}));
+    const auto calls = mHost.TakeCalls();
+    // Each parameter's edit opens at its first write and closes at the release; the drag
+    // performs both parameters on each move.
+    std::map<ParamId, std::string> kinds;
+    for (const auto& call : calls)
+    {
+        if (call.id == cutoff || call.id == gain)
+        {
+            kinds[call.id] += call.kind;
+        }
+    }
+    EXPECT_EQ(kinds[cutoff], "bppe");
+    EXPECT_EQ(kinds[gain], "bppe");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().kind, 'e');
+    const double frequency = eq->GetResponse().XToBandValue(start.x + 50, 1);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), frequency, 1e-5);
+    const float level = 1.0f - static_cast<float>(start.y + 30 - 1) / 120.0f;
+    EXPECT_NEAR(mController->GetParamValue(gain), level, 1e-5);
+    EXPECT_NEAR(point.getY() + point.getWidth() / 2, start.y + 30, 1) << "the host moved it";
+    KeepShot(PaintOnBlack(*eq), "param-eq.png");
 }
 
 TEST_F(JucedUIBuilderTest, TheTracerAndTheAnimatedImageOfThePluginsBuilderDrawThroughOpenGL)
