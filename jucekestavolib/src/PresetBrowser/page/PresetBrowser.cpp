@@ -228,10 +228,36 @@ void PresetBrowser::BindChildren()
         mHeader->AddListener(this);
     if (mLikedButton != nullptr)
         mLikedButton->SetAccessibilityTexts(kLikedTitle, kLikedDescription, "", false);
+    mLoadingSpinner = FindChildByName(kLoadingSpinner, true);
     mBrowser.setBrowserComponent(this, this);
     mBrowser.ApplyResultListPreferences();
-    mBrowser.SetBrowserAttached(true);
     mBound = true;
+    // While the catalogue is populated the page shows its loading state; the controller
+    // finishes the bind (OnBrowserBindFinished) now or once the population has ended.
+    ShowLoading(true);
+    mBrowser.SetBrowserAttached(true);
+}
+
+void PresetBrowser::ShowLoading(bool loading)
+{
+    mLoading = loading;
+    // A disabled page takes neither clicks nor keys; the spinner only shows.
+    for (juce::Component* child : getChildren())
+    {
+        if (child != mLoadingSpinner)
+            child->setEnabled(!loading);
+    }
+    if (mLoadingSpinner != nullptr)
+    {
+        mLoadingSpinner->setVisible(loading);
+        if (loading)
+            mLoadingSpinner->toFront(false);
+    }
+}
+
+void PresetBrowser::OnBrowserBindFinished()
+{
+    ShowLoading(false);
     SyncSelectionWithCurrentPreset();
 }
 

@@ -92,6 +92,12 @@ public:
 
     bool IsBound() const { return mBound; }
 
+    /** The optional spinner child shown while the bind waits for the catalogue. */
+    static constexpr const char* kLoadingSpinner = "PRL Loading";
+
+    /** Whether the page waits for the catalogue's population (its children disabled). */
+    bool IsLoading() const { return mLoading; }
+
     PresetBrowserResultList* GetResultList() const { return mResultList; }
 
     PresetBrowserResultListHeader* GetHeader() const { return mHeader; }
@@ -103,6 +109,7 @@ public:
     void FocusResultList() override;
     void CloseAllPanels() override;
     TextBox* GetSearchBox() const override;
+    void OnBrowserBindFinished() override;
 
     void ClearSearchField() override { ClearSearch(); }
 
@@ -146,6 +153,7 @@ public:
 
 private:
     template <class T> T* Bound(const char* name);
+    void ShowLoading(bool loading);
     template <class Signal, class... Args>
     void Raise(const char* name, std::unique_ptr<Signal>& signal, const Args&... args);
 
@@ -155,6 +163,8 @@ private:
     PresetBrowserController& mBrowser;
     bool mBound = false;
     bool mNotifyingSelection = false;
+    bool mLoading = false;
+    DeclarativeUI::SmartComponent* mLoadingSpinner = nullptr;
     PresetBrowserResultList* mResultList = nullptr;
     PresetBrowserResultListHeader* mHeader = nullptr;
     SmartSearchBarPresetBrowser* mSearchBar = nullptr;
