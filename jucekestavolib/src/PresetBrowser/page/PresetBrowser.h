@@ -92,6 +92,18 @@ public:
 
     bool IsBound() const { return mBound; }
 
+    /** The shared picture of the instrument the page shows when the GUI has one. */
+    static constexpr const char* kBeautyShot = "Info Beauty Shot";
+    static constexpr const char* kBeautyShotInstrument = "Veltrane";
+
+    /** The explore page with the bank selected in the packs filter, the other filters
+        cleared; with `closePanels` the panels close and the banks panel shows the bank. */
+    void SelectPack(const std::string& bank, bool closePanels);
+
+    /** Set when the explore page opened from the home page: the next "FocusSearchBar" is
+        passed over. */
+    bool IsSkippingNextSearchFocus() const { return mSkipNextSearchFocus; }
+
     /** The optional spinner child shown while the bind waits for the catalogue. */
     static constexpr const char* kLoadingSpinner = "PRL Loading";
 
@@ -110,6 +122,9 @@ public:
     void CloseAllPanels() override;
     TextBox* GetSearchBox() const override;
     void OnBrowserBindFinished() override;
+    void OpenExplorePage() override;
+    void ShowMidiController(const std::string& name, bool showLinkButton) override;
+    void ShowMidiFocusState(std::int32_t state) override;
 
     void ClearSearchField() override { ClearSearch(); }
 
@@ -164,6 +179,7 @@ private:
     bool mBound = false;
     bool mNotifyingSelection = false;
     bool mLoading = false;
+    bool mSkipNextSearchFocus = false;
     DeclarativeUI::SmartComponent* mLoadingSpinner = nullptr;
     PresetBrowserResultList* mResultList = nullptr;
     PresetBrowserResultListHeader* mHeader = nullptr;
