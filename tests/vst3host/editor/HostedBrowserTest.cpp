@@ -406,5 +406,29 @@ TEST_F(HostedBrowserTest, FiveThousandPresetsAreSearchedAndOneOfThemLoads)
     }
     instance.reset();
 }
+
+TEST_F(HostedBrowserTest, AfterTenEditorsThePageStillFiltersAndLoads)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* reverb = ParameterNamed(*instance, "Reverb Mix");
+    ASSERT_NE(reverb, nullptr);
+    for (int i = 0; i < 10; ++i)
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        PluginEditorWindow::Pump(100);
+    }
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        OpenAndSearch(window, "Cathedral");
+        ASSERT_TRUE(mShot.TypeNamedKey("Return"));
+        EXPECT_TRUE(WaitFor([&] { return std::abs(reverb->getValue() - 0.8f) < 0.001f; }))
+            << reverb->getValue();
+    }
+    instance.reset();
+}
 } // namespace
 } // namespace Veltrane::HostTest
