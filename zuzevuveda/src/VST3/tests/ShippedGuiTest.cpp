@@ -383,9 +383,9 @@ TEST_F(ShippedGuiTest, TheMainLayerHoldsTheRegionsInThePanelsOrder)
     {
         layers.push_back(child->GetName());
     }
-    EXPECT_EQ(layers,
-              (std::vector<std::string>{"TopBar Layer", "Strings Layer", "Modulation Layer",
-                                        "Effects Layer", "Keyboard Layer", "Settings Layer"}));
+    EXPECT_EQ(layers, (std::vector<std::string>{"TopBar Layer", "Strings Layer", "Modulation Layer",
+                                                "Effects Layer", "Keyboard Layer", "Browser Layer",
+                                                "Settings Layer"}));
     std::vector<std::string> order;
     Walk(*main, order);
     ASSERT_GE(order.size(), 14u);
