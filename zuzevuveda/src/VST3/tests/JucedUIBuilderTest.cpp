@@ -111,6 +111,15 @@
 #include "widgets/containers/Flex.h"
 #include "widgets/containers/Glower.h"
 #include "widgets/containers/Shadower.h"
+#include "widgets/curves/BasicCurveEditor.h"
+#include "widgets/curves/EnvelopeEditor.h"
+#include "widgets/curves/EnvelopeMixer.h"
+#include "widgets/curves/ModulationCurve.h"
+#include "widgets/curves/ParamEQEditor.h"
+#include "widgets/curves/ReverbScreen.h"
+#include "widgets/curves/Ribbon.h"
+#include "widgets/curves/VelocityCurveEditor.h"
+#include "widgets/curves/deprecated/BrowsableVelocityEditor.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
@@ -170,10 +179,13 @@
 #include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/MultiModeBiquadScreen.h"
+#include "widgets/screens/OrvexFilterScreen.h"
+#include "widgets/screens/PhaserFilterScreen.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
+#include "widgets/screens/TarvoFilterScreen.h"
 #include "widgets/screens/TimeRuler.h"
 #include "widgets/screens/TranceGateSequencerEditor.h"
 #include "widgets/screens/VelocityViewer.h"
@@ -182,6 +194,7 @@
 #include "widgets/screens/WaveformDisplay.h"
 #include "widgets/screens/XYPad.h"
 #include "widgets/screens/XYParameterPin.h"
+#include "widgets/screens/ZarizuvAzurodOduviz.h"
 #include "widgets/screens/ZoomRuler.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
@@ -212,6 +225,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <typeinfo>
 
 namespace Kestavo::ZuzevuvEda::TestSupport
@@ -296,7 +310,25 @@ struct CataloguedTag
     bool mBuiltHidden; // a panel that waits until it opens
     // The document's actions section, for widgets that something declared there links to.
     const char* mActions = nullptr;
+    // The document's constants section, for elements that name constants.
+    const char* mConstants = nullptr;
 };
+
+/** "param-eq" on eighteen continuous parameters of the instrument: the resonator's bands as the
+    peaks (frequency, gain, emphasis as Q), the five enabled roles on parameters above 0. */
+constexpr const char* kParamEqElement = R"(<param-eq title="T" x="0" y="0" w="501" h="121"
+         color="#FFFFC040" freq-lines="3">
+         <multiple_params param="VcfCutoff"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoRate"/>
+         <multiple_params param="Resonator Cutoff 1"/><multiple_params param="Resonator Gain 1"/>
+         <multiple_params param="ResEmph1"/><multiple_params param="LfoFade"/>
+         <multiple_params param="Resonator Cutoff 2"/><multiple_params param="Resonator Gain 2"/>
+         <multiple_params param="ResEmph2"/><multiple_params param="BassSus"/>
+         <multiple_params param="Resonator Cutoff 3"/><multiple_params param="Resonator Gain 3"/>
+         <multiple_params param="ResEmph3"/><multiple_params param="UpperSus"/>
+         <multiple_params param="PhaserRate1"/><multiple_params param="VcfAttack"/>
+         <multiple_params param="Crescendo"/>
+       </param-eq>)";
 
 const CataloguedTag kCataloguedTags[] = {
     {"smartcomponentmousegroup",
@@ -1045,6 +1077,83 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params param="LfoWave"/>
        </trance-gate-sequencer-editor>)",
      typeid(JuceKestavoLib::TranceGateSequencerEditor), false},
+    // The curve widgets bound to number parameters of the instrument by position.
+    {"envelopeeditor", R"(<envelopeeditor title="T" x="0" y="0" w="430" h="107"
+         line-color="#FF40C0FF">
+         <multiple_params param="VcfEnv"/><multiple_params param="VcfAttack"/>
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRelease"/>
+         <multiple_params param="VcfRes"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="VcfMod"/><multiple_params param="LfoFade"/>
+         <multiple_params param="VibDepth"/><multiple_params param="LfoRate"/>
+         <multiple_params param="TremDepth"/>
+       </envelopeeditor>)",
+     typeid(JuceKestavoLib::EnvelopeEditor), false},
+    {"envelopemixer", R"(<envelopemixer title="T" x="0" y="0" w="117" h="117"
+         line-color="#FF40C0FF">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="VcfMod"/><multiple_params param="VcfEnv"/>
+         <multiple_params param="VcfAttack"/><multiple_params param="VcfRelease"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoFade"/><multiple_params param="VibDepth"/>
+       </envelopemixer>)",
+     typeid(JuceKestavoLib::EnvelopeMixer), false},
+    {"modulation-curve", R"(<modulation-curve title="T" x="0" y="0" w="200" h="200"
+         line-color="#FFFFC040" background-color="#FF202830" arrow-color="#FF8090A0">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="VcfMod"/><multiple_params param="VcfEnv"/>
+       </modulation-curve>)",
+     typeid(JuceKestavoLib::ModulationCurve), false},
+    {"reverb-screen", R"(<reverb-screen title="T" x="0" y="0" w="200" h="100" color="#FF40C0FF">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+       </reverb-screen>)",
+     typeid(JuceKestavoLib::ReverbScreen), false},
+    {"ribbon", R"(<ribbon title="T" x="0" y="0" w="201" h="20" param="VST3_PitchBend"
+         image="images/knob_41.png"/>)",
+     typeid(JuceKestavoLib::Ribbon), false},
+    {"basiccurveeditor",
+     R"(<basiccurveeditor title="T" x="0" y="0" w="200" h="100" bg-color="#FF40C0FF"/>)",
+     typeid(JuceKestavoLib::BasicCurveEditor), false},
+    // The instrument has no velocity curve parameters: the editor needs only 133 ids, here 133
+    // times the cutoff's.
+    {"velocitycurveeditor",
+     R"(<velocitycurveeditor title="T" x="0" y="0" w="200" h="100" bg-color="#FF40C0FF"
+         multi-param="VcfCutoff" param-idx-min="1" param-idx-max="133"/>)",
+     typeid(JuceKestavoLib::VelocityCurveEditor), false, nullptr,
+     R"(<string name="PARAM_IDX" value="0"/>)"},
+    // In the main slot its editor child is the current velocity editor, which it does not use.
+    {"browsablevelocityeditor",
+     R"(<browsablevelocityeditor title="T" x="0" y="0" w="300" h="104">
+         <velocitycurveeditor title="T Editor" x="0" y="0" w="200" h="100"
+             multi-param="VcfCutoff" param-idx-min="1" param-idx-max="133"/>
+         <button title="T List Button" x="210" y="0" w="80" h="20" text="Curves"/>
+       </browsablevelocityeditor>)",
+     typeid(JuceKestavoLib::BrowsableVelocityEditor), false, nullptr,
+     R"(<string name="PARAM_IDX" value="0"/>)"},
+    // The filter models' screens on the bass filter; their modes on the instrument's item lists.
+    {"filterscreen_phaser", R"(<filterscreen_phaser title="T" x="0" y="0" w="200" h="80">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Order" param="Resonator Mode"/>
+       </filterscreen_phaser>)",
+     typeid(JuceKestavoLib::PhaserFilterScreen), false},
+    {"filterscreen_tarvo", R"(<filterscreen_tarvo title="T" x="0" y="0" w="200" h="80">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Resonance" param="VcfRes"/>
+         <multiple_params title="Mode" param="VcfMod"/>
+       </filterscreen_tarvo>)",
+     typeid(JuceKestavoLib::TarvoFilterScreen), false},
+    {"vezoridivevu_rivavov", R"(<vezoridivevu_rivavov title="T" x="0" y="0" w="200" h="80">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Mode" param="Resonator Mode"/>
+         <multiple_params title="Width" param="VcfEnv"/>
+       </vezoridivevu_rivavov>)",
+     typeid(JuceKestavoLib::ZarizuvAzurodOduviz), false},
+    {"filterscreen_orvex", R"(<filterscreen_orvex title="T" x="0" y="0" w="200" h="80">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Resonance" param="VcfRes"/>
+         <multiple_params title="Type" param="PolyMode"/>
+       </filterscreen_orvex>)",
+     typeid(JuceKestavoLib::OrvexFilterScreen), false},
+    {"param-eq", kParamEqElement, typeid(JuceKestavoLib::ParamEQ), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -1080,6 +1189,15 @@ const RefusedTag kRefusedTags[] = {
          <multiple_params title="freq" param="VcfCutoff"/>
        </filterscreen_lofi>)",
      "audio-input param not defined"},
+    // The instrument has no joystick path parameters: a cutoff names no point's X or Y.
+    {"joystick-path",
+     R"(<joystick-path title="T" x="0" y="0" w="200" h="200" nb-points="4" param="VcfCutoff"/>)",
+     "JoystickPath mandatory X or Y param missing"},
+    // The instrument has no note parameters, curve record or note table.
+    {"notecurveeditor",
+     R"(<notecurveeditor title="T" x="0" y="0" w="300" h="200" segment-color="#FF40C0FF"
+         max-points="32" param="VcfCutoff"/>)",
+     "Note curve editor - Wrong number of parameters"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -1346,8 +1464,11 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
             "localpresetmanager", Kestavo::TestSupport::RecordingLocalPresetManager::Creator());
         const std::string path = folder.Write(
             std::string(row.mTag) + "_gui.xml",
-            std::string(R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
-                row.mElement + "</components>" +
+            std::string(R"(<root syntax_version="2">)") +
+                (row.mConstants != nullptr
+                     ? std::string("<constants>") + row.mConstants + "</constants>"
+                     : std::string()) +
+                R"(<components x="0" y="0" w="600" h="400">)" + row.mElement + "</components>" +
                 (row.mActions != nullptr ? std::string("<actions>") + row.mActions + "</actions>"
                                          : std::string()) +
                 "</root>");
@@ -1897,6 +2018,72 @@ TEST_F(JucedUIBuilderTest, DraggingAMultiBandEqPointWritesTheResonatorsBandAndTh
     EXPECT_GT(picture.getPixelAt(50 + static_cast<int>(beside), y).getRed(), 150);
 }
 
+TEST_F(JucedUIBuilderTest, DraggingAParamEqPointWritesItsBandInOneGesturePerParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write(
+        "parameq_gui.xml",
+        std::string(R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
+            kParamEqElement + "</components></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* eq = dynamic_cast<JuceKestavoLib::ParamEQ*>(builder->FindRegisteredComponent("T"));
+    ASSERT_NE(eq, nullptr);
+    for (size_t k = 0; k < JuceKestavoLib::ParamEQ::kBandCount; ++k)
+    {
+        EXPECT_TRUE(eq->GetPoint(k).isVisible()) << "band " << k << " is on";
+    }
+    // Band 1's plain range is its parameter's, 60 .. 450 Hz.
+    EXPECT_FLOAT_EQ(eq->GetResponse().GetBand(1).mRangeMin, 60.0f);
+    EXPECT_FLOAT_EQ(eq->GetResponse().GetBand(1).mRangeMax, 450.0f);
+    const ParamId cutoff = Id("Resonator Cutoff 1");
+    const ParamId gain = Id("Resonator Gain 1");
+    JuceKestavoLib::DraggablePoint& point = eq->GetPoint(1);
+    const juce::Point<int> start(point.getX() + point.getWidth() / 2,
+                                 point.getY() + point.getWidth() / 2);
+
+    // 50 columns right and 30 pixels down (the gain starts near the top) in two moves, with the
+    // left button.
+    const auto event = [&](juce::Point<float> where)
+    {
+        const juce::Point<float> down(5.0f, 5.0f);
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, &point, &point, now, down, now, 1, where != down);
+    };
+    mHost.TakeCalls();
+    point.mouseDown(event({5.0f, 5.0f}));
+    point.mouseDrag(event({25.0f, 20.0f}));
+    point.mouseDrag(event({55.0f, 35.0f}));
+    point.mouseUp(event({55.0f, 35.0f}));
+    const auto calls = mHost.TakeCalls();
+    // Each parameter's edit opens at its first write and closes at the release; the drag
+    // performs both parameters on each move.
+    std::map<ParamId, std::string> kinds;
+    for (const auto& call : calls)
+    {
+        if (call.id == cutoff || call.id == gain)
+        {
+            kinds[call.id] += call.kind;
+        }
+    }
+    EXPECT_EQ(kinds[cutoff], "bppe");
+    EXPECT_EQ(kinds[gain], "bppe");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().kind, 'e');
+    const double frequency = eq->GetResponse().XToBandValue(start.x + 50, 1);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), frequency, 1e-5);
+    const float level = 1.0f - static_cast<float>(start.y + 30 - 1) / 120.0f;
+    EXPECT_NEAR(mController->GetParamValue(gain), level, 1e-5);
+    EXPECT_NEAR(point.getY() + point.getWidth() / 2, start.y + 30, 1) << "the host moved it";
+    KeepShot(PaintOnBlack(*eq), "param-eq.png");
+}
+
 TEST_F(JucedUIBuilderTest, TheTracerAndTheAnimatedImageOfThePluginsBuilderDrawThroughOpenGL)
 {
     const StripFolder strips;
@@ -2032,6 +2219,162 @@ TEST_F(JucedUIBuilderTest, AGrainShapeScreenOfThePluginsBuilderDrawsAndItsDragWr
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat().writeImageToStream(pixels, out);
+    }
+}
+
+TEST_F(JucedUIBuilderTest, TheFilterModelScreensOfThePluginsBuilderDrawTheirModesThroughOpenGL)
+{
+    SmartTest::TestRootView root;
+    root.setBounds(0, 0, 600, 400);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // Four screens of 300 x 200 in the quadrants, their curves red over the green zero line.
+    const std::string path = folder.Write("filter_models_gui.xml", R"(<root syntax_version="2">
+        <predefined-styles>
+          <predefined-style title="fs" fg-color="#FFFF0000" bg-color="#FF00FF00"
+                            dB-scale-min="-40" dB-scale-max="40" line-thickness="2"/>
+        </predefined-styles>
+        <components x="0" y="0" w="600" h="400">
+          <filterscreen_phaser title="Phaser" x="0" y="0" w="300" h="200" predefined-style="fs">
+            <multiple_params title="Cutoff" param="VcfCutoff"/>
+            <multiple_params title="Order" param="Resonator Mode"/>
+          </filterscreen_phaser>
+          <filterscreen_tarvo title="Tarvo" x="300" y="0" w="300" h="200" predefined-style="fs">
+            <multiple_params title="Cutoff" param="VcfCutoff"/>
+            <multiple_params title="Mode" param="VcfMod"/>
+          </filterscreen_tarvo>
+          <vezoridivevu_rivavov title="Diderar" x="0" y="200" w="300" h="200"
+                                predefined-style="fs">
+            <multiple_params title="Cutoff" param="VcfCutoff"/>
+            <multiple_params title="Mode" param="Resonator Mode"/>
+            <multiple_params title="Width" param="VcfEnv"/>
+            <multiple_params title="Width_Cont" param="VcfEnv"/>
+          </vezoridivevu_rivavov>
+          <filterscreen_orvex title="Orvex" x="300" y="200" w="300" h="200" predefined-style="fs">
+            <multiple_params title="Cutoff" param="VcfCutoff"/>
+            <multiple_params title="Resonance" param="VcfRes"/>
+            <multiple_params title="Type" param="PolyMode"/>
+          </filterscreen_orvex>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* phaser = dynamic_cast<JuceKestavoLib::PhaserFilterScreen*>(
+        builder->FindRegisteredComponent("Phaser"));
+    auto* tarvo =
+        dynamic_cast<JuceKestavoLib::TarvoFilterScreen*>(builder->FindRegisteredComponent("Tarvo"));
+    auto* diderar = dynamic_cast<JuceKestavoLib::ZarizuvAzurodOduviz*>(
+        builder->FindRegisteredComponent("Diderar"));
+    auto* orvex =
+        dynamic_cast<JuceKestavoLib::OrvexFilterScreen*>(builder->FindRegisteredComponent("Orvex"));
+    ASSERT_TRUE(phaser != nullptr && tarvo != nullptr && diderar != nullptr && orvex != nullptr);
+
+    // The resonator's third item (band-pass) is the phaser's 6 stages and the Diderar notch; the
+    // Tarvo screen's low-pass at its full resonance (unbound: 1).
+    const ParamId mode = Id("Resonator Mode");
+    const ParamId width = Id("VcfEnv");
+    ASSERT_EQ(mController->setParamNormalized(Id("VcfCutoff"), 0.5), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(mode, 2.0 / 3.0), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(Id("VcfMod"), 0.175), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(width, 1.0), Steinberg::kResultOk);
+    for (JuceKestavoLib::IFilterScreen* screen :
+         std::vector<JuceKestavoLib::IFilterScreen*>{phaser, tarvo, diderar, orvex})
+    {
+        for (const ParamId id : {Id("VcfCutoff"), mode, Id("VcfMod"), width, Id("PolyMode")})
+        {
+            if (std::find(screen->GetParamList().begin(), screen->GetParamList().end(),
+                          static_cast<int32_t>(id)) != screen->GetParamList().end())
+            {
+                screen->UpdateViewFromModel(static_cast<int32_t>(id));
+            }
+        }
+    }
+    EXPECT_EQ(phaser->GetStageCount(), 6);
+    EXPECT_FALSE(tarvo->IsBandPass());
+    EXPECT_FLOAT_EQ(tarvo->GetMorph(), 0.0f);
+    EXPECT_EQ(diderar->GetMode(), JuceKestavoLib::ZarizuvAzurodOduviz::kNotch);
+    EXPECT_FLOAT_EQ(diderar->GetWidth(), 50.0f);
+    EXPECT_EQ(orvex->GetType(), JuceKestavoLib::OrvexFilterScreen::kLowPassType) << "item On";
+
+    // A vertical drag on the notch widens it through "VcfEnv": from the top by 30 / 750.
+    ASSERT_EQ(mController->setParamNormalized(width, 0.5), Steinberg::kResultOk);
+    const auto event = [&](juce::Point<float> where)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, diderar, diderar, now, {100.0f, 100.0f}, now, 1, true);
+    };
+    mHost.TakeCalls();
+    diderar->mouseDown(event({100.0f, 100.0f}));
+    diderar->mouseDrag(event({100.0f, 80.0f}));
+    diderar->mouseDrag(event({100.0f, 50.0f}));
+    diderar->mouseUp(event({100.0f, 50.0f}));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().kind, 'b') << "one gesture";
+    EXPECT_EQ(calls.back().kind, 'e');
+    EXPECT_NEAR(mController->GetParamValue(width), 0.54, 1e-4);
+    ASSERT_EQ(mController->setParamNormalized(width, 1.0), Steinberg::kResultOk);
+    diderar->UpdateViewFromModel(static_cast<int32_t>(width));
+
+    for (JuceKestavoLib::IFilterScreen* screen :
+         std::vector<JuceKestavoLib::IFilterScreen*>{phaser, tarvo, diderar, orvex})
+    {
+        screen->AttachToGLContext();
+    }
+    Kestavo::TestSupport::GLTestWindow window(root, 600, 400, &root);
+    root.Bind(window.GetContext());
+    ASSERT_TRUE(window.WaitForContext()) << window.GetProblem();
+    juce::Image pixels;
+    ASSERT_TRUE(window.RenderFrame([&] { pixels = window.ReadPixels(); }));
+    if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+    {
+        juce::File file = juce::File(pictures).getChildFile("plugin_filter_models.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(OnBlack(pixels), out);
+    }
+    const auto red = [&pixels](int x, int y)
+    {
+        const juce::Colour c = pixels.getPixelAt(x, y);
+        return c.getRed() > 200 && c.getGreen() < 30;
+    };
+    // Each quadrant: the zero line at mid height and the curve in most columns; the phaser's
+    // three notches, the Diderar notch and the Tarvo low-pass's high end reach the bottom tenth
+    // (the nearest samples of a notch lie some 40 dB down) or leave the screen; the Orvex
+    // low-pass falls by 20 dB a decade and stays above it.
+    for (const auto& [name, left, top, notches] :
+         std::vector<std::tuple<const char*, int, int, int>>{{"phaser", 0, 0, 3},
+                                                             {"tarvo", 300, 0, 1},
+                                                             {"diderar", 0, 200, 1},
+                                                             {"orvex", 300, 200, 0}})
+    {
+        SCOPED_TRACE(name);
+        int zeroLine = 0;
+        for (int x = left; x < left + 300; ++x)
+        {
+            zeroLine += pixels.getPixelAt(x, top + 100).getGreen() == 255 ? 1 : 0;
+        }
+        EXPECT_GT(zeroLine, 50);
+        int columns = 0;
+        int throughTheBottom = 0;
+        bool previousBottom = false;
+        for (int x = left; x < left + 299; ++x)
+        {
+            bool any = false;
+            bool low = false;
+            for (int y = top; y < top + 200; ++y)
+            {
+                any = any || red(x, y);
+                low = low || (y >= top + 180 && red(x, y));
+            }
+            columns += any ? 1 : 0;
+            const bool bottom = low || !any;
+            throughTheBottom += bottom && !previousBottom ? 1 : 0;
+            previousBottom = bottom;
+        }
+        EXPECT_GT(columns, 200);
+        EXPECT_EQ(throughTheBottom, notches);
     }
 }
 
@@ -5363,5 +5706,144 @@ TEST_F(JucedUIBuilderTest, AnEnvelopePresetClickIsOneStepOfThePluginsUndoHistory
     EXPECT_EQ(announced, 2);
     EXPECT_EQ(history.GetCurrentIndex(), before);
     EXPECT_EQ(managers[0]->mLoads.size(), 1u);
+}
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+TEST_F(JucedUIBuilderTest, AnEnvelopeMixerOfThePluginsBuilderDragsItsPointAsOneHostGesture)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 117, 117);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const char* const names[] = {"VcfCutoff",  "VcfRes",  "VcfMod",   "VcfEnv",  "VcfAttack",
+                                 "VcfRelease", "LfoRate", "LfoDelay", "LfoFade", "VibDepth"};
+    std::string entries;
+    for (const char* name : names)
+    {
+        entries += std::string(R"(<multiple_params param=")") + name + R"("/>)";
+    }
+    const std::string path =
+        folder.Write("envelopemixer_gui.xml",
+                     R"(<root syntax_version="2"><components x="0" y="0" w="117" h="117">
+             <envelopemixer title="Mixer" x="0" y="0" w="117" h="117" line-color="#FF40C0FF">)" +
+                         entries + "</envelopemixer></components></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* mixer =
+        dynamic_cast<JuceKestavoLib::EnvelopeMixer*>(builder->FindRegisteredComponent("Mixer"));
+    ASSERT_NE(mixer, nullptr);
+    // A path from the left corner to the bottom one; point 2 at the centre.
+    const float values[] = {0.0f, 0.0f, 0.5f, 0.0f, 0.5f, 0.5f, 1.0f, 1.0f, 0.0f, 1.0f};
+    for (size_t i = 0; i < 10; ++i)
+    {
+        ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, Id(names[i]),
+                                               ParamValue(values[i])));
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    ASSERT_EQ(mixer->ToPixel(mixer->GetPoint(2)), juce::Point<int>(58, 58));
+
+    const juce::Point<float> from(58.5f, 58.5f);
+    const auto event = [&](juce::Point<float> where)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, mixer, mixer, now, from, now, 1, where != from);
+    };
+    mHost.TakeCalls();
+    mixer->mouseDown(event(from));
+    // Up and to the right, towards the top corner (1, 0).
+    const juce::Point<float> to = from + juce::Point<float>(12.0f, -24.0f);
+    mixer->mouseDrag(event(from + juce::Point<float>(6.0f, -12.0f)));
+    mixer->mouseDrag(event(to));
+    mixer->mouseUp(event(to));
+    const ParamId x = Id("VcfAttack");
+    const ParamId y = Id("VcfRelease");
+    const auto calls = mHost.TakeCalls();
+    ASSERT_GE(calls.size(), 6u);
+    EXPECT_EQ(calls[0].kind, 'b');
+    EXPECT_EQ(calls[0].id, x);
+    EXPECT_EQ(calls[1].kind, 'b');
+    EXPECT_EQ(calls[1].id, y);
+    for (size_t i = 2; i + 2 < calls.size(); ++i)
+    {
+        EXPECT_EQ(calls[i].kind, 'p');
+        EXPECT_TRUE(calls[i].id == x || calls[i].id == y) << calls[i].id;
+    }
+    EXPECT_EQ(calls[calls.size() - 2].kind, 'e');
+    EXPECT_EQ(calls[calls.size() - 2].id, x);
+    EXPECT_EQ(calls.back().kind, 'e');
+    EXPECT_EQ(calls.back().id, y);
+    const juce::Point<float> moved = mixer->FromPointer(to) - mixer->FromPointer(from);
+    EXPECT_NEAR(mController->GetParamValue(x), 0.5f + moved.x, 1e-4f);
+    EXPECT_NEAR(mController->GetParamValue(y), 0.5f + moved.y, 1e-4f);
+    EXPECT_GT(mController->GetParamValue(x), 0.5f);
+    EXPECT_LT(mController->GetParamValue(y), 0.5f);
+    // The point is drawn where the parameters now put it.
+    EXPECT_NEAR(mixer->GetPoint(2).x, mController->GetParamValue(x), 1e-6f);
+    KeepShot(PaintOnBlack(root), "envelopemixer.png");
+}
+
+TEST_F(JucedUIBuilderTest, ARibbonOfThePluginsBuilderBendsThePitchAndSpringsBackAtTheRelease)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 201, 20);
+    root.setVisible(true);
+    // The thumb is a 20-pixel frame of the test's strips.
+    const StripFolder strips;
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("ribbon_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="201" h="20">
+          <ribbon title="Bend" x="0" y="0" w="201" h="20" param="VST3_PitchBend"
+                  image="images/knob_41.png"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* ribbon = dynamic_cast<JuceKestavoLib::Ribbon*>(builder->FindRegisteredComponent("Bend"));
+    ASSERT_NE(ribbon, nullptr);
+    const ParamId bend = Id("VST3_PitchBend");
+    EXPECT_EQ(ribbon->GetController(static_cast<int32_t>(bend)).GetModelName(), "Pitch Bend");
+
+    const auto event = [&](float x)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {x, 10.0f},
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, ribbon, ribbon, now, {100.0f, 10.0f}, now, 1, x != 100.0f);
+    };
+    mHost.TakeCalls();
+    ribbon->mouseDown(event(100.0f));
+    for (float x = 125.0f; x <= 200.0f; x += 25.0f)
+    {
+        ribbon->mouseDrag(event(x));
+    }
+    EXPECT_FLOAT_EQ(mController->GetParamValue(bend), 0.75f);
+    EXPECT_TRUE(ribbon->GetThumbLeft().has_value());
+    KeepShot(PaintOnBlack(root), "ribbon-bent.png");
+    ribbon->mouseUp(event(200.0f));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(bend), 0.5f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().kind, 'b');
+    EXPECT_EQ(calls.front().id, bend);
+    EXPECT_EQ(calls.back().kind, 'e');
+    std::vector<double> values;
+    for (const auto& call : calls)
+    {
+        if (call.kind == 'p')
+        {
+            EXPECT_EQ(call.id, bend);
+            values.push_back(call.value);
+        }
+    }
+    ASSERT_FALSE(values.empty());
+    EXPECT_NEAR(*std::max_element(values.begin(), values.end()), 0.75, 1e-6);
+    EXPECT_NEAR(values.back(), 0.5, 1e-6) << "the host hears the spring back";
+    ribbon->timerCallback();
+    EXPECT_FALSE(ribbon->GetThumbLeft().has_value());
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
