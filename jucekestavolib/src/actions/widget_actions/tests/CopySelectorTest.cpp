@@ -107,7 +107,10 @@ protected:
         {
             const std::string n = std::to_string(k);
             components += R"(<copyicon title="C)" + n + R"(" x=")" + std::to_string(30 * k) +
-                          R"(" y="40" w="24" h="24" index=")" + n + R"("/>)";
+                          R"(" y="40" w="24" h="24" index=")" + n +
+                          R"(" default-color="#FFE0E0E0" selected-color="#FFFFFFFF" )"
+                          R"(active-color="#FFFFC040" default-circle-color="#FF405060" )"
+                          R"(active-circle-color="#FF40A0FF"/>)";
             children += R"(<component name="C)" + n + R"("/>)";
         }
         return Build(components,

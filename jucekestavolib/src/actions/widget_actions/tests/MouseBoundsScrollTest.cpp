@@ -113,10 +113,13 @@ protected:
     }
 
     // The ruler "R" zoomed to 800 pixels in its 400-pixel window, the editor "E" of that width
-    // and the action "M" over both.
+    // inside it and the action "M" over both.
     void BuildScroll(int editorWidth = kZoomedWidth)
     {
-        ASSERT_TRUE(Build(RulerXml() + EditorXml(editorWidth),
+        // The editor lives in the ruler, so it scrolls with it.
+        ASSERT_TRUE(Build(R"(<timeruler title="R" x="0" y="0" w="400" h="260" ruler_height="40" )"
+                          R"(max_time="10">)" +
+                              EditorXml(editorWidth) + "</timeruler>",
                           R"(<mouseboundsscroll title="M" dragged-comp="E" time-ruler="R"/>)"))
             << Error();
         Ruler().SetViewLength(2.0f);
@@ -371,7 +374,7 @@ TEST_F(MouseBoundsScrollTest, AfterTheEditorIsDeletedNothingHappens)
     ASSERT_TRUE(Scroll().isTimerRunning());
     const int x = Ruler().getX();
     const juce::MouseEvent event = EventOn(*mRoot, {}, {});
-    mRoot->DeleteSmartChild(&Envelope());
+    Ruler().DeleteSmartChild(&Envelope());
     EXPECT_FALSE(Scroll().isTimerRunning());
     Scroll().timerCallback();
     Scroll().onSmartComponentMouseDrag(nullptr, event);
