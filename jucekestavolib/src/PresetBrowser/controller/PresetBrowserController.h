@@ -540,8 +540,10 @@ public:
     virtual void SetToolbar(IPresetToolbarView* toolbar);
     /** Forgets the toolbar when it is the one set (a toolbar going away); nothing otherwise. */
     void ClearToolbar(const IPresetToolbarView* toolbar);
+
     /** The registered toolbar; null when none. */
     IPresetToolbarView* GetToolbar() const { return mToolbar; }
+
     /** False when the last result query marked the path as not loadable; true otherwise. */
     bool IsLoadableResult(const std::string& path) const;
     /** Marks a path of the current results as not loadable until the next result query. */
