@@ -5,6 +5,7 @@
 #include "Preset/PresetData.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/page/PresetBrowser.h"
+#include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/presetui/IPresetSavePopup.h"
 #include "Resources.h"
 #include "Utils/XMLUtils.h"
@@ -590,7 +591,7 @@ bool BrowserToolbarPreset::keyPressed(const juce::KeyPress& key)
     if (ctrlOnly && code >= '1' && code <= '9')
     {
         if (mBrowserView != nullptr && mBrowserView->GetResultList() != nullptr)
-            reinterpret_cast<juce::Component*>(mBrowserView->GetResultList())->keyPressed(key);
+            mBrowserView->GetResultList()->keyPressed(key);
         return true;
     }
     return SmartComponent::keyPressed(key);
