@@ -48,8 +48,8 @@ std::string ToolbarXml(const std::string& tag, const std::string& attributes,
     };
     std::string xml = "<" + tag + R"( title="Toolbar" x="0" y="320" w="600" h="32" )" +
                       R"(bg-color="#FF101418" )" + attributes + ">";
-    xml += R"(<label title="Toolbar_banner" x="4" y="4" w="110" h="24" text-color="#FFB0C0D0" )"
-           R"(font="Inter-Regular.otf" fontsize="14"/>)";
+    xml += R"(<label title="Toolbar_banner" x="2" y="4" w="116" h="24" text-color="#FFB0C0D0" )"
+           R"(font="Inter-Regular.otf" fontsize="13"/>)";
     xml += button("Toolbar_Preset_Previous", 120, 28, "&lt;");
     xml += button("Toolbar_Preset_Preset", 150, 200, "");
     xml += button("Toolbar_Preset_Next", 352, 28, "&gt;");
