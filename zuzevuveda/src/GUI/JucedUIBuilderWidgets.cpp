@@ -4,6 +4,7 @@
 #include "PresetBrowser/page/BrowserPageWidgets.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
 #include "PresetBrowser/save/BrowserSaveWidgets.h"
+#include "PresetBrowser/toolbar/BrowserToolbarWidgets.h"
 #include "Samples/SampleWidgets.h"
 #include "actions/UiActions.h"
 #include "actions/widget_actions/WidgetActions.h"
@@ -71,5 +72,9 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterInputPopupWidgets(catalogue);
     // The curve editors.
     JuceKestavoLib::RegisterCurveWidgets(catalogue);
+    // The preset toolbars, with the preset manager of the builder that builds them. On the main
+    // slot the plug-in's own PresetBar still answers "browser_toolbar_preset" first
+    // (CreatePluginComponent); "simple_browser_toolbar_preset" is this library's.
+    JuceKestavoLib::RegisterBrowserToolbarWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

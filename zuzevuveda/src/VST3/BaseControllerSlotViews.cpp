@@ -142,9 +142,13 @@ void BaseController::CreateRootViewComp()
 std::unique_ptr<JucedUIBuilder> BaseController::CreateUIBuilder(uint32_t slot, const std::string&,
                                                                 SmartComponent* parent)
 {
-    return std::make_unique<JucedUIBuilder>(mPresetManager.get(), this, parent,
-                                            static_cast<int32_t>(slot), *this, mActions,
-                                            mMappingManager.get());
+    auto builder = std::make_unique<JucedUIBuilder>(mPresetManager.get(), this, parent,
+                                                    static_cast<int32_t>(slot), *this, mActions,
+                                                    mMappingManager.get());
+    // The build context the preset toolbar reads: the host it runs in.
+    builder->GetShared().SetStandalone(IsStandaloneHost());
+    builder->GetShared().SetHostKind(GetHostKind());
+    return builder;
 }
 
 JucedUIBuilder& BaseController::CreateUIBuilderForSlot(uint32_t slot, const std::string& name,

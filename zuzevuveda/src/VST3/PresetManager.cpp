@@ -226,6 +226,14 @@ void PresetManager::OnPresetLoadResult(std::int32_t code)
     }
     // The result is known: listeners waiting for the end of a load read it now.
     ForEachListener([](IListener& listener) { listener.OnPresetLoadingFinished(); });
+    // The preset toolbar shows the refusals to the user.
+    if (JuceKestavoLib::PresetBrowserController* browser = GetPresetBrowserController())
+    {
+        if (JuceKestavoLib::IPresetToolbarView* toolbar = browser->GetToolbar())
+        {
+            toolbar->ShowLoadResult(code);
+        }
+    }
 }
 
 bool PresetManager::LoadPresetFile(const std::string& path, std::int32_t part, bool async)

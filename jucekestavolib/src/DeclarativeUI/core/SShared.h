@@ -68,6 +68,24 @@ public:
 
     uint32_t GetSlotIndex() const { return mSlotIndex; }
 
+    /** A build for a slot other than the first: an instrument inside another one's editor. */
+    bool IsSecondaryBuild() const { return mSlotIndex != 0; }
+
+    /** The plug-in runs as the standalone application (not inside a host). */
+    void SetStandalone(bool standalone) { mStandalone = standalone; }
+
+    bool IsStandalone() const { return mStandalone; }
+
+    /** The number of the host the plug-in detected (0: unknown). */
+    void SetHostKind(int32_t kind) { mHostKind = kind; }
+
+    int32_t GetHostKind() const { return mHostKind; }
+
+    /** The part of a multi preset the widgets built now show (0: the whole preset). */
+    void SetPartNumber(int32_t part) { mPartNumber = part; }
+
+    int32_t GetPartNumber() const { return mPartNumber; }
+
     void SetResourcesFolder(std::string folder) { mResourcesFolder = std::move(folder); }
 
     const std::string& GetResourcesFolder() const { return mResourcesFolder; }
@@ -357,6 +375,9 @@ private:
     bool mRecordUsedComponents = false;
     std::set<std::string> mUsedComponents;
     uint32_t mSlotIndex = 0;
+    bool mStandalone = false;
+    int32_t mHostKind = 0;
+    int32_t mPartNumber = 0;
     std::string mResourcesFolder;
     IParameterControllerGenerator* mParameterControllerGenerator = nullptr;
     ParamIdLookup mParamIdLookup;

@@ -36,5 +36,9 @@ public:
 
     /** The like button shows the current preset liked or not. */
     virtual void SetLikeButtonState(bool /*liked*/) {}
+
+    /** The result code of a finished load request (PresetLoader's codes: 0 loaded, 1 not found,
+        2 made by a newer version, others refused or failed). */
+    virtual void ShowLoadResult(std::int32_t /*code*/) {}
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -538,6 +538,16 @@ public:
 
     /** The preset toolbar; null throws std::runtime_error and keeps the one set. */
     virtual void SetToolbar(IPresetToolbarView* toolbar);
+    /** Forgets the toolbar when it is the one set (a toolbar going away); nothing otherwise. */
+    void ClearToolbar(const IPresetToolbarView* toolbar);
+
+    /** The registered toolbar; null when none. */
+    IPresetToolbarView* GetToolbar() const { return mToolbar; }
+
+    /** False when the last result query marked the path as not loadable; true otherwise. */
+    bool IsLoadableResult(const std::string& path) const;
+    /** Marks a path of the current results as not loadable until the next result query. */
+    void MarkResultNotLoadable(const std::string& path);
     /**
      * The browser view registers: its filter widgets, found by name under `component`, are
      * attached to the filter controllers, the active-filters strip to the registry of user-preset
@@ -814,6 +824,8 @@ public:
     bool mBrowserShown = false;
     bool mFirstBrowseDone = false;
     IPresetToolbarView* mToolbar = nullptr;
+    /** Paths of the last result query that the toolbar's steps skip. */
+    std::set<std::string> mNotLoadablePaths;
     /** Result rows are shuffled after each query. */
     bool mRandomOrder = false;
     std::string mBrowsingAnnouncePrefix;

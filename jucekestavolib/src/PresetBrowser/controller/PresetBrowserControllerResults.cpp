@@ -41,6 +41,7 @@ void PresetBrowserController::filterPresetList(const std::string& search, std::i
                                                std::int32_t secondarySortKey,
                                                bool secondarySortDescending)
 {
+    mNotLoadablePaths.clear();
     mModel.mSearchText = search;
     mModel.mResultsMode = resultsMode;
     mModel.mFavoritesFirst = favoritesFirst;

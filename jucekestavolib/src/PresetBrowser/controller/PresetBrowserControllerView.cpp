@@ -60,6 +60,22 @@ void PresetBrowserController::SetToolbar(IPresetToolbarView* toolbar)
     mToolbar = toolbar;
 }
 
+void PresetBrowserController::ClearToolbar(const IPresetToolbarView* toolbar)
+{
+    if (mToolbar == toolbar)
+        mToolbar = nullptr;
+}
+
+bool PresetBrowserController::IsLoadableResult(const std::string& path) const
+{
+    return mNotLoadablePaths.count(path) == 0;
+}
+
+void PresetBrowserController::MarkResultNotLoadable(const std::string& path)
+{
+    mNotLoadablePaths.insert(path);
+}
+
 void PresetBrowserController::setBrowserComponent(IPresetBrowserView* view,
                                                   DeclarativeUI::SmartComponent* component)
 {

@@ -38,6 +38,7 @@
 #include "PresetBrowser/presetui/PresetMultiLoaderComponent.h"
 #include "PresetBrowser/save/BrowserCombobox.h"
 #include "PresetBrowser/save/PresetSavePopup.h"
+#include "PresetBrowser/toolbar/SimpleBrowserToolbarPreset.h"
 #include "RecordingBrowserViews.h"
 #include "RecordingLocalPresetManager.h"
 #include "Resources.h"
@@ -1187,6 +1188,24 @@ const CataloguedTag kCataloguedTags[] = {
     {"paramdata-functioneditor", R"(<paramdata-functioneditor title="T" x="0" y="0" w="300"
          h="150" curve-color="#FF40C0FF"/>)",
      typeid(JuceKestavoLib::ParamDataFunctionEditor), false},
+    // The preset toolbars with their five mandatory buttons and the shared save popup. On the
+    // main slot "browser_toolbar_preset" is still the plug-in's own PresetBar.
+    {"simple_browser_toolbar_preset", R"(<preset-save-popup title="PresetSavePopup" x="0" y="0"
+         w="10" h="10"/>
+       <simple_browser_toolbar_preset title="T" x="0" y="0" w="400" h="30" inline-delete="1">
+         <button title="Toolbar_Preset_Previous" x="0" y="0" w="30" h="30"/>
+         <button title="Toolbar_Preset_Preset" x="30" y="0" w="200" h="30"/>
+         <button title="Toolbar_Preset_Next" x="230" y="0" w="30" h="30"/>
+         <button title="Toolbar_Preset_Favorite" x="260" y="0" w="30" h="30" toggle="1"/>
+         <button title="Toolbar_Settings_Button" x="290" y="0" w="30" h="30" toggle="1"/>
+       </simple_browser_toolbar_preset>)",
+     typeid(JuceKestavoLib::SimpleBrowserToolbarPreset), false},
+    {"browser_toolbar_preset", R"(<browser_toolbar_preset title="T" x="0" y="0" w="400" h="30">
+         <button title="Toolbar_Preset_Previous" x="0" y="0" w="30" h="30"/>
+         <button title="Toolbar_Preset_Preset" x="30" y="0" w="200" h="30"/>
+         <button title="Toolbar_Preset_Next" x="230" y="0" w="30" h="30"/>
+       </browser_toolbar_preset>)",
+     typeid(PresetBar), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */

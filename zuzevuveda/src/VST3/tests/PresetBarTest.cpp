@@ -6,6 +6,7 @@
 #include "ControllerFixture.h"
 #include "GUI/JucedUIBuilder.h"
 #include "Preset/PresetData.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/PresetManager.h"
@@ -413,6 +414,29 @@ TEST_F(PresetBarTest, TheBarShowsTicksAndStepsFromThePresetAnySourceMadeCurrent)
     ASSERT_TRUE(RunMessageThread([&] { return Manager().GetCurrentPresetPath() == before.mPath; }))
         << mCapture.Dump();
     EXPECT_EQ(mBar->GetShownName(), before.mName);
+}
+
+/** A toolbar view that records the load results the preset manager hands it. */
+struct RecordingToolbarView : JuceKestavoLib::IPresetToolbarView
+{
+    void ShowLoadResult(int32_t code) override { mCodes.push_back(code); }
+
+    std::vector<int32_t> mCodes;
+};
+
+TEST_F(PresetBarTest, AMissingFileLoadedAsynchronouslyReachesTheToolbarAsCodeOne)
+{
+    JuceKestavoLib::PresetBrowserController* browser = Manager().GetPresetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    RecordingToolbarView toolbar;
+    browser->SetToolbar(&toolbar);
+    const std::string missing = (mPresets.Path() / "Veltrane V2/User/Gone/Nothing").string();
+    Manager().LoadPresetFile(missing, 0, true);
+    EXPECT_TRUE(RunMessageThread([&] { return !toolbar.mCodes.empty(); })) << mCapture.Dump();
+    EXPECT_EQ(toolbar.mCodes, std::vector<int32_t>{1});
+    // A toolbar that goes is forgotten: later results reach nobody.
+    browser->ClearToolbar(&toolbar);
+    EXPECT_EQ(browser->GetToolbar(), nullptr);
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
