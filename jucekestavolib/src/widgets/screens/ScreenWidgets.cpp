@@ -4,12 +4,15 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/screens/CircularBandsViewer.h"
+#include "widgets/screens/ClusterFilterScreen.h"
+#include "widgets/screens/CombFilterScreen.h"
 #include "widgets/screens/CustomShapedComponent.h"
 #include "widgets/screens/DistortionScreen.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/EnvelopeShapeScreen.h"
 #include "widgets/screens/FeedbackTracer.h"
+#include "widgets/screens/FormantFilterScreen.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/GraduationComponent.h"
 #include "widgets/screens/LfoShapeScreen.h"
@@ -99,5 +102,8 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("velocityviewer", [](const WidgetRequest& request)
                        { return std::make_unique<VelocityViewer>(request.mName); });
     catalogue.Register("filterscreen_lofi", Created<LoFiFilterScreen>());
+    catalogue.Register("filterscreen_comb", Created<CombFilterScreen>());
+    catalogue.Register("filterscreen_formant", Created<FormantFilterScreen>());
+    catalogue.Register("filterscreen_cluster", Created<ClusterFilterScreen>());
 }
 } // namespace Kestavo::JuceKestavoLib
