@@ -49,11 +49,23 @@ export LIBGL_ALWAYS_SOFTWARE=1
 # The suite includes fuzz.replay.*: the seed corpus and the reproducers of fuzz/ run through the
 # fuzz harnesses, built here with the normal compiler.
 status=0
+failed_log="$build_dir/Testing/Temporary/LastTestsFailed.log"
+failed_first="$(mktemp)"
+rm -f "$failed_log"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 900 \
     --label-exclude x_input || status=$?
+if [ -f "$failed_log" ]; then cp "$failed_log" "$failed_first"; fi
+rm -f "$failed_log"
 # Then, one at a time, the tests that drive the display with real X input and read its pixels
 # (label x_input). They wait for a busy machine's windows, paints and timers within bounds, and
 # one that misses a bound once is run again, up to three runs; a fault that repeats still fails.
 ctest --test-dir "$build_dir" --output-on-failure --timeout 900 --label-regex x_input \
     --repeat until-pass:3 || status=$?
+# The failures of both runs once more at the end, where a reader of the log's tail sees them.
+if [ "$status" -ne 0 ]; then
+    echo "Tests that failed:"
+    cat "$failed_first" 2>/dev/null || true
+    cat "$failed_log" 2>/dev/null || true
+fi
+rm -f "$failed_first"
 exit "$status"

@@ -242,8 +242,12 @@ TEST_F(LoFiFilterScreenGLTest, TheNyquistBarShowsOnceTheSpectrumIsReadyInItsStat
     screen.setEnabled(true);
     screen.SetForcedHover(false);
 
-    // A wider bar at the new Nyquist frequency.
-    Build(Element(std::string(kLook) + R"(nyquist-thickness="6")"));
+    // A wider bar at the new Nyquist frequency, in one colour whether or not the display's
+    // pointer happens to lie over the window.
+    Build(Element(R"(grid-color="#FF404040" bold-lines-highlight-color="#FF707070" )"
+                  R"(nyquist-color="#FF00FF00" hover-nyquist-color="#FF00FF00" )"
+                  R"(disable-nyquist-color="#FFFF0000" filter-curve-color="#FF0000FF" )"
+                  R"(nyquist-thickness="6")"));
     auto* wide = dynamic_cast<LoFiFilterScreen*>(mBuilder->Find("L"));
     ASSERT_NE(wide, nullptr);
     wide->stopTimer();
