@@ -1,6 +1,18 @@
 #include "widgets/curves/CurveWidgets.h"
 
+#include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/curves/BasicCurveEditor.h"
+#include "widgets/curves/EnvelopeEditor.h"
+#include "widgets/curves/EnvelopeMixer.h"
+#include "widgets/curves/JoystickPath.h"
+#include "widgets/curves/ModulationCurve.h"
+#include "widgets/curves/NoteCurveEditor.h"
+#include "widgets/curves/ReverbScreen.h"
+#include "widgets/curves/Ribbon.h"
+#include "widgets/curves/VelocityCurveEditor.h"
+#include "widgets/curves/deprecated/BrowsableVelocityEditor.h"
+#include "widgets/curves/deprecated/DeprecatedVelocityCurveEditor.h"
 
 #include <memory>
 
@@ -13,14 +25,47 @@ using DeclarativeUI::WidgetRequest;
 namespace
 {
 // The editors whose creation function takes (node, name, SShared).
-template <class Widget> [[maybe_unused]] WidgetCreator Created()
+template <class Widget> WidgetCreator Created()
 {
     return [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
     { return Widget::Create(request.mNode, request.mName, request.mShared); };
 }
+
+// The editors built inline whose child elements are not built as components.
+template <class Widget> WidgetCreator CreatedWithoutChildren()
+{
+    return [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+    {
+        request.mBuildChildren = false;
+        return Widget::Create(request.mNode, request.mName, request.mShared);
+    };
+}
 } // namespace
 
-void RegisterCurveWidgets([[maybe_unused]] DeclarativeUI::CreatorCatalogue& catalogue)
+void RegisterCurveWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
+    catalogue.Register("envelopeeditor", CreatedWithoutChildren<EnvelopeEditor>());
+    catalogue.Register("envelopemixer", Created<EnvelopeMixer>());
+    catalogue.Register("modulation-curve", CreatedWithoutChildren<ModulationCurve>());
+    catalogue.Register("reverb-screen", Created<ReverbScreen>());
+    catalogue.Register("ribbon", Created<Ribbon>());
+    catalogue.Register("basiccurveeditor",
+                       [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+                       { return BasicCurveEditor::Create(request.mNode, request.mName); });
+    // The sibling product's secondary slots keep the legacy editor, chosen per element.
+    catalogue.Register("velocitycurveeditor",
+                       [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+                       {
+                           if (request.mBuilder.IsSecondarySlotOf(DeclarativeUI::kSiblingProductId))
+                           {
+                               return DeprecatedVelocityCurveEditor::Create(
+                                   request.mNode, request.mName, request.mShared);
+                           }
+                           return VelocityCurveEditor::Create(request.mNode, request.mName,
+                                                              request.mShared);
+                       });
+    catalogue.Register("browsablevelocityeditor", Created<BrowsableVelocityEditor>());
+    catalogue.Register("joystick-path", Created<JoystickPath>());
+    catalogue.Register("notecurveeditor", &NoteCurveEditor::Create);
 }
 } // namespace Kestavo::JuceKestavoLib

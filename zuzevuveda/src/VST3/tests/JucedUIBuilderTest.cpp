@@ -111,6 +111,14 @@
 #include "widgets/containers/Flex.h"
 #include "widgets/containers/Glower.h"
 #include "widgets/containers/Shadower.h"
+#include "widgets/curves/BasicCurveEditor.h"
+#include "widgets/curves/EnvelopeEditor.h"
+#include "widgets/curves/EnvelopeMixer.h"
+#include "widgets/curves/ModulationCurve.h"
+#include "widgets/curves/ReverbScreen.h"
+#include "widgets/curves/Ribbon.h"
+#include "widgets/curves/VelocityCurveEditor.h"
+#include "widgets/curves/deprecated/BrowsableVelocityEditor.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
@@ -299,6 +307,8 @@ struct CataloguedTag
     bool mBuiltHidden; // a panel that waits until it opens
     // The document's actions section, for widgets that something declared there links to.
     const char* mActions = nullptr;
+    // The document's constants section, for elements that name constants.
+    const char* mConstants = nullptr;
 };
 
 const CataloguedTag kCataloguedTags[] = {
@@ -1069,6 +1079,58 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params title="Mode" param="LfoWave"/>
        </filterscreen_cluster>)",
      typeid(JuceKestavoLib::ClusterFilterScreen), false},
+    // The curve widgets bound to number parameters of the instrument by position.
+    {"envelopeeditor", R"(<envelopeeditor title="T" x="0" y="0" w="430" h="107"
+         line-color="#FF40C0FF">
+         <multiple_params param="VcfEnv"/><multiple_params param="VcfAttack"/>
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRelease"/>
+         <multiple_params param="VcfRes"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="VcfMod"/><multiple_params param="LfoFade"/>
+         <multiple_params param="VibDepth"/><multiple_params param="LfoRate"/>
+         <multiple_params param="TremDepth"/>
+       </envelopeeditor>)",
+     typeid(JuceKestavoLib::EnvelopeEditor), false},
+    {"envelopemixer", R"(<envelopemixer title="T" x="0" y="0" w="117" h="117"
+         line-color="#FF40C0FF">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="VcfMod"/><multiple_params param="VcfEnv"/>
+         <multiple_params param="VcfAttack"/><multiple_params param="VcfRelease"/>
+         <multiple_params param="LfoRate"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoFade"/><multiple_params param="VibDepth"/>
+       </envelopemixer>)",
+     typeid(JuceKestavoLib::EnvelopeMixer), false},
+    {"modulation-curve", R"(<modulation-curve title="T" x="0" y="0" w="200" h="200"
+         line-color="#FFFFC040" background-color="#FF202830" arrow-color="#FF8090A0">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+         <multiple_params param="VcfMod"/><multiple_params param="VcfEnv"/>
+       </modulation-curve>)",
+     typeid(JuceKestavoLib::ModulationCurve), false},
+    {"reverb-screen", R"(<reverb-screen title="T" x="0" y="0" w="200" h="100" color="#FF40C0FF">
+         <multiple_params param="VcfCutoff"/><multiple_params param="VcfRes"/>
+       </reverb-screen>)",
+     typeid(JuceKestavoLib::ReverbScreen), false},
+    {"ribbon", R"(<ribbon title="T" x="0" y="0" w="201" h="20" param="VST3_PitchBend"
+         image="images/knob_41.png"/>)",
+     typeid(JuceKestavoLib::Ribbon), false},
+    {"basiccurveeditor",
+     R"(<basiccurveeditor title="T" x="0" y="0" w="200" h="100" bg-color="#FF40C0FF"/>)",
+     typeid(JuceKestavoLib::BasicCurveEditor), false},
+    // The instrument has no velocity curve parameters: the editor needs only 133 ids, here 133
+    // times the cutoff's.
+    {"velocitycurveeditor",
+     R"(<velocitycurveeditor title="T" x="0" y="0" w="200" h="100" bg-color="#FF40C0FF"
+         multi-param="VcfCutoff" param-idx-min="1" param-idx-max="133"/>)",
+     typeid(JuceKestavoLib::VelocityCurveEditor), false, nullptr,
+     R"(<string name="PARAM_IDX" value="0"/>)"},
+    // In the main slot its editor child is the current velocity editor, which it does not use.
+    {"browsablevelocityeditor",
+     R"(<browsablevelocityeditor title="T" x="0" y="0" w="300" h="104">
+         <velocitycurveeditor title="T Editor" x="0" y="0" w="200" h="100"
+             multi-param="VcfCutoff" param-idx-min="1" param-idx-max="133"/>
+         <button title="T List Button" x="210" y="0" w="80" h="20" text="Curves"/>
+       </browsablevelocityeditor>)",
+     typeid(JuceKestavoLib::BrowsableVelocityEditor), false, nullptr,
+     R"(<string name="PARAM_IDX" value="0"/>)"},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -1104,6 +1166,15 @@ const RefusedTag kRefusedTags[] = {
          <multiple_params title="freq" param="VcfCutoff"/>
        </filterscreen_lofi>)",
      "audio-input param not defined"},
+    // The instrument has no joystick path parameters: a cutoff names no point's X or Y.
+    {"joystick-path",
+     R"(<joystick-path title="T" x="0" y="0" w="200" h="200" nb-points="4" param="VcfCutoff"/>)",
+     "JoystickPath mandatory X or Y param missing"},
+    // The instrument has no note parameters, curve record or note table.
+    {"notecurveeditor",
+     R"(<notecurveeditor title="T" x="0" y="0" w="300" h="200" segment-color="#FF40C0FF"
+         max-points="32" param="VcfCutoff"/>)",
+     "Note curve editor - Wrong number of parameters"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -1370,8 +1441,11 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
             "localpresetmanager", Kestavo::TestSupport::RecordingLocalPresetManager::Creator());
         const std::string path = folder.Write(
             std::string(row.mTag) + "_gui.xml",
-            std::string(R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
-                row.mElement + "</components>" +
+            std::string(R"(<root syntax_version="2">)") +
+                (row.mConstants != nullptr
+                     ? std::string("<constants>") + row.mConstants + "</constants>"
+                     : std::string()) +
+                R"(<components x="0" y="0" w="600" h="400">)" + row.mElement + "</components>" +
                 (row.mActions != nullptr ? std::string("<actions>") + row.mActions + "</actions>"
                                          : std::string()) +
                 "</root>");
@@ -5482,5 +5556,144 @@ TEST_F(JucedUIBuilderTest, AnEnvelopePresetClickIsOneStepOfThePluginsUndoHistory
     EXPECT_EQ(announced, 2);
     EXPECT_EQ(history.GetCurrentIndex(), before);
     EXPECT_EQ(managers[0]->mLoads.size(), 1u);
+}
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+TEST_F(JucedUIBuilderTest, AnEnvelopeMixerOfThePluginsBuilderDragsItsPointAsOneHostGesture)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 117, 117);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const char* const names[] = {"VcfCutoff",  "VcfRes",  "VcfMod",   "VcfEnv",  "VcfAttack",
+                                 "VcfRelease", "LfoRate", "LfoDelay", "LfoFade", "VibDepth"};
+    std::string entries;
+    for (const char* name : names)
+    {
+        entries += std::string(R"(<multiple_params param=")") + name + R"("/>)";
+    }
+    const std::string path =
+        folder.Write("envelopemixer_gui.xml",
+                     R"(<root syntax_version="2"><components x="0" y="0" w="117" h="117">
+             <envelopemixer title="Mixer" x="0" y="0" w="117" h="117" line-color="#FF40C0FF">)" +
+                         entries + "</envelopemixer></components></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* mixer =
+        dynamic_cast<JuceKestavoLib::EnvelopeMixer*>(builder->FindRegisteredComponent("Mixer"));
+    ASSERT_NE(mixer, nullptr);
+    // A path from the left corner to the bottom one; point 2 at the centre.
+    const float values[] = {0.0f, 0.0f, 0.5f, 0.0f, 0.5f, 0.5f, 1.0f, 1.0f, 0.0f, 1.0f};
+    for (size_t i = 0; i < 10; ++i)
+    {
+        ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, Id(names[i]),
+                                               ParamValue(values[i])));
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    ASSERT_EQ(mixer->ToPixel(mixer->GetPoint(2)), juce::Point<int>(58, 58));
+
+    const juce::Point<float> from(58.5f, 58.5f);
+    const auto event = [&](juce::Point<float> where)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, mixer, mixer, now, from, now, 1, where != from);
+    };
+    mHost.TakeCalls();
+    mixer->mouseDown(event(from));
+    // Up and to the right, towards the top corner (1, 0).
+    const juce::Point<float> to = from + juce::Point<float>(12.0f, -24.0f);
+    mixer->mouseDrag(event(from + juce::Point<float>(6.0f, -12.0f)));
+    mixer->mouseDrag(event(to));
+    mixer->mouseUp(event(to));
+    const ParamId x = Id("VcfAttack");
+    const ParamId y = Id("VcfRelease");
+    const auto calls = mHost.TakeCalls();
+    ASSERT_GE(calls.size(), 6u);
+    EXPECT_EQ(calls[0].kind, 'b');
+    EXPECT_EQ(calls[0].id, x);
+    EXPECT_EQ(calls[1].kind, 'b');
+    EXPECT_EQ(calls[1].id, y);
+    for (size_t i = 2; i + 2 < calls.size(); ++i)
+    {
+        EXPECT_EQ(calls[i].kind, 'p');
+        EXPECT_TRUE(calls[i].id == x || calls[i].id == y) << calls[i].id;
+    }
+    EXPECT_EQ(calls[calls.size() - 2].kind, 'e');
+    EXPECT_EQ(calls[calls.size() - 2].id, x);
+    EXPECT_EQ(calls.back().kind, 'e');
+    EXPECT_EQ(calls.back().id, y);
+    const juce::Point<float> moved = mixer->FromPointer(to) - mixer->FromPointer(from);
+    EXPECT_NEAR(mController->GetParamValue(x), 0.5f + moved.x, 1e-4f);
+    EXPECT_NEAR(mController->GetParamValue(y), 0.5f + moved.y, 1e-4f);
+    EXPECT_GT(mController->GetParamValue(x), 0.5f);
+    EXPECT_LT(mController->GetParamValue(y), 0.5f);
+    // The point is drawn where the parameters now put it.
+    EXPECT_NEAR(mixer->GetPoint(2).x, mController->GetParamValue(x), 1e-6f);
+    KeepShot(PaintOnBlack(root), "envelopemixer.png");
+}
+
+TEST_F(JucedUIBuilderTest, ARibbonOfThePluginsBuilderBendsThePitchAndSpringsBackAtTheRelease)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 201, 20);
+    root.setVisible(true);
+    // The thumb is a 20-pixel frame of the test's strips.
+    const StripFolder strips;
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("ribbon_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="201" h="20">
+          <ribbon title="Bend" x="0" y="0" w="201" h="20" param="VST3_PitchBend"
+                  image="images/knob_41.png"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* ribbon = dynamic_cast<JuceKestavoLib::Ribbon*>(builder->FindRegisteredComponent("Bend"));
+    ASSERT_NE(ribbon, nullptr);
+    const ParamId bend = Id("VST3_PitchBend");
+    EXPECT_EQ(ribbon->GetController(static_cast<int32_t>(bend)).GetModelName(), "Pitch Bend");
+
+    const auto event = [&](float x)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {x, 10.0f},
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, ribbon, ribbon, now, {100.0f, 10.0f}, now, 1, x != 100.0f);
+    };
+    mHost.TakeCalls();
+    ribbon->mouseDown(event(100.0f));
+    for (float x = 125.0f; x <= 200.0f; x += 25.0f)
+    {
+        ribbon->mouseDrag(event(x));
+    }
+    EXPECT_FLOAT_EQ(mController->GetParamValue(bend), 0.75f);
+    EXPECT_TRUE(ribbon->GetThumbLeft().has_value());
+    KeepShot(PaintOnBlack(root), "ribbon-bent.png");
+    ribbon->mouseUp(event(200.0f));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(bend), 0.5f);
+    const auto calls = mHost.TakeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().kind, 'b');
+    EXPECT_EQ(calls.front().id, bend);
+    EXPECT_EQ(calls.back().kind, 'e');
+    std::vector<double> values;
+    for (const auto& call : calls)
+    {
+        if (call.kind == 'p')
+        {
+            EXPECT_EQ(call.id, bend);
+            values.push_back(call.value);
+        }
+    }
+    ASSERT_FALSE(values.empty());
+    EXPECT_NEAR(*std::max_element(values.begin(), values.end()), 0.75, 1e-6);
+    EXPECT_NEAR(values.back(), 0.5, 1e-6) << "the host hears the spring back";
+    ribbon->timerCallback();
+    EXPECT_FALSE(ribbon->GetThumbLeft().has_value());
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
