@@ -8,10 +8,12 @@
 #include "widgets/curves/JoystickPath.h"
 #include "widgets/curves/ModulationCurve.h"
 #include "widgets/curves/NoteCurveEditor.h"
+#include "widgets/curves/ParamEQEditor.h"
 #include "widgets/curves/ReverbScreen.h"
 #include "widgets/curves/Ribbon.h"
 #include "widgets/curves/VelocityCurveEditor.h"
 #include "widgets/curves/deprecated/BrowsableVelocityEditor.h"
+#include "widgets/curves/deprecated/DeprecatedParamEQ.h"
 #include "widgets/curves/deprecated/DeprecatedVelocityCurveEditor.h"
 
 #include <memory>
@@ -67,5 +69,15 @@ void RegisterCurveWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("browsablevelocityeditor", Created<BrowsableVelocityEditor>());
     catalogue.Register("joystick-path", Created<JoystickPath>());
     catalogue.Register("notecurveeditor", &NoteCurveEditor::Create);
+    // The sibling product's secondary slots keep the older four-band editor.
+    catalogue.Register("param-eq",
+                       [](const WidgetRequest& request)
+                       {
+                           if (request.mBuilder.IsSecondarySlotOf(DeclarativeUI::kSiblingProductId))
+                           {
+                               return DeprecatedParamEQ::Create(request);
+                           }
+                           return ParamEQ::Create(request);
+                       });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -16,11 +16,12 @@ class CreatorCatalogue;
  * "xypad", "xyparameterpin" and "vocalfilter", the shapes and waves
  * "custom-shaped-component", "waveformdisplay" and "vostrelle-wavedrawer", the multi-band EQ
  * editor "multibandeq", the MSEG preset strip "msegpresetbrowser", the multimode filter screen
- * "filterscreen_multimode", the comb, formant and cluster filter screens "filterscreen_comb",
- * "filterscreen_formant" and "filterscreen_cluster", the bit matrix "matrixhighlight" with its
- * "matrixline" rows, the gate ring "trance-gate-sequencer-editor", the distortion curve
- * "distortion-screen", the scale "graduation" and the velocity scale "velocityviewer"; and the
- * action "msegpanelmanager".
+ * "filterscreen_multimode", the bit matrix "matrixhighlight" with its "matrixline" rows, the
+ * gate ring "trance-gate-sequencer-editor", the distortion curve "distortion-screen", the scale
+ * "graduation" and the velocity scale "velocityviewer", the phaser, Tarvo, Diderar and Orvex
+ * filter screens "filterscreen_phaser", "filterscreen_tarvo", "vezoridivevu_rivavov" and
+ * "filterscreen_orvex", the comb, formant and cluster filter screens "filterscreen_comb",
+ * "filterscreen_formant" and "filterscreen_cluster"; and the action "msegpanelmanager".
  * @thread message
  */
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

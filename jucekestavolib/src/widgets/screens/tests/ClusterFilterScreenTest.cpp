@@ -1,7 +1,7 @@
 // The cluster filter screen built from GUI XML: the centres of one to five filters spread by
 // powers of their count, each mode's response at the centres and its own level range, the
 // low/high-pass corners, items past the tables, the slot and the level attributes it overrides.
-#include "FilterModelScreenFixture.h"
+#include "CombFormantClusterFixture.h"
 
 namespace Kestavo::ScreensTest
 {
@@ -9,7 +9,7 @@ namespace
 {
 using JuceKestavoLib::ClusterFilterScreen;
 
-class ClusterFilterScreenTest : public FilterModelScreenFixture
+class ClusterFilterScreenTest : public CombFormantClusterFixture
 {
 protected:
     static std::string ClusterRoles()

@@ -1,7 +1,7 @@
 // The comb filter screen built from GUI XML: its teeth at the multiples of the comb frequency in
 // the feedback and feed-forward forms, the ranges it copies, the control roles that draw nothing,
 // the adaptive top and the infinite peaks of a gain of 1, and the refusals of its element.
-#include "FilterModelScreenFixture.h"
+#include "CombFormantClusterFixture.h"
 
 #include <gmock/gmock.h>
 #include <limits>
@@ -12,7 +12,7 @@ namespace
 {
 using JuceKestavoLib::CombFilterScreen;
 
-class CombFilterScreenTest : public FilterModelScreenFixture
+class CombFilterScreenTest : public CombFormantClusterFixture
 {
 protected:
     /** A comb on the parameters given, each then changed to its value as the model does. */

@@ -1,35 +1,45 @@
-// The comb, formant and cluster screens built from GUI XML and drawn in the OpenGL pass under the
-// test script's Xvfb, read back: in each column where the curve is within the screen and not
-// steep, the curve's colour lies where the screen's response puts it. With VELTRANE_TEST_PICTURES
-// set, the frames are kept there as "filtermodel_<screen>.png".
-#include "FilterModelScreenFixture.h"
+// The phaser, Tarvo, Diderar and Orvex screens' OpenGL frames read back under the test script's
+// Xvfb: the curve in each column at the model's level, down through the bottom edge at the
+// notches, and nothing but the zero line for a response that lies below the screen.
+#include "FilterModelScreensFixture.h"
 #include "GLTestWindow.h"
 
 #include <cstdlib>
+#include <functional>
 #include <juce_opengl/juce_opengl.h>
 
 namespace Kestavo::ScreensTest
 {
 namespace
 {
+using JuceKestavoLib::IFilterScreen;
+
+constexpr const char* kColours =
+    R"(fg-color="#FFFF0000" bg-color="#FF00FF00" alpha-color="#FF0000FF" line-thickness="2" )";
+
+/** One screen on the cutoff 967.6 Hz, its setting, and where its curve must be drawn. */
 struct PictureCase
 {
     const char* mName;
     const char* mTag;
-    const char* mAttributes;
-    std::vector<std::pair<const char*, int32_t>> mRoles;
-    std::vector<std::pair<int32_t, float>> mValues;
+    std::string mAttributes;
+    std::string mParams;
+    std::function<void(IFilterScreen&)> mSetting;
+    std::vector<std::pair<double, double>> mLevels; // (f / fc, dB) on gentle parts of the curve
+    std::vector<double> mNotches;                   // f / fc where the curve leaves the bottom
+    bool mCurveDrawn = true;
 };
 
-class FilterModelGLTest : public FilterModelScreenFixture,
-                          public ::testing::WithParamInterface<PictureCase>
+class FilterModelScreensGLTest : public FilterModelScreensFixture
 {
 protected:
     void TearDown() override { mWindow.reset(); }
 
-    juce::Image Render(JuceKestavoLib::IFilterScreen& screen)
+    /** Opens a window on the root and renders one frame, kept in VELTRANE_TEST_PICTURES. */
+    juce::Image Render(IFilterScreen& screen, const std::string& picture)
     {
         screen.AttachToGLContext();
+        mWindow.reset();
         mWindow = std::make_unique<TestSupport::GLTestWindow>(mRoot, kWidth, kHeight, &mRoot);
         mRoot.Bind(mWindow->GetContext());
         if (!mWindow->WaitForContext())
@@ -39,128 +49,178 @@ protected:
         }
         juce::Image pixels;
         EXPECT_TRUE(mWindow->RenderFrame([&] { pixels = mWindow->ReadPixels(); }));
+        if (const char* folder = std::getenv("VELTRANE_TEST_PICTURES"); folder && pixels.isValid())
+        {
+            juce::Image shot(juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
+            {
+                juce::Graphics g(shot);
+                g.fillAll(juce::Colour(0xFF101418u));
+                g.drawImageAt(pixels, 0, 0);
+            }
+            juce::File file = juce::File(folder).getChildFile("filterscreen_" + picture + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(shot, out);
+        }
         return pixels;
     }
 
-    static void Save(const juce::Image& pixels, const std::string& name)
+    static bool IsCurve(juce::Colour c)
     {
-        const char* folder = std::getenv("VELTRANE_TEST_PICTURES");
-        if (folder == nullptr || !pixels.isValid())
+        return c.getRed() > 200 && c.getGreen() < 30 && c.getBlue() < 30;
+    }
+
+    /** The topmost and lowest curve rows (from the top) of a column; (kHeight, -1) for none. */
+    static std::pair<int, int> CurveRows(const juce::Image& pixels, int x)
+    {
+        int top = kHeight;
+        int bottom = -1;
+        for (int row = 0; row < kHeight; ++row)
         {
-            return;
+            if (IsCurve(pixels.getPixelAt(x, row)))
+            {
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
         }
-        juce::Image picture(juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
-        {
-            juce::Graphics g(picture);
-            g.fillAll(juce::Colour(0xFF101418u));
-            g.drawImageAt(pixels, 0, 0);
-        }
-        juce::File file = juce::File(folder).getChildFile("filtermodel_" + name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat().writeImageToStream(picture, out);
+        return {top, bottom};
+    }
+
+    /** The pixel column of the list frequency nearest to fc times the ratio. */
+    static int Column(const IFilterScreen& screen, double ratio)
+    {
+        return static_cast<int>(
+                   NearestFrequency(screen, static_cast<float>(screen.GetCutoff() * ratio))) /
+               2;
     }
 
     std::unique_ptr<TestSupport::GLTestWindow> mWindow;
 };
 
-TEST_P(FilterModelGLTest, CurveIsDrawnWhereTheResponseLies)
+TEST_F(FilterModelScreensGLTest, EachModelsCurveIsDrawnAtItsResponse)
 {
-    const PictureCase& row = GetParam();
-    std::string params;
-    for (const auto& [role, id] : row.mRoles)
+    mModel.Parameter(kCutoff).mValue = 0.5f;
+    const std::string range = R"(dB-scale-min="-60" dB-scale-max="20" )";
+    // The list's nearest samples to a notch lie some 50 dB down: a notch screen ends at -40.
+    const std::string notchRange = R"(dB-scale-min="-40" dB-scale-max="20" )";
+    const std::vector<PictureCase> rows{
+        {"phaser_4_stages",
+         "filterscreen_phaser",
+         notchRange,
+         Param("Order", "ORDER"),
+         [this](IFilterScreen& screen) { Change(screen, kOrder, ItemValue(1, 4)); },
+         {{1.0, 0.0206}, {0.03, -0.042}},
+         {0.41421356, 2.41421356}},
+        {"tarvo_lowpass_resonant",
+         "filterscreen_tarvo",
+         R"(dB-scale-min="-60" dB-scale-max="40" )",
+         Param("Mode", "MODE"),
+         [this](IFilterScreen& screen)
+         {
+             Change(screen, kRes, 1.0f);
+             Change(screen, kMode, 0.175f);
+         },
+         {{1.0, 28.79}, {0.1, 0.087}, {10.0, -39.9}},
+         {}},
+        {"tarvo_notch",
+         "filterscreen_tarvo",
+         notchRange,
+         "",
+         [](IFilterScreen& screen) { CallTextSlot(screen, "SetMode", "notch"); },
+         {{0.05, -6.064}, {20.0, -6.064}},
+         {1.0}},
+        {"diderar_notch",
+         "vezoridivevu_rivavov",
+         range,
+         Param("Mode", "DMODE") + Param("Width", "WIDTH"),
+         [this](IFilterScreen& screen)
+         {
+             mModel.Parameter(kDiderarWidth).mValue = 1.0f;
+             Change(screen, kDiderarMode, ItemValue(2, 6));
+         },
+         {{0.1, -0.069}, {10.0, -0.069}},
+         {1.0}},
+        {"orvex_lowpass",
+         "filterscreen_orvex",
+         range,
+         "",
+         [this](IFilterScreen& screen) { Change(screen, kRes, 0.0f); },
+         {{0.05, -0.0098}, {1.0, -2.9}, {10.0, -20.04}},
+         {}},
+        {"orvex_type_2",
+         "filterscreen_orvex",
+         range,
+         Param("Type", "OTYPE"),
+         [this](IFilterScreen& screen) { Change(screen, kOrvexType, ItemValue(2, 3)); },
+         {},
+         {},
+         false},
+    };
+    for (const PictureCase& row : rows)
     {
-        params += Param(role, mModel.Parameter(id).mName);
-    }
-    auto& screen = BuildScreen<JuceKestavoLib::IFilterScreen>(
-        row.mTag,
-        std::string(R"(fg-color="#FFFF0000" bg-color="#FF00FF00" alpha-color="#FF0000FF" )"
-                    R"(line-thickness="2" )") +
-            row.mAttributes,
-        params);
-    for (const auto& [id, value] : row.mValues)
-    {
-        Change(screen, id, value);
-    }
-    const juce::Image pixels = Render(screen);
-    ASSERT_TRUE(pixels.isValid());
-    Save(pixels, row.mName);
-
-    const std::vector<JuceKestavoLib::GLPoint>& points = screen.GetPoints();
-    ASSERT_EQ(points.size(), 2u * kWidth);
-    int checked = 0;
-    for (int x = 4; x < kWidth - 4; x += 3)
-    {
-        const auto i = static_cast<size_t>(2 * x);
-        const float y = points[i].y;
-        // Only where the curve stays within 2 pixels over the column and its neighbours: a
-        // thick line of a steep curve (the comb's dense teeth) covers more than its own value.
-        float spread = 0.0f;
-        for (size_t j = i - 6; j <= i + 6; ++j)
+        SCOPED_TRACE(row.mName);
+        mModel.Parameter(kRes).mValue = 0.0f;
+        IFilterScreen& screen = BuildScreen<IFilterScreen>(
+            row.mTag, std::string(kColours) + row.mAttributes,
+            Param("Cutoff", "CUTOFF") + Param("Resonance", "RES") + row.mParams);
+        row.mSetting(screen);
+        const juce::Image pixels = Render(screen, row.mName);
+        ASSERT_TRUE(pixels.isValid());
+        const MappingTools::ValueRange& levels = screen.GetLevelRange();
+        for (const auto& [ratio, db] : row.mLevels)
         {
-            spread = std::max(spread, std::abs(points[j].y - y));
+            SCOPED_TRACE(ratio);
+            const int x = Column(screen, ratio);
+            const float y = levels.ToNormalized(static_cast<float>(db)) * kHeight;
+            const auto [top, bottom] = CurveRows(pixels, x);
+            ASSERT_LE(top, bottom) << "a curve pixel in column " << x;
+            // Half the line either side of the level, a pixel of rounding, three of slope.
+            EXPECT_GE(static_cast<float>(top), kHeight - y - 5.0f);
+            EXPECT_LE(static_cast<float>(bottom), kHeight - y + 5.0f);
         }
-        if (y < 4.0f || y > kHeight - 4.0f || spread > 2.0f)
+        for (const double ratio : row.mNotches)
         {
-            continue;
-        }
-        SCOPED_TRACE(x);
-        int topmost = kHeight;
-        int lowest = -1;
-        for (int r = 0; r < kHeight; ++r)
-        {
-            const juce::Colour c = pixels.getPixelAt(x, r);
-            if (c.getRed() > 200 && c.getGreen() < 30 && c.getBlue() < 30)
+            // The line runs through the bottom edge there or below the screen (no pixel).
+            SCOPED_TRACE(ratio);
+            const int x = Column(screen, ratio);
+            bool leaves = false;
+            for (int dx = -1; dx <= 1; ++dx)
             {
-                topmost = std::min(topmost, r);
-                lowest = std::max(lowest, r);
+                const int bottom = CurveRows(pixels, x + dx).second;
+                leaves = leaves || bottom == -1 || bottom == kHeight - 1;
             }
+            EXPECT_TRUE(leaves) << "column " << x;
         }
-        ASSERT_LE(topmost, lowest) << "a red pixel in the column";
-        EXPECT_GE(static_cast<float>(topmost), kHeight - y - 5.0f);
-        EXPECT_LE(static_cast<float>(lowest), kHeight - y + 5.0f);
-        ++checked;
+        // Columns without the line lie within an octave of a notch. The last list frequency
+        // lies half a pixel short of the right edge, where the line ends half covering it.
+        int curvePixels = 0;
+        for (int x = 0; x < kWidth - 1; ++x)
+        {
+            if (CurveRows(pixels, x).second >= 0)
+            {
+                ++curvePixels;
+                continue;
+            }
+            bool nearNotch = false;
+            for (const double ratio : row.mNotches)
+            {
+                nearNotch = nearNotch ||
+                            (x > Column(screen, ratio / 2.0) && x < Column(screen, ratio * 2.0));
+            }
+            EXPECT_TRUE(nearNotch || !row.mCurveDrawn) << "no line in column " << x;
+        }
+        if (row.mCurveDrawn)
+        {
+            EXPECT_GT(curvePixels, kWidth * 3 / 4);
+        }
+        else
+        {
+            EXPECT_EQ(curvePixels, 0);
+            // The zero line at 3/4 of the height, nothing filled above the bottom.
+            EXPECT_EQ(pixels.getPixelAt(250, kHeight - 150).getGreen(), 255);
+            EXPECT_EQ(pixels.getPixelAt(250, 100).getAlpha(), 0);
+        }
     }
-    EXPECT_GT(checked, 15);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Screens, FilterModelGLTest,
-    ::testing::Values(
-        // Feedback teeth every 1000 Hz (0.25 of 0 .. 4000 Hz), g = 0.99 * 0.8.
-        PictureCase{"comb",
-                    "filterscreen_comb",
-                    R"(with-q="true" dB-scale-min="-20" dB-scale-max="20" freq-min="200")",
-                    {{"Freq", 40}, {"Freq_Cont", 41}, {"Gain", 42}, {"FeedFwd", 44}},
-                    {{40, 0.25f}, {42, 0.8f}, {44, 0.1f}}},
-        PictureCase{"comb_feedforward",
-                    "filterscreen_comb",
-                    R"(dB-scale-min="-30" dB-scale-max="10")",
-                    {{"Freq", 40}, {"Gain", 42}, {"FeedFwd", 44}},
-                    {{40, 0.4f}, {42, 0.7f}, {44, 0.5f}}},
-        // The first vowel, shift 1, Q 1: formants at 650, 1080, 2650 and 2900 Hz.
-        PictureCase{"formant",
-                    "filterscreen_formant",
-                    R"(dB-scale-min="-40" dB-scale-max="25")",
-                    {{"FreqShift", 45}, {"Q", 47}, {"Vowel", 49}},
-                    {{45, 0.25f}, {47, 0.25f}, {49, 0.0f}}},
-        // Three band-passes at 1000 / 3, 1000 and 3000 Hz.
-        PictureCase{
-            "cluster_bandpass",
-            "filterscreen_cluster",
-            "",
-            {{"Cutoff", 53}, {"Resonance", 32}, {"Mode", 50}, {"Spread", 51}, {"NbFilters", 52}},
-            {{53, 0.5f}, {32, 0.6f}, {50, 2.5f / 8.0f}, {51, 1.0f}, {52, 2.5f / 7.0f}}},
-        PictureCase{"cluster_notch",
-                    "filterscreen_cluster",
-                    "",
-                    {{"Cutoff", 53}, {"Resonance", 32}, {"Spread", 51}, {"NbFilters", 52}},
-                    {{53, 0.5f}, {32, 0.3f}, {51, 0.6f}, {52, 1.5f / 7.0f}}},
-        PictureCase{"cluster_lowhighpass",
-                    "filterscreen_cluster",
-                    "",
-                    {{"Cutoff", 53}, {"Resonance", 32}, {"Mode", 50}, {"Spread", 51}},
-                    {{53, 0.5f}, {32, 0.8f}, {50, 4.5f / 8.0f}, {51, 0.5f}}}),
-    [](const ::testing::TestParamInfo<PictureCase>& param) { return param.param.mName; });
 } // namespace
 } // namespace Kestavo::ScreensTest

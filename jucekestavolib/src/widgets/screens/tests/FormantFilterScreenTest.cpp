@@ -1,7 +1,7 @@
 // The formant filter screen built from GUI XML: the vowel table interpolated between rows, the
 // shift and Q applied to every formant, the peaks of the drawn curve at the formants, values that
 // change nothing, and a fresh screen whose Q is still 0.
-#include "FilterModelScreenFixture.h"
+#include "CombFormantClusterFixture.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ namespace
 {
 using JuceKestavoLib::FormantFilterScreen;
 
-class FormantFilterScreenTest : public FilterModelScreenFixture
+class FormantFilterScreenTest : public CombFormantClusterFixture
 {
 protected:
     static std::string AllRoles()

@@ -20,7 +20,7 @@ namespace Kestavo::ScreensTest
  * linear 0 .. 10; "CL_MODE" (50) with 8 items, "SPREAD" (51) linear 0 .. 10, "NB" (52) with 7
  * items and "FC_LIN" (53) linear 0 .. 2000 Hz.
  */
-class FilterModelScreenFixture : public FilterScreenFixture
+class CombFormantClusterFixture : public FilterScreenFixture
 {
 protected:
     static constexpr int32_t kCombFreq = 40;
@@ -38,7 +38,7 @@ protected:
     static constexpr int32_t kNb = 52;
     static constexpr int32_t kFcLinear = 53;
 
-    FilterModelScreenFixture()
+    CombFormantClusterFixture()
     {
         const auto linear = [](float min, float max)
         { return MappingTools::ValueRange(min, max, 1, 1.0f); };
