@@ -5,10 +5,12 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "actions/widget_actions/Animation.h"
 #include "actions/widget_actions/ClickAndDragSelector.h"
+#include "actions/widget_actions/CopySelector.h"
 #include "actions/widget_actions/ExclusiveComboboxValue.h"
 #include "actions/widget_actions/GroupVoiceManager.h"
 #include "actions/widget_actions/KnobMover.h"
 #include "actions/widget_actions/MiniPresetManager.h"
+#include "actions/widget_actions/MouseBoundsScroll.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -43,5 +45,14 @@ void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "click_and_drag_selector", [](const DeclarativeUI::ActionRequest& request)
         { return ClickAndDragSelector::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "mouseboundsscroll", [](const DeclarativeUI::ActionRequest& request)
+        { return MouseBoundsScroll::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "multienvautozoom", [](const DeclarativeUI::ActionRequest& request)
+        { return MultiEnvAutoZoom::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "copyselector", [](const DeclarativeUI::ActionRequest& request)
+        { return CopySelector::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -10,6 +10,7 @@
 #include "widgets/curves/JoystickPath.h"
 #include "widgets/curves/ModulationCurve.h"
 #include "widgets/curves/NoteCurveEditor.h"
+#include "widgets/curves/ParamDataFunctionEditor.h"
 #include "widgets/curves/ParamEQEditor.h"
 #include "widgets/curves/ReverbScreen.h"
 #include "widgets/curves/RhythmicPatternEditor.h"
@@ -86,5 +87,6 @@ void RegisterCurveWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("histogram", Created<Histogram>());
     catalogue.Register("rhythmic-pattern-editor", Created<RhythmicPatternEditor>());
     catalogue.Register("step-sequencer", DeclarativeUI::CreatedLearnable<StepSequencer>());
+    catalogue.Register("paramdata-functioneditor", Created<ParamDataFunctionEditor>());
 }
 } // namespace Kestavo::JuceKestavoLib

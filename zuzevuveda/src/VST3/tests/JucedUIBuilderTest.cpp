@@ -116,6 +116,7 @@
 #include "widgets/curves/EnvelopeMixer.h"
 #include "widgets/curves/Histogram.h"
 #include "widgets/curves/ModulationCurve.h"
+#include "widgets/curves/ParamDataFunctionEditor.h"
 #include "widgets/curves/ParamEQEditor.h"
 #include "widgets/curves/ReverbScreen.h"
 #include "widgets/curves/RhythmicPatternEditor.h"
@@ -1185,6 +1186,10 @@ const CataloguedTag kCataloguedTags[] = {
          <knob title="T Step 2" x="25" y="0" w="25" h="60" param="VcfRes" style="kVerticalBar"/>
        </step-sequencer>)",
      typeid(JuceKestavoLib::StepSequencer), false},
+    // The function editor binds no role when it has no parameters: the default function.
+    {"paramdata-functioneditor", R"(<paramdata-functioneditor title="T" x="0" y="0" w="300"
+         h="150" curve-color="#FF40C0FF"/>)",
+     typeid(JuceKestavoLib::ParamDataFunctionEditor), false},
     // The instrument has no comb, formant or cluster filter: their roles on its filter and LFO
     // parameters.
     {"filterscreen_comb", R"(<filterscreen_comb title="T" x="0" y="0" w="200" h="80"
@@ -2922,6 +2927,9 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "view_linked",
         "view_linked_controlled",
         "view_linked_group",
+        "mouseboundsscroll",
+        "multienvautozoom",
+        "copyselector",
     };
     // clang-format on
     EXPECT_EQ(catalogued, expected);
