@@ -167,6 +167,9 @@ protected:
 
     void SetPhaseDisplay(bool on) { mPhaseDisplay = on; }
 
+    /** A screen whose level axis each mode fixes switches the adaptive axis off. */
+    void SetAdaptive(bool on) { mAdaptive = on; }
+
     void MarkDirty() { mDirty = true; }
 
     void SetLevelRefreshPending() { mLevelRefreshPending = true; }

@@ -4,12 +4,15 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/displays/MsegRegenDrawingFeature.h"
 #include "widgets/screens/CircularBandsViewer.h"
+#include "widgets/screens/ClusterFilterScreen.h"
+#include "widgets/screens/CombFilterScreen.h"
 #include "widgets/screens/CustomShapedComponent.h"
 #include "widgets/screens/DistortionScreen.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/EnvelopeShapeScreen.h"
 #include "widgets/screens/FeedbackTracer.h"
+#include "widgets/screens/FormantFilterScreen.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/GraduationComponent.h"
 #include "widgets/screens/LfoShapeScreen.h"
@@ -107,5 +110,8 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("filterscreen_tarvo", Created<TarvoFilterScreen>());
     catalogue.Register("vezoridivevu_rivavov", Created<ZarizuvAzurodOduviz>());
     catalogue.Register("filterscreen_orvex", Created<OrvexFilterScreen>());
+    catalogue.Register("filterscreen_comb", Created<CombFilterScreen>());
+    catalogue.Register("filterscreen_formant", Created<FormantFilterScreen>());
+    catalogue.Register("filterscreen_cluster", Created<ClusterFilterScreen>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -20,7 +20,8 @@ class CreatorCatalogue;
  * gate ring "trance-gate-sequencer-editor", the distortion curve "distortion-screen", the scale
  * "graduation" and the velocity scale "velocityviewer", the phaser, Tarvo, Diderar and Orvex
  * filter screens "filterscreen_phaser", "filterscreen_tarvo", "vezoridivevu_rivavov" and
- * "filterscreen_orvex"; and the action "msegpanelmanager".
+ * "filterscreen_orvex", the comb, formant and cluster filter screens "filterscreen_comb",
+ * "filterscreen_formant" and "filterscreen_cluster"; and the action "msegpanelmanager".
  * @thread message
  */
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

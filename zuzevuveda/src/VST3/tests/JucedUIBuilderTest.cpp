@@ -168,12 +168,15 @@
 #include "widgets/logic/UndoSystemDisplayList.h"
 #include "widgets/logic/WindowResizerButton.h"
 #include "widgets/screens/CircularBandsViewer.h"
+#include "widgets/screens/ClusterFilterScreen.h"
+#include "widgets/screens/CombFilterScreen.h"
 #include "widgets/screens/CustomShapedComponent.h"
 #include "widgets/screens/DistortionScreen.h"
 #include "widgets/screens/EQSpectrum.h"
 #include "widgets/screens/EnvFollowerVisualizer.h"
 #include "widgets/screens/EnvelopeShapeScreen.h"
 #include "widgets/screens/FeedbackTracer.h"
+#include "widgets/screens/FormantFilterScreen.h"
 #include "widgets/screens/GLAnimatedImage.h"
 #include "widgets/screens/GraduationComponent.h"
 #include "widgets/screens/LfoShapeScreen.h"
@@ -1206,6 +1209,27 @@ const CataloguedTag kCataloguedTags[] = {
          <button title="Toolbar_Preset_Next" x="230" y="0" w="30" h="30"/>
        </browser_toolbar_preset>)",
      typeid(PresetBar), false},
+    // The instrument has no comb, formant or cluster filter: their roles on its filter and LFO
+    // parameters.
+    {"filterscreen_comb", R"(<filterscreen_comb title="T" x="0" y="0" w="200" h="80"
+         with-q="true">
+         <multiple_params title="Freq" param="VcfCutoff"/>
+         <multiple_params title="Gain" param="VcfRes"/>
+         <multiple_params title="FeedFwd" param="LfoWave"/>
+       </filterscreen_comb>)",
+     typeid(JuceKestavoLib::CombFilterScreen), false},
+    {"filterscreen_formant", R"(<filterscreen_formant title="T" x="0" y="0" w="200" h="80">
+         <multiple_params title="FreqShift" param="VcfCutoff"/>
+         <multiple_params title="Q" param="VcfRes"/>
+         <multiple_params title="Vowel" param="LfoWave"/>
+       </filterscreen_formant>)",
+     typeid(JuceKestavoLib::FormantFilterScreen), false},
+    {"filterscreen_cluster", R"(<filterscreen_cluster title="T" x="0" y="0" w="200" h="80">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Resonance" param="VcfRes"/>
+         <multiple_params title="Mode" param="LfoWave"/>
+       </filterscreen_cluster>)",
+     typeid(JuceKestavoLib::ClusterFilterScreen), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -2271,6 +2295,101 @@ TEST_F(JucedUIBuilderTest, AGrainShapeScreenOfThePluginsBuilderDrawsAndItsDragWr
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat().writeImageToStream(pixels, out);
+    }
+}
+
+TEST_F(JucedUIBuilderTest, CombFormantAndClusterScreensOfThePluginsBuilderDrawTheirCurves)
+{
+    SmartTest::TestRootView root;
+    root.setBounds(0, 0, 600, 120);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("filtermodels_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="120">
+          <filterscreen_comb title="Comb" x="0" y="0" w="200" h="120" with-q="true"
+                             fg-color="#FFFF0000" dB-scale-min="-20" dB-scale-max="30">
+            <multiple_params title="Freq" param="VcfCutoff"/>
+            <multiple_params title="Gain" param="VcfRes"/>
+          </filterscreen_comb>
+          <filterscreen_formant title="Formant" x="200" y="0" w="200" h="120"
+                                fg-color="#FFFF0000" dB-scale-min="-40" dB-scale-max="30">
+            <multiple_params title="FreqShift" param="LfoDelay"/>
+            <multiple_params title="Q" param="LfoFade"/>
+            <multiple_params title="Vowel" param="VcfRes"/>
+          </filterscreen_formant>
+          <filterscreen_cluster title="Cluster" x="400" y="0" w="200" h="120"
+                                fg-color="#FFFF0000">
+            <multiple_params title="Cutoff" param="VcfCutoff"/>
+            <multiple_params title="Resonance" param="VcfRes"/>
+            <multiple_params title="Spread" param="VcfRes"/>
+          </filterscreen_cluster>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    std::vector<JuceKestavoLib::IFilterScreen*> screens;
+    for (const char* name : {"Comb", "Formant", "Cluster"})
+    {
+        auto* screen =
+            dynamic_cast<JuceKestavoLib::IFilterScreen*>(builder->FindRegisteredComponent(name));
+        ASSERT_NE(screen, nullptr) << name;
+        screens.push_back(screen);
+    }
+    for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
+             {"VcfCutoff", 0.5}, {"VcfRes", 0.8}, {"LfoDelay", 0.6}, {"LfoFade", 0.6}})
+    {
+        ASSERT_EQ(mController->setParamNormalized(Id(name), value), Steinberg::kResultOk);
+        // As the model tells the views bound to it.
+        const auto id = static_cast<int32_t>(Id(name));
+        for (JuceKestavoLib::IFilterScreen* screen : screens)
+        {
+            const std::vector<int32_t>& bound = screen->GetParamList();
+            if (std::find(bound.begin(), bound.end(), id) != bound.end())
+            {
+                screen->UpdateViewFromModel(id);
+            }
+        }
+    }
+    auto& comb = dynamic_cast<JuceKestavoLib::CombFilterScreen&>(*screens[0]);
+    EXPECT_GT(comb.GetCombFrequency(), 20.0f) << "the cutoff's hertz";
+    EXPECT_NEAR(comb.GetGain(), 0.8f * 0.99f, 1e-5);
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    ASSERT_TRUE(screens[2]->GetSlot("SetMode", entry)) << "Mode is not bound";
+    boost::any_cast<std::function<void(const std::string&)>>(entry.value)("ePeak9");
+
+    for (JuceKestavoLib::IFilterScreen* screen : screens)
+    {
+        screen->AttachToGLContext();
+    }
+    Kestavo::TestSupport::GLTestWindow window(root, 600, 120, &root);
+    root.Bind(window.GetContext());
+    ASSERT_TRUE(window.WaitForContext()) << window.GetProblem();
+    juce::Image pixels;
+    ASSERT_TRUE(window.RenderFrame([&] { pixels = window.ReadPixels(); }));
+    // Each screen's curve crosses its own area: red pixels in most of its columns.
+    for (int screen = 0; screen < 3; ++screen)
+    {
+        SCOPED_TRACE(screen);
+        int columns = 0;
+        for (int x = screen * 200; x < screen * 200 + 200; ++x)
+        {
+            for (int y = 0; y < 120; ++y)
+            {
+                const juce::Colour c = pixels.getPixelAt(x, y);
+                if (c.getRed() > 200 && c.getGreen() < 40 && c.getBlue() < 40)
+                {
+                    ++columns;
+                    break;
+                }
+            }
+        }
+        EXPECT_GT(columns, 150);
+    }
+    if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+    {
+        juce::File file = juce::File(pictures).getChildFile("plugin_filtermodels.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(OnBlack(pixels), out);
     }
 }
 

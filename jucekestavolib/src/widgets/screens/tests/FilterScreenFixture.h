@@ -52,8 +52,9 @@ public:
  * The screens' fixture with the filter parameters: "CUTOFF" (30) exponential 20 .. 20000 Hz,
  * "CUTOFF_CONT" (31) the same, "RES" (32) and "RES_CONT" (33) linear 0 .. 1, "RES_WIDE" (34)
  * linear 0 .. 10, "TYPE" (35) with 18 items, "FAMILY" (36) and "SLOPE" (37) with 5 and 3, and
- * "OTHER" (38). The builder's table knows only the factory's tags, so the test screen borrows
- * "filterscreen_comb" (BuildWithTestScreen).
+ * "OTHER" (38). The test screen has a tag of its own, "testfilterscreen", outside the widget
+ * factory's table: the test builder builds it as any element it has a factory for
+ * (BuildWithTestScreen).
  */
 class FilterScreenFixture : public ScreenBuildFixture
 {
@@ -97,7 +98,7 @@ protected:
         return (static_cast<float>(item) + 0.5f) / static_cast<float>(count);
     }
 
-    /** Builds the elements with "filterscreen_comb" building a TestFilterScreen and, when given,
+    /** Builds the elements with "testfilterscreen" building a TestFilterScreen and, when given,
        the predefined style "fs" of that element text. */
     void BuildWithTestScreen(const std::string& elements, const std::string& style = "")
     {
@@ -109,19 +110,19 @@ protected:
             mStyle = ParseXmlString(style);
             mBuilder->GetShared().AddPredefinedStyle("fs", mStyle->mFirstNode);
         }
-        mBuilder->GetCreatorCatalogue().Register(
-            "filterscreen_comb",
-            [](const JuceKestavoLib::DeclarativeUI::WidgetRequest& request)
-                -> std::unique_ptr<JuceKestavoLib::DeclarativeUI::SmartComponent>
+        mBuilder->AddFactory(
+            "testfilterscreen",
+            [](const XmlNode* node, const std::string& name,
+               JuceKestavoLib::DeclarativeUI::SShared& shared)
+                -> JuceKestavoLib::DeclarativeUI::SmartComponent*
             {
                 const JuceKestavoLib::DeclarativeUI::ParamAttributes params =
-                    JuceKestavoLib::DeclarativeUI::ReadParamAttributes(request.mNode, request.mName,
-                                                                       request.mShared, "param");
+                    JuceKestavoLib::DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
                 auto screen = std::make_unique<TestFilterScreen>(
-                    request.mName, request.mShared.GetParameterControllerGenerator(),
+                    name, shared.GetParameterControllerGenerator(),
                     std::vector<std::string>{"Other"}, params.mTitles, params.mIds);
-                screen->ReadFilterScreenAttributes(request.mNode, request.mShared);
-                return screen;
+                screen->ReadFilterScreenAttributes(node, shared);
+                return screen.release();
             });
         mBuilder->Build("<gui>" + elements + "</gui>");
     }
@@ -130,9 +131,9 @@ protected:
     TestFilterScreen& BuildTest(const std::string& attributes, const std::string& params = "",
                                 int width = 500, int height = 200)
     {
-        BuildWithTestScreen(R"(<filterscreen_comb title="F" x="0" y="0" w=")" +
+        BuildWithTestScreen(R"(<testfilterscreen title="F" x="0" y="0" w=")" +
                             std::to_string(width) + R"(" h=")" + std::to_string(height) + "\" " +
-                            attributes + ">" + params + "</filterscreen_comb>");
+                            attributes + ">" + params + "</testfilterscreen>");
         auto* screen = dynamic_cast<TestFilterScreen*>(mBuilder->Find("F"));
         if (screen == nullptr)
         {

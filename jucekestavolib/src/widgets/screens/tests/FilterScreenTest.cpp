@@ -184,7 +184,7 @@ TEST_F(FilterScreenTest, BrokenFrequencyAxisDrawsAWrongCurveWithoutFailing)
 
 TEST_F(FilterScreenTest, AttributesComeFromTheElementThenItsStyleWithConstants)
 {
-    BuildWithTestScreen(R"(<filterscreen_comb title="F" x="0" y="0" w="100" h="50"
+    BuildWithTestScreen(R"(<testfilterscreen title="F" x="0" y="0" w="100" h="50"
         predefined-style="fs" draw-shadows="1" line-thickness="3" freq-min="40"/>)",
                         R"(<predefined-style title="fs" draw-glow="true" line-thickness="1+1"
         pretty-alpha-amount="0.8" alpha-color="#FF0000FF" freq-min="1+1"/>)");
