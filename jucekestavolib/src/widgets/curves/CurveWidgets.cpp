@@ -1,6 +1,7 @@
 #include "widgets/curves/CurveWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/curves/ADSREnvelope.h"
 #include "widgets/curves/EnvelopeEditor.h"
 #include "widgets/curves/EnvelopeMixer.h"
 #include "widgets/curves/ModulationCurve.h"
@@ -42,5 +43,6 @@ void RegisterCurveWidgets([[maybe_unused]] DeclarativeUI::CreatorCatalogue& cata
     catalogue.Register("modulation-curve", CreatedWithoutChildren<ModulationCurve>());
     catalogue.Register("reverb-screen", Created<ReverbScreen>());
     catalogue.Register("ribbon", Created<Ribbon>());
+    catalogue.Register("adsrenvelope", Created<ADSREnvelope>());
 }
 } // namespace Kestavo::JuceKestavoLib
