@@ -75,6 +75,21 @@ foreach(gui_file IN LISTS VELTRANE_GUI_XML_SOURCES)
     list(APPEND VELTRANE_GUI_XML_OUTPUTS "${gui_output}")
 endforeach()
 
+# vel_profiles/Factory/: the factory velocity curves (".vel") of the browsable velocity editor.
+set(VELTRANE_VEL_SOURCE_DIR "${PROJECT_SOURCE_DIR}/data/resources/vel_profiles/Factory")
+file(GLOB VELTRANE_VEL_SOURCES CONFIGURE_DEPENDS "${VELTRANE_VEL_SOURCE_DIR}/*.vel")
+set(VELTRANE_VEL_OUTPUTS)
+foreach(curve_file IN LISTS VELTRANE_VEL_SOURCES)
+    get_filename_component(curve_name "${curve_file}" NAME)
+    set(curve_output "${VELTRANE_RESOURCES_DIR}/vel_profiles/Factory/${curve_name}")
+    add_custom_command(OUTPUT "${curve_output}"
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${VELTRANE_RESOURCES_DIR}/vel_profiles/Factory"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${curve_file}" "${curve_output}"
+        DEPENDS "${curve_file}"
+        COMMENT "Copying vel_profiles/Factory/${curve_name}")
+    list(APPEND VELTRANE_VEL_OUTPUTS "${curve_output}")
+endforeach()
+
 # images/: the pictures of the two image-size folders ("100%" for the sizes up to 100 %, "200%"
 # above), regenerated whenever the constants file or the generator changes; none is in git.
 set(VELTRANE_GUI_CONSTANTS "${VELTRANE_GUI_XML_SOURCE_DIR}/veltrane_constants.xml")
@@ -95,4 +110,5 @@ add_custom_command(OUTPUT ${VELTRANE_IMAGE_OUTPUTS}
 add_custom_target(veltrane_resources ALL DEPENDS ${VELTRANE_FONT_OUTPUTS}
                                                  ${VELTRANE_SHADER_OUTPUTS}
                                                  ${VELTRANE_GUI_XML_OUTPUTS}
+                                                 ${VELTRANE_VEL_OUTPUTS}
                                                  ${VELTRANE_IMAGE_OUTPUTS})

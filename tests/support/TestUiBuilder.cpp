@@ -24,8 +24,8 @@ template <class Component> TestUiBuilder::Factory MakeFactory()
 
 TestUiBuilder::TestUiBuilder(SmartComponent& root,
                              JuceKestavoLib::IMidiAssignmentManager* midiManager,
-                             JuceKestavoLib::IPresetManager* presetManager)
-    : UIBuilder(presetManager, midiManager, &root, 0)
+                             JuceKestavoLib::IPresetManager* presetManager, int32_t slot)
+    : UIBuilder(presetManager, midiManager, &root, slot)
 {
     JuceKestavoLib::DeclarativeUI::RegisterDeclarativeUIWidgets(GetCreatorCatalogue());
     mFactories.emplace("flex", MakeFactory<JuceKestavoLib::DeclarativeUI::Flex>());

@@ -39,10 +39,11 @@ public:
         const XmlNode* node, const std::string& name, JuceKestavoLib::DeclarativeUI::SShared&)>;
 
     /** midiManager and presetManager (not owned, may be null): the MIDI assignment manager and
-        the preset manager handed to the widgets. */
+        the preset manager handed to the widgets; slot: the builder's slot (0 the main GUI). */
     explicit TestUiBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root,
                            JuceKestavoLib::IMidiAssignmentManager* midiManager = nullptr,
-                           JuceKestavoLib::IPresetManager* presetManager = nullptr);
+                           JuceKestavoLib::IPresetManager* presetManager = nullptr,
+                           int32_t slot = 0);
 
     void AddFactory(const std::string& tag, Factory factory);
 

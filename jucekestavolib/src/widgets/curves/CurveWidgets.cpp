@@ -1,12 +1,17 @@
 #include "widgets/curves/CurveWidgets.h"
 
+#include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/curves/ADSREnvelope.h"
+#include "widgets/curves/BasicCurveEditor.h"
 #include "widgets/curves/EnvelopeEditor.h"
 #include "widgets/curves/EnvelopeMixer.h"
 #include "widgets/curves/ModulationCurve.h"
 #include "widgets/curves/ReverbScreen.h"
 #include "widgets/curves/Ribbon.h"
+#include "widgets/curves/VelocityCurveEditor.h"
+#include "widgets/curves/deprecated/BrowsableVelocityEditor.h"
+#include "widgets/curves/deprecated/DeprecatedVelocityCurveEditor.h"
 
 #include <memory>
 
@@ -19,7 +24,7 @@ using DeclarativeUI::WidgetRequest;
 namespace
 {
 // The editors whose creation function takes (node, name, SShared).
-template <class Widget> [[maybe_unused]] WidgetCreator Created()
+template <class Widget> WidgetCreator Created()
 {
     return [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
     { return Widget::Create(request.mNode, request.mName, request.mShared); };
@@ -36,13 +41,29 @@ template <class Widget> WidgetCreator CreatedWithoutChildren()
 }
 } // namespace
 
-void RegisterCurveWidgets([[maybe_unused]] DeclarativeUI::CreatorCatalogue& catalogue)
+void RegisterCurveWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("envelopeeditor", CreatedWithoutChildren<EnvelopeEditor>());
     catalogue.Register("envelopemixer", Created<EnvelopeMixer>());
     catalogue.Register("modulation-curve", CreatedWithoutChildren<ModulationCurve>());
     catalogue.Register("reverb-screen", Created<ReverbScreen>());
     catalogue.Register("ribbon", Created<Ribbon>());
+    catalogue.Register("basiccurveeditor",
+                       [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+                       { return BasicCurveEditor::Create(request.mNode, request.mName); });
+    // The sibling product's secondary slots keep the legacy editor, chosen per element.
+    catalogue.Register("velocitycurveeditor",
+                       [](const WidgetRequest& request) -> std::unique_ptr<SmartComponent>
+                       {
+                           if (request.mBuilder.IsSecondarySlotOf(DeclarativeUI::kSiblingProductId))
+                           {
+                               return DeprecatedVelocityCurveEditor::Create(
+                                   request.mNode, request.mName, request.mShared);
+                           }
+                           return VelocityCurveEditor::Create(request.mNode, request.mName,
+                                                              request.mShared);
+                       });
+    catalogue.Register("browsablevelocityeditor", Created<BrowsableVelocityEditor>());
     catalogue.Register("adsrenvelope", Created<ADSREnvelope>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -112,11 +112,14 @@
 #include "widgets/containers/Glower.h"
 #include "widgets/containers/Shadower.h"
 #include "widgets/curves/ADSREnvelope.h"
+#include "widgets/curves/BasicCurveEditor.h"
 #include "widgets/curves/EnvelopeEditor.h"
 #include "widgets/curves/EnvelopeMixer.h"
 #include "widgets/curves/ModulationCurve.h"
 #include "widgets/curves/ReverbScreen.h"
 #include "widgets/curves/Ribbon.h"
+#include "widgets/curves/VelocityCurveEditor.h"
+#include "widgets/curves/deprecated/BrowsableVelocityEditor.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "widgets/displays/CopyIcon.h"
 #include "widgets/displays/FileNavigator.h"
@@ -302,6 +305,8 @@ struct CataloguedTag
     bool mBuiltHidden; // a panel that waits until it opens
     // The document's actions section, for widgets that something declared there links to.
     const char* mActions = nullptr;
+    // The document's constants section, for elements that name constants.
+    const char* mConstants = nullptr;
 };
 
 const CataloguedTag kCataloguedTags[] = {
@@ -1084,6 +1089,25 @@ const CataloguedTag kCataloguedTags[] = {
     {"ribbon", R"(<ribbon title="T" x="0" y="0" w="201" h="20" param="VST3_PitchBend"
          image="images/knob_41.png"/>)",
      typeid(JuceKestavoLib::Ribbon), false},
+    {"basiccurveeditor",
+     R"(<basiccurveeditor title="T" x="0" y="0" w="200" h="100" bg-color="#FF40C0FF"/>)",
+     typeid(JuceKestavoLib::BasicCurveEditor), false},
+    // The instrument has no velocity curve parameters: the editor needs only 133 ids, here 133
+    // times the cutoff's.
+    {"velocitycurveeditor",
+     R"(<velocitycurveeditor title="T" x="0" y="0" w="200" h="100" bg-color="#FF40C0FF"
+         multi-param="VcfCutoff" param-idx-min="1" param-idx-max="133"/>)",
+     typeid(JuceKestavoLib::VelocityCurveEditor), false, nullptr,
+     R"(<string name="PARAM_IDX" value="0"/>)"},
+    // In the main slot its editor child is the current velocity editor, which it does not use.
+    {"browsablevelocityeditor",
+     R"(<browsablevelocityeditor title="T" x="0" y="0" w="300" h="104">
+         <velocitycurveeditor title="T Editor" x="0" y="0" w="200" h="100"
+             multi-param="VcfCutoff" param-idx-min="1" param-idx-max="133"/>
+         <button title="T List Button" x="210" y="0" w="80" h="20" text="Curves"/>
+       </browsablevelocityeditor>)",
+     typeid(JuceKestavoLib::BrowsableVelocityEditor), false, nullptr,
+     R"(<string name="PARAM_IDX" value="0"/>)"},
     {"adsrenvelope", R"(<adsrenvelope title="T" x="0" y="0" w="300" h="100">
          <multiple_params param="VcfAttack" title="attack"/>
          <multiple_params param="VcfCutoff" title="decay"/>
@@ -1392,8 +1416,11 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
             "localpresetmanager", Kestavo::TestSupport::RecordingLocalPresetManager::Creator());
         const std::string path = folder.Write(
             std::string(row.mTag) + "_gui.xml",
-            std::string(R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
-                row.mElement + "</components>" +
+            std::string(R"(<root syntax_version="2">)") +
+                (row.mConstants != nullptr
+                     ? std::string("<constants>") + row.mConstants + "</constants>"
+                     : std::string()) +
+                R"(<components x="0" y="0" w="600" h="400">)" + row.mElement + "</components>" +
                 (row.mActions != nullptr ? std::string("<actions>") + row.mActions + "</actions>"
                                          : std::string()) +
                 "</root>");
