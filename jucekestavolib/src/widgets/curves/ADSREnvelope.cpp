@@ -858,32 +858,4 @@ DraggablePoint* ADSREnvelope::GetPoint(int index)
     return mPoints[static_cast<size_t>(index)].get();
 }
 
-void ADSREnvelope::PointPressed(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&)
-{
-}
-
-void ADSREnvelope::PointDragged(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&)
-{
-}
-
-void ADSREnvelope::PointReleased(DraggablePoint&, int, juce::Point<int>, const juce::MouseEvent&)
-{
-}
-
-void ADSREnvelope::SendSegmentCurve(int, int, int, const juce::MouseEvent*)
-{
-}
-
-void ADSREnvelope::ApplySegmentCurve(int)
-{
-}
-
-void ADSREnvelope::OnSegmentReset(int, bool)
-{
-}
-
-void ADSREnvelope::OnSegmentDragged(BendableSegment&, int, juce::Point<int>,
-                                    const juce::MouseEvent&)
-{
-}
 } // namespace Kestavo::JuceKestavoLib

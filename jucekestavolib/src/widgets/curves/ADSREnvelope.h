@@ -12,8 +12,15 @@
 #include <cstdint>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
+
+namespace juce
+{
+class OpenGLShaderProgram;
+} // namespace juce
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -21,6 +28,16 @@ namespace DeclarativeUI
 {
 class SShared;
 } // namespace DeclarativeUI
+
+/** The envelope as drawn: its samples (y down, widget pixels) and where the playing voice is. */
+struct ADSREnvelopeSamples
+{
+    std::vector<juce::Point<float>> mPoints;
+    /** The stage's feedback x (the crossing of the feedback level on a curved segment). */
+    float mFeedbackX = 0.0f;
+    /** Whether that x is a crossing sample's (rather than a point's centre). */
+    bool mCrossing = false;
+};
 
 /**
  * "adsrenvelope": one envelope of the instrument (optional delay and start level, attack, decay,
@@ -88,7 +105,12 @@ public:
                                                 DeclarativeUI::SShared& shared);
 
     // SmartComponent.
+    bool hitTest(int x, int y) override;
     void UpdateAfterChildrenLoading() override;
+    /** Software drawing, only without feedback (type 3). */
+    void PaintSmartComponent(juce::Graphics& g) override;
+    /** OpenGL drawing through "common/FunctionTracer", only with a feedback type. */
+    void RenderOpenGL() override;
     void LayoutChildren() override;
     static const AttributeList& GetClassAttributeList();
     const AttributeList& GetAttributeList() const override;
@@ -121,6 +143,10 @@ public:
     float GetMaxCurve() override;
     void OnSegmentDragged(BendableSegment& segment, int index, juce::Point<int> position,
                           const juce::MouseEvent& event) override;
+    void OnSegmentPressed(BendableSegment& segment, int index, juce::Point<int> position,
+                          const juce::MouseEvent& event) override;
+    void OnSegmentReleased(BendableSegment& segment, int index, juce::Point<int> position,
+                           const juce::MouseEvent& event) override;
 
     // IMouseBoundsScrollComp: points 1 to 4.
     DraggablePoint* GetPoint(int index) override;
@@ -135,6 +161,38 @@ public:
     /** Emits "SendLastPtPosition" with status 2 or 3 while shown: 0.3 when point 4's left edge
         is not above 0 or a width is 0. */
     void SendLastPointPosition();
+
+    /**
+     * The envelope from point 0 to point 4: straight segments, the flat sustain of style 2, and
+     * curved ones sampled once per pixel (a segment narrower than a pixel adds nothing). Both
+     * renderings are made from it. Samples that would not be finite stand at the segment's end.
+     */
+    ADSREnvelopeSamples BuildEnvelopeSamples() const;
+    /** The samples as a path. */
+    juce::Path BuildEnvelopePath() const;
+    /** Vertex pairs (x + half the line thickness, H - y), the feedback position and count. */
+    void BuildCurveVertices();
+    /** The colour of vertical grid line i (lines 0 .. horizontal grid). */
+    juce::Colour GetGridLineColour(uint64_t line) const;
+    void SetGridLineColour(juce::Graphics& g, uint64_t line) const;
+    /** The feedback marker's centre (y down); empty without a stage 1 .. 5. */
+    std::optional<juce::Point<float>> GetFeedbackMarker(const ADSREnvelopeSamples& samples) const;
+    /** The allowed centre x of a dragged time point; a and b receive the controller ids of its
+        own time role and, when linked, of the next one (-1 when none). */
+    int ConstrainPointX(int index, int x, int32_t& a, int32_t& b, bool linked) const;
+    /** The uniforms of the tracer program for this frame. */
+    void SetTracerUniforms(juce::OpenGLShaderProgram& program) const;
+
+    const std::vector<float>& GetCurveVertices() const { return mCurveVertices; }
+
+    int32_t GetVertexCount() const { return mVertexCount; }
+
+    juce::Point<float> GetFeedbackPosition() const { return mFeedbackPosition; }
+
+    float GetElapsedTime() const { return mElapsedTime; }
+
+    /** The parameters whose host gesture the running drag has open. */
+    const std::set<int32_t>& GetOpenGestures() const { return mOpenGestures; }
 
     int32_t GetIndex() const { return mIndex; }
 
@@ -228,7 +286,17 @@ private:
     /** Width of the time slots' share of the widget. */
     float TimeSlotsWidth() const;
     void SetPointDotColour(juce::Colour colour);
-
+    /** The curve amount of the segment that ends at point j (1 .. 4). */
+    float SegmentCurve(int point) const;
+    /** The curve colour: the disabled look's colour when disabled, else by status (software) or
+        the foreground colour (OpenGL). */
+    juce::Colour CurveColour(bool byStatus) const;
+    /** Writes a role's parameter, opening its host gesture at the drag's first write. */
+    void WriteRole(int32_t role, float value, bool notify);
+    /** "ParameterValueChangedWithParamId" for the role's parameter, when it exists. */
+    void EmitRole(int32_t role);
+    void CloseGestures();
+    float StageCurve(int endPoint) const;
     int32_t mStatus = 3;
     juce::Colour mDefaultColour{0x4C6551D0u};
     juce::Colour mHighlightColour{0x0000A8FFu};
@@ -273,5 +341,7 @@ private:
     bool mShiftDrag = false;
     bool mBipolar = false;
     boost::signals2::signal<void(double)> mLastPointSignal;
+    bool mFirstFrame = true;
+    std::set<int32_t> mOpenGestures;
 };
 } // namespace Kestavo::JuceKestavoLib

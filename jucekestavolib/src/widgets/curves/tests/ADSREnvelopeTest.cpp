@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
+#include <optional>
 
 using namespace Kestavo;
 using namespace Kestavo::BoundCurvesTest;
 using JuceKestavoLib::ADSREnvelope;
+using JuceKestavoLib::ADSREnvelopeSamples;
 using JuceKestavoLib::DraggablePoint;
 using JuceKestavoLib::DeclarativeUI::RegistryEntry;
 
@@ -567,5 +569,444 @@ TEST_F(ADSREnvelopeTest, DeletingTheWidgetWhileAPointIsHoveredAndDraggedIsClean)
     segment.mouseEnter(MouseAt(segment, 25.0f, 25.0f));
     mRoot.DeleteAllSmartChildren();
     EXPECT_EQ(mRoot.getNumChildComponents(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing and editing.
+
+constexpr size_t kDecayCurve = 6;
+constexpr size_t kEditedPoint = 8;
+
+/** Paints the widget's own content (not its points) over nothing. */
+juce::Image PaintContent(ADSREnvelope& envelope)
+{
+    juce::Image image(juce::Image::ARGB, envelope.getWidth(), envelope.getHeight(), true,
+                      juce::SoftwareImageType());
+    juce::Graphics g(image);
+    envelope.PaintSmartComponent(g);
+    return image;
+}
+
+TEST_F(ADSREnvelopeTest, OnlyTheActiveStateTakesClicksAndOnlyOnItsPoints)
+{
+    Value(kAttack) = 1.0f;
+    auto& envelope = BuildEnvelope("");
+    auto behind = std::make_unique<SmartComponent>("Behind");
+    behind->setBounds(0, 0, 300, 100);
+    mRoot.addAndMakeVisible(behind.get());
+    behind->toBack();
+    const juce::Point<int> point = Centre(envelope, 2);
+    envelope.SetStatus(2);
+    EXPECT_EQ(mRoot.getComponentAt(point), behind.get());
+    envelope.SetStatus(3);
+    EXPECT_EQ(mRoot.getComponentAt(point), &envelope.GetPointAt(2));
+    EXPECT_EQ(mRoot.getComponentAt(juce::Point<int>(220, 10)), behind.get());
+    mRoot.removeChildComponent(behind.get());
+}
+
+struct GridCase
+{
+    int mCount;
+    int mLine;
+    int mAlpha;
+};
+
+class ADSREnvelopeGridTest : public ADSREnvelopeTest, public ::testing::WithParamInterface<GridCase>
+{
+};
+
+TEST_P(ADSREnvelopeGridTest, TheGridAccentsItsLinesByCount)
+{
+    const GridCase& row = GetParam();
+    auto& envelope = BuildEnvelope(R"(grid-color="#C8FFFFFF" fg-color="#00000000" fill-below="0" )"
+                                   R"(horizontal-grid=")" +
+                                       std::to_string(row.mCount) + R"(")",
+                                   kRequired, 322);
+    const juce::Image picture = PaintContent(envelope);
+    KeepShot(picture, "adsrenvelope-grid-" + std::to_string(row.mCount) + ".png");
+    const float left =
+        static_cast<float>(row.mLine) * 320.0f / static_cast<float>(row.mCount) + 1.0f;
+    const int x = static_cast<int>(std::ceil(left));
+    EXPECT_NEAR(picture.getPixelAt(x, 50).getAlpha(), row.mAlpha, 2) << x;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ADSREnvelopeGridTest,
+                         ::testing::Values(GridCase{16, 0, 200}, GridCase{16, 4, 200},
+                                           GridCase{16, 8, 200}, GridCase{16, 12, 200},
+                                           GridCase{16, 16, 200}, GridCase{16, 1, 70},
+                                           GridCase{16, 6, 70}, GridCase{32, 4, 135},
+                                           GridCase{32, 8, 200}, GridCase{32, 2, 70},
+                                           GridCase{12, 3, 200}, GridCase{12, 1, 70},
+                                           GridCase{8, 1, 200}, GridCase{8, 5, 200}));
+
+TEST_F(ADSREnvelopeTest, OneGridLineAndOneRowDrawOnlyTheBorderBands)
+{
+    auto& envelope = BuildEnvelope(
+        R"(grid-color="#FFFFFFFF" fg-color="#00000000" fill-below="0" vertical-grid="1")",
+        kRequired, 322);
+    const juce::Image picture = PaintContent(envelope);
+    for (int y = 3; y < 97; ++y)
+    {
+        ASSERT_EQ(picture.getPixelAt(160, y).getAlpha(), 0) << y;
+    }
+    int lit = 0;
+    for (int x = 0; x < 322; ++x)
+    {
+        lit += picture.getPixelAt(x, 50).getAlpha() > 0 ? 1 : 0;
+    }
+    // The bands of lines 0 and 1 start at x = 1 and x = W - 1: pixels 1, 2 and 321.
+    EXPECT_EQ(lit, 3);
+}
+
+struct FillCase
+{
+    int mStatus;
+    const char* mAttributes;
+    int mY;
+    int mAlpha;
+};
+
+class ADSREnvelopeFillTest : public ADSREnvelopeTest, public ::testing::WithParamInterface<FillCase>
+{
+};
+
+TEST_P(ADSREnvelopeFillTest, TheFillBelowTheCurveTakesItsAlphaFromTheStatus)
+{
+    const FillCase& row = GetParam();
+    Value(kAttack) = 1.0f;
+    Value(kDecay) = 1.0f;
+    Value(kSustain) = 1.0f;
+    auto& envelope = BuildEnvelope(std::string(R"(fg-color="#FFFFFFFF" hl-color="#FFFFFFFF" )"
+                                               R"(draw-glow="0" line-thickness="1" )") +
+                                   row.mAttributes);
+    envelope.SetStatus(row.mStatus);
+    const juce::Image picture = PaintContent(envelope);
+    KeepShot(picture, "adsrenvelope-fill-" + std::to_string(row.mStatus) + ".png");
+    // Below the flat top between the attack and the sustain.
+    EXPECT_NEAR(picture.getPixelAt(150, row.mY).getAlpha(), row.mAlpha, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ADSREnvelopeFillTest,
+    ::testing::Values(FillCase{0, "", 60, 0}, FillCase{3, "", 60, 26}, FillCase{1, "", 60, 51},
+                      FillCase{2, "", 60, 51},
+                      FillCase{3, R"(pretty-alpha="1" pretty-alpha-amount="0.5")", 45, 64},
+                      FillCase{3, R"(pretty-alpha="1" pretty-alpha-amount="0.5")", 95, 0}));
+
+TEST_F(ADSREnvelopeTest, ACurvedSegmentIsSampledPerPixelAndBowsTowardsItsStart)
+{
+    mParameters.Parameter(IdOf(kAttackCurve)).mRange =
+        MappingTools::ValueRange(-10.0f, 10.0f, 1, 1.0f);
+    Value(kAttack) = 1.0f;
+    Value(kAttackCurve) = 0.75f; // 5
+    auto& envelope = BuildEnvelope("", With(kRequired, {{kAttackCurve, "att_curve"}}));
+    const ADSREnvelopeSamples samples = envelope.BuildEnvelopeSamples();
+    // Point 0, the (empty) delay's end, 100 attack samples, then the decay and release ends.
+    ASSERT_EQ(samples.mPoints.size(), 1u + 1u + 100u + 2u);
+    const juce::Point<float> middle = samples.mPoints[51];
+    EXPECT_FLOAT_EQ(middle.x, 50.0f);
+    // The straight line's middle is at y = 66; a curve of 5 stays near the start (the bottom).
+    EXPECT_GT(middle.y, 66.0f);
+    EXPECT_EQ(samples.mPoints[101], juce::Point<float>(100.0f, 32.0f));
+    KeepShot(PaintContent(envelope), "adsrenvelope-curved.png");
+}
+
+TEST_F(ADSREnvelopeTest, ACurvedSegmentNarrowerThanAPixelAddsNothing)
+{
+    mParameters.Parameter(IdOf(kReleaseCurve)).mRange =
+        MappingTools::ValueRange(-10.0f, 10.0f, 1, 1.0f);
+    Value(kReleaseCurve) = 0.75f;
+    Value(kSustain) = 0.5f;
+    // A sustain of 10.5 pixels and a release of 0.6: the release spans half a pixel.
+    Value(kRelease) = 0.6f / 96.5f;
+    auto& envelope = BuildEnvelope(R"(sustain-style="line" sustain-size="0.105")",
+                                   With(kRequired, {{kReleaseCurve, "rel_curve"}}));
+    const ADSREnvelopeSamples samples = envelope.BuildEnvelopeSamples();
+    const juce::Point<int> sustain = Centre(envelope, 3);
+    EXPECT_EQ(Centre(envelope, 4).x, sustain.x + 11);
+    EXPECT_NEAR(samples.mPoints.back().x, static_cast<float>(sustain.x) + 10.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(samples.mPoints.back().y, static_cast<float>(sustain.y));
+}
+
+TEST_F(ADSREnvelopeTest, CurvesThatOverflowGiveSamplesAtTheEndLevel)
+{
+    mParameters.Parameter(IdOf(kAttackCurve)).mRange =
+        MappingTools::ValueRange(-1000.0f, 1000.0f, 1, 1.0f);
+    Value(kAttack) = 1.0f;
+    for (const float value : {0.0f, 1.0f})
+    {
+        Change(BuildEnvelope("", With(kRequired, {{kAttackCurve, "att_curve"}})), kAttackCurve,
+               value);
+        auto& envelope = dynamic_cast<ADSREnvelope&>(*mBuilder.Find("E"));
+        for (const juce::Point<float>& sample : envelope.BuildEnvelopeSamples().mPoints)
+        {
+            ASSERT_TRUE(std::isfinite(sample.x) && std::isfinite(sample.y)) << value;
+        }
+        mRoot.DeleteAllSmartChildren();
+    }
+}
+
+TEST_F(ADSREnvelopeTest, ThePhasePositionPutsTheMarkerAlongItsStage)
+{
+    Value(kAttack) = 1.0f;
+    Value(kPhase) = 0.2f; // item 1: the attack without a delay
+    Value(kFeedbackPosition) = 0.5f;
+    auto& envelope =
+        BuildEnvelope(R"(fg-color="#FFFFFFFF" fill-below="0" draw-glow="0" line-thickness="1")",
+                      With(kRequired, {{kPhase, "feedback_current_phase"},
+                                       {kFeedbackPosition, "feedback_phase_position"}}));
+    const std::optional<juce::Point<float>> marker =
+        envelope.GetFeedbackMarker(envelope.BuildEnvelopeSamples());
+    ASSERT_TRUE(marker.has_value());
+    EXPECT_EQ(*marker, juce::Point<float>(50.0f, 66.0f));
+    const juce::Image picture = PaintContent(envelope);
+    KeepShot(picture, "adsrenvelope-marker.png");
+    // A dot of 25.6 pixels around (50, 66).
+    EXPECT_EQ(picture.getPixelAt(50, 58).getAlpha(), 255);
+    EXPECT_EQ(picture.getPixelAt(50, 82).getAlpha(), 0);
+
+    // No stage: no marker, the feedback position stays at (0, 0).
+    Change(envelope, kPhase, 0.0f);
+    EXPECT_FALSE(envelope.GetFeedbackMarker(envelope.BuildEnvelopeSamples()).has_value());
+    envelope.BuildCurveVertices();
+    EXPECT_EQ(envelope.GetFeedbackPosition(), juce::Point<float>(0.0f, 0.0f));
+}
+
+TEST_F(ADSREnvelopeTest, TheFeedbackLevelOnACurvedDecayPutsTheMarkerAtTheCrossingSample)
+{
+    mParameters.Parameter(IdOf(kDecayCurve)).mRange =
+        MappingTools::ValueRange(-10.0f, 10.0f, 1, 1.0f);
+    Value(kAttack) = 0.5f;
+    Value(kDecay) = 1.0f;
+    Value(kDecayCurve) = 0.25f; // -5
+    Value(kSustain) = 0.0f;
+    Value(kPhase) = 0.4f; // item 2: the decay
+    Value(kAmplitudeStart) = 0.5f;
+    auto& envelope = BuildEnvelope("", With(kRequired, {{kDecayCurve, "dec_curve"},
+                                                        {kPhase, "feedback_current_phase"},
+                                                        {kAmplitudeStart, "feedback_value"}}));
+    const ADSREnvelopeSamples samples = envelope.BuildEnvelopeSamples();
+    ASSERT_TRUE(samples.mCrossing);
+    const std::optional<juce::Point<float>> marker = envelope.GetFeedbackMarker(samples);
+    ASSERT_TRUE(marker.has_value());
+    EXPECT_EQ(marker->x, samples.mFeedbackX);
+    EXPECT_FLOAT_EQ(marker->y, 100.0f - 34.0f);
+    // The crossing sample is the first one at or below the level.
+    size_t k = 0;
+    while (k < samples.mPoints.size() && samples.mPoints[k].x != samples.mFeedbackX)
+    {
+        ++k;
+    }
+    ASSERT_LT(k, samples.mPoints.size());
+    EXPECT_GE(samples.mPoints[k].y, marker->y);
+    EXPECT_LT(samples.mPoints[k - 1].y, marker->y);
+}
+
+TEST_F(ADSREnvelopeTest, AFeedbackLevelOnTheFlatSustainStandsAtItsStart)
+{
+    Value(kAttack) = 0.5f;
+    Value(kDecay) = 0.5f;
+    Value(kSustain) = 0.5f;
+    Value(kPhase) = 0.6f; // item 3: the sustain
+    Value(kAmplitudeStart) = 0.25f;
+    auto& envelope = BuildEnvelope("", With(kRequired, {{kPhase, "feedback_current_phase"},
+                                                        {kAmplitudeStart, "feedback_value"}}));
+    const std::optional<juce::Point<float>> marker =
+        envelope.GetFeedbackMarker(envelope.BuildEnvelopeSamples());
+    ASSERT_TRUE(marker.has_value());
+    EXPECT_FLOAT_EQ(marker->x, static_cast<float>(Centre(envelope, 3).x));
+}
+
+TEST_F(ADSREnvelopeTest, ALinkedDragMovesTheSharedPointAndKeepsTheNextOne)
+{
+    Value(kAttack) = 0.5f;
+    Value(kDecay) = 0.5f;
+    Value(kRelease) = 0.5f;
+    auto& envelope = BuildEnvelope(R"(shift-drag-enable="1")");
+    DraggablePoint& point = envelope.GetPointAt(2);
+    ASSERT_EQ(Centre(envelope, 2).x, 50);
+    ASSERT_EQ(Centre(envelope, 3).x, 100);
+    const auto shift = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier |
+                                          juce::ModifierKeys::shiftModifier);
+    point.mouseDown(MouseAt(point, 32.0f, 32.0f, shift));
+    point.mouseDrag(MouseAt(point, 62.0f, 32.0f, shift, {32.0f, 32.0f}));
+    EXPECT_EQ(Centre(envelope, 2).x, 80);
+    EXPECT_EQ(Centre(envelope, 3).x, 100);
+    EXPECT_NEAR(Value(kAttack), 0.8f, 1e-5f);
+    EXPECT_NEAR(Value(kDecay), 0.2f, 1e-5f);
+    // Far past the next point: neither segment exceeds one slot.
+    point.mouseDrag(MouseAt(point, 232.0f, 32.0f, shift, {32.0f, 32.0f}));
+    EXPECT_LE(Value(kAttack), 1.0f);
+    EXPECT_GE(Value(kDecay), 0.0f);
+    EXPECT_EQ(Centre(envelope, 3).x, 100);
+    EXPECT_EQ(envelope.mDraggedIndex, 2);
+    ASSERT_NE(envelope.mLastDragEvent, nullptr);
+    EXPECT_EQ(envelope.mLastDragEvent->position, juce::Point<float>(232.0f, 32.0f));
+    // trunc(W x 0.25 x l + prev): the attack share l of the constrained x.
+    const float share = static_cast<float>(Centre(envelope, 2).x) / 100.0f;
+    EXPECT_EQ(envelope.mLastDragX, static_cast<int>(std::trunc(300.0f * 0.25f * share)));
+    point.mouseUp(MouseAt(point, 232.0f, 32.0f, shift, {32.0f, 32.0f}));
+    const std::vector<std::string> calls = TakeCalls();
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "BeginEdit " + std::to_string(IdOf(kDecay)));
+    EXPECT_EQ(calls[2], "BeginEdit " + std::to_string(IdOf(kAttack)));
+    EXPECT_EQ(calls[calls.size() - 2].rfind("EndEdit ", 0), 0u);
+    EXPECT_EQ(calls.back().rfind("EndEdit ", 0), 0u);
+    EXPECT_TRUE(envelope.GetOpenGestures().empty());
+}
+
+TEST_F(ADSREnvelopeTest, AnUnlinkedDragWritesTheTimeAndTheLevelAsOneGestureEach)
+{
+    Value(kAttack) = 0.5f;
+    Value(kDecay) = 0.5f;
+    Value(kSustain) = 0.5f;
+    auto& envelope = BuildEnvelope("");
+    DraggablePoint& point = envelope.GetPointAt(3);
+    MouseCounter listener;
+    envelope.AddListener(&listener);
+    point.mouseDown(MouseAt(point, 32.0f, 32.0f));
+    point.mouseDrag(
+        MouseAt(point, 42.0f, 0.0f, juce::ModifierKeys::leftButtonModifier, {32.0f, 32.0f}));
+    point.mouseDrag(
+        MouseAt(point, 52.0f, -10.0f, juce::ModifierKeys::leftButtonModifier, {32.0f, 32.0f}));
+    point.mouseUp(
+        MouseAt(point, 52.0f, -10.0f, juce::ModifierKeys::leftButtonModifier, {32.0f, 32.0f}));
+    envelope.RemoveListener(&listener);
+    // Point 3 went 20 right and 42 up: decay 0.7, sustain (100 - 24) / 68.
+    EXPECT_NEAR(Value(kDecay), 0.7f, 1e-5f);
+    EXPECT_NEAR(Value(kSustain), 76.0f / 68.0f > 1.0f ? 1.0f : 76.0f / 68.0f, 1e-5f);
+    EXPECT_EQ(Centre(envelope, 3).x, 120);
+    EXPECT_EQ(listener.mDrags, 2);
+    EXPECT_EQ(listener.mUps, 1);
+    std::vector<std::string> gestures;
+    for (const std::string& call : TakeCalls())
+    {
+        if (call.rfind("BeginEdit", 0) == 0 || call.rfind("EndEdit", 0) == 0)
+        {
+            gestures.push_back(call);
+        }
+    }
+    const std::string decay = std::to_string(IdOf(kDecay));
+    const std::string sustain = std::to_string(IdOf(kSustain));
+    const std::vector<std::string> expected = {"BeginEdit " + decay, "BeginEdit " + sustain,
+                                               "EndEdit " + decay, "EndEdit " + sustain};
+    EXPECT_EQ(gestures, expected);
+}
+
+TEST_F(ADSREnvelopeTest, PointZeroMovesOnlyInStartLevelModeAndThenOnlyInHeight)
+{
+    Value(kDelay) = 0.5f;
+    Value(kAmplitudeStart) = 0.0f;
+    auto& envelope = BuildEnvelope(
+        "", With(kRequired, {{kDelay, "delay"}, {kAmplitudeStart, "amplitudeStart"}}));
+    DraggablePoint& point = envelope.GetPointAt(0);
+    point.mouseDown(MouseAt(point, 32.0f, 32.0f));
+    point.mouseDrag(
+        MouseAt(point, 62.0f, -2.0f, juce::ModifierKeys::leftButtonModifier, {32.0f, 32.0f}));
+    point.mouseUp(
+        MouseAt(point, 62.0f, -2.0f, juce::ModifierKeys::leftButtonModifier, {32.0f, 32.0f}));
+    EXPECT_NEAR(Value(kAmplitudeStart), 34.0f / 68.0f, 1e-5f);
+    EXPECT_EQ(Centre(envelope, 0).x, 0);
+    EXPECT_NEAR(Value(kDelay), 0.5f, 1e-6f);
+
+    mRoot.DeleteAllSmartChildren();
+    auto& plain = BuildEnvelope("", With(kRequired, {{kDelay, "delay"}}));
+    const juce::Point<int> before = Centre(plain, 0);
+    plain.PointDragged(plain.GetPointAt(0), 0, {60, 10}, MouseAt(plain.GetPointAt(0), 0, 0));
+    EXPECT_EQ(Centre(plain, 0), before);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(ADSREnvelopeTest, PressingAPointNamesItSilentlyAndTellsTheDiscreteSignal)
+{
+    auto& envelope =
+        BuildEnvelope("", With(kRequired, {{kDelay, "delay"}, {kEditedPoint, "edited_point"}}));
+    RegistryEntry entry;
+    ASSERT_TRUE(envelope.GetSignal("DiscreteParameterValueChanged", entry));
+    auto* signal = boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value);
+    std::vector<int> sent;
+    signal->connect([&sent](int k) { sent.push_back(k); });
+    TakeCalls();
+    DraggablePoint& point = envelope.GetPointAt(3);
+    point.mouseDown(MouseAt(point, 32.0f, 32.0f));
+    EXPECT_FLOAT_EQ(Value(kEditedPoint), 0.5f);
+    EXPECT_EQ(sent, std::vector<int>{2});
+    const std::vector<std::string> calls = TakeCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].find("notify"), std::string::npos) << calls[0];
+    EXPECT_EQ(envelope.GetDragReferenceX(), static_cast<float>(Centre(envelope, 2).x));
+}
+
+struct BendCase
+{
+    juce::ModifierKeys mMods;
+    float mCurve;
+};
+
+class ADSREnvelopeBendTest : public ADSREnvelopeTest, public ::testing::WithParamInterface<BendCase>
+{
+};
+
+TEST_P(ADSREnvelopeBendTest, DraggingTheAttackHandleUpBendsItsCurveParameter)
+{
+    const BendCase& row = GetParam();
+    mParameters.Parameter(IdOf(kAttackCurve)).mRange =
+        MappingTools::ValueRange(-2.0f, 2.0f, 1, 1.0f);
+    Value(kAttack) = 1.0f;
+    Value(kAttackCurve) = 0.5f;
+    auto& envelope =
+        BuildEnvelope(R"(allow-curve-edition="1")", With(kRequired, {{kAttackCurve, "att_curve"}}));
+    JuceKestavoLib::BendableSegment& handle = *envelope.GetSegment(0);
+    handle.mouseDown(MouseAt(handle, 25.0f, 25.0f, row.mMods));
+    handle.mouseDrag(MouseAt(handle, 25.0f, -25.0f, row.mMods, {25.0f, 25.0f}));
+    EXPECT_NEAR(handle.GetCurve(), row.mCurve, 1e-5f);
+    EXPECT_NEAR(Value(kAttackCurve), (row.mCurve + 2.0f) / 4.0f, 1e-5f);
+    EXPECT_NEAR(envelope.GetRoleValue(ADSREnvelope::kAttackCurve), row.mCurve, 1e-4f);
+    handle.mouseUp(MouseAt(handle, 25.0f, -25.0f, row.mMods, {25.0f, 25.0f}));
+    const std::string id = std::to_string(IdOf(kAttackCurve));
+    const std::vector<std::string> calls = TakeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front(), "BeginEdit " + id);
+    EXPECT_NE(calls[1].find("notify"), std::string::npos) << calls[1];
+    EXPECT_EQ(calls.back(), "EndEdit " + id);
+    KeepShot(Snapshot(envelope), "adsrenvelope-bent.png");
+
+    handle.mouseDoubleClick(MouseAt(handle, 25.0f, 25.0f));
+    EXPECT_FLOAT_EQ(Value(kAttackCurve), 0.5f);
+    EXPECT_EQ(TakeCalls().back(), "EndEdit " + id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modifiers, ADSREnvelopeBendTest,
+    ::testing::Values(BendCase{juce::ModifierKeys::leftButtonModifier, std::expm1(-1.0f)},
+                      BendCase{juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier |
+                                                  juce::ModifierKeys::ctrlModifier),
+                               std::expm1(-0.1f)}));
+
+TEST_F(ADSREnvelopeTest, TheActiveEnvelopeIsDrawnWithItsGlowFillAndHandles)
+{
+    mParameters.Parameter(IdOf(kAttackCurve)).mRange =
+        MappingTools::ValueRange(-10.0f, 10.0f, 1, 1.0f);
+    mParameters.Parameter(IdOf(kReleaseCurve)).mRange =
+        MappingTools::ValueRange(-10.0f, 10.0f, 1, 1.0f);
+    Value(kAttack) = 0.4f;
+    Value(kDecay) = 0.5f;
+    Value(kSustain) = 0.6f;
+    Value(kRelease) = 0.8f;
+    Value(kAttackCurve) = 0.35f;
+    Value(kReleaseCurve) = 0.7f;
+    Value(kPhase) = 0.4f;
+    Value(kFeedbackPosition) = 0.3f;
+    auto& envelope = BuildEnvelope(
+        R"(bg-color="#FF181C24" fg-color="#FF50C0FF" grid-color="#40FFFFFF" horizontal-grid="16" )"
+        R"(vertical-grid="4" pretty-alpha="1" allow-curve-edition="1" point-size="16" )"
+        R"(pt-color="#FFFFFFFF" sustain-style="line" sustain-size="0.3")",
+        With(kRequired, {{kAttackCurve, "att_curve"},
+                         {kReleaseCurve, "rel_curve"},
+                         {kPhase, "feedback_current_phase"},
+                         {kFeedbackPosition, "feedback_phase_position"}}));
+    const juce::Image picture = Snapshot(envelope);
+    KeepShot(picture, "adsrenvelope-active.png");
+    EXPECT_EQ(picture.getPixelAt(2, 2).getARGB() & 0xFF000000u, 0xFF000000u);
 }
 } // namespace
