@@ -9,6 +9,7 @@
 #include "actions/widget_actions/GroupVoiceManager.h"
 #include "actions/widget_actions/KnobMover.h"
 #include "actions/widget_actions/MiniPresetManager.h"
+#include "actions/widget_actions/MouseBoundsScroll.h"
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -43,5 +44,11 @@ void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "click_and_drag_selector", [](const DeclarativeUI::ActionRequest& request)
         { return ClickAndDragSelector::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "mouseboundsscroll", [](const DeclarativeUI::ActionRequest& request)
+        { return MouseBoundsScroll::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "multienvautozoom", [](const DeclarativeUI::ActionRequest& request)
+        { return MultiEnvAutoZoom::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib
