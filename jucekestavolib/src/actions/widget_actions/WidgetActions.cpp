@@ -5,6 +5,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "actions/widget_actions/Animation.h"
 #include "actions/widget_actions/ClickAndDragSelector.h"
+#include "actions/widget_actions/CopySelector.h"
 #include "actions/widget_actions/ExclusiveComboboxValue.h"
 #include "actions/widget_actions/GroupVoiceManager.h"
 #include "actions/widget_actions/KnobMover.h"
@@ -50,5 +51,8 @@ void RegisterWidgetActions(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "multienvautozoom", [](const DeclarativeUI::ActionRequest& request)
         { return MultiEnvAutoZoom::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.RegisterAction(
+        "copyselector", [](const DeclarativeUI::ActionRequest& request)
+        { return CopySelector::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib

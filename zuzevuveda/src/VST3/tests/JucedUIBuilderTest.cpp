@@ -2472,6 +2472,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "click_and_drag_selector",
         "component-animator",
         "component-flasher",
+        "copyselector",
         "data_dispatcher",
         "discrete_constant_converter",
         "discrete_param_converter",
