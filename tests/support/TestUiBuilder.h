@@ -6,6 +6,7 @@
 #include "TestParameterController.h"
 #include "XmlDocument.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>

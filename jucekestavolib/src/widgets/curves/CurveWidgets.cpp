@@ -6,11 +6,15 @@
 #include "widgets/curves/BasicCurveEditor.h"
 #include "widgets/curves/EnvelopeEditor.h"
 #include "widgets/curves/EnvelopeMixer.h"
+#include "widgets/curves/JoystickPath.h"
 #include "widgets/curves/ModulationCurve.h"
+#include "widgets/curves/NoteCurveEditor.h"
+#include "widgets/curves/ParamEQEditor.h"
 #include "widgets/curves/ReverbScreen.h"
 #include "widgets/curves/Ribbon.h"
 #include "widgets/curves/VelocityCurveEditor.h"
 #include "widgets/curves/deprecated/BrowsableVelocityEditor.h"
+#include "widgets/curves/deprecated/DeprecatedParamEQ.h"
 #include "widgets/curves/deprecated/DeprecatedVelocityCurveEditor.h"
 
 #include <memory>
@@ -64,6 +68,18 @@ void RegisterCurveWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                                                               request.mShared);
                        });
     catalogue.Register("browsablevelocityeditor", Created<BrowsableVelocityEditor>());
+    catalogue.Register("joystick-path", Created<JoystickPath>());
+    catalogue.Register("notecurveeditor", &NoteCurveEditor::Create);
+    // The sibling product's secondary slots keep the older four-band editor.
+    catalogue.Register("param-eq",
+                       [](const WidgetRequest& request)
+                       {
+                           if (request.mBuilder.IsSecondarySlotOf(DeclarativeUI::kSiblingProductId))
+                           {
+                               return DeprecatedParamEQ::Create(request);
+                           }
+                           return ParamEQ::Create(request);
+                       });
     catalogue.Register("adsrenvelope", Created<ADSREnvelope>());
 }
 } // namespace Kestavo::JuceKestavoLib

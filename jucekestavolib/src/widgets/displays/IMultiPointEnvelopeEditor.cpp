@@ -936,26 +936,26 @@ void IMultiPointEnvelopeEditor::ReadAttributes(const std::vector<std::string>& /
     {
         mMaxTension = 0.0f;
     }
-    mConstrainedLastPoint = flag("constrained-last-point", true);
-    mDrawAlpha = flag("draw-alpha", true);
+    mConstrainedLastPoint = flag("constrained-last-point", mConstrainedLastPoint);
+    mDrawAlpha = flag("draw-alpha", mDrawAlpha);
     if (mDrawAlpha)
     {
-        mPrettyAlpha = flag("pretty-alpha", false);
+        mPrettyAlpha = flag("pretty-alpha", mPrettyAlpha);
     }
-    mDrawGlow = flag("draw-glow", true);
-    mFillBottom = flag("fill-bottom", true);
-    mBipolar = flag("bipolar", false);
+    mDrawGlow = flag("draw-glow", mDrawGlow);
+    mFillBottom = flag("fill-bottom", mFillBottom);
+    mBipolar = flag("bipolar", mBipolar);
     if (const XmlAttribute* scale = attribute("widgets-scale"))
     {
         const float read = std::strtof(AttributeText(scale).c_str(), nullptr);
         mWidgetsScale = std::isfinite(read) && read > 0.0f ? read : 1.0f;
     }
-    mSetValueOnMouseUp = flag("set-value-on-mouse-up", false);
-    mHasLevel = !flag("without-level", false);
-    mUsingRates = flag("using-rates", false);
-    mInvertedRates = flag("inverted-rates", false);
-    mXRelative = flag("x-relative", false);
-    mForceRelativeMove = flag("force-relative-move", false);
+    mSetValueOnMouseUp = flag("set-value-on-mouse-up", mSetValueOnMouseUp);
+    mHasLevel = !flag("without-level", !mHasLevel);
+    mUsingRates = flag("using-rates", mUsingRates);
+    mInvertedRates = flag("inverted-rates", mInvertedRates);
+    mXRelative = flag("x-relative", mXRelative);
+    mForceRelativeMove = flag("force-relative-move", mForceRelativeMove);
 
     const size_t points = static_cast<size_t>(mMaxPoints);
     mXValues.assign(points, 0.0f);

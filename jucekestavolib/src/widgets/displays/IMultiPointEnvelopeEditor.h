@@ -121,7 +121,8 @@ public:
     virtual void MovePoint(int x, int y, int index, bool notify, bool relative);
     virtual void RebuildPoints(bool notify);
     virtual void SetBipolar(bool bipolar);
-    /** The point style first, then the editor's attributes; sizes the value lists. */
+    /** The point style first, then the editor's attributes (a flag left out keeps the value the
+        derived editor gave it); sizes the value lists. */
     virtual void ReadAttributes(const std::vector<std::string>& parameterNames, const XmlNode* node,
                                 DeclarativeUI::SShared& shared);
     virtual void SetPointCount(int count);

@@ -21,10 +21,13 @@
 #include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/MultiModeBiquadScreen.h"
+#include "widgets/screens/OrvexFilterScreen.h"
+#include "widgets/screens/PhaserFilterScreen.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
+#include "widgets/screens/TarvoFilterScreen.h"
 #include "widgets/screens/TimeRuler.h"
 #include "widgets/screens/TranceGateSequencerEditor.h"
 #include "widgets/screens/VelocityViewer.h"
@@ -33,6 +36,7 @@
 #include "widgets/screens/WaveformDisplay.h"
 #include "widgets/screens/XYPad.h"
 #include "widgets/screens/XYParameterPin.h"
+#include "widgets/screens/ZarizuvAzurodOduviz.h"
 #include "widgets/screens/ZoomRuler.h"
 
 #include <memory>
@@ -99,5 +103,9 @@ void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("velocityviewer", [](const WidgetRequest& request)
                        { return std::make_unique<VelocityViewer>(request.mName); });
     catalogue.Register("filterscreen_lofi", Created<LoFiFilterScreen>());
+    catalogue.Register("filterscreen_phaser", Created<PhaserFilterScreen>());
+    catalogue.Register("filterscreen_tarvo", Created<TarvoFilterScreen>());
+    catalogue.Register("vezoridivevu_rivavov", Created<ZarizuvAzurodOduviz>());
+    catalogue.Register("filterscreen_orvex", Created<OrvexFilterScreen>());
 }
 } // namespace Kestavo::JuceKestavoLib

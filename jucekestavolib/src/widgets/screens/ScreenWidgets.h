@@ -18,7 +18,9 @@ class CreatorCatalogue;
  * editor "multibandeq", the MSEG preset strip "msegpresetbrowser", the multimode filter screen
  * "filterscreen_multimode", the bit matrix "matrixhighlight" with its "matrixline" rows, the
  * gate ring "trance-gate-sequencer-editor", the distortion curve "distortion-screen", the scale
- * "graduation" and the velocity scale "velocityviewer"; and the action "msegpanelmanager".
+ * "graduation" and the velocity scale "velocityviewer", the phaser, Tarvo, Diderar and Orvex
+ * filter screens "filterscreen_phaser", "filterscreen_tarvo", "vezoridivevu_rivavov" and
+ * "filterscreen_orvex"; and the action "msegpanelmanager".
  * @thread message
  */
 void RegisterScreenWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

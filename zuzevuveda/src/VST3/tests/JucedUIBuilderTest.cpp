@@ -116,6 +116,7 @@
 #include "widgets/curves/EnvelopeEditor.h"
 #include "widgets/curves/EnvelopeMixer.h"
 #include "widgets/curves/ModulationCurve.h"
+#include "widgets/curves/ParamEQEditor.h"
 #include "widgets/curves/ReverbScreen.h"
 #include "widgets/curves/Ribbon.h"
 #include "widgets/curves/VelocityCurveEditor.h"
@@ -179,10 +180,13 @@
 #include "widgets/screens/MsegPresetBrowser.h"
 #include "widgets/screens/MultiBandEQ.h"
 #include "widgets/screens/MultiModeBiquadScreen.h"
+#include "widgets/screens/OrvexFilterScreen.h"
+#include "widgets/screens/PhaserFilterScreen.h"
 #include "widgets/screens/SampleMarker.h"
 #include "widgets/screens/Spectrum.h"
 #include "widgets/screens/StreamFeedbackTracer.h"
 #include "widgets/screens/SyncedTimeRuler.h"
+#include "widgets/screens/TarvoFilterScreen.h"
 #include "widgets/screens/TimeRuler.h"
 #include "widgets/screens/TranceGateSequencerEditor.h"
 #include "widgets/screens/VelocityViewer.h"
@@ -191,6 +195,7 @@
 #include "widgets/screens/WaveformDisplay.h"
 #include "widgets/screens/XYPad.h"
 #include "widgets/screens/XYParameterPin.h"
+#include "widgets/screens/ZarizuvAzurodOduviz.h"
 #include "widgets/screens/ZoomRuler.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
@@ -221,6 +226,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <typeinfo>
 
 namespace Kestavo::ZuzevuvEda::TestSupport
@@ -308,6 +314,22 @@ struct CataloguedTag
     // The document's constants section, for elements that name constants.
     const char* mConstants = nullptr;
 };
+
+/** "param-eq" on eighteen continuous parameters of the instrument: the resonator's bands as the
+    peaks (frequency, gain, emphasis as Q), the five enabled roles on parameters above 0. */
+constexpr const char* kParamEqElement = R"(<param-eq title="T" x="0" y="0" w="501" h="121"
+         color="#FFFFC040" freq-lines="3">
+         <multiple_params param="VcfCutoff"/><multiple_params param="LfoDelay"/>
+         <multiple_params param="LfoRate"/>
+         <multiple_params param="Resonator Cutoff 1"/><multiple_params param="Resonator Gain 1"/>
+         <multiple_params param="ResEmph1"/><multiple_params param="LfoFade"/>
+         <multiple_params param="Resonator Cutoff 2"/><multiple_params param="Resonator Gain 2"/>
+         <multiple_params param="ResEmph2"/><multiple_params param="BassSus"/>
+         <multiple_params param="Resonator Cutoff 3"/><multiple_params param="Resonator Gain 3"/>
+         <multiple_params param="ResEmph3"/><multiple_params param="UpperSus"/>
+         <multiple_params param="PhaserRate1"/><multiple_params param="VcfAttack"/>
+         <multiple_params param="Crescendo"/>
+       </param-eq>)";
 
 const CataloguedTag kCataloguedTags[] = {
     {"smartcomponentmousegroup",
@@ -1108,6 +1130,31 @@ const CataloguedTag kCataloguedTags[] = {
        </browsablevelocityeditor>)",
      typeid(JuceKestavoLib::BrowsableVelocityEditor), false, nullptr,
      R"(<string name="PARAM_IDX" value="0"/>)"},
+    // The filter models' screens on the bass filter; their modes on the instrument's item lists.
+    {"filterscreen_phaser", R"(<filterscreen_phaser title="T" x="0" y="0" w="200" h="80">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Order" param="Resonator Mode"/>
+       </filterscreen_phaser>)",
+     typeid(JuceKestavoLib::PhaserFilterScreen), false},
+    {"filterscreen_tarvo", R"(<filterscreen_tarvo title="T" x="0" y="0" w="200" h="80">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Resonance" param="VcfRes"/>
+         <multiple_params title="Mode" param="VcfMod"/>
+       </filterscreen_tarvo>)",
+     typeid(JuceKestavoLib::TarvoFilterScreen), false},
+    {"vezoridivevu_rivavov", R"(<vezoridivevu_rivavov title="T" x="0" y="0" w="200" h="80">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Mode" param="Resonator Mode"/>
+         <multiple_params title="Width" param="VcfEnv"/>
+       </vezoridivevu_rivavov>)",
+     typeid(JuceKestavoLib::ZarizuvAzurodOduviz), false},
+    {"filterscreen_orvex", R"(<filterscreen_orvex title="T" x="0" y="0" w="200" h="80">
+         <multiple_params title="Cutoff" param="VcfCutoff"/>
+         <multiple_params title="Resonance" param="VcfRes"/>
+         <multiple_params title="Type" param="PolyMode"/>
+       </filterscreen_orvex>)",
+     typeid(JuceKestavoLib::OrvexFilterScreen), false},
+    {"param-eq", kParamEqElement, typeid(JuceKestavoLib::ParamEQ), false},
     {"adsrenvelope", R"(<adsrenvelope title="T" x="0" y="0" w="300" h="100">
          <multiple_params param="VcfAttack" title="attack"/>
          <multiple_params param="VcfCutoff" title="decay"/>
@@ -1150,6 +1197,15 @@ const RefusedTag kRefusedTags[] = {
          <multiple_params title="freq" param="VcfCutoff"/>
        </filterscreen_lofi>)",
      "audio-input param not defined"},
+    // The instrument has no joystick path parameters: a cutoff names no point's X or Y.
+    {"joystick-path",
+     R"(<joystick-path title="T" x="0" y="0" w="200" h="200" nb-points="4" param="VcfCutoff"/>)",
+     "JoystickPath mandatory X or Y param missing"},
+    // The instrument has no note parameters, curve record or note table.
+    {"notecurveeditor",
+     R"(<notecurveeditor title="T" x="0" y="0" w="300" h="200" segment-color="#FF40C0FF"
+         max-points="32" param="VcfCutoff"/>)",
+     "Note curve editor - Wrong number of parameters"},
 };
 
 /** Frame k of the slider strips ("images/knob_4.png" is "images/knob_41.png" ..). */
@@ -1970,6 +2026,72 @@ TEST_F(JucedUIBuilderTest, DraggingAMultiBandEqPointWritesTheResonatorsBandAndTh
     EXPECT_GT(picture.getPixelAt(50 + static_cast<int>(beside), y).getRed(), 150);
 }
 
+TEST_F(JucedUIBuilderTest, DraggingAParamEqPointWritesItsBandInOneGesturePerParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write(
+        "parameq_gui.xml",
+        std::string(R"(<root syntax_version="2"><components x="0" y="0" w="600" h="400">)") +
+            kParamEqElement + "</components></root>");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* eq = dynamic_cast<JuceKestavoLib::ParamEQ*>(builder->FindRegisteredComponent("T"));
+    ASSERT_NE(eq, nullptr);
+    for (size_t k = 0; k < JuceKestavoLib::ParamEQ::kBandCount; ++k)
+    {
+        EXPECT_TRUE(eq->GetPoint(k).isVisible()) << "band " << k << " is on";
+    }
+    // Band 1's plain range is its parameter's, 60 .. 450 Hz.
+    EXPECT_FLOAT_EQ(eq->GetResponse().GetBand(1).mRangeMin, 60.0f);
+    EXPECT_FLOAT_EQ(eq->GetResponse().GetBand(1).mRangeMax, 450.0f);
+    const ParamId cutoff = Id("Resonator Cutoff 1");
+    const ParamId gain = Id("Resonator Gain 1");
+    JuceKestavoLib::DraggablePoint& point = eq->GetPoint(1);
+    const juce::Point<int> start(point.getX() + point.getWidth() / 2,
+                                 point.getY() + point.getWidth() / 2);
+
+    // 50 columns right and 30 pixels down (the gain starts near the top) in two moves, with the
+    // left button.
+    const auto event = [&](juce::Point<float> where)
+    {
+        const juce::Point<float> down(5.0f, 5.0f);
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, &point, &point, now, down, now, 1, where != down);
+    };
+    mHost.TakeCalls();
+    point.mouseDown(event({5.0f, 5.0f}));
+    point.mouseDrag(event({25.0f, 20.0f}));
+    point.mouseDrag(event({55.0f, 35.0f}));
+    point.mouseUp(event({55.0f, 35.0f}));
+    const auto calls = mHost.TakeCalls();
+    // Each parameter's edit opens at its first write and closes at the release; the drag
+    // performs both parameters on each move.
+    std::map<ParamId, std::string> kinds;
+    for (const auto& call : calls)
+    {
+        if (call.id == cutoff || call.id == gain)
+        {
+            kinds[call.id] += call.kind;
+        }
+    }
+    EXPECT_EQ(kinds[cutoff], "bppe");
+    EXPECT_EQ(kinds[gain], "bppe");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().kind, 'e');
+    const double frequency = eq->GetResponse().XToBandValue(start.x + 50, 1);
+    EXPECT_NEAR(mController->GetParamValue(cutoff), frequency, 1e-5);
+    const float level = 1.0f - static_cast<float>(start.y + 30 - 1) / 120.0f;
+    EXPECT_NEAR(mController->GetParamValue(gain), level, 1e-5);
+    EXPECT_NEAR(point.getY() + point.getWidth() / 2, start.y + 30, 1) << "the host moved it";
+    KeepShot(PaintOnBlack(*eq), "param-eq.png");
+}
+
 TEST_F(JucedUIBuilderTest, TheTracerAndTheAnimatedImageOfThePluginsBuilderDrawThroughOpenGL)
 {
     const StripFolder strips;
@@ -2105,6 +2227,162 @@ TEST_F(JucedUIBuilderTest, AGrainShapeScreenOfThePluginsBuilderDrawsAndItsDragWr
         file.deleteFile();
         juce::FileOutputStream out(file);
         juce::PNGImageFormat().writeImageToStream(pixels, out);
+    }
+}
+
+TEST_F(JucedUIBuilderTest, TheFilterModelScreensOfThePluginsBuilderDrawTheirModesThroughOpenGL)
+{
+    SmartTest::TestRootView root;
+    root.setBounds(0, 0, 600, 400);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    // Four screens of 300 x 200 in the quadrants, their curves red over the green zero line.
+    const std::string path = folder.Write("filter_models_gui.xml", R"(<root syntax_version="2">
+        <predefined-styles>
+          <predefined-style title="fs" fg-color="#FFFF0000" bg-color="#FF00FF00"
+                            dB-scale-min="-40" dB-scale-max="40" line-thickness="2"/>
+        </predefined-styles>
+        <components x="0" y="0" w="600" h="400">
+          <filterscreen_phaser title="Phaser" x="0" y="0" w="300" h="200" predefined-style="fs">
+            <multiple_params title="Cutoff" param="VcfCutoff"/>
+            <multiple_params title="Order" param="Resonator Mode"/>
+          </filterscreen_phaser>
+          <filterscreen_tarvo title="Tarvo" x="300" y="0" w="300" h="200" predefined-style="fs">
+            <multiple_params title="Cutoff" param="VcfCutoff"/>
+            <multiple_params title="Mode" param="VcfMod"/>
+          </filterscreen_tarvo>
+          <vezoridivevu_rivavov title="Diderar" x="0" y="200" w="300" h="200"
+                                predefined-style="fs">
+            <multiple_params title="Cutoff" param="VcfCutoff"/>
+            <multiple_params title="Mode" param="Resonator Mode"/>
+            <multiple_params title="Width" param="VcfEnv"/>
+            <multiple_params title="Width_Cont" param="VcfEnv"/>
+          </vezoridivevu_rivavov>
+          <filterscreen_orvex title="Orvex" x="300" y="200" w="300" h="200" predefined-style="fs">
+            <multiple_params title="Cutoff" param="VcfCutoff"/>
+            <multiple_params title="Resonance" param="VcfRes"/>
+            <multiple_params title="Type" param="PolyMode"/>
+          </filterscreen_orvex>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* phaser = dynamic_cast<JuceKestavoLib::PhaserFilterScreen*>(
+        builder->FindRegisteredComponent("Phaser"));
+    auto* tarvo =
+        dynamic_cast<JuceKestavoLib::TarvoFilterScreen*>(builder->FindRegisteredComponent("Tarvo"));
+    auto* diderar = dynamic_cast<JuceKestavoLib::ZarizuvAzurodOduviz*>(
+        builder->FindRegisteredComponent("Diderar"));
+    auto* orvex =
+        dynamic_cast<JuceKestavoLib::OrvexFilterScreen*>(builder->FindRegisteredComponent("Orvex"));
+    ASSERT_TRUE(phaser != nullptr && tarvo != nullptr && diderar != nullptr && orvex != nullptr);
+
+    // The resonator's third item (band-pass) is the phaser's 6 stages and the Diderar notch; the
+    // Tarvo screen's low-pass at its full resonance (unbound: 1).
+    const ParamId mode = Id("Resonator Mode");
+    const ParamId width = Id("VcfEnv");
+    ASSERT_EQ(mController->setParamNormalized(Id("VcfCutoff"), 0.5), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(mode, 2.0 / 3.0), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(Id("VcfMod"), 0.175), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setParamNormalized(width, 1.0), Steinberg::kResultOk);
+    for (JuceKestavoLib::IFilterScreen* screen :
+         std::vector<JuceKestavoLib::IFilterScreen*>{phaser, tarvo, diderar, orvex})
+    {
+        for (const ParamId id : {Id("VcfCutoff"), mode, Id("VcfMod"), width, Id("PolyMode")})
+        {
+            if (std::find(screen->GetParamList().begin(), screen->GetParamList().end(),
+                          static_cast<int32_t>(id)) != screen->GetParamList().end())
+            {
+                screen->UpdateViewFromModel(static_cast<int32_t>(id));
+            }
+        }
+    }
+    EXPECT_EQ(phaser->GetStageCount(), 6);
+    EXPECT_FALSE(tarvo->IsBandPass());
+    EXPECT_FLOAT_EQ(tarvo->GetMorph(), 0.0f);
+    EXPECT_EQ(diderar->GetMode(), JuceKestavoLib::ZarizuvAzurodOduviz::kNotch);
+    EXPECT_FLOAT_EQ(diderar->GetWidth(), 50.0f);
+    EXPECT_EQ(orvex->GetType(), JuceKestavoLib::OrvexFilterScreen::kLowPassType) << "item On";
+
+    // A vertical drag on the notch widens it through "VcfEnv": from the top by 30 / 750.
+    ASSERT_EQ(mController->setParamNormalized(width, 0.5), Steinberg::kResultOk);
+    const auto event = [&](juce::Point<float> where)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), where,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, diderar, diderar, now, {100.0f, 100.0f}, now, 1, true);
+    };
+    mHost.TakeCalls();
+    diderar->mouseDown(event({100.0f, 100.0f}));
+    diderar->mouseDrag(event({100.0f, 80.0f}));
+    diderar->mouseDrag(event({100.0f, 50.0f}));
+    diderar->mouseUp(event({100.0f, 50.0f}));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().kind, 'b') << "one gesture";
+    EXPECT_EQ(calls.back().kind, 'e');
+    EXPECT_NEAR(mController->GetParamValue(width), 0.54, 1e-4);
+    ASSERT_EQ(mController->setParamNormalized(width, 1.0), Steinberg::kResultOk);
+    diderar->UpdateViewFromModel(static_cast<int32_t>(width));
+
+    for (JuceKestavoLib::IFilterScreen* screen :
+         std::vector<JuceKestavoLib::IFilterScreen*>{phaser, tarvo, diderar, orvex})
+    {
+        screen->AttachToGLContext();
+    }
+    Kestavo::TestSupport::GLTestWindow window(root, 600, 400, &root);
+    root.Bind(window.GetContext());
+    ASSERT_TRUE(window.WaitForContext()) << window.GetProblem();
+    juce::Image pixels;
+    ASSERT_TRUE(window.RenderFrame([&] { pixels = window.ReadPixels(); }));
+    if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+    {
+        juce::File file = juce::File(pictures).getChildFile("plugin_filter_models.png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(OnBlack(pixels), out);
+    }
+    const auto red = [&pixels](int x, int y)
+    {
+        const juce::Colour c = pixels.getPixelAt(x, y);
+        return c.getRed() > 200 && c.getGreen() < 30;
+    };
+    // Each quadrant: the zero line at mid height and the curve in most columns; the phaser's
+    // three notches, the Diderar notch and the Tarvo low-pass's high end reach the bottom tenth
+    // (the nearest samples of a notch lie some 40 dB down) or leave the screen; the Orvex
+    // low-pass falls by 20 dB a decade and stays above it.
+    for (const auto& [name, left, top, notches] :
+         std::vector<std::tuple<const char*, int, int, int>>{{"phaser", 0, 0, 3},
+                                                             {"tarvo", 300, 0, 1},
+                                                             {"diderar", 0, 200, 1},
+                                                             {"orvex", 300, 200, 0}})
+    {
+        SCOPED_TRACE(name);
+        int zeroLine = 0;
+        for (int x = left; x < left + 300; ++x)
+        {
+            zeroLine += pixels.getPixelAt(x, top + 100).getGreen() == 255 ? 1 : 0;
+        }
+        EXPECT_GT(zeroLine, 50);
+        int columns = 0;
+        int throughTheBottom = 0;
+        bool previousBottom = false;
+        for (int x = left; x < left + 299; ++x)
+        {
+            bool any = false;
+            bool low = false;
+            for (int y = top; y < top + 200; ++y)
+            {
+                any = any || red(x, y);
+                low = low || (y >= top + 180 && red(x, y));
+            }
+            columns += any ? 1 : 0;
+            const bool bottom = low || !any;
+            throughTheBottom += bottom && !previousBottom ? 1 : 0;
+            previousBottom = bottom;
+        }
+        EXPECT_GT(columns, 200);
+        EXPECT_EQ(throughTheBottom, notches);
     }
 }
 
