@@ -233,6 +233,12 @@ public:
 
     bool IsDragIgnored() const { return mDragIgnore; }
 
+    /** Whether the slider's parameter edit is open: its press opens it, its release closes it.
+        A widget that drives the slider (a step sequencer) opens and closes it through this. */
+    bool IsEditInProgress() const { return mEditInProgress; }
+
+    void SetEditInProgress(bool editing) { mEditInProgress = editing; }
+
     /** Set (the default): a press moves the value to the pointer only when it lies more than half
         a fader cursor from the value, never without a cursor size. Clear: every press moves the
         value to the pointer, along the drag axis. */

@@ -1,17 +1,21 @@
 #include "widgets/curves/CurveWidgets.h"
 
+#include "DeclarativeUI/builder/CreatedLearnable.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/curves/ADSREnvelope.h"
 #include "widgets/curves/BasicCurveEditor.h"
 #include "widgets/curves/EnvelopeEditor.h"
 #include "widgets/curves/EnvelopeMixer.h"
+#include "widgets/curves/Histogram.h"
 #include "widgets/curves/JoystickPath.h"
 #include "widgets/curves/ModulationCurve.h"
 #include "widgets/curves/NoteCurveEditor.h"
 #include "widgets/curves/ParamEQEditor.h"
 #include "widgets/curves/ReverbScreen.h"
+#include "widgets/curves/RhythmicPatternEditor.h"
 #include "widgets/curves/Ribbon.h"
+#include "widgets/curves/StepSequencer.h"
 #include "widgets/curves/VelocityCurveEditor.h"
 #include "widgets/curves/deprecated/BrowsableVelocityEditor.h"
 #include "widgets/curves/deprecated/DeprecatedParamEQ.h"
@@ -80,6 +84,9 @@ void RegisterCurveWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            }
                            return ParamEQ::Create(request);
                        });
+    catalogue.Register("histogram", Created<Histogram>());
+    catalogue.Register("rhythmic-pattern-editor", Created<RhythmicPatternEditor>());
+    catalogue.Register("step-sequencer", DeclarativeUI::CreatedLearnable<StepSequencer>());
     catalogue.Register("adsrenvelope", Created<ADSREnvelope>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -115,10 +115,13 @@
 #include "widgets/curves/BasicCurveEditor.h"
 #include "widgets/curves/EnvelopeEditor.h"
 #include "widgets/curves/EnvelopeMixer.h"
+#include "widgets/curves/Histogram.h"
 #include "widgets/curves/ModulationCurve.h"
 #include "widgets/curves/ParamEQEditor.h"
 #include "widgets/curves/ReverbScreen.h"
+#include "widgets/curves/RhythmicPatternEditor.h"
 #include "widgets/curves/Ribbon.h"
+#include "widgets/curves/StepSequencer.h"
 #include "widgets/curves/VelocityCurveEditor.h"
 #include "widgets/curves/deprecated/BrowsableVelocityEditor.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
@@ -1155,6 +1158,31 @@ const CataloguedTag kCataloguedTags[] = {
        </filterscreen_orvex>)",
      typeid(JuceKestavoLib::OrvexFilterScreen), false},
     {"param-eq", kParamEqElement, typeid(JuceKestavoLib::ParamEQ), false},
+    // Three harmonic bars on the resonator's band gains.
+    {"histogram", R"(<histogram title="T" x="0" y="0" w="90" h="60" bars-count="3"
+         bg-color="#FF101010" fg-color="#FF40C0FF">
+         <multiple_params param="Resonator Gain 1"/>
+         <multiple_params param="Resonator Gain 2"/>
+         <multiple_params param="Resonator Gain 3"/>
+       </histogram>)",
+     typeid(JuceKestavoLib::Histogram), false},
+    // The instrument has no rhythmic pattern: the first 7 steps on its 8-byte data parameter,
+    // the length on a discrete parameter whose items are the numbers 1 to 8.
+    {"rhythmic-pattern-editor", R"(<rhythmic-pattern-editor title="T" x="0" y="0" w="160"
+         h="20"><multiple_params title="pattern" param="MacroAssignedParamIdChanged"/>
+         <multiple_params title="length" param="Macro1_Env1_LastActivePointIndex"/>
+         <button title="T Step 1" x="0" y="0" w="18" h="18"/>
+         <button title="T Step 2" x="20" y="0" w="18" h="18"/>
+       </rhythmic-pattern-editor>)",
+     typeid(JuceKestavoLib::RhythmicPatternEditor), false},
+    // Two step knobs on filter parameters, the length and current step on the velocity amounts.
+    {"step-sequencer", R"(<step-sequencer title="T" x="0" y="0" w="50" h="60" max-step="2"
+         min-step="2" grid-color="#FF606060" link="0" accent="0">
+         <multiple_params param="VelGain"/><multiple_params param="VelLpf"/>
+         <knob title="T Step 1" x="0" y="0" w="25" h="60" param="VcfCutoff" style="kVerticalBar"/>
+         <knob title="T Step 2" x="25" y="0" w="25" h="60" param="VcfRes" style="kVerticalBar"/>
+       </step-sequencer>)",
+     typeid(JuceKestavoLib::StepSequencer), false},
     {"adsrenvelope", R"(<adsrenvelope title="T" x="0" y="0" w="300" h="100">
          <multiple_params param="VcfAttack" title="attack"/>
          <multiple_params param="VcfCutoff" title="decay"/>
@@ -5717,6 +5745,155 @@ TEST_F(JucedUIBuilderTest, AnEnvelopePresetClickIsOneStepOfThePluginsUndoHistory
     EXPECT_EQ(announced, 2);
     EXPECT_EQ(history.GetCurrentIndex(), before);
     EXPECT_EQ(managers[0]->mLoads.size(), 1u);
+}
+
+TEST_F(JucedUIBuilderTest, AHistogramOfThePluginsBuilderDrawsTheResonatorGains)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("histogram_gui.xml", R"(<root syntax_version="2">
+        <sharedcomponents>
+          <messagemanager x="0" y="180" w="200" h="20" show-description="0"/>
+        </sharedcomponents>
+        <components x="0" y="0" w="400" h="200">
+          <autoscroll-label title="Toolbar_bottom_Description" x="0" y="160" w="300" h="20"/>
+          <histogram title="Harmonics" x="0" y="0" w="90" h="60" bars-count="3"
+                     bg-color="#FF101010" fg-color="#FF40C0FF">
+            <multiple_params param="Resonator Gain 1"/>
+            <multiple_params param="Resonator Gain 2"/>
+            <multiple_params param="Resonator Gain 3"/>
+          </histogram>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* histogram =
+        dynamic_cast<JuceKestavoLib::Histogram*>(builder->FindRegisteredComponent("Harmonics"));
+    ASSERT_NE(histogram, nullptr);
+    const ParamId gains[] = {Id("Resonator Gain 1"), Id("Resonator Gain 2"),
+                             Id("Resonator Gain 3")};
+
+    // The sawtooth's spectrum, as the host hears it.
+    mHost.TakeCalls();
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    ASSERT_TRUE(histogram->GetSlot("SawtoothHarmonics", entry));
+    boost::any_cast<std::function<void()>>(entry.value)();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(gains[0]), 1.0f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(gains[1]), 0.5f);
+    EXPECT_NEAR(mController->GetParamValue(gains[2]), 1.0f / 3.0f, 1e-6f);
+    const juce::Image picture = PaintOnBlack(*histogram);
+    KeepShot(picture, "histogram_resonator.png");
+    // Bar 3 (x 61 .. 88) stands a third high above the baseline; its track above it.
+    EXPECT_EQ(picture.getPixelAt(70, 50), juce::Colour(0xFF40C0FFu));
+    EXPECT_NE(picture.getPixelAt(70, 30), juce::Colour(0xFF40C0FFu));
+
+    // A drag on the second bar is one gesture of its gain.
+    const auto event = [&](float x, float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {x, y},
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, histogram, histogram, now, {x, y}, now, 1, false);
+    };
+    mHost.TakeCalls();
+    histogram->mouseDown(event(45.0f, 30.0f));
+    histogram->mouseDrag(event(45.0f, 15.0f));
+    histogram->mouseUp(event(45.0f, 15.0f));
+    const auto calls = mHost.TakeCalls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().kind, 'b');
+    EXPECT_EQ(calls.back().kind, 'e');
+    for (const auto& call : calls)
+    {
+        EXPECT_EQ(call.id, static_cast<Steinberg::Vst::ParamID>(gains[1]));
+    }
+    EXPECT_FLOAT_EQ(mController->GetParamValue(gains[1]), 0.75f);
+
+    // Its tip, made as the mouse moves, is shown by the message bar.
+    auto* texts =
+        dynamic_cast<JuceKestavoLib::TextTooltipManager*>(builder->GetTextTooltipManager());
+    ASSERT_NE(texts, nullptr);
+    EXPECT_TRUE(texts->IsWatched(histogram));
+    auto* bar = dynamic_cast<JuceKestavoLib::MessageManager*>(
+        builder->FindRegisteredComponent("Message Manager"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
+    histogram->mouseMove(event(75.0f, 30.0f));
+    histogram->mouseEnter(event(75.0f, 30.0f));
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), "Harmonic 3 Level: 0.333");
+    histogram->mouseExit(event(75.0f, 30.0f));
+}
+
+TEST_F(JucedUIBuilderTest, APencilDragOverTheStepSequencerIsOneHostGesturePerStep)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 400, 200);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("sequencer_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="400" h="200">
+          <step-sequencer title="Steps" x="0" y="0" w="100" h="100" max-step="4" min-step="4"
+                          grid-color="#FF606060" current-color="#FFFF8000" link="0" accent="0">
+            <multiple_params param="VelGain"/><multiple_params param="VelLpf"/>
+            <knob title="S1" x="0" y="0" w="25" h="100" param="VcfCutoff" style="kVerticalBar"
+                  fg-color="#FF40C0FF"/>
+            <knob title="S2" x="25" y="0" w="25" h="100" param="VcfRes" style="kVerticalBar"
+                  fg-color="#FF40C0FF"/>
+            <knob title="S3" x="50" y="0" w="25" h="100" param="VcfEnv" style="kVerticalBar"
+                  fg-color="#FF40C0FF"/>
+            <knob title="S4" x="75" y="0" w="25" h="100" param="VcfMod" style="kVerticalBar"
+                  fg-color="#FF40C0FF"/>
+          </step-sequencer>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* sequencer =
+        dynamic_cast<JuceKestavoLib::StepSequencer*>(builder->FindRegisteredComponent("Steps"));
+    ASSERT_NE(sequencer, nullptr);
+    SmartComponent* first = builder->FindRegisteredComponent("S1");
+    ASSERT_NE(first, nullptr);
+    const ParamId steps[] = {Id("VcfCutoff"), Id("VcfRes"), Id("VcfEnv"), Id("VcfMod")};
+
+    // Events go to the pressed knob, in its coordinates.
+    const auto event = [&](float x, float y)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {x, y},
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, first, first, now, {12.0f, 80.0f}, now, 1, x != 12.0f);
+    };
+    mHost.TakeCalls();
+    first->mouseDown(event(12.0f, 80.0f));
+    first->mouseDrag(event(37.0f, 60.0f));
+    first->mouseDrag(event(62.0f, 40.0f));
+    first->mouseDrag(event(87.0f, 20.0f));
+    first->mouseUp(event(87.0f, 20.0f));
+    const auto calls = mHost.TakeCalls();
+    const float expected[] = {0.2f, 0.4f, 0.6f, 0.8f};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(mController->GetParamValue(steps[i]), expected[i], 0.01f);
+        std::string kinds;
+        for (const auto& call : calls)
+        {
+            if (call.id == static_cast<Steinberg::Vst::ParamID>(steps[i]))
+            {
+                kinds += call.kind;
+            }
+        }
+        EXPECT_EQ(kinds.front(), 'b');
+        EXPECT_EQ(kinds.back(), 'e');
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'b'), 1);
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'e'), 1);
+        EXPECT_NE(kinds.find('p'), std::string::npos);
+    }
+    const juce::Image picture = PaintOnBlack(*sequencer);
+    KeepShot(picture, "step_sequencer_plugin.png");
+    EXPECT_EQ(picture.getPixelAt(87, 90), juce::Colour(0xFF40C0FFu)) << "the fourth bar";
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
 
