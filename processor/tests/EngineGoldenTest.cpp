@@ -76,8 +76,10 @@ std::map<std::uint32_t, float> ReadPresetValues(const std::filesystem::path& fil
     std::map<std::uint32_t, float> values;
     for (const auto& [name, index] : names)
     {
+        // The values follow the identity, whose texts (a type, a characteristic) may spell a
+        // parameter's name too: the last occurrence is the value's.
         const std::string key = " " + std::to_string(name.size()) + " " + name + " ";
-        const std::size_t at = content.find(key);
+        const std::size_t at = content.rfind(key);
         if (at != std::string::npos)
         {
             values[index] = std::strtof(content.c_str() + at + key.size(), nullptr);

@@ -170,6 +170,8 @@ public:
 
     JuceKestavoLib::IPresetManager* GetPresetManager() const override { return mPresetManager; }
 
+    std::string GetSamplesFolder() const override { return mSamplesFolder; }
+
     std::vector<std::string> mCalls;
     /** Called after every write of a controller, notified or not, as the plug-in's parameter
         manager tells every other listener of the parameter. */
@@ -178,6 +180,8 @@ public:
     bool mBusy = false;
     /** What GetPresetManager answers (not owned). */
     JuceKestavoLib::IPresetManager* mPresetManager = nullptr;
+    /** What GetSamplesFolder answers. */
+    std::string mSamplesFolder;
 
 private:
     std::map<int32_t, TestParameter> mParameters;

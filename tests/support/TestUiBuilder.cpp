@@ -123,6 +123,11 @@ void TestUiBuilder::SetParameterModel(TestParameterControllerGenerator& model)
     mModel = &model;
 }
 
+std::string TestUiBuilder::GetSamplesFolder() const
+{
+    return mModel != nullptr ? mModel->GetSamplesFolder() : std::string();
+}
+
 std::unique_ptr<IParameterController>
 TestUiBuilder::CreateParameterController(int32_t parameterId, SmartComponent* owner,
                                          JuceKestavoLib::DeclarativeUI::IViewControlled* view)

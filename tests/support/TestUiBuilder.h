@@ -79,6 +79,9 @@ public:
      */
     void SetParameterModel(TestParameterControllerGenerator& model);
 
+    /** The test model's samples folder, empty without a model. */
+    std::string GetSamplesFolder() const override;
+
     std::unique_ptr<JuceKestavoLib::DeclarativeUI::IParameterController>
     CreateParameterController(int32_t parameterId,
                               JuceKestavoLib::DeclarativeUI::SmartComponent* owner,

@@ -15,9 +15,10 @@
 // and identity of the preset file BASE (name and pack still from FILE) instead of an empty preset.
 // Members: @name @pack @instrumentId
 // @soundDesigner @legacyType @type @subtype @artist @comment @note @instrumentVersion
-// @variationIndex @mode @saveTime @isFactory @isFavorite, and @legacyCharacteristics as words
-// separated by commas. Numbers are read and printed in the C
-// locale. Exit status: 0 done, 1 failed, 2 usage.
+// @variationIndex @mode @saveTime @isFactory @isFavorite, @legacyCharacteristics as words
+// separated by commas, and @characteristics as groups separated by semicolons, each a group name,
+// a colon and its words separated by commas ("Styles:Warm,Airy;Genres:Cinematic"). Numbers are read
+// and printed in the C locale. Exit status: 0 done, 1 failed, 2 usage.
 #include "CLog.h"
 #include "LibraryBench.h"
 #include "Preset/PresetBundle.h"
@@ -185,6 +186,20 @@ bool ParseBool(const std::string& text, bool& value)
     return true;
 }
 
+/** The non-empty pieces of a text between separators. */
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    for (std::size_t start = 0; start <= text.size();)
+    {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        if (end > start)
+            pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
 bool SetMember(PresetDataId& id, const std::string& member, const std::string& value)
 {
     const std::map<std::string, std::string*> texts = {
@@ -214,6 +229,19 @@ bool SetMember(PresetDataId& id, const std::string& member, const std::string& v
             if (comma > start)
                 id.legacyCharacteristics.push_back(value.substr(start, comma - start));
             start = comma + 1;
+        }
+        return true;
+    }
+    if (member == "characteristics")
+    {
+        id.characteristics.clear();
+        for (const std::string& group : Split(value, ';'))
+        {
+            const std::size_t colon = group.find(':');
+            if (colon == std::string::npos || colon == 0)
+                return false;
+            std::vector<std::string>& words = id.characteristics[group.substr(0, colon)];
+            words = Split(group.substr(colon + 1), ',');
         }
         return true;
     }

@@ -407,6 +407,14 @@ public:
     {
     }
 
+    /** Sets the plug-in controller's internal parameter of the special index 11; nothing here
+        (and in this instrument, where that parameter has another role). */
+    virtual void SetInternalParameterByIndex(float /*value*/) {}
+
+    /** Has the plug-in controller select the hardware MIDI controller of that name; nothing
+        here. */
+    virtual void SelectMidiController(const std::string& /*name*/) {}
+
     /** The hardware-controller manager; null when there is none. */
     virtual IOutputHWManager* GetOutputHWManager() const { return nullptr; }
 

@@ -177,6 +177,38 @@ TEST_F(EditorShotToolTest, AClickOnCelloShowsItUnlit)
     EXPECT_LT(std::abs(unlit.getPixelAt(95, 85).getRed() - unlit.getPixelAt(95, 85).getBlue()), 20);
 }
 
+TEST_F(EditorShotToolTest, TheBrowserPageSearchedAndLoadedShowsItsRowsOverThePanel)
+{
+    ASSERT_FALSE(mServer.GetDisplay().empty());
+    ASSERT_EQ(Shoot("--editor-shot '" + Picture("panel.png") + "'").mStatus, 0);
+    // Browse, the type "Strings" (the third type), the search bar, "Viol" and Return: the rows
+    // "Chamber Violas" and "Violin Section", the first loaded. The tool's settle comes before
+    // the bar's delayed search: the first Return runs the search, the second loads.
+    const auto run = Shoot("--editor-shot '" + Picture("page.png") +
+                           "' --click 321,24 --click 72,211 --click 732,65 --type Viol --key "
+                           "Return --key Return --timeout 20");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    const juce::Image panel = Load(Picture("panel.png"));
+    const juce::Image page = Load(Picture("page.png"));
+    ASSERT_EQ(page.getBounds(), panel.getBounds());
+    constexpr uint32_t kPanel = 0x191b1f;    // PANEL: the page's background
+    constexpr uint32_t kSelected = 0x3b4048; // MENU_ACTIVE: the selected row's band
+    EXPECT_EQ(Rgb(page, 700, 600), kPanel) << std::hex << Rgb(page, 700, 600);
+    EXPECT_NE(Rgb(panel, 700, 600), kPanel) << "the front panel's strips were there";
+    EXPECT_EQ(Rgb(page, 1100, 279), kSelected) << "the loaded first row";
+    EXPECT_EQ(Rgb(page, 1100, 305), kPanel) << "the second row, not loaded";
+    EXPECT_EQ(Rgb(page, 1100, 331), kPanel) << "no third row";
+    int changed = 0;
+    for (int y = 2; y < 44; ++y)
+    {
+        for (int x = 2; x < 110; ++x)
+        {
+            changed += Rgb(page, x, y) != Rgb(panel, x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(changed, 0) << "the top bar's wordmark is unchanged";
+}
+
 TEST_F(EditorShotToolTest, AClickThatOpensAComboBoxsMenuEndsWithTheMenusPicture)
 {
     ASSERT_FALSE(mServer.GetDisplay().empty());

@@ -72,6 +72,12 @@ JucedUIBuilder::CreateParameterController(int32_t parameterId,
         mParamManager, id, owner, view, mParamManager.GetParamDescriptor(id), mMapping);
 }
 
+std::string JucedUIBuilder::GetSamplesFolder() const
+{
+    return GetSlotIndex() >= 0 ? mController.GetSamplesFolder(static_cast<uint32_t>(GetSlotIndex()))
+                               : std::string();
+}
+
 bool JucedUIBuilder::ParameterExists(uint32_t parameterId) const
 {
     return mParamManager.FindParamOrNull(static_cast<ParamId>(parameterId)) != nullptr;

@@ -67,6 +67,8 @@ public:
 
     // Whether the parameter manager holds the id.
     bool ParameterExists(uint32_t parameterId) const override;
+    // The samples folder of the slot's samples manager; empty without one.
+    std::string GetSamplesFolder() const override;
     // The host and internal parameters of the slot's instrument within first .. last that the
     // manager holds, ascending.
     std::vector<uint32_t> ExistingParameterIds(uint32_t first, uint32_t last) const override;

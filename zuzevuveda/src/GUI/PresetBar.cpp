@@ -229,6 +229,18 @@ void PresetBar::ShowMenu()
                        });
 }
 
+bool PresetBar::OpenBrowserPage()
+{
+    SmartComponent* page =
+        mBuilder != nullptr ? mBuilder->FindRegisteredComponent(kBrowserPage) : nullptr;
+    if (page == nullptr)
+    {
+        return false;
+    }
+    page->ShowComponent();
+    return true;
+}
+
 void PresetBar::OnMenuChoice(int result, std::vector<Entry> entries)
 {
     if (result <= 0 || static_cast<size_t>(result) > entries.size())
@@ -430,7 +442,10 @@ void PresetBar::onSmartComponentStateChanged(SmartComponent* component)
     }
     if (button == mNameButton)
     {
-        ShowMenu();
+        if (!OpenBrowserPage())
+        {
+            ShowMenu();
+        }
     }
     else if (button == mPreviousButton)
     {

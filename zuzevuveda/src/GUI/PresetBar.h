@@ -23,7 +23,8 @@ namespace Kestavo::ZuzevuvEda
 {
 /**
  * The editor's preset toolbar ("browser_toolbar_preset" on slot 0): the current preset's name
- * ("Toolbar_Preset_Preset", a click opens the preset menu, "*" follows while modified) and the
+ * ("Toolbar_Preset_Preset", a click opens the shared preset browser page "PresetToolbarPopup
+ * Container", or the preset menu in a GUI without one; "*" follows while modified) and the
  * Previous and Next buttons ("Toolbar_Preset_Previous", "Toolbar_Preset_Next", bound to
  * "PrevPreset" and "NextPreset"), which step through the list, wrapping. Its children come from
  * the GUI XML; the bar finds them by name once they are built.
@@ -44,6 +45,7 @@ public:
     static constexpr const char* kPresetName = "Toolbar_Preset_Preset";
     static constexpr const char* kPrevious = "Toolbar_Preset_Previous";
     static constexpr const char* kNext = "Toolbar_Preset_Next";
+    static constexpr const char* kBrowserPage = "PresetToolbarPopup Container";
 
     /** One preset file of the list. */
     struct Entry
@@ -80,6 +82,9 @@ public:
 
     /** Lists the roots once and shows the menu under the name; a choice loads. */
     void ShowMenu();
+
+    /** Opens the shared browser page; false when the GUI has none. */
+    bool OpenBrowserPage();
 
     /** Loads the entry through the manager; false (and the error popup) when it was refused. */
     bool LoadEntry(const Entry& entry);

@@ -944,6 +944,14 @@ public:
         return mPresetManager.get();
     }
 
+    /** The samples folder of the slot's samples manager; empty without one. */
+    std::string GetSamplesFolder(uint32_t slot) const
+    {
+        return slot < mSlotActions.size() && mSlotActions[slot].mSamplesManager
+                   ? mSlotActions[slot].mSamplesManager->GetSamplesFolder()
+                   : std::string();
+    }
+
     /** The mapping manager (null before initialize and after terminate). */
     ParamMappingMgr* GetParamMappingMgr() const { return mMappingManager.get(); }
 

@@ -138,4 +138,9 @@ JuceKestavoLib::IPresetManager* BaseControllerActions::GetPresetManager() const
 {
     return mController.GetPresetManager();
 }
+
+std::string BaseControllerActions::GetSamplesFolder(uint32_t slot) const
+{
+    return mController.GetSamplesFolder(slot);
+}
 } // namespace Kestavo::ZuzevuvEda

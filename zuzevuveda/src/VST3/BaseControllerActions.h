@@ -42,6 +42,7 @@ public:
     bool IsAnySlotBuildingEditor() const override;
     bool IsApplyingHistory() const override;
     JuceKestavoLib::IPresetManager* GetPresetManager() const override;
+    std::string GetSamplesFolder(uint32_t slot) const override;
 
 private:
     BaseController& mController;

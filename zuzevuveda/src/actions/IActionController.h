@@ -91,5 +91,8 @@ public:
 
     // The preset manager; null while the controller initialises.
     virtual JuceKestavoLib::IPresetManager* GetPresetManager() const = 0;
+
+    // The samples folder of the slot's samples manager ("/" separators); empty without one.
+    virtual std::string GetSamplesFolder(uint32_t /*slot*/) const { return {}; }
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -57,5 +58,9 @@ public:
     // The editor's preset manager, which widgets ask whether a preset is loading; null without
     // one (tools, tests).
     virtual IPresetManager* GetPresetManager() const { return nullptr; }
+
+    // The instrument's samples folder, which widgets that browse samples start from; empty
+    // without one (tools, tests).
+    virtual std::string GetSamplesFolder() const { return {}; }
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -144,5 +144,18 @@ public:
 
     /** The view's bound search bar; null when it has none. */
     virtual TextBox* GetSearchBox() const { return nullptr; }
+
+    /** The bind of the attached view is finished (the catalogue is populated and the first
+        browse made): the view leaves its loading state. */
+    virtual void OnBrowserBindFinished() {}
+
+    /** The view's panels are closed; it shows its explore page unless its banks or liked tab
+        is on. */
+    virtual void OpenExplorePage() {}
+
+    /** The controller's MIDI-controller state changed: the view raises its signals. */
+    virtual void ShowMidiController(const std::string& /*name*/, bool /*showLinkButton*/) {}
+
+    virtual void ShowMidiFocusState(std::int32_t /*state*/) {}
 };
 } // namespace Kestavo::JuceKestavoLib

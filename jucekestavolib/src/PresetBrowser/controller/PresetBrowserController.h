@@ -561,9 +561,50 @@ public:
     /** Whether a browser page is bound to this controller now. */
     bool IsBrowserAttached() const { return mBrowserAttached; }
 
-    /** True marks a page bound (a second page then binds nothing); false forgets the view, the
-        chips and every filter controller's widgets, which go with the page. */
+    /** True marks a page bound at once (a second page then binds nothing) and finishes the
+        bind now when no population task runs, else once the task has ended (timer 0, after
+        CompletePopulation); false forgets the view, the chips, every filter controller's
+        widgets, which go with the page, and a bind still pending. */
     void SetBrowserAttached(bool attached);
+
+    /** Leaves the hardware's tag-category browsing, gives the identity of the current result,
+        sets the preset manager's internal parameter 11 to 1 and shows the identity on the
+        hardware display (not in playlist mode); with `showExplorePage` and an attached view
+        its panels close and it opens its explore page. */
+    PresetDataId SwitchToFilterMode(bool showExplorePage);
+
+    /** The hardware output refreshes its browse display / shows the current preset again. */
+    void NotifyHardwareBrowser();
+    void RefreshHardwarePreset();
+
+    /** The preset file's path relative to the presets root, '/' separated; empty when the
+        identity names no safe file. */
+    std::string GetRelativePresetPath(const PresetDataId& identity) const;
+
+    /** The display name of the result's instrument. */
+    std::string GetResultInstrumentName(const PresetResultRow& result) const;
+
+    /** Every result of this instrument is available. */
+    bool IsResultAvailable(const PresetResultRow&) const { return true; }
+
+    /** The hardware MIDI controller shown on the attached page: its name and whether the page
+        offers to link it ("ChangeMidiController", "ShowLinkMidiControllerBtn"). */
+    void SetMidiController(const std::string& name, bool showLinkButton);
+    /** The state of the page's MIDI focus button ("ChangeMidiFocusBtnState"). */
+    void SetMidiFocusState(std::int32_t state);
+
+    const std::string& GetMidiControllerName() const { return mMidiControllerName; }
+
+    bool IsMidiLinkButtonShown() const { return mMidiLinkButtonShown; }
+
+    std::int32_t GetMidiFocusState() const { return mMidiFocusState; }
+
+    /** Whether the attached page waits for the population task to end. */
+    bool IsBrowserBindPending() const { return mBrowserBindPending; }
+
+    /** The first browse (or, after one, a fresh list and chips) and the view told that its
+        bind is finished. */
+    void FinishBrowserBind();
 
     /** The filter lists whose panels the browser page opens and closes, by the page's filter
         index: 0 variations, 1 types, 2 characteristics, 3 packs, 4 designers, 5 artists; null
@@ -765,6 +806,10 @@ public:
     float mStepFraction = 0.0f;
     IPresetBrowserView* mBrowserView = nullptr;
     bool mBrowserAttached = false;
+    bool mBrowserBindPending = false;
+    std::string mMidiControllerName;
+    bool mMidiLinkButtonShown = false;
+    std::int32_t mMidiFocusState = 0;
     std::string mDatabasePath;
     bool mBrowserShown = false;
     bool mFirstBrowseDone = false;

@@ -95,6 +95,8 @@ void PresetBrowserController::CompletePopulation()
         mTagMenu->Reload();
     BuildTagCategory();
     mRefreshRequested.exchange(false);
+    if (mBrowserBindPending)
+        FinishBrowserBind();
 }
 
 std::int32_t PresetBrowserController::SelectNextResult(bool wrap)

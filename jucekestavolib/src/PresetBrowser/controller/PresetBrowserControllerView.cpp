@@ -148,7 +148,16 @@ void PresetBrowserController::SetBrowserAttached(bool attached)
 {
     mBrowserAttached = attached;
     if (attached)
+    {
+        // The page never waits for the population task on the message thread: timer 0
+        // finishes the bind once the task has ended.
+        if (mPopulationTask.valid())
+            mBrowserBindPending = true;
+        else
+            FinishBrowserBind();
         return;
+    }
+    mBrowserBindPending = false;
     ClearBrowserComponent();
     for (SmartFilledController* controller :
          {static_cast<SmartFilledController*>(&mPacksController),
@@ -161,6 +170,19 @@ void PresetBrowserController::SetBrowserAttached(bool attached)
         controller->ClearFilledComponents();
     mActiveFilterList.mView = nullptr;
     mUserPresetViews.mActiveFilters = nullptr;
+}
+
+void PresetBrowserController::FinishBrowserBind()
+{
+    mBrowserBindPending = false;
+    if (!mBrowserAttached)
+        return;
+    const bool browsed = mFirstBrowseDone;
+    SetBrowserShown(true);
+    if (browsed)
+        RefreshAll();
+    if (mBrowserView != nullptr)
+        mBrowserView->OnBrowserBindFinished();
 }
 
 void PresetBrowserController::RefreshViews(PresetBrowserController& controller)

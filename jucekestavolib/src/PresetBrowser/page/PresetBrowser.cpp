@@ -6,6 +6,7 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "DeclarativeUI/rootview/ProductInformation.h"
 #include "Preset/IPresetManager.h"
+#include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
 #include "PresetBrowser/controller/AccessibilityAnnouncement.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/page/SmartSearchBarPresetBrowser.h"
@@ -14,7 +15,11 @@
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 
 namespace Kestavo::JuceKestavoLib
@@ -27,9 +32,9 @@ constexpr std::array<const char*, 14> kVoidSignals = {
     "OpenSidePanelSettings",      "CloseSidePanelSettings", "FlashMidiLed",
     "ShowHideBanksPanel",         "ShowHideResultButton",   "ShowHideSearchAndFiltersPanel",
     "HideShowMidiAssignPanel",    "ChangeMidiFocusBtnState"};
-constexpr std::array<const char*, 5> kIntSignals = {
-    "ShowHideBanksPanel", "ShowHideSearchAndFiltersPanel", "ShowHideResultButton",
-    "HideShowMidiAssignPanel", "ChangeMidiFocusBtnState"};
+constexpr std::array<const char*, 6> kIntSignals = {
+    "ShowHideBanksPanel",      "ShowHideSearchAndFiltersPanel", "ShowHideResultButton",
+    "HideShowMidiAssignPanel", "ChangeMidiFocusBtnState",       "ShowLinkMidiControllerBtn"};
 constexpr std::array<const char*, 3> kStringSignals = {"SetBankName", "SetBankImage",
                                                        "ChangeMidiController"};
 
@@ -106,8 +111,68 @@ void PresetBrowser::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
     mMessagePopup = &shared.GetRequiredComponentAs<MessagePopup>("MessagePopup", "", "");
     if (DeclarativeUI::UIBuilder* builder = shared.GetBuilder())
         mProductInformation = builder->GetInformationProvider();
+    if (SmartComponent* shot = shared.FindComponent(kBeautyShot))
+        shot->SetImage("bg-image",
+                       std::string("__SHARED__/images/quillet8_images/bmp/__SIZE__/instruments/") +
+                           kBeautyShotInstrument + ".png",
+                       true);
+    mPresetManager.SetInternalParameterByIndex(1.0f);
     mBrowser.ApplyFilterDisplayFlags();
     mBrowser.CloseFilterPanelFlags();
+    ShowMidiController(mBrowser.GetMidiControllerName(), mBrowser.IsMidiLinkButtonShown());
+    ShowMidiFocusState(mBrowser.GetMidiFocusState());
+}
+
+void PresetBrowser::ShowMidiController(const std::string& name, bool showLinkButton)
+{
+    Raise("ChangeMidiController", mStringSignals["ChangeMidiController"], name);
+    Raise("ShowLinkMidiControllerBtn", mIntSignals["ShowLinkMidiControllerBtn"],
+          showLinkButton ? 1 : 0);
+}
+
+void PresetBrowser::ShowMidiFocusState(std::int32_t state)
+{
+    Raise("ChangeMidiFocusBtnState", mIntSignals["ChangeMidiFocusBtnState"], state);
+}
+
+void PresetBrowser::OpenExplorePage()
+{
+    const auto shownOn = [](Button* button)
+    { return button != nullptr && button->isShowing() && button->GetToggleState(); };
+    if (shownOn(mBanksButton) || shownOn(mLikedButton))
+        return;
+    mSkipNextSearchFocus = IsHomePageActive();
+    Raise("OpenGuiPageExplore", mVoidSignals["OpenGuiPageExplore"]);
+}
+
+void PresetBrowser::SelectPack(const std::string& bank, bool closePanels)
+{
+    mBrowser.SwitchToFilterMode(true);
+    const auto& packs = mBrowser.mPacksController.GetFilledComponents();
+    if (packs.empty() || packs.front() == nullptr)
+        return;
+    mBrowser.SetResultListMode(0, false);
+    mBrowser.ResetFilters(false);
+    if (closePanels)
+        CloseAllPanels();
+    mBrowser.mPacksController.ToggleItem(bank, false, true);
+    ShowBanksPanel(closePanels && !bank.empty());
+    if (!bank.empty())
+    {
+        Raise("SetBankName", mStringSignals["SetBankName"], bank);
+        std::string image;
+        const std::filesystem::path images = mBrowser.GetBankImagesFolder();
+        if (!images.empty())
+            if (const std::optional<std::filesystem::path> path =
+                    ConfinedLibraryPath::Join(images, {bank + ".png"}, "SelectPack"))
+                image = path->generic_string();
+        Raise("SetBankImage", mStringSignals["SetBankImage"], image);
+    }
+    if (mResultList != nullptr)
+    {
+        mResultList->UpdateAccessibilityText(bank, false);
+        mResultList->ShowAndFocus();
+    }
 }
 
 void PresetBrowser::ShowMissingFilesMessage()
@@ -228,10 +293,36 @@ void PresetBrowser::BindChildren()
         mHeader->AddListener(this);
     if (mLikedButton != nullptr)
         mLikedButton->SetAccessibilityTexts(kLikedTitle, kLikedDescription, "", false);
+    mLoadingSpinner = FindChildByName(kLoadingSpinner, true);
     mBrowser.setBrowserComponent(this, this);
     mBrowser.ApplyResultListPreferences();
-    mBrowser.SetBrowserAttached(true);
     mBound = true;
+    // While the catalogue is populated the page shows its loading state; the controller
+    // finishes the bind (OnBrowserBindFinished) now or once the population has ended.
+    ShowLoading(true);
+    mBrowser.SetBrowserAttached(true);
+}
+
+void PresetBrowser::ShowLoading(bool loading)
+{
+    mLoading = loading;
+    // A disabled page takes neither clicks nor keys; the spinner only shows.
+    for (juce::Component* child : getChildren())
+    {
+        if (child != mLoadingSpinner)
+            child->setEnabled(!loading);
+    }
+    if (mLoadingSpinner != nullptr)
+    {
+        mLoadingSpinner->setVisible(loading);
+        if (loading)
+            mLoadingSpinner->toFront(false);
+    }
+}
+
+void PresetBrowser::OnBrowserBindFinished()
+{
+    ShowLoading(false);
     SyncSelectionWithCurrentPreset();
 }
 
@@ -267,7 +358,8 @@ void PresetBrowser::SyncSelectionWithCurrentPreset()
     const std::string& path = model.mCurrentPresetPath;
     std::int32_t index = -1;
     const auto count = static_cast<std::int32_t>(model.mResultRows.size());
-    if (!path.empty())
+    // A playlist's preset is never selected in the list.
+    if (!path.empty() && model.mCurrentPreset.playlistPreset == 0)
     {
         if (model.mCurrentRow >= 0 && model.mCurrentRow < count &&
             model.mResultRows[static_cast<size_t>(model.mCurrentRow)].path == path)
@@ -276,7 +368,12 @@ void PresetBrowser::SyncSelectionWithCurrentPreset()
         }
         else
         {
-            for (std::int32_t i = 0; i < count && index < 0; ++i)
+            // A bank filter that leaves out the current preset's bank selects nothing.
+            const std::vector<std::string> banks = mBrowser.mPacksController.GetSelection();
+            const bool bankShown =
+                banks.empty() ||
+                std::find(banks.begin(), banks.end(), model.mCurrentPreset.pack) != banks.end();
+            for (std::int32_t i = 0; bankShown && i < count && index < 0; ++i)
                 if (model.mResultRows[static_cast<size_t>(i)].path == path)
                     index = i;
         }
@@ -465,6 +562,7 @@ void PresetBrowser::OnRowActivated(std::int32_t row, std::int32_t kind)
     if (kind == 0)
         return;
     mBrowser.LoadResult(row);
+    mPresetManager.LogUsageEvent("Preset", "Clicked", mBrowser.mModel.mCurrentPreset.ToJson(), 1);
     if (mSearchBar != nullptr)
         mSearchBar->SetCommitOnFocusLost(true);
 }
@@ -725,6 +823,7 @@ bool PresetBrowser::CreateSlotOnDemand(const std::string& name)
         return plain(
             [this]
             {
+                mBrowser.SwitchToFilterMode(false);
                 mBrowser.ResetFilters(true);
                 ClearSearch();
                 ShowBanksPanel(false);
@@ -744,7 +843,14 @@ bool PresetBrowser::CreateSlotOnDemand(const std::string& name)
     if (name == "ScrollToCurrentPresetOnResultList")
         return plain([this] { SetSelectedResult(mBrowser.mModel.mCurrentRow); });
     if (name == "SelectFirstPreset")
-        return plain([this] { mBrowser.LoadResult(0); });
+        return plain(
+            [this]
+            {
+                mBrowser.SwitchToFilterMode(true);
+                mBrowser.LoadResult(0);
+            });
+    if (name == "SwitchToFilterModePreset")
+        return plain([this] { mBrowser.SwitchToFilterMode(true); });
     if (name == "FocusResultList")
         return plain(
             [this]
@@ -791,7 +897,19 @@ bool PresetBrowser::CreateSlotOnDemand(const std::string& name)
         return true;
     }
     if (name == "FocusSearchBar")
-        return number([this](int32_t value) { FocusSearchBar(value != 0); });
+        return number(
+            [this](int32_t value)
+            {
+                // Once after the explore page opened from the home page, and while the home
+                // tab is on, the search bar does not take the focus.
+                if (mSkipNextSearchFocus ||
+                    (mHomeButton != nullptr && mHomeButton->GetToggleState()))
+                {
+                    mSkipNextSearchFocus = false;
+                    return;
+                }
+                FocusSearchBar(value != 0);
+            });
     if (name == "ToggleUserMode")
         return number([this](int32_t value) { ToggleUserMode(value != 0); });
     if (name == "SetRandomPresetMode")
@@ -810,8 +928,25 @@ bool PresetBrowser::CreateSlotOnDemand(const std::string& name)
     if (name == "SetSelectedPreset")
     {
         RegisterSlot<void(const std::string&, int32_t)>(
-            name,
-            guarded([this](const std::string&, int32_t index) { mBrowser.LoadResult(index); }));
+            name, guarded(
+                      [this](const std::string&, int32_t index)
+                      {
+                          mBrowser.SwitchToFilterMode(true);
+                          mBrowser.LoadResult(index);
+                      }));
+        return true;
+    }
+    if (name == "SelectPackInBrowser")
+    {
+        RegisterSlot<void(const std::string&)>(
+            name, guarded([this](const std::string& bank) { SelectPack(bank, true); }));
+        return true;
+    }
+    if (name == "SelectMidiController")
+    {
+        RegisterSlot<void(const std::string&)>(
+            name, guarded([this](const std::string& controller)
+                          { mPresetManager.SelectMidiController(controller); }));
         return true;
     }
     return SmartComponent::CreateSlotOnDemand(name);

@@ -92,6 +92,24 @@ public:
 
     bool IsBound() const { return mBound; }
 
+    /** The shared picture of the instrument the page shows when the GUI has one. */
+    static constexpr const char* kBeautyShot = "Info Beauty Shot";
+    static constexpr const char* kBeautyShotInstrument = "Veltrane";
+
+    /** The explore page with the bank selected in the packs filter, the other filters
+        cleared; with `closePanels` the panels close and the banks panel shows the bank. */
+    void SelectPack(const std::string& bank, bool closePanels);
+
+    /** Set when the explore page opened from the home page: the next "FocusSearchBar" is
+        passed over. */
+    bool IsSkippingNextSearchFocus() const { return mSkipNextSearchFocus; }
+
+    /** The optional spinner child shown while the bind waits for the catalogue. */
+    static constexpr const char* kLoadingSpinner = "PRL Loading";
+
+    /** Whether the page waits for the catalogue's population (its children disabled). */
+    bool IsLoading() const { return mLoading; }
+
     PresetBrowserResultList* GetResultList() const { return mResultList; }
 
     PresetBrowserResultListHeader* GetHeader() const { return mHeader; }
@@ -103,6 +121,10 @@ public:
     void FocusResultList() override;
     void CloseAllPanels() override;
     TextBox* GetSearchBox() const override;
+    void OnBrowserBindFinished() override;
+    void OpenExplorePage() override;
+    void ShowMidiController(const std::string& name, bool showLinkButton) override;
+    void ShowMidiFocusState(std::int32_t state) override;
 
     void ClearSearchField() override { ClearSearch(); }
 
@@ -146,6 +168,7 @@ public:
 
 private:
     template <class T> T* Bound(const char* name);
+    void ShowLoading(bool loading);
     template <class Signal, class... Args>
     void Raise(const char* name, std::unique_ptr<Signal>& signal, const Args&... args);
 
@@ -155,6 +178,9 @@ private:
     PresetBrowserController& mBrowser;
     bool mBound = false;
     bool mNotifyingSelection = false;
+    bool mLoading = false;
+    bool mSkipNextSearchFocus = false;
+    DeclarativeUI::SmartComponent* mLoadingSpinner = nullptr;
     PresetBrowserResultList* mResultList = nullptr;
     PresetBrowserResultListHeader* mHeader = nullptr;
     SmartSearchBarPresetBrowser* mSearchBar = nullptr;

@@ -11,6 +11,7 @@
 #include "widgets/curves/JoystickPath.h"
 #include "widgets/curves/ModulationCurve.h"
 #include "widgets/curves/NoteCurveEditor.h"
+#include "widgets/curves/ParamDataFunctionEditor.h"
 #include "widgets/curves/ParamEQEditor.h"
 #include "widgets/curves/ReverbScreen.h"
 #include "widgets/curves/RhythmicPatternEditor.h"
@@ -87,6 +88,7 @@ void RegisterCurveWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("histogram", Created<Histogram>());
     catalogue.Register("rhythmic-pattern-editor", Created<RhythmicPatternEditor>());
     catalogue.Register("step-sequencer", DeclarativeUI::CreatedLearnable<StepSequencer>());
+    catalogue.Register("paramdata-functioneditor", Created<ParamDataFunctionEditor>());
     catalogue.Register("adsrenvelope", Created<ADSREnvelope>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -117,6 +117,7 @@
 #include "widgets/curves/EnvelopeMixer.h"
 #include "widgets/curves/Histogram.h"
 #include "widgets/curves/ModulationCurve.h"
+#include "widgets/curves/ParamDataFunctionEditor.h"
 #include "widgets/curves/ParamEQEditor.h"
 #include "widgets/curves/ReverbScreen.h"
 #include "widgets/curves/RhythmicPatternEditor.h"
@@ -1183,6 +1184,10 @@ const CataloguedTag kCataloguedTags[] = {
          <knob title="T Step 2" x="25" y="0" w="25" h="60" param="VcfRes" style="kVerticalBar"/>
        </step-sequencer>)",
      typeid(JuceKestavoLib::StepSequencer), false},
+    // The function editor binds no role when it has no parameters: the default function.
+    {"paramdata-functioneditor", R"(<paramdata-functioneditor title="T" x="0" y="0" w="300"
+         h="150" curve-color="#FF40C0FF"/>)",
+     typeid(JuceKestavoLib::ParamDataFunctionEditor), false},
     {"adsrenvelope", R"(<adsrenvelope title="T" x="0" y="0" w="300" h="100">
          <multiple_params param="VcfAttack" title="attack"/>
          <multiple_params param="VcfCutoff" title="decay"/>

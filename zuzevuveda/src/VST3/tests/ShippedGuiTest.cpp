@@ -383,17 +383,17 @@ TEST_F(ShippedGuiTest, TheMainLayerHoldsTheRegionsInThePanelsOrder)
     {
         layers.push_back(child->GetName());
     }
-    EXPECT_EQ(layers,
-              (std::vector<std::string>{"TopBar Layer", "Strings Layer", "Modulation Layer",
-                                        "Effects Layer", "Keyboard Layer", "Settings Layer"}));
+    EXPECT_EQ(layers, (std::vector<std::string>{"TopBar Layer", "Strings Layer", "Modulation Layer",
+                                                "Effects Layer", "Keyboard Layer", "Browser Layer",
+                                                "Settings Layer"}));
     std::vector<std::string> order;
     Walk(*main, order);
-    ASSERT_GE(order.size(), 13u);
-    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 13),
+    ASSERT_GE(order.size(), 14u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 14),
               (std::vector<std::string>{
-                  "Toolbar_Preset_Preset", "Undo", "Redo", "ShowHistory", "UndoHistoryList",
-                  "Toolbar_Preset_Previous", "Toolbar_Preset_Next", "AB_Toggle", "AB_Copy",
-                  "Momentary_VST3_CtrlAllNotesOff", "Momentary_VST3_CtrlAllSoundsOff",
+                  "Toolbar_Preset_Preset", "Toolbar_Preset_Lib", "Undo", "Redo", "ShowHistory",
+                  "UndoHistoryList", "Toolbar_Preset_Previous", "Toolbar_Preset_Next", "AB_Toggle",
+                  "AB_Copy", "Momentary_VST3_CtrlAllNotesOff", "Momentary_VST3_CtrlAllSoundsOff",
                   "Knob_MasterVol", "SettingsButton"}));
     // Each row's strips follow each other, left to right.
     const auto at = [&](const std::string& name)

@@ -6,6 +6,8 @@
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
 
+#include <future>
+
 using namespace Kestavo;
 using namespace Kestavo::SearchBarTest;
 using JuceKestavoLib::PresetBrowser;
@@ -374,3 +376,179 @@ TEST_F(PresetBrowserTest, APageWithoutItsListFailsAndAGonePageLeavesNothingBehin
     EXPECT_TRUE(Page().IsBound()) << "a reopened editor's page binds again";
 }
 } // namespace
+
+namespace
+{
+/** Holds the controller's population task until released, as a long first scan does. */
+struct HeldPopulation
+{
+    explicit HeldPopulation(JuceKestavoLib::PresetBrowserController& controller)
+        : mController(controller)
+    {
+        std::shared_future<void> held = mRelease.get_future().share();
+        mController.mPopulationProbe = [held] { held.wait(); };
+        mController.mPopulationTask = mController.StartPopulationTask();
+    }
+
+    ~HeldPopulation()
+    {
+        Release();
+        mController.mPopulationProbe = nullptr;
+    }
+
+    /** Lets the task end and waits for it. */
+    void Release()
+    {
+        if (!mReleased)
+            mRelease.set_value();
+        mReleased = true;
+        if (mController.mPopulationTask.valid())
+            mController.mPopulationTask.wait();
+    }
+
+    JuceKestavoLib::PresetBrowserController& mController;
+    std::promise<void> mRelease;
+    bool mReleased = false;
+};
+} // namespace
+
+TEST_F(PresetBrowserTest, APageBuiltWhileThePopulationRunsWaitsInItsLoadingStateWithoutBlocking)
+{
+    auto& controller = mPage.Controller();
+    HeldPopulation population(controller);
+    BuildBrowser(); // returns although the task is held: the message thread never waits
+    PresetBrowser& page = Page();
+    EXPECT_TRUE(controller.IsBrowserAttached());
+    EXPECT_TRUE(controller.IsBrowserBindPending());
+    EXPECT_TRUE(page.IsLoading());
+    for (const char* name : {"Liked Sounds Button", "searchbar", "PRL Zoom", "List Types Filter"})
+        EXPECT_FALSE(mPage.Get<SmartComponent>(name).isEnabled()) << name << " takes no input";
+    EXPECT_TRUE(RowNames().empty());
+
+    population.Release();
+    controller.CompletePopulation(); // what timer 0 does once the task has ended
+    EXPECT_FALSE(controller.IsBrowserBindPending());
+    EXPECT_FALSE(page.IsLoading());
+    for (const char* name : {"Liked Sounds Button", "searchbar", "PRL Zoom", "List Types Filter"})
+        EXPECT_TRUE(mPage.Get<SmartComponent>(name).isEnabled()) << name;
+    EXPECT_EQ(RowNames().size(), 10u) << "the bind lists the rows";
+}
+
+TEST_F(PresetBrowserTest, APageClosedBeforeThePopulationEndsLeavesNoPendingBind)
+{
+    auto& controller = mPage.Controller();
+    HeldPopulation population(controller);
+    BuildBrowser();
+    ASSERT_TRUE(controller.IsBrowserBindPending());
+    mPage.BuildWithBuilder("<gui></gui>", {}); // the editor closes: its page goes
+    EXPECT_FALSE(controller.IsBrowserAttached());
+    EXPECT_FALSE(controller.IsBrowserBindPending());
+    population.Release();
+    controller.CompletePopulation();
+    EXPECT_EQ(controller.mBrowserView, nullptr) << "nothing binds the freed page";
+}
+
+TEST_F(PresetBrowserTest, SelectPackShowsTheBankAloneAndOpensTheExplorePage)
+{
+    BuildBrowser();
+    Show();
+    TestSupport::SignalRecorder signals;
+    signals.Connect(Page(), {"OpenGuiPageExplore"}, {"ShowHideBanksPanel"},
+                    {"SetBankName", "SetBankImage"});
+    Activate(FilterEntry::kType, "Strings");
+    auto select = TestSupport::SlotOf<void(const std::string&)>(Page(), "SelectPackInBrowser");
+    ASSERT_TRUE(select);
+    select("Keys");
+    EXPECT_EQ(mPage.Controller().mPacksController.GetSelection(), std::vector<std::string>{"Keys"});
+    EXPECT_TRUE(mPage.Controller().mTypesController.GetSelection().empty())
+        << "the other filters are cleared";
+    EXPECT_EQ(RowNames(), std::vector<std::string>{"Key 1"}) << "the bank's one preset";
+    const auto fired = [&](const std::string& name)
+    { return std::count(signals.mFired.begin(), signals.mFired.end(), name); };
+    EXPECT_EQ(fired("OpenGuiPageExplore"), 1);
+    EXPECT_EQ(fired("SetBankName(Keys)"), 1);
+    EXPECT_GE(fired("ShowHideBanksPanel(1)"), 1);
+    EXPECT_TRUE(Page().GetResultList()->hasKeyboardFocus(true));
+}
+
+TEST_F(PresetBrowserTest, TheHomeTabKeepsTheSearchBarFromTakingTheFocus)
+{
+    BuildBrowser();
+    Show();
+    auto focus = TestSupport::SlotOf<void(int32_t)>(Page(), "FocusSearchBar");
+    ASSERT_TRUE(focus);
+    auto& home = mPage.Get<JuceKestavoLib::Button>("Home Page Button");
+    home.SetToggleState(true);
+    focus(1);
+    EXPECT_FALSE(Bar().hasKeyboardFocus(true));
+    home.SetToggleState(false);
+    focus(1);
+    EXPECT_TRUE(Bar().hasKeyboardFocus(true));
+    EXPECT_FALSE(Page().IsSkippingNextSearchFocus());
+}
+
+TEST_F(PresetBrowserTest, ThePlaylistsAndTheBankFilterKeepTheSelectionOffTheCurrentPreset)
+{
+    BuildBrowser();
+    auto& controller = mPage.Controller();
+    controller.RefreshResults(true, true);
+    const int32_t violin = mPage.RowOf("Violin");
+    ASSERT_GE(violin, 0);
+    ASSERT_TRUE(controller.LoadResult(violin));
+    Page().SyncSelectionWithCurrentPreset();
+    EXPECT_EQ(Page().GetSelectedResultRows(), std::vector<int32_t>{violin});
+
+    mPage.Model().mCurrentPreset.playlistPreset = 1;
+    Page().SyncSelectionWithCurrentPreset();
+    EXPECT_TRUE(Page().GetSelectedResultRows().empty()) << "a playlist's preset";
+    mPage.Model().mCurrentPreset.playlistPreset = 0;
+
+    // Found again by its path, but outside the selected banks: nothing is selected.
+    mPage.Model().mCurrentRow = -1;
+    controller.mPacksController.SetSelection({"Pads"}, false);
+    Page().SyncSelectionWithCurrentPreset();
+    EXPECT_TRUE(Page().GetSelectedResultRows().empty()) << "the bank is filtered out";
+    controller.mPacksController.SetSelection({"Strings"}, false);
+    Page().SyncSelectionWithCurrentPreset();
+    EXPECT_EQ(Page().GetSelectedResultRows(), std::vector<int32_t>{violin});
+}
+
+TEST_F(PresetBrowserTest, TheMidiControllerStateReachesTheAttachedPage)
+{
+    BuildBrowser();
+    TestSupport::SignalRecorder signals;
+    signals.Connect(Page(), {}, {"ShowLinkMidiControllerBtn", "ChangeMidiFocusBtnState"},
+                    {"ChangeMidiController"});
+    auto& controller = mPage.Controller();
+    controller.SetMidiController("Keystation 49", true);
+    controller.SetMidiFocusState(2);
+    EXPECT_EQ(signals.mFired, (std::vector<std::string>{"ChangeMidiController(Keystation 49)",
+                                                        "ShowLinkMidiControllerBtn(1)",
+                                                        "ChangeMidiFocusBtnState(2)"}));
+    EXPECT_EQ(controller.GetMidiControllerName(), "Keystation 49");
+    EXPECT_TRUE(controller.IsMidiLinkButtonShown());
+    EXPECT_EQ(controller.GetMidiFocusState(), 2);
+    // The slot forwards to the preset manager, which selects nothing in this instrument.
+    auto select = TestSupport::SlotOf<void(const std::string&)>(Page(), "SelectMidiController");
+    ASSERT_TRUE(select);
+    select("Keystation 49");
+}
+
+TEST_F(PresetBrowserTest, TheControllerNamesAResultsPathAndInstrument)
+{
+    BuildBrowser();
+    auto& controller = mPage.Controller();
+    controller.RefreshResults(true, true);
+    const int32_t row = mPage.RowOf("Key 1");
+    ASSERT_GE(row, 0);
+    const JuceKestavoLib::PresetResultRow& result =
+        mPage.Model().mResultRows[static_cast<size_t>(row)];
+    const std::string path = controller.GetRelativePresetPath(result.id);
+    EXPECT_NE(path.find("/User/Keys/Key 1"), std::string::npos) << path;
+    EXPECT_EQ(path.find('\\'), std::string::npos);
+    EXPECT_EQ(controller.GetResultInstrumentName(result), "Veltrane V") << "its display name";
+    EXPECT_TRUE(controller.IsResultAvailable(result));
+    JuceKestavoLib::PresetDataId unsafe = result.id;
+    unsafe.name = "../escape";
+    EXPECT_EQ(controller.GetRelativePresetPath(unsafe), "");
+}

@@ -73,6 +73,9 @@ public:
 
     float GetLastDragY() const { return mLastDragY; }
 
+    /** The owner's reset of the drag reference of a handle that follows another one's drag. */
+    void SetLastDragY(float y) { mLastDragY = y; }
+
     void mouseEnter(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
     void mouseDown(const juce::MouseEvent& event) override;

@@ -1,0 +1,434 @@
+// The preset browser page of the shipped editor, opened by an independent real host (JUCE's VST3
+// hosting) with XTest clicks and keys: the page opens from the top bar, searches, filters, likes
+// and loads presets, which the engine's parameters then hold.
+
+#include "../Vst3HostFixture.h"
+#include "EditorShot.h"
+#include "PluginEditorWindow.h"
+#include "Preset/PresetData.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
+#include <sqlite3.h>
+#include <string>
+
+namespace Veltrane::HostTest
+{
+namespace
+{
+namespace fs = std::filesystem;
+using Kestavo::JuceKestavoLib::PresetData;
+using Render::ColoursMatch;
+using Render::EditorShot;
+using Render::PluginEditorWindow;
+using Render::ShotImage;
+
+const bool kXlibPrepared = []
+{
+    EditorShot::PrepareXlib();
+    return true;
+}();
+
+constexpr uint32_t kKnobCentre = 0x2b2e34; // KNOB_CENTER: only the front panel's knobs have it
+constexpr double kPanelWidth = 2400;       // the layout's measures are written at 200 %
+
+// Places of the page and the top bar at 200 % (veltrane_constants.xml).
+constexpr double kTopHeight = 96;
+constexpr double kBrowseX = 620 + 22;
+constexpr double kPresetNameX = 620 + 44 + 12 + (720 - 3 * 44 - 36) / 2.0;
+constexpr double kBarY = kTopHeight / 2;
+constexpr double kRightX = 24 + 560 + 16;
+constexpr double kSearchX = kRightX + 3 * (200 + 16) + 16 + 200;
+constexpr double kSearchY = kTopHeight + 12 + 22;
+constexpr double kListY = kTopHeight + 12 + 72 + 40 + 48 + 200 + 20 + 56;
+constexpr double kRowHeight = 52;
+constexpr double kClearX = kSearchX + 890;
+constexpr double kTypesY = kTopHeight + 12 + 10 + 32 + 12;
+constexpr double kTypeItem = 112 + 8;
+constexpr double kLikedTabX = kRightX + 216 + 100;
+constexpr double kAllTabX = kRightX + 100;
+
+juce::AudioProcessorParameter* ParameterNamed(juce::AudioPluginInstance& instance,
+                                              const juce::String& name)
+{
+    for (juce::AudioProcessorParameter* parameter : instance.getParameters())
+    {
+        if (parameter->getName(100) == name)
+        {
+            return parameter;
+        }
+    }
+    return nullptr;
+}
+
+/** How many pixels below the top bar have the colour of the knobs' centres. */
+int CountKnobPixels(const ShotImage& image)
+{
+    int count = 0;
+    for (int y = image.mHeight / 14; y < image.mHeight; ++y)
+    {
+        for (int x = 0; x < image.mWidth; ++x)
+        {
+            count += ColoursMatch(image.At(x, y), kKnobCentre, 1) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+class HostedBrowserTest : public Vst3HostTest
+{
+protected:
+    void SetUp() override
+    {
+        Vst3HostTest::SetUp();
+        ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest()) << "the tests need an X server (DISPLAY)";
+        ASSERT_TRUE(PresetData::ReadPresetFile(
+            std::string(VELTRANE_BUNDLE_DIR) +
+                "/Contents/Resources/presets/Veltrane V2/Factory/Factory/Default",
+            mDefault, 0));
+    }
+
+    fs::path UserBank(const std::string& bank) const
+    {
+        return mDataRoot.Path() / "Kestavo/veltrane_vst3/preset/Veltrane V2/User" / bank;
+    }
+
+    /** A user preset from the defaults, its reverb mix set. */
+    bool WriteUserPreset(const std::string& bank, const std::string& name, const std::string& type,
+                         const std::string& subtype, float reverbMix)
+    {
+        PresetData preset = mDefault;
+        preset.id.name = name;
+        preset.id.pack = bank;
+        preset.id.isFactory = false;
+        preset.id.soundDesigner = "Tester";
+        preset.id.type = type;
+        preset.id.subtype = subtype;
+        preset.id.comment = "";
+        preset.id.characteristics.clear();
+        preset.parameters["VerbMix"] = reverbMix;
+        fs::create_directories(UserBank(bank));
+        return PresetData::WritePresetFile(UserBank(bank) / name, preset);
+    }
+
+    /** A point of the layout at 200 % in the window's pixels. */
+    bool ClickAt(const PluginEditorWindow& window, double x, double y) const
+    {
+        const double scale = window.GetWidth() / kPanelWidth;
+        const bool clicked = mShot.Click(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        PluginEditorWindow::Pump(150);
+        return clicked;
+    }
+
+    std::optional<ShotImage> Settled(const PluginEditorWindow& window) const
+    {
+        // The pointer away over the wordmark: no hover colour, no tip.
+        mShot.MovePointer(10, 10);
+        PluginEditorWindow::Pump(100);
+        return window.GrabWhenStable(mShot, 3000);
+    }
+
+    /** The knob pixels of the settled picture (-1 without one); the picture is kept in
+        VELTRANE_SHOT_DIR when that is set. */
+    int KnobPixels(const PluginEditorWindow& window) const
+    {
+        const std::optional<ShotImage> image = Settled(window);
+        if (!image.has_value())
+        {
+            return -1;
+        }
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            PluginEditorWindow::WritePng(*image, std::string(folder) + "/browser_last.png");
+        }
+        return CountKnobPixels(*image);
+    }
+
+    /** The page covers the front panel: few of its knob pixels are left (the top bar's and
+        the edges' stay). */
+    bool PageShown(const PluginEditorWindow& window) const
+    {
+        const int pixels = KnobPixels(window);
+        return pixels >= 0 && pixels * 10 < mPanelKnobs;
+    }
+
+    /** Takes the front panel's picture of a freshly opened editor, once it shows (a test host
+        fills the catalogue on the message thread first: a large library takes a while). */
+    void RememberPanel(const PluginEditorWindow& window)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do
+        {
+            mPanelKnobs = KnobPixels(window);
+        } while (mPanelKnobs <= 200 && std::chrono::steady_clock::now() < end);
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            fs::copy_file(std::string(folder) + "/browser_last.png",
+                          std::string(folder) + "/browser_panel.png",
+                          fs::copy_options::overwrite_existing);
+        }
+        ASSERT_GT(mPanelKnobs, 200) << "the front panel shows its knobs";
+    }
+
+    /** Pumps until the condition holds, for up to five seconds. */
+    static bool WaitFor(const std::function<bool()>& condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+            {
+                return false;
+            }
+            PluginEditorWindow::Pump(20);
+        }
+        return true;
+    }
+
+    /** Opens the page with a fresh search: the Browse button, then the search bar's box. */
+    void OpenAndSearch(const PluginEditorWindow& window, const std::string& text)
+    {
+        ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
+        ASSERT_TRUE(WaitFor([&] { return PageShown(window); }));
+        ASSERT_TRUE(ClickAt(window, kClearX, kSearchY)); // no filter, no text
+        PluginEditorWindow::Pump(300);
+        ASSERT_TRUE(ClickAt(window, kSearchX, kSearchY));
+        ASSERT_TRUE(mShot.TypeText(text));
+        PluginEditorWindow::Pump(800); // the bar's delayed search
+    }
+
+    /** The liked flag the catalogue holds for a preset name. */
+    int FavoriteInCatalogue(const std::string& name) const
+    {
+        sqlite3* db = nullptr;
+        const std::string path =
+            (mDataRoot.Path() / "Kestavo/veltrane_vst3/preset/db.db3").string();
+        int favorite = -1;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT favorite FROM Preset_Id WHERE name = ?", -1,
+                                   &statement, nullptr) == SQLITE_OK)
+            {
+                sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+                if (sqlite3_step(statement) == SQLITE_ROW)
+                {
+                    favorite = sqlite3_column_int(statement, 0);
+                }
+                sqlite3_finalize(statement);
+            }
+        }
+        sqlite3_close(db);
+        return favorite;
+    }
+
+    EditorShot mShot;
+    PresetData mDefault;
+    int mPanelKnobs = 0;
+};
+
+TEST_F(HostedBrowserTest, TheBrowseButtonAndThePresetNameOpenThePageAndEscapeClosesIt)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+
+        ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
+        EXPECT_TRUE(WaitFor([&] { return PageShown(window); })) << "Browse opens the page";
+        ASSERT_TRUE(mShot.TypeNamedKey("Escape"));
+        EXPECT_TRUE(WaitFor([&] { return !PageShown(window); })) << "Escape closes it";
+
+        ASSERT_TRUE(ClickAt(window, kPresetNameX, kBarY));
+        EXPECT_TRUE(WaitFor([&] { return PageShown(window); })) << "the preset name opens it";
+        ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
+        EXPECT_TRUE(WaitFor([&] { return !PageShown(window); })) << "Browse closes it again";
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
+            if (const std::optional<ShotImage> picture = Settled(window))
+            {
+                PluginEditorWindow::WritePng(*picture, std::string(folder) + "/browser_page.png");
+            }
+        }
+    }
+    instance.reset();
+}
+
+TEST_F(HostedBrowserTest, ASearchLoadsItsFirstNameHitOnReturnAndARowClickLoadsThatRow)
+{
+    for (int i = 1; i <= 10; ++i)
+    {
+        ASSERT_TRUE(WriteUserPreset("Bank A", "Pad A" + std::to_string(i), "Pad", "Atmosphere",
+                                    0.01f * static_cast<float>(i)));
+        ASSERT_TRUE(WriteUserPreset("Bank B", "Lead B" + std::to_string(i), "Strings",
+                                    "Bowed Strings", 0.5f + 0.01f * static_cast<float>(i)));
+    }
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* violin = ParameterNamed(*instance, "Violin");
+    juce::AudioProcessorParameter* viola = ParameterNamed(*instance, "Viola");
+    juce::AudioProcessorParameter* ensemble = ParameterNamed(*instance, "Ensemble");
+    juce::AudioProcessorParameter* reverb = ParameterNamed(*instance, "Reverb Mix");
+    ASSERT_TRUE(violin != nullptr && viola != nullptr && ensemble != nullptr && reverb != nullptr);
+    ASSERT_GT(violin->getValue(), 0.5f) << "the default sound has the violins";
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        // "Viol": "Chamber Violas" and "Violin Section" by name, "Small Room" by its comment.
+        OpenAndSearch(window, "Viol");
+        ASSERT_TRUE(mShot.TypeNamedKey("Return"));
+        EXPECT_TRUE(WaitFor([&] { return violin->getValue() < 0.5f && viola->getValue() > 0.5f; }))
+            << "Return loads the first row, Chamber Violas";
+        EXPECT_LT(ensemble->getValue(), 0.5f);
+        EXPECT_NEAR(reverb->getValue(), 0.1f, 0.001f);
+
+        // The second row is the other name hit: Violin Section.
+        ASSERT_TRUE(ClickAt(window, kRightX + 300, kListY + 1.5 * kRowHeight));
+        EXPECT_TRUE(WaitFor([&] { return violin->getValue() > 0.5f && viola->getValue() < 0.5f; }))
+            << "a row click loads that row, Violin Section";
+        EXPECT_GT(ensemble->getValue(), 0.5f);
+        ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
+        ASSERT_TRUE(WaitFor([&] { return !PageShown(window); })) << "Browse closes the page";
+    }
+    {
+        // A fresh page: a user preset found by its name loads with its own reverb mix.
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        OpenAndSearch(window, "Pad A7");
+        ASSERT_TRUE(mShot.TypeNamedKey("Return"));
+        EXPECT_TRUE(WaitFor([&] { return std::abs(reverb->getValue() - 0.07f) < 0.001f; }))
+            << reverb->getValue();
+    }
+    instance.reset();
+}
+
+TEST_F(HostedBrowserTest, TheHeartOfARowLikesItsPresetAndTheLikedTabListsExactlyThat)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* reverb = ParameterNamed(*instance, "Reverb Mix");
+    ASSERT_NE(reverb, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        OpenAndSearch(window, "Cathedral");
+        EXPECT_EQ(FavoriteInCatalogue("Cathedral"), 0);
+        // The heart sits in the first column's indent of the row.
+        ASSERT_TRUE(ClickAt(window, kRightX + 56, kListY + 0.5 * kRowHeight));
+        EXPECT_TRUE(WaitFor([&] { return FavoriteInCatalogue("Cathedral") == 1; }));
+
+        // The liked tab with no search: only Cathedral, which the first row then loads.
+        ASSERT_TRUE(ClickAt(window, kClearX, kSearchY));
+        ASSERT_TRUE(ClickAt(window, kLikedTabX, kSearchY));
+        PluginEditorWindow::Pump(300);
+        ASSERT_TRUE(ClickAt(window, kRightX + 300, kListY + 0.5 * kRowHeight));
+        EXPECT_TRUE(WaitFor([&] { return std::abs(reverb->getValue() - 0.8f) < 0.001f; }))
+            << "the liked tab's first row is Cathedral: " << reverb->getValue();
+        ASSERT_TRUE(ClickAt(window, kAllTabX, kSearchY));
+    }
+    instance.reset();
+}
+
+TEST_F(HostedBrowserTest, ATypeClickLeavesItsRowsAndTheFirstLoadsABass)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* split = ParameterNamed(*instance, "Split");
+    juce::AudioProcessorParameter* contrabass = ParameterNamed(*instance, "Contrabass");
+    ASSERT_TRUE(split != nullptr && contrabass != nullptr);
+    ASSERT_LT(split->getValue(), 0.5f);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
+        ASSERT_TRUE(WaitFor([&] { return PageShown(window); }));
+        // "Bass", the first type of the factory catalogue: both its presets split the keyboard.
+        ASSERT_TRUE(ClickAt(window, 24 + 20 + 100, kTypesY + 20));
+        PluginEditorWindow::Pump(300);
+        ASSERT_TRUE(ClickAt(window, kRightX + 300, kListY + 0.5 * kRowHeight));
+        EXPECT_TRUE(WaitFor([&] { return split->getValue() > 0.5f; }));
+        EXPECT_GT(contrabass->getValue(), 0.5f);
+    }
+    instance.reset();
+}
+
+TEST_F(HostedBrowserTest, FiveThousandPresetsAreSearchedAndOneOfThemLoads)
+{
+    // Fifty user banks of a hundred presets, each its own reverb mix.
+    constexpr int kPresets = 5000;
+    for (int i = 0; i < kPresets; ++i)
+    {
+        ASSERT_TRUE(WriteUserPreset("Bank " + std::to_string(i / 100), "Gen " + std::to_string(i),
+                                    i % 2 == 0 ? "Pad" : "Strings",
+                                    i % 2 == 0 ? "Atmosphere" : "Bowed Strings",
+                                    static_cast<float>(i) / kPresets));
+    }
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* reverb = ParameterNamed(*instance, "Reverb Mix");
+    ASSERT_NE(reverb, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        const auto opened = std::chrono::steady_clock::now();
+        ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
+        ASSERT_TRUE(WaitFor([&] { return PageShown(window); }));
+        const auto shown = std::chrono::steady_clock::now();
+        ASSERT_TRUE(ClickAt(window, 24 + 20 + 100, kTypesY + 20));
+        ASSERT_TRUE(Settled(window).has_value());
+        const auto typed = std::chrono::steady_clock::now();
+        // Measured, not asserted: the machine's load decides these.
+        std::cout << "[ measure ] 5000 presets: page open to settled "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(shown - opened).count()
+                  << " ms, type click to settled "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(typed - shown).count()
+                  << " ms\n";
+        ASSERT_TRUE(ClickAt(window, 24 + 20 + 100, kTypesY + 20)); // the type off again
+        ASSERT_TRUE(ClickAt(window, kSearchX, kSearchY));
+        ASSERT_TRUE(mShot.TypeText("Gen 4321"));
+        PluginEditorWindow::Pump(800);
+        ASSERT_TRUE(mShot.TypeNamedKey("Return"));
+        EXPECT_TRUE(WaitFor([&] { return std::abs(reverb->getValue() - 0.8642f) < 0.001f; }))
+            << reverb->getValue();
+    }
+    instance.reset();
+}
+
+TEST_F(HostedBrowserTest, AfterTenEditorsThePageStillFiltersAndLoads)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* reverb = ParameterNamed(*instance, "Reverb Mix");
+    ASSERT_NE(reverb, nullptr);
+    for (int i = 0; i < 10; ++i)
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        PluginEditorWindow::Pump(100);
+    }
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        OpenAndSearch(window, "Cathedral");
+        ASSERT_TRUE(mShot.TypeNamedKey("Return"));
+        EXPECT_TRUE(WaitFor([&] { return std::abs(reverb->getValue() - 0.8f) < 0.001f; }))
+            << reverb->getValue();
+    }
+    instance.reset();
+}
+} // namespace
+} // namespace Veltrane::HostTest
