@@ -3,44 +3,31 @@
 #include "CException.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
 #include "DeclarativeUI/components/SmartComponent.h"
-#include "DeclarativeUI/core/IParameterController.h"
-#include "DeclarativeUI/core/IParameterControllerGenerator.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/IUndoSystem.h"
 #include "Utils/XMLUtils.h"
 #include "widgets/displays/CopyIcon.h"
 
-#include <charconv>
+#include <algorithm>
 
 namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-/** A decimal integer attribute of the node itself; the default when absent or not a number. */
-int64_t ReadDecimal(const XmlNode* node, const char* name, int64_t absent)
-{
-    const XmlAttribute* attribute = node->first_attribute(name);
-    if (attribute == nullptr)
-    {
-        return absent;
-    }
-    const std::string text = AttributeText(attribute);
-    int64_t value = absent;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() ? value : absent;
-}
+constexpr const char* kPrefix = "[Copy Selector] ";
+
+const char* const kDefaultComponentCount = "6";
 } // namespace
 
 CopySelector::CopySelector(const std::string& name,
                            DeclarativeUI::IParameterControllerGenerator* generator,
-                           const std::vector<int32_t>& ids, uint64_t count, bool showOnCopy)
+                           const std::vector<int32_t>& ids, size_t componentCount, bool showOnCopy)
     : ISmartComponentListener(name)
     , IViewControlled(generator, ids, nullptr)
-    , mName(name)
     , mIds(ids)
-    , mCount(count)
-    , mPasteTargets(static_cast<size_t>(count), false)
+    , mComponentCount(componentCount)
+    , mPasteTargets(componentCount, false)
     , mShowOnCopy(showOnCopy)
 {
     RegisterSlot<void()>("PasteDone", [this] { PasteDone(); });
@@ -56,122 +43,102 @@ CopySelector::~CopySelector()
     }
 }
 
-std::unique_ptr<CopySelector> CopySelector::Create(const XmlNode* node, const std::string& name,
-                                                   DeclarativeUI::SShared& shared)
+std::unique_ptr<DeclarativeUI::ISmartComponentListener>
+CopySelector::Create(const XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared)
 {
-    const DeclarativeUI::ParamAttributes params =
+    const DeclarativeUI::ParamAttributes attributes =
         DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
-    const int64_t count = ReadDecimal(node, "nb-components", 6);
-    const bool showOnCopy = ReadDecimal(node, "show-on-copy", 0) == 1;
+    std::vector<int32_t> ids = attributes.mIds;
+    if (ids.empty() && attributes.mMainParamId >= 0)
+    {
+        ids.push_back(attributes.mMainParamId);
+    }
+    const XmlAttribute* countAttribute = FindAttribute(node, "nb-components");
+    const int64_t count = DeclarativeUI::LeadingInteger(
+        countAttribute != nullptr ? AttributeText(countAttribute) : kDefaultComponentCount);
+    // The flags of the icons are parameters: far more than any row of icons is refused below.
     if (count < 0 || count > 4096)
     {
-        KESTAVO_THROW("[Copy Selector] " + name + ": nb-components " + std::to_string(count) +
+        KESTAVO_THROW(std::string(kPrefix) + name + ": nb-components " + std::to_string(count) +
                       " out of range");
     }
-    auto selector =
-        std::make_unique<CopySelector>(name, shared.GetParameterControllerGenerator(), params.mIds,
-                                       static_cast<uint64_t>(count), showOnCopy);
-    if (const XmlAttribute* transaction = node->first_attribute("transaction_name"))
+    const XmlAttribute* showAttribute = FindAttribute(node, "show-on-copy");
+    const bool showOnCopy = showAttribute != nullptr &&
+                            DeclarativeUI::LeadingInteger(AttributeText(showAttribute)) == 1;
+    const auto components = static_cast<size_t>(count);
+    // Counted before any controller is made, so a short list fails with the selector's own text.
+    std::vector<const XmlNode*> iconNodes;
+    for (const XmlNode* child = node->first_node("component"); child != nullptr;
+         child = child->next_sibling("component"))
     {
-        selector->mTransactionName = AttributeText(transaction);
+        iconNodes.push_back(child);
     }
-    const XmlAttribute* copy = node->first_attribute("copy-text");
-    const XmlAttribute* copied = node->first_attribute("copied-text");
-    const XmlAttribute* paste = node->first_attribute("paste-text");
+    const bool pastesFit = ids.size() == 1 + components || ids.size() >= 2 * components + 1;
+    if (iconNodes.size() != components || !pastesFit)
+    {
+        KESTAVO_THROW(std::string(kPrefix) + name + ": " + std::to_string(ids.size()) +
+                      " parameters for " + std::to_string(iconNodes.size()) + " icons");
+    }
+
+    auto selector = std::make_unique<CopySelector>(name, shared.GetParameterControllerGenerator(),
+                                                   ids, components, showOnCopy);
+    if (const XmlAttribute* transaction = FindAttribute(node, "transaction_name"))
+    {
+        selector->SetTransactionName(AttributeText(transaction));
+    }
+    const XmlAttribute* copy = FindAttribute(node, "copy-text");
+    const XmlAttribute* copied = FindAttribute(node, "copied-text");
+    const XmlAttribute* paste = FindAttribute(node, "paste-text");
     if (copy != nullptr && copied != nullptr && paste != nullptr)
     {
-        selector->mCopyText = AttributeText(copy);
-        selector->mCopiedText = AttributeText(copied);
-        selector->mPasteText = AttributeText(paste);
+        selector->SetLabels(AttributeText(copy), AttributeText(copied), AttributeText(paste));
     }
-    for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling())
+    for (const XmlNode* child : iconNodes)
     {
-        if (child->type() != rapidxml::node_element ||
-            std::string(child->name(), child->name_size()) != "component")
+        const XmlAttribute* title = FindAttribute(child, "name");
+        if (title == nullptr)
         {
-            continue;
+            // The builder's required-attribute text.
+            shared.GetRequiredAttribute("name", child, nullptr, {});
         }
-        const std::string componentName =
-            ReadRequiredAttribute("name", child, nullptr, "[Copy Selector] " + name);
-        DeclarativeUI::SmartComponent* component = shared.FindComponent(componentName);
+        const std::string iconName = AttributeText(title);
+        DeclarativeUI::SmartComponent* component = shared.FindComponent(iconName);
         if (component == nullptr)
         {
-            KESTAVO_THROW("[Copy Selector] Component " + componentName + " does not exist.");
+            KESTAVO_THROW(std::string(kPrefix) + "Component " + iconName + " does not exist.");
         }
         auto* icon = dynamic_cast<CopyIcon*>(component);
         if (icon == nullptr)
         {
-            KESTAVO_THROW("[Copy Selector] Component " + componentName + " is not an CopyIcon.");
+            KESTAVO_THROW(std::string(kPrefix) + "Component " + iconName + " is not an CopyIcon.");
         }
-        selector->mIcons.push_back(icon);
-        icon->AddListener(selector.get());
-        icon->SetText(selector->mCopyText);
+        selector->AddIcon(icon);
     }
-    // The layout must hold the selector, one flag per icon and, when given, N paste targets;
-    // an index past the list would name no controller.
-    const size_t icons = selector->mIcons.size();
-    const size_t parameters = params.mIds.size();
-    const bool flagsFit = parameters >= 1 + icons;
-    const bool targetsFit =
-        parameters <= 1 + icons || parameters >= 2 * static_cast<size_t>(count) + 1;
-    if (!flagsFit || !targetsFit || icons != static_cast<size_t>(count))
-    {
-        KESTAVO_THROW("[Copy Selector] " + name + ": " + std::to_string(parameters) +
-                      " parameters for " + std::to_string(icons) + " icons");
-    }
-    selector->mResetToFirstIndex =
-        ReadBoolAttribute("reset-to-first-index", node, nullptr, true, shared.GetDoubleConstants());
+    selector->SetResetToFirstIndex(ReadBoolAttribute("reset-to-first-index", node, nullptr, true,
+                                                     shared.GetDoubleConstants()));
     return selector;
 }
 
-void CopySelector::SetEntry(size_t entry, float value)
+void CopySelector::AddIcon(CopyIcon* icon)
 {
-    if (entry < mIds.size())
-    {
-        SetValue(mIds[entry], value, true);
-    }
+    mIcons.push_back(icon);
+    icon->AddListener(this);
+    icon->SetText(mCopyText);
 }
 
-bool CopySelector::IsPasteTarget(uint64_t k) const
+void CopySelector::SetLabels(const std::string& copy, const std::string& copied,
+                             const std::string& paste)
 {
-    return k >= 1 && k <= mPasteTargets.size() && mPasteTargets[static_cast<size_t>(k - 1)];
+    mCopyText = copy;
+    mCopiedText = copied;
+    mPasteText = paste;
 }
 
-void CopySelector::SelectIndex(uint64_t k)
+IUndoSystem* CopySelector::UndoSystem() const
 {
-    if (mIds.empty())
-    {
-        return;
-    }
-    const size_t items = GetControllerChecked(0).GetItemCount();
-    const float selector = items > 1 ? static_cast<float>(k) / static_cast<float>(items - 1) : 0.0f;
-    SetEntry(0, selector);
-    mSelectedIndex = k;
-    const bool targets = mState == kPasteState && IsPasteTarget(k);
-    for (size_t i = 1; i <= mIcons.size(); ++i)
-    {
-        const bool on = targets ? IsPasteTarget(i) : i == k;
-        SetEntry(i, on ? 1.0f : 0.0f);
-    }
-}
-
-void CopySelector::RefreshIcons()
-{
-    for (size_t i = 0; i < mIcons.size(); ++i)
-    {
-        CopyIcon& icon = *mIcons[i];
-        if (mState == kCopyState)
-        {
-            icon.SetPasteMode(0);
-            icon.SetText(mCopyText);
-        }
-        else
-        {
-            icon.SetPasteMode(1);
-            icon.SetText(i + 1 == mSelectedIndex ? mCopiedText : mPasteText);
-        }
-        icon.repaint();
-    }
+    DeclarativeUI::IParameterControllerGenerator* generator = GetGenerator();
+    IPresetManager* presets = generator != nullptr ? generator->GetPresetManager() : nullptr;
+    return presets != nullptr ? presets->GetUndoManager() : nullptr;
 }
 
 void CopySelector::Blink(CopyIcon& icon)
@@ -180,64 +147,95 @@ void CopySelector::Blink(CopyIcon& icon)
     icon.StartPulse();
 }
 
-IUndoSystem* CopySelector::FindUndoSystem() const
+void CopySelector::SelectIndex(uint64_t index)
 {
-    DeclarativeUI::IParameterControllerGenerator* generator = GetGenerator();
-    IPresetManager* presets = generator != nullptr ? generator->GetPresetManager() : nullptr;
-    return presets != nullptr ? presets->GetUndoManager() : nullptr;
+    const size_t items = GetControllerChecked(0).GetItemCount();
+    const float selector =
+        items > 1 ? static_cast<float>(index) / static_cast<float>(items - 1) : 0.0f;
+    SetValue(mIds[0], selector, true);
+    mSelectedIndex = index;
+    const bool targeted = index > 0 && IsPasteTarget(index - 1);
+    for (size_t i = 1; i <= mIcons.size() && i < mIds.size(); ++i)
+    {
+        bool on = i == index;
+        if (mState == kStatePaste && targeted)
+        {
+            on = IsPasteTarget(i - 1);
+        }
+        SetValue(mIds[i], on ? 1.0f : 0.0f, true);
+    }
+}
+
+void CopySelector::RefreshIcons()
+{
+    for (CopyIcon* icon : mIcons)
+    {
+        if (mState == kStateCopy)
+        {
+            icon->SetPasteMode(0);
+            icon->SetText(mCopyText);
+        }
+        else
+        {
+            icon->SetPasteMode(1);
+            const bool copied =
+                icon->GetIndex() >= 0 && static_cast<uint64_t>(icon->GetIndex()) == mSelectedIndex;
+            icon->SetText(copied ? mCopiedText : mPasteText);
+        }
+        icon->repaint();
+    }
 }
 
 void CopySelector::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
-                                           const juce::MouseEvent&)
+                                           const juce::MouseEvent& /*event*/)
 {
-    const auto found = std::find(mIcons.begin(), mIcons.end(), component);
-    if (found == mIcons.end())
+    auto* icon = dynamic_cast<CopyIcon*>(component);
+    if (icon == nullptr || icon->GetIndex() < 0)
     {
         return;
     }
-    const auto k = static_cast<uint64_t>(found - mIcons.begin()) + 1;
-    SelectIndex(k);
-    if (mState == kCopyState)
+    SelectIndex(static_cast<uint64_t>(icon->GetIndex()));
+    if (mState == kStateCopy)
     {
         mTrigCopy();
-        mState = kPasteState;
+        mState = kStatePaste;
         if (mShowOnCopy)
         {
-            for (CopyIcon* icon : mIcons)
+            for (CopyIcon* each : mIcons)
             {
-                icon->setVisible(true);
+                each->setVisible(true);
             }
         }
-        Blink(**found);
+        Blink(*icon);
         RefreshIcons();
         return;
     }
-    IUndoSystem* undo = FindUndoSystem();
+    IUndoSystem* undo = UndoSystem();
     if (mTransactionOpen || undo == nullptr || undo->IsInTransaction())
     {
         mTransactionOpen = false;
     }
     else
     {
-        mTransactionOpen = true;
-        std::string name = mName;
+        std::string transaction = GetListenerName();
         if (!mTransactionName.empty())
         {
-            name = mTransactionName;
-            const size_t at = name.find('@');
+            transaction = mTransactionName;
+            const size_t at = transaction.find('@');
             if (at != std::string::npos)
             {
-                name.replace(at, 1, std::to_string(k));
+                transaction.replace(at, 1, std::to_string(icon->GetIndex()));
             }
         }
-        undo->BeginTransaction(name, true);
+        mTransactionOpen = true;
+        undo->BeginTransaction(transaction, true);
     }
     mTrigPaste();
 }
 
 void CopySelector::PasteDone()
 {
-    IUndoSystem* undo = FindUndoSystem();
+    IUndoSystem* undo = UndoSystem();
     if (undo != nullptr && mTransactionOpen)
     {
         undo->EndTransaction(false);
@@ -248,43 +246,26 @@ void CopySelector::PasteDone()
 
 void CopySelector::FinishPaste()
 {
-    const uint64_t k = mSelectedIndex;
-    const auto hideOthers = [this](size_t i)
+    const uint64_t selected = mSelectedIndex;
+    // With no icon clicked since the last reset there is no destination to show.
+    if (selected > 0)
     {
-        if (mShowOnCopy && mIcons[i]->GetState() != 3)
+        const bool targeted = IsPasteTarget(selected - 1);
+        for (size_t i = 1; i <= mIcons.size(); ++i)
         {
-            mIcons[i]->setVisible(false);
-        }
-    };
-    if (IsPasteTarget(k))
-    {
-        for (size_t i = 0; i < mIcons.size(); ++i)
-        {
-            if (IsPasteTarget(i + 1))
+            CopyIcon& icon = *mIcons[i - 1];
+            const bool destination = targeted ? IsPasteTarget(i - 1) : i == selected;
+            if (destination)
             {
-                Blink(*mIcons[i]);
+                Blink(icon);
             }
-            else
+            else if (mShowOnCopy && icon.GetState() != 3)
             {
-                hideOthers(i);
+                icon.setVisible(false);
             }
         }
     }
-    else
-    {
-        if (k >= 1 && k <= mIcons.size())
-        {
-            Blink(*mIcons[static_cast<size_t>(k - 1)]);
-        }
-        for (size_t i = 0; i < mIcons.size(); ++i)
-        {
-            if (i + 1 != k)
-            {
-                hideOthers(i);
-            }
-        }
-    }
-    mState = kCopyState;
+    mState = kStateCopy;
     if (mResetToFirstIndex)
     {
         SelectIndex(0);
@@ -299,17 +280,17 @@ void CopySelector::UpdateViewFromModel(int32_t id)
     {
         return;
     }
-    const auto p = static_cast<uint64_t>(found - mIds.begin());
-    if (p <= mCount || p - mCount - 1 >= mPasteTargets.size())
+    const auto position = static_cast<size_t>(found - mIds.begin());
+    if (position <= mComponentCount || position > 2 * mComponentCount)
     {
         return;
     }
-    mPasteTargets[static_cast<size_t>(p - mCount - 1)] =
-        GetControllerChecked(static_cast<size_t>(p)).GetValue() > 0.0f;
+    mPasteTargets[position - mComponentCount - 1] = GetController(id).GetValue() > 0.0f;
 }
 
-void CopySelector::onSmartComponentDeleted(DeclarativeUI::SmartComponent*)
+void CopySelector::onSmartComponentDeleted(DeclarativeUI::SmartComponent* /*component*/)
 {
+    // The row goes as a whole: forget every icon, so neither clicks nor the destructor reach one.
     mIcons.clear();
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -14,21 +14,23 @@
 
 namespace Kestavo::JuceKestavoLib
 {
+class CopyIcon;
+class IUndoSystem;
+
 namespace DeclarativeUI
 {
 class SShared;
 } // namespace DeclarativeUI
 
-class CopyIcon;
-class IUndoSystem;
-
 /**
- * "copyselector": a row of copy icons as a two-step copy and paste control. A click in copy
- * state picks the source ("TrigCopy"), the icons switch to paste mode; a click in paste state
- * picks a destination ("TrigPaste") inside an undo transaction, which "PasteDone" closes before
- * the destination icons blink and the copy state returns. The choice is published in parameters:
- * entry 0 the selector (item = icon, 0 none), entries 1 .. icons the selection flags, entries
- * N + 1 .. 2N the paste-target flags (read only). @thread message
+ * "copyselector": a row of copy icons as a two-step copy and paste control. The first click picks
+ * the source ("TrigCopy") and switches the icons to paste mode; each further click picks a
+ * destination ("TrigPaste") inside an undo transaction, which "PasteDone" closes before the
+ * destinations blink and the row returns to copy mode. It copies nothing itself: parameter 0 is
+ * the selector (item = the clicked icon, 0 none), parameters 1 .. N the selection flag of each
+ * icon, N + 1 .. 2N (optional, read only) each icon's paste-target flag: a paste on an icon whose
+ * flag is set selects every icon whose flag is set. The icons are not owned.
+ * @thread message
  */
 class CopySelector : public DeclarativeUI::ISmartComponentListener,
                      public DeclarativeUI::IViewControlled,
@@ -36,33 +38,33 @@ class CopySelector : public DeclarativeUI::ISmartComponentListener,
                      public DeclarativeUI::Slots
 {
 public:
-    static constexpr int32_t kCopyState = 0;
-    static constexpr int32_t kPasteState = 1;
+    static constexpr int32_t kStateCopy = 0;
+    static constexpr int32_t kStatePaste = 1;
 
     CopySelector(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
-                 const std::vector<int32_t>& ids, uint64_t count, bool showOnCopy);
+                 const std::vector<int32_t>& ids, size_t componentCount, bool showOnCopy);
     ~CopySelector() override;
 
-    /**
-     * The parameters, "nb-components", "show-on-copy", "transaction_name", the three labels, the
-     * "component" children (built copy icons, in order) and "reset-to-first-index". A layout
-     * that does not fit the icons throws "[Copy Selector] " + name + ": " + parameters +
-     * " parameters for " + icons + " icons".
-     */
-    static std::unique_ptr<CopySelector> Create(const XmlNode* node, const std::string& name,
-                                                DeclarativeUI::SShared& shared);
+    /** Throws on a missing or wrong icon, and when the icons or parameters do not match
+        "nb-components". */
+    static std::unique_ptr<DeclarativeUI::ISmartComponentListener>
+    Create(const XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared);
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
-                                 const juce::MouseEvent& event) override;
-    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
-    void UpdateViewFromModel(int32_t id) override;
+    /** Listens to the icon (not owned) and gives it the copy label. */
+    void AddIcon(CopyIcon* icon);
+    /** All three, or all empty. */
+    void SetLabels(const std::string& copy, const std::string& copied, const std::string& paste);
 
-    /** Selects icon k (1-based; 0 none) in the parameters. */
-    void SelectIndex(uint64_t k);
+    void SetTransactionName(const std::string& name) { mTransactionName = name; }
+
+    void SetResetToFirstIndex(bool reset) { mResetToFirstIndex = reset; }
+
+    /** The slot "PasteDone": closes the transaction, blinks the destinations, copy mode. */
+    void PasteDone();
+
+    void SelectIndex(uint64_t index);
     void RefreshIcons();
     void FinishPaste();
-    /** The slot "PasteDone". */
-    void PasteDone();
 
     int32_t GetState() const { return mState; }
 
@@ -70,37 +72,34 @@ public:
 
     bool IsTransactionOpen() const { return mTransactionOpen; }
 
-    const std::vector<bool>& GetPasteTargets() const { return mPasteTargets; }
+    bool IsPasteTarget(size_t icon) const
+    {
+        return icon < mPasteTargets.size() && mPasteTargets[icon];
+    }
 
-    const std::string& GetCopyText() const { return mCopyText; }
+    const std::vector<CopyIcon*>& GetIcons() const { return mIcons; }
 
-    const std::string& GetCopiedText() const { return mCopiedText; }
-
-    const std::string& GetPasteText() const { return mPasteText; }
-
-    bool GetShowOnCopy() const { return mShowOnCopy; }
-
-    size_t GetIconCount() const { return mIcons.size(); }
+    void UpdateViewFromModel(int32_t id) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
+    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
 private:
-    IUndoSystem* FindUndoSystem() const;
-    void SetEntry(size_t entry, float value);
-    bool IsPasteTarget(uint64_t k) const;
-    void Blink(CopyIcon& icon);
+    IUndoSystem* UndoSystem() const;
+    static void Blink(CopyIcon& icon);
 
-    std::string mName;
     std::vector<int32_t> mIds;
     uint64_t mSelectedIndex = 0;
-    int32_t mState = kCopyState;
+    int32_t mState = kStateCopy;
     std::vector<CopyIcon*> mIcons;
     std::string mCopyText;
     std::string mCopiedText;
     std::string mPasteText;
-    uint64_t mCount;
+    size_t mComponentCount = 0;
     std::vector<bool> mPasteTargets;
     bool mTransactionOpen = false;
     std::string mTransactionName;
-    bool mShowOnCopy;
+    bool mShowOnCopy = false;
     bool mResetToFirstIndex = true;
     boost::signals2::signal<void()> mTrigCopy;
     boost::signals2::signal<void()> mTrigPaste;

@@ -3,14 +3,11 @@
 #include "CException.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/SShared.h"
-#include "Utils/SubstituteConstantsInString.h"
 #include "Utils/XMLUtils.h"
 #include "actions/IMouseBoundsScrollComp.h"
-#include "widgets/curves/points/DraggablePoint.h"
 #include "widgets/screens/TimeRuler.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -19,31 +16,26 @@ namespace
 std::string RequiredName(const XmlNode* node, std::string_view attribute,
                          DeclarativeUI::SShared& shared)
 {
-    const XmlAttribute* found = GetAttributeFromNodeOrStyle(attribute, node, nullptr);
-    if (found == nullptr)
-    {
-        ThrowRequiredAttribute(attribute, "");
-    }
-    return SubstituteConstantsInString(AttributeText(found), shared.GetStringConstants());
+    return shared.GetRequiredAttribute(attribute, node, nullptr, {});
 }
 } // namespace
 
 MouseBoundsScroll::MouseBoundsScroll(const std::string& name, TimeRuler* ruler,
                                      DeclarativeUI::SmartComponent* dragged)
     : ISmartComponentListener(name)
-    , mRuler(ruler)
+    , mTimeRuler(ruler)
     , mDragged(dragged)
 {
     if (dragged == nullptr)
     {
-        KESTAVO_THROW("Dragged Comp  is NULL ");
+        KESTAVO_THROW(std::string("Dragged Comp  is NULL "));
     }
     if (ruler == nullptr)
     {
         KESTAVO_THROW("TimeRuler is NULL " + name);
     }
-    mScroll = dynamic_cast<IMouseBoundsScrollComp*>(dragged);
-    if (mScroll == nullptr)
+    mScrollComp = dynamic_cast<IMouseBoundsScrollComp*>(dragged);
+    if (mScrollComp == nullptr)
     {
         const std::string component = dragged->getName().toStdString();
         KESTAVO_THROW(component.empty()
@@ -55,16 +47,16 @@ MouseBoundsScroll::MouseBoundsScroll(const std::string& name, TimeRuler* ruler,
 
 MouseBoundsScroll::~MouseBoundsScroll()
 {
-    stopTimer();
     if (mDragged != nullptr)
     {
         mDragged->RemoveListener(this);
     }
+    stopTimer();
 }
 
-std::unique_ptr<MouseBoundsScroll> MouseBoundsScroll::Create(const XmlNode* node,
-                                                             const std::string& name,
-                                                             DeclarativeUI::SShared& shared)
+std::unique_ptr<DeclarativeUI::ISmartComponentListener>
+MouseBoundsScroll::Create(const XmlNode* node, const std::string& name,
+                          DeclarativeUI::SShared& shared)
 {
     const std::string draggedName = RequiredName(node, "dragged-comp", shared);
     DeclarativeUI::SmartComponent* dragged = shared.FindComponent(draggedName);
@@ -77,12 +69,12 @@ std::unique_ptr<MouseBoundsScroll> MouseBoundsScroll::Create(const XmlNode* node
         KESTAVO_THROW("Dragged Comp " + draggedName + " is not a IMouseDragAutoComp ");
     }
     const std::string rulerName = RequiredName(node, "time-ruler", shared);
-    DeclarativeUI::SmartComponent* found = shared.FindComponent(rulerName);
-    if (found == nullptr)
+    DeclarativeUI::SmartComponent* rulerComponent = shared.FindComponent(rulerName);
+    if (rulerComponent == nullptr)
     {
         KESTAVO_THROW("TimeRuler " + rulerName + " not found for MouseBoundsScroll " + name);
     }
-    auto* ruler = dynamic_cast<TimeRuler*>(found);
+    auto* ruler = dynamic_cast<TimeRuler*>(rulerComponent);
     if (ruler == nullptr)
     {
         KESTAVO_THROW("TimerRuler " + rulerName + " is not a TimeRuler ");
@@ -92,28 +84,30 @@ std::unique_ptr<MouseBoundsScroll> MouseBoundsScroll::Create(const XmlNode* node
 
 int MouseBoundsScroll::ComputeDelta() const
 {
-    if (mScroll == nullptr || mRuler == nullptr)
-    {
-        return 0;
-    }
     int margin = 0;
-    if (const DraggablePoint* point = mScroll->GetPoint(mScroll->mDraggedIndex))
+    if (DraggablePoint* point = mScrollComp->GetPoint(mScrollComp->mDraggedIndex))
     {
-        margin = static_cast<int>(std::trunc(0.5f * point->GetSize()));
+        // Half the point's size at rest, the part of it that must stay in the window.
+        const float size = static_cast<float>(point->getHeight()) /
+                           static_cast<float>(DraggablePoint::kBaseSize) *
+                           DraggablePoint::kRestSize;
+        margin = static_cast<int>(0.5f * size);
     }
-    const int x = mRuler->getX();
-    const int width = mRuler->getWidth();
-    const int visible = mRuler->mBaseWidth;
-    const int p = mScroll->mLastDragX + x;
+    const int x = mTimeRuler->getX();
+    const int width = mTimeRuler->getWidth();
+    const int visible = mTimeRuler->mBaseWidth;
+    const int position = mScrollComp->mLastDragX + x;
     int delta = 0;
-    if (p < margin)
+    if (position < margin)
     {
-        delta = margin - p;
+        delta = margin - position;
     }
-    else if (p > visible - margin)
+    else if (position > visible - margin)
     {
-        delta = visible - margin - p;
+        delta = (visible - margin) - position;
     }
+    // A ruler narrower than its window is moved to V - W, right of 0: the second test then holds
+    // for every delta.
     if (x + delta > 0)
     {
         return -x;
@@ -125,104 +119,98 @@ int MouseBoundsScroll::ComputeDelta() const
     return delta;
 }
 
-void MouseBoundsScroll::Step()
+void MouseBoundsScroll::ScrollStep()
 {
-    if (mScroll == nullptr || mRuler == nullptr)
+    if (mScrollComp == nullptr || mTimeRuler == nullptr)
     {
         return;
     }
     mInStep = true;
-    if (mStepDelta != 0 && mScroll->mDraggedIndex != -1 && mScroll->mLastDragEvent != nullptr)
+    if (mStepDelta != 0 && mScrollComp->mDraggedIndex != -1 &&
+        mScrollComp->mLastDragEvent != nullptr)
     {
-        if (DraggablePoint* point = mScroll->GetPoint(mScroll->mDraggedIndex))
+        DraggablePoint* point = mScrollComp->GetPoint(mScrollComp->mDraggedIndex);
+        // The copy names the component it was sent to: replayed only on that same live point,
+        // never on one the editor has rebuilt since.
+        if (point != nullptr && mScrollComp->mLastDragEvent->eventComponent == point)
         {
             point->mDragStart.x -= mStepDelta;
-            // The copy outlives the replay even when the point replaces the stored event.
-            const juce::MouseEvent event = *mScroll->mLastDragEvent;
+            const juce::MouseEvent event = *mScrollComp->mLastDragEvent;
             point->mouseDrag(event);
         }
     }
-    // The replay may have deleted the editor.
-    if (mScroll != nullptr)
+    if (mScrollComp != nullptr)
     {
         mStepDelta = ComputeDelta();
         if (mStepDelta != 0)
         {
-            const int visible = mRuler->mBaseWidth;
-            const int width = mRuler->getWidth();
-            const int x = std::max(visible - width, std::min(mRuler->getX() + mStepDelta, 0));
-            mRuler->setBounds(x, mRuler->getY(), width, mRuler->getHeight());
-            mRuler->mAnchorX += mStepDelta;
+            mTimeRuler->ScrollBy(mStepDelta);
         }
     }
     mInStep = false;
-}
-
-void MouseBoundsScroll::timerCallback()
-{
-    Step();
-}
-
-void MouseBoundsScroll::onSmartComponentMouseDrag(DeclarativeUI::SmartComponent*,
-                                                  const juce::MouseEvent&)
-{
-    if (mScroll == nullptr || mRuler == nullptr)
-    {
-        return;
-    }
-    if (!mInStep)
-    {
-        Step();
-    }
-    if (isTimerRunning() || mScroll == nullptr)
-    {
-        return;
-    }
-    mStepDelta = ComputeDelta();
-    startTimer(kStepMs);
-}
-
-void MouseBoundsScroll::onSmartComponentMouseUp(DeclarativeUI::SmartComponent*,
-                                                const juce::MouseEvent&)
-{
-    stopTimer();
 }
 
 void MouseBoundsScroll::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)
 {
     if (component == mDragged)
     {
-        stopTimer();
         mDragged = nullptr;
-        mScroll = nullptr;
+        mScrollComp = nullptr;
+        stopTimer();
     }
+}
+
+void MouseBoundsScroll::onSmartComponentMouseUp(DeclarativeUI::SmartComponent* /*component*/,
+                                                const juce::MouseEvent& /*event*/)
+{
+    stopTimer();
+}
+
+void MouseBoundsScroll::onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* /*component*/,
+                                                  const juce::MouseEvent& /*event*/)
+{
+    if (mScrollComp == nullptr || mTimeRuler == nullptr)
+    {
+        return;
+    }
+    if (!mInStep)
+    {
+        ScrollStep();
+    }
+    if (isTimerRunning() || mScrollComp == nullptr)
+    {
+        return;
+    }
+    mStepDelta = ComputeDelta();
+    startTimer(kStepPeriodMs);
+}
+
+void MouseBoundsScroll::timerCallback()
+{
+    ScrollStep();
 }
 
 MultiEnvAutoZoom::MultiEnvAutoZoom(const std::string& name)
     : ISmartComponentListener(name)
 {
-    RegisterSignal("SendLastPtPosition", &mLastPointSignal);
-    RegisterSlot<void()>("LastPtPositionAsked", [this] { SendLastPointPosition(); });
+    RegisterSignal("SendLastPtPosition", &mSendLastPointPosition);
+    RegisterSlot<void()>("LastPtPositionAsked", [this] { LastPointPositionAsked(); });
 }
 
-std::unique_ptr<MultiEnvAutoZoom> MultiEnvAutoZoom::Create(const XmlNode* node,
-                                                           const std::string& name,
-                                                           DeclarativeUI::SShared& shared)
+std::unique_ptr<DeclarativeUI::ISmartComponentListener>
+MultiEnvAutoZoom::Create(const XmlNode* node, const std::string& name,
+                         DeclarativeUI::SShared& shared)
 {
     auto zoom = std::make_unique<MultiEnvAutoZoom>(name);
     for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling())
     {
-        if (child->type() != rapidxml::node_element)
-        {
-            continue;
-        }
         const std::string tag(child->name(), child->name_size());
-        const XmlAttribute* nameAttribute = child->first_attribute("name");
-        if (tag != "comp" || nameAttribute == nullptr)
+        const XmlAttribute* title = FindAttribute(child, "name");
+        if (tag != "comp" || title == nullptr)
         {
             KESTAVO_THROW("[MultiEnvAutoZoom] Unknown node " + tag + ", or missing name attribute");
         }
-        const std::string componentName = AttributeText(nameAttribute);
+        const std::string componentName = AttributeText(title);
         DeclarativeUI::SmartComponent* component = shared.FindComponent(componentName);
         if (component == nullptr)
         {
@@ -233,25 +221,21 @@ std::unique_ptr<MultiEnvAutoZoom> MultiEnvAutoZoom::Create(const XmlNode* node,
         {
             KESTAVO_THROW("[MultiEnvAutoZoom] Node " + tag + " is not a DraggablePoint::Owner");
         }
-        zoom->mEnvelopes.push_back(owner);
+        zoom->AddEnvelope(owner);
     }
     return zoom;
 }
 
-void MultiEnvAutoZoom::SendLastPointPosition()
+void MultiEnvAutoZoom::LastPointPositionAsked()
 {
     float value = 0.0f;
-    for (DraggablePoint::Owner* owner : mEnvelopes)
+    for (DraggablePoint::Owner* envelope : mEnvelopes)
     {
-        if (dynamic_cast<DeclarativeUI::SmartComponent*>(owner) != nullptr)
+        if (dynamic_cast<DeclarativeUI::SmartComponent*>(envelope) != nullptr)
         {
-            const float position = owner->GetLastPointPosition();
-            if (position > value)
-            {
-                value = position;
-            }
+            value = std::max(value, envelope->GetLastPointPosition());
         }
     }
-    mLastPointSignal(static_cast<double>(value));
+    mSendLastPointPosition(static_cast<double>(value));
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -15,67 +15,62 @@
 
 namespace Kestavo::JuceKestavoLib
 {
+class IMouseBoundsScrollComp;
+class TimeRuler;
+
 namespace DeclarativeUI
 {
 class SShared;
 class SmartComponent;
 } // namespace DeclarativeUI
 
-class DraggablePoint;
-class IMouseBoundsScrollComp;
-class TimeRuler;
-
 /**
- * "mouseboundsscroll": while a point of an editor is dragged near or past the edges of a time
- * ruler's visible window, scrolls the ruler (kept between V - W and 0, V its visible width) one
- * step on every drag event and then every 33 ms until the mouse-up, and moves the dragged point
- * against each scroll by replaying the last drag event. After the editor is deleted it does
- * nothing. @thread message
+ * "mouseboundsscroll": scrolls a time ruler wider than its window while a point of an editor is
+ * dragged past the window's left or right edge (within half the point's size of it), one step on
+ * each drag event and one every 33 ms until the button is released, and shifts the point against
+ * each scroll so it stays under the pointer. Pixels: the editor's x plus the ruler's x is the
+ * position in the window. The ruler and the editor are not owned; the editor's deletion is
+ * heard, the ruler must outlive the action. @thread message
  */
 class MouseBoundsScroll : public DeclarativeUI::ISmartComponentListener, public juce::Timer
 {
 public:
-    static constexpr int kStepMs = 33;
+    static constexpr int kStepPeriodMs = 33;
 
-    /** Throws CException for a missing ruler or editor, or an editor without the scroll
-        interface. */
+    /** Throws on a null ruler or editor, or an editor without the scroll interface. */
     MouseBoundsScroll(const std::string& name, TimeRuler* ruler,
                       DeclarativeUI::SmartComponent* dragged);
     ~MouseBoundsScroll() override;
 
-    /** "dragged-comp" and "time-ruler", names of built components (string constants
-        substituted). */
-    static std::unique_ptr<MouseBoundsScroll> Create(const XmlNode* node, const std::string& name,
-                                                     DeclarativeUI::SShared& shared);
+    static std::unique_ptr<DeclarativeUI::ISmartComponentListener>
+    Create(const XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared);
+
+    /** The scroll of the ruler the last drag position asks for, clamped to V - W .. -x. */
+    int ComputeDelta() const;
+    /** Replays the stored drag against the last scroll, then scrolls by the new delta. */
+    void ScrollStep();
+
+    int32_t GetStepDelta() const { return mStepDelta; }
 
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
     void onSmartComponentMouseUp(DeclarativeUI::SmartComponent* component,
                                  const juce::MouseEvent& event) override;
     void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component,
                                    const juce::MouseEvent& event) override;
-    /** One scroll step. */
     void timerCallback() override;
 
-    /** The scroll the dragged point's position asks for now, in pixels (positive: right). */
-    int ComputeDelta() const;
-
-    int GetStepDelta() const { return mStepDelta; }
-
-    DeclarativeUI::SmartComponent* GetDragged() const { return mDragged; }
-
 private:
-    void Step();
-
-    TimeRuler* mRuler;
-    IMouseBoundsScrollComp* mScroll = nullptr;
+    TimeRuler* mTimeRuler;
+    IMouseBoundsScrollComp* mScrollComp = nullptr;
     DeclarativeUI::SmartComponent* mDragged;
     int32_t mStepDelta = 0;
     bool mInStep = false;
 };
 
 /**
- * "multienvautozoom": answers "LastPtPositionAsked" for several envelope editors with the
- * largest of their last-point positions on "SendLastPtPosition" (0 when none is positive).
+ * "multienvautozoom": answers "LastPtPositionAsked" for several envelope editors on one ruler with
+ * "SendLastPtPosition", the largest of their last-point positions (normalized x), 0 when none is
+ * positive. The editors ("comp" children) are not owned and must outlive the action.
  * @thread message
  */
 class MultiEnvAutoZoom : public DeclarativeUI::Signals,
@@ -85,17 +80,16 @@ class MultiEnvAutoZoom : public DeclarativeUI::Signals,
 public:
     explicit MultiEnvAutoZoom(const std::string& name);
 
-    /** "comp" children with a literal "name" of a built envelope editor, in order. */
-    static std::unique_ptr<MultiEnvAutoZoom> Create(const XmlNode* node, const std::string& name,
-                                                    DeclarativeUI::SShared& shared);
+    static std::unique_ptr<DeclarativeUI::ISmartComponentListener>
+    Create(const XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared);
 
-    /** Emits the answer. */
-    void SendLastPointPosition();
+    void AddEnvelope(DraggablePoint::Owner* envelope) { mEnvelopes.push_back(envelope); }
 
-    size_t GetEnvelopeCount() const { return mEnvelopes.size(); }
+    /** The slot "LastPtPositionAsked". */
+    void LastPointPositionAsked();
 
 private:
     std::vector<DraggablePoint::Owner*> mEnvelopes;
-    boost::signals2::signal<void(double)> mLastPointSignal;
+    boost::signals2::signal<void(double)> mSendLastPointPosition;
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -2819,6 +2819,9 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "view_linked",
         "view_linked_controlled",
         "view_linked_group",
+        "mouseboundsscroll",
+        "multienvautozoom",
+        "copyselector",
     };
     // clang-format on
     EXPECT_EQ(catalogued, expected);
