@@ -3,6 +3,7 @@
 #include "DeclarativeUI/builder/CreatedLearnable.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/curves/ADSREnvelope.h"
 #include "widgets/curves/BasicCurveEditor.h"
 #include "widgets/curves/EnvelopeEditor.h"
 #include "widgets/curves/EnvelopeMixer.h"
@@ -88,5 +89,6 @@ void RegisterCurveWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("rhythmic-pattern-editor", Created<RhythmicPatternEditor>());
     catalogue.Register("step-sequencer", DeclarativeUI::CreatedLearnable<StepSequencer>());
     catalogue.Register("paramdata-functioneditor", Created<ParamDataFunctionEditor>());
+    catalogue.Register("adsrenvelope", Created<ADSREnvelope>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -112,6 +112,7 @@
 #include "widgets/containers/Flex.h"
 #include "widgets/containers/Glower.h"
 #include "widgets/containers/Shadower.h"
+#include "widgets/curves/ADSREnvelope.h"
 #include "widgets/curves/BasicCurveEditor.h"
 #include "widgets/curves/EnvelopeEditor.h"
 #include "widgets/curves/EnvelopeMixer.h"
@@ -1230,6 +1231,13 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params title="Mode" param="LfoWave"/>
        </filterscreen_cluster>)",
      typeid(JuceKestavoLib::ClusterFilterScreen), false},
+    {"adsrenvelope", R"(<adsrenvelope title="T" x="0" y="0" w="300" h="100">
+         <multiple_params param="VcfAttack" title="attack"/>
+         <multiple_params param="VcfCutoff" title="decay"/>
+         <multiple_params param="VcfRes" title="sustain"/>
+         <multiple_params param="VcfRelease" title="release"/>
+       </adsrenvelope>)",
+     typeid(JuceKestavoLib::ADSREnvelope), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
@@ -6168,5 +6176,55 @@ TEST_F(JucedUIBuilderTest, ARibbonOfThePluginsBuilderBendsThePitchAndSpringsBack
     EXPECT_NEAR(values.back(), 0.5, 1e-6) << "the host hears the spring back";
     ribbon->timerCallback();
     EXPECT_FALSE(ribbon->GetThumbLeft().has_value());
+}
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+TEST_F(JucedUIBuilderTest, AnADSREnvelopeOfThePluginsBuilderMovesItsPointsWhenTheAttackChanges)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 300, 100);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("adsrenvelope_gui.xml",
+                                          R"(<root syntax_version="2">
+        <components x="0" y="0" w="300" h="100">
+          <adsrenvelope title="Env" x="0" y="0" w="300" h="100">
+            <multiple_params param="VcfAttack" title="attack"/>
+            <multiple_params param="VcfCutoff" title="decay"/>
+            <multiple_params param="VcfRes" title="sustain"/>
+            <multiple_params param="VcfRelease" title="release"/>
+          </adsrenvelope>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* envelope =
+        dynamic_cast<JuceKestavoLib::ADSREnvelope*>(builder->FindRegisteredComponent("Env"));
+    ASSERT_NE(envelope, nullptr);
+    const ParamId attack = Id("VcfAttack");
+    const ParamId release = Id("VcfRelease");
+    EXPECT_EQ(envelope->GetController(static_cast<int32_t>(attack)).GetModelName(),
+              "Filter Attack");
+    EXPECT_EQ(envelope->GetController(static_cast<int32_t>(release)).GetModelName(),
+              "Filter Release");
+
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, attack, ParamValue(0.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    std::array<int, 5> before{};
+    for (size_t point = 0; point < 5; ++point)
+    {
+        before[point] = envelope->CentreOf(point).x;
+    }
+    ASSERT_TRUE(mController->SetParamValue(ChangeSource::kController, attack, ParamValue(1.0f)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    // The attack takes one whole slot of the three: points 2 to 4 move 100 pixels right.
+    EXPECT_EQ(envelope->CentreOf(1).x, before[1]);
+    for (size_t point = 2; point < 5; ++point)
+    {
+        EXPECT_EQ(envelope->CentreOf(point).x, before[point] + 100) << point;
+    }
+    KeepShot(PaintOnBlack(root), "adsrenvelope.png");
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
