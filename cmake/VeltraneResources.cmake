@@ -41,54 +41,37 @@ add_custom_command(OUTPUT "${VELTRANE_FONTS_DIR}/Kestavo.ttf"
     DEPENDS "${VELTRANE_FONTGEN}"
     COMMENT "Generating Kestavo.ttf")
 
+# Copies the files of data/resources/<folder> that match the pattern (in subfolders too) into the
+# same place below ${VELTRANE_RESOURCES_DIR}, each whenever it changes; the list of copies goes
+# to the variable `outputs` of the caller.
+function(veltrane_copy_resource_files outputs folder pattern)
+    set(source_dir "${PROJECT_SOURCE_DIR}/data/resources/${folder}")
+    file(GLOB_RECURSE sources RELATIVE "${source_dir}" CONFIGURE_DEPENDS "${source_dir}/${pattern}")
+    set(copies)
+    foreach(relative IN LISTS sources)
+        set(output "${VELTRANE_RESOURCES_DIR}/${folder}/${relative}")
+        get_filename_component(output_folder "${output}" DIRECTORY)
+        add_custom_command(OUTPUT "${output}"
+            COMMAND ${CMAKE_COMMAND} -E make_directory "${output_folder}"
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different "${source_dir}/${relative}" "${output}"
+            DEPENDS "${source_dir}/${relative}"
+            COMMENT "Copying ${folder}/${relative}")
+        list(APPEND copies "${output}")
+    endforeach()
+    set(${outputs} ${copies} PARENT_SCOPE)
+endfunction()
+
 # shaders/: the GLSL 1.20 programs of the OpenGL drawing, one folder per program name
 # ("common/ConvoBlurX" -> shaders/common/ConvoBlurX/vertex.glsl and fragment.glsl).
-set(VELTRANE_SHADER_SOURCE_DIR "${PROJECT_SOURCE_DIR}/data/resources/shaders")
-file(GLOB_RECURSE VELTRANE_SHADER_SOURCES CONFIGURE_DEPENDS
-    "${VELTRANE_SHADER_SOURCE_DIR}/*.glsl")
-set(VELTRANE_SHADER_OUTPUTS)
-foreach(shader IN LISTS VELTRANE_SHADER_SOURCES)
-    file(RELATIVE_PATH shader_relative "${VELTRANE_SHADER_SOURCE_DIR}" "${shader}")
-    set(shader_output "${VELTRANE_RESOURCES_DIR}/shaders/${shader_relative}")
-    get_filename_component(shader_folder "${shader_output}" DIRECTORY)
-    add_custom_command(OUTPUT "${shader_output}"
-        COMMAND ${CMAKE_COMMAND} -E make_directory "${shader_folder}"
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${shader}" "${shader_output}"
-        DEPENDS "${shader}"
-        COMMENT "Copying shaders/${shader_relative}")
-    list(APPEND VELTRANE_SHADER_OUTPUTS "${shader_output}")
-endforeach()
+veltrane_copy_resource_files(VELTRANE_SHADER_OUTPUTS shaders "*.glsl")
 
 # gui_xml/: the files the editor's GUI XML includes (constants, styles, templates and one file
 # per region of the panel), from data/resources/gui_xml.
 set(VELTRANE_GUI_XML_SOURCE_DIR "${PROJECT_SOURCE_DIR}/data/resources/gui_xml")
-file(GLOB VELTRANE_GUI_XML_SOURCES CONFIGURE_DEPENDS "${VELTRANE_GUI_XML_SOURCE_DIR}/*.xml")
-set(VELTRANE_GUI_XML_OUTPUTS)
-foreach(gui_file IN LISTS VELTRANE_GUI_XML_SOURCES)
-    get_filename_component(gui_name "${gui_file}" NAME)
-    set(gui_output "${VELTRANE_RESOURCES_DIR}/gui_xml/${gui_name}")
-    add_custom_command(OUTPUT "${gui_output}"
-        COMMAND ${CMAKE_COMMAND} -E make_directory "${VELTRANE_RESOURCES_DIR}/gui_xml"
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${gui_file}" "${gui_output}"
-        DEPENDS "${gui_file}"
-        COMMENT "Copying gui_xml/${gui_name}")
-    list(APPEND VELTRANE_GUI_XML_OUTPUTS "${gui_output}")
-endforeach()
+veltrane_copy_resource_files(VELTRANE_GUI_XML_OUTPUTS gui_xml "*.xml")
 
 # vel_profiles/Factory/: the factory velocity curves (".vel") of the browsable velocity editor.
-set(VELTRANE_VEL_SOURCE_DIR "${PROJECT_SOURCE_DIR}/data/resources/vel_profiles/Factory")
-file(GLOB VELTRANE_VEL_SOURCES CONFIGURE_DEPENDS "${VELTRANE_VEL_SOURCE_DIR}/*.vel")
-set(VELTRANE_VEL_OUTPUTS)
-foreach(curve_file IN LISTS VELTRANE_VEL_SOURCES)
-    get_filename_component(curve_name "${curve_file}" NAME)
-    set(curve_output "${VELTRANE_RESOURCES_DIR}/vel_profiles/Factory/${curve_name}")
-    add_custom_command(OUTPUT "${curve_output}"
-        COMMAND ${CMAKE_COMMAND} -E make_directory "${VELTRANE_RESOURCES_DIR}/vel_profiles/Factory"
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${curve_file}" "${curve_output}"
-        DEPENDS "${curve_file}"
-        COMMENT "Copying vel_profiles/Factory/${curve_name}")
-    list(APPEND VELTRANE_VEL_OUTPUTS "${curve_output}")
-endforeach()
+veltrane_copy_resource_files(VELTRANE_VEL_OUTPUTS vel_profiles/Factory "*.vel")
 
 # images/: the pictures of the two image-size folders ("100%" for the sizes up to 100 %, "200%"
 # above), regenerated whenever the constants file or the generator changes; none is in git.
