@@ -1,8 +1,5 @@
 #include "widgets/curves/VelocityCurveEditor.h"
 
-#include "DeclarativeUI/components/ParamAttributes.h"
-#include "DeclarativeUI/core/SShared.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -39,19 +36,7 @@ std::unique_ptr<VelocityCurveEditor> VelocityCurveEditor::Create(const XmlNode* 
                                                                  const std::string& name,
                                                                  DeclarativeUI::SShared& shared)
 {
-    const DeclarativeUI::ParamAttributes params =
-        DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
-    std::vector<int32_t> ids = params.mIds;
-    if (params.mMainParamId != -1 && (ids.empty() || ids.front() != params.mMainParamId))
-    {
-        ids.insert(ids.begin(), params.mMainParamId);
-    }
-    auto editor = std::make_unique<VelocityCurveEditor>(
-        name, shared.GetParameterControllerGenerator(), ids,
-        ReadIntegerAttribute(node, "firstxaxisfixed") == 1,
-        ReadIntegerAttribute(node, "lastxaxisfixed") == 1, ReadIntegerAttribute(node, "gap-size"));
-    DeclarativeUI::ApplyParamAttributes(node, name, shared, params, *editor, false);
-    return editor;
+    return CreateVelocityCurveEditor<VelocityCurveEditor>(node, name, shared);
 }
 
 float VelocityCurveEditor::ReadUnit(int32_t id)

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "DeclarativeUI/components/IViewControlled.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/core/SShared.h"
+#include "widgets/curves/BasicCurveEditor.h"
+#include "xml_tools.h"
 
 #include <array>
 #include <cstdint>
 #include <juce_graphics/juce_graphics.h>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -34,6 +40,31 @@ struct VelocityCurveParams
     int32_t mCount = -1;
     std::vector<int32_t> mPoints;
 };
+
+/**
+ * A velocity curve editor (the current or the legacy one) for its element: the parameters of
+ * "param" and the lists, then "firstxaxisfixed", "lastxaxisfixed" (true only for the number 1)
+ * and "gap-size" on the node itself.
+ */
+template <class Editor>
+std::unique_ptr<Editor> CreateVelocityCurveEditor(const XmlNode* node, const std::string& name,
+                                                  DeclarativeUI::SShared& shared)
+{
+    const DeclarativeUI::ParamAttributes params =
+        DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
+    std::vector<int32_t> ids = params.mIds;
+    if (params.mMainParamId != -1 && (ids.empty() || ids.front() != params.mMainParamId))
+    {
+        ids.insert(ids.begin(), params.mMainParamId);
+    }
+    auto editor = std::make_unique<Editor>(
+        name, shared.GetParameterControllerGenerator(), ids,
+        BasicCurveEditor::ReadIntegerAttribute(node, "firstxaxisfixed") == 1,
+        BasicCurveEditor::ReadIntegerAttribute(node, "lastxaxisfixed") == 1,
+        BasicCurveEditor::ReadIntegerAttribute(node, "gap-size"));
+    DeclarativeUI::ApplyParamAttributes(node, name, shared, params, *editor, false);
+    return editor;
+}
 
 /**
  * The 128 marks of the velocities just played: each lives 20 ticks of 60 ms from its value's

@@ -1,9 +1,6 @@
 #include "widgets/curves/deprecated/DeprecatedVelocityCurveEditor.h"
 
 #include "CException.h"
-#include "DeclarativeUI/components/ParamAttributes.h"
-#include "DeclarativeUI/core/SShared.h"
-#include "widgets/curves/BasicCurveEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,20 +27,7 @@ std::unique_ptr<DeprecatedVelocityCurveEditor>
 DeprecatedVelocityCurveEditor::Create(const XmlNode* node, const std::string& name,
                                       DeclarativeUI::SShared& shared)
 {
-    const DeclarativeUI::ParamAttributes params =
-        DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
-    std::vector<int32_t> ids = params.mIds;
-    if (params.mMainParamId != -1 && (ids.empty() || ids.front() != params.mMainParamId))
-    {
-        ids.insert(ids.begin(), params.mMainParamId);
-    }
-    auto editor = std::make_unique<DeprecatedVelocityCurveEditor>(
-        name, shared.GetParameterControllerGenerator(), ids,
-        BasicCurveEditor::ReadIntegerAttribute(node, "firstxaxisfixed") == 1,
-        BasicCurveEditor::ReadIntegerAttribute(node, "lastxaxisfixed") == 1,
-        BasicCurveEditor::ReadIntegerAttribute(node, "gap-size"));
-    DeclarativeUI::ApplyParamAttributes(node, name, shared, params, *editor, false);
-    return editor;
+    return CreateVelocityCurveEditor<DeprecatedVelocityCurveEditor>(node, name, shared);
 }
 
 float DeprecatedVelocityCurveEditor::ToValue(int corner, int room)
