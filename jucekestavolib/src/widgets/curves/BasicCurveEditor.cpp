@@ -1,7 +1,6 @@
 #include "widgets/curves/BasicCurveEditor.h"
 
 #include "Utils/XMLUtils.h"
-#include "widgets/curves/CurvePaths.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,7 +13,7 @@ BasicCurveEditor::BasicCurveEditor(const std::string& name, bool firstXFixed, bo
     : SmartComponent(name)
     , mFirstXFixed(firstXFixed)
     , mLastXFixed(lastXFixed)
-    , mGapSize(gapSize)
+    , mCurve(gapSize, kDefaultPointSize)
 {
 }
 
@@ -56,17 +55,12 @@ std::unique_ptr<BasicCurveEditor> BasicCurveEditor::Create(const XmlNode* node,
 
 float BasicCurveEditor::Scale() const
 {
-    return mDesignHeight > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mDesignHeight)
-                             : 1.0f;
+    return mCurve.Scale(getHeight());
 }
 
 int32_t BasicCurveEditor::ScaledDiameter() const
 {
-    if (mDesignHeight <= 0)
-    {
-        return mPointSize;
-    }
-    return static_cast<int32_t>(static_cast<int64_t>(mPointSize) * getHeight() / mDesignHeight);
+    return mCurve.ScaledPointSize(getHeight());
 }
 
 juce::Point<int> BasicCurveEditor::GetCentre(size_t index) const
@@ -192,17 +186,13 @@ void BasicCurveEditor::ConstrainAllPoints()
 
 void BasicCurveEditor::UpdateCurvePaths()
 {
-    CurveGeometry geometry;
-    geometry.mCentres.reserve(mPoints.size());
+    std::vector<juce::Point<int>> centres;
+    centres.reserve(mPoints.size());
     for (size_t i = 0; i < mPoints.size(); ++i)
     {
-        geometry.mCentres.push_back(GetCentre(i));
+        centres.push_back(GetCentre(i));
     }
-    geometry.mGapSize = mGapSize;
-    geometry.mWidth = getWidth();
-    geometry.mHeight = getHeight();
-    geometry.mDesignHeight = mDesignHeight;
-    if (BuildCurvePaths(geometry, mStrokePath, mFillPath))
+    if (mCurve.Rebuild(centres, getWidth(), getHeight()))
     {
         repaint();
     }
@@ -210,16 +200,13 @@ void BasicCurveEditor::UpdateCurvePaths()
 
 void BasicCurveEditor::UpdateAfterChildrenLoading()
 {
-    mLastBounds = getBounds();
-    mDesignHeight = getHeight();
-    const juce::Image image = GetImageFromCache("bg-image");
-    mPointSize = image.isValid() ? image.getWidth() : kDefaultPointSize;
+    mCurve.TakeDesignSize(getBounds(), GetImageFromCache("bg-image"));
     ResetPoints();
 }
 
 void BasicCurveEditor::PaintSmartComponent(juce::Graphics& g)
 {
-    PaintCurvePaths(g, mStrokePath, mFillPath, GetBackground().GetColour(), Scale(), getHeight());
+    mCurve.Paint(g, GetBackground().GetColour(), getHeight());
 }
 
 void BasicCurveEditor::LayoutChildren()
@@ -228,15 +215,10 @@ void BasicCurveEditor::LayoutChildren()
     {
         return;
     }
-    if (mDesignHeight <= 0 && getHeight() > 0)
-    {
-        // Loaded without a height: sizes are given at the first height the editor gets.
-        mDesignHeight = getHeight();
-    }
-    int32_t diameter = static_cast<int32_t>(std::trunc(Scale() * static_cast<float>(mPointSize)));
-    diameter += diameter % 2;
-    const int32_t previousWidth = mLastBounds.getWidth();
-    const int32_t previousHeight = mLastBounds.getHeight();
+    mCurve.AdoptHeight(getHeight());
+    const int32_t diameter = mCurve.LayoutPointSize(getHeight());
+    const int32_t previousWidth = mCurve.GetLastBounds().getWidth();
+    const int32_t previousHeight = mCurve.GetLastBounds().getHeight();
     for (size_t i = 0; i < mPoints.size(); ++i)
     {
         const juce::Point<int> centre = GetCentre(i);
@@ -252,7 +234,7 @@ void BasicCurveEditor::LayoutChildren()
                             : static_cast<float>(centre.y);
         point.SetNormalizedPosition(x, y);
     }
-    mLastBounds = getBounds();
+    mCurve.SetLastBounds(getBounds());
     ConstrainAllPoints();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "widgets/curves/CurvePaths.h"
 #include "widgets/curves/points/DraggablePoint.h"
 #include "xml_tools.h"
 
@@ -76,9 +77,9 @@ public:
 
     int64_t GetMaximumPoints() const { return mMaximumPoints; }
 
-    int32_t GetPointSize() const { return mPointSize; }
+    int32_t GetPointSize() const { return mCurve.GetPointSize(); }
 
-    int32_t GetDesignHeight() const { return mDesignHeight; }
+    int32_t GetDesignHeight() const { return mCurve.GetDesignHeight(); }
 
     /** The diameter at the current height (point size x H / H0, in integers). */
     int32_t ScaledDiameter() const;
@@ -86,15 +87,15 @@ public:
     /** H / H0; 1 until the design height is known. */
     float Scale() const;
 
-    const juce::Path& GetStrokePath() const { return mStrokePath; }
+    const juce::Path& GetStrokePath() const { return mCurve.GetStrokePath(); }
 
-    const juce::Path& GetFillPath() const { return mFillPath; }
+    const juce::Path& GetFillPath() const { return mCurve.GetFillPath(); }
 
     bool IsFirstXFixed() const { return mFirstXFixed; }
 
     bool IsLastXFixed() const { return mLastXFixed; }
 
-    int32_t GetGapSize() const { return mGapSize; }
+    int32_t GetGapSize() const { return mCurve.GetGapSize(); }
 
 protected:
     void SetMaximumPoints(int64_t maximum) { mMaximumPoints = maximum; }
@@ -110,12 +111,7 @@ private:
 
     bool mFirstXFixed;
     bool mLastXFixed;
-    juce::Path mStrokePath;
-    juce::Path mFillPath;
-    int32_t mDesignHeight = 0;
-    int32_t mPointSize = kDefaultPointSize;
-    juce::Rectangle<int> mLastBounds;
-    int32_t mGapSize;
+    PointCurve mCurve;
     std::vector<std::unique_ptr<DraggablePoint>> mPoints;
     int64_t mMaximumPoints = kDefaultMaximumPoints;
 };

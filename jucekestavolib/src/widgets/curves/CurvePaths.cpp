@@ -94,4 +94,64 @@ void PaintCurvePaths(juce::Graphics& g, const juce::Path& stroke, const juce::Pa
                                            static_cast<float>(height), false));
     g.fillPath(fill);
 }
+
+PointCurve::PointCurve(int32_t gapSize, int32_t defaultPointSize)
+    : mGapSize(gapSize)
+    , mDefaultPointSize(defaultPointSize)
+    , mPointSize(defaultPointSize)
+{
+}
+
+void PointCurve::TakeDesignSize(juce::Rectangle<int> bounds, const juce::Image& pointImage)
+{
+    mLastBounds = bounds;
+    mDesignHeight = bounds.getHeight();
+    mPointSize = pointImage.isValid() ? pointImage.getWidth() : mDefaultPointSize;
+}
+
+void PointCurve::AdoptHeight(int32_t height)
+{
+    if (mDesignHeight <= 0 && height > 0)
+    {
+        mDesignHeight = height;
+    }
+}
+
+float PointCurve::Scale(int32_t height) const
+{
+    return mDesignHeight > 0 ? static_cast<float>(height) / static_cast<float>(mDesignHeight)
+                             : 1.0f;
+}
+
+int32_t PointCurve::ScaledPointSize(int32_t height) const
+{
+    if (mDesignHeight <= 0)
+    {
+        return mPointSize;
+    }
+    return static_cast<int32_t>(static_cast<int64_t>(mPointSize) * height / mDesignHeight);
+}
+
+int32_t PointCurve::LayoutPointSize(int32_t height) const
+{
+    auto size = static_cast<int32_t>(std::trunc(Scale(height) * static_cast<float>(mPointSize)));
+    return size + size % 2;
+}
+
+bool PointCurve::Rebuild(const std::vector<juce::Point<int>>& centres, int32_t width,
+                         int32_t height)
+{
+    CurveGeometry geometry;
+    geometry.mCentres = centres;
+    geometry.mGapSize = mGapSize;
+    geometry.mWidth = width;
+    geometry.mHeight = height;
+    geometry.mDesignHeight = mDesignHeight;
+    return BuildCurvePaths(geometry, mStroke, mFill);
+}
+
+void PointCurve::Paint(juce::Graphics& g, juce::Colour colour, int32_t height) const
+{
+    PaintCurvePaths(g, mStroke, mFill, colour, Scale(height), height);
+}
 } // namespace Kestavo::JuceKestavoLib

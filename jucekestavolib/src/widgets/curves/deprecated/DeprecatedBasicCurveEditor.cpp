@@ -1,7 +1,5 @@
 #include "widgets/curves/deprecated/DeprecatedBasicCurveEditor.h"
 
-#include "widgets/curves/CurvePaths.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -70,7 +68,7 @@ DeprecatedBasicCurveEditor::DeprecatedBasicCurveEditor(const std::string& name, 
     : SmartComponent(name)
     , mFirstXFixed(firstXFixed)
     , mLastXFixed(lastXFixed)
-    , mGapSize(gapSize)
+    , mCurve(gapSize, kDefaultPointSize)
 {
 }
 
@@ -81,17 +79,12 @@ DeprecatedBasicCurveEditor::~DeprecatedBasicCurveEditor()
 
 float DeprecatedBasicCurveEditor::Scale() const
 {
-    return mDesignHeight > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mDesignHeight)
-                             : 1.0f;
+    return mCurve.Scale(getHeight());
 }
 
 int32_t DeprecatedBasicCurveEditor::ScaledPointSize() const
 {
-    if (mDesignHeight <= 0)
-    {
-        return mPointSize;
-    }
-    return static_cast<int32_t>(static_cast<int64_t>(mPointSize) * getHeight() / mDesignHeight);
+    return mCurve.ScaledPointSize(getHeight());
 }
 
 void DeprecatedBasicCurveEditor::Renumber()
@@ -199,17 +192,14 @@ void DeprecatedBasicCurveEditor::ConstrainAllPoints()
 
 void DeprecatedBasicCurveEditor::UpdateCurvePaths()
 {
-    CurveGeometry geometry;
+    std::vector<juce::Point<int>> centres;
+    centres.reserve(mPoints.size());
     for (const std::unique_ptr<DeprecatedBasicPoint>& point : mPoints)
     {
-        geometry.mCentres.emplace_back(point->getX() + point->getWidth() / 2,
-                                       point->getY() + point->getHeight() / 2);
+        centres.emplace_back(point->getX() + point->getWidth() / 2,
+                             point->getY() + point->getHeight() / 2);
     }
-    geometry.mGapSize = mGapSize;
-    geometry.mWidth = getWidth();
-    geometry.mHeight = getHeight();
-    geometry.mDesignHeight = mDesignHeight;
-    if (BuildCurvePaths(geometry, mStrokePath, mFillPath))
+    if (mCurve.Rebuild(centres, getWidth(), getHeight()))
     {
         repaint();
     }
@@ -217,16 +207,13 @@ void DeprecatedBasicCurveEditor::UpdateCurvePaths()
 
 void DeprecatedBasicCurveEditor::UpdateAfterChildrenLoading()
 {
-    mLastBounds = getBounds();
-    mDesignHeight = getHeight();
-    const juce::Image image = GetImageFromCache("bg-image");
-    mPointSize = image.isValid() ? image.getWidth() : kDefaultPointSize;
+    mCurve.TakeDesignSize(getBounds(), GetImageFromCache("bg-image"));
     ResetPoints();
 }
 
 void DeprecatedBasicCurveEditor::PaintSmartComponent(juce::Graphics& g)
 {
-    PaintCurvePaths(g, mStrokePath, mFillPath, GetBackground().GetColour(), Scale(), getHeight());
+    mCurve.Paint(g, GetBackground().GetColour(), getHeight());
 }
 
 void DeprecatedBasicCurveEditor::LayoutChildren()
@@ -235,14 +222,10 @@ void DeprecatedBasicCurveEditor::LayoutChildren()
     {
         return;
     }
-    if (mDesignHeight <= 0 && getHeight() > 0)
-    {
-        mDesignHeight = getHeight();
-    }
-    int32_t size = static_cast<int32_t>(std::trunc(Scale() * static_cast<float>(mPointSize)));
-    size += size % 2;
-    const int32_t previousWidth = mLastBounds.getWidth();
-    const int32_t previousHeight = mLastBounds.getHeight();
+    mCurve.AdoptHeight(getHeight());
+    const int32_t size = mCurve.LayoutPointSize(getHeight());
+    const int32_t previousWidth = mCurve.GetLastBounds().getWidth();
+    const int32_t previousHeight = mCurve.GetLastBounds().getHeight();
     for (const std::unique_ptr<DeprecatedBasicPoint>& point : mPoints)
     {
         const int x = previousWidth > 0
@@ -257,7 +240,7 @@ void DeprecatedBasicCurveEditor::LayoutChildren()
                           : point->getY();
         point->setBounds(x, y, size, size);
     }
-    mLastBounds = getBounds();
+    mCurve.SetLastBounds(getBounds());
     ConstrainAllPoints();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "widgets/curves/CurvePaths.h"
 
 #include <cstdint>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -82,7 +83,7 @@ public:
 
     int64_t GetMaximumPoints() const { return mMaximumPoints; }
 
-    int32_t GetPointSize() const { return mPointSize; }
+    int32_t GetPointSize() const { return mCurve.GetPointSize(); }
 
     /** s: the point size at the current height, in integers (the point size until the design
         height is known). */
@@ -95,7 +96,7 @@ public:
     /** Cleared by whoever loads a curve into the editor. */
     void SetModified(bool modified) { mModified = modified; }
 
-    const juce::Path& GetStrokePath() const { return mStrokePath; }
+    const juce::Path& GetStrokePath() const { return mCurve.GetStrokePath(); }
 
 protected:
     void SetMaximumPoints(int64_t maximum) { mMaximumPoints = maximum; }
@@ -108,12 +109,7 @@ private:
 
     bool mFirstXFixed;
     bool mLastXFixed;
-    juce::Path mStrokePath;
-    juce::Path mFillPath;
-    int32_t mDesignHeight = 0;
-    int32_t mPointSize = kDefaultPointSize;
-    juce::Rectangle<int> mLastBounds;
-    int32_t mGapSize;
+    PointCurve mCurve;
     std::vector<std::unique_ptr<DeprecatedBasicPoint>> mPoints;
     int64_t mMaximumPoints = kDefaultMaximumPoints;
     bool mModified = true;
