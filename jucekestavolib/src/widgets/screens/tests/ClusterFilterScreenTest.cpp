@@ -220,10 +220,13 @@ TEST_F(ClusterFilterScreenTest, FreshScreenDrawsOneNotchAtTheCutoff)
 
 TEST_F(ClusterFilterScreenTest, CoincidingFiltersEqualOneAndCountsPastTheTableDrawFive)
 {
-    EXPECT_EQ(Curve(Cluster(2, 3, 0.0f, 0.4f)), Curve(Cluster(2, 1, 0.0f, 0.4f)));
+    // Each build deletes the screen before it: every curve is read before the next build.
+    const std::vector<float> three = Curve(Cluster(2, 3, 0.0f, 0.4f));
+    EXPECT_EQ(three, Curve(Cluster(2, 1, 0.0f, 0.4f)));
     ClusterFilterScreen& seven = Cluster(2, 7, 1.0f, 0.4f);
     EXPECT_EQ(seven.GetFilterCount(), 5);
-    EXPECT_EQ(Curve(seven), Curve(Cluster(2, 5, 1.0f, 0.4f)));
+    const std::vector<float> sevenCurve = Curve(seven);
+    EXPECT_EQ(sevenCurve, Curve(Cluster(2, 5, 1.0f, 0.4f)));
 }
 
 TEST_F(ClusterFilterScreenTest, LowAndHighPassCornersMoveApartWithTheSpread)
@@ -252,7 +255,8 @@ TEST_F(ClusterFilterScreenTest, LowAndHighPassCornersMoveApartWithTheSpread)
         EXPECT_FLOAT_EQ(screen.GetLevelRange().GetMax(), 30.0f);
     }
     // A mode past the table draws as "eLPHP12", the filter count unused.
-    EXPECT_EQ(Curve(Cluster(7, 2, 0.6f, 0.2f)), Curve(Cluster(4, 5, 0.6f, 0.2f)));
+    const std::vector<float> pastTheTable = Curve(Cluster(7, 2, 0.6f, 0.2f));
+    EXPECT_EQ(pastTheTable, Curve(Cluster(4, 5, 0.6f, 0.2f)));
 }
 
 TEST_F(ClusterFilterScreenTest, LevelAttributesAndTheAdaptiveAxisHaveNoLastingEffect)
