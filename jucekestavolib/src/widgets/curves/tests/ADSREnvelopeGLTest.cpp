@@ -4,6 +4,7 @@
 #include "BoundCurvesFixture.h"
 #include "GLTestWindow.h"
 #include "TestRootView.h"
+#include "TracerUniforms.h"
 #include "widgets/curves/ADSREnvelope.h"
 
 #include <cmath>
@@ -17,25 +18,6 @@ using JuceKestavoLib::ADSREnvelope;
 
 namespace
 {
-struct TracerUniforms
-{
-    int mLooped = -1;
-    float mThickness = -1.0f;
-    float mGlowSize = -1.0f;
-    int mFillUnderCurve = -1;
-    int mAlphaFill = -1;
-    int mBipolar = -1;
-    float mColour[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
-    int mCurveFeedback = -1;
-    int mFillFeedback = -1;
-    float mFeedbackWidth = -1.0f;
-    float mFeedbackX0 = -1.0f;
-    float mFeedbackX1 = -1.0f;
-    int mFeedbackType = -1;
-    int mStereo = -1;
-    float mMarginBottom = -1.0f;
-    int mCurrentProgram = -1;
-};
 
 class ADSREnvelopeGLTest : public ::testing::Test
 {
@@ -105,36 +87,10 @@ protected:
 
     void ReadBack()
     {
-        using namespace juce::gl;
         juce::OpenGLShaderProgram* program =
             mRoot.mRenderContext.GetShaderProgram("common/FunctionTracer");
         mProgramFound = program != nullptr;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &mUniforms.mCurrentProgram);
-        if (program == nullptr)
-        {
-            return;
-        }
-        const GLuint id = program->getProgramID();
-        const auto f = [id](const char* name, float* out)
-        { glGetUniformfv(id, glGetUniformLocation(id, name), out); };
-        const auto i = [id](const char* name, int* out)
-        { glGetUniformiv(id, glGetUniformLocation(id, name), out); };
-        TracerUniforms& u = mUniforms;
-        i("looped", &u.mLooped);
-        f("thickness", &u.mThickness);
-        f("glow_size", &u.mGlowSize);
-        i("fill_under_curve", &u.mFillUnderCurve);
-        i("alpha_fill", &u.mAlphaFill);
-        i("bipolar", &u.mBipolar);
-        f("color", u.mColour);
-        i("curve_feedback", &u.mCurveFeedback);
-        i("fill_feedback", &u.mFillFeedback);
-        f("feedback_width", &u.mFeedbackWidth);
-        f("feedback_x0", &u.mFeedbackX0);
-        f("feedback_x1", &u.mFeedbackX1);
-        i("feedback_type", &u.mFeedbackType);
-        i("stereo", &u.mStereo);
-        f("margin_bottom", &u.mMarginBottom);
+        TestSupport::ReadTracerUniforms(program, mUniforms);
     }
 
     float& Value(size_t entry) { return mParameters.Parameter(IdOf(entry)).mValue; }
@@ -144,7 +100,7 @@ protected:
     SmartTest::TestRootView mRoot;
     TestSupport::TestUiBuilder mBuilder{mRoot};
     std::unique_ptr<TestSupport::GLTestWindow> mWindow;
-    TracerUniforms mUniforms;
+    TestSupport::TracerUniforms mUniforms;
     bool mProgramFound = false;
 };
 
@@ -200,7 +156,7 @@ TEST_F(ADSREnvelopeGLTest, TheTracerDrawsTheCurveWhereTheSoftwarePathRuns)
     }
 
     const float scale = envelope.GetRenderScale();
-    const TracerUniforms& u = mUniforms;
+    const TestSupport::TracerUniforms& u = mUniforms;
     EXPECT_EQ(u.mLooped, 0);
     EXPECT_EQ(u.mFillUnderCurve, 1);
     EXPECT_EQ(u.mAlphaFill, 1);

@@ -3,6 +3,7 @@
 // fade ramp, and the uniforms a frame leaves on the program.
 #include "GLTestWindow.h"
 #include "LfoShapeScreenFixture.h"
+#include "TracerUniforms.h"
 #include "actions/easing/Easing.h"
 
 #include <cstdlib>
@@ -21,26 +22,6 @@ int64_t TestClock()
 {
     return gClockNs;
 }
-
-struct TracerUniforms
-{
-    int mLooped = -1;
-    float mThickness = -1.0f;
-    float mGlowSize = -1.0f;
-    int mFillUnderCurve = -1;
-    int mAlphaFill = -1;
-    int mBipolar = -1;
-    float mColour[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
-    int mCurveFeedback = -1;
-    int mFillFeedback = -1;
-    float mFeedbackWidth = -1.0f;
-    float mFeedbackX0 = -1.0f;
-    float mFeedbackX1 = -1.0f;
-    float mFeedbackColour[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
-    int mFeedbackType = -1;
-    int mStereo = -1;
-    float mMarginBottom = -1.0f;
-};
 
 class LfoShapeScreenGLTest : public LfoShapeScreenFixture
 {
@@ -85,36 +66,10 @@ protected:
 
     void ReadBack()
     {
-        using namespace juce::gl;
         juce::OpenGLShaderProgram* program =
             mRoot.mRenderContext.GetShaderProgram("common/FunctionTracer");
         mProgramFound = program != nullptr;
-        if (program == nullptr)
-        {
-            return;
-        }
-        const GLuint id = program->getProgramID();
-        const auto f = [id](const char* name, float* out)
-        { glGetUniformfv(id, glGetUniformLocation(id, name), out); };
-        const auto i = [id](const char* name, int* out)
-        { glGetUniformiv(id, glGetUniformLocation(id, name), out); };
-        TracerUniforms& u = mUniforms;
-        i("looped", &u.mLooped);
-        f("thickness", &u.mThickness);
-        f("glow_size", &u.mGlowSize);
-        i("fill_under_curve", &u.mFillUnderCurve);
-        i("alpha_fill", &u.mAlphaFill);
-        i("bipolar", &u.mBipolar);
-        f("color", u.mColour);
-        i("curve_feedback", &u.mCurveFeedback);
-        i("fill_feedback", &u.mFillFeedback);
-        f("feedback_width", &u.mFeedbackWidth);
-        f("feedback_x0", &u.mFeedbackX0);
-        f("feedback_x1", &u.mFeedbackX1);
-        f("feedback_color", u.mFeedbackColour);
-        i("feedback_type", &u.mFeedbackType);
-        i("stereo", &u.mStereo);
-        f("margin_bottom", &u.mMarginBottom);
+        TestSupport::ReadTracerUniforms(program, mUniforms);
     }
 
     /** The frame on a dark background, into VELTRANE_TEST_PICTURES when set. */
@@ -163,7 +118,7 @@ protected:
     }
 
     std::unique_ptr<TestSupport::GLTestWindow> mWindow;
-    TracerUniforms mUniforms;
+    TestSupport::TracerUniforms mUniforms;
     bool mProgramFound = false;
 };
 
@@ -218,7 +173,7 @@ TEST_F(LfoShapeScreenGLTest, TheUniformsOfAFrame)
     Render(screen, "uniforms");
     ASSERT_TRUE(mProgramFound);
     const float scale = screen.GetRenderScale();
-    const TracerUniforms& u = mUniforms;
+    const TestSupport::TracerUniforms& u = mUniforms;
     EXPECT_EQ(screen.GetElapsedSeconds(), 0.0f) << "the first frame starts the clock";
     EXPECT_EQ(u.mLooped, 1);
     EXPECT_EQ(u.mThickness, 3.0f * scale);
