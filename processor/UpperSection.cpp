@@ -352,19 +352,63 @@ void UpperSection::RecomputeLowPasses(const VelocityResponse& response)
     }
 }
 
-VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Crescendo& crescendo,
-                                               const VelocityResponse& response, double& strings,
-                                               double& brass)
+void UpperSection::Sample(OscillatorBanks& banks, const Crescendo& crescendo,
+                          const VelocityResponse& response, double& strings, double& brass)
 {
-    double hum = 0.0;
-
-    // Every sounding tone once; the keys below read them. A key that ends in this sample leaves
-    // its tones rendered but unread.
+    // Every sounding tone once; the keys read them. A key that ends in this sample leaves its
+    // tones rendered but unread.
     mSawTones.Render(banks, -1.0, mHighPassCoefficient);
     if (mHumanaOn)
     {
         mPulseTones.Render(banks, mHumanaDuty, nullptr);
     }
+    SampleFrom(mSawTones.SlotHighPassed(), mSawTones.SlotOutputs(), mPulseTones.SlotOutputs(),
+               crescendo, response, strings, brass);
+}
+
+void UpperSection::SampleStretch(const OscillatorBanks& banks,
+                                 const OscillatorBanks::Trajectory& trajectory, int frames,
+                                 const Crescendo& crescendo, const VelocityResponse& response,
+                                 double* strings, double* brass)
+{
+    // The pulse width and the phrase window of each sample first: the keys read neither.
+    double duty[OscillatorBanks::Trajectory::kMaxFrames];
+    for (int n = 0; n < frames; ++n)
+    {
+        duty[n] = mHumanaDuty;
+        AdvanceSample();
+    }
+
+    mSawTones.RenderStretch(banks, trajectory, frames, nullptr, mHighPassCoefficient, mStretchSaw,
+                            mStretchSawHighPassed);
+    const int sawStride = mSawTones.GetStretchStride();
+    const int pulseStride = mPulseTones.GetStretchStride();
+    if (mHumanaOn)
+    {
+        mPulseTones.RenderStretch(banks, trajectory, frames, duty, nullptr, mStretchPulse, nullptr);
+    }
+
+    mInStretch = true;
+    for (int n = 0; n < frames; ++n)
+    {
+        SampleFrom(mStretchSawHighPassed + n * sawStride, mStretchSaw + n * sawStride,
+                   mHumanaOn ? mStretchPulse + n * pulseStride : mPulseTones.SlotOutputs(),
+                   crescendo, response, strings[n], brass[n]);
+    }
+    mInStretch = false;
+    for (int i = 0; i < mEndedInStretchCount; ++i)
+    {
+        ReleaseTones(mEndedInStretch[i]);
+    }
+    mEndedInStretchCount = 0;
+}
+
+VELTRANE_AVX2_CLONES void
+UpperSection::SampleFrom(const double* sawHighPassed, const double* sawOutputs,
+                         const double* pulseOutputs, const Crescendo& crescendo,
+                         const VelocityResponse& response, double& strings, double& brass)
+{
+    double hum = 0.0;
 
     const int count = mListedCount;
     for (int i = 0; i < count; ++i)
@@ -392,9 +436,9 @@ VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Cre
                                      {mLane[kLowPass8a], mLane[kLowPass8b]},
                                      {mLane[kLowPassHumanaA], mLane[kLowPassHumanaB]},
                                      {mLane[kLowPass4a], mLane[kLowPass4b]},
-                                     mSawTones.SlotHighPassed(),
-                                     mSawTones.SlotOutputs(),
-                                     mPulseTones.SlotOutputs(),
+                                     sawHighPassed,
+                                     sawOutputs,
+                                     pulseOutputs,
                                      mSlot8,
                                      mSlot4,
                                      mPulseSlot,
@@ -499,7 +543,14 @@ void UpperSection::DropEndedKeys()
         const int w = mListed[i];
         if (mLane[kStage][i] == KeyLaneKernel::kIdle)
         {
-            ReleaseTones(w);
+            if (mInStretch)
+            {
+                mEndedInStretch[mEndedInStretchCount++] = w;
+            }
+            else
+            {
+                ReleaseTones(w);
+            }
             mPosition[w] = -1;
             continue;
         }
