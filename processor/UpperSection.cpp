@@ -395,6 +395,7 @@ void UpperSection::SampleStretch(const OscillatorBanks& banks,
     }
 
     mInStretch = true;
+    mSlotsKept = false;
     for (int n = 0; n < frames; ++n)
     {
         SampleFrom(mStretchSawHighPassed + n * sawStride, mStretchSaw + n * sawStride,
@@ -402,6 +403,7 @@ void UpperSection::SampleStretch(const OscillatorBanks& banks,
                    crescendo, response, strings[n], brass[n]);
     }
     mInStretch = false;
+    mSlotsKept = false;
     for (int i = 0; i < mEndedInStretchCount; ++i)
     {
         ReleaseTones(mEndedInStretch[i]);
@@ -417,18 +419,23 @@ UpperSection::SampleFrom(const double* sawHighPassed, const double* sawOutputs,
     double hum = 0.0;
 
     const int count = mListedCount;
-    for (int i = 0; i < count; ++i)
+    // Within a stretch the slots keep their places: they change only when a key leaves.
+    if (!mSlotsKept)
     {
-        const int w = mListed[i];
-        mSlot8[i] = mSawTones.GetSlot(w + 12);
-        mSlot4[i] = mSawTones.GetSlot(w + 24);
-        mPulseSlot[i] = mHumanaOn ? mPulseTones.GetSlot(w + 11) : 0;
-    }
-    for (int i = count; i % KeyLaneKernel::kLanePadding != 0; ++i)
-    {
-        mSlot8[i] = 0;
-        mSlot4[i] = 0;
-        mPulseSlot[i] = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            const int w = mListed[i];
+            mSlot8[i] = mSawTones.GetSlot(w + 12);
+            mSlot4[i] = mSawTones.GetSlot(w + 24);
+            mPulseSlot[i] = mHumanaOn ? mPulseTones.GetSlot(w + 11) : 0;
+        }
+        for (int i = count; i % KeyLaneKernel::kLanePadding != 0; ++i)
+        {
+            mSlot8[i] = 0;
+            mSlot4[i] = 0;
+            mPulseSlot[i] = 0;
+        }
+        mSlotsKept = mInStretch;
     }
 
     // Every listed key one sample on, all at once.
@@ -543,6 +550,7 @@ UpperSection::SampleFrom(const double* sawHighPassed, const double* sawOutputs,
 
 void UpperSection::DropEndedKeys()
 {
+    mSlotsKept = false;
     int kept = 0;
     for (int i = 0; i < mListedCount; ++i)
     {

@@ -210,6 +210,7 @@ private:
     alignas(32) double mStretchSawHighPassed[kStretchSize] = {};
     alignas(32) double mStretchPulse[kStretchSize] = {};
     bool mInStretch = false;
+    bool mSlotsKept = false; // mSlot8, mSlot4 and mPulseSlot hold the stretch's slots
     int mEndedInStretch[kKeyCount] = {};
     int mEndedInStretchCount = 0;
     // sr * tau of the high-pass of tone key k (0..139), and its one-pole coefficient.
