@@ -171,41 +171,8 @@ template <typename V> struct VectorOps
         }
     }
 
-    // SawStep, with the polynomial step computed only when a lane is within a half-sample of the
-    // edge (rarely, for all but the highest tones): the lanes get the same values.
-    [[gnu::always_inline]] static inline void SawStepSparse(const V& a, const V& h,
-                                                            const V& inverseH, V& s)
-    {
-        const auto nearStart = a < h;
-        const auto nearEnd = a + h > 1.0;
-        if (Any(nearStart | nearEnd))
-        {
-            SawStep(a, h, inverseH, s);
-        }
-        else
-        {
-            s = 1.0 - 2.0 * a;
-        }
-    }
-
-    template <bool kPulse>
-    [[gnu::always_inline]] static inline void SubSampleSparse(const V& a, const V& h,
-                                                              const V& inverseH, double duty, V& s)
-    {
-        SawStepSparse(a, h, inverseH, s);
-        if constexpr (kPulse)
-        {
-            // a in [0, 1) and duty in (0, 1).
-            V shifted = a - duty + 1.0;
-            WrapBelowTwo(shifted);
-            V other;
-            SawStepSparse(shifted, h, inverseH, other);
-            s = s - other;
-        }
-    }
-
-    // kSlow: every increment of the stretch is below 0.49, so the phases stepped by an increment
-    // or its half stay below 2.
+    // kSlow: every increment of the stretch is at most a third, so the phases stepped by an
+    // increment or its half stay below 2 and no tone fades.
     template <bool kPulse, bool kHighPass, bool kSlow>
     [[gnu::always_inline]] static inline void RunStretchGroup(const ToneBatchKernel::Stretch& t,
                                                               int i)
@@ -273,16 +240,41 @@ template <typename V> struct VectorOps
                 }
                 V s1;
                 V s2;
-                SubSampleSparse<kPulse>(a1, h, inverseH, duty, s1);
-                SubSampleSparse<kPulse>(a2, h, inverseH, duty, s2);
+                if constexpr (kPulse)
+                {
+                    // The pulse: a sawtooth less one shifted by the duty (a in [0, 1), duty in
+                    // (0, 1)), each with its step only where a lane needs it.
+                    V shifted1 = a1 - duty + 1.0;
+                    WrapBelowTwo(shifted1);
+                    V shifted2 = a2 - duty + 1.0;
+                    WrapBelowTwo(shifted2);
+                    V other1;
+                    V other2;
+                    SawStep(a1, h, inverseH, s1);
+                    SawStep(shifted1, h, inverseH, other1);
+                    SawStep(a2, h, inverseH, s2);
+                    SawStep(shifted2, h, inverseH, other2);
+                    s1 = s1 - other1;
+                    s2 = s2 - other2;
+                }
+                else if (Any(((a1 < h) | (a1 + h > 1.0)) | ((a2 < h) | (a2 + h > 1.0))))
+                {
+                    SawStep(a1, h, inverseH, s1);
+                    SawStep(a2, h, inverseH, s2);
+                }
+                else
+                {
+                    s1 = 1.0 - 2.0 * a1;
+                    s2 = 1.0 - 2.0 * a2;
+                }
                 const V y = 0.275 * (x3 + x1) - 0.0228 * (x0 + s2) + 0.5 * x2;
                 x0 = x1;
                 x1 = x3;
                 x2 = s1;
                 x3 = s2;
-                // The fade is 1 below a third of the rate, and y * 1 is y.
+                // The fade is 1 up to a third of the rate, and y * 1 is y.
                 V out = y;
-                if (Any(increment > kThird))
+                if constexpr (!kSlow)
                 {
                     V fade;
                     Fade(increment, fade);
@@ -321,7 +313,7 @@ template <typename V> struct VectorOps
             bool slow = true;
             for (int lane = 0; lane < kWidth; ++lane)
             {
-                slow = slow && t.mStep[i + lane] * maxFactor < 0.49;
+                slow = slow && t.mStep[i + lane] * maxFactor <= kThird;
             }
             if (slow)
             {
