@@ -45,7 +45,7 @@ public:
         const double* mMasterPhases; // mFrames rows of OscillatorBanks::kClassCount
         const double* mFactor;       // per sample
         const double* mInverseFactor;
-        const double* mDuty; // per sample, the pulse's duty; nullptr: falling sawtooth
+        const double* mDuty; // per sample, the pulse's duty in (0, 1); nullptr: sawtooth
         int mFrames;
         const int* mClass; // per lane
         const double* mScale;

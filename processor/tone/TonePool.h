@@ -50,8 +50,9 @@ public:
 
     // Render over the frames of a trajectory at once: row n (of GetStretchStride() slots) of
     // outputs, and of highPassed when highPassCoefficient is given, holds what the n-th Render
-    // would have left in SlotOutputs() and SlotHighPassed(). duty: per frame, or nullptr for the
-    // sawtooth. Leaves the pool as that many Renders do (SlotOutputs() keep the previous values).
+    // would have left in SlotOutputs() and SlotHighPassed(). duty: per frame, in (0, 1), or
+    // nullptr for the sawtooth. The tones' states move on as that many Renders move them;
+    // SlotOutputs() and SlotHighPassed() keep their previous values.
     // @thread audio
     void RenderStretch(const OscillatorBanks& banks, const OscillatorBanks::Trajectory& trajectory,
                        int frames, const double* duty, const double* highPassCoefficient,
