@@ -224,6 +224,8 @@ TEST_F(BrowserToolbarTest, StepsWrapAndStartAtTheFirstRow)
     LoadRecorder loads(mPage.Manager());
     const std::vector<std::string> rows = RowNames();
     ASSERT_EQ(rows.size(), 6u);
+    // No current row (the manager may still hold an earlier test's preset).
+    mPage.Controller().ClearCurrentResult();
     mToolbar->LoadPreviousPreset();
     EXPECT_EQ(mToolbar->GetPresetButtonText(), rows.front());
     mPage.Controller().ClearCurrentResult();
