@@ -8,6 +8,7 @@
 #include "PathTools.h"
 #include "Preset/PresetData.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "PresetBrowser/save/PresetSavePopup.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
@@ -15,6 +16,7 @@
 #include "VST3/PresetManager.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/basic/ButtonControlled.h"
+#include "widgets/basic/TextBox.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <chrono>
@@ -304,6 +306,35 @@ TEST_F(ShippedToolbarTest, AMissingFileLoadedAsynchronouslyShowsTheCodeOnePopup)
     EXPECT_EQ(popup->GetMessage()->GetText(), "The preset can't be found.");
     EXPECT_EQ(Manager().GetCurrentPresetPath(), before);
     EXPECT_EQ(mToolbar->GetPresetButtonText(), "Default");
+}
+
+TEST_F(ShippedToolbarTest, SaveOnTheFactoryDefaultOpensTheSavePopupOverTheEditor)
+{
+    auto* popup = dynamic_cast<JuceKestavoLib::PresetSavePopup*>(
+        mController->GetUIBuilder(0).FindRegisteredComponent("PresetSavePopup"));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_FALSE(popup->isVisible());
+    Named(BrowserToolbarPreset::kNextButton).SetToggleState(true);
+    mToolbar->Save(JuceKestavoLib::SaveRequest{false, 0});
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_TRUE(mToolbar->IsPopupShown());
+    EXPECT_EQ(popup->GetTitleComponent()->GetText(), "Save As");
+    EXPECT_EQ(popup->GetNameEditor()->GetBoxText(), "Default");
+    // Over the editor, inside it, above the top bar.
+    EXPECT_TRUE(mRoot->getLocalBounds().contains(
+        mRoot->getLocalArea(popup->getParentComponent(), popup->getBounds())));
+    const juce::Image shot = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
+    const juce::File out(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                             .getChildFile("shipped_save_popup.png"));
+    out.deleteFile();
+    juce::FileOutputStream stream(out);
+    juce::PNGImageFormat().writeImageToStream(shot, stream);
+    // Steps wait while it is open; closing it clears the step toggles.
+    const std::string shown = mToolbar->GetPresetButtonText();
+    mToolbar->LoadNextPreset();
+    EXPECT_EQ(mToolbar->GetPresetButtonText(), shown);
+    popup->CloseComponent();
+    EXPECT_FALSE(Named(BrowserToolbarPreset::kNextButton).GetToggleState());
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
