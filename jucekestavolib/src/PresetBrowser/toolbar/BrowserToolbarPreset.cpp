@@ -463,19 +463,18 @@ void BrowserToolbarPreset::FollowCurrentPreset(const PresetDataId& identity)
         mPresetManager->GetPresetBrowserController() == nullptr || identity.name.empty() ||
         identity.playlistPreset > 0)
         return;
-    // The steps go from the current preset: its row, or the first row when the results hold none.
+    // The steps go from the current preset's row; without one in the results, from none (the
+    // first row).
     PresetBrowserModel& model = Browser().mModel;
-    const std::string path = mPresetManager->GetCurrentPresetFilePath();
-    const std::int32_t row = FindCurrentPresetRow(model, identity, path);
-    if (row >= 0)
+    const std::int32_t row =
+        FindCurrentPresetRow(model, identity, mPresetManager->GetCurrentPresetFilePath());
+    if (row < 0)
     {
-        const PresetResultRow& found = model.mResultRows[static_cast<std::size_t>(row)];
-        model.SetCurrentPreset(found, found.path, row);
+        model.ClearCurrentPreset();
         return;
     }
-    model.mCurrentPreset = identity;
-    model.mCurrentPresetPath = path;
-    model.mCurrentRow = -1;
+    const PresetResultRow found = model.mResultRows[static_cast<std::size_t>(row)];
+    model.SetCurrentPreset(found, found.path, row);
 }
 
 void BrowserToolbarPreset::OnPresetManagerChanged()
