@@ -180,18 +180,33 @@ void ISmartFilledBank<Base>::onSmartComponentClicked(SmartComponent* component,
         return;
     }
     const std::string bank = item->GetText();
+    // The button toggled itself on the press: a right click selects nothing.
+    const juce::Component::BailOutChecker checker(this);
+    if (item->GetToggleState() != this->IsSelected(bank))
+    {
+        item->SetToggleState(this->IsSelected(bank));
+        if (checker.shouldBailOut())
+            return;
+    }
     if (bank.empty() || IsFactoryBank(bank))
         return;
     const juce::PopupMenu menu = BuildBankMenu(bank);
-    const int id = mMenuChooser ? mMenuChooser(menu)
-                                : [&menu, item]
+    if (mMenuChooser)
     {
-        juce::PopupMenu::Options options =
-            juce::PopupMenu::Options().withTargetComponent(item).withMinimumWidth(item->getWidth());
-        juce::PopupMenu shown(menu);
-        return shown.showMenu(options);
-    }();
-    RunBankMenuEntry(id, bank, *item);
+        RunBankMenuEntry(mMenuChooser(menu), bank, *item);
+        return;
+    }
+    // Shown without a modal loop: inside a host the editor must not block the host's loop.
+    const juce::Component::SafePointer<juce::Component> self(this);
+    const juce::Component::SafePointer<EditableButton> target(item);
+    juce::PopupMenu shown(menu);
+    shown.showMenuAsync(
+        juce::PopupMenu::Options().withTargetComponent(item).withMinimumWidth(item->getWidth()),
+        [this, self, target, bank](int id)
+        {
+            if (self != nullptr && target != nullptr)
+                RunBankMenuEntry(id, bank, *target);
+        });
 }
 
 template <class Base>

@@ -163,7 +163,7 @@ TEST_F(FontTest, TheSymbolFontHasTheBankMenuIcons)
     for (const juce::juce_wchar code : {0xEA0A, 0xE9FE, 0xEA1A, 0xEA1B})
     {
         const juce::Rectangle<float> bounds = GlyphOutline(symbols, code).getBounds();
-        EXPECT_GT(bounds.getHeight(), 30.0f) << std::hex << code;
-        EXPECT_GT(bounds.getWidth(), 30.0f) << std::hex << code;
+        EXPECT_GT(bounds.getHeight(), 30.0f) << std::hex << static_cast<int>(code);
+        EXPECT_GT(bounds.getWidth(), 30.0f) << std::hex << static_cast<int>(code);
     }
 }

@@ -193,8 +193,12 @@ protected:
             if (item->GetText() == bank)
             {
                 mItemName = item->getName().toStdString();
-                list.onSmartComponentClicked(
-                    item, MouseAt(*item, {4.0f, 4.0f}, juce::ModifierKeys::rightButtonModifier));
+                const bool selected = item->GetToggleState();
+                // Through the button's own handlers, as the mouse sends them.
+                const auto mods = juce::ModifierKeys::rightButtonModifier;
+                item->mouseDown(MouseAt(*item, {4.0f, 4.0f}, mods));
+                item->mouseUp(MouseAt(*item, {4.0f, 4.0f}, mods));
+                EXPECT_EQ(item->GetToggleState(), selected) << "a right click selects nothing";
                 return mMenus.size() > before;
             }
         }
