@@ -24,6 +24,17 @@ class DragWindow : public juce::Component, public juce::DragAndDropContainer
 {
 };
 
+/** A preset drag source that drags one entry without a file. */
+class PathlessSource : public juce::Component, public JuceKestavoLib::IPresetDragSource
+{
+public:
+    std::string GetDraggedPresetPath() override { return {}; }
+
+    std::vector<JuceKestavoLib::DraggedPreset> GetDraggedPresets() override { return {}; }
+
+    int32_t GetDraggedPresetCount() override { return 1; }
+};
+
 class DropPresetComponentTest : public PageFixture
 {
 protected:
@@ -181,6 +192,14 @@ TEST_F(DropPresetComponentTest, ADropEmitsThePresetsPathAndPart)
     drop.itemDropped(From(stranger));
     EXPECT_TRUE(signals.mFired.empty());
     EXPECT_EQ(loads.size(), 1u);
+
+    // A preset source without a path: the drop is logged and emits nothing.
+    PathlessSource pathless;
+    TestSupport::LogCapture empty;
+    drop.itemDropped(From(pathless));
+    EXPECT_EQ(loads.size(), 1u);
+    EXPECT_TRUE(empty.Contains("gui", LogLevel::Notice, "drop on slot 2 preset ")) << empty.Dump();
+    EXPECT_EQ(drop.GetOverlayColour().getARGB(), kRest);
 }
 
 TEST_F(DropPresetComponentTest, TwoRowsAreForDragOnlyComponentsAlone)
