@@ -510,6 +510,18 @@ TEST_F(BankListTest, FilesThatAreNoUsableImageChangeNothing)
         EXPECT_TRUE(log.Contains("preset", LogLevel::Error, "[ImportBankImage]")) << log.Dump();
         EXPECT_EQ(fs::file_size(ImageOf("Brass")), before) << name;
     }
+    // A write that fails (a folder where the temporary file goes) keeps the old image.
+    fs::create_directory(ImageOf("Brass").string() + ".tmp");
+    WritePng(folder / "good.png", 30, 30);
+    {
+        TestSupport::LogCapture log;
+        EXPECT_FALSE(Grid().ImportBankImage(
+            "Brass", juce::File(juce::String((folder / "good.png").string()))));
+        EXPECT_TRUE(log.Contains("preset", LogLevel::Error, "[SetBankImage] could not write"))
+            << log.Dump();
+        EXPECT_EQ(fs::file_size(ImageOf("Brass")), before);
+    }
+    fs::remove(ImageOf("Brass").string() + ".tmp");
     // A cancelled dialog changes nothing either.
     mFiles.AnswerCancel();
     EXPECT_TRUE(RightClick(Grid(), "Brass", "Import image"));
