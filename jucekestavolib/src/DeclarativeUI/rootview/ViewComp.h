@@ -239,5 +239,8 @@ private:
     std::vector<SmartComponent*> mTextured;
     std::vector<OpenGLRenderedSmartComponent::CachedTexture::LayerSplit> mSplits;
     std::vector<int> mLayerTextures;
+    /** The textures of the last frame that walked the tree, drawn again by the frames that
+        cannot (without the message-manager lock). */
+    std::vector<OpenGLRenderedSmartComponent::DrawnTexture> mDrawnTextures;
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -202,7 +202,11 @@ void ViewComp::renderOpenGL()
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (locked && mRootTexture.load() != nullptr)
+        if (!locked)
+        {
+            OpenGLRenderedSmartComponent::DrawRecordedTextures(mDrawnTextures);
+        }
+        else if (mRootTexture.load() != nullptr)
         {
             // The snapshot is painted into the root's texture.
             juce::Rectangle<int> bounds = getBounds();
@@ -244,6 +248,8 @@ void ViewComp::renderOpenGL()
         }
         else
         {
+            // The software picture is in the textures: the last walk's ones are drawn again.
+            OpenGLRenderedSmartComponent::DrawRecordedTextures(mDrawnTextures);
             AskForLockedFrame();
         }
     }
@@ -302,6 +308,8 @@ void ViewComp::RenderTree()
     {
         CollectTextured(*this, mTextured);
     }
+    mDrawnTextures.clear();
+    OpenGLRenderedSmartComponent::RecordDrawnTextures(&mDrawnTextures);
     mSplits.clear();
     for (SmartComponent* textured : mTextured)
     {
@@ -340,6 +348,7 @@ void ViewComp::RenderTree()
                                                   *mRenderContext, area);
     }
     SetGLWalk(GLWalk::kAll);
+    OpenGLRenderedSmartComponent::RecordDrawnTextures(nullptr);
 }
 
 void ViewComp::AskForLockedFrame()
@@ -370,6 +379,7 @@ void ViewComp::RenderBackground()
 
 void ViewComp::openGLContextClosing()
 {
+    mDrawnTextures.clear();
     if (OpenGLRenderedSmartComponent::CachedTexture* texture = mRootTexture.load())
     {
         texture->releaseResources();

@@ -44,6 +44,25 @@ struct LayerPainting
 };
 
 thread_local LayerPainting* tLayerPainting = nullptr;
+thread_local std::vector<OpenGLRenderedSmartComponent::DrawnTexture>* tDrawnTextures = nullptr;
+
+juce::Rectangle<int> ReadBox(GLenum name)
+{
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(name, box);
+    return {box[0], box[1], box[2], box[3]};
+}
+
+/** The quad of DrawTextureQuad in the current scissor box and viewport, premultiplied. */
+void DrawPremultipliedQuad(uint32_t texture, juce::Rectangle<int> area)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    DrawTextureQuad(texture, area, false, false);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+}
 
 class ScopedLayerPainting
 {
@@ -571,12 +590,11 @@ void OpenGLRenderedSmartComponent::DrawTexture(uint32_t texture, GLRenderContext
         program->setUniform("texture0", 0);
     }
     glColor4f(1.0f, 1.0f, 1.0f, 0.0f);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    DrawTextureQuad(texture, area, false, false);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
+    if (tDrawnTextures != nullptr)
+    {
+        tDrawnTextures->push_back({texture, area, ReadBox(GL_SCISSOR_BOX), ReadBox(GL_VIEWPORT)});
+    }
+    DrawPremultipliedQuad(texture, area);
     renderContext.UseShaderProgram("common/Default");
     glPopAttrib();
     KESTAVO_CHECK_GL_ERROR();
@@ -643,6 +661,42 @@ void OpenGLRenderedSmartComponent::SetCachedTexture(juce::CachedComponentImage* 
         }
     }
     mCachedTexture = dynamic_cast<CachedTexture*>(getCachedComponentImage());
+}
+
+void OpenGLRenderedSmartComponent::RecordDrawnTextures(std::vector<DrawnTexture>* record)
+{
+    tDrawnTextures = record;
+}
+
+void OpenGLRenderedSmartComponent::DrawRecordedTextures(const std::vector<DrawnTexture>& record)
+{
+    if (record.empty())
+    {
+        return;
+    }
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT | GL_VIEWPORT_BIT | GL_TEXTURE_BIT);
+    glUseProgram(0);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glEnable(GL_SCISSOR_TEST);
+    // The texel as it is, as the "common/Texture" program gives it.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const DrawnTexture& drawn : record)
+    {
+        if (glIsTexture(drawn.mTexture) != GL_TRUE)
+        {
+            continue;
+        }
+        glScissor(drawn.mScissor.getX(), drawn.mScissor.getY(), drawn.mScissor.getWidth(),
+                  drawn.mScissor.getHeight());
+        glViewport(drawn.mViewport.getX(), drawn.mViewport.getY(), drawn.mViewport.getWidth(),
+                   drawn.mViewport.getHeight());
+        DrawPremultipliedQuad(drawn.mTexture, drawn.mArea);
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glPopAttrib();
+    KESTAVO_CHECK_GL_ERROR();
 }
 
 bool OpenGLRenderedSmartComponent::IsDrawnOverTexture(const juce::Component& component)

@@ -155,10 +155,9 @@ public:
     CachedTexture* GetCachedTexture() const { return mCachedTexture.load(); }
 
     /**
-     * Whether textures are made when a context comes; off (the default), the component paints in
-     * software under every context. Textured components cover what is painted beneath them in
-     * software (JUCE draws its software layer over the OpenGL pass), so the parts of a
-     * translucent panel show the OpenGL pass behind them, not the editor. @thread message
+     * Whether textures are made when a context comes (the default); off, the component paints
+     * in software under every context, and so does the root view. Read when a context is
+     * created. @thread message
      */
     static void SetTexturesEnabled(bool enabled);
 
@@ -172,6 +171,26 @@ public:
      */
     static bool DrawCachedTexture(CachedTexture& texture, GLRenderContext& renderContext,
                                   juce::Rectangle<int> area);
+
+    /** A texture drawn in a frame, with the scissor box and viewport it was drawn in. */
+    struct DrawnTexture
+    {
+        uint32_t mTexture = 0;
+        juce::Rectangle<int> mArea;
+        juce::Rectangle<int> mScissor;
+        juce::Rectangle<int> mViewport;
+    };
+
+    /** From now on, every texture drawn on the calling thread is added to the record (null:
+        none). @thread OpenGL */
+    static void RecordDrawnTextures(std::vector<DrawnTexture>* record);
+
+    /**
+     * Draws the recorded textures again in their order, each in its scissor box and viewport,
+     * with no painting: for the frames that run without the message-manager lock. Textures
+     * freed since (a component deleted) are passed over. @thread OpenGL
+     */
+    static void DrawRecordedTextures(const std::vector<DrawnTexture>& record);
 
     /** Draws a texture of premultiplied colours over the area, as DrawCachedTexture. */
     static void DrawTexture(uint32_t texture, GLRenderContext& renderContext,
