@@ -13,7 +13,7 @@ using namespace juce::gl;
 
 namespace
 {
-std::atomic<bool> gTexturesEnabled{true};
+std::atomic<bool> gTexturesEnabled{false};
 
 bool OnMessageThreadOrLocked()
 {
