@@ -64,6 +64,7 @@ void IMessagePopup::InitFromChildren()
     mTitleIcon = popup.FindChildByName(name + " Title Icon", true);
     mMessage = popup.FindChildByName(name + " Message", true);
     mSeparator = popup.FindChildByName(name + " Separator", true);
+    mDetails = popup.FindChildByName(name + kDetailsSuffix, true);
     if (mTitle == nullptr || mMessage == nullptr)
     {
         KESTAVO_THROW("Missing mandatory component in IMessagePopup");
@@ -88,6 +89,16 @@ void IMessagePopup::InitFromChildren()
     SetType(kTypeInfo);
 }
 
+void IMessagePopup::SetDetails(std::string_view text)
+{
+    if (mDetails == nullptr)
+    {
+        return;
+    }
+    mDetails->SetText(std::string(text));
+    mDetails->setVisible(!text.empty());
+}
+
 void IMessagePopup::SetType(int32_t type)
 {
     const auto [title, glyph] = GetTypeTitleAndGlyph(type);
@@ -105,6 +116,7 @@ void IMessagePopup::SetType(int32_t type)
         mMessage->SetText("");
     }
     SetMessage("");
+    SetDetails("");
     for (size_t i = 0; i < kButtonCount; ++i)
     {
         ButtonSlot& slot = mButtons[i];
