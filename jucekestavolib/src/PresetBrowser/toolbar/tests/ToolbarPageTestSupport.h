@@ -114,17 +114,40 @@ inline std::string ToolbarElement(const std::string& attributes)
     return xml + "</browser_toolbar_preset>";
 }
 
-/** The save page with a details box in the message popup, then the toolbar. */
+/** The shared message popup with its details box, drawn so that a shot shows it. */
+inline std::string MessagePopupXml()
+{
+    const auto label = [](const std::string& name, int y, int h, int size)
+    {
+        return R"(<label title=")" + name + R"(" x="16" y=")" + std::to_string(y) +
+               R"(" w="328" h=")" + std::to_string(h) +
+               R"(" text-color="#FFE0E8F0" text-multiline="true" text-justify="tl" )"
+               R"(font="Inter-Regular.otf" fontsize=")" +
+               std::to_string(size) + R"("/>)";
+    };
+    const auto button = [](const std::string& name, int x)
+    {
+        return R"(<ibutton title=")" + name + R"(" x=")" + std::to_string(x) +
+               R"(" y="206" w="100" h="26" bg-color="#FF2060A0" text-color="#FFFFFFFF" )"
+               R"(font="Inter-Regular.otf" fontsize="13"/>)";
+    };
+    return R"(<message-popup title="MessagePopup" x="120" y="20" w="360" h="244" )"
+           R"(bg-color="#FF1C2228" border-color="#FF506070">)" +
+           label("MessagePopup Title", 8, 26, 16) + label("MessagePopup Message", 40, 60, 13) +
+           label("MessagePopup_Message_Details", 104, 90, 12) +
+           button("MessagePopup Buttons 1", 16) + button("MessagePopup Buttons 2", 130) +
+           button("MessagePopup Buttons 3", 244) + "</message-popup>";
+}
+
+/** The save page with the message popup above, then the toolbar. */
 inline std::string ToolbarPageXml(const std::string& attributes = "")
 {
     std::string xml = SaveTest::SavePageXml();
-    const std::string message =
-        R"(<smartcomponent title="MessagePopup Message" x="20" y="50" w="260" h="40"/>)";
-    const std::size_t at = xml.find(message);
-    if (at != std::string::npos)
-        xml.insert(at + message.size(),
-                   R"(<smartcomponent title="MessagePopup_Message_Details" x="20" y="95" )"
-                   R"(w="260" h="60"/>)");
+    const std::size_t start = xml.find("<message-popup");
+    const std::string end = "</message-popup>";
+    const std::size_t stop = xml.find(end);
+    if (start != std::string::npos && stop != std::string::npos)
+        xml.replace(start, stop + end.size() - start, MessagePopupXml());
     xml.resize(xml.size() - std::string("</gui>").size());
     return xml + ToolbarElement(attributes) + "</gui>";
 }
@@ -235,6 +258,7 @@ protected:
 
     void KeepShot(const std::string& file)
     {
+        mPage.Root().setSize(600, 360);
         const juce::Image shot = mPage.Root().createComponentSnapshot({0, 0, 600, 360});
         const juce::File out(
             juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(file));
