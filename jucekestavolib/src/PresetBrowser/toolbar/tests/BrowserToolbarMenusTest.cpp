@@ -2,6 +2,7 @@
 #include "DeclarativeUI/rootview/ProductInformation.h"
 #include "Preset/PresetFolders.h"
 #include "RecordingBrowserViews.h"
+#include "Resources.h"
 #include "ToolbarPageTestSupport.h"
 
 #include <cstdlib>
@@ -444,6 +445,37 @@ TEST_F(ToolbarMenusTest, MenuEntriesOpenTheToolWindows)
     EXPECT_NE(mToolbar->mTutorialEditorWindow, nullptr);
     mToolbar->mSoundDesignWindow->closeButtonPressed();
     EXPECT_EQ(mToolbar->mSoundDesignWindow, nullptr);
+}
+} // namespace
+} // namespace Kestavo::ToolbarTest
+
+namespace Kestavo::ToolbarTest
+{
+namespace
+{
+TEST_F(ToolbarMenusTest, AnotherThemeIsStoredAndTheGuiRebuildsLater)
+{
+    BuildPage();
+    EXPECT_FALSE(Has(OpenSettings(), "Theme")) << "no skins: no theme menu";
+    TestSupport::TempFolder resources;
+    resources.Write("gui_xml/skins/dark.xml",
+                    R"(<skin_root><skin display-name="Dark Night"/></skin_root>)");
+    resources.Write("gui_xml/skins/light.xml", "<skin_root/>");
+    Resources::GetInstance().AddNewResourcesPath(resources.Path().string());
+    mPage.Builder().LoadSkins();
+    ASSERT_EQ(mPage.Builder().GetSkins().size(), 2u);
+    JuceKestavoLib::DeclarativeUI::BaseView view(&mPage.Builder(), nullptr, true);
+    mPage.Builder().SetBaseView(&view);
+    const std::vector<ReadEntry> menu = OpenSettings("Theme/Dark Night");
+    EXPECT_TRUE(Has(menu, "Theme/light"));
+    const auto& constants = mPage.Builder().GetShared().GetStringConstants();
+    ASSERT_TRUE(constants.contains("__SKIN__"));
+    EXPECT_EQ(constants.at("__SKIN__"), "dark");
+    EXPECT_TRUE(view.GetRebuildHelper().isTimerRunning());
+    EXPECT_EQ(view.GetRebuildHelper().getTimerInterval(), 200);
+    view.GetRebuildHelper().stopTimer();
+    mPage.Builder().SetBaseView(nullptr);
+    mPage.Builder().LoadSkins();
 }
 } // namespace
 } // namespace Kestavo::ToolbarTest
