@@ -236,6 +236,7 @@ TEST_F(ToolbarImportExportTest, TheImportDialogAsksForPresetsAndPlaylists)
 TEST_F(ToolbarImportExportTest, SysexFilesEndInTheirMessageAndLookalikesArePresets)
 {
     BuildWithClock();
+    MakeCurrent("Pad 1");
     const std::string sysex = mDisk.Write("SONG.SYX", "\xF0\x41\x10\xF7");
     EXPECT_FALSE(mToolbar->Import(sysex));
     EXPECT_TRUE(mMessage->isVisible());
