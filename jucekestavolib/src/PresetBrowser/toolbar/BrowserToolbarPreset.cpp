@@ -549,7 +549,8 @@ void BrowserToolbarPreset::onSmartComponentClicked(DeclarativeUI::SmartComponent
         OpenPresetMenu();
     else if (component == mSettingsButton)
     {
-        if (mSettingsButton->GetToggleState())
+        // A toggle opens the menu when the click switched it on; a momentary one at every click.
+        if (!mSettingsButton->IsToggle() || mSettingsButton->GetToggleState())
             ShowSettingsMenu();
     }
     else if (component == mNextButton)
