@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "PresetBrowser/page/DropPresetComponent.h"
 #include "PresetBrowser/page/PresetBrowser.h"
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/page/PresetsResultListHeader.h"
@@ -52,5 +53,10 @@ void RegisterBrowserPageWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                                                         request.mShared,
                                                         request.mBuilder.GetPresetManager());
                        });
+    catalogue.Register(
+        "droppresetcomponent",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return DropPresetComponent::Create(request.mNode, request.mName, request.mShared); });
 }
 } // namespace Kestavo::JuceKestavoLib
