@@ -295,6 +295,21 @@ public:
         has no recommendations. @thread message */
     virtual bool IsDiscoverSimilarAvailable() const { return false; }
 
+    /** Whether the plug-in controller converts SysEx files into presets; this instrument has
+        no converter. @thread message */
+    virtual bool IsSysexImportSupported() const { return false; }
+
+    /** Appends the presets converted from the SysEx file at `path` (`name`: the file's name
+        without extension); without a converter the list stays as it was. @thread message */
+    virtual void ConvertSysexToPresets(const std::string& /*path*/,
+                                       std::vector<PresetData>& /*presets*/,
+                                       const std::string& /*name*/)
+    {
+    }
+
+    /** Opens the plug-in controller's NKS2 viewer; this instrument has none. @thread message */
+    virtual void OpenNks2Viewer() {}
+
     // Loading.
 
     /** Hands a request to the preset loader. @thread message */

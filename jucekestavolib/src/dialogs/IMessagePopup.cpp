@@ -64,6 +64,7 @@ void IMessagePopup::InitFromChildren()
     mTitleIcon = popup.FindChildByName(name + " Title Icon", true);
     mMessage = popup.FindChildByName(name + " Message", true);
     mSeparator = popup.FindChildByName(name + " Separator", true);
+    mDetails = popup.FindChildByName(name + kDetailsSuffix, true);
     if (mTitle == nullptr || mMessage == nullptr)
     {
         KESTAVO_THROW("Missing mandatory component in IMessagePopup");
@@ -88,6 +89,43 @@ void IMessagePopup::InitFromChildren()
     SetType(kTypeInfo);
 }
 
+void IMessagePopup::SetDetails(std::string_view text)
+{
+    if (mDetails == nullptr)
+    {
+        return;
+    }
+    mDetails->SetText(std::string(text));
+    mDetails->setVisible(!text.empty());
+    if (text.empty() || !mAutoResize || mMessage == nullptr)
+    {
+        return;
+    }
+    // Below the message, which SetMessage sized: the popup grows by the box and its gap, and
+    // the buttons move down with its bottom edge.
+    constexpr int32_t kGap = 8;
+    SmartComponent& popup = GetComponent();
+    const int32_t top = mMessage->getBottom() + kGap;
+    const int32_t grow = kGap + mDetails->getHeight();
+    mLayingOut = true;
+    mDetails->setTopLeftPosition(mDetails->getX(), top);
+    mDetails->StoreBoundsInParent();
+    popup.SetHeight(popup.getHeight() + grow);
+    popup.StoreBoundsInParent();
+    popup.UpdateDrawableBounds();
+    for (const ButtonSlot& slot : mButtons)
+    {
+        if (IButton* button = slot.mButton)
+        {
+            button->setBounds(button->getX(), button->getY() + grow, button->getWidth(),
+                              button->getHeight());
+            button->StoreBoundsInParent();
+        }
+    }
+    mLayingOut = false;
+    popup.repaint();
+}
+
 void IMessagePopup::SetType(int32_t type)
 {
     const auto [title, glyph] = GetTypeTitleAndGlyph(type);
@@ -105,6 +143,7 @@ void IMessagePopup::SetType(int32_t type)
         mMessage->SetText("");
     }
     SetMessage("");
+    SetDetails("");
     for (size_t i = 0; i < kButtonCount; ++i)
     {
         ButtonSlot& slot = mButtons[i];

@@ -84,6 +84,14 @@ public:
 
     DeclarativeUI::SmartComponent* GetMessage() const { return mMessage; }
 
+    /** The optional details box (popup name + kDetailsSuffix), such as a list of failed files. */
+    DeclarativeUI::SmartComponent* GetDetails() const { return mDetails; }
+
+    /** The details box shows the text, or hides for an empty one; nothing without the box. */
+    void SetDetails(std::string_view text);
+
+    static constexpr const char* kDetailsSuffix = "_Message_Details";
+
     DeclarativeUI::SmartComponent* GetSeparator() const { return mSeparator; }
 
     ButtonSlot& GetButtonSlot(size_t index) { return mButtons.at(index); }
@@ -123,6 +131,7 @@ protected:
     DeclarativeUI::SmartComponent* mTitleIcon = nullptr;
     DeclarativeUI::SmartComponent* mMessage = nullptr;
     DeclarativeUI::SmartComponent* mSeparator = nullptr;
+    DeclarativeUI::SmartComponent* mDetails = nullptr;
     std::array<ButtonSlot, kButtonCount> mButtons;
     bool mCheckboxInUse = false;
     DeclarativeUI::SmartComponent* mCheckboxContainer = nullptr;

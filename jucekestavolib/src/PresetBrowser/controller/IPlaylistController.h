@@ -30,6 +30,9 @@ public:
         virtual void OnEntryActivated(std::int32_t /*entry*/) {}
     };
 
+    /** The extension of playlist files, with its dot. */
+    static constexpr const char* kPlaylistExtension = ".kplst";
+
     virtual ~IPlaylistController() = default;
 
     /** The browser controller this playlist controller works for; never null once built. */
@@ -120,6 +123,11 @@ public:
         name, making a song when it has none, and saves the playlist. */
     virtual void AddPresetsToPlaylist(const std::vector<std::string>& paths,
                                       const std::string& playlistName) = 0;
+
+    /** Imports the playlist file (kPlaylistExtension) at `path` on a worker task and keeps the
+        message loop running until it ends; true when the playlist was imported. Whoever calls it
+        must expect anything (its own deletion included) to happen meanwhile. False here. */
+    virtual bool ImportAndWait(const std::string& /*path*/) { return false; }
 };
 
 /**
@@ -169,6 +177,14 @@ public:
         CLog::Log("playlists", LogLevel::Warning,
                   "[AddPresetsToPlaylist] No playlists here: ", paths.size(),
                   " preset(s) not added to `", playlistName, "`");
+    }
+
+    /** No playlists to import into: logged on "playlists", false. */
+    bool ImportAndWait(const std::string& path) override
+    {
+        CLog::Log("playlists", LogLevel::Warning, "[ImportAndWait] No playlists here: `", path,
+                  "` not imported");
+        return false;
     }
 
 private:

@@ -766,6 +766,11 @@ public:
     bool MoveBankFiles(const std::string& oldName, const std::string& newName);
     /** No menu here. */
     virtual ResultMenuDescription GetResultMenu();
+
+    /** The preset the toolbar's "New Preset" starts from; empty: this instrument ships no
+        template, so the entry is absent. */
+    virtual std::string GetNewPresetTemplatePath() const { return {}; }
+
     /** "Copy To Bank": one item per user bank in catalogue order, then "+ New Bank", which asks
         for the name in `popup` and shows refusals in `target` (the popup itself when null). */
     virtual ResultMenuDescription BuildCopyToBankMenu(const std::vector<std::string>& paths,

@@ -210,6 +210,14 @@ std::filesystem::path PresetManagerBase::GetPresetsRoot() const
     {
         return mCatalogueFolder;
     }
+    // Without a folder told by its owner, the catalogue file's own folder: imports and saves
+    // then land where the catalogue records them.
+    if (mPresetBrowserController != nullptr &&
+        !mPresetBrowserController->mModel.mCatalogueFilePath.empty())
+    {
+        return std::filesystem::path(mPresetBrowserController->mModel.mCatalogueFilePath)
+            .parent_path();
+    }
     try
     {
         return std::filesystem::path(GetUserPresetsFolder());

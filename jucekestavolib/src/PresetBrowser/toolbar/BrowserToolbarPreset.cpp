@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
 #include "Preset/PresetData.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/page/PresetBrowser.h"
@@ -177,6 +178,14 @@ BrowserToolbarPreset::~BrowserToolbarPreset()
     for (std::size_t i = 0; i < kMandatory.size(); ++i)
         if (Button* button = *ButtonSlots(i))
             button->RemoveListener(this);
+    // The tool windows go with the toolbar; the builder forgets a tutorial editor first.
+    if (mTutorialEditorWindow != nullptr && mBuilder != nullptr)
+        if (auto* editor =
+                dynamic_cast<DeclarativeUI::ITutoEditorListener*>(mTutorialEditorWindow.get()))
+            if (mBuilder->GetTutoEditorListener() == editor)
+                mBuilder->SetTutoEditorListener(nullptr);
+    mTutorialEditorWindow.reset();
+    mSoundDesignWindow.reset();
     if (mPresetManager != nullptr)
     {
         mPresetManager->RemoveListener(this);
@@ -266,8 +275,7 @@ void BrowserToolbarPreset::RegisterSignalsAndSlots()
                                                     { LoadPresetFile(path, part); });
     RegisterSlot<void()>("Save", [this] { Save(SaveRequest{false, 0}); });
     RegisterSlot<void()>("SaveAs", [this] { Save(SaveRequest{true, 0}); });
-    // The settings menu is filled by the toolbar's menus; until then the slot does nothing.
-    RegisterSlot<void()>("OpenSettingsMenu", [] {});
+    RegisterSlot<void()>("OpenSettingsMenu", [this] { ShowSettingsMenu(); });
     RegisterSlot<void()>("ConvertSingleToMulti",
                          [this]
                          {
@@ -286,7 +294,7 @@ void BrowserToolbarPreset::RegisterSignalsAndSlots()
                              if (mPresetManager != nullptr)
                                  mPresetManager->ConvertCurrentEditedPresetFromMultiToSingle();
                          });
-    RegisterSlot<void()>("PresetInfoMenuClicked", [] {});
+    RegisterSlot<void()>("PresetInfoMenuClicked", [this] { ShowPresetInfoMenu(); });
     RegisterSlot<void(int32_t)>("LoadPreviousOrNextPreset",
                                 [this](int32_t value)
                                 {
@@ -350,8 +358,6 @@ void BrowserToolbarPreset::UpdateAfterChildrenLoading()
         (*ButtonSlots(i))->AddListener(this);
     if (!mPresetButton->GetTextPart().GetEllipsize())
         mPresetButton->GetTextPart().SetEllipsize(true);
-    // The settings menu is filled by the toolbar's menus; the button waits for them.
-    mSettingsButton->setVisible(false);
     mPresetMenu.mTargetComponent = mPresetButton;
 }
 
@@ -374,6 +380,7 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
         return found != components.end() ? found->second : nullptr;
     };
     mInfoImage = find(kInfoImage);
+    mUsingPlaylists = shared.IsUsingPlaylists();
     if (mPartNumber == 0)
     {
         InitPopups(shared);
@@ -588,6 +595,12 @@ void BrowserToolbarPreset::onSmartComponentClicked(DeclarativeUI::SmartComponent
         return;
     if (component == mPresetButton)
         OpenPresetMenu();
+    else if (component == mSettingsButton)
+    {
+        // A toggle opens the menu when the click switched it on; a momentary one at every click.
+        if (!mSettingsButton->IsToggle() || mSettingsButton->GetToggleState())
+            ShowSettingsMenu();
+    }
     else if (component == mNextButton)
         LoadNextPreset();
     else if (component == mPreviousButton)

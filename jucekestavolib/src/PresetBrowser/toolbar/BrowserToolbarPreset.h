@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeclarativeUI/components/FileChooserRunner.h"
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/components/MenuChooser.h"
 #include "DeclarativeUI/components/SmartComponent.h"
@@ -12,7 +13,10 @@
 #include "dialogs/PopupsHelper.h"
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +34,72 @@ class Button;
 class IPresetSavePopup;
 class PresetBrowser;
 class PresetBrowserController;
+
+/**
+ * A menu of the toolbar while it is built: its entries and the action of each entry, by id, in a
+ * table its submenus share, so that whoever shows it runs the chosen entry's action afterwards
+ * (the menu itself holds no callbacks). @thread message
+ */
+class ToolbarMenu
+{
+public:
+    ToolbarMenu();
+
+    /** An empty menu to add as a submenu: its entries share this menu's actions. */
+    ToolbarMenu MakeSubMenu() const;
+    void AddItem(const std::string& text, bool enabled, bool ticked, std::function<void()> action,
+                 const juce::Image& image = {});
+    void AddSeparator();
+    void AddSubMenu(const std::string& name, const ToolbarMenu& subMenu, bool enabled = true);
+    /** A menu built elsewhere whose entries carry their own actions (juce::PopupMenu::Item). */
+    void AddForeignSubMenu(const std::string& name, const juce::PopupMenu& subMenu);
+
+    const juce::PopupMenu& GetMenu() const { return mMenu; }
+
+    /** Runs the action of the entry of that id: false for 0 (dismissed) or an unknown id. */
+    bool Run(int id) const;
+
+    /** Whether the menu holds an enabled entry, or a submenu that holds one. */
+    static bool HasActiveEntry(const juce::PopupMenu& menu);
+
+private:
+    struct Actions
+    {
+        std::map<int, std::function<void()>> mById;
+        std::vector<juce::PopupMenu> mForeign;
+        /** Above the ids of foreign menus, which number theirs from 1. */
+        int mNextId = 0x10000;
+    };
+
+    explicit ToolbarMenu(std::shared_ptr<Actions> actions);
+    /** A separator asked for goes in before the next entry: never first nor last. */
+    void PlacePendingSeparator();
+
+    juce::PopupMenu mMenu;
+    bool mSeparatorPending = false;
+    std::shared_ptr<Actions> mActions;
+};
+
+/**
+ * A tool window of the toolbar (the sound-design window, the tutorial editor): a desktop window
+ * with minimise, maximise and close buttons, background 0xFFF0F0F0; its close button runs
+ * mOnClose, which may delete the window. Stands in for the tools' own windows until they exist.
+ * @thread message
+ */
+class ToolbarToolWindow : public juce::DocumentWindow
+{
+public:
+    static constexpr std::uint32_t kBackground = 0xFFF0F0F0u;
+
+    explicit ToolbarToolWindow(const juce::String& title);
+
+    /** The window's own set-up once it is made; nothing here. */
+    virtual void Initialise() {}
+
+    void closeButtonPressed() override;
+
+    std::function<void()> mOnClose;
+};
 
 /** FNV-1a over the bytes of a text (64 bits), the hash of the toolbar's variant counts. */
 struct Fnv1aHash
@@ -98,7 +168,8 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
 
     // Own operations, in slot order.
-    virtual void ImportBackupFile() {}
+    /** A file of the backup extension handed to Import; ignored here. */
+    virtual void ImportBackupFile(const std::string& /*path*/) {}
 
     virtual void OpenPresetMenu();
     virtual void ClosePresetPopup();
@@ -123,6 +194,86 @@ public:
 
     virtual void RequestSave();
     virtual void FocusPresetLibButton();
+
+    // The settings menu and the preset info menu: each group of entries is added by its own
+    // builder, given the menu being built.
+    virtual bool AddNewPresetItem(ToolbarMenu& menu);
+    virtual void AddSaveItems(ToolbarMenu& menu);
+    virtual void AddDeleteItem(ToolbarMenu& menu);
+    virtual void AddDefaultPresetItem(ToolbarMenu& menu);
+    virtual void AddImportExportItems(ToolbarMenu& menu);
+    virtual void AddResizeMenu(ToolbarMenu& menu);
+    virtual void AddThemeMenu(ToolbarMenu& menu);
+    virtual void AddAudioMidiSettingsItem(ToolbarMenu& menu);
+    virtual void AddTutorialsItem(ToolbarMenu& menu);
+    virtual void AddHelpMenu(ToolbarMenu& menu);
+    virtual void AddAboutItem(ToolbarMenu& menu);
+    virtual void AddDeveloperItems(ToolbarMenu& menu);
+
+    virtual void AddExtraSettingsItems(ToolbarMenu& /*menu*/) {}
+
+    virtual void AddDiscoverSimilarItem(ToolbarMenu& menu);
+    virtual void AddTagItems(ToolbarMenu& menu, const PresetDataId& identity);
+    virtual void AddPlaylistItems(ToolbarMenu& menu, const PresetDataId& identity);
+
+    /** Sound design window of the main display's user area W x H, not yet shown. */
+    virtual std::unique_ptr<ToolbarToolWindow> CreateSoundDesignerWindow(int width, int height);
+
+    /** The settings menu at the settings button (toggled on while it shows); the chosen
+        entry's action runs after it closes. Nothing while a playlist import waits. */
+    void ShowSettingsMenu();
+    /** The preset info menu at the mouse; needs the browser controller. Nothing while a
+        playlist import waits. */
+    void ShowPresetInfoMenu();
+    ToolbarMenu BuildSettingsMenu();
+    ToolbarMenu BuildPresetInfoMenu();
+    /** Asks "Are you sure you want to change the opening preset?"; "Overwrite" writes it. */
+    void ConfirmDefaultPreset();
+    /** Writes the current preset with its present values to the default preset path (through
+        a temporary file: a failed write keeps the previous one); false on failure. */
+    bool WriteDefaultPreset();
+    /** The files of the browser's selected rows when two or more are selected, else the file
+        of the identity. */
+    std::vector<std::string> SelectedPresetPaths(const PresetDataId& identity);
+    /** The editor builds its GUI again 200 ms later; nothing without a builder and its view. */
+    void RebuildGuiSoon();
+
+    // Import and export, on the message thread with the file dialogs run modally.
+    void ExportPreset();
+    /** Exports the bank's user presets (factory ones too in sound-design mode), in query
+        order, as one bundle. */
+    void ExportBank(const std::string& bank) override;
+    /** Asks for files (several in sound-design mode) and imports each in turn. */
+    void ImportFromDialog(const std::string& presetFilePattern);
+    /** Imports one file: a SysEx file, a playlist, a backup (ignored) or a preset bundle or
+        preset file; false, with the reason in the message popup, on failure. */
+    bool Import(const std::string& path);
+    /** The message popup as information with that title and message, opened. */
+    void ShowMessage(const std::string& title, const std::string& message);
+    /** "%Y%m%d_%Hh%M" of `time` in local time; every field 0 when that cannot be worked out. */
+    static std::string MakeDateSuffix(std::time_t time);
+
+    // Tool windows.
+    void OpenSoundDesignWindow();
+    /** Opens the tutorial editor once; nothing while it is open. */
+    void OpenTutorialEditorWindow();
+    /** x W/2 - 3W/16, y H/2 - 7H/16, 3W/8 x 7H/8 (integer divisions). */
+    static juce::Rectangle<int> SoundDesignWindowBounds(int width, int height);
+    /** x W/2 - 6W/16, y H/2 - 7H/16, 6W/8 x 4H/5 (integer divisions). */
+    static juce::Rectangle<int> TutorialEditorWindowBounds(int width, int height);
+
+    /** Makes the tutorial editor's window (preset manager, builder, debug flag); the
+        developer tools install theirs. Null: the plain "Tutorial Editor" window. */
+    using TutorialWindowFactory = std::function<std::unique_ptr<ToolbarToolWindow>(
+        IPresetManager*, DeclarativeUI::UIBuilder*, bool debug)>;
+    static void SetTutorialWindowFactory(TutorialWindowFactory factory);
+
+    /** Replaces the file dialog's run step (tests answer it); RunFileChooserModally by
+        default. */
+    void SetFileChooserRunner(DeclarativeUI::FileChooserRunner runner)
+    {
+        mFileChooserRunner = std::move(runner);
+    }
 
     /** The identity the toolbar shows: part N's for a part toolbar when the current preset has
         N parts, else the current preset's (empty without one). */
@@ -227,6 +378,21 @@ public:
     std::vector<std::string> mPopupShowSubtypeForTypes;
     bool mAudioSettingsEnabled = false;
     bool mAnnounced = false;
+    /** The GUI builder that made the toolbar (resolutions, themes, rebuilds); may be null. */
+    DeclarativeUI::UIBuilder* mBuilder = nullptr;
+    /** Whether the GUI uses playlists (the "Add To Playlist" submenu). */
+    bool mUsingPlaylists = true;
+    DeclarativeUI::FileChooserRunner mFileChooserRunner = DeclarativeUI::RunFileChooserModally;
+    /** Opens the help links (http and https only); UrlLauncher::Open when empty. */
+    std::function<bool(const std::string&)> mUrlOpener;
+    /** The time of the export file names; now when empty. */
+    std::function<std::time_t()> mClock;
+    /** Where the next file dialog starts: the folder of the last chosen file. */
+    juce::File mLastFolder;
+    /** Set while a playlist import waits: the menus do not open meanwhile. */
+    bool mImportWaiting = false;
+    std::unique_ptr<ToolbarToolWindow> mSoundDesignWindow;
+    std::unique_ptr<ToolbarToolWindow> mTutorialEditorWindow;
 
 protected:
     PresetBrowserController& Browser() const;
@@ -238,6 +404,30 @@ protected:
     /** Sets up the shared message popup: type, message and the shown buttons. */
     void ShowMessage(std::int32_t type, const std::string& message,
                      const std::vector<std::pair<std::string, std::function<void()>>>& buttons);
+    /** The menu shown at `target` (at the mouse when null) through the menu chooser. */
+    int ChooseFromMenu(const juce::PopupMenu& menu, juce::Component* target);
+    /** The message popup reset to `type` with title and message, every button hidden. */
+    bool PrepareMessagePopup(std::int32_t type, const std::string& title,
+                             const std::string& message);
+    /** Button `index` of the message popup shows `text` (or stays hidden) and runs `action`,
+        whose answer closes the popup. */
+    void SetMessageButton(std::size_t index, const std::string& text, bool shown,
+                          std::function<bool()> action);
+    /** The message popup as a wait popup: no closing by clicks or Escape, a hidden button. */
+    void ShowWaitPopup(std::int32_t type, const std::string& title, const std::string& message);
+    void CloseMessagePopup();
+    /** The error popup of a failed export: the library's text, else `fallback`. */
+    void ShowExportError(const std::string& text, const std::string& fallback);
+    /** The start of a save dialog: `name` in the last folder (the documents folder first). */
+    juce::File ProposedFile(const std::string& name) const;
+    /** The export dialog's filter: the browser's preset file pattern, "*" when blank. */
+    std::string ExportFilter();
+    /** Reads a preset bundle, or a single preset file, into `presets`. */
+    bool ReadImportFile(const std::string& path, std::vector<PresetData>& presets,
+                        std::vector<PresetDataId>& failed);
+    void OpenHelpLink(const std::string& key);
+    /** Sets a skin: the stored "__SKIN__", the GUI constant, and a rebuild 200 ms later. */
+    void SelectTheme(const std::string& skin);
     void Emit(const std::string& name);
     void EmitInt(const std::string& name, std::int32_t value);
     void EmitText(const std::string& name, const std::string& value);

@@ -15,17 +15,21 @@ void RegisterBrowserToolbarWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                        [](const DeclarativeUI::WidgetRequest& request)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent>
                        {
-                           return BrowserToolbarPreset::Create<BrowserToolbarPreset>(
+                           auto toolbar = BrowserToolbarPreset::Create<BrowserToolbarPreset>(
                                request.mNode, request.mName, request.mShared,
                                request.mBuilder.GetPresetManager());
+                           toolbar->mBuilder = &request.mBuilder;
+                           return toolbar;
                        });
     catalogue.Register("simple_browser_toolbar_preset",
                        [](const DeclarativeUI::WidgetRequest& request)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent>
                        {
-                           return BrowserToolbarPreset::Create<SimpleBrowserToolbarPreset>(
+                           auto toolbar = BrowserToolbarPreset::Create<SimpleBrowserToolbarPreset>(
                                request.mNode, request.mName, request.mShared,
                                request.mBuilder.GetPresetManager());
+                           toolbar->mBuilder = &request.mBuilder;
+                           return toolbar;
                        });
 }
 } // namespace Kestavo::JuceKestavoLib

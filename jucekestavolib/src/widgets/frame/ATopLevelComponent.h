@@ -88,6 +88,10 @@ public:
 
     bool HasFlag(uint8_t flag) const { return (mFlags & flag) != 0; }
 
+    /** Replaces the flag attributes (a popup that must stay open while work runs clears the
+        closing ones). */
+    void SetFlags(uint8_t flags) { mFlags = flags; }
+
     juce::Colour GetDarkeningColour() const { return mDarkeningColour; }
 
     bool IsOverlayDisabled() const { return mOverlayDisabled; }

@@ -10,6 +10,7 @@
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/save/PresetSavePopup.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
+#include "SignalRecorder.h"
 #include "TempFolder.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/JucedViewComp.h"
@@ -197,7 +198,6 @@ TEST_F(ShippedToolbarTest, TheTopBarIsThePresetToolbarWithItsButtonsAndTheHeartB
         EXPECT_TRUE(mToolbar->isParentOf(&Named(name)));
         EXPECT_TRUE(Named(name).isShowing());
     }
-    EXPECT_FALSE(Named(BrowserToolbarPreset::kSettingsButton).isVisible());
     // The heart sits right of the name and left of Previous, overlapping neither.
     const juce::Rectangle<int> name = Named(BrowserToolbarPreset::kPresetButton).getBounds();
     const juce::Rectangle<int> heart = Named(BrowserToolbarPreset::kFavoriteButton).getBounds();
@@ -335,6 +335,76 @@ TEST_F(ShippedToolbarTest, SaveOnTheFactoryDefaultOpensTheSavePopupOverTheEditor
     EXPECT_EQ(mToolbar->GetPresetButtonText(), shown);
     popup->CloseComponent();
     EXPECT_FALSE(Named(BrowserToolbarPreset::kNextButton).GetToggleState());
+}
+
+TEST_F(ShippedToolbarTest, TheSettingsButtonBesideTheGearOpensTheMenuWhoseEntriesReachTheView)
+{
+    Button& settings = Named(BrowserToolbarPreset::kSettingsButton);
+    EXPECT_TRUE(settings.isShowing());
+    EXPECT_TRUE(mToolbar->isParentOf(&settings));
+    // Right of the master knob, left of the gear, on the gear's row.
+    auto& gear = *mController->GetUIBuilder(0).FindRegisteredComponent("SettingsButton");
+    auto& master = *mController->GetUIBuilder(0).FindRegisteredComponent("Knob_MasterVol");
+    const juce::Rectangle<int> button = mRoot->getLocalArea(&settings, settings.getLocalBounds());
+    const juce::Rectangle<int> gearArea = mRoot->getLocalArea(&gear, gear.getLocalBounds());
+    const juce::Rectangle<int> knob = mRoot->getLocalArea(&master, master.getLocalBounds());
+    EXPECT_LT(button.getRight(), gearArea.getX());
+    EXPECT_LT(gearArea.getX() - button.getRight(), 16);
+    EXPECT_GT(button.getX(), knob.getRight());
+    EXPECT_EQ(button.getCentreY(), gearArea.getCentreY());
+    // The controls declared after the toolbar still take their own clicks.
+    EXPECT_EQ(mRoot->getComponentAt(knob.getCentre()), &master);
+
+    std::vector<std::string> read;
+    std::string pick;
+    mToolbar->mMenuChooser = [&read, &pick](const juce::PopupMenu& menu)
+    {
+        int chosen = 0;
+        std::function<void(const juce::PopupMenu&, const std::string&)> walk =
+            [&](const juce::PopupMenu& level, const std::string& prefix)
+        {
+            for (juce::PopupMenu::MenuItemIterator it(level); it.next();)
+            {
+                const auto& item = it.getItem();
+                if (item.isSeparator)
+                    continue;
+                const std::string path = prefix + item.text.toStdString();
+                read.push_back(path);
+                if (path == pick)
+                    chosen = item.itemID;
+                if (item.subMenu != nullptr)
+                    walk(*item.subMenu, path + "/");
+            }
+        };
+        walk(menu, "");
+        return chosen;
+    };
+    Click(settings);
+    for (const char* entry :
+         {"Save Preset", "Save Preset As...", "Save as Opening Preset", "Import...",
+          "Export/Export Preset...", "Resize Window/Zoom In", "Help/User Manual", "About"})
+        EXPECT_NE(std::find(read.begin(), read.end(), entry), read.end()) << entry;
+    EXPECT_EQ(std::find(read.begin(), read.end(), "Tutorials"), read.end());
+    EXPECT_FALSE(settings.GetToggleState());
+
+    // "About", "Zoom In" and "Zoom Out" reach the view's slots, as the settings window's
+    // buttons do; the menu entry fires its signal.
+    auto* view = mController->GetUIBuilder(0).FindRegisteredComponent("View Component");
+    ASSERT_NE(view, nullptr);
+    std::set<std::string> connected;
+    for (const auto& [key, connection] : mToolbar->GetConnections())
+        if (key.slotOwner == static_cast<const JuceKestavoLib::DeclarativeUI::Slots*>(view) &&
+            key.signalName == key.slotName)
+            connected.insert(key.signalName);
+    EXPECT_EQ(connected, (std::set<std::string>{"OpenAbout", "ZoomIn", "ZoomOut"}));
+    int abouts = 0;
+    const boost::signals2::scoped_connection counting =
+        Kestavo::TestSupport::SignalOf<void()>(*mToolbar, "OpenAbout")
+            ->connect([&abouts] { ++abouts; });
+    pick = "About";
+    Click(settings);
+    EXPECT_EQ(abouts, 1);
+    mToolbar->mMenuChooser = {};
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda

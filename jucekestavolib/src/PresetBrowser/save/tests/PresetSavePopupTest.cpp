@@ -23,19 +23,18 @@ using ::testing::HasSubstr;
 class PresetSavePopupTest : public SaveFixture
 {
 protected:
-    /** The folder the manager saves into: the user presets folder (the page's library is the
-        catalogue's, which the manager is not told of). */
-    static fs::path ManagerRoot()
+    /** The folder the manager saves into: the catalogue's, as in the plug-in. */
+    fs::path ManagerRoot()
     {
-        return fs::path(JuceKestavoLib::GetUserPresetsFolder()) /
+        return mPage.Catalogue().PresetsRoot() /
                JuceKestavoLib::GetInstrumentName(ProductTable::kThisInstrumentId, true);
     }
 
-    /** Every preset file of the library and of the manager's folder, sorted. */
+    /** Every preset file of the library (the manager's folder is inside it), sorted. */
     Texts Files()
     {
         Texts files;
-        for (const fs::path& root : {mPage.Catalogue().PresetsRoot(), ManagerRoot()})
+        for (const fs::path& root : {mPage.Catalogue().PresetsRoot()})
         {
             std::error_code error;
             for (auto entry = fs::recursive_directory_iterator(root, error);
@@ -382,7 +381,8 @@ TEST_F(PresetSavePopupTest, ANameDifferingOnlyInCaseFromAPresetFileIsRefused)
     // The library's preset where the manager looks for files.
     const fs::path file = ManagerRoot() / "User" / "Pads" / "Pad 1";
     fs::create_directories(file.parent_path());
-    fs::copy_file(mPage.Paths()[0], file, fs::copy_options::overwrite_existing);
+    if (!fs::equivalent(mPage.Paths()[0], file))
+        fs::copy_file(mPage.Paths()[0], file, fs::copy_options::overwrite_existing);
     PresetDataId other = Identity("pad 1");
     EXPECT_TRUE(Manager().PresetFileExists(other)) << "names compared without regard to case";
     EXPECT_TRUE(Manager().PresetFileExists(Identity("Pad 1")));

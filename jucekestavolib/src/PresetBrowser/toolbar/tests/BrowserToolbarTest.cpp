@@ -163,7 +163,7 @@ TEST_F(BrowserToolbarTest, TheToolbarShowsTheCurrentPresetAndRegistersWithTheBro
     BuildPage(PageXml("browser_toolbar_preset", R"(extension="vtp" backup-extension="vtpb")"));
     EXPECT_EQ(mPage.Controller().GetToolbar(), mToolbar);
     EXPECT_EQ(mPage.Controller().mImportWildcard, "*.vtp;*.vtpb");
-    EXPECT_FALSE(ButtonNamed("Toolbar_Settings_Button").isVisible());
+    EXPECT_TRUE(ButtonNamed("Toolbar_Settings_Button").isVisible());
     LoadByName("Pad 2");
     EXPECT_EQ(mToolbar->GetPresetButtonText(), "Pad 2");
     EXPECT_EQ(ButtonNamed("Toolbar_Preset_Preset").getTitle(), "Pad 2");
