@@ -3,6 +3,7 @@
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "PresetBrowser/page/PresetBrowser.h"
+#include "PresetBrowser/page/PresetInfoViewer.h"
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/page/PresetsResultListHeader.h"
 #include "PresetBrowser/page/SearchResultDialog.h"
@@ -51,6 +52,14 @@ void RegisterBrowserPageWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            return PresetBrowser::Create(request.mNode, request.mName,
                                                         request.mShared,
                                                         request.mBuilder.GetPresetManager());
+                       });
+    catalogue.Register("preset-viewer",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return PresetInfoViewer::Create(request.mNode, request.mName,
+                                                           request.mShared,
+                                                           request.mBuilder.GetPresetManager());
                        });
 }
 } // namespace Kestavo::JuceKestavoLib
