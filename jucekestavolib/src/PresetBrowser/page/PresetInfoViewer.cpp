@@ -464,9 +464,12 @@ void PresetInfoViewer::SetEditMode(bool editable)
     if (mPackSelector != nullptr)
         mPackSelector->setEnabled(editable && !hidden);
     for (juce::Component* component : std::initializer_list<juce::Component*>{
-             mCommentsEditor, mTypeSelector, mCharacteristicsView, mDesignerEditor, mArtistEditor})
+             mCommentsEditor, mTypeSelector, mCharacteristicsView, mDesignerEditor})
         if (component != nullptr)
             component->setEnabled(editable);
+    // The artist is the sound designers' field.
+    if (mArtistEditor != nullptr)
+        mArtistEditor->setEnabled(editable && mPresetManager.IsSoundDesignMode());
     if (mCharacteristicsView != nullptr &&
         mCharacteristicsView->GetSettings().mLastElement != editable)
     {
