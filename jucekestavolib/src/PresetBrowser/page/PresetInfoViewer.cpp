@@ -494,6 +494,9 @@ void PresetInfoViewer::OnCurrentPresetChanged()
 {
     if (SelectedRowCount() > 1 || mNameEditor == nullptr)
         return;
+    // A load ends after the list's selection changed: the panel shows what was loaded.
+    if (!mSaving)
+        UpdateInfo();
     RestrictNameEditor(false);
     if (const PresetDataId* identity = CurrentIdentity())
         mNameEditor->SetText(identity->name);
