@@ -397,8 +397,8 @@ TEST_F(HostedBrowserTest, TheHeartOfARowLikesItsPresetAndTheLikedTabListsExactly
         RememberPanel(window);
         OpenAndSearch(window, "Cathedral");
         EXPECT_EQ(FavoriteInCatalogue("Cathedral"), 0);
-        // The heart sits in the first column's indent of the row.
-        ASSERT_TRUE(ClickAt(window, kRightX + 56, kListY + 0.5 * kRowHeight));
+        // The heart sits in the first column's indent of the row, which scales with the list.
+        ASSERT_TRUE(ClickAt(window, kRightX + 30, kListY + 0.5 * kRowHeight));
         EXPECT_TRUE(WaitFor([&] { return FavoriteInCatalogue("Cathedral") == 1; }));
 
         // The liked tab with no search: only Cathedral, which the first row then loads.
