@@ -641,6 +641,10 @@ bool PresetInfoViewer::SaveChanges()
 
     const PresetInfoEdit target = edited.ToEdit();
     PresetInfoEdit current = shown.ToEdit();
+    // The shown preset itself may be rewritten in place, a factory one in sound-design mode too;
+    // a name or bank of another preset stays refused.
+    current.allowFactoryOverwrite =
+        target.name == shown.name && (target.packName.empty() || target.packName == shown.packName);
     std::string message;
     if (!browser.CheckSaveTarget(target, current, message))
     {
@@ -701,6 +705,8 @@ bool PresetInfoViewer::SaveChanges()
         mPresetManager.SetPresetModified(true);
         mPresetManager.PostNotification(IPresetManager::eNotify_CurrentPresetChanged);
     }
+    // The panel shows the presets as they are now.
+    UpdateInfo();
     FocusResultListIfInside();
     return true;
 }

@@ -45,6 +45,7 @@ std::vector<FixturePreset> InfoPresets()
         preset("Key 1", "Keys", false, "Keys", "Bells", "Bright", "Tom"),
         preset("Key 2", "Keys", false, "Keys", "Bells", "", ""),
         preset("Violin", "Strings", true, "Strings", "Bowed Strings", "Solo line", ""),
+        preset("Cello", "Strings", true, "Strings", "Bowed Strings", "", ""),
     };
     presets[0].mCharacteristics = {{"Styles", {"Dark"}}};
     presets[1].mCharacteristics = {{"Styles", {"Soft"}}, {"Genres", {"Ambient"}}};
@@ -549,6 +550,14 @@ TEST_F(PresetInfoViewerTest, KeysActOnlyInSoundDesignMode)
     MakeCurrent(mPage.Model().mResultRows[last].id.name);
     EXPECT_TRUE(Viewer().keyPressed(juce::KeyPress('d', {}, 'd')));
     EXPECT_EQ(mPage.Model().mCurrentRow, 0);
+
+    // "SaveAndLoadNextPreset": the edit is saved, then the next row is the current one.
+    MakeCurrent("Key 1");
+    const int row = mPage.Model().mCurrentRow;
+    Viewer().GetCommentsEditor()->SetText("Saved before the next");
+    TestSupport::SlotOf<void()>(Viewer(), "SaveAndLoadNextPreset")();
+    EXPECT_EQ(ReadFile(UserFile("Keys", "Key 1").string()).id.comment, "Saved before the next");
+    EXPECT_EQ(mPage.Model().mCurrentRow, row + 1);
 }
 
 TEST_F(PresetInfoViewerTest, SavePresetRaisesSaveAroundTheSkipRefreshFlag)
@@ -608,6 +617,30 @@ TEST_F(PresetInfoViewerTest, TheArtistEditorStartsDisabledOutsideSoundDesignMode
     current->id.playlistPreset = 1;
     Viewer().UpdateEditState();
     EXPECT_FALSE(Pack().isEnabled());
+}
+
+TEST_F(PresetInfoViewerTest, InSoundDesignModeAFactoryPresetIsEditedInPlace)
+{
+    Build();
+    mPage.Manager().SetSoundDesignMode(true);
+    MakeCurrent("Violin");
+    ASSERT_TRUE(Viewer().CanEdit());
+    Viewer().GetCommentsEditor()->SetText("Bright solo line");
+    Viewer().GetArtistEditor()->SetText("Ines");
+    ASSERT_TRUE(Viewer().SaveChanges());
+    const auto file = ReadFile(PathOf("Violin")).id;
+    EXPECT_EQ(file.comment, "Bright solo line");
+    EXPECT_EQ(file.artist, "Ines");
+    EXPECT_EQ(Query("SELECT comment FROM Preset_Id WHERE name = 'Violin'"),
+              (CatalogueFixture::Rows{{"Bright solo line"}}));
+    EXPECT_EQ(Viewer().GetModel().GetRecord().comment, "Bright solo line")
+        << "the panel shows the saved preset";
+
+    // Another factory preset's name is refused all the same.
+    MakeCurrent("Violin");
+    Name().SetText("Cello");
+    EXPECT_FALSE(Viewer().SaveChanges());
+    EXPECT_EQ(PopupTitle(), "Operation canceled");
 }
 
 TEST_F(PresetInfoViewerTest, AnUnreadablePresetKeepsItsFileAndTheOthersAreUpdated)
