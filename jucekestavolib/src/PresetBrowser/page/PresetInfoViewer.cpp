@@ -540,6 +540,10 @@ bool PresetInfoViewer::SaveChanges()
     PresetBrowserController& browser = Browser();
     if (!browser.IsBrowserAttached() || mModel.GetRecord().presetKeys.empty())
         return false;
+    // Without its editors (a panel whose children were never bound) there is nothing to apply.
+    if (mNameEditor == nullptr || mCommentsEditor == nullptr || mDesignerEditor == nullptr ||
+        mTypeSelector == nullptr || mPackSelector == nullptr)
+        return false;
     // Committing the editors reports their edits again: this pass applies them.
     if (mSaving)
         return false;
