@@ -497,6 +497,7 @@ TEST_F(PresetInfoViewerTest, DeletingAsksForTheShownPresetsAndOkRemovesThem)
     MakeCurrent("Key 2");
     Viewer().AskDeletePresets();
     EXPECT_EQ(PopupMessage(), "Are you sure you want to delete 1 preset?");
+    EXPECT_EQ(PopupTitle(), "Delete");
     EXPECT_EQ(Popup().GetButtonSlot(0).mButton->GetText(), "Ok");
     EXPECT_EQ(Popup().GetButtonSlot(1).mButton->GetText(), "Cancel");
     Popup().setVisible(false);
