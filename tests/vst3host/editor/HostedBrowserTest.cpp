@@ -1,6 +1,8 @@
-// The preset browser page of the shipped editor, opened by an independent real host (JUCE's VST3
-// hosting) with XTest clicks and keys: the page opens from the top bar, searches, filters, likes
-// and loads presets, which the engine's parameters then hold.
+// The preset browser page of the shipped editor and the top bar's preset toolbar, opened by an
+// independent real host (JUCE's VST3 hosting) with XTest clicks and keys: the page opens from the
+// top bar, searches, filters, likes and loads presets, which the engine's parameters then hold;
+// the toolbar's Previous and Next step through the page's results from whatever preset is
+// current, and its heart and Ctrl+L like the current preset.
 
 #include "../Vst3HostFixture.h"
 #include "EditorShot.h"
@@ -41,8 +43,15 @@ constexpr double kPanelWidth = 2400;       // the layout's measures are written 
 // Places of the page and the top bar at 200 % (veltrane_constants.xml).
 constexpr double kTopHeight = 96;
 constexpr double kBrowseX = 620 + 22;
-constexpr double kPresetNameX = 620 + 44 + 12 + (720 - 3 * 44 - 36) / 2.0;
+// The toolbar: Browse, the name, the heart, Previous and Next.
+constexpr double kNameLeft = 620 + 44 + 12;
+constexpr double kNameWidth = 720 - 4 * 44 - 44;
+constexpr double kPresetNameX = kNameLeft + kNameWidth / 2;
+constexpr double kHeartX = kNameLeft + kNameWidth + 8 + 22;
+constexpr double kPreviousX = 620 + 720 - 2 * 44 - 12 + 22;
+constexpr double kNextX = 620 + 720 - 22;
 constexpr double kBarY = kTopHeight / 2;
+constexpr double kBarTop = (kTopHeight - 44) / 2;
 constexpr double kRightX = 24 + 560 + 16;
 constexpr double kSearchX = kRightX + 3 * (200 + 16) + 16 + 200;
 constexpr double kSearchY = kTopHeight + 12 + 22;
@@ -230,6 +239,51 @@ protected:
         }
         sqlite3_close(db);
         return favorite;
+    }
+
+    /** The pixels of the preset name's button in the settled picture (empty without one). */
+    std::vector<uint32_t> NamePixels(const PluginEditorWindow& window) const
+    {
+        const std::optional<ShotImage> image = Settled(window);
+        std::vector<uint32_t> pixels;
+        if (!image.has_value())
+        {
+            return pixels;
+        }
+        const double scale = window.GetWidth() / kPanelWidth;
+        for (int y = static_cast<int>(kBarTop * scale) + 2;
+             y < static_cast<int>((kBarTop + 44) * scale) - 2; ++y)
+        {
+            for (int x = static_cast<int>(kNameLeft * scale) + 2;
+                 x < static_cast<int>((kNameLeft + kNameWidth) * scale) - 2; ++x)
+            {
+                pixels.push_back(image->At(x, y) & 0xffffffu);
+            }
+        }
+        return pixels;
+    }
+
+    /** Every parameter's value as the host sees it. */
+    static std::vector<float> Sound(juce::AudioPluginInstance& instance)
+    {
+        std::vector<float> values;
+        for (juce::AudioProcessorParameter* parameter : instance.getParameters())
+        {
+            values.push_back(parameter->getValue());
+        }
+        return values;
+    }
+
+    /** A click on the toolbar's button, then the host's parameters once the load it asks for
+        changed them. */
+    std::vector<float> Step(const PluginEditorWindow& window, juce::AudioPluginInstance& instance,
+                            double x) const
+    {
+        const std::vector<float> before = Sound(instance);
+        EXPECT_TRUE(ClickAt(window, x, kBarY));
+        EXPECT_TRUE(WaitFor([&] { return Sound(instance) != before; })) << "the step loads";
+        PluginEditorWindow::Pump(200);
+        return Sound(instance);
     }
 
     /** The names the catalogue holds for the presets whose file lies in that folder. */
@@ -500,6 +554,150 @@ TEST_F(HostedBrowserTest, AfterTenEditorsThePageStillFiltersAndLoads)
         ASSERT_TRUE(mShot.TypeNamedKey("Return"));
         EXPECT_TRUE(WaitFor([&] { return std::abs(reverb->getValue() - 0.8f) < 0.001f; }))
             << reverb->getValue();
+    }
+    instance.reset();
+}
+
+// The factory presets in the page's order (by name) with their reverb mix: Cathedral 0.8, Chamber
+// Violas 0.1, Deep Bass and Pizzicato Bass (the "Bass" type, both split the keyboard), Default
+// 0.25, Dry Ensemble 0 (the only one).
+TEST_F(HostedBrowserTest, TheToolbarStepsFromTheDefaultAndFromWhatTheHostOrThePageMadeCurrent)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* reverb = ParameterNamed(*instance, "Reverb Mix");
+    juce::AudioProcessorParameter* split = ParameterNamed(*instance, "Split");
+    ASSERT_TRUE(reverb != nullptr && split != nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        const std::vector<uint32_t> defaultName = NamePixels(window);
+        ASSERT_FALSE(defaultName.empty());
+        EXPECT_NEAR(reverb->getValue(), 0.25f, 0.001f);
+
+        // Next: the result after Default in the page's order.
+        Step(window, *instance, kNextX);
+        EXPECT_NEAR(reverb->getValue(), 0.0f, 0.001f) << "Dry Ensemble";
+        EXPECT_NE(NamePixels(window), defaultName);
+        // Previous goes back to Default, which the button shows as it did when opened.
+        Step(window, *instance, kPreviousX);
+        EXPECT_NEAR(reverb->getValue(), 0.25f, 0.001f);
+        EXPECT_LT(split->getValue(), 0.5f);
+        EXPECT_EQ(NamePixels(window), defaultName);
+        Step(window, *instance, kPreviousX);
+        EXPECT_GT(split->getValue(), 0.5f) << "Deep Bass, before Default";
+
+        // A load from the page: Cathedral, then the search cleared and the page closed.
+        OpenAndSearch(window, "Cathedral");
+        ASSERT_TRUE(mShot.TypeNamedKey("Return"));
+        ASSERT_TRUE(WaitFor([&] { return std::abs(reverb->getValue() - 0.8f) < 0.001f; }));
+        ASSERT_TRUE(ClickAt(window, kClearX, kSearchY));
+        PluginEditorWindow::Pump(300);
+        ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
+        ASSERT_TRUE(WaitFor([&] { return !PageShown(window); }));
+        const std::vector<uint32_t> cathedralName = NamePixels(window);
+        EXPECT_NE(cathedralName, defaultName);
+        juce::MemoryBlock cathedralState;
+        instance->getStateInformation(cathedralState);
+        Step(window, *instance, kNextX);
+        EXPECT_NEAR(reverb->getValue(), 0.1f, 0.001f) << "Chamber Violas, after Cathedral";
+
+        // The host restores the state it kept: the button shows Cathedral and steps from it.
+        instance->setStateInformation(cathedralState.getData(),
+                                      static_cast<int>(cathedralState.getSize()));
+        ASSERT_TRUE(WaitFor([&] { return std::abs(reverb->getValue() - 0.8f) < 0.001f; }));
+        PluginEditorWindow::Pump(300);
+        EXPECT_EQ(NamePixels(window), cathedralName);
+        Step(window, *instance, kNextX);
+        EXPECT_NEAR(reverb->getValue(), 0.1f, 0.001f) << "Chamber Violas, after Cathedral";
+        Step(window, *instance, kPreviousX);
+        EXPECT_NEAR(reverb->getValue(), 0.8f, 0.001f) << "back to Cathedral";
+        EXPECT_EQ(NamePixels(window), cathedralName);
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            if (const std::optional<ShotImage> picture = Settled(window))
+            {
+                PluginEditorWindow::WritePng(*picture, std::string(folder) + "/toolbar_steps.png");
+            }
+        }
+    }
+    instance.reset();
+}
+
+TEST_F(HostedBrowserTest, WithATypeSelectedInThePageTheToolbarStepsThroughThatTypesRowsOnly)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* split = ParameterNamed(*instance, "Split");
+    ASSERT_NE(split, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
+        ASSERT_TRUE(WaitFor([&] { return PageShown(window); }));
+        // "Bass", the first type: Deep Bass and Pizzicato Bass, both split the keyboard.
+        ASSERT_TRUE(ClickAt(window, 24 + 20 + 100, kTypesY + 20));
+        PluginEditorWindow::Pump(300);
+        ASSERT_TRUE(ClickAt(window, kRightX + 300, kListY + 0.5 * kRowHeight));
+        ASSERT_TRUE(WaitFor([&] { return split->getValue() > 0.5f; }));
+        PluginEditorWindow::Pump(200);
+        ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
+        ASSERT_TRUE(WaitFor([&] { return !PageShown(window); }));
+        const std::vector<float> first = Sound(*instance);
+        const std::vector<float> second = Step(window, *instance, kNextX);
+        EXPECT_GT(split->getValue(), 0.5f);
+        EXPECT_EQ(Step(window, *instance, kNextX), first) << "two rows: it wraps";
+        EXPECT_EQ(Step(window, *instance, kPreviousX), second);
+        EXPECT_EQ(Step(window, *instance, kPreviousX), first);
+        EXPECT_GT(split->getValue(), 0.5f);
+    }
+    instance.reset();
+}
+
+TEST_F(HostedBrowserTest, TheHeartAndCtrlLLikeTheCurrentPresetInItsFileAndItsRow)
+{
+    ASSERT_TRUE(WriteUserPreset("Mine", "Liked Pad", "Pad", "Atmosphere", 0.42f));
+    const std::string file = (UserBank("Mine") / "Liked Pad").string();
+    const auto likedInFile = [&file]
+    {
+        Kestavo::JuceKestavoLib::PresetDataId id;
+        return PresetData::ReadPresetId(file, id, 0) && id.isFavorite;
+    };
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* reverb = ParameterNamed(*instance, "Reverb Mix");
+    ASSERT_NE(reverb, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        OpenAndSearch(window, "Liked Pad");
+        ASSERT_TRUE(mShot.TypeNamedKey("Return"));
+        ASSERT_TRUE(WaitFor([&] { return std::abs(reverb->getValue() - 0.42f) < 0.001f; }));
+        ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
+        ASSERT_TRUE(WaitFor([&] { return !PageShown(window); }));
+        ASSERT_EQ(FavoriteInCatalogue("Liked Pad"), 0);
+        ASSERT_FALSE(likedInFile());
+
+        ASSERT_TRUE(ClickAt(window, kHeartX, kBarY));
+        EXPECT_TRUE(WaitFor([&] { return FavoriteInCatalogue("Liked Pad") == 1; }));
+        EXPECT_TRUE(likedInFile());
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            if (const std::optional<ShotImage> picture = Settled(window))
+            {
+                PluginEditorWindow::WritePng(*picture, std::string(folder) + "/toolbar_liked.png");
+            }
+        }
+        // Ctrl+L (keycodes of the server's default keymap: 37 Control_L, 46 "l") likes it no
+        // more.
+        ASSERT_TRUE(mShot.PressKey(37, true));
+        ASSERT_TRUE(mShot.TypeKey(46));
+        ASSERT_TRUE(mShot.PressKey(37, false));
+        EXPECT_TRUE(WaitFor([&] { return FavoriteInCatalogue("Liked Pad") == 0; }));
+        EXPECT_FALSE(likedInFile());
     }
     instance.reset();
 }

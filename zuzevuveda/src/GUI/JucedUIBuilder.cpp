@@ -3,7 +3,6 @@
 #include "CException.h"
 #include "CLog.h"
 #include "GUI/JucedGuiParamController.h"
-#include "GUI/PresetBar.h"
 #include "Params/IParamManager.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescArray.h"
@@ -214,18 +213,13 @@ JucedUIBuilder::CreatePluginComponent(const XmlNode* node, const std::string& na
     {
         return found->second(node, name, mMapping);
     }
-    if (tag == PresetBar::kTag && GetSlotIndex() == 0)
-    {
-        // The plug-in's own preset toolbar; its buttons are the element's children.
-        return std::make_unique<PresetBar>(name, GetPresetManager(), this);
-    }
     return nullptr;
 }
 
 bool JucedUIBuilder::SetPluginComponentFactory(const std::string& tag,
                                                PluginComponentFactory factory)
 {
-    if (tag != kParamSelectorTag && tag != kMacroContentPanelTag && tag != PresetBar::kTag)
+    if (tag != kParamSelectorTag && tag != kMacroContentPanelTag)
     {
         return false;
     }

@@ -32,8 +32,7 @@ class ParamMappingMgr;
 class JucedUIBuilder : public JuceKestavoLib::DeclarativeUI::UIBuilder
 {
 public:
-    // "param-selector", "macro-content-panel" and "browser_toolbar_preset": the plug-in's own
-    // components. Without a factory, "browser_toolbar_preset" makes a PresetBar on slot 0.
+    // "param-selector" and "macro-content-panel": the plug-in's own components.
     using PluginComponentFactory =
         std::function<std::unique_ptr<JuceKestavoLib::DeclarativeUI::SmartComponent>(
             const XmlNode* node, const std::string& name, ParamMappingMgr* mapping)>;

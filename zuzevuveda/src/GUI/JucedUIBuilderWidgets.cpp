@@ -72,9 +72,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterInputPopupWidgets(catalogue);
     // The curve editors.
     JuceKestavoLib::RegisterCurveWidgets(catalogue);
-    // The preset toolbars, with the preset manager of the builder that builds them. On the main
-    // slot the plug-in's own PresetBar still answers "browser_toolbar_preset" first
-    // (CreatePluginComponent); "simple_browser_toolbar_preset" is this library's.
+    // The preset toolbars, with the preset manager of the builder that builds them: the top bar's
+    // "browser_toolbar_preset" and "simple_browser_toolbar_preset".
     JuceKestavoLib::RegisterBrowserToolbarWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

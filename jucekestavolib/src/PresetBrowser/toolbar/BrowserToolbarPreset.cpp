@@ -103,6 +103,30 @@ std::vector<std::size_t> CharacterStarts(const std::string& text)
     return starts;
 }
 
+// The row of the results that holds the manager's current preset: its file, else (a preset the
+// host restored or the plug-in opened on has no file of its own) its factory flag, bank and name.
+std::int32_t FindCurrentPresetRow(const PresetBrowserModel& model, const PresetDataId& identity,
+                                  const std::string& path)
+{
+    std::error_code error;
+    const std::string canonical =
+        path.empty() ? std::string() : std::filesystem::weakly_canonical(path, error).string();
+    for (std::size_t row = 0; row < model.mResultRows.size(); ++row)
+    {
+        const std::string& rowPath = model.mResultRows[row].path;
+        if (!rowPath.empty() && (rowPath == path || rowPath == canonical))
+            return static_cast<std::int32_t>(row);
+    }
+    for (std::size_t row = 0; row < model.mResultRows.size(); ++row)
+    {
+        const PresetDataId& id = model.mResultRows[row].id;
+        if (id.isFactory == identity.isFactory && id.pack == identity.pack &&
+            id.name == identity.name && id.instrumentId == identity.instrumentId)
+            return static_cast<std::int32_t>(row);
+    }
+    return -1;
+}
+
 float MeasureText(const juce::Font& font, const std::string& text)
 {
     juce::GlyphArrangement glyphs;
@@ -412,9 +436,10 @@ void BrowserToolbarPreset::OnCurrentPresetLoaded()
         ShowOnPresetButton(text, !mAnnounced);
         mAnnounced = false;
     }
+    const PresetDataId identity = GetToolbarPresetId();
+    FollowCurrentPreset(identity);
     if (mPartNumber == 0 && mBrowserView != nullptr)
         mBrowserView->SyncSelectionWithCurrentPreset();
-    const PresetDataId identity = GetToolbarPresetId();
     Emit("StopLoadPreset");
     Emit(identity.mode == PresetDataId::eMode_Multi ? "LoadPresetMulti" : "LoadPreset");
     Emit("LoadAnyPreset");
@@ -427,6 +452,29 @@ void BrowserToolbarPreset::OnCurrentPresetLoaded()
         mPreviousButton->setEnabled(true);
     setEnabled(true);
     UpdatePresetInfoImage(identity);
+}
+
+void BrowserToolbarPreset::FollowCurrentPreset(const PresetDataId& identity)
+{
+    // The preset menu ticks the current preset, whichever source made it current.
+    mPresetMenu.mSelectedPreset = identity;
+    // A step shown and not loaded yet stays the browser's current result.
+    if (mPartNumber != 0 || isTimerRunning(kLoadTimer) || mPresetManager == nullptr ||
+        mPresetManager->GetPresetBrowserController() == nullptr || identity.name.empty() ||
+        identity.playlistPreset > 0)
+        return;
+    // The steps go from the current preset's row; without one in the results, from none (the
+    // first row).
+    PresetBrowserModel& model = Browser().mModel;
+    const std::int32_t row =
+        FindCurrentPresetRow(model, identity, mPresetManager->GetCurrentPresetFilePath());
+    if (row < 0)
+    {
+        model.ClearCurrentPreset();
+        return;
+    }
+    const PresetResultRow found = model.mResultRows[static_cast<std::size_t>(row)];
+    model.SetCurrentPreset(found, found.path, row);
 }
 
 void BrowserToolbarPreset::OnPresetManagerChanged()

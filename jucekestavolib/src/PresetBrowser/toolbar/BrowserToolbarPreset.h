@@ -244,6 +244,9 @@ protected:
 
 private:
     void OnCurrentPresetLoaded();
+    /** The preset menu's tick and, on the main toolbar, the browser's current result (where
+        the steps go from) follow the manager's current preset of that identity. */
+    void FollowCurrentPreset(const PresetDataId& identity);
     void Step(bool next);
     void RegisterSignalsAndSlots();
     Button** ButtonSlots(std::size_t index);

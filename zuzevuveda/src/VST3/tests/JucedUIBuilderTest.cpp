@@ -15,7 +15,6 @@
 #include "DeclarativeUI/rootview/ViewComp.h"
 #include "GLTestWindow.h"
 #include "GUI/JucedGuiParamController.h"
-#include "GUI/PresetBar.h"
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/filters/ActiveFiltersComponent.h"
@@ -1193,8 +1192,7 @@ const CataloguedTag kCataloguedTags[] = {
     {"paramdata-functioneditor", R"(<paramdata-functioneditor title="T" x="0" y="0" w="300"
          h="150" curve-color="#FF40C0FF"/>)",
      typeid(JuceKestavoLib::ParamDataFunctionEditor), false},
-    // The preset toolbars with their five mandatory buttons and the shared save popup. On the
-    // main slot "browser_toolbar_preset" is still the plug-in's own PresetBar.
+    // The preset toolbars with their five mandatory buttons and the shared save popup.
     {"simple_browser_toolbar_preset", R"(<preset-save-popup title="PresetSavePopup" x="0" y="0"
          w="10" h="10"/>
        <simple_browser_toolbar_preset title="T" x="0" y="0" w="400" h="30" inline-delete="1">
@@ -1205,12 +1203,16 @@ const CataloguedTag kCataloguedTags[] = {
          <button title="Toolbar_Settings_Button" x="290" y="0" w="30" h="30" toggle="1"/>
        </simple_browser_toolbar_preset>)",
      typeid(JuceKestavoLib::SimpleBrowserToolbarPreset), false},
-    {"browser_toolbar_preset", R"(<browser_toolbar_preset title="T" x="0" y="0" w="400" h="30">
+    {"browser_toolbar_preset", R"(<preset-save-popup title="PresetSavePopup" x="0" y="0"
+         w="10" h="10"/>
+       <browser_toolbar_preset title="T" x="0" y="0" w="400" h="30">
          <button title="Toolbar_Preset_Previous" x="0" y="0" w="30" h="30"/>
          <button title="Toolbar_Preset_Preset" x="30" y="0" w="200" h="30"/>
          <button title="Toolbar_Preset_Next" x="230" y="0" w="30" h="30"/>
+         <button title="Toolbar_Preset_Favorite" x="260" y="0" w="30" h="30" toggle="1"/>
+         <button title="Toolbar_Settings_Button" x="290" y="0" w="30" h="30" toggle="1"/>
        </browser_toolbar_preset>)",
-     typeid(PresetBar), false},
+     typeid(JuceKestavoLib::BrowserToolbarPreset), false},
     // The instrument has no comb, formant or cluster filter: their roles on its filter and LFO
     // parameters.
     {"filterscreen_comb", R"(<filterscreen_comb title="T" x="0" y="0" w="200" h="80"
@@ -1512,16 +1514,9 @@ TEST_F(JucedUIBuilderTest, OnlyThePluginTagsMakeComponents)
     EXPECT_TRUE(builder->SetPluginComponentFactory("param-selector", make));
     EXPECT_TRUE(builder->SetPluginComponentFactory("macro-content-panel", make));
     EXPECT_FALSE(builder->SetPluginComponentFactory("knob", make));
-    // Without a factory of its own the preset toolbar is the plug-in's preset bar.
-    {
-        XmlDocument bar;
-        std::string barText = "<gui><browser_toolbar_preset/></gui>";
-        bar.mDocument.parse<0>(barText.data());
-        const auto component =
-            builder->CreatePluginComponent(bar.mDocument.first_node("gui")->first_node(), "Bar");
-        EXPECT_NE(dynamic_cast<PresetBar*>(component.get()), nullptr);
-    }
-    EXPECT_TRUE(builder->SetPluginComponentFactory("browser_toolbar_preset", make));
+    // The preset toolbar is the widget catalogue's: the plug-in neither makes it nor lets a
+    // factory take its tag.
+    EXPECT_FALSE(builder->SetPluginComponentFactory("browser_toolbar_preset", make));
 
     XmlDocument document;
     std::string text = "<gui><param-selector/><macro-content-panel/><knob/>"
@@ -1534,7 +1529,7 @@ TEST_F(JucedUIBuilderTest, OnlyThePluginTagsMakeComponents)
         auto component = builder->CreatePluginComponent(node, "C");
         made.push_back(component != nullptr ? "made" : "none");
     }
-    EXPECT_EQ(made, (std::vector<std::string>{"made", "made", "none", "made"}));
+    EXPECT_EQ(made, (std::vector<std::string>{"made", "made", "none", "none"}));
 }
 
 TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)

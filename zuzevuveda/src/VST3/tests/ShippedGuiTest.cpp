@@ -9,7 +9,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "EngineParameters.h"
 #include "GUI/JucedUIBuilder.h"
-#include "GUI/PresetBar.h"
+#include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/JucedViewComp.h"
 #include "actions/AccessibilityLayer.h"
@@ -118,20 +118,18 @@ TEST_F(ShippedGuiTest, BuildsWithoutErrorThroughThePluginsOwnWidgets)
             continue;
         }
         ++tags;
-        if (tag == PresetBar::kTag)
-        {
-            continue; // the plug-in's hook makes it
-        }
         EXPECT_TRUE(row->mForm == JuceKestavoLib::DeclarativeUI::WidgetForm::E ||
                     builder.GetCreatorCatalogue().Find(*row) != nullptr)
             << tag << " has no creator";
     }
     EXPECT_GE(tags, 10u);
-    // Only the preset bar comes from the plug-in's own hook.
+    // Nothing comes from the plug-in's own hook: the top bar's preset toolbar is the catalogue's.
     EXPECT_EQ(used.count("param-selector"), 0u);
     EXPECT_EQ(used.count("macro-content-panel"), 0u);
-    EXPECT_EQ(used.count(PresetBar::kTag), 1u);
-    EXPECT_NE(dynamic_cast<PresetBar*>(builder.FindRegisteredComponent("PresetBar")), nullptr);
+    EXPECT_EQ(used.count("browser_toolbar_preset"), 1u);
+    EXPECT_NE(dynamic_cast<JuceKestavoLib::BrowserToolbarPreset*>(
+                  builder.FindRegisteredComponent("PresetBar")),
+              nullptr);
     EXPECT_FALSE(mCapture.Contains("gui", LogLevel::Error, "")) << mCapture.Dump();
 }
 
@@ -388,13 +386,13 @@ TEST_F(ShippedGuiTest, TheMainLayerHoldsTheRegionsInThePanelsOrder)
                                                 "Settings Layer"}));
     std::vector<std::string> order;
     Walk(*main, order);
-    ASSERT_GE(order.size(), 14u);
-    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 14),
+    ASSERT_GE(order.size(), 15u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 15),
               (std::vector<std::string>{
                   "Toolbar_Preset_Preset", "Toolbar_Preset_Lib", "Undo", "Redo", "ShowHistory",
-                  "UndoHistoryList", "Toolbar_Preset_Previous", "Toolbar_Preset_Next", "AB_Toggle",
-                  "AB_Copy", "Momentary_VST3_CtrlAllNotesOff", "Momentary_VST3_CtrlAllSoundsOff",
-                  "Knob_MasterVol", "SettingsButton"}));
+                  "UndoHistoryList", "Toolbar_Preset_Favorite", "Toolbar_Preset_Previous",
+                  "Toolbar_Preset_Next", "AB_Toggle", "AB_Copy", "Momentary_VST3_CtrlAllNotesOff",
+                  "Momentary_VST3_CtrlAllSoundsOff", "Knob_MasterVol", "SettingsButton"}));
     // Each row's strips follow each other, left to right.
     const auto at = [&](const std::string& name)
     { return std::find(order.begin(), order.end(), name) - order.begin(); };

@@ -1,4 +1,5 @@
 #include "Preset/PresetData.h"
+#include "PresetBrowser/catalogue/SqliteApi.h"
 #include "PresetBrowser/save/tests/SaveTestSupport.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "PresetBrowser/toolbar/BrowserToolbarWidgets.h"
@@ -224,6 +225,8 @@ TEST_F(BrowserToolbarTest, StepsWrapAndStartAtTheFirstRow)
     LoadRecorder loads(mPage.Manager());
     const std::vector<std::string> rows = RowNames();
     ASSERT_EQ(rows.size(), 6u);
+    // No current row (the manager may still hold an earlier test's preset).
+    mPage.Controller().ClearCurrentResult();
     mToolbar->LoadPreviousPreset();
     EXPECT_EQ(mToolbar->GetPresetButtonText(), rows.front());
     mPage.Controller().ClearCurrentResult();
@@ -268,6 +271,18 @@ TEST_F(BrowserToolbarTest, APresetMarkedNotLoadableIsSkippedAndOpenPopupsStopSte
     RunFor(60);
     EXPECT_EQ(mToolbar->GetPresetButtonText(), "Pad 1");
     EXPECT_TRUE(loads.Loaded().empty());
+    // The save popup's message popup stops them too.
+    popup.CloseComponent();
+    mMessage->OpenComponent();
+    ASSERT_TRUE(mMessage->isVisible());
+    mToolbar->LoadPreviousPreset();
+    RunFor(60);
+    EXPECT_EQ(mToolbar->GetPresetButtonText(), "Pad 1");
+    EXPECT_TRUE(loads.Loaded().empty());
+    mMessage->CloseComponent();
+    mToolbar->LoadPreviousPreset();
+    EXPECT_EQ(loads.mLog.Count("Load Previous Preset - val:1"), 1u);
+    EXPECT_NE(mToolbar->GetPresetButtonText(), "Pad 1");
 }
 
 TEST_F(BrowserToolbarTest, AToolbarDestroyedWhileItsTimerRunsLoadsNothing)
@@ -481,6 +496,27 @@ TEST_F(BrowserToolbarTest, AMissingMandatoryButtonOrABadDelayFailsTheBuild)
     }
     EXPECT_TRUE(log.Contains("internal", LogLevel::Error, "Missing mandatory button in toolbar. "));
     EXPECT_ANY_THROW(BuildPage(PageXml("browser_toolbar_preset", R"(preset-load-delay="soon")")));
+}
+
+TEST(BrowserToolbarCatalogueTest, ACatalogueWithoutItsSqliteLibraryAsksForAReinstall)
+{
+    // A SQLite table missing an entry point leaves the catalogue unloaded.
+    JuceKestavoLib::SqliteApi incomplete = JuceKestavoLib::SqliteApi::Linked();
+    incomplete.limit = nullptr;
+    const JuceKestavoLib::SqliteApi::ScopedOverride installed(incomplete);
+    PresetBrowserFixture page(Library());
+    ASSERT_FALSE(page.Controller().mModel.mCatalogue.IsLoaded());
+    page.Build(PageXml(),
+               [](JuceKestavoLib::DeclarativeUI::CreatorCatalogue& catalogue)
+               {
+                   SaveTest::RegisterSaveFamilies(catalogue);
+                   JuceKestavoLib::RegisterBrowserToolbarWidgets(catalogue);
+               });
+    auto& message = page.Get<JuceKestavoLib::MessagePopup>("MessagePopup");
+    EXPECT_TRUE(message.isVisible());
+    EXPECT_EQ(message.GetTitle()->GetText(), "Error");
+    EXPECT_EQ(message.GetMessage()->GetText(),
+              "Some critical files are corrupted. Please reinstall your plugin.");
 }
 
 class SimpleToolbarTest : public BrowserToolbarTest

@@ -1,0 +1,340 @@
+// The preset toolbar of the shipped top bar, built by the controller from the bundle's GUI XML
+// over the factory catalogue of a data folder of the test's own, its root on the screen: the
+// buttons it finds, stepping through the browser's results with the real preset manager and its
+// asynchronous loader, the name, the preset menu's tick and the steps following the current
+// preset whichever source made it current, and a failed load reaching the message popup.
+#include "ControllerFixture.h"
+#include "GUI/JucedUIBuilder.h"
+#include "PathTools.h"
+#include "Preset/PresetData.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
+#include "PresetBrowser/save/PresetSavePopup.h"
+#include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
+#include "TempFolder.h"
+#include "VST3/ChangeSources.h"
+#include "VST3/JucedViewComp.h"
+#include "VST3/PresetManager.h"
+#include "dialogs/MessagePopup.h"
+#include "widgets/basic/ButtonControlled.h"
+#include "widgets/basic/TextBox.h"
+#include "widgets/frame/buttons/Button.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using JuceKestavoLib::BrowserToolbarPreset;
+using JuceKestavoLib::Button;
+using JuceKestavoLib::PresetBrowserController;
+using JuceKestavoLib::PresetData;
+using JuceKestavoLib::PresetResultRow;
+
+class ShippedToolbarTest : public TestSupport::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        // A catalogue of the bundle's factory presets alone, never the user's.
+        if (const char* previous = std::getenv(kDataRootVariable))
+        {
+            mSavedDataRoot = previous;
+        }
+        ::setenv(kDataRootVariable, mData.Path().c_str(), 1);
+        ControllerFixture::SetUp();
+        ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+        JucedUIBuilder& builder = mController->GetUIBuilder(0);
+        ASSERT_EQ(builder.GetErrorText(), "");
+        mRoot = mController->GetRootViewComp();
+        ASSERT_NE(mRoot, nullptr);
+        mRoot->addToDesktop(0);
+        mRoot->setVisible(true);
+        mToolbar =
+            dynamic_cast<BrowserToolbarPreset*>(builder.FindRegisteredComponent("PresetBar"));
+        ASSERT_NE(mToolbar, nullptr);
+        ASSERT_NE(Browser(), nullptr);
+        ASSERT_FALSE(Rows().empty()) << mCapture.Dump();
+    }
+
+    void TearDown() override
+    {
+        if (mRoot != nullptr)
+        {
+            mRoot->removeFromDesktop();
+        }
+        mToolbar = nullptr;
+        ControllerFixture::TearDown();
+        if (mSavedDataRoot.has_value())
+        {
+            ::setenv(kDataRootVariable, mSavedDataRoot->c_str(), 1);
+        }
+        else
+        {
+            ::unsetenv(kDataRootVariable);
+        }
+    }
+
+    PresetManager& Manager()
+    {
+        return *dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    }
+
+    PresetBrowserController* Browser() { return Manager().GetPresetBrowserController(); }
+
+    const std::vector<PresetResultRow>& Rows() { return Browser()->mModel.mResultRows; }
+
+    /** The row of the page's results that holds the preset of that name. */
+    size_t RowOf(const std::string& name)
+    {
+        for (size_t i = 0; i < Rows().size(); ++i)
+        {
+            if (Rows()[i].id.name == name)
+            {
+                return i;
+            }
+        }
+        ADD_FAILURE() << "no row " << name;
+        return 0;
+    }
+
+    Button& Named(const std::string& name)
+    {
+        auto* button =
+            dynamic_cast<Button*>(mController->GetUIBuilder(0).FindRegisteredComponent(name));
+        EXPECT_NE(button, nullptr) << name;
+        return *button;
+    }
+
+    /** Lets the message thread run posted work and timers until `done` answers true. */
+    bool RunMessageThread(const std::function<bool()>& done)
+    {
+        mAccess.reset();
+        bool answered = false;
+        for (int i = 0; i < 600 && !answered; ++i)
+        {
+            {
+                const ScopedMessageThreadAccess access;
+                answered = done();
+            }
+            if (!answered)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+        return answered;
+    }
+
+    /** Waits until the manager's current preset is the file of that row. */
+    bool CurrentBecomes(size_t row)
+    {
+        const std::string path = Rows().at(row).path;
+        return RunMessageThread([&] { return Manager().GetCurrentPresetPath() == path; });
+    }
+
+    /** A press and a release of the mouse inside the component. */
+    static void Click(juce::Component& component)
+    {
+        const juce::Time now = juce::Time::getCurrentTime();
+        const juce::Point<float> at{2.0f, 2.0f};
+        const juce::MouseEvent event(
+            juce::Desktop::getInstance().getMainMouseSource(), at,
+            juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component,
+            &component, now, at, now, 1, false);
+        component.mouseDown(event);
+        component.mouseUp(event.withNewPosition(at));
+    }
+
+    /** The names the toolbar's preset menu (the one of a GUI without a page) ticks. */
+    std::set<std::string> TickedInPresetMenu()
+    {
+        std::set<std::string> ticked;
+        const std::function<void(const juce::PopupMenu&)> walk = [&](const juce::PopupMenu& menu)
+        {
+            for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            {
+                const juce::PopupMenu::Item& item = it.getItem();
+                if (item.subMenu != nullptr)
+                {
+                    walk(*item.subMenu);
+                }
+                else if (item.isTicked && item.itemID > 0)
+                {
+                    ticked.insert(item.text.toStdString());
+                }
+            }
+        };
+        walk(mToolbar->mPresetMenu.BuildPopupMenu(JuceKestavoLib::PresetPopupMenu::eKind_Types));
+        return ticked;
+    }
+
+    Kestavo::TestSupport::TempFolder mData;
+    std::optional<std::string> mSavedDataRoot;
+    juce::Component* mRoot = nullptr;
+    BrowserToolbarPreset* mToolbar = nullptr;
+};
+
+TEST_F(ShippedToolbarTest, TheTopBarIsThePresetToolbarWithItsButtonsAndTheHeartBesideTheName)
+{
+    EXPECT_EQ(Browser()->GetToolbar(), mToolbar);
+    for (const char* name :
+         {BrowserToolbarPreset::kPresetButton, BrowserToolbarPreset::kNextButton,
+          BrowserToolbarPreset::kPreviousButton, BrowserToolbarPreset::kFavoriteButton,
+          BrowserToolbarPreset::kLibraryButton})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(mToolbar->isParentOf(&Named(name)));
+        EXPECT_TRUE(Named(name).isShowing());
+    }
+    EXPECT_FALSE(Named(BrowserToolbarPreset::kSettingsButton).isVisible());
+    // The heart sits right of the name and left of Previous, overlapping neither.
+    const juce::Rectangle<int> name = Named(BrowserToolbarPreset::kPresetButton).getBounds();
+    const juce::Rectangle<int> heart = Named(BrowserToolbarPreset::kFavoriteButton).getBounds();
+    const juce::Rectangle<int> previous = Named(BrowserToolbarPreset::kPreviousButton).getBounds();
+    EXPECT_GT(heart.getX(), name.getRight());
+    EXPECT_LT(heart.getRight(), previous.getX());
+    EXPECT_EQ(heart.getCentreY(), name.getCentreY());
+    EXPECT_TRUE(mToolbar->getLocalBounds().contains(heart));
+    EXPECT_TRUE(Named(BrowserToolbarPreset::kFavoriteButton).IsToggle());
+    // Previous and Next still drive their host parameters.
+    auto* next =
+        dynamic_cast<JuceKestavoLib::ButtonControlled*>(&Named(BrowserToolbarPreset::kNextButton));
+    auto* before = dynamic_cast<JuceKestavoLib::ButtonControlled*>(
+        &Named(BrowserToolbarPreset::kPreviousButton));
+    ASSERT_TRUE(next != nullptr && before != nullptr);
+    EXPECT_EQ(next->GetParamIdFromIdx(0), static_cast<int32_t>(Id("NextPreset")));
+    EXPECT_EQ(before->GetParamIdFromIdx(0), static_cast<int32_t>(Id("PrevPreset")));
+    // The shared save popup and message popup are the shipped ones.
+    EXPECT_NE(mController->GetUIBuilder(0).FindRegisteredComponent("PresetSavePopup"), nullptr);
+    EXPECT_NE(mToolbar->GetMessagePopup(), nullptr);
+}
+
+TEST_F(ShippedToolbarTest, PreviousAndNextWrapThroughThePagesRowsAndWriteTheirParameters)
+{
+    TestSupport::RecordingListener heard;
+    mController->AddParamListener(Id("NextPreset"), &heard);
+    mController->AddParamListener(Id("PrevPreset"), &heard);
+    const size_t last = Rows().size() - 1;
+    ASSERT_TRUE(Browser()->LoadResult(static_cast<int32_t>(last)));
+    ASSERT_TRUE(CurrentBecomes(last)) << mCapture.Dump();
+
+    Click(Named(BrowserToolbarPreset::kNextButton));
+    ASSERT_TRUE(CurrentBecomes(0)) << mCapture.Dump();
+    EXPECT_EQ(mToolbar->GetPresetButtonText(), Rows()[0].id.name);
+    Click(Named(BrowserToolbarPreset::kPreviousButton));
+    ASSERT_TRUE(CurrentBecomes(last)) << mCapture.Dump();
+    EXPECT_EQ(mToolbar->GetPresetButtonText(), Rows()[last].id.name);
+
+    std::vector<std::pair<std::string, float>> writes;
+    for (const auto& one : heard.mHeard)
+    {
+        writes.emplace_back(one.id == Id("NextPreset") ? "Next" : "Prev", one.value);
+    }
+    const std::vector<std::pair<std::string, float>> expected{
+        {"Next", 1.0f}, {"Next", 0.0f}, {"Prev", 1.0f}, {"Prev", 0.0f}};
+    EXPECT_EQ(writes, expected);
+    mController->UnregisterController(Id("NextPreset"), &heard);
+    mController->UnregisterController(Id("PrevPreset"), &heard);
+}
+
+TEST_F(ShippedToolbarTest, TheBarShowsTicksAndStepsFromThePresetAnySourceMadeCurrent)
+{
+    // The controller opened on the plug-in's default preset.
+    const PresetData* current = Manager().GetCurrentPreset();
+    ASSERT_NE(current, nullptr);
+    ASSERT_EQ(current->id.name, "Default") << mCapture.Dump();
+    EXPECT_EQ(mToolbar->GetPresetButtonText(), "Default");
+    EXPECT_EQ(TickedInPresetMenu(), std::set<std::string>{"Default"});
+    const size_t defaultRow = RowOf("Default");
+    ASSERT_LT(defaultRow + 1, Rows().size());
+    Click(Named(BrowserToolbarPreset::kNextButton));
+    ASSERT_TRUE(CurrentBecomes(defaultRow + 1)) << mCapture.Dump();
+    const std::string after = Rows()[defaultRow + 1].id.name;
+    EXPECT_EQ(mToolbar->GetPresetButtonText(), after);
+    EXPECT_EQ(TickedInPresetMenu(), std::set<std::string>{after});
+
+    // A host's state restores another preset: the bar follows it and steps from it.
+    const size_t cathedral = RowOf("Cathedral");
+    ASSERT_GT(cathedral, 0u);
+    PresetData restored;
+    ASSERT_TRUE(PresetData::ReadPresetFile(Rows()[cathedral].path, restored,
+                                           PresetData::eRead_CheckAgainstFileSystem));
+    ASSERT_TRUE(mController->setStateFromPresetData(restored, true));
+    ASSERT_TRUE(RunMessageThread([&] { return mToolbar->GetPresetButtonText() == "Cathedral"; }))
+        << mToolbar->GetPresetButtonText();
+    EXPECT_EQ(TickedInPresetMenu(), std::set<std::string>{"Cathedral"});
+    Click(Named(BrowserToolbarPreset::kPreviousButton));
+    ASSERT_TRUE(CurrentBecomes(cathedral - 1)) << mCapture.Dump();
+    EXPECT_EQ(mToolbar->GetPresetButtonText(), Rows()[cathedral - 1].id.name);
+
+    // A load from the page: the same.
+    const size_t chosen = defaultRow + 2 < Rows().size() ? defaultRow + 2 : 1;
+    ASSERT_TRUE(Browser()->LoadResult(static_cast<int32_t>(chosen)));
+    ASSERT_TRUE(CurrentBecomes(chosen)) << mCapture.Dump();
+    EXPECT_EQ(mToolbar->GetPresetButtonText(), Rows()[chosen].id.name);
+    Click(Named(BrowserToolbarPreset::kNextButton));
+    ASSERT_TRUE(CurrentBecomes((chosen + 1) % Rows().size())) << mCapture.Dump();
+
+    // An edit marks the name.
+    ASSERT_TRUE(
+        mController->SetParamValue(ChangeSource::kHost, Id("VcfCutoff"), ParamValue(0.123f)));
+    const std::string marked = Rows()[(chosen + 1) % Rows().size()].id.name + "*";
+    EXPECT_TRUE(RunMessageThread([&] { return mToolbar->GetPresetButtonText() == marked; }))
+        << mToolbar->GetPresetButtonText();
+}
+
+TEST_F(ShippedToolbarTest, AMissingFileLoadedAsynchronouslyShowsTheCodeOnePopup)
+{
+    JuceKestavoLib::MessagePopup* popup = mToolbar->GetMessagePopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_FALSE(popup->isVisible());
+    const std::string before = Manager().GetCurrentPresetPath();
+    const std::string missing = (mData.Path() / "Veltrane V2/User/Gone/Nothing").string();
+    Manager().LoadPresetFile(missing, 0, true);
+    ASSERT_TRUE(RunMessageThread([&] { return popup->isVisible(); })) << mCapture.Dump();
+    EXPECT_EQ(popup->GetMessage()->GetText(), "The preset can't be found.");
+    EXPECT_EQ(Manager().GetCurrentPresetPath(), before);
+    EXPECT_EQ(mToolbar->GetPresetButtonText(), "Default");
+}
+
+TEST_F(ShippedToolbarTest, SaveOnTheFactoryDefaultOpensTheSavePopupOverTheEditor)
+{
+    auto* popup = dynamic_cast<JuceKestavoLib::PresetSavePopup*>(
+        mController->GetUIBuilder(0).FindRegisteredComponent("PresetSavePopup"));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_FALSE(popup->isVisible());
+    Named(BrowserToolbarPreset::kNextButton).SetToggleState(true);
+    mToolbar->Save(JuceKestavoLib::SaveRequest{false, 0});
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_TRUE(mToolbar->IsPopupShown());
+    EXPECT_EQ(popup->GetTitleComponent()->GetText(), "Save As");
+    EXPECT_EQ(popup->GetNameEditor()->GetBoxText(), "Default");
+    // Over the editor, inside it, above the top bar.
+    EXPECT_TRUE(mRoot->getLocalBounds().contains(
+        mRoot->getLocalArea(popup->getParentComponent(), popup->getBounds())));
+    const juce::Image shot = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
+    const juce::File out(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                             .getChildFile("shipped_save_popup.png"));
+    out.deleteFile();
+    juce::FileOutputStream stream(out);
+    juce::PNGImageFormat().writeImageToStream(shot, stream);
+    // Steps wait while it is open; closing it clears the step toggles.
+    const std::string shown = mToolbar->GetPresetButtonText();
+    mToolbar->LoadNextPreset();
+    EXPECT_EQ(mToolbar->GetPresetButtonText(), shown);
+    popup->CloseComponent();
+    EXPECT_FALSE(Named(BrowserToolbarPreset::kNextButton).GetToggleState());
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
