@@ -4,7 +4,9 @@
 #include "VectorTargets.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace Kestavo::Processor
 {
@@ -267,6 +269,15 @@ void BassSection::Sample(OscillatorBanks& banks, const VelocityResponse& respons
 VELTRANE_AVX2_CLONES double BassSection::NetworkSample(double low, double high,
                                                        const VelocityResponse& response)
 {
+    // A silent section at rest: every step below would give +0 and leave every state +0.
+    if (!mEnvelope.IsSounding() &&
+        (std::bit_cast<std::uint64_t>(low) | std::bit_cast<std::uint64_t>(high) |
+         std::bit_cast<std::uint64_t>(mContrabassPole)) == 0 &&
+        !std::signbit(mGain) && mHighPass.RestsAtZero() && mToneLowPass.RestsAtZero())
+    {
+        return 0.0;
+    }
+
     const double c = OnePole(mContrabassPole, low, mContrabassCoefficient);
     double x = (mContrabassOn ? 0.794 * c : 0.0) + (mCelloOn ? 0.6 * high : 0.0);
     if (mEnvelope.IsSounding())

@@ -2,7 +2,9 @@
 // Cookbook low-pass and high-pass biquads in direct form II, and the engine's one-pole low-pass.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace Kestavo::Processor
@@ -42,6 +44,15 @@ public:
         out[2] = mB2;
         out[3] = mA1;
         out[4] = mA2;
+    }
+
+    // Both states are +0 and a +0 input gives +0 out, so that Process(+0) would change no bit:
+    // w is then +0 whatever the coefficients, and y is -0 only when b0, b1 and b2 are all
+    // negative.
+    bool RestsAtZero() const
+    {
+        return (std::bit_cast<std::uint64_t>(mW1) | std::bit_cast<std::uint64_t>(mW2)) == 0 &&
+               !(std::signbit(mB0) && std::signbit(mB1) && std::signbit(mB2));
     }
 
     double Process(double x)

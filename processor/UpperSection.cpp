@@ -44,8 +44,14 @@ constexpr std::array<int, UpperSection::kKeyCount> kBandOfKey = []
     return bands;
 }();
 
+// x - floor(x). The phases here stay below 2, where floor(x) is 0 or 1: one comparison gives
+// the same bits without a library call (zeros take the general form, which keeps their sign).
 double Frac(double x)
 {
+    if (x > 0.0 && x < 2.0)
+    {
+        return x >= 1.0 ? x - 1.0 : x;
+    }
     return x - std::floor(x);
 }
 
@@ -352,33 +358,84 @@ void UpperSection::RecomputeLowPasses(const VelocityResponse& response)
     }
 }
 
-VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Crescendo& crescendo,
-                                               const VelocityResponse& response, double& strings,
-                                               double& brass)
+void UpperSection::Sample(OscillatorBanks& banks, const Crescendo& crescendo,
+                          const VelocityResponse& response, double& strings, double& brass)
 {
-    double hum = 0.0;
-
-    // Every sounding tone once; the keys below read them. A key that ends in this sample leaves
-    // its tones rendered but unread.
+    // Every sounding tone once; the keys read them. A key that ends in this sample leaves its
+    // tones rendered but unread.
     mSawTones.Render(banks, -1.0, mHighPassCoefficient);
     if (mHumanaOn)
     {
         mPulseTones.Render(banks, mHumanaDuty, nullptr);
     }
+    SampleFrom(mSawTones.SlotHighPassed(), mSawTones.SlotOutputs(), mPulseTones.SlotOutputs(),
+               crescendo, response, strings, brass);
+}
+
+void UpperSection::SampleStretch(const OscillatorBanks& banks,
+                                 const OscillatorBanks::Trajectory& trajectory, int frames,
+                                 const Crescendo& crescendo, const VelocityResponse& response,
+                                 double* strings, double* brass)
+{
+    // The pulse width and the phrase window of each sample first: the keys read neither.
+    double duty[OscillatorBanks::Trajectory::kMaxFrames];
+    for (int n = 0; n < frames; ++n)
+    {
+        duty[n] = mHumanaDuty;
+        AdvanceSample();
+    }
+
+    mSawTones.RenderStretch(banks, trajectory, frames, nullptr, mHighPassCoefficient, mStretchSaw,
+                            mStretchSawHighPassed);
+    const int sawStride = mSawTones.GetStretchStride();
+    const int pulseStride = mPulseTones.GetStretchStride();
+    if (mHumanaOn)
+    {
+        mPulseTones.RenderStretch(banks, trajectory, frames, duty, nullptr, mStretchPulse, nullptr);
+    }
+
+    mInStretch = true;
+    mSlotsKept = false;
+    for (int n = 0; n < frames; ++n)
+    {
+        SampleFrom(mStretchSawHighPassed + n * sawStride, mStretchSaw + n * sawStride,
+                   mHumanaOn ? mStretchPulse + n * pulseStride : mPulseTones.SlotOutputs(),
+                   crescendo, response, strings[n], brass[n]);
+    }
+    mInStretch = false;
+    mSlotsKept = false;
+    for (int i = 0; i < mEndedInStretchCount; ++i)
+    {
+        ReleaseTones(mEndedInStretch[i]);
+    }
+    mEndedInStretchCount = 0;
+}
+
+VELTRANE_AVX2_CLONES void
+UpperSection::SampleFrom(const double* sawHighPassed, const double* sawOutputs,
+                         const double* pulseOutputs, const Crescendo& crescendo,
+                         const VelocityResponse& response, double& strings, double& brass)
+{
+    double hum = 0.0;
 
     const int count = mListedCount;
-    for (int i = 0; i < count; ++i)
+    // Within a stretch the slots keep their places: they change only when a key leaves.
+    if (!mSlotsKept)
     {
-        const int w = mListed[i];
-        mSlot8[i] = mSawTones.GetSlot(w + 12);
-        mSlot4[i] = mSawTones.GetSlot(w + 24);
-        mPulseSlot[i] = mHumanaOn ? mPulseTones.GetSlot(w + 11) : 0;
-    }
-    for (int i = count; i % KeyLaneKernel::kLanePadding != 0; ++i)
-    {
-        mSlot8[i] = 0;
-        mSlot4[i] = 0;
-        mPulseSlot[i] = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            const int w = mListed[i];
+            mSlot8[i] = mSawTones.GetSlot(w + 12);
+            mSlot4[i] = mSawTones.GetSlot(w + 24);
+            mPulseSlot[i] = mHumanaOn ? mPulseTones.GetSlot(w + 11) : 0;
+        }
+        for (int i = count; i % KeyLaneKernel::kLanePadding != 0; ++i)
+        {
+            mSlot8[i] = 0;
+            mSlot4[i] = 0;
+            mPulseSlot[i] = 0;
+        }
+        mSlotsKept = mInStretch;
     }
 
     // Every listed key one sample on, all at once.
@@ -392,9 +449,9 @@ VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Cre
                                      {mLane[kLowPass8a], mLane[kLowPass8b]},
                                      {mLane[kLowPassHumanaA], mLane[kLowPassHumanaB]},
                                      {mLane[kLowPass4a], mLane[kLowPass4b]},
-                                     mSawTones.SlotHighPassed(),
-                                     mSawTones.SlotOutputs(),
-                                     mPulseTones.SlotOutputs(),
+                                     sawHighPassed,
+                                     sawOutputs,
+                                     pulseOutputs,
                                      mSlot8,
                                      mSlot4,
                                      mPulseSlot,
@@ -493,13 +550,21 @@ VELTRANE_AVX2_CLONES void UpperSection::Sample(OscillatorBanks& banks, const Cre
 
 void UpperSection::DropEndedKeys()
 {
+    mSlotsKept = false;
     int kept = 0;
     for (int i = 0; i < mListedCount; ++i)
     {
         const int w = mListed[i];
         if (mLane[kStage][i] == KeyLaneKernel::kIdle)
         {
-            ReleaseTones(w);
+            if (mInStretch)
+            {
+                mEndedInStretch[mEndedInStretchCount++] = w;
+            }
+            else
+            {
+                ReleaseTones(w);
+            }
             mPosition[w] = -1;
             continue;
         }

@@ -106,6 +106,14 @@ public:
     // The end of a sample: the Humana's pulse width moves on, the phrase window counts down.
     void AdvanceSample();
 
+    // Sample and AdvanceSample for each of `frames` samples without a note or setting between
+    // them, the banks of each sample given by the trajectory: every tone renders the stretch at
+    // once, then the keys and networks run sample by sample. The same bits as the one-sample
+    // calls.
+    void SampleStretch(const OscillatorBanks& banks, const OscillatorBanks::Trajectory& trajectory,
+                       int frames, const Crescendo& crescendo, const VelocityResponse& response,
+                       double* strings, double* brass);
+
     // Views for tests and for the arpeggiator's report of the held keys.
     int GetListedCount() const { return mListedCount; }
 
@@ -136,7 +144,13 @@ private:
     void UpdateHumanaColour();
     // Lists a key at the end of the lanes, idle and silent.
     void ListKey(int key);
-    // Drops the keys whose envelopes ended from the list, closing the gaps.
+    // The keys, band sums and networks of one sample whose tones are rendered: the pools' slot
+    // outputs of that sample.
+    void SampleFrom(const double* sawHighPassed, const double* sawOutputs,
+                    const double* pulseOutputs, const Crescendo& crescendo,
+                    const VelocityResponse& response, double& strings, double& brass);
+    // Drops the keys whose envelopes ended from the list, closing the gaps. Within a stretch
+    // their tones are given back at its end, so that the slots keep their places.
     void DropEndedKeys();
 
     double mSampleRate = 0.0;
@@ -188,6 +202,17 @@ private:
     // Tones.
     TonePool mSawTones{0};   // the keys' 8', 4' and Humana saw tones
     TonePool mPulseTones{1}; // the keys' Humana pulses
+    // A stretch's tone samples, row by row (TonePool::RenderStretch), and the keys that ended
+    // in it and still hold their tones.
+    static constexpr int kStretchSize =
+        OscillatorBanks::Trajectory::kMaxFrames * TonePool::kToneCount;
+    alignas(32) double mStretchSaw[kStretchSize] = {};
+    alignas(32) double mStretchSawHighPassed[kStretchSize] = {};
+    alignas(32) double mStretchPulse[kStretchSize] = {};
+    bool mInStretch = false;
+    bool mSlotsKept = false; // mSlot8, mSlot4 and mPulseSlot hold the stretch's slots
+    int mEndedInStretch[kKeyCount] = {};
+    int mEndedInStretchCount = 0;
     // sr * tau of the high-pass of tone key k (0..139), and its one-pole coefficient.
     double mSrTau[140] = {};
     double mHighPassCoefficient[140] = {};

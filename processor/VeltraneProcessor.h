@@ -229,6 +229,11 @@ private:
     void LfoRestart();
     void RecomputeVelocityFilters();
     float VoiceSample();
+    // VoiceSample for each of `frames` samples between two events, into out.
+    void RenderVoices(float* out, int frames);
+    // The same a stretch at a time: the bass, modulation and filter of every sample first (they
+    // move the banks), then the upper section over the banks' recorded trajectory.
+    void VoiceStretch(float* out, int frames);
 
     // Contract.
     Info_V3 mInfo3{};
@@ -278,6 +283,15 @@ private:
     BassSection mBass;
     ModulationSection mModulation;
     FilterSection mFilter;
+
+    // A stretch's banks and the per-sample values its upper section's output stage needs.
+    static_assert(kBlockSize <= OscillatorBanks::Trajectory::kMaxFrames);
+    OscillatorBanks::Trajectory mTrajectory;
+    double mStretchBass[kBlockSize] = {};
+    double mStretchShared[kBlockSize] = {};
+    double mStretchTremolo[kBlockSize] = {};
+    double mStretchStrings[kBlockSize] = {};
+    double mStretchBrass[kBlockSize] = {};
 
     // Upper resonator and output stage.
     Resonator mResonator;

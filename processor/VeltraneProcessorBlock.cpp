@@ -131,10 +131,7 @@ bool VeltraneProcessor::Process_V4(KestavoProcessData* data) noexcept
         {
             e = std::min(e, events[next].mSampleOffset);
         }
-        for (int i = f; i < e; ++i)
-        {
-            left[i] = VoiceSample();
-        }
+        RenderVoices(left + f, e - f);
 
         RunEnsemble(f, e);
         if (mFx.mFx1Mix > 0.0)

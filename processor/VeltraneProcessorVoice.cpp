@@ -283,4 +283,65 @@ VELTRANE_AVX2_CLONES float VeltraneProcessor::VoiceSample()
     return static_cast<float>(w * mOutputGain);
 }
 
+void VeltraneProcessor::RenderVoices(float* out, int frames)
+{
+    // While the aftertouch glides the velocity filters change every sample: one at a time then.
+    if (frames < 2 || mVelocity.mAftertouch != mAftertouch)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            out[i] = VoiceSample();
+        }
+        return;
+    }
+    VoiceStretch(out, frames);
+}
+
+VELTRANE_AVX2_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames)
+{
+    // The upper section reads the banks and nothing the others change within a stretch (its held
+    // keys count changes only with a note), and the others read nothing of it: VoiceSample's
+    // steps in another order, each section's own steps in theirs.
+    for (int n = 0; n < frames; ++n)
+    {
+        mBanks.Record(mTrajectory, n);
+        if (mBass.IsArpeggiating())
+        {
+            ArpStep();
+            mBass.AdvanceArpPhase();
+        }
+        double low = 0.0;
+        double high = 0.0;
+        BassSample(low, high);
+        const double bassSignal = mBass.NetworkSample(low, high, mVelocity);
+
+        double modulation = 0.0;
+        double tremolo = 1.0;
+        mModulation.Sample(mBanks, mRandom, mBend, mUpper.GetHeldCount(), modulation, tremolo);
+        mModulation.AdvancePhase();
+        mBanks.Advance();
+
+        const double vcf = mFilter.Sample(bassSignal, modulation);
+        const double shared = mModulation.SharedCrescendoStep();
+        mStretchShared[n] = shared;
+        mStretchBass[n] = mBass.IsArpeggiating() ? vcf : vcf * shared;
+        mStretchTremolo[n] = tremolo;
+    }
+
+    mUpper.SampleStretch(mBanks, mTrajectory, frames, mModulation.GetCrescendo(), mVelocity,
+                         mStretchStrings, mStretchBrass);
+
+    const bool poly = mUpper.IsPolyMode();
+    for (int n = 0; n < frames; ++n)
+    {
+        const double strings = mStretchStrings[n];
+        const double upper =
+            mResonator.Process(mStretchBrass[n] + (poly ? strings : strings * mStretchShared[n]));
+        const double w = mOutputLowPass.Process(mStretchBass[n] + upper);
+        mOutputGain +=
+            (0.5 * mStretchTremolo[n] * mAftertouchGain - mOutputGain) * mShortRampCoefficient;
+        out[n] = static_cast<float>(w * mOutputGain);
+    }
+}
+
 } // namespace Kestavo::Processor

@@ -52,6 +52,18 @@ double WrapPhase(double phase)
     return phase - static_cast<double>(static_cast<std::int64_t>(phase));
 }
 
+// WrapPhase of a phase in [0, 1) moved on by less than one cycle: one comparison instead of two
+// conversions, the same bits (the truncation there is 0 or 1).
+double StepPhase(double phase, double increment)
+{
+    const double x = phase + increment;
+    if (x < 1.0)
+    {
+        return x;
+    }
+    return x < 2.0 ? x - 1.0 : WrapPhase(x);
+}
+
 // sin(2 pi p) for a phase p >= 0, from the Taylor series of sin(q) to q^9 with
 // q = 2 pi frac(p) - pi in [-pi, pi), negated.
 double SineOfPhase(double phase)
@@ -216,8 +228,8 @@ void Ensemble::ModulationPhasesOf(int frames, double* phases)
             half[tap] = mPhaseFast + kTapModulation[tap].fastOffset;
             half[3 + tap] = mPhaseSlow + kTapModulation[tap].slowOffset;
         }
-        mPhaseFast = WrapPhase(mPhaseFast + mIncrementFast);
-        mPhaseSlow = WrapPhase(mPhaseSlow + mIncrementSlow);
+        mPhaseFast = StepPhase(mPhaseFast, mIncrementFast);
+        mPhaseSlow = StepPhase(mPhaseSlow, mIncrementSlow);
     }
 }
 

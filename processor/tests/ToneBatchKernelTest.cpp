@@ -163,6 +163,158 @@ INSTANTIATE_TEST_SUITE_P(AllForms, ToneBatchKernelForms, ::testing::ValuesIn(kFo
                          [](const ::testing::TestParamInfo<FormCase>& form)
                          { return std::string(form.param.mName); });
 
+namespace
+{
+
+// A stretch of 32 samples over every class and octave scale, with pitch factors that take some
+// lanes past half the rate, rendered by one form into its own copy of the states.
+struct StretchBatch
+{
+    static constexpr int kFrames = 32;
+    std::vector<double> mMaster = std::vector<double>(kFrames * 12);
+    std::vector<double> mFactor = std::vector<double>(kFrames);
+    std::vector<double> mInverseFactor = std::vector<double>(kFrames);
+    std::vector<double> mDuty = std::vector<double>(kFrames);
+    std::vector<int> mClass = std::vector<int>(kLanes);
+    std::vector<double> mScale = std::vector<double>(kLanes);
+    std::vector<double> mStep = std::vector<double>(kLanes);
+    std::vector<double> mInverseStep = std::vector<double>(kLanes);
+    std::vector<double> mHistory[4];
+    std::vector<double> mState = std::vector<double>(kLanes);
+    std::vector<double> mCoefficient = std::vector<double>(kLanes);
+    std::vector<double> mOutput = std::vector<double>(kFrames * kLanes);
+    std::vector<double> mHighPassed = std::vector<double>(kFrames * kLanes);
+
+    StretchBatch(std::uint32_t seed, double factorScale)
+    {
+        std::mt19937_64 random(seed);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        for (int n = 0; n < kFrames; ++n)
+        {
+            for (int c = 0; c < 12; ++c)
+            {
+                mMaster[static_cast<std::size_t>(n * 12 + c)] =
+                    c == 0 ? std::nextafter(1.0, 0.0) : unit(random);
+            }
+            mFactor[static_cast<std::size_t>(n)] = factorScale * (0.9 + 0.2 * unit(random));
+            mInverseFactor[static_cast<std::size_t>(n)] =
+                1.0 / mFactor[static_cast<std::size_t>(n)];
+            mDuty[static_cast<std::size_t>(n)] = 0.05 + 0.9 * unit(random);
+        }
+        for (int i = 0; i < kLanes; ++i)
+        {
+            const auto at = static_cast<std::size_t>(i);
+            mClass[at] = i % 12;
+            mScale[at] = std::ldexp(1.0, i % 13);
+            const double master = 5.0 / 48000.0 * (1.0 + (i % 12) / 12.0);
+            mStep[at] = mScale[at] * master;
+            mInverseStep[at] = 2.0 / mStep[at];
+            mState[at] = unit(random) - 0.5;
+            mCoefficient[at] = 0.001 * unit(random);
+        }
+        for (auto& h : mHistory)
+        {
+            h.resize(kLanes);
+            for (double& x : h)
+            {
+                x = 2.0 * unit(random) - 1.0;
+            }
+        }
+    }
+
+    ToneBatchKernel::Stretch Stretch(bool pulse, bool highPass)
+    {
+        return {mMaster.data(),
+                mFactor.data(),
+                mInverseFactor.data(),
+                pulse ? mDuty.data() : nullptr,
+                kFrames,
+                mClass.data(),
+                mScale.data(),
+                mStep.data(),
+                mInverseStep.data(),
+                mHistory[0].data(),
+                mHistory[1].data(),
+                mHistory[2].data(),
+                mHistory[3].data(),
+                mState.data(),
+                mCoefficient.data(),
+                mOutput.data(),
+                highPass ? mHighPassed.data() : nullptr,
+                kLanes,
+                kLanes};
+    }
+};
+
+using StretchForm = bool (*)(const ToneBatchKernel::Stretch&);
+
+struct StretchFormCase
+{
+    const char* mName;
+    StretchForm mForm;
+};
+
+void PrintTo(const StretchFormCase& form, std::ostream* os)
+{
+    *os << form.mName;
+}
+
+const StretchFormCase kStretchForms[] = {{"sse2", &ToneBatchKernel::RenderStretchSse2},
+                                         {"avx2", &ToneBatchKernel::RenderStretchAvx2},
+                                         {"selected", [](const ToneBatchKernel::Stretch& t)
+                                          {
+                                              ToneBatchKernel::RenderStretch(t);
+                                              return true;
+                                          }}};
+
+class ToneBatchKernelStretchForms : public ::testing::TestWithParam<StretchFormCase>
+{
+};
+
+} // namespace
+
+TEST_P(ToneBatchKernelStretchForms, EqualsTheScalarStretchBitForBit)
+{
+    const StretchFormCase form = GetParam();
+    // Low pitch factors keep every lane below half the rate's increment bound; high ones take
+    // the upper octaves past it.
+    for (double factorScale : {0.25, 1.0, 4.0})
+    {
+        for (bool pulse : {false, true})
+        {
+            for (bool highPass : {false, true})
+            {
+                StretchBatch scalar(11, factorScale);
+                StretchBatch wide(11, factorScale);
+                ToneBatchKernel::RenderStretchScalar(scalar.Stretch(pulse, highPass));
+                if (!form.mForm(wide.Stretch(pulse, highPass)))
+                {
+                    GTEST_SKIP() << form.mName << " is not supported by this processor";
+                }
+                for (std::size_t at = 0; at < scalar.mOutput.size(); ++at)
+                {
+                    ASSERT_EQ(Bits(scalar.mOutput[at]), Bits(wide.mOutput[at]))
+                        << form.mName << " factor " << factorScale << " pulse " << pulse
+                        << " frame " << at / kLanes << " lane " << at % kLanes;
+                    if (highPass)
+                    {
+                        ASSERT_EQ(Bits(scalar.mHighPassed[at]), Bits(wide.mHighPassed[at]));
+                    }
+                }
+                for (int k = 0; k < 4; ++k)
+                {
+                    EXPECT_EQ(scalar.mHistory[k], wide.mHistory[k]) << form.mName;
+                }
+                EXPECT_EQ(scalar.mState, wide.mState) << form.mName;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllForms, ToneBatchKernelStretchForms, ::testing::ValuesIn(kStretchForms),
+                         [](const ::testing::TestParamInfo<StretchFormCase>& form)
+                         { return std::string(form.param.mName); });
+
 TEST(ToneBatchKernelTest, IsSilentAtAndAboveHalfTheSampleRate)
 {
     Batch batch(7);

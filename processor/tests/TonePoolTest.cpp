@@ -4,6 +4,7 @@
 
 #include "tone/TonePool.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -205,6 +206,83 @@ TEST(TonePoolTest, BatchRenderEqualsScalarRenderOnBothBanks)
                 ASSERT_EQ(Bits(batch.GetHighPassed(tone)), Bits(scalar.GetHighPassed(tone)));
             }
             banks.Advance();
+        }
+    }
+}
+
+TEST(TonePoolTest, StretchRenderEqualsRenderSampleBySample)
+{
+    // Every tone of each bank over stretches of every length the engine uses, the pitch moving
+    // far enough that the top tones pass half the rate (their fade and the general wrap), the
+    // pulse duty sweeping; the vector and the scalar stretch kernels.
+    for (bool scalarKernel : {false, true})
+    {
+        for (int bank : {0, 1})
+        {
+            OscillatorBanks banks = MakeBanks();
+            const HighPass hp;
+            TonePool reference(bank);
+            for (int tone = 12; tone < TonePool::kToneCount; tone += bank == 0 ? 1 : 3)
+            {
+                reference.Acquire(banks, tone, hp.mSrTau[tone - 12], 0.5);
+            }
+            TonePool stretch = reference;
+            const int stride = stretch.GetStretchStride();
+            const int count = stretch.GetSoundingCount();
+            const double* coefficient = bank == 0 ? hp.mCoefficient : nullptr;
+            static OscillatorBanks::Trajectory trajectory;
+            static double outputs[OscillatorBanks::Trajectory::kMaxFrames * TonePool::kToneCount];
+            static double
+                highPassed[OscillatorBanks::Trajectory::kMaxFrames * TonePool::kToneCount];
+            static double
+                expectedOutputs[OscillatorBanks::Trajectory::kMaxFrames * TonePool::kToneCount];
+            static double
+                expectedHighPassed[OscillatorBanks::Trajectory::kMaxFrames * TonePool::kToneCount];
+            int sample = 0;
+            for (int round = 0; round < 60; ++round)
+            {
+                const int frames = std::array{1, 2, 7, 31, 32, 17}[round % 6];
+                double duty[OscillatorBanks::Trajectory::kMaxFrames];
+                for (int n = 0; n < frames; ++n, ++sample)
+                {
+                    duty[n] = 0.5 + 0.45 * std::sin(0.003 * sample);
+                    banks.SetPitchFactor(bank, std::exp2(2.0 * std::sin(0.0011 * sample)));
+                    banks.Record(trajectory, n);
+                    reference.Render(banks, bank == 0 ? -1.0 : duty[n], coefficient);
+                    for (int slot = 0; slot < count; ++slot)
+                    {
+                        expectedOutputs[n * stride + slot] = reference.GetSlotOutput(slot);
+                        expectedHighPassed[n * stride + slot] = reference.GetSlotHighPassed(slot);
+                    }
+                    banks.Advance();
+                }
+                const double* duties = bank == 0 ? nullptr : duty;
+                if (scalarKernel)
+                {
+                    stretch.RenderStretchScalar(banks, trajectory, frames, duties, coefficient,
+                                                outputs, highPassed);
+                }
+                else
+                {
+                    stretch.RenderStretch(banks, trajectory, frames, duties, coefficient, outputs,
+                                          highPassed);
+                }
+                for (int n = 0; n < frames; ++n)
+                {
+                    for (int slot = 0; slot < count; ++slot)
+                    {
+                        const int at = n * stride + slot;
+                        ASSERT_EQ(Bits(outputs[at]), Bits(expectedOutputs[at]))
+                            << "scalar " << scalarKernel << " bank " << bank << " round " << round
+                            << " frame " << n << " slot " << slot;
+                        if (bank == 0)
+                        {
+                            ASSERT_EQ(Bits(highPassed[at]), Bits(expectedHighPassed[at]))
+                                << "round " << round << " frame " << n << " slot " << slot;
+                        }
+                    }
+                }
+            }
         }
     }
 }

@@ -1,12 +1,17 @@
 // Rendered and measured: the pitch of every key, the octave of the Violin, the Humana pulse from
 // the second bank, sample-accurate note starts and release to silence.
 
+#include "UpperSection.h"
+
 #include "EngineTestHost.h"
 #include "SignalAnalysis.h"
 #include "tone/OscillatorBanks.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Kestavo::Processor;
 using namespace Kestavo::Processor::Testing;
@@ -231,5 +236,103 @@ TEST(UpperSectionTest, OctaveStacksStartStopAndReplayCleanly)
         const std::size_t tail =
             host.Left().size() - static_cast<std::size_t>(0.3 * host.SampleRate());
         EXPECT_LT(PeakDb(host.Left(), tail, host.Left().size()), -120.0) << "poly " << poly;
+    }
+}
+
+TEST(UpperSectionTest, StretchesRenderTheBitsOfSampleBySample)
+{
+    // Octave neighbours sharing tones, the vibrato moving the bank, keys released so that they
+    // end within stretches (their tones given back at its end) and one pressed again afterwards;
+    // with and without the Humana, poly and mono.
+    constexpr double kSr = 48000.0;
+    for (const bool humana : {false, true})
+    {
+        for (const bool poly : {false, true})
+        {
+            OscillatorBanks banks;
+            banks.SetSampleRate(kSr);
+            EngineRandom random;
+            random.Seed(5);
+            banks.DrawInitialPhases(random);
+            VelocityResponse response;
+            response.mSampleRate = kSr;
+            response.mGainDepth = 0.5;
+            response.mLowPassDepth = 0.4;
+            Crescendo crescendo;
+            crescendo.SetSampleRate(kSr);
+            crescendo.SetDepthFromValue(0.6f);
+
+            auto one = std::make_unique<UpperSection>();
+            one->SetSampleRate(kSr);
+            one->SetViola(true);
+            one->SetViolin(true);
+            one->SetTrumpet(true);
+            one->SetHumana(humana);
+            one->SetPolyMode(poly);
+            one->SetReleaseFromValue(0.0f);
+            one->Gain() = 1.0;
+            const auto press = [&](UpperSection& section, int key)
+            {
+                section.BeginKey(key);
+                section.StartKeySwell(key, crescendo);
+                section.RaiseHighestKey(key);
+                section.StartKey(key, 0.3 + key / 200.0, response, banks);
+            };
+            for (int key : {48, 60, 72, 64, 67, 91})
+            {
+                press(*one, key);
+            }
+            auto stretched = std::make_unique<UpperSection>(*one);
+            OscillatorBanks stretchBanks = banks;
+            OscillatorBanks::Trajectory trajectory;
+
+            int sample = 0;
+            for (int round = 0; round < 400; ++round)
+            {
+                if (round == 60)
+                {
+                    for (int key : {48, 72, 67})
+                    {
+                        one->ReleaseKey(key);
+                        stretched->ReleaseKey(key);
+                    }
+                }
+                if (round == 300)
+                {
+                    press(*one, 72);
+                    press(*stretched, 72);
+                }
+                const int frames = 1 + round * 7 % 32;
+                double strings[32];
+                double brass[32];
+                for (int n = 0; n < frames; ++n)
+                {
+                    const double factor = std::exp2(0.01 * std::sin(0.002 * (sample + n)));
+                    banks.SetPitchFactor(0, factor);
+                    one->Sample(banks, crescendo, response, strings[n], brass[n]);
+                    one->AdvanceSample();
+                    banks.Advance();
+                    stretchBanks.SetPitchFactor(0, factor);
+                    stretchBanks.Record(trajectory, n);
+                    stretchBanks.Advance();
+                }
+                double stretchStrings[32];
+                double stretchBrass[32];
+                stretched->SampleStretch(stretchBanks, trajectory, frames, crescendo, response,
+                                         stretchStrings, stretchBrass);
+                for (int n = 0; n < frames; ++n, ++sample)
+                {
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(strings[n]),
+                              std::bit_cast<std::uint64_t>(stretchStrings[n]))
+                        << "humana " << humana << " poly " << poly << " sample " << sample;
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(brass[n]),
+                              std::bit_cast<std::uint64_t>(stretchBrass[n]))
+                        << "sample " << sample;
+                }
+                ASSERT_EQ(one->GetListedCount(), stretched->GetListedCount()) << round;
+            }
+            EXPECT_FALSE(stretched->IsKeySounding(48));
+            EXPECT_TRUE(stretched->IsKeySounding(72));
+        }
     }
 }

@@ -22,7 +22,32 @@ public:
     // Lowest-octave master frequencies in Hz, C to B.
     static const double kMasterFrequency[kClassCount];
 
+    // The banks' phases and pitch factors as each sample of a stretch sees them (before the
+    // sample's Advance), so that the tones of the stretch can be rendered at once.
+    struct Trajectory
+    {
+        static constexpr int kMaxFrames = 32;
+        alignas(32) double mPhase[2][kMaxFrames][kClassCount];
+        double mFactor[2][kMaxFrames];
+        double mInverseFactor[2][kMaxFrames];
+    };
+
     void SetSampleRate(double sampleRate);
+
+    // Writes this sample's phases and factors into frame (< Trajectory::kMaxFrames) of t.
+    // @thread audio
+    void Record(Trajectory& t, int frame) const
+    {
+        for (int bank = 0; bank < 2; ++bank)
+        {
+            for (int c = 0; c < kClassCount; ++c)
+            {
+                t.mPhase[bank][frame][c] = mPhase[bank][c];
+            }
+            t.mFactor[bank][frame] = mPitchFactor[bank];
+            t.mInverseFactor[bank][frame] = mInverseFactor[bank];
+        }
+    }
 
     // Draws the twelve initial phases of bank 1 (each in [0, 1/32)); bank 2 starts equal.
     void DrawInitialPhases(EngineRandom& random);

@@ -152,6 +152,203 @@ template <typename V> struct VectorOps
         }
     }
 
+    // Wrap for 0 <= x < 2, where floor(x) is 0 or 1: the same bits in fewer steps.
+    [[gnu::always_inline]] static inline void WrapBelowTwo(V& x)
+    {
+        const auto over = x >= 1.0;
+        x = over ? x - 1.0 : x;
+    }
+
+    template <typename M> [[gnu::always_inline]] static inline bool Any(const M& mask)
+    {
+        if constexpr (kWidth == 2)
+        {
+            return (mask[0] | mask[1]) != 0;
+        }
+        else
+        {
+            return ((mask[0] | mask[1]) | (mask[2] | mask[3])) != 0;
+        }
+    }
+
+    // kSlow: every increment of the stretch is at most a third, so the phases stepped by an
+    // increment or its half stay below 2 and no tone fades.
+    template <bool kPulse, bool kHighPass, bool kSlow>
+    [[gnu::always_inline]] static inline void RunStretchGroup(const ToneBatchKernel::Stretch& t,
+                                                              int i)
+    {
+        {
+            V scale;
+            V step;
+            V inverseStep;
+            V x0;
+            V x1;
+            V x2;
+            V x3;
+            V state = {};
+            V coefficient = {};
+            Load(scale, t.mScale + i);
+            Load(step, t.mStep + i);
+            Load(inverseStep, t.mInverseStep + i);
+            Load(x0, t.mHistory0 + i);
+            Load(x1, t.mHistory1 + i);
+            Load(x2, t.mHistory2 + i);
+            Load(x3, t.mHistory3 + i);
+            if constexpr (kHighPass)
+            {
+                Load(state, t.mHighPassState + i);
+                Load(coefficient, t.mHighPassCoefficient + i);
+            }
+            int classes[kWidth];
+            for (int lane = 0; lane < kWidth; ++lane)
+            {
+                classes[lane] = t.mClass[i + lane];
+            }
+            for (int n = 0; n < t.mFrames; ++n)
+            {
+                const double* master = t.mMasterPhases + n * OscillatorBanks::kClassCount;
+                V phase;
+                if constexpr (kWidth == 2)
+                {
+                    phase = V{master[classes[0]], master[classes[1]]};
+                }
+                else
+                {
+                    phase = V{master[classes[0]], master[classes[1]], master[classes[2]],
+                              master[classes[3]]};
+                }
+                // x - trunc(x) of TonePool's lanes equals x - floor(x) here: x >= 0.
+                phase = scale * phase;
+                Wrap(phase);
+                const V increment = step * t.mFactor[n];
+                const V inverseH = inverseStep * t.mInverseFactor[n];
+                const double duty = kPulse ? t.mDuty[n] : -1.0;
+                const V h = increment * 0.5;
+                V a1 = phase + increment;
+                V a2;
+                if constexpr (kSlow)
+                {
+                    WrapBelowTwo(a1);
+                    a2 = a1 + h;
+                    WrapBelowTwo(a2);
+                }
+                else
+                {
+                    Wrap(a1);
+                    a2 = a1 + h;
+                    Wrap(a2);
+                }
+                V s1;
+                V s2;
+                if constexpr (kPulse)
+                {
+                    // The pulse: a sawtooth less one shifted by the duty (a in [0, 1), duty in
+                    // (0, 1)), each with its step only where a lane needs it.
+                    V shifted1 = a1 - duty + 1.0;
+                    WrapBelowTwo(shifted1);
+                    V shifted2 = a2 - duty + 1.0;
+                    WrapBelowTwo(shifted2);
+                    V other1;
+                    V other2;
+                    SawStep(a1, h, inverseH, s1);
+                    SawStep(shifted1, h, inverseH, other1);
+                    SawStep(a2, h, inverseH, s2);
+                    SawStep(shifted2, h, inverseH, other2);
+                    s1 = s1 - other1;
+                    s2 = s2 - other2;
+                }
+                else if (Any(((a1 < h) | (a1 + h > 1.0)) | ((a2 < h) | (a2 + h > 1.0))))
+                {
+                    SawStep(a1, h, inverseH, s1);
+                    SawStep(a2, h, inverseH, s2);
+                }
+                else
+                {
+                    s1 = 1.0 - 2.0 * a1;
+                    s2 = 1.0 - 2.0 * a2;
+                }
+                const V y = 0.275 * (x3 + x1) - 0.0228 * (x0 + s2) + 0.5 * x2;
+                x0 = x1;
+                x1 = x3;
+                x2 = s1;
+                x3 = s2;
+                // The fade is 1 up to a third of the rate, and y * 1 is y.
+                V out = y;
+                if constexpr (!kSlow)
+                {
+                    V fade;
+                    Fade(increment, fade);
+                    out = y * fade;
+                }
+                Store(t.mOutput + n * t.mStride + i, out);
+                if constexpr (kHighPass)
+                {
+                    state = state + (out - state) * coefficient;
+                    Store(t.mHighPassed + n * t.mStride + i, out - state);
+                }
+            }
+            Store(t.mHistory0 + i, x0);
+            Store(t.mHistory1 + i, x1);
+            Store(t.mHistory2 + i, x2);
+            Store(t.mHistory3 + i, x3);
+            if constexpr (kHighPass)
+            {
+                Store(t.mHighPassState + i, state);
+            }
+        }
+    }
+
+    template <bool kPulse, bool kHighPass>
+    [[gnu::always_inline]] static inline void RunStretch(const ToneBatchKernel::Stretch& stretch)
+    {
+        const ToneBatchKernel::Stretch t = stretch;
+        double maxFactor = 0.0;
+        for (int n = 0; n < t.mFrames; ++n)
+        {
+            maxFactor = t.mFactor[n] > maxFactor ? t.mFactor[n] : maxFactor;
+        }
+        for (int i = 0; i < t.mCount; i += kWidth)
+        {
+            // Rounding is monotonic: no lane's step * factor exceeds step * maxFactor.
+            bool slow = true;
+            for (int lane = 0; lane < kWidth; ++lane)
+            {
+                slow = slow && t.mStep[i + lane] * maxFactor <= kThird;
+            }
+            if (slow)
+            {
+                RunStretchGroup<kPulse, kHighPass, true>(t, i);
+            }
+            else
+            {
+                RunStretchGroup<kPulse, kHighPass, false>(t, i);
+            }
+        }
+    }
+
+    [[gnu::always_inline]] static inline void RenderStretch(const ToneBatchKernel::Stretch& t)
+    {
+        if (t.mDuty == nullptr)
+        {
+            if (t.mHighPassed != nullptr)
+            {
+                RunStretch<false, true>(t);
+            }
+            else
+            {
+                RunStretch<false, false>(t);
+            }
+        }
+        else if (t.mHighPassed != nullptr)
+        {
+            RunStretch<true, true>(t);
+        }
+        else
+        {
+            RunStretch<true, false>(t);
+        }
+    }
+
     [[gnu::always_inline]] static inline void Render(const ToneBatchKernel::Lanes& l, double duty)
     {
         if (duty < 0.0)
@@ -178,6 +375,59 @@ __attribute__((target("avx2"))) void RenderAvx2Lanes(const ToneBatchKernel::Lane
     VectorOps<Double4>::Render(l, duty);
 }
 
+void RenderStretchSse2Lanes(const ToneBatchKernel::Stretch& t)
+{
+    VectorOps<Double2>::RenderStretch(t);
+}
+
+__attribute__((target("avx2"))) void RenderStretchAvx2Lanes(const ToneBatchKernel::Stretch& t)
+{
+    VectorOps<Double4>::RenderStretch(t);
+}
+
+// Scalar form: each lane and sample as TonePool's scalar path computes it (OscillatorBanks::
+// GetTonePhases, RenderTone's steps and the scalar high-pass).
+void RenderStretchScalarLanes(const ToneBatchKernel::Stretch& t)
+{
+    for (int i = 0; i < t.mCount; ++i)
+    {
+        double history[4] = {t.mHistory0[i], t.mHistory1[i], t.mHistory2[i], t.mHistory3[i]};
+        double state = t.mHighPassed != nullptr ? t.mHighPassState[i] : 0.0;
+        for (int n = 0; n < t.mFrames; ++n)
+        {
+            const double x =
+                t.mScale[i] * t.mMasterPhases[n * OscillatorBanks::kClassCount + t.mClass[i]];
+            const double phase = x - static_cast<double>(static_cast<long long>(x));
+            const double increment = t.mStep[i] * t.mFactor[n];
+            const double inverseH = t.mInverseStep[i] * t.mInverseFactor[n];
+            const ToneBatchKernel::Lanes lane{&phase,
+                                              &increment,
+                                              &inverseH,
+                                              history,
+                                              history + 1,
+                                              history + 2,
+                                              history + 3,
+                                              t.mOutput + n * t.mStride + i,
+                                              1};
+            RenderLane(lane, 0, t.mDuty != nullptr ? t.mDuty[n] : -1.0);
+            if (t.mHighPassed != nullptr)
+            {
+                const double y = t.mOutput[n * t.mStride + i];
+                state += (y - state) * t.mHighPassCoefficient[i];
+                t.mHighPassed[n * t.mStride + i] = y - state;
+            }
+        }
+        t.mHistory0[i] = history[0];
+        t.mHistory1[i] = history[1];
+        t.mHistory2[i] = history[2];
+        t.mHistory3[i] = history[3];
+        if (t.mHighPassed != nullptr)
+        {
+            t.mHighPassState[i] = state;
+        }
+    }
+}
+
 bool HasAvx2()
 {
     __builtin_cpu_init();
@@ -188,6 +438,11 @@ using RenderFunction = void (*)(const ToneBatchKernel::Lanes&, double);
 
 const bool kHasAvx2 = HasAvx2();
 const RenderFunction kSelected = kHasAvx2 ? &RenderAvx2Lanes : &RenderSse2Lanes;
+
+using StretchFunction = void (*)(const ToneBatchKernel::Stretch&);
+
+const StretchFunction kSelectedStretch =
+    kHasAvx2 ? &RenderStretchAvx2Lanes : &RenderStretchSse2Lanes;
 
 } // namespace
 
@@ -215,6 +470,33 @@ bool ToneBatchKernel::RenderAvx2(const Lanes& lanes, double duty)
         return false;
     }
     RenderAvx2Lanes(lanes, duty);
+    return true;
+}
+
+void ToneBatchKernel::RenderStretch(const Stretch& stretch)
+{
+    kSelectedStretch(stretch);
+}
+
+bool ToneBatchKernel::RenderStretchScalar(const Stretch& stretch)
+{
+    RenderStretchScalarLanes(stretch);
+    return true;
+}
+
+bool ToneBatchKernel::RenderStretchSse2(const Stretch& stretch)
+{
+    RenderStretchSse2Lanes(stretch);
+    return true;
+}
+
+bool ToneBatchKernel::RenderStretchAvx2(const Stretch& stretch)
+{
+    if (!kHasAvx2)
+    {
+        return false;
+    }
+    RenderStretchAvx2Lanes(stretch);
     return true;
 }
 

@@ -251,6 +251,84 @@ void TonePool::Render(const OscillatorBanks& banks, double duty, const double* h
     RunHighPass(highPassCoefficient, false);
 }
 
+void TonePool::RenderStretch(const OscillatorBanks& banks,
+                             const OscillatorBanks::Trajectory& trajectory, int frames,
+                             const double* duty, const double* highPassCoefficient, double* outputs,
+                             double* highPassed)
+{
+    RenderStretchWith(banks, trajectory, frames, duty, highPassCoefficient, outputs, highPassed,
+                      false);
+}
+
+void TonePool::RenderStretchScalar(const OscillatorBanks& banks,
+                                   const OscillatorBanks::Trajectory& trajectory, int frames,
+                                   const double* duty, const double* highPassCoefficient,
+                                   double* outputs, double* highPassed)
+{
+    RenderStretchWith(banks, trajectory, frames, duty, highPassCoefficient, outputs, highPassed,
+                      true);
+}
+
+void TonePool::RenderStretchWith(const OscillatorBanks& banks,
+                                 const OscillatorBanks::Trajectory& trajectory, int frames,
+                                 const double* duty, const double* highPassCoefficient,
+                                 double* outputs, double* highPassed, bool scalar)
+{
+    if (mStepGeneration != banks.GetRateGeneration())
+    {
+        mStepGeneration = banks.GetRateGeneration();
+        for (int s = 0; s < mCount; ++s)
+        {
+            SetSlotSteps(banks, s);
+        }
+    }
+    const int stride = GetStretchStride();
+    // Harmless values for the padding lanes; their results are never read.
+    for (int s = mCount; s < stride; ++s)
+    {
+        mClassOfSlot[s] = 0;
+        mScaleOfSlot[s] = 1.0;
+        mStepOfSlot[s] = 0.25;
+        mInverseStepOfSlot[s] = 8.0;
+        mStretchCoefficient[s] = 0.0;
+    }
+    const bool highPass = highPassCoefficient != nullptr && highPassed != nullptr;
+    if (highPass)
+    {
+        for (int s = 0; s < mCount; ++s)
+        {
+            mStretchCoefficient[s] = highPassCoefficient[mToneOfSlot[s] - 12];
+        }
+    }
+    const ToneBatchKernel::Stretch stretch{&trajectory.mPhase[mBank][0][0],
+                                           trajectory.mFactor[mBank],
+                                           trajectory.mInverseFactor[mBank],
+                                           duty,
+                                           frames,
+                                           mClassOfSlot,
+                                           mScaleOfSlot,
+                                           mStepOfSlot,
+                                           mInverseStepOfSlot,
+                                           mHistory[0],
+                                           mHistory[1],
+                                           mHistory[2],
+                                           mHistory[3],
+                                           mHighPass,
+                                           mStretchCoefficient,
+                                           outputs,
+                                           highPass ? highPassed : nullptr,
+                                           stride,
+                                           stride};
+    if (scalar)
+    {
+        ToneBatchKernel::RenderStretchScalar(stretch);
+    }
+    else
+    {
+        ToneBatchKernel::RenderStretch(stretch);
+    }
+}
+
 void TonePool::RenderScalar(const OscillatorBanks& banks, double duty,
                             const double* highPassCoefficient)
 {

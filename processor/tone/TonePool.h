@@ -48,6 +48,29 @@ public:
     // too. Call before Advance of the banks. @thread audio
     void Render(const OscillatorBanks& banks, double duty, const double* highPassCoefficient);
 
+    // Render over the frames of a trajectory at once: row n (of GetStretchStride() slots) of
+    // outputs, and of highPassed when highPassCoefficient is given, holds what the n-th Render
+    // would have left in SlotOutputs() and SlotHighPassed(). duty: per frame, in (0, 1), or
+    // nullptr for the sawtooth. The tones' states move on as that many Renders move them;
+    // SlotOutputs() and SlotHighPassed() keep their previous values.
+    // @thread audio
+    void RenderStretch(const OscillatorBanks& banks, const OscillatorBanks::Trajectory& trajectory,
+                       int frames, const double* duty, const double* highPassCoefficient,
+                       double* outputs, double* highPassed);
+
+    // The same through the scalar kernel, for tests. @thread audio
+    void RenderStretchScalar(const OscillatorBanks& banks,
+                             const OscillatorBanks::Trajectory& trajectory, int frames,
+                             const double* duty, const double* highPassCoefficient, double* outputs,
+                             double* highPassed);
+
+    // The row length of RenderStretch's outputs: the sounding tones, padded.
+    int GetStretchStride() const
+    {
+        return (mCount + ToneBatchKernel::kLanePadding - 1) / ToneBatchKernel::kLanePadding *
+               ToneBatchKernel::kLanePadding;
+    }
+
     // The same through the scalar kernel and high-pass, one tone at a time. @thread audio
     void RenderScalar(const OscillatorBanks& banks, double duty, const double* highPassCoefficient);
 
@@ -99,6 +122,10 @@ private:
     // The high-passes of the sounding tones, in vector lanes unless scalar.
     void RunHighPass(const double* highPassCoefficient, bool scalar);
     void SetSlotSteps(const OscillatorBanks& banks, int slot);
+    void RenderStretchWith(const OscillatorBanks& banks,
+                           const OscillatorBanks::Trajectory& trajectory, int frames,
+                           const double* duty, const double* highPassCoefficient, double* outputs,
+                           double* highPassed, bool scalar);
 
     int mBank;
     int mCount = 0;                       // sounding tones, in slots 0..mCount-1
@@ -123,6 +150,7 @@ private:
     double mInverseHalfStep[kToneCount] = {};
     double mOutput[kToneCount] = {};
     double mHighPassed[kToneCount] = {};
+    double mStretchCoefficient[kToneCount] = {}; // the high-pass coefficient of each slot
 };
 
 } // namespace Kestavo::Processor

@@ -58,7 +58,7 @@ public:
     JuceKestavoLib::TextBox* mSearchBox = nullptr;
 };
 
-/** A preset toolbar that counts its refreshes. */
+/** A preset toolbar that counts its refreshes and records the banks it is asked to export. */
 class RecordingToolbarView : public JuceKestavoLib::IPresetToolbarView
 {
 public:
@@ -66,8 +66,11 @@ public:
 
     void RefreshStepDisplay() override { ++mStepDisplayRefreshes; }
 
+    void ExportBank(const std::string& bank) override { mExportedBanks.push_back(bank); }
+
     int mPresetDisplayRefreshes = 0;
     int mStepDisplayRefreshes = 0;
+    std::vector<std::string> mExportedBanks;
 };
 
 /** A tag or playlist view that counts its refreshes. */

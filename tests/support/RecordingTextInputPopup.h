@@ -14,6 +14,8 @@ class RecordingTextInputPopup : public JuceKestavoLib::ITextInputPopup
 public:
     void SetTitle(const std::string& title) override { mTitle = title; }
 
+    void SetIcon(const std::string& glyph) override { mIcon = glyph; }
+
     void SetMessage(const std::string& message) override { mMessage = message; }
 
     void SetText(const std::string& text) override { mText = text; }
@@ -42,6 +44,7 @@ public:
     }
 
     std::string mTitle;
+    std::string mIcon;
     std::string mMessage;
     std::string mText;
     std::size_t mMaxLength = 0;

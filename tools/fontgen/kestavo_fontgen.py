@@ -102,6 +102,24 @@ def trash_can(pen):
         hole(pen, [(x, -80), (x, 420), (x + 60, 420), (x + 60, -80)])
 
 
+def export_tray(pen):
+    """An arrow rising out of an open tray: a bank exported to a file."""
+    polygon(pen, [(140, -160), (140, 260), (240, 260), (240, -60), (760, -60), (760, 260),
+                  (860, 260), (860, -160)])
+    polygon(pen, [(450, 60), (450, 420), (300, 420), (500, 700), (700, 420), (550, 420),
+                  (550, 60)])
+
+
+def image_frame(pen):
+    """A picture frame holding a mountain and a sun: an image imported for a bank."""
+    left, right, bottom, top = 100, 900, -150, 650
+    polygon(pen, [(left, bottom), (left, top), (right, top), (right, bottom)])
+    hole(pen, [(left + 70, bottom + 70), (left + 70, top - 70), (right - 70, top - 70),
+               (right - 70, bottom + 70)])
+    polygon(pen, [(230, -30), (430, 330), (560, 130), (640, 230), (780, -30)])
+    polygon(pen, circle_points(690, 460, 70, 24))
+
+
 def drop_down_arrow(pen):
     """A chevron pointing down, centred between the ascent and the descent: the combo boxes'
     drop-down icon."""
@@ -257,6 +275,8 @@ GLYPHS = [
     ("uniE9FE", 0xE9FE, drawing_pencil),
     ("uniEA0A", 0xEA0A, trash_can),
     ("uniEA0D", 0xEA0D, sparkle),
+    ("uniEA1A", 0xEA1A, export_tray),
+    ("uniEA1B", 0xEA1B, image_frame),
     ("uniEA1C", 0xEA1C, floppy_disk),
     ("uniEA4A", 0xEA4A, value_arrows),
     ("uniEAAC", 0xEAAC, heart_outline),

@@ -23,6 +23,10 @@ public:
 
     virtual void SetTitle(const std::string& title) = 0;
 
+    /** The symbol beside the title: one glyph of the symbol font, UTF-8. A popup without an
+        icon ignores it. */
+    virtual void SetIcon(const std::string& /*glyph*/) {}
+
     /** The message line; shown only while it is not empty. */
     virtual void SetMessage(const std::string& message) = 0;
 

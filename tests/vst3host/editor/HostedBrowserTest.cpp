@@ -62,6 +62,11 @@ constexpr double kTypesY = kTopHeight + 12 + 10 + 32 + 12;
 constexpr double kTypeItem = 112 + 8;
 constexpr double kLikedTabX = kRightX + 216 + 100;
 constexpr double kAllTabX = kRightX + 100;
+// The banks list: two items a row, 48 high, below the types list.
+constexpr double kBanksY = kTypesY + 760 + 56;
+constexpr double kBankItemWidth = (560 - 2 * 20 - 8) / 2.0;
+constexpr double kFirstBankX = 24 + 20 + kBankItemWidth / 2;
+constexpr double kSecondBankX = kFirstBankX + kBankItemWidth + 8;
 // The info panel beside the list, and the middle of its name editor.
 constexpr double kInfoX = kRightX + (2400 - 24 - kRightX - 760 - 16) + 16;
 constexpr double kInfoNameX = kInfoX + 20 + 124 + 114;
@@ -698,6 +703,60 @@ TEST_F(HostedBrowserTest, TheHeartAndCtrlLLikeTheCurrentPresetInItsFileAndItsRow
         ASSERT_TRUE(mShot.PressKey(37, false));
         EXPECT_TRUE(WaitFor([&] { return FavoriteInCatalogue("Liked Pad") == 0; }));
         EXPECT_FALSE(likedInFile());
+    }
+    instance.reset();
+}
+
+TEST_F(HostedBrowserTest, ARightClickOnAUserBankOpensItsMenuAndOnTheFactoryBankNone)
+{
+    // The list shows "Aaa Probe", then "Factory".
+    ASSERT_TRUE(WriteUserPreset("Aaa Probe", "Probe Pad", "Pad", "Atmosphere", 0.3f));
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
+        ASSERT_TRUE(WaitFor([&] { return PageShown(window); }));
+        const double scale = window.GetWidth() / kPanelWidth;
+        // The banks and what lies below them, where a menu opens.
+        const auto below = [&]
+        {
+            mShot.MovePointer(10, 10);
+            PluginEditorWindow::Pump(300);
+            return mShot.GrabWhenStable(0, static_cast<int>(kBanksY * scale), window.GetWidth(),
+                                        static_cast<int>(300 * scale),
+                                        [](int32_t ms) { PluginEditorWindow::Pump(ms); });
+        };
+        const std::optional<ShotImage> before = below();
+        ASSERT_TRUE(before.has_value());
+        const auto rightClick = [&](double x)
+        {
+            const bool clicked = mShot.Click(static_cast<int>(x * scale),
+                                             static_cast<int>((kBanksY + 24) * scale), 3);
+            PluginEditorWindow::Pump(400);
+            return clicked;
+        };
+
+        ASSERT_TRUE(rightClick(kSecondBankX));
+        const std::optional<ShotImage> factory = below();
+        ASSERT_TRUE(factory.has_value());
+        EXPECT_TRUE(*factory == *before) << "the factory bank opens no menu";
+
+        ASSERT_TRUE(rightClick(kFirstBankX));
+        const std::optional<ShotImage> menu = below();
+        ASSERT_TRUE(menu.has_value());
+        EXPECT_FALSE(*menu == *before) << "the user bank's menu shows below it";
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            PluginEditorWindow::WritePng(*menu, std::string(folder) + "/browser_bank_menu.png");
+        }
+        ASSERT_TRUE(mShot.TypeNamedKey("Escape"));
+        PluginEditorWindow::Pump(300);
+        const std::optional<ShotImage> closed = below();
+        ASSERT_TRUE(closed.has_value());
+        EXPECT_TRUE(*closed == *before) << "Escape closes the menu";
     }
     instance.reset();
 }

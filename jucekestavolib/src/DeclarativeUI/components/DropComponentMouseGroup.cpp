@@ -47,19 +47,7 @@ bool DropComponentMouseGroup::isInterestedInDragSource(const SourceDetails&)
 
 void DropComponentMouseGroup::itemDragEnter(const SourceDetails&)
 {
-    if (mDragOver)
-    {
-        return;
-    }
-    mDragOver = true;
-    GuardCallback("itemDragEnter",
-                  [this]
-                  {
-                      if (FireSignal(mItemDragEnterVoid))
-                      {
-                          FireSignal(mItemDragIsOverGroup, 1);
-                      }
-                  });
+    SetDragOver(true);
 }
 
 void DropComponentMouseGroup::itemDragMove(const SourceDetails&)
@@ -68,17 +56,26 @@ void DropComponentMouseGroup::itemDragMove(const SourceDetails&)
 
 void DropComponentMouseGroup::itemDragExit(const SourceDetails& details)
 {
-    if (!mDragOver || details.localPosition != juce::Point<int>(0, 0))
+    if (details.localPosition != juce::Point<int>(0, 0))
     {
         return;
     }
-    mDragOver = false;
-    GuardCallback("itemDragExit",
-                  [this]
+    SetDragOver(false);
+}
+
+void DropComponentMouseGroup::SetDragOver(bool over)
+{
+    if (mDragOver == over)
+    {
+        return;
+    }
+    mDragOver = over;
+    GuardCallback(over ? "itemDragEnter" : "itemDragExit",
+                  [this, over]
                   {
-                      if (FireSignal(mItemDragExitVoid))
+                      if (FireSignal(over ? mItemDragEnterVoid : mItemDragExitVoid))
                       {
-                          FireSignal(mItemDragIsOverGroup, 0);
+                          FireSignal(mItemDragIsOverGroup, over ? 1 : 0);
                       }
                   });
 }

@@ -33,6 +33,11 @@ public:
 
     bool IsDragOver() const { return mDragOver; }
 
+    /** Enters (true) or leaves the drag-hover state and raises the signals of the change, as the
+        group's own drag handlers do; nothing when already in that state. A drop target inside
+        the group calls it for the drags the toolkit gives to the target alone. */
+    void SetDragOver(bool over);
+
 private:
     bool mDragOver = false;
     std::unique_ptr<VoidSignal> mItemDragEnterVoid;

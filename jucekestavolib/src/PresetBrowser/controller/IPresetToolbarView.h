@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -40,5 +41,8 @@ public:
     /** The result code of a finished load request (PresetLoader's codes: 0 loaded, 1 not found,
         2 made by a newer version, others refused or failed). */
     virtual void ShowLoadResult(std::int32_t /*code*/) {}
+
+    /** Exports a bank's presets as one bundle (the bank list's menu). */
+    virtual void ExportBank(const std::string& /*bank*/) {}
 };
 } // namespace Kestavo::JuceKestavoLib

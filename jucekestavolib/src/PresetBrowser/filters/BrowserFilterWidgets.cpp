@@ -5,6 +5,7 @@
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/EditableSmartFilledComponent.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
+#include "PresetBrowser/filters/SmartFilledBank.h"
 #include "PresetBrowser/filters/SmartFilledComponent.h"
 #include "PresetBrowser/filters/SmartFilledIcon.h"
 #include "PresetBrowser/filters/SmartFilledTypes.h"
@@ -39,5 +40,7 @@ void RegisterBrowserFilterWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("smartfilledtypes", Created<SmartFilledTypes>());
     catalogue.Register("smartfilledwithimage", Created<SmartFilledWithImage>());
     catalogue.Register("activefilterscomponent", Created<ActiveFiltersComponent>());
+    catalogue.Register("smartfilledbankimage", Created<SmartFilledBankImage>());
+    catalogue.Register("smartfilledbanklist", Created<SmartFilledBankList>());
 }
 } // namespace Kestavo::JuceKestavoLib

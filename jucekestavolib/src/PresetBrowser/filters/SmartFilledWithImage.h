@@ -34,6 +34,12 @@ public:
 
     std::string ImageChildName(const std::string& itemText) const;
 
+    int32_t GetHorizontalPadding() const { return mHorizontalPadding; }
+
+    int32_t GetTopPadding() const { return mTopPadding; }
+
+    int32_t GetCorner() const { return mCorner; }
+
 private:
     juce::Rectangle<int> ImageBounds(const EditableButton& item) const;
 

@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "PresetBrowser/page/DropPresetComponent.h"
 #include "PresetBrowser/page/PresetBrowser.h"
 #include "PresetBrowser/page/PresetInfoViewer.h"
 #include "PresetBrowser/page/PresetsResultList.h"
@@ -53,6 +54,11 @@ void RegisterBrowserPageWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                                                         request.mShared,
                                                         request.mBuilder.GetPresetManager());
                        });
+    catalogue.Register(
+        "droppresetcomponent",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return DropPresetComponent::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register("preset-viewer",
                        [](const DeclarativeUI::WidgetRequest& request)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent>

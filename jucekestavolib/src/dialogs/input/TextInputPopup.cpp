@@ -206,6 +206,14 @@ void TextInputPopup::SetTitle(const std::string& title)
     }
 }
 
+void TextInputPopup::SetIcon(const std::string& glyph)
+{
+    if (mTitleIcon != nullptr)
+    {
+        mTitleIcon->SetText(glyph);
+    }
+}
+
 void TextInputPopup::SetMessageLine(const std::string& message)
 {
     if (mMessage != nullptr)

@@ -107,6 +107,8 @@ public:
 
     // ITextInputPopup.
     void SetTitle(const std::string& title) override;
+    /** Into the title icon child ("... Title Icon") when the popup has one. */
+    void SetIcon(const std::string& glyph) override;
     void SetTextRestrictions(std::size_t maxLength, const std::string& allowedCharacters) override;
     void SetOkAction(OkAction action) override;
 

@@ -155,3 +155,15 @@ TEST_F(FontTest, TheSymbolFontHasTheEnvelopeEditorsCursors)
     EXPECT_FALSE(band.contains(band.getBounds().getCentreX(), -5.0f)) << "open below the arrow";
     EXPECT_TRUE(band.contains(band.getBounds().getCentre())) << "the arrow";
 }
+
+TEST_F(FontTest, TheSymbolFontHasTheBankMenuIcons)
+{
+    // Delete, rename, export and import image: each a drawn glyph of at least half the height.
+    const juce::Font symbols = AFont::GetInstance().GetFont("Kestavo.ttf").withHeight(60.0f);
+    for (const juce::juce_wchar code : {0xEA0A, 0xE9FE, 0xEA1A, 0xEA1B})
+    {
+        const juce::Rectangle<float> bounds = GlyphOutline(symbols, code).getBounds();
+        EXPECT_GT(bounds.getHeight(), 30.0f) << std::hex << static_cast<int>(code);
+        EXPECT_GT(bounds.getWidth(), 30.0f) << std::hex << static_cast<int>(code);
+    }
+}

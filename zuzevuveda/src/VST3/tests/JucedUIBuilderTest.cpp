@@ -21,11 +21,13 @@
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/EditableSmartFilledComponent.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
+#include "PresetBrowser/filters/SmartFilledBank.h"
 #include "PresetBrowser/filters/SmartFilledComponent.h"
 #include "PresetBrowser/filters/SmartFilledIcon.h"
 #include "PresetBrowser/filters/SmartFilledTypes.h"
 #include "PresetBrowser/filters/SmartFilledWithImage.h"
 #include "PresetBrowser/filters/SmartSearchBar.h"
+#include "PresetBrowser/page/DropPresetComponent.h"
 #include "PresetBrowser/page/PresetBrowser.h"
 #include "PresetBrowser/page/PresetInfoViewer.h"
 #include "PresetBrowser/page/PresetsResultList.h"
@@ -1241,6 +1243,25 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params param="VcfRelease" title="release"/>
        </adsrenvelope>)",
      typeid(JuceKestavoLib::ADSREnvelope), false},
+    {"smartfilledbankimage", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <smartfilledbankimage title="T" x="0" y="0" w="200" h="20" item-h="20" elem-by-row="2"/>)",
+     typeid(JuceKestavoLib::SmartFilledBankImage), false},
+    {"smartfilledbanklist", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <smartfilledbanklist title="T" x="0" y="0" w="200" h="20" item-h="20"/>)",
+     typeid(JuceKestavoLib::SmartFilledBankList), false},
+    {"droppresetcomponent", R"(<droppresetcomponent title="T" x="0" y="0" w="40" h="20" slot="1"
+         fg_drag_color="#FF00FF00"/>)",
+     typeid(JuceKestavoLib::DropPresetComponent), false},
     // The info panel with its editors, selectors and characteristics view, and the three sets it
     // picks characteristics from.
     {"preset-viewer", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">

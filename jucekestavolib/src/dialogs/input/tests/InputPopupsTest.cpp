@@ -267,6 +267,9 @@ TEST_F(InputPopupsTest, ThePopupAnswersAsTheEditorsTextInputPopup)
     ITextInputPopup& popup = *helper.GetTextInputPopup();
     popup.SetTitle("New Bank");
     EXPECT_EQ(Text().GetTitle()->GetText(), "New Bank");
+    // Without a title icon child the icon is ignored.
+    ASSERT_EQ(Text().GetTitleIcon(), nullptr);
+    popup.SetIcon("\xEE\xA7\xBE");
     popup.SetMessage("");
     EXPECT_FALSE(Text().GetMessage()->isVisible());
     popup.SetMessage("Name it");
