@@ -250,6 +250,26 @@ public:
     /** The root view's OpenGL background renderer; none here. */
     virtual juce::OpenGLRenderer* GetGLBackgroundRenderer() { return nullptr; }
 
+    /** Whether the component's software picture reaches the screen through its own texture in
+        the OpenGL pass (not through the software picture of its ancestors); no here. */
+    virtual bool IsDrawnThroughTexture() const { return false; }
+
+    /**
+     * Which part of the tree a walk of the OpenGL pass draws (RenderGLChildren): all of it, only
+     * what lies outside the components drawn through textures (the root view draws it under its
+     * own texture), or only those components with their subtrees (drawn over it).
+     */
+    enum class GLWalk
+    {
+        kAll,
+        kOutsideTextures,
+        kTexturedOnly,
+    };
+
+    /** The part drawn by the walks of the calling thread from now on; with kTexturedOnly and a
+        target, only that textured component. @thread OpenGL */
+    static void SetGLWalk(GLWalk walk, const SmartComponent* target = nullptr);
+
     // Overrides of the other bases.
     void SetGLContext(GLRenderContext* context) override;
     DrawableShape GetOutline() const override;

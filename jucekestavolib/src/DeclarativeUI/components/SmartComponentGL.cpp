@@ -85,6 +85,8 @@ private:
 };
 
 thread_local int tSnapshotDepth = 0;
+thread_local SmartComponent::GLWalk tGLWalk = SmartComponent::GLWalk::kAll;
+thread_local const SmartComponent* tGLWalkTarget = nullptr;
 
 /** Marks the calling thread as painting a snapshot while it lives. */
 class ScopedSnapshotPainting
@@ -121,11 +123,39 @@ void SmartComponent::RenderGLChildren(juce::Point<int> origin)
     {
         return;
     }
+    const GLWalk walk = tGLWalk;
+    const bool textured = IsDrawnThroughTexture();
+    if (walk == GLWalk::kOutsideTextures && textured)
+    {
+        return;
+    }
+    if (walk == GLWalk::kTexturedOnly && !textured)
+    {
+        // Only the textured components below: this one was drawn under the root's texture.
+        RenderGLChildrenOf(origin, *context);
+        return;
+    }
+    if (walk == GLWalk::kTexturedOnly)
+    {
+        if (tGLWalkTarget != nullptr && tGLWalkTarget != this)
+        {
+            return;
+        }
+        // A textured component's subtree is drawn whole, over its texture.
+        tGLWalk = GLWalk::kAll;
+    }
     if (NeedsGLRepaint())
     {
         RenderOpenGL();
     }
     RenderGLChildrenOf(origin, *context);
+    tGLWalk = walk;
+}
+
+void SmartComponent::SetGLWalk(GLWalk walk, const SmartComponent* target)
+{
+    tGLWalk = walk;
+    tGLWalkTarget = target;
 }
 
 void SmartComponent::RenderGLChildrenOf(juce::Point<int> origin, GLRenderContext& context)
@@ -213,7 +243,7 @@ void SmartComponent::RenderGLChildrenOf(juce::Point<int> origin, GLRenderContext
             context.BindState();
         }
     }
-    if (mGLOverlayColour.getAlpha() != 0)
+    if (mGLOverlayColour.getAlpha() != 0 && tGLWalk != GLWalk::kTexturedOnly)
     {
         context.BindState();
         DrawGLOverlay();

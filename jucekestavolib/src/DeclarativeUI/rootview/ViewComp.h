@@ -3,6 +3,7 @@
 #include "DeclarativeUI/builder/IRootView.h"
 #include "DeclarativeUI/buildercore/ViewCompCallbacks.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "widgets/frame/OpenGLRenderedSmartComponent.h"
 
 #include <atomic>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -91,6 +93,17 @@ public:
     void openGLContextClosing() override;
     /** False only when a view exists and its host window is hidden. @thread any */
     virtual bool WantsGLFrames() const;
+
+    /**
+     * The root's own texture while textures are on and a context lives: the tree's software
+     * picture without its textured components, drawn in the OpenGL pass over the OpenGL widgets
+     * and under the textured components, so those keep their place in the picture. Null
+     * otherwise.
+     */
+    OpenGLRenderedSmartComponent::CachedTexture* GetRootTexture() const
+    {
+        return mRootTexture.load();
+    }
 
     /**
      * Shows the root in the view (in front, at (0, 0) with the root's size) and, when the view's
@@ -190,6 +203,11 @@ private:
     void HandleVersion(const juce::OpenGLContext* context, bool answered, const std::string& text);
     void ShowBuildError(const std::string& error);
     static int64_t NowNanoseconds();
+    /** Installs (textures on) or removes the root's texture. @thread message */
+    void SetRootTextured(bool textured);
+    /** The OpenGL widgets outside textured components, the root's texture, then the textured
+        components; all in one walk without a texture. @thread OpenGL, message manager locked */
+    void RenderTree();
 
     std::unique_ptr<juce::OpenGLContext> mContext;
     std::atomic<bool> mMultisampling{false};
@@ -216,5 +234,13 @@ private:
     juce::OpenGLPixelFormat mPixelFormat;
     /** Cleared by the destructor; calls posted to the message thread check it first. */
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    std::atomic<OpenGLRenderedSmartComponent::CachedTexture*> mRootTexture{nullptr};
+    // The render thread's, kept between frames so that a frame allocates nothing new.
+    std::vector<SmartComponent*> mTextured;
+    std::vector<OpenGLRenderedSmartComponent::CachedTexture::LayerSplit> mSplits;
+    std::vector<int> mLayerTextures;
+    /** The textures of the last frame that walked the tree, drawn again by the frames that
+        cannot (without the message-manager lock). */
+    std::vector<OpenGLRenderedSmartComponent::DrawnTexture> mDrawnTextures;
 };
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

@@ -100,6 +100,21 @@ void ViewComp::ReleaseGLContext()
     mContext.reset();
     mRenderContext->SetOpenGLContext(nullptr);
     mFrameRendered = false;
+    SetRootTextured(false);
+}
+
+void ViewComp::SetRootTextured(bool textured)
+{
+    if (textured == (mRootTexture.load() != nullptr))
+    {
+        return;
+    }
+    auto* texture = textured ? new OpenGLRenderedSmartComponent::CachedTexture(*this) : nullptr;
+    // Cleared first: the render thread draws only a texture that is installed.
+    mRootTexture = nullptr;
+    setCachedComponentImage(texture);
+    mRootTexture = texture;
+    repaint();
 }
 
 void ViewComp::HandleVersion(const juce::OpenGLContext* context, bool answered,
@@ -130,6 +145,7 @@ void ViewComp::HandleVersion(const juce::OpenGLContext* context, bool answered,
     else
     {
         mRenderContext->UpdateCachedImage();
+        SetRootTextured(OpenGLRenderedSmartComponent::AreTexturesEnabled());
     }
     CLog::Log(kGuiCategory, LogLevel::Notice, "Found OpenGl version : ", major.value_or(0));
     CLog::Log("timing", LogLevel::Notice, "[Images] Total Loading time : ",
@@ -186,6 +202,21 @@ void ViewComp::renderOpenGL()
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!locked)
+        {
+            OpenGLRenderedSmartComponent::DrawRecordedTextures(mDrawnTextures);
+        }
+        else if (mRootTexture.load() != nullptr)
+        {
+            // The snapshot is painted into the root's texture.
+            juce::Rectangle<int> bounds = getBounds();
+            mRenderContext->PushClipRect(bounds);
+            glEnable(GL_SCISSOR_TEST);
+            mRenderContext->BindState();
+            RenderTree();
+            mRenderContext->BindState();
+            mRenderContext->PopClipRect();
+        }
     }
     else
     {
@@ -211,12 +242,14 @@ void ViewComp::renderOpenGL()
             mRenderContext->PushClipRect(bounds);
             glEnable(GL_SCISSOR_TEST);
             mRenderContext->BindState();
-            RenderGLChildren({0, 0});
+            RenderTree();
             mRenderContext->BindState();
             mRenderContext->PopClipRect();
         }
         else
         {
+            // The software picture is in the textures: the last walk's ones are drawn again.
+            OpenGLRenderedSmartComponent::DrawRecordedTextures(mDrawnTextures);
             AskForLockedFrame();
         }
     }
@@ -231,6 +264,91 @@ void ViewComp::renderOpenGL()
         statistics.values[Performance::FrameStatistics::kRenderOpenGL] = renderMs;
         receiver->ReceiveFrameStatistics(statistics);
     }
+}
+
+namespace
+{
+/** The visible textured components of the tree in painting order, as the OpenGL pass reaches
+    them (through smart components, not below frozen ones), without those inside them. */
+void CollectTextured(const SmartComponent& component, std::vector<SmartComponent*>& textured)
+{
+    for (juce::Component* child : component.getChildren())
+    {
+        auto* smart = dynamic_cast<SmartComponent*>(child);
+        if (smart == nullptr || !smart->isVisible() || smart->IsFrozen())
+        {
+            continue;
+        }
+        if (smart->IsDrawnThroughTexture())
+        {
+            textured.push_back(smart);
+        }
+        else
+        {
+            CollectTextured(*smart, textured);
+        }
+    }
+}
+} // namespace
+
+void ViewComp::RenderTree()
+{
+    OpenGLRenderedSmartComponent::CachedTexture* texture = mRootTexture.load();
+    if (texture == nullptr)
+    {
+        RenderGLChildren({0, 0});
+        return;
+    }
+    // JUCE draws its software layer over the whole OpenGL pass; the root's layered texture
+    // takes that layer's place in it: the OpenGL widgets outside textured components under it
+    // as before, and each textured component between the part of the picture painted before it
+    // and the part painted after it.
+    mTextured.clear();
+    if (!IsFrozen())
+    {
+        CollectTextured(*this, mTextured);
+    }
+    mDrawnTextures.clear();
+    OpenGLRenderedSmartComponent::RecordDrawnTextures(&mDrawnTextures);
+    mSplits.clear();
+    for (SmartComponent* textured : mTextured)
+    {
+        mSplits.push_back({textured, getLocalArea(textured, textured->getLocalBounds())});
+    }
+
+    SetGLWalk(GLWalk::kOutsideTextures);
+    RenderGLChildren({0, 0});
+    mRenderContext->BindState();
+    glPushAttrib(GL_COLOR_BUFFER_BIT);
+    const bool rendered = texture->RenderLayersToTextures(mRenderContext->GetFrameBufferScale(),
+                                                          mSplits, mLayerTextures);
+    glPopAttrib();
+    const juce::Rectangle<int> area = getLocalBounds();
+    if (rendered)
+    {
+        OpenGLRenderedSmartComponent::DrawTexture(static_cast<uint32_t>(mLayerTextures[0]),
+                                                  *mRenderContext, area);
+    }
+    for (size_t i = 0; i < mTextured.size(); ++i)
+    {
+        mRenderContext->BindState();
+        SetGLWalk(GLWalk::kTexturedOnly, mTextured[i]);
+        RenderGLChildren({0, 0});
+        mRenderContext->BindState();
+        if (rendered && i + 1 < mLayerTextures.size())
+        {
+            OpenGLRenderedSmartComponent::DrawTexture(static_cast<uint32_t>(mLayerTextures[i + 1]),
+                                                      *mRenderContext, area);
+        }
+    }
+    // Layers kept from frames with more textured components: over all of them.
+    for (size_t i = mTextured.size() + 1; rendered && i < mLayerTextures.size(); ++i)
+    {
+        OpenGLRenderedSmartComponent::DrawTexture(static_cast<uint32_t>(mLayerTextures[i]),
+                                                  *mRenderContext, area);
+    }
+    SetGLWalk(GLWalk::kAll);
+    OpenGLRenderedSmartComponent::RecordDrawnTextures(nullptr);
 }
 
 void ViewComp::AskForLockedFrame()
@@ -261,6 +379,26 @@ void ViewComp::RenderBackground()
 
 void ViewComp::openGLContextClosing()
 {
+    mDrawnTextures.clear();
+    if (OpenGLRenderedSmartComponent::CachedTexture* texture = mRootTexture.load())
+    {
+        texture->releaseResources();
+    }
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        SetRootTextured(false);
+    }
+    else
+    {
+        juce::MessageManager::callAsync(
+            [this, alive = mAlive]
+            {
+                if (*alive)
+                {
+                    SetRootTextured(false);
+                }
+            });
+    }
     OpenGLContextClosing();
     mRenderContext->ReleaseShaderPrograms();
     mFrameRendered = false;

@@ -3,7 +3,9 @@
 #include "graphics/GLRenderContext.h"
 #include "widgets/filterScreen/GLDrawing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -30,9 +32,209 @@ void ResetStateAfterJucePainting()
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
+
+/** The layer being painted into a layered texture: the components that split the picture into
+    layers (layer k + 1 starts where the k-th one is painted), the layer the painting reached and
+    the layer drawn. */
+struct LayerPainting
+{
+    const std::vector<const juce::Component*>* mSplitters;
+    int mCurrent;
+    int mTarget;
+};
+
+thread_local LayerPainting* tLayerPainting = nullptr;
+thread_local std::vector<OpenGLRenderedSmartComponent::DrawnTexture>* tDrawnTextures = nullptr;
+
+juce::Rectangle<int> ReadBox(GLenum name)
+{
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(name, box);
+    return {box[0], box[1], box[2], box[3]};
+}
+
+/** The quad of DrawTextureQuad in the current scissor box and viewport, premultiplied. */
+void DrawPremultipliedQuad(uint32_t texture, juce::Rectangle<int> area)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    DrawTextureQuad(texture, area, false, false);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+}
+
+class ScopedLayerPainting
+{
+public:
+    explicit ScopedLayerPainting(LayerPainting& painting)
+        : mPrevious(tLayerPainting)
+    {
+        tLayerPainting = &painting;
+    }
+
+    ~ScopedLayerPainting() { tLayerPainting = mPrevious; }
+
+    ScopedLayerPainting(const ScopedLayerPainting&) = delete;
+    ScopedLayerPainting& operator=(const ScopedLayerPainting&) = delete;
+
+private:
+    LayerPainting* mPrevious;
+};
+
+/** Passes the clip, transform and state on to the target always and the drawing only while the
+    painting is in the layer drawn, so that one painting of the tree gives one layer. */
+class LayerFilterContext : public juce::LowLevelGraphicsContext
+{
+public:
+    LayerFilterContext(juce::LowLevelGraphicsContext& target, const LayerPainting& painting)
+        : mTarget(target)
+        , mPainting(painting)
+    {
+    }
+
+    bool isVectorDevice() const override { return mTarget.isVectorDevice(); }
+
+    void setOrigin(juce::Point<int> origin) override { mTarget.setOrigin(origin); }
+
+    void addTransform(const juce::AffineTransform& t) override { mTarget.addTransform(t); }
+
+    float getPhysicalPixelScaleFactor() override { return mTarget.getPhysicalPixelScaleFactor(); }
+
+    bool clipToRectangle(const juce::Rectangle<int>& r) override
+    {
+        return mTarget.clipToRectangle(r);
+    }
+
+    bool clipToRectangleList(const juce::RectangleList<int>& r) override
+    {
+        return mTarget.clipToRectangleList(r);
+    }
+
+    void excludeClipRectangle(const juce::Rectangle<int>& r) override
+    {
+        mTarget.excludeClipRectangle(r);
+    }
+
+    void clipToPath(const juce::Path& path, const juce::AffineTransform& t) override
+    {
+        mTarget.clipToPath(path, t);
+    }
+
+    void clipToImageAlpha(const juce::Image& image, const juce::AffineTransform& t) override
+    {
+        mTarget.clipToImageAlpha(image, t);
+    }
+
+    bool clipRegionIntersects(const juce::Rectangle<int>& r) override
+    {
+        return mTarget.clipRegionIntersects(r);
+    }
+
+    juce::Rectangle<int> getClipBounds() const override { return mTarget.getClipBounds(); }
+
+    bool isClipEmpty() const override { return mTarget.isClipEmpty(); }
+
+    void saveState() override { mTarget.saveState(); }
+
+    void restoreState() override { mTarget.restoreState(); }
+
+    void beginTransparencyLayer(float opacity) override { mTarget.beginTransparencyLayer(opacity); }
+
+    void endTransparencyLayer() override { mTarget.endTransparencyLayer(); }
+
+    void setFill(const juce::FillType& fill) override { mTarget.setFill(fill); }
+
+    void setOpacity(float opacity) override { mTarget.setOpacity(opacity); }
+
+    void setInterpolationQuality(juce::Graphics::ResamplingQuality quality) override
+    {
+        mTarget.setInterpolationQuality(quality);
+    }
+
+    void fillAll() override
+    {
+        if (Drawn())
+        {
+            mTarget.fillAll();
+        }
+    }
+
+    void fillRect(const juce::Rectangle<int>& r, bool replace) override
+    {
+        if (Drawn())
+        {
+            mTarget.fillRect(r, replace);
+        }
+    }
+
+    void fillRect(const juce::Rectangle<float>& r) override
+    {
+        if (Drawn())
+        {
+            mTarget.fillRect(r);
+        }
+    }
+
+    void fillRectList(const juce::RectangleList<float>& list) override
+    {
+        if (Drawn())
+        {
+            mTarget.fillRectList(list);
+        }
+    }
+
+    void fillPath(const juce::Path& path, const juce::AffineTransform& t) override
+    {
+        if (Drawn())
+        {
+            mTarget.fillPath(path, t);
+        }
+    }
+
+    void drawImage(const juce::Image& image, const juce::AffineTransform& t) override
+    {
+        if (Drawn())
+        {
+            mTarget.drawImage(image, t);
+        }
+    }
+
+    void drawLine(const juce::Line<float>& line) override
+    {
+        if (Drawn())
+        {
+            mTarget.drawLine(line);
+        }
+    }
+
+    void setFont(const juce::Font& font) override { mTarget.setFont(font); }
+
+    const juce::Font& getFont() override { return mTarget.getFont(); }
+
+    void drawGlyph(int glyph, const juce::AffineTransform& t) override
+    {
+        if (Drawn())
+        {
+            mTarget.drawGlyph(glyph, t);
+        }
+    }
+
+    bool drawTextLayout(const juce::AttributedString& text,
+                        const juce::Rectangle<float>& area) override
+    {
+        return Drawn() ? mTarget.drawTextLayout(text, area) : true;
+    }
+
+private:
+    bool Drawn() const { return mPainting.mCurrent == mPainting.mTarget; }
+
+    juce::LowLevelGraphicsContext& mTarget;
+    const LayerPainting& mPainting;
+};
 } // namespace
 
-OpenGLRenderedSmartComponent::CachedTexture::CachedTexture(OpenGLRenderedSmartComponent& owner)
+OpenGLRenderedSmartComponent::CachedTexture::CachedTexture(juce::Component& owner)
     : mOwner(owner)
 {
 }
@@ -41,6 +243,16 @@ OpenGLRenderedSmartComponent::CachedTexture::~CachedTexture() = default;
 
 void OpenGLRenderedSmartComponent::CachedTexture::paint(juce::Graphics& g)
 {
+    if (LayerPainting* painting = tLayerPainting)
+    {
+        // What follows in the painting of a layered texture lies over this component.
+        const auto& splitters = *painting->mSplitters;
+        if (const auto found = std::find(splitters.begin(), splitters.end(), &mOwner);
+            found != splitters.end())
+        {
+            painting->mCurrent = static_cast<int>(found - splitters.begin()) + 1;
+        }
+    }
     // A snapshot is a software picture: it keeps the textured component in it.
     if (DeclarativeUI::SmartComponent::IsPaintingSnapshot())
     {
@@ -66,7 +278,8 @@ bool OpenGLRenderedSmartComponent::CachedTexture::invalidate(const juce::Rectang
 
 void OpenGLRenderedSmartComponent::CachedTexture::releaseResources()
 {
-    if (mFrameBuffer != nullptr && juce::OpenGLContext::getCurrentContext() != nullptr)
+    if ((mFrameBuffer != nullptr || !mLayerBuffers.empty()) &&
+        juce::OpenGLContext::getCurrentContext() != nullptr)
     {
         FreeFrameBuffer();
     }
@@ -79,6 +292,16 @@ void OpenGLRenderedSmartComponent::CachedTexture::FreeFrameBuffer()
         mFrameBuffer->release();
         mFrameBuffer.reset();
     }
+    for (std::unique_ptr<juce::OpenGLFrameBuffer>& buffer : mLayerBuffers)
+    {
+        if (buffer != nullptr)
+        {
+            buffer->release();
+        }
+    }
+    mLayerBuffers.clear();
+    mSplits.clear();
+    mSplitters.clear();
 }
 
 bool OpenGLRenderedSmartComponent::CachedTexture::EnsureFrameBuffer(float scale,
@@ -114,10 +337,107 @@ bool OpenGLRenderedSmartComponent::CachedTexture::EnsureFrameBuffer(float scale,
 
 int OpenGLRenderedSmartComponent::CachedTexture::RenderToTexture(float scale)
 {
+    std::vector<int> textures;
+    if (!RenderLayersToTextures(scale, {}, textures))
+    {
+        return -1;
+    }
+    return textures.front();
+}
+
+bool OpenGLRenderedSmartComponent::CachedTexture::EnsureLayerBuffers(size_t count,
+                                                                     juce::OpenGLContext& context)
+{
+    const int width = mFrameBuffer->getWidth();
+    const int height = mFrameBuffer->getHeight();
+    // Layers are kept when fewer are needed: drawn after the last splitter they only hold what
+    // lies over all of them, so no part of the picture has to be painted again.
+    if (mLayerBuffers.size() < count)
+    {
+        mLayerBuffers.resize(count);
+    }
+    for (std::unique_ptr<juce::OpenGLFrameBuffer>& buffer : mLayerBuffers)
+    {
+        if (buffer != nullptr && buffer->isValid() && buffer->getWidth() == width &&
+            buffer->getHeight() == height)
+        {
+            continue;
+        }
+        if (buffer == nullptr)
+        {
+            buffer = std::make_unique<juce::OpenGLFrameBuffer>();
+        }
+        buffer->release();
+        if (!buffer->initialise(context, width, height) || buffer->getTextureID() == 0 ||
+            buffer->getFrameBufferID() == 0)
+        {
+            buffer.reset();
+            while (glGetError() != GL_NO_ERROR)
+            {
+            }
+            return false;
+        }
+        ++mAllocations;
+        // A new layer starts empty: the layers below hold the whole picture so far.
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, buffer->getFrameBufferID());
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
+    return true;
+}
+
+void OpenGLRenderedSmartComponent::CachedTexture::InvalidateChangedSplits(
+    const std::vector<LayerSplit>& splits)
+{
+    // Only where a splitter is, or was, does the layer of a part of the picture matter: elsewhere
+    // the layers are drawn over each other with nothing between them.
+    const auto invalidateUnmatched =
+        [this](const std::vector<LayerSplit>& from, const std::vector<LayerSplit>& other)
+    {
+        for (size_t i = 0; i < from.size(); ++i)
+        {
+            if (i >= other.size() || !(from[i] == other[i]))
+            {
+                invalidate(from[i].mArea);
+            }
+        }
+    };
+    invalidateUnmatched(mSplits, splits);
+    invalidateUnmatched(splits, mSplits);
+    mSplits = splits;
+    mSplitters.clear();
+    for (const LayerSplit& split : mSplits)
+    {
+        mSplitters.push_back(split.mComponent);
+    }
+}
+
+bool OpenGLRenderedSmartComponent::CachedTexture::RenderLayersToTextures(
+    float scale, const std::vector<LayerSplit>& splits, std::vector<int>& textures)
+{
+    textures.clear();
     juce::OpenGLContext* context = juce::OpenGLContext::getCurrentContext();
     if (context == nullptr || !EnsureFrameBuffer(scale, *context))
     {
-        return -1;
+        return false;
+    }
+    if (splits != mSplits)
+    {
+        InvalidateChangedSplits(splits);
+    }
+    if (!EnsureLayerBuffers(splits.size(), *context))
+    {
+        return false;
+    }
+    const std::vector<const juce::Component*>& splitters = mSplitters;
+    std::vector<juce::OpenGLFrameBuffer*> layers{mFrameBuffer.get()};
+    for (const std::unique_ptr<juce::OpenGLFrameBuffer>& buffer : mLayerBuffers)
+    {
+        layers.push_back(buffer.get());
     }
     if (!mInvalidRegion.isEmpty())
     {
@@ -128,39 +448,58 @@ int OpenGLRenderedSmartComponent::CachedTexture::RenderToTexture(float scale)
         {
             scaled.addWithoutMerging((area.toFloat() * scale).getSmallestIntegerContainer());
         }
-
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glEnable(GL_SCISSOR_TEST);
         GLint previous = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_FRAMEBUFFER, mFrameBuffer->getFrameBufferID());
-        for (const juce::Rectangle<int>& area : scaled)
+        for (size_t layer = 0; layer < layers.size(); ++layer)
         {
-            // OpenGL counts rows from the bottom.
-            glScissor(area.getX(), bufferHeight - area.getY() - area.getHeight(), area.getWidth(),
-                      area.getHeight());
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            const GLuint frameBuffer = layers[layer]->getFrameBufferID();
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glEnable(GL_SCISSOR_TEST);
+            glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+            for (const juce::Rectangle<int>& area : scaled)
+            {
+                // OpenGL counts rows from the bottom.
+                glScissor(area.getX(), bufferHeight - area.getY() - area.getHeight(),
+                          area.getWidth(), area.getHeight());
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            }
+            glDisable(GL_SCISSOR_TEST);
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+            {
+                std::unique_ptr<juce::LowLevelGraphicsContext> low(
+                    juce::createOpenGLGraphicsContext(*context, frameBuffer, bufferWidth,
+                                                      bufferHeight));
+                low->clipToRectangleList(scaled);
+                low->addTransform(juce::AffineTransform::scale(scale));
+                if (splitters.empty())
+                {
+                    juce::Graphics g(*low);
+                    mOwner.paintEntireComponent(g, false);
+                }
+                else
+                {
+                    LayerPainting painting{&splitters, 0, static_cast<int>(layer)};
+                    const ScopedLayerPainting scoped(painting);
+                    LayerFilterContext filtered(*low, painting);
+                    juce::Graphics g(filtered);
+                    mOwner.paintEntireComponent(g, false);
+                }
+            }
+            if (!context->isActive())
+            {
+                context->makeActive();
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
         }
-        glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-        {
-            std::unique_ptr<juce::LowLevelGraphicsContext> low(juce::createOpenGLGraphicsContext(
-                *context, mFrameBuffer->getFrameBufferID(), bufferWidth, bufferHeight));
-            low->clipToRectangleList(scaled);
-            low->addTransform(juce::AffineTransform::scale(scale));
-            juce::Graphics g(*low);
-            mOwner.paintEntireComponent(g, false);
-        }
-        if (!context->isActive())
-        {
-            context->makeActive();
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
         ResetStateAfterJucePainting();
         ++mTexturePaints;
         mInvalidRegion.clear();
     }
-    return static_cast<int>(mFrameBuffer != nullptr ? mFrameBuffer->getTextureID() : 0);
+    for (juce::OpenGLFrameBuffer* layer : layers)
+    {
+        textures.push_back(static_cast<int>(layer->getTextureID()));
+    }
+    return true;
 }
 
 OpenGLRenderedSmartComponent::OpenGLRenderedSmartComponent(const std::string& name)
@@ -209,33 +548,7 @@ void OpenGLRenderedSmartComponent::RenderOpenGL()
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
 
-    glPushAttrib(GL_COLOR_BUFFER_BIT);
-    const int texture0 = texture->RenderToTexture(renderContext->GetFrameBufferScale());
-    if (texture0 >= 0)
-    {
-        // The frame buffer holds premultiplied colours.
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_BLEND);
-        renderContext->BindState();
-        // JUCE's painting changed the program behind the render context's back.
-        renderContext->ResetCurrentProgram();
-        renderContext->UseShaderProgram("common/Texture");
-        if (juce::OpenGLShaderProgram* program = renderContext->GetCurrentShaderProgram())
-        {
-            program->setUniform("texture0", 0);
-        }
-        glColor4f(1.0f, 1.0f, 1.0f, 0.0f);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        DrawTextureQuad(static_cast<uint32_t>(texture0), {0, 0, getWidth(), getHeight()}, false,
-                        false);
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        renderContext->UseShaderProgram("common/Default");
-    }
-    glPopAttrib();
-    KESTAVO_CHECK_GL_ERROR();
+    DrawCachedTexture(*texture, *renderContext, getLocalBounds());
 
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -243,6 +556,48 @@ void OpenGLRenderedSmartComponent::RenderOpenGL()
     RenderOpenGLOverlay();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
+}
+
+bool OpenGLRenderedSmartComponent::DrawCachedTexture(CachedTexture& texture,
+                                                     GLRenderContext& renderContext,
+                                                     juce::Rectangle<int> area)
+{
+    // JUCE's painting leaves its blending behind.
+    glPushAttrib(GL_COLOR_BUFFER_BIT);
+    const int texture0 = texture.RenderToTexture(renderContext.GetFrameBufferScale());
+    glPopAttrib();
+    if (texture0 >= 0)
+    {
+        DrawTexture(static_cast<uint32_t>(texture0), renderContext, area);
+    }
+    KESTAVO_CHECK_GL_ERROR();
+    return texture0 >= 0;
+}
+
+void OpenGLRenderedSmartComponent::DrawTexture(uint32_t texture, GLRenderContext& renderContext,
+                                               juce::Rectangle<int> area)
+{
+    glPushAttrib(GL_COLOR_BUFFER_BIT);
+    // The frame buffer holds premultiplied colours.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    renderContext.BindState();
+    // JUCE's painting changed the program behind the render context's back.
+    renderContext.ResetCurrentProgram();
+    renderContext.UseShaderProgram("common/Texture");
+    if (juce::OpenGLShaderProgram* program = renderContext.GetCurrentShaderProgram())
+    {
+        program->setUniform("texture0", 0);
+    }
+    glColor4f(1.0f, 1.0f, 1.0f, 0.0f);
+    if (tDrawnTextures != nullptr)
+    {
+        tDrawnTextures->push_back({texture, area, ReadBox(GL_SCISSOR_BOX), ReadBox(GL_VIEWPORT)});
+    }
+    DrawPremultipliedQuad(texture, area);
+    renderContext.UseShaderProgram("common/Default");
+    glPopAttrib();
+    KESTAVO_CHECK_GL_ERROR();
 }
 
 void OpenGLRenderedSmartComponent::NewOpenGLContextCreated()
@@ -298,27 +653,64 @@ void OpenGLRenderedSmartComponent::SetCachedTexture(juce::CachedComponentImage* 
 {
     if (getCachedComponentImage() != image)
     {
-        const bool wasTextured = mCachedTexture.exchange(nullptr) != nullptr;
+        mCachedTexture = nullptr;
         setCachedComponentImage(image);
-        // JUCE draws its software layer over the OpenGL pass: while textured, the component
-        // reports itself opaque so that what is painted beneath it in software (its parent's and
-        // earlier siblings' painting) leaves its area clear and the texture shows.
-        const bool textured = dynamic_cast<CachedTexture*>(image) != nullptr;
-        if (textured && !wasTextured)
-        {
-            mOpaqueWithoutTexture = isOpaque();
-            setOpaque(true);
-        }
-        else if (!textured && wasTextured)
-        {
-            setOpaque(mOpaqueWithoutTexture);
-        }
         if (juce::MessageManager::existsAndIsCurrentThread())
         {
             repaint();
         }
     }
     mCachedTexture = dynamic_cast<CachedTexture*>(getCachedComponentImage());
+}
+
+void OpenGLRenderedSmartComponent::RecordDrawnTextures(std::vector<DrawnTexture>* record)
+{
+    tDrawnTextures = record;
+}
+
+void OpenGLRenderedSmartComponent::DrawRecordedTextures(const std::vector<DrawnTexture>& record)
+{
+    if (record.empty())
+    {
+        return;
+    }
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT | GL_VIEWPORT_BIT | GL_TEXTURE_BIT);
+    glUseProgram(0);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glEnable(GL_SCISSOR_TEST);
+    // The texel as it is, as the "common/Texture" program gives it.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const DrawnTexture& drawn : record)
+    {
+        if (glIsTexture(drawn.mTexture) != GL_TRUE)
+        {
+            continue;
+        }
+        glScissor(drawn.mScissor.getX(), drawn.mScissor.getY(), drawn.mScissor.getWidth(),
+                  drawn.mScissor.getHeight());
+        glViewport(drawn.mViewport.getX(), drawn.mViewport.getY(), drawn.mViewport.getWidth(),
+                   drawn.mViewport.getHeight());
+        DrawPremultipliedQuad(drawn.mTexture, drawn.mArea);
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glPopAttrib();
+    KESTAVO_CHECK_GL_ERROR();
+}
+
+bool OpenGLRenderedSmartComponent::IsDrawnOverTexture(const juce::Component& component)
+{
+    for (const juce::Component* parent = component.getParentComponent(); parent != nullptr;
+         parent = parent->getParentComponent())
+    {
+        if (const auto* smart = dynamic_cast<const DeclarativeUI::SmartComponent*>(parent);
+            smart != nullptr && smart->IsDrawnThroughTexture())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void OpenGLRenderedSmartComponent::SetTexturesEnabled(bool enabled)

@@ -3,10 +3,12 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <juce_opengl/juce_opengl.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -33,7 +35,21 @@ public:
     class CachedTexture : public juce::CachedComponentImage
     {
     public:
-        explicit CachedTexture(OpenGLRenderedSmartComponent& owner);
+        /** A component splitting a layered texture, with its area in the owner's coordinates. */
+        struct LayerSplit
+        {
+            const juce::Component* mComponent = nullptr;
+            juce::Rectangle<int> mArea;
+
+            bool operator==(const LayerSplit& other) const
+            {
+                return mComponent == other.mComponent && mArea == other.mArea;
+            }
+
+            bool operator!=(const LayerSplit& other) const { return !(*this == other); }
+        };
+
+        explicit CachedTexture(juce::Component& owner);
         ~CachedTexture() override;
 
         CachedTexture(const CachedTexture&) = delete;
@@ -69,15 +85,35 @@ public:
         /** Paintings of the owner into the frame buffer so far. */
         int GetTexturePaints() const { return mTexturePaints; }
 
+        /**
+         * Repaints the invalid region into one texture per layer: layer 0 holds what is painted
+         * before the first splitter (a textured component in the owner's tree, in painting
+         * order), layer k what is painted after the k-th splitter and before the next one. A
+         * change of the splitters repaints their old and new areas only. There may be more
+         * textures than splitters + 1 (layers kept from earlier frames, empty but for what lies
+         * over every splitter); all of them are drawn, the ones beyond the last splitter after
+         * it. Without splitters as RenderToTexture. False without a current context or frame
+         * buffers (the region stays). @thread OpenGL, message manager locked
+         */
+        bool RenderLayersToTextures(float scale, const std::vector<LayerSplit>& splits,
+                                    std::vector<int>& textures);
+
         /** Moves the frame buffer out, e.g. to free it where the context is current. */
         void HandOverFrameBuffer(std::unique_ptr<juce::OpenGLFrameBuffer>& target);
 
     private:
         void FreeFrameBuffer();
+        /** The frame buffers of the layers after the first, of the first one's size; at least
+            count of them. */
+        bool EnsureLayerBuffers(size_t count, juce::OpenGLContext& context);
+        void InvalidateChangedSplits(const std::vector<LayerSplit>& splits);
 
         juce::RectangleList<int> mInvalidRegion;
-        OpenGLRenderedSmartComponent& mOwner;
+        juce::Component& mOwner;
         std::unique_ptr<juce::OpenGLFrameBuffer> mFrameBuffer;
+        std::vector<std::unique_ptr<juce::OpenGLFrameBuffer>> mLayerBuffers;
+        std::vector<LayerSplit> mSplits;
+        std::vector<const juce::Component*> mSplitters;
         int mAllocations = 0;
         int mTexturePaints = 0;
     };
@@ -119,14 +155,53 @@ public:
     CachedTexture* GetCachedTexture() const { return mCachedTexture.load(); }
 
     /**
-     * Whether textures are made when a context comes; off (the default), the component paints in
-     * software under every context. Textured components cover what is painted beneath them in
-     * software (JUCE draws its software layer over the OpenGL pass), so the parts of a
-     * translucent panel show the OpenGL pass behind them, not the editor. @thread message
+     * Whether textures are made when a context comes (the default); off, the component paints
+     * in software under every context, and so does the root view. Read when a context is
+     * created. @thread message
      */
     static void SetTexturesEnabled(bool enabled);
 
     static bool AreTexturesEnabled();
+
+    /**
+     * Repaints the texture's invalid region and draws it over the area (the component's own
+     * bounds, in the current clip and viewport of the render context), premultiplied. False when
+     * nothing could be drawn (no current context or frame buffer). @thread OpenGL, message manager
+     * locked
+     */
+    static bool DrawCachedTexture(CachedTexture& texture, GLRenderContext& renderContext,
+                                  juce::Rectangle<int> area);
+
+    /** A texture drawn in a frame, with the scissor box and viewport it was drawn in. */
+    struct DrawnTexture
+    {
+        uint32_t mTexture = 0;
+        juce::Rectangle<int> mArea;
+        juce::Rectangle<int> mScissor;
+        juce::Rectangle<int> mViewport;
+    };
+
+    /** From now on, every texture drawn on the calling thread is added to the record (null:
+        none). @thread OpenGL */
+    static void RecordDrawnTextures(std::vector<DrawnTexture>* record);
+
+    /**
+     * Draws the recorded textures again in their order, each in its scissor box and viewport,
+     * with no painting: for the frames that run without the message-manager lock. Textures
+     * freed since (a component deleted) are passed over. @thread OpenGL
+     */
+    static void DrawRecordedTextures(const std::vector<DrawnTexture>& record);
+
+    /** Draws a texture of premultiplied colours over the area, as DrawCachedTexture. */
+    static void DrawTexture(uint32_t texture, GLRenderContext& renderContext,
+                            juce::Rectangle<int> area);
+
+    /** Whether an ancestor of the component is drawn through its texture: the component's
+        OpenGL drawing then shows over its ancestors' software picture, not under it. */
+    static bool IsDrawnOverTexture(const juce::Component& component);
+
+    /** Whether the component's software picture reaches the screen through its texture. */
+    bool IsDrawnThroughTexture() const override { return mCachedTexture.load() != nullptr; }
 
 private:
     /** Runs now on the message thread or under its lock, else posted to it (dropped when the
@@ -134,6 +209,5 @@ private:
     void OnMessageThread(std::function<void(OpenGLRenderedSmartComponent&)> change);
 
     std::atomic<CachedTexture*> mCachedTexture{nullptr};
-    bool mOpaqueWithoutTexture = false;
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -540,7 +540,7 @@ void LfoShapeScreen::Redraw()
 
 void LfoShapeScreen::PaintSmartComponent(juce::Graphics& g)
 {
-    if (FindGLContext() != nullptr && OpenGLRenderedSmartComponent::AreTexturesEnabled())
+    if (FindGLContext() != nullptr && OpenGLRenderedSmartComponent::IsDrawnOverTexture(*this))
     {
         return;
     }

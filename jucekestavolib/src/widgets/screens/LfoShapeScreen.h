@@ -99,10 +99,10 @@ public:
     /** The zero line's thickness becomes GL pixels at the render scale of this moment. */
     void UpdateAfterChildrenLoading() override;
     /**
-     * The "fg-" and "border-" colours are the curve's and the zero line's, not fills. While the
-     * OpenGL pass lies under opaque software painting (textured components off, as in the
-     * shipped editor) or there is no OpenGL context, the same cycle, zero line, point and fade
-     * ramp are painted here; otherwise nothing.
+     * The "fg-" and "border-" colours are the curve's and the zero line's, not fills. While its
+     * OpenGL drawing lies under the software picture (no textured ancestor, as in the shipped
+     * editor's strips) or there is no OpenGL context, the same cycle, zero line, point and fade
+     * ramp are painted here; inside a textured component, nothing.
      */
     void PaintSmartComponent(juce::Graphics& g) override;
     void RenderOpenGL() override;

@@ -89,6 +89,8 @@ public:
         : SmartComponent("gl-child")
     {
         SetNeedsGLRepaint(true);
+        // Its OpenGL drawing is all it shows: the software picture of the root leaves its area.
+        setOpaque(true);
     }
 
     void RenderOpenGL() override

@@ -209,6 +209,32 @@ private:
     std::vector<std::string> mHooks;
 };
 
+/** An OpenGL background clearing the frame to magenta: the editor's repaint runs every frame,
+    most of them without the message-manager lock. */
+class MagentaBackground : public SmartComponent, public juce::OpenGLRenderer
+{
+public:
+    MagentaBackground()
+        : SmartComponent("background")
+    {
+    }
+
+    void newOpenGLContextCreated() override {}
+
+    void renderOpenGL() override
+    {
+        using namespace juce::gl;
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ++mFrames;
+    }
+
+    void openGLContextClosing() override {}
+
+    std::atomic<int> mFrames{0};
+};
+
 class TexturedView : public BaseView
 {
 public:
@@ -236,6 +262,7 @@ protected:
     {
         ASSERT_TRUE(Kestavo::TestSupport::PrepareTestDisplay());
         ControllerFixture::SetUp();
+        mTexturesWereEnabled = OpenGLRenderedSmartComponent::AreTexturesEnabled();
         OpenGLRenderedSmartComponent::SetTexturesEnabled(true);
         mRoot = std::make_unique<ViewComp>("JUCED_VIEW_COMP");
         mRoot->setBounds(0, 0, 200, 120);
@@ -255,7 +282,7 @@ protected:
         mView.reset();
         mBuilder.reset();
         mRoot.reset();
-        OpenGLRenderedSmartComponent::SetTexturesEnabled(false);
+        OpenGLRenderedSmartComponent::SetTexturesEnabled(mTexturesWereEnabled);
         ControllerFixture::TearDown();
     }
 
@@ -326,6 +353,7 @@ protected:
     }
 
     Kestavo::TestSupport::TempFolder mFolder;
+    bool mTexturesWereEnabled = true;
     std::unique_ptr<ViewComp> mRoot;
     std::unique_ptr<JucedUIBuilder> mBuilder;
     std::unique_ptr<TexturedView> mView;
@@ -588,4 +616,76 @@ TEST_F(OpenGLRenderedSmartComponentTest, PanelsDeletedBetweenFramesLeaveTheOther
     EXPECT_EQ(Settled().At(30, 30), kBlue);
     EXPECT_FALSE(mCapture.Contains("[OpenGL Error]")) << mCapture.Dump();
 }
+
+// A translucent panel inside a container, with a sibling of the container painted over part of
+// it: the panel blends over what the root paints under it (not over the cleared OpenGL frame),
+// and what is painted after it in the tree still covers it, as in software.
+TEST_F(OpenGLRenderedSmartComponentTest, ATranslucentPanelKeepsItsPlaceBetweenWhatLiesUnderAndOver)
+{
+    Build(R"(
+        <smartcomponent title="Under" x="0" y="0" w="200" h="120" bg-color="#FF0000FF">
+          <smartcomponent title="Area" x="10" y="10" w="180" h="100">
+            <opengl-smartcomponent title="Bubble" x="10" y="10" w="120" h="60"
+                                   bg-color="#80FF0000"/>
+          </smartcomponent>
+        </smartcomponent>
+        <smartcomponent title="Over" x="110" y="50" w="80" h="50" bg-color="#FF00FF00"/>)");
+    auto* bubble = dynamic_cast<OpenGLRenderedSmartComponent*>(Find("Bubble"));
+    ASSERT_NE(bubble, nullptr);
+    OpenWindow();
+    const Picture software = Settled();
+    const uint32_t blended = software.At(40, 40);
+    EXPECT_NE(blended & 0xFFu, 0u) << "the blue under the bubble shows through it";
+    EXPECT_EQ(software.At(150, 70), kGreen);
+
+    StartOpenGL({bubble});
+    ASSERT_NE(mRoot->GetRootTexture(), nullptr) << "the root's picture goes through its texture";
+    const Picture textured = Settled();
+    EXPECT_EQ(textured.At(40, 40), blended) << std::hex << textured.At(40, 40);
+    EXPECT_EQ(textured.At(150, 70), kGreen) << std::hex << textured.At(150, 70);
+    EXPECT_LE(LargestDifference(software, textured), 1) << "premultiplied rounding at most";
+    EXPECT_FALSE(mCapture.Contains("[OpenGL Error]")) << mCapture.Dump();
+
+    // Closed, the bubble opens again, and closes: each picture as the software one.
+    bubble->setVisible(false);
+    const Picture without = Settled();
+    EXPECT_EQ(without.At(40, 40), kBlue) << std::hex << without.At(40, 40);
+    bubble->setVisible(true);
+    EXPECT_LE(LargestDifference(software, Settled()), 1);
+}
+
+// With an OpenGL background the editor repaints every frame, most of them without the
+// message-manager lock (the tree is not walked then): those frames draw the last walk's textures
+// again, so the picture does not flicker to the background.
+TEST_F(OpenGLRenderedSmartComponentTest, FramesWithoutTheLockDrawTheLastTexturesAgain)
+{
+    Build(kQuarters);
+    auto* panel = dynamic_cast<OpenGLRenderedSmartComponent*>(Find("Panel"));
+    ASSERT_NE(panel, nullptr);
+    MagentaBackground background;
+    mRoot->SetOpenGLBackground(&background);
+    OpenWindow();
+    StartOpenGL({panel});
+    const Picture first = Settled();
+    EXPECT_EQ(first.At(20, 20), kRed) << std::hex << first.At(20, 20);
+    const int frames = background.mFrames.load();
+    int grabs = 0;
+    int largest = 0;
+    DispatchUntil(
+        [&]
+        {
+            DispatchUntil([] { return false; }, 20);
+            if (std::optional<Picture> picture = GrabScreen(mView->getScreenBounds()))
+            {
+                largest = std::max(largest, LargestDifference(first, *picture));
+                ++grabs;
+            }
+            return grabs >= 25;
+        });
+    EXPECT_GT(background.mFrames.load(), frames + 10) << "frames keep coming";
+    EXPECT_EQ(largest, 0) << "a frame without the software picture";
+    mRoot->ReleaseGLContext();
+    mRoot->SetOpenGLBackground(nullptr);
+}
+
 } // namespace Kestavo::ZuzevuvEda::TestSupport
