@@ -26,6 +26,8 @@ struct FixturePreset
     /** Characteristic type -> names. */
     std::map<std::string, std::vector<std::string>> mCharacteristics;
     bool mLiked = false;
+    std::string mComment;
+    std::string mArtist;
 };
 
 /**
@@ -99,6 +101,8 @@ public:
             preset.id.subtype = row.mSubtype;
             preset.id.characteristics = row.mCharacteristics;
             preset.id.isFavorite = row.mLiked;
+            preset.id.comment = row.mComment;
+            preset.id.artist = row.mArtist;
             paths.push_back(Write(std::string(kInstrumentFolder) + "/" +
                                       (row.mFactory ? "Factory" : "User") + "/" + row.mBank + "/" +
                                       row.mName,

@@ -321,6 +321,14 @@ public:
     /** While the preset's information is edited, the browser loads nothing. */
     virtual bool IsInfoEditLocked() const { return false; }
 
+    /** Set by the info panel around its refresh after an edit. */
+    virtual void SetInfoEditLock(bool /*locked*/) {}
+
+    /** While set, a save neither refilters nor refreshes the browser, and clears it. */
+    virtual bool IsSkipRefreshOnSave() const { return false; }
+
+    virtual void SetSkipRefreshOnSave(bool /*skip*/) {}
+
     /** Applies a preset through the loader and makes it current; false when it failed. */
     virtual bool LoadPreset(PresetData& /*preset*/, const PresetLoadRequest& /*request*/)
     {

@@ -195,9 +195,9 @@ TEST_F(EditorShotToolTest, TheBrowserPageSearchedAndLoadedShowsItsRowsOverThePan
     constexpr uint32_t kSelected = 0x3b4048; // MENU_ACTIVE: the selected row's band
     EXPECT_EQ(Rgb(page, 700, 600), kPanel) << std::hex << Rgb(page, 700, 600);
     EXPECT_NE(Rgb(panel, 700, 600), kPanel) << "the front panel's strips were there";
-    EXPECT_EQ(Rgb(page, 1100, 279), kSelected) << "the loaded first row";
-    EXPECT_EQ(Rgb(page, 1100, 305), kPanel) << "the second row, not loaded";
-    EXPECT_EQ(Rgb(page, 1100, 331), kPanel) << "no third row";
+    EXPECT_EQ(Rgb(page, 760, 279), kSelected) << "the loaded first row";
+    EXPECT_EQ(Rgb(page, 760, 305), kPanel) << "the second row, not loaded";
+    EXPECT_EQ(Rgb(page, 760, 331), kPanel) << "no third row";
     int changed = 0;
     for (int y = 2; y < 44; ++y)
     {

@@ -67,6 +67,10 @@ constexpr double kBanksY = kTypesY + 760 + 56;
 constexpr double kBankItemWidth = (560 - 2 * 20 - 8) / 2.0;
 constexpr double kFirstBankX = 24 + 20 + kBankItemWidth / 2;
 constexpr double kSecondBankX = kFirstBankX + kBankItemWidth + 8;
+// The info panel beside the list, and the middle of its name editor.
+constexpr double kInfoX = kRightX + (2400 - 24 - kRightX - 760 - 16) + 16;
+constexpr double kInfoNameX = kInfoX + 20 + 124 + 114;
+constexpr double kInfoNameY = kTopHeight + 12 + 44 + 16 + 40 + 48 + 200 + 20 + 64 + 22;
 
 juce::AudioProcessorParameter* ParameterNamed(juce::AudioPluginInstance& instance,
                                               const juce::String& name)
@@ -287,6 +291,33 @@ protected:
         return Sound(instance);
     }
 
+    /** The names the catalogue holds for the presets whose file lies in that folder. */
+    std::vector<std::string> NamesInFolder(const fs::path& folder) const
+    {
+        std::vector<std::string> names;
+        sqlite3* db = nullptr;
+        const std::string path =
+            (mDataRoot.Path() / "Kestavo/veltrane_vst3/preset/db.db3").string();
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT name FROM Preset_Id WHERE file_path LIKE ? || '/%'",
+                                   -1, &statement, nullptr) == SQLITE_OK)
+            {
+                const std::string prefix = folder.generic_string();
+                sqlite3_bind_text(statement, 1, prefix.c_str(), -1, SQLITE_TRANSIENT);
+                while (sqlite3_step(statement) == SQLITE_ROW)
+                {
+                    names.emplace_back(
+                        reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+                }
+                sqlite3_finalize(statement);
+            }
+        }
+        sqlite3_close(db);
+        return names;
+    }
+
     EditorShot mShot;
     PresetData mDefault;
     int mPanelKnobs = 0;
@@ -372,6 +403,47 @@ TEST_F(HostedBrowserTest, ASearchLoadsItsFirstNameHitOnReturnAndARowClickLoadsTh
     instance.reset();
 }
 
+TEST_F(HostedBrowserTest, TheInfoPanelRenamesTheLoadedUserPreset)
+{
+    ASSERT_TRUE(WriteUserPreset("Bank A", "Pad A1", "Pad", "Atmosphere", 0.25f));
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* reverb = ParameterNamed(*instance, "Reverb Mix");
+    ASSERT_NE(reverb, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        OpenAndSearch(window, "Pad A1");
+        ASSERT_TRUE(ClickAt(window, kRightX + 300, kListY + 0.5 * kRowHeight));
+        ASSERT_TRUE(WaitFor([&] { return std::abs(reverb->getValue() - 0.25f) < 0.001f; }))
+            << "the user preset is loaded: " << reverb->getValue();
+        PluginEditorWindow::Pump(300);
+
+        // Its name in the panel, a letter more, Return: the file and its row take the name.
+        ASSERT_TRUE(ClickAt(window, kInfoNameX, kInfoNameY));
+        ASSERT_TRUE(mShot.TypeNamedKey("End"));
+        ASSERT_TRUE(mShot.TypeText("X"));
+        ASSERT_TRUE(mShot.TypeNamedKey("Return"));
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            if (const std::optional<ShotImage> picture = Settled(window))
+            {
+                PluginEditorWindow::WritePng(*picture, std::string(folder) + "/browser_info.png");
+            }
+        }
+        const fs::path bank = UserBank("Bank A");
+        EXPECT_TRUE(WaitFor([&] { return fs::exists(bank / "Pad A1X"); }))
+            << "the preset file is renamed";
+        EXPECT_FALSE(fs::exists(bank / "Pad A1"));
+        EXPECT_EQ(NamesInFolder(bank), std::vector<std::string>{"Pad A1X"});
+        PresetData renamed;
+        ASSERT_TRUE(PresetData::ReadPresetFile(bank / "Pad A1X", renamed, 0));
+        EXPECT_EQ(renamed.id.name, "Pad A1X");
+    }
+    instance.reset();
+}
+
 TEST_F(HostedBrowserTest, TheHeartOfARowLikesItsPresetAndTheLikedTabListsExactlyThat)
 {
     std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
@@ -384,8 +456,8 @@ TEST_F(HostedBrowserTest, TheHeartOfARowLikesItsPresetAndTheLikedTabListsExactly
         RememberPanel(window);
         OpenAndSearch(window, "Cathedral");
         EXPECT_EQ(FavoriteInCatalogue("Cathedral"), 0);
-        // The heart sits in the first column's indent of the row.
-        ASSERT_TRUE(ClickAt(window, kRightX + 56, kListY + 0.5 * kRowHeight));
+        // The heart sits in the first column's indent of the row, which scales with the list.
+        ASSERT_TRUE(ClickAt(window, kRightX + 30, kListY + 0.5 * kRowHeight));
         EXPECT_TRUE(WaitFor([&] { return FavoriteInCatalogue("Cathedral") == 1; }));
 
         // The liked tab with no search: only Cathedral, which the first row then loads.

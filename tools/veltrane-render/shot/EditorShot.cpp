@@ -244,8 +244,9 @@ bool EditorShot::TypeText(const std::string& text) const
 bool EditorShot::TypeNamedKey(const std::string& name) const
 {
     static constexpr std::pair<const char*, KeySym> kKeys[] = {
-        {"Return", XK_Return}, {"Escape", XK_Escape}, {"Tab", XK_Tab},  {"Left", XK_Left},
-        {"Right", XK_Right},   {"Up", XK_Up},         {"Down", XK_Down}};
+        {"Return", XK_Return}, {"Escape", XK_Escape}, {"Tab", XK_Tab},
+        {"Left", XK_Left},     {"Right", XK_Right},   {"Up", XK_Up},
+        {"Down", XK_Down},     {"End", XK_End},       {"Home", XK_Home}};
     if (mDisplay == nullptr)
     {
         return false;

@@ -90,7 +90,8 @@ public:
         server's keyboard map has them); false for another character or a missing key. */
     bool TypeText(const std::string& text) const;
 
-    /** "Return", "Escape", "Tab", "Left", "Right", "Up" or "Down"; false for another name. */
+    /** "Return", "Escape", "Tab", "Left", "Right", "Up", "Down", "Home" or "End"; false for
+        another name. */
     bool TypeNamedKey(const std::string& name) const;
 
     /** A binary PPM file of the image; false when it cannot be written. */

@@ -234,6 +234,9 @@ public:
     /** The fixed width of the last item of a dynamic-width grid; 0: none. */
     void SetLastItemWidth(int32_t width) { mLastItemWidth = width; }
 
+    /** Whether every fill appends the last element ("last-element"). */
+    void SetLastElementShown(bool shown) { mSettings.mLastElement = shown; }
+
 protected:
     /** Fires an own signal, catching what its slots throw; false when the widget was deleted. */
     template <class Signal, class... Args>

@@ -4,6 +4,7 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "PresetBrowser/page/DropPresetComponent.h"
 #include "PresetBrowser/page/PresetBrowser.h"
+#include "PresetBrowser/page/PresetInfoViewer.h"
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/page/PresetsResultListHeader.h"
 #include "PresetBrowser/page/SearchResultDialog.h"
@@ -58,5 +59,13 @@ void RegisterBrowserPageWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return DropPresetComponent::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("preset-viewer",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return PresetInfoViewer::Create(request.mNode, request.mName,
+                                                           request.mShared,
+                                                           request.mBuilder.GetPresetManager());
+                       });
 }
 } // namespace Kestavo::JuceKestavoLib

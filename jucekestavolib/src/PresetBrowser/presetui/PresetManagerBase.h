@@ -144,6 +144,12 @@ public:
 
     bool IsInfoEditLocked() const override { return mInfoEditLock; }
 
+    void SetInfoEditLock(bool locked) override { mInfoEditLock = locked; }
+
+    bool IsSkipRefreshOnSave() const override { return mSkipRefreshOnSave; }
+
+    void SetSkipRefreshOnSave(bool skip) override { mSkipRefreshOnSave = skip; }
+
     std::int32_t GetCurrentPresetSlot() const { return mCurrentPresetSlot; }
 
     /** The identity the editor works on: part mCurrentPart of a multi-host preset when it is a
@@ -278,6 +284,8 @@ public:
     const std::string mBankImageFileName = "__Bank_Image";
     /** Set while the preset's information is edited: the browser refuses loads meanwhile. */
     bool mInfoEditLock = false;
+    /** Set by the info panel around a save it asks for: that save leaves the browser as it is. */
+    bool mSkipRefreshOnSave = false;
     /** Set around each save of an import, so the browser is not refreshed per file. */
     bool mImporting = false;
     PresetDataId mNotifiedPartId;

@@ -111,6 +111,9 @@ PresetSaveResult PresetManagerBase::SavePresetFileAndUpdatePresetList(const Pres
                                                                       bool refresh)
 {
     PresetSaveResult result;
+    // The flag holds for this one save, whatever becomes of it.
+    const bool skipRefresh = mSkipRefreshOnSave;
+    mSkipRefreshOnSave = false;
     PresetData data = preset;
     // Presets saved in sound-design mode belong to the factory library.
     data.id.isFactory = IsSoundDesignMode();
@@ -184,7 +187,7 @@ PresetSaveResult PresetManagerBase::SavePresetFileAndUpdatePresetList(const Pres
                           "the saved preset is not in the catalogue : ", result.path, " ",
                           error.what());
         }
-        if (!mImporting)
+        if (!mImporting && !skipRefresh)
         {
             mPresetBrowserController->Refilter(false);
             mPresetBrowserController->RefreshResults(true, refresh);

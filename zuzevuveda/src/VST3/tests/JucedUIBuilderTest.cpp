@@ -29,6 +29,7 @@
 #include "PresetBrowser/filters/SmartSearchBar.h"
 #include "PresetBrowser/page/DropPresetComponent.h"
 #include "PresetBrowser/page/PresetBrowser.h"
+#include "PresetBrowser/page/PresetInfoViewer.h"
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/page/PresetsResultListHeader.h"
 #include "PresetBrowser/page/SearchResultDialog.h"
@@ -1261,6 +1262,38 @@ const CataloguedTag kCataloguedTags[] = {
     {"droppresetcomponent", R"(<droppresetcomponent title="T" x="0" y="0" w="40" h="20" slot="1"
          fg_drag_color="#FF00FF00"/>)",
      typeid(JuceKestavoLib::DropPresetComponent), false},
+    // The info panel with its editors, selectors and characteristics view, and the three sets it
+    // picks characteristics from.
+    {"preset-viewer", R"(<message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+         <ibutton title="MessagePopup Buttons 2" x="100" y="170" w="80" h="20"/>
+       </message-popup>
+       <smartfilledcomponent title="Characteristics Set Styles" x="0" y="300" w="200" h="20"
+           item-h="20"/>
+       <smartfilledcomponent title="Characteristics Set Genres" x="0" y="320" w="200" h="20"
+           item-h="20"/>
+       <smartfilledcomponent title="Characteristics Set Characteristics" x="0" y="340" w="200"
+           h="20" item-h="20"/>
+       <preset-viewer title="T" x="0" y="0" w="400" h="300">
+         <textbox title="Preset Name Editor" x="0" y="0" w="200" h="20" editable="1"/>
+         <textbox title="Preset Sound Designer Editor" x="0" y="20" w="200" h="20" editable="1"/>
+         <textbox title="Preset Comments Editor" x="0" y="40" w="200" h="20" editable="1"/>
+         <browsercombobox title="Preset Type Selector" x="0" y="60" w="200" h="20"
+                          item-type="Types">
+           <textbox title="Preset Type Selector text" x="0" y="0" w="180" h="20"/>
+           <button title="Preset Type Selector button" x="180" y="0" w="20" h="20"/>
+         </browsercombobox>
+         <browsercombobox title="Preset Pack Selector" x="0" y="80" w="200" h="20"
+                          item-type="Packs">
+           <textbox title="Preset Pack Selector text" x="0" y="0" w="180" h="20"/>
+           <button title="Preset Pack Selector button" x="180" y="0" w="20" h="20"/>
+         </browsercombobox>
+         <smartfilledcomponent title="preset_viewer_characteristics" x="0" y="100" w="400"
+             h="40" item-h="20"/>
+       </preset-viewer>)",
+     typeid(JuceKestavoLib::PresetInfoViewer), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
