@@ -90,7 +90,7 @@ public:
 
     /** Replaces the flag attributes (a popup that must stay open while work runs clears the
         closing ones). */
-    void SetFlags(uint8_t flags) { mFlags = flags; }
+    void SetFlags(uint8_t newFlags) { mFlags = newFlags; }
 
     juce::Colour GetDarkeningColour() const { return mDarkeningColour; }
 
