@@ -459,7 +459,7 @@ TEST_F(BankListTest, AnImportedImageIsItsCentredSquareAndReplacesTheShownOne)
         juce::ImageFileFormat::loadFrom(juce::File(juce::String(ImageOf("Brass").string())));
     ASSERT_EQ(written.getWidth(), 200);
     ASSERT_EQ(written.getHeight(), 200);
-    for (const auto [x, y] : {std::pair{0, 0}, {199, 0}, {0, 199}, {199, 199}, {100, 57}})
+    for (const auto& [x, y] : {std::pair{0, 0}, {199, 0}, {0, 199}, {199, 199}, {100, 57}})
     {
         const juce::Colour pixel = written.getPixelAt(x, y);
         EXPECT_EQ(pixel.getRed(), (x + 50) % 256) << x << "," << y;
@@ -533,7 +533,7 @@ TEST_F(BankListTest, BankNamesThatAreNoSafeComponentNeverMakeAnImagePath)
     Build();
     const fs::path source = fs::path(mSources.Path()) / "square.png";
     WritePng(source, 16, 16);
-    for (const std::string name :
+    for (const std::string& name :
          {std::string(), std::string("."), std::string(".."), std::string("../Brass"),
           std::string("a\\b"), std::string("a\0b", 3)})
     {

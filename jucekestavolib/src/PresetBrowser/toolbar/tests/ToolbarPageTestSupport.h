@@ -219,7 +219,9 @@ protected:
             read = ReadEntries(menu);
             const ReadEntry* entry = pick.empty() ? nullptr : Find(read, pick);
             if (!pick.empty())
+            {
                 EXPECT_NE(entry, nullptr) << pick;
+            }
             return entry != nullptr ? entry->mId : 0;
         };
         open();
