@@ -197,13 +197,35 @@ std::string BrowserToolbarPreset::ExportFilter()
     return blank ? std::string("*") : pattern;
 }
 
+std::optional<juce::File> BrowserToolbarPreset::ChooseExportTarget(const std::string& title,
+                                                                   const std::string& proposedName)
+{
+    DeclarativeUI::FileChooserRequest request;
+    request.title = ToJuce(title);
+    request.start = ProposedFile(proposedName);
+    request.filter = ToJuce(ExportFilter());
+    request.flags = kExportFlags;
+    const juce::Component::SafePointer<BrowserToolbarPreset> self(this);
+    const juce::Array<juce::File> chosen =
+        mFileChooserRunner ? mFileChooserRunner(request) : juce::Array<juce::File>();
+    // The toolbar may have gone with its editor while the dialog ran: touch nothing then.
+    if (self == nullptr)
+        return std::nullopt;
+    if (chosen.isEmpty())
+    {
+        CloseMessagePopup();
+        return std::nullopt;
+    }
+    mLastFolder = chosen.getFirst().getParentDirectory();
+    return chosen.getFirst();
+}
+
 void BrowserToolbarPreset::ExportPreset()
 {
     auto* manager = dynamic_cast<PresetManagerBase*>(mPresetManager);
     const PresetData* current = manager != nullptr ? manager->GetCurrentPreset() : nullptr;
     if (current == nullptr)
         return;
-    const std::string filter = ExportFilter();
     const PresetData copy = *current;
     const std::int32_t instrument = PresetData::GetMainInstrumentAndPart(copy).first;
     const std::string product = instrument >= 0 && instrument < kProductRows
@@ -213,27 +235,15 @@ void BrowserToolbarPreset::ExportPreset()
     const std::string name = product + "_Preset_" + copy.id.name + "_" + MakeDateSuffix(now);
 
     ShowWaitPopup(kTypeInformation, "Export Preset", "Exporting , please wait . . .");
-    DeclarativeUI::FileChooserRequest request;
-    request.title = ToJuce("Export Preset " + std::string(copy.id.isFactory ? "Factory" : "User") +
-                           "\\" + copy.id.pack + "\\" + copy.id.name);
-    request.start = ProposedFile(name);
-    request.filter = ToJuce(filter);
-    request.flags = kExportFlags;
-    const juce::Component::SafePointer<BrowserToolbarPreset> self(this);
-    const juce::Array<juce::File> chosen =
-        mFileChooserRunner ? mFileChooserRunner(request) : juce::Array<juce::File>();
-    if (self == nullptr)
+    const std::optional<juce::File> target =
+        ChooseExportTarget("Export Preset " + std::string(copy.id.isFactory ? "Factory" : "User") +
+                               "\\" + copy.id.pack + "\\" + copy.id.name,
+                           name);
+    if (!target)
         return;
-    if (chosen.isEmpty())
-    {
-        CloseMessagePopup();
-        return;
-    }
-    const juce::File target = chosen.getFirst();
-    mLastFolder = target.getParentDirectory();
     manager->LogUsageEvent("Preset", "Export", copy.id.ToJson(), 1);
     const ExportResult result =
-        manager->ExportPresets(fs::path(ToUtf8(target)), std::vector<PresetData>{copy});
+        manager->ExportPresets(fs::path(ToUtf8(*target)), std::vector<PresetData>{copy});
     if (result.success)
         CloseMessagePopup();
     else
@@ -246,7 +256,6 @@ void BrowserToolbarPreset::ExportBank(const std::string& bank)
     if (manager == nullptr)
         return;
     PresetBrowserController& browser = Browser();
-    const std::string filter = ExportFilter();
     const PresetData* current = manager->GetCurrentPreset();
     const bool factory = current != nullptr && current->id.isFactory;
     const std::time_t now = mClock ? mClock() : std::time(nullptr);
@@ -254,32 +263,18 @@ void BrowserToolbarPreset::ExportBank(const std::string& bank)
                              bank + "_" + MakeDateSuffix(now);
 
     ShowWaitPopup(kTypeInformation, "Export Bank", "Exporting, please wait . . .");
-    DeclarativeUI::FileChooserRequest request;
-    request.title =
-        ToJuce("Export Bank " + std::string(factory ? "Factory" : "User") + "\\" + bank);
-    request.start = ProposedFile(name);
-    request.filter = ToJuce(filter);
-    request.flags = kExportFlags;
-    const juce::Component::SafePointer<BrowserToolbarPreset> self(this);
-    const juce::Array<juce::File> chosen =
-        mFileChooserRunner ? mFileChooserRunner(request) : juce::Array<juce::File>();
-    if (self == nullptr)
+    const std::optional<juce::File> target = ChooseExportTarget(
+        "Export Bank " + std::string(factory ? "Factory" : "User") + "\\" + bank, name);
+    if (!target)
         return;
-    if (chosen.isEmpty())
-    {
-        CloseMessagePopup();
-        return;
-    }
     const bool soundDesign = manager->IsSoundDesignMode();
     std::vector<PresetData> presets;
     for (const PresetDataId& identity : browser.GetPresetsByTypesAndPacks(
              2, bank, soundDesign ? 2 : 1, "", ProductTable::kThisInstrumentId, "", {}, false))
         if (std::optional<PresetData> preset = manager->ReadPresetFromBrowser(identity))
             presets.push_back(std::move(*preset));
-    const juce::File target = chosen.getFirst();
-    mLastFolder = target.getParentDirectory();
     manager->LogUsageEvent("Preset", "Export Bank", nlohmann::json(bank), 1);
-    const ExportResult result = manager->ExportPresets(fs::path(ToUtf8(target)), presets);
+    const ExportResult result = manager->ExportPresets(fs::path(ToUtf8(*target)), presets);
     if (result.success)
         CloseMessagePopup();
     else

@@ -19,6 +19,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -422,6 +423,10 @@ protected:
     juce::File ProposedFile(const std::string& name) const;
     /** The export dialog's filter: the browser's preset file pattern, "*" when blank. */
     std::string ExportFilter();
+    /** Runs the export dialog over the wait popup; the chosen file, or none when it was cancelled
+        (the popup closed) or the toolbar went meanwhile. Remembers the chosen folder. */
+    std::optional<juce::File> ChooseExportTarget(const std::string& title,
+                                                 const std::string& proposedName);
     /** Reads a preset bundle, or a single preset file, into `presets`. */
     bool ReadImportFile(const std::string& path, std::vector<PresetData>& presets,
                         std::vector<PresetDataId>& failed);
