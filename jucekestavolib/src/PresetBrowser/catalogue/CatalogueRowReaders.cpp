@@ -178,4 +178,12 @@ int ReadNameKeyRow(void* names, int columnCount, char** texts, char** /*columnNa
     map[texts[0]] = std::stoi(texts[1]);
     return 0;
 }
+
+int ReadCharacteristicRow(void* lists, int columnCount, char** texts, char** /*names*/)
+{
+    if (columnCount >= 2 && texts[0] != nullptr && texts[1] != nullptr)
+        PresetDataId::AddCharacteristic(*static_cast<CharacteristicLists*>(lists), texts[1],
+                                        texts[0]);
+    return 0;
+}
 } // namespace Kestavo::JuceKestavoLib

@@ -28,4 +28,7 @@ int ReadCharacteristicKeyRow(void* characteristics, int columnCount, char** text
 
 /** Data: a name map of CatalogueKeyLookups. column 0 -> column 1 read as a number. */
 int ReadNameKeyRow(void* names, int columnCount, char** texts, char** columnNames);
+
+/** Data: CharacteristicLists. (characteristic name, type name) rows with both columns set. */
+int ReadCharacteristicRow(void* lists, int columnCount, char** texts, char** names);
 } // namespace Kestavo::JuceKestavoLib

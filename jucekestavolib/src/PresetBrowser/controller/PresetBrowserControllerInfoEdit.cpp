@@ -3,6 +3,7 @@
 #include "Preset/PresetData.h"
 #include "Preset/PresetNameRules.h"
 #include "PresetBrowser/CatalogueNames.h"
+#include "PresetBrowser/catalogue/CatalogueRowReaders.h"
 #include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
 #include "PresetBrowser/controller/CatalogueClock.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
@@ -73,15 +74,6 @@ std::optional<std::uint64_t> FileSeconds(const fs::path& path)
                              std::chrono::file_clock::to_sys(time).time_since_epoch())
                              .count();
     return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
-}
-
-/** Data: CharacteristicLists. (characteristic name, type name) rows with both columns set. */
-int ReadCharacteristicRow(void* data, int columnCount, char** texts, char** /*names*/)
-{
-    if (columnCount >= 2 && texts[0] != nullptr && texts[1] != nullptr)
-        PresetDataId::AddCharacteristic(*static_cast<CharacteristicLists*>(data), texts[1],
-                                        texts[0]);
-    return 0;
 }
 
 /** Moves a file, copying it across file systems; throws the file system's error. */

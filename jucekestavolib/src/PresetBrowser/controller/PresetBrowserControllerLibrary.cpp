@@ -40,15 +40,6 @@ int ReadIdentityRow(void* data, int columnCount, char** texts, char** names)
     return 0;
 }
 
-/** Data: CharacteristicLists. (characteristic name, type name) rows with both columns set. */
-int ReadCharacteristicRow(void* data, int columnCount, char** texts, char** /*names*/)
-{
-    if (columnCount >= 2 && texts[0] != nullptr && texts[1] != nullptr)
-        PresetDataId::AddCharacteristic(*static_cast<CharacteristicLists*>(data), texts[1],
-                                        texts[0]);
-    return 0;
-}
-
 /** Data: std::map<std::string, std::string>. (name, value) rows with both columns set. */
 int ReadMetadataRow(void* data, int columnCount, char** texts, char** /*names*/)
 {

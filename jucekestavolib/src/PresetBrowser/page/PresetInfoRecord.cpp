@@ -3,6 +3,7 @@
 #include "CLog.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/CatalogueNames.h"
+#include "PresetBrowser/catalogue/CatalogueRowReaders.h"
 #include "PresetBrowser/catalogue/Database.h"
 #include "PresetBrowser/catalogue/ScopedTransaction.h"
 #include "PresetBrowser/catalogue/SqlQuery.h"
@@ -29,15 +30,6 @@ int ReadRecordRow(void* data, int columnCount, char** texts, char** /*names*/)
     for (std::size_t i = 0; i < kRecordColumns; ++i)
         row[i] = texts[i] != nullptr ? texts[i] : "";
     static_cast<std::map<std::string, RecordRow>*>(data)->emplace(row[0], std::move(row));
-    return 0;
-}
-
-/** Data: CharacteristicLists. (characteristic name, type name) rows with both columns. */
-int ReadCharacteristicRow(void* data, int columnCount, char** texts, char** /*names*/)
-{
-    if (columnCount >= 2 && texts[0] != nullptr && texts[1] != nullptr)
-        PresetDataId::AddCharacteristic(*static_cast<CharacteristicLists*>(data), texts[1],
-                                        texts[0]);
     return 0;
 }
 
