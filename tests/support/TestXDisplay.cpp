@@ -7,17 +7,18 @@ namespace Kestavo::TestSupport
 {
 namespace
 {
-int ReportXError(Display* display, XErrorEvent* event)
+int ReportXError(Display* /*display*/, XErrorEvent* event)
 {
     // Window-manager hints naming atoms a bare server lacks: expected, not worth a line.
     if (event->error_code == BadAtom)
     {
         return 0;
     }
-    char text[128] = {};
-    XGetErrorText(display, event->error_code, text, sizeof(text));
-    std::fprintf(stderr, "X error ignored: %s (request %d)\n", text,
-                 static_cast<int>(event->request_code));
+    // Xlib runs this inside a request while it holds the display for this thread: calling back
+    // into Xlib from here, even for the error's text, can hang against the other threads'
+    // requests, so the codes are printed as they came.
+    std::fprintf(stderr, "X error ignored: code %d (request %d)\n",
+                 static_cast<int>(event->error_code), static_cast<int>(event->request_code));
     return 0;
 }
 } // namespace

@@ -32,16 +32,17 @@ uint32_t Channel(unsigned long pixel, unsigned long mask)
     return static_cast<uint32_t>(bits == 255 ? value : value * 255 / bits);
 }
 
-int ReportXError(Display* display, XErrorEvent* event)
+int ReportXError(Display* /*display*/, XErrorEvent* event)
 {
     if (event->error_code == BadAtom)
     {
         return 0; // window-manager hints a bare server does not know
     }
-    char text[128] = {};
-    XGetErrorText(display, event->error_code, text, sizeof(text));
-    std::fprintf(stderr, "X error ignored: %s (request %d)\n", text,
-                 static_cast<int>(event->request_code));
+    // Xlib runs this inside a request while it holds the display for this thread: calling back
+    // into Xlib from here, even for the error's text, can hang against the other threads'
+    // requests, so the codes are printed as they came.
+    std::fprintf(stderr, "X error ignored: code %d (request %d)\n",
+                 static_cast<int>(event->error_code), static_cast<int>(event->request_code));
     return 0;
 }
 } // namespace
