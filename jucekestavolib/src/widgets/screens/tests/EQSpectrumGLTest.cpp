@@ -39,6 +39,9 @@ protected:
         eq.AttachToGLContext();
         mWindow.reset();
         mWindow = std::make_unique<TestSupport::GLTestWindow>(mRoot, kWidth, kHeight, &mRoot);
+        // The tests move the pointer with their own events: the display's real pointer, which
+        // other tests share, must not move the hovered point under them.
+        mRoot.setInterceptsMouseClicks(false, false);
         mRoot.Bind(mWindow->GetContext());
         if (!mWindow->WaitForContext())
         {
