@@ -204,7 +204,10 @@ TEST_F(ButtonCompositionsTest, AMouseGroupButtonKeepsItsHoverOverItsChild)
            </ibutton>)");
     ASSERT_NE(button.GetListener(), nullptr);
     juce::Component window("Window");
-    window.setBounds(0, 0, 300, 200);
+    // The window opens away from the display's real pointer, which other tests share: over the
+    // window, its events would move the mouse source this test drives.
+    const int pointerX = juce::Desktop::getMousePosition().x;
+    window.setBounds(pointerX < 400 ? 800 : 0, 0, 300, 200);
     window.addAndMakeVisible(mRoot);
     window.addToDesktop(0);
     window.setVisible(true);
