@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -13,7 +14,7 @@ using namespace juce::gl;
 
 namespace
 {
-std::atomic<bool> gTexturesEnabled{false};
+std::atomic<bool> gTexturesEnabled{true};
 
 bool OnMessageThreadOrLocked()
 {
@@ -42,6 +43,36 @@ struct LayerPainting
     int mCurrent;
     int mTarget;
 };
+
+/**
+ * The owner's position in the component the context paints, where JUCE's software layer paints
+ * it. JUCE's edge tables sample the absolute coordinates of a path (the sub-steps of a scan line
+ * follow the slope computed there), so a rounded edge painted at another origin can get other
+ * anti-aliased pixels. Nothing when the owner is at that component's origin or outside it, a
+ * transform lies between, or the position falls between frame-buffer pixels.
+ */
+std::optional<juce::Point<int>> PlaceInPaintedTree(const juce::Component& owner,
+                                                   const juce::OpenGLContext& context, float scale)
+{
+    const juce::Component* target = context.getTargetComponent();
+    juce::Point<int> place;
+    for (const juce::Component* component = &owner; component != target;
+         component = component->getParentComponent())
+    {
+        if (component == nullptr || component->isTransformed())
+        {
+            return std::nullopt;
+        }
+        place += component->getPosition();
+    }
+    const float x = static_cast<float>(place.x) * scale;
+    const float y = static_cast<float>(place.y) * scale;
+    if (place.isOrigin() || x < 0.0f || y < 0.0f || std::floor(x) != x || std::floor(y) != y)
+    {
+        return std::nullopt;
+    }
+    return place;
+}
 
 thread_local LayerPainting* tLayerPainting = nullptr;
 thread_local std::vector<OpenGLRenderedSmartComponent::DrawnTexture>* tDrawnTextures = nullptr;
@@ -278,7 +309,7 @@ bool OpenGLRenderedSmartComponent::CachedTexture::invalidate(const juce::Rectang
 
 void OpenGLRenderedSmartComponent::CachedTexture::releaseResources()
 {
-    if ((mFrameBuffer != nullptr || !mLayerBuffers.empty()) &&
+    if ((mFrameBuffer != nullptr || mAlignedBuffer != nullptr || !mLayerBuffers.empty()) &&
         juce::OpenGLContext::getCurrentContext() != nullptr)
     {
         FreeFrameBuffer();
@@ -300,6 +331,11 @@ void OpenGLRenderedSmartComponent::CachedTexture::FreeFrameBuffer()
         }
     }
     mLayerBuffers.clear();
+    if (mAlignedBuffer != nullptr)
+    {
+        mAlignedBuffer->release();
+        mAlignedBuffer.reset();
+    }
     mSplits.clear();
     mSplitters.clear();
 }
@@ -452,6 +488,10 @@ bool OpenGLRenderedSmartComponent::CachedTexture::RenderLayersToTextures(
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
         for (size_t layer = 0; layer < layers.size(); ++layer)
         {
+            if (layer == 0 && splitters.empty() && PaintAligned(*context, scale, scaled))
+            {
+                continue;
+            }
             const GLuint frameBuffer = layers[layer]->getFrameBufferID();
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
             glEnable(GL_SCISSOR_TEST);
@@ -502,6 +542,97 @@ bool OpenGLRenderedSmartComponent::CachedTexture::RenderLayersToTextures(
     return true;
 }
 
+bool OpenGLRenderedSmartComponent::CachedTexture::PaintAligned(
+    juce::OpenGLContext& context, float scale, const juce::RectangleList<int>& scaled)
+{
+    const std::optional<juce::Point<int>> place = PlaceInPaintedTree(mOwner, context, scale);
+    if (!place)
+    {
+        return false;
+    }
+    const int bufferWidth = mFrameBuffer->getWidth();
+    const int bufferHeight = mFrameBuffer->getHeight();
+    const int offsetX = static_cast<int>(static_cast<float>(place->x) * scale);
+    const int offsetY = static_cast<int>(static_cast<float>(place->y) * scale);
+    // From the painted component's origin to the owner's far corner, in frame-buffer pixels.
+    const int width = offsetX + bufferWidth;
+    const int height = offsetY + bufferHeight;
+    if (mAlignedBuffer == nullptr || !mAlignedBuffer->isValid() ||
+        mAlignedBuffer->getWidth() != width || mAlignedBuffer->getHeight() != height)
+    {
+        if (mAlignedBuffer == nullptr)
+        {
+            mAlignedBuffer = std::make_unique<juce::OpenGLFrameBuffer>();
+        }
+        mAlignedBuffer->release();
+        if (!mAlignedBuffer->initialise(context, width, height) ||
+            mAlignedBuffer->getTextureID() == 0 || mAlignedBuffer->getFrameBufferID() == 0)
+        {
+            mAlignedBuffer->release();
+            mAlignedBuffer.reset();
+            while (glGetError() != GL_NO_ERROR)
+            {
+            }
+            return false;
+        }
+    }
+    juce::RectangleList<int> placed;
+    for (const juce::Rectangle<int>& area : scaled)
+    {
+        const juce::Rectangle<int> inside = area.getIntersection({bufferWidth, bufferHeight});
+        if (!inside.isEmpty())
+        {
+            placed.addWithoutMerging(inside.translated(offsetX, offsetY));
+        }
+    }
+    if (placed.isEmpty())
+    {
+        return true;
+    }
+    const GLuint aligned = mAlignedBuffer->getFrameBufferID();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, aligned);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glEnable(GL_SCISSOR_TEST);
+    for (const juce::Rectangle<int>& area : placed)
+    {
+        glScissor(area.getX(), height - area.getY() - area.getHeight(), area.getWidth(),
+                  area.getHeight());
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    {
+        std::unique_ptr<juce::LowLevelGraphicsContext> low(
+            juce::createOpenGLGraphicsContext(context, aligned, width, height));
+        low->clipToRectangleList(placed);
+        low->addTransform(juce::AffineTransform::scale(scale));
+        low->setOrigin(*place);
+        juce::Graphics g(*low);
+        mOwner.paintEntireComponent(g, false);
+    }
+    if (!context.isActive())
+    {
+        context.makeActive();
+    }
+    // The pixels as they are, without blending; both buffers count rows from their bottoms,
+    // which lie on the same row.
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, aligned);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mFrameBuffer->getFrameBufferID());
+    for (const juce::Rectangle<int>& area : placed)
+    {
+        const int row = height - area.getY() - area.getHeight();
+        const int x = area.getX() - offsetX;
+        glBlitFramebuffer(area.getX(), row, area.getRight(), row + area.getHeight(), x, row,
+                          x + area.getWidth(), row + area.getHeight(), GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return true;
+}
+
 OpenGLRenderedSmartComponent::OpenGLRenderedSmartComponent(const std::string& name)
     : DeclarativeUI::SmartComponent(name)
 {
@@ -516,21 +647,28 @@ OpenGLRenderedSmartComponent::~OpenGLRenderedSmartComponent()
     GLRenderContext* renderContext = GetGLContext();
     juce::OpenGLContext* context =
         renderContext != nullptr ? renderContext->GetOpenGLContext() : nullptr;
-    if (texture == nullptr || texture->GetFrameBuffer() == nullptr || context == nullptr ||
-        !context->isAttached())
+    if (texture == nullptr ||
+        (texture->GetFrameBuffer() == nullptr && texture->GetAlignedFrameBuffer() == nullptr) ||
+        context == nullptr || !context->isAttached())
     {
         return;
     }
-    auto frameBuffer = std::make_shared<std::unique_ptr<juce::OpenGLFrameBuffer>>();
-    texture->HandOverFrameBuffer(*frameBuffer);
-    context->executeOnGLThread([frameBuffer](juce::OpenGLContext&) { frameBuffer->reset(); },
+    auto frameBuffers = std::make_shared<std::vector<std::unique_ptr<juce::OpenGLFrameBuffer>>>();
+    texture->HandOverFrameBuffers(*frameBuffers);
+    context->executeOnGLThread([frameBuffers](juce::OpenGLContext&) { frameBuffers->clear(); },
                                false);
 }
 
-void OpenGLRenderedSmartComponent::CachedTexture::HandOverFrameBuffer(
-    std::unique_ptr<juce::OpenGLFrameBuffer>& target)
+void OpenGLRenderedSmartComponent::CachedTexture::HandOverFrameBuffers(
+    std::vector<std::unique_ptr<juce::OpenGLFrameBuffer>>& target)
 {
-    target = std::move(mFrameBuffer);
+    target.push_back(std::move(mFrameBuffer));
+    target.push_back(std::move(mAlignedBuffer));
+    for (std::unique_ptr<juce::OpenGLFrameBuffer>& buffer : mLayerBuffers)
+    {
+        target.push_back(std::move(buffer));
+    }
+    mLayerBuffers.clear();
 }
 
 void OpenGLRenderedSmartComponent::RenderOpenGL()

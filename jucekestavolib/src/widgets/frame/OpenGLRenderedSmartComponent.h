@@ -98,8 +98,15 @@ public:
         bool RenderLayersToTextures(float scale, const std::vector<LayerSplit>& splits,
                                     std::vector<int>& textures);
 
-        /** Moves the frame buffer out, e.g. to free it where the context is current. */
-        void HandOverFrameBuffer(std::unique_ptr<juce::OpenGLFrameBuffer>& target);
+        /** Moves the frame buffers out, e.g. to free them where the context is current. */
+        void HandOverFrameBuffers(std::vector<std::unique_ptr<juce::OpenGLFrameBuffer>>& target);
+
+        /** The frame buffer the owner is painted into at its place in the context's component,
+            before its pixels are copied into the texture; null when it is painted in place. */
+        const juce::OpenGLFrameBuffer* GetAlignedFrameBuffer() const
+        {
+            return mAlignedBuffer.get();
+        }
 
     private:
         void FreeFrameBuffer();
@@ -107,11 +114,16 @@ public:
             count of them. */
         bool EnsureLayerBuffers(size_t count, juce::OpenGLContext& context);
         void InvalidateChangedSplits(const std::vector<LayerSplit>& splits);
+        /** Paints the scaled region at the owner's place in the component the context paints
+            and copies it into the frame buffer; false when the owner cannot be painted there. */
+        bool PaintAligned(juce::OpenGLContext& context, float scale,
+                          const juce::RectangleList<int>& scaled);
 
         juce::RectangleList<int> mInvalidRegion;
         juce::Component& mOwner;
         std::unique_ptr<juce::OpenGLFrameBuffer> mFrameBuffer;
         std::vector<std::unique_ptr<juce::OpenGLFrameBuffer>> mLayerBuffers;
+        std::unique_ptr<juce::OpenGLFrameBuffer> mAlignedBuffer;
         std::vector<LayerSplit> mSplits;
         std::vector<const juce::Component*> mSplitters;
         int mAllocations = 0;

@@ -654,6 +654,62 @@ TEST_F(OpenGLRenderedSmartComponentTest, ATranslucentPanelKeepsItsPlaceBetweenWh
     EXPECT_LE(LargestDifference(software, Settled()), 1);
 }
 
+// JUCE's edge tables sample a path at its absolute coordinates: the sub-steps of a scan line
+// follow a slope computed from them, so a corner's 45-degree segment painted at another origin
+// can get other anti-aliased pixels (up to several levels at the corners of the shipped settings
+// window's lists). A panel away from the window's origin is painted where JUCE paints it in the
+// window's picture without textures.
+TEST_F(OpenGLRenderedSmartComponentTest,
+       APanelAwayFromTheOriginKeepsTheAntiAliasingOfTheUntexturedPicture)
+{
+    std::string chips;
+    const char* corners[] = {"1", "1.5", "2", "2.5", "3", "4.5"};
+    const char* borders[] = {"1", "1.5", "0.75"};
+    for (int i = 0; i < 18; ++i)
+    {
+        const int column = i % 6;
+        const int row = i / 6;
+        chips += "<smartcomponent title=\"Chip" + std::to_string(i) + "\" x=\"" +
+                 std::to_string(3 + column * 26) + "\" y=\"" + std::to_string(4 + row * 27) +
+                 "\" w=\"" + std::to_string(21 + row) + "\" h=\"" +
+                 std::to_string(17 + column % 3) + "\" bg-color=\"" +
+                 (i % 2 == 0 ? "#FF303A48" : "#99D0E0F0") +
+                 "\" border-color=\"#FFA0A8B8\" border-thickness=\"" + borders[row] +
+                 "\" rounded-corners=\"15\" rounded-corners-size=\"" + corners[column] + "\"/>";
+    }
+    Build(R"(<smartcomponent title="Under" x="0" y="0" w="200" h="120" bg-color="#FF101820">
+               <opengl-smartcomponent title="Panel" x="23" y="17" w="164" h="88"
+                                      bg-color="#FF262A30">)" +
+          chips + "</opengl-smartcomponent></smartcomponent>");
+    auto* panel = dynamic_cast<OpenGLRenderedSmartComponent*>(Find("Panel"));
+    ASSERT_NE(panel, nullptr);
+    OpenWindow();
+    // Without textures JUCE's OpenGL renderer paints the whole window in one image.
+    OpenGLRenderedSmartComponent::SetTexturesEnabled(false);
+    mRoot->AttachToGLContext();
+    ASSERT_TRUE(DispatchUntil([&] { return mCapture.Contains("Found OpenGl version"); }));
+    ASSERT_EQ(mRoot->GetRootTexture(), nullptr);
+    const Picture software = Settled();
+    mRoot->ReleaseGLContext();
+    OpenGLRenderedSmartComponent::SetTexturesEnabled(true);
+    mCapture.Clear();
+
+    StartOpenGL({panel});
+    ASSERT_NE(mRoot->GetRootTexture(), nullptr);
+    const Picture textured = Settled();
+    EXPECT_EQ(LargestDifference(software, textured), 0);
+    const Texture* texture = panel->GetCachedTexture();
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(texture->GetFrameBuffer(), nullptr);
+    EXPECT_EQ(texture->GetFrameBuffer()->getWidth(), 164) << "the texture keeps the panel's size";
+    EXPECT_EQ(texture->GetFrameBufferAllocations(), 1);
+    EXPECT_FALSE(mCapture.Contains("[OpenGL Error]")) << mCapture.Dump();
+
+    // A repaint of one chip alone gives the same pixels.
+    Find("Chip7")->repaint();
+    EXPECT_EQ(LargestDifference(software, Settled()), 0);
+}
+
 // With an OpenGL background the editor repaints every frame, most of them without the
 // message-manager lock (the tree is not walked then): those frames draw the last walk's textures
 // again, so the picture does not flicker to the background.
