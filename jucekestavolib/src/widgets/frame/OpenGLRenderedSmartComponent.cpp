@@ -336,6 +336,7 @@ void OpenGLRenderedSmartComponent::CachedTexture::FreeFrameBuffer()
         mAlignedBuffer->release();
         mAlignedBuffer.reset();
     }
+    mPaintedPlace.reset();
     mSplits.clear();
     mSplitters.clear();
 }
@@ -469,6 +470,16 @@ bool OpenGLRenderedSmartComponent::CachedTexture::RenderLayersToTextures(
     {
         return false;
     }
+    std::optional<juce::Point<int>> place;
+    if (splits.empty())
+    {
+        place = PlaceInPaintedTree(mOwner, *context, scale);
+        if (place != mPaintedPlace)
+        {
+            // What is painted at a place keeps that place's anti-aliasing.
+            invalidateAll();
+        }
+    }
     const std::vector<const juce::Component*>& splitters = mSplitters;
     std::vector<juce::OpenGLFrameBuffer*> layers{mFrameBuffer.get()};
     for (const std::unique_ptr<juce::OpenGLFrameBuffer>& buffer : mLayerBuffers)
@@ -488,8 +499,14 @@ bool OpenGLRenderedSmartComponent::CachedTexture::RenderLayersToTextures(
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
         for (size_t layer = 0; layer < layers.size(); ++layer)
         {
-            if (layer == 0 && splitters.empty() && PaintAligned(*context, scale, scaled))
+            if (layer == 0)
             {
+                mPaintedPlace.reset();
+            }
+            if (layer == 0 && splitters.empty() && place &&
+                PaintAligned(*context, scale, scaled, *place))
+            {
+                mPaintedPlace = place;
                 continue;
             }
             const GLuint frameBuffer = layers[layer]->getFrameBufferID();
@@ -543,29 +560,33 @@ bool OpenGLRenderedSmartComponent::CachedTexture::RenderLayersToTextures(
 }
 
 bool OpenGLRenderedSmartComponent::CachedTexture::PaintAligned(
-    juce::OpenGLContext& context, float scale, const juce::RectangleList<int>& scaled)
+    juce::OpenGLContext& context, float scale, const juce::RectangleList<int>& scaled,
+    juce::Point<int> place)
 {
-    const std::optional<juce::Point<int>> place = PlaceInPaintedTree(mOwner, context, scale);
-    if (!place)
-    {
-        return false;
-    }
     const int bufferWidth = mFrameBuffer->getWidth();
     const int bufferHeight = mFrameBuffer->getHeight();
-    const int offsetX = static_cast<int>(static_cast<float>(place->x) * scale);
-    const int offsetY = static_cast<int>(static_cast<float>(place->y) * scale);
-    // From the painted component's origin to the owner's far corner, in frame-buffer pixels.
+    const int offsetX = static_cast<int>(static_cast<float>(place.x) * scale);
+    const int offsetY = static_cast<int>(static_cast<float>(place.y) * scale);
+    // From the painted component's origin to the owner's far corner, in frame-buffer pixels;
+    // the buffer only grows, so a moving tooltip does not allocate at every place.
     const int width = offsetX + bufferWidth;
     const int height = offsetY + bufferHeight;
     if (mAlignedBuffer == nullptr || !mAlignedBuffer->isValid() ||
-        mAlignedBuffer->getWidth() != width || mAlignedBuffer->getHeight() != height)
+        mAlignedBuffer->getWidth() < width || mAlignedBuffer->getHeight() < height)
     {
+        int allocatedWidth = width;
+        int allocatedHeight = height;
         if (mAlignedBuffer == nullptr)
         {
             mAlignedBuffer = std::make_unique<juce::OpenGLFrameBuffer>();
         }
+        else if (mAlignedBuffer->isValid())
+        {
+            allocatedWidth = std::max(width, mAlignedBuffer->getWidth());
+            allocatedHeight = std::max(height, mAlignedBuffer->getHeight());
+        }
         mAlignedBuffer->release();
-        if (!mAlignedBuffer->initialise(context, width, height) ||
+        if (!mAlignedBuffer->initialise(context, allocatedWidth, allocatedHeight) ||
             mAlignedBuffer->getTextureID() == 0 || mAlignedBuffer->getFrameBufferID() == 0)
         {
             mAlignedBuffer->release();
@@ -604,11 +625,12 @@ bool OpenGLRenderedSmartComponent::CachedTexture::PaintAligned(
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     {
+        // The painting's rows count from the buffer's bottom, as the clears and the copy do.
         std::unique_ptr<juce::LowLevelGraphicsContext> low(
             juce::createOpenGLGraphicsContext(context, aligned, width, height));
         low->clipToRectangleList(placed);
         low->addTransform(juce::AffineTransform::scale(scale));
-        low->setOrigin(*place);
+        low->setOrigin(place);
         juce::Graphics g(*low);
         mOwner.paintEntireComponent(g, false);
     }

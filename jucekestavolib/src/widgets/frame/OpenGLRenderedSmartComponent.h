@@ -7,6 +7,7 @@
 #include <functional>
 #include <juce_opengl/juce_opengl.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,15 +116,17 @@ public:
         bool EnsureLayerBuffers(size_t count, juce::OpenGLContext& context);
         void InvalidateChangedSplits(const std::vector<LayerSplit>& splits);
         /** Paints the scaled region at the owner's place in the component the context paints
-            and copies it into the frame buffer; false when the owner cannot be painted there. */
+            and copies it into the frame buffer; false without a frame buffer for it. */
         bool PaintAligned(juce::OpenGLContext& context, float scale,
-                          const juce::RectangleList<int>& scaled);
+                          const juce::RectangleList<int>& scaled, juce::Point<int> place);
 
         juce::RectangleList<int> mInvalidRegion;
         juce::Component& mOwner;
         std::unique_ptr<juce::OpenGLFrameBuffer> mFrameBuffer;
         std::vector<std::unique_ptr<juce::OpenGLFrameBuffer>> mLayerBuffers;
         std::unique_ptr<juce::OpenGLFrameBuffer> mAlignedBuffer;
+        /** Where the texture's picture was painted; nothing when at the owner's origin. */
+        std::optional<juce::Point<int>> mPaintedPlace;
         std::vector<LayerSplit> mSplits;
         std::vector<const juce::Component*> mSplitters;
         int mAllocations = 0;

@@ -690,6 +690,9 @@ TEST_F(OpenGLRenderedSmartComponentTest,
     ASSERT_TRUE(DispatchUntil([&] { return mCapture.Contains("Found OpenGl version"); }));
     ASSERT_EQ(mRoot->GetRootTexture(), nullptr);
     const Picture software = Settled();
+    panel->setTopLeftPosition(9, 29);
+    const Picture moved = Settled();
+    panel->setTopLeftPosition(23, 17);
     mRoot->ReleaseGLContext();
     OpenGLRenderedSmartComponent::SetTexturesEnabled(true);
     mCapture.Clear();
@@ -708,6 +711,14 @@ TEST_F(OpenGLRenderedSmartComponentTest,
     // A repaint of one chip alone gives the same pixels.
     Find("Chip7")->repaint();
     EXPECT_EQ(LargestDifference(software, Settled()), 0);
+
+    // Moved lower, where its place needs more rows: the pixels of the untextured picture there.
+    panel->setTopLeftPosition(9, 29);
+    EXPECT_EQ(LargestDifference(moved, Settled()), 0);
+    ASSERT_NE(texture->GetAlignedFrameBuffer(), nullptr);
+    EXPECT_GE(texture->GetAlignedFrameBuffer()->getHeight(), 29 + 88);
+    EXPECT_EQ(texture->GetFrameBufferAllocations(), 1) << "the texture itself stays";
+    EXPECT_FALSE(mCapture.Contains("[OpenGL Error]")) << mCapture.Dump();
 }
 
 // With an OpenGL background the editor repaints every frame, most of them without the
