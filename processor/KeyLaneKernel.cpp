@@ -45,7 +45,10 @@ template <typename V> struct LaneOps
         }
     }
 
-    // The keys of lanes i .. i + kWidth - 1 through the stretch.
+    // The keys of lanes i .. i + kWidth - 1 through the stretch. kSteady: every lane holds or is
+    // idle, so no stage moves and each level stays what its first step makes it. kSwellIdle: no
+    // lane's swell runs, so the swells stay and every key's crescendo is 1.
+    template <bool kSteady, bool kSwellIdle>
     [[gnu::always_inline]] static inline void
     RunGroup(const KeyLaneKernel::Stretch& l, const KeyLaneKernel::Settings& s, int i, int stride)
     {
@@ -91,37 +94,48 @@ template <typename V> struct LaneOps
             slot4[lane] = l.mSlot4[i + lane];
             pulseSlot[lane] = l.mPulseSlot[i + lane];
         }
+        if constexpr (kSteady)
+        {
+            level = stage == KeyLaneKernel::kSustain ? one : level;
+        }
 
         for (int n = 0; n < l.mFrames; ++n)
         {
-            // The envelope: RiseTowardsOne in the attack, FallTowardsZero in the release.
-            const V rise = level + (kRampOvershoot - level) * s.mAttack;
-            const V fall = level - (level + kReleaseFloor) * s.mRelease;
-            const auto attack = stage == KeyLaneKernel::kAttack;
-            const auto release = stage == KeyLaneKernel::kRelease;
-            const auto risen = rise >= 1.0;
-            const auto fallen = fall <= 0.0;
-            level = attack ? (risen ? one : rise)
-                           : (stage == KeyLaneKernel::kSustain
-                                  ? one
-                                  : (release ? (fallen ? zero : fall) : level));
-            stage =
-                attack ? (risen ? sustain : stage) : (release ? (fallen ? idle : stage) : stage);
+            if constexpr (!kSteady)
+            {
+                // The envelope: RiseTowardsOne in the attack, FallTowardsZero in the release.
+                const V rise = level + (kRampOvershoot - level) * s.mAttack;
+                const V fall = level - (level + kReleaseFloor) * s.mRelease;
+                const auto attack = stage == KeyLaneKernel::kAttack;
+                const auto release = stage == KeyLaneKernel::kRelease;
+                const auto risen = rise >= 1.0;
+                const auto fallen = fall <= 0.0;
+                level = attack ? (risen ? one : rise)
+                               : (stage == KeyLaneKernel::kSustain
+                                      ? one
+                                      : (release ? (fallen ? zero : fall) : level));
+                stage = attack ? (risen ? sustain : stage)
+                               : (release ? (fallen ? idle : stage) : stage);
+            }
 
             // The key's crescendo swell.
-            const V swellRise = swellLevel + (kRampOvershoot - swellLevel) * s.mSwellRise;
-            const V swellFall = swellLevel - (swellLevel + kReleaseFloor) * s.mSwellDecay;
-            const auto rising = swellStage == KeyLaneKernel::kRising;
-            const auto fallingNow = swellStage == KeyLaneKernel::kFalling;
-            const auto swellRisen = swellRise >= 1.0;
-            const auto swellFallen = swellFall <= 0.0;
-            swellLevel = rising ? (swellRisen ? one : swellRise)
-                                : (fallingNow ? (swellFallen ? zero : swellFall) : swellLevel);
-            swellStage = rising ? (swellRisen ? falling : swellStage)
-                                : (fallingNow ? (swellFallen ? idle : swellStage) : swellStage);
-            const V swelled = 1.0 - swellLevel * s.mSwellDepth;
-            const V keyCrescendo =
-                rising ? swelled : (fallingNow ? (swellFallen ? one : swelled) : one);
+            V keyCrescendo = one;
+            if constexpr (!kSwellIdle)
+            {
+                const V swellRise = swellLevel + (kRampOvershoot - swellLevel) * s.mSwellRise;
+                const V swellFall = swellLevel - (swellLevel + kReleaseFloor) * s.mSwellDecay;
+                const auto rising = swellStage == KeyLaneKernel::kRising;
+                const auto fallingNow = swellStage == KeyLaneKernel::kFalling;
+                const auto swellRisen = swellRise >= 1.0;
+                const auto swellFallen = swellFall <= 0.0;
+                swellLevel = rising ? (swellRisen ? one : swellRise)
+                                    : (fallingNow ? (swellFallen ? zero : swellFall) : swellLevel);
+                swellStage = rising ? (swellRisen ? falling : swellStage)
+                                    : (fallingNow ? (swellFallen ? idle : swellStage) : swellStage);
+                const V swelled = 1.0 - swellLevel * s.mSwellDepth;
+                keyCrescendo =
+                    rising ? swelled : (fallingNow ? (swellFallen ? one : swelled) : one);
+            }
 
             gain = gain + (target - gain) * s.mRampCoefficient;
             const V b = level * gain;
@@ -188,7 +202,34 @@ template <typename V> struct LaneOps
         const int stride = KeyLaneKernel::PaddedCount(l.mCount);
         for (int i = 0; i < stride; i += kWidth)
         {
-            RunGroup(l, s, i, stride);
+            bool steady = true;
+            bool swellIdle = true;
+            for (int lane = 0; lane < kWidth; ++lane)
+            {
+                const double stage = l.mStage[i + lane];
+                steady =
+                    steady && (stage == KeyLaneKernel::kSustain || stage == KeyLaneKernel::kIdle);
+                swellIdle = swellIdle && l.mSwellStage[i + lane] == KeyLaneKernel::kIdle;
+            }
+            if (steady)
+            {
+                if (swellIdle)
+                {
+                    RunGroup<true, true>(l, s, i, stride);
+                }
+                else
+                {
+                    RunGroup<true, false>(l, s, i, stride);
+                }
+            }
+            else if (swellIdle)
+            {
+                RunGroup<false, true>(l, s, i, stride);
+            }
+            else
+            {
+                RunGroup<false, false>(l, s, i, stride);
+            }
         }
     }
 };

@@ -416,11 +416,14 @@ VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
         mSlot4[i] = mSawTones.GetSlot(w + 24);
         mPulseSlot[i] = mHumanaOn ? mPulseTones.GetSlot(w + 11) : 0;
     }
+    // The padding lanes idle, so that they let the kernel take its short forms.
     for (int i = count; i < stride; ++i)
     {
         mSlot8[i] = 0;
         mSlot4[i] = 0;
         mPulseSlot[i] = 0;
+        mLane[kStage][i] = KeyLaneKernel::kIdle;
+        mLane[kSwellStage][i] = KeyLaneKernel::kIdle;
     }
 
     // Every listed key through the stretch.

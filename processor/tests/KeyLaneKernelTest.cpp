@@ -62,9 +62,17 @@ struct Keys
         for (int i = 0; i < kPadded; ++i)
         {
             const auto at = static_cast<std::size_t>(i);
-            mField[0][at] = static_cast<double>(i % 4); // envelope stage
+            // Envelope stages: all four side by side, then vectors of held and idle keys only
+            // (which take the kernel's short form) beside vectors with one attack among them.
+            int stage = i % 4;
+            if (i >= 128)
+            {
+                stage = (i / 4) % 2 == 0 ? (i % 3 == 0 ? 0 : 2) : (i % 4 == 1 ? 1 : 2);
+            }
+            mField[0][at] = static_cast<double>(stage);
             mField[1][at] = i % 3 == 0 ? nearEnds[i % 6] : unit(random);
-            mField[2][at] = static_cast<double>((i / 4) % 3); // crescendo stage
+            // Crescendo stages: alike in each vector, then mixed.
+            mField[2][at] = static_cast<double>(i < 192 ? (i / 4) % 3 : i % 3);
             mField[3][at] = i % 5 == 0 ? nearEnds[(i / 5) % 6] : unit(random);
             mField[4][at] = unit(random); // velocity gain
             mField[5][at] = unit(random); // velocity
