@@ -48,7 +48,8 @@ template <typename V> struct LaneOps
     // The keys of lanes i .. i + kWidth - 1 through the stretch. kSteady: every lane holds or is
     // idle, so no stage moves and each level stays what its first step makes it. kSwellIdle: no
     // lane's swell runs, so the swells stay and every key's crescendo is 1.
-    template <bool kSteady, bool kSwellIdle>
+    // kOwnSlots: lane j reads its 8', Humana saw and pulse from slot j of the rows.
+    template <bool kSteady, bool kSwellIdle, bool kOwnSlots>
     [[gnu::always_inline]] static inline void
     RunGroup(const KeyLaneKernel::Stretch& l, const KeyLaneKernel::Settings& s, int i, int stride)
     {
@@ -144,15 +145,30 @@ template <typename V> struct LaneOps
             V tone8;
             V tone4;
             const double* sawHighPassed = l.mSawHighPassed + n * l.mSawStride;
-            Gather(tone8, sawHighPassed, slot8);
+            if constexpr (kOwnSlots)
+            {
+                Load(tone8, sawHighPassed + i);
+            }
+            else
+            {
+                Gather(tone8, sawHighPassed, slot8);
+            }
             Gather(tone4, sawHighPassed, slot4);
             V humana = zero;
             if (s.mHumanaOn)
             {
                 V pulse;
                 V saw;
-                Gather(pulse, l.mPulseOutput + n * l.mPulseStride, pulseSlot);
-                Gather(saw, l.mSawOutput + n * l.mSawStride, slot8);
+                if constexpr (kOwnSlots)
+                {
+                    Load(pulse, l.mPulseOutput + n * l.mPulseStride + i);
+                    Load(saw, l.mSawOutput + n * l.mSawStride + i);
+                }
+                else
+                {
+                    Gather(pulse, l.mPulseOutput + n * l.mPulseStride, pulseSlot);
+                    Gather(saw, l.mSawOutput + n * l.mSawStride, slot8);
+                }
                 humana = 0.63 * pulse + saw;
             }
 
@@ -204,32 +220,50 @@ template <typename V> struct LaneOps
         {
             bool steady = true;
             bool swellIdle = true;
+            bool ownSlots = true;
             for (int lane = 0; lane < kWidth; ++lane)
             {
                 const double stage = l.mStage[i + lane];
                 steady =
                     steady && (stage == KeyLaneKernel::kSustain || stage == KeyLaneKernel::kIdle);
                 swellIdle = swellIdle && l.mSwellStage[i + lane] == KeyLaneKernel::kIdle;
+                ownSlots = ownSlots && l.mSlot8[i + lane] == i + lane &&
+                           (!s.mHumanaOn || l.mPulseSlot[i + lane] == i + lane);
             }
             if (steady)
             {
-                if (swellIdle)
-                {
-                    RunGroup<true, true>(l, s, i, stride);
-                }
-                else
-                {
-                    RunGroup<true, false>(l, s, i, stride);
-                }
-            }
-            else if (swellIdle)
-            {
-                RunGroup<false, true>(l, s, i, stride);
+                RunGroupWith<true>(l, s, i, stride, swellIdle, ownSlots);
             }
             else
             {
-                RunGroup<false, false>(l, s, i, stride);
+                RunGroupWith<false>(l, s, i, stride, swellIdle, ownSlots);
             }
+        }
+    }
+
+    template <bool kSteady>
+    [[gnu::always_inline]] static inline void
+    RunGroupWith(const KeyLaneKernel::Stretch& l, const KeyLaneKernel::Settings& s, int i,
+                 int stride, bool swellIdle, bool ownSlots)
+    {
+        if (swellIdle)
+        {
+            if (ownSlots)
+            {
+                RunGroup<kSteady, true, true>(l, s, i, stride);
+            }
+            else
+            {
+                RunGroup<kSteady, true, false>(l, s, i, stride);
+            }
+        }
+        else if (ownSlots)
+        {
+            RunGroup<kSteady, false, true>(l, s, i, stride);
+        }
+        else
+        {
+            RunGroup<kSteady, false, false>(l, s, i, stride);
         }
     }
 };

@@ -358,9 +358,36 @@ void UpperSection::RecomputeLowPasses(const VelocityResponse& response)
     }
 }
 
+void UpperSection::ArrangeTones()
+{
+    const int count = mListedCount;
+    bool arranged = true;
+    for (int i = 0; i < count && arranged; ++i)
+    {
+        arranged = mSawTones.GetSlot(mListed[i] + 12) == i &&
+                   (!mHumanaOn || mPulseTones.GetSlot(mListed[i] + 11) == i);
+    }
+    if (arranged)
+    {
+        return;
+    }
+    int tones[kKeyCount];
+    for (int i = 0; i < count; ++i)
+    {
+        tones[i] = mListed[i] + 12;
+    }
+    mSawTones.Arrange(tones, count);
+    for (int i = 0; i < count; ++i)
+    {
+        tones[i] = mListed[i] + 11;
+    }
+    mPulseTones.Arrange(tones, count);
+}
+
 void UpperSection::Sample(OscillatorBanks& banks, const Crescendo& crescendo,
                           const VelocityResponse& response, double& strings, double& brass)
 {
+    ArrangeTones();
     // Every sounding tone once; the keys read them.
     mSawTones.Render(banks, -1.0, mHighPassCoefficient);
     if (mHumanaOn)
@@ -384,6 +411,7 @@ void UpperSection::SampleStretch(const OscillatorBanks& banks,
         AdvanceSample();
     }
 
+    ArrangeTones();
     mSawTones.RenderStretch(banks, trajectory, frames, nullptr, mHighPassCoefficient, mStretchSaw,
                             mStretchSawHighPassed);
     if (mHumanaOn)
@@ -416,12 +444,14 @@ VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
         mSlot4[i] = mSawTones.GetSlot(w + 24);
         mPulseSlot[i] = mHumanaOn ? mPulseTones.GetSlot(w + 11) : 0;
     }
-    // The padding lanes idle, so that they let the kernel take its short forms.
+    // The padding lanes idle and reading their own slots (the rows hold at least as many as the
+    // lanes: every key has an 8' and a pulse of its own), so that they let the kernel take its
+    // short forms.
     for (int i = count; i < stride; ++i)
     {
-        mSlot8[i] = 0;
+        mSlot8[i] = i;
         mSlot4[i] = 0;
-        mPulseSlot[i] = 0;
+        mPulseSlot[i] = mHumanaOn ? i : 0;
         mLane[kStage][i] = KeyLaneKernel::kIdle;
         mLane[kSwellStage][i] = KeyLaneKernel::kIdle;
     }

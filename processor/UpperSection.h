@@ -138,6 +138,10 @@ public:
 
 private:
     void AcquireTones(int key, OscillatorBanks& banks);
+    // The pools' slots in list order: slot i of the saw tones holds the 8' of the key at list
+    // position i, and slot i of the pulses its pulse, so that the keys read them in whole
+    // vectors.
+    void ArrangeTones();
     // The filter banks take the filters' coefficients and clear their states.
     void LoadFilterLanes();
     void ReleaseTones(int key);

@@ -23,7 +23,7 @@ namespace
 
 constexpr int kLanes = 254; // the kernel pads to a multiple of KeyLaneKernel::kLanePadding
 constexpr int kPadded = KeyLaneKernel::PaddedCount(kLanes);
-constexpr int kSlots = 64;
+constexpr int kSlots = kPadded; // the rows' length: any lane may read its own slot
 constexpr int kFrames = 32;
 
 std::uint64_t Bits(double x)
@@ -81,9 +81,19 @@ struct Keys
             {
                 mField[f][at] = 2.0 * unit(random) - 1.0;
             }
+            // Slots of the 8', 4' and pulse: vectors reading their own 8' and pulse slots (the
+            // kernel's short form), their own 8' only, and none.
             for (auto& s : mSlot)
             {
                 s[at] = static_cast<int>(random() % kSlots);
+            }
+            if ((i / 4) % 3 != 2)
+            {
+                mSlot[0][at] = i;
+            }
+            if ((i / 4) % 3 == 0)
+            {
+                mSlot[2][at] = i;
             }
         }
         for (std::size_t s = 0; s < mSawOutput.size(); ++s)
