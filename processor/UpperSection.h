@@ -108,8 +108,8 @@ public:
 
     // Sample and AdvanceSample for each of `frames` samples without a note or setting between
     // them, the banks of each sample given by the trajectory: every tone renders the stretch at
-    // once, then the keys and networks run sample by sample. The same bits as the one-sample
-    // calls.
+    // once, then every vector of keys, then the band sums and networks sample by sample. The same
+    // bits as the one-sample calls.
     void SampleStretch(const OscillatorBanks& banks, const OscillatorBanks::Trajectory& trajectory,
                        int frames, const Crescendo& crescendo, const VelocityResponse& response,
                        double* strings, double* brass);
@@ -189,7 +189,7 @@ private:
 
     static constexpr int kLaneCount = kKeyCount + KeyLaneKernel::kLanePadding;
     alignas(32) double mLane[kLaneFieldCount][kLaneCount] = {};
-    // The tone slots of each position's 8', 4' and pulse (padding: slot 0).
+    // The tone slots of each position's 8', 4' and pulse (see SampleFrom for the padding's).
     int mSlot8[kLaneCount] = {};
     int mSlot4[kLaneCount] = {};
     int mPulseSlot[kLaneCount] = {};
