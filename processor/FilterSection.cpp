@@ -91,7 +91,21 @@ void FilterSection::StepEnvelope()
     }
 }
 
-VELTRANE_AVX2_CLONES double FilterSection::Sample(double input, double modulation)
+namespace
+{
+
+template <bool kExact> double Exp(double x)
+{
+    if constexpr (kExact)
+    {
+        return std::exp(x);
+    }
+    return FastExp(x);
+}
+
+} // namespace
+
+template <bool kExact> inline double FilterSection::SampleWith(double input, double modulation)
 {
     StepEnvelope();
     if (mEnvelopeStage != EnvelopeStage::Idle)
@@ -102,7 +116,7 @@ VELTRANE_AVX2_CLONES double FilterSection::Sample(double input, double modulatio
     double cutoff = mCutoffBase;
     if (modulation > 0.0)
     {
-        cutoff *= std::exp(4.31748811353631 * modulation); // 75^m
+        cutoff *= Exp<kExact>(4.31748811353631 * modulation); // 75^m
     }
     mSmoothedCutoff += (std::min(cutoff, 20000.0) - mSmoothedCutoff) * mCutoffCoefficient;
 
@@ -114,8 +128,89 @@ VELTRANE_AVX2_CLONES double FilterSection::Sample(double input, double modulatio
 
     const double stageGain =
         0.052 *
-        (1.0 - std::exp(-2.0 * std::numbers::pi * std::min(mSmoothedCutoff / mSampleRate, 0.5)));
+        (1.0 - Exp<kExact>(-2.0 * std::numbers::pi * std::min(mSmoothedCutoff / mSampleRate, 0.5)));
     return mLadder.Process(0.0224 * input, stageGain, mFeedback) * 44.7 * mGainCompensation;
+}
+
+VELTRANE_AVX2_CLONES double FilterSection::Sample(double input, double modulation)
+{
+    return mMath == EngineMath::Exact ? SampleWith<true>(input, modulation)
+                                      : SampleWith<false>(input, modulation);
+}
+
+// SampleWith per sample, with the envelope and the cutoff in locals while the ladder rests.
+template <bool kExact>
+void FilterSection::RunStretch(const double* input, const double* modulation, int frames,
+                               double* out)
+{
+    int n = 0;
+    if (mLadder.IsAtRest())
+    {
+        EnvelopeStage stage = mEnvelopeStage;
+        double level = mEnvelopeLevel;
+        double smoothed = mSmoothedCutoff;
+        const double base = mCutoffBase;
+        const double depth = mEnvelopeDepth;
+        const double coefficient = mCutoffCoefficient;
+        for (; n < frames; ++n)
+        {
+            if (input != nullptr && input[n] != 0.0)
+            {
+                break;
+            }
+            // StepEnvelope.
+            if (stage == EnvelopeStage::Attack)
+            {
+                level += mAttack;
+                if (level >= 1.0)
+                {
+                    stage = EnvelopeStage::Sustain;
+                    level = 1.0;
+                }
+            }
+            else if (stage == EnvelopeStage::Release)
+            {
+                level -= mRelease;
+                if (level <= 0.0)
+                {
+                    stage = EnvelopeStage::Idle;
+                    level = 0.0;
+                }
+            }
+            double m = modulation[n];
+            if (stage != EnvelopeStage::Idle)
+            {
+                m += depth * level;
+            }
+            double cutoff = base;
+            if (m > 0.0)
+            {
+                cutoff *= Exp<kExact>(4.31748811353631 * m);
+            }
+            smoothed += (std::min(cutoff, 20000.0) - smoothed) * coefficient;
+            out[n] = 0.0;
+        }
+        mEnvelopeStage = stage;
+        mEnvelopeLevel = level;
+        mSmoothedCutoff = smoothed;
+    }
+    for (; n < frames; ++n)
+    {
+        out[n] = SampleWith<kExact>(input != nullptr ? input[n] : 0.0, modulation[n]);
+    }
+}
+
+VELTRANE_AVX2_CLONES void
+FilterSection::SampleStretch(const double* input, const double* modulation, int frames, double* out)
+{
+    if (mMath == EngineMath::Exact)
+    {
+        RunStretch<true>(input, modulation, frames, out);
+    }
+    else
+    {
+        RunStretch<false>(input, modulation, frames, out);
+    }
 }
 
 } // namespace Kestavo::Processor

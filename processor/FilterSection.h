@@ -5,6 +5,7 @@
 // Owned by VeltraneProcessor. Set-up calls run on the message thread, the rest on the audio
 // thread; nothing allocates.
 
+#include "EngineMath.h"
 #include "KeyEnvelope.h"
 #include "LadderFilter.h"
 
@@ -62,6 +63,13 @@ public:
     // its own.
     double Sample(double input, double modulation);
 
+    // Sample for each of `frames` samples: out[n] = Sample(input[n], modulation[n]), or with a
+    // silent input when input is null.
+    void SampleStretch(const double* input, const double* modulation, int frames, double* out);
+
+    // The exponentials' forms (EngineMath.h). @thread message
+    void SetMath(EngineMath math) { mMath = math; }
+
     // Views for tests.
     double GetCutoffBase() const { return mCutoffBase; }
 
@@ -71,6 +79,13 @@ public:
 
 private:
     void StepEnvelope();
+
+    template <bool kExact> double SampleWith(double input, double modulation);
+
+    template <bool kExact>
+    void RunStretch(const double* input, const double* modulation, int frames, double* out);
+
+    EngineMath mMath = EngineMath::Fast;
 
     double mSampleRate = 0.0;
 

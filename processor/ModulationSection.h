@@ -6,6 +6,7 @@
 // thread; nothing allocates.
 
 #include "Crescendo.h"
+#include "EngineMath.h"
 #include "EngineRandom.h"
 #include "tone/OscillatorBanks.h"
 
@@ -87,6 +88,20 @@ public:
 
     void AdvancePhase();
 
+    // Sample and AdvancePhase for each of `frames` samples, into filterModulation and tremolo,
+    // without touching the banks: factor and inverseFactor receive the pitch factor of the first
+    // bank after each sample (with its inverse), as Sample would have set it; a sample that sets
+    // none keeps the one before it, starting from the banks' current one.
+    void SampleStretch(int frames, EngineRandom& random, double bend, int heldUpperKeys,
+                       const OscillatorBanks& banks, double* filterModulation, double* tremolo,
+                       double* factor, double* inverseFactor);
+
+    // Whether the LFO draws from the engine's generator (the random wave).
+    bool DrawsRandomSteps() const { return mWave == kWaveCount - 1; }
+
+    // The exponentials' forms (EngineMath.h). @thread message
+    void SetMath(EngineMath math) { mMath = math; }
+
     // Views for tests.
     double GetIncrement() const { return mIncrement; }
 
@@ -98,6 +113,13 @@ public:
 
 private:
     void UpdateIncrement();
+
+    template <bool kExact, typename Wave>
+    void RunStretch(int frames, double bend, int heldUpperKeys, const OscillatorBanks& banks,
+                    Wave wave, double* filterModulation, double* tremolo, double* factor,
+                    double* inverseFactor);
+
+    EngineMath mMath = EngineMath::Fast;
 
     double mSampleRate = 0.0;
 

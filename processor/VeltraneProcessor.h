@@ -20,6 +20,7 @@
 
 #include "BassSection.h"
 #include "Biquad.h"
+#include "EngineMath.h"
 #include "EngineParameters.h"
 #include "EngineRandom.h"
 #include "FilterSection.h"
@@ -136,6 +137,10 @@ public:
 
     double GetAftertouch() const { return mAftertouch; }
 
+    // The forms of the voices' per-sample exponentials (EngineMath.h): the engine ships with
+    // EngineMath::Fast; the golden renders compare it with EngineMath::Exact. @thread message
+    void SetEngineMath(EngineMath math);
+
     // Whether an effect line is still being cleared after a reset.
     bool IsClearingEffectLines() const
     {
@@ -234,6 +239,9 @@ private:
     // The same a stretch at a time: the bass, modulation and filter of every sample first (they
     // move the banks), then the upper section over the banks' recorded trajectory.
     void VoiceStretch(float* out, int frames);
+    // VoiceStretch's bass, modulation and filter in VoiceSample's order, sample by sample: for
+    // the stretches where the LFO and the arpeggiator both draw from the generator.
+    void InterleavedVoiceStretch(int frames);
 
     // Contract.
     Info_V3 mInfo3{};
@@ -292,6 +300,9 @@ private:
     double mStretchTremolo[kBlockSize] = {};
     double mStretchStrings[kBlockSize] = {};
     double mStretchBrass[kBlockSize] = {};
+    double mStretchModulation[kBlockSize] = {};
+    double mStretchFactor[kBlockSize] = {};
+    double mStretchInverseFactor[kBlockSize] = {};
 
     // Upper resonator and output stage.
     Resonator mResonator;

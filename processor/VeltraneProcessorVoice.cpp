@@ -297,11 +297,100 @@ void VeltraneProcessor::RenderVoices(float* out, int frames)
     VoiceStretch(out, frames);
 }
 
+void VeltraneProcessor::SetEngineMath(EngineMath math)
+{
+    mModulation.SetMath(math);
+    mFilter.SetMath(math);
+}
+
 VELTRANE_AVX2_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames)
 {
     // The upper section reads the banks and nothing the others change within a stretch (its held
     // keys count changes only with a note), and the others read nothing of it: VoiceSample's
-    // steps in another order, each section's own steps in theirs.
+    // steps in another order, each section's own steps in theirs. The same holds between the LFO
+    // and the bass, which reads the LFO's pitch factor through the banks a sample later, unless
+    // both draw from the generator.
+    if (mModulation.DrawsRandomSteps() && mBass.IsArpeggiating())
+    {
+        InterleavedVoiceStretch(frames);
+    }
+    else
+    {
+        mModulation.SampleStretch(frames, mRandom, mBend, mUpper.GetHeldCount(), mBanks,
+                                  mStretchModulation, mStretchTremolo, mStretchFactor,
+                                  mStretchInverseFactor);
+        if (mBass.IsQuiet())
+        {
+            mBanks.AdvanceStretch(mTrajectory, 0, frames, mStretchFactor, mStretchInverseFactor);
+            mFilter.SampleStretch(nullptr, mStretchModulation, frames, mStretchBass);
+        }
+        else
+        {
+            const bool arpeggiating = mBass.IsArpeggiating();
+            for (int n = 0; n < frames; ++n)
+            {
+                if (arpeggiating)
+                {
+                    ArpStep();
+                    mBass.AdvanceArpPhase();
+                }
+                double low = 0.0;
+                double high = 0.0;
+                BassSample(low, high);
+                const double bassSignal = mBass.NetworkSample(low, high, mVelocity);
+                mBanks.AdvanceStretch(mTrajectory, n, 1, mStretchFactor, mStretchInverseFactor);
+                mStretchBass[n] = mFilter.Sample(bassSignal, mStretchModulation[n]);
+            }
+        }
+        for (int n = 0; n < frames; ++n)
+        {
+            mStretchShared[n] = mModulation.SharedCrescendoStep();
+        }
+        if (!mBass.IsArpeggiating())
+        {
+            for (int n = 0; n < frames; ++n)
+            {
+                mStretchBass[n] *= mStretchShared[n];
+            }
+        }
+    }
+
+    mUpper.SampleStretch(mBanks, mTrajectory, frames, mModulation.GetCrescendo(), mVelocity,
+                         mStretchStrings, mStretchBrass);
+
+    // Output stage: the resonator on the upper section, the 12 kHz low-pass, tremolo and
+    // aftertouch gain (VoiceSample's), the upper signal built in mStretchBrass.
+    if (mUpper.IsPolyMode())
+    {
+        for (int n = 0; n < frames; ++n)
+        {
+            mStretchBrass[n] += mStretchStrings[n];
+        }
+    }
+    else
+    {
+        for (int n = 0; n < frames; ++n)
+        {
+            mStretchBrass[n] += mStretchStrings[n] * mStretchShared[n];
+        }
+    }
+    mResonator.ProcessStretch(mStretchBrass, frames);
+    Biquad lowPass = mOutputLowPass;
+    double gain = mOutputGain;
+    const double aftertouchGain = mAftertouchGain;
+    const double coefficient = mShortRampCoefficient;
+    for (int n = 0; n < frames; ++n)
+    {
+        const double w = lowPass.Process(mStretchBass[n] + mStretchBrass[n]);
+        gain += (0.5 * mStretchTremolo[n] * aftertouchGain - gain) * coefficient;
+        out[n] = static_cast<float>(w * gain);
+    }
+    mOutputLowPass = lowPass;
+    mOutputGain = gain;
+}
+
+void VeltraneProcessor::InterleavedVoiceStretch(int frames)
+{
     for (int n = 0; n < frames; ++n)
     {
         mBanks.Record(mTrajectory, n);
@@ -326,21 +415,6 @@ VELTRANE_AVX2_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames
         mStretchShared[n] = shared;
         mStretchBass[n] = mBass.IsArpeggiating() ? vcf : vcf * shared;
         mStretchTremolo[n] = tremolo;
-    }
-
-    mUpper.SampleStretch(mBanks, mTrajectory, frames, mModulation.GetCrescendo(), mVelocity,
-                         mStretchStrings, mStretchBrass);
-
-    const bool poly = mUpper.IsPolyMode();
-    for (int n = 0; n < frames; ++n)
-    {
-        const double strings = mStretchStrings[n];
-        const double upper =
-            mResonator.Process(mStretchBrass[n] + (poly ? strings : strings * mStretchShared[n]));
-        const double w = mOutputLowPass.Process(mStretchBass[n] + upper);
-        mOutputGain +=
-            (0.5 * mStretchTremolo[n] * mAftertouchGain - mOutputGain) * mShortRampCoefficient;
-        out[n] = static_cast<float>(w * mOutputGain);
     }
 }
 

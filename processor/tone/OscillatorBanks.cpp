@@ -231,6 +231,55 @@ __attribute__((target("avx2"))) void AdvanceAvx2(double* phase, const double* in
     }
 }
 
+// AdvanceStretch with the phases in registers over the frames, AdvanceAvx2's operations.
+__attribute__((target("avx2"))) void
+AdvanceStretchAvx2(double (*phase)[OscillatorBanks::kClassCount], const double* increment,
+                   double* pitchFactor, double* inverse, OscillatorBanks::Trajectory& t, int first,
+                   int count, const double* factor, const double* inverseFactor)
+{
+    constexpr int kGroups = OscillatorBanks::kClassCount / 4;
+    Double4 p[2][kGroups];
+    Double4 step[kGroups];
+    for (int g = 0; g < kGroups; ++g)
+    {
+        std::memcpy(&p[0][g], phase[0] + 4 * g, sizeof(Double4));
+        std::memcpy(&p[1][g], phase[1] + 4 * g, sizeof(Double4));
+        std::memcpy(&step[g], increment + 4 * g, sizeof(Double4));
+    }
+    double f0 = pitchFactor[0];
+    double i0 = inverse[0];
+    const double f1 = pitchFactor[1];
+    const double i1 = inverse[1];
+    for (int n = first; n < first + count; ++n)
+    {
+        for (int g = 0; g < kGroups; ++g)
+        {
+            std::memcpy(t.mPhase[0][n] + 4 * g, &p[0][g], sizeof(Double4));
+            std::memcpy(t.mPhase[1][n] + 4 * g, &p[1][g], sizeof(Double4));
+        }
+        t.mFactor[0][n] = f0;
+        t.mFactor[1][n] = f1;
+        t.mInverseFactor[0][n] = i0;
+        t.mInverseFactor[1][n] = i1;
+        f0 = factor[n];
+        i0 = inverseFactor[n];
+        for (int g = 0; g < kGroups; ++g)
+        {
+            const Double4 x0 = p[0][g] + f0 * step[g];
+            p[0][g] = x0 - _mm256_round_pd(x0, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+            const Double4 x1 = p[1][g] + f1 * step[g];
+            p[1][g] = x1 - _mm256_round_pd(x1, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        }
+    }
+    for (int g = 0; g < kGroups; ++g)
+    {
+        std::memcpy(phase[0] + 4 * g, &p[0][g], sizeof(Double4));
+        std::memcpy(phase[1] + 4 * g, &p[1][g], sizeof(Double4));
+    }
+    pitchFactor[0] = f0;
+    inverse[0] = i0;
+}
+
 bool HasAvx2()
 {
     __builtin_cpu_init();
@@ -267,6 +316,32 @@ void OscillatorBanks::AdvanceScalar()
         {
             mPhase[bank][c] = Frac(mPhase[bank][c] + factor * mIncrement[c]);
         }
+    }
+}
+
+void OscillatorBanks::AdvanceStretch(Trajectory& t, int first, int count, const double* factor,
+                                     const double* inverseFactor)
+{
+    assert(first >= 0 && first + count <= Trajectory::kMaxFrames);
+    if (!kHasAvx2)
+    {
+        AdvanceStretchScalar(t, first, count, factor, inverseFactor);
+        return;
+    }
+    AdvanceStretchAvx2(mPhase, mIncrement, mPitchFactor, mInverseFactor, t, first, count, factor,
+                       inverseFactor);
+}
+
+void OscillatorBanks::AdvanceStretchScalar(Trajectory& t, int first, int count,
+                                           const double* factor, const double* inverseFactor)
+{
+    assert(first >= 0 && first + count <= Trajectory::kMaxFrames);
+    for (int n = first; n < first + count; ++n)
+    {
+        Record(t, n);
+        mPitchFactor[0] = factor[n];
+        mInverseFactor[0] = inverseFactor[n];
+        AdvanceScalar();
     }
 }
 

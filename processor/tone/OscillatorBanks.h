@@ -101,6 +101,16 @@ public:
     // Advance in scalar steps: the reference the vector form equals bit for bit.
     void AdvanceScalar();
 
+    // For each frame n of first .. first + count - 1 (< Trajectory::kMaxFrames): Record(t, n),
+    // then bank 1's pitch factor set to factor[n] (inverseFactor[n] its inverse, as
+    // SetPitchFactor computes it) and Advance. @thread audio
+    void AdvanceStretch(Trajectory& t, int first, int count, const double* factor,
+                        const double* inverseFactor);
+
+    // AdvanceStretch in scalar steps: the reference the vector form equals bit for bit.
+    void AdvanceStretchScalar(Trajectory& t, int first, int count, const double* factor,
+                              const double* inverseFactor);
+
     // Tone t's octave scale 2^(t / 12), as GetTonePhase uses it.
     static double OctaveScale(int tone);
 
