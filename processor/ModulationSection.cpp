@@ -41,7 +41,7 @@ template <bool kExact> double Exp2(double x)
 }
 
 // The smooth triangle wave at phase q (0..1), -1..1.
-template <bool kExact> double SmoothTriangle(double q)
+template <bool kExact> [[gnu::always_inline]] inline double SmoothTriangle(double q)
 {
     const double e = Frac(q + 0.1415547923792432);
     const double f = e <= 0.5 ? 1.1565176427496657 * (1.0 - Exp<kExact>(-4.0 * e))

@@ -231,51 +231,62 @@ __attribute__((target("avx2"))) void AdvanceAvx2(double* phase, const double* in
     }
 }
 
-// AdvanceStretch with the phases in registers over the frames, AdvanceAvx2's operations.
+// x - trunc(x), four lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256d Wrap4(__m256d x)
+{
+    return _mm256_sub_pd(x, _mm256_round_pd(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+}
+
+// AdvanceStretch with the phases in registers over the frames, AdvanceAvx2's operations. The
+// twelve classes are three vectors per bank, named so that they stay in registers.
 __attribute__((target("avx2"))) void
 AdvanceStretchAvx2(double (*phase)[OscillatorBanks::kClassCount], const double* increment,
                    double* pitchFactor, double* inverse, OscillatorBanks::Trajectory& t, int first,
                    int count, const double* factor, const double* inverseFactor)
 {
-    constexpr int kGroups = OscillatorBanks::kClassCount / 4;
-    Double4 p[2][kGroups];
-    Double4 step[kGroups];
-    for (int g = 0; g < kGroups; ++g)
-    {
-        std::memcpy(&p[0][g], phase[0] + 4 * g, sizeof(Double4));
-        std::memcpy(&p[1][g], phase[1] + 4 * g, sizeof(Double4));
-        std::memcpy(&step[g], increment + 4 * g, sizeof(Double4));
-    }
+    static_assert(OscillatorBanks::kClassCount == 12);
+    __m256d a0 = _mm256_loadu_pd(phase[0]);
+    __m256d a1 = _mm256_loadu_pd(phase[0] + 4);
+    __m256d a2 = _mm256_loadu_pd(phase[0] + 8);
+    __m256d b0 = _mm256_loadu_pd(phase[1]);
+    __m256d b1 = _mm256_loadu_pd(phase[1] + 4);
+    __m256d b2 = _mm256_loadu_pd(phase[1] + 8);
+    const __m256d s0 = _mm256_loadu_pd(increment);
+    const __m256d s1 = _mm256_loadu_pd(increment + 4);
+    const __m256d s2 = _mm256_loadu_pd(increment + 8);
     double f0 = pitchFactor[0];
     double i0 = inverse[0];
     const double f1 = pitchFactor[1];
     const double i1 = inverse[1];
+    const __m256d g1 = _mm256_set1_pd(f1);
     for (int n = first; n < first + count; ++n)
     {
-        for (int g = 0; g < kGroups; ++g)
-        {
-            std::memcpy(t.mPhase[0][n] + 4 * g, &p[0][g], sizeof(Double4));
-            std::memcpy(t.mPhase[1][n] + 4 * g, &p[1][g], sizeof(Double4));
-        }
+        _mm256_storeu_pd(t.mPhase[0][n], a0);
+        _mm256_storeu_pd(t.mPhase[0][n] + 4, a1);
+        _mm256_storeu_pd(t.mPhase[0][n] + 8, a2);
+        _mm256_storeu_pd(t.mPhase[1][n], b0);
+        _mm256_storeu_pd(t.mPhase[1][n] + 4, b1);
+        _mm256_storeu_pd(t.mPhase[1][n] + 8, b2);
         t.mFactor[0][n] = f0;
         t.mFactor[1][n] = f1;
         t.mInverseFactor[0][n] = i0;
         t.mInverseFactor[1][n] = i1;
         f0 = factor[n];
         i0 = inverseFactor[n];
-        for (int g = 0; g < kGroups; ++g)
-        {
-            const Double4 x0 = p[0][g] + f0 * step[g];
-            p[0][g] = x0 - _mm256_round_pd(x0, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-            const Double4 x1 = p[1][g] + f1 * step[g];
-            p[1][g] = x1 - _mm256_round_pd(x1, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-        }
+        const __m256d g0 = _mm256_set1_pd(f0);
+        a0 = Wrap4(_mm256_add_pd(a0, _mm256_mul_pd(g0, s0)));
+        a1 = Wrap4(_mm256_add_pd(a1, _mm256_mul_pd(g0, s1)));
+        a2 = Wrap4(_mm256_add_pd(a2, _mm256_mul_pd(g0, s2)));
+        b0 = Wrap4(_mm256_add_pd(b0, _mm256_mul_pd(g1, s0)));
+        b1 = Wrap4(_mm256_add_pd(b1, _mm256_mul_pd(g1, s1)));
+        b2 = Wrap4(_mm256_add_pd(b2, _mm256_mul_pd(g1, s2)));
     }
-    for (int g = 0; g < kGroups; ++g)
-    {
-        std::memcpy(phase[0] + 4 * g, &p[0][g], sizeof(Double4));
-        std::memcpy(phase[1] + 4 * g, &p[1][g], sizeof(Double4));
-    }
+    _mm256_storeu_pd(phase[0], a0);
+    _mm256_storeu_pd(phase[0] + 4, a1);
+    _mm256_storeu_pd(phase[0] + 8, a2);
+    _mm256_storeu_pd(phase[1], b0);
+    _mm256_storeu_pd(phase[1] + 4, b1);
+    _mm256_storeu_pd(phase[1] + 8, b2);
     pitchFactor[0] = f0;
     inverse[0] = i0;
 }
