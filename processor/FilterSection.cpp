@@ -4,6 +4,7 @@
 #include "VectorTargets.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -138,78 +139,105 @@ VELTRANE_AVX2_CLONES double FilterSection::Sample(double input, double modulatio
                                       : SampleWith<false>(input, modulation);
 }
 
-// SampleWith per sample, with the envelope and the cutoff in locals while the ladder rests.
-template <bool kExact>
-void FilterSection::RunStretch(const double* input, const double* modulation, int frames,
-                               double* out)
+template <bool kExact, bool kGains>
+void FilterSection::RunCutoff(const double* modulation, int first, int end, double* stageGain)
 {
-    int n = 0;
-    if (mLadder.IsAtRest())
+    // SampleWith's steps before the ladder, with the states in locals.
+    EnvelopeStage stage = mEnvelopeStage;
+    double level = mEnvelopeLevel;
+    double smoothed = mSmoothedCutoff;
+    const double base = mCutoffBase;
+    const double depth = mEnvelopeDepth;
+    const double coefficient = mCutoffCoefficient;
+    const double attack = mAttack;
+    const double release = mRelease;
+    const double sampleRate = mSampleRate;
+    for (int n = first; n < end; ++n)
     {
-        EnvelopeStage stage = mEnvelopeStage;
-        double level = mEnvelopeLevel;
-        double smoothed = mSmoothedCutoff;
-        const double base = mCutoffBase;
-        const double depth = mEnvelopeDepth;
-        const double coefficient = mCutoffCoefficient;
-        for (; n < frames; ++n)
+        if (stage == EnvelopeStage::Attack)
         {
-            if (input != nullptr && input[n] != 0.0)
+            level += attack;
+            if (level >= 1.0)
             {
-                break;
+                stage = EnvelopeStage::Sustain;
+                level = 1.0;
             }
-            // StepEnvelope.
-            if (stage == EnvelopeStage::Attack)
-            {
-                level += mAttack;
-                if (level >= 1.0)
-                {
-                    stage = EnvelopeStage::Sustain;
-                    level = 1.0;
-                }
-            }
-            else if (stage == EnvelopeStage::Release)
-            {
-                level -= mRelease;
-                if (level <= 0.0)
-                {
-                    stage = EnvelopeStage::Idle;
-                    level = 0.0;
-                }
-            }
-            double m = modulation[n];
-            if (stage != EnvelopeStage::Idle)
-            {
-                m += depth * level;
-            }
-            double cutoff = base;
-            if (m > 0.0)
-            {
-                cutoff *= Exp<kExact>(4.31748811353631 * m);
-            }
-            smoothed += (std::min(cutoff, 20000.0) - smoothed) * coefficient;
-            out[n] = 0.0;
         }
-        mEnvelopeStage = stage;
-        mEnvelopeLevel = level;
-        mSmoothedCutoff = smoothed;
+        else if (stage == EnvelopeStage::Release)
+        {
+            level -= release;
+            if (level <= 0.0)
+            {
+                stage = EnvelopeStage::Idle;
+                level = 0.0;
+            }
+        }
+        double m = modulation[n];
+        if (stage != EnvelopeStage::Idle)
+        {
+            m += depth * level;
+        }
+        double cutoff = base;
+        if (m > 0.0)
+        {
+            cutoff *= Exp<kExact>(4.31748811353631 * m);
+        }
+        smoothed += (std::min(cutoff, 20000.0) - smoothed) * coefficient;
+        if constexpr (kGains)
+        {
+            stageGain[n - first] =
+                0.052 *
+                (1.0 - Exp<kExact>(-2.0 * std::numbers::pi * std::min(smoothed / sampleRate, 0.5)));
+        }
     }
-    for (; n < frames; ++n)
-    {
-        out[n] = SampleWith<kExact>(input != nullptr ? input[n] : 0.0, modulation[n]);
-    }
+    mEnvelopeStage = stage;
+    mEnvelopeLevel = level;
+    mSmoothedCutoff = smoothed;
 }
 
-VELTRANE_AVX2_CLONES void
-FilterSection::SampleStretch(const double* input, const double* modulation, int frames, double* out)
+template <bool kExact>
+void FilterSection::RunStretch(const double* input, const double* modulation, int first, int end,
+                               double* out)
 {
+    const bool silent = input == nullptr ||
+                        std::all_of(input + first, input + end, [](double x) { return x == 0.0; });
+    if (silent && mLadder.IsAtRest())
+    {
+        // SampleWith returns 0 before the ladder, which stays at rest.
+        RunCutoff<kExact, false>(modulation, first, end, nullptr);
+        std::fill(out + first, out + end, 0.0);
+        return;
+    }
+    // The stage gains do not depend on the ladder: their exponentials all come before its
+    // chain of saturations.
+    double stageGain[kMaxStretch];
+    RunCutoff<kExact, true>(modulation, first, end, stageGain);
+    LadderFilter ladder = mLadder;
+    const double feedback = mFeedback;
+    const double compensation = mGainCompensation;
+    for (int n = first; n < end; ++n)
+    {
+        const double x = input != nullptr ? input[n] : 0.0;
+        out[n] =
+            x == 0.0 && ladder.IsAtRest()
+                ? 0.0
+                : ladder.Process(0.0224 * x, stageGain[n - first], feedback) * 44.7 * compensation;
+    }
+    mLadder = ladder;
+}
+
+VELTRANE_AVX2_CLONES void FilterSection::SampleStretch(const double* input,
+                                                       const double* modulation, int first, int end,
+                                                       double* out)
+{
+    assert(end - first <= kMaxStretch);
     if (mMath == EngineMath::Exact)
     {
-        RunStretch<true>(input, modulation, frames, out);
+        RunStretch<true>(input, modulation, first, end, out);
     }
     else
     {
-        RunStretch<false>(input, modulation, frames, out);
+        RunStretch<false>(input, modulation, first, end, out);
     }
 }
 

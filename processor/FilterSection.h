@@ -63,9 +63,12 @@ public:
     // its own.
     double Sample(double input, double modulation);
 
-    // Sample for each of `frames` samples: out[n] = Sample(input[n], modulation[n]), or with a
-    // silent input when input is null.
-    void SampleStretch(const double* input, const double* modulation, int frames, double* out);
+    // Sample for each frame n of first .. end - 1 (at most kMaxStretch of them): out[n] =
+    // Sample(input[n], modulation[n]), or with a silent input when input is null. The cutoff's
+    // path over the frames comes first, then the ladder.
+    static constexpr int kMaxStretch = 32;
+    void SampleStretch(const double* input, const double* modulation, int first, int end,
+                       double* out);
 
     // The exponentials' forms (EngineMath.h). @thread message
     void SetMath(EngineMath math) { mMath = math; }
@@ -82,8 +85,13 @@ private:
 
     template <bool kExact> double SampleWith(double input, double modulation);
 
+    // The envelope and the smoothed cutoff over frames first .. end - 1, and with kGains each
+    // frame's stage gain.
+    template <bool kExact, bool kGains>
+    void RunCutoff(const double* modulation, int first, int end, double* stageGain);
+
     template <bool kExact>
-    void RunStretch(const double* input, const double* modulation, int frames, double* out);
+    void RunStretch(const double* input, const double* modulation, int first, int end, double* out);
 
     EngineMath mMath = EngineMath::Fast;
 

@@ -39,14 +39,15 @@ public:
     double Process(double input, double stageGain, double feedback)
     {
         const double lastBefore = mStage[3];
-        double c = Saturate(input - feedback * lastBefore);
-        for (int i = 0; i < 3; ++i)
-        {
-            mStage[i] += stageGain * (c - mSaturated[i]);
-            mSaturated[i] = Saturate(mStage[i]);
-            c = mSaturated[i];
-        }
-        // mSaturated[2] is Saturate(mStage[2]) of this sample.
+        const double c = Saturate(input - feedback * lastBefore);
+        // Each stage follows the saturated one before it; the last one's own saturation uses
+        // its state before this sample.
+        mStage[0] += stageGain * (c - mSaturated[0]);
+        mSaturated[0] = Saturate(mStage[0]);
+        mStage[1] += stageGain * (mSaturated[0] - mSaturated[1]);
+        mSaturated[1] = Saturate(mStage[1]);
+        mStage[2] += stageGain * (mSaturated[1] - mSaturated[2]);
+        mSaturated[2] = Saturate(mStage[2]);
         mStage[3] += stageGain * (mSaturated[2] - Saturate(lastBefore));
         return mStage[3];
     }

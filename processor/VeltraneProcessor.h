@@ -242,6 +242,17 @@ private:
     // VoiceStretch's bass, modulation and filter in VoiceSample's order, sample by sample: for
     // the stretches where the LFO and the arpeggiator both draw from the generator.
     void InterleavedVoiceStretch(int frames);
+    // The filter follows the bass voice: a note's cutoff, the envelope's trigger and release.
+    // Inside VoiceStretch's bass pass (mFilterEventFrame >= 0) they wait, with their frame, for
+    // the filter's pass.
+    enum class FilterEventKind
+    {
+        Cutoff,
+        Trigger,
+        Release
+    };
+    void FilterEvent(FilterEventKind kind, int note = 0);
+    void ApplyFilterEvent(FilterEventKind kind, int note);
 
     // Contract.
     Info_V3 mInfo3{};
@@ -303,6 +314,19 @@ private:
     double mStretchModulation[kBlockSize] = {};
     double mStretchFactor[kBlockSize] = {};
     double mStretchInverseFactor[kBlockSize] = {};
+    double mStretchSignal[kBlockSize] = {}; // the bass section's, before the filter
+
+    struct WaitingFilterEvent
+    {
+        int mFrame;
+        FilterEventKind mKind;
+        int mNote;
+    };
+
+    // At most a release (an arpeggiator step), a cutoff and a trigger (a note's start) a frame.
+    WaitingFilterEvent mFilterEvents[3 * kBlockSize] = {};
+    int mFilterEventCount = 0;
+    int mFilterEventFrame = -1;
 
     // Upper resonator and output stage.
     Resonator mResonator;

@@ -5,7 +5,9 @@
 #include "VectorTargets.h"
 #include "VeltraneProcessor.h"
 
+#include <cassert>
 #include <cmath>
+#include <iterator>
 
 namespace Kestavo::Processor
 {
@@ -152,7 +154,7 @@ void VeltraneProcessor::ReleaseBassEnvelopes()
 {
     if (mBass.ReleaseEnvelope())
     {
-        mFilter.ReleaseEnvelope();
+        FilterEvent(FilterEventKind::Release);
     }
 }
 
@@ -220,7 +222,34 @@ void VeltraneProcessor::ArpStep()
 
 void VeltraneProcessor::StartFilterCutoffForNote(int note)
 {
-    mFilter.StartCutoffForNote(note);
+    FilterEvent(FilterEventKind::Cutoff, note);
+}
+
+void VeltraneProcessor::FilterEvent(FilterEventKind kind, int note)
+{
+    if (mFilterEventFrame < 0)
+    {
+        ApplyFilterEvent(kind, note);
+        return;
+    }
+    assert(mFilterEventCount < static_cast<int>(std::size(mFilterEvents)));
+    mFilterEvents[mFilterEventCount++] = {mFilterEventFrame, kind, note};
+}
+
+void VeltraneProcessor::ApplyFilterEvent(FilterEventKind kind, int note)
+{
+    switch (kind)
+    {
+        case FilterEventKind::Cutoff:
+            mFilter.StartCutoffForNote(note);
+            break;
+        case FilterEventKind::Trigger:
+            mFilter.TriggerEnvelope();
+            break;
+        case FilterEventKind::Release:
+            mFilter.ReleaseEnvelope();
+            break;
+    }
 }
 
 void VeltraneProcessor::BassSample(double& low, double& high)
@@ -228,7 +257,7 @@ void VeltraneProcessor::BassSample(double& low, double& high)
     if (mBass.StartPendingNote(mBanks, mVelocity))
     {
         StartFilterCutoffForNote(mBass.GetNote());
-        mFilter.TriggerEnvelope();
+        FilterEvent(FilterEventKind::Trigger);
     }
     mBass.Sample(mBanks, mVelocity, low, high);
 }
@@ -322,13 +351,16 @@ VELTRANE_AVX2_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames
         if (mBass.IsQuiet())
         {
             mBanks.AdvanceStretch(mTrajectory, 0, frames, mStretchFactor, mStretchInverseFactor);
-            mFilter.SampleStretch(nullptr, mStretchModulation, frames, mStretchBass);
+            mFilter.SampleStretch(nullptr, mStretchModulation, 0, frames, mStretchBass);
         }
         else
         {
+            // The bass first (the filter's events wait for their frames), then the filter.
             const bool arpeggiating = mBass.IsArpeggiating();
+            mFilterEventCount = 0;
             for (int n = 0; n < frames; ++n)
             {
+                mFilterEventFrame = n;
                 if (arpeggiating)
                 {
                     ArpStep();
@@ -337,10 +369,20 @@ VELTRANE_AVX2_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames
                 double low = 0.0;
                 double high = 0.0;
                 BassSample(low, high);
-                const double bassSignal = mBass.NetworkSample(low, high, mVelocity);
+                mStretchSignal[n] = mBass.NetworkSample(low, high, mVelocity);
                 mBanks.AdvanceStretch(mTrajectory, n, 1, mStretchFactor, mStretchInverseFactor);
-                mStretchBass[n] = mFilter.Sample(bassSignal, mStretchModulation[n]);
             }
+            mFilterEventFrame = -1;
+            int first = 0;
+            for (int e = 0; e < mFilterEventCount; ++e)
+            {
+                const WaitingFilterEvent& event = mFilterEvents[e];
+                mFilter.SampleStretch(mStretchSignal, mStretchModulation, first, event.mFrame,
+                                      mStretchBass);
+                first = event.mFrame;
+                ApplyFilterEvent(event.mKind, event.mNote);
+            }
+            mFilter.SampleStretch(mStretchSignal, mStretchModulation, first, frames, mStretchBass);
         }
         for (int n = 0; n < frames; ++n)
         {
