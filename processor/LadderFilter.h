@@ -3,8 +3,6 @@
 // The four-stage nonlinear ladder filter (VCF) that shapes the bass section. Process and the
 // saturator are inline: they run per sample inside the filter section's loops.
 
-#include <algorithm>
-
 namespace Kestavo::Processor
 {
 
@@ -22,7 +20,9 @@ public:
         const double z6 = z4 * z2;
         const double t = z * (z6 + 378.0 * z4 + 17325.0 * z2 + 135135.0) /
                          (28.0 * z6 + 3150.0 * z4 + 62370.0 * z2 + 135135.0);
-        return std::clamp(t, -1.0, 1.0);
+        // std::clamp(t, -1, 1) in the form of a minimum and a maximum, which need no branch.
+        const double below = 1.0 < t ? 1.0 : t;
+        return -1.0 > below ? -1.0 : below;
     }
 
     void Clear();
