@@ -63,7 +63,7 @@ inline constexpr double kRoundingShift = 0x1.8p52;
 
 // 2^(k / 32) for an integer k that came out of kRoundingShift's addition as `shifted`, times
 // 1 + p.
-inline double ScaleByTable(double shifted, double p)
+[[gnu::always_inline]] inline double ScaleByTable(double shifted, double p)
 {
     const std::int64_t k = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(shifted)) -
                            static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(kRoundingShift));
@@ -77,7 +77,7 @@ inline double ScaleByTable(double shifted, double p)
 } // namespace EngineMathDetail
 
 // e^x for -708 <= x <= 709.
-inline double FastExp(double x)
+[[gnu::always_inline]] inline double FastExp(double x)
 {
     using namespace EngineMathDetail;
     // x = k ln2 / 32 + r with |r| <= ln2 / 64; ln2 / 32 in two parts, the first short enough that
@@ -98,7 +98,7 @@ inline double FastExp(double x)
 }
 
 // 2^x for -1022 <= x <= 1023.
-inline double FastExp2(double x)
+[[gnu::always_inline]] inline double FastExp2(double x)
 {
     using namespace EngineMathDetail;
     // x = k / 32 + r with |r| <= 1 / 64, both exact.
