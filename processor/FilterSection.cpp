@@ -92,21 +92,7 @@ void FilterSection::StepEnvelope()
     }
 }
 
-namespace
-{
-
-template <bool kExact> double Exp(double x)
-{
-    if constexpr (kExact)
-    {
-        return std::exp(x);
-    }
-    return FastExp(x);
-}
-
-} // namespace
-
-template <bool kExact> inline double FilterSection::SampleWith(double input, double modulation)
+VELTRANE_AVX2_CLONES double FilterSection::Sample(double input, double modulation)
 {
     StepEnvelope();
     if (mEnvelopeStage != EnvelopeStage::Idle)
@@ -117,7 +103,7 @@ template <bool kExact> inline double FilterSection::SampleWith(double input, dou
     double cutoff = mCutoffBase;
     if (modulation > 0.0)
     {
-        cutoff *= Exp<kExact>(4.31748811353631 * modulation); // 75^m
+        cutoff *= std::exp(4.31748811353631 * modulation); // 75^m
     }
     mSmoothedCutoff += (std::min(cutoff, 20000.0) - mSmoothedCutoff) * mCutoffCoefficient;
 
@@ -129,20 +115,14 @@ template <bool kExact> inline double FilterSection::SampleWith(double input, dou
 
     const double stageGain =
         0.052 *
-        (1.0 - Exp<kExact>(-2.0 * std::numbers::pi * std::min(mSmoothedCutoff / mSampleRate, 0.5)));
+        (1.0 - std::exp(-2.0 * std::numbers::pi * std::min(mSmoothedCutoff / mSampleRate, 0.5)));
     return mLadder.Process(0.0224 * input, stageGain, mFeedback) * 44.7 * mGainCompensation;
 }
 
-VELTRANE_AVX2_CLONES double FilterSection::Sample(double input, double modulation)
-{
-    return mMath == EngineMath::Exact ? SampleWith<true>(input, modulation)
-                                      : SampleWith<false>(input, modulation);
-}
-
-template <bool kExact, bool kGains>
+template <bool kGains>
 void FilterSection::RunCutoff(const double* modulation, int first, int end, double* stageGain)
 {
-    // SampleWith's steps before the ladder, with the states in locals.
+    // Sample's steps before the ladder, with the states in locals.
     EnvelopeStage stage = mEnvelopeStage;
     double level = mEnvelopeLevel;
     double smoothed = mSmoothedCutoff;
@@ -180,14 +160,14 @@ void FilterSection::RunCutoff(const double* modulation, int first, int end, doub
         double cutoff = base;
         if (m > 0.0)
         {
-            cutoff *= Exp<kExact>(4.31748811353631 * m);
+            cutoff *= std::exp(4.31748811353631 * m);
         }
         smoothed += (std::min(cutoff, 20000.0) - smoothed) * coefficient;
         if constexpr (kGains)
         {
             stageGain[n - first] =
                 0.052 *
-                (1.0 - Exp<kExact>(-2.0 * std::numbers::pi * std::min(smoothed / sampleRate, 0.5)));
+                (1.0 - std::exp(-2.0 * std::numbers::pi * std::min(smoothed / sampleRate, 0.5)));
         }
     }
     mEnvelopeStage = stage;
@@ -195,7 +175,6 @@ void FilterSection::RunCutoff(const double* modulation, int first, int end, doub
     mSmoothedCutoff = smoothed;
 }
 
-template <bool kExact>
 void FilterSection::RunStretch(const double* input, const double* modulation, int first, int end,
                                double* out)
 {
@@ -203,15 +182,15 @@ void FilterSection::RunStretch(const double* input, const double* modulation, in
                         std::all_of(input + first, input + end, [](double x) { return x == 0.0; });
     if (silent && mLadder.IsAtRest())
     {
-        // SampleWith returns 0 before the ladder, which stays at rest.
-        RunCutoff<kExact, false>(modulation, first, end, nullptr);
+        // Sample returns 0 before the ladder, which stays at rest.
+        RunCutoff<false>(modulation, first, end, nullptr);
         std::fill(out + first, out + end, 0.0);
         return;
     }
     // The stage gains do not depend on the ladder: their exponentials all come before its
     // chain of saturations.
     double stageGain[kMaxStretch];
-    RunCutoff<kExact, true>(modulation, first, end, stageGain);
+    RunCutoff<true>(modulation, first, end, stageGain);
     LadderFilter ladder = mLadder;
     const double feedback = mFeedback;
     const double compensation = mGainCompensation;
@@ -231,14 +210,7 @@ VELTRANE_AVX2_CLONES void FilterSection::SampleStretch(const double* input,
                                                        double* out)
 {
     assert(end - first <= kMaxStretch);
-    if (mMath == EngineMath::Exact)
-    {
-        RunStretch<true>(input, modulation, first, end, out);
-    }
-    else
-    {
-        RunStretch<false>(input, modulation, first, end, out);
-    }
+    RunStretch(input, modulation, first, end, out);
 }
 
 } // namespace Kestavo::Processor

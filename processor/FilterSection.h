@@ -5,7 +5,6 @@
 // Owned by VeltraneProcessor. Set-up calls run on the message thread, the rest on the audio
 // thread; nothing allocates.
 
-#include "EngineMath.h"
 #include "KeyEnvelope.h"
 #include "LadderFilter.h"
 
@@ -70,9 +69,6 @@ public:
     void SampleStretch(const double* input, const double* modulation, int first, int end,
                        double* out);
 
-    // The exponentials' forms (EngineMath.h). @thread message
-    void SetMath(EngineMath math) { mMath = math; }
-
     // Views for tests.
     double GetCutoffBase() const { return mCutoffBase; }
 
@@ -83,17 +79,12 @@ public:
 private:
     void StepEnvelope();
 
-    template <bool kExact> double SampleWith(double input, double modulation);
-
     // The envelope and the smoothed cutoff over frames first .. end - 1, and with kGains each
     // frame's stage gain.
-    template <bool kExact, bool kGains>
+    template <bool kGains>
     void RunCutoff(const double* modulation, int first, int end, double* stageGain);
 
-    template <bool kExact>
     void RunStretch(const double* input, const double* modulation, int first, int end, double* out);
-
-    EngineMath mMath = EngineMath::Fast;
 
     double mSampleRate = 0.0;
 

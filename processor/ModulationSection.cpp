@@ -22,30 +22,12 @@ double Frac(double x)
     return x - std::floor(x);
 }
 
-template <bool kExact> double Exp(double x)
-{
-    if constexpr (kExact)
-    {
-        return std::exp(x);
-    }
-    return FastExp(x);
-}
-
-template <bool kExact> double Exp2(double x)
-{
-    if constexpr (kExact)
-    {
-        return std::exp2(x);
-    }
-    return FastExp2(x);
-}
-
 // The smooth triangle wave at phase q (0..1), -1..1.
-template <bool kExact> [[gnu::always_inline]] inline double SmoothTriangle(double q)
+[[gnu::always_inline]] inline double SmoothTriangle(double q)
 {
     const double e = Frac(q + 0.1415547923792432);
-    const double f = e <= 0.5 ? 1.1565176427496657 * (1.0 - Exp<kExact>(-4.0 * e))
-                              : 1.0 - 1.1565176427496657 * (1.0 - Exp<kExact>(2.0 - 4.0 * e));
+    const double f = e <= 0.5 ? 1.1565176427496657 * (1.0 - std::exp(-4.0 * e))
+                              : 1.0 - 1.1565176427496657 * (1.0 - std::exp(2.0 - 4.0 * e));
     return 2.0 * f - 1.0;
 }
 
@@ -206,7 +188,7 @@ VELTRANE_AVX2_CLONES void ModulationSection::Sample(OscillatorBanks& banks, Engi
     switch (mWave)
     {
         case 0:
-            d = mMath == EngineMath::Exact ? SmoothTriangle<true>(q) : SmoothTriangle<false>(q);
+            d = SmoothTriangle(q);
             break;
         case 1:
             d = 2.0 * q - 1.0;
@@ -230,8 +212,7 @@ VELTRANE_AVX2_CLONES void ModulationSection::Sample(OscillatorBanks& banks, Engi
     filterModulation = mFilterDepth > 0.0 ? mFilterDepth * b * (d * 0.5 + 0.5) : 0.0;
     if (mDelayCounter >= 0 && mVibratoDepth > 0.0)
     {
-        const double x = mVibratoDepth * b * d + bend;
-        banks.SetPitchFactor(0, mMath == EngineMath::Exact ? std::exp2(x) : FastExp2(x));
+        banks.SetPitchFactor(0, std::exp2(mVibratoDepth * b * d + bend));
     }
     tremolo = 1.0 - b * mTremoloDepth * (0.5 - d * 0.5);
 }
@@ -243,7 +224,7 @@ void ModulationSection::AdvancePhase()
 
 // Sample and AdvancePhase operation for operation, with the LFO's state in locals and the wave
 // chosen once.
-template <bool kExact, typename Wave>
+template <typename Wave>
 void ModulationSection::RunStretch(int frames, double bend, int heldUpperKeys,
                                    const OscillatorBanks& banks, Wave wave,
                                    double* filterModulation, double* tremolo, double* factor,
@@ -284,7 +265,7 @@ void ModulationSection::RunStretch(int frames, double bend, int heldUpperKeys,
             filterModulation[n] = filterDepth > 0.0 ? filterDepth * b * (d * 0.5 + 0.5) : 0.0;
             if (delayCounter >= 0 && vibratoDepth > 0.0)
             {
-                f = Exp2<kExact>(vibratoDepth * b * d + bend);
+                f = std::exp2(vibratoDepth * b * d + bend);
                 inverse = 1.0 / f;
             }
             tremolo[n] = 1.0 - b * tremoloDepth * (0.5 - d * 0.5);
@@ -303,42 +284,32 @@ ModulationSection::SampleStretch(int frames, EngineRandom& random, double bend, 
                                  const OscillatorBanks& banks, double* filterModulation,
                                  double* tremolo, double* factor, double* inverseFactor)
 {
-    // exactWave and fastWave: the wave with the exponentials of either form.
-    const auto run = [&](auto exactWave, auto fastWave)
+    const auto run = [&](auto wave)
     {
-        if (mMath == EngineMath::Exact)
-        {
-            RunStretch<true>(frames, bend, heldUpperKeys, banks, exactWave, filterModulation,
-                             tremolo, factor, inverseFactor);
-        }
-        else
-        {
-            RunStretch<false>(frames, bend, heldUpperKeys, banks, fastWave, filterModulation,
-                              tremolo, factor, inverseFactor);
-        }
+        RunStretch(frames, bend, heldUpperKeys, banks, wave, filterModulation, tremolo, factor,
+                   inverseFactor);
     };
     switch (mWave)
     {
         case 0:
-            run([](double q) { return SmoothTriangle<true>(q); },
-                [](double q) { return SmoothTriangle<false>(q); });
+            run([](double q) { return SmoothTriangle(q); });
             break;
         case 1:
         {
             const auto ramp = [](double q) { return 2.0 * q - 1.0; };
-            run(ramp, ramp);
+            run(ramp);
             break;
         }
         case 2:
         {
             const auto ramp = [](double q) { return 1.0 - 2.0 * q; };
-            run(ramp, ramp);
+            run(ramp);
             break;
         }
         case 3:
         {
             const auto square = [](double q) { return q < 0.5 ? 1.0 : -1.0; };
-            run(square, square);
+            run(square);
             break;
         }
         default:
@@ -354,7 +325,7 @@ ModulationSection::SampleStretch(int frames, EngineRandom& random, double bend, 
                 }
                 return value;
             };
-            run(steps, steps);
+            run(steps);
             mRandomValue = value;
             break;
         }

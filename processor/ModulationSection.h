@@ -6,7 +6,6 @@
 // thread; nothing allocates.
 
 #include "Crescendo.h"
-#include "EngineMath.h"
 #include "EngineRandom.h"
 #include "tone/OscillatorBanks.h"
 
@@ -99,9 +98,6 @@ public:
     // Whether the LFO draws from the engine's generator (the random wave).
     bool DrawsRandomSteps() const { return mWave == kWaveCount - 1; }
 
-    // The exponentials' forms (EngineMath.h). @thread message
-    void SetMath(EngineMath math) { mMath = math; }
-
     // Views for tests.
     double GetIncrement() const { return mIncrement; }
 
@@ -114,12 +110,10 @@ public:
 private:
     void UpdateIncrement();
 
-    template <bool kExact, typename Wave>
+    template <typename Wave>
     void RunStretch(int frames, double bend, int heldUpperKeys, const OscillatorBanks& banks,
                     Wave wave, double* filterModulation, double* tremolo, double* factor,
                     double* inverseFactor);
-
-    EngineMath mMath = EngineMath::Fast;
 
     double mSampleRate = 0.0;
 

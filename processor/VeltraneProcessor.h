@@ -20,7 +20,6 @@
 
 #include "BassSection.h"
 #include "Biquad.h"
-#include "EngineMath.h"
 #include "EngineParameters.h"
 #include "EngineRandom.h"
 #include "FilterSection.h"
@@ -136,10 +135,6 @@ public:
     double GetMasterGain() const { return mMasterGain; }
 
     double GetAftertouch() const { return mAftertouch; }
-
-    // The forms of the voices' per-sample exponentials (EngineMath.h): the engine ships with
-    // EngineMath::Fast; the golden renders compare it with EngineMath::Exact. @thread message
-    void SetEngineMath(EngineMath math);
 
     // Whether an effect line is still being cleared after a reset.
     bool IsClearingEffectLines() const

@@ -326,12 +326,6 @@ void VeltraneProcessor::RenderVoices(float* out, int frames)
     VoiceStretch(out, frames);
 }
 
-void VeltraneProcessor::SetEngineMath(EngineMath math)
-{
-    mModulation.SetMath(math);
-    mFilter.SetMath(math);
-}
-
 VELTRANE_AVX2_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames)
 {
     // The upper section reads the banks and nothing the others change within a stretch (its held

@@ -5,12 +5,6 @@
 // change of the arithmetic, however small, changes them, so the engine's faster forms are held to
 // the exact bits of the forms they replaced.
 //
-// Each case renders twice: with the C library's exponentials (EngineMath::Exact, the forms the
-// first digests were recorded with, which prove that nothing else moved) and with the inline ones
-// the engine ships (EngineMath::Fast, the "fast:" digests, the shipped sound at zero tolerance).
-// The two renders of a case agree within kMaxDifference per sample, and their difference's RMS
-// stays kMinDifferenceDb below the render's.
-//
 // The engine seeds its generator from the clock's second: the test only compares when the clock
 // is stopped at the recorded second (the preloaded clock of the "second" run CTest registers), and
 // skips otherwise. VELTRANE_GOLDEN_WRITE=FILE records the digests instead (with the clock stopped).
@@ -18,11 +12,9 @@
 #include "EngineBlock.h"
 #include "EngineParameters.h"
 #include "KestavoProcessorContract.h"
-#include "VeltraneProcessor.h"
 #include "VeltraneProcessorFactory.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +26,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -51,11 +42,6 @@ const std::string kPresetFolder =
 constexpr float kRate = 48000.0f;
 constexpr int kHeldBlocks = 375;    // 0.25 s
 constexpr int kReleaseBlocks = 225; // 0.15 s
-
-// The fast exponentials against the exact ones: the largest difference of a sample, and how far
-// below the render's RMS the difference's RMS stays at least.
-constexpr double kMaxDifference = 2e-6;
-constexpr double kMinDifferenceDb = 100.0;
 
 std::string ParameterName(std::uint32_t index)
 {
@@ -137,15 +123,12 @@ struct Deleter
 
 // The chord (a bass key and seven upper keys, offsets inside the blocks), released after 0.25 s,
 // offline (the reverb computed in the block, so the render does not depend on the worker's
-// timing), with the exponentials of `math`: left then right.
-std::vector<float> RenderChord(const std::vector<std::pair<std::uint32_t, float>>& settings,
-                               EngineMath math, int heldBlocks = kHeldBlocks,
-                               int releaseBlocks = kReleaseBlocks)
+// timing); the digest of left then right.
+std::uint64_t RenderChord(const std::vector<std::pair<std::uint32_t, float>>& settings)
 {
     VeltraneProcessorFactory factory;
     std::unique_ptr<IProcessor_V5, Deleter> p(
-        static_cast<VeltraneProcessor*>(factory.CreateProcessor()));
-    static_cast<VeltraneProcessor*>(p.get())->SetEngineMath(math);
+        static_cast<IProcessor_V5*>(factory.CreateProcessor()));
     p->Init(nullptr, nullptr, 0);
     const float rate = kRate;
     p->SetSampleRate(&rate);
@@ -163,10 +146,10 @@ std::vector<float> RenderChord(const std::vector<std::pair<std::uint32_t, float>
     std::vector<float> right;
     float l[32];
     float r[32];
-    for (int b = 0; b < heldBlocks + releaseBlocks; ++b)
+    for (int b = 0; b < kHeldBlocks + kReleaseBlocks; ++b)
     {
         std::vector<MidiEvent> events;
-        if (b == 1 || b == heldBlocks)
+        if (b == 1 || b == kHeldBlocks)
         {
             for (int i = 0; i < 8; ++i)
             {
@@ -179,25 +162,7 @@ std::vector<float> RenderChord(const std::vector<std::pair<std::uint32_t, float>
         right.insert(right.end(), r, r + 32);
     }
     left.insert(left.end(), right.begin(), right.end());
-    return left;
-}
-
-// A case's two renders: exact, then fast (on a second thread).
-struct RenderPair
-{
-    std::vector<float> exact;
-    std::vector<float> fast;
-};
-
-RenderPair RenderBothForms(const std::vector<std::pair<std::uint32_t, float>>& settings,
-                           int heldBlocks = kHeldBlocks, int releaseBlocks = kReleaseBlocks)
-{
-    RenderPair pair;
-    std::thread fast(
-        [&] { pair.fast = RenderChord(settings, EngineMath::Fast, heldBlocks, releaseBlocks); });
-    pair.exact = RenderChord(settings, EngineMath::Exact, heldBlocks, releaseBlocks);
-    fast.join();
-    return pair;
+    return Digest(left);
 }
 
 // The reverb's models at a rate stay shared while a processor holds them: two processors kept
@@ -213,9 +178,9 @@ struct ModelKeeper
 
     VeltraneProcessorFactory mFactory;
     std::unique_ptr<IProcessor_V5, Deleter> mAtStartRate{
-        static_cast<VeltraneProcessor*>(mFactory.CreateProcessor())};
+        static_cast<IProcessor_V5*>(mFactory.CreateProcessor())};
     std::unique_ptr<IProcessor_V5, Deleter> mAtRenderRate{
-        static_cast<VeltraneProcessor*>(mFactory.CreateProcessor())};
+        static_cast<IProcessor_V5*>(mFactory.CreateProcessor())};
 };
 
 struct GoldenCase
@@ -293,32 +258,6 @@ std::string Hex(std::uint64_t value)
     return text;
 }
 
-// The fast forms' render against the exact one within the tolerance; the largest difference and
-// the closest difference RMS (dB below the render's RMS, 1000 when identical) so far.
-void Compare(const RenderPair& pair, const std::string& name, double& largestDifference,
-             double& closestDb)
-{
-    ASSERT_EQ(pair.exact.size(), pair.fast.size());
-    double difference = 0.0;
-    double differenceEnergy = 0.0;
-    double energy = 0.0;
-    for (std::size_t i = 0; i < pair.exact.size(); ++i)
-    {
-        const double d = static_cast<double>(pair.fast[i]) - pair.exact[i];
-        difference = std::max(difference, std::abs(d));
-        differenceEnergy += d * d;
-        energy += static_cast<double>(pair.exact[i]) * pair.exact[i];
-    }
-    EXPECT_LE(difference, kMaxDifference) << name;
-    // A silent render must stay silent.
-    const double db = differenceEnergy == 0.0 ? 1000.0
-                      : energy == 0.0         ? -1000.0
-                                              : 10.0 * std::log10(energy / differenceEnergy);
-    EXPECT_GE(db, kMinDifferenceDb) << name;
-    largestDifference = std::max(largestDifference, difference);
-    closestDb = std::min(closestDb, db);
-}
-
 TEST(EngineGolden, PresetsAndParameterSweepRenderTheRecordedBits)
 {
     const char* clock = std::getenv("VELTRANE_CLOCK_SECOND");
@@ -336,69 +275,28 @@ TEST(EngineGolden, PresetsAndParameterSweepRenderTheRecordedBits)
     const ModelKeeper keeper;
     if (write != nullptr)
     {
-        std::vector<std::string> fastLines;
         std::ofstream out(write);
         out << "# Digests of the engine's golden renders (EngineGoldenTest.cpp); name TAB digest\n";
         out << "second " << clock << "\n";
         for (const GoldenCase& c : cases)
         {
-            const RenderPair pair = RenderBothForms(c.settings);
-            out << c.name << "\t" << Hex(Digest(pair.exact)) << "\n";
-            fastLines.push_back("fast:" + c.name + "\t" + Hex(Digest(pair.fast)));
-        }
-        out << "# The same renders with the exponentials the engine ships (EngineMath::Fast)\n";
-        for (const std::string& line : fastLines)
-        {
-            out << line << "\n";
+            out << c.name << "\t" << Hex(RenderChord(c.settings)) << "\n";
         }
         ASSERT_TRUE(out.good()) << write;
         return;
     }
 
-    ASSERT_EQ(golden.size(), 2 * cases.size()) << "the recorded renders and the cases differ";
+    ASSERT_EQ(golden.size(), cases.size()) << "the recorded renders and the cases differ";
     int differing = 0;
-    double largestDifference = 0.0;
-    double closestDb = 1000.0;
     for (const GoldenCase& c : cases)
     {
-        const auto exact = golden.find(c.name);
-        const auto fast = golden.find("fast:" + c.name);
-        ASSERT_NE(exact, golden.end()) << c.name << " was not recorded";
-        ASSERT_NE(fast, golden.end()) << c.name << " was not recorded with the fast forms";
-        const RenderPair pair = RenderBothForms(c.settings);
-        const std::string exactDigest = Hex(Digest(pair.exact));
-        const std::string fastDigest = Hex(Digest(pair.fast));
-        EXPECT_EQ(exactDigest, exact->second) << c.name;
-        EXPECT_EQ(fastDigest, fast->second) << c.name << " (fast forms)";
-        differing += exactDigest != exact->second || fastDigest != fast->second ? 1 : 0;
-
-        Compare(pair, c.name, largestDifference, closestDb);
+        const auto found = golden.find(c.name);
+        ASSERT_NE(found, golden.end()) << c.name << " was not recorded";
+        const std::string digest = Hex(RenderChord(c.settings));
+        EXPECT_EQ(digest, found->second) << c.name;
+        differing += digest != found->second ? 1 : 0;
     }
-    // A longer render where every per-sample exponential runs (the LFO's smooth triangle at its
-    // deepest vibrato and filter modulation, the filter's envelope, a resonant bass): 8 s held.
-    // The resonance stays below the ladder's self-oscillation, which would make any difference
-    // in the last place of its cutoff grow (as any other order of its arithmetic would).
-    std::vector<std::pair<std::uint32_t, float>> modulated = cases.front().settings;
-    for (const GoldenCase& c : cases)
-    {
-        if (c.name == "preset:Default")
-        {
-            modulated = c.settings;
-        }
-    }
-    for (const auto& setting :
-         {std::pair{kLfoWave, 0.0f}, std::pair{kLfoRate, 0.7f}, std::pair{kVibDepth, 1.0f},
-          std::pair{kVcfMod, 1.0f}, std::pair{kVcfEnv, 0.8f}, std::pair{kVcfRes, 0.5f},
-          std::pair{kVcfCutoff, 0.3f}})
-    {
-        modulated.push_back(setting);
-    }
-    Compare(RenderBothForms(modulated, 12000, 1500), "8 s of modulation", largestDifference,
-            closestDb);
     EXPECT_EQ(differing, 0) << "of " << cases.size() << " renders";
-    std::printf("fast against exact exponentials: largest sample difference %g, difference RMS "
-                "at least %g dB below the render's (1000: identical)\n",
-                largestDifference, closestDb);
 }
 
 } // namespace
