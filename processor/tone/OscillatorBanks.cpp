@@ -10,20 +10,6 @@
 namespace Kestavo::Processor
 {
 
-namespace
-{
-
-// 2^octave for the octaves of tones 0..155: the same values as std::ldexp(1.0, octave), without a
-// library call per tone and sample.
-constexpr double kOctaveScale[13] = {1.0,   2.0,   4.0,   8.0,    16.0,   32.0,  64.0,
-                                     128.0, 256.0, 512.0, 1024.0, 2048.0, 4096.0};
-// Their inverses, exact (powers of two).
-constexpr double kInverseOctaveScale[13] = {
-    1.0,       0.5,        0.25,        0.125,        0.0625,        0.03125,       0.015625,
-    0.0078125, 0.00390625, 0.001953125, 0.0009765625, 0.00048828125, 0.000244140625};
-
-} // namespace
-
 const double OscillatorBanks::kMasterFrequency[kClassCount] = {
     4.088169642857143,  4.331248669763922, 4.588754527769294,  4.860668789808917, 5.149679947065385,
     5.4558440245240005, 5.78125,           6.1249981188580715, 6.489147817047486, 6.875,
@@ -53,21 +39,6 @@ void OscillatorBanks::DrawInitialPhases(EngineRandom& random)
     }
 }
 
-double OscillatorBanks::Wrap(double x)
-{
-    return x - std::floor(x);
-}
-
-void OscillatorBanks::GetTonePhase(int bank, int tone, double& phase, double& increment) const
-{
-    assert(tone >= 0 && tone < 13 * kClassCount);
-    const int octave = tone / kClassCount;
-    const int noteClass = tone % kClassCount;
-    const double scale = kOctaveScale[octave];
-    phase = Frac(scale * mPhase[bank][noteClass]);
-    increment = scale * mIncrement[noteClass] * mPitchFactor[bank];
-}
-
 void OscillatorBanks::GetTonePhases(int bank, const int* tones, int count, double* phase,
                                     double* increment) const
 {
@@ -78,80 +49,20 @@ void OscillatorBanks::GetTonePhases(int bank, const int* tones, int count, doubl
         const int tone = tones[i];
         assert(tone >= 0 && tone < 13 * kClassCount);
         const int noteClass = tone % kClassCount;
-        const double scale = kOctaveScale[tone / kClassCount];
+        const double scale = kOctaveScaleTable[tone / kClassCount];
         phase[i] = Frac(scale * master[noteClass]);
         increment[i] = scale * mIncrement[noteClass] * factor;
     }
 }
 
-double OscillatorBanks::GetToneInverseHalfStep(int bank, int tone) const
-{
-    assert(tone >= 0 && tone < 13 * kClassCount);
-    return kInverseOctaveScale[tone / kClassCount] * mInverseHalfIncrement[tone % kClassCount] *
-           mInverseFactor[bank];
-}
-
 double OscillatorBanks::InverseOctaveScale(int tone)
 {
-    return kInverseOctaveScale[tone / kClassCount];
+    return kInverseOctaveScaleTable[tone / kClassCount];
 }
 
 double OscillatorBanks::ToneFrequency(int tone)
 {
     return std::ldexp(kMasterFrequency[tone % kClassCount], tone / kClassCount);
-}
-
-double OscillatorBanks::SawStep(double a, double h, double inverseH)
-{
-    double s = 1.0 - 2.0 * a;
-    if (a < h)
-    {
-        const double t = a * inverseH - 1.0;
-        s -= t * t;
-    }
-    else if (a + h > 1.0)
-    {
-        const double t = (a + h - 1.0) * inverseH;
-        s += t * t;
-    }
-    return s;
-}
-
-double OscillatorBanks::SubSample(double a, double h, double inverseH, double duty)
-{
-    if (duty < 0.0)
-    {
-        return SawStep(a, h, inverseH);
-    }
-    return SawStep(a, h, inverseH) - SawStep(Wrap(a - duty + 1.0), h, inverseH);
-}
-
-double OscillatorBanks::Fade(double increment)
-{
-    constexpr double kThird = 1.0 / 3.0;
-    if (increment >= 0.5)
-    {
-        return 0.0;
-    }
-    if (increment > kThird)
-    {
-        const double d = increment - kThird;
-        return 1.0 - 36.0 * d * d;
-    }
-    return 1.0;
-}
-
-void OscillatorBanks::Decimate(double* x, double s1, double s2, double* out)
-{
-    const double y = 0.275 * (x[3] + x[1]) - 0.0228 * (x[0] + s2) + 0.5 * x[2];
-    x[0] = x[1];
-    x[1] = x[3];
-    x[2] = s1;
-    x[3] = s2;
-    if (out != nullptr)
-    {
-        *out = y;
-    }
 }
 
 VELTRANE_AVX2_CLONES double OscillatorBanks::RenderTone(int bank, int tone, double* history,
@@ -303,7 +214,7 @@ const bool kHasAvx2 = HasAvx2();
 
 double OscillatorBanks::OctaveScale(int tone)
 {
-    return kOctaveScale[tone / kClassCount];
+    return kOctaveScaleTable[tone / kClassCount];
 }
 
 void OscillatorBanks::Advance()
