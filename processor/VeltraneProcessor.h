@@ -300,6 +300,7 @@ private:
 
     // A stretch's banks and the per-sample values its upper section's output stage needs.
     static_assert(kBlockSize <= OscillatorBanks::Trajectory::kMaxFrames);
+    static_assert(kBlockSize <= FilterSection::kMaxStretch);
     OscillatorBanks::Trajectory mTrajectory;
     double mStretchBass[kBlockSize] = {};
     double mStretchShared[kBlockSize] = {};
