@@ -266,6 +266,13 @@ void BassSection::Sample(OscillatorBanks& banks, const VelocityResponse& respons
     high = banks.RenderTone(0, mCurrent + 12, mHistory8) * d;
 }
 
+bool BassSection::IsQuiet() const
+{
+    return !IsArpeggiating() && mPending < 0 && !mEnvelope.IsSounding() &&
+           std::bit_cast<std::uint64_t>(mContrabassPole) == 0 && !std::signbit(mGain) &&
+           mHighPass.RestsAtZero() && mToneLowPass.RestsAtZero();
+}
+
 VELTRANE_AVX2_CLONES double BassSection::NetworkSample(double low, double high,
                                                        const VelocityResponse& response)
 {

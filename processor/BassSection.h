@@ -126,6 +126,11 @@ public:
     // One sample of the section's filters on the voice's tones, after the section's gain.
     double NetworkSample(double low, double high, const VelocityResponse& response);
 
+    // No note sounding or waiting, no arpeggiator and the filters at rest: each sample of
+    // BassSample (VeltraneProcessor's) and NetworkSample then gives +0 and changes nothing, until
+    // a note or a setting comes.
+    bool IsQuiet() const;
+
     // The arpeggiator. A step is due when keys are held and the current note's time is up.
     bool IsArpStepDue(bool pedalDown) const;
 

@@ -4,6 +4,7 @@
 #include "VectorTargets.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -116,6 +117,100 @@ VELTRANE_AVX2_CLONES double FilterSection::Sample(double input, double modulatio
         0.052 *
         (1.0 - std::exp(-2.0 * std::numbers::pi * std::min(mSmoothedCutoff / mSampleRate, 0.5)));
     return mLadder.Process(0.0224 * input, stageGain, mFeedback) * 44.7 * mGainCompensation;
+}
+
+template <bool kGains>
+void FilterSection::RunCutoff(const double* modulation, int first, int end, double* stageGain)
+{
+    // Sample's steps before the ladder, with the states in locals.
+    EnvelopeStage stage = mEnvelopeStage;
+    double level = mEnvelopeLevel;
+    double smoothed = mSmoothedCutoff;
+    const double base = mCutoffBase;
+    const double depth = mEnvelopeDepth;
+    const double coefficient = mCutoffCoefficient;
+    const double attack = mAttack;
+    const double release = mRelease;
+    const double sampleRate = mSampleRate;
+    for (int n = first; n < end; ++n)
+    {
+        if (stage == EnvelopeStage::Attack)
+        {
+            level += attack;
+            if (level >= 1.0)
+            {
+                stage = EnvelopeStage::Sustain;
+                level = 1.0;
+            }
+        }
+        else if (stage == EnvelopeStage::Release)
+        {
+            level -= release;
+            if (level <= 0.0)
+            {
+                stage = EnvelopeStage::Idle;
+                level = 0.0;
+            }
+        }
+        double m = modulation[n];
+        if (stage != EnvelopeStage::Idle)
+        {
+            m += depth * level;
+        }
+        double cutoff = base;
+        if (m > 0.0)
+        {
+            cutoff *= std::exp(4.31748811353631 * m);
+        }
+        smoothed += (std::min(cutoff, 20000.0) - smoothed) * coefficient;
+        if constexpr (kGains)
+        {
+            stageGain[n - first] =
+                0.052 *
+                (1.0 - std::exp(-2.0 * std::numbers::pi * std::min(smoothed / sampleRate, 0.5)));
+        }
+    }
+    mEnvelopeStage = stage;
+    mEnvelopeLevel = level;
+    mSmoothedCutoff = smoothed;
+}
+
+void FilterSection::RunStretch(const double* input, const double* modulation, int first, int end,
+                               double* out)
+{
+    const bool silent = input == nullptr ||
+                        std::all_of(input + first, input + end, [](double x) { return x == 0.0; });
+    if (silent && mLadder.IsAtRest())
+    {
+        // Sample returns 0 before the ladder, which stays at rest.
+        RunCutoff<false>(modulation, first, end, nullptr);
+        std::fill(out + first, out + end, 0.0);
+        return;
+    }
+    // The stage gains do not depend on the ladder: their exponentials all come before its
+    // chain of saturations.
+    double stageGain[kMaxStretch];
+    RunCutoff<true>(modulation, first, end, stageGain);
+    LadderFilter ladder = mLadder;
+    const double feedback = mFeedback;
+    const double compensation = mGainCompensation;
+    for (int n = first; n < end; ++n)
+    {
+        const double x = input != nullptr ? input[n] : 0.0;
+        out[n] =
+            x == 0.0 && ladder.IsAtRest()
+                ? 0.0
+                : ladder.Process(0.0224 * x, stageGain[n - first], feedback) * 44.7 * compensation;
+    }
+    mLadder = ladder;
+}
+
+VELTRANE_AVX2_CLONES void FilterSection::SampleStretch(const double* input,
+                                                       const double* modulation, int first, int end,
+                                                       double* out)
+{
+    assert(end - first <= kMaxStretch);
+    RunStretch(input, modulation, first, end, out);
 }
 
 } // namespace Kestavo::Processor

@@ -62,6 +62,13 @@ public:
     // its own.
     double Sample(double input, double modulation);
 
+    // Sample for each frame n of first .. end - 1 (at most kMaxStretch of them): out[n] =
+    // Sample(input[n], modulation[n]), or with a silent input when input is null. The cutoff's
+    // path over the frames comes first, then the ladder.
+    static constexpr int kMaxStretch = 32;
+    void SampleStretch(const double* input, const double* modulation, int first, int end,
+                       double* out);
+
     // Views for tests.
     double GetCutoffBase() const { return mCutoffBase; }
 
@@ -71,6 +78,13 @@ public:
 
 private:
     void StepEnvelope();
+
+    // The envelope and the smoothed cutoff over frames first .. end - 1, and with kGains each
+    // frame's stage gain.
+    template <bool kGains>
+    void RunCutoff(const double* modulation, int first, int end, double* stageGain);
+
+    void RunStretch(const double* input, const double* modulation, int first, int end, double* out);
 
     double mSampleRate = 0.0;
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// The four-stage nonlinear ladder filter (VCF) that shapes the bass section.
+// The four-stage nonlinear ladder filter (VCF) that shapes the bass section. Process and the
+// saturator are inline: they run per sample inside the filter section's loops.
 
 namespace Kestavo::Processor
 {
@@ -9,16 +10,47 @@ class LadderFilter
 {
 public:
     // Rational approximation of tanh(x / 0.052), clamped to [-1, 1].
-    static double Saturate(double x);
+    static double Saturate(double x)
+    {
+        // The input scale is a multiplication instead of a division per call.
+        constexpr double kInverseSaturationLevel = 1.0 / 0.052;
+        const double z = x * kInverseSaturationLevel;
+        const double z2 = z * z;
+        const double z4 = z2 * z2;
+        const double z6 = z4 * z2;
+        const double t = z * (z6 + 378.0 * z4 + 17325.0 * z2 + 135135.0) /
+                         (28.0 * z6 + 3150.0 * z4 + 62370.0 * z2 + 135135.0);
+        // std::clamp(t, -1, 1) in the form of a minimum and a maximum, which need no branch.
+        const double below = 1.0 < t ? 1.0 : t;
+        return -1.0 > below ? -1.0 : below;
+    }
 
     void Clear();
 
     // Every state is zero: a zero input leaves them zero and the output zero.
-    bool IsAtRest() const;
+    bool IsAtRest() const
+    {
+        return mStage[0] == 0.0 && mStage[1] == 0.0 && mStage[2] == 0.0 && mStage[3] == 0.0 &&
+               mSaturated[0] == 0.0 && mSaturated[1] == 0.0 && mSaturated[2] == 0.0;
+    }
 
     // One sample. stageGain G = 0.052 * (1 - e^(-2 pi fc / sr)), feedback k in 0..4.
     // Returns the last stage's state s3 (before output scaling).
-    double Process(double input, double stageGain, double feedback);
+    double Process(double input, double stageGain, double feedback)
+    {
+        const double lastBefore = mStage[3];
+        const double c = Saturate(input - feedback * lastBefore);
+        // Each stage follows the saturated one before it; the last one's own saturation uses
+        // its state before this sample.
+        mStage[0] += stageGain * (c - mSaturated[0]);
+        mSaturated[0] = Saturate(mStage[0]);
+        mStage[1] += stageGain * (mSaturated[0] - mSaturated[1]);
+        mSaturated[1] = Saturate(mStage[1]);
+        mStage[2] += stageGain * (mSaturated[1] - mSaturated[2]);
+        mSaturated[2] = Saturate(mStage[2]);
+        mStage[3] += stageGain * (mSaturated[2] - Saturate(lastBefore));
+        return mStage[3];
+    }
 
 private:
     double mStage[4] = {};

@@ -22,6 +22,15 @@ double Frac(double x)
     return x - std::floor(x);
 }
 
+// The smooth triangle wave at phase q (0..1), -1..1.
+[[gnu::always_inline]] inline double SmoothTriangle(double q)
+{
+    const double e = Frac(q + 0.1415547923792432);
+    const double f = e <= 0.5 ? 1.1565176427496657 * (1.0 - std::exp(-4.0 * e))
+                              : 1.0 - 1.1565176427496657 * (1.0 - std::exp(2.0 - 4.0 * e));
+    return 2.0 * f - 1.0;
+}
+
 } // namespace
 
 void ModulationSection::SetSampleRate(double sr)
@@ -179,13 +188,8 @@ VELTRANE_AVX2_CLONES void ModulationSection::Sample(OscillatorBanks& banks, Engi
     switch (mWave)
     {
         case 0:
-        {
-            const double e = Frac(q + 0.1415547923792432);
-            const double f = e <= 0.5 ? 1.1565176427496657 * (1.0 - std::exp(-4.0 * e))
-                                      : 1.0 - 1.1565176427496657 * (1.0 - std::exp(2.0 - 4.0 * e));
-            d = 2.0 * f - 1.0;
+            d = SmoothTriangle(q);
             break;
-        }
         case 1:
             d = 2.0 * q - 1.0;
             break;
@@ -216,6 +220,116 @@ VELTRANE_AVX2_CLONES void ModulationSection::Sample(OscillatorBanks& banks, Engi
 void ModulationSection::AdvancePhase()
 {
     mPhase = Frac(mPhase + mIncrement);
+}
+
+// Sample and AdvancePhase operation for operation, with the LFO's state in locals and the wave
+// chosen once.
+template <typename Wave>
+void ModulationSection::RunStretch(int frames, double bend, int heldUpperKeys,
+                                   const OscillatorBanks& banks, Wave wave,
+                                   double* filterModulation, double* tremolo, double* factor,
+                                   double* inverseFactor)
+{
+    double phase = mPhase;
+    int delayCounter = mDelayCounter;
+    double fadeLevel = mFadeLevel;
+    const double fadeIncrement = mFadeIncrement;
+    const double increment = mIncrement;
+    const double wheel = 1.0 - (1.0 - mModWheel) * mModAmount;
+    const double filterDepth = mFilterDepth;
+    const double vibratoDepth = mVibratoDepth;
+    const double tremoloDepth = mTremoloDepth;
+    const bool fading = heldUpperKeys > 0;
+    double f = banks.GetPitchFactor(0);
+    double inverse = banks.InverseFactor(0);
+    for (int n = 0; n < frames; ++n)
+    {
+        if (delayCounter > 0)
+        {
+            --delayCounter;
+            filterModulation[n] = 0.0;
+            tremolo[n] = 1.0;
+        }
+        else
+        {
+            double b = wheel;
+            if (fading && fadeLevel < 1.0)
+            {
+                fadeLevel += fadeIncrement;
+                if (fadeLevel < 1.0)
+                {
+                    b *= fadeLevel;
+                }
+            }
+            const double d = wave(phase);
+            filterModulation[n] = filterDepth > 0.0 ? filterDepth * b * (d * 0.5 + 0.5) : 0.0;
+            if (delayCounter >= 0 && vibratoDepth > 0.0)
+            {
+                f = std::exp2(vibratoDepth * b * d + bend);
+                inverse = 1.0 / f;
+            }
+            tremolo[n] = 1.0 - b * tremoloDepth * (0.5 - d * 0.5);
+        }
+        factor[n] = f;
+        inverseFactor[n] = inverse;
+        phase = Frac(phase + increment);
+    }
+    mPhase = phase;
+    mDelayCounter = delayCounter;
+    mFadeLevel = fadeLevel;
+}
+
+VELTRANE_AVX2_CLONES void
+ModulationSection::SampleStretch(int frames, EngineRandom& random, double bend, int heldUpperKeys,
+                                 const OscillatorBanks& banks, double* filterModulation,
+                                 double* tremolo, double* factor, double* inverseFactor)
+{
+    const auto run = [&](auto wave)
+    {
+        RunStretch(frames, bend, heldUpperKeys, banks, wave, filterModulation, tremolo, factor,
+                   inverseFactor);
+    };
+    switch (mWave)
+    {
+        case 0:
+            run([](double q) { return SmoothTriangle(q); });
+            break;
+        case 1:
+        {
+            const auto ramp = [](double q) { return 2.0 * q - 1.0; };
+            run(ramp);
+            break;
+        }
+        case 2:
+        {
+            const auto ramp = [](double q) { return 1.0 - 2.0 * q; };
+            run(ramp);
+            break;
+        }
+        case 3:
+        {
+            const auto square = [](double q) { return q < 0.5 ? 1.0 : -1.0; };
+            run(square);
+            break;
+        }
+        default:
+        {
+            // A new random step at the start of each cycle.
+            double value = mRandomValue;
+            const double increment = mIncrement;
+            const auto steps = [&](double q)
+            {
+                if (q < increment)
+                {
+                    value = (2.0 * random.Next() - 32767.0) / 32767.0;
+                }
+                return value;
+            };
+            run(steps);
+            mRandomValue = value;
+            break;
+        }
+    }
 }
 
 } // namespace Kestavo::Processor

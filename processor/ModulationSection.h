@@ -87,6 +87,17 @@ public:
 
     void AdvancePhase();
 
+    // Sample and AdvancePhase for each of `frames` samples, into filterModulation and tremolo,
+    // without touching the banks: factor and inverseFactor receive the pitch factor of the first
+    // bank after each sample (with its inverse), as Sample would have set it; a sample that sets
+    // none keeps the one before it, starting from the banks' current one.
+    void SampleStretch(int frames, EngineRandom& random, double bend, int heldUpperKeys,
+                       const OscillatorBanks& banks, double* filterModulation, double* tremolo,
+                       double* factor, double* inverseFactor);
+
+    // Whether the LFO draws from the engine's generator (the random wave).
+    bool DrawsRandomSteps() const { return mWave == kWaveCount - 1; }
+
     // Views for tests.
     double GetIncrement() const { return mIncrement; }
 
@@ -98,6 +109,11 @@ public:
 
 private:
     void UpdateIncrement();
+
+    template <typename Wave>
+    void RunStretch(int frames, double bend, int heldUpperKeys, const OscillatorBanks& banks,
+                    Wave wave, double* filterModulation, double* tremolo, double* factor,
+                    double* inverseFactor);
 
     double mSampleRate = 0.0;
 

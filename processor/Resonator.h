@@ -25,7 +25,12 @@ public:
 
     double Process(double x);
 
+    // Process for each of x[0 .. frames - 1], in place.
+    void ProcessStretch(double* x, int frames);
+
 private:
+    template <typename Output> void RunStretch(double* x, int frames, Output output);
+
     int mMode = 0;
     double mGain[kBandCount] = {};
     double mDamping[kBandCount] = {1.0, 1.0, 1.0}; // 1 / Q

@@ -234,6 +234,20 @@ private:
     // The same a stretch at a time: the bass, modulation and filter of every sample first (they
     // move the banks), then the upper section over the banks' recorded trajectory.
     void VoiceStretch(float* out, int frames);
+    // VoiceStretch's bass, modulation and filter in VoiceSample's order, sample by sample: for
+    // the stretches where the LFO and the arpeggiator both draw from the generator.
+    void InterleavedVoiceStretch(int frames);
+    // The filter follows the bass voice: a note's cutoff, the envelope's trigger and release.
+    // Inside VoiceStretch's bass pass (mFilterEventFrame >= 0) they wait, with their frame, for
+    // the filter's pass.
+    enum class FilterEventKind
+    {
+        Cutoff,
+        Trigger,
+        Release
+    };
+    void FilterEvent(FilterEventKind kind, int note = 0);
+    void ApplyFilterEvent(FilterEventKind kind, int note);
 
     // Contract.
     Info_V3 mInfo3{};
@@ -286,12 +300,29 @@ private:
 
     // A stretch's banks and the per-sample values its upper section's output stage needs.
     static_assert(kBlockSize <= OscillatorBanks::Trajectory::kMaxFrames);
+    static_assert(kBlockSize <= FilterSection::kMaxStretch);
     OscillatorBanks::Trajectory mTrajectory;
     double mStretchBass[kBlockSize] = {};
     double mStretchShared[kBlockSize] = {};
     double mStretchTremolo[kBlockSize] = {};
     double mStretchStrings[kBlockSize] = {};
     double mStretchBrass[kBlockSize] = {};
+    double mStretchModulation[kBlockSize] = {};
+    double mStretchFactor[kBlockSize] = {};
+    double mStretchInverseFactor[kBlockSize] = {};
+    double mStretchSignal[kBlockSize] = {}; // the bass section's, before the filter
+
+    struct WaitingFilterEvent
+    {
+        int mFrame;
+        FilterEventKind mKind;
+        int mNote;
+    };
+
+    // At most a release (an arpeggiator step), a cutoff and a trigger (a note's start) a frame.
+    WaitingFilterEvent mFilterEvents[3 * kBlockSize] = {};
+    int mFilterEventCount = 0;
+    int mFilterEventFrame = -1;
 
     // Upper resonator and output stage.
     Resonator mResonator;

@@ -5,7 +5,9 @@
 #include "VectorTargets.h"
 #include "VeltraneProcessor.h"
 
+#include <cassert>
 #include <cmath>
+#include <iterator>
 
 namespace Kestavo::Processor
 {
@@ -152,7 +154,7 @@ void VeltraneProcessor::ReleaseBassEnvelopes()
 {
     if (mBass.ReleaseEnvelope())
     {
-        mFilter.ReleaseEnvelope();
+        FilterEvent(FilterEventKind::Release);
     }
 }
 
@@ -220,7 +222,34 @@ void VeltraneProcessor::ArpStep()
 
 void VeltraneProcessor::StartFilterCutoffForNote(int note)
 {
-    mFilter.StartCutoffForNote(note);
+    FilterEvent(FilterEventKind::Cutoff, note);
+}
+
+void VeltraneProcessor::FilterEvent(FilterEventKind kind, int note)
+{
+    if (mFilterEventFrame < 0)
+    {
+        ApplyFilterEvent(kind, note);
+        return;
+    }
+    assert(mFilterEventCount < static_cast<int>(std::size(mFilterEvents)));
+    mFilterEvents[mFilterEventCount++] = {mFilterEventFrame, kind, note};
+}
+
+void VeltraneProcessor::ApplyFilterEvent(FilterEventKind kind, int note)
+{
+    switch (kind)
+    {
+        case FilterEventKind::Cutoff:
+            mFilter.StartCutoffForNote(note);
+            break;
+        case FilterEventKind::Trigger:
+            mFilter.TriggerEnvelope();
+            break;
+        case FilterEventKind::Release:
+            mFilter.ReleaseEnvelope();
+            break;
+    }
 }
 
 void VeltraneProcessor::BassSample(double& low, double& high)
@@ -228,7 +257,7 @@ void VeltraneProcessor::BassSample(double& low, double& high)
     if (mBass.StartPendingNote(mBanks, mVelocity))
     {
         StartFilterCutoffForNote(mBass.GetNote());
-        mFilter.TriggerEnvelope();
+        FilterEvent(FilterEventKind::Trigger);
     }
     mBass.Sample(mBanks, mVelocity, low, high);
 }
@@ -301,7 +330,103 @@ VELTRANE_AVX2_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames
 {
     // The upper section reads the banks and nothing the others change within a stretch (its held
     // keys count changes only with a note), and the others read nothing of it: VoiceSample's
-    // steps in another order, each section's own steps in theirs.
+    // steps in another order, each section's own steps in theirs. The same holds between the LFO
+    // and the bass, which reads the LFO's pitch factor through the banks a sample later, unless
+    // both draw from the generator.
+    if (mModulation.DrawsRandomSteps() && mBass.IsArpeggiating())
+    {
+        InterleavedVoiceStretch(frames);
+    }
+    else
+    {
+        mModulation.SampleStretch(frames, mRandom, mBend, mUpper.GetHeldCount(), mBanks,
+                                  mStretchModulation, mStretchTremolo, mStretchFactor,
+                                  mStretchInverseFactor);
+        if (mBass.IsQuiet())
+        {
+            mBanks.AdvanceStretch(mTrajectory, 0, frames, mStretchFactor, mStretchInverseFactor);
+            mFilter.SampleStretch(nullptr, mStretchModulation, 0, frames, mStretchBass);
+        }
+        else
+        {
+            // The bass first (the filter's events wait for their frames), then the filter.
+            const bool arpeggiating = mBass.IsArpeggiating();
+            mFilterEventCount = 0;
+            for (int n = 0; n < frames; ++n)
+            {
+                mFilterEventFrame = n;
+                if (arpeggiating)
+                {
+                    ArpStep();
+                    mBass.AdvanceArpPhase();
+                }
+                double low = 0.0;
+                double high = 0.0;
+                BassSample(low, high);
+                mStretchSignal[n] = mBass.NetworkSample(low, high, mVelocity);
+                mBanks.AdvanceStretch(mTrajectory, n, 1, mStretchFactor, mStretchInverseFactor);
+            }
+            mFilterEventFrame = -1;
+            int first = 0;
+            for (int e = 0; e < mFilterEventCount; ++e)
+            {
+                const WaitingFilterEvent& event = mFilterEvents[e];
+                mFilter.SampleStretch(mStretchSignal, mStretchModulation, first, event.mFrame,
+                                      mStretchBass);
+                first = event.mFrame;
+                ApplyFilterEvent(event.mKind, event.mNote);
+            }
+            mFilter.SampleStretch(mStretchSignal, mStretchModulation, first, frames, mStretchBass);
+        }
+        for (int n = 0; n < frames; ++n)
+        {
+            mStretchShared[n] = mModulation.SharedCrescendoStep();
+        }
+        if (!mBass.IsArpeggiating())
+        {
+            for (int n = 0; n < frames; ++n)
+            {
+                mStretchBass[n] *= mStretchShared[n];
+            }
+        }
+    }
+
+    mUpper.SampleStretch(mBanks, mTrajectory, frames, mModulation.GetCrescendo(), mVelocity,
+                         mStretchStrings, mStretchBrass);
+
+    // Output stage: the resonator on the upper section, the 12 kHz low-pass, tremolo and
+    // aftertouch gain (VoiceSample's), the upper signal built in mStretchBrass.
+    if (mUpper.IsPolyMode())
+    {
+        for (int n = 0; n < frames; ++n)
+        {
+            mStretchBrass[n] += mStretchStrings[n];
+        }
+    }
+    else
+    {
+        for (int n = 0; n < frames; ++n)
+        {
+            mStretchBrass[n] += mStretchStrings[n] * mStretchShared[n];
+        }
+    }
+    mResonator.ProcessStretch(mStretchBrass, frames);
+    Biquad lowPass = mOutputLowPass;
+    double gain = mOutputGain;
+    const double aftertouchGain = mAftertouchGain;
+    const double coefficient = mShortRampCoefficient;
+    for (int n = 0; n < frames; ++n)
+    {
+        const double w = lowPass.Process(mStretchBass[n] + mStretchBrass[n]);
+        gain += (0.5 * mStretchTremolo[n] * aftertouchGain - gain) * coefficient;
+        out[n] = static_cast<float>(w * gain);
+    }
+    mOutputLowPass = lowPass;
+    mOutputGain = gain;
+}
+
+void VeltraneProcessor::InterleavedVoiceStretch(int frames)
+{
     for (int n = 0; n < frames; ++n)
     {
         mBanks.Record(mTrajectory, n);
@@ -326,21 +451,6 @@ VELTRANE_AVX2_CLONES void VeltraneProcessor::VoiceStretch(float* out, int frames
         mStretchShared[n] = shared;
         mStretchBass[n] = mBass.IsArpeggiating() ? vcf : vcf * shared;
         mStretchTremolo[n] = tremolo;
-    }
-
-    mUpper.SampleStretch(mBanks, mTrajectory, frames, mModulation.GetCrescendo(), mVelocity,
-                         mStretchStrings, mStretchBrass);
-
-    const bool poly = mUpper.IsPolyMode();
-    for (int n = 0; n < frames; ++n)
-    {
-        const double strings = mStretchStrings[n];
-        const double upper =
-            mResonator.Process(mStretchBrass[n] + (poly ? strings : strings * mStretchShared[n]));
-        const double w = mOutputLowPass.Process(mStretchBass[n] + upper);
-        mOutputGain +=
-            (0.5 * mStretchTremolo[n] * mAftertouchGain - mOutputGain) * mShortRampCoefficient;
-        out[n] = static_cast<float>(w * mOutputGain);
     }
 }
 

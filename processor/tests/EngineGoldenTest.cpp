@@ -165,6 +165,24 @@ std::uint64_t RenderChord(const std::vector<std::pair<std::uint32_t, float>>& se
     return Digest(left);
 }
 
+// The reverb's models at a rate stay shared while a processor holds them: two processors kept
+// alive over the renders (one at the rate a processor starts at, one at the renders' rate) spare
+// each render their preparation.
+struct ModelKeeper
+{
+    ModelKeeper()
+    {
+        const float rate = kRate;
+        mAtRenderRate->SetSampleRate(&rate);
+    }
+
+    VeltraneProcessorFactory mFactory;
+    std::unique_ptr<IProcessor_V5, Deleter> mAtStartRate{
+        static_cast<IProcessor_V5*>(mFactory.CreateProcessor())};
+    std::unique_ptr<IProcessor_V5, Deleter> mAtRenderRate{
+        static_cast<IProcessor_V5*>(mFactory.CreateProcessor())};
+};
+
 struct GoldenCase
 {
     std::string name;
@@ -254,6 +272,7 @@ TEST(EngineGolden, PresetsAndParameterSweepRenderTheRecordedBits)
 
     const std::vector<GoldenCase> cases = GoldenCases();
     ASSERT_GT(cases.size(), 2u * kParameterCount);
+    const ModelKeeper keeper;
     if (write != nullptr)
     {
         std::ofstream out(write);

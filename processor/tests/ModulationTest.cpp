@@ -2,10 +2,14 @@
 // resonators, measured on rendered audio.
 
 #include "EngineTestHost.h"
+#include "ModulationSection.h"
+#include "Resonator.h"
 #include "SignalAnalysis.h"
 #include "tone/OscillatorBanks.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace Kestavo::Processor;
 using namespace Kestavo::Processor::Testing;
@@ -165,4 +169,95 @@ TEST(ModulationTest, VibratoMovesOnlyTheFirstBankAndStopsDuringTheDelay)
     const double sr = host.SampleRate();
     const double f = MeasureFrequency(host.Left(), 4800, 9600, 24000, 440.0, sr);
     EXPECT_NEAR(Cents(f, 440.0), 0.0, 0.02);
+}
+
+// The LFO's stretch form against Sample and AdvancePhase per sample: every wave, through the
+// delay, the fade-in and a restart, bit for bit.
+TEST(ModulationTest, StretchOfTheLfoEqualsItsSamplesBitForBit)
+{
+    for (int wave = 0; wave < ModulationSection::kWaveCount; ++wave)
+    {
+        ModulationSection reference;
+        reference.SetSampleRate(48000.0);
+        reference.SetWave(wave);
+        reference.SetRateValue(0.9f);
+        reference.SetDelayFromValue(0.02f);
+        reference.SetFadeFromValue(0.05f);
+        reference.SetTremoloFromValue(0.5f);
+        reference.SetFilterDepth(0.6);
+        reference.SetModWheel(0.3);
+        reference.SetModAmount(0.5);
+        OscillatorBanks referenceBanks;
+        referenceBanks.SetSampleRate(48000.0);
+        reference.SetVibratoFromValue(0.8f, referenceBanks, 0.01);
+        ModulationSection stretched = reference;
+        OscillatorBanks stretchedBanks = referenceBanks;
+        EngineRandom referenceRandom;
+        referenceRandom.Seed(3);
+        EngineRandom stretchedRandom = referenceRandom;
+        constexpr double kBend = 0.01;
+        double modulation[32];
+        double tremolo[32];
+        double factor[32];
+        double inverse[32];
+        for (int stretch = 0; stretch < 3000; ++stretch)
+        {
+            if (stretch == 1500)
+            {
+                reference.Restart(referenceBanks, kBend);
+                stretched.Restart(stretchedBanks, kBend);
+            }
+            const int frames = 1 + (stretch * 7) % 32;
+            stretched.SampleStretch(frames, stretchedRandom, kBend, 3, stretchedBanks, modulation,
+                                    tremolo, factor, inverse);
+            stretchedBanks.SetPitchFactor(0, factor[frames - 1]);
+            for (int n = 0; n < frames; ++n)
+            {
+                double m = 0.0;
+                double t = 0.0;
+                reference.Sample(referenceBanks, referenceRandom, kBend, 3, m, t);
+                reference.AdvancePhase();
+                ASSERT_EQ(std::memcmp(&m, &modulation[n], sizeof(m)), 0)
+                    << "wave " << wave << " stretch " << stretch << " frame " << n;
+                ASSERT_EQ(std::memcmp(&t, &tremolo[n], sizeof(t)), 0);
+                ASSERT_EQ(referenceBanks.GetPitchFactor(0), factor[n]);
+                ASSERT_EQ(referenceBanks.InverseFactor(0), inverse[n]);
+            }
+        }
+        EXPECT_EQ(referenceRandom.Next(), stretchedRandom.Next()) << "wave " << wave;
+    }
+}
+
+TEST(ModulationTest, StretchOfTheResonatorEqualsItsSamplesBitForBit)
+{
+    std::mt19937 generator(4);
+    std::uniform_real_distribution<double> draw(-0.5, 0.5);
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        Resonator reference;
+        reference.SetMode(mode);
+        for (int band = 0; band < Resonator::kBandCount; ++band)
+        {
+            reference.SetBand(band, 300.0 * (band + 1), 0.7 + 3.0 * band, 48000.0);
+            reference.Gain(band) = 0.5 - 0.4 * band;
+        }
+        Resonator stretched = reference;
+        double x[32];
+        for (int stretch = 0; stretch < 500; ++stretch)
+        {
+            const int frames = 1 + stretch % 32;
+            for (int n = 0; n < frames; ++n)
+            {
+                x[n] = draw(generator);
+            }
+            double expected[32];
+            for (int n = 0; n < frames; ++n)
+            {
+                expected[n] = reference.Process(x[n]);
+            }
+            stretched.ProcessStretch(x, frames);
+            ASSERT_EQ(std::memcmp(expected, x, frames * sizeof(double)), 0)
+                << "mode " << mode << " stretch " << stretch;
+        }
+    }
 }

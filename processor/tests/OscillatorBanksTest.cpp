@@ -155,3 +155,79 @@ TEST(OscillatorBanksTest, VectorAdvanceEqualsTheScalarFormBitForBit)
         }
     }
 }
+
+TEST(OscillatorBanksTest, StretchAdvanceEqualsRecordAndAdvanceBitForBit)
+{
+    EngineRandom random;
+    random.Seed(9);
+    OscillatorBanks vector;
+    vector.SetSampleRate(48000.0);
+    vector.DrawInitialPhases(random);
+    vector.SetPitchFactor(1, 1.01 * OscillatorBanks::kSecondBankRatio);
+    OscillatorBanks scalar = vector;
+    OscillatorBanks reference = vector;
+    OscillatorBanks::Trajectory fromVector{};
+    OscillatorBanks::Trajectory fromScalar{};
+    OscillatorBanks::Trajectory fromReference{};
+    constexpr int kFrames = OscillatorBanks::Trajectory::kMaxFrames;
+    double factor[kFrames];
+    double inverse[kFrames];
+    int n = 0;
+    // Stretches of every length, whole or a frame at a time.
+    for (int stretch = 0; stretch < 3000; ++stretch)
+    {
+        const int frames = 1 + stretch % kFrames;
+        for (int i = 0; i < frames; ++i, ++n)
+        {
+            factor[i] = std::exp2(0.02 * std::sin(0.0007 * n));
+            inverse[i] = 1.0 / factor[i];
+        }
+        if (stretch % 2 == 0)
+        {
+            vector.AdvanceStretch(fromVector, 0, frames, factor, inverse);
+        }
+        else
+        {
+            for (int i = 0; i < frames; ++i)
+            {
+                vector.AdvanceStretch(fromVector, i, 1, factor, inverse);
+            }
+        }
+        scalar.AdvanceStretchScalar(fromScalar, 0, frames, factor, inverse);
+        for (int i = 0; i < frames; ++i)
+        {
+            reference.Record(fromReference, i);
+            reference.SetPitchFactor(0, factor[i]);
+            reference.Advance();
+        }
+        for (int i = 0; i < frames; ++i)
+        {
+            for (const OscillatorBanks::Trajectory* t : {&fromVector, &fromScalar})
+            {
+                ASSERT_EQ(std::memcmp(t->mPhase[0][i], fromReference.mPhase[0][i],
+                                      sizeof(fromReference.mPhase[0][i])),
+                          0)
+                    << "stretch " << stretch << " frame " << i;
+                ASSERT_EQ(std::memcmp(t->mPhase[1][i], fromReference.mPhase[1][i],
+                                      sizeof(fromReference.mPhase[1][i])),
+                          0);
+                for (int bank = 0; bank < 2; ++bank)
+                {
+                    ASSERT_EQ(t->mFactor[bank][i], fromReference.mFactor[bank][i]);
+                    ASSERT_EQ(t->mInverseFactor[bank][i], fromReference.mInverseFactor[bank][i]);
+                }
+            }
+        }
+        for (const OscillatorBanks* banks : {&vector, &scalar})
+        {
+            ASSERT_EQ(std::memcmp(banks->MasterPhases(0), reference.MasterPhases(0),
+                                  OscillatorBanks::kClassCount * sizeof(double)),
+                      0);
+            ASSERT_EQ(std::memcmp(banks->MasterPhases(1), reference.MasterPhases(1),
+                                  OscillatorBanks::kClassCount * sizeof(double)),
+                      0);
+            ASSERT_EQ(banks->GetPitchFactor(0), reference.GetPitchFactor(0));
+            ASSERT_EQ(banks->InverseFactor(0), reference.InverseFactor(0));
+        }
+    }
+}

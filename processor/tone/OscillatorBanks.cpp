@@ -10,20 +10,6 @@
 namespace Kestavo::Processor
 {
 
-namespace
-{
-
-// 2^octave for the octaves of tones 0..155: the same values as std::ldexp(1.0, octave), without a
-// library call per tone and sample.
-constexpr double kOctaveScale[13] = {1.0,   2.0,   4.0,   8.0,    16.0,   32.0,  64.0,
-                                     128.0, 256.0, 512.0, 1024.0, 2048.0, 4096.0};
-// Their inverses, exact (powers of two).
-constexpr double kInverseOctaveScale[13] = {
-    1.0,       0.5,        0.25,        0.125,        0.0625,        0.03125,       0.015625,
-    0.0078125, 0.00390625, 0.001953125, 0.0009765625, 0.00048828125, 0.000244140625};
-
-} // namespace
-
 const double OscillatorBanks::kMasterFrequency[kClassCount] = {
     4.088169642857143,  4.331248669763922, 4.588754527769294,  4.860668789808917, 5.149679947065385,
     5.4558440245240005, 5.78125,           6.1249981188580715, 6.489147817047486, 6.875,
@@ -53,21 +39,6 @@ void OscillatorBanks::DrawInitialPhases(EngineRandom& random)
     }
 }
 
-double OscillatorBanks::Wrap(double x)
-{
-    return x - std::floor(x);
-}
-
-void OscillatorBanks::GetTonePhase(int bank, int tone, double& phase, double& increment) const
-{
-    assert(tone >= 0 && tone < 13 * kClassCount);
-    const int octave = tone / kClassCount;
-    const int noteClass = tone % kClassCount;
-    const double scale = kOctaveScale[octave];
-    phase = Frac(scale * mPhase[bank][noteClass]);
-    increment = scale * mIncrement[noteClass] * mPitchFactor[bank];
-}
-
 void OscillatorBanks::GetTonePhases(int bank, const int* tones, int count, double* phase,
                                     double* increment) const
 {
@@ -78,80 +49,20 @@ void OscillatorBanks::GetTonePhases(int bank, const int* tones, int count, doubl
         const int tone = tones[i];
         assert(tone >= 0 && tone < 13 * kClassCount);
         const int noteClass = tone % kClassCount;
-        const double scale = kOctaveScale[tone / kClassCount];
+        const double scale = kOctaveScaleTable[tone / kClassCount];
         phase[i] = Frac(scale * master[noteClass]);
         increment[i] = scale * mIncrement[noteClass] * factor;
     }
 }
 
-double OscillatorBanks::GetToneInverseHalfStep(int bank, int tone) const
-{
-    assert(tone >= 0 && tone < 13 * kClassCount);
-    return kInverseOctaveScale[tone / kClassCount] * mInverseHalfIncrement[tone % kClassCount] *
-           mInverseFactor[bank];
-}
-
 double OscillatorBanks::InverseOctaveScale(int tone)
 {
-    return kInverseOctaveScale[tone / kClassCount];
+    return kInverseOctaveScaleTable[tone / kClassCount];
 }
 
 double OscillatorBanks::ToneFrequency(int tone)
 {
     return std::ldexp(kMasterFrequency[tone % kClassCount], tone / kClassCount);
-}
-
-double OscillatorBanks::SawStep(double a, double h, double inverseH)
-{
-    double s = 1.0 - 2.0 * a;
-    if (a < h)
-    {
-        const double t = a * inverseH - 1.0;
-        s -= t * t;
-    }
-    else if (a + h > 1.0)
-    {
-        const double t = (a + h - 1.0) * inverseH;
-        s += t * t;
-    }
-    return s;
-}
-
-double OscillatorBanks::SubSample(double a, double h, double inverseH, double duty)
-{
-    if (duty < 0.0)
-    {
-        return SawStep(a, h, inverseH);
-    }
-    return SawStep(a, h, inverseH) - SawStep(Wrap(a - duty + 1.0), h, inverseH);
-}
-
-double OscillatorBanks::Fade(double increment)
-{
-    constexpr double kThird = 1.0 / 3.0;
-    if (increment >= 0.5)
-    {
-        return 0.0;
-    }
-    if (increment > kThird)
-    {
-        const double d = increment - kThird;
-        return 1.0 - 36.0 * d * d;
-    }
-    return 1.0;
-}
-
-void OscillatorBanks::Decimate(double* x, double s1, double s2, double* out)
-{
-    const double y = 0.275 * (x[3] + x[1]) - 0.0228 * (x[0] + s2) + 0.5 * x[2];
-    x[0] = x[1];
-    x[1] = x[3];
-    x[2] = s1;
-    x[3] = s2;
-    if (out != nullptr)
-    {
-        *out = y;
-    }
 }
 
 VELTRANE_AVX2_CLONES double OscillatorBanks::RenderTone(int bank, int tone, double* history,
@@ -231,6 +142,66 @@ __attribute__((target("avx2"))) void AdvanceAvx2(double* phase, const double* in
     }
 }
 
+// x - trunc(x), four lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256d Wrap4(__m256d x)
+{
+    return _mm256_sub_pd(x, _mm256_round_pd(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+}
+
+// AdvanceStretch with the phases in registers over the frames, AdvanceAvx2's operations. The
+// twelve classes are three vectors per bank, named so that they stay in registers.
+__attribute__((target("avx2"))) void
+AdvanceStretchAvx2(double (*phase)[OscillatorBanks::kClassCount], const double* increment,
+                   double* pitchFactor, double* inverse, OscillatorBanks::Trajectory& t, int first,
+                   int count, const double* factor, const double* inverseFactor)
+{
+    static_assert(OscillatorBanks::kClassCount == 12);
+    __m256d a0 = _mm256_loadu_pd(phase[0]);
+    __m256d a1 = _mm256_loadu_pd(phase[0] + 4);
+    __m256d a2 = _mm256_loadu_pd(phase[0] + 8);
+    __m256d b0 = _mm256_loadu_pd(phase[1]);
+    __m256d b1 = _mm256_loadu_pd(phase[1] + 4);
+    __m256d b2 = _mm256_loadu_pd(phase[1] + 8);
+    const __m256d s0 = _mm256_loadu_pd(increment);
+    const __m256d s1 = _mm256_loadu_pd(increment + 4);
+    const __m256d s2 = _mm256_loadu_pd(increment + 8);
+    double f0 = pitchFactor[0];
+    double i0 = inverse[0];
+    const double f1 = pitchFactor[1];
+    const double i1 = inverse[1];
+    const __m256d g1 = _mm256_set1_pd(f1);
+    for (int n = first; n < first + count; ++n)
+    {
+        _mm256_storeu_pd(t.mPhase[0][n], a0);
+        _mm256_storeu_pd(t.mPhase[0][n] + 4, a1);
+        _mm256_storeu_pd(t.mPhase[0][n] + 8, a2);
+        _mm256_storeu_pd(t.mPhase[1][n], b0);
+        _mm256_storeu_pd(t.mPhase[1][n] + 4, b1);
+        _mm256_storeu_pd(t.mPhase[1][n] + 8, b2);
+        t.mFactor[0][n] = f0;
+        t.mFactor[1][n] = f1;
+        t.mInverseFactor[0][n] = i0;
+        t.mInverseFactor[1][n] = i1;
+        f0 = factor[n];
+        i0 = inverseFactor[n];
+        const __m256d g0 = _mm256_set1_pd(f0);
+        a0 = Wrap4(_mm256_add_pd(a0, _mm256_mul_pd(g0, s0)));
+        a1 = Wrap4(_mm256_add_pd(a1, _mm256_mul_pd(g0, s1)));
+        a2 = Wrap4(_mm256_add_pd(a2, _mm256_mul_pd(g0, s2)));
+        b0 = Wrap4(_mm256_add_pd(b0, _mm256_mul_pd(g1, s0)));
+        b1 = Wrap4(_mm256_add_pd(b1, _mm256_mul_pd(g1, s1)));
+        b2 = Wrap4(_mm256_add_pd(b2, _mm256_mul_pd(g1, s2)));
+    }
+    _mm256_storeu_pd(phase[0], a0);
+    _mm256_storeu_pd(phase[0] + 4, a1);
+    _mm256_storeu_pd(phase[0] + 8, a2);
+    _mm256_storeu_pd(phase[1], b0);
+    _mm256_storeu_pd(phase[1] + 4, b1);
+    _mm256_storeu_pd(phase[1] + 8, b2);
+    pitchFactor[0] = f0;
+    inverse[0] = i0;
+}
+
 bool HasAvx2()
 {
     __builtin_cpu_init();
@@ -243,7 +214,7 @@ const bool kHasAvx2 = HasAvx2();
 
 double OscillatorBanks::OctaveScale(int tone)
 {
-    return kOctaveScale[tone / kClassCount];
+    return kOctaveScaleTable[tone / kClassCount];
 }
 
 void OscillatorBanks::Advance()
@@ -267,6 +238,32 @@ void OscillatorBanks::AdvanceScalar()
         {
             mPhase[bank][c] = Frac(mPhase[bank][c] + factor * mIncrement[c]);
         }
+    }
+}
+
+void OscillatorBanks::AdvanceStretch(Trajectory& t, int first, int count, const double* factor,
+                                     const double* inverseFactor)
+{
+    assert(first >= 0 && first + count <= Trajectory::kMaxFrames);
+    if (!kHasAvx2)
+    {
+        AdvanceStretchScalar(t, first, count, factor, inverseFactor);
+        return;
+    }
+    AdvanceStretchAvx2(mPhase, mIncrement, mPitchFactor, mInverseFactor, t, first, count, factor,
+                       inverseFactor);
+}
+
+void OscillatorBanks::AdvanceStretchScalar(Trajectory& t, int first, int count,
+                                           const double* factor, const double* inverseFactor)
+{
+    assert(first >= 0 && first + count <= Trajectory::kMaxFrames);
+    for (int n = first; n < first + count; ++n)
+    {
+        Record(t, n);
+        mPitchFactor[0] = factor[n];
+        mInverseFactor[0] = inverseFactor[n];
+        AdvanceScalar();
     }
 }
 

@@ -8,6 +8,9 @@
 
 #include "EngineRandom.h"
 
+#include <cassert>
+#include <cmath>
+
 namespace Kestavo::Processor
 {
 
@@ -62,12 +65,25 @@ public:
     double GetPitchFactor(int bank) const { return mPitchFactor[bank]; }
 
     // Phase in [0, 1) and per-sample increment of a tone (0..155).
-    void GetTonePhase(int bank, int tone, double& phase, double& increment) const;
+    void GetTonePhase(int bank, int tone, double& phase, double& increment) const
+    {
+        assert(tone >= 0 && tone < 13 * kClassCount);
+        const int octave = tone / kClassCount;
+        const int noteClass = tone % kClassCount;
+        const double scale = kOctaveScaleTable[octave];
+        phase = Frac(scale * mPhase[bank][noteClass]);
+        increment = scale * mIncrement[noteClass] * mPitchFactor[bank];
+    }
 
     // 1 / h for the tone's half-sample h = increment / 2, as the kernel uses it: the tone's
     // constant 2 / (2^octave * master increment) times 1 / pitch factor, so no tone divides per
     // sample (within a rounding or two of 1 / h).
-    double GetToneInverseHalfStep(int bank, int tone) const;
+    double GetToneInverseHalfStep(int bank, int tone) const
+    {
+        assert(tone >= 0 && tone < 13 * kClassCount);
+        return kInverseOctaveScaleTable[tone / kClassCount] *
+               mInverseHalfIncrement[tone % kClassCount] * mInverseFactor[bank];
+    }
 
     // The two factors of GetToneInverseHalfStep, for callers that compute it themselves:
     // InverseOctaveScale(tone) * InverseHalfIncrements()[class], times InverseFactor(bank).
@@ -101,6 +117,16 @@ public:
     // Advance in scalar steps: the reference the vector form equals bit for bit.
     void AdvanceScalar();
 
+    // For each frame n of first .. first + count - 1 (< Trajectory::kMaxFrames): Record(t, n),
+    // then bank 1's pitch factor set to factor[n] (inverseFactor[n] its inverse, as
+    // SetPitchFactor computes it) and Advance. @thread audio
+    void AdvanceStretch(Trajectory& t, int first, int count, const double* factor,
+                        const double* inverseFactor);
+
+    // AdvanceStretch in scalar steps: the reference the vector form equals bit for bit.
+    void AdvanceStretchScalar(Trajectory& t, int first, int count, const double* factor,
+                              const double* inverseFactor);
+
     // Tone t's octave scale 2^(t / 12), as GetTonePhase uses it.
     static double OctaveScale(int tone);
 
@@ -120,16 +146,73 @@ public:
     // Wrap: x - floor(x). SawStep: the falling sawtooth at phase a with its polynomial step over
     // the half-sample h. SubSample: a sawtooth (duty < 0) or a pulse of the given duty. Fade: the
     // gain that silences tones whose increment nears Nyquist.
-    static double Wrap(double x);
+    // They are inline, so that the tone renders inline them.
+    static double Wrap(double x) { return x - std::floor(x); }
+
     // inverseH is 1 / h as GetToneInverseHalfStep gives it.
-    static double SawStep(double a, double h, double inverseH);
-    static double SubSample(double a, double h, double inverseH, double duty);
-    static double Fade(double increment);
+    static double SawStep(double a, double h, double inverseH)
+    {
+        double s = 1.0 - 2.0 * a;
+        if (a < h)
+        {
+            const double t = a * inverseH - 1.0;
+            s -= t * t;
+        }
+        else if (a + h > 1.0)
+        {
+            const double t = (a + h - 1.0) * inverseH;
+            s += t * t;
+        }
+        return s;
+    }
+
+    static double SubSample(double a, double h, double inverseH, double duty)
+    {
+        if (duty < 0.0)
+        {
+            return SawStep(a, h, inverseH);
+        }
+        return SawStep(a, h, inverseH) - SawStep(Wrap(a - duty + 1.0), h, inverseH);
+    }
+
+    static double Fade(double increment)
+    {
+        constexpr double kThird = 1.0 / 3.0;
+        if (increment >= 0.5)
+        {
+            return 0.0;
+        }
+        if (increment > kThird)
+        {
+            const double d = increment - kThird;
+            return 1.0 - 36.0 * d * d;
+        }
+        return 1.0;
+    }
 
 private:
     static double Frac(double x) { return x - static_cast<double>(static_cast<long long>(x)); }
 
-    static void Decimate(double* history, double s1, double s2, double* out);
+    static void Decimate(double* x, double s1, double s2, double* out)
+    {
+        const double y = 0.275 * (x[3] + x[1]) - 0.0228 * (x[0] + s2) + 0.5 * x[2];
+        x[0] = x[1];
+        x[1] = x[3];
+        x[2] = s1;
+        x[3] = s2;
+        if (out != nullptr)
+        {
+            *out = y;
+        }
+    }
+
+    // 2^octave for the octaves of tones 0..155 (the same values as std::ldexp(1.0, octave),
+    // without a library call per tone and sample), and their inverses, exact.
+    static constexpr double kOctaveScaleTable[13] = {
+        1.0, 2.0, 4.0, 8.0, 16.0, 32.0, 64.0, 128.0, 256.0, 512.0, 1024.0, 2048.0, 4096.0};
+    static constexpr double kInverseOctaveScaleTable[13] = {
+        1.0,       0.5,        0.25,        0.125,        0.0625,        0.03125,       0.015625,
+        0.0078125, 0.00390625, 0.001953125, 0.0009765625, 0.00048828125, 0.000244140625};
 
     alignas(32) double mPhase[2][kClassCount] = {};
     alignas(32) double mIncrement[kClassCount] = {};
