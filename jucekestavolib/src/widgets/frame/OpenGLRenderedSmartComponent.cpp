@@ -74,6 +74,33 @@ std::optional<juce::Point<int>> PlaceInPaintedTree(const juce::Component& owner,
     return place;
 }
 
+/**
+ * The frame buffer in which the textured components of one context are painted at their places
+ * before their pixels are copied into their own textures. Each painting is copied out at once, so
+ * the components share it; it grows to the largest place asked and lives as long as the context
+ * (JUCE frees the context's associated objects on its render thread, with the context current).
+ */
+class PlacementBuffer : public juce::ReferenceCountedObject
+{
+public:
+    juce::OpenGLFrameBuffer mFrameBuffer;
+};
+
+constexpr const char* kPlacementBufferName = "Kestavo.PlacementBuffer";
+
+/** The context's placement buffer, made on first use. @thread render */
+juce::OpenGLFrameBuffer& PlacementBufferOf(juce::OpenGLContext& context)
+{
+    auto* buffer =
+        dynamic_cast<PlacementBuffer*>(context.getAssociatedObject(kPlacementBufferName));
+    if (buffer == nullptr)
+    {
+        buffer = new PlacementBuffer();
+        context.setAssociatedObject(kPlacementBufferName, buffer);
+    }
+    return buffer->mFrameBuffer;
+}
+
 thread_local LayerPainting* tLayerPainting = nullptr;
 thread_local std::vector<OpenGLRenderedSmartComponent::DrawnTexture>* tDrawnTextures = nullptr;
 
@@ -309,7 +336,7 @@ bool OpenGLRenderedSmartComponent::CachedTexture::invalidate(const juce::Rectang
 
 void OpenGLRenderedSmartComponent::CachedTexture::releaseResources()
 {
-    if ((mFrameBuffer != nullptr || mAlignedBuffer != nullptr || !mLayerBuffers.empty()) &&
+    if ((mFrameBuffer != nullptr || !mLayerBuffers.empty()) &&
         juce::OpenGLContext::getCurrentContext() != nullptr)
     {
         FreeFrameBuffer();
@@ -331,11 +358,6 @@ void OpenGLRenderedSmartComponent::CachedTexture::FreeFrameBuffer()
         }
     }
     mLayerBuffers.clear();
-    if (mAlignedBuffer != nullptr)
-    {
-        mAlignedBuffer->release();
-        mAlignedBuffer.reset();
-    }
     mPaintedPlace.reset();
     mSplits.clear();
     mSplitters.clear();
@@ -571,26 +593,18 @@ bool OpenGLRenderedSmartComponent::CachedTexture::PaintAligned(
     // the buffer only grows, so a moving tooltip does not allocate at every place.
     const int width = offsetX + bufferWidth;
     const int height = offsetY + bufferHeight;
-    if (mAlignedBuffer == nullptr || !mAlignedBuffer->isValid() ||
-        mAlignedBuffer->getWidth() < width || mAlignedBuffer->getHeight() < height)
+    juce::OpenGLFrameBuffer& placement = PlacementBufferOf(context);
+    if (!placement.isValid() || placement.getWidth() < width || placement.getHeight() < height)
     {
-        int allocatedWidth = width;
-        int allocatedHeight = height;
-        if (mAlignedBuffer == nullptr)
+        const int allocatedWidth =
+            placement.isValid() ? std::max(width, placement.getWidth()) : width;
+        const int allocatedHeight =
+            placement.isValid() ? std::max(height, placement.getHeight()) : height;
+        placement.release();
+        if (!placement.initialise(context, allocatedWidth, allocatedHeight) ||
+            placement.getTextureID() == 0 || placement.getFrameBufferID() == 0)
         {
-            mAlignedBuffer = std::make_unique<juce::OpenGLFrameBuffer>();
-        }
-        else if (mAlignedBuffer->isValid())
-        {
-            allocatedWidth = std::max(width, mAlignedBuffer->getWidth());
-            allocatedHeight = std::max(height, mAlignedBuffer->getHeight());
-        }
-        mAlignedBuffer->release();
-        if (!mAlignedBuffer->initialise(context, allocatedWidth, allocatedHeight) ||
-            mAlignedBuffer->getTextureID() == 0 || mAlignedBuffer->getFrameBufferID() == 0)
-        {
-            mAlignedBuffer->release();
-            mAlignedBuffer.reset();
+            placement.release();
             while (glGetError() != GL_NO_ERROR)
             {
             }
@@ -610,7 +624,7 @@ bool OpenGLRenderedSmartComponent::CachedTexture::PaintAligned(
     {
         return true;
     }
-    const GLuint aligned = mAlignedBuffer->getFrameBufferID();
+    const GLuint aligned = placement.getFrameBufferID();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, aligned);
@@ -669,9 +683,8 @@ OpenGLRenderedSmartComponent::~OpenGLRenderedSmartComponent()
     GLRenderContext* renderContext = GetGLContext();
     juce::OpenGLContext* context =
         renderContext != nullptr ? renderContext->GetOpenGLContext() : nullptr;
-    if (texture == nullptr ||
-        (texture->GetFrameBuffer() == nullptr && texture->GetAlignedFrameBuffer() == nullptr) ||
-        context == nullptr || !context->isAttached())
+    if (texture == nullptr || texture->GetFrameBuffer() == nullptr || context == nullptr ||
+        !context->isAttached())
     {
         return;
     }
@@ -685,12 +698,19 @@ void OpenGLRenderedSmartComponent::CachedTexture::HandOverFrameBuffers(
     std::vector<std::unique_ptr<juce::OpenGLFrameBuffer>>& target)
 {
     target.push_back(std::move(mFrameBuffer));
-    target.push_back(std::move(mAlignedBuffer));
     for (std::unique_ptr<juce::OpenGLFrameBuffer>& buffer : mLayerBuffers)
     {
         target.push_back(std::move(buffer));
     }
     mLayerBuffers.clear();
+}
+
+const juce::OpenGLFrameBuffer*
+OpenGLRenderedSmartComponent::FindPlacementBuffer(const juce::OpenGLContext& context)
+{
+    const auto* buffer =
+        dynamic_cast<const PlacementBuffer*>(context.getAssociatedObject(kPlacementBufferName));
+    return buffer != nullptr && buffer->mFrameBuffer.isValid() ? &buffer->mFrameBuffer : nullptr;
 }
 
 void OpenGLRenderedSmartComponent::RenderOpenGL()

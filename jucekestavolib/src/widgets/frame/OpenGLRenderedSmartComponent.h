@@ -102,13 +102,6 @@ public:
         /** Moves the frame buffers out, e.g. to free them where the context is current. */
         void HandOverFrameBuffers(std::vector<std::unique_ptr<juce::OpenGLFrameBuffer>>& target);
 
-        /** The frame buffer the owner is painted into at its place in the context's component,
-            before its pixels are copied into the texture; null when it is painted in place. */
-        const juce::OpenGLFrameBuffer* GetAlignedFrameBuffer() const
-        {
-            return mAlignedBuffer.get();
-        }
-
     private:
         void FreeFrameBuffer();
         /** The frame buffers of the layers after the first, of the first one's size; at least
@@ -124,7 +117,6 @@ public:
         juce::Component& mOwner;
         std::unique_ptr<juce::OpenGLFrameBuffer> mFrameBuffer;
         std::vector<std::unique_ptr<juce::OpenGLFrameBuffer>> mLayerBuffers;
-        std::unique_ptr<juce::OpenGLFrameBuffer> mAlignedBuffer;
         /** Where the texture's picture was painted; nothing when at the owner's origin. */
         std::optional<juce::Point<int>> mPaintedPlace;
         std::vector<LayerSplit> mSplits;
@@ -177,6 +169,13 @@ public:
     static void SetTexturesEnabled(bool enabled);
 
     static bool AreTexturesEnabled();
+
+    /**
+     * The frame buffer in which the context's textured components are painted at their places
+     * in the window before their pixels are copied into their textures (one for all of them);
+     * null until one was painted so. @thread render
+     */
+    static const juce::OpenGLFrameBuffer* FindPlacementBuffer(const juce::OpenGLContext& context);
 
     /**
      * Repaints the texture's invalid region and draws it over the area (the component's own

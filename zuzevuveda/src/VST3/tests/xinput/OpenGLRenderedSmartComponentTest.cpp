@@ -715,8 +715,16 @@ TEST_F(OpenGLRenderedSmartComponentTest,
     // Moved lower, where its place needs more rows: the pixels of the untextured picture there.
     panel->setTopLeftPosition(9, 29);
     EXPECT_EQ(LargestDifference(moved, Settled()), 0);
-    ASSERT_NE(texture->GetAlignedFrameBuffer(), nullptr);
-    EXPECT_GE(texture->GetAlignedFrameBuffer()->getHeight(), 29 + 88);
+    int placementRows = 0;
+    mRoot->GetOpenGLContext()->executeOnGLThread(
+        [&](juce::OpenGLContext& context)
+        {
+            const juce::OpenGLFrameBuffer* placement =
+                OpenGLRenderedSmartComponent::FindPlacementBuffer(context);
+            placementRows = placement != nullptr ? placement->getHeight() : 0;
+        },
+        true);
+    EXPECT_GE(placementRows, 29 + 88) << "the context's placement buffer reaches the new place";
     EXPECT_EQ(texture->GetFrameBufferAllocations(), 1) << "the texture itself stays";
     EXPECT_FALSE(mCapture.Contains("[OpenGL Error]")) << mCapture.Dump();
 }
