@@ -3,7 +3,9 @@
 #include "effects/EffectMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 namespace Kestavo::Processor
@@ -75,13 +77,13 @@ void Chorus::BeginReset()
     mSmoothedMix = 0.0;
 }
 
-double Chorus::ReadVoice(const float* line, double delaySamples) const
+inline double Chorus::ReadVoice(const float* newest, double delaySamples, double longestRead)
 {
-    // The newest sample sits at mWritePosition + mRingLength; x0 is i samples back from it.
-    const double clamped = std::clamp(delaySamples, 0.0, static_cast<double>(mRingLength - 3));
-    const auto whole = static_cast<std::size_t>(clamped);
+    // x0 is i samples back from the newest sample (a mirrored ring's second copy: never wraps).
+    const double clamped = std::clamp(delaySamples, 0.0, longestRead);
+    // Signed conversions, for the same values (the delay is clamped to 0..longestRead).
+    const auto whole = static_cast<std::int64_t>(clamped);
     const double a = clamped - static_cast<double>(whole);
-    const float* newest = line + mWritePosition + mRingLength;
     const double x0 = *(newest - whole);
     const double x1 = *(newest - whole - 1);
     const double x2 = *(newest - whole - 2);
@@ -127,7 +129,15 @@ void Chorus::Process(float* left, float* right, int frames) noexcept
     {
         return; // no lines, or lines not clear yet: the input passes (the smoothed mix is 0)
     }
+    for (int done = 0; done < frames; done += kPieceFrames)
+    {
+        ProcessPiece(left + done, right + done, std::min(kPieceFrames, frames - done));
+    }
+}
 
+void Chorus::ProcessPiece(float* left, float* right, int frames) noexcept
+{
+    const double sampleRate = mSampleRate;
     const int voices = std::clamp(mType, 0, 2) + 1;
     const double stereoIncrement = EffectMath::kTwoPi * mStereoRate / sampleRate;
     const double voiceIncrement = EffectMath::kTwoPi * mRate / sampleRate;
@@ -136,50 +146,104 @@ void Chorus::Process(float* left, float* right, int frames) noexcept
     float* rightLine = mLines.data() + 2 * ring;
     const double c = mSmoothing;
 
-    for (int i = 0; i < frames; ++i)
+    // The LFOs do not depend on the signal: their sines for the whole piece first, so the
+    // sample loop below calls no function (each call would spill its state).
+    std::array<double, kPieceFrames> stereoSines;
+    std::array<std::array<double, kPieceFrames>, 3> voiceSines;
     {
-        mSmoothedMix += (mMix - mSmoothedMix) * c;
-        mSmoothedDelay += (mDelay - mSmoothedDelay) * c;
-        mSmoothedAmount += (mAmount - mSmoothedAmount) * c;
-        mSmoothedWidth += (mWidth - mSmoothedWidth) * c;
-
-        mStereoPhase = AdvanceRadians(mStereoPhase, stereoIncrement);
+        // The stereo LFO often stands (rate 0): a phase with the bits of the last one has its
+        // sine.
+        double stereoPhase = mStereoPhase;
+        double sinePhase = AdvanceRadians(stereoPhase, stereoIncrement);
+        double sine = std::sin(sinePhase);
+        for (int i = 0; i < frames; ++i)
+        {
+            stereoPhase = AdvanceRadians(stereoPhase, stereoIncrement);
+            if (std::bit_cast<std::uint64_t>(stereoPhase) !=
+                std::bit_cast<std::uint64_t>(sinePhase))
+            {
+                sinePhase = stereoPhase;
+                sine = std::sin(sinePhase);
+            }
+            stereoSines[static_cast<std::size_t>(i)] = sine;
+        }
+        mStereoPhase = stereoPhase;
         for (int k = 0; k < voices; ++k)
         {
-            auto& phase = mVoicePhase[static_cast<std::size_t>(k)];
-            phase = AdvanceRadians(phase, voiceIncrement * kVoiceRateFactor[k]);
+            const double increment = voiceIncrement * kVoiceRateFactor[k];
+            auto& sines = voiceSines[static_cast<std::size_t>(k)];
+            double phase = mVoicePhase[static_cast<std::size_t>(k)];
+            for (int i = 0; i < frames; ++i)
+            {
+                phase = AdvanceRadians(phase, increment);
+                sines[static_cast<std::size_t>(i)] = std::sin(phase);
+            }
+            mVoicePhase[static_cast<std::size_t>(k)] = phase;
         }
+    }
 
-        const double s = std::sin(mStereoPhase);
-        const double offsetLeft = (1.0 + s) * kStereoOffsetSeconds * mSmoothedWidth;
-        const double offsetRight = (1.0 - s) * kStereoOffsetSeconds * mSmoothedWidth;
+    double smoothedMix = mSmoothedMix;
+    double smoothedDelay = mSmoothedDelay;
+    double smoothedAmount = mSmoothedAmount;
+    double smoothedWidth = mSmoothedWidth;
+    const double mixTarget = mMix;
+    const double delayTarget = mDelay;
+    const double amountTarget = mAmount;
+    const double widthTarget = mWidth;
+    const float* table = mTable.data();
+    const auto longestRead = static_cast<double>(ring - 3);
+    std::size_t writePosition = mWritePosition;
+
+    for (int i = 0; i < frames; ++i)
+    {
+        smoothedMix += (mixTarget - smoothedMix) * c;
+        smoothedDelay += (delayTarget - smoothedDelay) * c;
+        smoothedAmount += (amountTarget - smoothedAmount) * c;
+        smoothedWidth += (widthTarget - smoothedWidth) * c;
+
+        const double s = stereoSines[static_cast<std::size_t>(i)];
+        const double offsetLeft = (1.0 + s) * kStereoOffsetSeconds * smoothedWidth;
+        const double offsetRight = (1.0 - s) * kStereoOffsetSeconds * smoothedWidth;
 
         const double inLeft = left[i];
         const double inRight = right[i];
-        mWritePosition = mWritePosition + 1 == ring ? 0 : mWritePosition + 1;
-        leftLine[mWritePosition] = leftLine[mWritePosition + ring] = left[i];
-        rightLine[mWritePosition] = rightLine[mWritePosition + ring] = right[i];
+        writePosition = writePosition + 1 == ring ? 0 : writePosition + 1;
+        leftLine[writePosition] = leftLine[writePosition + ring] = left[i];
+        rightLine[writePosition] = rightLine[writePosition + ring] = right[i];
+        const float* newestLeft = leftLine + writePosition + ring;
+        const float* newestRight = rightLine + writePosition + ring;
 
         double voiceLeft = 0.0;
         double voiceRight = 0.0;
         for (int k = 0; k < voices; ++k)
         {
             const double index = std::clamp(
-                (mSmoothedAmount * std::sin(mVoicePhase[static_cast<std::size_t>(k)]) + 1.0) *
+                (smoothedAmount *
+                     voiceSines[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] +
+                 1.0) *
                     kTableCentre,
                 0.0, static_cast<double>(kModulationTableSize - 2));
-            const auto j = static_cast<std::size_t>(index);
-            const double factor = mTable[j] + (mTable[j + 1] - mTable[j]) * (index - j);
-            const double t = mSmoothedDelay * factor;
-            voiceLeft += ReadVoice(leftLine, (t + offsetLeft) * sampleRate);
-            voiceRight += ReadVoice(rightLine, (t + offsetRight) * sampleRate);
+            // Signed conversions: the unsigned ones take several instructions each on x86-64,
+            // for the same values here (the index is in 0..8190).
+            const auto j = static_cast<std::int64_t>(index);
+            const double factor =
+                table[j] + (table[j + 1] - table[j]) * (index - static_cast<double>(j));
+            const double t = smoothedDelay * factor;
+            voiceLeft += ReadVoice(newestLeft, (t + offsetLeft) * sampleRate, longestRead);
+            voiceRight += ReadVoice(newestRight, (t + offsetRight) * sampleRate, longestRead);
         }
 
-        const double wet = EffectMath::WetGain(mSmoothedMix);
-        const double dry = EffectMath::DryGain(mSmoothedMix);
+        const double wet = EffectMath::WetGain(smoothedMix);
+        const double dry = EffectMath::DryGain(smoothedMix);
         left[i] = static_cast<float>(wet * voiceLeft + dry * inLeft);
         right[i] = static_cast<float>(wet * voiceRight + dry * inRight);
     }
+
+    mSmoothedMix = smoothedMix;
+    mSmoothedDelay = smoothedDelay;
+    mSmoothedAmount = smoothedAmount;
+    mSmoothedWidth = smoothedWidth;
+    mWritePosition = writePosition;
 }
 
 } // namespace Kestavo::Processor

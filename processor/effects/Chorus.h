@@ -95,7 +95,12 @@ public:
     static const std::array<float, kModulationTableSize>& ModulationTable();
 
 private:
-    double ReadVoice(const float* line, double delaySamples) const;
+    // The spline's read `delaySamples` (clamped to 0..longestRead) back from `newest`.
+    static double ReadVoice(const float* newest, double delaySamples, double longestRead);
+    // Process over at most kPieceFrames frames.
+    void ProcessPiece(float* left, float* right, int frames) noexcept;
+
+    static constexpr int kPieceFrames = 64;
 
     // Settings.
     int mType = 0;
