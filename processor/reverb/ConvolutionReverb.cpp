@@ -504,6 +504,19 @@ void ConvolutionReverb::Process(const float* inL, const float* inR, int n, float
 void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, float* outL,
                                      float* outR) noexcept
 {
+    if (mInputOverflowed)
+    {
+        // The worker has not made room since the input overflowed: the reverb stays silent and
+        // computes nothing (a restart per chunk would clear the whole head each time) until the
+        // chunk that fits, which starts again from silence.
+        if (mInput.Free() < n)
+        {
+            ZeroFrames(outL, outR, n);
+            return;
+        }
+        mInputOverflowed = false;
+        Reset();
+    }
     Layout& layout = *mCurrent;
     float* sumL = mScratch.As<float>();
     float* sumR = sumL + kChunk;
@@ -544,6 +557,7 @@ void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, 
     {
         // The worker is far behind: start again from silence rather than lose alignment.
         Reset();
+        mInputOverflowed = hasTail;
         ZeroFrames(outL, outR, n);
         return;
     }
