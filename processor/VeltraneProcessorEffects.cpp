@@ -137,6 +137,21 @@ void VeltraneProcessor::RunReverb()
     float* left = mBlockOutput[0];
     float* right = mBlockOutput[1];
     mImpulseResponses.Reverb().Process(left, right, kBlockSize, mWet[0], mWet[1]);
+    if (mVerbMixRamp.mProgress >= 1.0)
+    {
+        // No ramp runs: the same mix on every frame.
+        const double m = mFx.mVerbMix;
+        const double wet = 2.0 * m - m * m;
+        const double dry = 1.0 - m * m;
+        const float* wetLeft = mWet[0];
+        const float* wetRight = mWet[1];
+        for (int i = 0; i < kBlockSize; ++i)
+        {
+            left[i] = static_cast<float>(wet * wetLeft[i] + dry * left[i]);
+            right[i] = static_cast<float>(wet * wetRight[i] + dry * right[i]);
+        }
+        return;
+    }
     for (int i = 0; i < kBlockSize; ++i)
     {
         AdvanceVerbMixRamp();
