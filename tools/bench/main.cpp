@@ -666,8 +666,25 @@ const char* RaiseToHostPriority()
     return "normal (no permission for a real-time priority)";
 }
 
-void PrintBlockFigures(const char* prefix, std::vector<double> blockMicros, double rate)
+// What one module's rendering cost so far.
+struct Cost
 {
+    long majorFaults = 0; // page faults of the rendering thread while it rendered
+    long minorFaults = 0;
+    double audioSeconds = 0.0;
+    double threadCpu = 0.0;  // the rendering (audio) thread, its waits between callbacks excluded
+    double waitingCpu = 0.0; // the rendering thread's CPU in those waits (the pacing's sleeps)
+    double engineCpu = 0.0;  // the rendering thread and the engine's own threads (the reverb)
+    std::vector<double> blockMicros;
+    // Paced: the blocks that start a callback, whose caches cooled in the wait before them.
+    double callbackStartMicros = 0.0;
+    long long callbackStartBlocks = 0;
+    float peak = 0.0f;
+};
+
+void PrintBlockFigures(const char* prefix, const Cost& cost, double rate)
+{
+    const std::vector<double>& blockMicros = cost.blockMicros;
     std::vector<double> sorted = blockMicros;
     std::sort(sorted.begin(), sorted.end());
     const double period128 = 1e6 * 128.0 / rate;
@@ -678,6 +695,17 @@ void PrintBlockFigures(const char* prefix, std::vector<double> blockMicros, doub
     }
     std::printf("%sblock_us_mean: %.2f\n", prefix,
                 blockMicros.empty() ? 0.0 : total / static_cast<double>(blockMicros.size()));
+    if (cost.callbackStartBlocks > 0)
+    {
+        // The first block of each callback against the blocks that follow it in the callback:
+        // their difference is what the wait's cooled caches cost.
+        const auto later =
+            static_cast<double>(blockMicros.size()) - static_cast<double>(cost.callbackStartBlocks);
+        std::printf("%sblock_us_callback_start_mean: %.2f\n", prefix,
+                    cost.callbackStartMicros / static_cast<double>(cost.callbackStartBlocks));
+        std::printf("%sblock_us_within_callback_mean: %.2f\n", prefix,
+                    later > 0.0 ? (total - cost.callbackStartMicros) / later : 0.0);
+    }
     std::printf("%sblock_us_p50: %.2f\n", prefix, Percentile(sorted, 0.50));
     std::printf("%sblock_us_p99: %.2f\n", prefix, Percentile(sorted, 0.99));
     std::printf("%sblock_us_p99.9: %.2f\n", prefix, Percentile(sorted, 0.999));
@@ -718,6 +746,9 @@ public:
     // True when the next call of AfterBlock waits for the next period.
     bool WaitsAfterBlock() const { return mPaced && (mBlocks + 1) % 4 == 0; }
 
+    // True when the next block is the first of a callback, after a wait.
+    bool StartsCallback() const { return mPaced && mBlocks % 4 == 0; }
+
     void AfterBlock()
     {
         if (!mPaced || ++mBlocks % 4 != 0)
@@ -743,19 +774,6 @@ private:
     long long mBlocks = 0;
 };
 
-// What one module's rendering cost so far.
-struct Cost
-{
-    long majorFaults = 0; // page faults of the rendering thread while it rendered
-    long minorFaults = 0;
-    double audioSeconds = 0.0;
-    double threadCpu = 0.0;  // the rendering (audio) thread, its waits between callbacks excluded
-    double waitingCpu = 0.0; // the rendering thread's CPU in those waits (the pacing's sleeps)
-    double engineCpu = 0.0;  // the rendering thread and the engine's own threads (the reverb)
-    std::vector<double> blockMicros;
-    float peak = 0.0f;
-};
-
 void RenderTimed(Engine& engine, long long blocks, double rate, BusyThreads& busy, Pacer& pacer,
                  Cost& cost)
 {
@@ -771,11 +789,17 @@ void RenderTimed(Engine& engine, long long blocks, double rate, BusyThreads& bus
     const double waitingStart = cost.waitingCpu;
     for (long long b = 0; b < blocks; ++b)
     {
+        const bool startsCallback = pacer.StartsCallback();
         const auto start = std::chrono::steady_clock::now();
         engine.Render().Block();
         const auto end = std::chrono::steady_clock::now();
-        cost.blockMicros[first + static_cast<std::size_t>(b)] =
-            std::chrono::duration<double, std::micro>(end - start).count();
+        const double micros = std::chrono::duration<double, std::micro>(end - start).count();
+        cost.blockMicros[first + static_cast<std::size_t>(b)] = micros;
+        if (startsCallback)
+        {
+            cost.callbackStartMicros += micros;
+            ++cost.callbackStartBlocks;
+        }
         cost.peak = std::max(cost.peak, engine.Render().Peak());
         if (pacer.WaitsAfterBlock())
         {
@@ -901,7 +925,7 @@ int main(int argc, char** argv)
         std::printf("realtime_factor_audio_thread_waits: %.4f\n",
                     cost.waitingCpu / cost.audioSeconds);
         std::printf("realtime_factor_process: %.4f\n", cost.engineCpu / cost.audioSeconds);
-        PrintBlockFigures("", cost.blockMicros, rate);
+        PrintBlockFigures("", cost, rate);
         std::printf("audio_thread_page_faults: %ld major, %ld minor\n", cost.majorFaults,
                     cost.minorFaults);
         PrintLog("", engine.Finish());
@@ -945,8 +969,8 @@ int main(int argc, char** argv)
                 theirs.waitingCpu / theirs.audioSeconds);
     std::printf("module_realtime_factor_process: %.4f\n", mineEngine);
     std::printf("against_realtime_factor_process: %.4f\n", theirEngine);
-    PrintBlockFigures("module_", mine.blockMicros, rate);
-    PrintBlockFigures("against_", theirs.blockMicros, rate);
+    PrintBlockFigures("module_", mine, rate);
+    PrintBlockFigures("against_", theirs, rate);
     std::printf("ratio_audio_thread: %.4f\n", theirThread > 0.0 ? mineThread / theirThread : 0.0);
     std::printf("ratio_process: %.4f\n", theirEngine > 0.0 ? mineEngine / theirEngine : 0.0);
     PrintLog("module_", engine.Finish());
