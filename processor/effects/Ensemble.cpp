@@ -119,48 +119,54 @@ bool HasAvx2()
 
 using SinesFunction = void (*)(const double*, double*, int);
 
-// A block's half-samples: the most the block form takes at once (two per input frame).
-constexpr int kBlockHalves = 2 * kChunkFrames;
-
 // The largest sine of the series on [-pi, pi) is 1 + 4e-6; 1.01 bounds it with room to spare.
 constexpr double kSineBound = 1.01;
 
+// A block's tap values: per tap, the even half-samples t(2n) then the odd ones t(2n+1) of its
+// frames, each row after kHistory slots that hold the previous block's last ones for the
+// decimator, and padded to a multiple of four frames.
+constexpr int kHistory = 4;
+constexpr int kRowLength = kHistory + kChunkFrames + 4;
+using TapRows = double[3][2][kRowLength];
+
 // What the block form's tap reads need: the line (with its first float copied past its end), the
-// first half-sample's write position and
-// the LFO phases of every half-sample (fast, slow), padded with zeros to a multiple of four.
+// first half-sample's write position and the LFO phases of every half-sample (fast, slow), even
+// and odd ones apart, padded with zeros to a multiple of four frames.
 struct TapBlock
 {
     const float* line;
     std::int32_t mask;
     std::int32_t lastWhole; // the line's length - 2: the largest whole delay a read may take
     std::int32_t firstPosition;
-    int halves;
+    int frames;
     double depth;
-    const double* fastPhases;
-    const double* slowPhases;
+    const double* fastPhases[2];
+    const double* slowPhases[2];
 };
 
-// The three taps of every half-sample of a block (taps[tap * kBlockHalves + j]), the same
-// operations as ReadTap with the sines of SineOfPhase, in order per value.
-void TapsOfBlockScalar(const TapBlock& block, double* taps)
+// The three taps of every half-sample of a block into rows[tap][parity][kHistory + frame], the
+// same operations as ReadTap with the sines of SineOfPhase, in order per value.
+void TapsOfBlockScalar(const TapBlock& block, TapRows& rows)
 {
     for (std::size_t tap = 0; tap < 3; ++tap)
     {
         const auto& mod = kTapModulation[tap];
-        for (int j = 0; j < block.halves; ++j)
+        for (int parity = 0; parity < 2; ++parity)
         {
-            const double fast = SineOfPhase(block.fastPhases[j] + mod.fastOffset);
-            const double slow = SineOfPhase(block.slowPhases[j] + mod.slowOffset);
-            const double s = mod.fastWeight * fast + mod.slowWeight * slow;
-            const double delay = (0.5 + s) * block.depth + 0.5;
-            const auto truncated = static_cast<std::int64_t>(delay);
-            const auto whole = std::min(static_cast<std::int32_t>(truncated), block.lastWhole);
-            const double fraction = delay - static_cast<double>(truncated);
-            const std::int32_t position = block.firstPosition - j + whole;
-            const double newer = block.line[position & block.mask];
-            const double older = block.line[(position + 1) & block.mask];
-            taps[tap * kBlockHalves + static_cast<std::size_t>(j)] =
-                newer + (older - newer) * fraction;
+            for (int i = 0; i < block.frames; ++i)
+            {
+                const double fast = SineOfPhase(block.fastPhases[parity][i] + mod.fastOffset);
+                const double slow = SineOfPhase(block.slowPhases[parity][i] + mod.slowOffset);
+                const double s = mod.fastWeight * fast + mod.slowWeight * slow;
+                const double delay = (0.5 + s) * block.depth + 0.5;
+                const auto truncated = static_cast<std::int64_t>(delay);
+                const auto whole = std::min(static_cast<std::int32_t>(truncated), block.lastWhole);
+                const double fraction = delay - static_cast<double>(truncated);
+                const std::int32_t position = block.firstPosition - (2 * i + parity) + whole;
+                const double newer = block.line[position & block.mask];
+                const double older = block.line[(position + 1) & block.mask];
+                rows[tap][parity][kHistory + i] = newer + (older - newer) * fraction;
+            }
         }
     }
 }
@@ -185,51 +191,126 @@ inline long long LoadPair(const float* at)
     return pair;
 }
 
-// TapsOfBlockScalar four half-samples of one tap at a time, operation for operation (the
+// TapsOfBlockScalar four frames of one tap and parity at a time, operation for operation (the
 // truncations in 32 bits hold the same values: delays stay below the line's length).
-__attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& block, double* taps)
+__attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& block, TapRows& rows)
 {
     const __m128i mask = _mm_set1_epi32(block.mask);
     const __m128i lastWhole = _mm_set1_epi32(block.lastWhole);
-    const __m128i laneSteps = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i laneSteps = _mm_setr_epi32(0, 2, 4, 6);
     const Double4 depth = _mm256_set1_pd(block.depth);
     for (std::size_t tap = 0; tap < 3; ++tap)
     {
         const auto& mod = kTapModulation[tap];
-        for (int j = 0; j < block.halves; j += 4)
+        for (int parity = 0; parity < 2; ++parity)
         {
-            Double4 fastPhase;
-            Double4 slowPhase;
-            std::memcpy(&fastPhase, block.fastPhases + j, sizeof(fastPhase));
-            std::memcpy(&slowPhase, block.slowPhases + j, sizeof(slowPhase));
-            const Double4 fast = SineOfPhases(fastPhase + mod.fastOffset);
-            const Double4 slow = SineOfPhases(slowPhase + mod.slowOffset);
-            const Double4 s = mod.fastWeight * fast + mod.slowWeight * slow;
-            const Double4 delay = (0.5 + s) * depth + 0.5;
-            const __m128i truncated = _mm256_cvttpd_epi32(delay);
-            const __m128i whole = _mm_min_epi32(truncated, lastWhole);
-            const Double4 fraction = delay - _mm256_cvtepi32_pd(truncated);
-            const __m128i position = _mm_add_epi32(
-                _mm_sub_epi32(_mm_set1_epi32(block.firstPosition - j), laneSteps), whole);
-            // The line's copy of its first float past its end makes each pair one load.
-            alignas(16) std::int32_t at[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_and_si128(position, mask));
-            const __m128 pairs01 = _mm_castsi128_ps(
-                _mm_set_epi64x(LoadPair(block.line + at[1]), LoadPair(block.line + at[0])));
-            const __m128 pairs23 = _mm_castsi128_ps(
-                _mm_set_epi64x(LoadPair(block.line + at[3]), LoadPair(block.line + at[2])));
-            const Double4 newer =
-                _mm256_cvtps_pd(_mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0)));
-            const Double4 older =
-                _mm256_cvtps_pd(_mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1)));
-            const Double4 tapValue = newer + (older - newer) * fraction;
-            std::memcpy(taps + tap * kBlockHalves + static_cast<std::size_t>(j), &tapValue,
-                        sizeof(tapValue));
+            for (int i = 0; i < block.frames; i += 4)
+            {
+                Double4 fastPhase;
+                Double4 slowPhase;
+                std::memcpy(&fastPhase, block.fastPhases[parity] + i, sizeof(fastPhase));
+                std::memcpy(&slowPhase, block.slowPhases[parity] + i, sizeof(slowPhase));
+                const Double4 fast = SineOfPhases(fastPhase + mod.fastOffset);
+                const Double4 slow = SineOfPhases(slowPhase + mod.slowOffset);
+                const Double4 s = mod.fastWeight * fast + mod.slowWeight * slow;
+                const Double4 delay = (0.5 + s) * depth + 0.5;
+                const __m128i truncated = _mm256_cvttpd_epi32(delay);
+                const __m128i whole = _mm_min_epi32(truncated, lastWhole);
+                const Double4 fraction = delay - _mm256_cvtepi32_pd(truncated);
+                const __m128i position = _mm_add_epi32(
+                    _mm_sub_epi32(_mm_set1_epi32(block.firstPosition - (2 * i + parity)),
+                                  laneSteps),
+                    whole);
+                // The line's copy of its first float past its end makes each pair one load.
+                alignas(16) std::int32_t at[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_and_si128(position, mask));
+                const __m128 pairs01 = _mm_castsi128_ps(
+                    _mm_set_epi64x(LoadPair(block.line + at[1]), LoadPair(block.line + at[0])));
+                const __m128 pairs23 = _mm_castsi128_ps(
+                    _mm_set_epi64x(LoadPair(block.line + at[3]), LoadPair(block.line + at[2])));
+                const Double4 newer =
+                    _mm256_cvtps_pd(_mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0)));
+                const Double4 older =
+                    _mm256_cvtps_pd(_mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1)));
+                const Double4 tapValue = newer + (older - newer) * fraction;
+                std::memcpy(&rows[tap][parity][kHistory + i], &tapValue, sizeof(tapValue));
+            }
         }
     }
 }
 
-using TapsFunction = void (*)(const TapBlock&, double*);
+// The 2x decimators and the mix of a block: per tap, frame n's output is
+// C t(2n-2) + N (t(2n-3) + t(2n-1)) + F (t(2n-5) + t(2n+1)), in the per-sample form's order of
+// operations; four frames at a time, then one at a time.
+VELTRANE_AVX2_CLONES void DecimateAndMix(const TapRows& rows, float* left, float* right, int frames,
+                                         double wet, double dry, bool stereo)
+{
+    using Float4 = float __attribute__((vector_size(16)));
+    int i = 0;
+    for (; i + 4 <= frames; i += 4)
+    {
+        Double4 out[3];
+        for (std::size_t tap = 0; tap < 3; ++tap)
+        {
+            const double* even = rows[tap][0] + kHistory + i;
+            const double* odd = rows[tap][1] + kHistory + i;
+            Double4 previousEven;
+            Double4 odd3;
+            Double4 odd2;
+            Double4 odd1;
+            Double4 odd0;
+            std::memcpy(&previousEven, even - 1, sizeof(Double4));
+            std::memcpy(&odd3, odd - 3, sizeof(Double4));
+            std::memcpy(&odd2, odd - 2, sizeof(Double4));
+            std::memcpy(&odd1, odd - 1, sizeof(Double4));
+            std::memcpy(&odd0, odd, sizeof(Double4));
+            out[tap] = kHalfBandCentre * previousEven + kHalfBandNear * (odd2 + odd1) +
+                       kHalfBandFar * (odd3 + odd0);
+        }
+        Float4 input;
+        std::memcpy(&input, left + i, sizeof(input));
+        const Double4 x = __builtin_convertvector(input, Double4);
+        if (stereo)
+        {
+            const Float4 l = __builtin_convertvector((out[0] + out[1]) * wet + x * dry, Float4);
+            const Float4 r = __builtin_convertvector((out[1] + out[2]) * wet + x * dry, Float4);
+            std::memcpy(left + i, &l, sizeof(l));
+            std::memcpy(right + i, &r, sizeof(r));
+        }
+        else
+        {
+            const Float4 mixed =
+                __builtin_convertvector((out[0] + out[1] + out[2]) * wet + x * dry, Float4);
+            std::memcpy(left + i, &mixed, sizeof(mixed));
+            std::memcpy(right + i, &mixed, sizeof(mixed));
+        }
+    }
+    for (; i < frames; ++i)
+    {
+        double out[3];
+        for (std::size_t tap = 0; tap < 3; ++tap)
+        {
+            const double* even = rows[tap][0] + kHistory + i;
+            const double* odd = rows[tap][1] + kHistory + i;
+            out[tap] = kHalfBandCentre * even[-1] + kHalfBandNear * (odd[-2] + odd[-1]) +
+                       kHalfBandFar * (odd[-3] + odd[0]);
+        }
+        const double x = left[i];
+        if (stereo)
+        {
+            left[i] = static_cast<float>((out[0] + out[1]) * wet + x * dry);
+            right[i] = static_cast<float>((out[1] + out[2]) * wet + x * dry);
+        }
+        else
+        {
+            const auto mixed = static_cast<float>((out[0] + out[1] + out[2]) * wet + x * dry);
+            left[i] = mixed;
+            right[i] = mixed;
+        }
+    }
+}
+
+using TapsFunction = void (*)(const TapBlock&, TapRows&);
 
 const bool kHasAvx2 = HasAvx2();
 const SinesFunction kSelectedSines = kHasAvx2 ? &SinesAvx2 : &SinesScalar;
@@ -502,7 +583,6 @@ void Ensemble::ProcessBlock(float* left, float* right, int frames, double wet, d
     // write the block's half-samples into the line; then the taps are read (Prepare sized the
     // block so no write reaches a read of it); then the decimators and the mix.
     mCleared = false;
-    const int halves = 2 * frames;
     float* line = mLines.data();
     const std::size_t firstPosition = (mWritePosition - 1) & mMask;
     {
@@ -542,86 +622,63 @@ void Ensemble::ProcessBlock(float* left, float* right, int frames, double wet, d
         line[mLineLength] = line[0];
     }
 
-    // The LFO phases of every half-sample; the padding up to a multiple of four is read, not
-    // used.
-    alignas(32) double fastPhases[kBlockHalves + 4];
-    alignas(32) double slowPhases[kBlockHalves + 4];
+    // The LFO phases of every half-sample, even and odd ones apart; the padding up to a multiple
+    // of four frames is read, not used.
+    alignas(32) double fastPhases[2][kChunkFrames + 4];
+    alignas(32) double slowPhases[2][kChunkFrames + 4];
     {
         double fast = mPhaseFast;
         double slow = mPhaseSlow;
-        for (int j = 0; j < halves; ++j)
+        for (int i = 0; i < frames; ++i)
         {
-            fastPhases[j] = fast;
-            slowPhases[j] = slow;
-            fast = StepPhase(fast, mIncrementFast);
-            slow = StepPhase(slow, mIncrementSlow);
+            for (int parity = 0; parity < 2; ++parity)
+            {
+                fastPhases[parity][i] = fast;
+                slowPhases[parity][i] = slow;
+                fast = StepPhase(fast, mIncrementFast);
+                slow = StepPhase(slow, mIncrementSlow);
+            }
         }
-        for (int j = halves; j < kBlockHalves + 4; ++j)
+        for (int i = frames; i < kChunkFrames + 4; ++i)
         {
-            fastPhases[j] = 0.0;
-            slowPhases[j] = 0.0;
+            for (int parity = 0; parity < 2; ++parity)
+            {
+                fastPhases[parity][i] = 0.0;
+                slowPhases[parity][i] = 0.0;
+            }
         }
         mPhaseFast = fast;
         mPhaseSlow = slow;
     }
 
-    alignas(32) double taps[3 * kBlockHalves + 4];
+    // The decimators' histories ahead of the rows: the last even half-sample, the last three odd
+    // ones.
+    alignas(32) TapRows rows;
+    for (std::size_t tap = 0; tap < 3; ++tap)
+    {
+        const auto& th = mTapHistory[tap];
+        rows[tap][0][kHistory - 1] = th.previousEven;
+        rows[tap][1][kHistory - 1] = th.odd[0];
+        rows[tap][1][kHistory - 2] = th.odd[1];
+        rows[tap][1][kHistory - 3] = th.odd[2];
+    }
     const TapBlock block{line,
                          static_cast<std::int32_t>(mMask),
                          static_cast<std::int32_t>(mLineLength - 2),
                          static_cast<std::int32_t>(firstPosition),
-                         halves,
+                         frames,
                          mDepth,
-                         fastPhases,
-                         slowPhases};
-    (scalar ? &TapsOfBlockScalar : kSelectedTaps)(block, taps);
-
-    // The 2x decimators: per tap the even half-samples t(2n) and the odd ones t(2n+1), with the
-    // previous block's last even one and last three odd ones ahead of them.
-    std::array<std::array<double, 3>, kChunkFrames> out;
+                         {fastPhases[0], fastPhases[1]},
+                         {slowPhases[0], slowPhases[1]}};
+    (scalar ? &TapsOfBlockScalar : kSelectedTaps)(block, rows);
+    DecimateAndMix(rows, left, right, frames, wet, dry, mStereo);
     for (std::size_t tap = 0; tap < 3; ++tap)
     {
         auto& th = mTapHistory[tap];
-        const double* t = taps + tap * kBlockHalves;
-        double previousEven = th.previousEven;
-        double odd0 = th.odd[0];
-        double odd1 = th.odd[1];
-        double odd2 = th.odd[2];
-        for (int i = 0; i < frames; ++i)
-        {
-            const double first = t[2 * i];
-            const double second = t[2 * i + 1];
-            out[static_cast<std::size_t>(i)][tap] = kHalfBandCentre * previousEven +
-                                                    kHalfBandNear * (odd1 + odd0) +
-                                                    kHalfBandFar * (odd2 + second);
-            odd2 = odd1;
-            odd1 = odd0;
-            odd0 = second;
-            previousEven = first;
-        }
-        th.previousEven = previousEven;
-        th.odd = {odd0, odd1, odd2};
-    }
-
-    if (mStereo)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            const auto& o = out[static_cast<std::size_t>(i)];
-            const double x = left[i];
-            left[i] = static_cast<float>((o[0] + o[1]) * wet + x * dry);
-            right[i] = static_cast<float>((o[1] + o[2]) * wet + x * dry);
-        }
-    }
-    else
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            const auto& o = out[static_cast<std::size_t>(i)];
-            const auto mixed = static_cast<float>((o[0] + o[1] + o[2]) * wet + left[i] * dry);
-            left[i] = mixed;
-            right[i] = mixed;
-        }
+        const double* even = rows[tap][0] + kHistory + frames;
+        const double* odd = rows[tap][1] + kHistory + frames;
+        th.previousEven = even[-1];
+        th.odd = {odd[-1], odd[-2], odd[-3]};
     }
 }
 
