@@ -27,6 +27,8 @@ public:
     // modulation table's largest factor, plus the largest stereo offset.
     static constexpr double kLongestReadSeconds = 0.025 * 4.0 + 0.025;
     static constexpr int kModulationTableSize = 8192;
+    // Frames processed at once (the reads of a piece are computed ahead of its samples).
+    static constexpr int kPieceFrames = 32;
 
     explicit Chorus(std::pmr::memory_resource* resource = std::pmr::new_delete_resource());
 
@@ -95,12 +97,8 @@ public:
     static const std::array<float, kModulationTableSize>& ModulationTable();
 
 private:
-    // The spline's read `delaySamples` (clamped to 0..longestRead) back from `newest`.
-    static double ReadVoice(const float* newest, double delaySamples, double longestRead);
     // Process over at most kPieceFrames frames.
     void ProcessPiece(float* left, float* right, int frames) noexcept;
-
-    static constexpr int kPieceFrames = 64;
 
     // Settings.
     int mType = 0;
