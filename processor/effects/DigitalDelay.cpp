@@ -242,14 +242,22 @@ VELTRANE_AVX2_CLONES void DigitalDelay::ProcessPiece(float* left, float* right, 
         const std::size_t q = p + 1 == kLength ? 0 : p + 1;
         return line[p] + (line[q] - line[p]) * (accumulator - static_cast<double>(whole));
     };
-    // One line's damping filter and saturator; gives the float the line stores.
-    auto loop = [&](double y, double& lowPass, double& bandPass)
+    // Both lines' damping filters and saturators in the two lanes of one vector: each lane does
+    // the one-line operations, in their order (EffectMath::Saturate's clamp included).
+    using Double2 = double __attribute__((vector_size(16)));
+    const Double2 minusOne = Double2{} - 1.0;
+    const Double2 plusOne = Double2{} + 1.0;
+    auto loop = [&](Double2 y, Double2& lowPass, Double2& bandPass)
     {
         lowPass += dampingCoefficient * bandPass;
-        const double highPass = y - lowPass - bandPass;
+        const Double2 highPass = y - lowPass - bandPass;
         bandPass += dampingCoefficient * highPass;
-        const double z = ((0.5 * y + bandPass) * 0.9 * damping + (1.0 - damping) * y) * loopScale;
-        return static_cast<float>(EffectMath::Saturate(z) * 2.0 / loopScale);
+        const Double2 z = ((0.5 * y + bandPass) * 0.9 * damping + (1.0 - damping) * y) * loopScale;
+        const Double2 z2 = z * z;
+        const Double2 shaped = z * (27.0 + z2) / (27.0 + 9.0 * z2);
+        const Double2 saturated =
+            shaped < minusOne ? minusOne : (plusOne < shaped ? plusOne : shaped);
+        return saturated * 2.0 / loopScale;
     };
 
     // The state lives in locals over the piece, so the per-frame chain stays in registers.
@@ -267,10 +275,8 @@ VELTRANE_AVX2_CLONES void DigitalDelay::ProcessPiece(float* left, float* right, 
     const double gainFrom1 = mLineState[1].gain;
     const double gainBy0 = newGain[0] - gainFrom0;
     const double gainBy1 = newGain[1] - gainFrom1;
-    double lowPass0 = mLineState[0].lowPass;
-    double lowPass1 = mLineState[1].lowPass;
-    double bandPass0 = mLineState[0].bandPass;
-    double bandPass1 = mLineState[1].bandPass;
+    Double2 lowPass{mLineState[0].lowPass, mLineState[1].lowPass};
+    Double2 bandPass{mLineState[0].bandPass, mLineState[1].bandPass};
     double inputGain = mInputGain;
     double lastLine2Input = mLastLine2Input;
     std::size_t writeAt = mWritePosition;
@@ -295,8 +301,9 @@ VELTRANE_AVX2_CLONES void DigitalDelay::ProcessPiece(float* left, float* right, 
         const double y1 = pingPong ? 0.6 * in1 : 0.5 * in2;
         lastLine2Input = in2;
 
-        line0[writeAt] = loop(y0, lowPass0, bandPass0);
-        line1[writeAt] = loop(y1, lowPass1, bandPass1);
+        const Double2 written = loop(Double2{y0, y1}, lowPass, bandPass);
+        line0[writeAt] = static_cast<float>(written[0]);
+        line1[writeAt] = static_cast<float>(written[1]);
         writeAt = writeAt + 1 == kLength ? 0 : writeAt + 1;
 
         left[i] = static_cast<float>(inLeft * (1.0 - mix) + x * mix);
@@ -308,10 +315,10 @@ VELTRANE_AVX2_CLONES void DigitalDelay::ProcessPiece(float* left, float* right, 
     }
     mLineState[0].readFraction = accumulator0;
     mLineState[1].readFraction = accumulator1;
-    mLineState[0].lowPass = lowPass0;
-    mLineState[1].lowPass = lowPass1;
-    mLineState[0].bandPass = bandPass0;
-    mLineState[1].bandPass = bandPass1;
+    mLineState[0].lowPass = lowPass[0];
+    mLineState[1].lowPass = lowPass[1];
+    mLineState[0].bandPass = bandPass[0];
+    mLineState[1].bandPass = bandPass[1];
     mInputGain = inputGain;
     mLastLine2Input = lastLine2Input;
 
