@@ -28,8 +28,7 @@ template <typename V> struct LaneOps
         std::memcpy(p, &v, sizeof(V));
     }
 
-    // Lanes built in registers from single loads: a vector load of values just stored one by one
-    // would wait for the stores to retire.
+    // Lanes built in registers from single loads.
     [[gnu::always_inline]] static inline void Gather(V& v, const double* base, const int* slots)
     {
         if constexpr (kWidth == 1)
@@ -46,95 +45,134 @@ template <typename V> struct LaneOps
         }
     }
 
-    [[gnu::always_inline]] static inline void Run(const KeyLaneKernel::Lanes& lanes,
-                                                  const KeyLaneKernel::Settings& settings)
+    // The keys of lanes i .. i + kWidth - 1 through the stretch. kSteady: every lane holds or is
+    // idle, so no stage moves and each level stays what its first step makes it. kSwellIdle: no
+    // lane's swell runs, so the swells stay and every key's crescendo is 1.
+    // kOwnSlots: lane j reads its 8', Humana saw and pulse from slot j of the rows.
+    template <bool kSteady, bool kSwellIdle, bool kOwnSlots>
+    [[gnu::always_inline]] static inline void
+    RunGroup(const KeyLaneKernel::Stretch& l, const KeyLaneKernel::Settings& s, int i, int stride)
     {
-        // Local copies: the stores below could otherwise change them for all the compiler knows,
-        // and it would load them again for every vector.
-        const KeyLaneKernel::Lanes l = lanes;
-        const KeyLaneKernel::Settings s = settings;
         const V zero = {};
         const V one = zero + 1.0;
         const V idle = zero + KeyLaneKernel::kIdle;
         const V sustain = zero + KeyLaneKernel::kSustain;
         const V falling = zero + KeyLaneKernel::kFalling;
-        for (int i = 0; i < l.mCount; i += kWidth)
+        V stage;
+        V level;
+        V swellStage;
+        V swellLevel;
+        V gain;
+        V velocity;
+        V lp;
+        V a8;
+        V b8;
+        V ah;
+        V bh;
+        V a4;
+        V b4;
+        Load(stage, l.mStage + i);
+        Load(level, l.mLevel + i);
+        Load(swellStage, l.mSwellStage + i);
+        Load(swellLevel, l.mSwellLevel + i);
+        Load(gain, l.mVelocityGain + i);
+        Load(velocity, l.mVelocity + i);
+        Load(lp, l.mLowPassCoefficient + i);
+        Load(a8, l.mLowPass8[0] + i);
+        Load(b8, l.mLowPass8[1] + i);
+        Load(ah, l.mLowPassHumana[0] + i);
+        Load(bh, l.mLowPassHumana[1] + i);
+        Load(a4, l.mLowPass4[0] + i);
+        Load(b4, l.mLowPass4[1] + i);
+        // The velocity gain's target, as every sample would compute it.
+        const V target = 1.0 - s.mGainDepth * (1.0 - velocity);
+        int slot8[kWidth];
+        int slot4[kWidth];
+        int pulseSlot[kWidth];
+        for (int lane = 0; lane < kWidth; ++lane)
         {
-            V stage;
-            V level;
-            V swellStage;
-            V swellLevel;
-            V gain;
-            V velocity;
-            V lp;
-            Load(stage, l.mStage + i);
-            Load(level, l.mLevel + i);
-            Load(swellStage, l.mSwellStage + i);
-            Load(swellLevel, l.mSwellLevel + i);
-            Load(gain, l.mVelocityGain + i);
-            Load(velocity, l.mVelocity + i);
-            Load(lp, l.mLowPassCoefficient + i);
+            slot8[lane] = l.mSlot8[i + lane];
+            slot4[lane] = l.mSlot4[i + lane];
+            pulseSlot[lane] = l.mPulseSlot[i + lane];
+        }
+        if constexpr (kSteady)
+        {
+            level = stage == KeyLaneKernel::kSustain ? one : level;
+        }
 
-            // The envelope: RiseTowardsOne in the attack, FallTowardsZero in the release.
-            const V rise = level + (kRampOvershoot - level) * s.mAttack;
-            const V fall = level - (level + kReleaseFloor) * s.mRelease;
-            const auto attack = stage == KeyLaneKernel::kAttack;
-            const auto release = stage == KeyLaneKernel::kRelease;
-            const auto risen = rise >= 1.0;
-            const auto fallen = fall <= 0.0;
-            level = attack ? (risen ? one : rise)
-                           : (stage == KeyLaneKernel::kSustain
-                                  ? one
-                                  : (release ? (fallen ? zero : fall) : level));
-            stage =
-                attack ? (risen ? sustain : stage) : (release ? (fallen ? idle : stage) : stage);
+        for (int n = 0; n < l.mFrames; ++n)
+        {
+            if constexpr (!kSteady)
+            {
+                // The envelope: RiseTowardsOne in the attack, FallTowardsZero in the release.
+                const V rise = level + (kRampOvershoot - level) * s.mAttack;
+                const V fall = level - (level + kReleaseFloor) * s.mRelease;
+                const auto attack = stage == KeyLaneKernel::kAttack;
+                const auto release = stage == KeyLaneKernel::kRelease;
+                const auto risen = rise >= 1.0;
+                const auto fallen = fall <= 0.0;
+                level = attack ? (risen ? one : rise)
+                               : (stage == KeyLaneKernel::kSustain
+                                      ? one
+                                      : (release ? (fallen ? zero : fall) : level));
+                stage = attack ? (risen ? sustain : stage)
+                               : (release ? (fallen ? idle : stage) : stage);
+            }
 
             // The key's crescendo swell.
-            const V swellRise = swellLevel + (kRampOvershoot - swellLevel) * s.mSwellRise;
-            const V swellFall = swellLevel - (swellLevel + kReleaseFloor) * s.mSwellDecay;
-            const auto rising = swellStage == KeyLaneKernel::kRising;
-            const auto fallingNow = swellStage == KeyLaneKernel::kFalling;
-            const auto swellRisen = swellRise >= 1.0;
-            const auto swellFallen = swellFall <= 0.0;
-            swellLevel = rising ? (swellRisen ? one : swellRise)
-                                : (fallingNow ? (swellFallen ? zero : swellFall) : swellLevel);
-            swellStage = rising ? (swellRisen ? falling : swellStage)
-                                : (fallingNow ? (swellFallen ? idle : swellStage) : swellStage);
-            const V swelled = 1.0 - swellLevel * s.mSwellDepth;
-            const V keyCrescendo =
-                rising ? swelled : (fallingNow ? (swellFallen ? one : swelled) : one);
+            V keyCrescendo = one;
+            if constexpr (!kSwellIdle)
+            {
+                const V swellRise = swellLevel + (kRampOvershoot - swellLevel) * s.mSwellRise;
+                const V swellFall = swellLevel - (swellLevel + kReleaseFloor) * s.mSwellDecay;
+                const auto rising = swellStage == KeyLaneKernel::kRising;
+                const auto fallingNow = swellStage == KeyLaneKernel::kFalling;
+                const auto swellRisen = swellRise >= 1.0;
+                const auto swellFallen = swellFall <= 0.0;
+                swellLevel = rising ? (swellRisen ? one : swellRise)
+                                    : (fallingNow ? (swellFallen ? zero : swellFall) : swellLevel);
+                swellStage = rising ? (swellRisen ? falling : swellStage)
+                                    : (fallingNow ? (swellFallen ? idle : swellStage) : swellStage);
+                const V swelled = 1.0 - swellLevel * s.mSwellDepth;
+                keyCrescendo =
+                    rising ? swelled : (fallingNow ? (swellFallen ? one : swelled) : one);
+            }
 
-            gain = gain + ((1.0 - s.mGainDepth * (1.0 - velocity)) - gain) * s.mRampCoefficient;
+            gain = gain + (target - gain) * s.mRampCoefficient;
             const V b = level * gain;
             const V e = s.mPolyMode ? b * keyCrescendo : b * 1.0;
 
             V tone8;
             V tone4;
-            Gather(tone8, l.mSawHighPassed, l.mSlot8 + i);
-            Gather(tone4, l.mSawHighPassed, l.mSlot4 + i);
+            const double* sawHighPassed = l.mSawHighPassed + n * l.mSawStride;
+            if constexpr (kOwnSlots)
+            {
+                Load(tone8, sawHighPassed + i);
+            }
+            else
+            {
+                Gather(tone8, sawHighPassed, slot8);
+            }
+            Gather(tone4, sawHighPassed, slot4);
             V humana = zero;
             if (s.mHumanaOn)
             {
                 V pulse;
                 V saw;
-                Gather(pulse, l.mPulseOutput, l.mPulseSlot + i);
-                Gather(saw, l.mSawOutput, l.mSlot8 + i);
+                if constexpr (kOwnSlots)
+                {
+                    Load(pulse, l.mPulseOutput + n * l.mPulseStride + i);
+                    Load(saw, l.mSawOutput + n * l.mSawStride + i);
+                }
+                else
+                {
+                    Gather(pulse, l.mPulseOutput + n * l.mPulseStride, pulseSlot);
+                    Gather(saw, l.mSawOutput + n * l.mSawStride, slot8);
+                }
                 humana = 0.63 * pulse + saw;
             }
 
             // The velocity low-passes: two one-poles on each tone.
-            V a8;
-            V b8;
-            V ah;
-            V bh;
-            V a4;
-            V b4;
-            Load(a8, l.mLowPass8[0] + i);
-            Load(b8, l.mLowPass8[1] + i);
-            Load(ah, l.mLowPassHumana[0] + i);
-            Load(bh, l.mLowPassHumana[1] + i);
-            Load(a4, l.mLowPass4[0] + i);
-            Load(b4, l.mLowPass4[1] + i);
             a8 = a8 + (tone8 - a8) * lp;
             b8 = b8 + (a8 - b8) * lp;
             ah = ah + (humana - ah) * lp;
@@ -148,21 +186,84 @@ template <typename V> struct LaneOps
                 tone4 = b4;
             }
 
-            Store(l.mStage + i, stage);
-            Store(l.mLevel + i, level);
-            Store(l.mSwellStage + i, swellStage);
-            Store(l.mSwellLevel + i, swellLevel);
-            Store(l.mVelocityGain + i, gain);
-            Store(l.mLowPass8[0] + i, a8);
-            Store(l.mLowPass8[1] + i, b8);
-            Store(l.mLowPassHumana[0] + i, ah);
-            Store(l.mLowPassHumana[1] + i, bh);
-            Store(l.mLowPass4[0] + i, a4);
-            Store(l.mLowPass4[1] + i, b4);
-            Store(l.mStrings8 + i, tone8 * e);
-            Store(l.mBrass8 + i, tone8 * b);
-            Store(l.mStrings4 + i, tone4 * e);
-            Store(l.mHumana + i, humana * e);
+            // A key whose envelope ended adds nothing from this sample on.
+            const auto sounding = stage != KeyLaneKernel::kIdle;
+            double* out = l.mOutput + n * KeyLaneKernel::kOutputCount * stride + i;
+            Store(out + KeyLaneKernel::kStrings8 * stride, sounding ? tone8 * e : zero);
+            Store(out + KeyLaneKernel::kBrass8 * stride, sounding ? tone8 * b : zero);
+            Store(out + KeyLaneKernel::kStrings4 * stride, sounding ? tone4 * e : zero);
+            Store(out + KeyLaneKernel::kHumana * stride, sounding ? humana * e : zero);
+        }
+
+        Store(l.mStage + i, stage);
+        Store(l.mLevel + i, level);
+        Store(l.mSwellStage + i, swellStage);
+        Store(l.mSwellLevel + i, swellLevel);
+        Store(l.mVelocityGain + i, gain);
+        Store(l.mLowPass8[0] + i, a8);
+        Store(l.mLowPass8[1] + i, b8);
+        Store(l.mLowPassHumana[0] + i, ah);
+        Store(l.mLowPassHumana[1] + i, bh);
+        Store(l.mLowPass4[0] + i, a4);
+        Store(l.mLowPass4[1] + i, b4);
+    }
+
+    [[gnu::always_inline]] static inline void RunStretch(const KeyLaneKernel::Stretch& stretch,
+                                                         const KeyLaneKernel::Settings& settings)
+    {
+        // Local copies: the stores could otherwise change them for all the compiler knows, and
+        // it would load them again for every sample.
+        const KeyLaneKernel::Stretch l = stretch;
+        const KeyLaneKernel::Settings s = settings;
+        const int stride = KeyLaneKernel::PaddedCount(l.mCount);
+        for (int i = 0; i < stride; i += kWidth)
+        {
+            bool steady = true;
+            bool swellIdle = true;
+            bool ownSlots = true;
+            for (int lane = 0; lane < kWidth; ++lane)
+            {
+                const double stage = l.mStage[i + lane];
+                steady =
+                    steady && (stage == KeyLaneKernel::kSustain || stage == KeyLaneKernel::kIdle);
+                swellIdle = swellIdle && l.mSwellStage[i + lane] == KeyLaneKernel::kIdle;
+                ownSlots = ownSlots && l.mSlot8[i + lane] == i + lane &&
+                           (!s.mHumanaOn || l.mPulseSlot[i + lane] == i + lane);
+            }
+            if (steady)
+            {
+                RunGroupWith<true>(l, s, i, stride, swellIdle, ownSlots);
+            }
+            else
+            {
+                RunGroupWith<false>(l, s, i, stride, swellIdle, ownSlots);
+            }
+        }
+    }
+
+    template <bool kSteady>
+    [[gnu::always_inline]] static inline void
+    RunGroupWith(const KeyLaneKernel::Stretch& l, const KeyLaneKernel::Settings& s, int i,
+                 int stride, bool swellIdle, bool ownSlots)
+    {
+        if (swellIdle)
+        {
+            if (ownSlots)
+            {
+                RunGroup<kSteady, true, true>(l, s, i, stride);
+            }
+            else
+            {
+                RunGroup<kSteady, true, false>(l, s, i, stride);
+            }
+        }
+        else if (ownSlots)
+        {
+            RunGroup<kSteady, false, true>(l, s, i, stride);
+        }
+        else
+        {
+            RunGroup<kSteady, false, false>(l, s, i, stride);
         }
     }
 };
@@ -170,20 +271,20 @@ template <typename V> struct LaneOps
 using Double2 = double __attribute__((vector_size(16)));
 using Double4 = double __attribute__((vector_size(32)));
 
-void RunScalarLanes(const KeyLaneKernel::Lanes& l, const KeyLaneKernel::Settings& s)
+void RunStretchScalarLanes(const KeyLaneKernel::Stretch& l, const KeyLaneKernel::Settings& s)
 {
-    LaneOps<double>::Run(l, s);
+    LaneOps<double>::RunStretch(l, s);
 }
 
-void RunSse2Lanes(const KeyLaneKernel::Lanes& l, const KeyLaneKernel::Settings& s)
+void RunStretchSse2Lanes(const KeyLaneKernel::Stretch& l, const KeyLaneKernel::Settings& s)
 {
-    LaneOps<Double2>::Run(l, s);
+    LaneOps<Double2>::RunStretch(l, s);
 }
 
-__attribute__((target("avx2"))) void RunAvx2Lanes(const KeyLaneKernel::Lanes& l,
-                                                  const KeyLaneKernel::Settings& s)
+__attribute__((target("avx2"))) void RunStretchAvx2Lanes(const KeyLaneKernel::Stretch& l,
+                                                         const KeyLaneKernel::Settings& s)
 {
-    LaneOps<Double4>::Run(l, s);
+    LaneOps<Double4>::RunStretch(l, s);
 }
 
 bool HasAvx2()
@@ -192,37 +293,37 @@ bool HasAvx2()
     return __builtin_cpu_supports("avx2") != 0;
 }
 
-using RunFunction = void (*)(const KeyLaneKernel::Lanes&, const KeyLaneKernel::Settings&);
+using RunFunction = void (*)(const KeyLaneKernel::Stretch&, const KeyLaneKernel::Settings&);
 
 const bool kHasAvx2 = HasAvx2();
-const RunFunction kSelected = kHasAvx2 ? &RunAvx2Lanes : &RunSse2Lanes;
+const RunFunction kSelected = kHasAvx2 ? &RunStretchAvx2Lanes : &RunStretchSse2Lanes;
 
 } // namespace
 
-void KeyLaneKernel::Run(const Lanes& lanes, const Settings& settings)
+void KeyLaneKernel::RunStretch(const Stretch& stretch, const Settings& settings)
 {
-    kSelected(lanes, settings);
+    kSelected(stretch, settings);
 }
 
-bool KeyLaneKernel::RunScalar(const Lanes& lanes, const Settings& settings)
+bool KeyLaneKernel::RunStretchScalar(const Stretch& stretch, const Settings& settings)
 {
-    RunScalarLanes(lanes, settings);
+    RunStretchScalarLanes(stretch, settings);
     return true;
 }
 
-bool KeyLaneKernel::RunSse2(const Lanes& lanes, const Settings& settings)
+bool KeyLaneKernel::RunStretchSse2(const Stretch& stretch, const Settings& settings)
 {
-    RunSse2Lanes(lanes, settings);
+    RunStretchSse2Lanes(stretch, settings);
     return true;
 }
 
-bool KeyLaneKernel::RunAvx2(const Lanes& lanes, const Settings& settings)
+bool KeyLaneKernel::RunStretchAvx2(const Stretch& stretch, const Settings& settings)
 {
     if (!kHasAvx2)
     {
         return false;
     }
-    RunAvx2Lanes(lanes, settings);
+    RunStretchAvx2Lanes(stretch, settings);
     return true;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
-// One sample of the upper section's keys, many keys at once: the envelope and crescendo steps, the
-// velocity gain's ramp and the three velocity low-passes of each key, laid out structure-of-arrays
-// by the keys' list positions. Every lane performs the operations of the one-key form in the same
-// order and no fused multiply-add is ever used, so each wider form returns exactly the scalar
-// form's bits on every machine. The widest form the processor supports is chosen once at load
-// time, as ToneBatchKernel does.
+// The upper section's keys over a stretch of samples, many keys at once: the envelope and
+// crescendo steps, the velocity gain's ramp and the three velocity low-passes of each key, laid
+// out structure-of-arrays by the keys' list positions. Each vector of keys runs the whole stretch
+// with its states in registers; the keys are independent, so the order of the loops changes no
+// bit. Every lane performs the operations of the one-key form in the same order and no fused
+// multiply-add is ever used, so each wider form returns exactly the scalar form's bits on every
+// machine. The widest form the processor supports is chosen once at load time, as ToneBatchKernel
+// does.
 
 namespace Kestavo::Processor
 {
@@ -26,8 +28,18 @@ public:
     static constexpr double kRising = 1.0;
     static constexpr double kFalling = 2.0;
 
-    // The keys' states, read and advanced in place, and this sample's tone inputs and outputs.
-    struct Lanes
+    // The outputs of each key and sample, in this order within a frame's rows.
+    enum Output
+    {
+        kStrings8, // 8' times the key's gain with its crescendo
+        kBrass8,   // 8' times the key's gain
+        kStrings4, // 4' times the key's gain with its crescendo
+        kHumana,   // Humana times the key's gain with its crescendo
+        kOutputCount
+    };
+
+    // The keys' states, read and advanced in place, the stretch's tone samples and the outputs.
+    struct Stretch
     {
         double* mStage;          // envelope stage
         double* mLevel;          // envelope level, 0..1
@@ -39,19 +51,22 @@ public:
         double* mLowPass8[2];
         double* mLowPassHumana[2];
         double* mLowPass4[2];
-        // This sample's tones, read from the pools' slots: the key's 8' tone after its
-        // high-pass and raw (the Humana saw), its Humana pulse and its 4' tone after its
-        // high-pass. Every lane, padding too, names a slot of the pool's arrays.
+        // The tones of sample n in row n of the pools' stretch outputs (a stride of 0 reads the
+        // one row every sample): each key's 8' tone after its high-pass and raw (the Humana
+        // saw), its Humana pulse and its 4' tone after its high-pass. Every lane, padding too,
+        // names a slot of the rows.
         const double* mSawHighPassed;
         const double* mSawOutput;
+        int mSawStride;
         const double* mPulseOutput;
+        int mPulseStride;
         const int* mSlot8;
         const int* mSlot4;
         const int* mPulseSlot;
-        double* mStrings8; // out: 8' times the key's gain with its crescendo
-        double* mBrass8;   // out: 8' times the key's gain
-        double* mStrings4; // out: 4' times the key's gain with its crescendo
-        double* mHumana;   // out: Humana times the key's gain with its crescendo
+        int mFrames;
+        // out: sample n's output o of lane i at mOutput[(n * kOutputCount + o) * padded count +
+        // i]; +0 from the sample in which the key's envelope ends (and for keys already idle).
+        double* mOutput;
         int mCount;
     };
 
@@ -70,15 +85,21 @@ public:
         bool mHumanaOn; // the pulse and saw make the Humana
     };
 
+    // The row length of the outputs for count keys.
+    static constexpr int PaddedCount(int count)
+    {
+        return (count + kLanePadding - 1) / kLanePadding * kLanePadding;
+    }
+
     // @thread audio
-    static void Run(const Lanes& lanes, const Settings& settings);
+    static void RunStretch(const Stretch& stretch, const Settings& settings);
 
     // The reference forms, for tests. Each returns false when this processor cannot run it.
-    static bool RunScalar(const Lanes& lanes, const Settings& settings);
-    static bool RunSse2(const Lanes& lanes, const Settings& settings);
-    static bool RunAvx2(const Lanes& lanes, const Settings& settings);
+    static bool RunStretchScalar(const Stretch& stretch, const Settings& settings);
+    static bool RunStretchSse2(const Stretch& stretch, const Settings& settings);
+    static bool RunStretchAvx2(const Stretch& stretch, const Settings& settings);
 
-    // The form Run uses: "avx2", "sse2".
+    // The form RunStretch uses: "avx2", "sse2".
     static const char* SelectedForm();
 };
 

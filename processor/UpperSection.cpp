@@ -358,18 +358,44 @@ void UpperSection::RecomputeLowPasses(const VelocityResponse& response)
     }
 }
 
+void UpperSection::ArrangeTones()
+{
+    const int count = mListedCount;
+    bool arranged = true;
+    for (int i = 0; i < count && arranged; ++i)
+    {
+        arranged = mSawTones.GetSlot(mListed[i] + 12) == i &&
+                   (!mHumanaOn || mPulseTones.GetSlot(mListed[i] + 11) == i);
+    }
+    if (arranged)
+    {
+        return;
+    }
+    int tones[kKeyCount];
+    for (int i = 0; i < count; ++i)
+    {
+        tones[i] = mListed[i] + 12;
+    }
+    mSawTones.Arrange(tones, count);
+    for (int i = 0; i < count; ++i)
+    {
+        tones[i] = mListed[i] + 11;
+    }
+    mPulseTones.Arrange(tones, count);
+}
+
 void UpperSection::Sample(OscillatorBanks& banks, const Crescendo& crescendo,
                           const VelocityResponse& response, double& strings, double& brass)
 {
-    // Every sounding tone once; the keys read them. A key that ends in this sample leaves its
-    // tones rendered but unread.
+    ArrangeTones();
+    // Every sounding tone once; the keys read them.
     mSawTones.Render(banks, -1.0, mHighPassCoefficient);
     if (mHumanaOn)
     {
         mPulseTones.Render(banks, mHumanaDuty, nullptr);
     }
-    SampleFrom(mSawTones.SlotHighPassed(), mSawTones.SlotOutputs(), mPulseTones.SlotOutputs(),
-               crescendo, response, strings, brass);
+    SampleFrom(mSawTones.SlotHighPassed(), mSawTones.SlotOutputs(), 0, mPulseTones.SlotOutputs(), 0,
+               1, crescendo, response, &strings, &brass);
 }
 
 void UpperSection::SampleStretch(const OscillatorBanks& banks,
@@ -385,81 +411,73 @@ void UpperSection::SampleStretch(const OscillatorBanks& banks,
         AdvanceSample();
     }
 
+    ArrangeTones();
     mSawTones.RenderStretch(banks, trajectory, frames, nullptr, mHighPassCoefficient, mStretchSaw,
                             mStretchSawHighPassed);
-    const int sawStride = mSawTones.GetStretchStride();
-    const int pulseStride = mPulseTones.GetStretchStride();
     if (mHumanaOn)
     {
         mPulseTones.RenderStretch(banks, trajectory, frames, duty, nullptr, mStretchPulse, nullptr);
+        SampleFrom(mStretchSawHighPassed, mStretchSaw, mSawTones.GetStretchStride(), mStretchPulse,
+                   mPulseTones.GetStretchStride(), frames, crescendo, response, strings, brass);
     }
-
-    mInStretch = true;
-    mSlotsKept = false;
-    for (int n = 0; n < frames; ++n)
+    else
     {
-        SampleFrom(mStretchSawHighPassed + n * sawStride, mStretchSaw + n * sawStride,
-                   mHumanaOn ? mStretchPulse + n * pulseStride : mPulseTones.SlotOutputs(),
-                   crescendo, response, strings[n], brass[n]);
+        SampleFrom(mStretchSawHighPassed, mStretchSaw, mSawTones.GetStretchStride(),
+                   mPulseTones.SlotOutputs(), 0, frames, crescendo, response, strings, brass);
     }
-    mInStretch = false;
-    mSlotsKept = false;
-    for (int i = 0; i < mEndedInStretchCount; ++i)
-    {
-        ReleaseTones(mEndedInStretch[i]);
-    }
-    mEndedInStretchCount = 0;
 }
 
-VELTRANE_AVX2_CLONES void
-UpperSection::SampleFrom(const double* sawHighPassed, const double* sawOutputs,
-                         const double* pulseOutputs, const Crescendo& crescendo,
-                         const VelocityResponse& response, double& strings, double& brass)
+VELTRANE_AVX2_CLONES void UpperSection::SampleFrom(const double* sawHighPassed,
+                                                   const double* sawOutputs, int sawStride,
+                                                   const double* pulseOutputs, int pulseStride,
+                                                   int frames, const Crescendo& crescendo,
+                                                   const VelocityResponse& response,
+                                                   double* strings, double* brass)
 {
-    double hum = 0.0;
-
     const int count = mListedCount;
-    // Within a stretch the slots keep their places: they change only when a key leaves.
-    if (!mSlotsKept)
+    const int stride = KeyLaneKernel::PaddedCount(count);
+    // The tones' slots stay where they are until a key leaves, at the end.
+    for (int i = 0; i < count; ++i)
     {
-        for (int i = 0; i < count; ++i)
-        {
-            const int w = mListed[i];
-            mSlot8[i] = mSawTones.GetSlot(w + 12);
-            mSlot4[i] = mSawTones.GetSlot(w + 24);
-            mPulseSlot[i] = mHumanaOn ? mPulseTones.GetSlot(w + 11) : 0;
-        }
-        for (int i = count; i % KeyLaneKernel::kLanePadding != 0; ++i)
-        {
-            mSlot8[i] = 0;
-            mSlot4[i] = 0;
-            mPulseSlot[i] = 0;
-        }
-        mSlotsKept = mInStretch;
+        const int w = mListed[i];
+        mSlot8[i] = mSawTones.GetSlot(w + 12);
+        mSlot4[i] = mSawTones.GetSlot(w + 24);
+        mPulseSlot[i] = mHumanaOn ? mPulseTones.GetSlot(w + 11) : 0;
+    }
+    // The padding lanes idle and reading their own slots (the rows hold at least as many as the
+    // lanes: every key has an 8' and a pulse of its own), so that they let the kernel take its
+    // short forms.
+    for (int i = count; i < stride; ++i)
+    {
+        mSlot8[i] = i;
+        mSlot4[i] = 0;
+        mPulseSlot[i] = mHumanaOn ? i : 0;
+        mLane[kStage][i] = KeyLaneKernel::kIdle;
+        mLane[kSwellStage][i] = KeyLaneKernel::kIdle;
     }
 
-    // Every listed key one sample on, all at once.
-    const KeyLaneKernel::Lanes lanes{mLane[kStage],
-                                     mLane[kLevel],
-                                     mLane[kSwellStage],
-                                     mLane[kSwellLevel],
-                                     mLane[kVelocityGain],
-                                     mLane[kVelocity],
-                                     mLane[kLowPassCoefficient],
-                                     {mLane[kLowPass8a], mLane[kLowPass8b]},
-                                     {mLane[kLowPassHumanaA], mLane[kLowPassHumanaB]},
-                                     {mLane[kLowPass4a], mLane[kLowPass4b]},
-                                     sawHighPassed,
-                                     sawOutputs,
-                                     pulseOutputs,
-                                     mSlot8,
-                                     mSlot4,
-                                     mPulseSlot,
-                                     mLane[kStrings8],
-                                     mLane[kBrass8],
-                                     mLane[kStrings4],
-                                     mLane[kHumanaOut],
-                                     count};
+    // Every listed key through the stretch.
+    const KeyLaneKernel::Stretch lanes{mLane[kStage],
+                                       mLane[kLevel],
+                                       mLane[kSwellStage],
+                                       mLane[kSwellLevel],
+                                       mLane[kVelocityGain],
+                                       mLane[kVelocity],
+                                       mLane[kLowPassCoefficient],
+                                       {mLane[kLowPass8a], mLane[kLowPass8b]},
+                                       {mLane[kLowPassHumanaA], mLane[kLowPassHumanaB]},
+                                       {mLane[kLowPass4a], mLane[kLowPass4b]},
+                                       sawHighPassed,
+                                       sawOutputs,
+                                       sawStride,
+                                       pulseOutputs,
+                                       pulseStride,
+                                       mSlot8,
+                                       mSlot4,
+                                       mPulseSlot,
+                                       frames,
+                                       mKeyOutput,
+                                       count};
     const KeyLaneKernel::Settings settings{mAttack,
                                            mRelease,
                                            crescendo.GetRise(),
@@ -470,107 +488,183 @@ UpperSection::SampleFrom(const double* sawHighPassed, const double* sawOutputs,
                                            mPolyMode,
                                            response.IsLowPassActive(),
                                            mHumanaOn};
-    KeyLaneKernel::Run(lanes, settings);
+    KeyLaneKernel::RunStretch(lanes, settings);
 
-    // The keys' sums into their bands in list order; a key that ended adds nothing and leaves.
-    double s8c[5] = {};
-    double s8[5] = {};
-    double s4[5] = {};
-    bool ended = false;
-    for (int i = 0; i < count; ++i)
+    // The list positions band by band, each band's in list order.
+    int order[kKeyCount];
+    int bandEnd[5] = {};
     {
-        if (mLane[kStage][i] == KeyLaneKernel::kIdle)
+        int next = 0;
+        for (int band = 0; band < 5; ++band)
         {
-            ended = true;
-            continue;
+            for (int i = 0; i < count; ++i)
+            {
+                if (mBandOfPosition[i] == band)
+                {
+                    order[next++] = i;
+                }
+            }
+            bandEnd[band] = next;
         }
-        const int band = mBandOfPosition[i];
-        s8c[band] += mLane[kStrings8][i];
-        s8[band] += mLane[kBrass8][i];
-        s4[band] += mLane[kStrings4][i];
-        hum += mLane[kHumanaOut][i];
-    }
-    if (ended)
-    {
-        DropEndedKeys();
     }
 
     using Double4 = BiquadLanes::Double4;
     const double* k = mBandPoleCoefficient;
-
-    // The band one-poles of bands 0..3 in lanes, band 4 alone; then the filters in three banks
-    // of four as their inputs become known. Sums of lanes keep the one-filter-at-a-time order.
     const Double4 bandGains = {0.447, 0.422, 0.5, 0.473};
-    const Double4 violaIn = {s8c[0], s8c[1], s8c[2], s8c[3]};
-    const Double4 brassIn = {s8[0], s8[1], s8[2], s8[3]};
-    mViolaPoles = mViolaPoles + (bandGains * violaIn - mViolaPoles) * mBandPoleLanes;
-    mBrassPoles = mBrassPoles + (bandGains * brassIn - mBrassPoles) * mBandPoleLanes;
-    const double vf = OnePole(mViolaPole[4], 0.5 * s8c[4], k[4]);
-    const double bf = OnePole(mBrassPole[4], 0.5 * s8[4], k[4]);
+    const Double4 bandPoleLanes = mBandPoleLanes;
+    const double violinPoleCoefficient[3] = {mViolinPoleCoefficient[0], mViolinPoleCoefficient[1],
+                                             mViolinPoleCoefficient[2]};
+    const double humanaGain = mHumanaGain;
+    const double humanaCoefficient = mHumanaCoefficient;
+    const bool humanaPoles = mHighestKey >= 0;
+    const bool violaOn = mViolaOn;
+    const bool violinOn = mViolinOn;
+    const bool humanaOn = mHumanaOn;
+    const bool hornOn = mHornOn;
+    const bool brassOn = mTrumpetOn || mHornOn;
+    const double gain = mGain;
 
-    // Viola high-passes and the Violin's two low-passes.
-    const double x0 = 0.447 * s4[0];
-    const double x1 = 0.422 * s4[1];
-    const Double4 firstIn = {mViolaPoles[0] + mViolaPoles[1], mViolaPoles[2] + mViolaPoles[3] + vf,
-                             x0, x1};
-    Double4 first;
-    mFirstFilters.Process(firstIn, first);
-    const double viola = first[0] + first[1];
+    // The networks' states in locals for the stretch: the outputs could alias the members for
+    // all the compiler knows.
+    Double4 violaPoles = mViolaPoles;
+    Double4 brassPoles = mBrassPoles;
+    double violaPole4 = mViolaPole[4];
+    double brassPole4 = mBrassPole[4];
+    double violinPole[3] = {mViolinPole[0], mViolinPole[1], mViolinPole[2]};
+    double humanaPole[2] = {mHumanaPole[0], mHumanaPole[1]};
+    BiquadLanes firstFilters = mFirstFilters;
+    BiquadLanes secondFilters = mSecondFilters;
+    BiquadLanes brassFilters = mBrassFilters;
+    Biquad brassLowPass = mBrassLowPass;
 
-    // Violin high-passes, the Humana high-pass and brass high-pass 4.
-    const double violinLow = 0.65 * (first[2] + first[3]) + 0.35 * (x0 + x1);
-    const double violinHigh =
-        0.0375 * s4[4] + 0.95 * OnePole(mViolinPole[2], 0.75 * s4[4], mViolinPoleCoefficient[2]) +
-        OnePole(mViolinPole[1], 0.653 * s4[3], mViolinPoleCoefficient[1]) +
-        OnePole(mViolinPole[0], 0.794 * s4[2], mViolinPoleCoefficient[0]);
-    const Double4 secondIn = {violinLow, violinHigh, mHumanaGain * hum, bf};
-    Double4 second;
-    mSecondFilters.Process(secondIn, second);
-    const double violin = second[0] + second[1];
-
-    // Humana.
-    double humana = second[2];
-    if (mHighestKey >= 0)
+    for (int n = 0; n < frames; ++n)
     {
-        humana = OnePole(mHumanaPole[1], OnePole(mHumanaPole[0], humana, mHumanaCoefficient),
-                         mHumanaCoefficient);
+        // The keys' sums into their bands in list order; a key that ended adds +0, which changes
+        // no sum (one that starts at +0 is never -0).
+        const double* row = mKeyOutput + n * KeyLaneKernel::kOutputCount * stride;
+        const double* rowStrings8 = row + KeyLaneKernel::kStrings8 * stride;
+        const double* rowBrass8 = row + KeyLaneKernel::kBrass8 * stride;
+        const double* rowStrings4 = row + KeyLaneKernel::kStrings4 * stride;
+        const double* rowHumana = row + KeyLaneKernel::kHumana * stride;
+        const auto bandSums = [&](int band, double& s8c, double& s8, double& s4)
+        {
+            s8c = 0.0;
+            s8 = 0.0;
+            s4 = 0.0;
+            for (int j = band == 0 ? 0 : bandEnd[band - 1]; j < bandEnd[band]; ++j)
+            {
+                const int i = order[j];
+                s8c += rowStrings8[i];
+                s8 += rowBrass8[i];
+                s4 += rowStrings4[i];
+            }
+        };
+        double s8c0, s8c1, s8c2, s8c3, s8c4;
+        double s80, s81, s82, s83, s84;
+        double s40, s41, s42, s43, s44;
+        bandSums(0, s8c0, s80, s40);
+        bandSums(1, s8c1, s81, s41);
+        bandSums(2, s8c2, s82, s42);
+        bandSums(3, s8c3, s83, s43);
+        bandSums(4, s8c4, s84, s44);
+        double hum = 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            hum += rowHumana[i];
+        }
+
+        // The band one-poles of bands 0..3 in lanes, band 4 alone; then the filters in three
+        // banks of four as their inputs become known. Sums of lanes keep the one-filter-at-a-time
+        // order.
+        const Double4 violaIn = {s8c0, s8c1, s8c2, s8c3};
+        const Double4 brassIn = {s80, s81, s82, s83};
+        violaPoles = violaPoles + (bandGains * violaIn - violaPoles) * bandPoleLanes;
+        brassPoles = brassPoles + (bandGains * brassIn - brassPoles) * bandPoleLanes;
+        const double vf = OnePole(violaPole4, 0.5 * s8c4, k[4]);
+        const double bf = OnePole(brassPole4, 0.5 * s84, k[4]);
+
+        // Viola high-passes and the Violin's two low-passes.
+        const double x0 = 0.447 * s40;
+        const double x1 = 0.422 * s41;
+        const Double4 firstIn = {violaPoles[0] + violaPoles[1], violaPoles[2] + violaPoles[3] + vf,
+                                 x0, x1};
+        Double4 first;
+        firstFilters.Process(firstIn, first);
+        const double viola = first[0] + first[1];
+
+        // Violin high-passes, the Humana high-pass and brass high-pass 4.
+        const double violinLow = 0.65 * (first[2] + first[3]) + 0.35 * (x0 + x1);
+        const double violinHigh =
+            0.0375 * s44 + 0.95 * OnePole(violinPole[2], 0.75 * s44, violinPoleCoefficient[2]) +
+            OnePole(violinPole[1], 0.653 * s43, violinPoleCoefficient[1]) +
+            OnePole(violinPole[0], 0.794 * s42, violinPoleCoefficient[0]);
+        const Double4 secondIn = {violinLow, violinHigh, humanaGain * hum, bf};
+        Double4 second;
+        secondFilters.Process(secondIn, second);
+        const double violin = second[0] + second[1];
+
+        // Humana.
+        double humana = second[2];
+        if (humanaPoles)
+        {
+            humana = OnePole(humanaPole[1], OnePole(humanaPole[0], humana, humanaCoefficient),
+                             humanaCoefficient);
+        }
+
+        strings[n] = ((violaOn ? viola : 0.0) + (violinOn ? violin : 0.0) +
+                      (humanaOn ? 0.25 * humana : 0.0)) *
+                     gain;
+
+        // Brass high-passes 0..3.
+        Double4 brassHigh;
+        brassFilters.Process(brassPoles, brassHigh);
+        const double brassSum =
+            brassHigh[0] + brassHigh[1] + brassHigh[2] + brassHigh[3] + second[3];
+        const double brassOut = brassLowPass.Process(brassSum * (hornOn ? 0.891 : 0.841));
+        brass[n] = brassOn ? brassOut * gain : 0.0;
     }
 
-    strings = ((mViolaOn ? viola : 0.0) + (mViolinOn ? violin : 0.0) +
-               (mHumanaOn ? 0.25 * humana : 0.0)) *
-              mGain;
+    mViolaPoles = violaPoles;
+    mBrassPoles = brassPoles;
+    mViolaPole[4] = violaPole4;
+    mBrassPole[4] = brassPole4;
+    for (int i = 0; i < 3; ++i)
+    {
+        mViolinPole[i] = violinPole[i];
+    }
+    mHumanaPole[0] = humanaPole[0];
+    mHumanaPole[1] = humanaPole[1];
+    mFirstFilters = firstFilters;
+    mSecondFilters = secondFilters;
+    mBrassFilters = brassFilters;
+    mBrassLowPass = brassLowPass;
 
-    // Brass high-passes 0..3.
-    Double4 brassHigh;
-    mBrassFilters.Process(mBrassPoles, brassHigh);
-    const double brassSum = brassHigh[0] + brassHigh[1] + brassHigh[2] + brassHigh[3] + second[3];
-    const double brassOut = mBrassLowPass.Process(brassSum * (mHornOn ? 0.891 : 0.841));
-    brass = (mTrumpetOn || mHornOn) ? brassOut * mGain : 0.0;
+    // The keys that ended leave the list, giving their tones back.
+    for (int i = 0; i < count; ++i)
+    {
+        if (mLane[kStage][i] == KeyLaneKernel::kIdle)
+        {
+            DropEndedKeys();
+            break;
+        }
+    }
 }
 
 void UpperSection::DropEndedKeys()
 {
-    mSlotsKept = false;
     int kept = 0;
     for (int i = 0; i < mListedCount; ++i)
     {
         const int w = mListed[i];
         if (mLane[kStage][i] == KeyLaneKernel::kIdle)
         {
-            if (mInStretch)
-            {
-                mEndedInStretch[mEndedInStretchCount++] = w;
-            }
-            else
-            {
-                ReleaseTones(w);
-            }
+            ReleaseTones(w);
             mPosition[w] = -1;
             continue;
         }
         if (kept != i)
         {
-            for (int f = 0; f < kKeptLaneFields; ++f)
+            for (int f = 0; f < kLaneFieldCount; ++f)
             {
                 mLane[f][kept] = mLane[f][i];
             }

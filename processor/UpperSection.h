@@ -108,8 +108,8 @@ public:
 
     // Sample and AdvanceSample for each of `frames` samples without a note or setting between
     // them, the banks of each sample given by the trajectory: every tone renders the stretch at
-    // once, then the keys and networks run sample by sample. The same bits as the one-sample
-    // calls.
+    // once, then every vector of keys, then the band sums and networks sample by sample. The same
+    // bits as the one-sample calls.
     void SampleStretch(const OscillatorBanks& banks, const OscillatorBanks::Trajectory& trajectory,
                        int frames, const Crescendo& crescendo, const VelocityResponse& response,
                        double* strings, double* brass);
@@ -138,19 +138,24 @@ public:
 
 private:
     void AcquireTones(int key, OscillatorBanks& banks);
+    // The pools' slots in list order: slot i of the saw tones holds the 8' of the key at list
+    // position i, and slot i of the pulses its pulse, so that the keys read them in whole
+    // vectors.
+    void ArrangeTones();
     // The filter banks take the filters' coefficients and clear their states.
     void LoadFilterLanes();
     void ReleaseTones(int key);
     void UpdateHumanaColour();
     // Lists a key at the end of the lanes, idle and silent.
     void ListKey(int key);
-    // The keys, band sums and networks of one sample whose tones are rendered: the pools' slot
-    // outputs of that sample.
-    void SampleFrom(const double* sawHighPassed, const double* sawOutputs,
-                    const double* pulseOutputs, const Crescendo& crescendo,
-                    const VelocityResponse& response, double& strings, double& brass);
-    // Drops the keys whose envelopes ended from the list, closing the gaps. Within a stretch
-    // their tones are given back at its end, so that the slots keep their places.
+    // The keys, band sums and networks of `frames` samples whose tones are rendered: row n of
+    // the pools' outputs (strides in slots; 0 reads the one row every sample) holds sample n's.
+    // The keys that ended leave the list at the end, giving their tones back.
+    void SampleFrom(const double* sawHighPassed, const double* sawOutputs, int sawStride,
+                    const double* pulseOutputs, int pulseStride, int frames,
+                    const Crescendo& crescendo, const VelocityResponse& response, double* strings,
+                    double* brass);
+    // Drops the keys whose envelopes ended from the list, closing the gaps.
     void DropEndedKeys();
 
     double mSampleRate = 0.0;
@@ -163,8 +168,7 @@ private:
     int mPosition[kKeyCount];            // each key's list position, -1 when not listed
     int mBandOfPosition[kKeyCount] = {}; // the keyboard band of the key at each position
 
-    // The listed keys' states by list position, structure-of-arrays for KeyLaneKernel: the kept
-    // states first, then each sample's tone inputs and outputs.
+    // The listed keys' states by list position, structure-of-arrays for KeyLaneKernel.
     enum LaneField
     {
         kStage,
@@ -180,20 +184,18 @@ private:
         kLowPassHumanaB,
         kLowPass4a,
         kLowPass4b,
-        kKeptLaneFields,
-        kStrings8 = kKeptLaneFields,
-        kBrass8,
-        kStrings4,
-        kHumanaOut,
         kLaneFieldCount
     };
 
     static constexpr int kLaneCount = kKeyCount + KeyLaneKernel::kLanePadding;
     alignas(32) double mLane[kLaneFieldCount][kLaneCount] = {};
-    // The tone slots of each position's 8', 4' and pulse for this sample (padding: slot 0).
+    // The tone slots of each position's 8', 4' and pulse (see SampleFrom for the padding's).
     int mSlot8[kLaneCount] = {};
     int mSlot4[kLaneCount] = {};
     int mPulseSlot[kLaneCount] = {};
+    // The keys' outputs of a stretch, sample by sample (KeyLaneKernel::Stretch::mOutput).
+    alignas(32) double mKeyOutput[OscillatorBanks::Trajectory::kMaxFrames *
+                                  KeyLaneKernel::kOutputCount * kLaneCount] = {};
     int mHeldCount = 0;
     int mRetriggerWindow = 0;  // samples
     int mRetriggerCounter = 0; // samples left of the current phrase window
@@ -202,17 +204,12 @@ private:
     // Tones.
     TonePool mSawTones{0};   // the keys' 8', 4' and Humana saw tones
     TonePool mPulseTones{1}; // the keys' Humana pulses
-    // A stretch's tone samples, row by row (TonePool::RenderStretch), and the keys that ended
-    // in it and still hold their tones.
+    // A stretch's tone samples, row by row (TonePool::RenderStretch).
     static constexpr int kStretchSize =
         OscillatorBanks::Trajectory::kMaxFrames * TonePool::kToneCount;
     alignas(32) double mStretchSaw[kStretchSize] = {};
     alignas(32) double mStretchSawHighPassed[kStretchSize] = {};
     alignas(32) double mStretchPulse[kStretchSize] = {};
-    bool mInStretch = false;
-    bool mSlotsKept = false; // mSlot8, mSlot4 and mPulseSlot hold the stretch's slots
-    int mEndedInStretch[kKeyCount] = {};
-    int mEndedInStretchCount = 0;
     // sr * tau of the high-pass of tone key k (0..139), and its one-pole coefficient.
     double mSrTau[140] = {};
     double mHighPassCoefficient[140] = {};

@@ -1,6 +1,7 @@
-// The key lanes' vector forms against their scalar form, bit for bit, through every envelope and
-// crescendo stage and its end, with and without the velocity low-passes, the Humana and the
-// poly crescendo; and the biquad banks' lanes against the scalar biquads.
+// The key lanes' vector forms against their scalar form, bit for bit, over stretches of every
+// length through every envelope and crescendo stage and its end, with and without the velocity
+// low-passes, the Humana and the poly crescendo; a stretch against its samples one by one; and
+// the biquad banks' lanes against the scalar biquads.
 
 #include "KeyLaneKernel.h"
 
@@ -20,8 +21,10 @@ using namespace Kestavo::Processor;
 namespace
 {
 
-constexpr int kLanes = 256; // a multiple of KeyLaneKernel::kLanePadding
-constexpr int kSlots = 64;
+constexpr int kLanes = 254; // the kernel pads to a multiple of KeyLaneKernel::kLanePadding
+constexpr int kPadded = KeyLaneKernel::PaddedCount(kLanes);
+constexpr int kSlots = kPadded; // the rows' length: any lane may read its own slot
+constexpr int kFrames = 32;
 
 std::uint64_t Bits(double x)
 {
@@ -30,15 +33,18 @@ std::uint64_t Bits(double x)
     return b;
 }
 
-// Keys in every stage, at levels next to each stage's end, and the tones they read.
+// Keys in every stage, at levels next to each stage's end, and the tones they read: a stretch
+// of rows of slots.
 struct Keys
 {
-    static constexpr int kFields = 17;
+    static constexpr int kFields = 13;
     std::vector<double> mField[kFields];
-    std::vector<double> mSawHighPassed = std::vector<double>(kSlots);
-    std::vector<double> mSawOutput = std::vector<double>(kSlots);
-    std::vector<double> mPulseOutput = std::vector<double>(kSlots);
+    std::vector<double> mSawHighPassed = std::vector<double>(kSlots * kFrames);
+    std::vector<double> mSawOutput = std::vector<double>(kSlots * kFrames);
+    std::vector<double> mPulseOutput = std::vector<double>(kSlots * kFrames);
     std::vector<int> mSlot[3];
+    std::vector<double> mOutput =
+        std::vector<double>(kFrames * KeyLaneKernel::kOutputCount * kPadded);
 
     explicit Keys(std::uint32_t seed)
     {
@@ -46,19 +52,27 @@ struct Keys
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         for (auto& f : mField)
         {
-            f.resize(kLanes);
+            f.resize(kPadded);
         }
         for (auto& s : mSlot)
         {
-            s.resize(kLanes);
+            s.resize(kPadded);
         }
         const double nearEnds[] = {0.0, 1e-9, 0.9999, 0.99999999, 1.0, 0.5};
-        for (int i = 0; i < kLanes; ++i)
+        for (int i = 0; i < kPadded; ++i)
         {
             const auto at = static_cast<std::size_t>(i);
-            mField[0][at] = static_cast<double>(i % 4); // envelope stage
+            // Envelope stages: all four side by side, then vectors of held and idle keys only
+            // (which take the kernel's short form) beside vectors with one attack among them.
+            int stage = i % 4;
+            if (i >= 128)
+            {
+                stage = (i / 4) % 2 == 0 ? (i % 3 == 0 ? 0 : 2) : (i % 4 == 1 ? 1 : 2);
+            }
+            mField[0][at] = static_cast<double>(stage);
             mField[1][at] = i % 3 == 0 ? nearEnds[i % 6] : unit(random);
-            mField[2][at] = static_cast<double>((i / 4) % 3); // crescendo stage
+            // Crescendo stages: alike in each vector, then mixed.
+            mField[2][at] = static_cast<double>(i < 192 ? (i / 4) % 3 : i % 3);
             mField[3][at] = i % 5 == 0 ? nearEnds[(i / 5) % 6] : unit(random);
             mField[4][at] = unit(random); // velocity gain
             mField[5][at] = unit(random); // velocity
@@ -67,22 +81,34 @@ struct Keys
             {
                 mField[f][at] = 2.0 * unit(random) - 1.0;
             }
+            // Slots of the 8', 4' and pulse: vectors reading their own 8' and pulse slots (the
+            // kernel's short form), their own 8' only, and none.
             for (auto& s : mSlot)
             {
                 s[at] = static_cast<int>(random() % kSlots);
             }
+            if ((i / 4) % 3 != 2)
+            {
+                mSlot[0][at] = i;
+            }
+            if ((i / 4) % 3 == 0)
+            {
+                mSlot[2][at] = i;
+            }
         }
-        for (int s = 0; s < kSlots; ++s)
+        for (std::size_t s = 0; s < mSawOutput.size(); ++s)
         {
-            mSawHighPassed[static_cast<std::size_t>(s)] = 2.0 * unit(random) - 1.0;
-            mSawOutput[static_cast<std::size_t>(s)] = 2.0 * unit(random) - 1.0;
-            mPulseOutput[static_cast<std::size_t>(s)] = 2.0 * unit(random) - 1.0;
+            mSawHighPassed[s] = 2.0 * unit(random) - 1.0;
+            mSawOutput[s] = 2.0 * unit(random) - 1.0;
+            mPulseOutput[s] = 2.0 * unit(random) - 1.0;
         }
     }
 
-    KeyLaneKernel::Lanes Lanes()
+    // frames samples from row `row` on (stride 0: that row every sample).
+    KeyLaneKernel::Stretch Stretch(int frames, int row, int stride)
     {
         auto f = [this](int i) { return mField[i].data(); };
+        const std::size_t from = static_cast<std::size_t>(row * kSlots);
         return {f(0),
                 f(1),
                 f(2),
@@ -93,21 +119,21 @@ struct Keys
                 {f(7), f(8)},
                 {f(9), f(10)},
                 {f(11), f(12)},
-                mSawHighPassed.data(),
-                mSawOutput.data(),
-                mPulseOutput.data(),
+                mSawHighPassed.data() + from,
+                mSawOutput.data() + from,
+                stride,
+                mPulseOutput.data() + from,
+                stride,
                 mSlot[0].data(),
                 mSlot[1].data(),
                 mSlot[2].data(),
-                f(13),
-                f(14),
-                f(15),
-                f(16),
+                frames,
+                mOutput.data(),
                 kLanes};
     }
 };
 
-using Form = bool (*)(const KeyLaneKernel::Lanes&, const KeyLaneKernel::Settings&);
+using Form = bool (*)(const KeyLaneKernel::Stretch&, const KeyLaneKernel::Settings&);
 
 struct FormCase
 {
@@ -120,12 +146,12 @@ void PrintTo(const FormCase& form, std::ostream* os)
     *os << form.mName;
 }
 
-const FormCase kForms[] = {{"sse2", &KeyLaneKernel::RunSse2},
-                           {"avx2", &KeyLaneKernel::RunAvx2},
+const FormCase kForms[] = {{"sse2", &KeyLaneKernel::RunStretchSse2},
+                           {"avx2", &KeyLaneKernel::RunStretchAvx2},
                            {"selected",
-                            [](const KeyLaneKernel::Lanes& l, const KeyLaneKernel::Settings& s)
+                            [](const KeyLaneKernel::Stretch& l, const KeyLaneKernel::Settings& s)
                             {
-                                KeyLaneKernel::Run(l, s);
+                                KeyLaneKernel::RunStretch(l, s);
                                 return true;
                             }}};
 
@@ -145,11 +171,14 @@ TEST_P(KeyLaneKernelForms, EqualsTheScalarFormBitForBit)
             0.6,    0.0063,  (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
         Keys scalar(17);
         Keys wide(17);
-        // Enough steps for the fast ramps to reach their ends and the stages to move on.
-        for (int step = 0; step < 400; ++step)
+        // Enough samples for the fast ramps to reach their ends and the stages to move on, in
+        // stretches of every length, some reading one row throughout.
+        for (int round = 0; round < 40; ++round)
         {
-            KeyLaneKernel::RunScalar(scalar.Lanes(), settings);
-            if (!form.mForm(wide.Lanes(), settings))
+            const int frames = 1 + round * 13 % kFrames;
+            const int stride = round % 5 == 0 ? 0 : kSlots;
+            KeyLaneKernel::RunStretchScalar(scalar.Stretch(frames, 0, stride), settings);
+            if (!form.mForm(wide.Stretch(frames, 0, stride), settings))
             {
                 GTEST_SKIP() << form.mName << " is not supported by this processor";
             }
@@ -159,8 +188,22 @@ TEST_P(KeyLaneKernelForms, EqualsTheScalarFormBitForBit)
                 {
                     const auto at = static_cast<std::size_t>(i);
                     ASSERT_EQ(Bits(scalar.mField[f][at]), Bits(wide.mField[f][at]))
-                        << form.mName << " flags " << flags << " step " << step << " field " << f
+                        << form.mName << " flags " << flags << " round " << round << " field " << f
                         << " lane " << i;
+                }
+            }
+            for (int n = 0; n < frames; ++n)
+            {
+                for (int o = 0; o < KeyLaneKernel::kOutputCount; ++o)
+                {
+                    for (int i = 0; i < kLanes; ++i)
+                    {
+                        const auto at = static_cast<std::size_t>(
+                            (n * KeyLaneKernel::kOutputCount + o) * kPadded + i);
+                        ASSERT_EQ(Bits(scalar.mOutput[at]), Bits(wide.mOutput[at]))
+                            << form.mName << " flags " << flags << " round " << round << " sample "
+                            << n << " output " << o << " lane " << i;
+                    }
                 }
             }
         }
@@ -171,32 +214,79 @@ INSTANTIATE_TEST_SUITE_P(AllForms, KeyLaneKernelForms, ::testing::ValuesIn(kForm
                          [](const ::testing::TestParamInfo<FormCase>& form)
                          { return std::string(form.param.mName); });
 
+TEST(KeyLaneKernelTest, AStretchGivesTheBitsOfItsSamplesOneByOne)
+{
+    // The same samples as one stretch and as stretches of one sample each.
+    const KeyLaneKernel::Settings settings{0.0016, 0.00031, 0.0063, 2.3e-5, 0.37,
+                                           0.6,    0.0063,  true,   true,   true};
+    Keys whole(9);
+    Keys single(9);
+    KeyLaneKernel::RunStretch(whole.Stretch(kFrames, 0, kSlots), settings);
+    for (int n = 0; n < kFrames; ++n)
+    {
+        KeyLaneKernel::RunStretch(single.Stretch(1, n, kSlots), settings);
+        for (int o = 0; o < KeyLaneKernel::kOutputCount; ++o)
+        {
+            for (int i = 0; i < kLanes; ++i)
+            {
+                ASSERT_EQ(Bits(whole.mOutput[static_cast<std::size_t>(
+                              (n * KeyLaneKernel::kOutputCount + o) * kPadded + i)]),
+                          Bits(single.mOutput[static_cast<std::size_t>(o * kPadded + i)]))
+                    << "sample " << n << " output " << o << " lane " << i;
+            }
+        }
+    }
+    for (int f = 0; f < Keys::kFields; ++f)
+    {
+        for (int i = 0; i < kLanes; ++i)
+        {
+            const auto at = static_cast<std::size_t>(i);
+            ASSERT_EQ(Bits(whole.mField[f][at]), Bits(single.mField[f][at]))
+                << "field " << f << " lane " << i;
+        }
+    }
+}
+
 TEST(KeyLaneKernelTest, StagesEndAsTheEnvelopeAndCrescendoDo)
 {
     // One key in each envelope stage; the scalar envelope and swell steps are the reference.
+    // A key adds nothing from the sample in which its envelope ends.
     Keys keys(3);
     const KeyLaneKernel::Settings settings{0.25, 0.25, 0.25, 0.25,  0.5,
                                            0.0,  1.0,  true, false, false};
-    for (int step = 0; step < 64; ++step)
+    std::vector<KeyEnvelope> envelopes(kLanes);
+    for (int i = 0; i < kLanes; ++i)
     {
-        std::vector<KeyEnvelope> envelopes(kLanes);
-        for (int i = 0; i < kLanes; ++i)
+        envelopes[static_cast<std::size_t>(i)].mStage = static_cast<EnvelopeStage>(
+            static_cast<int>(keys.mField[0][static_cast<std::size_t>(i)]));
+        envelopes[static_cast<std::size_t>(i)].mLevel = keys.mField[1][static_cast<std::size_t>(i)];
+    }
+    for (int round = 0; round < 8; ++round)
+    {
+        const int frames = 1 + round * 5 % 9;
+        KeyLaneKernel::RunStretch(keys.Stretch(frames, 0, kSlots), settings);
+        for (int n = 0; n < frames; ++n)
         {
-            envelopes[static_cast<std::size_t>(i)].mStage = static_cast<EnvelopeStage>(
-                static_cast<int>(keys.mField[0][static_cast<std::size_t>(i)]));
-            envelopes[static_cast<std::size_t>(i)].mLevel =
-                keys.mField[1][static_cast<std::size_t>(i)];
-            envelopes[static_cast<std::size_t>(i)].Step(settings.mAttack, settings.mRelease);
+            for (int i = 0; i < kLanes; ++i)
+            {
+                const auto at = static_cast<std::size_t>(i);
+                envelopes[at].Step(settings.mAttack, settings.mRelease);
+                const double strings8 = keys.mOutput[static_cast<std::size_t>(
+                    (n * KeyLaneKernel::kOutputCount + KeyLaneKernel::kStrings8) * kPadded + i)];
+                if (!envelopes[at].IsSounding())
+                {
+                    ASSERT_EQ(Bits(strings8), Bits(0.0)) << "round " << round << " lane " << i;
+                }
+            }
         }
-        KeyLaneKernel::Run(keys.Lanes(), settings);
         for (int i = 0; i < kLanes; ++i)
         {
             const auto at = static_cast<std::size_t>(i);
             ASSERT_EQ(keys.mField[0][at],
                       static_cast<double>(static_cast<int>(envelopes[at].mStage)))
-                << "step " << step << " lane " << i;
+                << "round " << round << " lane " << i;
             ASSERT_EQ(Bits(keys.mField[1][at]), Bits(envelopes[at].mLevel))
-                << "step " << step << " lane " << i;
+                << "round " << round << " lane " << i;
         }
     }
 }

@@ -1,14 +1,16 @@
 // The shared tone pool: a tone shared by octave neighbours gives each of them exactly what its own
 // copy of the tone would have given, users come and go in any order without disturbing the other
-// tones, and the batch render equals the scalar one.
+// tones, the batch render equals the scalar one, and rearranged slots sound as before.
 
 #include "tone/TonePool.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -353,6 +355,97 @@ TEST(TonePoolTest, VectorLanesEqualTheScalarTonePhasesBitForBit)
                     << "sample " << n << " slot " << s;
             }
             banks.Advance();
+        }
+    }
+}
+
+TEST(TonePoolTest, ArrangedSlotsSoundAsBefore)
+{
+    // The same tones in two pools, one of them rearranged now and then (a single sample or a
+    // stretch between): every tone gives the same bits in its new slot, which Arrange chose.
+    const HighPass hp;
+    for (int bank = 0; bank < 2; ++bank)
+    {
+        OscillatorBanks banks = MakeBanks();
+        OscillatorBanks stretchBanks = banks;
+        TonePool plain(bank);
+        TonePool arranged(bank);
+        const int tones[] = {72, 84, 74, 86, 96, 79, 91, 103, 60, 48, 120};
+        for (int t : tones)
+        {
+            plain.Acquire(banks, t, hp.mSrTau[t - 12], 0.3);
+            arranged.Acquire(banks, t, hp.mSrTau[t - 12], 0.3);
+        }
+        std::mt19937 random(3u + static_cast<unsigned>(bank));
+        OscillatorBanks::Trajectory trajectory;
+        double outputs[OscillatorBanks::Trajectory::kMaxFrames * TonePool::kToneCount];
+        double highPassed[OscillatorBanks::Trajectory::kMaxFrames * TonePool::kToneCount];
+        for (int round = 0; round < 40; ++round)
+        {
+            // Some of the tones, shuffled, to the front.
+            int order[std::size(tones)];
+            std::copy(std::begin(tones), std::end(tones), order);
+            std::shuffle(std::begin(order), std::end(order), random);
+            const int front = 1 + round % static_cast<int>(std::size(tones));
+            arranged.Arrange(order, front);
+            for (int s = 0; s < front; ++s)
+            {
+                ASSERT_EQ(arranged.GetSlot(order[s]), s) << "round " << round;
+            }
+            const double duty = bank == 1 ? 0.3 : -1.0;
+            const double* coefficient = bank == 0 ? hp.mCoefficient : nullptr;
+            const int frames = 1 + round * 5 % OscillatorBanks::Trajectory::kMaxFrames;
+            if (round % 2 == 0)
+            {
+                for (int n = 0; n < frames; ++n)
+                {
+                    Vibrato(banks, round * 32 + n);
+                    plain.Render(banks, duty, coefficient);
+                    arranged.Render(banks, duty, coefficient);
+                    for (int t : tones)
+                    {
+                        ASSERT_EQ(Bits(plain.GetOutput(t)), Bits(arranged.GetOutput(t)))
+                            << "bank " << bank << " round " << round << " tone " << t;
+                        ASSERT_EQ(Bits(plain.GetHighPassed(t)), Bits(arranged.GetHighPassed(t)))
+                            << "bank " << bank << " round " << round << " tone " << t;
+                    }
+                    banks.Advance();
+                    stretchBanks.Advance();
+                }
+                continue;
+            }
+            for (int n = 0; n < frames; ++n)
+            {
+                Vibrato(stretchBanks, round * 32 + n);
+                Vibrato(banks, round * 32 + n);
+                stretchBanks.Record(trajectory, n);
+                stretchBanks.Advance();
+                banks.Advance();
+            }
+            double duties[OscillatorBanks::Trajectory::kMaxFrames];
+            std::fill(std::begin(duties), std::end(duties), 0.3);
+            double plainOutputs[OscillatorBanks::Trajectory::kMaxFrames * TonePool::kToneCount];
+            double plainHighPassed[OscillatorBanks::Trajectory::kMaxFrames * TonePool::kToneCount];
+            plain.RenderStretch(stretchBanks, trajectory, frames, bank == 1 ? duties : nullptr,
+                                coefficient, plainOutputs, plainHighPassed);
+            arranged.RenderStretch(stretchBanks, trajectory, frames, bank == 1 ? duties : nullptr,
+                                   coefficient, outputs, highPassed);
+            const int stride = plain.GetStretchStride();
+            for (int n = 0; n < frames; ++n)
+            {
+                for (int t : tones)
+                {
+                    const int p = n * stride + plain.GetSlot(t);
+                    const int a = n * stride + arranged.GetSlot(t);
+                    ASSERT_EQ(Bits(plainOutputs[p]), Bits(outputs[a]))
+                        << "bank " << bank << " round " << round << " tone " << t;
+                    if (bank == 0)
+                    {
+                        ASSERT_EQ(Bits(plainHighPassed[p]), Bits(highPassed[a]))
+                            << "bank " << bank << " round " << round << " tone " << t;
+                    }
+                }
+            }
         }
     }
 }

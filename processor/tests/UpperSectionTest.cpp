@@ -242,12 +242,15 @@ TEST(UpperSectionTest, OctaveStacksStartStopAndReplayCleanly)
 TEST(UpperSectionTest, StretchesRenderTheBitsOfSampleBySample)
 {
     // Octave neighbours sharing tones, the vibrato moving the bank, keys released so that they
-    // end within stretches (their tones given back at its end) and one pressed again afterwards;
-    // with and without the Humana, poly and mono.
+    // end within stretches (their tones given back at its end), one pressed again afterwards and
+    // a second release whose keys end at other samples; with and without the Humana and the
+    // velocity low-passes, poly and mono.
     constexpr double kSr = 48000.0;
-    for (const bool humana : {false, true})
+    for (int flags = 0; flags < 8; ++flags)
     {
-        for (const bool poly : {false, true})
+        const bool humana = (flags & 1) != 0;
+        const bool poly = (flags & 2) != 0;
+        const bool lowPass = (flags & 4) != 0;
         {
             OscillatorBanks banks;
             banks.SetSampleRate(kSr);
@@ -257,7 +260,7 @@ TEST(UpperSectionTest, StretchesRenderTheBitsOfSampleBySample)
             VelocityResponse response;
             response.mSampleRate = kSr;
             response.mGainDepth = 0.5;
-            response.mLowPassDepth = 0.4;
+            response.mLowPassDepth = lowPass ? 0.4 : 0.0;
             Crescendo crescendo;
             crescendo.SetSampleRate(kSr);
             crescendo.SetDepthFromValue(0.6f);
@@ -287,7 +290,7 @@ TEST(UpperSectionTest, StretchesRenderTheBitsOfSampleBySample)
             OscillatorBanks::Trajectory trajectory;
 
             int sample = 0;
-            for (int round = 0; round < 400; ++round)
+            for (int round = 0; round < 460; ++round)
             {
                 if (round == 60)
                 {
@@ -301,6 +304,12 @@ TEST(UpperSectionTest, StretchesRenderTheBitsOfSampleBySample)
                 {
                     press(*one, 72);
                     press(*stretched, 72);
+                }
+                if (round == 330 || round == 333)
+                {
+                    const int key = round == 330 ? 60 : 91;
+                    one->ReleaseKey(key);
+                    stretched->ReleaseKey(key);
                 }
                 const int frames = 1 + round * 7 % 32;
                 double strings[32];
@@ -324,7 +333,7 @@ TEST(UpperSectionTest, StretchesRenderTheBitsOfSampleBySample)
                 {
                     ASSERT_EQ(std::bit_cast<std::uint64_t>(strings[n]),
                               std::bit_cast<std::uint64_t>(stretchStrings[n]))
-                        << "humana " << humana << " poly " << poly << " sample " << sample;
+                        << "flags " << flags << " sample " << sample;
                     ASSERT_EQ(std::bit_cast<std::uint64_t>(brass[n]),
                               std::bit_cast<std::uint64_t>(stretchBrass[n]))
                         << "sample " << sample;
@@ -332,6 +341,8 @@ TEST(UpperSectionTest, StretchesRenderTheBitsOfSampleBySample)
                 ASSERT_EQ(one->GetListedCount(), stretched->GetListedCount()) << round;
             }
             EXPECT_FALSE(stretched->IsKeySounding(48));
+            EXPECT_FALSE(stretched->IsKeySounding(60));
+            EXPECT_FALSE(stretched->IsKeySounding(91));
             EXPECT_TRUE(stretched->IsKeySounding(72));
         }
     }

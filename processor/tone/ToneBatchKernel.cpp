@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 
 namespace Kestavo::Processor
 {
@@ -42,6 +43,24 @@ void RenderLanesScalar(const ToneBatchKernel::Lanes& l, double duty)
     }
 }
 
+using Double2 = double __attribute__((vector_size(16)));
+using Double4 = double __attribute__((vector_size(32)));
+using Mask4 = long __attribute__((vector_size(32)));
+
+// Single instructions of the AVX2 form for two steps the vector extensions spell out at length:
+// floor (exact, so x - floor(x) has the bits of Wrap's) and the test for any set lane of a mask.
+// Not inlined where they are written, only into the AVX2 functions that end up calling them.
+__attribute__((target("avx2"))) inline void FloorAvx2(Double4& x)
+{
+    x = reinterpret_cast<Double4>(
+        _mm256_round_pd(reinterpret_cast<__m256d>(x), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+}
+
+__attribute__((target("avx2"))) inline bool AnyAvx2(const Mask4& mask)
+{
+    return _mm256_movemask_pd(reinterpret_cast<__m256d>(mask)) != 0;
+}
+
 // Vector forms, written once with the compiler's vector extensions and inlined into one function
 // per instruction set. The masks of comparisons select between values that were computed exactly
 // as in the scalar form, so the branches cost nothing and change no bit. Vectors pass by reference
@@ -65,10 +84,19 @@ template <typename V> struct VectorOps
     // integer (round to nearest), then one step down where that rounded up.
     [[gnu::always_inline]] static inline void Wrap(V& x)
     {
-        constexpr double kBig = 4503599627370496.0;
-        V n = (x + kBig) - kBig;
-        n = n > x ? n - 1.0 : n;
-        x = x - n;
+        if constexpr (kWidth == 4)
+        {
+            V n = x;
+            FloorAvx2(n);
+            x = x - n;
+        }
+        else
+        {
+            constexpr double kBig = 4503599627370496.0;
+            V n = (x + kBig) - kBig;
+            n = n > x ? n - 1.0 : n;
+            x = x - n;
+        }
     }
 
     [[gnu::always_inline]] static inline void SawStep(const V& a, const V& h, const V& inverseH,
@@ -167,7 +195,7 @@ template <typename V> struct VectorOps
         }
         else
         {
-            return ((mask[0] | mask[1]) | (mask[2] | mask[3])) != 0;
+            return AnyAvx2(mask);
         }
     }
 
@@ -361,9 +389,6 @@ template <typename V> struct VectorOps
         }
     }
 };
-
-using Double2 = double __attribute__((vector_size(16)));
-using Double4 = double __attribute__((vector_size(32)));
 
 void RenderSse2Lanes(const ToneBatchKernel::Lanes& l, double duty)
 {

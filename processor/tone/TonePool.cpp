@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <immintrin.h>
+#include <utility>
 
 namespace Kestavo::Processor
 {
@@ -67,6 +68,44 @@ void TonePool::Release(int tone)
         mHighPassed[slot] = mHighPassed[last];
     }
     mSlot[tone] = -1;
+}
+
+void TonePool::Arrange(const int* tones, int count)
+{
+    // Slot by slot: the tones placed so far fill the slots below s, so tone s comes from above.
+    for (int s = 0; s < count; ++s)
+    {
+        assert(tones[s] >= 0 && tones[s] < kToneCount && mSlot[tones[s]] >= s);
+        const int from = mSlot[tones[s]];
+        if (from != s)
+        {
+            SwapSlots(s, from);
+        }
+    }
+}
+
+void TonePool::SwapSlots(int a, int b)
+{
+    const auto swap = [a, b](auto* values) { std::swap(values[a], values[b]); };
+    swap(mToneOfSlot);
+    swap(mClassOfSlot);
+    swap(mScaleOfSlot);
+    swap(mInverseScaleOfSlot);
+    swap(mStepOfSlot);
+    swap(mInverseStepOfSlot);
+    for (auto& history : mHistory)
+    {
+        swap(history);
+    }
+    swap(mHighPass);
+    swap(mPhase);
+    swap(mIncrement);
+    swap(mInverseHalfStep);
+    swap(mOutput);
+    swap(mHighPassed);
+    swap(mStretchCoefficient);
+    mSlot[mToneOfSlot[a]] = a;
+    mSlot[mToneOfSlot[b]] = b;
 }
 
 void TonePool::SetSlotSteps(const OscillatorBanks& banks, int slot)

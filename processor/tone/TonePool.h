@@ -43,6 +43,11 @@ public:
     // Frees every tone. @thread audio
     void Clear();
 
+    // Moves the given sounding tones (distinct) into slots 0..count-1 in that order, so that
+    // whoever reads them finds tone i in slot i. The tones sound on as before: the slots are
+    // independent lanes. @thread audio
+    void Arrange(const int* tones, int count);
+
     // One sample of every sounding tone (sawtooth when duty < 0, else a pulse). When
     // highPassCoefficient is given (indexed by tone - 12), each tone's one-pole high-pass runs
     // too. Call before Advance of the banks. @thread audio
@@ -110,6 +115,7 @@ public:
 
 private:
     void PrepareLanes(const OscillatorBanks& banks);
+    void SwapSlots(int a, int b);
 
 public:
     // The phases, increments and inverse half steps the next Render gives the kernel, the scalar
