@@ -2,9 +2,11 @@
 // the ensemble, effect slot 1 (phaser or chorus), effect slot 2 (analog or digital delay) and
 // the reverb.
 
+#include "VectorTargets.h"
 #include "VeltraneProcessor.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace Kestavo::Processor
 {
@@ -57,6 +59,31 @@ void ApplyAnalogDelaySettings(EffectSettings& fx, AnalogDelay& delay)
     delay.SetDepth(fx.mAnaDelayDepth);
     delay.SetRate(fx.mAnaDelayRate);
     delay.SetMix(fx.mFx2Mix);
+}
+
+// channel = (float)(wet x reverb + dry x channel) over n frames, four at a time: the same
+// conversions and double operations per frame as one at a time.
+VELTRANE_AVX2_CLONES void MixReverb(float* channel, const float* reverb, double wet, double dry,
+                                    int n)
+{
+    using Float4 = float __attribute__((vector_size(16)));
+    using Double4 = double __attribute__((vector_size(32)));
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Float4 wetIn;
+        Float4 dryIn;
+        std::memcpy(&wetIn, reverb + i, sizeof(wetIn));
+        std::memcpy(&dryIn, channel + i, sizeof(dryIn));
+        const Double4 mixed = wet * __builtin_convertvector(wetIn, Double4) +
+                              dry * __builtin_convertvector(dryIn, Double4);
+        const Float4 out = __builtin_convertvector(mixed, Float4);
+        std::memcpy(channel + i, &out, sizeof(out));
+    }
+    for (; i < n; ++i)
+    {
+        channel[i] = static_cast<float>(wet * reverb[i] + dry * channel[i]);
+    }
 }
 
 void ApplyDigitalDelaySettings(EffectSettings& fx, DigitalDelay& delay)
@@ -137,6 +164,16 @@ void VeltraneProcessor::RunReverb()
     float* left = mBlockOutput[0];
     float* right = mBlockOutput[1];
     mImpulseResponses.Reverb().Process(left, right, kBlockSize, mWet[0], mWet[1]);
+    if (mVerbMixRamp.mProgress >= 1.0)
+    {
+        // No ramp runs: the same mix on every frame.
+        const double m = mFx.mVerbMix;
+        const double wet = 2.0 * m - m * m;
+        const double dry = 1.0 - m * m;
+        MixReverb(left, mWet[0], wet, dry, kBlockSize);
+        MixReverb(right, mWet[1], wet, dry, kBlockSize);
+        return;
+    }
     for (int i = 0; i < kBlockSize; ++i)
     {
         AdvanceVerbMixRamp();

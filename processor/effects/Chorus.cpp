@@ -1,9 +1,13 @@
 #include "effects/Chorus.h"
 
+#include "VectorTargets.h"
 #include "effects/EffectMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace Kestavo::Processor
@@ -16,6 +20,16 @@ constexpr double kSmoothingSeconds = 0.02;
 constexpr double kStereoOffsetSeconds = 0.05;
 constexpr std::array<double, 3> kVoiceRateFactor{1.0, 0.70710677, 0.35355338};
 constexpr double kTableCentre = 4095.5;
+
+using Double4 = double __attribute__((vector_size(32)));
+
+// One voice's reads of one side over a piece: the whole delay in samples and the quadratic
+// B-spline's three weights per frame.
+struct VoiceReads
+{
+    alignas(32) std::int32_t whole[Chorus::kPieceFrames + 4];
+    alignas(32) double weights[3][Chorus::kPieceFrames + 4];
+};
 
 double AdvanceRadians(double phase, double increment)
 {
@@ -75,20 +89,6 @@ void Chorus::BeginReset()
     mSmoothedMix = 0.0;
 }
 
-double Chorus::ReadVoice(const float* line, double delaySamples) const
-{
-    // The newest sample sits at mWritePosition + mRingLength; x0 is i samples back from it.
-    const double clamped = std::clamp(delaySamples, 0.0, static_cast<double>(mRingLength - 3));
-    const auto whole = static_cast<std::size_t>(clamped);
-    const double a = clamped - static_cast<double>(whole);
-    const float* newest = line + mWritePosition + mRingLength;
-    const double x0 = *(newest - whole);
-    const double x1 = *(newest - whole - 1);
-    const double x2 = *(newest - whole - 2);
-    const double oneMinusA = 1.0 - a;
-    return -(0.5 * oneMinusA * oneMinusA * x0 + (0.5 + a - a * a) * x1 + 0.5 * a * a * x2);
-}
-
 bool Chorus::Prepare(double sampleRate)
 {
     mSampleRate = sampleRate;
@@ -127,7 +127,15 @@ void Chorus::Process(float* left, float* right, int frames) noexcept
     {
         return; // no lines, or lines not clear yet: the input passes (the smoothed mix is 0)
     }
+    for (int done = 0; done < frames; done += kPieceFrames)
+    {
+        ProcessPiece(left + done, right + done, std::min(kPieceFrames, frames - done));
+    }
+}
 
+VELTRANE_AVX2_CLONES void Chorus::ProcessPiece(float* left, float* right, int frames) noexcept
+{
+    const double sampleRate = mSampleRate;
     const int voices = std::clamp(mType, 0, 2) + 1;
     const double stereoIncrement = EffectMath::kTwoPi * mStereoRate / sampleRate;
     const double voiceIncrement = EffectMath::kTwoPi * mRate / sampleRate;
@@ -136,50 +144,172 @@ void Chorus::Process(float* left, float* right, int frames) noexcept
     float* rightLine = mLines.data() + 2 * ring;
     const double c = mSmoothing;
 
+    // The LFOs do not depend on the signal: their sines for the whole piece first, so the
+    // sample loop below calls no function (each call would spill its state).
+    std::array<double, kPieceFrames + 4> stereoSines;
+    std::array<std::array<double, kPieceFrames + 4>, 3> voiceSines;
+    {
+        // The stereo LFO often stands (rate 0): a phase with the bits of the last one has its
+        // sine.
+        double stereoPhase = mStereoPhase;
+        double sinePhase = AdvanceRadians(stereoPhase, stereoIncrement);
+        double sine = std::sin(sinePhase);
+        for (int i = 0; i < frames; ++i)
+        {
+            stereoPhase = AdvanceRadians(stereoPhase, stereoIncrement);
+            if (std::bit_cast<std::uint64_t>(stereoPhase) !=
+                std::bit_cast<std::uint64_t>(sinePhase))
+            {
+                sinePhase = stereoPhase;
+                sine = std::sin(sinePhase);
+            }
+            stereoSines[static_cast<std::size_t>(i)] = sine;
+        }
+        mStereoPhase = stereoPhase;
+        for (int k = 0; k < voices; ++k)
+        {
+            const double increment = voiceIncrement * kVoiceRateFactor[k];
+            auto& sines = voiceSines[static_cast<std::size_t>(k)];
+            double phase = mVoicePhase[static_cast<std::size_t>(k)];
+            for (int i = 0; i < frames; ++i)
+            {
+                phase = AdvanceRadians(phase, increment);
+                sines[static_cast<std::size_t>(i)] = std::sin(phase);
+            }
+            mVoicePhase[static_cast<std::size_t>(k)] = phase;
+        }
+    }
+
+    // The smoothed settings of every frame (the padding up to a multiple of four is read, not
+    // used).
+    constexpr int kPadded = kPieceFrames + 4;
+    alignas(32) double mixes[kPadded];
+    alignas(32) double delays[kPadded];
+    alignas(32) double amounts[kPadded];
+    alignas(32) double widths[kPadded];
+    {
+        double smoothedMix = mSmoothedMix;
+        double smoothedDelay = mSmoothedDelay;
+        double smoothedAmount = mSmoothedAmount;
+        double smoothedWidth = mSmoothedWidth;
+        const double mixTarget = mMix;
+        const double delayTarget = mDelay;
+        const double amountTarget = mAmount;
+        const double widthTarget = mWidth;
+        for (int i = 0; i < frames; ++i)
+        {
+            smoothedMix += (mixTarget - smoothedMix) * c;
+            smoothedDelay += (delayTarget - smoothedDelay) * c;
+            smoothedAmount += (amountTarget - smoothedAmount) * c;
+            smoothedWidth += (widthTarget - smoothedWidth) * c;
+            mixes[i] = smoothedMix;
+            delays[i] = smoothedDelay;
+            amounts[i] = smoothedAmount;
+            widths[i] = smoothedWidth;
+        }
+        mSmoothedMix = smoothedMix;
+        mSmoothedDelay = smoothedDelay;
+        mSmoothedAmount = smoothedAmount;
+        mSmoothedWidth = smoothedWidth;
+        for (int i = frames; i < kPadded; ++i)
+        {
+            mixes[i] = delays[i] = amounts[i] = widths[i] = 0.0;
+            stereoSines[static_cast<std::size_t>(i)] = 0.0;
+            for (auto& sines : voiceSines)
+            {
+                sines[static_cast<std::size_t>(i)] = 0.0;
+            }
+        }
+    }
+
+    // Every voice's reads of both sides, four frames at a time: the spline's whole delay and
+    // weights, the same operations as ReadVoice and the table's interpolation one at a time.
+    using Float4 = float __attribute__((vector_size(16)));
+    using Int4 = std::int32_t __attribute__((vector_size(16)));
+    const Double4 zero{};
+    const Double4 longestRead = zero + static_cast<double>(ring - 3);
+    const Double4 lastIndex = zero + static_cast<double>(kModulationTableSize - 2);
+    const float* table = mTable.data();
+    VoiceReads reads[3][2];
+    for (int i = 0; i < frames; i += 4)
+    {
+        Double4 sine;
+        Double4 width;
+        Double4 amount;
+        Double4 delay;
+        std::memcpy(&sine, &stereoSines[static_cast<std::size_t>(i)], sizeof(sine));
+        std::memcpy(&width, widths + i, sizeof(width));
+        std::memcpy(&amount, amounts + i, sizeof(amount));
+        std::memcpy(&delay, delays + i, sizeof(delay));
+        const Double4 offsets[2] = {(1.0 + sine) * kStereoOffsetSeconds * width,
+                                    (1.0 - sine) * kStereoOffsetSeconds * width};
+        for (int k = 0; k < voices; ++k)
+        {
+            Double4 voiceSine;
+            std::memcpy(&voiceSine, &voiceSines[static_cast<std::size_t>(k)][i], sizeof(voiceSine));
+            const Double4 raw = (amount * voiceSine + 1.0) * kTableCentre;
+            const Double4 index = raw < zero ? zero : (lastIndex < raw ? lastIndex : raw);
+            const Int4 j = __builtin_convertvector(index, Int4);
+            const Float4 low{table[j[0]], table[j[1]], table[j[2]], table[j[3]]};
+            const Float4 high{table[j[0] + 1], table[j[1] + 1], table[j[2] + 1], table[j[3] + 1]};
+            const Double4 factor = __builtin_convertvector(low, Double4) +
+                                   __builtin_convertvector(high - low, Double4) *
+                                       (index - __builtin_convertvector(j, Double4));
+            const Double4 t = delay * factor;
+            for (int side = 0; side < 2; ++side)
+            {
+                const Double4 samples = (t + offsets[side]) * sampleRate;
+                const Double4 clamped =
+                    samples < zero ? zero : (longestRead < samples ? longestRead : samples);
+                const Int4 whole = __builtin_convertvector(clamped, Int4);
+                const Double4 a = clamped - __builtin_convertvector(whole, Double4);
+                const Double4 oneMinusA = 1.0 - a;
+                VoiceReads& r = reads[k][side];
+                std::memcpy(r.whole + i, &whole, sizeof(whole));
+                const Double4 weights[3] = {0.5 * oneMinusA * oneMinusA, 0.5 + a - a * a,
+                                            0.5 * a * a};
+                for (int w = 0; w < 3; ++w)
+                {
+                    std::memcpy(r.weights[w] + i, &weights[w], sizeof(Double4));
+                }
+            }
+        }
+    }
+
+    std::size_t writePosition = mWritePosition;
     for (int i = 0; i < frames; ++i)
     {
-        mSmoothedMix += (mMix - mSmoothedMix) * c;
-        mSmoothedDelay += (mDelay - mSmoothedDelay) * c;
-        mSmoothedAmount += (mAmount - mSmoothedAmount) * c;
-        mSmoothedWidth += (mWidth - mSmoothedWidth) * c;
-
-        mStereoPhase = AdvanceRadians(mStereoPhase, stereoIncrement);
-        for (int k = 0; k < voices; ++k)
-        {
-            auto& phase = mVoicePhase[static_cast<std::size_t>(k)];
-            phase = AdvanceRadians(phase, voiceIncrement * kVoiceRateFactor[k]);
-        }
-
-        const double s = std::sin(mStereoPhase);
-        const double offsetLeft = (1.0 + s) * kStereoOffsetSeconds * mSmoothedWidth;
-        const double offsetRight = (1.0 - s) * kStereoOffsetSeconds * mSmoothedWidth;
-
         const double inLeft = left[i];
         const double inRight = right[i];
-        mWritePosition = mWritePosition + 1 == ring ? 0 : mWritePosition + 1;
-        leftLine[mWritePosition] = leftLine[mWritePosition + ring] = left[i];
-        rightLine[mWritePosition] = rightLine[mWritePosition + ring] = right[i];
+        writePosition = writePosition + 1 == ring ? 0 : writePosition + 1;
+        leftLine[writePosition] = leftLine[writePosition + ring] = left[i];
+        rightLine[writePosition] = rightLine[writePosition + ring] = right[i];
+        const float* newest[2] = {leftLine + writePosition + ring,
+                                  rightLine + writePosition + ring};
 
-        double voiceLeft = 0.0;
-        double voiceRight = 0.0;
+        double voice[2] = {0.0, 0.0};
         for (int k = 0; k < voices; ++k)
         {
-            const double index = std::clamp(
-                (mSmoothedAmount * std::sin(mVoicePhase[static_cast<std::size_t>(k)]) + 1.0) *
-                    kTableCentre,
-                0.0, static_cast<double>(kModulationTableSize - 2));
-            const auto j = static_cast<std::size_t>(index);
-            const double factor = mTable[j] + (mTable[j + 1] - mTable[j]) * (index - j);
-            const double t = mSmoothedDelay * factor;
-            voiceLeft += ReadVoice(leftLine, (t + offsetLeft) * sampleRate);
-            voiceRight += ReadVoice(rightLine, (t + offsetRight) * sampleRate);
+            for (int side = 0; side < 2; ++side)
+            {
+                // x0 is `whole` samples back from the newest (the ring's second copy: never
+                // wraps).
+                const VoiceReads& r = reads[k][side];
+                const float* x = newest[side] - r.whole[i];
+                const double x0 = x[0];
+                const double x1 = x[-1];
+                const double x2 = x[-2];
+                voice[side] +=
+                    -(r.weights[0][i] * x0 + r.weights[1][i] * x1 + r.weights[2][i] * x2);
+            }
         }
 
-        const double wet = EffectMath::WetGain(mSmoothedMix);
-        const double dry = EffectMath::DryGain(mSmoothedMix);
-        left[i] = static_cast<float>(wet * voiceLeft + dry * inLeft);
-        right[i] = static_cast<float>(wet * voiceRight + dry * inRight);
+        const double wet = EffectMath::WetGain(mixes[i]);
+        const double dry = EffectMath::DryGain(mixes[i]);
+        left[i] = static_cast<float>(wet * voice[0] + dry * inLeft);
+        right[i] = static_cast<float>(wet * voice[1] + dry * inRight);
     }
+    mWritePosition = writePosition;
 }
 
 } // namespace Kestavo::Processor

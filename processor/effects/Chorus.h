@@ -27,6 +27,8 @@ public:
     // modulation table's largest factor, plus the largest stereo offset.
     static constexpr double kLongestReadSeconds = 0.025 * 4.0 + 0.025;
     static constexpr int kModulationTableSize = 8192;
+    // Frames processed at once (the reads of a piece are computed ahead of its samples).
+    static constexpr int kPieceFrames = 32;
 
     explicit Chorus(std::pmr::memory_resource* resource = std::pmr::new_delete_resource());
 
@@ -95,7 +97,8 @@ public:
     static const std::array<float, kModulationTableSize>& ModulationTable();
 
 private:
-    double ReadVoice(const float* line, double delaySamples) const;
+    // Process over at most kPieceFrames frames.
+    void ProcessPiece(float* left, float* right, int frames) noexcept;
 
     // Settings.
     int mType = 0;

@@ -232,61 +232,95 @@ VELTRANE_AVX2_CLONES void DigitalDelay::ProcessPiece(float* left, float* right, 
     const double mix = mMix;
     std::array<float*, kLineCount> lines{mLines.data(), mLines.data() + kLength};
 
+    // base < kLength and the accumulator stays below 1 + 2 x kMaxFrames, so one subtraction
+    // wraps the position.
     auto read = [](const float* line, std::size_t base, double accumulator)
     {
         const auto whole = static_cast<std::size_t>(accumulator);
-        const std::size_t p = (base + whole) % kLength;
+        std::size_t p = base + whole;
+        p = p >= kLength ? p - kLength : p;
         const std::size_t q = p + 1 == kLength ? 0 : p + 1;
         return line[p] + (line[q] - line[p]) * (accumulator - static_cast<double>(whole));
     };
+    // Both lines' damping filters and saturators in the two lanes of one vector: each lane does
+    // the one-line operations, in their order (EffectMath::Saturate's clamp included).
+    using Double2 = double __attribute__((vector_size(16)));
+    const Double2 minusOne = Double2{} - 1.0;
+    const Double2 plusOne = Double2{} + 1.0;
+    auto loop = [&](Double2 y, Double2& lowPass, Double2& bandPass)
+    {
+        lowPass += dampingCoefficient * bandPass;
+        const Double2 highPass = y - lowPass - bandPass;
+        bandPass += dampingCoefficient * highPass;
+        const Double2 z = ((0.5 * y + bandPass) * 0.9 * damping + (1.0 - damping) * y) * loopScale;
+        const Double2 z2 = z * z;
+        const Double2 shaped = z * (27.0 + z2) / (27.0 + 9.0 * z2);
+        const Double2 saturated =
+            shaped < minusOne ? minusOne : (plusOne < shaped ? plusOne : shaped);
+        return saturated * 2.0 / loopScale;
+    };
+
+    // The state lives in locals over the piece, so the per-frame chain stays in registers.
+    static_assert(kLineCount == 2);
+    const bool pingPong = mPingPong;
+    float* const line0 = lines[0];
+    float* const line1 = lines[1];
+    const std::size_t base0 = mLineState[0].readBase;
+    const std::size_t base1 = mLineState[1].readBase;
+    double accumulator0 = mLineState[0].readFraction;
+    double accumulator1 = mLineState[1].readFraction;
+    const double step0 = 1.0 + glide[0];
+    const double step1 = 1.0 + glide[1];
+    const double gainFrom0 = mLineState[0].gain;
+    const double gainFrom1 = mLineState[1].gain;
+    const double gainBy0 = newGain[0] - gainFrom0;
+    const double gainBy1 = newGain[1] - gainFrom1;
+    Double2 lowPass{mLineState[0].lowPass, mLineState[1].lowPass};
+    Double2 bandPass{mLineState[0].bandPass, mLineState[1].bandPass};
+    double inputGain = mInputGain;
+    double lastLine2Input = mLastLine2Input;
+    std::size_t writeAt = mWritePosition;
 
     for (int i = 0; i < frames; ++i)
     {
         const double ramp = (i + 1) / static_cast<double>(kMaxFrames);
-        std::array<double, kLineCount> gain{};
-        for (std::size_t k = 0; k < kLineCount; ++k)
-        {
-            gain[k] = mLineState[k].gain + (newGain[k] - mLineState[k].gain) * ramp;
-        }
+        const double gain0 = gainFrom0 + gainBy0 * ramp;
+        const double gain1 = gainFrom1 + gainBy1 * ramp;
 
-        const double x = read(lines[0], mLineState[0].readBase, mLineState[0].readFraction);
-        const double u = read(lines[1], mLineState[1].readBase, mLineState[1].readFraction);
+        const double x = read(line0, base0, accumulator0);
+        const double u = read(line1, base1, accumulator1);
 
         const double inLeft = left[i];
         const double inRight = right[i];
         const double in1 =
-            ((mPingPong ? inLeft + inRight : inLeft) * mInputGain + gain[0] * x) * kInputScale;
-        const double in2 = ((mPingPong ? 0.0 : inRight) * mInputGain + gain[1] * u) * kInputScale;
+            ((pingPong ? inLeft + inRight : inLeft) * inputGain + gain0 * x) * kInputScale;
+        const double in2 = ((pingPong ? 0.0 : inRight) * inputGain + gain1 * u) * kInputScale;
 
         // In ping-pong mode the input reaches line 2 first and the lines feed each other.
-        const std::array<double, kLineCount> y{
-            mPingPong ? 0.6 * mLastLine2Input : 0.5 * in1,
-            mPingPong ? 0.6 * in1 : 0.5 * in2,
-        };
-        mLastLine2Input = in2;
+        const double y0 = pingPong ? 0.6 * lastLine2Input : 0.5 * in1;
+        const double y1 = pingPong ? 0.6 * in1 : 0.5 * in2;
+        lastLine2Input = in2;
 
-        const std::size_t writeAt = (mWritePosition + static_cast<std::size_t>(i)) % kLength;
-        for (std::size_t k = 0; k < kLineCount; ++k)
-        {
-            auto& state = mLineState[k];
-            state.lowPass += dampingCoefficient * state.bandPass;
-            const double highPass = y[k] - state.lowPass - state.bandPass;
-            state.bandPass += dampingCoefficient * highPass;
-            const double z =
-                ((0.5 * y[k] + state.bandPass) * 0.9 * damping + (1.0 - damping) * y[k]) *
-                loopScale;
-            lines[k][writeAt] = static_cast<float>(EffectMath::Saturate(z) * 2.0 / loopScale);
-        }
+        const Double2 written = loop(Double2{y0, y1}, lowPass, bandPass);
+        line0[writeAt] = static_cast<float>(written[0]);
+        line1[writeAt] = static_cast<float>(written[1]);
+        writeAt = writeAt + 1 == kLength ? 0 : writeAt + 1;
 
         left[i] = static_cast<float>(inLeft * (1.0 - mix) + x * mix);
         right[i] = static_cast<float>(inRight * (1.0 - mix) + u * mix);
 
-        for (std::size_t k = 0; k < kLineCount; ++k)
-        {
-            mLineState[k].readFraction += 1.0 + glide[k];
-        }
-        mInputGain += (1.0 - mInputGain) * fade;
+        accumulator0 += step0;
+        accumulator1 += step1;
+        inputGain += (1.0 - inputGain) * fade;
     }
+    mLineState[0].readFraction = accumulator0;
+    mLineState[1].readFraction = accumulator1;
+    mLineState[0].lowPass = lowPass[0];
+    mLineState[1].lowPass = lowPass[1];
+    mLineState[0].bandPass = bandPass[0];
+    mLineState[1].bandPass = bandPass[1];
+    mInputGain = inputGain;
+    mLastLine2Input = lastLine2Input;
 
     // The current delay follows the read position exactly, so a glide never jumps.
     mWritePosition = (mWritePosition + static_cast<std::size_t>(frames)) % kLength;

@@ -119,8 +119,202 @@ bool HasAvx2()
 
 using SinesFunction = void (*)(const double*, double*, int);
 
+// The largest sine of the series on [-pi, pi) is 1 + 4e-6; 1.01 bounds it with room to spare.
+constexpr double kSineBound = 1.01;
+
+// A block's tap values: per tap, the even half-samples t(2n) then the odd ones t(2n+1) of its
+// frames, each row after kHistory slots that hold the previous block's last ones for the
+// decimator, and padded to a multiple of four frames.
+constexpr int kHistory = 4;
+constexpr int kRowLength = kHistory + kChunkFrames + 4;
+using TapRows = double[3][2][kRowLength];
+
+// What the block form's tap reads need: the line (with its first float copied past its end), the
+// first half-sample's write position and the LFO phases of every half-sample (fast, slow), even
+// and odd ones apart, padded with zeros to a multiple of four frames.
+struct TapBlock
+{
+    const float* line;
+    std::int32_t mask;
+    std::int32_t lastWhole; // the line's length - 2: the largest whole delay a read may take
+    std::int32_t firstPosition;
+    int frames;
+    double depth;
+    const double* fastPhases[2];
+    const double* slowPhases[2];
+};
+
+// The three taps of every half-sample of a block into rows[tap][parity][kHistory + frame], the
+// same operations as ReadTap with the sines of SineOfPhase, in order per value.
+void TapsOfBlockScalar(const TapBlock& block, TapRows& rows)
+{
+    for (std::size_t tap = 0; tap < 3; ++tap)
+    {
+        const auto& mod = kTapModulation[tap];
+        for (int parity = 0; parity < 2; ++parity)
+        {
+            for (int i = 0; i < block.frames; ++i)
+            {
+                const double fast = SineOfPhase(block.fastPhases[parity][i] + mod.fastOffset);
+                const double slow = SineOfPhase(block.slowPhases[parity][i] + mod.slowOffset);
+                const double s = mod.fastWeight * fast + mod.slowWeight * slow;
+                const double delay = (0.5 + s) * block.depth + 0.5;
+                const auto truncated = static_cast<std::int64_t>(delay);
+                const auto whole = std::min(static_cast<std::int32_t>(truncated), block.lastWhole);
+                const double fraction = delay - static_cast<double>(truncated);
+                const std::int32_t position = block.firstPosition - (2 * i + parity) + whole;
+                const double newer = block.line[position & block.mask];
+                const double older = block.line[(position + 1) & block.mask];
+                rows[tap][parity][kHistory + i] = newer + (older - newer) * fraction;
+            }
+        }
+    }
+}
+
+// SineOfPhase of four phases, as SinesAvx2 computes it.
+__attribute__((target("avx2"))) inline Double4 SineOfPhases(Double4 p)
+{
+    const Double4 whole = _mm256_round_pd(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const Double4 q = EffectMath::kTwoPi * (p - whole) - EffectMath::kPi;
+    const Double4 q2 = q * q;
+    const Double4 series =
+        q * (1.0 +
+             q2 * (-1.0 / 6.0 + q2 * (1.0 / 120.0 + q2 * (-1.0 / 5040.0 + q2 * (1.0 / 362880.0)))));
+    return -series;
+}
+
+// Two adjacent floats of the line as one 64-bit value.
+inline long long LoadPair(const float* at)
+{
+    long long pair = 0;
+    std::memcpy(&pair, at, sizeof(pair));
+    return pair;
+}
+
+// TapsOfBlockScalar four frames of one tap and parity at a time, operation for operation (the
+// truncations in 32 bits hold the same values: delays stay below the line's length).
+__attribute__((target("avx2"))) void TapsOfBlockAvx2(const TapBlock& block, TapRows& rows)
+{
+    const __m128i mask = _mm_set1_epi32(block.mask);
+    const __m128i lastWhole = _mm_set1_epi32(block.lastWhole);
+    const __m128i laneSteps = _mm_setr_epi32(0, 2, 4, 6);
+    const Double4 depth = _mm256_set1_pd(block.depth);
+    for (std::size_t tap = 0; tap < 3; ++tap)
+    {
+        const auto& mod = kTapModulation[tap];
+        for (int parity = 0; parity < 2; ++parity)
+        {
+            for (int i = 0; i < block.frames; i += 4)
+            {
+                Double4 fastPhase;
+                Double4 slowPhase;
+                std::memcpy(&fastPhase, block.fastPhases[parity] + i, sizeof(fastPhase));
+                std::memcpy(&slowPhase, block.slowPhases[parity] + i, sizeof(slowPhase));
+                const Double4 fast = SineOfPhases(fastPhase + mod.fastOffset);
+                const Double4 slow = SineOfPhases(slowPhase + mod.slowOffset);
+                const Double4 s = mod.fastWeight * fast + mod.slowWeight * slow;
+                const Double4 delay = (0.5 + s) * depth + 0.5;
+                const __m128i truncated = _mm256_cvttpd_epi32(delay);
+                const __m128i whole = _mm_min_epi32(truncated, lastWhole);
+                const Double4 fraction = delay - _mm256_cvtepi32_pd(truncated);
+                const __m128i position = _mm_add_epi32(
+                    _mm_sub_epi32(_mm_set1_epi32(block.firstPosition - (2 * i + parity)),
+                                  laneSteps),
+                    whole);
+                // The line's copy of its first float past its end makes each pair one load.
+                alignas(16) std::int32_t at[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_and_si128(position, mask));
+                const __m128 pairs01 = _mm_castsi128_ps(
+                    _mm_set_epi64x(LoadPair(block.line + at[1]), LoadPair(block.line + at[0])));
+                const __m128 pairs23 = _mm_castsi128_ps(
+                    _mm_set_epi64x(LoadPair(block.line + at[3]), LoadPair(block.line + at[2])));
+                const Double4 newer =
+                    _mm256_cvtps_pd(_mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0)));
+                const Double4 older =
+                    _mm256_cvtps_pd(_mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1)));
+                const Double4 tapValue = newer + (older - newer) * fraction;
+                std::memcpy(&rows[tap][parity][kHistory + i], &tapValue, sizeof(tapValue));
+            }
+        }
+    }
+}
+
+// The 2x decimators and the mix of a block: per tap, frame n's output is
+// C t(2n-2) + N (t(2n-3) + t(2n-1)) + F (t(2n-5) + t(2n+1)), in the per-sample form's order of
+// operations; four frames at a time, then one at a time.
+VELTRANE_AVX2_CLONES void DecimateAndMix(const TapRows& rows, float* left, float* right, int frames,
+                                         double wet, double dry, bool stereo)
+{
+    using Float4 = float __attribute__((vector_size(16)));
+    int i = 0;
+    for (; i + 4 <= frames; i += 4)
+    {
+        Double4 out[3];
+        for (std::size_t tap = 0; tap < 3; ++tap)
+        {
+            const double* even = rows[tap][0] + kHistory + i;
+            const double* odd = rows[tap][1] + kHistory + i;
+            Double4 previousEven;
+            Double4 odd3;
+            Double4 odd2;
+            Double4 odd1;
+            Double4 odd0;
+            std::memcpy(&previousEven, even - 1, sizeof(Double4));
+            std::memcpy(&odd3, odd - 3, sizeof(Double4));
+            std::memcpy(&odd2, odd - 2, sizeof(Double4));
+            std::memcpy(&odd1, odd - 1, sizeof(Double4));
+            std::memcpy(&odd0, odd, sizeof(Double4));
+            out[tap] = kHalfBandCentre * previousEven + kHalfBandNear * (odd2 + odd1) +
+                       kHalfBandFar * (odd3 + odd0);
+        }
+        Float4 input;
+        std::memcpy(&input, left + i, sizeof(input));
+        const Double4 x = __builtin_convertvector(input, Double4);
+        if (stereo)
+        {
+            const Float4 l = __builtin_convertvector((out[0] + out[1]) * wet + x * dry, Float4);
+            const Float4 r = __builtin_convertvector((out[1] + out[2]) * wet + x * dry, Float4);
+            std::memcpy(left + i, &l, sizeof(l));
+            std::memcpy(right + i, &r, sizeof(r));
+        }
+        else
+        {
+            const Float4 mixed =
+                __builtin_convertvector((out[0] + out[1] + out[2]) * wet + x * dry, Float4);
+            std::memcpy(left + i, &mixed, sizeof(mixed));
+            std::memcpy(right + i, &mixed, sizeof(mixed));
+        }
+    }
+    for (; i < frames; ++i)
+    {
+        double out[3];
+        for (std::size_t tap = 0; tap < 3; ++tap)
+        {
+            const double* even = rows[tap][0] + kHistory + i;
+            const double* odd = rows[tap][1] + kHistory + i;
+            out[tap] = kHalfBandCentre * even[-1] + kHalfBandNear * (odd[-2] + odd[-1]) +
+                       kHalfBandFar * (odd[-3] + odd[0]);
+        }
+        const double x = left[i];
+        if (stereo)
+        {
+            left[i] = static_cast<float>((out[0] + out[1]) * wet + x * dry);
+            right[i] = static_cast<float>((out[1] + out[2]) * wet + x * dry);
+        }
+        else
+        {
+            const auto mixed = static_cast<float>((out[0] + out[1] + out[2]) * wet + x * dry);
+            left[i] = mixed;
+            right[i] = mixed;
+        }
+    }
+}
+
+using TapsFunction = void (*)(const TapBlock&, TapRows&);
+
 const bool kHasAvx2 = HasAvx2();
 const SinesFunction kSelectedSines = kHasAvx2 ? &SinesAvx2 : &SinesScalar;
+const TapsFunction kSelectedTaps = kHasAvx2 ? &TapsOfBlockAvx2 : &TapsOfBlockScalar;
 
 } // namespace
 
@@ -167,9 +361,11 @@ bool Ensemble::Prepare(double sampleRate)
     mLineLength = 0;
     mMask = 0;
     mWritePosition = 0;
+    mBlockFrames = 0;
     try
     {
-        mLines.assign(length, 0.0f);
+        // One float more than the line: the copy of its first that the block form reads.
+        mLines.assign(length + 1, 0.0f);
     }
     catch (const std::bad_alloc&)
     {
@@ -177,6 +373,27 @@ bool Ensemble::Prepare(double sampleRate)
     }
     mLineLength = length;
     mMask = length - 1;
+
+    // A block writes all its half-samples before it reads the taps. At half-sample j a read
+    // reaches whole + 1 <= lastWhole + 1 positions behind the write; the block's later writes
+    // land at length - 1, length - 2, ... behind it, so halves <= length - 1 - largest whole
+    // never overwrite what a read of the block needs. The largest delay bounds the whole.
+    double largestWeight = 0.0;
+    for (const auto& mod : kTapModulation)
+    {
+        largestWeight = std::max(largestWeight, mod.fastWeight + mod.slowWeight);
+    }
+    const double longestDelay = (0.5 + kSineBound * largestWeight) * mDepth + 0.5;
+    const double largestWhole =
+        std::min(std::floor(longestDelay) + 1.0, static_cast<double>(length - 2));
+    const double halves = static_cast<double>(length) - 1.0 - largestWhole;
+    mBlockFrames = static_cast<int>(
+        std::clamp(std::floor(halves / 2.0), 0.0, static_cast<double>(kChunkFrames)));
+    // The block form's positions are 32-bit.
+    if (length > (std::size_t{1} << 30))
+    {
+        mBlockFrames = 0;
+    }
     return true;
 }
 
@@ -331,7 +548,18 @@ void Ensemble::ProcessWith(float* left, float* right, int frames, bool scalar) n
         return;
     }
 
-    // The modulation's sines of a chunk of samples at once, then the samples.
+    if (mBlockFrames > 0)
+    {
+        for (int begin = 0; begin < frames; begin += mBlockFrames)
+        {
+            const int count = std::min(frames - begin, mBlockFrames);
+            ProcessBlock(left + begin, right + begin, count, wet, dry, scalar);
+        }
+        return;
+    }
+
+    // Lines too short for blocks: sample by sample, the modulation's sines of a chunk of
+    // samples at once.
     const SinesFunction sinesOf = scalar ? &SinesScalar : kSelectedSines;
     double phases[kChunkPhases];
     double sines[kChunkPhases];
@@ -345,6 +573,112 @@ void Ensemble::ProcessWith(float* left, float* right, int frames, bool scalar) n
             const double x = left[begin + i];
             mix(begin + i, x, ProcessSampleFrom(x, sines + 12 * i));
         }
+    }
+}
+
+void Ensemble::ProcessBlock(float* left, float* right, int frames, double wet, double dry,
+                            bool scalar) noexcept
+{
+    // ProcessSampleFrom's steps, each over the whole block: the filters and the 2x interpolator
+    // write the block's half-samples into the line; then the taps are read (Prepare sized the
+    // block so no write reaches a read of it); then the decimators and the mix.
+    mCleared = false;
+    float* line = mLines.data();
+    const std::size_t firstPosition = (mWritePosition - 1) & mMask;
+    {
+        double lowPass = mLowPassState;
+        double state1 = mBiquadState1;
+        double state2 = mBiquadState2;
+        double h0 = mInputHistory[0];
+        double h1 = mInputHistory[1];
+        double h2 = mInputHistory[2];
+        std::size_t position = mWritePosition;
+        for (int i = 0; i < frames; ++i)
+        {
+            const double x = left[i];
+            lowPass += (x - lowPass) * mLowPassCoefficient;
+            const double highPassed = x - lowPass;
+            const double w = highPassed - mA1 * state1 - mA2 * state2;
+            const double y = (mB0 * w + mB1 * state1 + mB2 * state2) * kLowPassGain;
+            state2 = state1;
+            state1 = w;
+            const double first = kHalfBandNear * (h0 + h1) + kHalfBandFar * (h2 + y);
+            const double second = kHalfBandCentre * h0;
+            h2 = h1;
+            h1 = h0;
+            h0 = y;
+            position = (position - 1) & mMask;
+            line[position] = static_cast<float>(first);
+            position = (position - 1) & mMask;
+            line[position] = static_cast<float>(second);
+        }
+        mLowPassState = lowPass;
+        mBiquadState1 = state1;
+        mBiquadState2 = state2;
+        mInputHistory = {h0, h1, h2};
+        mWritePosition = position;
+        // What a read of the block finds at position 0 was there at its half-sample (the later
+        // writes never reach its reads): its copy serves the reads that wrap.
+        line[mLineLength] = line[0];
+    }
+
+    // The LFO phases of every half-sample, even and odd ones apart; the padding up to a multiple
+    // of four frames is read, not used.
+    alignas(32) double fastPhases[2][kChunkFrames + 4];
+    alignas(32) double slowPhases[2][kChunkFrames + 4];
+    {
+        double fast = mPhaseFast;
+        double slow = mPhaseSlow;
+        for (int i = 0; i < frames; ++i)
+        {
+            for (int parity = 0; parity < 2; ++parity)
+            {
+                fastPhases[parity][i] = fast;
+                slowPhases[parity][i] = slow;
+                fast = StepPhase(fast, mIncrementFast);
+                slow = StepPhase(slow, mIncrementSlow);
+            }
+        }
+        for (int i = frames; i < kChunkFrames + 4; ++i)
+        {
+            for (int parity = 0; parity < 2; ++parity)
+            {
+                fastPhases[parity][i] = 0.0;
+                slowPhases[parity][i] = 0.0;
+            }
+        }
+        mPhaseFast = fast;
+        mPhaseSlow = slow;
+    }
+
+    // The decimators' histories ahead of the rows: the last even half-sample, the last three odd
+    // ones.
+    alignas(32) TapRows rows;
+    for (std::size_t tap = 0; tap < 3; ++tap)
+    {
+        const auto& th = mTapHistory[tap];
+        rows[tap][0][kHistory - 1] = th.previousEven;
+        rows[tap][1][kHistory - 1] = th.odd[0];
+        rows[tap][1][kHistory - 2] = th.odd[1];
+        rows[tap][1][kHistory - 3] = th.odd[2];
+    }
+    const TapBlock block{line,
+                         static_cast<std::int32_t>(mMask),
+                         static_cast<std::int32_t>(mLineLength - 2),
+                         static_cast<std::int32_t>(firstPosition),
+                         frames,
+                         mDepth,
+                         {fastPhases[0], fastPhases[1]},
+                         {slowPhases[0], slowPhases[1]}};
+    (scalar ? &TapsOfBlockScalar : kSelectedTaps)(block, rows);
+    DecimateAndMix(rows, left, right, frames, wet, dry, mStereo);
+    for (std::size_t tap = 0; tap < 3; ++tap)
+    {
+        auto& th = mTapHistory[tap];
+        const double* even = rows[tap][0] + kHistory + frames;
+        const double* odd = rows[tap][1] + kHistory + frames;
+        th.previousEven = even[-1];
+        th.odd = {odd[-1], odd[-2], odd[-3]};
     }
 }
 

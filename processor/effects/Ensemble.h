@@ -83,6 +83,9 @@ private:
     // One sample with its twelve modulation sines given.
     Taps ProcessSampleFrom(double x, const double* sines);
     void ProcessWith(float* left, float* right, int frames, bool scalar) noexcept;
+    // ProcessSampleFrom over up to mBlockFrames samples, mixed with the given gains.
+    void ProcessBlock(float* left, float* right, int frames, double wet, double dry,
+                      bool scalar) noexcept;
     double ReadTap(double delay) const;
 
     // Input high-pass (x minus a 50 Hz one-pole low-pass).
@@ -106,11 +109,14 @@ private:
 
     std::array<TapHistory, 3> mTapHistory{};
 
-    // The delay line of mLineLength floats the three taps read, written backwards.
+    // The delay line of mLineLength floats the three taps read, written backwards, and a copy of
+    // its first float after them for the block form's reads.
     std::pmr::vector<float> mLines;
     std::size_t mLineLength = 0;
     std::size_t mMask = 0;
     std::size_t mWritePosition = 0;
+    // Frames a block may hold (0: the lines are too short, samples run one by one).
+    int mBlockFrames = 0;
 
     double mDepth = 0.0;
     double mPhaseFast = 0.0;

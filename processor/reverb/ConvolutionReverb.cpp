@@ -63,7 +63,6 @@ struct ConvolutionReverb::Layout
     // Audio side.
     ConvolutionStage direct;
     std::vector<std::unique_ptr<HeadStage>> stages;
-    FrameFifo headSums;
 
     // Worker side: the tail segments (none without a tail) from `tailOffset` on.
     std::vector<std::unique_ptr<TailStage>> tails;
@@ -220,11 +219,6 @@ ConvolutionReverb::BuildLayout(const ImpulseResponseSlot& slot, bool threaded, b
                 return nullptr;
             }
         }
-        // A chunk's head sums are taken out in the same chunk: one chunk is all it ever holds.
-        if (!layout->headSums.Allocate(kChunk))
-        {
-            return nullptr;
-        }
         PrimeHead(*layout);
         return layout;
     }
@@ -275,7 +269,6 @@ void ConvolutionReverb::PrimeHead(Layout& layout) noexcept
         head.output.Clear();
         head.output.PushSilence(head.stage.Offset() - head.stagger);
     }
-    layout.headSums.Clear();
 }
 
 void ConvolutionReverb::BumpEpoch() noexcept
@@ -504,6 +497,19 @@ void ConvolutionReverb::Process(const float* inL, const float* inR, int n, float
 void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, float* outL,
                                      float* outR) noexcept
 {
+    if (mInputOverflowed)
+    {
+        // The worker has not made room since the input overflowed: the reverb stays silent and
+        // computes nothing (a restart per chunk would clear the whole head each time) until the
+        // chunk that fits, which starts again from silence.
+        if (mInput.Free() < n)
+        {
+            ZeroFrames(outL, outR, n);
+            return;
+        }
+        mInputOverflowed = false;
+        Reset();
+    }
     Layout& layout = *mCurrent;
     float* sumL = mScratch.As<float>();
     float* sumR = sumL + kChunk;
@@ -538,22 +544,19 @@ void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, 
 
     const bool hasTail = !layout.tails.empty();
     const std::uint64_t inputAt = mInput.WriteIndex() - mInputStart;
-    const bool queued =
-        (!hasTail || mInput.Push(inL, inR, n)) && layout.headSums.Push(sumL, sumR, n);
-    if (!queued)
+    if (hasTail && !mInput.Push(inL, inR, n))
     {
         // The worker is far behind: start again from silence rather than lose alignment.
         Reset();
+        mInputOverflowed = hasTail;
         ZeroFrames(outL, outR, n);
         return;
     }
 
-    const int take = std::min(n, layout.headSums.Available());
-    layout.headSums.Pop(outL, outR, take);
-    if (take < n)
-    {
-        ZeroFrames(outL + take, outR + take, n - take);
-    }
+    // The chunk's head sums are its output (the scratch keeps input and output apart, which may
+    // be the same buffers).
+    std::memcpy(outL, sumL, sizeof(float) * static_cast<std::size_t>(n));
+    std::memcpy(outR, sumR, sizeof(float) * static_cast<std::size_t>(n));
     if (hasTail)
     {
         // The worker starts a block of the near tail every kNearTailBlock input frames.
@@ -562,7 +565,7 @@ void ConvolutionReverb::ProcessChunk(const float* inL, const float* inR, int n, 
         {
             Wake();
         }
-        AddTail(take, outL, outR);
+        AddTail(n, outL, outR);
     }
 }
 

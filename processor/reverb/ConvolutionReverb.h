@@ -184,6 +184,7 @@ private:
     std::uint64_t mTailClock = 0;   // tail frames (delivered or not) played in this epoch
     float mTailGain = 1.0f;         // the fade of the tail share around late frames
     bool mTailLate = false;         // the last frame played lacked its tail share
+    bool mInputOverflowed = false;  // the worker's input ring was full: silent until it has room
     std::chrono::microseconds mTailWaitBudget{0};
     GrowableBlock mScratch; // 4 x kChunk head sums + 2 x 4096 stage output
     std::atomic<std::int64_t> mLateFrames{0};

@@ -22,44 +22,20 @@ bool FrameFifo::Push(const float* left, const float* right, int n) noexcept
     {
         return false;
     }
-    float* l = mStorage.As<float>();
-    float* r = l + mCapacity;
-    const int mask = mCapacity - 1;
-    for (int i = 0; i < n; ++i)
-    {
-        const int at = static_cast<int>((mWrite + static_cast<unsigned>(i)) & mask);
-        l[at] = left != nullptr ? left[i] : 0.0f;
-        r[at] = right != nullptr ? right[i] : 0.0f;
-    }
+    StereoRing::Write(mStorage.As<float>(), mCapacity, mWrite, left, right, n);
     mWrite += static_cast<unsigned>(n);
     return true;
 }
 
 void FrameFifo::PopAdd(float* left, float* right, int n) noexcept
 {
-    const float* l = mStorage.As<float>();
-    const float* r = l + mCapacity;
-    const int mask = mCapacity - 1;
-    for (int i = 0; i < n; ++i)
-    {
-        const int at = static_cast<int>((mRead + static_cast<unsigned>(i)) & mask);
-        left[i] += l[at];
-        right[i] += r[at];
-    }
+    StereoRing::ReadAdd(mStorage.As<float>(), mCapacity, mRead, left, right, n);
     mRead += static_cast<unsigned>(n);
 }
 
 void FrameFifo::Pop(float* left, float* right, int n) noexcept
 {
-    const float* l = mStorage.As<float>();
-    const float* r = l + mCapacity;
-    const int mask = mCapacity - 1;
-    for (int i = 0; i < n; ++i)
-    {
-        const int at = static_cast<int>((mRead + static_cast<unsigned>(i)) & mask);
-        left[i] = l[at];
-        right[i] = r[at];
-    }
+    StereoRing::Read(mStorage.As<float>(), mCapacity, mRead, left, right, n);
     mRead += static_cast<unsigned>(n);
 }
 

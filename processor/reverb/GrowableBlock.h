@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <xmmintrin.h>
 
 namespace Kestavo::Processor
 {
@@ -54,5 +57,101 @@ private:
     least 1), all zero: the left channel first, then the right. Gives that number of frames, or 0
     when the storage cannot grow. */
 int AllocateStereoFrames(GrowableBlock& storage, int frames) noexcept;
+
+/** The stereo frame rings' copies, over the one or two runs of storage that n frames of a ring of
+    `capacity` (a power of two) frames from absolute index `from` occupy: storage left channel
+    `l`, right channel at `l + capacity`. Each is the frame-by-frame loop it replaces, on
+    contiguous runs. */
+namespace StereoRing
+{
+
+/** Calls run(storage offset, buffer offset, count) for each contiguous run. */
+template <typename Run> inline void ForEachRun(std::uint64_t from, int n, int capacity, Run run)
+{
+    if (n <= 0)
+    {
+        return;
+    }
+    const auto start = static_cast<int>(from & static_cast<std::uint64_t>(capacity - 1));
+    const int first = n < capacity - start ? n : capacity - start;
+    run(start, 0, first);
+    if (first < n)
+    {
+        run(0, first, n - first);
+    }
+}
+
+/** Writes n frames (zeros for null pointers). */
+inline void Write(float* l, int capacity, std::uint64_t from, const float* left, const float* right,
+                  int n) noexcept
+{
+    float* r = l + capacity;
+    ForEachRun(from, n, capacity,
+               [&](int at, int i, int count)
+               {
+                   const auto bytes = sizeof(float) * static_cast<std::size_t>(count);
+                   if (left != nullptr)
+                   {
+                       std::memcpy(l + at, left + i, bytes);
+                   }
+                   else
+                   {
+                       std::memset(l + at, 0, bytes);
+                   }
+                   if (right != nullptr)
+                   {
+                       std::memcpy(r + at, right + i, bytes);
+                   }
+                   else
+                   {
+                       std::memset(r + at, 0, bytes);
+                   }
+               });
+}
+
+/** Copies n frames out. */
+inline void Read(const float* l, int capacity, std::uint64_t from, float* left, float* right,
+                 int n) noexcept
+{
+    const float* r = l + capacity;
+    ForEachRun(from, n, capacity,
+               [&](int at, int i, int count)
+               {
+                   const auto bytes = sizeof(float) * static_cast<std::size_t>(count);
+                   std::memcpy(left + i, l + at, bytes);
+                   std::memcpy(right + i, r + at, bytes);
+               });
+}
+
+/** Adds n frames into left/right. */
+inline void ReadAdd(const float* l, int capacity, std::uint64_t from, float* left, float* right,
+                    int n) noexcept
+{
+    const float* r = l + capacity;
+    ForEachRun(from, n, capacity,
+               [&](int at, int i, int count)
+               {
+                   const float* sourceLeft = l + at;
+                   const float* sourceRight = r + at;
+                   float* targetLeft = left + i;
+                   float* targetRight = right + i;
+                   // Four lanes of SSE2 (the x86-64 baseline) per step: the same sums.
+                   int k = 0;
+                   for (; k + 4 <= count; k += 4)
+                   {
+                       _mm_storeu_ps(targetLeft + k, _mm_add_ps(_mm_loadu_ps(targetLeft + k),
+                                                                _mm_loadu_ps(sourceLeft + k)));
+                       _mm_storeu_ps(targetRight + k, _mm_add_ps(_mm_loadu_ps(targetRight + k),
+                                                                 _mm_loadu_ps(sourceRight + k)));
+                   }
+                   for (; k < count; ++k)
+                   {
+                       targetLeft[k] += sourceLeft[k];
+                       targetRight[k] += sourceRight[k];
+                   }
+               });
+}
+
+} // namespace StereoRing
 
 } // namespace Kestavo::Processor

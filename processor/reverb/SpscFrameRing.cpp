@@ -37,15 +37,7 @@ bool SpscFrameRing::Push(const float* left, const float* right, int n) noexcept
         return false;
     }
     const std::uint64_t write = mWrite.load(std::memory_order_relaxed);
-    float* l = mStorage.As<float>();
-    float* r = l + mCapacity;
-    const std::uint64_t mask = static_cast<std::uint64_t>(mCapacity) - 1;
-    for (int i = 0; i < n; ++i)
-    {
-        const auto at = static_cast<std::size_t>((write + static_cast<unsigned>(i)) & mask);
-        l[at] = left != nullptr ? left[i] : 0.0f;
-        r[at] = right != nullptr ? right[i] : 0.0f;
-    }
+    StereoRing::Write(mStorage.As<float>(), mCapacity, write, left, right, n);
     mWrite.store(write + static_cast<unsigned>(n), std::memory_order_release);
     return true;
 }
@@ -53,17 +45,9 @@ bool SpscFrameRing::Push(const float* left, const float* right, int n) noexcept
 void SpscFrameRing::Pop(float* left, float* right, int n) noexcept
 {
     const std::uint64_t read = mRead.load(std::memory_order_relaxed);
-    const float* l = mStorage.As<float>();
-    const float* r = l + mCapacity;
-    const std::uint64_t mask = static_cast<std::uint64_t>(mCapacity) - 1;
     if (left != nullptr && right != nullptr)
     {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto at = static_cast<std::size_t>((read + static_cast<unsigned>(i)) & mask);
-            left[i] = l[at];
-            right[i] = r[at];
-        }
+        StereoRing::Read(mStorage.As<float>(), mCapacity, read, left, right, n);
     }
     mRead.store(read + static_cast<unsigned>(n), std::memory_order_release);
 }
@@ -71,15 +55,7 @@ void SpscFrameRing::Pop(float* left, float* right, int n) noexcept
 void SpscFrameRing::PopAdd(float* left, float* right, int n) noexcept
 {
     const std::uint64_t read = mRead.load(std::memory_order_relaxed);
-    const float* l = mStorage.As<float>();
-    const float* r = l + mCapacity;
-    const std::uint64_t mask = static_cast<std::uint64_t>(mCapacity) - 1;
-    for (int i = 0; i < n; ++i)
-    {
-        const auto at = static_cast<std::size_t>((read + static_cast<unsigned>(i)) & mask);
-        left[i] += l[at];
-        right[i] += r[at];
-    }
+    StereoRing::ReadAdd(mStorage.As<float>(), mCapacity, read, left, right, n);
     mRead.store(read + static_cast<unsigned>(n), std::memory_order_release);
 }
 

@@ -3,6 +3,7 @@
 #include "EffectBlocks.h"
 #include "SignalAnalysis.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory_resource>
 #include <vector>
@@ -177,6 +178,57 @@ TEST(ChorusTest, FailedAllocationLeavesTheSignalDry)
     EXPECT_EQ(left, dry);
     EXPECT_EQ(right, dry);
 }
+
+struct PinnedCase
+{
+    const char* name;
+    int type;
+    double rate;
+    double amount;
+    double delay;
+    double width;
+    double stereoRate;
+    double mix;
+    std::uint64_t digest;
+};
+
+class ChorusPinnedTest : public ::testing::TestWithParam<PinnedCase>
+{
+};
+
+TEST_P(ChorusPinnedTest, RendersTheRecordedBits)
+{
+    // Two seconds of stereo noise at 48 kHz with the settings moved halfway (they glide), in
+    // uneven sub-blocks: the digest the unit gave when it was recorded.
+    const PinnedCase& c = GetParam();
+    Chorus chorus;
+    chorus.SetType(c.type);
+    chorus.SetRate(c.rate);
+    chorus.SetAmount(c.amount);
+    chorus.SetDelay(c.delay);
+    chorus.SetStereoWidth(c.width);
+    chorus.SetStereoRate(c.stereoRate);
+    chorus.SetMix(c.mix);
+    ASSERT_TRUE(chorus.Prepare(48000.0));
+    const std::uint64_t digest = Testing::DigestOfRender(
+        chorus, Testing::WhiteNoise(96000, 0.7f, 5), Testing::WhiteNoise(96000, 0.7f, 6),
+        [&]
+        {
+            chorus.SetAmount(0.4 - c.amount);
+            chorus.SetDelay(0.025 - c.delay);
+            chorus.SetStereoWidth(0.25 - c.width);
+            chorus.SetMix(1.0 - c.mix);
+        });
+    EXPECT_EQ(digest, c.digest) << c.name << std::hex << " gives 0x" << digest;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ChorusPinnedTest,
+    ::testing::Values(
+        PinnedCase{"one voice", 0, 0.5, 0.2, 0.01, 0.2, 0.3, 0.5, 0xa7626241dfe7c3e9ull},
+        PinnedCase{"two voices", 1, 3.0, 0.4, 0.002, 0.0, 0.0, 0.8, 0xed0230aaccaf4b26ull},
+        PinnedCase{"three voices", 2, 8.5, 0.1, 0.025, 0.25, 1.5, 0.3, 0x250c60be32936914ull},
+        PinnedCase{"slow and short", 2, 0.04, 0.4, 0.0, 0.1, 0.7, 1.0, 0x58fe129a656a3ebaull}));
 
 } // namespace
 } // namespace Kestavo::Processor

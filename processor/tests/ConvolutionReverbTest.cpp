@@ -482,6 +482,40 @@ TEST(ConvolutionReverb, AResetNeedsNothingFromTheWorkerForTheFirstPartition)
         2e-6);
 }
 
+TEST(ConvolutionReverb, AWorkerFarBehindSilencesTheReverbUntilItHasRoomThenStartsFromSilence)
+{
+    // Held, the worker takes no input: once its ring is full the reverb restarts from silence
+    // and stays silent, without falling behind, until the released worker has made room; from
+    // the first block after that the output is exact again, from silence.
+    const int length = 20000;
+    ImpulseResponseSlot slot;
+    FillSlot(slot, length, 2, 23u);
+    ConvolutionReverb reverb;
+    Select(reverb, slot);
+    Render(reverb, Noise(5000, 24u));
+    reverb.HoldTail(true);
+    reverb.SetTailWaitBudget(std::chrono::microseconds(0));
+    const Stereo held = Noise(50000, 25u);
+    const Stereo heldOut = Render(reverb, held);
+    // The ring holds 32768 frames: the overflow comes within them.
+    for (int n = 33000; n < 50000; ++n)
+    {
+        ASSERT_EQ(heldOut.left[n], 0.0f) << n;
+        ASSERT_EQ(heldOut.right[n], 0.0f) << n;
+    }
+    reverb.HoldTail(false);
+    ASSERT_TRUE(reverb.WaitUntilReady(10s));
+    reverb.SetTailWaitBudget(std::chrono::seconds(5));
+    const Stereo input = Noise(30000, 26u);
+    const Stereo out = Render(reverb, input);
+    EXPECT_LE(
+        RelativeError(out.left, DirectConvolution(input.left, slot.Samples(0), length), 30000),
+        2e-6);
+    EXPECT_LE(
+        RelativeError(out.right, DirectConvolution(input.right, slot.Samples(1), length), 30000),
+        2e-6);
+}
+
 // A reverb destroyed while its worker still prepares a layout must stop the worker before its
 // buffers go. In a plain build this only shows that nothing crashes by chance: the use of freed
 // memory or the race it guards against is reported by the sanitizer builds (the asan and tsan

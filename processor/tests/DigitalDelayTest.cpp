@@ -3,6 +3,7 @@
 #include "EffectBlocks.h"
 #include "SignalAnalysis.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -346,6 +347,67 @@ TEST(DigitalDelayTest, GlideKeepsTheEchoContinuous)
         ASSERT_LT(std::fabs(more[i] - more[i - 1]), 0.02) << i;
     }
 }
+
+struct PinnedCase
+{
+    const char* name;
+    bool pingPong;
+    bool link;
+    bool sync;
+    double damping;
+    double feedback1;
+    double feedback2;
+    double time1;
+    double time2;
+    double mix;
+    std::uint64_t digest;
+};
+
+class DigitalDelayPinnedTest : public ::testing::TestWithParam<PinnedCase>
+{
+};
+
+TEST_P(DigitalDelayPinnedTest, RendersTheRecordedBits)
+{
+    // Two seconds of stereo noise at 48 kHz with a time and feedback change halfway (a glide),
+    // in uneven sub-blocks: the digest the unit gave when it was recorded.
+    const PinnedCase& c = GetParam();
+    DigitalDelay delay;
+    delay.SetPingPong(c.pingPong);
+    delay.SetLink(c.link);
+    delay.SetSync(c.sync);
+    delay.SetDamping(c.damping);
+    delay.SetFeedback(0, c.feedback1);
+    delay.SetFeedback(1, c.feedback2);
+    delay.SetTime(0, c.time1);
+    delay.SetTime(1, c.time2);
+    delay.SetMix(c.mix);
+    delay.Reset();
+    ASSERT_TRUE(delay.Prepare(48000.0));
+    delay.SetTempo(120.0);
+    const std::uint64_t digest = Testing::DigestOfRender(
+        delay, Testing::WhiteNoise(96000, 0.7f, 5), Testing::WhiteNoise(96000, 0.7f, 6),
+        [&]
+        {
+            delay.SetTime(0, c.time1 + 0.1);
+            delay.SetFeedback(1, 1.0 - c.feedback2);
+            delay.SetTempo(97.0);
+        });
+    EXPECT_EQ(digest, c.digest) << c.name << std::hex << " gives 0x" << digest;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, DigitalDelayPinnedTest,
+    ::testing::Values(PinnedCase{"straight", false, false, false, 0.0, 0.5, 0.3, 0.3, 0.5, 0.4,
+                                 0x5ab0ed834c6ca21eull},
+                      PinnedCase{"ping-pong damped", true, false, false, 0.6, 0.5, 0.5, 0.3, 0.3,
+                                 0.4, 0x77567bc209469caaull},
+                      PinnedCase{"linked synced", false, true, true, 1.0, 0.7, 0.2, 0.45, 0.1, 1.0,
+                                 0x1cff12767db9c3dfull},
+                      PinnedCase{"saturating", false, false, false, 0.3, 1.0, 1.0, 0.05, 0.2, 0.7,
+                                 0x8018fabc93507dfbull},
+                      PinnedCase{"ping-pong synced", true, false, true, 0.0, 0.9, 0.4, 0.62, 0.3,
+                                 0.5, 0x8880bd03f23b291bull}));
 
 } // namespace
 } // namespace Kestavo::Processor

@@ -2,6 +2,7 @@
 
 #include "EffectBlocks.h"
 #include "SignalAnalysis.h"
+#include "effects/EffectMath.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -197,6 +198,53 @@ TEST(EnsembleTest, VectorModulationEqualsTheScalarFormBitForBit)
             EXPECT_EQ(std::memcmp(right.data(), scalarRight.data(), sizeof(float) * right.size()),
                       0)
                 << rate << " stereo " << stereo;
+        }
+    }
+}
+
+TEST(EnsembleTest, BlocksEqualTheSampleBySampleFormBitForBit)
+{
+    // Process writes a block's half-samples before it reads the taps; the lines' lengths bound
+    // the blocks (down to none at very low rates). Sub-blocks of uneven sizes cross the blocks'
+    // and the lines' boundaries everywhere.
+    const int sizes[] = {1, 5, 32, 33, 100, 7, 64};
+    for (double rate : {100.0, 1000.0, 8000.0, 22050.0, 44100.0, 48000.0, 192000.0})
+    {
+        for (bool stereo : {true, false})
+        {
+            Ensemble blocks;
+            Ensemble reference;
+            ASSERT_TRUE(blocks.Prepare(rate));
+            ASSERT_TRUE(reference.Prepare(rate));
+            blocks.SetStereo(stereo);
+            constexpr double amount = 0.7;
+            blocks.SetAmount(amount);
+            const double wet = EffectMath::WetGain(amount);
+            const double dry = EffectMath::DryGain(amount);
+            const std::vector<float> voice = WhiteNoise(24000, 0.5f, 11);
+            std::vector<float> left = voice;
+            std::vector<float> right(voice.size());
+            std::size_t at = 0;
+            for (std::size_t k = 0; at < voice.size(); ++k)
+            {
+                const auto n =
+                    std::min<std::size_t>(sizes[k % std::size(sizes)], voice.size() - at);
+                blocks.Process(left.data() + at, right.data() + at, static_cast<int>(n));
+                at += n;
+            }
+            for (std::size_t i = 0; i < voice.size(); ++i)
+            {
+                const double x = voice[i];
+                const auto t = reference.ProcessSample(x);
+                const auto expectedLeft =
+                    static_cast<float>((stereo ? t.o1 + t.o2 : t.o1 + t.o2 + t.o3) * wet + x * dry);
+                const auto expectedRight =
+                    static_cast<float>((stereo ? t.o2 + t.o3 : t.o1 + t.o2 + t.o3) * wet + x * dry);
+                ASSERT_EQ(std::memcmp(&left[i], &expectedLeft, sizeof(float)), 0)
+                    << rate << " stereo " << stereo << " frame " << i;
+                ASSERT_EQ(std::memcmp(&right[i], &expectedRight, sizeof(float)), 0)
+                    << rate << " stereo " << stereo << " frame " << i;
+            }
         }
     }
 }
