@@ -971,30 +971,41 @@ TEST_F(HostedEditorTest, MenusAndPanelsOpenInThePanelsLookAndEscapeClosesThem)
         // the screen and presses Escape.
         std::optional<std::array<int, 4>> list;
         std::atomic<bool> closedByKey{false};
+        std::atomic<bool> goneAfterKey{false};
         std::thread helper(
             [&]
             {
                 const EditorShot eyes;
-                for (int i = 0; i < 50 && !list.has_value(); ++i)
+                const auto menuShown = [&]() -> std::optional<std::array<int, 4>>
+                {
+                    const std::optional<ShotImage> screen = eyes.Grab(0, 0, 1280, 1024);
+                    return screen.has_value() ? PanelOf(*screen, kShippedMenu) : std::nullopt;
+                };
+                for (int i = 0; i < 100 && !list.has_value(); ++i)
                 {
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    const std::optional<ShotImage> screen = eyes.Grab(0, 0, 1280, 1024);
-                    if (screen.has_value())
-                    {
-                        list = PanelOf(*screen, kShippedMenu);
-                    }
+                    list = menuShown();
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 closedByKey = eyes.TypeKey(9); // Escape
+                for (int i = 0; i < 30 && !goneAfterKey; ++i)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    goneAfterKey = !menuShown().has_value();
+                }
+                // A key the shared display lost must fail the test, not leave the menu's modal
+                // loop running on the test's thread for ever.
+                juce::MessageManager::callAsync([] { juce::PopupMenu::dismissAllActiveMenus(); });
             });
         ASSERT_TRUE(mShot.Click(kLfoWaveCentre.mX, kLfoWaveCentre.mY));
-        for (int i = 0; i < 150 && !closedByKey; ++i)
+        for (int i = 0; i < 300 && !closedByKey; ++i)
         {
             PluginEditorWindow::Pump(50);
         }
         helper.join();
         ASSERT_TRUE(closedByKey);
         ASSERT_TRUE(list.has_value()) << "a menu painted in popupmenu-bg";
+        EXPECT_TRUE(goneAfterKey) << "Escape closed the menu";
         EXPECT_NEAR((*list)[0], kLfoWaveCentre.mX, 120) << "beside its combo box";
         PluginEditorWindow::Pump(300);
         const std::optional<ShotImage> closed =
