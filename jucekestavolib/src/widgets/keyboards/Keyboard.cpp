@@ -389,18 +389,18 @@ void Keyboard::InitAsynchronouslyAtTheEnd()
         const int zOrder = mTransparency && r < count / 2 ? -1 : 0;
         const auto place = [this, &info, zOrder](std::unique_ptr<KeyboardKey> owned)
         {
-            KeyboardKey* key = owned.release();
-            key->AddListener(this);
-            addAndMakeVisible(key, zOrder);
             int32_t width = 0;
             int32_t height = 0;
-            if (!key->GetImageSize("img-off", width, height))
+            if (!owned->GetImageSize("img-off", width, height))
             {
                 width = 0;
                 height = 0;
             }
-            key->setBounds(info.mPosXOff, 0, std::max(width, 0), std::max(height, 0));
-            AddSmartChild(key);
+            owned->setBounds(info.mPosXOff, 0, std::max(width, 0), std::max(height, 0));
+            owned->AddListener(this);
+            KeyboardKey* key = owned.get();
+            addAndMakeVisible(key, zOrder);
+            AddSmartChild(owned.release());
             return key;
         };
         info.mKey = place(std::move(made[r].mKey));
@@ -717,5 +717,20 @@ void Keyboard::onSmartComponentStateChanged(DeclarativeUI::SmartComponent* compo
         return;
     }
     ApplyBounds(found->second, key->GetToggleState());
+}
+
+void Keyboard::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)
+{
+    for (auto& [note, info] : mKeys)
+    {
+        if (info.mKey == component)
+        {
+            info.mKey = nullptr;
+        }
+        if (info.mKeyBottom == component)
+        {
+            info.mKeyBottom = nullptr;
+        }
+    }
 }
 } // namespace Kestavo::JuceKestavoLib

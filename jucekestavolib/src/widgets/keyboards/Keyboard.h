@@ -117,6 +117,8 @@ public:
     void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component,
                                    const juce::MouseEvent& event) override;
     void onSmartComponentStateChanged(DeclarativeUI::SmartComponent* component) override;
+    /** A key deleted by someone else leaves the table. */
+    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
     // IKeyboard.
     int ComputeVelocity(bool blackKey, bool plainRatio, const int y, const int height) override;

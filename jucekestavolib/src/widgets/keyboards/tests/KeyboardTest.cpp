@@ -699,6 +699,26 @@ TEST_F(KeyboardTest, AKeyLitFromElsewhereTakesItsPressedBoundsAndPicture)
     EXPECT_EQ(picture.getPixelAt(KeyX(64) + 10, 80), UpColour(64));
 }
 
+TEST_F(KeyboardTest, AKeyDeletedByOthersLeavesTheKeyboardPlayingTheRest)
+{
+    WriteWholeKeys("keys");
+    Build(KeyboardXml("keys"));
+    Keyboard& keyboard = TheKeyboard();
+    keyboard.DeleteSmartChild(&Key(62));
+    EXPECT_EQ(keyboard.GetKeys().at(62).mKey, nullptr);
+    TakeCalls();
+    keyboard.NoteOnMouse(62, 100, 62);
+    EXPECT_TRUE(TakeCalls().empty());
+    keyboard.setSize(200, 100);
+    KeyboardKey& c = Key(60);
+    c.mouseDown(MouseAt(c, 5.0f, 80.0f));
+    EXPECT_EQ(TakeCalls(), Write(KeyId(60), FormatFixed(101.0f * (1.0f / 127.0f), 6)));
+    // Building again brings the key back.
+    keyboard.InitAsynchronouslyAtTheEnd();
+    EXPECT_NE(keyboard.GetKeys().at(62).mKey, nullptr);
+    EXPECT_EQ(keyboard.GetSmartChildCount(), 13u);
+}
+
 TEST_F(KeyboardTest, ANoteHeldWhileTheKeysAreBuiltShowsAtOnce)
 {
     WriteWholeKeys("keys");
