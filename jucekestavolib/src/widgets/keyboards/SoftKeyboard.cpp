@@ -191,6 +191,7 @@ std::unique_ptr<SoftKeyboard> SoftKeyboardWithImages::Create(const XmlNode* node
 void SoftKeyboard::SetAttributes(const XmlNode* node, const XmlNode* style,
                                  DeclarativeUI::SShared& shared)
 {
+    mShared = &shared;
     const DoubleConstantMap& constants = shared.GetDoubleConstants();
     const std::string name = getName().toStdString();
     const int32_t firstNote = RequiredInt("first-midi-note", node, style, shared);
@@ -377,9 +378,15 @@ void SoftKeyboard::BuildKeys()
     {
         ShowKey(j);
     }
+    // Named at once, so that the actions of the same description (the keyboard order and the
+    // texts it gives each key) find the keys.
+    if (mShared != nullptr)
+    {
+        RegisterKeys(*mShared);
+    }
 }
 
-void SoftKeyboard::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
+void SoftKeyboard::RegisterKeys(DeclarativeUI::SShared& shared)
 {
     DeclarativeUI::UIBuilder* builder = shared.GetBuilder();
     for (IButton* key : mKeys)
@@ -399,6 +406,13 @@ void SoftKeyboard::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
             shared.RegisterComponent(keyName, key);
         }
     }
+}
+
+void SoftKeyboard::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
+{
+    RegisterKeys(shared);
+    // The build is over: nothing later registers through it.
+    mShared = nullptr;
 }
 
 void SoftKeyboard::LayoutChildren()

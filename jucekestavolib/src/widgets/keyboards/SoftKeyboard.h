@@ -36,9 +36,9 @@ class IButton;
  *
  * The keys are built once the children are; the container that holds them keeps its built size
  * and is scaled to the keyboard's size. A key whose parameter position lies outside the list
- * writes nothing and stays dark. Once the whole GUI is loaded every key is registered by name,
- * so that the keyboard order and connections can name it. The slot "SetStartNoteOffset" (int)
- * moves the keyboard along its list.
+ * writes nothing and stays dark. Every key is registered by name in the GUI's table once built
+ * and again once the whole GUI is loaded, so that the keyboard order and connections can name it.
+ * The slot "SetStartNoteOffset" (int) moves the keyboard along its list.
  * @thread message
  */
 class SoftKeyboard : public DeclarativeUI::SmartComponent,
@@ -62,7 +62,7 @@ public:
     // SmartComponent.
     /** Builds the keys from the templates. */
     void UpdateAfterChildrenLoading() override;
-    /** Registers every key under its name. */
+    /** Registers every key under its name (also done as soon as the keys are built). */
     void InitAfterAllGUILoaded(DeclarativeUI::SShared& shared) override;
     /** The base layout, then the keys' container scaled to the keyboard. */
     void LayoutChildren() override;
@@ -127,6 +127,8 @@ protected:
 
 private:
     void BuildKeys();
+    /** Every key in the GUI's table of named components, under its name. */
+    void RegisterKeys(DeclarativeUI::SShared& shared);
     void ForgetKeys();
     /** The note key index stands for: first-midi-note + start-note-offset + index. */
     int32_t NoteOfKey(int32_t index) const;
@@ -153,6 +155,8 @@ private:
     bool mStretch = true;
     /** The keys by index (children of the container, which owns them). */
     std::vector<IButton*> mKeys;
+    /** The GUI the attributes came from; the keys are registered there once built. */
+    DeclarativeUI::SShared* mShared = nullptr;
     /** Keys whose missing parameter was logged at the current offset. */
     std::set<int32_t> mLoggedOutside;
 };
