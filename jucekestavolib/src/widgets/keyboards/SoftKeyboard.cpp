@@ -490,8 +490,16 @@ void SoftKeyboard::WriteVelocity(int32_t index, int velocity)
     {
         SetValue(id, static_cast<float>(velocity) * (1.0f / 127.0f), true);
     }
-    // The key follows its parameter even when the model does not call back its writer.
-    ShowKey(index);
+    // The key shows what was written, also where the model tells its writer late or not at all
+    // (a key without a parameter stays dark).
+    if (index >= 0 && index < static_cast<int32_t>(mKeys.size()) && mKeys[index] != nullptr)
+    {
+        const bool on = id != -1 && velocity > 0;
+        if (mKeys[index]->GetToggleState() != on)
+        {
+            mKeys[index]->SetToggleState(on);
+        }
+    }
 }
 
 int SoftKeyboard::ComputeVelocity(bool, bool, const int y, const int height)
