@@ -579,7 +579,8 @@ public:
     /** Raised by the editor while it builds a view. */
     void SetGuiBuilding(bool building);
 
-    /** The MIDI channel index restored from the preferences (-1 before). */
+    /** The last discrete index of "MIDI Channel": restored from the preferences, then each change
+        (0, "All", before). */
     int32_t GetMidiChannelIndex() const { return mMidiChannelIndex; }
 
     // Parameter actions
@@ -1682,7 +1683,7 @@ private:
     JuceKestavoLib::PresetData mComponentState;
     JuceKestavoLib::PresetData mDefaultPreset;
     int32_t mSetStateCount = 0;
-    int32_t mMidiChannelIndex = -1;
+    int32_t mMidiChannelIndex = 0;
 
     std::string mHostName;
     int32_t mHostKind = 0;

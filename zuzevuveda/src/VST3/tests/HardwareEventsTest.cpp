@@ -749,14 +749,13 @@ TEST_F(HardwareEventsTest, AReleasePostedBeforeTheControllerWentReachesNothing)
     midi->mLink = &mLink;
     other->mMidiManager = std::move(midi);
     ASSERT_EQ(other->initialize(mHost.AsContext()), Steinberg::kResultOk);
-    {
-        const ScopedMessageThreadAccess access;
-        other->SetParamValue(ChangeSource::kMidiController, Id("MIDI Controller Lock"),
-                             ParamValue(0.0f));
-    }
+    mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    // Held as the message thread from the release to the controller's end: the posted release
+    // cannot run before.
+    other->SetParamValue(ChangeSource::kMidiController, Id("MIDI Controller Lock"),
+                         ParamValue(0.0f));
     other->terminate();
     other->release();
-    mAccess = std::make_unique<ScopedMessageThreadAccess>();
     LetTimersRun(200);
     EXPECT_EQ(mLink.mReleases.load(), 0);
 }
