@@ -612,6 +612,12 @@ BaseController::EventOutcome BaseController::OnMidiControllerLock(const ControlE
                 CLog::Log("midi", LogLevel::Error,
                           "The MIDI device was not released: ", error.what());
             }
+            catch (...)
+            {
+                // Nothing crosses a JUCE callback.
+                CLog::Log("midi", LogLevel::Error,
+                          "The MIDI device was not released: unknown exception");
+            }
         });
     return EventOutcome::kFollowUp;
 }
