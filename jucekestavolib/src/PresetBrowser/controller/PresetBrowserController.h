@@ -564,6 +564,10 @@ public:
     /** Whether the preset manager's browser controller is the pack store's; none here. */
     virtual PresetBrowserController* GetStoreController() const { return nullptr; }
 
+    /** Shows a start page of the browser (the "StartPage" index); the plain browser has no
+        start pages, so nothing happens. */
+    virtual void ShowStartPage(std::int32_t /*page*/) {}
+
     /** Shown: the first browse. Hidden: forgets the view and empties every filter controller's
         widgets, so none points into the closed view. */
     virtual void SetBrowserShown(bool shown);
