@@ -2986,6 +2986,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "layout",
         "linkedcompparamdispatcher",
         "mini_preset_manager",
+        "modulationmanager",
         "mouse_dispatcher",
         "ms-component-animator",
         "msegpanelmanager",
