@@ -10,6 +10,7 @@
 #include "TestParameterController.h"
 #include "widgets/basic/BasicWidgets.h"
 #include "widgets/basic/ButtonControlled.h"
+#include "widgets/basic/ModulableButton.h"
 #include "widgets/modulation/ModulationManager.h"
 #include "widgets/modulation/ModulationWidgets.h"
 #include "widgets/sliders/ISlider.h"

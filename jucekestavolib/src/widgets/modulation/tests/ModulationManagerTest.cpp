@@ -307,6 +307,37 @@ TEST_F(ModulationManagerTest, TheShownDestinationTintsTheTitlesByTheirAmountOnIt
     }
 }
 
+TEST_F(ModulationManagerTest, AModulableButtonIsADestinationWithItsOwnNeutralAmount)
+{
+    // The second destination is an on/off button: its pairs are on/off amounts, 0 meaning none.
+    for (int32_t pair = 3; pair < 6; ++pair)
+    {
+        mModel.Parameter(kAmount + pair).mItems = {"Off", "On"};
+        mModel.Parameter(kAmount + pair).mValue = 0.0f;
+    }
+    mModel.Parameter(kAmount + 3).mValue = 1.0f; // A on D1
+    const std::string button =
+        R"(<modbutton title="MB" param="Level" x="320" y="10" w="40" h="20">)"
+        R"(<multiple_params title="Amount" param="Amount3"/></modbutton>)";
+    const std::string children =
+        std::string(R"(<src title="T0" amount="A0"/><src title="T1" amount="A1"/>)") +
+        R"(<src title="T2" amount="A2"/><dest title="K0" select="S0"/>)"
+        R"(<dest title="MB" select="S1"/>)";
+    ASSERT_TRUE(Build(Widgets() + button, Manager(kSelectors, kColours, children))) << Error();
+    auto& modulable = WidgetAs<ModulableButton>("MB");
+
+    SelectSrc(2);
+    EXPECT_EQ(EntryId("MB", 1), kAmount + 1 + 3);
+    EXPECT_TRUE(modulable.IsInAssignMode());
+    SelectSrc(0);
+    EXPECT_FALSE(modulable.IsInAssignMode());
+
+    SelectDest(2);
+    EXPECT_EQ(CentreColour("T0"), kAssignedColour);
+    EXPECT_EQ(CentreColour("T1"), kDefaultColour) << "0 is the button's no modulation";
+    EXPECT_EQ(CentreColour("T2"), kDefaultColour);
+}
+
 TEST_F(ModulationManagerTest, WidgetsOfUndeclaredBlocksAreUnbound)
 {
     ASSERT_TRUE(BuildSourceSide(kSelectors)) << Error();
