@@ -3049,6 +3049,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "layout",
         "linkedcompparamdispatcher",
         "mini_preset_manager",
+        "modulationmanager",
         "mouse_dispatcher",
         "ms-component-animator",
         "msegpanelmanager",
