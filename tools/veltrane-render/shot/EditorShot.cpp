@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 namespace Veltrane::Render
@@ -30,6 +31,42 @@ uint32_t Channel(unsigned long pixel, unsigned long mask)
     const unsigned long bits = mask >> shift;
     const unsigned long value = (pixel & mask) >> shift;
     return static_cast<uint32_t>(bits == 255 ? value : value * 255 / bits);
+}
+
+bool Intersects(const EditorShot::Area& a, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    return x < a.mX + a.mWidth && a.mX < x + width && y < a.mY + a.mHeight && a.mY < y + height;
+}
+
+/** Whether every pixel has the colour of the first: a window before anything was drawn in it. */
+bool IsPlain(const ShotImage& image)
+{
+    return image.mPixels.empty() ||
+           std::all_of(image.mPixels.begin(), image.mPixels.end(),
+                       [&image](uint32_t pixel) { return pixel == image.mPixels.front(); });
+}
+
+/** The window and its descendants, depth first; `depth` is the window's own. */
+void CollectWindows(Display* display, Window window, int depth,
+                    std::vector<std::pair<Window, int>>& windows)
+{
+    windows.emplace_back(window, depth);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+    {
+        return;
+    }
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        CollectWindows(display, children[i], depth + 1, windows);
+    }
+    if (children != nullptr)
+    {
+        XFree(children);
+    }
 }
 
 int ReportXError(Display* /*display*/, XErrorEvent* event)
@@ -82,6 +119,14 @@ EditorShot::EditorShot()
         int major = 0;
         int minor = 0;
         mHasXTest = XTestQueryExtension(mDisplay, &event, &error, &major, &minor) != 0;
+        // Every drawing on the screen reported with its rectangle: the paints of the editor's
+        // windows, whichever client owns them.
+        if (XDamageQueryExtension(mDisplay, &mDamageEvent, &error) != 0)
+        {
+            mDamage =
+                XDamageCreate(mDisplay, DefaultRootWindow(mDisplay), XDamageReportRawRectangles);
+            XSync(mDisplay, False);
+        }
     }
 }
 
@@ -89,6 +134,10 @@ EditorShot::~EditorShot()
 {
     if (mDisplay != nullptr)
     {
+        if (mDamage != 0)
+        {
+            XDamageDestroy(mDisplay, mDamage);
+        }
         XCloseDisplay(mDisplay);
     }
 }
@@ -135,22 +184,151 @@ std::optional<ShotImage> EditorShot::Grab(int32_t x, int32_t y, int32_t width, i
     return shot;
 }
 
-std::optional<ShotImage> EditorShot::GrabWhenStable(int32_t x, int32_t y, int32_t width,
-                                                    int32_t height, const Wait& wait,
-                                                    int32_t intervalMs, int32_t capMs) const
+unsigned long EditorShot::SendRepaintMarker(const Area& area, unsigned long window) const
 {
-    std::optional<ShotImage> previous = Grab(x, y, width, height);
-    for (int32_t waited = 0; waited < capMs; waited += intervalMs)
+    const unsigned long serial = NextRequest(mDisplay);
+    std::vector<std::pair<Window, int>> windows;
+    CollectWindows(mDisplay, window != 0 ? window : DefaultRootWindow(mDisplay), 0, windows);
+    // A host's own windows (the first level below its window, and the root) paint nothing of
+    // the editor.
+    const int firstDepth = window != 0 ? 2 : 1;
+    for (const auto& [target, depth] : windows)
     {
-        wait(intervalMs);
-        std::optional<ShotImage> next = Grab(x, y, width, height);
-        if (next && previous && *next == *previous)
+        XWindowAttributes attributes{};
+        if (depth < firstDepth || XGetWindowAttributes(mDisplay, target, &attributes) == 0 ||
+            attributes.map_state != IsViewable)
+        {
+            continue;
+        }
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(mDisplay, target, DefaultRootWindow(mDisplay), 0, 0, &x, &y, &child);
+        if (!Intersects(area, x, y, attributes.width, attributes.height))
+        {
+            continue;
+        }
+        XEvent event{};
+        event.xexpose.type = Expose;
+        event.xexpose.display = mDisplay;
+        event.xexpose.window = target;
+        event.xexpose.width = attributes.width;
+        event.xexpose.height = attributes.height;
+        event.xexpose.count = 0;
+        XSendEvent(mDisplay, target, False, ExposureMask, &event);
+    }
+    XFlush(mDisplay);
+    return serial;
+}
+
+bool EditorShot::ReadDamage(const Area& area, unsigned long since) const
+{
+    bool painted = false;
+    XSync(mDisplay, False);
+    while (XPending(mDisplay) > 0)
+    {
+        XEvent event;
+        XNextEvent(mDisplay, &event);
+        if (mDamage == 0 || event.type != mDamageEvent + XDamageNotify)
+        {
+            continue;
+        }
+        const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+        // The serial is the last request of this connection the server had handled when the
+        // drawing was reported: from `since` on, the drawing came after the marker was sent.
+        if (damage.serial >= since &&
+            Intersects(area, damage.area.x, damage.area.y, damage.area.width, damage.area.height))
+        {
+            painted = true;
+        }
+    }
+    return painted;
+}
+
+std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigned long window,
+                                                     const Wait& wait, std::string& error,
+                                                     int32_t intervalMs, int32_t capMs) const
+{
+    if (mDisplay == nullptr)
+    {
+        error = "no X display";
+        return std::nullopt;
+    }
+    const int32_t interval = std::max(intervalMs, 1);
+    // With the extension: 0 before the first marker's drawing, 1 before the second's, then 2.
+    int stage = mDamage != 0 ? 0 : 2;
+    unsigned long marker = mDamage != 0 ? SendRepaintMarker(area(), window) : 0;
+    std::optional<ShotImage> previous;
+    bool plain = true;
+    for (int32_t waited = 0; waited < capMs; waited += interval)
+    {
+        wait(interval);
+        const Area now = area();
+        if (stage < 2 && ReadDamage(now, marker))
+        {
+            ++stage;
+            previous.reset();
+            if (stage == 1)
+            {
+                marker = SendRepaintMarker(now, window);
+                continue;
+            }
+        }
+        std::optional<ShotImage> next = Grab(now.mX, now.mY, now.mWidth, now.mHeight);
+        plain = !next || IsPlain(*next);
+        if (stage == 2 && !plain && previous && *next == *previous)
         {
             return next;
         }
         previous = std::move(next);
     }
+    const std::string seconds = std::to_string(capMs / 1000) +
+                                (capMs % 1000 != 0 ? "." + std::to_string(capMs % 1000 / 100) : "");
+    if (stage < 2)
+    {
+        error = "the editor painted nothing within " + seconds + " s";
+    }
+    else if (plain)
+    {
+        error = "the editor showed only one plain colour within " + seconds + " s";
+    }
+    else
+    {
+        error = "the editor's picture did not settle within " + seconds + " s";
+    }
     return std::nullopt;
+}
+
+std::optional<ShotImage> EditorShot::GrabWhenStable(int32_t x, int32_t y, int32_t width,
+                                                    int32_t height, const Wait& wait,
+                                                    int32_t intervalMs, int32_t capMs) const
+{
+    std::string error;
+    return GrabWhenPainted(
+        [=] {
+            return Area{x, y, width, height};
+        },
+        0, wait, error, intervalMs, capMs);
+}
+
+bool EditorShot::ParkPointer(const Area& area) const
+{
+    if (mDisplay == nullptr || !mHasXTest)
+    {
+        return false;
+    }
+    const int screen = DefaultScreen(mDisplay);
+    const int32_t right = DisplayWidth(mDisplay, screen) - 1;
+    const int32_t bottom = DisplayHeight(mDisplay, screen) - 1;
+    const std::pair<int32_t, int32_t> corners[] = {{right, bottom}, {right, 0}, {0, bottom}};
+    for (const auto& [x, y] : corners)
+    {
+        if (!Intersects(area, x, y, 1, 1))
+        {
+            return MovePointer(x, y);
+        }
+    }
+    return MovePointer(corners[0].first, corners[0].second);
 }
 
 bool EditorShot::MovePointer(int32_t x, int32_t y) const

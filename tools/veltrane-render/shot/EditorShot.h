@@ -1,8 +1,8 @@
 #pragma once
 // Screenshots and input for an editor window on the X server of DISPLAY: grabs of the root window
-// over the editor (so every child and OpenGL window of the plug-in is in them), a wait for the
-// picture to settle, and clicks and key presses through the XTest extension. No JUCE here: the
-// plug-in host side that opens the editor has a JUCE of its own.
+// over the editor (so every child and OpenGL window of the plug-in is in them), a wait for a
+// picture the editor painted after the wait began, and clicks and key presses through the XTest
+// extension. No JUCE here: the plug-in host side that opens the editor has a JUCE of its own.
 
 #include <cstdint>
 #include <functional>
@@ -61,16 +61,53 @@ public:
     /** Whether the server has the XTest extension (clicks and key presses). */
     bool HasXTest() const { return mHasXTest; }
 
+    /** A screen area; x and y may be off the screen. */
+    struct Area
+    {
+        int32_t mX = 0;
+        int32_t mY = 0;
+        int32_t mWidth = 0;
+        int32_t mHeight = 0;
+    };
+
+    /** The area to grab at this moment: an editor may change its size while it settles. */
+    using AreaOf = std::function<Area()>;
+
     /** The root window's pixels over the area (clipped to the screen); none when it is empty. */
     std::optional<ShotImage> Grab(int32_t x, int32_t y, int32_t width, int32_t height) const;
 
+    /** Whether the server reports what windows draw (the DAMAGE extension). */
+    bool HasDamage() const { return mDamage != 0; }
+
     /**
-     * Grabs every `intervalMs` until two grabs in a row are equal and answers the last one; none
-     * when the picture has not settled after `capMs`.
+     * A picture the windows over the area painted after this call, once it has settled: none
+     * when there is no such picture after `capMs`, with the reason in `error`.
+     *
+     * Two grabs taken `intervalMs` apart that are equal are not enough: before its first frame an
+     * editor shows a plain window, and an input sent before the call may still wait in the
+     * editor's queue. So the windows are sent an Expose event (an X client handles its events in
+     * order: it has handled all input sent before once it handles this one, and repaints), and
+     * the wait goes on until the server reports drawing inside the area after that; then a second
+     * Expose, whose drawing comes from a frame begun after the first one was handled. The picture
+     * is then the first of two equal grabs in a row, after that drawing, that is not one plain
+     * colour. Without the DAMAGE extension only the last two conditions hold.
+     *
+     * `window` (an X window id, 0 for none) is a host window that embeds the editor: then only
+     * the windows below its own children get the Expose events (a host's own windows are those
+     * children, the editor's inside them); without it every window shown over the area does.
      */
+    std::optional<ShotImage> GrabWhenPainted(const AreaOf& area, unsigned long window,
+                                             const Wait& wait, std::string& error,
+                                             int32_t intervalMs = 200, int32_t capMs = 10000) const;
+
+    /** GrabWhenPainted over a fixed area and every window shown there, without its reason. */
     std::optional<ShotImage> GrabWhenStable(int32_t x, int32_t y, int32_t width, int32_t height,
                                             const Wait& wait, int32_t intervalMs = 200,
                                             int32_t capMs = 10000) const;
+
+    /** Moves the pointer to a corner of the screen outside the area, where it hovers nothing of
+        what is shot there (the last corner tried when every corner is inside). */
+    bool ParkPointer(const Area& area) const;
 
     /** Moves the pointer to the screen position and presses and releases a button there. */
     bool Click(int32_t x, int32_t y, uint32_t button = 1) const;
@@ -98,7 +135,15 @@ public:
     static bool WritePpm(const ShotImage& image, const std::string& path);
 
 private:
+    /** Sends the Expose events of GrabWhenPainted; the serial of the first request sent. */
+    unsigned long SendRepaintMarker(const Area& area, unsigned long window) const;
+    /** Reads the drawing reports queued so far: whether one inside the area came from a request
+        of serial `since` or later. */
+    bool ReadDamage(const Area& area, unsigned long since) const;
+
     Display* mDisplay = nullptr;
     bool mHasXTest = false;
+    unsigned long mDamage = 0; // the DAMAGE object of the root window, 0 without the extension
+    int mDamageEvent = 0;      // the extension's first event code
 };
 } // namespace Veltrane::Render

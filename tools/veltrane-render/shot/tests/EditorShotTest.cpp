@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <string>
 #include <vector>
 
 namespace Veltrane::Render
@@ -117,6 +118,69 @@ TEST(EditorShotTest, GrabsClicksAndTypesIntoAWindow)
     }
     ASSERT_EQ(window.mKeys.size(), 1u);
     EXPECT_EQ(window.mKeys[0], 'a');
+}
+
+/** A window that shows nothing but black until `mPainted` is set, as an editor before its
+    first frame. */
+class LateWindow : public ShotWindow
+{
+public:
+    void paint(juce::Graphics& g) override
+    {
+        if (mPainted)
+        {
+            ShotWindow::paint(g);
+        }
+        else
+        {
+            g.fillAll(juce::Colours::black);
+        }
+    }
+
+    bool mPainted = false;
+};
+
+TEST(EditorShotTest, APictureWaitsForTheFirstFrameAfterABlackWindow)
+{
+    EditorShot::PrepareXlib();
+    juce::ScopedJuceInitialiser_GUI juce;
+    EditorShot shot;
+    ASSERT_TRUE(shot.IsOpen());
+    ASSERT_TRUE(shot.HasDamage()) << "the server reports no drawing (DAMAGE)";
+    LateWindow window;
+    // Black for a second, then its picture: two black grabs in a row are not a picture.
+    juce::Timer::callAfterDelay(1000,
+                                [&window]
+                                {
+                                    window.mPainted = true;
+                                    window.repaint();
+                                });
+    std::string error;
+    const std::optional<ShotImage> image = shot.GrabWhenPainted(
+        [] {
+            return EditorShot::Area{0, 0, 200, 100};
+        },
+        0, Pump, error, 200, 10000);
+    ASSERT_TRUE(image.has_value()) << error;
+    EXPECT_TRUE(ColoursMatch(image->At(5, 5), kBackground, 2)) << std::hex << image->At(5, 5);
+    EXPECT_TRUE(ColoursMatch(image->At(60, 30), kBlock, 2)) << std::hex << image->At(60, 30);
+}
+
+TEST(EditorShotTest, AWindowThatStaysPlainEndsWithoutAPictureAndWithItsReason)
+{
+    EditorShot::PrepareXlib();
+    juce::ScopedJuceInitialiser_GUI juce;
+    EditorShot shot;
+    ASSERT_TRUE(shot.IsOpen());
+    LateWindow window;
+    std::string error;
+    const std::optional<ShotImage> image = shot.GrabWhenPainted(
+        [] {
+            return EditorShot::Area{0, 0, 200, 100};
+        },
+        0, Pump, error, 200, 2000);
+    EXPECT_FALSE(image.has_value());
+    EXPECT_EQ(error, "the editor showed only one plain colour within 2 s");
 }
 
 TEST(EditorShotTest, AreasOffTheScreenAndBadKeys)
