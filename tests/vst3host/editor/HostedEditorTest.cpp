@@ -1600,24 +1600,41 @@ TEST_F(HostedEditorTest, DraggingTheLfoScreenStepsTheWaveInOneGestureAndRedrawsI
 }
 
 // The shipped LFO strip's wave screen at 100 %: the fifth cell of its second line.
-constexpr uint32_t kShippedLfo = 0x7ccb68; // C_LFO
 constexpr int kLfoScreenLeft = At100(kLfoX + kPad + 4 * kCellLfo + 8);
 constexpr int kLfoScreenTop = At100(kRow2Y + kLine2 + 4);
 constexpr int kLfoScreenWidth = At100(kCellLfo - 16);
 constexpr int kLfoScreenHeight = At100(kKnob + 27 + 27 - 8);
 
-/** The topmost row (from the screen's top) of the wave's stroke in a column of the LFO screen,
-    -1 where none is. */
+/** The row (from the screen's top) of the wave's stroke in a column of the LFO screen: the
+    middle of the pixels near the column's greenest, the stroke in the LFO's green being greener
+    than its fading fill; -1 where the column has no green. */
 int LfoStrokeRow(const ShotImage& image, int column)
 {
+    std::vector<int> greenness(static_cast<size_t>(kLfoScreenHeight), 0);
+    int most = 0;
     for (int y = 0; y < kLfoScreenHeight; ++y)
     {
-        if (ColoursMatch(image.At(kLfoScreenLeft + column, kLfoScreenTop + y), kShippedLfo, 40))
+        const uint32_t c = image.At(kLfoScreenLeft + column, kLfoScreenTop + y);
+        const int green = static_cast<int>((c >> 8) & 0xff) -
+                          std::max(static_cast<int>((c >> 16) & 0xff), static_cast<int>(c & 0xff));
+        greenness[static_cast<size_t>(y)] = green;
+        most = std::max(most, green);
+    }
+    if (most < 40)
+    {
+        return -1;
+    }
+    int sum = 0;
+    int count = 0;
+    for (int y = 0; y < kLfoScreenHeight; ++y)
+    {
+        if (greenness[static_cast<size_t>(y)] * 10 >= most * 7)
         {
-            return y;
+            sum += y;
+            ++count;
         }
     }
-    return -1;
+    return (sum + count / 2) / count;
 }
 
 /** Rows of the band's top and bottom (the wave at +1 and -1) in the LFO screen. */

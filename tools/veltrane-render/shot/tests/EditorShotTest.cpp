@@ -118,6 +118,14 @@ TEST(EditorShotTest, GrabsClicksAndTypesIntoAWindow)
     }
     ASSERT_EQ(window.mKeys.size(), 1u);
     EXPECT_EQ(window.mKeys[0], 'a');
+
+    // Texts with the characters Shift makes: "100%" arrives whole.
+    ASSERT_TRUE(shot.TypeText("100%!B"));
+    for (int i = 0; i < 100 && window.mKeys.size() < 7; ++i)
+    {
+        Pump(20);
+    }
+    EXPECT_EQ(juce::String(window.mKeys.data() + 1, window.mKeys.size() - 1), "100%!B");
 }
 
 /** A window that shows nothing but black until `mPainted` is set, as an editor before its

@@ -439,6 +439,8 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
     size_t keys = 0;
     JuceKestavoLib::DeclarativeUI::ParamTooltipManager* tips =
         builder.GetShared().GetParamTooltipManager();
+    auto* texts =
+        dynamic_cast<JuceKestavoLib::TextTooltipManager*>(builder.GetTextTooltipManager());
     for (const auto& [title, component] : builder.GetShared().GetComponents())
     {
         const std::vector<int32_t> ids = BoundIds(*component);
@@ -461,12 +463,16 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
         {
             continue;
         }
-        // Every other control has its description and a hover tip of its parameter.
+        // Every other control has its description and a hover tip: its parameter's, or, for a
+        // button with a tip of its own, that text.
         EXPECT_FALSE(descriptor.text_desc.empty()) << title;
         EXPECT_NE(tips, nullptr);
         if (tips != nullptr)
         {
-            EXPECT_NE(tips->FindView(component), nullptr) << title << " has no hover tip";
+            const bool ownText = !component->GetTooltip().mText.empty() && texts != nullptr &&
+                                 texts->IsWatched(component);
+            EXPECT_TRUE(tips->FindView(component) != nullptr || ownText)
+                << title << " has no hover tip";
         }
     }
     EXPECT_EQ(keys, 49u);
