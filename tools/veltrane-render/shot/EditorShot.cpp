@@ -1,10 +1,18 @@
 #include "EditorShot.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <utility>
+#include <vector>
 // Xlib's macros (None, Bool, Status) stay inside this file.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -31,6 +39,31 @@ uint32_t Channel(unsigned long pixel, unsigned long mask)
     const unsigned long bits = mask >> shift;
     const unsigned long value = (pixel & mask) >> shift;
     return static_cast<uint32_t>(bits == 255 ? value : value * 255 / bits);
+}
+
+/** The X connections of the process's EditorShot objects: they read their events only while
+    they wait, so an unread report in them says nothing about the editor. */
+std::mutex gShotsMutex;
+std::vector<int> gShotConnections;
+
+void RegisterConnection(int fd, bool add)
+{
+    const std::lock_guard<std::mutex> lock(gShotsMutex);
+    if (add)
+    {
+        gShotConnections.push_back(fd);
+    }
+    else if (const auto found = std::find(gShotConnections.begin(), gShotConnections.end(), fd);
+             found != gShotConnections.end())
+    {
+        gShotConnections.erase(found);
+    }
+}
+
+std::vector<int> ConnectionsOfShots()
+{
+    const std::lock_guard<std::mutex> lock(gShotsMutex);
+    return gShotConnections;
 }
 
 bool Intersects(const EditorShot::Area& a, int32_t x, int32_t y, int32_t width, int32_t height)
@@ -127,6 +160,7 @@ EditorShot::EditorShot()
                 XDamageCreate(mDisplay, DefaultRootWindow(mDisplay), XDamageReportRawRectangles);
             XSync(mDisplay, False);
         }
+        RegisterConnection(ConnectionNumber(mDisplay), true);
     }
 }
 
@@ -138,6 +172,7 @@ EditorShot::~EditorShot()
         {
             XDamageDestroy(mDisplay, mDamage);
         }
+        RegisterConnection(ConnectionNumber(mDisplay), false);
         XCloseDisplay(mDisplay);
     }
 }
@@ -221,6 +256,69 @@ unsigned long EditorShot::SendRepaintMarker(const Area& area, unsigned long wind
     return serial;
 }
 
+bool EditorShot::OtherConnectionsDrained() const
+{
+    const std::vector<int> own = ConnectionsOfShots();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+    {
+        int fd = -1;
+        try
+        {
+            fd = std::stoi(entry.path().filename().string());
+        }
+        catch (const std::exception&)
+        {
+            continue;
+        }
+        if (std::find(own.begin(), own.end(), fd) != own.end())
+        {
+            continue;
+        }
+        sockaddr_un peer{};
+        socklen_t size = sizeof(peer);
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 ||
+            peer.sun_family != AF_UNIX || size <= sizeof(sa_family_t))
+        {
+            continue;
+        }
+        // The server's socket, in the file system or the abstract namespace (a leading NUL).
+        const size_t length = size - offsetof(sockaddr_un, sun_path);
+        const std::string path(peer.sun_path, std::min(length, sizeof(peer.sun_path)));
+        if (path.find("/.X11-unix/X") == std::string::npos)
+        {
+            continue;
+        }
+        int unread = 0;
+        if (ioctl(fd, FIONREAD, &unread) == 0 && unread > 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EditorShot::EmbeddedWindowsFit(const Area& area, unsigned long window) const
+{
+    if (window == 0)
+    {
+        return true;
+    }
+    std::vector<std::pair<Window, int>> windows;
+    CollectWindows(mDisplay, window, 0, windows);
+    for (const auto& [target, depth] : windows)
+    {
+        XWindowAttributes attributes{};
+        if (depth == 2 && XGetWindowAttributes(mDisplay, target, &attributes) != 0 &&
+            attributes.map_state == IsViewable &&
+            (attributes.width > area.mWidth || attributes.height > area.mHeight))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool EditorShot::ReadDamage(const Area& area, unsigned long since) const
 {
     bool painted = false;
@@ -255,28 +353,45 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
         return std::nullopt;
     }
     const int32_t interval = std::max(intervalMs, 1);
-    // With the extension: 0 before the first marker's drawing, 1 before the second's, then 2.
-    int stage = mDamage != 0 ? 0 : 2;
-    unsigned long marker = mDamage != 0 ? SendRepaintMarker(area(), window) : 0;
+    // 0: until the editor has handled the first marker (and every input before it); 1: until
+    // it has handled the second and the server reported drawing after it; 2: the picture.
+    int stage = 0;
+    unsigned long marker = SendRepaintMarker(area(), window);
+    bool painted = false;
+    bool fits = true;
     std::optional<ShotImage> previous;
     bool plain = true;
     for (int32_t waited = 0; waited < capMs; waited += interval)
     {
         wait(interval);
         const Area now = area();
-        if (stage < 2 && ReadDamage(now, marker))
+        if (stage < 2)
         {
-            ++stage;
-            previous.reset();
-            if (stage == 1)
+            painted = ReadDamage(now, marker) || painted;
+            if (!OtherConnectionsDrained())
             {
-                marker = SendRepaintMarker(now, window);
                 continue;
             }
+            if (stage == 0)
+            {
+                // Every frame that begins from here on shows what the input changed.
+                stage = mDamage != 0 ? 1 : 2;
+                marker = SendRepaintMarker(now, window);
+                painted = false;
+                continue;
+            }
+            if (!painted)
+            {
+                continue;
+            }
+            stage = 2;
+            previous.reset();
         }
         std::optional<ShotImage> next = Grab(now.mX, now.mY, now.mWidth, now.mHeight);
         plain = !next || IsPlain(*next);
-        if (stage == 2 && !plain && previous && *next == *previous)
+        // A size change on its way: the editor's windows already larger than the host's.
+        fits = EmbeddedWindowsFit(now, window);
+        if (!plain && fits && previous && *next == *previous)
         {
             return next;
         }
@@ -284,9 +399,17 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
     }
     const std::string seconds = std::to_string(capMs / 1000) +
                                 (capMs % 1000 != 0 ? "." + std::to_string(capMs % 1000 / 100) : "");
-    if (stage < 2)
+    if (stage == 0)
+    {
+        error = "the editor handled no events within " + seconds + " s";
+    }
+    else if (stage < 2)
     {
         error = "the editor painted nothing within " + seconds + " s";
+    }
+    else if (!fits)
+    {
+        error = "the editor's windows did not fit its host window within " + seconds + " s";
     }
     else if (plain)
     {

@@ -85,12 +85,14 @@ public:
      *
      * Two grabs taken `intervalMs` apart that are equal are not enough: before its first frame an
      * editor shows a plain window, and an input sent before the call may still wait in the
-     * editor's queue. So the windows are sent an Expose event (an X client handles its events in
-     * order: it has handled all input sent before once it handles this one, and repaints), and
-     * the wait goes on until the server reports drawing inside the area after that; then a second
-     * Expose, whose drawing comes from a frame begun after the first one was handled. The picture
-     * is then the first of two equal grabs in a row, after that drawing, that is not one plain
-     * colour. Without the DAMAGE extension only the last two conditions hold.
+     * editor's queue. So the windows are sent an Expose event, and the wait goes on until the
+     * editor, whose toolkit shares this process, has read everything its X connection was sent
+     * (an X client handles its events in order: the input before the Expose is handled). Then a
+     * second Expose, which makes the editor repaint from a state that holds what the input did,
+     * and the wait goes on until that one is handled too and the server has reported drawing
+     * inside the area after it. The picture is then the first of two equal grabs in a row that
+     * is not one plain colour, while the editor's windows fit the host window. Without the
+     * DAMAGE extension the second Expose is left out.
      *
      * `window` (an X window id, 0 for none) is a host window that embeds the editor: then only
      * the windows below its own children get the Expose events (a host's own windows are those
@@ -140,6 +142,13 @@ private:
     /** Reads the drawing reports queued so far: whether one inside the area came from a request
         of serial `since` or later. */
     bool ReadDamage(const Area& area, unsigned long since) const;
+    /** Whether every X connection of the process but those of EditorShot objects has read all
+        the server sent it: the editor's toolkit, which shares the process, has handled every
+        event sent so far. Asked between two waits, where no toolkit is reading. */
+    bool OtherConnectionsDrained() const;
+    /** Whether the windows a host window embeds (its grandchildren) fit the area: false while
+        the editor has grown and its host window not yet. */
+    bool EmbeddedWindowsFit(const Area& area, unsigned long window) const;
 
     Display* mDisplay = nullptr;
     bool mHasXTest = false;
