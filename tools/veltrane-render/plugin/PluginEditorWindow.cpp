@@ -55,6 +55,14 @@ public:
         return std::exchange(mPicture, std::nullopt);
     }
 
+    /** Why a modal loop's picture could not be taken; empty when none held the thread or its
+        picture was taken. */
+    std::string TakeError()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return mFired ? std::exchange(mError, std::string()) : std::string();
+    }
+
 private:
     static constexpr uint32_t kOverrunMs = 1000;
 
@@ -79,11 +87,13 @@ private:
                                             area.getHeight()};
                 },
                 0, [](int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
-                error, 200, mCapMs);
+                error, 200, mCapMs, false);
             // The loop is the plug-in's own JUCE: only the X server reaches it from here.
             // Escape (keycode 9 of the server's default keymap) closes a menu or a dialog.
             eyes.TypeKey(9);
             lock.lock();
+            mFired = true;
+            mError = picture ? "" : error;
             mPicture = std::move(picture);
             // One modal loop per click; the pump returns once it has closed.
             return;
@@ -96,6 +106,8 @@ private:
     std::condition_variable mWake;
     bool mStop = false;
     std::optional<ShotImage> mPicture;
+    bool mFired = false;
+    std::string mError;
     std::thread mThread;
 };
 } // namespace
@@ -376,6 +388,12 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
                 {
                     image = std::move(menu);
                     error.clear();
+                }
+                else if (const std::string menuError = watch.TakeError(); !menuError.empty())
+                {
+                    // The picture after Escape would not be the click's.
+                    error = menuError + " while a menu or dialog was open";
+                    image.reset();
                 }
             }
         }

@@ -278,14 +278,17 @@ bool EditorShot::OtherConnectionsDrained() const
         sockaddr_un peer{};
         socklen_t size = sizeof(peer);
         if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 ||
-            peer.sun_family != AF_UNIX || size <= sizeof(sa_family_t))
+            peer.sun_family != AF_UNIX)
         {
             continue;
         }
-        // The server's socket, in the file system or the abstract namespace (a leading NUL).
-        const size_t length = size - offsetof(sockaddr_un, sun_path);
+        // The server's socket, in the file system or the abstract namespace (a leading NUL),
+        // or an unnamed pair: a toolkit's message queue, one byte a posted message.
+        const size_t length = size > offsetof(sockaddr_un, sun_path)
+                                  ? size - offsetof(sockaddr_un, sun_path)
+                                  : 0;
         const std::string path(peer.sun_path, std::min(length, sizeof(peer.sun_path)));
-        if (path.find("/.X11-unix/X") == std::string::npos)
+        if (!path.empty() && path.find("/.X11-unix/X") == std::string::npos)
         {
             continue;
         }
@@ -296,6 +299,32 @@ bool EditorShot::OtherConnectionsDrained() const
         }
     }
     return true;
+}
+
+bool EditorShot::RendererBusy()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
+    {
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        // JUCE's OpenGL render thread and the software rasterizer's workers.
+        if (name != "OpenGL Renderer" && name.rfind("llvmpipe", 0) != 0)
+        {
+            continue;
+        }
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (name) S ...": the state follows the name's closing parenthesis.
+        const size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R')
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool EditorShot::EmbeddedWindowsFit(const Area& area, unsigned long window) const
@@ -345,7 +374,8 @@ bool EditorShot::ReadDamage(const Area& area, unsigned long since) const
 
 std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigned long window,
                                                      const Wait& wait, std::string& error,
-                                                     int32_t intervalMs, int32_t capMs) const
+                                                     int32_t intervalMs, int32_t capMs,
+                                                     bool readsInWait) const
 {
     if (mDisplay == nullptr)
     {
@@ -359,6 +389,7 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
     unsigned long marker = SendRepaintMarker(area(), window);
     bool painted = false;
     bool fits = true;
+    bool busy = false;
     std::optional<ShotImage> previous;
     bool plain = true;
     for (int32_t waited = 0; waited < capMs; waited += interval)
@@ -368,7 +399,7 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
         if (stage < 2)
         {
             painted = ReadDamage(now, marker) || painted;
-            if (!OtherConnectionsDrained())
+            if (readsInWait && !OtherConnectionsDrained())
             {
                 continue;
             }
@@ -386,6 +417,13 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
             }
             stage = 2;
             previous.reset();
+        }
+        // A frame on its way: a message posted, an event unread or a renderer at work.
+        busy = (readsInWait && !OtherConnectionsDrained()) || RendererBusy();
+        if (busy)
+        {
+            previous.reset();
+            continue;
         }
         std::optional<ShotImage> next = Grab(now.mX, now.mY, now.mWidth, now.mHeight);
         plain = !next || IsPlain(*next);
@@ -406,6 +444,10 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
     else if (stage < 2)
     {
         error = "the editor painted nothing within " + seconds + " s";
+    }
+    else if (busy)
+    {
+        error = "the editor kept drawing for " + seconds + " s";
     }
     else if (!fits)
     {

@@ -91,16 +91,24 @@ public:
      * second Expose, which makes the editor repaint from a state that holds what the input did,
      * and the wait goes on until that one is handled too and the server has reported drawing
      * inside the area after it. The picture is then the first of two equal grabs in a row that
-     * is not one plain colour, while the editor's windows fit the host window. Without the
-     * DAMAGE extension the second Expose is left out.
+     * is not one plain colour, while the editor's windows fit the host window, each taken while
+     * no event or message waits and no OpenGL renderer of the process is at work (a frame begun
+     * before a grab may take longer than the interval on a loaded machine). Without the DAMAGE
+     * extension the second Expose is left out.
      *
      * `window` (an X window id, 0 for none) is a host window that embeds the editor: then only
      * the windows below its own children get the Expose events (a host's own windows are those
      * children, the editor's inside them); without it every window shown over the area does.
+     *
+     * `readsInWait` says that the process's toolkits read their connections and queues only
+     * inside `wait`, as when the caller is their message thread. False (another loop, a menu's
+     * or a dialog's modal one, holds that thread while the caller waits on a thread of its own):
+     * the editor's X connection and message queue are then not asked, only its renderers.
      */
     std::optional<ShotImage> GrabWhenPainted(const AreaOf& area, unsigned long window,
                                              const Wait& wait, std::string& error,
-                                             int32_t intervalMs = 200, int32_t capMs = 10000) const;
+                                             int32_t intervalMs = 200, int32_t capMs = 10000,
+                                             bool readsInWait = true) const;
 
     /** GrabWhenPainted over a fixed area and every window shown there, without its reason. */
     std::optional<ShotImage> GrabWhenStable(int32_t x, int32_t y, int32_t width, int32_t height,
@@ -143,9 +151,14 @@ private:
         of serial `since` or later. */
     bool ReadDamage(const Area& area, unsigned long since) const;
     /** Whether every X connection of the process but those of EditorShot objects has read all
-        the server sent it: the editor's toolkit, which shares the process, has handled every
-        event sent so far. Asked between two waits, where no toolkit is reading. */
+        the server sent it, and every unnamed socket pair (a toolkit's message queue) all its
+        messages: the editor's toolkit, which shares the process, has handled every event sent
+        and every message posted so far. Asked between two waits, where no toolkit is reading. */
     bool OtherConnectionsDrained() const;
+    /** Whether a thread of the process that draws OpenGL frames (JUCE's render thread, the
+        software rasterizer's workers) is running or waiting for a processor: a frame is on its
+        way. */
+    static bool RendererBusy();
     /** Whether the windows a host window embeds (its grandchildren) fit the area: false while
         the editor has grown and its host window not yet. */
     bool EmbeddedWindowsFit(const Area& area, unsigned long window) const;
