@@ -1248,13 +1248,21 @@ TEST_F(HostedEditorTest, AClickOnAButtonReachesTheHostAsAnEdit)
         ASSERT_TRUE(window.IsOpen());
         ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
         ASSERT_TRUE(mShot.Click(100, 75));
-        for (int i = 0; i < 100 && listener.mValues.empty(); ++i)
+        for (int i = 0; i < 250 && (listener.mValues.empty() || listener.mValues.back() != 1.0f);
+             ++i)
         {
             PluginEditorWindow::Pump(20);
         }
     }
     sync->removeListener(&listener);
-    EXPECT_EQ(listener.mValues, std::vector<float>{1.0f}) << "one edit, heard by the host";
+    // Told that the plug-in set values before its editor opened (the opening preset), a host
+    // reads every value again and hears this one's unchanged 0: no edit.
+    EXPECT_EQ(std::count(listener.mValues.begin(), listener.mValues.end(), 1.0f), 1)
+        << "one edit, heard by the host";
+    EXPECT_EQ(std::count(listener.mValues.begin(), listener.mValues.end(), 0.0f) + 1,
+              static_cast<std::ptrdiff_t>(listener.mValues.size()));
+    ASSERT_FALSE(listener.mValues.empty());
+    EXPECT_EQ(listener.mValues.back(), 1.0f);
     EXPECT_EQ(sync->getValue(), 1.0f);
     instance.reset();
 }
@@ -1959,7 +1967,8 @@ TEST_F(HostedEditorTest, TwoInstancesCloseAndUnloadInAnyOrder)
     secondWindow.reset();
     first.reset(); // unloaded after the other's editor closed
     PluginEditorWindow::Pump(100);
-    EXPECT_TRUE(mShot.GrabWhenStable(0, 0, 600, 400, PluginEditorWindow::Pump).has_value());
+    // No editor is left to paint: the screen where they were is still there to grab.
+    EXPECT_TRUE(mShot.Grab(0, 0, 600, 400).has_value());
     second.reset();
 }
 

@@ -219,14 +219,14 @@ std::optional<ShotImage> EditorShot::Grab(int32_t x, int32_t y, int32_t width, i
     return shot;
 }
 
-unsigned long EditorShot::SendRepaintMarker(const Area& area, unsigned long window) const
+std::vector<unsigned long> EditorShot::EditorWindows(const Area& area, unsigned long window) const
 {
-    const unsigned long serial = NextRequest(mDisplay);
     std::vector<std::pair<Window, int>> windows;
     CollectWindows(mDisplay, window != 0 ? window : DefaultRootWindow(mDisplay), 0, windows);
     // A host's own windows (the first level below its window, and the root) paint nothing of
     // the editor.
     const int firstDepth = window != 0 ? 2 : 1;
+    std::vector<unsigned long> shown;
     for (const auto& [target, depth] : windows)
     {
         XWindowAttributes attributes{};
@@ -239,7 +239,21 @@ unsigned long EditorShot::SendRepaintMarker(const Area& area, unsigned long wind
         int y = 0;
         Window child = 0;
         XTranslateCoordinates(mDisplay, target, DefaultRootWindow(mDisplay), 0, 0, &x, &y, &child);
-        if (!Intersects(area, x, y, attributes.width, attributes.height))
+        if (Intersects(area, x, y, attributes.width, attributes.height))
+        {
+            shown.push_back(target);
+        }
+    }
+    return shown;
+}
+
+unsigned long EditorShot::SendRepaintMarker(const Area& area, unsigned long window) const
+{
+    const unsigned long serial = NextRequest(mDisplay);
+    for (const unsigned long target : EditorWindows(area, window))
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(mDisplay, target, &attributes) == 0)
         {
             continue;
         }
@@ -254,6 +268,25 @@ unsigned long EditorShot::SendRepaintMarker(const Area& area, unsigned long wind
     }
     XFlush(mDisplay);
     return serial;
+}
+
+void EditorShot::SendNudge(const Area& area, unsigned long window) const
+{
+    if (mNudgeAtom == 0)
+    {
+        mNudgeAtom = XInternAtom(mDisplay, "_VELTRANE_SHOT_NUDGE", False);
+    }
+    for (const unsigned long target : EditorWindows(area, window))
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.display = mDisplay;
+        event.xclient.window = target;
+        event.xclient.message_type = mNudgeAtom;
+        event.xclient.format = 32;
+        XSendEvent(mDisplay, target, False, NoEventMask, &event);
+    }
+    XFlush(mDisplay);
 }
 
 bool EditorShot::OtherConnectionsDrained() const
@@ -392,10 +425,18 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
     bool busy = false;
     std::optional<ShotImage> previous;
     bool plain = true;
+    Area last = area();
     for (int32_t waited = 0; waited < capMs; waited += interval)
     {
+        if (readsInWait)
+        {
+            // Its connection readable, the editor's loop reads and handles its whole queue,
+            // also events another of its threads read in while waiting for a reply.
+            SendNudge(last, window);
+        }
         wait(interval);
         const Area now = area();
+        last = now;
         if (stage < 2)
         {
             painted = ReadDamage(now, marker) || painted;

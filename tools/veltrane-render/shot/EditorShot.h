@@ -145,6 +145,12 @@ public:
     static bool WritePpm(const ShotImage& image, const std::string& path);
 
 private:
+    /** The viewable windows over the area that paint the editor: those below a host window's
+        own children, or every window below the root. */
+    std::vector<unsigned long> EditorWindows(const Area& area, unsigned long window) const;
+    /** Sends the editor's windows a client message nobody answers: their toolkit wakes and
+        handles every event it holds. */
+    void SendNudge(const Area& area, unsigned long window) const;
     /** Sends the Expose events of GrabWhenPainted; the serial of the first request sent. */
     unsigned long SendRepaintMarker(const Area& area, unsigned long window) const;
     /** Reads the drawing reports queued so far: whether one inside the area came from a request
@@ -167,5 +173,6 @@ private:
     bool mHasXTest = false;
     unsigned long mDamage = 0; // the DAMAGE object of the root window, 0 without the extension
     int mDamageEvent = 0;      // the extension's first event code
+    mutable unsigned long mNudgeAtom = 0; // the client message type of SendNudge
 };
 } // namespace Veltrane::Render
