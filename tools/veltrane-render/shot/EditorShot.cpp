@@ -10,7 +10,9 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 // Xlib's macros (None, Bool, Status) stay inside this file.
@@ -334,25 +336,24 @@ bool EditorShot::OtherConnectionsDrained() const
     return true;
 }
 
-bool EditorShot::RendererBusy()
+bool EditorShot::OtherThreadsBusy()
 {
+    const std::string self = std::to_string(static_cast<long>(syscall(SYS_gettid)));
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
     {
-        std::ifstream comm(entry.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        // JUCE's OpenGL render thread and the software rasterizer's workers.
-        if (name != "OpenGL Renderer" && name.rfind("llvmpipe", 0) != 0)
+        if (entry.path().filename().string() == self)
         {
             continue;
         }
         std::ifstream stat(entry.path() / "stat");
         std::string line;
         std::getline(stat, line);
-        // "pid (name) S ...": the state follows the name's closing parenthesis.
+        // "tid (name) S ...": the state follows the name's closing parenthesis. Running or
+        // waiting for a processor, or in an uninterruptible wait (a disk read).
         const size_t close = line.rfind(')');
-        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R')
+        if (close != std::string::npos && close + 2 < line.size() &&
+            (line[close + 2] == 'R' || line[close + 2] == 'D'))
         {
             return true;
         }
@@ -459,8 +460,8 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
             stage = 2;
             previous.reset();
         }
-        // A frame on its way: a message posted, an event unread or a renderer at work.
-        busy = (readsInWait && !OtherConnectionsDrained()) || RendererBusy();
+        // A frame on its way: a message posted, an event unread, a renderer or a loader at work.
+        busy = (readsInWait && !OtherConnectionsDrained()) || OtherThreadsBusy();
         if (busy)
         {
             previous.reset();
@@ -488,7 +489,7 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
     }
     else if (busy)
     {
-        error = "the editor kept drawing for " + seconds + " s";
+        error = "the editor's threads kept working for " + seconds + " s";
     }
     else if (!fits)
     {
