@@ -10,9 +10,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/un.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 // Xlib's macros (None, Bool, Status) stay inside this file.
@@ -336,24 +334,25 @@ bool EditorShot::OtherConnectionsDrained() const
     return true;
 }
 
-bool EditorShot::OtherThreadsBusy()
+bool EditorShot::RendererBusy()
 {
-    const std::string self = std::to_string(static_cast<long>(syscall(SYS_gettid)));
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
     {
-        if (entry.path().filename().string() == self)
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        // JUCE's OpenGL render thread and the software rasterizer's workers.
+        if (name != "OpenGL Renderer" && name.rfind("llvmpipe", 0) != 0)
         {
             continue;
         }
         std::ifstream stat(entry.path() / "stat");
         std::string line;
         std::getline(stat, line);
-        // "tid (name) S ...": the state follows the name's closing parenthesis. Running or
-        // waiting for a processor, or in an uninterruptible wait (a disk read).
+        // "pid (name) S ...": the state follows the name's closing parenthesis.
         const size_t close = line.rfind(')');
-        if (close != std::string::npos && close + 2 < line.size() &&
-            (line[close + 2] == 'R' || line[close + 2] == 'D'))
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R')
         {
             return true;
         }
@@ -460,8 +459,8 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
             stage = 2;
             previous.reset();
         }
-        // A frame on its way: a message posted, an event unread, a renderer or a loader at work.
-        busy = (readsInWait && !OtherConnectionsDrained()) || OtherThreadsBusy();
+        // A frame on its way: a message posted, an event unread or a renderer at work.
+        busy = (readsInWait && !OtherConnectionsDrained()) || RendererBusy();
         if (busy)
         {
             previous.reset();
@@ -489,7 +488,7 @@ std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigne
     }
     else if (busy)
     {
-        error = "the editor's threads kept working for " + seconds + " s";
+        error = "the editor kept drawing for " + seconds + " s";
     }
     else if (!fits)
     {

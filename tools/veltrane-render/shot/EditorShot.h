@@ -92,9 +92,9 @@ public:
      * and the wait goes on until that one is handled too and the server has reported drawing
      * inside the area after it. The picture is then the first of two equal grabs in a row that
      * is not one plain colour, while the editor's windows fit the host window, each taken while
-     * no event or message waits and no other thread of the process is at work (a frame begun,
-     * or data read, before a grab may take longer than the interval on a loaded machine).
-     * Without the DAMAGE extension the second Expose is left out.
+     * no event or message waits and no OpenGL renderer of the process is at work (a frame begun
+     * before a grab may take longer than the interval on a loaded machine). Without the DAMAGE
+     * extension the second Expose is left out.
      *
      * `window` (an X window id, 0 for none) is a host window that embeds the editor: then only
      * the windows below its own children get the Expose events (a host's own windows are those
@@ -103,7 +103,7 @@ public:
      * `readsInWait` says that the process's toolkits read their connections and queues only
      * inside `wait`, as when the caller is their message thread. False (another loop, a menu's
      * or a dialog's modal one, holds that thread while the caller waits on a thread of its own):
-     * the editor's X connection and message queue are then not asked, only its threads.
+     * the editor's X connection and message queue are then not asked, only its renderers.
      */
     std::optional<ShotImage> GrabWhenPainted(const AreaOf& area, unsigned long window,
                                              const Wait& wait, std::string& error,
@@ -161,10 +161,10 @@ private:
         messages: the editor's toolkit, which shares the process, has handled every event sent
         and every message posted so far. Asked between two waits, where no toolkit is reading. */
     bool OtherConnectionsDrained() const;
-    /** Whether a thread of the process but the caller is running, waiting for a processor or
-        for a disk: a frame on its way (JUCE's OpenGL renderer, the software rasterizer's
-        workers) or what it will show (a catalogue being read). */
-    static bool OtherThreadsBusy();
+    /** Whether a thread of the process that draws OpenGL frames (JUCE's render thread, the
+        software rasterizer's workers) is running or waiting for a processor: a frame is on its
+        way. */
+    static bool RendererBusy();
     /** Whether the windows a host window embeds (its grandchildren) fit the area: false while
         the editor has grown and its host window not yet. */
     bool EmbeddedWindowsFit(const Area& area, unsigned long window) const;
