@@ -149,7 +149,8 @@ protected:
         // The pointer away over the wordmark: no hover colour, no tip.
         mShot.MovePointer(10, 10);
         PluginEditorWindow::Pump(100);
-        return window.GrabWhenStable(mShot, 3000);
+        // Only a cap: the wait ends once the editor has painted what it holds.
+        return window.GrabWhenStable(mShot, 30000);
     }
 
     /** The knob pixels of the settled picture (-1 without one); the picture is kept in

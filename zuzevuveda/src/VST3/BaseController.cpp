@@ -608,6 +608,8 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
 
     RestoreAccessibilityState();
     LogStep("accessibility state restored");
+    // A host that gave its handler before initialize has not heard what the opening preset set.
+    NotifyHostOfValuesOffDefault();
     TraceLine("init", __LINE__, "initialize");
     return kResultOk;
 }

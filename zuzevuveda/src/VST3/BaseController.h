@@ -131,6 +131,16 @@ public:
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
                                                      Steinberg::Vst::ParamValue value) override;
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) override;
+    /**
+     * Takes the host's handler. What the plug-in applied before a handler came (the opening
+     * preset with its factory rules, a restored state) reached no host: a new handler hears
+     * once, through restartComponent(kParamValuesChanged), when some host parameter is not at the
+     * default its ParameterInfo gives, the value a host seeds its controls with. A host that
+     * reads no value while it hears (one that lists its parameters only after taking the
+     * handler) hears it again when it activates the plug-in or asks for its editor.
+     */
+    Steinberg::tresult PLUGIN_API
+    setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
 
     // MIDI controllers from the host
 
@@ -693,6 +703,19 @@ public:
 
     /** Tells the host that every parameter value may have changed. @thread message */
     void NotifyHostPresetChanged();
+
+    /** Whether some host parameter's value is not the default its ParameterInfo gives. */
+    bool IsAnyHostValueOffItsDefault();
+
+    /** Every host parameter's value as getParamNormalized gives it, in parameter order. */
+    std::vector<double> GetHostValues();
+
+    /** NotifyHostPresetChanged when some host parameter is off its default; the notice stays
+        pending while the host reads no value on hearing it. @thread message */
+    void NotifyHostOfValuesOffDefault();
+
+    /** The notice of NotifyHostOfValuesOffDefault, when one is pending. @thread message */
+    void NotifyHostOfPendingValues();
 
     /** The NKS messages to the host and its queries. */
     NKSHostNotifier& GetNksNotifier() override { return mNksNotifier; }
@@ -1696,6 +1719,10 @@ private:
     float mSampleRateMaximum = 384000.0f;
 
     std::atomic<bool> mInitialized{false};
+    // Host reads of parameter values (getParamNormalized), to tell whether a host read any on
+    // hearing a restart; the notice of values it has not read yet. Read on any thread.
+    std::atomic<uint64_t> mHostValueReads{0};
+    bool mHostValuesPending = false; // message thread
     std::atomic<bool> mTerminating{false};
     std::atomic<bool> mProcessingStarted{false};
     bool mSlotIndexesFinished = false;

@@ -198,6 +198,11 @@ public:
 
     bool IsTooltipWithDescription() const { return mTooltipWithDescription; }
 
+    /** Whether the message names the value beside the title (a button's does not). */
+    void SetTooltipWithValue(bool value) { mTooltipWithValue = value; }
+
+    bool IsTooltipWithValue() const { return mTooltipWithValue; }
+
     void SetTooltipColour(juce::Colour colour) { mTooltipColour = colour; }
 
     juce::Colour GetTooltipColour() const { return mTooltipColour; }
@@ -237,6 +242,7 @@ private:
     bool mShowParamOnHover = true;
     bool mTooltipAsPopup = false;
     bool mTooltipWithDescription = true;
+    bool mTooltipWithValue = true;
     bool mHasControllers = false;
     juce::Colour mTooltipColour{0x00FFFFFFu};
     IParameterControllerGenerator* mGenerator;

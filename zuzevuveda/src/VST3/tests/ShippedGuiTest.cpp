@@ -19,16 +19,21 @@
 #include "widgets/basic/Combobox.h"
 #include "widgets/basic/ParamTextDisplay.h"
 #include "widgets/basic/TextBox.h"
+#include "widgets/basic/TooltipManager.h"
+#include "widgets/frame/MessageManager.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
 #include "widgets/keyboards/SoftKeyboard.h"
 #include "widgets/logic/UndoSystemDisplayList.h"
+#include "widgets/screens/LfoShapeScreen.h"
 #include "widgets/sliders/ISlider.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -425,6 +430,8 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
     size_t controls = 0;
     JuceKestavoLib::DeclarativeUI::ParamTooltipManager* tips =
         builder.GetShared().GetParamTooltipManager();
+    auto* texts =
+        dynamic_cast<JuceKestavoLib::TextTooltipManager*>(builder.GetTextTooltipManager());
     for (const auto& [title, component] : builder.GetShared().GetComponents())
     {
         const std::vector<int32_t> ids = BoundIds(*component);
@@ -442,12 +449,16 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
         // What the widget's accessibility handler announces.
         EXPECT_EQ(component->getTitle().toStdString(), display) << title;
         EXPECT_EQ(component->getDescription().toStdString(), descriptor.text_desc) << title;
-        // Every control has its description and a hover tip of its parameter.
+        // Every control has its description and a hover tip: its parameter's, or, for a button
+        // with a tip of its own, that text.
         EXPECT_FALSE(descriptor.text_desc.empty()) << title;
         EXPECT_NE(tips, nullptr);
         if (tips != nullptr)
         {
-            EXPECT_NE(tips->FindView(component), nullptr) << title << " has no hover tip";
+            const bool ownText = !component->GetTooltip().mText.empty() && texts != nullptr &&
+                                 texts->IsWatched(component);
+            EXPECT_TRUE(tips->FindView(component) != nullptr || ownText)
+                << title << " has no hover tip";
         }
     }
     // Every engine parameter but the 49 keys and the loading light, which only shows; and the
@@ -714,5 +725,155 @@ TEST_F(ShippedGuiTest, TheTextInputPopupOpensWithItsTitleAndItsEntry)
     EXPECT_EQ(picture.getPixelAt(popup->getX() + 20, popup->getBottom() - 12),
               juce::Colour(0xFF262A30u));
 }
+} // namespace
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+namespace
+{
+juce::MouseEvent HoverOf(SmartComponent& widget)
+{
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(
+        juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f}, {},
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &widget, &widget, now, {2.0f, 2.0f}, now, 1, false);
+}
+
+TEST_F(ShippedGuiTest, ButtonsAndKeysNameWhatTheyDoAndShowNoValueBubble)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    auto* params =
+        dynamic_cast<JuceKestavoLib::ParamTooltipManager*>(builder.GetOwnedParamTooltipManager());
+    auto* bar = dynamic_cast<JuceKestavoLib::MessageManager*>(
+        builder.FindRegisteredComponent("Message Manager"));
+    ASSERT_NE(params, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
+
+    struct Tip
+    {
+        const char* mWidget;
+        const char* mMessage;
+    };
+
+    // The preset bar's step buttons, the A/B toggle, keys of the soft keyboard (its first key,
+    // "Key1", is note 36, "C1"; middle C is "C3") and a voice button without a tip of its own, which names its
+    // parameter and what it does.
+    const Tip tips[] = {{"Toolbar_Preset_Previous", "Previous preset"},
+                        {"Toolbar_Preset_Next", "Next preset"},
+                        {"AB_Toggle", "Compare A and B"},
+                        {"Keys_Key0", "C1"},
+                        {"Keys_Key1", "C#1"},
+                        {"Keys_Key21", "A2"},
+                        {"Keys_Key24", "C3"},
+                        {"Keys_Key48", "C5"}};
+    for (const Tip& tip : tips)
+    {
+        SCOPED_TRACE(tip.mWidget);
+        SmartComponent* widget = builder.FindRegisteredComponent(tip.mWidget);
+        ASSERT_NE(widget, nullptr);
+        widget->mouseEnter(HoverOf(*widget));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), tip.mMessage);
+        EXPECT_TRUE(params->GetPopupRows().empty()) << "a value bubble";
+        EXPECT_FALSE(bar->GetPopup().isVisible()) << "a value bubble";
+        // A click leaves no bubble either.
+        widget->mouseExit(HoverOf(*widget));
+        EXPECT_TRUE(params->GetPopupRows().empty());
+        EXPECT_FALSE(bar->GetPopup().isVisible());
+    }
+
+    // A voice button without a tip of its own: its parameter's name and description, no value.
+    SmartComponent* cello = builder.FindRegisteredComponent("Voice_Cello");
+    ASSERT_NE(cello, nullptr);
+    cello->mouseEnter(HoverOf(*cello));
+    const std::string message = bar->GetDescriptionLabel()->GetText();
+    EXPECT_EQ(message.rfind("Cello", 0), 0u) << message;
+    EXPECT_EQ(message.find(": "), std::string::npos) << message;
+    EXPECT_TRUE(params->GetPopupRows().empty());
+    cello->mouseExit(HoverOf(*cello));
+
+    // A knob still shows its value, in the line and in its bubble.
+    SmartComponent* knob = builder.FindRegisteredComponent("Knob_VcfCutoff");
+    ASSERT_NE(knob, nullptr);
+    knob->mouseEnter(HoverOf(*knob));
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText().rfind("Cutoff: ", 0), 0u)
+        << bar->GetDescriptionLabel()->GetText();
+    EXPECT_FALSE(params->GetPopupRows().empty()) << "the knob's bubble";
+    knob->mouseExit(HoverOf(*knob));
+}
+
+struct LfoRow
+{
+    float mHostValue;
+    JuceKestavoLib::LfoShapeScreen::Waveform mWaveform;
+    const char* mItem;
+};
+
+class ShippedLfoScreenTest : public ShippedGuiTest, public ::testing::WithParamInterface<LfoRow>
+{
+};
+
+void PrintTo(const LfoRow& row, std::ostream* out)
+{
+    *out << row.mHostValue << " " << row.mItem;
+}
+
+TEST_P(ShippedLfoScreenTest, TheScreenDrawsTheWholeWaveTheEnginePlays)
+{
+    using JuceKestavoLib::LfoShapeScreen;
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    auto* screen = dynamic_cast<LfoShapeScreen*>(builder.FindRegisteredComponent("Screen_Lfo"));
+    ASSERT_NE(screen, nullptr);
+    const ParamId wave = Id("LfoWave");
+    ASSERT_EQ(mController->setParamNormalized(wave, GetParam().mHostValue), Steinberg::kResultOk);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    Steinberg::Vst::String128 text{};
+    ASSERT_EQ(mController->getParamStringByValue(wave, mController->getParamNormalized(wave), text),
+              Steinberg::kResultOk);
+    std::string item;
+    for (const Steinberg::Vst::TChar* c = text; *c != 0; ++c)
+    {
+        item += static_cast<char>(*c);
+    }
+    ASSERT_EQ(item, GetParam().mItem) << "what the engine plays";
+
+    screen->RebuildComposite();
+    const std::vector<float>& composite = screen->GetComposite();
+    const size_t n = composite.size();
+    ASSERT_GT(n, 20u);
+    const float shift = GetParam().mWaveform == LfoShapeScreen::kTriangle ? 0.25f : 0.0f;
+    int wrong = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float x = std::fmod(static_cast<float>(i) / static_cast<float>(n) + shift, 1.0f);
+        // Away from the jumps, where one sample lies between the two levels.
+        const bool nearJump = std::abs(x - 0.5f) * static_cast<float>(n) < 1.5f ||
+                              std::min(x, 1.0f - x) * static_cast<float>(n) < 1.5f;
+        const float expected = LfoShapeScreen::WaveformValue(GetParam().mWaveform, x);
+        if (!nearJump && std::abs(composite[i] - expected) > 0.05f)
+        {
+            ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "samples off the pure wave";
+    EXPECT_NEAR(*std::max_element(composite.begin(), composite.end()), 1.0f, 0.05f)
+        << "full height";
+    EXPECT_NEAR(*std::min_element(composite.begin(), composite.end()), -1.0f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ShippedLfoScreenTest,
+    ::testing::Values(LfoRow{0.7f, JuceKestavoLib::LfoShapeScreen::kSquare, "Square"},
+                      LfoRow{0.1f, JuceKestavoLib::LfoShapeScreen::kTriangle, "Triangle"},
+                      LfoRow{0.25f, JuceKestavoLib::LfoShapeScreen::kRamp, "Ramp Up"},
+                      LfoRow{0.3f, JuceKestavoLib::LfoShapeScreen::kRamp, "Ramp Up"},
+                      LfoRow{0.5f, JuceKestavoLib::LfoShapeScreen::kSaw, "Ramp Down"},
+                      LfoRow{0.95f, JuceKestavoLib::LfoShapeScreen::kSampleAndHold, "Random"}));
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport
