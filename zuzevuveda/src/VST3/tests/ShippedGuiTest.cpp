@@ -761,8 +761,8 @@ TEST_F(ShippedGuiTest, ButtonsAndKeysNameWhatTheyDoAndShowNoValueBubble)
     };
 
     // The preset bar's step buttons, the A/B toggle, keys of the soft keyboard (its first key,
-    // "Key1", is note 36, "C1"; middle C is "C3") and a voice button without a tip of its own, which names its
-    // parameter and what it does.
+    // "Key1", is note 36, "C1"; middle C is "C3") and a voice button without a tip of its own,
+    // which names its parameter and what it does.
     const Tip tips[] = {{"Toolbar_Preset_Previous", "Previous preset"},
                         {"Toolbar_Preset_Next", "Next preset"},
                         {"AB_Toggle", "Compare A and B"},
