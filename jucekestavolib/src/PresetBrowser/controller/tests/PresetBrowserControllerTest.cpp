@@ -44,6 +44,8 @@ constexpr StartUpCase kStartUpCases[] = {
     {"MarkFarInTheFutureIsAbandoned", "1", -1000000, nullptr, true, true},
     {"UnreadableMarkTimeReadsAsZero", "1", 0, "soon", true, true},
     {"UnreadableIdleTimeReadsAsZero", "0", 0, "later", true, true},
+    {"IncompleteMarkOf1SecondPopulates", "", 1, nullptr, true, true},
+    {"SynchronousIncompleteMarkPopulates", "", 1, nullptr, false, true},
 };
 
 class PresetBrowserControllerStartUpTest : public ::testing::TestWithParam<StartUpCase>,
@@ -131,7 +133,40 @@ TEST_F(PresetBrowserControllerTest, SecondInstanceWaitsWhileTheFirstPopulates)
     EXPECT_EQ(second->getTimerInterval(0), PresetBrowserController::kWaitingTimerMs);
 
     first.reset();
-    EXPECT_EQ(StatusValue("DBUpdate"), "0") << "the stopped population still ends its mark";
+    EXPECT_EQ(StatusValue("DBUpdate"), PresetBrowserController::kPopulationIncomplete)
+        << "a stopped population never marks the catalogue complete";
+
+    // The waiting instance sees the mark on its next tick and goes on with the fill itself.
+    second->timerCallback(0);
+    ASSERT_TRUE(second->mPopulationTask.valid()) << "the waiting instance took the fill over";
+    EXPECT_EQ(StatusValue("DBUpdate"), "1");
+    second->mPopulationTask.wait();
+    second->timerCallback(0);
+    EXPECT_EQ(second->mCompletions, 1);
+    EXPECT_FALSE(second->mWaitingForOtherPopulation.load());
+    EXPECT_FALSE(second->mPopulating.load());
+    EXPECT_EQ(StatusValue("DBUpdate"), "0");
+}
+
+TEST_F(PresetBrowserControllerTest, AWaitingInstanceLeavesAFillAnotherOneClaimedFirst)
+{
+    WritePopulationStatus("1", std::to_string(NowSeconds()));
+    auto waiting = MakeController();
+    waiting->Init(true);
+    ASSERT_TRUE(waiting->mWaitingForOtherPopulation.load());
+    // The other instance stopped, and a third one claimed the fill before this one's tick.
+    WritePopulationStatus(PresetBrowserController::kPopulationIncomplete,
+                          std::to_string(NowSeconds()));
+    waiting->TakeOverPopulation();
+    ASSERT_TRUE(waiting->mPopulationTask.valid());
+    waiting->mPopulationTask.wait();
+
+    WritePopulationStatus("1", std::to_string(NowSeconds()));
+    auto late = MakeController();
+    late->Init(true);
+    late->TakeOverPopulation();
+    EXPECT_FALSE(late->mPopulationTask.valid()) << "the mark reads 1: someone else fills";
+    EXPECT_TRUE(late->mWaitingForOtherPopulation.load());
 }
 
 TEST_F(PresetBrowserControllerTest, FailingStatusExchangeStillSetsUpTheFilters)
@@ -171,7 +206,7 @@ TEST_F(PresetBrowserControllerTest, DestructionWaitsForABlockedPopulation)
 
     controller.reset();
     EXPECT_TRUE(left.load()) << "the destructor waited for the task";
-    EXPECT_EQ(StatusValue("DBUpdate"), "0");
+    EXPECT_EQ(StatusValue("DBUpdate"), PresetBrowserController::kPopulationIncomplete);
 }
 
 TEST_F(PresetBrowserControllerTest, ExceptionOfTheTaskDoesNotEndDestruction)
@@ -181,6 +216,9 @@ TEST_F(PresetBrowserControllerTest, ExceptionOfTheTaskDoesNotEndDestruction)
     controller->mPopulationProbe = [] { throw std::runtime_error("scan failed"); };
     controller->Init(true);
     controller->mPopulationTask.wait();
+    EXPECT_EQ(StatusValue("DBUpdate"), PresetBrowserController::kPopulationIncomplete)
+        << "a task that failed before its fill leaves no mark that others wait for";
+    EXPECT_FALSE(controller->mPopulating.load());
     EXPECT_NO_THROW(controller.reset());
     EXPECT_TRUE(capture.Contains("controllers", LogLevel::Warning, "scan failed"))
         << capture.Dump();
