@@ -1035,7 +1035,9 @@ void TextBox::textEditorFocusLost(juce::TextEditor&)
                   {
                       const juce::Component::BailOutChecker checker(this);
                       juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
-                      if (focused != this && !isParentOf(focused))
+                      const bool left = focused != this && !isParentOf(focused);
+                      const bool edited = mEditor.isEnabled() && EditorText() != GetBoxText();
+                      if (left)
                       {
                           mActive = false;
                           EmitOwn("CurrentlyEditing", mCurrentlyEditing, 0);
@@ -1053,7 +1055,7 @@ void TextBox::textEditorFocusLost(juce::TextEditor&)
                       {
                           return;
                       }
-                      if (mCommitOnFocusLost)
+                      if (mCommitOnFocusLost || (mEndEditOnFocusLoss && left && edited))
                       {
                           NotifyTextValidated(true);
                           if (checker.shouldBailOut())

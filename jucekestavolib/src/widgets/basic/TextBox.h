@@ -188,6 +188,16 @@ public:
 
     virtual void SetCommitOnFocusLost(bool commit) { mCommitOnFocusLost = commit; }
 
+    /** With `end` on, an edit that the focus leaves (Tab, a click elsewhere) ends as Return ends
+        it: committed and reported accepted to the listeners; Escape alone still cancels. */
+    void SetEndEditOnFocusLoss(bool end) { mEndEditOnFocusLoss = end; }
+
+    /** The editor holds the focus and a typed text that is not committed yet. */
+    bool HasPendingEdit() const
+    {
+        return mEditor.hasKeyboardFocus(true) && EditorText() != GetBoxText();
+    }
+
     /** Listeners' text-edit-ended operation; "TextValidatedSuccessfully" when validated. */
     virtual void NotifyTextValidated(bool validated);
     virtual void UpdateAccessibleTitle();
@@ -291,6 +301,7 @@ protected:
     bool mFitToText = false;
     bool mDontEditOnSimpleClick = false;
     bool mCommitOnFocusLost = false;
+    bool mEndEditOnFocusLoss = false;
     bool mUserEdit = true;
     juce::Colour mFocusedBorderColour{0x00FFFFFFu};
     juce::Colour mNormalBorderColour{0x00FFFFFFu};
