@@ -174,6 +174,51 @@ TEST_F(CatalogueFilterControllersTest, CharacteristicsKeepQueryOrderAndSelection
     EXPECT_NE(joins.GetText().find("JOIN Characteristics c0"), std::string::npos);
 }
 
+TEST_F(CatalogueFilterControllersTest, ANameChosenInOneCharacteristicsListBelongsToThatList)
+{
+    auto& characteristics = mController->mCharacteristicsController;
+    RecordingFilledComponent styles;
+    RecordingFilledComponent chars;
+    RecordingFilledComponent other;
+    characteristics.RegisterTypeComponent({"Styles", &styles});
+    characteristics.RegisterTypeComponent({"Characteristics", &chars});
+    characteristics.LoadItems(
+        SqlQuery("SELECT column1, column2 FROM (VALUES ('Dark', 'Styles'), ('Dark', "
+                 "'Characteristics'), ('Airy', 'Styles'))"),
+        true);
+    const auto condition = [&]
+    {
+        SqlQuery built;
+        SqlQuery joins;
+        characteristics.BuildCondition(" OR ", built, joins);
+        std::string text = built.GetText();
+        for (const auto& value : built.GetValues())
+            text += " " + std::get<std::string>(value);
+        return text;
+    };
+
+    characteristics.ToggleItemIn(&chars, "Dark", false, false);
+    EXPECT_TRUE(characteristics.IsSelectedIn(&chars, "Dark"));
+    EXPECT_FALSE(characteristics.IsSelectedIn(&styles, "Dark")) << "only where it was chosen";
+    EXPECT_EQ(condition(), "((c0.name = ? AND ct0.name IN ( ? ))) Dark Characteristics");
+
+    // Chosen under Styles as well: both lists, both types; off in one leaves the other.
+    characteristics.ToggleItemIn(&styles, "Dark", false, false);
+    EXPECT_TRUE(characteristics.IsSelectedIn(&styles, "Dark"));
+    EXPECT_EQ(condition(), "((c0.name = ? AND ct0.name IN ( ?, ? ))) Dark Characteristics Styles");
+    characteristics.ToggleItemIn(&chars, "Dark", false, false);
+    EXPECT_FALSE(characteristics.IsSelectedIn(&chars, "Dark"));
+    EXPECT_TRUE(characteristics.IsSelectedIn(&styles, "Dark"));
+    characteristics.ToggleItemIn(&styles, "Dark", false, false);
+    EXPECT_TRUE(characteristics.GetSelection().empty());
+
+    // Selected by another road (a chip, a search hit): every list that has it shows it.
+    characteristics.SetSelection({"Dark"}, false);
+    EXPECT_TRUE(characteristics.IsSelectedIn(&styles, "Dark"));
+    EXPECT_TRUE(characteristics.IsSelectedIn(&chars, "Dark"));
+    EXPECT_TRUE(characteristics.IsSelectedIn(&other, "Dark")) << "a widget of no type";
+}
+
 TEST_F(CatalogueFilterControllersTest, InstrumentsMultiEntry)
 {
     // Only these two: the population registered the variations of every instrument.
