@@ -282,10 +282,9 @@ void FilterCharacteristicsController::ToggleItemIn(const IFilledComponentView* v
     const std::set<std::string>* chosen = selected ? ChosenTypes(name) : nullptr;
     if (!selected)
     {
+        // Recorded first: the query that the toggle's notification runs reads it.
+        mSelectedTypes[name] = {type};
         ToggleItem(name, multi, notify);
-        if (mSelection.count(name) != 0)
-            mSelectedTypes[name] = {type};
-        RefreshComponents();
         return;
     }
     if (chosen == nullptr || (chosen->size() == 1 && chosen->count(type) != 0))
