@@ -192,10 +192,15 @@ public:
         it: committed and reported accepted to the listeners; Escape alone still cancels. */
     void SetEndEditOnFocusLoss(bool end) { mEndEditOnFocusLoss = end; }
 
+    /** With SetEndEditOnFocusLoss: a typed text is committed and reported accepted (a click
+        outside the box that took no focus); true when it was. */
+    bool EndEditOnOutsideClick();
+
     /** The editor holds the focus and a typed text that is not committed yet. */
     bool HasPendingEdit() const
     {
-        return mEditor.hasKeyboardFocus(true) && EditorText() != GetBoxText();
+        return mEditStartText.has_value() && *mEditStartText != EditorText() &&
+               mEditor.hasKeyboardFocus(true);
     }
 
     /** Listeners' text-edit-ended operation; "TextValidatedSuccessfully" when validated. */
@@ -302,6 +307,9 @@ protected:
     bool mDontEditOnSimpleClick = false;
     bool mCommitOnFocusLost = false;
     bool mEndEditOnFocusLoss = false;
+    /** With mEndEditOnFocusLoss: the committed text before the first key of the edit under
+        way; none between edits. */
+    std::optional<std::string> mEditStartText;
     bool mUserEdit = true;
     juce::Colour mFocusedBorderColour{0x00FFFFFFu};
     juce::Colour mNormalBorderColour{0x00FFFFFFu};
