@@ -9,6 +9,8 @@
 #include "Vocabulary/ProductTable.h"
 
 #include <chrono>
+#include <juce_events/juce_events.h>
+#include <memory>
 #include <stdexcept>
 
 namespace Kestavo::JuceKestavoLib
@@ -200,9 +202,44 @@ std::future<void> PresetBrowserController::StartPopulationTask()
                               mModel.SetStatus(kPopulationStatus, kPopulationIncomplete);
                               mWaitingForOtherPopulation.exchange(false);
                               mPopulating.exchange(false);
+                              PostPopulationEnded();
                               throw;
                           }
+                          PostPopulationEnded();
                       });
+}
+
+void PresetBrowserController::PostPopulationEnded()
+{
+    // The page takes input as soon as the catalogue is filled, not at the timer's next tick
+    // (up to 5 s later).
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+    const std::weak_ptr<bool> alive = mAlive;
+    juce::MessageManager::callAsync(
+        [this, alive]
+        {
+            if (alive.expired() || !mPopulationTask.valid())
+                return;
+            // Posted as the task's last step: its result follows at once.
+            if (mPopulationTask.wait_for(std::chrono::milliseconds(200)) !=
+                std::future_status::ready)
+                return;
+            try
+            {
+                CompletePopulation();
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log(kControllersCategory, LogLevel::Warning,
+                          "[PresetBrowserController] The population ended with: ", error.what());
+            }
+            catch (...)
+            {
+                CLog::Log(kControllersCategory, LogLevel::Warning,
+                          "[PresetBrowserController] The population ended with an exception");
+            }
+        });
 }
 
 void PresetBrowserController::InitFilterControllers()

@@ -184,6 +184,9 @@ public:
     /** Timer 0 while waiting for another instance that left the catalogue incomplete: claims the
         fill and runs it as Init would have. */
     void TakeOverPopulation();
+    /** The population task's last step: has the message thread complete the population (the
+        page's bind) at once rather than at the timer's next tick. @thread the population task */
+    void PostPopulationEnded();
 
     /** The first time the browser shows or a hardware controller browses: completes a finished
         population, else refilters. Never blocks; once per controller. */
@@ -865,6 +868,9 @@ public:
         @thread any */
     std::atomic<bool> mPopulating{false};
     std::future<void> mPopulationTask;
+    /** Alive while the controller is: the message the ended population task posts checks it.
+        @thread message */
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     /** Set by the population when the results must be refreshed; consumed by the timer.
         @thread any */
     std::atomic<bool> mRefreshRequested{false};

@@ -101,7 +101,7 @@ protected:
     /** The library in the user presets folder, the controller (its start-up fills the
         catalogue, in the background as a host's does when asked), the shipped GUI with its root
         on the screen, and the page opened once its catalogue is filled. */
-    void Start(const Library& library, bool background)
+    void Start(const Library& library, bool background, bool waitForTheBind = true)
     {
         mUserFolder = fs::u8path(JuceKestavoLib::GetUserPresetsFolder()) / "Veltrane V2" / "User";
         WriteLibrary(library);
@@ -123,6 +123,8 @@ protected:
         mRoot->addToDesktop(0);
         mRoot->setVisible(true);
         Named<JuceKestavoLib::ATopLevelComponent>("PresetToolbarPopup Container").OpenComponent();
+        if (!waitForTheBind)
+            return;
         ASSERT_TRUE(
             RunMessageThread([this] { return !Browser().mPopulationTask.valid() && !Loading(); }))
             << "the page binds once the catalogue is filled";
@@ -365,6 +367,26 @@ TEST_F(ShippedBrowserPageTest, EveryBankOfASmallLibraryIsListedAndPaintedWhenFil
     Click(*bank, true);
     EXPECT_EQ(entries, (std::vector<std::string>{"Delete bank Bank 103", "Rename bank Bank 103",
                                                  "Export bank Bank 103", "Import image"}));
+}
+
+TEST_F(ShippedBrowserPageTest, ThePageTakesInputAsSoonAsItsCatalogueIsFilled)
+{
+    Start(kLargeLibrary, true, false);
+    PresetBrowserController& browser = Browser();
+    if (!browser.mPopulationTask.valid())
+        GTEST_SKIP() << "the fill ended before the page was built";
+    mAccess.reset();
+    browser.mPopulationTask.wait();
+    mAccess = std::make_unique<ScopedMessageThreadAccess>();
+    // Not at the timer's next tick (one second, then five): at once.
+    EXPECT_TRUE(RunMessageThread([this] { return !Loading(); }, 60))
+        << "the page still shows its loading state";
+    auto& types = Named<SimpleFilledComponent>("Grid Types Filter");
+    EditableButton* pad = ItemNamed(types, "Pad");
+    ASSERT_NE(pad, nullptr);
+    Click(*pad);
+    EXPECT_EQ(browser.mTypesController.GetSelection(), std::vector<std::string>{"Pad"})
+        << "the first click takes";
 }
 
 TEST_F(ShippedBrowserPageTest, NoTextOfThePageIsUnderNinePixelsAtSeventyFivePercent)

@@ -169,6 +169,27 @@ TEST_F(PresetBrowserControllerTest, AWaitingInstanceLeavesAFillAnotherOneClaimed
     EXPECT_TRUE(late->mWaitingForOtherPopulation.load());
 }
 
+TEST_F(PresetBrowserControllerTest, AnEndedPopulationCompletesAtOnceNotAtTheTimersNextTick)
+{
+    auto controller = MakeController();
+    controller->Init(true);
+    ASSERT_TRUE(controller->mPopulationTask.valid());
+    controller->mPopulationTask.wait();
+    // The timer first ticks after a second; the task's own message comes before.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+    EXPECT_EQ(controller->mCompletions, 1);
+    EXPECT_FALSE(controller->mPopulationTask.valid()) << "the result was taken";
+    // A controller gone before the message is delivered is not touched.
+    controller.reset();
+    WritePopulationStatus("0", "1");
+    auto gone = MakeController();
+    gone->Init(true);
+    ASSERT_TRUE(gone->mPopulationTask.valid());
+    gone->mPopulationTask.wait();
+    gone.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+}
+
 TEST_F(PresetBrowserControllerTest, FailingStatusExchangeStillSetsUpTheFilters)
 {
     const std::string relative =
