@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 using namespace Kestavo::JuceKestavoLib;
 using namespace Kestavo::TestSupport;
@@ -21,6 +22,22 @@ protected:
         : mController(MakeController())
     {
         mController->Init(false);
+    }
+
+    /** The tests' widgets live on their stacks and go before the controller, without taking
+        themselves out as the real widgets do: the controllers forget them here, unread. */
+    void TearDown() override
+    {
+        for (SmartFilledController* filter : std::initializer_list<SmartFilledController*>{
+                 &mController->mTypesController, &mController->mSubtypesController,
+                 &mController->mCharacteristicsController, &mController->mDesignersController,
+                 &mController->mPacksController, &mController->mVariationsController})
+        {
+            filter->mFilledComponents.clear();
+            filter->SetSecondaryComponentPointer(nullptr);
+        }
+        mController->mSubtypesController.mTypeComponents.clear();
+        mController->mCharacteristicsController.mTypeComponents.clear();
     }
 
     void Exec(const std::string& sql)

@@ -471,4 +471,5 @@ TEST_F(PresetBrowserControllerTest, TypeWidgetRegisteredAgainLeavesItsParent)
     subtypes.SetAllItem(true, false);
     EXPECT_EQ(subtypes.GetSubtypesOfType("Pad"), (std::vector<std::string>{"All", "Warm"}));
     EXPECT_TRUE(subtypes.GetSubtypesOfType("Lead").empty());
+    controller.reset(); // before the widgets it still holds
 }
