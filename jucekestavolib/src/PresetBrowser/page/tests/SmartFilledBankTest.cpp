@@ -537,8 +537,7 @@ TEST_F(BankListTest, FilesThatAreNoUsableImageChangeNothing)
     }
     JuceKestavoLib::SafeFileWrite::SetBeforeRenameHook(nullptr);
     for (const fs::directory_entry& entry : fs::directory_iterator(gImagesFolder))
-        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
-            << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     // A cancelled dialog changes nothing either.
     mFiles.AnswerCancel();
     EXPECT_TRUE(RightClick(Grid(), "Brass", "Import image"));
@@ -562,8 +561,11 @@ TEST_F(BankListTest, BankNamesThatAreNoSafeComponentNeverMakeAnImagePath)
         EXPECT_TRUE(log.Contains("preset", LogLevel::Error, "is not one file name")) << log.Dump();
         mMenus.emplace_back();
         ReadMenu(List().BuildBankMenu(name), "", mMenus.back());
-        // The menu shows the text up to a NUL.
-        EXPECT_EQ(MenuTexts().front(), "Delete bank " + std::string(name.c_str()));
+        // The menu shows the name as every outside text reaches JUCE: a NUL as U+FFFD.
+        std::string shown = name;
+        if (const size_t nul = shown.find('\0'); nul != std::string::npos)
+            shown.replace(nul, 1, "\xEF\xBF\xBD");
+        EXPECT_EQ(MenuTexts().front(), "Delete bank " + shown);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(mImages), fs::directory_iterator()), 0);
 }
