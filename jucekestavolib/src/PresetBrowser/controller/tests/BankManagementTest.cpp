@@ -340,9 +340,9 @@ TEST_F(RefusedBankRenameTest, AUserBankIsNeverRenamedToAFactoryBanksName)
         const Snapshot before = Take();
         LogCapture capture;
         EXPECT_FALSE(mController->RenameBank("Mine", name)) << name;
-        EXPECT_TRUE(capture.Contains("preset", LogLevel::Error,
-                                     "[RenameBank] `Mine` stays: " + name +
-                                         " is a reserved bank name"))
+        EXPECT_TRUE(
+            capture.Contains("preset", LogLevel::Error,
+                             "[RenameBank] `Mine` stays: " + name + " is a reserved bank name"))
             << capture.Dump();
         ExpectUnchanged(before);
         EXPECT_FALSE(Exists(PathOf("Veltrane V2/User/" + name))) << name;

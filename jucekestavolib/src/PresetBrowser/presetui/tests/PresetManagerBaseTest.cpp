@@ -22,8 +22,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
-#include <nlohmann/json.hpp>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 namespace Kestavo::JuceKestavoLib
