@@ -302,7 +302,7 @@ TextBox::Create(const XmlNode* node, const std::string& name, DeclarativeUI::SSh
 TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
     : SmartComponent(name)
     , mDataType(attributes.mDataType)
-    , mEditor(name + " TextEditor", 0)
+    , mEditor(ToJuceString(name + " TextEditor"), 0)
     , mEditable(attributes.mEditable)
     , mShowScrollbar(attributes.mShowScrollbar)
     , mScrollbarWidth(attributes.mScrollbarWidth)
