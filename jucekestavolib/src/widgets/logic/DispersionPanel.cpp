@@ -1,5 +1,6 @@
 #include "widgets/logic/DispersionPanel.h"
 
+#include "AtomicFile.h"
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
@@ -444,8 +445,7 @@ bool DispersionPanel::ExportToFile(const juce::File& file)
         text += "\n";
     }
     // Written to a temporary file beside it, then renamed: a failed write leaves the old file.
-    return file.replaceWithText(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())),
-                                false, false, "\n");
+    return WriteFileAtomically(file.getFullPathName().toStdString(), text);
 }
 
 bool DispersionPanel::ImportFromFile(const juce::File& file)
