@@ -2,7 +2,6 @@
 #include "CException.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
-#include "PresetBrowser/controller/SmartFilledController.h"
 
 #include <stdexcept>
 
@@ -21,19 +20,6 @@ public:
         , mCharacteristics(characteristics)
     {
     }
-
-    // Like the browser's own filter widgets: it leaves its controller as it goes, so the
-    // controller, which outlives the view, never calls through a dangling pointer.
-    ~FilterWidget() override
-    {
-        if (mController != nullptr)
-        {
-            mController->RemoveFilledComponent(this);
-        }
-    }
-
-    FilterWidget(const FilterWidget&) = delete;
-    FilterWidget& operator=(const FilterWidget&) = delete;
 
     void FillItems(const std::vector<std::string>& names, bool, bool) override
     {

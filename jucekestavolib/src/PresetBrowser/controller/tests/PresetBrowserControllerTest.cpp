@@ -386,9 +386,7 @@ TEST_F(PresetBrowserControllerTest, HiddenVariationsFilterHidesItsWidgets)
     list.mSmart->setVisible(true);
     home.mSmart->setVisible(true);
     controller->mVariationsController.AddFilledComponent(&list);
-    list.SetFilterController(&controller->mVariationsController);
     controller->mVariationsController.SetSecondaryComponentPointer(&home);
-    home.SetFilterController(&controller->mVariationsController);
     controller->Init(false);
     EXPECT_FALSE(list.mSmart->isVisible());
     EXPECT_FALSE(home.mSmart->isVisible());
@@ -406,10 +404,8 @@ TEST_F(PresetBrowserControllerTest, TypeWidgetRegisteredAgainLeavesItsParent)
     RecordingFilledComponent second("Second Pad");
     panel.addAndMakeVisible(first.mSmart.get());
     subtypes.RegisterTypeComponent({"Pad", &first});
-    first.SetFilterController(&subtypes);
     EXPECT_EQ(first.LastFill(), std::vector<std::string>{"Warm"});
     subtypes.RegisterTypeComponent({"Pad", &second});
-    second.SetFilterController(&subtypes);
     EXPECT_EQ(first.mSmart->getParentComponent(), nullptr);
     ASSERT_EQ(subtypes.mTypeComponents.size(), 1u);
     EXPECT_EQ(subtypes.mTypeComponents[0].component, &second);
