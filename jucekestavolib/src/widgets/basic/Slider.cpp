@@ -524,6 +524,12 @@ Slider::Slider(const std::string& name, const SliderAttribute& attributes,
 Slider::~Slider()
 {
     mResetTimer.stopTimer();
+    // Deleted mid-drag: the host's gesture still ends, while the controller exists.
+    if (mEditInProgress && HasControllers())
+    {
+        mEditInProgress = false;
+        GetController(-1).EndEdit(0);
+    }
     if (isCurrentlyModal(false))
     {
         exitModalState(0);

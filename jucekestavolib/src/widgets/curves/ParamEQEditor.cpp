@@ -454,21 +454,26 @@ void ParamEQ::DrawFrequencyGrid(juce::Graphics& g, float s)
         {
             text = ParamEQResponse::FormatFrequency(f);
             left = -3.0;
-            if (plot && s > 0.0f)
+            // The line stops above the row of labels: its own label sits across it.
+            const int32_t bottom = std::min(getHeight() - constants.mBottom, labelY);
+            if (plot && s > 0.0f && bottom > constants.mTop)
             {
                 g.setColour(mGridColour);
                 // Through the middle of pixel column x, so that a line of one pixel covers it.
                 const auto column = static_cast<float>(x) + 0.5f;
                 ++mGridLinesDrawn;
-                g.drawDashedLine(
-                    juce::Line<float>(column, static_cast<float>(constants.mTop), column,
-                                      static_cast<float>(getHeight() - constants.mBottom)),
-                    dashes, 2, s);
+                g.drawDashedLine(juce::Line<float>(column, static_cast<float>(constants.mTop),
+                                                   column, static_cast<float>(bottom)),
+                                 dashes, 2, s);
             }
         }
         const auto w = static_cast<double>(font.getStringWidthFloat(text));
-        const juce::Rectangle<int> area(ParamEQShared::TruncatedPixel(x + left - w / 2.0), labelY,
-                                        ParamEQShared::TruncatedPixel(w + extra), labelHeight);
+        const int32_t width = ParamEQShared::TruncatedPixel(w + extra);
+        // Inside the widget: the first label is centred on x = 0 and the last near the right
+        // edge, where half of each would be cut off.
+        const int32_t labelX = std::clamp(ParamEQShared::TruncatedPixel(x + left - w / 2.0), 0,
+                                          std::max(0, getWidth() - width));
+        const juce::Rectangle<int> area(labelX, labelY, width, labelHeight);
         g.setColour(mGridColour);
         g.drawText(text, area, juce::Justification::centred, false);
     }

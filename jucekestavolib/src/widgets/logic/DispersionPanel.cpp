@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -210,6 +211,8 @@ DispersionPanel::DispersionPanel(const std::string& name, int32_t voiceCount,
 
 DispersionPanel::~DispersionPanel()
 {
+    // Deleted mid-drag: the host's gesture still ends, while the controllers exist.
+    EditSelectedTarget(false);
     for (SmartComponent* child : BuiltChildren())
     {
         ReleaseSmartChild(child);
@@ -371,21 +374,22 @@ void DispersionPanel::WriteSlidersToTarget()
 
 void DispersionPanel::EditSelectedTarget(bool begin)
 {
+    if (!begin)
+    {
+        if (mEditedEntry >= 0)
+        {
+            const auto entry = static_cast<size_t>(std::exchange(mEditedEntry, -1));
+            GetControllerChecked(entry).EndEdit(0);
+        }
+        return;
+    }
     const int32_t selected = GetSelectedTarget();
-    if (selected < 0)
+    if (selected < 0 || mEditedEntry >= 0)
     {
         return;
     }
-    DeclarativeUI::IParameterController& controller =
-        GetControllerChecked(static_cast<size_t>(selected) + 1);
-    if (begin)
-    {
-        controller.BeginEdit(0);
-    }
-    else
-    {
-        controller.EndEdit(0);
-    }
+    mEditedEntry = selected + 1;
+    GetControllerChecked(static_cast<size_t>(mEditedEntry)).BeginEdit(0);
 }
 
 void DispersionPanel::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
