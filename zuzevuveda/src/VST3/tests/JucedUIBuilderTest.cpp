@@ -1857,8 +1857,9 @@ TEST_F(JucedUIBuilderTest, ReturnOnTheFirstKeyOfEitherBuiltKeyboardPlaysItAtFull
             if (call.id == key1)
                 onKey.emplace_back(call.kind, call.value);
         }
-        EXPECT_EQ(onKey, (std::vector<std::pair<char, double>>{
-                             {'b', 0.0}, {'p', 1.0}, {'e', 0.0}, {'b', 0.0}, {'p', 0.0}, {'e', 0.0}}));
+        EXPECT_EQ(onKey,
+                  (std::vector<std::pair<char, double>>{
+                      {'b', 0.0}, {'p', 1.0}, {'e', 0.0}, {'b', 0.0}, {'p', 0.0}, {'e', 0.0}}));
         EXPECT_EQ(mController->GetParamValue(key1), 0.0f);
     }
 }
