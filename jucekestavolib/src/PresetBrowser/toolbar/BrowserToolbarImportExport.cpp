@@ -217,7 +217,8 @@ std::optional<juce::File> BrowserToolbarPreset::ChooseExportTarget(const std::st
     // dialog that answers the typed name alone gets it appended.
     const std::string& extension = Browser().mImportExtension;
     juce::File target = chosen.getFirst();
-    if (!extension.empty() && !target.getFileName().endsWithIgnoreCase(ToJuceString("." + extension)))
+    if (!extension.empty() &&
+        !target.getFileName().endsWithIgnoreCase(ToJuceString("." + extension)))
         target = target.getSiblingFile(target.getFileName() + ToJuceString("." + extension));
     return target;
 }

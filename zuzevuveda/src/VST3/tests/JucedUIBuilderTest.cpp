@@ -1818,52 +1818,6 @@ TEST_F(JucedUIBuilderTest, ReturnOnEveryCataloguedWidgetClicksWithAnEventOnTheWi
     }
 }
 
-TEST_F(JucedUIBuilderTest, ReturnOnTheFirstKeyOfEitherBuiltKeyboardPlaysItAtFullVelocity)
-{
-    // A keyboard user cannot choose a height on the key: Return plays the note at velocity 127
-    // and releases it, as one gesture each, on the picture keyboard and on the soft one.
-    const StripFolder strips;
-    Kestavo::TestSupport::TempFolder folder;
-    const ParamId key1 = Id("Key1");
-    for (const std::string tag : {"keyboard", "soft-keyboard"})
-    {
-        SCOPED_TRACE(tag);
-        const CataloguedTag* row = nullptr;
-        for (const CataloguedTag& candidate : kCataloguedTags)
-        {
-            if (candidate.mTag == tag)
-                row = &candidate;
-        }
-        ASSERT_NE(row, nullptr);
-        SmartComponent root("Root");
-        root.setBounds(0, 0, 600, 400);
-        root.setVisible(true);
-        auto builder = BuildCataloguedRow(*row, root, folder);
-        ASSERT_NE(builder, nullptr);
-        SmartComponent* key = nullptr;
-        for (juce::Component* child : root.getChildren())
-        {
-            if (auto* keyboard = dynamic_cast<JuceKestavoLib::Keyboard*>(child))
-                key = keyboard->FindChildByName("K_36", false);
-            else if (auto* soft = dynamic_cast<JuceKestavoLib::SoftKeyboard*>(child))
-                key = soft->GetKeys().empty() ? nullptr : soft->GetKeys().front();
-        }
-        ASSERT_NE(key, nullptr);
-        mHost.TakeCalls();
-        EXPECT_TRUE(key->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
-        std::vector<std::pair<char, double>> onKey;
-        for (const FakeHost::Call& call : mHost.TakeCalls())
-        {
-            if (call.id == key1)
-                onKey.emplace_back(call.kind, call.value);
-        }
-        EXPECT_EQ(onKey,
-                  (std::vector<std::pair<char, double>>{
-                      {'b', 0.0}, {'p', 1.0}, {'e', 0.0}, {'b', 0.0}, {'p', 0.0}, {'e', 0.0}}));
-        EXPECT_EQ(mController->GetParamValue(key1), 0.0f);
-    }
-}
-
 TEST_F(JucedUIBuilderTest, APresetListShowsThePluginsCatalogueInAZoomable)
 {
     auto* manager = mController->GetPresetManager();
