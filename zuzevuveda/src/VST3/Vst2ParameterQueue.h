@@ -103,9 +103,16 @@ private:
         std::atomic<std::uint64_t> mPacked{0};
     };
 
-    static bool IsTaggedFor(std::uint64_t packed, std::uint64_t position) noexcept
+    /** The tag of a change: 16 bits of the lap of the ring its position is on (the cell already
+        tells the position within a lap). */
+    std::uint64_t TagOf(std::uint64_t position) const noexcept
     {
-        return (packed >> 48) == (position & 0xFFFF);
+        return (position >> mLapShift) & 0xFFFF;
+    }
+
+    bool IsTaggedFor(std::uint64_t packed, std::uint64_t position) const noexcept
+    {
+        return (packed >> 48) == TagOf(position);
     }
 
     static Change Unpack(std::uint64_t packed) noexcept;
@@ -117,6 +124,7 @@ private:
 
     std::size_t mCapacity;
     std::uint64_t mMask;
+    int mLapShift;
     std::unique_ptr<Cell[]> mCells;
     alignas(64) std::atomic<std::uint64_t> mClaimed{0};
     alignas(64) std::uint64_t mRead = 0; // the reader's own
