@@ -67,9 +67,8 @@ public:
      * GetClientCount), a posted message's under the posted queue's lock (it must not call
      * PostMessage).
      */
-    using MessageHandler =
-        std::function<void(const std::shared_ptr<Session>& session, const std::string& text,
-                           bool replyRequested)>;
+    using MessageHandler = std::function<void(const std::shared_ptr<Session>& session,
+                                              const std::string& text, bool replyRequested)>;
 
     explicit IMessageServer(std::string name)
         : mName(std::move(name))

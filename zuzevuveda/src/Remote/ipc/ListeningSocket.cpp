@@ -58,14 +58,15 @@ std::optional<std::string> ListeningSocket::PathFor(const std::string& serverNam
     {
         return std::nullopt;
     }
-    if (serverName.find('/') != std::string::npos ||
-        serverName.find('\0') != std::string::npos)
+    if (serverName.find('/') != std::string::npos || serverName.find('\0') != std::string::npos)
     {
         return std::nullopt;
     }
+
     struct stat status
     {
     };
+
     if (::lstat(runtime, &status) != 0 || !S_ISDIR(status.st_mode) ||
         status.st_uid != ::geteuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
     {
@@ -109,16 +110,19 @@ bool ListeningSocket::Bind(const std::string& serverName)
         struct stat existing
         {
         };
+
         if (::lstat(path->c_str(), &existing) == 0 && S_ISSOCK(existing.st_mode) &&
             IsStaleSocket(address) && ::unlink(path->c_str()) == 0)
         {
             bound = ::bind(descriptor, socketAddress, sizeof(address));
         }
     }
+
     // The directory is private to this user, so nobody reaches the file before its mode is set.
     struct stat created
     {
     };
+
     if (bound != 0 || ::chmod(path->c_str(), S_IRUSR | S_IWUSR) != 0 ||
         ::lstat(path->c_str(), &created) != 0)
     {
@@ -175,9 +179,11 @@ void ListeningSocket::Close()
     {
         return;
     }
+
     struct stat current
     {
     };
+
     if (::lstat(mPath.c_str(), &current) == 0 && current.st_dev == mDevice &&
         current.st_ino == mInode)
     {

@@ -224,8 +224,7 @@ void NamedPipeServer::ServeOnePass()
     {
         return;
     }
-    const int ready =
-        ::poll(descriptors.data(), descriptors.size(), kWaitMilliseconds);
+    const int ready = ::poll(descriptors.data(), descriptors.size(), kWaitMilliseconds);
     if (ready <= 0)
     {
         return; // the time-out, or a signal
@@ -313,7 +312,8 @@ void NamedPipeServer::AcceptClients()
         auto session = std::make_shared<NamedPipeSession>(
             static_cast<std::int64_t>(mSessionCounter), mName, mHandler, descriptor);
         const auto reusable =
-            std::find_if(mSessions.begin(), mSessions.end(), [](const auto& entry)
+            std::find_if(mSessions.begin(), mSessions.end(),
+                         [](const auto& entry)
                          { return !entry || entry->GetState() == NamedPipeSession::Closed; });
         if (reusable != mSessions.end())
         {
@@ -343,19 +343,18 @@ void NamedPipeServer::CloseEverything()
 // Under the session table's lock.
 std::size_t NamedPipeServer::ConnectedCount() const
 {
-    return static_cast<std::size_t>(
-        std::count_if(mSessions.begin(), mSessions.end(),
-                      [](const auto& session)
-                      {
-                          if (!session)
-                          {
-                              return false;
-                          }
-                          const auto state = session->GetState();
-                          return state == NamedPipeSession::Reading ||
-                                 state == NamedPipeSession::Writing ||
-                                 state == NamedPipeSession::Written;
-                      }));
+    return static_cast<std::size_t>(std::count_if(mSessions.begin(), mSessions.end(),
+                                                  [](const auto& session)
+                                                  {
+                                                      if (!session)
+                                                      {
+                                                          return false;
+                                                      }
+                                                      const auto state = session->GetState();
+                                                      return state == NamedPipeSession::Reading ||
+                                                             state == NamedPipeSession::Writing ||
+                                                             state == NamedPipeSession::Written;
+                                                  }));
 }
 
 void NamedPipeServer::Wake() const

@@ -23,8 +23,8 @@ bool FitsFrame(std::size_t length)
 }
 } // namespace
 
-NamedPipeSession::NamedPipeSession(std::int64_t id, std::string serverName,
-                                   MessageHandler handler, int descriptor)
+NamedPipeSession::NamedPipeSession(std::int64_t id, std::string serverName, MessageHandler handler,
+                                   int descriptor)
     : mId(id)
     , mName(std::move(serverName))
     , mHandler(std::move(handler))
