@@ -98,12 +98,12 @@ const RuntimeCase kUnusableRuntimeCases[] = {
      false},
 };
 
-class UnusableRuntimeTest : public RuntimeDirectoryTest,
-                            public ::testing::WithParamInterface<RuntimeCase>
+class UnusableRuntimeDirectoryTest : public RuntimeDirectoryTest,
+                                     public ::testing::WithParamInterface<RuntimeCase>
 {
 };
 
-TEST_P(UnusableRuntimeTest, BindsNothing)
+TEST_P(UnusableRuntimeDirectoryTest, BindsNothing)
 {
     if (GetParam().mNeedsRoot && ::geteuid() != 0)
     {
@@ -123,7 +123,7 @@ TEST_P(UnusableRuntimeTest, BindsNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RuntimeDirectories, UnusableRuntimeTest,
+INSTANTIATE_TEST_SUITE_P(ConsoleRuntimeDirectories, UnusableRuntimeDirectoryTest,
                          ::testing::ValuesIn(kUnusableRuntimeCases),
                          [](const auto& row) { return std::string(row.param.mName); });
 

@@ -129,11 +129,12 @@ const RequestCase kRequestCases[] = {
      true},
 };
 
-class RequestTest : public RuntimeDirectoryTest, public ::testing::WithParamInterface<RequestCase>
+class ConsoleRequestTest : public RuntimeDirectoryTest,
+                           public ::testing::WithParamInterface<RequestCase>
 {
 };
 
-TEST_P(RequestTest, ReachesTheHandlerOrClosesTheSession)
+TEST_P(ConsoleRequestTest, ReachesTheHandlerOrClosesTheSession)
 {
     const RequestCase& row = GetParam();
     Recorder recorder;
@@ -174,7 +175,7 @@ TEST_P(RequestTest, ReachesTheHandlerOrClosesTheSession)
     EXPECT_EQ(*answer, Answer("answer:" + row.mText));
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, RequestTest, ::testing::ValuesIn(kRequestCases),
+INSTANTIATE_TEST_SUITE_P(ConsoleRequests, ConsoleRequestTest, ::testing::ValuesIn(kRequestCases),
                          [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(NamedPipeServerTest, ALongRequestInPiecesReachesTheHandlerOnceAndWhole)
@@ -422,11 +423,12 @@ const BadFrameCase kBadFrameCases[] = {
     {"RandomBytes", [] { return LengthField(4096) + RandomBytes(4096); }, false},
 };
 
-class BadFrameTest : public RuntimeDirectoryTest, public ::testing::WithParamInterface<BadFrameCase>
+class ConsoleFrameTest : public RuntimeDirectoryTest,
+                         public ::testing::WithParamInterface<BadFrameCase>
 {
 };
 
-TEST_P(BadFrameTest, ClosesItsSessionWhileTheOthersGoOn)
+TEST_P(ConsoleFrameTest, ClosesItsSessionWhileTheOthersGoOn)
 {
     Recorder recorder;
     IPCServer server(kServerName);
@@ -451,7 +453,7 @@ TEST_P(BadFrameTest, ClosesItsSessionWhileTheOthersGoOn)
     EXPECT_EQ(*answer, Answer("answer:help"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, BadFrameTest, ::testing::ValuesIn(kBadFrameCases),
+INSTANTIATE_TEST_SUITE_P(ConsoleFrames, ConsoleFrameTest, ::testing::ValuesIn(kBadFrameCases),
                          [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(NamedPipeServerTest, ASecondStartKeepsTheFirstHandler)
@@ -515,6 +517,49 @@ TEST_F(NamedPipeServerTest, DestroyingTheServerClosesItsClientsAndRemovesTheSock
     server.reset();
     EXPECT_TRUE(client.WaitClosed());
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(SocketPath())));
+}
+
+TEST_F(NamedPipeServerTest, SendOutsideTheHandlerCallAnswersFalse)
+{
+    Recorder recorder;
+    recorder.mAnswer = false;
+    IPCServer server(kServerName);
+    ASSERT_TRUE(server.Start(recorder.Handler()));
+    ConsoleTestClient client(SocketPath());
+    ASSERT_TRUE(client.WriteFrame(ConsoleTestClient::Request("c", "help", true)));
+    ASSERT_TRUE(recorder.WaitFor(1));
+    const auto session = recorder.Messages().front().mSession.lock();
+    ASSERT_NE(session, nullptr);
+    PassBarrier(server, recorder);
+    EXPECT_FALSE(session->Send("late"));
+}
+
+TEST_F(NamedPipeServerTest, AHandlerThatThrowsEndsTheListenerAndStopStillReturns)
+{
+    Recorder recorder;
+    IPCServer server(kServerName);
+    auto record = recorder.Handler();
+    ASSERT_TRUE(server.Start(
+        [&](const std::shared_ptr<IMessageServer::Session>& session, const std::string& text,
+            bool reply)
+        {
+            if (text == "boom")
+            {
+                throw std::runtime_error("boom");
+            }
+            record(session, text, reply);
+        }));
+    ConsoleTestClient client(SocketPath());
+    ASSERT_TRUE(client.WriteFrame(ConsoleTestClient::Request("c", "boom", true)));
+    EXPECT_TRUE(client.WaitClosed());
+    EXPECT_TRUE(WaitUntil([&] { return !server.IsAcceptingClients(); }));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(SocketPath())));
+    server.Stop();
+    EXPECT_FALSE(server.IsRunning());
+
+    ASSERT_TRUE(server.Start(record));
+    server.PostMessage("tests", "ping");
+    ASSERT_TRUE(recorder.WaitFor(1));
 }
 
 TEST_F(NamedPipeServerTest, TheListenerTakesTheThreadNameGivenBeforeStart)
