@@ -24,7 +24,9 @@ public:
     AAX_Result SetViewContainer(AAX_IViewContainer* container) override;
     /** Leaves the size as the host gave it. */
     AAX_Result GetViewSize(AAX_Point* size) const override;
+
     AAX_Result TimerWakeup() override { return AAX_SUCCESS; }
+
     AAX_Result ParameterUpdated(const char*) override { return AAX_SUCCESS; }
 
     AAX_IEffectParameters* GetEffectParameters() const { return mEffectParameters; }

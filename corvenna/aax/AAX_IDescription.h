@@ -29,8 +29,8 @@ public:
     /** A block of `dataSize` bytes per instance, reset through ResetFieldData. */
     virtual AAX_Result AddPrivateData(AAX_CFieldIndex field, int32_t dataSize,
                                       uint32_t options) = 0;
-    virtual AAX_Result AddMIDINode(AAX_CFieldIndex field, AAX_EMIDINodeType type,
-                                   const char* name, uint32_t channelMask) = 0;
+    virtual AAX_Result AddMIDINode(AAX_CFieldIndex field, AAX_EMIDINodeType type, const char* name,
+                                   uint32_t channelMask) = 0;
     /** Null when the host has none to give. */
     virtual AAX_IPropertyMap* NewPropertyMap() = 0;
     /** Init and background procedures are not used by this layer: pass null. */

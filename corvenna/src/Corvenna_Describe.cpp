@@ -178,8 +178,8 @@ void Corvenna_DescribeAlgorithmComponent(AAX_IComponentDescriptor* component)
     AAX_ASSERT(err == AAX_SUCCESS);
     err = component->AddSampleRate(Context::kSampleRate);
     AAX_ASSERT(err == AAX_SUCCESS);
-    err = component->AddDataInPort(Context::kBypass, sizeof(int32_t),
-                                   AAX_eDataInPortType_Unbuffered);
+    err =
+        component->AddDataInPort(Context::kBypass, sizeof(int32_t), AAX_eDataInPortType_Unbuffered);
     AAX_ASSERT(err == AAX_SUCCESS);
     err = component->AddPrivateData(Context::kPrivateData, sizeof(Corvenna_PrivateData),
                                     AAX_ePrivateDataOptions_DefaultOptions);
@@ -245,13 +245,13 @@ AAX_Result GetEffectDescriptions(AAX_ICollection* collection)
             AAX_Result err = effect->AddComponent(component);
             AAX_ASSERT(err == AAX_SUCCESS);
             err = effect->AddProcPtr(
-                reinterpret_cast<void*>(static_cast<AAX_CreateEffectParametersProc>(
-                    &Corvenna_Parameters::Create)),
+                reinterpret_cast<void*>(
+                    static_cast<AAX_CreateEffectParametersProc>(&Corvenna_Parameters::Create)),
                 kAAX_ProcPtrID_Create_EffectParameters);
             AAX_ASSERT(err == AAX_SUCCESS);
-            err = effect->AddProcPtr(reinterpret_cast<void*>(static_cast<AAX_CreateEffectGUIProc>(
-                                         &CWrapperGUI::Create)),
-                                     kAAX_ProcPtrID_Create_EffectGUI);
+            err = effect->AddProcPtr(
+                reinterpret_cast<void*>(static_cast<AAX_CreateEffectGUIProc>(&CWrapperGUI::Create)),
+                kAAX_ProcPtrID_Create_EffectGUI);
             AAX_ASSERT(err == AAX_SUCCESS);
             result = collection->AddEffect(GetBundleIdentifier().c_str(), effect);
             AAX_ASSERT(result == AAX_SUCCESS);

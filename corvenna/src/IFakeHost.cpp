@@ -9,9 +9,13 @@ IFakeHost::IFakeHost(Corvenna_Parameters* parameters)
 
 IFakeHost::~IFakeHost() = default;
 
-void IFakeHost::SetupProcessing(bool) {}
+void IFakeHost::SetupProcessing(bool)
+{
+}
 
-void IFakeHost::SetControllerParameter(int32_t, double) {}
+void IFakeHost::SetControllerParameter(int32_t, double)
+{
+}
 
 int32_t IFakeHost::OnTimer()
 {
