@@ -3,12 +3,44 @@
 #include "CLog.h"
 #include "CorvennaInstances.h"
 #include "Corvenna_Describe.h"
+#include "Resources.h"
 #include "aax/AAX_Exports.h"
 #include "aax/AAX_IHostServices.h"
 
 #include <exception>
 
 using namespace Kestavo::Corvenna;
+
+namespace
+{
+/**
+ * The module's own logger and Resources go with the last instance: at shut-down, or when the host
+ * unloads the module without one. No thread of this module runs afterwards.
+ */
+void ReleaseModuleSingletons() noexcept
+{
+    try
+    {
+        if (GetLiveInstanceCount() == 0)
+        {
+            Kestavo::Resources::ReleaseInstance();
+            Kestavo::CLog::ReleaseInstance();
+        }
+        else if (Kestavo::CLog::HasInstance())
+        {
+            Kestavo::CLog::GetInstance().StopRealtimeWriter();
+        }
+    }
+    catch (...)
+    {
+    }
+}
+
+struct ModuleUnloadGuard
+{
+    ~ModuleUnloadGuard() { ReleaseModuleSingletons(); }
+} gModuleUnloadGuard;
+} // namespace
 
 extern "C"
 {
@@ -21,17 +53,7 @@ extern "C"
     AAX_Result ACFShutdown()
     {
         AAX_SetHostServices(nullptr);
-        try
-        {
-            // No thread of this module may run once the host unloads it.
-            if (Kestavo::CLog::HasInstance())
-            {
-                Kestavo::CLog::GetInstance().StopRealtimeWriter();
-            }
-        }
-        catch (...)
-        {
-        }
+        ReleaseModuleSingletons();
         return AAX_SUCCESS;
     }
 
