@@ -451,6 +451,30 @@ TEST_F(AaxHostTest, AnInstanceWithoutAPluginRendersNothingAndBlocksUnloading)
         }
     }
 
+    // MIDI in the nodes and a transport change nothing without a hosted plug-in.
+    instance.mMidiInput.SetPackets(
+        {{0, 3, {0x90, 60, 100, 0}, false}, {5, 3, {0x80, 60, 0, 0}, true}});
+    instance.mTransport.mPlaying = true;
+    mHost.Render({&instance}, 64);
+    EXPECT_TRUE(Untouched(instance));
+    EXPECT_TRUE(instance.mMidiOutput.mPosted.empty());
+
+    // The editor object opens and closes in the host's window, twice, and no call fails.
+    Kestavo::TestSupport::AaxTestViewContainer container;
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        EXPECT_EQ(instance.mGui->SetViewContainer(&container), AAX_SUCCESS);
+        AAX_Point size;
+        size.horz = 300.0f;
+        size.vert = 200.0f;
+        EXPECT_EQ(instance.mGui->GetViewSize(&size), AAX_SUCCESS);
+        EXPECT_EQ(size.horz, 300.0f) << "no hosted editor: the size stays as the host gave it";
+        EXPECT_EQ(size.vert, 200.0f);
+        EXPECT_EQ(instance.mGui->TimerWakeup(), AAX_SUCCESS);
+        EXPECT_EQ(instance.mGui->SetViewContainer(nullptr), AAX_SUCCESS);
+    }
+    EXPECT_TRUE(container.mCalls.empty());
+
     mHost.DestroyInstances();
     EXPECT_EQ(mHost.CanUnloadNow(), 1);
 }

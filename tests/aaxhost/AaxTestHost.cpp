@@ -21,6 +21,107 @@ template <typename... Parts> std::string Join(const Parts&... parts)
 }
 } // namespace
 
+AAX_Result AaxTestTransport::GetCurrentTempo(double* tempo) const
+{
+    *tempo = mTempo;
+    return AAX_SUCCESS;
+}
+
+AAX_Result AaxTestTransport::GetCurrentMeter(int32_t* numerator, int32_t* denominator) const
+{
+    *numerator = mNumerator;
+    *denominator = mDenominator;
+    return AAX_SUCCESS;
+}
+
+AAX_Result AaxTestTransport::IsTransportPlaying(bool* playing) const
+{
+    *playing = mPlaying;
+    return AAX_SUCCESS;
+}
+
+AAX_Result AaxTestTransport::GetCurrentNativeSampleLocation(int64_t* sampleLocation) const
+{
+    *sampleLocation = mSampleLocation;
+    return AAX_SUCCESS;
+}
+
+AAX_Result AaxTestTransport::GetCurrentTickPosition(int64_t* ticks) const
+{
+    *ticks = mTicks;
+    return AAX_SUCCESS;
+}
+
+AAX_Result AaxTestTransport::GetCustomTickPosition(int64_t* ticks, int64_t sampleLocation) const
+{
+    // 960000 ticks per quarter note at the set tempo and 48 kHz.
+    *ticks = mTicks + static_cast<int64_t>(static_cast<double>(sampleLocation - mSampleLocation) *
+                                           mTempo / 60.0 / 48000.0 * 960000.0);
+    return AAX_SUCCESS;
+}
+
+AaxTestMidiNode::AaxTestMidiNode()
+{
+    mPosted.reserve(kPostedCapacity);
+}
+
+AAX_CMidiStream* AaxTestMidiNode::GetNodeBuffer()
+{
+    return &mStream;
+}
+
+AAX_Result AaxTestMidiNode::PostMIDIPacket(AAX_CMidiPacket* packet)
+{
+    if (packet == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    if (mPosted.size() < kPostedCapacity)
+    {
+        mPosted.push_back(*packet);
+    }
+    return AAX_SUCCESS;
+}
+
+void AaxTestMidiNode::SetPackets(std::vector<AAX_CMidiPacket> packets)
+{
+    mPackets = std::move(packets);
+    mStream.mBufferSize = static_cast<uint32_t>(mPackets.size());
+    mStream.mBuffer = mPackets.empty() ? nullptr : mPackets.data();
+}
+
+AAX_Result AaxTestViewContainer::GetModifiers(uint32_t* modifiers)
+{
+    *modifiers = mModifiers;
+    return AAX_SUCCESS;
+}
+
+AAX_Result AaxTestViewContainer::SetViewSize(AAX_Point& size)
+{
+    mCalls.push_back(Join("SetViewSize", size.horz, size.vert));
+    return AAX_SUCCESS;
+}
+
+AAX_Result AaxTestViewContainer::HandleParameterMouseDown(const char* parameterID,
+                                                          uint32_t modifiers)
+{
+    mCalls.push_back(Join("MouseDown", parameterID, modifiers));
+    return AAX_SUCCESS;
+}
+
+AAX_Result AaxTestViewContainer::HandleParameterMouseDrag(const char* parameterID,
+                                                          uint32_t modifiers)
+{
+    mCalls.push_back(Join("MouseDrag", parameterID, modifiers));
+    return AAX_SUCCESS;
+}
+
+AAX_Result AaxTestViewContainer::HandleParameterMouseUp(const char* parameterID, uint32_t modifiers)
+{
+    mCalls.push_back(Join("MouseUp", parameterID, modifiers));
+    return AAX_SUCCESS;
+}
+
 AAX_Result AaxTestInstance::GetSampleRate(float* sampleRate) const
 {
     *sampleRate = mSampleRate;
@@ -403,6 +504,12 @@ AaxTestInstance& AaxTestHost::CreateInstance()
     }
     self.mContext[0] = &self.mBypass;
     self.mContext[1] = &self.mSampleRate;
+    self.mMidiInput.mTransport = &self.mTransport;
+    self.mMidiOutput.mTransport = &self.mTransport;
+    self.mTransportNode.mTransport = &self.mTransport;
+    self.mContext[2] = static_cast<AAX_IMIDINode*>(&self.mMidiInput);
+    self.mContext[3] = static_cast<AAX_IMIDINode*>(&self.mMidiOutput);
+    self.mContext[4] = static_cast<AAX_IMIDINode*>(&self.mTransportNode);
     self.mContext[5] = self.mInputPointers.data();
     self.mContext[6] = self.mOutputPointers.data();
     self.mContext[8] = &self.mBufferLength;

@@ -7,6 +7,8 @@
 #include "aax/AAX_IEffectGUI.h"
 #include "aax/AAX_IEffectParameters.h"
 #include "aax/AAX_IHostServices.h"
+#include "aax/AAX_IMIDINode.h"
+#include "aax/AAX_IViewContainer.h"
 
 #include <array>
 #include <condition_variable>
@@ -35,6 +37,66 @@ struct AaxHostFaults
     bool mNoPropertyMap = false;
     AAX_Result mAddComponentResult = AAX_SUCCESS;
     AAX_Result mAddEffectResult = AAX_SUCCESS;
+};
+
+/** A transport whose answers the test sets. */
+struct AaxTestTransport : AAX_ITransport
+{
+    AAX_Result GetCurrentTempo(double* tempo) const override;
+    AAX_Result GetCurrentMeter(int32_t* numerator, int32_t* denominator) const override;
+    AAX_Result IsTransportPlaying(bool* playing) const override;
+    AAX_Result GetCurrentNativeSampleLocation(int64_t* sampleLocation) const override;
+    AAX_Result GetCurrentTickPosition(int64_t* ticks) const override;
+    AAX_Result GetCustomTickPosition(int64_t* ticks, int64_t sampleLocation) const override;
+
+    double mTempo = 120.0;
+    int32_t mNumerator = 4;
+    int32_t mDenominator = 4;
+    bool mPlaying = false;
+    int64_t mSampleLocation = 0;
+    int64_t mTicks = 0;
+};
+
+/**
+ * A MIDI node: the packets the test gives for the next render call, and those the module posts
+ * (kept up to kPostedCapacity without allocating on the render thread).
+ */
+struct AaxTestMidiNode : AAX_IMIDINode
+{
+    static constexpr size_t kPostedCapacity = 1024;
+
+    AaxTestMidiNode();
+    AAX_CMidiStream* GetNodeBuffer() override;
+    AAX_Result PostMIDIPacket(AAX_CMidiPacket* packet) override;
+
+    AAX_ITransport* GetTransport() override { return mTransport; }
+
+    /** Sets the packets of the next render calls. @thread test thread, between renders */
+    void SetPackets(std::vector<AAX_CMidiPacket> packets);
+
+    std::vector<AAX_CMidiPacket> mPackets;
+    std::vector<AAX_CMidiPacket> mPosted;
+    AAX_CMidiStream mStream{};
+    AAX_ITransport* mTransport = nullptr;
+};
+
+/** A view container for an X11 window id; records the mouse gestures and size requests. */
+struct AaxTestViewContainer : AAX_IViewContainer
+{
+    int32_t GetType() override { return mType; }
+
+    void* GetPtr() override { return mPtr; }
+
+    AAX_Result GetModifiers(uint32_t* modifiers) override;
+    AAX_Result SetViewSize(AAX_Point& size) override;
+    AAX_Result HandleParameterMouseDown(const char* parameterID, uint32_t modifiers) override;
+    AAX_Result HandleParameterMouseDrag(const char* parameterID, uint32_t modifiers) override;
+    AAX_Result HandleParameterMouseUp(const char* parameterID, uint32_t modifiers) override;
+
+    int32_t mType = AAX_eViewContainer_Type_X11Window;
+    void* mPtr = nullptr;
+    uint32_t mModifiers = 0;
+    std::vector<std::string> mCalls;
 };
 
 /**
@@ -71,6 +133,11 @@ struct AaxTestInstance : AAX_IController
     alignas(8) std::array<std::array<unsigned char, 8>, 3> mPrivateBlocks{};
     /** The context the render callback receives, field by field. */
     std::array<void*, kFieldCount> mContext{};
+    AaxTestTransport mTransport;
+    /** Fields 2, 3 and 4: local input, local output and transport. */
+    AaxTestMidiNode mMidiInput;
+    AaxTestMidiNode mMidiOutput;
+    AaxTestMidiNode mTransportNode;
 };
 
 /**

@@ -36,6 +36,17 @@ void ReleaseModuleSingletons() noexcept
     }
 }
 
+void LogExportFailure(const char* where, const char* what) noexcept
+{
+    try
+    {
+        Kestavo::CLog::Log("description", Kestavo::LogLevel::Error, where, what);
+    }
+    catch (...)
+    {
+    }
+}
+
 struct ModuleUnloadGuard
 {
     ~ModuleUnloadGuard() { ReleaseModuleSingletons(); }
@@ -85,13 +96,11 @@ extern "C"
         }
         catch (const std::exception& e)
         {
-            Kestavo::CLog::Log("description", Kestavo::LogLevel::Error,
-                               "ACFRegisterPlugin: ", e.what());
+            LogExportFailure("ACFRegisterPlugin: ", e.what());
         }
         catch (...)
         {
-            Kestavo::CLog::Log("description", Kestavo::LogLevel::Error,
-                               "ACFRegisterPlugin: unknown");
+            LogExportFailure("ACFRegisterPlugin: ", "unknown");
         }
         return AAX_ERROR_NULL_OBJECT;
     }

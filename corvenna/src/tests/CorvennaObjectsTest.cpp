@@ -61,6 +61,16 @@ TEST(CorvennaParametersTest, FactoryAndDestructorLog)
     AAX_IEffectParameters* made = Corvenna_Parameters::Create();
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(capture.Contains("parameters", LogLevel::Error, "Corvenna_Parameters::Create"));
+    const std::string bundleLine =
+        "## Bundle id           : " + std::string(CORVENNA_BUNDLE_DOMAIN) + ".aax.Veltrane-V2";
+    EXPECT_TRUE(capture.Contains("fakehost", LogLevel::Notice, bundleLine));
+    for (const char* line :
+         {"###########   Bundle Info   ############", "## AAX Wrapper Version : 1.4.6",
+          "## VST Plugin          : Veltrane V2", "## File extension      : vst3",
+          "## AAX Unique ID       : 1449487410", "## Git Revision        : 701a053"})
+    {
+        EXPECT_TRUE(capture.Contains("fakehost", LogLevel::Notice, line)) << line;
+    }
     EXPECT_EQ(GetLiveInstanceCount(), before + 1);
     auto* parameters = dynamic_cast<Corvenna_Parameters*>(made);
     ASSERT_NE(parameters, nullptr);
