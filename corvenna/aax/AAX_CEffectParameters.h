@@ -1,0 +1,45 @@
+#pragma once
+
+#include "AAX_IEffectParameters.h"
+
+/**
+ * The plug-in side's base of a parameters object, with the layer's default answers: no
+ * parameters (every update is an unknown identifier), no chunks, private blocks zero-filled,
+ * notifications accepted and ignored; parameter requests go to the host's controller.
+ * @thread host's non-real-time side
+ */
+class AAX_CEffectParameters : public AAX_IEffectParameters
+{
+public:
+    AAX_CEffectParameters() = default;
+    ~AAX_CEffectParameters() override = default;
+
+    AAX_CEffectParameters(const AAX_CEffectParameters&) = delete;
+    AAX_CEffectParameters& operator=(const AAX_CEffectParameters&) = delete;
+
+    /** Keeps the controller, then runs EffectInit. */
+    AAX_Result Initialize(AAX_IController* controller) override;
+    AAX_Result Uninitialize() override;
+    AAX_Result NotificationReceived(AAX_CTypeID type, const void* data, uint32_t size) override;
+    AAX_Result UpdateParameterNormalizedValue(const char* parameterID, double value,
+                                              AAX_EUpdateSource source) override;
+    AAX_Result ResetFieldData(AAX_CFieldIndex field, void* block, uint32_t size) const override;
+    AAX_Result GetNumberOfChunks(int32_t* count) const override;
+    AAX_Result GetChunkIDFromIndex(int32_t index, AAX_CTypeID* chunkID) const override;
+    AAX_Result GetChunkSize(AAX_CTypeID chunkID, uint32_t* size) const override;
+    AAX_Result GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) const override;
+    AAX_Result SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) override;
+    AAX_Result SetParameterNormalizedValue(const char* parameterID, double value) override;
+    AAX_Result TouchParameter(const char* parameterID) override;
+    AAX_Result ReleaseParameter(const char* parameterID) override;
+
+    /** Null before Initialize and after Uninitialize. */
+    AAX_IController* GetController() const { return mController; }
+
+protected:
+    /** Creates the parameters; the default has none. */
+    virtual AAX_Result EffectInit() { return AAX_SUCCESS; }
+
+private:
+    AAX_IController* mController = nullptr;
+};

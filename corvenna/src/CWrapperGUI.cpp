@@ -1,0 +1,96 @@
+#include "CWrapperGUI.h"
+
+#include "CLog.h"
+#include "CorvennaInstances.h"
+#include "Corvenna_Parameters.h"
+
+#include <exception>
+
+namespace Kestavo::Corvenna
+{
+namespace
+{
+constexpr const char* kCategory = "gui";
+} // namespace
+
+AAX_IEffectGUI* CWrapperGUI::Create()
+{
+    try
+    {
+        CLog::Log(kCategory, LogLevel::Debug, "create gui aax callback");
+        return new CWrapperGUI();
+    }
+    catch (const std::exception& e)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "CWrapperGUI::Create failed: ", e.what());
+    }
+    catch (...)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "CWrapperGUI::Create failed: unknown");
+    }
+    return nullptr;
+}
+
+CWrapperGUI::CWrapperGUI()
+{
+    AddLiveInstance();
+    CLog::Log(kCategory, LogLevel::Debug, "CWrapperGUI::CTOR");
+}
+
+CWrapperGUI::~CWrapperGUI()
+{
+    try
+    {
+        CLog::Log(kCategory, LogLevel::Debug, "CWrapperGUI::DTOR");
+    }
+    catch (...)
+    {
+    }
+    mHostedPlugin = nullptr;
+    RemoveLiveInstance();
+}
+
+void CWrapperGUI::CreateViewContents()
+{
+    CLog::Log(kCategory, LogLevel::Debug, "CWrapperGUI::CreateViewContents");
+}
+
+void CWrapperGUI::CreateViewContainer()
+{
+    CLog::Log(kCategory, LogLevel::Debug, "CWrapperGUI::CreateViewContainer");
+    auto* parameters = dynamic_cast<Corvenna_Parameters*>(GetEffectParameters());
+    mHostedPlugin = parameters != nullptr ? parameters->GetHostedPlugin() : nullptr;
+    if (mHostedPlugin != nullptr)
+    {
+        mHostedPlugin->CreateGUI(GetViewContainer());
+    }
+}
+
+void CWrapperGUI::DeleteViewContainer()
+{
+    CLog::Log(kCategory, LogLevel::Debug, "CWrapperGUI::DeleteViewContainer");
+    if (mHostedPlugin != nullptr)
+    {
+        mHostedPlugin->CloseGUI();
+    }
+}
+
+AAX_Result CWrapperGUI::GetViewSize(AAX_Point* size) const
+{
+    CLog::Log(kCategory, LogLevel::Debug, "CWrapperGUI::GetViewSize");
+    if (mHostedPlugin != nullptr && size != nullptr)
+    {
+        mHostedPlugin->GetViewSize(size->horz, size->vert);
+    }
+    return AAX_SUCCESS;
+}
+
+AAX_Result CWrapperGUI::TimerWakeup()
+{
+    if (mHostedPlugin != nullptr)
+    {
+        mHostedPlugin->OnTimer();
+    }
+    return AAX_SUCCESS;
+}
+} // namespace Kestavo::Corvenna
