@@ -91,6 +91,7 @@ function(veltrane_add_library)
         target_compile_definitions(${ARG_NAME} PUBLIC ${ARG_DEFINITIONS})
     endif()
     veltrane_register_pch(${ARG_NAME} LIBRARY)
+    veltrane_register_unity(${ARG_NAME})
 endfunction()
 
 # veltrane_add_module(NAME name SOURCES ... DEPS ...)
@@ -108,6 +109,7 @@ function(veltrane_add_module)
         target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
     endif()
     veltrane_register_pch(${ARG_NAME} LIBRARY)
+    veltrane_register_unity(${ARG_NAME})
 endfunction()
 
 # veltrane_add_tool(NAME name SOURCES ... DEPS ...)
@@ -116,6 +118,7 @@ function(veltrane_add_tool)
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_WARNINGS})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
+    veltrane_register_unity(${ARG_NAME})
 endfunction()
 
 # veltrane_add_tests(NAME name [DIR dir] [SOURCES ...] DEPS ... [TIMEOUT s] [RESOURCE_LOCK name])
@@ -145,6 +148,7 @@ function(veltrane_add_tests)
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
         testsupport_failure_echo)
     veltrane_register_pch(${ARG_NAME} TEST)
+    veltrane_register_unity(${ARG_NAME})
     set_property(GLOBAL APPEND PROPERTY VELTRANE_TEST_TARGETS ${ARG_NAME})
     target_compile_definitions(${ARG_NAME} PRIVATE
         VELTRANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
