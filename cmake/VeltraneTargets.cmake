@@ -156,12 +156,18 @@ function(veltrane_add_tests)
         VELTRANE_TEST_DATA_DIR="${ARG_DIR}/data")
     # Test names without their parameter values: a value printed as raw bytes holds addresses,
     # which differ between the listing and the run.
-    # RESOURCE_LOCK: tests that need the display to themselves run alone (and carry the lock's
-    # name as their label, which scripts/test.sh runs apart): XTest input goes to
-    # whatever window has the X focus, and a screen grab reads whatever window lies over the
-    # editor, so no other test may put a window on the display meanwhile.
+    # RESOURCE_LOCK x_input: tests that drive the display with real X input need a display to
+    # themselves (XTest input goes to whatever window has the X focus, and a screen grab reads
+    # whatever window lies over the editor), so each runs on an X server that no other test uses
+    # meanwhile: tests/support/own-display.sh launches it on the Xvfb of its CTest slot of the
+    # resource "x_display" (scripts/test.sh starts one per slot), else on an Xvfb of its own. They
+    # carry the label x_input. Another lock name keeps its tests alone, one at a time.
     set(test_properties TIMEOUT ${ARG_TIMEOUT})
-    if(ARG_RESOURCE_LOCK)
+    if(ARG_RESOURCE_LOCK STREQUAL "x_input")
+        list(APPEND test_properties RESOURCE_GROUPS "x_display:1" LABELS x_input)
+        set_target_properties(${ARG_NAME} PROPERTIES
+            CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/own-display.sh")
+    elseif(ARG_RESOURCE_LOCK)
         list(APPEND test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK} RUN_SERIAL TRUE
              LABELS ${ARG_RESOURCE_LOCK})
     endif()
