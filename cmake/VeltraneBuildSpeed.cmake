@@ -64,6 +64,13 @@ endif()
 if(VELTRANE_LINKER)
     add_link_options("-fuse-ld=${VELTRANE_LINKER}")
     message(STATUS "Linking with ${VELTRANE_LINKER}")
+    # The test programs each carry the debug information of the libraries they link: compressed,
+    # a build tree takes about half the disk (debuggers and the sanitizers read it as it is).
+    check_linker_flag(CXX "-fuse-ld=${VELTRANE_LINKER};-Wl,--compress-debug-sections=zlib"
+        VELTRANE_HAS_COMPRESSED_DEBUG)
+    if(VELTRANE_HAS_COMPRESSED_DEBUG)
+        add_link_options("-Wl,--compress-debug-sections=zlib")
+    endif()
 else()
     message(STATUS "Neither mold nor lld found: linking with the compiler's default linker")
 endif()

@@ -15,6 +15,7 @@
 #include "widgets/curves/CurveWidgets.h"
 #include "widgets/displays/DisplayWidgets.h"
 #include "widgets/frame/FrameWidgets.h"
+#include "widgets/keyboards/KeyboardWidgets.h"
 #include "widgets/logic/LogicWidgets.h"
 #include "widgets/screens/ScreenWidgets.h"
 #include "widgets/sliders/SliderFactory.h"
@@ -52,6 +53,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The widgets of the logic actions: the block copy button "copyblockcomp", with the preset
     // manager of the builder for its undo steps.
     JuceKestavoLib::RegisterLogicWidgets(catalogue);
+    // The keyboards: the bitmap keyboard and the range selector laid over a keyboard.
+    JuceKestavoLib::RegisterKeyboardWidgets(catalogue);
     // The display widgets: the scrolling and zooming frame and its edge headers.
     JuceKestavoLib::RegisterDisplayWidgets(catalogue);
     // The containers: the flex rows and columns and the draggable slots with their container.

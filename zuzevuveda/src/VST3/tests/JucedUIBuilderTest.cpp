@@ -159,6 +159,9 @@
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/Buttons.h"
 #include "widgets/frame/buttons/IButton.h"
+#include "widgets/keyboards/Keyboard.h"
+#include "widgets/keyboards/KeyboardKey.h"
+#include "widgets/keyboards/RangeSelector.h"
 #include "widgets/logic/CopyBlockComponent.h"
 #include "widgets/logic/Cursor.h"
 #include "widgets/logic/FileDropTarget.h"
@@ -533,6 +536,17 @@ const CataloguedTag kCataloguedTags[] = {
      typeid(JuceKestavoLib::TextLayout), false},
     {"liveclock", R"(<liveclock title="T" x="0" y="0" w="40" h="40" param="VcfCutoff"/>)",
      typeid(JuceKestavoLib::LiveClock), false},
+    // The on-screen keys Key1 .. Key49 (notes 36 .. 84) from the key pictures StripFolder writes,
+    // and a range selector over them on two of the instrument's normalized parameters.
+    {"keyboard", R"(<keyboard title="T" x="0" y="0" w="580" h="100" param="Key1"
+         img-path="images/keys" midi-first="36" nb-keys="49"/>)",
+     typeid(JuceKestavoLib::Keyboard), false},
+    {"rangeselector", R"(<rangeselector title="T" x="0" y="0" w="580" h="100"
+         param-id-start="Key1" param-id-stop="VcfRes" selector-color="#FFE0A040">
+         <keyboard title="T_Child" x="0" y="0" w="580" h="100" param="Key1"
+           img-path="images/keys" midi-first="36" nb-keys="49"/>
+       </rangeselector>)",
+     typeid(JuceKestavoLib::RangeSelector), false},
     // The overlay has one name; its row finds it by that name.
     {"highlight_overlay",
      R"(<highlight_overlay title="Highlight Overlay" x="0" y="0" w="600" h="400"/>)",
@@ -1349,8 +1363,9 @@ juce::Colour StripFrameColour(int frame)
 /**
  * A resources folder in front of the search list while it lives, holding the slider strips:
  * "images/knob_4.png" (4 frames of 20 x 20), "images/knob_hover_4.png" (24 x 24) and
- * "images/knob_64.png" (64 frames), and the frames "images/anim_21.png" and "images/anim_22.png" of
- * an animated image.
+ * "images/knob_64.png" (64 frames), the frames "images/anim_21.png" and "images/anim_22.png" of
+ * an animated image, and the key pictures "images/keys/" of notes 36 .. 84 (white keys 20 x 100,
+ * black keys 12 wide over the upper 60 rows of their 100).
  */
 class StripFolder
 {
@@ -1362,6 +1377,7 @@ public:
         Write("images/knob_hover_4", 4, 24);
         Write("images/knob_64", 64, 20);
         Write("images/anim_2", 2, 20);
+        WriteKeys();
         Resources::GetInstance().AddNewResourcesPath(mFolder.Path().string() + "/");
         JuceKestavoLib::KestavoImageManager::ReleaseInstance();
     }
@@ -1373,6 +1389,45 @@ public:
     }
 
 private:
+    void WritePng(const std::string& name, const juce::Image& image)
+    {
+        juce::MemoryOutputStream out;
+        juce::PNGImageFormat().writeImageToStream(image, out);
+        mFolder.Write(name,
+                      std::string_view(static_cast<const char*>(out.getData()), out.getDataSize()));
+    }
+
+    void WriteKeys()
+    {
+        int whites = 0;
+        for (int note = 36; note <= 84; ++note)
+        {
+            const bool black = ((0x54A >> (note % 12)) & 1) != 0;
+            const int x = black ? whites * 20 - 6 : whites * 20;
+            whites += black ? 0 : 1;
+            for (const bool down : {false, true})
+            {
+                juce::Image image(juce::Image::ARGB, black ? 12 : 20, 100, true,
+                                  juce::SoftwareImageType());
+                const juce::Colour colour = black ? juce::Colour(down ? 0xFF3050A0u : 0xFF202020u)
+                                                  : juce::Colour(down ? 0xFFA0C0FFu : 0xFFE8E8E8u);
+                image.clear({0, black ? 0 : 60, image.getWidth(), black ? 60 : 40}, colour);
+                if (!black)
+                {
+                    // The upper part only between the black neighbours.
+                    const bool left = note % 12 != 0 && note % 12 != 5;
+                    const bool right = note % 12 != 4 && note % 12 != 11;
+                    image.clear({left ? 6 : 0, 0, 20 - (left ? 6 : 0) - (right ? 6 : 0), 60},
+                                colour);
+                }
+                WritePng("images/keys/key_" + std::string(down ? "down" : "up") + "_" +
+                             std::to_string(note) + "_bounds_" + std::to_string(x) + "_" +
+                             std::to_string(x + (black ? 12 : 20)) + ".png",
+                         image);
+            }
+        }
+    }
+
     void Write(const std::string& stem, int frames, int size)
     {
         for (int k = 1; k <= frames; ++k)
@@ -4505,6 +4560,89 @@ TEST_F(JucedUIBuilderTest, TheImageViewsOfThePluginsBuilderFollowTheRealParamete
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(film->GetCurrentFrame(), 1);
     JuceKestavoLib::KestavoImageManager::ReleaseInstance();
+}
+
+TEST_F(JucedUIBuilderTest, AKeyOfTheKeyboardOfThePluginsBuilderPlaysItsParameterAsOneGesture)
+{
+    const StripFolder strips;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("keyboard_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="400">
+          <keyboard title="Keys" x="0" y="0" w="580" h="100" param="Key1" img-path="images/keys"
+                    midi-first="36" nb-keys="49"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* keyboard =
+        dynamic_cast<JuceKestavoLib::Keyboard*>(builder->FindRegisteredComponent("Keys"));
+    ASSERT_NE(keyboard, nullptr);
+    auto* key =
+        dynamic_cast<JuceKestavoLib::KeyboardKey*>(keyboard->FindChildByName("Keys_48", false));
+    ASSERT_NE(key, nullptr);
+    const ParamId key13 = Id("Key13");
+    EXPECT_EQ(static_cast<ParamId>(key->GetParamIdFromIdx(0)), key13);
+
+    // The on-screen keys are the editor's own parameters, which the host never sees: the
+    // controller's gestures are what the key's write lies in.
+    struct GestureRecorder : BaseController::IEditObserver
+    {
+        explicit GestureRecorder(BaseController& controller)
+            : mController(controller)
+        {
+        }
+
+        void OnParamValueNotified(ParamId id, void*) override
+        {
+            mEvents.push_back("value " + std::to_string(id) + " " +
+                              FormatFixed(mController.GetParamValue(id), 6));
+        }
+
+        void OnParamGestureBegin(ParamId id, void*) override
+        {
+            mEvents.push_back("begin " + std::to_string(id));
+        }
+
+        void OnParamGestureEnd(ParamId id, void*) override
+        {
+            mEvents.push_back("end " + std::to_string(id));
+        }
+
+        BaseController& mController;
+        std::vector<std::string> mEvents;
+    };
+
+    GestureRecorder gestures(*mController);
+    mController->SetEditObserver(&gestures);
+    const std::string id = std::to_string(key13);
+
+    // A press 80 of 100 pixels down the white key: velocity 101.
+    const juce::Point<float> at(10.0f, 80.0f);
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(), at,
+                                 juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, key, key, now, at, now, 1, false);
+    key->mouseDown(press);
+    EXPECT_EQ(gestures.mEvents,
+              (std::vector<std::string>{"begin " + id,
+                                        "value " + id + " " + FormatFixed(101.0f / 127.0f, 6),
+                                        "end " + id}));
+    EXPECT_NEAR(mController->GetParamValue(key13), 101.0f / 127.0f, 1e-6f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_TRUE(key->GetToggleState());
+    KeepShot(PaintOnBlack(root), "keyboard-key-48-pressed.png");
+
+    gestures.mEvents.clear();
+    key->mouseUp(press);
+    EXPECT_EQ(gestures.mEvents,
+              (std::vector<std::string>{"begin " + id, "value " + id + " 0.000000", "end " + id}));
+    EXPECT_EQ(mController->GetParamValue(key13), 0.0f);
+    mController->SetEditObserver(nullptr);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FALSE(key->GetToggleState());
 }
 
 TEST_F(JucedUIBuilderTest, AMagneticKnobOfThePluginsBuilderHoldsTheRealParameterOnItsMagnet)

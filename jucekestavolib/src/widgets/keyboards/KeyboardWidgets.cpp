@@ -1,0 +1,28 @@
+#include "widgets/keyboards/KeyboardWidgets.h"
+
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/keyboards/Keyboard.h"
+#include "widgets/keyboards/RangeSelector.h"
+
+#include <memory>
+#include <string_view>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+/** The creator of a widget whose Create takes the node, the name and the build context. */
+template <class Widget> DeclarativeUI::WidgetCreator CreatorOf()
+{
+    return [](const DeclarativeUI::WidgetRequest& request)
+               -> std::unique_ptr<DeclarativeUI::SmartComponent>
+    { return Widget::Create(request.mNode, request.mName, request.mShared); };
+}
+} // namespace
+
+void RegisterKeyboardWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
+{
+    catalogue.Register("keyboard", CreatorOf<Keyboard>());
+    catalogue.Register("rangeselector", CreatorOf<RangeSelector>());
+}
+} // namespace Kestavo::JuceKestavoLib

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace DeclarativeUI
+{
+class CreatorCatalogue;
+} // namespace DeclarativeUI
+
+/**
+ * Registers the keyboards' widgets with the widget factory: the bitmap keyboard "keyboard" and
+ * the range selector "rangeselector". Every keyboard or piano roll of this library registers its
+ * tag here.
+ * @thread message
+ */
+void RegisterKeyboardWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
+} // namespace Kestavo::JuceKestavoLib
