@@ -70,8 +70,9 @@ export LIBGL_ALWAYS_SOFTWARE=1
 x_servers="${VELTRANE_X_SERVERS:-$jobs}"
 # From :500 up (300 to 399 are scripts/editor-shot.sh's, whose test counts the servers there).
 x_base="${VELTRANE_X_DISPLAY_BASE:-500}"
-resource_file="$build_dir/Testing/x-displays.json"
 mkdir -p "$build_dir/Testing"
+# Absolute: ctest reads it from the build folder (--test-dir).
+resource_file="$(cd "$build_dir/Testing" && pwd)/x-displays.json"
 slots=""
 next="$x_base"
 for _ in $(seq 1 "$x_servers"); do
