@@ -32,8 +32,9 @@ packages=(
     fonts-font-awesome fonts-inter fonts-dejavu-core fonts-dejavu-extra python3-fonttools
     # headless editor tests: a virtual X server and Mesa's software OpenGL (llvmpipe)
     xvfb xauth libgl1-mesa-dri libglx-mesa0 libgl1-mesa-dev
-    # the editor screenshots of veltrane-render: XTest clicks and key presses
-    libxtst-dev
+    # the editor screenshots of veltrane-render: XTest clicks and key presses, and the server's
+    # reports of what the editor drew (DAMAGE)
+    libxtst-dev libxdamage-dev
     # the editor opens links through "setsid -f xdg-open" (setsid: util-linux)
     util-linux
     # the web view: JUCE's web browser includes their headers and opens "libwebkit2gtk-4.0.so"

@@ -4,6 +4,10 @@
 # description or a sound below; the files it writes are committed. "Default" is the defaults
 # alone, a template.
 #
+# A factory preset whose resonator is off (Resonator Mode 0, as in every sound here) loads its
+# three bands at the factory setting whatever the file says (cutoffs 0.83, gains 1, 0 and 0):
+# the files carry those values, so that they hold what plays.
+#
 #   scripts/make-factory-presets.sh [BUILD_DIR]     (default build/dev)
 set -eu
 
@@ -26,7 +30,9 @@ sound() {
     shift 5
     "$preset" write "$bank/$name" --from "$base/Default" @isFactory=1 @soundDesigner=Kestavo \
         "@type=$type" "@subtype=$subtype" "@characteristics=$characteristics" \
-        "@comment=$comment" "$@"
+        "@comment=$comment" "Resonator Cutoff 1=0.83" "Resonator Cutoff 2=0.83" \
+        "Resonator Cutoff 3=0.83" "Resonator Gain 1=1" "Resonator Gain 2=0" \
+        "Resonator Gain 3=0" "$@"
 }
 
 # Types and subtypes of the instrument taxonomy; the characteristics' groups hold words of the
@@ -101,4 +107,5 @@ sound "Slow Swell" Pad "Evolving Pad" \
     "Strings that rise slowly and linger." \
     Crescendo=0.9 UpperSus=0.95 BassSus=0.9 VerbMix=0.5
 # The starting point of a new sound: a template, no subtype.
-sound "Default" Template "" "" "Every parameter at the instrument description's default."
+sound "Default" Template "" "" \
+    "Every parameter at the instrument description's default, the resonator's bands at their factory setting."

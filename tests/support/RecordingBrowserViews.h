@@ -58,7 +58,8 @@ public:
     JuceKestavoLib::TextBox* mSearchBox = nullptr;
 };
 
-/** A preset toolbar that counts its refreshes and records the banks it is asked to export. */
+/** A preset toolbar that counts its refreshes and records the banks it is asked to export and
+    the saves it is asked for. */
 class RecordingToolbarView : public JuceKestavoLib::IPresetToolbarView
 {
 public:
@@ -68,9 +69,12 @@ public:
 
     void ExportBank(const std::string& bank) override { mExportedBanks.push_back(bank); }
 
+    void Save(JuceKestavoLib::SaveRequest request) override { mSaves.push_back(request); }
+
     int mPresetDisplayRefreshes = 0;
     int mStepDisplayRefreshes = 0;
     std::vector<std::string> mExportedBanks;
+    std::vector<JuceKestavoLib::SaveRequest> mSaves;
 };
 
 /** A tag or playlist view that counts its refreshes. */
@@ -82,8 +86,10 @@ public:
     int mRefreshes = 0;
 };
 
-/** A hardware-controller manager that records every call by name. */
-class RecordingOutputHWManager : public JuceKestavoLib::IOutputHWManager
+/** A hardware-controller manager that records every call by name, and the undo history's
+    notifications it hears once the controller registers it. */
+class RecordingOutputHWManager : public JuceKestavoLib::IOutputHWManager,
+                                 public JuceKestavoLib::IUndoSystem::Listener
 {
 public:
     void ShowPreset(const JuceKestavoLib::PresetDataId& preset, bool /*first*/,
@@ -127,6 +133,56 @@ public:
 
     void RefreshBrowserScreens() override { mCalls.emplace_back("RefreshBrowserScreens"); }
 
+    void DisplayText(const std::string& text, bool keep) override
+    {
+        mCalls.push_back("DisplayText " + text + " " + Flag(keep));
+    }
+
+    void SendSoftConnect(bool active) override
+    {
+        mCalls.push_back("SendSoftConnect " + Flag(active));
+    }
+
+    void RefreshBrowserDisplay(bool flag) override
+    {
+        mCalls.push_back("RefreshBrowserDisplay " + Flag(flag));
+    }
+
+    void OnSoftConnect() override { mCalls.emplace_back("OnSoftConnect"); }
+
+    void OnDisplayButton(std::int32_t index, bool pressed) override
+    {
+        mCalls.push_back("OnDisplayButton " + std::to_string(index) + " " + Flag(pressed));
+    }
+
+    void OnBackButton(bool pressed) override { mCalls.push_back("OnBackButton " + Flag(pressed)); }
+
+    void UpdateSaveLed(bool pressed) override
+    {
+        mCalls.push_back("UpdateSaveLed " + Flag(pressed));
+    }
+
+    void UpdateUndoRedoLed(bool undo, bool pressed) override
+    {
+        mCalls.push_back("UpdateUndoRedoLed " + Flag(undo) + " " + Flag(pressed));
+    }
+
+    JuceKestavoLib::IUndoSystem::Listener* GetUndoListener() override { return this; }
+
+    void OnUndoSystemChanged() override { ++mUndoNotifications; }
+
+    /** The calls recorded so far, which are forgotten. */
+    std::vector<std::string> TakeCalls()
+    {
+        std::vector<std::string> calls;
+        calls.swap(mCalls);
+        return calls;
+    }
+
     std::vector<std::string> mCalls;
+    int mUndoNotifications = 0;
+
+private:
+    static std::string Flag(bool flag) { return flag ? "1" : "0"; }
 };
 } // namespace Kestavo::TestSupport

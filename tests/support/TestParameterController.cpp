@@ -15,11 +15,14 @@ TestParameterController::TestParameterController(
     , mId(id)
     , mView(view)
 {
+    mGenerator.mLive.push_back(this);
 }
 
 TestParameterController::~TestParameterController()
 {
     mGenerator.mCalls.push_back("Delete " + std::to_string(mId));
+    auto& live = mGenerator.mLive;
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 const TestParameter* TestParameterController::Find() const
@@ -197,14 +200,18 @@ void TestParameterController::SetValue(float normalized, bool notify)
         return;
     }
     mGenerator.Parameter(mId).mValue = normalized;
+    // The views told below may delete this controller: what follows uses copies.
+    TestParameterControllerGenerator& generator = mGenerator;
+    const int32_t id = mId;
     if (notify && mView != nullptr)
     {
-        mView->UpdateViewFromModel(mId);
+        mView->UpdateViewFromModel(id);
     }
-    if (mGenerator.mOnChange)
+    if (generator.mOnChange)
     {
-        mGenerator.mOnChange(mId);
+        generator.mOnChange(id);
     }
+    generator.NotifyOtherViews(this, id);
 }
 
 void TestParameterController::SetValueFromData(const uint8_t* data, size_t length, bool notify)
@@ -223,14 +230,18 @@ void TestParameterController::SetValueFromData(const uint8_t* data, size_t lengt
         return;
     }
     mGenerator.Parameter(mId).mData.assign(data, data + length);
+    // The views told below may delete this controller: what follows uses copies.
+    TestParameterControllerGenerator& generator = mGenerator;
+    const int32_t id = mId;
     if (notify && mView != nullptr)
     {
-        mView->UpdateViewFromModel(mId);
+        mView->UpdateViewFromModel(id);
     }
-    if (mGenerator.mOnChange)
+    if (generator.mOnChange)
     {
-        mGenerator.mOnChange(mId);
+        generator.mOnChange(id);
     }
+    generator.NotifyOtherViews(this, id);
 }
 
 bool TestParameterController::IsMidiAssignable() const
@@ -308,6 +319,28 @@ bool TestParameterController::EndEdit(int32_t)
 {
     mGenerator.mCalls.push_back("EndEdit " + std::to_string(mId));
     return true;
+}
+
+void TestParameterControllerGenerator::NotifyOtherViews(const TestParameterController* writer,
+                                                        int32_t id)
+{
+    if (!mNotifyOtherViews)
+    {
+        return;
+    }
+    // A view told of the change may create, rebind or delete controllers: each one is looked up
+    // again before its view is told.
+    const std::vector<TestParameterController*> snapshot = mLive;
+    for (TestParameterController* controller : snapshot)
+    {
+        if (controller == writer ||
+            std::find(mLive.begin(), mLive.end(), controller) == mLive.end() ||
+            controller->GetParamId() != id || controller->GetView() == nullptr)
+        {
+            continue;
+        }
+        controller->GetView()->UpdateViewFromModel(id);
+    }
 }
 
 TestParameter& TestParameterControllerGenerator::Parameter(int32_t id)

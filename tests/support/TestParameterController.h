@@ -182,8 +182,23 @@ public:
     JuceKestavoLib::IPresetManager* mPresetManager = nullptr;
     /** What GetSamplesFolder answers. */
     std::string mSamplesFolder;
+    /**
+     * When set, every write of a controller also reaches the views of the other live controllers
+     * of that parameter (UpdateViewFromModel, notified or not, after mOnChange), as the plug-in's
+     * parameter manager tells every other controller of a parameter; the writer's own view is
+     * told only of notified writes, as before.
+     */
+    bool mNotifyOtherViews = false;
 
 private:
+    friend class TestParameterController;
+
+    /** The views to tell of a write by `writer` (compared by address only: it may be gone):
+        those of the other live controllers of id. */
+    void NotifyOtherViews(const TestParameterController* writer, int32_t id);
+
     std::map<int32_t, TestParameter> mParameters;
+    /** Every controller alive, in creation order. */
+    std::vector<TestParameterController*> mLive;
 };
 } // namespace Kestavo::TestSupport

@@ -3,7 +3,9 @@
 // called: what reaches process alone moves the sound. A controller learned in the state (CC 74 on
 // the second MIDI channel) moves its target at the change's offset, an automated macro moves its
 // targets from the change on, and a Hook takeover lets go of the controller when the transport
-// starts again.
+// starts again. Last, JUCE's own MIDI road (processBlock with MIDI controllers, which JUCE hands
+// to the mapped parameters): a controller's undo and redo buttons step the history on their
+// release, while the host's own changes of them move nothing.
 #include "Preset/PresetArchive.h"
 #include "Vst3HostFixture.h"
 
@@ -319,6 +321,47 @@ public:
         return id;
     }
 
+    /** One block through JUCE's own processBlock: its MIDI controllers reach the plug-in as JUCE
+        maps them (IMidiMapping, then the mapped parameter's setValueNotifyingHost). */
+    void PlayMidi(const std::vector<juce::MidiMessage>& messages)
+    {
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        for (const juce::MidiMessage& message : messages)
+        {
+            midi.addEvent(message, 0);
+        }
+        mInstance->processBlock(buffer, midi);
+    }
+
+    /** The host changes one of its parameters (by its index) as an automation would. */
+    void Automate(Vst::ParamID id, float value)
+    {
+        mInstance->getParameters()[static_cast<int>(id)]->setValueNotifyingHost(value);
+    }
+
+    /** The host's own parameter (by its index), as the plug-in's edits told it. */
+    float HostValue(Vst::ParamID id)
+    {
+        return mInstance->getParameters()[static_cast<int>(id)]->getValue();
+    }
+
+    /** A parameter as the host reads it from the plug-in's edit controller. */
+    double ReadParameter(Vst::ParamID id)
+    {
+        Vst::IEditController* controller = nullptr;
+        double value = -1.0;
+        if (mComponent->queryInterface(Vst::IEditController::iid,
+                                       reinterpret_cast<void**>(&controller)) == kResultOk &&
+            controller != nullptr)
+        {
+            value = controller->getParamNormalized(id);
+            controller->release();
+        }
+        return value;
+    }
+
     void Prepare()
     {
         mInstance->enableAllBuses();
@@ -627,5 +670,52 @@ TEST_F(AudioRoadTest, AHookTakeoverLetsGoOfTheControllerWhenTheTransportStartsAg
     EXPECT_GT(run(2, true, 0.2), picked - 5.0);
     // ... and crossing the parameter's value picks it up again (0.4: some 11 dB higher).
     EXPECT_GT(run(2, true, 0.4), picked + 6.0);
+}
+
+TEST_F(AudioRoadTest, AControllersUndoAndRedoButtonsStepOnTheirReleaseAndTheHostsMoveNothing)
+{
+    const Vst::ParamID volume = HostId("Master Volume");
+    const Vst::ParamID undo = HostId("Undo the last action");
+    const Vst::ParamID redo = HostId("Redo the last action");
+    const auto assign = [](int controller, Vst::ParamID id)
+    {
+        return "<assignment controller=\"" + std::to_string(controller) + "\" paramid=\"" +
+               std::to_string(id) + "\" channel=\"1\"/>";
+    };
+    std::unique_ptr<HostedPlugin> plugin =
+        MakePlugin("<midiconfig name=\"Buttons\" factory=\"0\">" + assign(74, volume) +
+                   assign(75, undo) + assign(76, redo) + "</midiconfig>");
+    const auto loaded = std::chrono::steady_clock::now();
+    ASSERT_NE(plugin, nullptr);
+    // The history keeps nothing for three seconds after it is cleared, as the start-up and the
+    // state's load did before this moment.
+    std::this_thread::sleep_until(loaded + std::chrono::milliseconds(3100));
+    // JUCE numbers MIDI channels from 1: the second one.
+    const auto controller = [](int number, int value)
+    { return juce::MidiMessage::controllerEvent(2, number, value); };
+    const double before = plugin->ReadParameter(volume);
+    ASSERT_GT(before, 0.1);
+
+    plugin->PlayMidi({controller(74, 0)});
+    ASSERT_NEAR(plugin->ReadParameter(volume), 0.0, 1e-6);
+    // The host's press and release of the button only set its light.
+    plugin->Automate(undo, 1.0f);
+    plugin->Automate(undo, 0.0f);
+    EXPECT_NEAR(plugin->ReadParameter(volume), 0.0, 1e-6);
+
+    // The controller's press lights the button; its release undoes the move.
+    plugin->PlayMidi({controller(75, 127)});
+    EXPECT_NEAR(plugin->ReadParameter(volume), 0.0, 1e-6);
+    plugin->PlayMidi({controller(75, 0)});
+    EXPECT_NEAR(plugin->ReadParameter(volume), before, 1e-6);
+    EXPECT_NEAR(plugin->HostValue(volume), before, 1e-6) << "the host is told of the step";
+
+    plugin->Automate(redo, 1.0f);
+    plugin->Automate(redo, 0.0f);
+    EXPECT_NEAR(plugin->ReadParameter(volume), before, 1e-6);
+    plugin->PlayMidi({controller(76, 127)});
+    plugin->PlayMidi({controller(76, 0)});
+    EXPECT_NEAR(plugin->ReadParameter(volume), 0.0, 1e-6);
+    EXPECT_NEAR(plugin->HostValue(volume), 0.0, 1e-6);
 }
 } // namespace

@@ -1,8 +1,11 @@
 // The preset catalogue as a host's plug-in instance makes it at start-up: "db.db3" in the user
 // presets folder of the per-user data root, with the instruments the GUI XML names.
 
+#include "Preset/PresetData.h"
 #include "Vst3HostFixture.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -108,6 +111,108 @@ TEST_F(CatalogueStartUpTest, HostedInstanceCreatesTheCatalogueInTheUserPresetsFo
     EXPECT_EQ(QueryText(*catalogue, "SELECT value FROM Status WHERE name = 'DBUpdate'"), "0")
         << "the population ended";
 }
+
+namespace
+{
+/** The host's road: the catalogue filled in the background (as in a host, not as in a test
+    program), with a short-lived instance before the real one or beside it while it fills. */
+struct BackgroundFillCase
+{
+    const char* label;
+    /** The short-lived instance comes first (a host's plug-in scan), else during the fill. */
+    bool scanFirst;
+};
+
+class BackgroundFillTest : public Vst3HostTest,
+                           public ::testing::WithParamInterface<BackgroundFillCase>
+{
+protected:
+    void SetUp() override
+    {
+        Vst3HostTest::SetUp();
+        ::setenv("VELTRANE_TEST_BACKGROUND_FILL", "1", 1);
+    }
+
+    void TearDown() override { ::unsetenv("VELTRANE_TEST_BACKGROUND_FILL"); }
+
+    fs::path PresetsRoot() const { return mDataRoot.Path() / "Kestavo/veltrane_vst3/preset"; }
+
+    /** Preset files of the project's own writer in banks of the user folder. */
+    void WriteLibrary(int presets, int banks)
+    {
+        const fs::path user = PresetsRoot() / "Veltrane V2/User";
+        for (int index = 0; index < presets; ++index)
+        {
+            Kestavo::JuceKestavoLib::PresetDataId identity;
+            identity.name = "Kite " + std::to_string(index);
+            identity.pack = "Kite Pack " + std::to_string(index % banks);
+            identity.instrumentId = 12;
+            identity.instrumentVersion = "2.13";
+            identity.type = index % 2 == 0 ? "Pad" : "Strings";
+            identity.soundDesigner = "Designer " + std::to_string(index % 17);
+            Kestavo::JuceKestavoLib::PresetData preset(identity);
+            preset.parameters = {{"Bass Volume", 0.25f}, {"Master Volume", 0.75f}};
+            fs::create_directories(user / identity.pack);
+            ASSERT_TRUE(Kestavo::JuceKestavoLib::PresetData::WritePresetFile(
+                user / identity.pack / identity.name, preset));
+        }
+    }
+
+    /** The catalogue's rows and its population mark, read on a connection of the test's own. */
+    std::string Rows() const
+    {
+        return QueryText(PresetsRoot() / "db.db3", "SELECT COUNT(*) FROM Preset_Id");
+    }
+
+    std::string Mark() const
+    {
+        return QueryText(PresetsRoot() / "db.db3",
+                         "SELECT value FROM Status WHERE name = 'DBUpdate'");
+    }
+};
+
+TEST_P(BackgroundFillTest, AShortLivedInstanceLeavesNoPresetOutOfTheCatalogue)
+{
+    constexpr int kPresets = 5000;
+    WriteLibrary(kPresets, 50);
+    const juce::PluginDescription type = FindPlugin();
+    std::unique_ptr<juce::AudioPluginInstance> real;
+    if (GetParam().scanFirst)
+    {
+        // JUCE's scan of the bundle: an instance made and destroyed at once, its fill stopped.
+        ASSERT_EQ(FindPlugin().name, type.name);
+        real = CreateInstance(type);
+    }
+    else
+    {
+        real = CreateInstance(type);
+        juce::OwnedArray<juce::PluginDescription> found;
+        mFormat.findAllTypesForFile(found, juce::String::fromUTF8(VELTRANE_BUNDLE_DIR));
+        ASSERT_EQ(found.size(), 1);
+    }
+    ASSERT_NE(real, nullptr);
+    // Every file and the 18 factory presets: the real instance goes on with the fill.
+    const std::string expected = std::to_string(kPresets + 18);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while ((Mark() != "0" || Rows() != expected) && std::chrono::steady_clock::now() < end)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    }
+    EXPECT_EQ(Mark(), "0") << "the fill ended";
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(QueryText(PresetsRoot() / "db.db3",
+                        "SELECT COUNT(*) FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack "
+                        "WHERE p.factory = 1"),
+              "18");
+    real.reset();
+}
+
+const BackgroundFillCase kBackgroundFillCases[] = {{"AScanBeforeTheRealInstance", true},
+                                                   {"AScanWhileTheRealInstanceFills", false}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackgroundFillTest, ::testing::ValuesIn(kBackgroundFillCases),
+                         [](const auto& entry) { return std::string(entry.param.label); });
+} // namespace
 
 TEST_F(CatalogueStartUpTest, UnknownInstrumentOfTheGuiXmlIsReportedAtStartUp)
 {

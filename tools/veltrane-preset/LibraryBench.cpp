@@ -3,6 +3,7 @@
 #include "Preset/PresetData.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,7 +22,11 @@ namespace
 /** Names as a large collection has them: quotes, percent signs, non-Latin scripts. */
 constexpr const char* kNameForms[] = {"Kite %d", "Bob's Pad %d", "50%% Swell %d", "Струны %d",
                                       "弦楽 %d", "\"Air\" %d",   "Ωmega Lead %d", "Plain %d"};
-constexpr const char* kTypes[] = {"Pad", "Lead", "Bass", "Strings", "Brass"};
+/** The first five as earlier runs had them ("Brass" is read as "Brass & Winds"), then the
+    instrument's other types. */
+constexpr const char* kTypes[] = {"Pad",   "Lead",          "Bass",          "Strings",  "Brass",
+                                  "Keys",  "Organ",         "Piano",         "Sequence", "Vocal",
+                                  "Drums", "Sound Effects", "Electric Piano"};
 constexpr const char* kGenres[] = {"Ambient", "Cinematic", "Pop", "Jazz"};
 
 std::string Format(const char* form, int number)
@@ -31,14 +36,14 @@ std::string Format(const char* form, int number)
     return text;
 }
 
-PresetData MakePreset(int index, const std::string& bank, const PresetData* base)
+PresetData MakePreset(int index, const std::string& bank, const PresetData* base, int types)
 {
     PresetDataId identity = base != nullptr ? base->id : PresetDataId();
     identity.name = Format(kNameForms[index % std::size(kNameForms)], index);
     identity.pack = bank;
     identity.instrumentId = 12;
     identity.instrumentVersion = "2.13";
-    identity.type = kTypes[index % std::size(kTypes)];
+    identity.type = kTypes[index % types];
     identity.soundDesigner = "Designer " + std::to_string(index % 17);
     identity.comment = "bench preset " + std::to_string(index);
     identity.isFactory = false;
@@ -78,6 +83,7 @@ int RunLibraryBench(const LibraryBenchOptions& options)
         }
     }
     const PresetData* from = base ? &*base : nullptr;
+    const int types = std::clamp(options.types, 1, static_cast<int>(std::size(kTypes)));
     const fs::path instrument = root / "Veltrane V2" / "User";
     // A library an earlier run wrote is timed again as it is (the figures of two builds side by
     // side); only its catalogue must be gone.
@@ -87,7 +93,7 @@ int RunLibraryBench(const LibraryBenchOptions& options)
     for (int index = 0; index < options.presets; ++index)
     {
         const std::string bank = "Kite Pack " + std::to_string(index % options.banks);
-        PresetData preset = MakePreset(index, bank, from);
+        PresetData preset = MakePreset(index, bank, from, types);
         const fs::path path = instrument / bank / fs::u8path(preset.id.name);
         paths.push_back(path.string());
         if (!write)
@@ -119,7 +125,7 @@ int RunLibraryBench(const LibraryBenchOptions& options)
     {
         const int index = changed * (options.presets / 10);
         PresetData preset =
-            MakePreset(index, "Kite Pack " + std::to_string(index % options.banks), from);
+            MakePreset(index, "Kite Pack " + std::to_string(index % options.banks), from, types);
         preset.id.comment = "changed";
         PresetData::WritePresetFile(paths[static_cast<std::size_t>(index)], preset);
         fs::last_write_time(paths[static_cast<std::size_t>(index)], later, error);

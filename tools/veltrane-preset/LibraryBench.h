@@ -10,6 +10,9 @@ struct LibraryBenchOptions
     std::string root;
     int presets = 5000;
     int banks = 50;
+    /** How many of the instrument's types the presets take in turn (1 to 13): 5 keeps the
+        figures of earlier runs; 13 is every type a user can choose. */
+    int types = 5;
     /** A preset file whose values and texts every preset takes (a full-size preset); empty:
         two values only. */
     std::string from;

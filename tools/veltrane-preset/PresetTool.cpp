@@ -3,13 +3,14 @@
 //   veltrane-preset dump [--upgrade] FILE
 //   veltrane-preset write FILE [--from BASE] [@member=value ...] [$name=text ...] [Parameter=value
 //   ...] veltrane-preset bundle OUT.zip PRESET_FILE ...
-//   veltrane-preset library-bench DIR [--presets N] [--banks M] [--from BASE]
+//   veltrane-preset library-bench DIR [--presets N] [--banks M] [--types T] [--from BASE]
 //
 // `dump` reads a regular file, or standard input named /dev/stdin; with --upgrade it prints the
 // preset as the plug-in loads it, its types and characteristics brought up to date. `bundle`
 // exports preset files as a preset bundle, as the plug-in's export does. `library-bench` makes a
-// library of N presets (5000) in M banks (50) below the fresh folder DIR, each with the values of
-// BASE when given, and prints the catalogue's timings (LibraryBench.h).
+// library of N presets (5000) in M banks (50) of T types (5, at most 13) below the fresh folder
+// DIR, each with the values of BASE when given, and prints the catalogue's timings
+// (LibraryBench.h).
 // `write` takes the name from the file name and the pack from its folder unless @name or @pack
 // says otherwise; the instrument is this one (12). With --from it starts from the values, texts
 // and identity of the preset file BASE (name and pack still from FILE) instead of an empty preset.
@@ -42,12 +43,12 @@ namespace
 {
 int Usage()
 {
-    std::cerr
-        << "usage: veltrane-preset dump [--upgrade] FILE\n"
-           "       veltrane-preset write FILE [--from BASE] [@member=value] [$name=text] "
-           "[Param=value]\n"
-           "       veltrane-preset bundle OUT.zip PRESET_FILE...\n"
-           "       veltrane-preset library-bench DIR [--presets N] [--banks M] [--from BASE]\n";
+    std::cerr << "usage: veltrane-preset dump [--upgrade] FILE\n"
+                 "       veltrane-preset write FILE [--from BASE] [@member=value] [$name=text] "
+                 "[Param=value]\n"
+                 "       veltrane-preset bundle OUT.zip PRESET_FILE...\n"
+                 "       veltrane-preset library-bench DIR [--presets N] [--banks M] [--types T] "
+                 "[--from BASE]\n";
     return 2;
 }
 
@@ -370,6 +371,11 @@ int main(int argc, char** argv)
                     continue;
                 }
                 const int value = std::stoi(argv[i + 1]);
+                if (option == "--types" && value >= 1 && value <= 13)
+                {
+                    options.types = value;
+                    continue;
+                }
                 if (value <= 0 || (option != "--presets" && option != "--banks"))
                     return Usage();
                 (option == "--presets" ? options.presets : options.banks) = value;

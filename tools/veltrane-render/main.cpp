@@ -264,6 +264,7 @@ int ShootPluginEditor(const RenderOptions& options)
     request.mSteps = steps.data();
     request.mStepCount = steps.size();
     request.mTimeoutSeconds = options.mTimeoutSeconds;
+    request.mStateFile = options.mPresetFile.empty() ? nullptr : options.mPresetFile.c_str();
     if (options.mHold)
     {
         request.mHold = true;

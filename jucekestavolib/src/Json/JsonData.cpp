@@ -94,8 +94,7 @@ template <typename Integer> Integer ReadInteger(const json& object, const char* 
 void TakeEntries(std::size_t count, std::size_t& budget)
 {
     if (count > budget)
-        throw std::length_error("more than " + std::to_string(kMaxJsonFileEntries) +
-                                " entries in one file");
+        throw std::length_error(MoreEntriesThanTheCap());
     budget -= count;
 }
 
@@ -188,6 +187,19 @@ void to_json(json& object, const Playlist& value)
                             {"name", value.name},
                             {"songs", value.songs},
                             {"version", value.version}};
+}
+
+std::size_t CountFileEntries(const Tag& value)
+{
+    return value.presets.size();
+}
+
+std::size_t CountFileEntries(const Playlist& value)
+{
+    std::size_t count = value.songs.size();
+    for (const Song& song : value.songs)
+        count += song.presets.size();
+    return count;
 }
 
 void from_json(const json& object, Playlist& value)

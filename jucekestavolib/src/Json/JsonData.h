@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -96,4 +97,9 @@ void from_json(const nlohmann::json& json, Song& value);
 /** "idx" is read only from files whose "version" is above 1; older ones leave it 0. */
 void to_json(nlohmann::json& json, const Playlist& value);
 void from_json(const nlohmann::json& json, Playlist& value);
+
+/** The entries a file of this data holds as its reader counts them against
+    kMaxJsonFileEntries: a tag's presets; a playlist's songs and all their presets. */
+std::size_t CountFileEntries(const Tag& value);
+std::size_t CountFileEntries(const Playlist& value);
 } // namespace Kestavo::JuceKestavoLib::JsonData

@@ -4,6 +4,7 @@
 #include "Preset/SafeFileWrite.h"
 
 #include "Json/IPresetFileCatalogue.h"
+#include "Json/JsonData.h"
 #include "Json/JsonFileText.h"
 #include <exception>
 #include <filesystem>
@@ -96,6 +97,12 @@ public:
     {
         if (!IsInsideRoot(path))
             return false;
+        // Never a file the reader would refuse: the next read would replace it with defaults.
+        if (CountFileEntries(data) > kMaxJsonFileEntries)
+        {
+            LogInvalidData(path, " : " + MoreEntriesThanTheCap());
+            return false;
+        }
         std::string text;
         try
         {
@@ -169,7 +176,7 @@ private:
     {
         MarkUnreadable(path);
         CLog::Log(kJsonFileLogCategory, LogLevel::Error,
-                  "[INVALID JSON] The json file is not valid ", path);
+                  "[INVALID JSON] The json file is not valid ", path, " : ", reason);
         CLog::Log(kJsonFileLogCategory, LogLevel::Info, "[INVALID JSON] ", path, " : ", reason);
     }
 

@@ -109,6 +109,11 @@ bool IsJsonFileInsideRoot(const std::filesystem::path& presetsRoot, const std::s
     return false;
 }
 
+std::string MoreEntriesThanTheCap()
+{
+    return "more than " + std::to_string(kMaxJsonFileEntries) + " entries in one file";
+}
+
 std::string JoinEntryPath(const std::string& presetsRootText, std::string_view entryPath)
 {
     std::string joined = presetsRootText;

@@ -22,6 +22,10 @@ inline constexpr int kMaxJsonNesting = 64;
     may hold; a file with more is invalid. */
 inline constexpr std::size_t kMaxJsonFileEntries = 20000;
 
+/** "more than 20000 entries in one file": why a file past kMaxJsonFileEntries is refused, by its
+    reader and by its writer alike. */
+std::string MoreEntriesThanTheCap();
+
 /** The deepest nesting of objects and arrays in a JSON text, the top level counting 1; brackets
     inside strings do not count. Linear in the text; the text need not be valid JSON. */
 int JsonNestingDepth(std::string_view text);

@@ -107,6 +107,12 @@ void PlaylistFile::Save(bool updateDatabase)
                   mData.name, "\": nothing written");
         return;
     }
+    if (JsonData::CountFileEntries(mData) > kMaxJsonFileEntries)
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[PlaylistFile::Save] The playlist \"", mData.name,
+                  "\" holds ", MoreEntriesThanTheCap(), ": nothing written");
+        return;
+    }
     if (updateDatabase && !UpdateDatabase())
         return;
     CLog::Log(kCategory, LogLevel::Info, "Saving playlist ", mData.name);

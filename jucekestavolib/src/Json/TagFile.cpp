@@ -101,6 +101,12 @@ void TagFile::Init()
 
 void TagFile::Save(bool updateDatabase)
 {
+    if (JsonData::CountFileEntries(mData) > kMaxJsonFileEntries)
+    {
+        CLog::Log("preset", LogLevel::Error, "[TagFile::Save] The tag ", mName, " holds ",
+                  MoreEntriesThanTheCap(), ": nothing written");
+        return;
+    }
     if (updateDatabase && !UpdateDatabase())
         return;
     SerializeJsonFile(mPath, mData);
@@ -181,20 +187,27 @@ bool TagFile::UpdateDatabase()
     return true;
 }
 
-void TagFile::AddPreset(const std::string& presetPath)
+bool TagFile::AddPreset(const std::string& presetPath)
 {
     const std::string relative = mModel->GetRelativePathKey(presetPath);
     if (relative.empty())
     {
         CLog::Log("preset", LogLevel::Error, "[TagFile::AddPreset] Preset ", presetPath,
                   " is outside the presets folder, not tagged ", mName);
-        return;
+        return false;
     }
     const bool wasEmpty = mData.presets.empty();
     if (std::any_of(mData.presets.begin(), mData.presets.end(),
                     [&relative](const JsonData::TagPreset& entry)
                     { return entry.path == relative; }))
-        return;
+        return true;
+    if (mData.presets.size() >= kMaxJsonFileEntries)
+    {
+        CLog::Log("preset", LogLevel::Error, "[TagFile::AddPreset] The tag ", mName, " holds ",
+                  kMaxJsonFileEntries, " presets, the most a tag file holds: ", presetPath,
+                  " is not tagged");
+        return false;
+    }
     mData.presets.push_back(
         {std::filesystem::path(presetPath).filename().string(), relative, NowSeconds()});
     if (wasEmpty && !mData.show_in_menu)
@@ -202,6 +215,7 @@ void TagFile::AddPreset(const std::string& presetPath)
         mModel->SetTagShownInMenu(mTagKey, true);
         mData.show_in_menu = true;
     }
+    return true;
 }
 
 void TagFile::RemovePreset(const std::string& presetPath)

@@ -43,9 +43,11 @@ public:
      */
     std::map<std::string, std::string> CheckPresets();
 
-    /** Tags the preset file unless it is tagged already; the first preset shows the tag in the
-        menus. A file outside the presets root is refused (logged). */
-    void AddPreset(const std::string& presetPath);
+    /** Tags the preset file unless it is tagged already (true for both); the first preset shows
+        the tag in the menus. A file outside the presets root, and a new preset for a tag that
+        holds kMaxJsonFileEntries already, are refused (logged, false): the file never holds
+        more than its reader accepts. */
+    bool AddPreset(const std::string& presetPath);
 
     /** Untags the preset file; the menu flag stays. */
     void RemovePreset(const std::string& presetPath);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Preset/IUndoSystem.h"
 #include "Preset/PresetDataId.h"
 
 #include <cstdint>
@@ -23,9 +24,10 @@ struct BrowseDisplay
 };
 
 /**
- * What the preset browser asks of the manager of the connected hardware controllers (keyboards
- * with a screen, encoder and part buttons). The preset manager hands it out
+ * What the preset browser and the plug-in controller ask of the manager of the connected hardware
+ * controllers (keyboards with a screen, encoder and part buttons). The preset manager hands it out
  * (IPresetManager::GetOutputHWManager); without one the browser's hardware forwards do nothing.
+ * The controller's operations below the browser's do nothing unless a manager says otherwise.
  * @thread message
  */
 class IOutputHWManager
@@ -52,5 +54,37 @@ public:
     virtual bool IsTessaroMk3() const = 0;
     /** Has the device's browser screens updated under their lock when they exist. */
     virtual void RefreshBrowserScreens() = 0;
+
+    // The plug-in controller's side: its hardware events and its undo history.
+
+    /** Shows a text on a device that can show text; `keep` makes it the current text. */
+    virtual void DisplayText(const std::string& /*text*/, bool /*keep*/) {}
+
+    /** Sends the soft-connect state to the device. */
+    virtual void SendSoftConnect(bool /*active*/) {}
+
+    /** Redraws the device's browser display from the browser's hold flags. */
+    virtual void RefreshBrowserDisplay(bool /*flag*/) {}
+
+    /** The device reported its soft-connect event. */
+    virtual void OnSoftConnect() {}
+
+    /** A display button of the screen, 0 to 7, pressed or released. */
+    virtual void OnDisplayButton(std::int32_t /*index*/, bool /*pressed*/) {}
+
+    /** The screen's back button pressed or released. */
+    virtual void OnBackButton(bool /*pressed*/) {}
+
+    /** The save light: off when the preset cannot be saved, on when it can, bright while the
+        button is held. */
+    virtual void UpdateSaveLed(bool /*pressed*/) {}
+
+    /** The undo (or redo) light: off with nothing to undo (redo), on otherwise, bright while
+        the button is held. */
+    virtual void UpdateUndoRedoLed(bool /*undo*/, bool /*pressed*/) {}
+
+    /** The listener the controller registers with its undo history (the lights follow it);
+        null for none. */
+    virtual IUndoSystem::Listener* GetUndoListener() { return nullptr; }
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -318,6 +318,13 @@ public:
     /** The file of the current preset (UTF-8); empty when none. */
     virtual std::string GetCurrentPresetFilePath() const { return {}; }
 
+    /** The current preset's file moved with its bank (a bank rename): its identity and path
+        follow, its values and modified flag stay, the listeners are told. */
+    virtual void FollowCurrentPresetFile(const PresetDataId& /*identity*/,
+                                         const std::string& /*path*/)
+    {
+    }
+
     /** While the preset's information is edited, the browser loads nothing. */
     virtual bool IsInfoEditLocked() const { return false; }
 

@@ -247,6 +247,111 @@ TEST_F(EditorShotToolTest, KeysAndTextsRunAfterTheClicksAndEndWithASettledPictur
     EXPECT_EQ(keys.getBounds(), Load(Picture("plain.png")).getBounds());
 }
 
+/** Pixels of the rectangle lighter than `threshold` in every channel (text on the panel). */
+int LightPixels(const juce::Image& image, const Rect& area, int threshold)
+{
+    int count = 0;
+    for (int y = area.mTop; y <= area.mBottom; ++y)
+    {
+        for (int x = area.mLeft; x <= area.mRight; ++x)
+        {
+            const juce::Colour c = image.getPixelAt(x, y);
+            count += c.getRed() > threshold && c.getGreen() > threshold && c.getBlue() > threshold
+                         ? 1
+                         : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(EditorShotToolTest, At200PercentAClickShowsThePageOrTheSettingsItOpens)
+{
+    ASSERT_FALSE(mServer.GetDisplay().empty());
+    ASSERT_EQ(Shoot("--editor-shot '" + Picture("panel200.png") + "' --resolution 200%").mStatus,
+              0);
+    const juce::Image panel = Load(Picture("panel200.png"));
+    ASSERT_EQ(panel.getWidth(), 2400);
+
+    // Browse: the page over the front panel.
+    const auto page =
+        Shoot("--editor-shot '" + Picture("page200.png") + "' --resolution 200% --click 642,48");
+    ASSERT_EQ(page.mStatus, 0) << page.mOutput;
+    const juce::Image pageShot = Load(Picture("page200.png"));
+    constexpr uint32_t kPanel = 0x191b1f; // PANEL: the page's background
+    EXPECT_NE(Rgb(panel, 1400, 1200), kPanel) << "the front panel's strips were there";
+    EXPECT_EQ(Rgb(pageShot, 1400, 1200), kPanel) << std::hex << Rgb(pageShot, 1400, 1200);
+
+    // The gear: the settings window over the panel.
+    const auto settings = Shoot("--editor-shot '" + Picture("settings200.png") +
+                                "' --resolution 200% --click 2350,48");
+    ASSERT_EQ(settings.mStatus, 0) << settings.mOutput;
+    const juce::Image settingsShot = Load(Picture("settings200.png"));
+    constexpr uint32_t kPopup = 0x262a30; // POPUP_BACKGROUND
+    EXPECT_NE(Rgb(panel, 900, 850), kPopup);
+    EXPECT_EQ(Rgb(settingsShot, 900, 850), kPopup) << std::hex << Rgb(settingsShot, 900, 850);
+}
+
+TEST_F(EditorShotToolTest, ThePointerWaitsOffTheEditorSoNoTipShows)
+{
+    ASSERT_FALSE(mServer.GetDisplay().empty());
+    // At 200 % the screen's centre, where the server puts the pointer, lies over a control.
+    const auto run = Shoot("--editor-shot '" + Picture("quiet200.png") + "' --resolution 200%");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    const juce::Image shot = Load(Picture("quiet200.png"));
+    ASSERT_EQ(shot.getWidth(), 2400);
+    // The message line: the keyboard strip's title row right of its caption.
+    const Rect line{560, 1050, 2370, 1082};
+    EXPECT_LT(LightPixels(shot, line, 0x90), 10) << "a tip in the message line";
+}
+
+TEST_F(EditorShotToolTest, TheSettingsPlusGrowsThePictureWithTheEditor)
+{
+    ASSERT_FALSE(mServer.GetDisplay().empty());
+    // The gear, then "+": 100 % becomes 125 %, and the picture is the whole editor at its size.
+    const auto run = Shoot("--editor-shot '" + Picture("grown.png") +
+                           "' --resolution 100% --click 1175,24 --click 686,330");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    const juce::Image shot = Load(Picture("grown.png"));
+    EXPECT_EQ(shot.getWidth(), 1500);
+    EXPECT_EQ(shot.getHeight(), 843);
+    // The keyboard strip's lower right corner, inside the panel's margin.
+    EXPECT_NE(Rgb(shot, 1480, 820), 0u);
+    EXPECT_TRUE(TempIsEmpty());
+}
+
+TEST_F(EditorShotToolTest, APresetFileIsTheStateOfTheShotEditor)
+{
+    ASSERT_FALSE(mServer.GetDisplay().empty());
+    ASSERT_EQ(Shoot("--editor-shot '" + Picture("default.png") + "'").mStatus, 0);
+    const std::string preset =
+        std::string(VELTRANE_BUNDLE_DIR) +
+        "/Contents/Resources/presets/Veltrane V2/Factory/Factory/Brass Section";
+    const auto run =
+        Shoot("--editor-shot '" + Picture("brass.png") + "' --preset '" + preset + "'");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    const juce::Image plain = Load(Picture("default.png"));
+    const juce::Image brass = Load(Picture("brass.png"));
+    ASSERT_EQ(plain.getBounds(), brass.getBounds());
+    // Its Trumpet lights and its name replaces "Default" in the top bar.
+    const Rect trumpet{280, 78, 330, 104};
+    const Rect name{300, 8, 750, 40};
+    int inTrumpet = 0;
+    int inName = 0;
+    for (int y = 0; y < plain.getHeight(); ++y)
+    {
+        for (int x = 0; x < plain.getWidth(); ++x)
+        {
+            if (Rgb(plain, x, y) != Rgb(brass, x, y))
+            {
+                inTrumpet += trumpet.Holds(x, y) ? 1 : 0;
+                inName += name.Holds(x, y) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(inTrumpet, 500) << "the Trumpet button lights";
+    EXPECT_GT(inName, 50) << "the preset's name";
+}
+
 TEST_F(EditorShotToolTest, BadOptionsAreRefusedBeforeAnythingOpens)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -149,7 +149,8 @@ protected:
         // The pointer away over the wordmark: no hover colour, no tip.
         mShot.MovePointer(10, 10);
         PluginEditorWindow::Pump(100);
-        return window.GrabWhenStable(mShot, 3000);
+        // Only a cap: the wait ends once the editor has painted what it holds.
+        return window.GrabWhenStable(mShot, 30000);
     }
 
     /** The knob pixels of the settled picture (-1 without one); the picture is kept in
@@ -318,10 +319,91 @@ protected:
         return names;
     }
 
+    /** Pixels of the settled picture inside a rectangle of the layout at 200 % whose colour is
+        that one (within 6 per channel). */
+    static int CountColour(const ShotImage& image, const PluginEditorWindow& window, double x,
+                           double y, double w, double h, uint32_t colour)
+    {
+        const double scale = window.GetWidth() / kPanelWidth;
+        int count = 0;
+        for (int py = static_cast<int>(y * scale); py < static_cast<int>((y + h) * scale); ++py)
+        {
+            for (int px = static_cast<int>(x * scale); px < static_cast<int>((x + w) * scale); ++px)
+            {
+                if (px >= 0 && py >= 0 && px < image.mWidth && py < image.mHeight &&
+                    ColoursMatch(image.At(px, py), colour, 6))
+                {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    }
+
+    /** The height in pixels of the rows holding light text pixels inside a rectangle of the
+        layout at 200 %: the height of the tallest glyphs written there. */
+    static int TextHeight(const ShotImage& image, const PluginEditorWindow& window, double x,
+                          double y, double w, double h)
+    {
+        const double scale = window.GetWidth() / kPanelWidth;
+        int top = -1;
+        int bottom = -1;
+        for (int py = static_cast<int>(y * scale); py < static_cast<int>((y + h) * scale); ++py)
+        {
+            for (int px = static_cast<int>(x * scale); px < static_cast<int>((x + w) * scale); ++px)
+            {
+                const uint32_t pixel = image.At(px, py);
+                const bool light = ((pixel >> 16) & 0xff) > 0xa0 && ((pixel >> 8) & 0xff) > 0xa0;
+                if (light)
+                {
+                    top = top < 0 ? py : top;
+                    bottom = py;
+                }
+            }
+        }
+        return top < 0 ? 0 : bottom - top + 1;
+    }
+
+    /** A library of user banks filled as a host fills it (in the background), then the page
+        opened once it is bound; its settled picture, kept as `file` in VELTRANE_SHOT_DIR. */
+    std::optional<ShotImage> OpenFilledPage(const PluginEditorWindow& window, const char* file)
+    {
+        EXPECT_TRUE(ClickAt(window, kBrowseX, kBarY));
+        EXPECT_TRUE(WaitFor([&] { return PageShown(window); }));
+        // The spinner goes once the catalogue is filled and the page bound.
+        PluginEditorWindow::Pump(1500);
+        std::optional<ShotImage> picture = Settled(window);
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"); folder != nullptr && picture)
+        {
+            PluginEditorWindow::WritePng(*picture, std::string(folder) + "/" + file);
+        }
+        return picture;
+    }
+
     EditorShot mShot;
     PresetData mDefault;
     int mPanelKnobs = 0;
 };
+
+/** The page on the host's road: the catalogue filled in the background, as in a host. */
+class HostedBrowserPageTest : public HostedBrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        HostedBrowserTest::SetUp();
+        ::setenv("VELTRANE_TEST_BACKGROUND_FILL", "1", 1);
+    }
+
+    void TearDown() override { ::unsetenv("VELTRANE_TEST_BACKGROUND_FILL"); }
+};
+
+// Places of the filter column at 200 % (veltrane_constants.xml).
+constexpr double kFiltersX = 24 + 20;
+constexpr double kFiltersW = 560 - 2 * 20;
+constexpr double kTypesBottom = kTypesY + 760;
+constexpr uint32_t kControl = 0x30343b; // CONTROL: an item's background
+constexpr uint32_t kReadout = 0xf5b041; // READOUT: a selected bank, a liked heart
 
 TEST_F(HostedBrowserTest, TheBrowseButtonAndThePresetNameOpenThePageAndEscapeClosesIt)
 {
@@ -757,6 +839,253 @@ TEST_F(HostedBrowserTest, ARightClickOnAUserBankOpensItsMenuAndOnTheFactoryBankN
         const std::optional<ShotImage> closed = below();
         ASSERT_TRUE(closed.has_value());
         EXPECT_TRUE(*closed == *before) << "Escape closes the menu";
+    }
+    instance.reset();
+}
+
+TEST_F(HostedBrowserPageTest, ThirteenTypesAndFiftyBanksEachScrollInTheirPlace)
+{
+    constexpr const char* kTypeNames[] = {
+        "Pad",   "Lead",     "Bass",  "Strings", "Brass & Winds", "Keys",          "Organ",
+        "Piano", "Sequence", "Vocal", "Drums",   "SFX",           "Electric Piano"};
+    for (int i = 0; i < 100; ++i)
+    {
+        ASSERT_TRUE(WriteUserPreset("Bank " + std::to_string(100 + i / 2),
+                                    "Gen " + std::to_string(i), kTypeNames[i % 13], "", 0.3f));
+    }
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        const std::optional<ShotImage> page = OpenFilledPage(window, "browser_13types_50banks.png");
+        ASSERT_TRUE(page.has_value());
+        // Between the types' place and the banks: the BANKS title, no type tile.
+        // (Before, the tiles of the last types covered all of it.)
+        EXPECT_LT(CountColour(*page, window, kFiltersX, kTypesBottom + 6, kFiltersW,
+                              kBanksY - kTypesBottom - 12, kControl),
+                  50)
+            << "the types stay inside their place";
+        // The banks paint their items, their names at the page's label size (12 px at 100 %,
+        // 9 px at 75 %: the tallest glyphs about three quarters of it).
+        EXPECT_GT(CountColour(*page, window, kFiltersX, kBanksY, kFiltersW, 48, kControl), 500);
+        const double scale = window.GetWidth() / kPanelWidth;
+        EXPECT_GE(TextHeight(*page, window, kFiltersX, kBanksY, kBankItemWidth, 48),
+                  static_cast<int>(24 * scale * 0.65))
+            << "the banks' names";
+        EXPECT_GE(TextHeight(*page, window, kFiltersX, kTypesY, kFiltersW, 60),
+                  static_cast<int>(24 * scale * 0.65))
+            << "the first type's name";
+
+        // The wheel over the types scrolls them and leaves the banks where they are.
+        mShot.MovePointer(static_cast<int>((kFiltersX + 200) * scale),
+                          static_cast<int>((kTypesY + 300) * scale));
+        for (int i = 0; i < 8; ++i)
+        {
+            ASSERT_TRUE(mShot.Click(static_cast<int>((kFiltersX + 200) * scale),
+                                    static_cast<int>((kTypesY + 300) * scale), 5));
+        }
+        PluginEditorWindow::Pump(300);
+        const std::optional<ShotImage> scrolled = Settled(window);
+        ASSERT_TRUE(scrolled.has_value());
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            PluginEditorWindow::WritePng(*scrolled,
+                                         std::string(folder) + "/browser_13types_scrolled.png");
+        }
+        int changed = 0;
+        int banksChanged = 0;
+        for (int y = static_cast<int>(kTypesY * scale); y < static_cast<int>(kTypesBottom * scale);
+             ++y)
+        {
+            for (int x = static_cast<int>(kFiltersX * scale);
+                 x < static_cast<int>((kFiltersX + kFiltersW) * scale); ++x)
+            {
+                changed += page->At(x, y) != scrolled->At(x, y) ? 1 : 0;
+            }
+        }
+        for (int y = static_cast<int>(kBanksY * scale);
+             y < static_cast<int>((kBanksY + 120) * scale); ++y)
+        {
+            for (int x = static_cast<int>(kFiltersX * scale);
+                 x < static_cast<int>((kFiltersX + kFiltersW) * scale); ++x)
+            {
+                banksChanged += page->At(x, y) != scrolled->At(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(changed, 1000) << "the types scrolled";
+        EXPECT_EQ(banksChanged, 0) << "the banks did not move";
+
+        // A click where the banks are selects a bank, not a type.
+        ASSERT_TRUE(ClickAt(window, kFirstBankX, kBanksY + 24));
+        PluginEditorWindow::Pump(300);
+        const std::optional<ShotImage> chosen = Settled(window);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_GT(CountColour(*chosen, window, kFiltersX, kBanksY, kFiltersW, 48, kReadout), 500)
+            << "the first bank is selected";
+    }
+    instance.reset();
+}
+
+TEST_F(HostedBrowserPageTest, SixUserBanksAreAllListedAndOfferTheirMenu)
+{
+    for (int bank = 0; bank < 6; ++bank)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            ASSERT_TRUE(WriteUserPreset("Aaa Bank " + std::to_string(bank),
+                                        "Small " + std::to_string(bank * 4 + i), "Pad",
+                                        "Atmosphere", 0.3f));
+        }
+    }
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        const std::optional<ShotImage> page = OpenFilledPage(window, "browser_6banks.png");
+        ASSERT_TRUE(page.has_value());
+        const double half = kBankItemWidth;
+        // Both columns of the first row paint a bank with its name.
+        for (const double x : {kFiltersX, kFiltersX + half + 8})
+        {
+            EXPECT_GT(CountColour(*page, window, x, kBanksY, half, 48, kControl), 300) << x;
+            EXPECT_GT(TextHeight(*page, window, x, kBanksY, half, 48), 0) << x;
+        }
+        // A designer is listed too.
+        EXPECT_GT(
+            CountColour(*page, window, kFiltersX, kBanksY + 120 + 56, kFiltersW, 48, kControl),
+            300);
+        // The right click on a user bank opens its menu over what lies below it.
+        const double scale = window.GetWidth() / kPanelWidth;
+        const auto below = [&]
+        {
+            mShot.MovePointer(10, 10);
+            PluginEditorWindow::Pump(300);
+            return mShot.GrabWhenStable(0, static_cast<int>(kBanksY * scale), window.GetWidth(),
+                                        static_cast<int>(300 * scale),
+                                        [](int32_t ms) { PluginEditorWindow::Pump(ms); });
+        };
+        const std::optional<ShotImage> before = below();
+        ASSERT_TRUE(before.has_value());
+        ASSERT_TRUE(mShot.Click(static_cast<int>(kFirstBankX * scale),
+                                static_cast<int>((kBanksY + 24) * scale), 3));
+        PluginEditorWindow::Pump(400);
+        const std::optional<ShotImage> menu = below();
+        ASSERT_TRUE(menu.has_value());
+        EXPECT_FALSE(*menu == *before) << "the bank's menu shows";
+        ASSERT_TRUE(mShot.TypeNamedKey("Escape"));
+        PluginEditorWindow::Pump(300);
+    }
+    instance.reset();
+}
+
+TEST_F(HostedBrowserTest, ALikedPresetLoadedFromThePageLightsTheHeartAndAnotherPutsItOut)
+{
+    PresetData liked = mDefault;
+    liked.id.name = "Loved Pad";
+    liked.id.pack = "Mine";
+    liked.id.isFactory = false;
+    liked.id.isFavorite = true;
+    liked.id.soundDesigner = "Tester";
+    liked.id.characteristics.clear();
+    liked.parameters["VerbMix"] = 0.61f;
+    fs::create_directories(UserBank("Mine"));
+    ASSERT_TRUE(PresetData::WritePresetFile(UserBank("Mine") / "Loved Pad", liked));
+    ASSERT_TRUE(WriteUserPreset("Mine", "Plain Pad", "Pad", "Atmosphere", 0.62f));
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* reverb = ParameterNamed(*instance, "Reverb Mix");
+    ASSERT_NE(reverb, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        const auto heartLit = [&]
+        {
+            const std::optional<ShotImage> picture = Settled(window);
+            return picture.has_value() &&
+                   CountColour(*picture, window, kHeartX - 22, kBarTop, 44, 44, kReadout) > 20;
+        };
+        ASSERT_FALSE(heartLit()) << "the default preset is not liked";
+        OpenAndSearch(window, "Loved Pad");
+        ASSERT_TRUE(mShot.TypeNamedKey("Return"));
+        ASSERT_TRUE(WaitFor([&] { return std::abs(reverb->getValue() - 0.61f) < 0.001f; }));
+        EXPECT_TRUE(WaitFor(heartLit)) << "the heart follows the liked preset";
+        // The page is still open: a new search in it.
+        ASSERT_TRUE(ClickAt(window, kClearX, kSearchY));
+        PluginEditorWindow::Pump(300);
+        ASSERT_TRUE(ClickAt(window, kSearchX, kSearchY));
+        ASSERT_TRUE(mShot.TypeText("Plain Pad"));
+        PluginEditorWindow::Pump(800);
+        ASSERT_TRUE(mShot.TypeNamedKey("Return"));
+        ASSERT_TRUE(WaitFor([&] { return std::abs(reverb->getValue() - 0.62f) < 0.001f; }));
+        EXPECT_TRUE(WaitFor([&] { return !heartLit(); })) << "and the one that is not";
+    }
+    instance.reset();
+}
+
+TEST_F(HostedBrowserTest, AnInfoPanelEditEndedByAClickElsewhereIsSaved)
+{
+    ASSERT_TRUE(WriteUserPreset("Bank A", "Pad A1", "Pad", "Atmosphere", 0.25f));
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* reverb = ParameterNamed(*instance, "Reverb Mix");
+    ASSERT_NE(reverb, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        OpenAndSearch(window, "Pad A1");
+        ASSERT_TRUE(ClickAt(window, kRightX + 300, kListY + 0.5 * kRowHeight));
+        ASSERT_TRUE(WaitFor([&] { return std::abs(reverb->getValue() - 0.25f) < 0.001f; }));
+        PluginEditorWindow::Pump(300);
+        // A letter more in the name, then a click on the panel's title: no Return.
+        ASSERT_TRUE(ClickAt(window, kInfoNameX, kInfoNameY));
+        ASSERT_TRUE(mShot.TypeNamedKey("End"));
+        ASSERT_TRUE(mShot.TypeText("Y"));
+        PluginEditorWindow::Pump(200);
+        ASSERT_TRUE(ClickAt(window, kInfoX + 200, kInfoNameY - 64 - 22 + 20));
+        const fs::path bank = UserBank("Bank A");
+        EXPECT_TRUE(WaitFor([&] { return fs::exists(bank / "Pad A1Y"); }))
+            << "the edit ended by the click is saved";
+        EXPECT_FALSE(fs::exists(bank / "Pad A1"));
+        EXPECT_EQ(NamesInFolder(bank), std::vector<std::string>{"Pad A1Y"});
+    }
+    instance.reset();
+}
+
+TEST_F(HostedBrowserPageTest, TypeTilesTakeTheFirstClickAsSoonAsThePageShows)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        constexpr uint32_t kSelectedTile = 0x3b4048; // MENU_ACTIVE: a selected type's tile
+        int taken = 0;
+        for (int round = 0; round < 4; ++round)
+        {
+            // Browse, and at once (the page's first moments) a tile: it is selected.
+            ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
+            const double tileY = kTypesY + 20 + (round % 3) * kTypeItem;
+            ASSERT_TRUE(ClickAt(window, kFiltersX + 300, tileY));
+            const std::optional<ShotImage> picture = Settled(window);
+            ASSERT_TRUE(picture.has_value());
+            const bool selected = CountColour(*picture, window, kFiltersX + 200, tileY - 10, 200,
+                                              40, kSelectedTile) > 200;
+            taken += selected ? 1 : 0;
+            if (selected)
+            {
+                ASSERT_TRUE(ClickAt(window, kFiltersX + 300, tileY)); // off again
+            }
+            ASSERT_TRUE(mShot.TypeNamedKey("Escape"));
+            ASSERT_TRUE(WaitFor([&] { return !PageShown(window); }));
+        }
+        EXPECT_EQ(taken, 4) << "every first click took";
     }
     instance.reset();
 }

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <regex>
@@ -1247,13 +1248,21 @@ TEST_F(HostedEditorTest, AClickOnAButtonReachesTheHostAsAnEdit)
         ASSERT_TRUE(window.IsOpen());
         ASSERT_TRUE(window.GrabWhenStable(mShot).has_value());
         ASSERT_TRUE(mShot.Click(100, 75));
-        for (int i = 0; i < 100 && listener.mValues.empty(); ++i)
+        for (int i = 0; i < 250 && (listener.mValues.empty() || listener.mValues.back() != 1.0f);
+             ++i)
         {
             PluginEditorWindow::Pump(20);
         }
     }
     sync->removeListener(&listener);
-    EXPECT_EQ(listener.mValues, std::vector<float>{1.0f}) << "one edit, heard by the host";
+    // Told that the plug-in set values before its editor opened (the opening preset), a host
+    // reads every value again and hears this one's unchanged 0: no edit.
+    EXPECT_EQ(std::count(listener.mValues.begin(), listener.mValues.end(), 1.0f), 1)
+        << "one edit, heard by the host";
+    EXPECT_EQ(std::count(listener.mValues.begin(), listener.mValues.end(), 0.0f) + 1,
+              static_cast<std::ptrdiff_t>(listener.mValues.size()));
+    ASSERT_FALSE(listener.mValues.empty());
+    EXPECT_EQ(listener.mValues.back(), 1.0f);
     EXPECT_EQ(sync->getValue(), 1.0f);
     instance.reset();
 }
@@ -1598,6 +1607,180 @@ TEST_F(HostedEditorTest, DraggingTheLfoScreenStepsTheWaveInOneGestureAndRedrawsI
     instance.reset();
 }
 
+// The shipped LFO strip's wave screen at 100 %: the fifth cell of its second line.
+constexpr int kLfoScreenLeft = At100(kLfoX + kPad + 4 * kCellLfo + 8);
+constexpr int kLfoScreenTop = At100(kRow2Y + kLine2 + 4);
+constexpr int kLfoScreenWidth = At100(kCellLfo - 16);
+constexpr int kLfoScreenHeight = At100(kKnob + 27 + 27 - 8);
+
+/** The row (from the screen's top) of the wave's stroke in a column of the LFO screen: the
+    middle of the pixels near the column's greenest, the stroke in the LFO's green being greener
+    than its fading fill; -1 where the column has no green. */
+int LfoStrokeRow(const ShotImage& image, int column)
+{
+    std::vector<int> greenness(static_cast<size_t>(kLfoScreenHeight), 0);
+    int most = 0;
+    for (int y = 0; y < kLfoScreenHeight; ++y)
+    {
+        const uint32_t c = image.At(kLfoScreenLeft + column, kLfoScreenTop + y);
+        const int green = static_cast<int>((c >> 8) & 0xff) -
+                          std::max(static_cast<int>((c >> 16) & 0xff), static_cast<int>(c & 0xff));
+        greenness[static_cast<size_t>(y)] = green;
+        most = std::max(most, green);
+    }
+    if (most < 40)
+    {
+        return -1;
+    }
+    int sum = 0;
+    int count = 0;
+    for (int y = 0; y < kLfoScreenHeight; ++y)
+    {
+        if (greenness[static_cast<size_t>(y)] * 10 >= most * 7)
+        {
+            sum += y;
+            ++count;
+        }
+    }
+    return (sum + count / 2) / count;
+}
+
+/** Rows of the band's top and bottom (the wave at +1 and -1) in the LFO screen. */
+constexpr int kLfoBandTop = static_cast<int>(0.1 * kLfoScreenHeight);
+constexpr int kLfoBandBottom = static_cast<int>(0.9 * kLfoScreenHeight);
+
+/** Whether the picture's LFO screen draws the pure waveform: its stroke at the rows the
+    waveform's values give, away from the jumps, within two pixels. */
+bool DrawsPureWave(const ShotImage& image, const std::function<float(float)>& wave,
+                   std::string& why)
+{
+    for (int column = 3; column < kLfoScreenWidth - 3; ++column)
+    {
+        const float x = static_cast<float>(column) / static_cast<float>(kLfoScreenWidth);
+        if (std::abs(x - 0.5f) < 0.06f)
+        {
+            continue; // the square's fall
+        }
+        const float value = wave(x);
+        const float expected = kLfoBandTop + (1.0f - value) * 0.5f * (kLfoBandBottom - kLfoBandTop);
+        const int row = LfoStrokeRow(image, column);
+        // A rising or falling stroke's topmost pixel may lie above its centre by the slope.
+        if (row == -1 || std::abs(static_cast<float>(row) - expected) > 3.5f)
+        {
+            why = "column " + std::to_string(column) + ": row " + std::to_string(row) +
+                  " instead of " + std::to_string(expected);
+            return false;
+        }
+    }
+    return true;
+}
+
+float PureSquare(float x)
+{
+    return x < 0.5f ? 1.0f : -1.0f;
+}
+
+float PureTriangle(float x)
+{
+    // The shipped triangle starts at its middle, rising: the peak at a quarter.
+    const float t = std::fmod(x + 0.25f, 1.0f);
+    return t > 0.5f ? 3.0f - 4.0f * t : 4.0f * t - 1.0f;
+}
+
+float PureRamp(float x)
+{
+    return 2.0f * x - 1.0f;
+}
+
+TEST_F(HostedEditorTest, TheShippedLfoScreenDrawsTheWholeWaveThatPlays)
+{
+    ASSERT_TRUE(mShot.IsOpen() && mShot.HasXTest());
+    const std::string bundle = CopyShippedBundle("lfo_waves");
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin(bundle));
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* wave = ParameterNamed(*instance, "LFO Wave");
+    ASSERT_NE(wave, nullptr);
+
+    struct Row
+    {
+        float mHostValue;
+        const char* mItem;
+        float (*mWave)(float);
+    };
+
+    // Values between the items' own (automation, MIDI controllers): the item the engine plays.
+    const Row rows[] = {{0.7f, "Square", PureSquare},
+                        {0.1f, "Triangle", PureTriangle},
+                        {0.25f, "Ramp Up", PureRamp}};
+    PluginEditorWindow window(*instance);
+    ASSERT_TRUE(window.IsOpen());
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.mItem);
+        wave->setValueNotifyingHost(row.mHostValue);
+        EXPECT_EQ(wave->getCurrentValueAsText(), juce::String(row.mItem));
+        std::string why;
+        const std::optional<ShotImage> image =
+            GrabShowing(window, mShot,
+                        [&](const ShotImage& shot) { return DrawsPureWave(shot, row.mWave, why); });
+        ASSERT_TRUE(image.has_value());
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            PluginEditorWindow::WritePng(*image,
+                                         std::string(folder) + "/lfo_" + row.mItem + ".png");
+        }
+        EXPECT_TRUE(DrawsPureWave(*image, row.mWave, why)) << why;
+    }
+
+    // Drags up from the screen's bottom, from Triangle: 16 pixels take the vertical axis, then
+    // one item every 150 pixels: 100 leave Triangle, 200 reach the next item, in one gesture.
+    struct DragRow
+    {
+        int mPixels;
+        float mValue;
+        const char* mItem;
+        float (*mWave)(float);
+    };
+
+    const DragRow drags[] = {{100, 0.0f, "Triangle", PureTriangle},
+                             {200, 0.25f, "Ramp Up", PureRamp}};
+    for (const DragRow& drag : drags)
+    {
+        SCOPED_TRACE(drag.mPixels);
+        wave->setValueNotifyingHost(0.0f);
+        PluginEditorWindow::Pump(50);
+        const int x = kLfoScreenLeft + kLfoScreenWidth / 2;
+        const int y = kLfoScreenTop + kLfoScreenHeight - 4;
+        ASSERT_TRUE(mShot.MovePointer(x, y));
+        PluginEditorWindow::Pump(50);
+        ASSERT_TRUE(mShot.PressButton(1, true));
+        PluginEditorWindow::Pump(50);
+        ASSERT_TRUE(mShot.MovePointer(x, y - 16));
+        PluginEditorWindow::Pump(30);
+        for (int moved = 10; moved <= drag.mPixels; moved += 10)
+        {
+            ASSERT_TRUE(mShot.MovePointer(x, y - 16 - moved));
+            PluginEditorWindow::Pump(30);
+        }
+        ASSERT_TRUE(mShot.PressButton(1, false));
+        PluginEditorWindow::Pump(100);
+        // Off the screen, where no hover changes the picture.
+        ASSERT_TRUE(mShot.MovePointer(At100(kFilterX - kGap / 2), At100(kRow2Y + 150)));
+        for (int i = 0; i < 100 && std::abs(wave->getValue() - drag.mValue) > 1e-3f; ++i)
+        {
+            PluginEditorWindow::Pump(20);
+        }
+        EXPECT_NEAR(wave->getValue(), drag.mValue, 1e-3f);
+        EXPECT_EQ(wave->getCurrentValueAsText(), juce::String(drag.mItem));
+        std::string why;
+        const std::optional<ShotImage> image = GrabShowing(
+            window, mShot,
+            [&](const ShotImage& shot) { return DrawsPureWave(shot, drag.mWave, why); });
+        ASSERT_TRUE(image.has_value());
+        EXPECT_TRUE(DrawsPureWave(*image, drag.mWave, why)) << why;
+    }
+}
+
 TEST_F(HostedEditorTest, AFunctionGeneratorsWaveReachesTheHostWithinTheNormalizedRange)
 {
     // A pure sine on the cutoff every 20 ms, 10 steps a period: its negative half is written
@@ -1732,7 +1915,7 @@ TEST_F(HostedEditorTest, WithoutGlxTheEditorPaintsTheSamePicture)
     EXPECT_NE(Log().find("glGetString returned nullptr"), std::string::npos) << Log();
 }
 
-TEST_F(HostedEditorTest, WithoutGlxTheFilterScreenLeavesTheStripShowing)
+TEST_F(HostedEditorTest, WithoutGlxTheFilterScreenDrawsItsCurveOverTheStrip)
 {
     const Kestavo::TestSupport::OwnXServer server(
         mDataRoot.File("xvfb.pid"),
@@ -1749,11 +1932,17 @@ TEST_F(HostedEditorTest, WithoutGlxTheFilterScreenLeavesTheStripShowing)
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
     const std::optional<ShotImage> image = ReadPpm(picture);
     ASSERT_TRUE(image.has_value());
-    for (int column = 0; column < kScreenWidth; column += 7)
+    // As with OpenGL: the low-pass flat left of the cutoff, falling right of it, the strip
+    // around it.
+    const int left = CurveRow(*image, kScreenWidth / 10);
+    const int right = CurveRow(*image, kScreenWidth - 4);
+    ASSERT_NE(left, -1) << "no curve";
+    EXPECT_TRUE(right == -1 || right > left + 10) << left << " " << right;
+    for (int column = kScreenWidth / 20; column < kScreenWidth / 3; column += 7)
     {
-        EXPECT_EQ(CurveRow(*image, column), -1) << column;
+        EXPECT_NEAR(CurveRow(*image, column), left, 2) << column;
     }
-    EXPECT_TRUE(PatchNear(*image, kScreenLeft, kScreenTop, kScreenLeft + kScreenWidth,
+    EXPECT_TRUE(PatchNear(*image, kScreenLeft - 12, kScreenTop, kScreenLeft - 4,
                           kScreenTop + kScreenHeight, kShippedStrip, 4.0));
     EXPECT_NE(Log().find("glGetString returned nullptr"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("| error"), std::string::npos) << Log();
@@ -1778,7 +1967,8 @@ TEST_F(HostedEditorTest, TwoInstancesCloseAndUnloadInAnyOrder)
     secondWindow.reset();
     first.reset(); // unloaded after the other's editor closed
     PluginEditorWindow::Pump(100);
-    EXPECT_TRUE(mShot.GrabWhenStable(0, 0, 600, 400, PluginEditorWindow::Pump).has_value());
+    // No editor is left to paint: the screen where they were is still there to grab.
+    EXPECT_TRUE(mShot.Grab(0, 0, 600, 400).has_value());
     second.reset();
 }
 

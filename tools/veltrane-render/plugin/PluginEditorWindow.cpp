@@ -55,6 +55,14 @@ public:
         return std::exchange(mPicture, std::nullopt);
     }
 
+    /** Why a modal loop's picture could not be taken; empty when none held the thread or its
+        picture was taken. */
+    std::string TakeError()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return mFired ? std::exchange(mError, std::string()) : std::string();
+    }
+
 private:
     static constexpr uint32_t kOverrunMs = 1000;
 
@@ -71,14 +79,21 @@ private:
             }
             lock.unlock();
             const EditorShot eyes;
-            std::optional<ShotImage> picture = eyes.GrabWhenStable(
-                mArea.getX(), mArea.getY(), mArea.getWidth(), mArea.getHeight(),
-                [](int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, 200,
-                mCapMs);
+            // Every window over the editor: the menu or dialog is a window of its own.
+            std::string error;
+            std::optional<ShotImage> picture = eyes.GrabWhenPainted(
+                [area = mArea] {
+                    return EditorShot::Area{area.getX(), area.getY(), area.getWidth(),
+                                            area.getHeight()};
+                },
+                0, [](int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
+                error, 200, mCapMs, false);
             // The loop is the plug-in's own JUCE: only the X server reaches it from here.
             // Escape (keycode 9 of the server's default keymap) closes a menu or a dialog.
             eyes.TypeKey(9);
             lock.lock();
+            mFired = true;
+            mError = picture ? "" : error;
             mPicture = std::move(picture);
             // One modal loop per click; the pump returns once it has closed.
             return;
@@ -91,6 +106,8 @@ private:
     std::condition_variable mWake;
     bool mStop = false;
     std::optional<ShotImage> mPicture;
+    bool mFired = false;
+    std::string mError;
     std::thread mThread;
 };
 } // namespace
@@ -137,16 +154,37 @@ int32_t PluginEditorWindow::GetHeight() const
     return mEditor != nullptr ? mEditor->getHeight() : 0;
 }
 
-std::optional<ShotImage> PluginEditorWindow::GrabWhenStable(const EditorShot& shot,
-                                                            int32_t capMs) const
+EditorShot::Area PluginEditorWindow::GetScreenArea() const
 {
     if (mEditor == nullptr)
     {
-        return std::nullopt;
+        return {};
     }
     const juce::Rectangle<int> area = mEditor->getScreenBounds();
-    return shot.GrabWhenStable(area.getX(), area.getY(), area.getWidth(), area.getHeight(), Pump,
-                               200, capMs);
+    return {area.getX(), area.getY(), area.getWidth(), area.getHeight()};
+}
+
+std::optional<ShotImage> PluginEditorWindow::GrabWhenStable(const EditorShot& shot,
+                                                            std::string& error, int32_t capMs) const
+{
+    if (mEditor == nullptr)
+    {
+        error = "the plug-in opened no editor";
+        return std::nullopt;
+    }
+    juce::ComponentPeer* peer = mEditor->getPeer();
+    const auto window =
+        peer != nullptr ? reinterpret_cast<unsigned long>(peer->getNativeHandle()) : 0UL;
+    // The area of each moment: a size change of the plug-in's (its settings) resizes the window.
+    return shot.GrabWhenPainted([this] { return GetScreenArea(); }, window, Pump, error, 200,
+                                capMs);
+}
+
+std::optional<ShotImage> PluginEditorWindow::GrabWhenStable(const EditorShot& shot,
+                                                            int32_t capMs) const
+{
+    std::string error;
+    return GrabWhenStable(shot, error, capMs);
 }
 
 int32_t PluginEditorWindow::GetScreenX() const
@@ -218,7 +256,6 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
     const std::string bundle = request.mBundle;
     const std::string imagePath = request.mImagePath;
     const auto capMs = static_cast<int32_t>(request.mTimeoutSeconds * 1000.0);
-    const std::string capText = juce::String(request.mTimeoutSeconds).toStdString() + " s";
     EditorShot::PrepareXlib();
     EditorShot shot;
     if (!shot.IsOpen())
@@ -248,6 +285,12 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
         error = "the plug-in could not be created: " + message.toStdString();
         return false;
     }
+    // The state first, as a host restores a project, then the values over it.
+    if (request.mStateFile != nullptr &&
+        !PluginRenderer::SetStateFromFile(*instance, request.mStateFile, error))
+    {
+        return false;
+    }
     for (std::size_t i = 0; i < request.mSetCount; ++i)
     {
         juce::AudioProcessorParameter* parameter =
@@ -260,17 +303,31 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
         parameter->setValueNotifyingHost(request.mSetValues[i]);
     }
     Pump(20);
+    // The pointer starts where the server put it (the screen's centre): a tip it hovers there
+    // would show in every picture. Off the editor until a click or a hold moves it.
+    shot.ParkPointer({0, 0, 1, 1});
     bool written = false;
     {
         PluginEditorWindow window(*instance);
         std::optional<ShotImage> image;
+        std::string waitError;
+        const auto settled = [&](const char* after)
+        {
+            image = window.GrabWhenStable(shot, waitError, capMs);
+            if (!image)
+            {
+                error = waitError + after;
+            }
+            return image.has_value();
+        };
         if (!window.IsOpen())
         {
             error = "the plug-in opened no editor";
         }
-        else if (image = window.GrabWhenStable(shot, capMs); !image)
+        else
         {
-            error = "the editor's picture did not settle within " + capText;
+            shot.ParkPointer(window.GetScreenArea());
+            settled("");
         }
         // The steps in their order; without them, the clicks.
         std::vector<VeltraneShotStep> steps(request.mSteps, request.mSteps + request.mStepCount);
@@ -298,10 +355,9 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
                         std::string(step.mKind == 1 ? "typing '" : "the key '") + text + "' failed";
                     image.reset();
                 }
-                else if (image = window.GrabWhenStable(shot, capMs); !image)
+                else
                 {
-                    error =
-                        "the editor's picture did not settle within " + capText + " after a key";
+                    settled(step.mKind == 1 ? " after a text" : " after a key");
                 }
                 continue;
             }
@@ -324,15 +380,20 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
                     error = "the click " + std::to_string(x) + "," + std::to_string(y) + " failed";
                     image.reset();
                 }
-                else if (image = window.GrabWhenStable(shot, capMs); !image)
+                else
                 {
-                    error =
-                        "the editor's picture did not settle within " + capText + " after a click";
+                    settled(" after a click");
                 }
                 if (std::optional<ShotImage> menu = watch.TakePicture())
                 {
                     image = std::move(menu);
                     error.clear();
+                }
+                else if (const std::string menuError = watch.TakeError(); !menuError.empty())
+                {
+                    // The picture after Escape would not be the click's.
+                    error = menuError + " while a menu or dialog was open";
+                    image.reset();
                 }
             }
         }
@@ -354,9 +415,9 @@ bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request,
                 error = "the hold " + std::to_string(x) + "," + std::to_string(y) + " failed";
                 image.reset();
             }
-            else if (image = window.GrabWhenStable(shot, capMs); !image)
+            else
             {
-                error = "the editor's picture did not settle within " + capText + " while held";
+                settled(" while held");
             }
         }
         if (pressed)

@@ -34,8 +34,17 @@ public:
     int32_t GetWidth() const;
     int32_t GetHeight() const;
 
-    /** The editor's pixels once two grabs 200 ms apart are equal (capMs at most). */
+    /**
+     * The editor's pixels once it has painted after the call and settled (EditorShot's
+     * GrabWhenPainted over the editor's area of each moment, the editor's windows inside this
+     * window): none after capMs, with the reason in `error`.
+     */
+    std::optional<ShotImage> GrabWhenStable(const EditorShot& shot, std::string& error,
+                                            int32_t capMs = 10000) const;
     std::optional<ShotImage> GrabWhenStable(const EditorShot& shot, int32_t capMs = 10000) const;
+
+    /** The window's screen area. */
+    EditorShot::Area GetScreenArea() const;
 
     /** The editor's top left corner on the screen. */
     int32_t GetScreenX() const;
@@ -45,10 +54,10 @@ public:
     static void Pump(int32_t milliseconds);
 
     /**
-     * Opens the first plug-in of the bundle, sets the request's values, opens its editor, waits
-     * for the settled picture, clicks in order (each followed by a new settled picture) and
-     * writes the last picture (PNG for a ".png" path, PPM otherwise). False with a message when
-     * any step fails; nothing is written then.
+     * Opens the first plug-in of the bundle, sets the request's state and values, opens its
+     * editor with the pointer off it, waits for the settled picture, clicks in order (each
+     * followed by a new settled picture) and writes the last picture (PNG for a ".png" path, PPM
+     * otherwise). False with a message when any step fails; nothing is written then.
      */
     static bool ShootBundle(const VeltranePluginEditorRequest& request, std::string& error);
 

@@ -69,12 +69,13 @@ extern "C"
         std::int32_t mHoldY = 0;
         const VeltraneShotStep* mSteps = nullptr; // when given, in place of the clicks
         std::size_t mStepCount = 0;
+        const char* mStateFile = nullptr; // a state chunk (a preset file) to set first, or null
     };
 
     /**
-     * Opens the bundle's editor, sets the values, waits for a settled picture, clicks through
-     * XTest (each followed by a new settled picture) and writes the last picture. Returns 0 when
-     * done, otherwise 1 with a message in `error` (no file is written then).
+     * Opens the bundle's editor, sets the state and the values, waits for a settled picture,
+     * clicks through XTest (each followed by a new settled picture) and writes the last picture.
+     * Returns 0 when done, otherwise 1 with a message in `error` (no file is written then).
      */
     using VeltraneShootPluginEditorFunction = int (*)(const VeltranePluginEditorRequest* request,
                                                       char* error, std::size_t errorSize);

@@ -148,6 +148,29 @@ bool PluginRenderer::Render(const VeltranePluginRequest& request, float* left, f
     return rendered;
 }
 
+bool PluginRenderer::SetStateFromFile(juce::AudioPluginInstance& instance, const std::string& path,
+                                      std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    if (!file)
+    {
+        error = "cannot read " + path;
+        return false;
+    }
+    ChunkStream stream(bytes.str());
+    ComponentFinder finder;
+    instance.getExtensions(finder);
+    if (finder.mComponent == nullptr ||
+        finder.mComponent->setState(&stream) != Steinberg::kResultOk)
+    {
+        error = "the plug-in refused the state in " + path;
+        return false;
+    }
+    return true;
+}
+
 bool PluginRenderer::RenderInstance(juce::AudioPluginInstance& plugin,
                                     const VeltranePluginRequest& request, float* left, float* right,
                                     std::string& error)
@@ -157,25 +180,9 @@ bool PluginRenderer::RenderInstance(juce::AudioPluginInstance& plugin,
     instance->enableAllBuses();
     instance->setNonRealtime(true);
 
-    if (request.mStateFile != nullptr)
+    if (request.mStateFile != nullptr && !SetStateFromFile(*instance, request.mStateFile, error))
     {
-        std::ifstream file(request.mStateFile, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        if (!file)
-        {
-            error = std::string("cannot read ") + request.mStateFile;
-            return false;
-        }
-        ChunkStream stream(bytes.str());
-        ComponentFinder finder;
-        instance->getExtensions(finder);
-        if (finder.mComponent == nullptr ||
-            finder.mComponent->setState(&stream) != Steinberg::kResultOk)
-        {
-            error = std::string("the plug-in refused the state in ") + request.mStateFile;
-            return false;
-        }
+        return false;
     }
     for (std::size_t i = 0; i < request.mSetCount; ++i)
     {

@@ -25,6 +25,14 @@ public:
     static juce::AudioProcessorParameter* FindParameter(juce::AudioPluginInstance& instance,
                                                         std::uint32_t id);
 
+    /**
+     * Sets a state chunk file (a preset file) as the instance's state, as a host restores a
+     * project: false with a message when the file does not read or the plug-in refuses it.
+     * @thread message
+     */
+    static bool SetStateFromFile(juce::AudioPluginInstance& instance, const std::string& path,
+                                 std::string& error);
+
     /** Loads the request's bundle and renders through a new instance of it. @thread message */
     static bool Render(const VeltranePluginRequest& request, float* left, float* right,
                        std::string& error);

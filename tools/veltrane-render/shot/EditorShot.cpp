@@ -1,15 +1,24 @@
 #include "EditorShot.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <utility>
+#include <vector>
 // Xlib's macros (None, Bool, Status) stay inside this file.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 namespace Veltrane::Render
@@ -30,6 +39,67 @@ uint32_t Channel(unsigned long pixel, unsigned long mask)
     const unsigned long bits = mask >> shift;
     const unsigned long value = (pixel & mask) >> shift;
     return static_cast<uint32_t>(bits == 255 ? value : value * 255 / bits);
+}
+
+/** The X connections of the process's EditorShot objects: they read their events only while
+    they wait, so an unread report in them says nothing about the editor. */
+std::mutex gShotsMutex;
+std::vector<int> gShotConnections;
+
+void RegisterConnection(int fd, bool add)
+{
+    const std::lock_guard<std::mutex> lock(gShotsMutex);
+    if (add)
+    {
+        gShotConnections.push_back(fd);
+    }
+    else if (const auto found = std::find(gShotConnections.begin(), gShotConnections.end(), fd);
+             found != gShotConnections.end())
+    {
+        gShotConnections.erase(found);
+    }
+}
+
+std::vector<int> ConnectionsOfShots()
+{
+    const std::lock_guard<std::mutex> lock(gShotsMutex);
+    return gShotConnections;
+}
+
+bool Intersects(const EditorShot::Area& a, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    return x < a.mX + a.mWidth && a.mX < x + width && y < a.mY + a.mHeight && a.mY < y + height;
+}
+
+/** Whether every pixel has the colour of the first: a window before anything was drawn in it. */
+bool IsPlain(const ShotImage& image)
+{
+    return image.mPixels.empty() ||
+           std::all_of(image.mPixels.begin(), image.mPixels.end(),
+                       [&image](uint32_t pixel) { return pixel == image.mPixels.front(); });
+}
+
+/** The window and its descendants, depth first; `depth` is the window's own. */
+void CollectWindows(Display* display, Window window, int depth,
+                    std::vector<std::pair<Window, int>>& windows)
+{
+    windows.emplace_back(window, depth);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+    {
+        return;
+    }
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        CollectWindows(display, children[i], depth + 1, windows);
+    }
+    if (children != nullptr)
+    {
+        XFree(children);
+    }
 }
 
 int ReportXError(Display* /*display*/, XErrorEvent* event)
@@ -82,6 +152,15 @@ EditorShot::EditorShot()
         int major = 0;
         int minor = 0;
         mHasXTest = XTestQueryExtension(mDisplay, &event, &error, &major, &minor) != 0;
+        // Every drawing on the screen reported with its rectangle: the paints of the editor's
+        // windows, whichever client owns them.
+        if (XDamageQueryExtension(mDisplay, &mDamageEvent, &error) != 0)
+        {
+            mDamage =
+                XDamageCreate(mDisplay, DefaultRootWindow(mDisplay), XDamageReportRawRectangles);
+            XSync(mDisplay, False);
+        }
+        RegisterConnection(ConnectionNumber(mDisplay), true);
     }
 }
 
@@ -89,6 +168,11 @@ EditorShot::~EditorShot()
 {
     if (mDisplay != nullptr)
     {
+        if (mDamage != 0)
+        {
+            XDamageDestroy(mDisplay, mDamage);
+        }
+        RegisterConnection(ConnectionNumber(mDisplay), false);
         XCloseDisplay(mDisplay);
     }
 }
@@ -135,22 +219,322 @@ std::optional<ShotImage> EditorShot::Grab(int32_t x, int32_t y, int32_t width, i
     return shot;
 }
 
-std::optional<ShotImage> EditorShot::GrabWhenStable(int32_t x, int32_t y, int32_t width,
-                                                    int32_t height, const Wait& wait,
-                                                    int32_t intervalMs, int32_t capMs) const
+std::vector<unsigned long> EditorShot::EditorWindows(const Area& area, unsigned long window) const
 {
-    std::optional<ShotImage> previous = Grab(x, y, width, height);
-    for (int32_t waited = 0; waited < capMs; waited += intervalMs)
+    std::vector<std::pair<Window, int>> windows;
+    CollectWindows(mDisplay, window != 0 ? window : DefaultRootWindow(mDisplay), 0, windows);
+    // A host's own windows (the first level below its window, and the root) paint nothing of
+    // the editor.
+    const int firstDepth = window != 0 ? 2 : 1;
+    std::vector<unsigned long> shown;
+    for (const auto& [target, depth] : windows)
     {
-        wait(intervalMs);
-        std::optional<ShotImage> next = Grab(x, y, width, height);
-        if (next && previous && *next == *previous)
+        XWindowAttributes attributes{};
+        if (depth < firstDepth || XGetWindowAttributes(mDisplay, target, &attributes) == 0 ||
+            attributes.map_state != IsViewable)
+        {
+            continue;
+        }
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(mDisplay, target, DefaultRootWindow(mDisplay), 0, 0, &x, &y, &child);
+        if (Intersects(area, x, y, attributes.width, attributes.height))
+        {
+            shown.push_back(target);
+        }
+    }
+    return shown;
+}
+
+unsigned long EditorShot::SendRepaintMarker(const Area& area, unsigned long window) const
+{
+    const unsigned long serial = NextRequest(mDisplay);
+    for (const unsigned long target : EditorWindows(area, window))
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(mDisplay, target, &attributes) == 0)
+        {
+            continue;
+        }
+        XEvent event{};
+        event.xexpose.type = Expose;
+        event.xexpose.display = mDisplay;
+        event.xexpose.window = target;
+        event.xexpose.width = attributes.width;
+        event.xexpose.height = attributes.height;
+        event.xexpose.count = 0;
+        XSendEvent(mDisplay, target, False, ExposureMask, &event);
+    }
+    XFlush(mDisplay);
+    return serial;
+}
+
+void EditorShot::SendNudge(const Area& area, unsigned long window) const
+{
+    if (mNudgeAtom == 0)
+    {
+        mNudgeAtom = XInternAtom(mDisplay, "_VELTRANE_SHOT_NUDGE", False);
+    }
+    for (const unsigned long target : EditorWindows(area, window))
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.display = mDisplay;
+        event.xclient.window = target;
+        event.xclient.message_type = mNudgeAtom;
+        event.xclient.format = 32;
+        XSendEvent(mDisplay, target, False, NoEventMask, &event);
+    }
+    XFlush(mDisplay);
+}
+
+bool EditorShot::OtherConnectionsDrained() const
+{
+    const std::vector<int> own = ConnectionsOfShots();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+    {
+        int fd = -1;
+        try
+        {
+            fd = std::stoi(entry.path().filename().string());
+        }
+        catch (const std::exception&)
+        {
+            continue;
+        }
+        if (std::find(own.begin(), own.end(), fd) != own.end())
+        {
+            continue;
+        }
+        sockaddr_un peer{};
+        socklen_t size = sizeof(peer);
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 ||
+            peer.sun_family != AF_UNIX)
+        {
+            continue;
+        }
+        // The server's socket, in the file system or the abstract namespace (a leading NUL),
+        // or an unnamed pair: a toolkit's message queue, one byte a posted message.
+        const size_t length = size > offsetof(sockaddr_un, sun_path)
+                                  ? size - offsetof(sockaddr_un, sun_path)
+                                  : 0;
+        const std::string path(peer.sun_path, std::min(length, sizeof(peer.sun_path)));
+        if (!path.empty() && path.find("/.X11-unix/X") == std::string::npos)
+        {
+            continue;
+        }
+        int unread = 0;
+        if (ioctl(fd, FIONREAD, &unread) == 0 && unread > 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EditorShot::RendererBusy()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
+    {
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        // JUCE's OpenGL render thread and the software rasterizer's workers.
+        if (name != "OpenGL Renderer" && name.rfind("llvmpipe", 0) != 0)
+        {
+            continue;
+        }
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (name) S ...": the state follows the name's closing parenthesis.
+        const size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R')
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EditorShot::EmbeddedWindowsFit(const Area& area, unsigned long window) const
+{
+    if (window == 0)
+    {
+        return true;
+    }
+    std::vector<std::pair<Window, int>> windows;
+    CollectWindows(mDisplay, window, 0, windows);
+    for (const auto& [target, depth] : windows)
+    {
+        XWindowAttributes attributes{};
+        if (depth == 2 && XGetWindowAttributes(mDisplay, target, &attributes) != 0 &&
+            attributes.map_state == IsViewable &&
+            (attributes.width > area.mWidth || attributes.height > area.mHeight))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EditorShot::ReadDamage(const Area& area, unsigned long since) const
+{
+    bool painted = false;
+    XSync(mDisplay, False);
+    while (XPending(mDisplay) > 0)
+    {
+        XEvent event;
+        XNextEvent(mDisplay, &event);
+        if (mDamage == 0 || event.type != mDamageEvent + XDamageNotify)
+        {
+            continue;
+        }
+        const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+        // The serial is the last request of this connection the server had handled when the
+        // drawing was reported: from `since` on, the drawing came after the marker was sent.
+        if (damage.serial >= since &&
+            Intersects(area, damage.area.x, damage.area.y, damage.area.width, damage.area.height))
+        {
+            painted = true;
+        }
+    }
+    return painted;
+}
+
+std::optional<ShotImage> EditorShot::GrabWhenPainted(const AreaOf& area, unsigned long window,
+                                                     const Wait& wait, std::string& error,
+                                                     int32_t intervalMs, int32_t capMs,
+                                                     bool readsInWait) const
+{
+    if (mDisplay == nullptr)
+    {
+        error = "no X display";
+        return std::nullopt;
+    }
+    const int32_t interval = std::max(intervalMs, 1);
+    // 0: until the editor has handled the first marker (and every input before it); 1: until
+    // it has handled the second and the server reported drawing after it; 2: the picture.
+    int stage = 0;
+    unsigned long marker = SendRepaintMarker(area(), window);
+    bool painted = false;
+    bool fits = true;
+    bool busy = false;
+    std::optional<ShotImage> previous;
+    bool plain = true;
+    Area last = area();
+    for (int32_t waited = 0; waited < capMs; waited += interval)
+    {
+        if (readsInWait)
+        {
+            // Its connection readable, the editor's loop reads and handles its whole queue,
+            // also events another of its threads read in while waiting for a reply.
+            SendNudge(last, window);
+        }
+        wait(interval);
+        const Area now = area();
+        last = now;
+        if (stage < 2)
+        {
+            painted = ReadDamage(now, marker) || painted;
+            if (readsInWait && !OtherConnectionsDrained())
+            {
+                continue;
+            }
+            if (stage == 0)
+            {
+                // Every frame that begins from here on shows what the input changed.
+                stage = mDamage != 0 ? 1 : 2;
+                marker = SendRepaintMarker(now, window);
+                painted = false;
+                continue;
+            }
+            if (!painted)
+            {
+                continue;
+            }
+            stage = 2;
+            previous.reset();
+        }
+        // A frame on its way: a message posted, an event unread or a renderer at work.
+        busy = (readsInWait && !OtherConnectionsDrained()) || RendererBusy();
+        if (busy)
+        {
+            previous.reset();
+            continue;
+        }
+        std::optional<ShotImage> next = Grab(now.mX, now.mY, now.mWidth, now.mHeight);
+        plain = !next || IsPlain(*next);
+        // A size change on its way: the editor's windows already larger than the host's.
+        fits = EmbeddedWindowsFit(now, window);
+        if (!plain && fits && previous && *next == *previous)
         {
             return next;
         }
         previous = std::move(next);
     }
+    const std::string seconds = std::to_string(capMs / 1000) +
+                                (capMs % 1000 != 0 ? "." + std::to_string(capMs % 1000 / 100) : "");
+    if (stage == 0)
+    {
+        error = "the editor handled no events within " + seconds + " s";
+    }
+    else if (stage < 2)
+    {
+        error = "the editor painted nothing within " + seconds + " s";
+    }
+    else if (busy)
+    {
+        error = "the editor kept drawing for " + seconds + " s";
+    }
+    else if (!fits)
+    {
+        error = "the editor's windows did not fit its host window within " + seconds + " s";
+    }
+    else if (plain)
+    {
+        error = "the editor showed only one plain colour within " + seconds + " s";
+    }
+    else
+    {
+        error = "the editor's picture did not settle within " + seconds + " s";
+    }
     return std::nullopt;
+}
+
+std::optional<ShotImage> EditorShot::GrabWhenStable(int32_t x, int32_t y, int32_t width,
+                                                    int32_t height, const Wait& wait,
+                                                    int32_t intervalMs, int32_t capMs) const
+{
+    std::string error;
+    return GrabWhenPainted(
+        [=] {
+            return Area{x, y, width, height};
+        },
+        0, wait, error, intervalMs, capMs);
+}
+
+bool EditorShot::ParkPointer(const Area& area) const
+{
+    if (mDisplay == nullptr || !mHasXTest)
+    {
+        return false;
+    }
+    const int screen = DefaultScreen(mDisplay);
+    const int32_t right = DisplayWidth(mDisplay, screen) - 1;
+    const int32_t bottom = DisplayHeight(mDisplay, screen) - 1;
+    const std::pair<int32_t, int32_t> corners[] = {{right, bottom}, {right, 0}, {0, bottom}};
+    for (const auto& [x, y] : corners)
+    {
+        if (!Intersects(area, x, y, 1, 1))
+        {
+            return MovePointer(x, y);
+        }
+    }
+    return MovePointer(corners[0].first, corners[0].second);
 }
 
 bool EditorShot::MovePointer(int32_t x, int32_t y) const

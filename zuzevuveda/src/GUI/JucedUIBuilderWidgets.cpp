@@ -17,6 +17,7 @@
 #include "widgets/frame/FrameWidgets.h"
 #include "widgets/keyboards/KeyboardWidgets.h"
 #include "widgets/logic/LogicWidgets.h"
+#include "widgets/modulation/ModulationWidgets.h"
 #include "widgets/screens/ScreenWidgets.h"
 #include "widgets/sliders/SliderFactory.h"
 
@@ -47,6 +48,9 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterWidgetActions(catalogue);
     // The slider factory: "slider", "softknob" and the other slider view elements.
     JuceKestavoLib::RegisterSliderWidgets(catalogue);
+    // The modulation family: the "modulationmanager" action over the sliders' modulation
+    // display and the modulable buttons.
+    JuceKestavoLib::RegisterModulationWidgets(catalogue);
     // The preset widgets: "presetloader" and "presetmultiloader", with the preset manager of the
     // builder that builds them, the multi loader also with the builder's processor slot.
     JuceKestavoLib::RegisterPresetWidgets(catalogue);

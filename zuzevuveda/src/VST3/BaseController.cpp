@@ -210,6 +210,7 @@ BaseController::~BaseController()
                       "terminate");
         }
         // First, so that no posted message or timer reaches a half-destroyed controller.
+        mAliveToken.reset();
         mMessageListener.reset();
         mNksColorTimer.reset();
         // The editor's widgets unregister their parameter controllers while the parameters
@@ -223,6 +224,10 @@ BaseController::~BaseController()
         ReleaseProcessing();
         DestroyAllActions();
         mPresetManager.reset();
+        // After the preset manager, which hands the hardware manager to its browser.
+        ReplaceOutputHWManager(nullptr);
+        mOutputMidiManager.reset();
+        mRemoteConsole.reset();
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
         {
             ClearSlotParameters(slot, false);
@@ -384,6 +389,8 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     mMessageListener->postMessage(new juce::Message());
 
     mSlotIndexesFinished = false;
+    mOutputMidiManager.reset();
+    mOutputMidiManager = CreateOutputMidiManager();
     mCurrentInstrumentId = kOwnInstrumentId;
 
     // A component is initialised once: a second context is refused.
@@ -424,6 +431,7 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
 
     SetupDatabaseAndBrowser();
     LogStep("preset catalogue and browser set up");
+    ReplaceOutputHWManager(CreateOutputHWManager());
 
     if (slot0.mInstrumentId == 0)
     {
@@ -431,7 +439,10 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
     }
     const int32_t slotInstrument = slot0.mInstrumentId;
     Record(0, true).mInstrumentId = slotInstrument;
-    const std::vector<std::string> controllerNames;
+    // The known hardware controllers are the items of "MIDI Controller".
+    const std::vector<std::string> controllerNames = mOutputMidiManager != nullptr
+                                                         ? mOutputMidiManager->GetControllerNames()
+                                                         : std::vector<std::string>();
     // The description reader sets some host flags by the host that runs the plug-in.
     const HostDetection host = DetectHost(GetHostExecutablePath());
     mContentLoader = std::make_unique<ContentLoader>(
@@ -597,6 +608,8 @@ tresult BaseController::Initialize(Steinberg::FUnknown* context)
 
     RestoreAccessibilityState();
     LogStep("accessibility state restored");
+    // A host that gave its handler before initialize has not heard what the opening preset set.
+    NotifyHostOfValuesOffDefault();
     TraceLine("init", __LINE__, "initialize");
     return kResultOk;
 }
@@ -989,33 +1002,6 @@ void BaseController::OnPreviewCleanUpTimer()
     if (mMessageListener != nullptr)
     {
         mMessageListener->stopTimer(BaseControllerMessageListener::kPreviewCleanUpTimer);
-    }
-}
-
-void BaseController::ParamChangedNotification(ParamId id, const ParamValue& value, int32_t source)
-{
-    if (source == ChangeSource::kTakeoverPreview)
-    {
-        return;
-    }
-    // The other special parameters' behaviours belong to the features that own them.
-    const auto midiAssign = GetReservedInternalParamId(InternalParamNames::kSystemMidiAssign, 0);
-    if (midiAssign && *midiAssign == id && value.IsFloat())
-    {
-        mMidiAssignFlag.store(value.GetFloat() >= 0.5f);
-    }
-    const auto guiSize = GetMandatoryParamId(InternalParamNames::kGuiSize, 0);
-    if (guiSize && *guiSize == id && source == ChangeSource::kController && value.IsFloat())
-    {
-        const ParamItemList& items = GetParamDescriptor(id).GetItemList();
-        const size_t count = items.GetCount();
-        if (count > 0)
-        {
-            const auto index = std::clamp<int64_t>(
-                static_cast<int64_t>(value.GetFloat() * static_cast<float>(count)), 0,
-                static_cast<int64_t>(count) - 1);
-            SelectGuiResolution(items.mTexts[static_cast<size_t>(index)]);
-        }
     }
 }
 

@@ -5,17 +5,20 @@
 #include "KestavoProcessor/SlotTransitionState.h"
 #include "Macros/MappingAudioTable.h"
 #include "Midi/BasicMidiAssignmentManager.h"
+#include "Midi/IOutputMidiManager.h"
 #include "Midi/MidiRPN.h"
 #include "Params/IParamListener.h"
 #include "Params/IParamManager.h"
 #include "Params/InstrumentParamDesc.h"
 #include "Params/InstrumentParamDescProxy.h"
 #include "Params/ParameterNotifier.h"
+#include "Preset/IOutputHWManager.h"
 #include "Preset/PresetData.h"
 #include "VST3/BaseControllerActions.h"
 #include "VST3/BaseControllerInitFirst.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/ControllerUndo.h"
+#include "VST3/IRemoteConsole.h"
 #include "VST3/IUndoSystem.h"
 #include "VST3/IVst2WrappedController.h"
 #include "VST3/NKSColorUpdaterTimer.h"
@@ -23,6 +26,7 @@
 #include "VST3/ParametersModifier.h"
 #include "VST3/SingleComponentEffect.h"
 #include "VST3/SlotRecord.h"
+#include "VST3/StandaloneHostNotifier.h"
 #include "actions/ActionSlot.h"
 #include "math/mapping/ValueRange.h"
 
@@ -101,6 +105,7 @@ class BaseController : public BaseControllerInitFirst,
                        public IMappingValueSource,
                        public IUndoSystemGetter,
                        public IVst2WrappedController,
+                       public StandaloneHostNotifier,
                        public Steinberg::Vst::IMidiMapping
 {
 public:
@@ -126,6 +131,16 @@ public:
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
                                                      Steinberg::Vst::ParamValue value) override;
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID tag) override;
+    /**
+     * Takes the host's handler. What the plug-in applied before a handler came (the opening
+     * preset with its factory rules, a restored state) reached no host: a new handler hears
+     * once, through restartComponent(kParamValuesChanged), when some host parameter is not at the
+     * default its ParameterInfo gives, the value a host seeds its controls with. A host that
+     * reads no value while it hears (one that lists its parameters only after taking the
+     * handler) hears it again when it activates the plug-in or asks for its editor.
+     */
+    Steinberg::tresult PLUGIN_API
+    setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
 
     // MIDI controllers from the host
 
@@ -147,6 +162,21 @@ public:
 
     /** MPE: on/off, zone (0 lower, 15 upper), note channels, slide controller number. */
     void SetMpeSettings(bool enabled, int32_t zone, int32_t noteChannels, int32_t slideController);
+
+    struct MpeSettings
+    {
+        bool mEnabled = false;
+        int32_t mZone = 0;            // 0 lower, 15 upper
+        int32_t mNoteChannels = 0;    // 1 to 15
+        int32_t mSlideController = 0; // 0 to 119
+
+        bool operator==(const MpeSettings&) const = default;
+    };
+
+    MpeSettings GetMpeSettings() const
+    {
+        return {mMpeEnabled, mMpeZone, mMpeNoteChannels, mMpeSlideController};
+    }
 
     /** The RPN/NRPN decoder state (for diagnostics and tests). */
     const MidiRPN& GetRpnDecoder() const { return mMidiRPN; }
@@ -559,7 +589,8 @@ public:
     /** Raised by the editor while it builds a view. */
     void SetGuiBuilding(bool building);
 
-    /** The MIDI channel index restored from the preferences (-1 before). */
+    /** The last discrete index of "MIDI Channel": restored from the preferences, then each change
+        (0, "All", before). */
     int32_t GetMidiChannelIndex() const { return mMidiChannelIndex; }
 
     // Parameter actions
@@ -608,7 +639,7 @@ public:
      * `id` is the parameter that changed, -1 for all. The first case that applies sends its
      * colours and ends the call. @thread message
      */
-    void UpdateNKSKeyColors(int32_t id);
+    virtual void UpdateNKSKeyColors(int32_t id);
 
     /** Drops a leading prefix from text when what is left is not empty nor starts with a digit. */
     static void StripNamePrefix(std::string& text, const std::string& prefix);
@@ -672,6 +703,19 @@ public:
 
     /** Tells the host that every parameter value may have changed. @thread message */
     void NotifyHostPresetChanged();
+
+    /** Whether some host parameter's value is not the default its ParameterInfo gives. */
+    bool IsAnyHostValueOffItsDefault();
+
+    /** Every host parameter's value as getParamNormalized gives it, in parameter order. */
+    std::vector<double> GetHostValues();
+
+    /** NotifyHostPresetChanged when some host parameter is off its default; the notice stays
+        pending while the host reads no value on hearing it. @thread message */
+    void NotifyHostOfValuesOffDefault();
+
+    /** The notice of NotifyHostOfValuesOffDefault, when one is pending. @thread message */
+    void NotifyHostOfPendingValues();
 
     /** The NKS messages to the host and its queries. */
     NKSHostNotifier& GetNksNotifier() override { return mNksNotifier; }
@@ -825,6 +869,39 @@ public:
 
     /** Whether the calling thread works on the shadow set. @thread any */
     bool IsShadowSetSelectedHere() const { return IsShadowSetSelected(); }
+
+    // Hardware controller events (BaseControllerEvents.cpp): what the changes of the reserved
+    // parameters do, whoever makes them (hardware controls, the host, the editor, the engine).
+
+    /** Shows the text on the hardware screen and keeps it as its current text; nothing without
+        a hardware manager. @thread message */
+    void ShowHardwareText(const std::string& text);
+    /**
+     * When id is one of the four MPE parameters, stores the setting its current value gives
+     * ("MPE_Enabled" at least 0.5, "MPE_GlobalChannel" above 0.5 the upper zone, "MPE_SlideCC"
+     * controllers 0 to 119, "MPE_NoteChannelsNb" 1 to 15 channels); on a change the host is asked
+     * to read its MIDI mapping again. True when a setting changed. @thread message
+     */
+    bool UpdateMpeSettings(ParamId id);
+    /** "MIDI Controller" := 0 (source 2), and the MIDI output manager keeps its selection on
+        the named controller. */
+    void LockMidiController(const std::string& name);
+    /** The browser's MIDI lock display (0 free, 2 linked) and "MIDI Controller Lock" to match
+        (source 2). */
+    void SetMidiLockDisplay(int32_t state);
+    /** The lock display from the device link: 2 while it holds the device, else 0. */
+    void RefreshMidiLockDisplay();
+
+    /** The manager of the hardware MIDI controllers and the MIDI output; null without one. */
+    IOutputMidiManager* GetOutputMidiManager() const { return mOutputMidiManager.get(); }
+
+    /** The manager of the hardware screens and lights; null without one. */
+    JuceKestavoLib::IOutputHWManager* GetOutputHWManager() const { return mOutputHWManager.get(); }
+
+    /** The remote console the controller tells the held notes (null: none runs). */
+    void SetRemoteConsole(std::unique_ptr<IRemoteConsole> console);
+
+    IRemoteConsole* GetRemoteConsole() const { return mRemoteConsole.get(); }
 
     // Controller services for the editor
 
@@ -1284,6 +1361,86 @@ protected:
      */
     virtual std::unique_ptr<JuceKestavoLib::IPresetManager> CreatePresetManager();
 
+    /** The manager of the hardware MIDI controllers initialize makes: none in this plug-in
+        until the hardware managers exist. */
+    virtual std::unique_ptr<IOutputMidiManager> CreateOutputMidiManager() { return nullptr; }
+
+    /** The manager of the hardware screens initialize makes after the preset catalogue: none in
+        this plug-in until the hardware managers exist. */
+    virtual std::unique_ptr<JuceKestavoLib::IOutputHWManager> CreateOutputHWManager()
+    {
+        return nullptr;
+    }
+
+    // The dispatch of the reserved parameters' changes (BaseControllerEvents.cpp). A row of the
+    // dispatch table names a reserved parameter (or the first of a run of ids) and the handler
+    // its change runs; the handler answers whether the follow-up runs after it.
+
+    enum class EventOutcome
+    {
+        kDone,     // the change is handled
+        kFollowUp, // the follow-up runs: MPE, multi-core, latency, ..., NKS key colours
+    };
+
+    /** One change of a reserved parameter as its handler sees it. */
+    struct ControlEvent
+    {
+        ParamId mId = kNoParam;
+        const ParamValue& mValue;
+        int32_t mSource = 0;
+        uint32_t mOffset = 0; // inside a run of ids: the display button, the tab
+        int32_t mControl = 0; // the row's control of its family (BrowsingControl, PartControl)
+    };
+
+    /** The rows the hardware preset browsing fills. */
+    enum class BrowsingControl : int32_t
+    {
+        kSelectPresetTimeout,
+        kBrowsePreset,
+        kValidatePreset,
+        kBrowseFilter,
+        kValidateFilter,
+        kSelectMultiFilter,
+        kSelectTessaroMk2Filter,
+        kPreviousPreset,
+        kNextPreset,
+        kShift,
+        kClearFilters,
+        kActiveFilterPreset,
+        kActiveFilterCategory,
+        kBrowseBack,
+    };
+
+    /** The rows the parts and transposition fill (hardware controls only). */
+    enum class PartControl : int32_t
+    {
+        kOctaveMinus,
+        kOctavePlus,
+        kTransposePlus,
+        kTransposeMinus,
+        kTabSelect, // "ControllerTabSelect1" + 0..2: "Live", "Part 1", "Part 2"
+        kMapTab,
+    };
+
+    /** A browsing control from the hardware: nothing yet. */
+    virtual EventOutcome OnHardwareBrowsingControl(BrowsingControl /*control*/,
+                                                   const ControlEvent& /*event*/)
+    {
+        return EventOutcome::kDone;
+    }
+
+    /** "MIDI Controller" (any source, also while MIDI learn is armed): nothing yet. */
+    virtual EventOutcome OnMidiControllerSelection(const ControlEvent& /*event*/)
+    {
+        return EventOutcome::kDone;
+    }
+
+    /** A part or transposition control from the hardware: nothing yet. */
+    virtual EventOutcome OnPartControl(PartControl /*control*/, const ControlEvent& /*event*/)
+    {
+        return EventOutcome::kDone;
+    }
+
     /** After the audio thread exchanged a slot's engines. @thread audio */
     virtual void OnSlotEngineChanged(uint32_t /*slot*/) noexcept {}
 
@@ -1411,6 +1568,31 @@ private:
     void StoreSlotPreference(uint32_t slot, const ParameterDescriptors& descriptor,
                              const ParamValue& value);
     void RegisterSpecialParamListeners();
+
+    // The dispatch of the reserved parameters (BaseControllerEvents.cpp).
+    struct EventRow;
+    void DispatchParamChange(ParamId id, const ParamValue& value, int32_t source);
+    void RunFollowUp(ParamId id, const ParamValue& value, int32_t source);
+    /** The discrete index of a value for the id's items: 0 without items or for NaN. */
+    int32_t GetDiscreteIndex(ParamId id, const ParamValue& value) const;
+    /** Keeps the hardware manager (the previous one leaves the undo history's listeners). */
+    void ReplaceOutputHWManager(std::unique_ptr<JuceKestavoLib::IOutputHWManager> manager);
+    EventOutcome OnMidiChannel(const ControlEvent& event);
+    EventOutcome OnGlobalInputMidiChannel(const ControlEvent& event);
+    EventOutcome OnMidiControllerLock(const ControlEvent& event);
+    EventOutcome OnMidiControllerRow(const ControlEvent& event);
+    EventOutcome OnEnableAccessibility(const ControlEvent& event);
+    EventOutcome OnGuiSize(const ControlEvent& event);
+    EventOutcome OnAntiAliasing(const ControlEvent& event);
+    EventOutcome OnFrameLimiter(const ControlEvent& event);
+    EventOutcome OnBrowsingRow(const ControlEvent& event);
+    EventOutcome OnPartRow(const ControlEvent& event);
+    EventOutcome OnHardwareDisplayControl(const ControlEvent& event);
+    EventOutcome OnHardwareSaveControl(const ControlEvent& event);
+    EventOutcome OnHardwareUndoRedoControl(const ControlEvent& event); // control 0 undo, 1 redo
+    EventOutcome OnHardwareBackControl(const ControlEvent& event);
+    EventOutcome OnSendValuesToMidiController(const ControlEvent& event);
+    EventOutcome OnMidiTakeoverMode(const ControlEvent& event);
     void ResetDataParameters();
     bool RebindSlotEngine(uint32_t slot);
     void ClearSlotParameters(uint32_t slot, bool shadow);
@@ -1524,7 +1706,7 @@ private:
     JuceKestavoLib::PresetData mComponentState;
     JuceKestavoLib::PresetData mDefaultPreset;
     int32_t mSetStateCount = 0;
-    int32_t mMidiChannelIndex = -1;
+    int32_t mMidiChannelIndex = 0;
 
     std::string mHostName;
     int32_t mHostKind = 0;
@@ -1537,6 +1719,10 @@ private:
     float mSampleRateMaximum = 384000.0f;
 
     std::atomic<bool> mInitialized{false};
+    // Host reads of parameter values (getParamNormalized), to tell whether a host read any on
+    // hearing a restart; the notice of values it has not read yet. Read on any thread.
+    std::atomic<uint64_t> mHostValueReads{0};
+    bool mHostValuesPending = false; // message thread
     std::atomic<bool> mTerminating{false};
     std::atomic<bool> mProcessingStarted{false};
     bool mSlotIndexesFinished = false;
@@ -1557,6 +1743,15 @@ private:
     int32_t mMpeNoteChannels = 15;
     int32_t mMpeSlideController = 74;
     std::atomic<bool> mMidiAssignFlag{false}; // MIDI learn armed ("MIDI Assign" >= 0.5)
+    bool mLatencyUpdated = false;             // "LatencyUpdated" above 0.5 last time
+
+    // The hardware managers (created by initialize; none in this plug-in yet) and the remote
+    // console (none until it is started).
+    std::unique_ptr<IOutputMidiManager> mOutputMidiManager;
+    std::unique_ptr<JuceKestavoLib::IOutputHWManager> mOutputHWManager;
+    std::unique_ptr<IRemoteConsole> mRemoteConsole;
+    // Held by the calls the controller posts for later; they find it expired once it is gone.
+    std::shared_ptr<bool> mAliveToken = std::make_shared<bool>(true);
 
     // The editor's tree and builders go first when the controller is destroyed, while the
     // parameters their controllers unregister from still exist; the builders before the root.

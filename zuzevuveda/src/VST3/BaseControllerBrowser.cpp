@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -63,9 +65,13 @@ std::vector<std::string> ResolveInstrumentList(const std::string& list)
     return names;
 }
 
-/** The test programs run the population inside the start-up, on their own thread. */
+/** The test programs run the population inside the start-up, on their own thread, unless the
+    test asks for the background fill a host gets (VELTRANE_TEST_BACKGROUND_FILL=1). */
 bool IsTestProgram(const std::string& hostPath)
 {
+    if (const char* background = std::getenv("VELTRANE_TEST_BACKGROUND_FILL"))
+        if (std::string_view(background) == "1")
+            return false;
     const std::string name = std::filesystem::path(hostPath).filename().string();
     return name.size() > 6 && name.compare(name.size() - 6, 6, "_tests") == 0;
 }

@@ -243,6 +243,10 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
     ScopedMessageThreadAccess access;
     const JuceKestavoLib::Performance::ScopedTimer timing("BaseController::createView",
                                                           &GetPerformanceManager(), LogLevel::Info);
+    NotifyHostOfPendingValues();
+    // Building the editor may set values of its own (the macros follow their targets): the
+    // host reads them again once it is built.
+    const std::vector<double> hostValuesBefore = GetHostValues();
     SetGuiBuilding(true);
     CLog::Log("init", LogLevel::Debug, "In : BaseController::createView");
     bool guiLoaded = true;
@@ -336,6 +340,12 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
     if (IsAnySlotBuildingEditor())
     {
         SetGuiBuilding(false);
+    }
+    if (GetHostValues() != hostValuesBefore)
+    {
+        CLog::Log("parameters", LogLevel::Info,
+                  "The editor's build moved host parameters: the host reads them again");
+        NotifyHostPresetChanged();
     }
     return result;
 }

@@ -107,10 +107,89 @@ tresult BaseController::SetParamNormalized(ParamId tag, double value)
     return kResultOk;
 }
 
+tresult PLUGIN_API BaseController::setComponentHandler(Steinberg::Vst::IComponentHandler* handler)
+{
+    ScopedMessageThreadAccess access;
+    const bool changed = handler != componentHandler;
+    const tresult result = SingleComponentEffect::setComponentHandler(handler);
+    try
+    {
+        // Before initialize the values are not there yet: initialize tells the handler itself.
+        if (changed && handler != nullptr && mInitialized.load())
+        {
+            NotifyHostOfValuesOffDefault();
+        }
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log("internal", LogLevel::Error,
+                  "The host's handler was not told the values: ", error.what());
+    }
+    return result;
+}
+
+bool BaseController::IsAnyHostValueOffItsDefault()
+{
+    const Steinberg::int32 count = parameters.getParameterCount();
+    for (Steinberg::int32 i = 0; i < count; ++i)
+    {
+        Steinberg::Vst::Parameter* parameter = parameters.getParameterByIndex(i);
+        if (parameter == nullptr)
+        {
+            continue;
+        }
+        const Steinberg::Vst::ParameterInfo& info = parameter->getInfo();
+        // Hosts keep the values as they come; a float's rounding through double is no change.
+        if (std::abs(getParamNormalized(info.id) - info.defaultNormalizedValue) > 1.0e-7)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<double> BaseController::GetHostValues()
+{
+    std::vector<double> values;
+    const Steinberg::int32 count = parameters.getParameterCount();
+    values.reserve(static_cast<size_t>(std::max<Steinberg::int32>(count, 0)));
+    for (Steinberg::int32 i = 0; i < count; ++i)
+    {
+        Steinberg::Vst::Parameter* parameter = parameters.getParameterByIndex(i);
+        values.push_back(parameter != nullptr ? getParamNormalized(parameter->getInfo().id) : 0.0);
+    }
+    return values;
+}
+
+void BaseController::NotifyHostOfValuesOffDefault()
+{
+    mHostValuesPending = false;
+    if (componentHandler == nullptr || !mInitialized.load() || !IsAnyHostValueOffItsDefault())
+    {
+        return;
+    }
+    CLog::Log("parameters", LogLevel::Info,
+              "Host parameters differ from their defaults: the host reads them again");
+    const uint64_t before = mHostValueReads.load();
+    NotifyHostPresetChanged();
+    // Some hosts list their parameters, seeded with the defaults, only after taking the handler:
+    // they read nothing now and hear again when they begin to use the plug-in.
+    mHostValuesPending = mHostValueReads.load() == before;
+}
+
+void BaseController::NotifyHostOfPendingValues()
+{
+    if (mHostValuesPending)
+    {
+        NotifyHostOfValuesOffDefault();
+    }
+}
+
 Steinberg::Vst::ParamValue PLUGIN_API
 BaseController::getParamNormalized(Steinberg::Vst::ParamID tag)
 {
     ScopedMessageThreadAccess access;
+    mHostValueReads.fetch_add(1, std::memory_order_relaxed);
     try
     {
         if (tag == kNoParam)

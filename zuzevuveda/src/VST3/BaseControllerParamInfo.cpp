@@ -208,6 +208,11 @@ bool BaseController::RestoreSlotPreferences(uint32_t slot)
         {
             PushParamToEngine(*id, value);
         }
+        // The MPE settings follow slot 0's playing set, not a set being prepared.
+        if (slot == 0 && !IsShadowSetSelected())
+        {
+            UpdateMpeSettings(*id);
+        }
         const auto midiChannel = GetReservedInternalParamId(N::kSystemMidiChannel, 0);
         const size_t names = descriptor.GetItemList().GetCount();
         if (slot == 0 && midiChannel && *midiChannel == *id && names > 0)

@@ -9,6 +9,7 @@
 #include "KestavoProcessor/ScopedFlushDenormals.h"
 #include "VST3/BaseController.h"
 #include "VST3/BaseControllerMessageListener.h"
+#include "VST3/JuceMessageThread.h"
 #include "VST3/OutputClipper.h"
 #include "VST3/PreviewStreamPlayer.h"
 
@@ -396,6 +397,11 @@ tresult PLUGIN_API BaseController::setActive(TBool state)
     {
         SetParamValue(ChangeSource::kController, mPanicId, ParamValue(1.0f));
         SetParamValue(ChangeSource::kController, mPanicId, ParamValue(0.0f));
+    }
+    if (state != 0)
+    {
+        const ScopedMessageThreadAccess access;
+        NotifyHostOfPendingValues();
     }
     return kResultOk;
 }

@@ -50,6 +50,12 @@ public:
     virtual bool SendByteValue(std::uint8_t value);
     virtual bool SendVendorMessage(std::uint16_t code, void* payload, std::int32_t size);
 
+    /** A key of the keyboard (0 to 127) pressed or released: message 19 with key and 1 or 0. */
+    bool SetKeyPressed(std::uint8_t key, bool pressed)
+    {
+        return SendPairValue(key, pressed ? 1 : 0);
+    }
+
     bool HasVendorCallbacks() const;
     /** 1 when handled, else 0. */
     static std::intptr_t HandleHostRequest(NKSHostNotifier* notifier, std::int32_t identifier,

@@ -776,6 +776,11 @@ JuceKestavoLib::IUndoSystemGetter* PresetManager::GetUndoSystemGetter() const
     return mController;
 }
 
+JuceKestavoLib::IOutputHWManager* PresetManager::GetOutputHWManager() const
+{
+    return mController != nullptr ? mController->GetOutputHWManager() : nullptr;
+}
+
 void PresetManager::ImportSysex(const std::string& /*file*/, std::vector<PresetData>& /*presets*/,
                                 const std::string& /*bankName*/)
 {

@@ -165,6 +165,10 @@ public:
     /** The controller (null without one). */
     JuceKestavoLib::IUndoSystemGetter* GetUndoSystemGetter() const override;
 
+    /** The controller's hardware-controller manager (null without one or without a
+        controller). */
+    JuceKestavoLib::IOutputHWManager* GetOutputHWManager() const override;
+
     /** Closes the preset-change bracket a conversion opened: its step is recorded. */
     void CommitUndoStep() override { EndPresetLoadUndo(); }
 

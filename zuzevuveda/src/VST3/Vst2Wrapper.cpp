@@ -16,6 +16,7 @@
 #include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivstmidicontrollers.h>
 #include <public.sdk/source/common/memorystream.h>
+#include <utility>
 
 namespace Kestavo::ZuzevuvEda
 {
@@ -631,6 +632,7 @@ bool Vst2Wrapper::Init(IComponent* component, const TUID classId)
         mSync = std::make_unique<ControllerSync>(*this);
         mSync->startTimer(kControllerSyncMs);
     }
+    mInitDone = true;
     return true;
 }
 
@@ -739,6 +741,12 @@ tresult PLUGIN_API Vst2Wrapper::restartComponent(int32 flags)
 
 void Vst2Wrapper::UpdateDisplay()
 {
+    if (!mInitDone)
+    {
+        // The host does not hold the effect yet, and the mirror is not filled.
+        mDisplayUpdatePending = true;
+        return;
+    }
     if (mHostProductString.find("Live") != std::string::npos && !mParamIds.empty())
     {
         const ParamID id = mParamIds[0];
@@ -1064,6 +1072,13 @@ VstIntPtr Vst2Wrapper::Dispatch(int opcode, int index, VstIntPtr value, void* pt
     switch (opcode)
     {
         case effOpen:
+            // The values the controller set before it had its handler (the opening preset),
+            // read by the host again.
+            if (std::exchange(mDisplayUpdatePending, false))
+            {
+                RefreshValues();
+                UpdateDisplay();
+            }
             return 0;
         case effClose:
             delete this;

@@ -64,7 +64,8 @@ public:
 
     const std::string& GetHostProductString() const { return mHostProductString; }
 
-    /** Refreshes the host's display (the "Live" hosts first see parameter 0 move and return). */
+    /** Refreshes the host's display (the "Live" hosts first see parameter 0 move and return);
+        while the effect is being made, at effOpen. */
     void UpdateDisplay();
 
     /**
@@ -138,6 +139,11 @@ private:
     NKSHostNotifier* mNotifier = nullptr;
     std::string mHostProductString;
     std::unique_ptr<Editor> mEditor; // null: the host is told there is no editor
+
+    // A display update asked for while Init runs (the controller's handler is set there, before
+    // the host holds the effect) is sent at effOpen. Message thread.
+    bool mInitDone = false;
+    bool mDisplayUpdatePending = false;
 
     float mSampleRate = 44100.0f;
     int mBlockSize = 1024;

@@ -23,7 +23,9 @@ int TrapHandler(Display* display, XErrorEvent* event)
         sTrappedError = true;
         return 0;
     }
-    return sPreviousHandler != nullptr ? sPreviousHandler(display, event) : 0;
+    // Never this handler itself, which would call itself for ever.
+    const XErrorHandler previous = sPreviousHandler;
+    return previous != nullptr && previous != TrapHandler ? previous(display, event) : 0;
 }
 
 /** Runs the requests of `body` and answers whether the server reported no error for them. */
@@ -33,7 +35,13 @@ template <typename Body> bool WithoutXError(Display* display, Body&& body)
     XSync(display, False);
     sTrappedDisplay = display;
     sTrappedError = false;
-    sPreviousHandler = XSetErrorHandler(TrapHandler);
+    // A toolkit that saved this handler while it was installed and puts it back when it closes
+    // leaves it installed: the one before it stays the one errors go on to.
+    const XErrorHandler replaced = XSetErrorHandler(TrapHandler);
+    if (replaced != TrapHandler)
+    {
+        sPreviousHandler = replaced;
+    }
     const bool ok = body();
     XSync(display, False);
     XSetErrorHandler(sPreviousHandler);

@@ -161,6 +161,11 @@ public:
 
     SmartComponent* FindRegisteredComponent(const std::string& name) const;
 
+    // Registers a component under the name (SShared::RegisterComponent); its entry empties when
+    // the component is deleted. For components a widget makes itself after the build (the keys of
+    // a soft keyboard), so that the keyboard order and connections can name them.
+    void Register(const std::string& name, SmartComponent* component);
+
     ISmartComponentListener* FindRegisteredAction(const std::string& name) const;
 
     // The registered component an attribute names: an absent attribute throws
@@ -427,7 +432,6 @@ protected:
 private:
     class RegistryWatcher;
 
-    void Register(const std::string& name, SmartComponent* component);
     void AddBuiltInConstants();
     void ReadConstantsChild(const XmlNode* child, bool& result);
     void LogLoadingTimes();

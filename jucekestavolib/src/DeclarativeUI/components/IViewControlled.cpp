@@ -157,10 +157,7 @@ bool IViewControlled::RegisterSlotImpl(SmartComponent*, const std::string& name)
                                                  {
                                                      return;
                                                  }
-                                                 SetParamIdForIndex(static_cast<size_t>(index), id);
-                                                 UpdateHasControllers();
-                                                 OnParamIdChanged(index, id);
-                                                 UpdateViewFromModel(id);
+                                                 RebindParameter(static_cast<size_t>(index), id);
                                              });
     }
     else if (name == "SelectControllerForAssignment" || name == "UnselectControllerForAssignment")
@@ -575,6 +572,13 @@ void IViewControlled::SetParamIdForIndex(size_t index, int32_t id)
         DropController(entry);
     }
     UpdateHasControllers();
+}
+
+void IViewControlled::RebindParameter(size_t index, int32_t id)
+{
+    SetParamIdForIndex(index, id);
+    OnParamIdChanged(static_cast<int32_t>(index), id);
+    UpdateViewFromModel(id);
 }
 
 void IViewControlled::RefreshControllers()

@@ -139,6 +139,13 @@ public:
     void SwitchParam(int32_t index);
     void SetEntryActive(int32_t index, int32_t on);
     void SetParamIdForIndex(size_t index, int32_t id);
+    /**
+     * Points the entry at index to another parameter and shows it: SetParamIdForIndex, then
+     * OnParamIdChanged and UpdateViewFromModel with the new id (-1 releases the entry's
+     * controller, and the view is then told of -1). An index past the entries changes nothing
+     * but the two calls.
+     */
+    void RebindParameter(size_t index, int32_t id);
     void RefreshControllers();
     /** The item count; throws when the parameter has none. */
     int32_t CheckDiscreteParameter(int32_t id);
@@ -191,6 +198,11 @@ public:
 
     bool IsTooltipWithDescription() const { return mTooltipWithDescription; }
 
+    /** Whether the message names the value beside the title (a button's does not). */
+    void SetTooltipWithValue(bool value) { mTooltipWithValue = value; }
+
+    bool IsTooltipWithValue() const { return mTooltipWithValue; }
+
     void SetTooltipColour(juce::Colour colour) { mTooltipColour = colour; }
 
     juce::Colour GetTooltipColour() const { return mTooltipColour; }
@@ -230,6 +242,7 @@ private:
     bool mShowParamOnHover = true;
     bool mTooltipAsPopup = false;
     bool mTooltipWithDescription = true;
+    bool mTooltipWithValue = true;
     bool mHasControllers = false;
     juce::Colour mTooltipColour{0x00FFFFFFu};
     IParameterControllerGenerator* mGenerator;

@@ -314,4 +314,21 @@ void RegisterParamTooltip(SmartComponent* component, IViewControlled& view,
         component->AddListener(manager);
     }
 }
+
+void RegisterButtonParamTooltip(const XmlNode* node, SShared& shared, SmartComponent* component,
+                                IViewControlled& view, ParamTooltipManager* manager,
+                                const ParamAttributes& attributes)
+{
+    view.SetTooltipAsPopup(false);
+    view.SetTooltipWithValue(false);
+    const XmlAttribute* text =
+        GetAttributeFromNodeOrStyle("tooltip", node, shared.GetPredefinedStyle(node));
+    if (text != nullptr && !AttributeText(text).empty())
+    {
+        return;
+    }
+    ParamAttributes withoutBubble = attributes;
+    withoutBubble.mTooltipPopup = 0;
+    RegisterParamTooltip(component, view, manager, withoutBubble);
+}
 } // namespace Kestavo::JuceKestavoLib::DeclarativeUI

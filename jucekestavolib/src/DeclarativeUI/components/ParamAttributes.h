@@ -83,6 +83,17 @@ void ApplyParamAttributes(const XmlNode* node, const std::string& componentName,
 void RegisterParamTooltip(SmartComponent* component, IViewControlled& view,
                           ParamTooltipManager* manager, const ParamAttributes& attributes);
 
+/**
+ * RegisterParamTooltip for a button bound to its parameter: a button's tip says what it does,
+ * never its value, and no value bubble shows. A button with a "tooltip" text of its own (the
+ * node's or its style's) shows that text alone, as the text tips show it, so its parameter's tip
+ * is not registered; one without shows its parameter's title (and description) without the
+ * value.
+ */
+void RegisterButtonParamTooltip(const XmlNode* node, SShared& shared, SmartComponent* component,
+                                IViewControlled& view, ParamTooltipManager* manager,
+                                const ParamAttributes& attributes);
+
 /** The leading decimal integer of a text (leading blanks and a sign allowed), saturated to the
     64-bit range; 0 without one. */
 int64_t LeadingInteger(std::string_view text);

@@ -1,6 +1,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 
 #include "CException.h"
+#include "DeclarativeUI/components/LookAttributes.h"
 #include "graphics/GLRenderContext.h"
 #include "graphics/KestavoImageManager.h"
 #include "lookandfeel/BaseLookAndFeel.h"
@@ -26,6 +27,25 @@ void LogCaught(const char* what, const char* detail)
 }
 } // namespace SmartComponentDetail
 
+void CopyLookAttributes(ADrawable& target, const ADrawable& source)
+{
+    ADrawable::GetClassAttributeList().ForEach(
+        [&](std::string_view, const AttributeEntry& entry)
+        {
+            if ((entry.mFlags & kAttributeNoCopy) != 0)
+            {
+                return;
+            }
+            const AttributeValue value = entry.mGetter(source);
+            const AttributeValue current = entry.mGetter(target);
+            if (current.SameKind(value) && current == value)
+            {
+                return;
+            }
+            entry.mSetter(target, value);
+        });
+}
+
 namespace
 {
 /** value x (1 / size) in single precision; NaN when the size is not above 0. */
@@ -48,30 +68,6 @@ std::optional<int> TruncateToInt(double value)
         return std::nullopt;
     }
     return static_cast<int>(value);
-}
-
-/**
- * The normal look's attributes of other, through the drawable table: the component's own
- * attributes (bounds, visibility, images, tooltip) stay. A value equal to the current one is not
- * set again.
- */
-void CopyLookAttributes(ADrawable& target, const ADrawable& source)
-{
-    ADrawable::GetClassAttributeList().ForEach(
-        [&](std::string_view, const AttributeEntry& entry)
-        {
-            if ((entry.mFlags & kAttributeNoCopy) != 0)
-            {
-                return;
-            }
-            const AttributeValue value = entry.mGetter(source);
-            const AttributeValue current = entry.mGetter(target);
-            if (current.SameKind(value) && current == value)
-            {
-                return;
-            }
-            entry.mSetter(target, value);
-        });
 }
 
 std::optional<juce::Rectangle<int>> PlaceChild(const SmartChildEntry& entry, int32_t mode,

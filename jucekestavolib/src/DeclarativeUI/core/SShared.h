@@ -251,7 +251,8 @@ public:
                                          const std::string& detail) const;
 
     // GetRequiredComponent of a component that must be a T; another type throws "Mandatory
-    // component " + name + " has wrong type.". T is a class the component may derive from.
+    // component " + name + " has wrong type." + " " + detail (when detail is not empty). T is a
+    // class the component may derive from.
     template <class T>
     T& GetRequiredComponentAs(const std::string& name, const std::string& context,
                               const std::string& detail) const
@@ -259,7 +260,8 @@ public:
         auto* typed = dynamic_cast<T*>(&GetRequiredComponent(name, context, detail));
         if (typed == nullptr)
         {
-            KESTAVO_THROW("Mandatory component " + name + " has wrong type.");
+            KESTAVO_THROW("Mandatory component " + name + " has wrong type." +
+                          (detail.empty() ? std::string() : " " + detail));
         }
         return *typed;
     }

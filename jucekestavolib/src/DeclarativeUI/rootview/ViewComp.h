@@ -135,6 +135,15 @@ public:
 
     bool GetMultisampling() const { return mMultisampling.load(); }
 
+    /**
+     * The frame limit: the buffer swaps the OpenGL context waits per frame (its swap interval,
+     * 1 and up; lower values are taken as 1). An attached context takes it at once, on its render
+     * thread, and every context takes it again when it is created.
+     */
+    void SetFrameLimit(int32_t limit);
+
+    int32_t GetFrameLimit() const { return mFrameLimit.load(); }
+
     int32_t GetMaximumFrameRate() const { return mMaximumFrameRate; }
 
     /** Whether a frame was rendered since the context was created. @thread any */
@@ -211,6 +220,7 @@ private:
 
     std::unique_ptr<juce::OpenGLContext> mContext;
     std::atomic<bool> mMultisampling{false};
+    std::atomic<int32_t> mFrameLimit{1}; // read on the render thread
     int32_t mMaximumFrameRate = kDefaultFrameRate;
     std::atomic<bool> mFrameRendered{false};
     SmartComponent* mBackgroundComponent = nullptr;

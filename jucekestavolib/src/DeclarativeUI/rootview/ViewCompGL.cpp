@@ -90,6 +90,18 @@ void ViewComp::UpdatePixelFormat()
     }
 }
 
+void ViewComp::SetFrameLimit(int32_t limit)
+{
+    const int32_t frames = std::max(limit, 1);
+    mFrameLimit.store(frames);
+    if (mContext != nullptr && mContext->isAttached())
+    {
+        // The swap interval belongs to the context current on its render thread.
+        mContext->executeOnGLThread(
+            [frames](juce::OpenGLContext& context) { context.setSwapInterval(frames); }, false);
+    }
+}
+
 void ViewComp::ReleaseGLContext()
 {
     if (mContext == nullptr)
@@ -158,7 +170,13 @@ void ViewComp::newOpenGLContextCreated()
         mVersionQuery ? mVersionQuery() : reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const bool answered = version != nullptr;
     std::string text = answered ? version : "";
-    const juce::OpenGLContext* context = juce::OpenGLContext::getCurrentContext();
+    juce::OpenGLContext* current = juce::OpenGLContext::getCurrentContext();
+    // Every new context starts at one swap per frame: the root's limit is taken again.
+    if (current != nullptr)
+    {
+        current->setSwapInterval(mFrameLimit.load());
+    }
+    const juce::OpenGLContext* context = current;
     juce::MessageManager::callAsync(
         [this, alive = mAlive, context, answered, text = std::move(text)]
         {

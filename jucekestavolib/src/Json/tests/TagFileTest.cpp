@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -344,4 +345,63 @@ TEST_F(TagFileTest, ManyTaggedPresetsAreWrittenInOneSave)
     }
     red.Save(true);
     EXPECT_EQ(Catalogue().Count("Preset_Tags_V2"), 40);
+}
+
+TEST_F(TagFileTest, ATagNeverHoldsMorePresetsThanItsReaderTakes)
+{
+    // A tag at the cap: its presets' files exist (the save keeps only entries with a file).
+    const std::filesystem::path folder =
+        Catalogue().PresetsRoot() / "Veltrane V2" / "User" / "Many";
+    std::filesystem::create_directories(folder);
+    TagFile red("Red", &mFiles);
+    std::vector<JsonData::TagPreset>& presets = red.GetData().presets;
+    for (std::size_t index = 0; index < kMaxJsonFileEntries; ++index)
+    {
+        const std::string name = "P" + std::to_string(index);
+        std::ofstream(folder / name) << "x";
+        presets.push_back({name, "/Veltrane V2/User/Many/" + name, 1700000000});
+    }
+    const std::string extra = (folder / "One more").string();
+    std::ofstream(extra) << "x";
+
+    LogCapture capture;
+    EXPECT_FALSE(red.AddPreset(extra)) << "the 20001st preset is refused";
+    EXPECT_EQ(red.GetData().presets.size(), kMaxJsonFileEntries);
+    EXPECT_TRUE(capture.Contains("preset", LogLevel::Error, "holds 20000 presets")) << "the cap";
+    EXPECT_TRUE(red.AddPreset((folder / "P7").string())) << "a preset already tagged is fine";
+    red.Save(true);
+
+    // The file it wrote reads back whole: nothing is renamed to ".bad" or lost.
+    LogCapture reading;
+    TagFile again("Red", &mFiles);
+    EXPECT_EQ(again.GetData().presets.size(), kMaxJsonFileEntries);
+    EXPECT_FALSE(reading.Contains("[INVALID JSON]")) << reading.Dump();
+    EXPECT_FALSE(std::filesystem::exists(TagPath("Red") + ".bad"));
+
+    // Data past the cap is never written: the file on disk stays as it was.
+    const std::string before = TempFolder::Read(TagPath("Red"));
+    again.GetData().presets.push_back({"One more", "/Veltrane V2/User/Many/One more", 1});
+    LogCapture writing;
+    again.Save(false);
+    EXPECT_FALSE(again.SerializeJsonFile(again.GetPath(), again.GetData()));
+    EXPECT_EQ(TempFolder::Read(TagPath("Red")), before);
+    EXPECT_TRUE(writing.Contains("preset", LogLevel::Error, "more than 20000 entries"))
+        << writing.Dump();
+}
+
+TEST_F(TagFileTest, AFileOfMoreEntriesThanTheCapIsRefusedNamingTheCap)
+{
+    std::string text = R"({"color":"E41D1D","display_name":"Red","idx":0,"name":"Red","presets":[)";
+    for (std::size_t index = 0; index <= kMaxJsonFileEntries; ++index)
+        text += std::string(index > 0 ? "," : "") + R"({"date_added":1,"name":"P","path":"/P)" +
+                std::to_string(index) + R"("})";
+    text += R"(],"show_in_menu":true,"version":1})";
+    const std::string path = WriteTagFile("Red", text);
+    LogCapture capture;
+    TagFile red("Red", &mFiles);
+    EXPECT_TRUE(red.GetData().presets.empty());
+    EXPECT_TRUE(capture.Contains("preset", LogLevel::Error,
+                                 "[INVALID JSON] The json file is not valid " + red.GetPath() +
+                                     " : more than 20000 entries in one file"))
+        << capture.Dump();
 }

@@ -1,6 +1,7 @@
 #include "PresetBrowser/catalogue/Database.h"
 
 #include "CLog.h"
+#include "PresetBrowser/catalogue/CaseFolding.h"
 #include "PresetBrowser/catalogue/ScopedTransaction.h"
 #include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "StringTools.h"
@@ -16,6 +17,28 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
+/** fold_case(text): the SQL side of FoldCase; NULL stays NULL. */
+void FoldCaseSqlFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    if (count != 1 || sqlite3_value_type(values[0]) == SQLITE_NULL)
+    {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const int bytes = sqlite3_value_bytes(values[0]);
+    try
+    {
+        const std::string folded =
+            FoldCase(std::string_view(text != nullptr ? text : "", static_cast<size_t>(bytes)));
+        sqlite3_result_text64(context, folded.data(), folded.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    catch (const std::exception&)
+    {
+        sqlite3_result_error_nomem(context);
+    }
+}
+
 constexpr const char* kCategory = "database";
 constexpr const char* kUnknownError = "Unknown sqlite error";
 
@@ -187,6 +210,10 @@ void Database::OpenConnection(const std::string& path, sqlite3*& slot, int busyT
     mApi.dbConfig(connection, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // The file lives in a user folder: its schema may not call functions with side effects.
     mApi.dbConfig(connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // Searches compare names folded over the whole of Unicode, not by SQLite's ASCII LOWER.
+    mApi.createFunctionV2(connection, kFoldCaseFunction, 1,
+                          SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                          &FoldCaseSqlFunction, nullptr, nullptr, nullptr);
     slot = connection;
 }
 
@@ -432,8 +459,34 @@ int Database::StepRows(sqlite3* connection, sqlite3_stmt* statement, SqlRowCallb
 
 void Database::LogFailure(int result, const std::string& error, const std::string& sql)
 {
+    switch (result & 0xff)
+    {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_CORRUPT:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOTADB:
+        {
+            std::lock_guard lock(mConnectionsMutex);
+            ++mStorageFailures[std::this_thread::get_id()];
+            break;
+        }
+        default:
+            break;
+    }
     CLog::Log(kCategory, LogLevel::Error, "[execute] query failed with error code ", result, " (",
               error, "): ", sql);
+}
+
+std::uint64_t Database::GetStorageFailureCount()
+{
+    std::lock_guard lock(mConnectionsMutex);
+    const auto found = mStorageFailures.find(std::this_thread::get_id());
+    return found != mStorageFailures.end() ? found->second : 0;
 }
 
 int Database::executeInt(const std::string& sql)

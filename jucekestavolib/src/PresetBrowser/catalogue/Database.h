@@ -107,6 +107,12 @@ public:
 
     bool IsLoaded() const { return mIsLoaded; }
 
+    /** How many statements of the calling thread failed because the catalogue could not be
+        written or read (busy or locked by another writer, read-only, full disk, I/O error,
+        corruption, no memory) since the Database was made. A long task compares two counts to
+        tell whether all it wrote reached the file. */
+    std::uint64_t GetStorageFailureCount();
+
     const std::string& GetPath() const { return mDatabasePath; }
 
 private:
@@ -129,6 +135,8 @@ private:
     sqlite3* mMainConnection = nullptr;
     std::mutex mConnectionsMutex;
     std::unordered_map<std::thread::id, sqlite3*> mThreadConnections;
+    /** Storage failures per thread (GetStorageFailureCount); guarded by mConnectionsMutex. */
+    std::unordered_map<std::thread::id, std::uint64_t> mStorageFailures;
     std::string mDatabasePath;
     int mBusyTimeoutMs = kBusyTimeoutMs;
     bool mIsLoaded = false;

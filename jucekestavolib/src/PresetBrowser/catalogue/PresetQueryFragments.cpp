@@ -1,5 +1,6 @@
 #include "PresetBrowser/catalogue/PresetQueryFragments.h"
 
+#include "PresetBrowser/catalogue/CaseFolding.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "PresetBrowser/catalogue/PresetResultRow.h"
 #include "Vocabulary/PresetCatalogues.h"
@@ -180,11 +181,8 @@ std::string BuildOrderByClause(bool favoritesFirst, bool featured, std::int32_t 
 
 SqlQuery MakeSqlLikePattern(std::string_view text)
 {
-    std::string pattern = "%";
-    pattern.reserve(text.size() + 2);
-    for (const char c : text)
-        pattern += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    pattern += '%';
+    // Folded as the names it is matched against (fold_case): "émo" finds "Émotion".
+    std::string pattern = "%" + FoldCase(text) + "%";
     SqlQuery query;
     query.Bind(pattern);
     return query;
@@ -195,9 +193,9 @@ SqlQuery BuildSearchFoundColumn(const std::string& search)
     SqlQuery column;
     if (search.empty())
         return column;
-    column.Append(", CASE WHEN LOWER(pi.name) LIKE ")
+    column.Append(", CASE WHEN fold_case(pi.name) LIKE ")
         .Append(MakeSqlLikePattern(search))
-        .Append(" THEN 1 WHEN LOWER(pi.comment) LIKE ")
+        .Append(" THEN 1 WHEN fold_case(pi.comment) LIKE ")
         .Append(MakeSqlLikePattern(search))
         .Append(" THEN 2 END search_found ");
     return column;

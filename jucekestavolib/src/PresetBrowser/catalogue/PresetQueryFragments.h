@@ -93,12 +93,13 @@ std::string BuildOrderByClause(bool favoritesFirst, bool featured, std::int32_t 
                                bool primaryDescending, std::int32_t secondaryKind,
                                bool secondaryDescending, bool searching);
 
-/** The search pattern as a bound LIKE value: "%" + the text with every byte lower-cased (C
-    locale) + "%". "%" and "_" in the text keep their LIKE meaning; quotes are kept as they are. */
+/** The search pattern as a bound LIKE value: "%" + the text folded over the whole of Unicode
+    (FoldCase, as fold_case folds the names it meets) + "%". "%" and "_" in the text keep their
+    LIKE meaning; quotes are kept as they are. */
 SqlQuery MakeSqlLikePattern(std::string_view text);
 
-/** ", CASE WHEN LOWER(pi.name) LIKE ? THEN 1 WHEN LOWER(pi.comment) LIKE ? THEN 2 END
-    search_found " with the search pattern bound twice; empty for an empty search. */
+/** ", CASE WHEN fold_case(pi.name) LIKE ? THEN 1 WHEN fold_case(pi.comment) LIKE ? THEN 2
+    END search_found " with the search pattern bound twice; empty for an empty search. */
 SqlQuery BuildSearchFoundColumn(const std::string& search);
 
 /** "SELECT DISTINCT(pi.key_id)," + the 26 result columns + the search column + " FROM Preset_Id

@@ -33,6 +33,7 @@ SqliteApi MakeLinkedApi()
     api.finalize = &sqlite3_finalize;
     api.expandedSql = &sqlite3_expanded_sql;
     api.limit = &sqlite3_limit;
+    api.createFunctionV2 = &sqlite3_create_function_v2;
     return api;
 }
 } // namespace
@@ -45,7 +46,8 @@ bool SqliteApi::IsComplete() const
            bindParameterCount != nullptr && bindNull != nullptr && bindInt64 != nullptr &&
            bindDouble != nullptr && bindText64 != nullptr && step != nullptr &&
            columnCount != nullptr && columnText != nullptr && columnName != nullptr &&
-           finalize != nullptr && expandedSql != nullptr && limit != nullptr;
+           finalize != nullptr && expandedSql != nullptr && limit != nullptr &&
+           createFunctionV2 != nullptr;
 }
 
 const SqliteApi& SqliteApi::Linked()

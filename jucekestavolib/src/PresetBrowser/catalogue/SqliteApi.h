@@ -36,6 +36,10 @@ struct SqliteApi
     int (*finalize)(sqlite3_stmt* statement) = nullptr;
     char* (*expandedSql)(sqlite3_stmt* statement) = nullptr;
     int (*limit)(sqlite3* connection, int id, int newValue) = nullptr;
+    int (*createFunctionV2)(sqlite3* connection, const char* name, int arguments, int flags,
+                            void* data, void (*function)(sqlite3_context*, int, sqlite3_value**),
+                            void (*step)(sqlite3_context*, int, sqlite3_value**),
+                            void (*final)(sqlite3_context*), void (*destroy)(void*)) = nullptr;
 
     /** Whether every entry point is present. */
     bool IsComplete() const;

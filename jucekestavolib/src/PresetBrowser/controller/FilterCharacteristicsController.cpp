@@ -232,11 +232,16 @@ void FilterCharacteristicsController::BuildCondition(const std::string& /*separa
     for (const std::string& name : mSelection)
     {
         std::vector<std::string> types;
-        for (const auto& [type, names] : mNamesByType)
-            if (std::find(names.begin(), names.end(), name) != names.end())
-                types.push_back(type);
-        if (std::find(types.begin(), types.end(), mCurrentType) != types.end())
-            types = {mCurrentType};
+        if (const std::set<std::string>* chosen = ChosenTypes(name))
+            types.assign(chosen->begin(), chosen->end());
+        else
+        {
+            for (const auto& [type, names] : mNamesByType)
+                if (std::find(names.begin(), names.end(), name) != names.end())
+                    types.push_back(type);
+            if (std::find(types.begin(), types.end(), mCurrentType) != types.end())
+                types = {mCurrentType};
+        }
         condition.Append(first ? "" : " OR ").Append("(c0.name = ").Bind(name);
         if (!types.empty())
             condition.Append(" AND ct0.name IN ( ").BindList(types).Append(" )");
@@ -244,5 +249,68 @@ void FilterCharacteristicsController::BuildCondition(const std::string& /*separa
         first = false;
     }
     condition.Append(")");
+}
+
+std::string FilterCharacteristicsController::TypeOfView(const IFilledComponentView* view) const
+{
+    for (const TypeComponentRegistration& registration : mTypeComponents)
+        if (view != nullptr && registration.component == view)
+            return TypeOfRegistration(registration.typeName);
+    return {};
+}
+
+const std::set<std::string>* FilterCharacteristicsController::ChosenTypes(const std::string& name)
+{
+    for (auto entry = mSelectedTypes.begin(); entry != mSelectedTypes.end();)
+        entry = mSelection.count(entry->first) == 0 || entry->second.empty()
+                    ? mSelectedTypes.erase(entry)
+                    : std::next(entry);
+    const auto found = mSelectedTypes.find(name);
+    return found != mSelectedTypes.end() ? &found->second : nullptr;
+}
+
+void FilterCharacteristicsController::ToggleItemIn(const IFilledComponentView* view,
+                                                   const std::string& name, bool multi, bool notify)
+{
+    const std::string type = TypeOfView(view);
+    if (type.empty() || name.empty())
+    {
+        ToggleItem(name, multi, notify);
+        return;
+    }
+    const bool selected = mSelection.count(name) != 0;
+    const std::set<std::string>* chosen = selected ? ChosenTypes(name) : nullptr;
+    if (!selected)
+    {
+        // Recorded first: the query that the toggle's notification runs reads it.
+        mSelectedTypes[name] = {type};
+        ToggleItem(name, multi, notify);
+        return;
+    }
+    if (chosen == nullptr || (chosen->size() == 1 && chosen->count(type) != 0))
+    {
+        // Chosen here alone (or by another road): the click takes it out of the selection.
+        mSelectedTypes.erase(name);
+        ToggleItem(name, multi, notify);
+        return;
+    }
+    std::set<std::string>& types = mSelectedTypes[name];
+    if (types.count(type) != 0)
+        types.erase(type);
+    else
+        types.insert(type);
+    RefreshComponents();
+    if (notify)
+        NotifySelectionChanged();
+}
+
+bool FilterCharacteristicsController::IsSelectedIn(const IFilledComponentView* view,
+                                                   const std::string& name)
+{
+    if (mSelection.count(name) == 0)
+        return false;
+    const std::string type = TypeOfView(view);
+    const std::set<std::string>* chosen = ChosenTypes(name);
+    return type.empty() || chosen == nullptr || chosen->count(type) != 0;
 }
 } // namespace Kestavo::JuceKestavoLib

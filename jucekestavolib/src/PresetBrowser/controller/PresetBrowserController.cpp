@@ -2,12 +2,15 @@
 
 #include "CLog.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "Preset/IPresetManager.h"
 #include "PresetBrowser/controller/CatalogueClock.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
 #include "Vocabulary/InstrumentVariationTable.h"
 #include "Vocabulary/ProductTable.h"
 
 #include <chrono>
+#include <juce_events/juce_events.h>
+#include <memory>
 #include <stdexcept>
 
 namespace Kestavo::JuceKestavoLib
@@ -107,6 +110,7 @@ void PresetBrowserController::Init(bool inBackground)
 
 void PresetBrowserController::StartUpPopulation(bool inBackground)
 {
+    mPopulatesInBackground = inBackground;
     std::string old = "1";
     std::uint64_t then = 0;
     const int err = mModel.ExchangeStatus(old, then);
@@ -142,19 +146,100 @@ void PresetBrowserController::StartUpPopulation(bool inBackground)
     startTimer(kTimerId, kPopulatingTimerMs);
 }
 
+void PresetBrowserController::TakeOverPopulation()
+{
+    std::string old = "1";
+    std::uint64_t then = 0;
+    if (mModel.ExchangeStatus(old, then) != 0)
+        return;
+    if (old == "1")
+        return; // another instance claimed it first: wait for that one
+    if (old == kPopulationComplete)
+    {
+        // Completed between the read and the claim: put the mark back and stop waiting.
+        mModel.SetStatus(kPopulationStatus, kPopulationComplete);
+        mWaitingForOtherPopulation.exchange(false);
+        mPopulating.exchange(false);
+        if (mPresetManager != nullptr)
+            mPresetManager->OnCatalogueChanged();
+        return;
+    }
+    CLog::Log(kControllersCategory, LogLevel::Notice,
+              "[PresetBrowserController] Another instance left the catalogue incomplete: this "
+              "one goes on with the fill");
+    mPopulating.exchange(true);
+    if (!mPopulatesInBackground)
+    {
+        populateDatabase();
+        mPopulating.exchange(false);
+        if (mPresetManager != nullptr)
+            mPresetManager->OnCatalogueChanged();
+        return;
+    }
+    mPopulationTask = StartPopulationTask();
+    startTimer(kTimerId, kPopulatingTimerMs);
+}
+
 std::future<void> PresetBrowserController::StartPopulationTask()
 {
     return std::async(std::launch::async,
                       [this]
                       {
-                          Database& catalogue = mModel.mCatalogue;
-                          catalogue.OpenThreadConnection();
-                          ThreadConnectionCloser closer(catalogue);
-                          if (mPopulationProbe)
-                              mPopulationProbe();
-                          populateDatabase();
-                          mPopulating.exchange(false);
+                          try
+                          {
+                              Database& catalogue = mModel.mCatalogue;
+                              catalogue.OpenThreadConnection();
+                              ThreadConnectionCloser closer(catalogue);
+                              if (mPopulationProbe)
+                                  mPopulationProbe();
+                              populateDatabase();
+                              mPopulating.exchange(false);
+                          }
+                          catch (...)
+                          {
+                              // The fill never ran: the catalogue still needs one, and no
+                              // instance may wait for this one's mark.
+                              mModel.SetStatus(kPopulationStatus, kPopulationIncomplete);
+                              mWaitingForOtherPopulation.exchange(false);
+                              mPopulating.exchange(false);
+                              PostPopulationEnded();
+                              throw;
+                          }
+                          PostPopulationEnded();
                       });
+}
+
+void PresetBrowserController::PostPopulationEnded()
+{
+    // The page takes input as soon as the catalogue is filled, not at the timer's next tick
+    // (up to 5 s later).
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+    const std::weak_ptr<bool> alive = mAlive;
+    juce::MessageManager::callAsync(
+        [this, alive]
+        {
+            if (alive.expired() || !mPopulationTask.valid())
+                return;
+            // Posted as the task's last step: its result follows at once.
+            if (mPopulationTask.wait_for(std::chrono::milliseconds(200)) !=
+                std::future_status::ready)
+                return;
+            try
+            {
+                CompletePopulation();
+            }
+            catch (const std::exception& error)
+            {
+                CLog::Log(kControllersCategory, LogLevel::Warning,
+                          "[PresetBrowserController] The population ended with: ", error.what());
+            }
+            catch (...)
+            {
+                CLog::Log(kControllersCategory, LogLevel::Warning,
+                          "[PresetBrowserController] The population ended with an exception");
+            }
+        });
 }
 
 void PresetBrowserController::InitFilterControllers()

@@ -125,9 +125,11 @@ struct MatchingNameSets
  * from the preset folders on a background task.
  *
  * Several plug-in instances share one catalogue file. At start-up an instance exchanges the
- * "DBUpdate" status row ("1" while some instance populates, "0" when idle, with the time of the
- * change): it populates when no instance did, when a mark of "1" is older than 120 s (abandoned)
- * or when the last population ended 10 s ago or more; otherwise it waits for the other one.
+ * "DBUpdate" status row ("1" while some instance populates, "0" once a population ran to its
+ * end, empty when none did or the last one stopped or failed before its end, with the time of
+ * the change): it populates when the mark is empty, when a mark of "1" is older than 120 s
+ * (abandoned) or when the last complete population ended 10 s ago or more; otherwise it waits for
+ * the other one, and takes the fill over when that one leaves the mark empty.
  *
  * Timer 0 runs on the message thread. The population task runs on a worker thread with a
  * catalogue connection of its own and shares only the atomic flags with the message thread.
@@ -136,6 +138,11 @@ struct MatchingNameSets
 class PresetBrowserController : public juce::MultiTimer, public IPresetFileCatalogue
 {
 public:
+    /** The "DBUpdate" mark of a population that ran to its end. */
+    static constexpr const char* kPopulationComplete = "0";
+    /** The "DBUpdate" mark of a catalogue that still needs a fill (as a catalogue that never had
+        one): a population stopped or failed before its end. */
+    static constexpr const char* kPopulationIncomplete = "";
     /** A "1" mark older than this many seconds is taken as abandoned by its instance. */
     static constexpr std::uint64_t kAbandonedPopulationSeconds = 120;
     /** A background start-up skips the population another instance ended this recently. */
@@ -170,8 +177,16 @@ public:
         timer 0, the filter controllers and the browse categories. */
     void Init(bool inBackground);
 
-    /** Starts the population on a worker thread with its own catalogue connection. */
+    /** Starts the population on a worker thread with its own catalogue connection. A task that
+        throws before or around its fill leaves "DBUpdate" incomplete. */
     std::future<void> StartPopulationTask();
+
+    /** Timer 0 while waiting for another instance that left the catalogue incomplete: claims the
+        fill and runs it as Init would have. */
+    void TakeOverPopulation();
+    /** The population task's last step: has the message thread complete the population (the
+        page's bind) at once rather than at the timer's next tick. @thread the population task */
+    void PostPopulationEnded();
 
     /** The first time the browser shows or a hardware controller browses: completes a finished
         population, else refilters. Never blocks; once per controller. */
@@ -184,10 +199,11 @@ public:
      * factory presets (GetShippedPresetsFolder), renamed and untyped presets are repaired, and
      * featured presets, descriptions and the default tags are loaded. Then the status rows
      * "DBUpdate" and "UpdateCounter" read "0", the log is checkpointed (passive) and the wait for
-     * another instance ends. An empty presets root ends the pass after the clean-up, with the
-     * status rows as they were. Throws nothing: a failure of the scan is logged and the status
-     * rows are still written. Runs on the task's thread, or inside Init for a start-up that is
-     * not in the background.
+     * another instance ends. A pass that did not run to its end (a stop request, an exception, a
+     * statement the catalogue refused for want of room or of the lock) leaves "DBUpdate" empty
+     * instead: the catalogue still needs a fill. An empty presets root ends the pass after the
+     * clean-up, with the status rows as they were. Throws nothing. Runs on the task's thread, or
+     * inside Init for a start-up that is not in the background.
      * @thread the population task, or message
      */
     void populateDatabase();
@@ -564,6 +580,10 @@ public:
     /** Whether the preset manager's browser controller is the pack store's; none here. */
     virtual PresetBrowserController* GetStoreController() const { return nullptr; }
 
+    /** Shows a start page of the browser (the "StartPage" index); the plain browser has no
+        start pages, so nothing happens. */
+    virtual void ShowStartPage(std::int32_t /*page*/) {}
+
     /** Shown: the first browse. Hidden: forgets the view and empties every filter controller's
         widgets, so none points into the closed view. */
     virtual void SetBrowserShown(bool shown);
@@ -754,8 +774,13 @@ public:
         (the bank stays, false); other failures are logged and the rest goes on. */
     bool DeleteBankContent(const std::string& name, std::int32_t instrumentKey);
     /** Renames a user bank (not a protected one) to a name no user bank has; false otherwise,
-        and when its files could not be moved (then nothing changed). */
+        and when its files could not be moved (then nothing changed). Every view of the bank
+        follows (FollowRenamedBank), then the lists, results and chips refresh. */
     bool RenameBank(const std::string& oldName, const std::string& newName);
+    /** After a bank rename: the bank filters' selections take the new name, and a current preset
+        of that bank (at `currentPath` before the move) takes the new bank and its moved file. */
+    void FollowRenamedBank(const std::string& oldName, const std::string& newName,
+                           const std::string& currentPath);
     /**
      * Moves the bank's folders (one per instrument) and image, then points its catalogue rows at
      * the new folders and renames its Packs row. A target that exists (a folder, even one
@@ -847,6 +872,9 @@ public:
         @thread any */
     std::atomic<bool> mPopulating{false};
     std::future<void> mPopulationTask;
+    /** Alive while the controller is: the message the ended population task posts checks it.
+        @thread message */
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     /** Set by the population when the results must be refreshed; consumed by the timer.
         @thread any */
     std::atomic<bool> mRefreshRequested{false};
@@ -882,6 +910,8 @@ private:
     SqlQuery VariationCondition() const;
     /** Steps 3 to 7 of Init: the status exchange and the population it decides. */
     void StartUpPopulation(bool inBackground);
+    /** Init's `inBackground`: where a population of this instance runs. */
+    bool mPopulatesInBackground = true;
     /** Enables the variations filter by the instrument's variation table and shows or hides its
         widgets to match. */
     void ApplyVariationsDisplayRule();

@@ -1,4 +1,5 @@
 #include "CLog.h"
+#include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetNameRules.h"
 #include "PresetBrowser/CatalogueNames.h"
@@ -182,12 +183,51 @@ bool PresetBrowserController::RenameBank(const std::string& oldName, const std::
     const std::vector<std::string> users = GetPackNamesByFactory(1);
     if (!Contains(users, oldName) || Contains(users, newName))
         return false;
+    const std::string currentPath =
+        mPresetManager != nullptr ? mPresetManager->GetCurrentPresetFilePath() : std::string();
     if (!MoveBankFiles(oldName, newName))
         return false;
+    FollowRenamedBank(oldName, newName, currentPath);
     Refilter(true);
     RefreshUserPresetViews(mUserPresetViews);
     RefreshResults(true, true);
+    mActiveFilterList.Refresh();
     return true;
+}
+
+void PresetBrowserController::FollowRenamedBank(const std::string& oldName,
+                                                const std::string& newName,
+                                                const std::string& currentPath)
+{
+    // A selected bank stays selected under its new name: the chip shows it and still filters.
+    for (SmartFilledController* banks :
+         {static_cast<SmartFilledController*>(&mPacksController),
+          static_cast<SmartFilledController*>(&mBrowserBanksController)})
+    {
+        std::vector<std::string> selection = banks->GetSelection();
+        const auto found = std::find(selection.begin(), selection.end(), oldName);
+        if (found == selection.end())
+            continue;
+        *found = newName;
+        banks->SetSelection(selection, false);
+    }
+    // The current preset's file moved with its bank: the info panel and the toolbar follow.
+    if (mPresetManager == nullptr || mPresetManager->GetCurrentPreset() == nullptr)
+        return;
+    PresetDataId identity = mPresetManager->GetCurrentPreset()->id;
+    if (identity.isFactory || identity.pack != oldName || currentPath.empty())
+        return;
+    const fs::path file = fs::u8path(currentPath);
+    if (file.parent_path().filename() != fs::u8path(oldName))
+        return;
+    identity.pack = newName;
+    const fs::path moved = file.parent_path().parent_path() / fs::u8path(newName) / file.filename();
+    std::error_code error;
+    if (!fs::is_regular_file(moved, error))
+        return;
+    if (mModel.mCurrentPreset.pack == oldName && !mModel.mCurrentPreset.isFactory)
+        mModel.mCurrentPreset.pack = newName;
+    mPresetManager->FollowCurrentPresetFile(identity, moved.generic_string());
 }
 
 bool PresetBrowserController::MoveBankFiles(const std::string& oldName, const std::string& newName)

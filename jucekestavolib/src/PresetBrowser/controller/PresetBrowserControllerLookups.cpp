@@ -1,3 +1,4 @@
+#include "PresetBrowser/catalogue/CaseFolding.h"
 #include "PresetBrowser/catalogue/PresetQueryFragments.h"
 #include "PresetBrowser/catalogue/SqlRowCallbacks.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -99,8 +100,8 @@ void PresetBrowserController::FindPresetNames(std::vector<std::string>& names,
         return;
     // No ESCAPE clause: "%" and "_" in the typed text keep their wildcard meaning.
     SqlQuery query("SELECT DISTINCT pi.name FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = "
-                   "pi.pack WHERE pi.name LIKE ");
-    query.Bind(typed).Append(" || '%'");
+                   "pi.pack WHERE fold_case(pi.name) LIKE ");
+    query.Bind(FoldCase(typed)).Append(" || '%'");
     if (!bankName.empty())
         query.Append(" AND p.name = ").Bind(bankName);
     AppendInstrumentCondition(query, mModel, instrumentId);
@@ -116,8 +117,8 @@ void PresetBrowserController::FindBankNames(std::vector<std::string>& names,
     if (!PassesInstrumentGate(mModel, instrumentId))
         return;
     SqlQuery query("SELECT DISTINCT p.name FROM Packs p INNER JOIN Preset_Id pi ON pi.pack = "
-                   "p.key_id WHERE p.name LIKE ");
-    query.Bind(typed).Append(" || '%'");
+                   "p.key_id WHERE fold_case(p.name) LIKE ");
+    query.Bind(FoldCase(typed)).Append(" || '%'");
     if (!presetName.empty())
         query.Append(" AND pi.name = ").Bind(presetName);
     AppendInstrumentCondition(query, mModel, instrumentId);
@@ -132,9 +133,9 @@ void PresetBrowserController::FindInstrumentNames(std::vector<std::string>& name
 {
     names.clear();
     SqlQuery query("SELECT DISTINCT i.name FROM Instruments i INNER JOIN Preset_Id pi ON i.key_id "
-                   "= pi.instrument_key INNER JOIN Packs p ON p.key_id = pi.pack WHERE i.name "
-                   "LIKE ");
-    query.Bind(typed).Append(" || '%'");
+                   "= pi.instrument_key INNER JOIN Packs p ON p.key_id = pi.pack WHERE "
+                   "fold_case(i.name) LIKE ");
+    query.Bind(FoldCase(typed)).Append(" || '%'");
     if (!presetName.empty())
         query.Append(" AND pi.name = ").Bind(presetName);
     if (!bankName.empty())

@@ -56,8 +56,13 @@ void PresetBrowserController::timerCallback(int timerId)
         {
             std::string population;
             std::uint64_t populationTime = 0;
-            idle =
-                mModel.GetStatus("DBUpdate", population, populationTime) == 0 && population == "0";
+            const bool read = mModel.GetStatus("DBUpdate", population, populationTime) == 0;
+            idle = read && population == kPopulationComplete;
+            if (read && population == kPopulationIncomplete)
+            {
+                TakeOverPopulation();
+                return;
+            }
         }
         if (!changed && !idle)
             return;

@@ -20,6 +20,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -34,6 +35,8 @@ namespace
 constexpr const char* kDatabaseCategory = "database";
 constexpr const char* kPresetCategory = "preset";
 constexpr const char* kPopulationStatus = "DBUpdate";
+constexpr const char* kPopulationComplete = PresetBrowserController::kPopulationComplete;
+constexpr const char* kPopulationIncomplete = PresetBrowserController::kPopulationIncomplete;
 constexpr const char* kUpdateCounterStatus = "UpdateCounter";
 constexpr const char* kOwnFolder = "Veltrane V2";
 constexpr const char* kPlaylistsFolder = "Playlists";
@@ -356,6 +359,11 @@ fs::path PresetBrowserController::GetShippedPresetsFolder() const
 void PresetBrowserController::populateDatabase()
 {
     CTiming timing("populateDatabase", "timing", LogLevel::Notice);
+    // Only a fill that ran to its end marks the catalogue complete: a stop, an exception or a
+    // statement the file refused (full disk, another writer holding it) leaves the mark
+    // "incomplete", and the next start-up (or an instance waiting for this one) fills again.
+    bool complete = false;
+    const std::uint64_t failuresBefore = mModel.mCatalogue.GetStorageFailureCount();
     if (!mStopRequested.load())
     {
         try
@@ -458,6 +466,7 @@ void PresetBrowserController::populateDatabase()
             SyncDefaultTags();
             mModel.mCatalogue.execute(
                 SqlQuery("UPDATE Types_V2 SET name = 'Lead' WHERE name = 'Synth Lead'"));
+            complete = !mStopRequested.load();
         }
         catch (const std::exception& error)
         {
@@ -471,7 +480,18 @@ void PresetBrowserController::populateDatabase()
                       "Unknown Exception caught in PresetBrowserController::populateDatabase");
         }
     }
-    mModel.SetStatus(kPopulationStatus, "0");
+    if (complete && mModel.mCatalogue.GetStorageFailureCount() != failuresBefore)
+    {
+        CLog::Log(kDatabaseCategory, LogLevel::Error,
+                  "[PresetBrowserController::populateDatabase] The catalogue refused some of "
+                  "the fill's statements: it stays marked incomplete");
+        complete = false;
+    }
+    if (!complete && mStopRequested.load())
+        CLog::Log(kDatabaseCategory, LogLevel::Notice,
+                  "[PresetBrowserController::populateDatabase] Stopped before the end: the "
+                  "catalogue stays marked incomplete");
+    mModel.SetStatus(kPopulationStatus, complete ? kPopulationComplete : kPopulationIncomplete);
     mModel.SetStatus(kUpdateCounterStatus, "0");
     if (mModel.mCatalogue.IsLoaded())
         mModel.mCatalogue.Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
@@ -734,14 +754,17 @@ void PresetBrowserController::FixPresetVariation(const std::string& path)
 
 void PresetBrowserController::SyncDefaultTags()
 {
-    const fs::path folder = mModel.mPresetsRoot / "Shared" / "Tags";
+    // Nothing is made through a link that leads out of the presets root ("Shared" linked
+    // elsewhere, say): the tag files there are refused as well.
+    const std::optional<fs::path> folder =
+        ConfinedLibraryPath::Join(mModel.mPresetsRoot, {"Shared", "Tags"}, "SyncDefaultTags");
     std::error_code code;
-    if (!fs::is_directory(folder, code))
+    if (folder && !fs::is_directory(*folder, code))
     {
-        fs::create_directories(folder, code);
+        fs::create_directories(*folder, code);
         if (code)
             CLog::Log(kPresetCategory, LogLevel::Error, "Cannot create the tags folder ",
-                      folder.generic_string(), ": ", code.message());
+                      folder->generic_string(), ": ", code.message());
     }
     for (const BuiltinTag& row : kBuiltinTags)
     {

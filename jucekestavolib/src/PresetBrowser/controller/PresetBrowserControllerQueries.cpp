@@ -356,7 +356,7 @@ SqlQuery PresetBrowserController::BuildNameSuggestionQuery(const std::string& ta
         .AppendInteger(mInstrumentKey);
     if (mVariationKey.has_value())
         query.Append(" AND pi.instrument_variation_key_id = ").AppendInteger(*mVariationKey);
-    query.Append(" AND LOWER(t.name) LIKE ").Append(pattern);
+    query.Append(" AND fold_case(t.name) LIKE ").Append(pattern);
     return query;
 }
 

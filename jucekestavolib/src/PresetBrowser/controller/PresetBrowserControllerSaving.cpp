@@ -124,7 +124,10 @@ bool PresetBrowserController::CheckSaveTarget(const PresetInfoEdit& target,
     }
     const bool isCurrent = currentPreset != nullptr && currentPreset->id.name == target.name &&
                            currentPreset->id.pack == target.packName;
-    if (known && !isCurrent)
+    // The edited preset keeping its own name and bank is no other preset, also when another one
+    // became current meanwhile (an edit saved as the next row loads).
+    const bool isEdited = target.name == current.name && target.packName == current.packName;
+    if (known && !isCurrent && !isEdited)
     {
         message = kExistingPresetMessage;
         return false;

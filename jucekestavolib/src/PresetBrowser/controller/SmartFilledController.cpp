@@ -426,6 +426,18 @@ void SmartFilledController::ToggleItem(const std::string& name, bool multi, bool
         RefreshUserPresetViews(mBrowserController->mUserPresetViews);
 }
 
+void SmartFilledController::ToggleItemIn(const IFilledComponentView* /*view*/,
+                                         const std::string& name, bool multi, bool notify)
+{
+    ToggleItem(name, multi, notify);
+}
+
+bool SmartFilledController::IsSelectedIn(const IFilledComponentView* /*view*/,
+                                         const std::string& name)
+{
+    return mSelection.count(name) != 0;
+}
+
 void SmartFilledController::SetSelection(const std::vector<std::string>& names, bool notify)
 {
     if (names.empty() && mSelection.empty())

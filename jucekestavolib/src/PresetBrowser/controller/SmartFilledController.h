@@ -163,6 +163,15 @@ public:
         tag and playlist views. */
     void ToggleItem(const std::string& name, bool multi, bool notify);
 
+    /** A click in one widget of the filter: ToggleItem here; a filter whose widgets show
+        separate dimensions keeps the widget's dimension with the name. */
+    virtual void ToggleItemIn(const IFilledComponentView* view, const std::string& name, bool multi,
+                              bool notify);
+
+    /** Whether the name shows selected in that widget: in the selection here; a filter of
+        several dimensions answers for the widget's dimension. */
+    virtual bool IsSelectedIn(const IFilledComponentView* view, const std::string& name);
+
     /** Makes the names the selection ("All" on a list that has it: none). Nothing at all when
         both are empty. */
     void SetSelection(const std::vector<std::string>& names, bool notify);

@@ -65,17 +65,24 @@ std::string TagsController::GetSelectedTagDisplayName() const
     return {};
 }
 
-void TagsController::AddPresetsToTag(const std::vector<std::string>& paths, const TagRecord& record)
+std::string TagsController::AddPresetsToTag(const std::vector<std::string>& paths,
+                                            const TagRecord& record)
 {
     if (mBrowser == nullptr || paths.empty())
-        return;
+        return {};
     bool becameShown = false;
     try
     {
         TagFile file(record.name, mBrowser);
         const JsonData::Tag before = file.GetData();
+        std::size_t refused = 0;
         for (const std::string& path : paths)
-            file.AddPreset(path);
+            refused += file.AddPreset(path) ? 0 : 1;
+        // Past the cap the whole request is refused: the tag keeps exactly what it had.
+        if (file.GetData().presets.size() >= kMaxJsonFileEntries && refused > 0)
+            return "A tag holds at most " + std::to_string(kMaxJsonFileEntries) +
+                   " presets: " + record.displayName + " was not added to " +
+                   std::to_string(paths.size()) + (paths.size() == 1 ? " preset." : " presets.");
         if (file.GetData() != before)
             file.Save(true);
         becameShown = !before.show_in_menu && file.GetData().show_in_menu;
@@ -84,7 +91,7 @@ void TagsController::AddPresetsToTag(const std::vector<std::string>& paths, cons
     {
         CLog::Log("preset", LogLevel::Error, "[TagsController::AddPresetsToTag] Tag `", record.name,
                   "`: ", error.what());
-        return;
+        return {};
     }
     if (becameShown)
     {
@@ -101,6 +108,7 @@ void TagsController::AddPresetsToTag(const std::vector<std::string>& paths, cons
     }
     if (mBrowser->mModel.mResultsMode == 2)
         mBrowser->RefreshResults(true, true);
+    return {};
 }
 
 void TagsController::RemovePresetsFromTag(const std::vector<std::string>& paths,

@@ -54,8 +54,9 @@ public:
         rows when that changed something. A hidden tag that becomes shown reloads the menu tags,
         rebuilds the browse category and, later on the message thread, the tag views; while the
         results show a tag, they are queried again. A tag file that cannot be used is logged and
-        changes nothing. */
-    void AddPresetsToTag(const std::vector<std::string>& paths, const TagRecord& record);
+        changes nothing. A tag that would hold more than kMaxJsonFileEntries presets is left as
+        it was: the answer is then the message for the user (naming the cap), else empty. */
+    std::string AddPresetsToTag(const std::vector<std::string>& paths, const TagRecord& record);
 
     /** Untags the preset files, writing the tag's file and rows when that changed something;
         while the results show a tag, they are queried again. */

@@ -72,6 +72,12 @@ void ActiveFiltersComponent::DecorateItem(EditableButton& item, const std::strin
     }
 }
 
+juce::Colour ActiveFiltersComponent::GetItemBackgroundColour(int32_t, bool)
+{
+    // Every chip reads as selected (IsSelected), which would give it the unset active colour.
+    return mSettings.mItemBackgroundColour;
+}
+
 void ActiveFiltersComponent::UpdateLayout()
 {
     const juce::Component::BailOutChecker checker(this);

@@ -56,6 +56,8 @@ public:
                       bool matching) override;
     /** The base's layout, then a last element without filters is hidden again. */
     void UpdateLayout() override;
+    /** A chip is never shown selected: its background is "item-bg-color" always. */
+    juce::Colour GetItemBackgroundColour(int32_t index, bool selected) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
                                  const juce::MouseEvent& event) override;

@@ -420,7 +420,10 @@ void SimpleFilledComponent::StyleNewItem(EditableButton& item)
     const int32_t height =
         std::clamp(static_cast<int32_t>(static_cast<float>(s.mItemHeight) * mScale), 0, kMaxLength);
     item.setSize(height, height);
-    item.SetFont(GetTextPart().GetFont(), true);
+    // The widget's text size in pixels, as declared ("fontsize"): a font's height in points
+    // would make every item smaller than its list's labels (7 px at 75 % for 9).
+    item.SetFont(GetTextPart().GetFont(), false);
+    item.GetTextPart().SetFontSize(GetTextPart().GetFontSize());
     if (!s.mIcon.mText.empty())
     {
         item.SetIconAttributes(s.mIcon);
@@ -677,7 +680,9 @@ void SimpleFilledComponent::RefreshItem(int32_t index)
             item->setVisible(inUse);
         }
     }
-    item->SetTextDisplay(!mSettings.mElementResize && GetTextDisplay());
+    // A title drawn out of the element is the item's label: the item's own would repeat it.
+    item->SetTextDisplay(!mSettings.mElementResize && !mSettings.mTitleOutOfElement &&
+                         GetTextDisplay());
     if (mSettings.mElementResize && mElementBounds)
     {
         const juce::Rectangle<int> e = *mElementBounds;
@@ -734,7 +739,8 @@ void SimpleFilledComponent::UpdateItemTitle(EditableButton& item, const std::str
     const juce::Rectangle<int> t = mTitleBounds.value_or(juce::Rectangle<int>());
     SmartComponent* title = item.FindChildByName(titleName, false);
     juce::Font font = GetTextPart().GetFont();
-    font.setHeight(font.getHeight() * mSettings.mTitleFontRatio);
+    const float titleSize = GetTextPart().GetFontSize() * mSettings.mTitleFontRatio;
+    font.setHeight(titleSize);
     if (title == nullptr)
     {
         std::unique_ptr<SmartComponent> created;
@@ -758,7 +764,8 @@ void SimpleFilledComponent::UpdateItemTitle(EditableButton& item, const std::str
         }
         created->SetGLContext(FindRenderContext());
         created->GetTextPart().SetJustification(mSettings.mTitleJustification);
-        created->SetFont(font, true);
+        created->SetFont(font, false);
+        created->GetTextPart().SetFontSize(titleSize);
         title = created.get();
         item.AddSmartChild(created.release());
         addAndMakeVisible(*title);

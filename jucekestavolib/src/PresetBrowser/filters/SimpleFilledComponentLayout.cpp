@@ -21,6 +21,15 @@ int32_t Clamped(double value)
     return static_cast<int32_t>(
         std::min(value, static_cast<double>(SimpleFilledComponent::kMaxLength)));
 }
+
+/** The width the delete cross takes at the right end of a chip of that height, with its
+    margin: EditableButton places the cross (0.75 h square) at width - 1.2 b - e. */
+int32_t CrossRoom(int32_t height)
+{
+    const int32_t b = static_cast<int32_t>(0.75f * static_cast<float>(height));
+    const int32_t e = std::max(0, (height - b) / 2);
+    return static_cast<int32_t>(1.2 * b) + e + 2;
+}
 } // namespace
 
 int32_t SimpleFilledComponent::NaturalWidth(EditableButton& item, bool withSecondary)
@@ -211,10 +220,14 @@ int32_t SimpleFilledComponent::LayoutFlowing()
             width = std::max(width, item.getWidth());
         }
         width = std::max(width, Clamped(2.0 * height));
-        if (mSettings.mCross && !IsLastElement(index))
-        {
-            width += static_cast<int32_t>(std::round(30.0f * mScale));
-        }
+        // A chip's cross sits inside it at its right end (EditableButton's delete button,
+        // three quarters of the height): the chip grows by that room and its text keeps left
+        // of it, never under it.
+        const bool crossed = mSettings.mCross && !IsLastElement(index);
+        const int32_t crossRoom =
+            crossed ? std::max(static_cast<int32_t>(std::round(30.0f * mScale)), CrossRoom(height))
+                    : 0;
+        width += crossRoom;
         if (x + width + gap > widgetWidth && !mSettings.mAdaptToChildrenWidth && inRow > 0)
         {
             mRowCounts.push_back(inRow);
@@ -225,6 +238,10 @@ int32_t SimpleFilledComponent::LayoutFlowing()
         }
         item.setBounds(Clamped(x), Clamped(std::trunc((h + gap) * row)), width,
                        Clamped(std::round(h)));
+        if (crossed)
+            item.GetTextPart().SetRelativeBounds(
+                {0.0f, 0.0f, static_cast<float>(std::max(0, width - crossRoom)),
+                 static_cast<float>(item.getHeight())});
         item.SetRoundedCornersSize(radius);
         item.GetBorderPart().SetThickness(thickness);
         PlaceItemExtras(index);

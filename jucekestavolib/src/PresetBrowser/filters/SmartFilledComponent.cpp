@@ -96,7 +96,7 @@ bool SmartFilledComponent::IsMatching(const std::string& name)
 
 bool SmartFilledComponent::IsSelected(const std::string& name)
 {
-    return mController != nullptr ? mController->mSelection.count(name) != 0
+    return mController != nullptr ? mController->IsSelectedIn(this, name)
                                   : SimpleFilledComponent::IsSelected(name);
 }
 
@@ -124,7 +124,7 @@ void SmartFilledComponent::OnItemToggled(bool selected, const std::string& name,
     if (mController != nullptr)
     {
         const juce::Component::BailOutChecker checker(this);
-        mController->ToggleItem(name, commandDown, true);
+        mController->ToggleItemIn(this, name, commandDown, true);
         if (checker.shouldBailOut())
         {
             return;

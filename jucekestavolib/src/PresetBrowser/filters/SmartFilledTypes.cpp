@@ -158,7 +158,8 @@ void SmartFilledTypes::PlaceItemExtras(int32_t index)
                             height);
         filter->setBounds(0, 0, std::max(0, zoomable->getWidth() - 15), zoomable->getHeight());
         filter->LayoutChildren();
-        filter->GetTextPart().SetFontSize(10.0f * renderScale);
+        // The chips' text is the page's label size (9 px at 75 %), their border 2 design pixels.
+        filter->GetTextPart().SetFontSize(GetTextPart().GetFontSize());
         filter->GetBorderPart().SetThickness(2.0f * renderScale);
     }
     else

@@ -323,7 +323,24 @@ void PresetBrowser::ShowLoading(bool loading)
 void PresetBrowser::OnBrowserBindFinished()
 {
     ShowLoading(false);
+    // The lists were attached in their reduced display and skipped by the display flags while
+    // the loading state disabled them: now that they take input, they show what the flags say
+    // (every item of a shown list), not only their selected items.
+    mBrowser.ApplyFilterDisplayFlags();
+    SyncTabsWithBrowseMode();
     SyncSelectionWithCurrentPreset();
+}
+
+void PresetBrowser::SyncTabsWithBrowseMode()
+{
+    // One of the two tabs is lit from the start: the one whose presets the list shows.
+    const std::int32_t mode = mBrowser.mModel.mResultsMode;
+    const bool liked = mode == 1;
+    const bool all = mode == 0 || mode == 3;
+    if (mAllSoundsButton != nullptr && mAllSoundsButton->GetToggleState() != all)
+        mAllSoundsButton->SetToggleState(all);
+    if (mLikedButton != nullptr && mLikedButton->GetToggleState() != liked)
+        mLikedButton->SetToggleState(liked);
 }
 
 void PresetBrowser::BuildResultRows(std::vector<SBrowserRow>& rows)

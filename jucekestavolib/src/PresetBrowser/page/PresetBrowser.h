@@ -84,6 +84,9 @@ public:
     /** Filter index as PresetBrowserController::GetPanelFilter; open or closed. */
     void SetFilterPanelVisible(std::int32_t filter, bool visible);
     bool IsAllSoundsActive() const;
+    /** "All Sounds Button" on while the list shows every preset (or the user's), "Liked Sounds
+        Button" while it shows the liked ones; run once the page is bound. */
+    void SyncTabsWithBrowseMode();
     bool IsHomePageActive() const;
     bool IsLikedSoundsActive() const;
     /** The list's rows from the model's results, in its order. */

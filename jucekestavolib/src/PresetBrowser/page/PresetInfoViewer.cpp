@@ -219,6 +219,8 @@ void PresetInfoViewer::UpdateAfterChildrenLoading()
         if (!enabled)
             box->CommitAndDeactivate();
         box->setEnabled(enabled);
+        // Tab or a click elsewhere ends an edit as Return does: nothing typed is dropped.
+        box->SetEndEditOnFocusLoss(true);
         box->AddListener(this);
         return box;
     };
@@ -271,11 +273,27 @@ void PresetInfoViewer::LoadCharacteristicCatalogue()
 // ---------------------------------------------------------------------------------------------
 // Showing.
 
+bool PresetInfoViewer::SavePendingEdit()
+{
+    // A click that takes no focus (a row, a filter) keeps the editor focused with its text
+    // typed: the edit belongs to the presets shown until now, so it is saved before they go.
+    for (TextBox* box : {mNameEditor, mDesignerEditor, mArtistEditor, mCommentsEditor})
+        if (box != nullptr && box->HasPendingEdit())
+        {
+            mArtistCleared =
+                box == mArtistEditor && Trimmed(box->GetEditor().getText().toStdString()).empty();
+            return SaveChanges();
+        }
+    return false;
+}
+
 void PresetInfoViewer::UpdateInfo()
 {
     PresetBrowserController& browser = Browser();
     if (browser.mBrowserView == nullptr)
         return;
+    if (!mSaving)
+        SavePendingEdit();
     if (SelectedRowCount() < 2)
     {
         PresetInfoRecord record;

@@ -83,8 +83,12 @@ public:
                                                     DeclarativeUI::SShared& shared,
                                                     IPresetManager* presetManager);
 
-    /** Shows the current preset, or the selected rows when there are two or more. */
+    /** Shows the current preset, or the selected rows when there are two or more; an edit still
+        typed in an editor is saved first, for the presets it was typed for. */
     void UpdateInfo();
+    /** Saves the edit an editor still holds uncommitted (SaveChanges); false when there is
+        none or it was refused. */
+    bool SavePendingEdit();
     /** The record into the editors; true. */
     bool ShowInfo(const PresetInfoRecord& record);
     bool CanEdit();

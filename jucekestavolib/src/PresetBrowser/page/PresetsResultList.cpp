@@ -234,7 +234,12 @@ bool PresetsResultList::ToggleTag(const std::string& tag, const PresetRowsTags& 
     }
     else
     {
-        browser.mTagMenu->AddPresetsToTag(info.mPaths, record);
+        const std::string refusal = browser.mTagMenu->AddPresetsToTag(info.mPaths, record);
+        if (!refusal.empty())
+        {
+            ShowRefusal(refusal);
+            return false;
+        }
     }
     message += std::string(tagged ? "removed from" : "added to") + " tag " + record.displayName;
     if (mAnnouncer)
@@ -637,6 +642,47 @@ void PresetsResultList::ShowContextMenu(const juce::MouseEvent& event)
     {
         ToggleTag(tags[static_cast<size_t>(tag)].name, info);
     }
+}
+
+void PresetsResultList::ShowRefusal(const std::string& message)
+{
+    MessagePopup* popup = GetMessagePopup();
+    if (popup == nullptr)
+    {
+        CLog::Log("gui", LogLevel::Error, "[PresetsResultList] ", message);
+        return;
+    }
+    popup->SetType(IMessagePopup::kTypeInfo);
+    if (DeclarativeUI::SmartComponent* title = popup->GetTitle())
+    {
+        title->SetText("Operation canceled");
+    }
+    if (DeclarativeUI::SmartComponent* messageChild = popup->GetMessage())
+    {
+        messageChild->setVisible(true);
+        messageChild->SetText(message);
+    }
+    popup->SetMessage(message);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        IMessagePopup::ButtonSlot& slot = popup->GetButtonSlot(i);
+        if (slot.mButton != nullptr)
+        {
+            slot.mButton->SetText(i == 0 ? "Ok" : "");
+            if (i == 0)
+            {
+                slot.mButton->ShowComponent();
+                slot.mButton->setVisible(true);
+            }
+            else
+            {
+                slot.mButton->setVisible(false);
+            }
+        }
+        slot.mCallback = [] { return true; };
+        slot.mCloses = true;
+    }
+    popup->OpenComponent();
 }
 
 void PresetsResultList::ShowDeleteConfirmation(const std::vector<std::string>& paths)

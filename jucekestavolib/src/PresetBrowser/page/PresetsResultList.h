@@ -102,6 +102,9 @@ public:
     /** The confirmation of deleting the presets: "Ok" deletes them through the browser
         controller. Nothing without a message popup. */
     void ShowDeleteConfirmation(const std::vector<std::string>& paths);
+    /** A refused action's reason in the message popup (information, "Operation canceled", one
+        "Ok"); logged without a popup. */
+    void ShowRefusal(const std::string& message);
     /** "n preset" or "n presets". */
     std::string GetCountText() const;
 

@@ -72,8 +72,9 @@ void PresetsResultListHeader::SetColumnMode(bool twoColumns)
         {
             third.emplace_back("BANK");
         }
+        // The third title starts where its column's texts start (the list indents them 0.02).
         mColumns = {Column({"NAME"}, 0.36f, 0.067f, left), Column({"TYPE"}, 0.3f, 0.021f, left),
-                    Column(third, 0.3f, 0.046f, left)};
+                    Column(third, 0.3f, 0.02f, left)};
     }
 }
 

@@ -159,6 +159,14 @@ void PresetManagerBase::NotifyPresetManagerChanged()
     }
 }
 
+void PresetManagerBase::FollowCurrentPresetFile(const PresetDataId& identity,
+                                                const std::string& path)
+{
+    mCurrentPreset.id = identity;
+    mCurrentPresetPath = path;
+    NotifyCurrentPresetChanged();
+}
+
 void PresetManagerBase::NotifyCurrentPresetChanged()
 {
     if (!PostNotification(eNotify_CurrentPresetChanged))

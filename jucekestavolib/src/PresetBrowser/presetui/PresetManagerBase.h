@@ -142,6 +142,8 @@ public:
 
     std::string GetCurrentPresetFilePath() const override { return mCurrentPresetPath; }
 
+    void FollowCurrentPresetFile(const PresetDataId& identity, const std::string& path) override;
+
     bool IsInfoEditLocked() const override { return mInfoEditLock; }
 
     void SetInfoEditLock(bool locked) override { mInfoEditLock = locked; }

@@ -217,7 +217,13 @@ std::optional<juce::File> BrowserToolbarPreset::ChooseExportTarget(const std::st
         return std::nullopt;
     }
     mLastFolder = chosen.getFirst().getParentDirectory();
-    return chosen.getFirst();
+    // A bundle carries the preset files' extension, so that the import dialog lists it: a
+    // dialog that answers the typed name alone gets it appended.
+    const std::string& extension = Browser().mImportExtension;
+    juce::File target = chosen.getFirst();
+    if (!extension.empty() && !target.getFileName().endsWithIgnoreCase(ToJuce("." + extension)))
+        target = target.getSiblingFile(target.getFileName() + ToJuce("." + extension));
+    return target;
 }
 
 void BrowserToolbarPreset::ExportPreset()
@@ -283,11 +289,29 @@ void BrowserToolbarPreset::ExportBank(const std::string& bank)
 
 void BrowserToolbarPreset::ImportFromDialog(const std::string& presetFilePattern)
 {
-    std::string filter =
-        std::string("*") + IPlaylistController::kPlaylistExtension + ";" + presetFilePattern + ";";
+    // Every kind Import takes: playlists, the preset files' bundles (and backups), the plain zip
+    // bundles of the preset tool, SysEx files where a converter exists.
+    std::string filter = std::string("*") + IPlaylistController::kPlaylistExtension;
+    const auto add = [&filter](const std::string& pattern)
+    {
+        if (!pattern.empty() && (";" + filter + ";").find(";" + pattern + ";") == std::string::npos)
+            filter += ";" + pattern;
+    };
+    std::size_t start = 0;
+    while (start <= presetFilePattern.size())
+    {
+        const std::size_t end =
+            std::min(presetFilePattern.find(';', start), presetFilePattern.size());
+        std::string pattern = presetFilePattern.substr(start, end - start);
+        pattern.erase(0, pattern.find_first_not_of(" \t"));
+        pattern.erase(pattern.find_last_not_of(" \t") + 1);
+        add(pattern);
+        start = end + 1;
+    }
+    add("*.zip");
     const bool soundDesign = mPresetManager != nullptr && mPresetManager->IsSoundDesignMode();
     if (mPresetManager != nullptr && mPresetManager->IsSysexImportSupported())
-        filter += ";*.syx";
+        add("*.syx");
 
     if (PrepareMessagePopup(kTypeInformation, "", "Importing, please wait . . ."))
     {

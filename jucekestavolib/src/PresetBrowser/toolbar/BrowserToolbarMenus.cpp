@@ -481,8 +481,9 @@ void BrowserToolbarPreset::AddTagItems(ToolbarMenu& menu, const PresetDataId& id
                     return;
                 if (ticked)
                     tags->RemovePresetsFromTag(paths, record);
-                else
-                    tags->AddPresetsToTag(paths, record);
+                else if (const std::string refusal = tags->AddPresetsToTag(paths, record);
+                         !refusal.empty())
+                    ShowMessage("Operation canceled", refusal);
             },
             swatch);
     }

@@ -444,6 +444,10 @@ void BrowserToolbarPreset::OnCurrentPresetLoaded()
         mAnnounced = false;
     }
     const PresetDataId identity = GetToolbarPresetId();
+    // The heart is the liked flag of what is current now: after a load, a step, a host's
+    // restore and a like from the page alike.
+    if (mFavoriteButton != nullptr && mFavoriteButton->GetToggleState() != identity.isFavorite)
+        mFavoriteButton->SetToggleState(identity.isFavorite);
     FollowCurrentPreset(identity);
     if (mPartNumber == 0 && mBrowserView != nullptr)
         mBrowserView->SyncSelectionWithCurrentPreset();

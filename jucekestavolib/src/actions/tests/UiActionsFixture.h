@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActionsTestBuilder.h"
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "DeclarativeUI/components/SmartComponent.h"
@@ -24,141 +25,20 @@ namespace Kestavo::UiActionsTest
 using namespace JuceKestavoLib;
 using namespace JuceKestavoLib::DeclarativeUI;
 
-// An action that records what reaches its slots "Int", "Double" (as "d" + "%f"), "Text",
-// "TextInt", "IntInt", "IntIntInt", "IntFloat" (the float as "f" + "%f") and "DoubleDouble" (the
-// arguments joined by ",") and "Void" (as "void") in one list, in order, and sends the signals
-// "SendInt", "SendDouble", "SendText" and "SendVoid".
-class Recorder : public ISmartComponentListener, public Signals, public Slots
-{
-public:
-    explicit Recorder(const std::string& name)
-        : ISmartComponentListener(name)
-    {
-        RegisterSlot<void(int)>("Int",
-                                [this](int value) { mSeen.push_back(std::to_string(value)); });
-        RegisterSlot<void(double)>("Double", [this](double value)
-                                   { mSeen.push_back("d" + std::to_string(value)); });
-        RegisterSlot<void(const std::string&)>("Text", [this](const std::string& value)
-                                               { mSeen.push_back(value); });
-        RegisterSlot<void(const std::string&, int)>(
-            "TextInt", [this](const std::string& text, int value)
-            { mSeen.push_back(text + "," + std::to_string(value)); });
-        RegisterSlot<void(int, int)>("IntInt",
-                                     [this](int first, int second) {
-                                         mSeen.push_back(Join({first, second}));
-                                     });
-        RegisterSlot<void(int, int, int)>("IntIntInt",
-                                          [this](int first, int second, int third) {
-                                              mSeen.push_back(Join({first, second, third}));
-                                          });
-        RegisterSlot<void(int, float)>(
-            "IntFloat", [this](int first, float second)
-            { mSeen.push_back(std::to_string(first) + ",f" + std::to_string(second)); });
-        RegisterSlot<void(double, double)>(
-            "DoubleDouble", [this](double first, double second)
-            { mSeen.push_back("d" + std::to_string(first) + ",d" + std::to_string(second)); });
-        RegisterSlot<void()>("Void", [this] { mSeen.emplace_back("void"); });
-        RegisterSignal("SendInt", &mSendInt);
-        RegisterSignal("SendDouble", &mSendDouble);
-        RegisterSignal("SendText", &mSendText);
-        RegisterSignal("SendVoid", &mSendVoid);
-    }
+using TestSupport::Mute;
+using TestSupport::Recorder;
 
-    std::vector<std::string> Take() { return std::exchange(mSeen, {}); }
-
-    static std::string Join(std::initializer_list<int> values)
-    {
-        std::string text;
-        for (const int value : values)
-        {
-            text += (text.empty() ? "" : ",") + std::to_string(value);
-        }
-        return text;
-    }
-
-    std::vector<std::string> mSeen;
-    boost::signals2::signal<void(int)> mSendInt;
-    boost::signals2::signal<void(double)> mSendDouble;
-    boost::signals2::signal<void(const std::string&)> mSendText;
-    boost::signals2::signal<void()> mSendVoid;
-};
-
-// An action that neither sends nor receives signals.
-class Mute : public ISmartComponentListener
-{
-public:
-    using ISmartComponentListener::ISmartComponentListener;
-};
-
-// The GUI builder of these tests: parameters by name from the test parameter model, the
-// declarative UI's own widgets ("label" among them), this library's actions and accessibility
-// layers, and the actions "recorder" and "mute" above.
-class ActionsTestBuilder : public UIBuilder
+// The actions' test builder (ActionsTestBuilder.h) with this library's actions and accessibility
+// layers.
+class ActionsTestBuilder : public TestSupport::ActionsTestBuilder
 {
 public:
     ActionsTestBuilder(SmartComponent* root, TestSupport::TestParameterControllerGenerator& model)
-        : UIBuilder(nullptr, nullptr, root, 0)
-        , mModel(model)
+        : TestSupport::ActionsTestBuilder(root, model)
     {
-        RegisterDeclarativeUIWidgets(GetCreatorCatalogue());
         RegisterUiActions(GetCreatorCatalogue());
         SetAccessibilityLayers(std::make_unique<AccessibilityLayersManager>());
     }
-
-    std::unique_ptr<IParameterController> CreateParameterController(uint32_t id) override
-    {
-        return mModel.CreateParameterController(id);
-    }
-
-    std::unique_ptr<IParameterController>
-    CreateParameterController(int32_t id, SmartComponent* owner, IViewControlled* view) override
-    {
-        return mModel.CreateParameterController(id, owner, view);
-    }
-
-    int32_t GetParamIdFromName(const std::string&, const std::string& name, bool&) override
-    {
-        return static_cast<int32_t>(mModel.Lookup(name));
-    }
-
-    bool ParameterExists(uint32_t id) const override { return mModel.ParameterExists(id); }
-
-    std::vector<uint32_t> ExistingParameterIds(uint32_t first, uint32_t last) const override
-    {
-        return mModel.ExistingParameterIds(first, last);
-    }
-
-    IPresetManager* GetPresetManager() const override { return mPresets; }
-
-    std::unique_ptr<ISmartComponentListener> CreatePluginAction(const XmlNode* node,
-                                                                const std::string& name) override
-    {
-        const std::string tag(node->name(), node->name_size());
-        if (tag == "recorder")
-        {
-            return std::make_unique<Recorder>(name);
-        }
-        if (tag == "mute")
-        {
-            return std::make_unique<Mute>(name);
-        }
-        return nullptr;
-    }
-
-    std::unique_ptr<SmartComponent> CreatePluginComponent(const XmlNode* node,
-                                                          const std::string& name) override
-    {
-        return mPluginComponents ? mPluginComponents(node, name) : nullptr;
-    }
-
-    /** What GetPresetManager answers (not owned). */
-    IPresetManager* mPresets = nullptr;
-    /** The components of tags the widget table does not know, or null. */
-    std::function<std::unique_ptr<SmartComponent>(const XmlNode*, const std::string&)>
-        mPluginComponents;
-
-private:
-    TestSupport::TestParameterControllerGenerator& mModel;
 };
 
 // Builds whole GUI documents from a temporary folder. The parameter model: CUTOFF (1,
@@ -215,26 +95,12 @@ protected:
             mExtraWidgets(mBuilder->GetCreatorCatalogue());
         }
         const std::string path =
-            mTemp.Write("gui_xml/Test_gui.xml",
-                        R"(<root syntax_version="2"><constants>)" + constants +
-                            "</constants><predefined-styles>" + styles +
-                            R"(</predefined-styles><components x="0" y="0" w="400" h="300">)" +
-                            components + "</components><actions>" + actions + "</actions></root>");
+            TestSupport::WriteGuiDocument(mTemp, components, actions, constants, styles);
         return mBuilder->BuildUI(path, std::string(), std::string(), false, nullptr);
     }
 
     // The build's failure without the file prefix and the "(file:line)" of the throw site.
-    std::string Error() const
-    {
-        std::string text = mBuilder->GetErrorText();
-        const size_t colon = text.find(" : ");
-        if (colon != std::string::npos)
-        {
-            text = text.substr(colon + 3);
-        }
-        const size_t open = text.rfind('(');
-        return open == std::string::npos ? text : text.substr(0, open);
-    }
+    std::string Error() const { return TestSupport::BuildErrorText(*mBuilder); }
 
     template <class T> T* ActionAs(const std::string& name) const
     {

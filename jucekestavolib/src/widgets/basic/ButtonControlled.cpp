@@ -128,7 +128,8 @@ void ButtonControlled::ReadAttributes(const XmlNode* node, DeclarativeUI::SShare
     const std::string name = getName().toStdString();
     DeclarativeUI::ApplyParamAttributes(node, name, shared, params, *this, false);
     InitMidiAssignables(midi, this);
-    DeclarativeUI::RegisterParamTooltip(this, *this, shared.GetParamTooltipManager(), params);
+    DeclarativeUI::RegisterButtonParamTooltip(node, shared, this, *this,
+                                              shared.GetParamTooltipManager(), params);
 }
 
 void ButtonControlled::SetButtonControlledAttributes(const XmlNode* node,

@@ -173,6 +173,11 @@ void GlobalMouseHandler::mouseUp(const juce::MouseEvent& event)
         {
             return;
         }
+        // A click on something that takes no focus (a label, a panel) ends the edit as well.
+        if (box->EndEditOnOutsideClick())
+        {
+            return;
+        }
         box->SetCommitOnFocusLost(true);
         box->SetActive(false);
     }
@@ -542,6 +547,7 @@ void TextBox::SetFont(const juce::Font& font, bool setSize)
 
 void TextBox::SetText(std::string_view text)
 {
+    mEditStartText.reset();
     const std::string passed(text);
     ApplyText(passed);
     if (GetTextPart().GetEllipsize())
@@ -805,6 +811,29 @@ void TextBox::MoveCaretToEnd()
     }
 }
 
+bool TextBox::EndEditOnOutsideClick()
+{
+    if (!mEndEditOnFocusLoss || !mEditor.isEnabled() || !mEditStartText.has_value())
+    {
+        return false;
+    }
+    const bool changed = *mEditStartText != EditorText();
+    mEditStartText.reset();
+    if (!changed)
+    {
+        return false;
+    }
+    const juce::Component::BailOutChecker checker(this);
+    CommitText();
+    SetActive(false);
+    if (checker.shouldBailOut())
+    {
+        return true;
+    }
+    NotifyTextValidated(true);
+    return true;
+}
+
 void TextBox::CommitAndDeactivate()
 {
     if (mEditor.hasKeyboardFocus(true))
@@ -959,6 +988,12 @@ void TextBox::textEditorTextChanged(juce::TextEditor&)
     GuardCallback("textEditorTextChanged",
                   [this]
                   {
+                      // The committed text before the first key of an edit: what Escape gives
+                      // back and what tells a focus loss whether anything was typed.
+                      if (mEndEditOnFocusLoss && !mEditStartText.has_value())
+                      {
+                          mEditStartText = GetBoxText();
+                      }
                       if (mImmediateTextUpdate || GetTextPart().GetEllipsize())
                       {
                           mFullText = EditorText();
@@ -984,6 +1019,7 @@ void TextBox::textEditorReturnKeyPressed(juce::TextEditor&)
                           mEditor.setText(TextBoxJuceText(mEmptyText), true);
                       }
                       const juce::Component::BailOutChecker checker(this);
+                      mEditStartText.reset();
                       CommitText();
                       SetActive(false);
                       EmitOwn("ReturnKeyPressed", mReturnKeyPressed);
@@ -1012,6 +1048,13 @@ void TextBox::textEditorEscapeKeyPressed(juce::TextEditor&)
                           return;
                       }
                       const juce::Component::BailOutChecker checker(this);
+                      if (mEditStartText.has_value())
+                      {
+                          // Typing committed each key: Escape brings back the text before them.
+                          const std::string before = *mEditStartText;
+                          mEditStartText.reset();
+                          ApplyText(before);
+                      }
                       mEditor.setText(TextBoxJuceText(GetBoxText()), false);
                       OnTextApplied();
                       if (checker.shouldBailOut())
@@ -1035,7 +1078,10 @@ void TextBox::textEditorFocusLost(juce::TextEditor&)
                   {
                       const juce::Component::BailOutChecker checker(this);
                       juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
-                      if (focused != this && !isParentOf(focused))
+                      const bool left = focused != this && !isParentOf(focused);
+                      const bool edited = mEditor.isEnabled() && mEditStartText.has_value() &&
+                                          *mEditStartText != EditorText();
+                      if (left)
                       {
                           mActive = false;
                           EmitOwn("CurrentlyEditing", mCurrentlyEditing, 0);
@@ -1053,7 +1099,11 @@ void TextBox::textEditorFocusLost(juce::TextEditor&)
                       {
                           return;
                       }
-                      if (mCommitOnFocusLost)
+                      if (left)
+                      {
+                          mEditStartText.reset();
+                      }
+                      if (mCommitOnFocusLost || (mEndEditOnFocusLoss && left && edited))
                       {
                           NotifyTextValidated(true);
                           if (checker.shouldBailOut())

@@ -188,6 +188,21 @@ public:
 
     virtual void SetCommitOnFocusLost(bool commit) { mCommitOnFocusLost = commit; }
 
+    /** With `end` on, an edit that the focus leaves (Tab, a click elsewhere) ends as Return ends
+        it: committed and reported accepted to the listeners; Escape alone still cancels. */
+    void SetEndEditOnFocusLoss(bool end) { mEndEditOnFocusLoss = end; }
+
+    /** With SetEndEditOnFocusLoss: a typed text is committed and reported accepted (a click
+        outside the box that took no focus); true when it was. */
+    bool EndEditOnOutsideClick();
+
+    /** The editor holds the focus and a typed text that is not committed yet. */
+    bool HasPendingEdit() const
+    {
+        return mEditStartText.has_value() && *mEditStartText != EditorText() &&
+               mEditor.hasKeyboardFocus(true);
+    }
+
     /** Listeners' text-edit-ended operation; "TextValidatedSuccessfully" when validated. */
     virtual void NotifyTextValidated(bool validated);
     virtual void UpdateAccessibleTitle();
@@ -291,6 +306,10 @@ protected:
     bool mFitToText = false;
     bool mDontEditOnSimpleClick = false;
     bool mCommitOnFocusLost = false;
+    bool mEndEditOnFocusLoss = false;
+    /** With mEndEditOnFocusLoss: the committed text before the first key of the edit under
+        way; none between edits. */
+    std::optional<std::string> mEditStartText;
     bool mUserEdit = true;
     juce::Colour mFocusedBorderColour{0x00FFFFFFu};
     juce::Colour mNormalBorderColour{0x00FFFFFFu};

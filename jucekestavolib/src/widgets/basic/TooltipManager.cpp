@@ -441,7 +441,8 @@ void ParamTooltipManager::ShowTip(IViewControlled* binding)
         std::vector<std::string> parts;
         for (const ControlledParamInfo& row : mMessageRows)
         {
-            const bool titleAlone = row.mValueText.empty() || mode == 0 || onlyNames;
+            const bool titleAlone =
+                row.mValueText.empty() || mode == 0 || onlyNames || !binding->IsTooltipWithValue();
             parts.push_back(titleAlone ? row.mTitle : row.mTitle + ": " + row.mValueText);
         }
         std::string text = Joined(parts);

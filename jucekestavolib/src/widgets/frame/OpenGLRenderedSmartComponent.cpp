@@ -893,6 +893,13 @@ bool OpenGLRenderedSmartComponent::IsDrawnOverTexture(const juce::Component& com
     return false;
 }
 
+bool OpenGLRenderedSmartComponent::IsOpenGLDrawingShown(
+    const DeclarativeUI::SmartComponent& component)
+{
+    return component.FindGLContext() != nullptr && !component.IsPaintedWithoutOpenGL() &&
+           IsDrawnOverTexture(component);
+}
+
 void OpenGLRenderedSmartComponent::SetTexturesEnabled(bool enabled)
 {
     gTexturesEnabled = enabled;

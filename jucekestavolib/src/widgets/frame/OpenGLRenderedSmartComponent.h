@@ -214,6 +214,11 @@ public:
         OpenGL drawing then shows over its ancestors' software picture, not under it. */
     static bool IsDrawnOverTexture(const juce::Component& component);
 
+    /** Whether the component's own OpenGL drawing shows: the tree is drawn through OpenGL and
+        an ancestor's texture lays it over the software picture. A screen that draws through
+        OpenGL paints its software copy exactly where this is false. */
+    static bool IsOpenGLDrawingShown(const DeclarativeUI::SmartComponent& component);
+
     /** Whether the component's software picture reaches the screen through its texture. */
     bool IsDrawnThroughTexture() const override { return mCachedTexture.load() != nullptr; }
 

@@ -3,6 +3,7 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/keyboards/Keyboard.h"
 #include "widgets/keyboards/RangeSelector.h"
+#include "widgets/keyboards/SoftKeyboard.h"
 
 #include <memory>
 #include <string_view>
@@ -24,5 +25,6 @@ void RegisterKeyboardWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("keyboard", CreatorOf<Keyboard>());
     catalogue.Register("rangeselector", CreatorOf<RangeSelector>());
+    catalogue.Register("soft-keyboard", CreatorOf<SoftKeyboardWithImages>());
 }
 } // namespace Kestavo::JuceKestavoLib

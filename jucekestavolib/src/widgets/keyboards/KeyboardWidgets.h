@@ -8,9 +8,9 @@ class CreatorCatalogue;
 } // namespace DeclarativeUI
 
 /**
- * Registers the keyboards' widgets with the widget factory: the bitmap keyboard "keyboard" and
- * the range selector "rangeselector". Every keyboard or piano roll of this library registers its
- * tag here.
+ * Registers the keyboards' widgets with the widget factory: the bitmap keyboard "keyboard", the
+ * soft keyboard "soft-keyboard" and the range selector "rangeselector". Every keyboard or piano
+ * roll of this library registers its tag here.
  * @thread message
  */
 void RegisterKeyboardWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

@@ -6,6 +6,7 @@
 #include "graphics/ADrawable.h"
 #include "graphics/FilledDrawable.h"
 #include "lookandfeel/ColourText.h"
+#include "widgets/frame/OpenGLRenderedSmartComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -372,7 +373,7 @@ void IFilterScreen::RenderOpenGL()
 
 void IFilterScreen::PaintSmartComponent(juce::Graphics& g)
 {
-    if (FindGLContext() == nullptr || IsPaintedWithoutOpenGL())
+    if (OpenGLRenderedSmartComponent::IsOpenGLDrawingShown(*this))
     {
         return;
     }

@@ -83,10 +83,11 @@ public:
     void LayoutChildren() override;
     void UpdateViewFromModel(int32_t id) override;
     /**
-     * JUCE paints the software layer over the OpenGL pass, so while the tree is drawn through
-     * OpenGL the screen paints the same zero line, fill and curve there too (no glow, no
-     * shadows). Without OpenGL it paints nothing: the drawable's colours are the curve's and
-     * the zero line's, not a background.
+     * The zero line, fill and curve in the software picture (no glow, no shadows) wherever the
+     * OpenGL pass does not show: without OpenGL, and while the OpenGL drawing lies under the
+     * software picture (no textured ancestor). Inside a textured component, nothing: the OpenGL
+     * drawing, glow and shadows included, is the picture. The drawable's colours are the
+     * curve's and the zero line's, not a background.
      */
     void PaintSmartComponent(juce::Graphics& g) override;
 

@@ -259,7 +259,7 @@ void LfoShapeScreen::UpdateViewFromModel(int32_t id)
         {
             case kShape:
             {
-                const float position = static_cast<float>(mWaveforms.size() - 1) * v;
+                const float position = ShapePositionOf(GetController(id), v);
                 if (position != mShapePosition)
                 {
                     mShapePosition = position;
@@ -352,6 +352,20 @@ void LfoShapeScreen::UpdateViewFromModel(int32_t id)
     {
         Redraw();
     }
+}
+
+float LfoShapeScreen::ShapePositionOf(DeclarativeUI::IParameterController& controller,
+                                      float value) const
+{
+    const auto last = static_cast<float>(mWaveforms.size() - 1);
+    const size_t count = controller.GetItemCount();
+    if (count < 2)
+    {
+        return last * value;
+    }
+    // The engine plays whole items (the value times the count, truncated), whatever value the
+    // host, an automation ramp or a MIDI controller sent: the screen shows that item alone.
+    return last * static_cast<float>(controller.GetItemIndex()) / static_cast<float>(count - 1);
 }
 
 void LfoShapeScreen::RebuildComposite()
@@ -540,7 +554,7 @@ void LfoShapeScreen::Redraw()
 
 void LfoShapeScreen::PaintSmartComponent(juce::Graphics& g)
 {
-    if (FindGLContext() != nullptr && OpenGLRenderedSmartComponent::IsDrawnOverTexture(*this))
+    if (OpenGLRenderedSmartComponent::IsOpenGLDrawingShown(*this))
     {
         return;
     }
@@ -708,6 +722,7 @@ void LfoShapeScreen::mouseDown(const juce::MouseEvent& event)
         return;
     }
     mDrag.Press(event.getPosition());
+    mItemDrag.reset();
     event.source.enableUnboundedMouseMovement(true);
 }
 
@@ -723,14 +738,45 @@ void LfoShapeScreen::mouseDrag(const juce::MouseEvent& event)
         return;
     }
     const int32_t id = mRoleIds[step->horizontal ? kSymmetryEdit : kShapeEdit];
+    const size_t count = GetController(id).GetItemCount();
+    if (!step->horizontal && count > 1)
+    {
+        StepShapeItems(id, count, step->pixels);
+        return;
+    }
     DeclarativeUI::IParameterController& controller = mGestures.Touch(id);
     const float delta = static_cast<float>(step->pixels) / kPixelsPerRange;
     SetValue(id, std::clamp(controller.GetValue() + delta, 0.0f, 1.0f), true);
 }
 
+void LfoShapeScreen::StepShapeItems(int32_t id, size_t count, int32_t pixels)
+{
+    DeclarativeUI::IParameterController& controller = GetController(id);
+    if (!mItemDrag)
+    {
+        mItemDrag = ItemDrag{static_cast<int64_t>(controller.GetItemIndex()), 0};
+    }
+    mItemDrag->mPixels += pixels;
+    // The whole range is kPixelsPerRange: one item every range / (count - 1) pixels, counted
+    // from the item the drag started on, up or down.
+    const float perItem = kPixelsPerRange / static_cast<float>(count - 1);
+    const auto steps =
+        static_cast<int64_t>(std::trunc(static_cast<float>(mItemDrag->mPixels) / perItem));
+    const int64_t item =
+        std::clamp<int64_t>(mItemDrag->mStartItem + steps, 0, static_cast<int64_t>(count - 1));
+    if (item == static_cast<int64_t>(controller.GetItemIndex()))
+    {
+        return;
+    }
+    mGestures.Touch(id);
+    // The item's own value, index / (count - 1), which the engine plays as that item.
+    SetValue(id, static_cast<float>(item) / static_cast<float>(count - 1), true);
+}
+
 void LfoShapeScreen::mouseUp(const juce::MouseEvent& event)
 {
     mDrag.Unlock();
+    mItemDrag.reset();
     mGestures.EndAll();
     if (IgnoresMouse())
     {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ class SShared;
  * shifted by the phase offset and optionally smoothed; the engine's phase and value feedback
  * move a trace or a point over it, a fade ramp may be shaded and a zero line marks the axis.
  * A vertical drag edits the "ShapeEdit" parameter, a horizontal one "SymmetryEdit".
+ *
+ * A "Shape" parameter that is a list of items shows the item the engine plays, alone: item
+ * index / (count - 1) of the waveform list, not a morph of the value as it came. A vertical drag
+ * of a list "ShapeEdit" steps it by whole items, one every 600 / (count - 1) pixels.
  *
  * Parameters take their roles from their titles (exact role names); the cycle is recombined on
  * the first frame after a change. Everything runs on the message thread; RenderOpenGL runs in
@@ -177,7 +182,18 @@ public:
     juce::Colour GetZeroLineColour() const;
 
 private:
+    /** A vertical drag of a list "ShapeEdit": the item it started on and its pixels since. */
+    struct ItemDrag
+    {
+        int64_t mStartItem = 0;
+        int32_t mPixels = 0;
+    };
+
     float RoleValue(int32_t role);
+    /** The position in the waveform list that a shape value shows. */
+    float ShapePositionOf(DeclarativeUI::IParameterController& controller, float value) const;
+    /** One vertical step of a drag of a list "ShapeEdit" of count items. */
+    void StepShapeItems(int32_t id, size_t count, int32_t pixels);
     /** A new frame in the OpenGL pass and a repaint of the software layer. */
     void Redraw();
     bool IgnoresMouse() const;
@@ -212,6 +228,7 @@ private:
     int32_t mFeedbackType = kPoint;
     bool mDirty = false;
     AxisLockedDrag mDrag;
+    std::optional<ItemDrag> mItemDrag;
 
     bool mFirstFrame = true;
     float mGlow = 0.0f;       // this frame's glow size, for the uniforms

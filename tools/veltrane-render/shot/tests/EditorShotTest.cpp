@@ -3,8 +3,13 @@
 
 #include "EditorShot.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <pthread.h>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace Veltrane::Render
@@ -117,6 +122,161 @@ TEST(EditorShotTest, GrabsClicksAndTypesIntoAWindow)
     }
     ASSERT_EQ(window.mKeys.size(), 1u);
     EXPECT_EQ(window.mKeys[0], 'a');
+
+    // Texts with the characters Shift makes: "100%" arrives whole.
+    ASSERT_TRUE(shot.TypeText("100%!B"));
+    for (int i = 0; i < 100 && window.mKeys.size() < 7; ++i)
+    {
+        Pump(20);
+    }
+    EXPECT_EQ(juce::String(window.mKeys.data() + 1, window.mKeys.size() - 1), "100%!B");
+}
+
+/** A window that shows nothing but black until `mPainted` is set, as an editor before its
+    first frame. */
+class LateWindow : public ShotWindow
+{
+public:
+    void paint(juce::Graphics& g) override
+    {
+        if (mPainted)
+        {
+            ShotWindow::paint(g);
+        }
+        else
+        {
+            g.fillAll(juce::Colours::black);
+        }
+    }
+
+    bool mPainted = false;
+};
+
+TEST(EditorShotTest, APictureWaitsForTheFirstFrameAfterABlackWindow)
+{
+    EditorShot::PrepareXlib();
+    juce::ScopedJuceInitialiser_GUI juce;
+    EditorShot shot;
+    ASSERT_TRUE(shot.IsOpen());
+    ASSERT_TRUE(shot.HasDamage()) << "the server reports no drawing (DAMAGE)";
+    LateWindow window;
+    // Black for a second, then its picture: two black grabs in a row are not a picture.
+    juce::Timer::callAfterDelay(1000,
+                                [&window]
+                                {
+                                    window.mPainted = true;
+                                    window.repaint();
+                                });
+    std::string error;
+    const std::optional<ShotImage> image = shot.GrabWhenPainted(
+        [] {
+            return EditorShot::Area{0, 0, 200, 100};
+        },
+        0, Pump, error, 200, 10000);
+    ASSERT_TRUE(image.has_value()) << error;
+    EXPECT_TRUE(ColoursMatch(image->At(5, 5), kBackground, 2)) << std::hex << image->At(5, 5);
+    EXPECT_TRUE(ColoursMatch(image->At(60, 30), kBlock, 2)) << std::hex << image->At(60, 30);
+}
+
+TEST(EditorShotTest, AWindowThatStaysPlainEndsWithoutAPictureAndWithItsReason)
+{
+    EditorShot::PrepareXlib();
+    juce::ScopedJuceInitialiser_GUI juce;
+    EditorShot shot;
+    ASSERT_TRUE(shot.IsOpen());
+    LateWindow window;
+    std::string error;
+    const std::optional<ShotImage> image = shot.GrabWhenPainted(
+        [] {
+            return EditorShot::Area{0, 0, 200, 100};
+        },
+        0, Pump, error, 200, 2000);
+    EXPECT_FALSE(image.has_value());
+    EXPECT_EQ(error, "the editor showed only one plain colour within 2 s");
+}
+
+/** A window whose click starts a frame on a render thread as JUCE's OpenGL context names it:
+    the thread works for a while (running, never sleeping), then the window shows the block
+    in its new colour. */
+class RenderedWindow : public ShotWindow
+{
+public:
+    ~RenderedWindow() override
+    {
+        if (mRenderer.joinable())
+        {
+            mRenderer.join();
+        }
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        ShotWindow::paint(g);
+        if (mChanged)
+        {
+            g.setColour(juce::Colour(0xff000000 | kChangedBlock));
+            g.fillRect(50, 20, 40, 30);
+        }
+    }
+
+    void mouseDown(const juce::MouseEvent& event) override
+    {
+        ShotWindow::mouseDown(event);
+        if (mRenderer.joinable())
+        {
+            return;
+        }
+        juce::Component::SafePointer<RenderedWindow> self(this);
+        mRenderer = std::thread(
+            [self]
+            {
+                pthread_setname_np(pthread_self(), "OpenGL Renderer");
+                const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+                std::atomic<uint64_t> work{0};
+                while (std::chrono::steady_clock::now() < end)
+                {
+                    work.fetch_add(1, std::memory_order_relaxed);
+                }
+                juce::MessageManager::callAsync(
+                    [self]
+                    {
+                        if (self != nullptr)
+                        {
+                            self->mChanged = true;
+                            self->repaint();
+                        }
+                    });
+            });
+    }
+
+    static constexpr uint32_t kChangedBlock = 0x22aa44;
+    bool mChanged = false;
+
+private:
+    std::thread mRenderer;
+};
+
+TEST(EditorShotTest, APictureWaitsForTheFrameARendererIsStillDrawing)
+{
+    EditorShot::PrepareXlib();
+    juce::ScopedJuceInitialiser_GUI juce;
+    EditorShot shot;
+    ASSERT_TRUE(shot.IsOpen());
+    ASSERT_TRUE(shot.HasXTest());
+    RenderedWindow window;
+    ASSERT_TRUE(shot.GrabWhenStable(0, 0, 200, 100, Pump).has_value());
+    // The old picture stays for longer than several grab intervals while the frame is drawn.
+    ASSERT_TRUE(shot.Click(60, 30));
+    std::string error;
+    const std::optional<ShotImage> image = shot.GrabWhenPainted(
+        [] {
+            return EditorShot::Area{0, 0, 200, 100};
+        },
+        0, Pump, error, 200, 20000);
+    ASSERT_TRUE(image.has_value()) << error;
+    EXPECT_TRUE(window.mChanged);
+    EXPECT_TRUE(ColoursMatch(image->At(60, 30), RenderedWindow::kChangedBlock, 2))
+        << std::hex << image->At(60, 30);
 }
 
 TEST(EditorShotTest, AreasOffTheScreenAndBadKeys)

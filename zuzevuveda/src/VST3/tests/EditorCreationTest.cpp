@@ -5,6 +5,7 @@
 #include "ControllerFixture.h"
 #include "DeclarativeUI/components/RootDisplay.h"
 #include "Params/Preferences.h"
+#include "RecordingNksHost.h"
 #include "TempFolder.h"
 #include "VST3/BaseControllerMessageListener.h"
 #include "VST3/ChangeSources.h"
@@ -337,44 +338,6 @@ TEST_F(EditorDescriptionTest, TheDecorationDecidesBetweenTwoSizes)
     EXPECT_FALSE(written.GetFloatValue("GUI Size").has_value())
         << "the default size is not written to the preferences";
 }
-
-/** An NKS host's vendor-call interface that records the key-colour messages it receives. */
-class RecordingNksHost : public INKSHostVendorCall
-{
-public:
-    Steinberg::int32 PLUGIN_API vendorCall(Steinberg::int32 identifier, Steinberg::int64 size,
-                                           void* pointer, float) override
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        const auto* bytes = static_cast<const uint8_t*>(pointer);
-        if (identifier == static_cast<Steinberg::int32>((NKSHostNotifier::kToHost << 16) | 20) &&
-            size == 2 && bytes != nullptr)
-        {
-            mKeys.emplace_back(bytes[0], bytes[1]);
-        }
-        return 1;
-    }
-
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
-    std::vector<std::pair<int, int>> Keys()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mKeys;
-    }
-
-private:
-    std::mutex mMutex;
-    std::vector<std::pair<int, int>> mKeys;
-};
 
 TEST_F(EditorDescriptionTest, AnNksHostGetsTheKeyColoursOnceTheEditorIsOpen)
 {

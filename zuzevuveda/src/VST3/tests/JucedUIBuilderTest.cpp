@@ -162,6 +162,7 @@
 #include "widgets/keyboards/Keyboard.h"
 #include "widgets/keyboards/KeyboardKey.h"
 #include "widgets/keyboards/RangeSelector.h"
+#include "widgets/keyboards/SoftKeyboard.h"
 #include "widgets/logic/CopyBlockComponent.h"
 #include "widgets/logic/Cursor.h"
 #include "widgets/logic/FileDropTarget.h"
@@ -541,6 +542,13 @@ const CataloguedTag kCataloguedTags[] = {
     {"keyboard", R"(<keyboard title="T" x="0" y="0" w="580" h="100" param="Key1"
          img-path="images/keys" midi-first="36" nb-keys="49"/>)",
      typeid(JuceKestavoLib::Keyboard), false},
+    // The keys Key1 .. Key12 as buttons cloned from two templates.
+    {"soft-keyboard", R"(<soft-keyboard title="T" x="0" y="0" w="280" h="100" param="Key1"
+         nb-keys="12" first-midi-note="36">
+         <ibutton title="T White Key Template" x="0" y="0" w="40" h="100"/>
+         <ibutton title="T Black Key Template" x="0" y="0" w="24" h="60"/>
+       </soft-keyboard>)",
+     typeid(JuceKestavoLib::SoftKeyboard), false},
     {"rangeselector", R"(<rangeselector title="T" x="0" y="0" w="580" h="100"
          param-id-start="Key1" param-id-stop="VcfRes" selector-color="#FFE0A040">
          <keyboard title="T_Child" x="0" y="0" w="580" h="100" param="Key1"
@@ -3041,6 +3049,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "layout",
         "linkedcompparamdispatcher",
         "mini_preset_manager",
+        "modulationmanager",
         "mouse_dispatcher",
         "ms-component-animator",
         "msegpanelmanager",

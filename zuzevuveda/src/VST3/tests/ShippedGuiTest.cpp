@@ -19,14 +19,21 @@
 #include "widgets/basic/Combobox.h"
 #include "widgets/basic/ParamTextDisplay.h"
 #include "widgets/basic/TextBox.h"
+#include "widgets/basic/TooltipManager.h"
+#include "widgets/frame/MessageManager.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
+#include "widgets/keyboards/SoftKeyboard.h"
 #include "widgets/logic/UndoSystemDisplayList.h"
+#include "widgets/screens/LfoShapeScreen.h"
 #include "widgets/sliders/ISlider.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -396,21 +403,11 @@ TEST_F(ShippedGuiTest, TheMainLayerHoldsTheRegionsInThePanelsOrder)
     // Each row's strips follow each other, left to right.
     const auto at = [&](const std::string& name)
     { return std::find(order.begin(), order.end(), name) - order.begin(); };
-    const std::vector<std::string> panel{"Voice_Contrabass",
-                                         "Voice_Violin",
-                                         "Voice_Ensemble",
-                                         "Selector_Resonator Mode",
-                                         "Knob_VerbMix",
-                                         "Toggle_PolyMode",
-                                         "Selector_LfoWave",
-                                         "Knob_VcfCutoff",
-                                         "Selector_Arp",
-                                         "Choice_Fx1Type",
-                                         "Choice_Fx2Type",
-                                         "Wheel_VST3_PitchBend",
-                                         "Key1",
-                                         "Key49",
-                                         "Selector_MidiCh"};
+    const std::vector<std::string> panel{
+        "Voice_Contrabass", "Voice_Violin",    "Voice_Ensemble",   "Selector_Resonator Mode",
+        "Knob_VerbMix",     "Toggle_PolyMode", "Selector_LfoWave", "Knob_VcfCutoff",
+        "Selector_Arp",     "Choice_Fx1Type",  "Choice_Fx2Type",   "Wheel_VST3_PitchBend",
+        "Keys_Key0",        "Keys_Key48",      "Selector_MidiCh"};
     for (size_t i = 1; i < panel.size(); ++i)
     {
         EXPECT_LT(at(panel[i - 1]), at(panel[i])) << panel[i - 1] << " before " << panel[i];
@@ -431,9 +428,10 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
     const auto guiSize = GetParamIdByName(BaseController::kOwnInstrumentId, 0, "GUI Size");
     ASSERT_TRUE(guiSize.has_value());
     size_t controls = 0;
-    size_t keys = 0;
     JuceKestavoLib::DeclarativeUI::ParamTooltipManager* tips =
         builder.GetShared().GetParamTooltipManager();
+    auto* texts =
+        dynamic_cast<JuceKestavoLib::TextTooltipManager*>(builder.GetTextTooltipManager());
     for (const auto& [title, component] : builder.GetShared().GetComponents())
     {
         const std::vector<int32_t> ids = BoundIds(*component);
@@ -443,7 +441,6 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
             continue;
         }
         ++controls;
-        keys += title.rfind("Key", 0) == 0 ? 1u : 0u;
         EXPECT_EQ(declared.count(title), 1u) << title << " is not in the keyboard order";
         const ParameterDescriptors& descriptor =
             mController->GetParamDescriptor(static_cast<ParamId>(ids[0]));
@@ -452,23 +449,132 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
         // What the widget's accessibility handler announces.
         EXPECT_EQ(component->getTitle().toStdString(), display) << title;
         EXPECT_EQ(component->getDescription().toStdString(), descriptor.text_desc) << title;
-        if (title.rfind("Key", 0) == 0)
-        {
-            continue;
-        }
-        // Every other control has its description and a hover tip of its parameter.
+        // Every control has its description and a hover tip: its parameter's, or, for a button
+        // with a tip of its own, that text.
         EXPECT_FALSE(descriptor.text_desc.empty()) << title;
         EXPECT_NE(tips, nullptr);
         if (tips != nullptr)
         {
-            EXPECT_NE(tips->FindView(component), nullptr) << title << " has no hover tip";
+            const bool ownText = !component->GetTooltip().mText.empty() && texts != nullptr &&
+                                 texts->IsWatched(component);
+            EXPECT_TRUE(tips->FindView(component) != nullptr || ownText)
+                << title << " has no hover tip";
         }
     }
-    EXPECT_EQ(keys, 49u);
-    // Every engine parameter, the keys included, but the loading light, which only shows; and
-    // the A/B toggle.
-    EXPECT_EQ(controls, 154u - 1u + 1u);
+    // Every engine parameter but the 49 keys and the loading light, which only shows; and the
+    // A/B toggle.
+    EXPECT_EQ(controls, 154u - 49u - 1u + 1u);
+    // The keys are the soft keyboard's, over "Key1" .. "Key49" in note order: each in the
+    // keyboard order, announced by its parameter's name.
+    auto* keyboard =
+        dynamic_cast<JuceKestavoLib::SoftKeyboard*>(builder.FindRegisteredComponent("Keys"));
+    ASSERT_NE(keyboard, nullptr);
+    ASSERT_EQ(keyboard->GetEntryCount(), 49u);
+    ASSERT_EQ(keyboard->GetKeys().size(), 49u);
+    std::vector<std::string> keyOrder;
+    for (const std::string& name : order)
+    {
+        if (name.rfind("Keys_Key", 0) == 0)
+        {
+            keyOrder.push_back(name);
+        }
+    }
+    std::vector<std::string> keyNames;
+    for (size_t i = 0; i < 49; ++i)
+    {
+        const std::string parameter = "Key" + std::to_string(i + 1);
+        const std::string title = "Keys_Key" + std::to_string(i);
+        keyNames.push_back(title);
+        const auto id = GetParamIdByName(BaseController::kOwnInstrumentId, 0, parameter);
+        ASSERT_TRUE(id.has_value()) << parameter;
+        EXPECT_EQ(static_cast<ParamId>(keyboard->GetEntry(i).mParamId), *id) << parameter;
+        SmartComponent* key = keyboard->GetKeys()[i];
+        EXPECT_EQ(key->getName().toStdString(), title);
+        EXPECT_EQ(builder.FindRegisteredComponent(title), key) << title;
+        EXPECT_EQ(key->getTitle().toStdString(), parameter) << title;
+        const ParameterDescriptors& descriptor = mController->GetParamDescriptor(*id);
+        EXPECT_EQ(descriptor.display_name.empty() ? descriptor.name : descriptor.display_name,
+                  parameter);
+    }
+    EXPECT_EQ(keyOrder, keyNames);
+    // The description numbers the keys consecutively, as the keyboard's parameter list does.
+    EXPECT_EQ(keyboard->GetEntry(0).mParamId + 48, keyboard->GetEntry(48).mParamId);
     EXPECT_EQ(builder.FindRegisteredComponent("Knob_VcfCutoff")->getTitle(), "Cutoff");
+}
+
+/** A left-button mouse event at (x, y) of the component. */
+juce::MouseEvent MouseAt(juce::Component& component, float x, float y)
+{
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(
+        juce::Desktop::getInstance().getMainMouseSource(), {x, y},
+        juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &component, &component, now, {x, y}, now, 1, false);
+}
+
+TEST_F(ShippedGuiTest, TheKeysPlayGlideAlongTheKeyboardAndAnswerTheReturnKey)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    ASSERT_EQ(builder.GetErrorText(), "");
+    auto* keyboard =
+        dynamic_cast<JuceKestavoLib::SoftKeyboard*>(builder.FindRegisteredComponent("Keys"));
+    ASSERT_NE(keyboard, nullptr);
+    ASSERT_EQ(keyboard->GetKeys().size(), 49u);
+    const auto value = [this](int key)
+    { return mController->GetParamValue(Id("Key" + std::to_string(key))); };
+
+    // Note 48, the eighth white key, pressed at 85 % of its height: trunc(127 x 196 / 230) =
+    // 108, which the engine's key-depth curve plays at full velocity.
+    IButton& c3 = *keyboard->GetKeys()[12];
+    const float x = static_cast<float>(c3.getWidth()) / 2.0f;
+    const float y = 0.85f * static_cast<float>(c3.getHeight());
+    ASSERT_EQ(c3.getHeight(), 230);
+    constexpr float kPressed = 108.0f / 127.0f;
+    c3.mouseDown(MouseAt(c3, x, y));
+    EXPECT_FLOAT_EQ(value(13), kPressed);
+    EXPECT_TRUE(c3.GetToggleState());
+    // Along the keys' lower part, a white key step (57) at a time: D, then E, each after the one
+    // before went back to 0. The keys the description's buttons were could not glide.
+    c3.mouseDrag(MouseAt(c3, x + 57.0f, y));
+    EXPECT_FLOAT_EQ(value(13), 0.0f);
+    EXPECT_FLOAT_EQ(value(15), kPressed);
+    EXPECT_FALSE(c3.GetToggleState());
+    c3.mouseDrag(MouseAt(c3, x + 114.0f, y));
+    EXPECT_FLOAT_EQ(value(15), 0.0f);
+    EXPECT_FLOAT_EQ(value(17), kPressed);
+    EXPECT_TRUE(keyboard->GetKeys()[16]->GetToggleState());
+    c3.mouseUp(MouseAt(c3, x + 114.0f, y));
+    EXPECT_FLOAT_EQ(value(17), 0.0f);
+    EXPECT_FALSE(keyboard->GetKeys()[16]->GetToggleState());
+
+    // The Return key plays a focused key at full velocity and releases it: the key's parameter
+    // is 1 while the key shows pressed.
+    struct KeyWatcher : JuceKestavoLib::DeclarativeUI::ISmartComponentListener
+    {
+        KeyWatcher()
+            : ISmartComponentListener("KeyWatcher")
+        {
+        }
+
+        void onSmartComponentStateChanged(SmartComponent*) override { mOnChange(); }
+
+        std::function<void()> mOnChange;
+    };
+
+    IButton& e3 = *keyboard->GetKeys()[16];
+    std::vector<float> seen;
+    KeyWatcher watcher;
+    watcher.mOnChange = [&] { seen.push_back(value(17)); };
+    e3.AddListener(&watcher);
+    EXPECT_TRUE(e3.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    e3.RemoveListener(&watcher);
+    // Lit before the write, put out after it.
+    EXPECT_EQ(seen, (std::vector<float>{0.0f, 1.0f}));
+    EXPECT_FLOAT_EQ(value(17), 0.0f);
+    EXPECT_FALSE(mCapture.Contains("gui", LogLevel::Error, "")) << mCapture.Dump();
 }
 
 TEST_F(ShippedGuiTest, TheABComparisonHoldsEveryHostSoundParameterAndNoMidiController)
@@ -619,5 +725,155 @@ TEST_F(ShippedGuiTest, TheTextInputPopupOpensWithItsTitleAndItsEntry)
     EXPECT_EQ(picture.getPixelAt(popup->getX() + 20, popup->getBottom() - 12),
               juce::Colour(0xFF262A30u));
 }
+} // namespace
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+namespace
+{
+juce::MouseEvent HoverOf(SmartComponent& widget)
+{
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(
+        juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f}, {},
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &widget, &widget, now, {2.0f, 2.0f}, now, 1, false);
+}
+
+TEST_F(ShippedGuiTest, ButtonsAndKeysNameWhatTheyDoAndShowNoValueBubble)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    auto* params =
+        dynamic_cast<JuceKestavoLib::ParamTooltipManager*>(builder.GetOwnedParamTooltipManager());
+    auto* bar = dynamic_cast<JuceKestavoLib::MessageManager*>(
+        builder.FindRegisteredComponent("Message Manager"));
+    ASSERT_NE(params, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetDescriptionLabel(), nullptr);
+
+    struct Tip
+    {
+        const char* mWidget;
+        const char* mMessage;
+    };
+
+    // The preset bar's step buttons, the A/B toggle, keys of the soft keyboard (its first key,
+    // "Key1", is note 36, "C1"; middle C is "C3") and a voice button without a tip of its own,
+    // which names its parameter and what it does.
+    const Tip tips[] = {{"Toolbar_Preset_Previous", "Previous preset"},
+                        {"Toolbar_Preset_Next", "Next preset"},
+                        {"AB_Toggle", "Compare A and B"},
+                        {"Keys_Key0", "C1"},
+                        {"Keys_Key1", "C#1"},
+                        {"Keys_Key21", "A2"},
+                        {"Keys_Key24", "C3"},
+                        {"Keys_Key48", "C5"}};
+    for (const Tip& tip : tips)
+    {
+        SCOPED_TRACE(tip.mWidget);
+        SmartComponent* widget = builder.FindRegisteredComponent(tip.mWidget);
+        ASSERT_NE(widget, nullptr);
+        widget->mouseEnter(HoverOf(*widget));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        EXPECT_EQ(bar->GetDescriptionLabel()->GetText(), tip.mMessage);
+        EXPECT_TRUE(params->GetPopupRows().empty()) << "a value bubble";
+        EXPECT_FALSE(bar->GetPopup().isVisible()) << "a value bubble";
+        // A click leaves no bubble either.
+        widget->mouseExit(HoverOf(*widget));
+        EXPECT_TRUE(params->GetPopupRows().empty());
+        EXPECT_FALSE(bar->GetPopup().isVisible());
+    }
+
+    // A voice button without a tip of its own: its parameter's name and description, no value.
+    SmartComponent* cello = builder.FindRegisteredComponent("Voice_Cello");
+    ASSERT_NE(cello, nullptr);
+    cello->mouseEnter(HoverOf(*cello));
+    const std::string message = bar->GetDescriptionLabel()->GetText();
+    EXPECT_EQ(message.rfind("Cello", 0), 0u) << message;
+    EXPECT_EQ(message.find(": "), std::string::npos) << message;
+    EXPECT_TRUE(params->GetPopupRows().empty());
+    cello->mouseExit(HoverOf(*cello));
+
+    // A knob still shows its value, in the line and in its bubble.
+    SmartComponent* knob = builder.FindRegisteredComponent("Knob_VcfCutoff");
+    ASSERT_NE(knob, nullptr);
+    knob->mouseEnter(HoverOf(*knob));
+    EXPECT_EQ(bar->GetDescriptionLabel()->GetText().rfind("Cutoff: ", 0), 0u)
+        << bar->GetDescriptionLabel()->GetText();
+    EXPECT_FALSE(params->GetPopupRows().empty()) << "the knob's bubble";
+    knob->mouseExit(HoverOf(*knob));
+}
+
+struct LfoRow
+{
+    float mHostValue;
+    JuceKestavoLib::LfoShapeScreen::Waveform mWaveform;
+    const char* mItem;
+};
+
+class ShippedLfoScreenTest : public ShippedGuiTest, public ::testing::WithParamInterface<LfoRow>
+{
+};
+
+void PrintTo(const LfoRow& row, std::ostream* out)
+{
+    *out << row.mHostValue << " " << row.mItem;
+}
+
+TEST_P(ShippedLfoScreenTest, TheScreenDrawsTheWholeWaveTheEnginePlays)
+{
+    using JuceKestavoLib::LfoShapeScreen;
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    auto* screen = dynamic_cast<LfoShapeScreen*>(builder.FindRegisteredComponent("Screen_Lfo"));
+    ASSERT_NE(screen, nullptr);
+    const ParamId wave = Id("LfoWave");
+    ASSERT_EQ(mController->setParamNormalized(wave, GetParam().mHostValue), Steinberg::kResultOk);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    Steinberg::Vst::String128 text{};
+    ASSERT_EQ(mController->getParamStringByValue(wave, mController->getParamNormalized(wave), text),
+              Steinberg::kResultOk);
+    std::string item;
+    for (const Steinberg::Vst::TChar* c = text; *c != 0; ++c)
+    {
+        item += static_cast<char>(*c);
+    }
+    ASSERT_EQ(item, GetParam().mItem) << "what the engine plays";
+
+    screen->RebuildComposite();
+    const std::vector<float>& composite = screen->GetComposite();
+    const size_t n = composite.size();
+    ASSERT_GT(n, 20u);
+    const float shift = GetParam().mWaveform == LfoShapeScreen::kTriangle ? 0.25f : 0.0f;
+    int wrong = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float x = std::fmod(static_cast<float>(i) / static_cast<float>(n) + shift, 1.0f);
+        // Away from the jumps, where one sample lies between the two levels.
+        const bool nearJump = std::abs(x - 0.5f) * static_cast<float>(n) < 1.5f ||
+                              std::min(x, 1.0f - x) * static_cast<float>(n) < 1.5f;
+        const float expected = LfoShapeScreen::WaveformValue(GetParam().mWaveform, x);
+        if (!nearJump && std::abs(composite[i] - expected) > 0.05f)
+        {
+            ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "samples off the pure wave";
+    EXPECT_NEAR(*std::max_element(composite.begin(), composite.end()), 1.0f, 0.05f)
+        << "full height";
+    EXPECT_NEAR(*std::min_element(composite.begin(), composite.end()), -1.0f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ShippedLfoScreenTest,
+    ::testing::Values(LfoRow{0.7f, JuceKestavoLib::LfoShapeScreen::kSquare, "Square"},
+                      LfoRow{0.1f, JuceKestavoLib::LfoShapeScreen::kTriangle, "Triangle"},
+                      LfoRow{0.25f, JuceKestavoLib::LfoShapeScreen::kRamp, "Ramp Up"},
+                      LfoRow{0.3f, JuceKestavoLib::LfoShapeScreen::kRamp, "Ramp Up"},
+                      LfoRow{0.5f, JuceKestavoLib::LfoShapeScreen::kSaw, "Ramp Down"},
+                      LfoRow{0.95f, JuceKestavoLib::LfoShapeScreen::kSampleAndHold, "Random"}));
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -34,6 +35,7 @@ namespace Kestavo::ZuzevuvEda
 {
 namespace
 {
+namespace fs = std::filesystem;
 using JuceKestavoLib::BrowserToolbarPreset;
 using JuceKestavoLib::Button;
 using JuceKestavoLib::PresetBrowserController;
@@ -405,6 +407,40 @@ TEST_F(ShippedToolbarTest, TheSettingsButtonBesideTheGearOpensTheMenuWhoseEntrie
     Click(settings);
     EXPECT_EQ(abouts, 1);
     mToolbar->mMenuChooser = {};
+}
+
+TEST_F(ShippedToolbarTest, WhatTheShippedExportWritesTheShippedImportDialogLists)
+{
+    Kestavo::TestSupport::TempFolder disk;
+    std::vector<JuceKestavoLib::DeclarativeUI::FileChooserRequest> requests;
+    // A dialog that answers the name the user typed, as JUCE's own browser does.
+    mToolbar->SetFileChooserRunner(
+        [&](const JuceKestavoLib::DeclarativeUI::FileChooserRequest& request)
+        {
+            requests.push_back(request);
+            if ((request.flags & juce::FileBrowserComponent::saveMode) != 0)
+                return juce::Array<juce::File>{
+                    juce::File(juce::String::fromUTF8((disk.Path() / "My strings").c_str()))};
+            return juce::Array<juce::File>();
+        });
+    mToolbar->ExportPreset();
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::directory_iterator(disk.Path()))
+        written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written.front().filename(), "My strings.vtp") << "the bundle has its extension";
+
+    mToolbar->ImportFromDialog(Browser()->mImportWildcard);
+    ASSERT_EQ(requests.size(), 2u);
+    const juce::WildcardFileFilter filter(requests.back().filter, "*", "import");
+    EXPECT_TRUE(filter.isFileSuitable(juce::File(juce::String::fromUTF8(written.front().c_str()))))
+        << requests.back().filter;
+    for (const char* kind : {"Live.kplst", "bundle.zip"})
+        EXPECT_TRUE(
+            filter.isFileSuitable(juce::File(juce::String::fromUTF8((disk.Path() / kind).c_str()))))
+            << kind;
+    EXPECT_FALSE(filter.isFileSuitable(
+        juce::File(juce::String::fromUTF8((disk.Path() / "notes.txt").c_str()))));
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda

@@ -7,6 +7,7 @@
 #include "VST3/PluginClassIds.h"
 #include "VST3/Vst2Types.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <dlfcn.h>
@@ -137,6 +138,33 @@ TEST_F(Vst2ModuleTest, TheEffectIsTheSynthVel2)
                    Vst2::FourCC('F', 'U', 'I', 'D'), classId),
               1);
     EXPECT_EQ(std::string(classId, 16), "vtsKVASIVel2Proc");
+}
+
+TEST_F(Vst2ModuleTest, AtOpenTheHostIsToldOnceToReadTheOpeningPresetsValues)
+{
+    ASSERT_NE(Open(), nullptr);
+    const auto updates = [] { return std::count(gHost.mCalls.begin(), gHost.mCalls.end(), "u"); };
+    // Nothing reaches the host while it makes the effect, which it does not hold yet.
+    EXPECT_EQ(updates(), 0);
+    Call(effOpen);
+    EXPECT_EQ(updates(), 1) << "the factory rule moved the resonator off its defaults";
+    Call(effOpen);
+    EXPECT_EQ(updates(), 1) << "once";
+    // What the host then reads is what plays: the rule's band, not the description's default.
+    for (int i = 0; i < mEffect->numParams; ++i)
+    {
+        char name[64] = {};
+        char label[64] = {};
+        Call(effGetParamName, i, 0, name);
+        Call(effGetParamLabel, i, 0, label);
+        // "Band 1 Frequency", or its short title.
+        if (std::string(name).rfind("Band 1", 0) == 0 && std::string(label) == "Hz")
+        {
+            EXPECT_NEAR(mEffect->getParameter(mEffect, i), 0.83f, 1e-6f);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no parameter Band 1 Frequency";
 }
 
 TEST_F(Vst2ModuleTest, AnNksHostGetsAnEditorWhenAViewCanBeMade)

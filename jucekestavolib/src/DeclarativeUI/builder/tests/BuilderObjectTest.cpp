@@ -121,6 +121,9 @@ TEST_F(BuilderObjectTest, SharedLookups)
         StartsWith(ErrorOf([&] { shared.GetRequiredComponentAs<juce::Button>("c", "", ""); }),
                    "Mandatory component c has wrong type.("));
     EXPECT_TRUE(
+        StartsWith(ErrorOf([&] { shared.GetRequiredComponentAs<juce::Button>("c", "", "Why"); }),
+                   "Mandatory component c has wrong type. Why("));
+    EXPECT_TRUE(
         StartsWith(ErrorOf([&] { shared.GetRequiredComponentAs<juce::Button>("m", "", ""); }),
                    "Mandatory component m not found.("));
 

@@ -349,6 +349,43 @@ TEST_F(ViewControlledTest, ParamListFromRolesAndTitles)
             .starts_with("IViewControlledWithParamList : unsupported parameter Z"));
 }
 
+TEST_F(ViewControlledTest, RebindParameterPointsAnEntryElsewhereAndShowsIt)
+{
+    // A view without owner (as the non-visual actions are): a role list of three entries.
+    struct Roles : IViewControlledWithParamList
+    {
+        explicit Roles(TestParameterControllerGenerator* generator)
+            : IViewControlledWithParamList(generator, nullptr, {"A", "B", "C"}, 3, {"A", "C"},
+                                           {5, 7})
+        {
+        }
+
+        void UpdateViewFromModel(int32_t id) override { mUpdates.push_back(id); }
+
+        std::vector<int32_t> mUpdates;
+    } roles(&mGenerator);
+
+    mGenerator.mCalls.clear();
+    roles.RebindParameter(0, 9);
+    EXPECT_EQ(roles.GetEntry(0).mController->GetParamId(), 9);
+    EXPECT_EQ(roles.GetParamList(), (std::vector<int32_t>{9, -1, 7})) << "the list follows";
+    EXPECT_EQ(roles.mUpdates, (std::vector<int32_t>{9}));
+    EXPECT_EQ(mGenerator.mCalls, (std::vector<std::string>{"Rebind 5 -> 9"}));
+
+    roles.RebindParameter(1, 5);
+    EXPECT_EQ(roles.GetEntry(1).mController->GetParamId(), 5) << "an unbound entry gets one";
+    EXPECT_EQ(roles.GetParamList(), (std::vector<int32_t>{9, 5, 7}));
+
+    roles.RebindParameter(2, -1);
+    EXPECT_EQ(roles.GetEntry(2).mController, nullptr);
+    EXPECT_EQ(roles.GetParamList(), (std::vector<int32_t>{9, 5, -1}));
+    EXPECT_EQ(roles.mUpdates, (std::vector<int32_t>{9, 5, -1}));
+    EXPECT_TRUE(roles.HasControllers());
+
+    roles.RebindParameter(7, 9);
+    EXPECT_EQ(roles.GetParamList(), (std::vector<int32_t>{9, 5, -1})) << "past the entries";
+}
+
 TEST_F(ViewControlledTest, MidiAssignablesOfTheEntries)
 {
     mGenerator.Parameter(5).mMidiAssignable = true;

@@ -153,6 +153,38 @@ TEST_F(RootViewFixture, MultisamplingAsksLevelFourAndAttachesTheContextAgain)
     EXPECT_TRUE(context->isAttached());
 }
 
+TEST_F(RootViewFixture, TheFrameLimitIsTheContextsSwapIntervalAndOutlivesAnotherAttachment)
+{
+    OpenView(true);
+    mRoot.SetVersionQuery([] { return "4.5"; });
+    EXPECT_EQ(mRoot.GetFrameLimit(), 1);
+    mRoot.SetFrameLimit(0);
+    EXPECT_EQ(mRoot.GetFrameLimit(), 1) << "at least one";
+    // Without a context the limit waits for the next one.
+    mRoot.SetFrameLimit(2);
+    mRoot.AttachToGLContext();
+    juce::OpenGLContext* context = mRoot.GetOpenGLContext();
+    ASSERT_NE(context, nullptr);
+    const auto swapIntervalIs = [&](int frames)
+    {
+        return DispatchUntil(
+            [&]
+            {
+                mRoot.repaint();
+                return context->getSwapInterval() == frames;
+            });
+    };
+    EXPECT_TRUE(swapIntervalIs(2)) << context->getSwapInterval();
+    // An attached context takes it on its render thread.
+    mRoot.SetFrameLimit(3);
+    EXPECT_TRUE(swapIntervalIs(3)) << context->getSwapInterval();
+    // Attached again for multisampling, it is taken again.
+    mRoot.SetMultisampling(true);
+    mRoot.UpdatePixelFormat();
+    EXPECT_TRUE(swapIntervalIs(3)) << context->getSwapInterval();
+    EXPECT_EQ(mRoot.GetFrameLimit(), 3);
+}
+
 TEST_F(RootViewFixture, SuspendedOrHiddenHostFramesDrawNothing)
 {
     // Called directly: each of these returns before touching OpenGL.

@@ -121,8 +121,8 @@ TEST(PresetQueryFragmentsTest, SearchColumnBindsThePatternTwice)
 {
     EXPECT_TRUE(BuildSearchFoundColumn("").IsEmpty());
     const SqlQuery column = BuildSearchFoundColumn("O'Brien");
-    EXPECT_EQ(column.GetText(), ", CASE WHEN LOWER(pi.name) LIKE ? THEN 1 WHEN LOWER(pi.comment) "
-                                "LIKE ? THEN 2 END search_found ");
+    EXPECT_EQ(column.GetText(), ", CASE WHEN fold_case(pi.name) LIKE ? THEN 1 WHEN "
+                                "fold_case(pi.comment) LIKE ? THEN 2 END search_found ");
     ASSERT_EQ(column.GetValues().size(), 2u);
     EXPECT_EQ(std::get<std::string>(column.GetValues()[0]), "%o'brien%");
     EXPECT_EQ(column.GetValues()[0], column.GetValues()[1]);

@@ -21,6 +21,13 @@ public:
     {
     }
 
+    /** As the real widgets: a controller that outlives the widget forgets it. */
+    ~FilterWidget() override
+    {
+        if (mController != nullptr)
+            mController->RemoveFilledComponent(this);
+    }
+
     void FillItems(const std::vector<std::string>& names, bool, bool) override
     {
         mFills.push_back(names);

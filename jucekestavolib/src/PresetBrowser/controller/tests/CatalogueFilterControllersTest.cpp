@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 using namespace Kestavo::JuceKestavoLib;
 using namespace Kestavo::TestSupport;
@@ -21,6 +22,22 @@ protected:
         : mController(MakeController())
     {
         mController->Init(false);
+    }
+
+    /** The tests' widgets live on their stacks and go before the controller, without taking
+        themselves out as the real widgets do: the controllers forget them here, unread. */
+    void TearDown() override
+    {
+        for (SmartFilledController* filter : std::initializer_list<SmartFilledController*>{
+                 &mController->mTypesController, &mController->mSubtypesController,
+                 &mController->mCharacteristicsController, &mController->mDesignersController,
+                 &mController->mPacksController, &mController->mVariationsController})
+        {
+            filter->mFilledComponents.clear();
+            filter->SetSecondaryComponentPointer(nullptr);
+        }
+        mController->mSubtypesController.mTypeComponents.clear();
+        mController->mCharacteristicsController.mTypeComponents.clear();
     }
 
     void Exec(const std::string& sql)
@@ -172,6 +189,51 @@ TEST_F(CatalogueFilterControllersTest, CharacteristicsKeepQueryOrderAndSelection
     EXPECT_EQ(std::get<std::string>(condition.GetValues()[1]), "Genres");
     EXPECT_EQ(std::get<std::string>(condition.GetValues()[2]), "O'Neil");
     EXPECT_NE(joins.GetText().find("JOIN Characteristics c0"), std::string::npos);
+}
+
+TEST_F(CatalogueFilterControllersTest, ANameChosenInOneCharacteristicsListBelongsToThatList)
+{
+    auto& characteristics = mController->mCharacteristicsController;
+    RecordingFilledComponent styles;
+    RecordingFilledComponent chars;
+    RecordingFilledComponent other;
+    characteristics.RegisterTypeComponent({"Styles", &styles});
+    characteristics.RegisterTypeComponent({"Characteristics", &chars});
+    characteristics.LoadItems(
+        SqlQuery("SELECT column1, column2 FROM (VALUES ('Dark', 'Styles'), ('Dark', "
+                 "'Characteristics'), ('Airy', 'Styles'))"),
+        true);
+    const auto condition = [&]
+    {
+        SqlQuery built;
+        SqlQuery joins;
+        characteristics.BuildCondition(" OR ", built, joins);
+        std::string text = built.GetText();
+        for (const auto& value : built.GetValues())
+            text += " " + std::get<std::string>(value);
+        return text;
+    };
+
+    characteristics.ToggleItemIn(&chars, "Dark", false, false);
+    EXPECT_TRUE(characteristics.IsSelectedIn(&chars, "Dark"));
+    EXPECT_FALSE(characteristics.IsSelectedIn(&styles, "Dark")) << "only where it was chosen";
+    EXPECT_EQ(condition(), "((c0.name = ? AND ct0.name IN ( ? ))) Dark Characteristics");
+
+    // Chosen under Styles as well: both lists, both types; off in one leaves the other.
+    characteristics.ToggleItemIn(&styles, "Dark", false, false);
+    EXPECT_TRUE(characteristics.IsSelectedIn(&styles, "Dark"));
+    EXPECT_EQ(condition(), "((c0.name = ? AND ct0.name IN ( ?, ? ))) Dark Characteristics Styles");
+    characteristics.ToggleItemIn(&chars, "Dark", false, false);
+    EXPECT_FALSE(characteristics.IsSelectedIn(&chars, "Dark"));
+    EXPECT_TRUE(characteristics.IsSelectedIn(&styles, "Dark"));
+    characteristics.ToggleItemIn(&styles, "Dark", false, false);
+    EXPECT_TRUE(characteristics.GetSelection().empty());
+
+    // Selected by another road (a chip, a search hit): every list that has it shows it.
+    characteristics.SetSelection({"Dark"}, false);
+    EXPECT_TRUE(characteristics.IsSelectedIn(&styles, "Dark"));
+    EXPECT_TRUE(characteristics.IsSelectedIn(&chars, "Dark"));
+    EXPECT_TRUE(characteristics.IsSelectedIn(&other, "Dark")) << "a widget of no type";
 }
 
 TEST_F(CatalogueFilterControllersTest, InstrumentsMultiEntry)

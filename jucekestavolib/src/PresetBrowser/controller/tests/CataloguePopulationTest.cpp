@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace Kestavo::JuceKestavoLib;
 using namespace Kestavo::TestSupport;
@@ -328,9 +329,58 @@ TEST_F(CataloguePopulationTest, AStopRequestEndsThePassBeforeTheScan)
     mLibrary.WriteBankPreset("User", "Mine", "Sketch", false);
     Controller().mStopRequested = true;
     EXPECT_FALSE(ScanOwnFolder());
+    WritePopulationStatus("1", std::to_string(NowSeconds()));
+    Controller().mWaitingForOtherPopulation = true;
     Controller().populateDatabase();
     EXPECT_EQ(mCatalogue.Count("Preset_Id"), 0);
-    EXPECT_EQ(StatusValue("DBUpdate"), "0") << "the end of the pass still runs";
+    EXPECT_EQ(StatusValue("DBUpdate"), PresetBrowserController::kPopulationIncomplete)
+        << "the catalogue still needs its fill";
+    EXPECT_FALSE(Controller().mWaitingForOtherPopulation.load()) << "the end of the pass runs";
+}
+
+/** A playlist controller whose legacy import throws, as a failing disk read would. */
+class ThrowingPlaylists : public NullPlaylistController
+{
+public:
+    using NullPlaylistController::NullPlaylistController;
+
+    bool ImportLegacyPlaylists() override { throw std::runtime_error("disk gone"); }
+};
+
+TEST_F(CataloguePopulationTest, AFillThatThrowsOrThatTheFileRefusesStaysIncomplete)
+{
+    for (int index = 0; index < 40; ++index)
+        mLibrary.WriteBankPreset("User", "Mine", "P" + std::to_string(index), false);
+    {
+        SCOPED_TRACE("an exception");
+        auto controller = MakeController();
+        controller->mPlaylistController = std::make_unique<ThrowingPlaylists>(controller.get());
+        WritePopulationStatus("1", std::to_string(NowSeconds()));
+        LogCapture capture;
+        controller->populateDatabase();
+        EXPECT_EQ(StatusValue("DBUpdate"), PresetBrowserController::kPopulationIncomplete);
+        EXPECT_TRUE(capture.Contains("database", LogLevel::Error, "disk gone"));
+    }
+    {
+        SCOPED_TRACE("a full disk");
+        auto controller = MakeController();
+        Database& file = controller->mModel.mCatalogue;
+        // The file may not grow any more: every insert of a preset row meets SQLITE_FULL.
+        const int pages = file.executeInt("PRAGMA page_count");
+        ASSERT_GT(pages, 0);
+        ASSERT_EQ(file.execute("PRAGMA max_page_count = " + std::to_string(pages)), 0);
+        WritePopulationStatus("1", std::to_string(NowSeconds()));
+        LogCapture capture;
+        controller->populateDatabase();
+        EXPECT_LT(mCatalogue.Count("Preset_Id"), 40);
+        EXPECT_EQ(StatusValue("DBUpdate"), PresetBrowserController::kPopulationIncomplete);
+        EXPECT_TRUE(capture.Contains("database", LogLevel::Error, "stays marked incomplete"));
+    }
+    // With room again, the next start-up fills the catalogue whole.
+    auto controller = MakeController();
+    controller->Init(false);
+    EXPECT_EQ(mCatalogue.Count("Preset_Id"), 40);
+    EXPECT_EQ(StatusValue("DBUpdate"), "0");
 }
 
 /** A playlist controller that records the population's calls and names new songs. */
@@ -436,6 +486,21 @@ TEST_F(CataloguePopulationTest, UnknownTagsGoAndTheBuiltInTagFilesAreWritten)
         EXPECT_TRUE(std::filesystem::exists(mCatalogue.PresetsRoot() / "Shared" / "Tags" /
                                             (std::string(name) + ".json")))
             << name;
+}
+
+TEST_F(CataloguePopulationTest, NoTagsFolderIsMadeThroughASharedFolderLinkedOutOfTheRoot)
+{
+    // "Shared" links to a folder beside the presets root.
+    const std::filesystem::path outside = mCatalogue.Folder().Path() / "elsewhere";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(mCatalogue.PresetsRoot());
+    std::filesystem::create_directory_symlink(outside, mCatalogue.PresetsRoot() / "Shared");
+    LogCapture capture;
+    Controller().populateDatabase();
+    EXPECT_FALSE(std::filesystem::exists(outside / "Tags")) << "nothing made through the link";
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    EXPECT_TRUE(capture.Contains("preset", LogLevel::Error, "SyncDefaultTags")) << capture.Dump();
+    EXPECT_EQ(mCatalogue.Count("Tags_V2"), 7) << "the tags themselves are still known";
 }
 
 TEST_F(CataloguePopulationTest, SynthLeadBecomesLead)

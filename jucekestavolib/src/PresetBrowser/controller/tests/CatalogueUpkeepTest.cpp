@@ -117,7 +117,8 @@ TEST_F(CatalogueUpkeepTest, AnItemWithoutDescriptionRollsBackAndThePassStillEnds
                                  "Exception caught in PresetBrowserController::populateDatabase: "))
         << capture.Dump();
     EXPECT_TRUE(Descriptions().empty());
-    EXPECT_EQ(StatusValue("DBUpdate"), "0");
+    EXPECT_EQ(StatusValue("DBUpdate"), PresetBrowserController::kPopulationIncomplete)
+        << "a fill that threw is not complete";
     EXPECT_EQ(StatusValue("UpdateCounter"), "0");
 }
 

@@ -44,6 +44,8 @@ constexpr StartUpCase kStartUpCases[] = {
     {"MarkFarInTheFutureIsAbandoned", "1", -1000000, nullptr, true, true},
     {"UnreadableMarkTimeReadsAsZero", "1", 0, "soon", true, true},
     {"UnreadableIdleTimeReadsAsZero", "0", 0, "later", true, true},
+    {"IncompleteMarkOf1SecondPopulates", "", 1, nullptr, true, true},
+    {"SynchronousIncompleteMarkPopulates", "", 1, nullptr, false, true},
 };
 
 class PresetBrowserControllerStartUpTest : public ::testing::TestWithParam<StartUpCase>,
@@ -131,7 +133,61 @@ TEST_F(PresetBrowserControllerTest, SecondInstanceWaitsWhileTheFirstPopulates)
     EXPECT_EQ(second->getTimerInterval(0), PresetBrowserController::kWaitingTimerMs);
 
     first.reset();
-    EXPECT_EQ(StatusValue("DBUpdate"), "0") << "the stopped population still ends its mark";
+    EXPECT_EQ(StatusValue("DBUpdate"), PresetBrowserController::kPopulationIncomplete)
+        << "a stopped population never marks the catalogue complete";
+
+    // The waiting instance sees the mark on its next tick and goes on with the fill itself.
+    second->timerCallback(0);
+    ASSERT_TRUE(second->mPopulationTask.valid()) << "the waiting instance took the fill over";
+    EXPECT_EQ(StatusValue("DBUpdate"), "1");
+    second->mPopulationTask.wait();
+    second->timerCallback(0);
+    EXPECT_EQ(second->mCompletions, 1);
+    EXPECT_FALSE(second->mWaitingForOtherPopulation.load());
+    EXPECT_FALSE(second->mPopulating.load());
+    EXPECT_EQ(StatusValue("DBUpdate"), "0");
+}
+
+TEST_F(PresetBrowserControllerTest, AWaitingInstanceLeavesAFillAnotherOneClaimedFirst)
+{
+    WritePopulationStatus("1", std::to_string(NowSeconds()));
+    auto waiting = MakeController();
+    waiting->Init(true);
+    ASSERT_TRUE(waiting->mWaitingForOtherPopulation.load());
+    // The other instance stopped, and a third one claimed the fill before this one's tick.
+    WritePopulationStatus(PresetBrowserController::kPopulationIncomplete,
+                          std::to_string(NowSeconds()));
+    waiting->TakeOverPopulation();
+    ASSERT_TRUE(waiting->mPopulationTask.valid());
+    waiting->mPopulationTask.wait();
+
+    WritePopulationStatus("1", std::to_string(NowSeconds()));
+    auto late = MakeController();
+    late->Init(true);
+    late->TakeOverPopulation();
+    EXPECT_FALSE(late->mPopulationTask.valid()) << "the mark reads 1: someone else fills";
+    EXPECT_TRUE(late->mWaitingForOtherPopulation.load());
+}
+
+TEST_F(PresetBrowserControllerTest, AnEndedPopulationCompletesAtOnceNotAtTheTimersNextTick)
+{
+    auto controller = MakeController();
+    controller->Init(true);
+    ASSERT_TRUE(controller->mPopulationTask.valid());
+    controller->mPopulationTask.wait();
+    // The timer first ticks after a second; the task's own message comes before.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+    EXPECT_EQ(controller->mCompletions, 1);
+    EXPECT_FALSE(controller->mPopulationTask.valid()) << "the result was taken";
+    // A controller gone before the message is delivered is not touched.
+    controller.reset();
+    WritePopulationStatus("0", "1");
+    auto gone = MakeController();
+    gone->Init(true);
+    ASSERT_TRUE(gone->mPopulationTask.valid());
+    gone->mPopulationTask.wait();
+    gone.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
 }
 
 TEST_F(PresetBrowserControllerTest, FailingStatusExchangeStillSetsUpTheFilters)
@@ -171,7 +227,7 @@ TEST_F(PresetBrowserControllerTest, DestructionWaitsForABlockedPopulation)
 
     controller.reset();
     EXPECT_TRUE(left.load()) << "the destructor waited for the task";
-    EXPECT_EQ(StatusValue("DBUpdate"), "0");
+    EXPECT_EQ(StatusValue("DBUpdate"), PresetBrowserController::kPopulationIncomplete);
 }
 
 TEST_F(PresetBrowserControllerTest, ExceptionOfTheTaskDoesNotEndDestruction)
@@ -181,6 +237,9 @@ TEST_F(PresetBrowserControllerTest, ExceptionOfTheTaskDoesNotEndDestruction)
     controller->mPopulationProbe = [] { throw std::runtime_error("scan failed"); };
     controller->Init(true);
     controller->mPopulationTask.wait();
+    EXPECT_EQ(StatusValue("DBUpdate"), PresetBrowserController::kPopulationIncomplete)
+        << "a task that failed before its fill leaves no mark that others wait for";
+    EXPECT_FALSE(controller->mPopulating.load());
     EXPECT_NO_THROW(controller.reset());
     EXPECT_TRUE(capture.Contains("controllers", LogLevel::Warning, "scan failed"))
         << capture.Dump();
@@ -412,4 +471,5 @@ TEST_F(PresetBrowserControllerTest, TypeWidgetRegisteredAgainLeavesItsParent)
     subtypes.SetAllItem(true, false);
     EXPECT_EQ(subtypes.GetSubtypesOfType("Pad"), (std::vector<std::string>{"All", "Warm"}));
     EXPECT_TRUE(subtypes.GetSubtypesOfType("Lead").empty());
+    controller.reset(); // before the widgets it still holds
 }

@@ -34,6 +34,19 @@ TEST_F(ResultQueryTest, ASearchWithAQuoteListsNameMatchesBeforeCommentMatches)
     EXPECT_EQ(Results().size(), 10u) << "the catalogue is unharmed";
 }
 
+TEST_F(ResultQueryTest, ASearchFoldsTheCaseOfEveryScript)
+{
+    AddPreset({"Émotion", "My Bank", false, "Pad", "Warm", "Ann", "", {}});
+    AddPreset({"日本の弦", "My Bank", false, "Pad", "Warm", "Ann", "", {}});
+    AddPreset({"Ωmega Lead", "My Bank", false, "Pad", "Warm", "Ann", "", {}, false, "ÜBER WARM"});
+    EXPECT_EQ(Results("émo"), (Names{"Émotion"}));
+    EXPECT_EQ(Results("ÉMO"), (Names{"Émotion"}));
+    EXPECT_EQ(Results("弦"), (Names{"日本の弦"}));
+    EXPECT_EQ(Results("ΩMEGA"), (Names{"Ωmega Lead"}));
+    EXPECT_EQ(Results("über"), (Names{"Ωmega Lead"})) << "comments fold as names do";
+    EXPECT_EQ(Results("_mega"), (Names{"Ωmega Lead"})) << "_ keeps its LIKE meaning";
+}
+
 TEST_F(ResultQueryTest, SelectionsOfTheListsCombine)
 {
     auto& c = *mController;

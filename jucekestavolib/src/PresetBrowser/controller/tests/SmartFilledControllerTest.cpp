@@ -41,6 +41,14 @@ protected:
         mWidget.mFills.clear();
     }
 
+    /** The tests' widgets go before the filter without taking themselves out as the real
+        widgets do: the filter forgets them here, unread. */
+    void TearDown() override
+    {
+        mFilter.mFilledComponents.clear();
+        mFilter.SetSecondaryComponentPointer(nullptr);
+    }
+
     void Exec(const std::string& sql)
     {
         ASSERT_EQ(mController->mModel.mCatalogue.execute(sql), 0) << sql;

@@ -415,6 +415,63 @@ TEST_F(PresetInfoViewerTest, ATrailingStarAndBlanksLeaveTheNameAndTheRowFollowsT
     EXPECT_EQ(Name().GetBoxText(), "Key Two");
 }
 
+TEST_F(PresetInfoViewerTest, AnEditEndsWhenTheFocusLeavesAsOnReturnAndOnlyEscapeCancelsIt)
+{
+    Build();
+    juce::Component window("Window");
+    window.setBounds(0, 0, 900, 600);
+    window.addAndMakeVisible(mPage.Root());
+    window.addToDesktop(0);
+    window.setVisible(true);
+    juce::Component elsewhere("Elsewhere");
+    elsewhere.setWantsKeyboardFocus(true);
+    window.addAndMakeVisible(elsewhere);
+    elsewhere.setBounds(0, 580, 20, 20);
+    MakeCurrent("Key 2");
+    TextBox& comment = *Viewer().GetCommentsEditor();
+    const auto type = [](TextBox& box, const std::string& text)
+    {
+        box.GrabFocusAndSelectAll();
+        box.GetEditor().insertTextAtCaret(juce::String(text));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    };
+    // The editor tells its listeners of a focus loss through a posted message.
+    const auto leave = [&elsewhere]
+    {
+        elsewhere.grabKeyboardFocus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    };
+
+    // Tab or a click that takes the focus: the comment is saved, in the file and its row.
+    type(comment, "Typed then left");
+    leave();
+    EXPECT_EQ(ReadFile(UserFile("Keys", "Key 2").string()).id.comment, "Typed then left");
+    EXPECT_EQ(Query("SELECT comment FROM Preset_Id WHERE name = 'Key 2'"),
+              (CatalogueFixture::Rows{{"Typed then left"}}));
+
+    // A name ended the same way goes through the same checks: a name of the bank is refused.
+    type(Name(), "Key 1");
+    leave();
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(PopupTitle(), "Operation canceled");
+    EXPECT_TRUE(std::filesystem::exists(UserFile("Keys", "Key 2")));
+    Popup().setVisible(false);
+
+    // Escape alone cancels: nothing is written when the focus leaves afterwards.
+    MakeCurrent("Key 2");
+    type(comment, "Not this");
+    comment.GetEditor().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    leave();
+    EXPECT_EQ(ReadFile(UserFile("Keys", "Key 2").string()).id.comment, "Typed then left");
+
+    // A click on another row (it takes no focus): the edit is the shown preset's, saved first.
+    type(comment, "Before the next row");
+    MakeCurrent("Key 1");
+    EXPECT_EQ(ReadFile(UserFile("Keys", "Key 2").string()).id.comment, "Before the next row");
+    EXPECT_NE(ReadFile(UserFile("Keys", "Key 1").string()).id.comment, "Before the next row");
+    window.removeChildComponent(&mPage.Root());
+}
+
 TEST_F(PresetInfoViewerTest, TheNameEditorTakesThirteenCharactersOfTheShortNameInstrument)
 {
     Build();

@@ -2,9 +2,12 @@
 #include "dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
 
+#include "Json/JsonFileText.h"
 #include "Json/TagFile.h"
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 using namespace Kestavo;
@@ -209,6 +212,34 @@ TEST_F(PresetsResultListTest, DeleteWhileBrowsingATagUntagsElseAsksToDelete)
     }
     EXPECT_EQ(mRecorder.mDeleted, (std::vector<Rows>{{key}, {key}}));
     EXPECT_TRUE(std::filesystem::exists(path)) << "the listeners decide";
+}
+
+TEST_F(PresetsResultListTest, ATagOfTwentyThousandPresetsRefusesOneMoreAndKeepsItsFile)
+{
+    PresetBrowserResultList& list = BuildPage();
+    // "Red" already holds the cap: 20000 presets, one of them a real row of the page.
+    const std::filesystem::path root = mPage.Catalogue().PresetsRoot();
+    std::string text = R"({"color":"E41D1D","display_name":"Red","idx":0,"name":"Red","presets":[)";
+    for (std::size_t index = 0; index < JuceKestavoLib::kMaxJsonFileEntries; ++index)
+        text += std::string(index > 0 ? "," : "") +
+                R"({"date_added":1,"name":"P","path":"/Other/P)" + std::to_string(index) + R"("})";
+    text += R"(],"show_in_menu":true,"version":1})";
+    const std::filesystem::path tagFile = root / "Shared" / "Tags" / "Red.json";
+    std::filesystem::create_directories(tagFile.parent_path());
+    std::ofstream(tagFile) << text;
+
+    const int32_t key = Row("Key 1");
+    ASSERT_GE(key, 0);
+    EXPECT_FALSE(list.ToggleTag("Red", list.GetTagsOfRows({key})));
+    auto& popup = mPage.Get<JuceKestavoLib::MessagePopup>("MessagePopup");
+    ASSERT_TRUE(popup.isVisible()) << "the user is told";
+    EXPECT_NE(popup.GetMessage()->GetText().find("20000"), std::string::npos)
+        << popup.GetMessage()->GetText();
+    std::ifstream read(tagFile);
+    const std::string kept((std::istreambuf_iterator<char>(read)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, text) << "the tag's file stays whole";
+    EXPECT_FALSE(std::filesystem::exists(tagFile.string() + ".bad"));
 }
 
 TEST_F(PresetsResultListTest, TagOperationsTakeQuotedPathsAsValues)

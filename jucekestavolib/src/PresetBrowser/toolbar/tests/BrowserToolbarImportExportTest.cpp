@@ -170,9 +170,11 @@ TEST_F(ToolbarImportExportTest, ExportBankCollectsTheBanksPresetsInQueryOrder)
 {
     BuildWithClock(R"(extension="vtp" backup-extension="vtpb")");
     MakeCurrent("Pad 2");
-    const fs::path target = mDisk.Path() / "strings.bundle";
-    mChooser.Answer({FileOf(target)});
+    // The dialog answers the typed name: the bundle gets the preset files' extension.
+    const fs::path target = mDisk.Path() / "strings.bundle.vtp";
+    mChooser.Answer({FileOf(mDisk.Path() / "strings.bundle")});
     OpenSettings("Export/Export Bank/Strings");
+    EXPECT_FALSE(fs::exists(mDisk.Path() / "strings.bundle"));
     ASSERT_EQ(mChooser.Requests().size(), 1u);
     const auto& request = mChooser.Requests()[0];
     EXPECT_EQ(request.title, "Export Bank User\\Strings");
@@ -198,6 +200,7 @@ TEST_F(ToolbarImportExportTest, ExportBankCollectsTheBanksPresetsInQueryOrder)
     fs::remove(target);
     mChooser.Answer({FileOf(target)});
     mToolbar->ExportBank("Strings");
+    EXPECT_FALSE(fs::exists(mDisk.Path() / "strings.bundle.vtp.vtp")) << "no second extension";
     EXPECT_EQ(ReadBundle(target, mDisk.Path() / "files").size(), 3u);
 }
 
@@ -225,7 +228,7 @@ TEST_F(ToolbarImportExportTest, TheImportDialogAsksForPresetsAndPlaylists)
     OpenSettings("Import...");
     ASSERT_EQ(mChooser.Requests().size(), 1u);
     EXPECT_EQ(mChooser.Requests()[0].title, "Import");
-    EXPECT_EQ(mChooser.Requests()[0].filter, "*.kplst;*.vtp;*.vtpb;");
+    EXPECT_EQ(mChooser.Requests()[0].filter, "*.kplst;*.vtp;*.vtpb;*.zip");
     EXPECT_EQ(mChooser.Requests()[0].flags, 5);
     EXPECT_FALSE(mMessage->isVisible());
     mPage.Manager().SetSoundDesignMode(true);

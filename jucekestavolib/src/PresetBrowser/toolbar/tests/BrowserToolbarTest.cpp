@@ -324,6 +324,34 @@ TEST_F(BrowserToolbarTest, TheHeartAndCtrlLLikeTheCurrentPresetInItsFileAndRow)
     EXPECT_TRUE(heart.GetToggleState());
 }
 
+TEST_F(BrowserToolbarTest, TheHeartIsTheLikedFlagOfWhateverBecameCurrent)
+{
+    BuildPage();
+    // "Pad 3" liked in its file and its row, "Pad 1" not.
+    const std::string likedKey = mPage.Model().GetPresetKeyFromPath(mPage.Paths()[2]);
+    ASSERT_TRUE(mPage.Controller().SetFavorite(likedKey, true, false, -1, true));
+    Button& heart = ButtonNamed("Toolbar_Preset_Favorite");
+    LoadByName("Pad 1");
+    ASSERT_FALSE(heart.GetToggleState());
+
+    LoadByName("Pad 3");
+    EXPECT_TRUE(heart.GetToggleState()) << "a load of a liked preset";
+    LoadByName("Pad 1");
+    EXPECT_FALSE(heart.GetToggleState()) << "and of one that is not";
+
+    // A step of the toolbar, then a host's restore of the liked one.
+    mToolbar->LoadNextPreset();
+    RunFor(60);
+    PresetData liked;
+    ASSERT_TRUE(PresetData::ReadPresetFile(mPage.Paths()[2], liked, 3));
+    ASSERT_TRUE(liked.id.isFavorite);
+    mPage.Manager().SetCurrentPreset(liked, mPage.Paths()[2], 0);
+    RunFor(20);
+    EXPECT_TRUE(heart.GetToggleState()) << "a restore";
+    mToolbar->RefreshPresetDisplay();
+    EXPECT_TRUE(heart.GetToggleState());
+}
+
 TEST_F(BrowserToolbarTest, SaveWritesAUserPresetAtOnceAndAsksForAFactoryOne)
 {
     BuildPage();

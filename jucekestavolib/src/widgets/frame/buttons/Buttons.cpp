@@ -65,7 +65,8 @@ void IButton::ApplyBinding(const XmlNode* node, DeclarativeUI::SShared& shared,
 {
     const std::string name = getName().toStdString();
     DeclarativeUI::ApplyParamAttributes(node, name, shared, params, *this, false);
-    DeclarativeUI::RegisterParamTooltip(this, *this, shared.GetParamTooltipManager(), params);
+    DeclarativeUI::RegisterButtonParamTooltip(node, shared, this, *this,
+                                              shared.GetParamTooltipManager(), params);
 }
 
 std::unique_ptr<IButton> IButton::Create(const XmlNode* node, const std::string& name,

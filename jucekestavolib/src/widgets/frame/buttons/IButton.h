@@ -144,6 +144,19 @@ public:
 
     ADrawable& GetDisableActiveLook() { return mDisableActiveLook; }
 
+    /** "alpha-hit-test": presses where the current image's alpha lies below the threshold
+        (0 .. 1, "alpha-hit-test-threshold") miss the button. A widget that clones buttons from
+        a template passes the template's settings on with these. */
+    bool GetAlphaHitTest() const { return mAlphaHitTest; }
+
+    float GetAlphaHitTestThreshold() const { return mAlphaHitThreshold; }
+
+    void SetAlphaHitTest(bool alphaHitTest, float threshold)
+    {
+        mAlphaHitTest = alphaHitTest;
+        mAlphaHitThreshold = threshold;
+    }
+
 private:
     void ReleaseIfGone();
 

@@ -3,7 +3,9 @@
 // composite table and vertices, and synthetic drags.
 #include "LfoShapeScreenFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
 
 namespace Kestavo::ScreensTest
 {
@@ -391,6 +393,110 @@ TEST_F(LfoShapeScreenTest, ADragWithoutParametersDoesNothingAndAnUnboundRoleEdit
     mModel.Parameter(Id(LfoShapeScreen::kShape)).mValue = 0.0f;
     Drag(screen, {{300.0f, 80.0f}, {300.0f, 20.0f}});
     EXPECT_NEAR(mModel.Parameter(Id(LfoShapeScreen::kShape)).mValue, 0.1f, 1e-5f);
+}
+} // namespace
+} // namespace Kestavo::ScreensTest
+
+namespace Kestavo::ScreensTest
+{
+namespace
+{
+/** A shape parameter that is a list of five items, the waveforms of the shipped LFO. */
+class LfoShapeListTest : public LfoShapeScreenTest
+{
+protected:
+    static constexpr const char* kFiveWaves =
+        R"(waveforms="Triangle,Ramp,Saw,Square,SampleAndHold")";
+
+    LfoShapeListTest()
+    {
+        for (const int32_t role : {LfoShapeScreen::kShape, LfoShapeScreen::kShapeEdit})
+        {
+            mModel.Parameter(Id(role)).mItems = {"Triangle", "Ramp Up", "Ramp Down", "Square",
+                                                 "Random"};
+        }
+    }
+};
+
+struct ListRow
+{
+    float mValue;      // what a host, an automation ramp or a MIDI controller sent
+    int32_t mWaveform; // what the engine plays: the item of the value times five, truncated
+};
+
+void PrintTo(const ListRow& row, std::ostream* out)
+{
+    *out << row.mValue;
+}
+
+class LfoShapeListRowTest : public LfoShapeListTest, public ::testing::WithParamInterface<ListRow>
+{
+};
+
+TEST_P(LfoShapeListRowTest, AListShapeShowsTheWholeItemTheEnginePlays)
+{
+    LfoShapeScreen& screen = BuildScreen(kFiveWaves);
+    SetRole(screen, LfoShapeScreen::kShape, GetParam().mValue);
+    const int32_t waveform = GetParam().mWaveform;
+    const float shift = waveform == LfoShapeScreen::kTriangle ? kN / 4.0f : 0.0f;
+    ExpectCycle(
+        Rebuilt(screen), [&](int i) { return TableAt(waveform, i + shift); }, 4e-3f);
+    // At full height: a ramp or a square reaches both ends of the band.
+    const std::vector<float>& composite = screen.GetComposite();
+    EXPECT_NEAR(*std::max_element(composite.begin(), composite.end()), 1.0f, 0.01f);
+    EXPECT_NEAR(*std::min_element(composite.begin(), composite.end()), -1.0f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LfoShapeListRowTest,
+                         ::testing::Values(ListRow{0.7f, LfoShapeScreen::kSquare},
+                                           ListRow{0.1f, LfoShapeScreen::kTriangle},
+                                           ListRow{0.25f, LfoShapeScreen::kRamp},
+                                           ListRow{0.2f, LfoShapeScreen::kRamp},
+                                           ListRow{0.45f, LfoShapeScreen::kSaw},
+                                           ListRow{0.75f, LfoShapeScreen::kSquare},
+                                           ListRow{0.0f, LfoShapeScreen::kTriangle}));
+
+TEST_F(LfoShapeListTest, ADragStepsAListShapeByWholeItemsInOneGesture)
+{
+    LfoShapeScreen& screen = BuildScreen(kFiveWaves);
+    const int32_t shapeEdit = Id(LfoShapeScreen::kShapeEdit);
+    const auto dragUp = [&](int pixels)
+    {
+        // 16 pixels take the vertical axis, then the pixels in steps of at most 10.
+        std::vector<juce::Point<float>> points{{300.0f, 84.0f}};
+        for (int moved = 0; moved < std::abs(pixels);)
+        {
+            moved = std::min(moved + 10, std::abs(pixels));
+            points.push_back({300.0f, 84.0f - static_cast<float>(pixels > 0 ? moved : -moved)});
+        }
+        Drag(screen, points);
+    };
+    const auto count = [&](const std::string& call)
+    { return std::count(mModel.mCalls.begin(), mModel.mCalls.end(), call); };
+
+    struct Step
+    {
+        float mFrom;
+        int mPixels;
+        float mTo;
+        int mGestures;
+    };
+
+    // One item every 150 pixels (600 for the whole range, four steps), from the item the drag
+    // starts on, to the item's own value.
+    for (const Step& step :
+         {Step{0.0f, 100, 0.0f, 0}, Step{0.0f, 200, 0.25f, 1}, Step{0.0f, 150, 0.25f, 1},
+          Step{0.0f, 460, 0.75f, 1}, Step{0.0f, 900, 1.0f, 1}, Step{0.7f, 160, 1.0f, 1},
+          Step{0.7f, -100, 0.7f, 0}, Step{0.7f, -160, 0.5f, 1}, Step{0.25f, -400, 0.0f, 1}})
+    {
+        SCOPED_TRACE(std::to_string(step.mFrom) + " " + std::to_string(step.mPixels));
+        mModel.Parameter(shapeEdit).mValue = step.mFrom;
+        mModel.mCalls.clear();
+        dragUp(step.mPixels);
+        EXPECT_NEAR(mModel.Parameter(shapeEdit).mValue, step.mTo, 1e-6f);
+        EXPECT_EQ(count("BeginEdit " + std::to_string(shapeEdit)), step.mGestures);
+        EXPECT_EQ(count("EndEdit " + std::to_string(shapeEdit)), step.mGestures);
+    }
 }
 } // namespace
 } // namespace Kestavo::ScreensTest

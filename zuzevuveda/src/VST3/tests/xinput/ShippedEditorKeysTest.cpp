@@ -14,6 +14,7 @@
 #include "actions/AccessibilityLayersManager.h"
 #include "widgets/frame/ATopLevelComponent.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -221,6 +222,17 @@ TEST_F(ShippedEditorKeysTest, TabWalksThePanelInOrderShiftTabWalksBackAltPFindsT
         }
     }
     ASSERT_GT(showing.size(), 150u);
+    // The 49 keys follow each other in note order, each announced by its parameter's name.
+    const auto firstKey = std::find(showing.begin(), showing.end(), "Keys_Key0");
+    ASSERT_GE(std::distance(firstKey, showing.end()), 49);
+    for (int i = 0; i < 49; ++i)
+    {
+        const std::string& name = *(firstKey + i);
+        EXPECT_EQ(name, "Keys_Key" + std::to_string(i));
+        juce::AccessibilityHandler* key = C(name).getAccessibilityHandler();
+        ASSERT_NE(key, nullptr) << name;
+        EXPECT_EQ(key->getTitle().toStdString(), "Key" + std::to_string(i + 1)) << name;
+    }
     Strings forward(showing.begin() + 1, showing.end());
     forward.push_back(showing.front());
     EXPECT_EQ(Tabs(showing.size(), true), forward);
