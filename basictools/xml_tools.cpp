@@ -1,5 +1,6 @@
 #include "xml_tools.h"
 
+#include "AtomicFile.h"
 #include "CLog.h"
 #include "RegularFile.h"
 #include "Utf8Text.h"
@@ -91,26 +92,6 @@ std::string ReadFileAt(const std::string& path, const std::string& pathForMessag
     }
     std::fclose(file);
     return text;
-}
-
-/** Writes `text` beside `path` and renames it over `path`. */
-bool WriteFileAtomically(const std::string& path, std::string_view text)
-{
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
-    {
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !flushed || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 char* CopyToPool(XmlDoc& document, std::string_view text)

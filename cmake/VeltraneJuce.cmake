@@ -65,6 +65,16 @@ target_compile_definitions(veltrane_juce_base PRIVATE ${VELTRANE_JUCE_DEFINITION
 # Only JUCE's own sources read the macro, so it stays private to the JUCE archives.
 set(VELTRANE_JUCE_PRIVATE_DEFINITIONS JUCE_DISPLAY_SPLASH_SCREEN=0)
 target_compile_definitions(veltrane_juce_base PRIVATE ${VELTRANE_JUCE_PRIVATE_DEFINITIONS})
+# With the sanitizers, JUCE's own sources are compiled without UndefinedBehaviorSanitizer's array
+# bounds check: JUCE 7.0.5's GIF decoder reads two bytes before its own member buffer (still
+# inside the decoder object) when it decodes its first block, as it does for the dragging-hand
+# cursor, and the check aborts there. JUCE stays as installed; AddressSanitizer and the other
+# checks still cover it, and our own code keeps every check.
+set(VELTRANE_JUCE_SANITIZER_OPTIONS "")
+if(VELTRANE_SANITIZE OR VELTRANE_FUZZ)
+    set(VELTRANE_JUCE_SANITIZER_OPTIONS -fno-sanitize=bounds)
+endif()
+target_compile_options(veltrane_juce_base PRIVATE ${VELTRANE_JUCE_SANITIZER_OPTIONS})
 # SYSTEM: our warning flags never apply to JUCE's headers.
 target_include_directories(veltrane_juce_base SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
 target_compile_features(veltrane_juce_base PUBLIC cxx_std_17)
@@ -96,6 +106,7 @@ function(veltrane_add_juce_processors name)
     target_link_libraries(${name}
         PRIVATE juce::juce_vst3_headers juce::juce_lilv_headers juce::juce_ara_headers
         PUBLIC veltrane_juce_base)
+    target_compile_options(${name} PRIVATE ${VELTRANE_JUCE_SANITIZER_OPTIONS})
     target_compile_definitions(${name}
         PRIVATE $<IF:$<CONFIG:Debug>,DEBUG=1;_DEBUG=1,NDEBUG=1;_NDEBUG=1>
                 ${VELTRANE_JUCE_PRIVATE_DEFINITIONS}

@@ -14,9 +14,12 @@ endif()
 
 # The "fuzz" preset: clang's coverage instrumentation and sanitizers on everything the libFuzzer
 # harnesses of fuzz/ link; the harnesses add the libFuzzer driver themselves.
+# fuzz/ubsan-ignore.txt keeps one decoder of JUCE's out of UndefinedBehaviorSanitizer (the GUI
+# harnesses under X; docs/fuzzing.md).
 if(VELTRANE_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                        -fno-sanitize-recover=undefined)
+                        -fno-sanitize-recover=undefined
+                        -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/ubsan-ignore.txt)
     add_link_options(-fsanitize=address,undefined)
 endif()
 

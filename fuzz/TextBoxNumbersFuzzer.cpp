@@ -1,7 +1,8 @@
 // The text box's numbers and commits: any bytes as what a user types or pastes. The number reader
 // of decimal and hexadecimal boxes must give a number that its writer writes and reads back the
 // same; the input committed in text boxes of every data type, built through the real UI builder,
-// must leave a box text that is valid UTF-8, and in a number box a number as written.
+// must leave a box text that is valid UTF-8, and in a number box a number as written; the input
+// pasted as JUCE pastes another client's text must reach the box as valid UTF-8.
 
 #include "CException.h"
 #include "DeclarativeUI/components/SmartComponent.h"
@@ -15,6 +16,7 @@
 #include "widgets/basic/TextBox.h"
 #include "widgets/frame/FrameWidgets.h"
 
+#include <algorithm>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <string>
 
@@ -110,6 +112,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 WriteTextBoxNumber(read.mValue, hex) == committed);
         }
         found->SetText(text);
+        VELTRANE_FUZZ_CHECK(IsValidUtf8(found->GetBoxText()));
+        // Pasted from another X client: JUCE reads the clipboard's UTF8_STRING with
+        // fromUTF8(data, n), which keeps the bytes as they are, and inserts it through the box's
+        // input filter, which must make it valid before JUCE's own operations run on it.
+        found->GetEditor().setText({}, false);
+        found->GetEditor().insertTextAtCaret(juce::String::fromUTF8(
+            text.data(), static_cast<int>(std::min<std::size_t>(text.size(), 1u << 20))));
+        VELTRANE_FUZZ_CHECK(IsValidUtf8(found->GetEditor().getText().toStdString()));
+        found->CommitText();
         VELTRANE_FUZZ_CHECK(IsValidUtf8(found->GetBoxText()));
     }
     return 0;

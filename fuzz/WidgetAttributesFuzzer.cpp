@@ -7,22 +7,28 @@
 //     param="Cutoff" origin="0.5" w="40"
 //
 // The element gets a title, a place and a size unless its attributes give them. Whatever the
-// input, the build ends with the tree built or refused (logged), and what was built paints.
+// input, the build ends with the tree built or refused (logged), what was built paints, and then
+// every smart component of it takes Return, as a user's key would reach it.
 
 #include "ControllerTestSupport.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "FuzzSupport.h"
 #include "GUI/JucedUIBuilder.h"
+#include "ModalDismisser.h"
 #include "PathTools.h"
 #include "Resources.h"
+#include "TestXDisplay.h"
 #include "VST3/BaseController.h"
 #include "VST3/JuceMessageThread.h"
 #include "XmlDocument.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 using namespace Kestavo;
 using namespace Kestavo::ZuzevuvEda;
@@ -45,7 +51,7 @@ struct Process
         mController->setComponentHandler(&mHost);
     }
 
-    TestSupport::FakeHost mHost;
+    ZuzevuvEda::TestSupport::FakeHost mHost;
     BaseController* mController = nullptr;
 };
 
@@ -90,12 +96,51 @@ std::string Document(std::string_view input)
     return R"(<root syntax_version="2"><components x="0" y="0" w="400" h="300">)" + element +
            "</components></root>";
 }
+
+/** Return on each smart component below root (one that a click before deleted is skipped); the
+    menus and dialogs a click opened are dismissed. */
+void PressReturnOnEveryWidget(juce::Component& root)
+{
+    std::vector<juce::Component::SafePointer<juce::Component>> widgets;
+    std::vector<juce::Component*> pending{&root};
+    while (!pending.empty())
+    {
+        juce::Component* parent = pending.back();
+        pending.pop_back();
+        for (juce::Component* child : parent->getChildren())
+        {
+            if (dynamic_cast<JuceKestavoLib::DeclarativeUI::SmartComponent*>(child) != nullptr)
+                widgets.emplace_back(child);
+            pending.push_back(child);
+        }
+    }
+    // A click may open a menu or a dialog and wait in its modal loop, which runs only on the
+    // message thread itself; nobody answers it here.
+    Kestavo::TestSupport::ModalDismisser::ClickOnMessageThread(
+        [&widgets]
+        {
+            for (const auto& widget : widgets)
+            {
+                if (widget != nullptr)
+                    widget->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+                Kestavo::TestSupport::ModalDismisser::DismissAll();
+            }
+        });
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // A click may open a menu window: on a bare Xvfb its window-manager hints name atoms that do
+    // not exist, and Xlib's default handler would end the process.
+    Kestavo::TestSupport::PrepareTestDisplay();
     Veltrane::Fuzz::DropLogMessages();
     Veltrane::Fuzz::UseScratchDataRoot();
+    // Return clicks: a widget with a link would start the user's browser. With an empty PATH the
+    // launcher finds no opener and logs the refusal.
+    const std::filesystem::path nothing = Veltrane::Fuzz::ScratchFolder() / "empty-path";
+    std::filesystem::create_directories(nothing);
+    ::setenv("PATH", nothing.c_str(), 1);
     Resources::GetInstance().AddNewResourcesPath(std::string(VELTRANE_BUNDLE_DIR) +
                                                  "/Contents/Resources");
     gProcess = new Process();
@@ -108,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Document(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string path = Veltrane::Fuzz::WriteScratchFile(
         "gui.xml", reinterpret_cast<const std::uint8_t*>(document.data()), document.size());
-    const ScopedMessageThreadAccess access;
+    std::optional<ScopedMessageThreadAccess> access(std::in_place);
     BaseController& controller = *gProcess->mController;
     JuceKestavoLib::DeclarativeUI::SmartComponent root{"root"};
     root.setBounds(0, 0, 400, 300);
@@ -126,6 +171,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               juce::SoftwareImageType());
             juce::Graphics g(image);
             root.paintEntireComponent(g, true);
+            // The clicks run on the message thread itself, which the access would keep waiting.
+            access.reset();
+            PressReturnOnEveryWidget(root);
+            access.emplace();
         }
     }
     root.DeleteAllSmartChildren();

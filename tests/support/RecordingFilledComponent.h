@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "PresetBrowser/controller/IFilledComponentView.h"
+#include "PresetBrowser/controller/SmartFilledController.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,9 @@ namespace Kestavo::TestSupport
  * A filter widget that records what its controller asks of it: the fills (names of each), the
  * refreshed, highlighted and scrolled items, the colour updates and the display flags. With a
  * name it is also a real smart component (visibility, enablement, parent); image paths are
- * "<image folder><name>.png" when an image folder is set.
+ * "<image folder><name>.png" when an image folder is set. Like the browser's own widgets it
+ * leaves the controller it was given (SetFilterController, as the browser's wiring calls it)
+ * when it goes, so a controller that outlives it never calls it again.
  */
 class RecordingFilledComponent : public JuceKestavoLib::IFilledComponentView
 {
@@ -24,6 +27,20 @@ public:
     explicit RecordingFilledComponent(const std::string& componentName)
         : mSmart(std::make_unique<JuceKestavoLib::DeclarativeUI::SmartComponent>(componentName))
     {
+    }
+
+    ~RecordingFilledComponent() override
+    {
+        if (mController != nullptr)
+            mController->RemoveFilledComponent(this);
+    }
+
+    RecordingFilledComponent(const RecordingFilledComponent&) = delete;
+    RecordingFilledComponent& operator=(const RecordingFilledComponent&) = delete;
+
+    void SetFilterController(JuceKestavoLib::SmartFilledController* controller) override
+    {
+        mController = controller;
     }
 
     void FillItems(const std::vector<std::string>& names, bool /*keep*/, bool /*refresh*/) override
@@ -72,5 +89,7 @@ public:
     int mColourUpdates = 0;
     std::string mImageFolder;
     std::unique_ptr<JuceKestavoLib::DeclarativeUI::SmartComponent> mSmart;
+    /** The controller it leaves when it goes (not owned); null for none. */
+    JuceKestavoLib::SmartFilledController* mController = nullptr;
 };
 } // namespace Kestavo::TestSupport

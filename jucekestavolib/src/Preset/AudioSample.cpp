@@ -95,8 +95,13 @@ void ReadRecord(PortableReader& reader, AudioSample& sample)
     if (libraryVersion > kLibraryVersion)
         throw ArchiveException(ArchiveException::Code::UnsupportedVersion);
     reader.SetBigEndian((reader.Byte() & kBigEndianFlag) != 0);
-    reader.Integer(1); // tracking
+    const bool tracked = reader.Integer(1) != 0;
     reader.Integer(4); // class version: every version is read in the layout of version 0
+    if (tracked)
+    {
+        // A class saved with tracking on carries the object's identifier before its fields.
+        reader.Integer(4);
+    }
     for (std::size_t i = 0; i < AudioSample::kPathBytes; ++i)
         sample.path[i] = static_cast<char>(reader.Byte());
     sample.pathLength = static_cast<std::uint64_t>(reader.Integer(8));

@@ -1,5 +1,7 @@
 #include "Preset/PresetNameRules.h"
 
+#include "Vocabulary/CatalogueRepairTable.h"
+
 #include <algorithm>
 #include <array>
 
@@ -18,6 +20,11 @@ bool IsReservedDeviceName(const std::string& name)
                    [](char c)
                    { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
     return std::find(kReserved.begin(), kReserved.end(), upper) != kReserved.end();
+}
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 /** A byte that cannot stand in a single file name: a separator of either system, or a control
@@ -64,6 +71,22 @@ std::string GetNameValidityMessage(const std::string& kindWord, std::int32_t cod
         default:
             return head + " name is not allowed.";
     }
+}
+
+bool IsReservedBankName(std::string_view name)
+{
+    const auto sameLetters = [name](std::string_view reserved)
+    {
+        return name.size() == reserved.size() &&
+               std::equal(name.begin(), name.end(), reserved.begin(),
+                          [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
+    };
+    return sameLetters(FactoryBankName) || sameLetters(VintageFactoryBankName);
+}
+
+std::string GetReservedBankNameMessage(const std::string& name)
+{
+    return name + " is a reserved bank name";
 }
 
 bool IsSafePathComponent(std::string_view name)

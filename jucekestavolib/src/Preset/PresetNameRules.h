@@ -29,6 +29,14 @@ std::int32_t CheckNameValidity(const std::string& name);
 /** "This " + kind word + " name cannot be empty." and the other texts of the codes. */
 std::string GetNameValidityMessage(const std::string& kindWord, std::int32_t code);
 
+/** True when `name` is the factory bank's ("Factory") or the vintage factory bank's, in any ASCII
+    letter case: no user bank takes such a name (a user bank "User/Factory" could not be told
+    from the factory bank, nor deleted). */
+bool IsReservedBankName(std::string_view name);
+
+/** What the save popup says of a reserved bank name: name + " is a reserved bank name". */
+std::string GetReservedBankNameMessage(const std::string& name);
+
 /** True when `name` can stand as one folder or file name below a root: not empty, not "." or
     "..", and without "/", "\" or NUL. */
 bool IsSafePathComponent(std::string_view name);

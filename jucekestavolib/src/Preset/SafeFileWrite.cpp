@@ -1,5 +1,7 @@
 #include "Preset/SafeFileWrite.h"
 
+#include "AtomicFile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -11,7 +13,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-std::atomic<unsigned> gTempCounter{0};
 std::atomic<void (*)()> gBeforeRename{nullptr};
 
 std::string ErrnoText(const char* what)
@@ -76,22 +77,9 @@ bool SafeFileWrite::IsTargetWritable() const
 bool SafeFileWrite::Write(std::string_view bytes, std::string& error)
 {
     RemoveTemp();
-    const std::filesystem::path folder = mTarget.parent_path();
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt)
-    {
-        const std::string name = "." + mTarget.filename().string() + ".tmp-" +
-                                 std::to_string(::getpid()) + "-" +
-                                 std::to_string(gTempCounter.fetch_add(1));
-        mTempPath = folder / name;
-        // 0666 before the umask, as any newly created file.
-        fd = ::open(mTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = CreateTemporaryBeside(mTarget, mTempPath, error);
     if (fd < 0)
     {
-        error = ErrnoText("cannot create temporary file");
         mTempPath.clear();
         return false;
     }

@@ -164,12 +164,28 @@ int32_t ABComparison::CurrentDataLength(uint32_t id)
     return static_cast<int32_t>(size);
 }
 
+void ABComparison::Buffer::Assign(const uint8_t* bytes, size_t length)
+{
+    mBytes.fill(0);
+    mLength = bytes != nullptr ? std::min(length, kDataSize) : 0;
+    if (mLength > 0)
+    {
+        std::memcpy(mBytes.data(), bytes, mLength);
+    }
+}
+
 std::vector<uint8_t> ABComparison::GetDataB(uint32_t id) const
 {
     const auto found = mDataB.find(id);
     return found != mDataB.end()
-               ? std::vector<uint8_t>(found->second->begin(), found->second->end())
+               ? std::vector<uint8_t>(found->second->mBytes.begin(), found->second->mBytes.end())
                : std::vector<uint8_t>();
+}
+
+size_t ABComparison::GetDataBLength(uint32_t id) const
+{
+    const auto found = mDataB.find(id);
+    return found != mDataB.end() ? found->second->mLength : 0;
 }
 
 void ABComparison::UpdateViewFromModel(int32_t paramId)
@@ -196,11 +212,8 @@ void ABComparison::UpdateViewFromModel(int32_t paramId)
     }
     size_t size = 0;
     const uint8_t* bytes = GetController(paramId).GetData(size);
-    if (bytes != nullptr && length > 0)
-    {
-        std::memcpy(scratch->second->data(), bytes, static_cast<size_t>(length));
-        std::memcpy(mDataCurrent[id]->data(), bytes, static_cast<size_t>(length));
-    }
+    scratch->second->Assign(bytes, static_cast<size_t>(length));
+    mDataCurrent[id]->Assign(bytes, static_cast<size_t>(length));
 }
 
 void ABComparison::onAllGUILoaded()
@@ -260,18 +273,17 @@ void ABComparison::SwitchStates()
     mValuesB = previousA;
     for (auto& [id, stored] : mDataB)
     {
-        const int32_t length = CurrentDataLength(id);
-        if (length < 0)
+        if (CurrentDataLength(id) < 0)
         {
             continue;
         }
-        const auto bytes = static_cast<size_t>(length);
-        SetValueFromData(static_cast<int32_t>(id), stored->data(), bytes, false);
+        // B goes out with its own length: A's current value may be longer or shorter.
+        SetValueFromData(static_cast<int32_t>(id), stored->mBytes.data(), stored->mLength, false);
         Buffer& scratch = *mDataScratch[id];
         Buffer& current = *mDataCurrent[id];
-        std::memcpy(scratch.data(), stored->data(), bytes);
-        std::memcpy(stored->data(), current.data(), bytes);
-        std::memcpy(current.data(), scratch.data(), bytes);
+        scratch = *stored;
+        *stored = current;
+        current = scratch;
     }
     mSwitching = false;
     mStartSwitchingStates(0);
@@ -290,13 +302,7 @@ void ABComparison::DuplicateState()
         auto savedData = std::make_shared<DataMap>();
         for (const auto& [id, stored] : mDataB)
         {
-            const int32_t length = CurrentDataLength(id);
-            auto copy = std::make_unique<Buffer>();
-            if (length > 0)
-            {
-                std::memcpy(copy->data(), stored->data(), static_cast<size_t>(length));
-            }
-            (*savedData)[id] = std::move(copy);
+            (*savedData)[id] = std::make_unique<Buffer>(*stored);
         }
         undo->AddLambdaChange(
             [self = mSelf]
@@ -317,12 +323,7 @@ void ABComparison::DuplicateState()
                 ab->mValuesB = *savedValues;
                 for (const auto& [id, saved] : *savedData)
                 {
-                    const int32_t length = ab->CurrentDataLength(id);
-                    if (length > 0)
-                    {
-                        std::memcpy(ab->mDataB[id]->data(), saved->data(),
-                                    static_cast<size_t>(length));
-                    }
+                    *ab->mDataB[id] = *saved;
                 }
                 return true;
             },
@@ -331,10 +332,9 @@ void ABComparison::DuplicateState()
     mValuesB = mValuesA;
     for (auto& [id, stored] : mDataB)
     {
-        const int32_t length = CurrentDataLength(id);
-        if (length > 0)
+        if (CurrentDataLength(id) >= 0)
         {
-            std::memcpy(stored->data(), mDataCurrent[id]->data(), static_cast<size_t>(length));
+            *stored = *mDataCurrent[id];
         }
     }
 }

@@ -32,8 +32,9 @@ class SShared;
  *
  * Bound, in this order: the existing host ids 0 .. "LastVSTParam" and internal ids 0x80000000 ..
  * "LastInternalParam" that a preset load sets and that are not the bypass switch, then "ABView".
- * Data values are kept in buffers of kDataSize bytes; a longer value is left out of both
- * operations. @thread message
+ * Data values are kept in buffers of kDataSize bytes, each with the length of the value it holds
+ * (values of one parameter may differ in length between A and B); a longer value is left out of
+ * both operations. @thread message
  */
 class ABComparison : public DeclarativeUI::IViewControlled,
                      public DeclarativeUI::ISmartComponentListener,
@@ -73,10 +74,21 @@ public:
     /** The stored B bytes of a data parameter, kDataSize long; empty for another id. */
     std::vector<uint8_t> GetDataB(uint32_t id) const;
 
+    /** How many of those bytes the stored B value holds; 0 for another id. */
+    size_t GetDataBLength(uint32_t id) const;
+
     int32_t GetABViewParamId() const { return mABViewParamId; }
 
 private:
-    using Buffer = std::array<uint8_t, kDataSize>;
+    /** One data value: its bytes (the rest zero) and its length, 0 .. kDataSize. */
+    struct Buffer
+    {
+        std::array<uint8_t, kDataSize> mBytes{};
+        size_t mLength = 0;
+
+        void Assign(const uint8_t* bytes, size_t length);
+    };
+
     using DataMap = std::map<uint32_t, std::unique_ptr<Buffer>>;
 
     IUndoSystem* UndoSystem() const;

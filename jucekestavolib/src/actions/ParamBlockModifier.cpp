@@ -31,6 +31,64 @@ bool Contains(const std::vector<int32_t>& sorted, int32_t key)
     return std::binary_search(sorted.begin(), sorted.end(), key);
 }
 
+const char* KindName(bool data)
+{
+    return data ? "a data parameter" : "a number";
+}
+
+/**
+ * A group's blocks stand for the default block 0 of each series: every parameter a group binds
+ * must exist and be of the kind (data or number) of the default block's parameter at the same
+ * place, or a paste between groups would write one kind into the other or reach parameters past
+ * the group's block. Throws CException naming the group.
+ */
+void CheckGroupBlocks(const std::string& name,
+                      DeclarativeUI::IParameterControllerGenerator& generator,
+                      const BlockLayout& defaults, const std::vector<BlockLayout>& groups,
+                      int32_t blockSize)
+{
+    const auto isData = [&generator](int32_t id)
+    {
+        const std::unique_ptr<IParameterController> controller =
+            generator.CreateParameterController(static_cast<uint32_t>(id));
+        return controller != nullptr && controller->IsData();
+    };
+    for (size_t g = 0; g < groups.size(); ++g)
+    {
+        const std::string group = name + ": group " + std::to_string(g + 1);
+        for (size_t j = 0; j < groups[g].size() && j < defaults.size(); ++j)
+        {
+            const BlockSeries& series = groups[g][j];
+            const BlockSeries& model = defaults[j];
+            const int64_t length = blockSize >= 0 ? blockSize : model.mStride;
+            for (int64_t k = 0; k < length; ++k)
+            {
+                const int64_t id = int64_t{series.mFirstParamId} + k;
+                const int64_t reference = int64_t{model.mFirstParamId} + k;
+                if (id > kMaxId || !generator.ParameterExists(static_cast<uint32_t>(id)))
+                {
+                    KESTAVO_THROW(group + " reaches past its block: its series " +
+                                  std::to_string(j + 1) + " needs " + std::to_string(length) +
+                                  " parameters from " + std::to_string(series.mFirstParamId) +
+                                  " and there is no parameter " + std::to_string(id));
+                }
+                if (!generator.ParameterExists(static_cast<uint32_t>(reference)))
+                {
+                    continue;
+                }
+                const bool data = isData(static_cast<int32_t>(id));
+                const bool expected = isData(static_cast<int32_t>(reference));
+                if (data != expected)
+                {
+                    KESTAVO_THROW(group + ": parameter " + std::to_string(id) + " is " +
+                                  KindName(data) + " where its block's parameter " +
+                                  std::to_string(reference) + " is " + KindName(expected));
+                }
+            }
+        }
+    }
+}
+
 // Everything Create reads before it builds the modifier.
 struct ModifierReading
 {
@@ -285,10 +343,6 @@ ParamBlockModifier::Create(const XmlNode* node, const std::string& name,
             }
         },
         0);
-    if (layouts.empty())
-    {
-        layouts.push_back(reading.mDefault);
-    }
     if (blockSize >= 0)
     {
         for (const BlockSeries& series : reading.mDefault)
@@ -301,6 +355,16 @@ ParamBlockModifier::Create(const XmlNode* node, const std::string& name,
         }
     }
 
+    DeclarativeUI::IParameterControllerGenerator* generator =
+        shared.GetParameterControllerGenerator();
+    if (!layouts.empty() && generator != nullptr)
+    {
+        CheckGroupBlocks(name, *generator, reading.mDefault, layouts, blockSize);
+    }
+    if (layouts.empty())
+    {
+        layouts.push_back(reading.mDefault);
+    }
     // Counted before anything is made: a large max-block would otherwise make millions.
     const bool several = layouts.size() > 1;
     const auto length = [&](const BlockSeries& series)
@@ -389,6 +453,18 @@ const BlockLayout& ParamBlockModifier::LayoutOf(int32_t index, int32_t& block) c
     return mLayouts.front();
 }
 
+bool ParamBlockModifier::SameKind(IParameterController& source, int32_t destination)
+{
+    if (source.IsData() == GetController(destination).IsData())
+    {
+        return true;
+    }
+    CLog::Log("gui", LogLevel::Error, GetListenerName(), ": parameter ", source.GetParamId(),
+              " and parameter ", destination,
+              " are of different kinds (data and number): no value goes between them");
+    return false;
+}
+
 void ParamBlockModifier::Reset(int32_t id)
 {
     IParameterController& controller = GetController(id);
@@ -440,7 +516,8 @@ void ParamBlockModifier::PasteBlock(int32_t source, int32_t destination, bool cu
             const int32_t sourceId = g.mFirstParamId + sourceBlock * g.mStride + k;
             const int32_t destinationId = h.mFirstParamId + destinationBlock * h.mStride + k;
             IParameterController& controller = GetController(sourceId);
-            if (!Contains(g.mCopyIgnore, g.mFirstParamId + k))
+            if (!Contains(g.mCopyIgnore, g.mFirstParamId + k) &&
+                SameKind(controller, destinationId))
             {
                 if (controller.IsData())
                 {
@@ -511,6 +588,10 @@ void ParamBlockModifier::SwapBlock(int32_t left, int32_t right)
             const int32_t rightId = h.mFirstParamId + rightBlock * g.mStride + k;
             IParameterController& leftController = GetController(leftId);
             IParameterController& rightController = GetController(rightId);
+            if (!SameKind(leftController, rightId))
+            {
+                continue;
+            }
             if (leftController.IsData())
             {
                 data.emplace_back(rightId, bytesOf(leftController));

@@ -40,8 +40,11 @@ using BlockLayout = std::vector<BlockSeries>;
  * of parameters ("CopyPasteBlock", "CutPasteBlock", "SwapBlock", "ResetBlock"; indexes from 0).
  * Blocks are runs of ids found from "block-start-param" templates that hold BLOCK_IDX once;
  * "group" children replace the arithmetic by named first parameters, one layout per group, and an
- * index then selects a layout. Pastes are announced by "BeforePaste"/"AfterPaste" (not cuts),
- * swaps by "BeforeSwap"/"AfterSwap". A refused index is logged on "gui" and ignored.
+ * index then selects a layout; a group whose parameters are missing or of another kind (data or
+ * number) than the default block's at the same place is refused when the GUI is built. Pastes are
+ * announced by "BeforePaste"/"AfterPaste" (not cuts), swaps by "BeforeSwap"/"AfterSwap". A
+ * refused index is logged on "gui" and ignored, and no value goes between parameters of
+ * different kinds.
  * @thread message
  */
 class ParamBlockModifier : public DeclarativeUI::ISmartComponentListener,
@@ -81,6 +84,9 @@ private:
     /** The layout and the block within it that an index names. */
     const BlockLayout& LayoutOf(int32_t index, int32_t& block) const;
     void Reset(int32_t id);
+    /** Whether the destination holds the source's kind (data or number); logged on "gui" when
+        not. */
+    bool SameKind(DeclarativeUI::IParameterController& source, int32_t destination);
 
     std::vector<BlockLayout> mLayouts;
     bool mHasSeveralLayouts = false;

@@ -159,19 +159,27 @@ bool ParamCopier::CopyAtIndex(int32_t block, bool asDefaults, bool emitVoid)
         return false;
     }
     const auto capacity = static_cast<int32_t>(mOptions.mIsData ? mData.size() : mValues.size());
+    // A block is copied whole or not at all: the entries of a block that fails part-way are
+    // taken back, so the blocks after it keep their places in the buffer.
+    const int32_t before = mCopiedCount;
+    const auto fail = [this, before]
+    {
+        mCopiedCount = before;
+        return false;
+    };
     for (int32_t k = 0; k < mBlockSize; ++k)
     {
         const size_t position = BlockPosition(block, k);
         if (GetEntry(position).mController == nullptr || mCopiedCount >= capacity)
         {
-            return false;
+            return fail();
         }
         DeclarativeUI::IParameterController& controller = GetControllerChecked(position);
         if (mOptions.mIsData)
         {
             if (!controller.IsData())
             {
-                return false;
+                return fail();
             }
             size_t size = 0;
             const uint8_t* bytes = controller.GetData(size);
@@ -179,7 +187,7 @@ bool ParamCopier::CopyAtIndex(int32_t block, bool asDefaults, bool emitVoid)
             {
                 CLog::Log("parameters", LogLevel::Error,
                           "[Param Copier] : param data is bigger than max allowed : ", size);
-                return false;
+                return fail();
             }
             DataSlot& slot = mData[static_cast<size_t>(mCopiedCount)];
             slot.mBytes.fill(0);
@@ -193,7 +201,7 @@ bool ParamCopier::CopyAtIndex(int32_t block, bool asDefaults, bool emitVoid)
         {
             if (controller.IsData())
             {
-                return false;
+                return fail();
             }
             mValues[static_cast<size_t>(mCopiedCount)] = asDefaults && controller.AllowsReset()
                                                              ? controller.GetDefaultValue()

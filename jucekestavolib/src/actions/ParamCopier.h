@@ -62,8 +62,9 @@ public:
     static std::unique_ptr<DeclarativeUI::ISmartComponentListener>
     Create(const XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared);
 
-    /** Copies block b after what the buffer holds; false (and no "CopySignal") when a parameter
-        has the wrong kind, a data value is too long, or b is no block. */
+    /** Copies block b after what the buffer holds, whole or not at all; false (no "CopySignal",
+        nothing of the block kept) when a parameter has the wrong kind, a data value is too
+        long, or b is no block. */
     bool CopyAtIndex(int32_t block, bool asDefaults, bool emitVoid);
 
     /** Empties the buffer, then copies every block whose selector is exactly 1. */

@@ -1,5 +1,6 @@
 #include "debug/PerformanceManagerImpl.h"
 
+#include "AtomicFile.h"
 #include "CLog.h"
 #include "debug/PerformanceManagersThread.h"
 
@@ -561,20 +562,8 @@ void PerformanceManagerImpl::DumpReport(const char* path, const ReportOptions& o
     {
         // Written beside the target and renamed over it, so a reader never sees half a report.
         const std::string target(path);
-        const std::string temporary = target + ".tmp" + std::to_string(::getpid());
-        bool written = false;
+        if (!WriteFileAtomically(target, text))
         {
-            std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-            if (file)
-            {
-                file << text;
-                file.flush();
-                written = static_cast<bool>(file);
-            }
-        }
-        if (!written || std::rename(temporary.c_str(), target.c_str()) != 0)
-        {
-            std::remove(temporary.c_str());
             CLog::Log(kCategory, LogLevel::Error, "Failed to open file for write:", target);
         }
     }

@@ -8,6 +8,7 @@
 #include "dialogs/TempDialog.h"
 #include "lookandfeel/AColour.h"
 #include "lookandfeel/JuceText.h"
+#include "lookandfeel/TextInputFilter.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,11 +26,6 @@ constexpr const char* kIsVisible = "IsVisible";
 constexpr const char* kIsNotVisible = "IsNotVisible";
 constexpr int32_t kErrorHeight = 30;
 constexpr uint32_t kErrorColour = 0xFFFF0000u;
-
-juce::String ToJuce(const std::string& text)
-{
-    return ToJuceString(text);
-}
 
 /** The leading integer of a text as atoi reads it in the C locale (blanks, a sign, digits), held
     to the range of int32; 0 when the text starts with none. */
@@ -138,7 +134,7 @@ std::unique_ptr<KestavoDialog> KestavoDialog::Create(const XmlNode* node, const 
 
 void KestavoDialog::AddButton(const std::string& text, Callback callback)
 {
-    auto button = std::make_unique<juce::TextButton>(ToJuce(text));
+    auto button = std::make_unique<juce::TextButton>(ToJuceString(text));
     button->addListener(this);
     addAndMakeVisible(*button);
     mButtons.push_back({std::move(button), std::move(callback)});
@@ -149,18 +145,18 @@ void KestavoDialog::AddTextEditor(const std::string& name, const std::string& la
                                   const std::string& initialText, int32_t height, int32_t maxLength,
                                   Callback callback)
 {
-    auto editor = std::make_unique<juce::TextEditor>(ToJuce(name));
+    auto editor = std::make_unique<juce::TextEditor>(ToJuceString(name));
     addAndMakeVisible(*editor);
     editor->setWantsKeyboardFocus(true);
     editor->setSelectAllWhenFocused(true);
     mTextLengthLimit = maxLength;
     // JUCE counts characters as it decodes the text; no limit at 0 or below.
-    editor->setInputRestrictions(std::max(0, maxLength), {});
+    TextInputFilter::Install(*editor, std::max(0, maxLength), {});
     editor->addListener(this);
-    editor->setText(ToJuce(initialText), true);
+    editor->setText(ToJuceString(initialText), true);
     editor->setSize(std::max(0, getWidth() - 2 * mFieldInset), std::max(0, height));
 
-    const juce::String labelName = ToJuce(labelText);
+    const juce::String labelName = ToJuceString(labelText);
     auto label = std::make_unique<juce::Label>(labelName, labelName);
     label->attachToComponent(editor.get(), true);
     addAndMakeVisible(*label);
@@ -173,7 +169,7 @@ void KestavoDialog::AddTextEditor(const std::string& name, const std::string& la
 
 void KestavoDialog::SetDescription(const std::string& text, int32_t height)
 {
-    mDescription->setText(ToJuce(text), juce::dontSendNotification);
+    mDescription->setText(ToJuceString(text), juce::dontSendNotification);
     if (height == -1)
     {
         height = getHeight() - mButtonRowHeight - mVerticalMargin;
@@ -325,7 +321,7 @@ void KestavoDialog::OpenWindow(juce::Colour background, bool alwaysOnTop)
         const juce::ScopedValueSetter<bool> quiet(mQuietVisibility, true);
         mWindow->setContentNonOwned(this, true);
     }
-    mWindow->setName(ToJuce(mTitle));
+    mWindow->setName(ToJuceString(mTitle));
     mWindow->centreAroundComponent(mAnchor.getComponent(), mWindow->getWidth(),
                                    mWindow->getHeight());
     mWindow->addToDesktop(mWindow->getDesktopWindowStyleFlags());

@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "Resources.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <fstream>
@@ -79,9 +80,8 @@ void GLRenderContext::UseShaderProgram(const std::string& name)
         const std::string fragment = ReadShaderSource(GetShaderPath(name, "fragment.glsl"));
         // GLSL 1.20 with the compatibility built-ins, as written: JUCE's translation to 1.50
         // would leave gl_Vertex and the fixed matrices undeclared.
-        const bool compiled =
-            program->addShader(juce::String::fromUTF8(vertex.c_str()), GL_VERTEX_SHADER) &&
-            program->addShader(juce::String::fromUTF8(fragment.c_str()), GL_FRAGMENT_SHADER);
+        const bool compiled = program->addShader(ToJuceString(vertex), GL_VERTEX_SHADER) &&
+                              program->addShader(ToJuceString(fragment), GL_FRAGMENT_SHADER);
         const bool linked = compiled && program->link();
         if (!linked || program->getLastError().isNotEmpty())
         {

@@ -40,4 +40,15 @@ juce::String ToJuceString(const char* text)
 {
     return text == nullptr ? juce::String() : ToJuceString(std::string_view(text));
 }
+
+juce::String ToValidJuceString(const juce::String& text)
+{
+    // The stored bytes as they are: a JUCE string is UTF-8 inside and ends with a NUL.
+    const std::string_view bytes(text.toRawUTF8());
+    if (IsValidUtf8(bytes))
+    {
+        return text;
+    }
+    return ToJuceString(bytes);
+}
 } // namespace Kestavo::JuceKestavoLib

@@ -21,4 +21,13 @@ inline juce::String ToJuceString(const std::string& text)
 {
     return ToJuceString(std::string_view(text));
 }
+
+/**
+ * A juce::String that JUCE itself made from outside bytes (the clipboard of another X client,
+ * a dropped text) as ToJuceString would have made it: JUCE keeps the broken sequences it reads,
+ * and its later operations on such a string (retainCharacters, substring, replace) read past the
+ * buffer or never end. The string's bytes are read up to its terminating NUL.
+ * @thread any
+ */
+juce::String ToValidJuceString(const juce::String& text);
 } // namespace Kestavo::JuceKestavoLib

@@ -435,6 +435,65 @@ TEST_F(HostedBrowserTest, TheBrowseButtonAndThePresetNameOpenThePageAndEscapeClo
     instance.reset();
 }
 
+TEST_F(HostedBrowserTest, NamesThatAreNotUtf8ShowInTheTopBarTheListAndTheBanks)
+{
+    // The catalogue keeps names as their bytes: a bank, presets and a designer whose names are
+    // not UTF-8 (one 46 characters longer than its column, one starting with F0 FF) are listed,
+    // loaded into the top bar and painted with each broken sequence as U+FFFD. Under
+    // AddressSanitizer nothing reads or writes past a JUCE string.
+    const std::string bank = "Bank \xF0\xFF";
+    const std::string longName = "Bad \xF0\xFF" + std::string(46, 'x');
+    const std::vector<std::string> names = {longName,
+                                            "\xF0\xFF"
+                                            "Default",
+                                            "Bad \xE2\x82 cut"};
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        PresetData preset = mDefault;
+        preset.id.name = names[i];
+        preset.id.pack = bank;
+        preset.id.isFactory = false;
+        preset.id.soundDesigner = "Tester \xC3\x28";
+        preset.id.type = "Pad";
+        preset.id.subtype = "Atmosphere";
+        preset.id.comment = "\xFF comment";
+        preset.id.characteristics.clear();
+        preset.parameters["VerbMix"] = 0.31f + 0.01f * static_cast<float>(i);
+        fs::create_directories(UserBank(bank));
+        ASSERT_TRUE(PresetData::WritePresetFile(UserBank(bank) / names[i], preset));
+    }
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(FindPlugin());
+    ASSERT_NE(instance, nullptr);
+    juce::AudioProcessorParameter* reverb = ParameterNamed(*instance, "Reverb Mix");
+    ASSERT_NE(reverb, nullptr);
+    {
+        PluginEditorWindow window(*instance);
+        ASSERT_TRUE(window.IsOpen());
+        RememberPanel(window);
+        const std::vector<uint32_t> before = NamePixels(window);
+        OpenAndSearch(window, "Bad");
+        ASSERT_TRUE(ClickAt(window, kRightX + 300, kListY + 0.5 * kRowHeight));
+        EXPECT_TRUE(
+            WaitFor([&] { return reverb->getValue() > 0.305f && reverb->getValue() < 0.335f; }))
+            << "a row of the bank loads: " << reverb->getValue();
+        EXPECT_TRUE(PageShown(window));
+        if (const char* folder = std::getenv("VELTRANE_SHOT_DIR"))
+        {
+            if (const std::optional<ShotImage> picture = Settled(window))
+            {
+                PluginEditorWindow::WritePng(*picture,
+                                             std::string(folder) + "/browser_invalid_names.png");
+            }
+        }
+        ASSERT_TRUE(ClickAt(window, kBrowseX, kBarY));
+        ASSERT_TRUE(WaitFor([&] { return !PageShown(window); })) << "Browse closes the page";
+        const std::vector<uint32_t> after = NamePixels(window);
+        ASSERT_FALSE(after.empty());
+        EXPECT_NE(after, before) << "the top bar shows the loaded name";
+    }
+    instance.reset();
+}
+
 TEST_F(HostedBrowserTest, ASearchLoadsItsFirstNameHitOnReturnAndARowClickLoadsThatRow)
 {
     for (int i = 1; i <= 10; ++i)

@@ -462,7 +462,11 @@ TEST_F(HostedEditorTest, TheShippedEditorBuildsItsOwnGui)
         ASSERT_TRUE(window.IsOpen());
         EXPECT_EQ(window.GetWidth(), 1200);
         EXPECT_EQ(window.GetHeight(), 675);
-        const std::optional<ShotImage> image = window.GrabWhenStable(mShot);
+        // Settled with the product name drawn: a busy machine can show two equal black frames
+        // before the first paint.
+        const std::optional<ShotImage> image = GrabShowing(
+            window, mShot,
+            [](const ShotImage& shown) { return CountLightPixels(shown, 10, 4, 160, 32) > 150; });
         ASSERT_TRUE(image.has_value());
         ASSERT_EQ(image->mWidth, 1200);
         ASSERT_EQ(image->mHeight, 675);

@@ -1,9 +1,13 @@
 #include "GuiAssetGenerator.h"
 
+#include "AtomicFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace Veltrane::GuiAssets
 {
@@ -532,20 +536,18 @@ bool WriteAllPictures(const Constants& constants, const juce::File& outDir, std:
         for (const Picture& picture : pictures)
         {
             const juce::File target = dir.getChildFile(picture.mName);
-            const juce::File part = dir.getChildFile(picture.mName + ".part");
-            part.deleteFile();
-            bool written = false;
+            juce::MemoryOutputStream encoded;
+            juce::PNGImageFormat png;
+            std::string writeError;
+            if (!png.writeImageToStream(picture.mImage, encoded) ||
+                !Kestavo::WriteFileAtomically(
+                    target.getFullPathName().toStdString(),
+                    std::string_view(static_cast<const char*>(encoded.getData()),
+                                     encoded.getDataSize()),
+                    writeError))
             {
-                juce::FileOutputStream stream(part);
-                juce::PNGImageFormat png;
-                written = stream.openedOk() && png.writeImageToStream(picture.mImage, stream);
-                stream.flush();
-                written = written && !stream.getStatus().failed();
-            }
-            if (!written || !part.moveFileTo(target))
-            {
-                part.deleteFile();
-                error = "cannot write " + target.getFullPathName().toStdString();
+                error = "cannot write " + target.getFullPathName().toStdString() +
+                        (writeError.empty() ? std::string() : ": " + writeError);
                 return false;
             }
         }

@@ -1,5 +1,6 @@
 #include "PluginEditorWindow.h"
 
+#include "AtomicFile.h"
 #include "PluginRenderer.h"
 
 #include <atomic>
@@ -227,28 +228,12 @@ bool PluginEditorWindow::WritePng(const ShotImage& image, const std::string& pat
         }
     }
     // Written beside the target, then renamed: a failed run leaves no half-written picture.
-    const juce::File target(juce::String::fromUTF8(path.c_str()));
-    const juce::File temporary = target.getSiblingFile(target.getFileName() + ".part");
-    bool written = false;
-    {
-        std::unique_ptr<juce::FileOutputStream> stream = temporary.createOutputStream();
-        if (stream == nullptr || !stream->openedOk())
-        {
-            return false;
-        }
-        stream->setPosition(0);
-        stream->truncate();
-        juce::PNGImageFormat png;
-        written = png.writeImageToStream(picture, *stream);
-        stream->flush();
-        written = written && !stream->getStatus().failed();
-    }
-    if (!written || !temporary.moveFileTo(target))
-    {
-        temporary.deleteFile();
-        return false;
-    }
-    return true;
+    juce::MemoryOutputStream encoded;
+    juce::PNGImageFormat png;
+    return png.writeImageToStream(picture, encoded) &&
+           Kestavo::WriteFileAtomically(
+               path, std::string_view(static_cast<const char*>(encoded.getData()),
+                                      encoded.getDataSize()));
 }
 
 bool PluginEditorWindow::ShootBundle(const VeltranePluginEditorRequest& request, std::string& error)

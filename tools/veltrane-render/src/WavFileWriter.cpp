@@ -1,5 +1,7 @@
 #include "WavFileWriter.h"
 
+#include "AtomicFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -12,15 +14,24 @@ namespace Veltrane::Render
 bool WavFileWriter::Write(const std::string& path, const std::vector<float>& left,
                           const std::vector<float>& right, int sampleRate, std::string& error)
 {
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    std::filesystem::path temporary;
+    const int fd = Kestavo::CreateTemporaryBeside(path, temporary, error);
+    if (fd < 0)
+    {
+        return false;
+    }
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(temporary.c_str(), SFM_WRITE, &info);
+    // The file closes with the handle.
+    SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     if (file == nullptr)
     {
         error = "cannot write " + path + ": " + sf_strerror(nullptr);
+        ::close(fd);
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
         return false;
     }
 

@@ -1,5 +1,6 @@
 #include "KestavoProcessor/PlugInHandler.h"
 
+#include "AtomicFile.h"
 #include "CException.h"
 #include "KestavoProcessor/IPerformanceManager.h"
 #include "KestavoProcessor/ProcessLog.h"
@@ -107,23 +108,12 @@ void PlugInHandler::DumpData(const void* data, std::size_t length)
     {
         std::filesystem::create_directories(folder, error);
     }
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    std::ofstream file;
-    if (!folder.empty())
+    std::string reason;
+    if (folder.empty() ||
+        !WriteFileAtomically(path, std::string_view(static_cast<const char*>(data), length),
+                             reason))
     {
-        file.open(temporary, std::ios::binary | std::ios::trunc);
-    }
-    if (!file.is_open())
-    {
-        CLog::Log("external", LogLevel::Error, "File failed to open", path.string());
-        return;
-    }
-    file.write(static_cast<const char*>(data), static_cast<std::streamsize>(length));
-    file.close();
-    if (!file || (std::filesystem::rename(temporary, path, error), error))
-    {
-        std::filesystem::remove(temporary, error);
-        CLog::Log("external", LogLevel::Error, "File failed to open", path.string());
+        CLog::Log("external", LogLevel::Error, "File failed to open", path.string(), " ", reason);
     }
 }
 

@@ -1,5 +1,6 @@
 // Runtime services: selecting a MIDI controller by name, reporting a MIDI port that cannot be
 // opened, and the state dump files written while the "state" category logs at debug level.
+#include "AtomicFile.h"
 #include "CLog.h"
 #include "Resources.h"
 #include "VST3/BaseController.h"
@@ -35,33 +36,13 @@ std::string DumpPath(const std::string& name)
     return folder.empty() ? std::string() : folder + name;
 }
 
-/** Writes the bytes through a temporary file beside the target; false when anything failed. */
-bool WriteFileAtomically(const std::string& path, const std::vector<char>& bytes)
+/** Writes the bytes through a temporary file beside the target (its folder made first); false
+    when anything failed. */
+bool WriteDumpFile(const std::string& path, std::string_view bytes)
 {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-        {
-            return false;
-        }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out)
-        {
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-    {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, bytes);
 }
 } // namespace
 
@@ -152,7 +133,7 @@ void BaseController::DumpStateStream(Steinberg::IBStream* stream, const std::str
     }
     // The caller reads the stream as if nothing happened.
     stream->seek(start, Steinberg::IBStream::kIBSeekSet, &ignored);
-    WriteFileAtomically(path, bytes);
+    WriteDumpFile(path, std::string_view(bytes.data(), bytes.size()));
 }
 
 void BaseController::DumpStateArchive(JuceKestavoLib::PresetData& data, const std::string& name)
@@ -172,7 +153,7 @@ void BaseController::DumpStateArchive(JuceKestavoLib::PresetData& data, const st
         JuceKestavoLib::PresetData copy = data;
         copy.SaveToArchiveStream(text);
         const std::string archive = text.str();
-        WriteFileAtomically(path, std::vector<char>(archive.begin(), archive.end()));
+        WriteDumpFile(path, archive);
     }
     catch (const std::exception& error)
     {

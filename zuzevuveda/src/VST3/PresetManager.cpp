@@ -621,7 +621,7 @@ void PresetManager::AddUsageEventWithContent(const std::string& category, const 
     catch (const std::exception& error)
     {
         CLog::Log("stats", LogLevel::Error, "Usage event not recorded: ", error.what(), " ",
-                  content.dump());
+                  content.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
 }
 

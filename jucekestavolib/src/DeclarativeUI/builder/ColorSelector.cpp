@@ -1,5 +1,6 @@
 #include "DeclarativeUI/builder/ColorSelector.h"
 
+#include "AtomicFile.h"
 #include "PathTools.h"
 #include "lookandfeel/JuceText.h"
 
@@ -67,7 +68,7 @@ void ColorSelector::WriteColorFile() const
         text += swatch.mName + " : " + hex + "\n";
     }
     // Through a temporary file beside it, so a failed write leaves the old file whole.
-    (void)juce::File(ToJuceString(path)).replaceWithText(ToJuceString(text), false, false, "\n");
+    (void)WriteFileAtomically(path, text);
 }
 
 void ColorSelector::StepSwatch(bool backspaceDown, bool spaceDown)

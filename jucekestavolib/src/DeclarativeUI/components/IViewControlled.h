@@ -21,15 +21,28 @@ namespace Kestavo::JuceKestavoLib::DeclarativeUI
 {
 class SmartComponent;
 
-/** One record of a parameter tooltip. */
+/**
+ * One record of a parameter tooltip or information display (the parameter information record:
+ * other descriptions name it ParamInfo, its lists GetParamsInfo and GetParamsNameInfo, or
+ * GetParamsItemInfo). The defaults of IViewControlled fill it; widgets and their features
+ * adjust or append records.
+ */
 struct ControlledParamInfo
 {
+    /** The main controller's parameter id (value records) or the view's fixed index, -1 by
+        default (description records). */
     int32_t mParamId = -1;
+    /** GetParamTitle(-1). */
     std::string mTitle;
+    /** The value as the parameter shows it (value records) or its description. */
     std::string mValueText;
+    /** The view's tooltip colour; 0x00FFFFFF (16777215) is no colour of its own. */
     juce::Colour mColour{0x00FFFFFFu};
+    /** Reserved, 0; the slider compositions flag the record of the parameter under the mouse. */
     int32_t mFlags = 0;
+    /** The normalized value with six decimals; empty in description records. */
     std::string mValueString;
+    /** The parameter's name in the instrument description; empty in description records. */
     std::string mName;
 };
 
@@ -105,12 +118,16 @@ public:
     virtual std::vector<std::string> GetParamNames();
     virtual std::vector<std::string> GetParamValueTexts();
     virtual std::vector<float> GetParamValues();
-    /** The tooltip name when set, else the parameter's model name. */
+    /** The tooltip name ("param-tooltip-name") when set, else the parameter's model name. */
     virtual std::string GetParamTitle(int32_t id);
 
+    /** The view's fixed parameter index; -1 (none) by default. */
     virtual int32_t GetMainParamIndex() { return -1; }
 
+    /** Clears the list, then appends the main parameter's value record. */
     virtual void GetControlledParamsInfo(std::vector<ControlledParamInfo>& list);
+    /** Clears the list, then appends one description record: the fixed index, the title, the
+        description text, no colour and no value texts. */
     virtual void GetControlledParamsDescription(std::vector<ControlledParamInfo>& list);
 
     virtual void OnParamIdChanged(int32_t /*index*/, int32_t /*id*/) {}

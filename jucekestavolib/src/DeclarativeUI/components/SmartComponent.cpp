@@ -293,16 +293,31 @@ SmartComponent* SmartComponent::TakeSmartChild(const std::string& name)
 
 void SmartComponent::DeleteSmartChild(SmartComponent* child)
 {
-    const auto found =
-        std::find_if(mChildren.begin(), mChildren.end(),
-                     [child](const SmartChildEntry& e) { return e.mChild.get() == child; });
-    if (found == mChildren.end())
+    const auto indexed = mChildIndexByPointer.find(child);
+    if (indexed == mChildIndexByPointer.end())
     {
         return;
     }
-    std::unique_ptr<SmartComponent> owned = std::move(found->mChild);
-    mChildren.erase(found);
-    RebuildChildIndex();
+    const size_t index = indexed->second;
+    std::unique_ptr<SmartComponent> owned = std::move(mChildren[index].mChild);
+    if (index + 1 == mChildren.size())
+    {
+        // The last entry (a list shrinking from its end): no other index moves, so the two
+        // look-ups lose only its own keys instead of being rebuilt, and emptying a list of n
+        // children costs n steps, not n squared.
+        mChildIndexByPointer.erase(indexed);
+        if (const auto named = mChildIndexByName.find(mChildren[index].mName);
+            named != mChildIndexByName.end() && named->second == index)
+        {
+            mChildIndexByName.erase(named);
+        }
+        mChildren.pop_back();
+    }
+    else
+    {
+        mChildren.erase(mChildren.begin() + static_cast<std::ptrdiff_t>(index));
+        RebuildChildIndex();
+    }
     owned.reset();
 }
 

@@ -424,6 +424,16 @@ public:
                               std::optional<juce::Point<int>> screenPoint = std::nullopt);
     /** A mouse event at (0, 0) from the main mouse source, without modifiers or components. */
     static juce::MouseEvent SynthesizedMouseEvent();
+    /** The event Return and the simulated-mouse slots click `target` with: at (0, 0) of target,
+        from the main mouse source, without modifiers, with target as its event and originating
+        component, so that a widget's mouse code may ask it for the screen position or the
+        component it is relative to, as of any pointer's event. */
+    static juce::MouseEvent SynthesizedMouseEventOn(juce::Component& target);
+    /** Whether the event is the one Return clicks a smart component with, not a pointer's: a
+        widget that reads the pointer's place (the soft keyboard's velocity by click height) tells
+        the two apart here. Holds through getEventRelativeTo (it keeps the originating
+        component). */
+    static bool IsFromKey(const juce::MouseEvent& event);
     /** Own disabled flag set, or a parent that is not enabled. */
     bool IsDisabledForEvents() const;
 
@@ -684,6 +694,8 @@ private:
     uint32_t mDebugFlags = 0;
     uint32_t mBuildOptions = 0;
     bool mReturnKeyClicks = true;
+    /** Set while Return's click runs (IsFromKey). */
+    bool mClickingWithKey = false;
     bool mPressClick = false;
     bool mRepaintsOnMouseActivity = false;
     juce::Rectangle<float> mExcludedRegion;

@@ -28,6 +28,24 @@ juce::MouseEvent SmartComponent::SynthesizedMouseEvent()
         nullptr, now, origin, now, 1, false);
 }
 
+juce::MouseEvent SmartComponent::SynthesizedMouseEventOn(juce::Component& target)
+{
+    const juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Point<float> origin(0.0f, 0.0f);
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(
+        source, origin, juce::ModifierKeys(), juce::MouseInputSource::defaultPressure,
+        juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+        juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &target,
+        &target, now, origin, now, 1, false);
+}
+
+bool SmartComponent::IsFromKey(const juce::MouseEvent& event)
+{
+    const auto* origin = dynamic_cast<const SmartComponent*>(event.originalComponent);
+    return origin != nullptr && origin->mClickingWithKey;
+}
+
 bool SmartComponent::IsDisabledForEvents() const
 {
     return !isEnabled();
@@ -244,7 +262,8 @@ void SmartComponent::mouseDoubleClick(const juce::MouseEvent& event)
 void SmartComponent::ClickWithReturnKey()
 {
     const juce::Component::BailOutChecker checker(this);
-    const juce::MouseEvent event = SynthesizedMouseEvent();
+    const juce::MouseEvent event = SynthesizedMouseEventOn(*this);
+    mClickingWithKey = true;
     mouseDown(event);
     if (checker.shouldBailOut())
     {
@@ -260,6 +279,7 @@ void SmartComponent::ClickWithReturnKey()
     {
         return;
     }
+    mClickingWithKey = false;
     mForcedHover = false;
     if (mRepaintsOnMouseActivity)
     {

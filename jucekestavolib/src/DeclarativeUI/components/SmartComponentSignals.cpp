@@ -270,7 +270,7 @@ bool SmartComponent::CreateBuiltInSlot(const std::string& name)
             [this]
             {
                 const juce::Component::BailOutChecker checker(this);
-                const juce::MouseEvent event = SynthesizedMouseEvent();
+                const juce::MouseEvent event = SynthesizedMouseEventOn(*this);
                 mouseDown(event);
                 if (!checker.shouldBailOut())
                 {
@@ -278,9 +278,9 @@ bool SmartComponent::CreateBuiltInSlot(const std::string& name)
                 }
             });
     if (name == "SimulateMouseDown")
-        return none([this] { mouseDown(SynthesizedMouseEvent()); });
+        return none([this] { mouseDown(SynthesizedMouseEventOn(*this)); });
     if (name == "SimulateMouseUp")
-        return none([this] { mouseUp(SynthesizedMouseEvent()); });
+        return none([this] { mouseUp(SynthesizedMouseEventOn(*this)); });
     if (name == "SimulateMouseHover")
         return integer(
             [this](int32_t n)
@@ -288,11 +288,11 @@ bool SmartComponent::CreateBuiltInSlot(const std::string& name)
                 const juce::Component::BailOutChecker checker(this);
                 if (n > 0)
                 {
-                    mouseEnter(SynthesizedMouseEvent());
+                    mouseEnter(SynthesizedMouseEventOn(*this));
                 }
                 else
                 {
-                    mouseExit(SynthesizedMouseEvent());
+                    mouseExit(SynthesizedMouseEventOn(*this));
                 }
                 if (checker.shouldBailOut())
                 {

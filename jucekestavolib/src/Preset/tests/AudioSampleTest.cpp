@@ -135,6 +135,51 @@ TEST(AudioSampleTest, RecordsFromOutsideAreCutToTheirText)
     EXPECT_EQ(cut.GetPath(), "abc");
 }
 
+TEST(AudioSampleTest, ATrackedClassCarriesAnObjectIdentifierBeforeThePath)
+{
+    // Signature, library version 10 and flags 0; then the tracking flag and the class version
+    // as portable integers, the object identifier only when the flag is true, the path block,
+    // its length, reserved 0 and root index 3.
+    const std::string start =
+        std::string("\x01\x16", 2) + "serialization::archive" + std::string("\x01\x0a\x00", 3);
+    std::string fields(256, '\0');
+    fields.replace(0, 8, "kick.wav");
+    fields += std::string("\x01\x08\x00\x01\x03", 5);
+
+    struct Row
+    {
+        const char* label;
+        std::string beforePath;
+    };
+
+    const Row rows[] = {
+        {"untracked", std::string("\x00\x00", 2)},
+        {"tracked, object 0", std::string("\x01\x01\x00\x00", 4)},
+        {"tracked, class version 1, object 7", std::string("\x01\x01\x01\x01\x01\x07", 6)},
+        {"tracked, object of four bytes", std::string("\x01\x01\x00\x04\x78\x56\x34\x12", 8)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        LogCapture capture;
+        const AudioSample sample = DeserializeAudioSample(start + row.beforePath + fields);
+        EXPECT_EQ(sample.GetPath(), "kick.wav");
+        EXPECT_EQ(sample.pathLength, 8u);
+        EXPECT_EQ(sample.kind, 0);
+        EXPECT_EQ(sample.folderIndex, 3);
+        EXPECT_TRUE(capture.Lines().empty()) << capture.Dump();
+    }
+    // An identifier wider than 4 bytes is refused like any other too wide integer.
+    LogCapture capture;
+    const AudioSample wide = DeserializeAudioSample(
+        start + std::string("\x01\x01\x00\x05\x01\x02\x03\x04\x05", 9) + fields);
+    EXPECT_EQ(wide.pathLength, 0u);
+    EXPECT_EQ(wide.folderIndex, -1);
+    EXPECT_TRUE(
+        capture.Contains("parameters", LogLevel::Error, "requested integer size exceeds type size"))
+        << capture.Dump();
+}
+
 TEST(AudioSampleTest, BigEndianArchivesAreRead)
 {
     std::string bytes = SerializeAudioSample(Named("x", 0));

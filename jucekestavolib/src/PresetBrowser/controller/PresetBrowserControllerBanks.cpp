@@ -174,6 +174,12 @@ bool PresetBrowserController::RenameBank(const std::string& oldName, const std::
 {
     if (oldName == kFactoryBankName || oldName == kHostFactoryBankName)
         return false;
+    if (IsReservedBankName(newName))
+    {
+        CLog::Log(kCategory, LogLevel::Error, "[RenameBank] `", oldName,
+                  "` stays: ", GetReservedBankNameMessage(newName));
+        return false;
+    }
     if (!IsSafePathComponent(oldName) || !IsSafePathComponent(newName))
     {
         CLog::Log(kCategory, LogLevel::Error, "[RenameBank] Refused the bank names `", oldName,
@@ -396,6 +402,8 @@ bool PresetBrowserController::CreateBankFromPopup(const std::string& name,
     const std::int32_t code = CheckNameValidity(name);
     if (code != eName_Valid)
         return refuse(GetNameValidityMessage("bank", code));
+    if (IsReservedBankName(name))
+        return refuse(GetReservedBankNameMessage(name));
     try
     {
         CreatePack(name);

@@ -93,7 +93,7 @@ bool PresetBrowserController::CheckSaveTarget(const PresetInfoEdit& target,
             message = GetNameValidityMessage("bank", bankCode);
             return false;
         }
-        if (!id.isFactory && target.packName == "Factory")
+        if (!id.isFactory && IsReservedBankName(target.packName))
         {
             message = "This bank name is not allowed.";
             return false;

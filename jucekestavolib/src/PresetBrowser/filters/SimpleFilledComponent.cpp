@@ -6,6 +6,7 @@
 #include "dialogs/MessagePopup.h"
 #include "graphics/KestavoImageManager.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/displays/ZoomableComponent.h"
 
 #include <algorithm>
@@ -466,7 +467,7 @@ void SimpleFilledComponent::StyleNewItem(EditableButton& item)
     }
     if (mEditMaxLength > 0)
     {
-        item.SetEditRestriction(mEditMaxLength, juce::String::fromUTF8(mEditAllowed.c_str()));
+        item.SetEditRestriction(mEditMaxLength, ToJuceString(mEditAllowed));
     }
     item.SetEllipsisLength(s.mEllipsisLength);
     item.SetBorderOffset(GetBorderOffset());
@@ -773,9 +774,7 @@ void SimpleFilledComponent::UpdateItemTitle(EditableButton& item, const std::str
     int32_t width = static_cast<int32_t>(static_cast<float>(t.getWidth()) * mScale);
     if (mSettings.mTitleIsButton)
     {
-        width = static_cast<int32_t>(
-                    std::ceil(font.getStringWidthFloat(juce::String::fromUTF8(name.c_str())))) +
-                20;
+        width = static_cast<int32_t>(std::ceil(font.getStringWidthFloat(ToJuceString(name)))) + 20;
         if (auto* button = dynamic_cast<Button*>(title))
         {
             button->SetToggleState(selected);
@@ -845,7 +844,7 @@ void SimpleFilledComponent::SetItemsCharacterSet(const std::string& allowed)
     mEditAllowed = allowed;
     for (const std::unique_ptr<EditableButton>& item : mItems)
     {
-        item->SetEditRestriction(mEditMaxLength, juce::String::fromUTF8(allowed.c_str()));
+        item->SetEditRestriction(mEditMaxLength, ToJuceString(allowed));
     }
 }
 
@@ -1261,8 +1260,7 @@ void SimpleFilledComponent::onSmartComponentClicked(SmartComponent* component,
         Emit("LastAdditionalElementClicked", mLastAdditionalElementClicked);
         return;
     }
-    const bool title = component->getName().contains(
-                           juce::String::fromUTF8((getName().toStdString() + " title ").c_str())) &&
+    const bool title = component->getName().contains(getName() + " title ") &&
                        dynamic_cast<Button*>(component) != nullptr;
     auto* item = dynamic_cast<EditableButton*>(component);
     if (!title && item == nullptr)

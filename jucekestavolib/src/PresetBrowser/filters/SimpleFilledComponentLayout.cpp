@@ -1,4 +1,5 @@
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +37,7 @@ int32_t SimpleFilledComponent::NaturalWidth(EditableButton& item, bool withSecon
 {
     const float radius = GetRoundedCorners() != 0 ? GetRoundedCornersSize() : 0.0f;
     const juce::Font font = item.GetTextPart().GetFont();
-    const float text = font.getStringWidthFloat(juce::String::fromUTF8(item.GetText().c_str()));
+    const float text = font.getStringWidthFloat(ToJuceString(item.GetText()));
     double width = (withSecondary ? std::round(radius) : radius) + std::ceil(text) + 10.0;
     return Clamped(width);
 }
@@ -320,8 +321,7 @@ void SimpleFilledComponent::PlaceItemExtras(int32_t index)
             if (mSettings.mTitleIsButton)
             {
                 const juce::Font font = title->GetTextPart().GetFont();
-                width = Clamped(std::ceil(font.getStringWidthFloat(
-                                    juce::String::fromUTF8(item->GetText().c_str()))) +
+                width = Clamped(std::ceil(font.getStringWidthFloat(ToJuceString(item->GetText()))) +
                                 20.0);
             }
             title->setBounds(static_cast<int>(t.getX() * mScale) + item->getX(),

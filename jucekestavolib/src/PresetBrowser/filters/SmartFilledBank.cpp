@@ -3,6 +3,7 @@
 #include "CLog.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Preset/PresetNameRules.h"
+#include "Preset/SafeFileWrite.h"
 #include "PresetBrowser/catalogue/ConfinedLibraryPath.h"
 #include "PresetBrowser/controller/IPresetToolbarView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -15,6 +16,7 @@
 #include "dialogs/MessagePopup.h"
 #include "graphics/KestavoImageManager.h"
 #include "lookandfeel/AFont.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>
@@ -77,7 +79,7 @@ template <class Base> void ISmartFilledBank<Base>::MakeIcons()
     for (size_t i = 0; i < mIcons.size(); ++i)
     {
         auto icon = std::make_unique<juce::DrawableText>();
-        icon->setText(juce::String::fromUTF8(glyphs[i]));
+        icon->setText(ToJuceString(glyphs[i]));
         icon->setFont(font, true);
         icon->setJustification(juce::Justification::centred);
         icon->setColour(juce::Colours::white);
@@ -141,7 +143,7 @@ juce::PopupMenu ISmartFilledBank<Base>::BuildBankMenu(const std::string& bank) c
     juce::PopupMenu menu;
     const auto add = [this, &menu](int id, const std::string& text)
     {
-        juce::PopupMenu::Item item(juce::String::fromUTF8(text.c_str()));
+        juce::PopupMenu::Item item(ToJuceString(text));
         item.itemID = id;
         if (const juce::DrawableText* icon = GetIcon(id))
             item.image = icon->createCopy();
@@ -367,23 +369,18 @@ bool ISmartFilledBank<Base>::SetBankImage(const std::string& bank,
             return false;
         }
         fs::create_directories(folder, error);
-        const fs::path temporary = fs::path(target->string() + ".tmp");
-        bool written = false;
+        // Encoded whole, then written through a temporary file of its own: a failed write
+        // keeps the old image.
+        juce::MemoryOutputStream encoded(kPngBufferSize);
+        std::string writeError;
+        if (!juce::PNGImageFormat().writeImageToStream(*image, encoded) ||
+            !SafeFileWrite::WriteWhole(*target,
+                                       std::string_view(static_cast<const char*>(encoded.getData()),
+                                                        encoded.getDataSize()),
+                                       writeError))
         {
-            juce::FileOutputStream stream(juce::File(juce::String(temporary.string())),
-                                          kPngBufferSize);
-            if (stream.openedOk() && stream.setPosition(0) && stream.truncate().wasOk())
-                written = juce::PNGImageFormat().writeImageToStream(*image, stream);
-            stream.flush();
-            written = written && stream.getStatus().wasOk();
-        }
-        if (written)
-            fs::rename(temporary, *target, error);
-        if (!written || error)
-        {
-            fs::remove(temporary, error);
             CLog::Log("preset", LogLevel::Error, "[SetBankImage] could not write ",
-                      target->string(), ": image unchanged");
+                      target->string(), ": image unchanged (", writeError, ")");
             return false;
         }
     }

@@ -8,6 +8,7 @@
 #include "PresetBrowser/save/BrowserCombobox.h"
 #include "Vocabulary/TypeTaxonomy.h"
 #include "dialogs/MessagePopup.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/frame/buttons/IButton.h"
 
@@ -44,9 +45,9 @@ std::string Trimmed(const std::string& text)
 
 juce::String Characters(bool extra, const char* more = "")
 {
-    return juce::String::fromUTF8(PresetInfoViewer::kNameCharacters) +
-           (extra ? juce::String::fromUTF8(PresetInfoViewer::kExtraCharacters) : juce::String()) +
-           juce::String::fromUTF8(more);
+    return ToJuceString(PresetInfoViewer::kNameCharacters) +
+           (extra ? ToJuceString(PresetInfoViewer::kExtraCharacters) : juce::String()) +
+           ToJuceString(more);
 }
 
 std::vector<std::string> AllNames(const CharacteristicLists& lists)

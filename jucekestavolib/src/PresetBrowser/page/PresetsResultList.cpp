@@ -752,7 +752,7 @@ void PresetsResultList::StartDrag(juce::DragAndDropContainer& container, const j
     {
         return;
     }
-    container.startDragging(juce::String(GetDragDescription()), this, juce::ScaledImage(image),
+    container.startDragging(ToJuceString(GetDragDescription()), this, juce::ScaledImage(image),
                             false, &offset);
     const juce::Component::SafePointer<PresetsResultList> alive(this);
     Signals::EmitCatching(getName().toStdString(), "StartDraggingPresetList",
@@ -941,25 +941,25 @@ void PresetsResultList::PaintSmartComponent(juce::Graphics& g)
         if (row.mFeatured)
         {
             g.setColour(colour);
-            g.drawText(juce::String::fromUTF8(kFeaturedGlyph), featuredX, top, rh, rh,
+            g.drawText(ToJuceString(kFeaturedGlyph), featuredX, top, rh, rh,
                        juce::Justification::centred, false);
         }
         if (row.mLiked)
         {
             g.setColour(colour);
-            g.drawText(juce::String::fromUTF8(kLikedGlyph), likedX, top, rh, rh,
-                       juce::Justification::centred, false);
+            g.drawText(ToJuceString(kLikedGlyph), likedX, top, rh, rh, juce::Justification::centred,
+                       false);
         }
         else if (i == GetHoveredRow())
         {
             g.setColour(mTextHoverColour.withAlpha(kLikedOutlineAlpha));
-            g.drawText(juce::String::fromUTF8(kLikedOutlineGlyph), likedX, top, rh, rh,
+            g.drawText(ToJuceString(kLikedOutlineGlyph), likedX, top, rh, rh,
                        juce::Justification::centred, false);
         }
         if (mShowRecommendations && i == reference && Contains(GetSelection(), i))
         {
             g.setColour(colour);
-            g.drawText(juce::String::fromUTF8(kRecommendationGlyph), getWidth() - rh, top, rh, rh,
+            g.drawText(ToJuceString(kRecommendationGlyph), getWidth() - rh, top, rh, rh,
                        juce::Justification::centred, false);
         }
     }

@@ -15,6 +15,10 @@ void BasicPresetManager::LogUsageEvent(const std::string& category, const std::s
 {
     if (mUsageEvents.size() >= kMaxUsageEvents)
         mUsageEvents.pop_front();
-    mUsageEvents.push_back(UsageEvent{category, event, content.dump(), rev});
+    // Outside text (a search, a preset's name) may hold invalid UTF-8: it is dumped with U+FFFD
+    // in its place, never thrown out of the setter that logs it.
+    mUsageEvents.push_back(
+        UsageEvent{category, event,
+                   content.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), rev});
 }
 } // namespace Kestavo::JuceKestavoLib

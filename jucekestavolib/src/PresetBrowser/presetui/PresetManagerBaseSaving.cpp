@@ -8,6 +8,7 @@
 #include "RegularFile.h"
 #include "Resources.h"
 #include "Vocabulary/ProductTable.h"
+#include "lookandfeel/JuceText.h"
 
 #include "Json/PlaylistPaths.h"
 #include <algorithm>
@@ -386,12 +387,11 @@ bool PresetManagerBase::PresetFileExists(const PresetDataId& identity)
         return true;
     // Names are compared without regard to case, as on the file systems the libraries are
     // shared with: two presets of a bank never differ by case only.
-    const juce::String wanted = juce::String::fromUTF8(path.filename().string().c_str());
+    const juce::String wanted = ToJuceString(path.filename().string());
     fs::directory_iterator entry(path.parent_path(), error);
     for (; !error && entry != fs::directory_iterator(); entry.increment(error))
     {
-        if (wanted.equalsIgnoreCase(
-                juce::String::fromUTF8(entry->path().filename().string().c_str())))
+        if (wanted.equalsIgnoreCase(ToJuceString(entry->path().filename().string())))
             return true;
     }
     return false;

@@ -5,6 +5,7 @@
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/displays/ZoomableComponent.h"
 
 #include <algorithm>
@@ -289,7 +290,7 @@ void ResultList::UpdateAccessibilityText(const std::string& /*text*/, bool /*for
     {
         joined += ", " + mRowsModel.GetCellText(row, static_cast<int32_t>(c));
     }
-    if (juce::String::fromUTF8(joined.c_str()) != getTitle())
+    if (ToJuceString(joined) != getTitle())
     {
         SetAccessibilityTexts(joined, "", "", true);
     }
@@ -438,8 +439,7 @@ void ResultList::SetMarqueeOffset(int32_t row, int32_t offset)
     mMarqueeOffsets.assign(mColumns.size(), 0);
     for (size_t c = 0; c < mColumns.size(); ++c)
     {
-        const auto text =
-            juce::String::fromUTF8(mRowsModel.GetCellText(row, static_cast<int32_t>(c)).c_str());
+        const auto text = ToJuceString(mRowsModel.GetCellText(row, static_cast<int32_t>(c)));
         const int32_t d = GetColumnTextWidth(static_cast<int32_t>(c)) -
                           static_cast<int32_t>(std::ceil(font.getStringWidthFloat(text)));
         if (d < 1)
@@ -458,8 +458,8 @@ void ResultList::StartMarquee()
         const juce::Font font = GetRowFont();
         for (size_t c = 0; c < mColumns.size(); ++c)
         {
-            const auto text = juce::String::fromUTF8(
-                mRowsModel.GetCellText(mMarqueeRow, static_cast<int32_t>(c)).c_str());
+            const auto text =
+                ToJuceString(mRowsModel.GetCellText(mMarqueeRow, static_cast<int32_t>(c)));
             const int32_t d = GetColumnTextWidth(static_cast<int32_t>(c)) -
                               static_cast<int32_t>(std::ceil(font.getStringWidthFloat(text)));
             mLargestOverflow = std::min(mLargestOverflow, d);
@@ -756,10 +756,10 @@ juce::Image ResultList::CreateDragImage(juce::Point<int> press, juce::Point<int>
     for (int32_t i = 0; i < shown; ++i)
     {
         const int32_t row = mDraggedRows[static_cast<size_t>(i)];
-        g.drawText(juce::String::fromUTF8(mRowsModel.GetCellText(row, 0).c_str()), e, i * rh,
-                   width / 2 - e, rh, juce::Justification::centredLeft, false);
-        g.drawText(juce::String::fromUTF8(mRowsModel.GetCellText(row, 1).c_str()), width / 2,
-                   i * rh, width / 2 - e, rh, juce::Justification::centredLeft, false);
+        g.drawText(ToJuceString(mRowsModel.GetCellText(row, 0)), e, i * rh, width / 2 - e, rh,
+                   juce::Justification::centredLeft, false);
+        g.drawText(ToJuceString(mRowsModel.GetCellText(row, 1)), width / 2, i * rh, width / 2 - e,
+                   rh, juce::Justification::centredLeft, false);
     }
     return image;
 }
@@ -914,9 +914,9 @@ void ResultList::PaintSmartComponent(juce::Graphics& g)
                 g.setColour(t);
                 g.setFont(AFont::GetInstance().GetFont(kIconFont).withPointHeight(
                     1.3f * font.getHeight()));
-                g.drawText(juce::String::fromUTF8(mNonClickableIcon.c_str()), mColumns[0].mInnerX,
-                           r * rh, GetColumnTextWidth(0) - rh / 2, rh,
-                           juce::Justification::centredRight, false);
+                g.drawText(ToJuceString(mNonClickableIcon), mColumns[0].mInnerX, r * rh,
+                           GetColumnTextWidth(0) - rh / 2, rh, juce::Justification::centredRight,
+                           false);
             }
         }
         g.setFont(font);
@@ -929,8 +929,7 @@ void ResultList::PaintSmartComponent(juce::Graphics& g)
             {
                 area.setWidth(std::max(0, area.getWidth() - rh));
             }
-            const auto text =
-                juce::String::fromUTF8(mRowsModel.GetCellText(r, static_cast<int32_t>(c)).c_str());
+            const auto text = ToJuceString(mRowsModel.GetCellText(r, static_cast<int32_t>(c)));
             g.setColour(c == 0 ? t : grey);
             const bool ellipsis = c == 0 || !mScrollLongText;
             const int32_t o =

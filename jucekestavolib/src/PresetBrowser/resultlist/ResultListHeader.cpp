@@ -2,6 +2,7 @@
 
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <algorithm>
@@ -148,8 +149,8 @@ juce::PopupMenu ResultListHeader::BuildOptionMenu(int32_t column) const
     const ResultListColumn& entry = mColumns[static_cast<size_t>(column)];
     for (size_t i = 0; i < entry.mOptions.size(); ++i)
     {
-        menu.addItem(static_cast<int>(i) + 1, juce::String::fromUTF8(entry.mOptions[i].c_str()),
-                     true, static_cast<int32_t>(i) == entry.mCurrentOption);
+        menu.addItem(static_cast<int>(i) + 1, ToJuceString(entry.mOptions[i]), true,
+                     static_cast<int32_t>(i) == entry.mCurrentOption);
     }
     return menu;
 }
@@ -368,14 +369,14 @@ void ResultListHeader::PaintSmartComponent(juce::Graphics& g)
     {
         g.setFont(FontAt(mFontTitle, titleHeight));
         g.setColour(mTitleColour);
-        g.drawText(juce::String::fromUTF8(mTitleText.c_str()), x0, h, inner, h,
-                   juce::Justification::centredLeft, true);
+        g.drawText(ToJuceString(mTitleText), x0, h, inner, h, juce::Justification::centredLeft,
+                   true);
     }
     if (mDisplayTitle && !mCountText.empty())
     {
         g.setFont(FontAt(mFont, titleHeight));
         g.setColour(mTextActiveColour);
-        g.drawText(juce::String::fromUTF8(mCountText.c_str()), inner / 4, h, inner - inner / 4, h,
+        g.drawText(ToJuceString(mCountText), inner / 4, h, inner - inner / 4, h,
                    juce::Justification::centredLeft, true);
     }
     g.setFont(FontAt(mFont, static_cast<float>(width) * mFontSize));
@@ -391,8 +392,8 @@ void ResultListHeader::PaintSmartComponent(juce::Graphics& g)
             continue;
         }
         g.setColour(static_cast<int32_t>(i) == mActiveColumn ? own : mHeaderColour);
-        g.drawText(juce::String::fromUTF8(column.mName.c_str()), column.mInnerX, bandHeight,
-                   column.mInnerWidth, d - bandHeight, column.mJustification, false);
+        g.drawText(ToJuceString(column.mName), column.mInnerX, bandHeight, column.mInnerWidth,
+                   d - bandHeight, column.mJustification, false);
     }
     g.setColour(background);
     for (size_t i = 1; i < mColumns.size(); ++i)

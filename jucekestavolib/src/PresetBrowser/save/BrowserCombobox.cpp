@@ -8,6 +8,7 @@
 #include "Utils/XMLUtils.h"
 #include "Vocabulary/ProductTable.h"
 #include "Vocabulary/TypeTaxonomy.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/frame/buttons/ButtonBase.h"
 
@@ -186,7 +187,7 @@ juce::PopupMenu BrowserCombobox::BuildMenu()
         const std::string current = GetComboText();
         for (size_t i = 0; i < mItems.size(); ++i)
         {
-            menu.addItem(static_cast<int>(i) + 1, juce::String(mItems[i]), true,
+            menu.addItem(static_cast<int>(i) + 1, ToJuceString(mItems[i]), true,
                          mItems[i] == current);
         }
         return menu;
@@ -201,14 +202,14 @@ juce::PopupMenu BrowserCombobox::BuildMenu()
         {
             mShownSubtypes.push_back(subtype);
             mShownSubtypeTypes.push_back(mItems[t]);
-            submenus[t].addItem(static_cast<int>(mShownSubtypes.size()), juce::String(subtype));
+            submenus[t].addItem(static_cast<int>(mShownSubtypes.size()), ToJuceString(subtype));
         }
     }
     const int subtypeCount = static_cast<int>(mShownSubtypes.size());
     for (size_t t = 0; t < mItems.size(); ++t)
     {
         submenus[t].addItem(subtypeCount + 1 + static_cast<int>(t), kNewEntry);
-        menu.addSubMenu(juce::String(mItems[t]), submenus[t]);
+        menu.addSubMenu(ToJuceString(mItems[t]), submenus[t]);
     }
     return menu;
 }

@@ -8,6 +8,7 @@
 #include "Vocabulary/ProductTable.h"
 #include "dialogs/IMessagePopup.h"
 #include "dialogs/MessagePopup.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>
@@ -44,11 +45,6 @@ std::string Lower(std::string text)
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-juce::String ToJuce(const std::string& text)
-{
-    return juce::String::fromUTF8(text.c_str());
 }
 
 std::string ToUtf8(const juce::File& file)
@@ -186,7 +182,7 @@ juce::File BrowserToolbarPreset::ProposedFile(const std::string& name) const
         mLastFolder != juce::File()
             ? mLastFolder
             : juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-    return folder.getChildFile(ToJuce(name));
+    return folder.getChildFile(ToJuceString(name));
 }
 
 std::string BrowserToolbarPreset::ExportFilter()
@@ -201,9 +197,9 @@ std::optional<juce::File> BrowserToolbarPreset::ChooseExportTarget(const std::st
                                                                    const std::string& proposedName)
 {
     DeclarativeUI::FileChooserRequest request;
-    request.title = ToJuce(title);
+    request.title = ToJuceString(title);
     request.start = ProposedFile(proposedName);
-    request.filter = ToJuce(ExportFilter());
+    request.filter = ToJuceString(ExportFilter());
     request.flags = kExportFlags;
     const juce::Component::SafePointer<BrowserToolbarPreset> self(this);
     const juce::Array<juce::File> chosen =
@@ -221,8 +217,9 @@ std::optional<juce::File> BrowserToolbarPreset::ChooseExportTarget(const std::st
     // dialog that answers the typed name alone gets it appended.
     const std::string& extension = Browser().mImportExtension;
     juce::File target = chosen.getFirst();
-    if (!extension.empty() && !target.getFileName().endsWithIgnoreCase(ToJuce("." + extension)))
-        target = target.getSiblingFile(target.getFileName() + ToJuce("." + extension));
+    if (!extension.empty() &&
+        !target.getFileName().endsWithIgnoreCase(ToJuceString("." + extension)))
+        target = target.getSiblingFile(target.getFileName() + ToJuceString("." + extension));
     return target;
 }
 
@@ -327,7 +324,7 @@ void BrowserToolbarPreset::ImportFromDialog(const std::string& presetFilePattern
     request.start = mLastFolder != juce::File()
                         ? mLastFolder
                         : juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-    request.filter = ToJuce(filter);
+    request.filter = ToJuceString(filter);
     request.flags = soundDesign ? kImportSeveralFlags : kImportFlags;
     const juce::Component::SafePointer<BrowserToolbarPreset> self(this);
     const juce::Array<juce::File> chosen =

@@ -11,6 +11,7 @@
 #include "dialogs/IMessagePopup.h"
 #include "dialogs/MessagePopup.h"
 #include "lookandfeel/AColour.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <filesystem>
@@ -20,11 +21,6 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-juce::String ToJuce(const std::string& text)
-{
-    return juce::String::fromUTF8(text.c_str());
-}
-
 // The host kinds whose menus differ: 1 shows the zoom keys, 7 has no opening preset.
 constexpr std::int32_t kHostKindZoomKeys = 1;
 constexpr std::int32_t kHostKindNoOpeningPreset = 7;
@@ -55,7 +51,7 @@ ToolbarMenu ToolbarMenu::MakeSubMenu() const
 void ToolbarMenu::AddItem(const std::string& text, bool enabled, bool ticked,
                           std::function<void()> action, const juce::Image& image)
 {
-    juce::PopupMenu::Item item(ToJuce(text));
+    juce::PopupMenu::Item item(ToJuceString(text));
     item.itemID = mActions->mNextId++;
     item.isEnabled = enabled;
     item.isTicked = ticked;
@@ -81,14 +77,14 @@ void ToolbarMenu::PlacePendingSeparator()
 void ToolbarMenu::AddSubMenu(const std::string& name, const ToolbarMenu& subMenu, bool enabled)
 {
     PlacePendingSeparator();
-    mMenu.addSubMenu(ToJuce(name), subMenu.mMenu, enabled);
+    mMenu.addSubMenu(ToJuceString(name), subMenu.mMenu, enabled);
 }
 
 void ToolbarMenu::AddForeignSubMenu(const std::string& name, const juce::PopupMenu& subMenu)
 {
     mActions->mForeign.push_back(subMenu);
     PlacePendingSeparator();
-    mMenu.addSubMenu(ToJuce(name), subMenu);
+    mMenu.addSubMenu(ToJuceString(name), subMenu);
 }
 
 bool ToolbarMenu::Run(int id) const

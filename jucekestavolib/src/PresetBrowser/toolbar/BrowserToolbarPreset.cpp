@@ -14,6 +14,7 @@
 #include "dialogs/IMessagePopup.h"
 #include "dialogs/MessagePopup.h"
 #include "graphics/KestavoImageManager.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/frame/ATopLevelComponent.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
@@ -131,7 +132,7 @@ std::int32_t FindCurrentPresetRow(const PresetBrowserModel& model, const PresetD
 float MeasureText(const juce::Font& font, const std::string& text)
 {
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText(font, juce::String::fromUTF8(text.c_str()), 0.0f, 0.0f);
+    glyphs.addLineOfText(font, ToJuceString(text), 0.0f, 0.0f);
     return std::ceil(glyphs.getBoundingBox(0, -1, true).getWidth());
 }
 } // namespace
@@ -424,7 +425,7 @@ void BrowserToolbarPreset::ShowOnPresetButton(const std::string& text, bool noti
     juce::Component* titled = mPresetButton;
     if (!mPresetButton->isEnabled() || (getParentComponent() != nullptr && !isEnabled()))
         titled = this;
-    titled->setTitle(juce::String::fromUTF8(text.c_str()));
+    titled->setTitle(ToJuceString(text));
     if (notify)
         if (juce::AccessibilityHandler* handler = titled->getAccessibilityHandler())
             handler->notifyAccessibilityEvent(juce::AccessibilityEvent::titleChanged);
@@ -712,7 +713,7 @@ void BrowserToolbarPreset::ShowSelectedPresetAndScheduleLoad()
         mPresetButtonText = identity.name;
         mPresetButton->SetTextInactive(identity.name);
         mPresetButton->SetTextActive(identity.name);
-        const juce::String title = juce::String::fromUTF8(identity.name.c_str());
+        const juce::String title = ToJuceString(identity.name);
         mPresetButton->setTitle(title);
         if (mPresetButton->hasKeyboardFocus(false))
         {

@@ -2,6 +2,7 @@
 
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "dialogs/IMessagePopup.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/frame/buttons/Button.h"
 
 namespace Kestavo::JuceKestavoLib
@@ -28,13 +29,11 @@ juce::PopupMenu SimpleBrowserToolbarPreset::BuildQuickFilterMenu(std::vector<std
     int id = 2;
     juce::PopupMenu bankMenu;
     for (const std::string& name : banks)
-        bankMenu.addItem(id++, juce::String::fromUTF8(name.c_str()), true,
-                         mFilterMode == 1 && name == bank);
+        bankMenu.addItem(id++, ToJuceString(name), true, mFilterMode == 1 && name == bank);
     menu.addSubMenu("Banks", bankMenu);
     juce::PopupMenu typeMenu;
     for (const std::string& name : types)
-        typeMenu.addItem(id++, juce::String::fromUTF8(name.c_str()), true,
-                         mFilterMode == 2 && name == type);
+        typeMenu.addItem(id++, ToJuceString(name), true, mFilterMode == 2 && name == type);
     menu.addSubMenu("Types", typeMenu);
     if (mInlineDelete)
     {

@@ -213,6 +213,37 @@ TEST_F(ABComparisonTest, ASwitchExchangesTheStatesAndItsOwnEchoesLeaveAAlone)
     EXPECT_EQ(mModel.Parameter(kSample).mData, (std::vector<uint8_t>{'x', 'y', 'z'}));
 }
 
+TEST_F(ABComparisonTest, DataValuesOfDifferentLengthsSurviveTwoSwitchesWhole)
+{
+    ASSERT_TRUE(BuildAB()) << Error();
+    // B holds "abc" from the load; A becomes a longer value.
+    MoveData(kSample, "longer_value");
+    mModel.mOnChange = [this](int32_t id) { AB().UpdateViewFromModel(id); };
+    const auto data = [this] { return mModel.Parameter(kSample).mData; };
+    const auto bytes = [](const std::string& text)
+    { return std::vector<uint8_t>(text.begin(), text.end()); };
+
+    mModel.mCalls.clear();
+    Call<void()>("SwitchStates");
+    EXPECT_EQ(Writes("SetValueFromData"), (Strings{"SetValueFromData 12 [61 62 63]"}));
+    EXPECT_EQ(data(), bytes("abc"));
+    EXPECT_EQ(AB().GetDataBLength(kSample), 12u);
+
+    mModel.mCalls.clear();
+    Call<void()>("SwitchStates");
+    EXPECT_EQ(data(), bytes("longer_value"));
+    EXPECT_EQ(AB().GetDataBLength(kSample), 3u);
+    // And once more each way, after a duplication: both states hold the long value.
+    Call<void()>("DuplicateState");
+    Call<void()>("SwitchStates");
+    EXPECT_EQ(data(), bytes("longer_value"));
+    mModel.mOnChange = nullptr;
+    // Undoing the duplication brings back B's short value with its own length.
+    mUndo.Undo();
+    mUndo.Undo();
+    EXPECT_EQ(AB().GetDataBLength(kSample), 3u);
+}
+
 TEST_F(ABComparisonTest, UndoAndRedoOfASwitchSwitchAgainAndFlipTheView)
 {
     ASSERT_TRUE(BuildAB()) << Error();

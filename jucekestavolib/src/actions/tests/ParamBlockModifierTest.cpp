@@ -129,6 +129,17 @@ const FailureCase kFailures[] = {
      R"(<group first-param-block-1="Osc1Level" first-param-block-2="Env1Attack"/>)"
      R"(<group first-param-block-1="Osc3Level"/>)",
      "M: group 2 gives 1 first parameters for 2 block series"},
+    // The envelope blocks are numbers where the oscillator block holds its wave bytes.
+    {"GroupOverAnotherTemplateOfOtherKinds",
+     R"(block-start-param="Osc${BLOCK_IDX}Level" max-block="2")",
+     R"(<group first-param-block-1="Osc1Level"/><group first-param-block-1="Env1Attack"/>)",
+     "M: group 2: parameter 202 is a number where its block's parameter 102 is a data "
+     "parameter"},
+    // Two parameters from Env3Release run past the last envelope block.
+    {"GroupPastItsBlock", R"(block-start-param="Env${BLOCK_IDX}Attack" max-block="2")",
+     R"(<group first-param-block-1="Env1Attack"/><group first-param-block-1="Env3Release"/>)",
+     "M: group 2 reaches past its block: its series 1 needs 2 parameters from 205 and there is "
+     "no parameter 206"},
 };
 
 class ParamBlockModifierFailureTest : public ParamBlockModifierTest,
@@ -234,6 +245,32 @@ TEST_F(ParamBlockModifierTest, ASwapReadsTheWholeSeriesFirstAndWritesWithoutNoti
 
     M().ResetBlock(1);
     EXPECT_EQ(Writes(), (Strings{Value(105, 0.3f), "SetValueFromData 107 [] notify"}));
+}
+
+TEST_F(ParamBlockModifierTest, NoValueGoesBetweenADataParameterAndANumber)
+{
+    // A fourth oscillator block whose third parameter is a number, not wave bytes.
+    for (int32_t k = 0; k < 5; ++k)
+    {
+        mModel.AddParameter(115 + k, "Osc4P" + std::to_string(k)).mValue = 0.5f;
+    }
+    ASSERT_TRUE(BuildModifier(R"(block-start-param="Osc${BLOCK_IDX}Level" max-block="4")"))
+        << Error();
+    Writes();
+    TestSupport::LogCapture log;
+    M().PasteBlock(0, 3, false);
+    EXPECT_EQ(Writes(), (Strings{Value(115, 0.100f), Value(116, 0.101f), Value(118, 0.103f),
+                                 Value(119, 0.104f)}));
+    EXPECT_TRUE(log.Contains("gui", LogLevel::Error, "are of different kinds")) << log.Dump();
+    M().SwapBlock(3, 1);
+    const Strings swapped = Writes();
+    EXPECT_EQ(swapped.size(), 8u) << "four pairs; the wave bytes and the number stay";
+    for (const std::string& write : swapped)
+    {
+        EXPECT_EQ(write.find(" 107 "), std::string::npos) << write;
+        EXPECT_EQ(write.find(" 117 "), std::string::npos) << write;
+    }
+    EXPECT_FLOAT_EQ(mModel.Parameter(117).mValue, 0.5f);
 }
 
 TEST_F(ParamBlockModifierTest, GroupsCopyLayoutOntoLayoutWithShiftedIgnoreLists)

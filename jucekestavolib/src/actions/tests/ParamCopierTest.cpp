@@ -180,9 +180,29 @@ TEST_F(ParamCopierTest, AFailedBlockDoesNotStopTheOthers)
     ASSERT_TRUE(BuildCopier(R"(jump="6")")) << Error();
     Select({1.0f, 0.0f, 1.0f, 0.0f});
     Call<void()>("Copy");
-    // Block 0 stops at its data parameter: its first two entries stay counted.
-    EXPECT_EQ(C().GetCopiedCount(), 2 + 4);
+    // Block 0 stops at its data parameter and leaves nothing behind: the buffer holds block 2.
+    EXPECT_EQ(C().GetCopiedCount(), 4);
     EXPECT_EQ(Recorded().Take(), (Strings{"CopySignal,2"}));
+    // Pasted at block 1, it is exactly block 2's values; block 0 and 3 keep their own.
+    Call<void(int)>("PasteAtIndex", 1);
+    ExpectBlockFrom(1, 2);
+    ExpectBlockFrom(3, 3);
+    EXPECT_FLOAT_EQ(Value(0, 0), Initial(0, 0));
+
+    // Blocks 0, 1 and 3 selected: the two that copy paste in their order, unshifted.
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        mModel.Parameter(Id(1, k)).mValue = 0.5f + static_cast<float>(k) / 100.0f;
+    }
+    Select({1.0f, 1.0f, 0.0f, 1.0f});
+    Call<void()>("Copy");
+    EXPECT_EQ(C().GetCopiedCount(), 8);
+    Call<void(int)>("PasteAtIndex", 2);
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        EXPECT_FLOAT_EQ(Value(2, k), 0.5f + static_cast<float>(k) / 100.0f) << k;
+        EXPECT_FLOAT_EQ(Value(3, k), Initial(3, k)) << k;
+    }
 }
 
 TEST_F(ParamCopierTest, DataBlocksRefuseValuesAboveTheMaximumSize)

@@ -237,8 +237,13 @@ bool Animation::Trigger(bool show)
     {
         mComponent->SetFrozen(true);
     }
+    const std::weak_ptr<char> alive = mAlive;
     mStarted();
-    if (mRelativeSpeed != 0.0f)
+    if (alive.expired())
+    {
+        return false;
+    }
+    if (mComponent != nullptr && mRelativeSpeed != 0.0f)
     {
         timerCallback();
     }
@@ -324,8 +329,9 @@ void Animation::timerCallback()
     }
     if (mStep == mNbStep - 1)
     {
+        const std::weak_ptr<char> alive = mAlive;
         mLastStep();
-        if (mComponent == nullptr)
+        if (alive.expired() || mComponent == nullptr)
         {
             return;
         }
@@ -359,8 +365,9 @@ void Animation::timerCallback()
 
 void Animation::Finish()
 {
+    const std::weak_ptr<char> alive = mAlive;
     mEnded();
-    if (mComponent == nullptr)
+    if (alive.expired() || mComponent == nullptr)
     {
         return;
     }

@@ -132,5 +132,8 @@ private:
     boost::signals2::signal<void()> mStarted;
     boost::signals2::signal<void()> mEnded;
     boost::signals2::signal<void()> mLastStep;
+    /** Expires with the object: a slot of its own signals may delete it (a rebuilt GUI), so
+        nothing of it is read after an emission unless this still lives. */
+    std::shared_ptr<char> mAlive = std::make_shared<char>();
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -211,11 +211,9 @@ void CopySelector::onSmartComponentClicked(DeclarativeUI::SmartComponent* compon
         return;
     }
     IUndoSystem* undo = UndoSystem();
-    if (mTransactionOpen || undo == nullptr || undo->IsInTransaction())
-    {
-        mTransactionOpen = false;
-    }
-    else
+    // A repeated paste joins the transaction this selector holds open: only "PasteDone" closes
+    // it. A transaction someone else holds (or no history) is left alone.
+    if (!mTransactionOpen && undo != nullptr && !undo->IsInTransaction())
     {
         std::string transaction = GetListenerName();
         if (!mTransactionName.empty())

@@ -15,6 +15,7 @@
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
 #include "dialogs/IMessagePopup.h"
+#include "lookandfeel/JuceText.h"
 #include "math/FloatToString.h"
 #include "math/mapping/ValueRange.h"
 
@@ -649,7 +650,7 @@ int32_t MiniPresetManager::ReadAndNotifyValue(const std::string& key, const std:
     {
         const size_t size = static_cast<size_t>(std::max(controller->GetDataLength(), 0));
         juce::MemoryOutputStream decoded(size);
-        if (!juce::Base64::convertFromBase64(decoded, juce::StringRef(text.c_str())))
+        if (!juce::Base64::convertFromBase64(decoded, ToJuceString(text)))
         {
             MINI_PRESET_LOG(LogLevel::Error, " cannot decode data for key ", key);
             return kCorrupted;

@@ -2,6 +2,7 @@
 
 #include "CException.h"
 #include "CLog.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/frame/buttons/IButton.h"
 
@@ -244,7 +245,7 @@ void TextInputPopup::SetTextRestrictions(std::size_t maxLength,
     {
         mEntry->SetInputRestrictions(
             static_cast<int32_t>(std::min<std::size_t>(maxLength, 1 << 30)),
-            juce::String::fromUTF8(allowedCharacters.c_str()));
+            ToJuceString(allowedCharacters));
     }
 }
 

@@ -258,22 +258,55 @@ void DynaList::Resize(int64_t count)
         return;
     }
     const auto target = static_cast<size_t>(count);
-    if (target < mElements.size())
+    const size_t before = mElements.size();
+    if (target == before)
     {
-        while (mElements.size() > target)
-        {
-            SmartComponent* last = mElements.back();
-            mElements.pop_back();
-            DeleteSmartChild(last);
-        }
-        const size_t remaining = mElements.size();
-        LayoutFrom(remaining >= 2 ? remaining - 1 : 0);
         return;
     }
-    for (size_t k = mElements.size(); k < target; ++k)
+    // Every element is added or removed first and the list laid out once: a layout per element
+    // would make the whole resize quadratic in the number of elements.
+    const juce::Component::SafePointer<DynaList> alive(this);
+    const auto layOut = [this, &alive, target, before]
     {
-        EmplaceBack();
+        if (alive == nullptr)
+        {
+            return;
+        }
+        mBatching = false;
+        const size_t now = mElements.size();
+        LayoutFrom(target < before ? (now >= 2 ? now - 1 : 0) : std::min(before, now));
+    };
+    mBatching = true;
+    try
+    {
+        if (target < before)
+        {
+            while (alive != nullptr && mElements.size() > target)
+            {
+                SmartComponent* last = mElements.back();
+                mElements.pop_back();
+                DeleteSmartChild(last);
+            }
+        }
+        else
+        {
+            while (alive != nullptr && mElements.size() < target)
+            {
+                const size_t size = mElements.size();
+                EmplaceBack();
+                if (alive == nullptr || mElements.size() == size)
+                {
+                    break;
+                }
+            }
+        }
     }
+    catch (...)
+    {
+        layOut();
+        throw;
+    }
+    layOut();
 }
 
 void DynaList::EmplaceBack()
@@ -361,6 +394,10 @@ void DynaList::SetListHeight(int64_t height)
 
 void DynaList::LayoutFrom(size_t from)
 {
+    if (mBatching)
+    {
+        return;
+    }
     const int32_t pad = GetPad();
     if (mElements.empty() && from == 0)
     {

@@ -98,8 +98,9 @@ public:
     void onSmartComponentShowingChanged(DeclarativeUI::SmartComponent* component,
                                         bool showing) override;
 
-    /** Deletes elements from the back or appends copies until `count` are left; a negative
-        count is 0, one above kMaxElements is refused (logged on "gui"). */
+    /** Deletes elements from the back or appends copies until `count` are left, then lays the
+        list out once; a negative count is 0, one above kMaxElements is refused (logged on
+        "gui"). */
     void Resize(int64_t count);
     /**
      * Appends a copy of the template, wires its connections and lays out from it. Throws the
@@ -143,6 +144,8 @@ private:
     void LayoutGrid(size_t from, int32_t pad);
 
     bool mInLayout = false;
+    /** While Resize adds or removes elements: no layout until it has done. */
+    bool mBatching = false;
     std::vector<DeclarativeUI::SmartComponent*> mElements;
     DeclarativeUI::SmartComponent* mTemplate = nullptr;
 };

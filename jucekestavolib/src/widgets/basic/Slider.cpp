@@ -10,6 +10,7 @@
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
 #include "lookandfeel/JuceText.h"
+#include "lookandfeel/TextInputFilter.h"
 #include "math/FloatToString.h"
 #include "math/mapping/PotardMappingUtils.h"
 
@@ -455,7 +456,7 @@ Slider::Slider(const std::string& name, const SliderAttribute& attributes,
     if (mStyle == kDraggableText)
     {
         mTextEditor = std::make_unique<juce::TextEditor>(getName() + " editor");
-        mTextEditor->setInputRestrictions(6, "-0.123456789");
+        TextInputFilter::Install(*mTextEditor, 6, "-0.123456789");
         mTextEditor->setSelectAllWhenFocused(true);
         mTextEditor->setColour(juce::TextEditor::textColourId, juce::Colour(0xFFFF0000u));
         mTextEditor->setColour(juce::TextEditor::highlightColourId,
@@ -523,6 +524,12 @@ Slider::Slider(const std::string& name, const SliderAttribute& attributes,
 Slider::~Slider()
 {
     mResetTimer.stopTimer();
+    // Deleted mid-drag: the host's gesture still ends, while the controller exists.
+    if (mEditInProgress && HasControllers())
+    {
+        mEditInProgress = false;
+        GetController(-1).EndEdit(0);
+    }
     if (isCurrentlyModal(false))
     {
         exitModalState(0);

@@ -6,6 +6,7 @@
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
 #include "lookandfeel/JuceText.h"
+#include "lookandfeel/TextInputFilter.h"
 #include "widgets/basic/TextBoxControlled.h"
 
 #include <charconv>
@@ -136,18 +137,6 @@ std::string WriteTextBoxNumber(uint64_t value, bool hex)
     const auto result = std::to_chars(digits, digits + sizeof(digits), value, hex ? 16 : 10);
     const std::string text(digits, result.ptr);
     return hex ? "0x" + text : text;
-}
-
-juce::String RemoveCharactersFilter::filterNewText(juce::TextEditor& editor,
-                                                   const juce::String& input)
-{
-    juce::String text = input.removeCharacters(mCharacters);
-    if (mMaxLength > 0)
-    {
-        const int kept = editor.getTotalNumChars() - editor.getHighlightedRegion().getLength();
-        text = text.substring(0, std::max(0, mMaxLength - kept));
-    }
-    return text;
 }
 
 void GlobalMouseHandler::mouseUp(const juce::MouseEvent& event)
@@ -318,7 +307,7 @@ TextBox::Create(const XmlNode* node, const std::string& name, DeclarativeUI::SSh
 TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
     : SmartComponent(name)
     , mDataType(attributes.mDataType)
-    , mEditor(name + " TextEditor", 0)
+    , mEditor(ToJuceString(name + " TextEditor"), 0)
     , mEditable(attributes.mEditable)
     , mShowScrollbar(attributes.mShowScrollbar)
     , mScrollbarWidth(attributes.mScrollbarWidth)
@@ -353,8 +342,8 @@ TextBox::TextBox(const std::string& name, const TextBoxAttributes& attributes)
             mFilterCharacters = filename;
             mFilterRemoves = true;
             mFilterMaxLength = attributes.mMaxLength;
-            mEditor.setInputFilter(new RemoveCharactersFilter(filename, attributes.mMaxLength),
-                                   true);
+            TextInputFilter::Install(mEditor, attributes.mMaxLength, filename,
+                                     TextInputFilter::Mode::Remove);
             break;
         case TextBoxDataType::kLimitedString:
             SetInputRestrictions(attributes.mMaxLength, kLimitedCharacters);
@@ -729,8 +718,7 @@ void TextBox::SetInputRestrictions(int32_t maxLength, const juce::String& allowe
     mFilterCharacters = allowedCharacters;
     mFilterRemoves = false;
     mFilterMaxLength = maxLength;
-    mEditor.setInputFilter(
-        new juce::TextEditor::LengthAndCharacterRestriction(maxLength, allowedCharacters), true);
+    TextInputFilter::Install(mEditor, maxLength, allowedCharacters);
 }
 
 void TextBox::SetEditable(bool editable)

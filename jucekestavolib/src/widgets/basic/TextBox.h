@@ -58,26 +58,6 @@ struct TextBoxAttributes
     bool mFitToText = false;
 };
 
-/**
- * An input filter that removes a set of characters from what is typed or pasted and keeps the
- * editor's text within a maximum length (0 or less: none).
- */
-class RemoveCharactersFilter : public juce::TextEditor::InputFilter
-{
-public:
-    RemoveCharactersFilter(juce::String characters, int32_t maxLength)
-        : mCharacters(std::move(characters))
-        , mMaxLength(maxLength)
-    {
-    }
-
-    juce::String filterNewText(juce::TextEditor& editor, const juce::String& input) override;
-
-private:
-    juce::String mCharacters;
-    int32_t mMaxLength;
-};
-
 class TextBox;
 
 /** Ends a text box's edit when the user releases the mouse anywhere outside the box. */

@@ -145,7 +145,14 @@ void DraggableSlotContainer::UpdateViewFromModel(int32_t id)
     size_t length = 0;
     const uint8_t* data = GetController(mOrderParamId).GetData(length);
     mOrder.assign(data, data != nullptr ? data + length : data);
-    if (!IsValidOrder(mOrder))
+    if (mOrder.size() < SlotChildCount())
+    {
+        // No order yet (a reset or a cut writes empty data) or a short one: the slots stand in
+        // child order, every one of them in reach of a drag, which writes a full order.
+        mOrder.resize(SlotChildCount());
+        std::iota(mOrder.begin(), mOrder.end(), uint8_t{0});
+    }
+    else if (!IsValidOrder(mOrder))
     {
         for (size_t k = 0; k < mOrder.size(); ++k)
         {
@@ -171,6 +178,17 @@ void DraggableSlotContainer::UpdateViewFromModel(int32_t id)
     mSlots = std::move(slots);
     ApplySlotOrder();
     WritePositions();
+}
+
+size_t DraggableSlotContainer::SlotChildCount() const
+{
+    size_t count = 0;
+    for (const DeclarativeUI::SmartChildEntry& entry : GetChildEntries())
+    {
+        const auto* slot = dynamic_cast<const DraggableSlot*>(entry.mChild.get());
+        count += slot != nullptr && slot->GetContainer() == this ? 1 : 0;
+    }
+    return count;
 }
 
 void DraggableSlotContainer::ApplySlotOrder()

@@ -20,8 +20,9 @@ class DraggableSlot;
  * slot there); with "nb-slots" discrete position parameters after it (consecutive ids in slot
  * index order), each slot's position p is also written as p / (nb-slots - 1). A change of the
  * order data from elsewhere (a preset, undo, the host) rearranges the slots through their
- * "flex-order"; order data with an index out of range or repeated is replaced by the identity
- * order and written back.
+ * "flex-order". Empty or short order data (fewer bytes than slots, as a reset writes) means
+ * the identity order, and the next drag writes a full order; order data with an index out of
+ * range or repeated is replaced by the identity order and written back.
  *
  * Signal "DraggableItemIndexChanged" (int): the dragged slot's position, once at the end of each
  * drag. @thread message
@@ -88,6 +89,8 @@ private:
     bool IsBound(int32_t id) const;
     /** The child leaves the slots (and forgets this container). */
     void ForgetSlot(const DeclarativeUI::SmartComponent* child);
+    /** The DraggableSlot children that belong to this container. */
+    size_t SlotChildCount() const;
 
     uint64_t mSlotCount;
     std::vector<DraggableSlot*> mSlots;

@@ -71,7 +71,10 @@ EnvelopeMixer::EnvelopeMixer(const std::string& name, const EnvelopeMixerAttribu
     repaint();
 }
 
-EnvelopeMixer::~EnvelopeMixer() = default;
+EnvelopeMixer::~EnvelopeMixer()
+{
+    mGestures.EndAll();
+}
 
 std::unique_ptr<EnvelopeMixer> EnvelopeMixer::Create(const XmlNode* node, const std::string& name,
                                                      DeclarativeUI::SShared& shared)
@@ -132,6 +135,10 @@ void EnvelopeMixer::Write(size_t entry, float value)
     // Weight entries may be unresolved (-1): GetController(-1) would answer entry 0's parameter.
     if (mIds[entry] != -1)
     {
+        if (mGrabbed >= 1)
+        {
+            mGestures.Touch(mIds[entry]);
+        }
         SetValue(mIds[entry], value, false);
     }
 }
@@ -287,8 +294,8 @@ void EnvelopeMixer::mouseDown(const juce::MouseEvent& event)
                       }
                       mGrabbed = best + 1;
                       const auto k = static_cast<size_t>(best);
-                      GetController(mIds[2 * k]).BeginEdit(0);
-                      GetController(mIds[2 * k + 1]).BeginEdit(0);
+                      mGestures.Touch(mIds[2 * k]);
+                      mGestures.Touch(mIds[2 * k + 1]);
                       mPressPoint = mPoints[k];
                       mDivisor = event.mods.isCtrlDown() || event.mods.isRightButtonDown()
                                      ? mAttributes.mFinePrecision
@@ -349,10 +356,8 @@ void EnvelopeMixer::mouseUp(const juce::MouseEvent& event)
                       {
                           return;
                       }
-                      const auto k = static_cast<size_t>(mGrabbed - 1);
                       mGrabbed = -1;
-                      GetController(mIds[2 * k]).EndEdit(0);
-                      GetController(mIds[2 * k + 1]).EndEdit(0);
+                      mGestures.EndAll();
                       repaint();
                   });
     SmartComponent::mouseUp(event);

@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/components/IViewControlled.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "DeclarativeUI/core/DragGestures.h"
 #include "xml_tools.h"
 
 #include <array>
@@ -112,5 +113,9 @@ private:
     float mWidthRatio = 0.0f;
     float mHeightRatio = 0.0f;
     bool mRatiosPending = false;
+    /** The grabbed point's two gestures from the press, the weights' from their first write;
+        the release ends them all. */
+    DragGestures mGestures{[this](int32_t id) -> DeclarativeUI::IParameterController&
+                           { return GetController(id); }};
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -392,6 +392,7 @@ void ParamEQ::PaintSmartComponent(juce::Graphics& g)
         return;
     }
     mResponse.SetSize(getWidth(), getHeight());
+    mGridLinesDrawn = 0;
     if (mAttributes.mDrawGrid)
     {
         DrawFrequencyGrid(g, s);
@@ -421,11 +422,21 @@ void ParamEQ::DrawFrequencyGrid(juce::Graphics& g, float s)
     const double logRatio = std::log10(static_cast<double>(mResponse.GetAxisRatio()));
     const float dashes[] = {kDash * s, kGap * s};
     g.setFont(font);
+    // At most one line (and its label) per pixel column: "freq-lines" may ask for more lines
+    // than the widget has columns, and each dashed line costs a path of its own.
+    double lastColumn = std::numeric_limits<double>::quiet_NaN();
     for (int32_t i = 0; i <= lines; ++i)
     {
         const double f =
             constants.mMinFrequency * std::pow(10.0, static_cast<double>(i) * logRatio / lines);
         const double x = mResponse.FrequencyToX(f);
+        if (i > 0 && i < lines)
+        {
+            const double column = std::floor(x);
+            if (column == lastColumn)
+                continue;
+            lastColumn = column;
+        }
         juce::String text;
         double left = 0.0;
         double extra = 0.0;
@@ -443,20 +454,26 @@ void ParamEQ::DrawFrequencyGrid(juce::Graphics& g, float s)
         {
             text = ParamEQResponse::FormatFrequency(f);
             left = -3.0;
-            if (plot && s > 0.0f)
+            // The line stops above the row of labels: its own label sits across it.
+            const int32_t bottom = std::min(getHeight() - constants.mBottom, labelY);
+            if (plot && s > 0.0f && bottom > constants.mTop)
             {
                 g.setColour(mGridColour);
                 // Through the middle of pixel column x, so that a line of one pixel covers it.
                 const auto column = static_cast<float>(x) + 0.5f;
-                g.drawDashedLine(
-                    juce::Line<float>(column, static_cast<float>(constants.mTop), column,
-                                      static_cast<float>(getHeight() - constants.mBottom)),
-                    dashes, 2, s);
+                ++mGridLinesDrawn;
+                g.drawDashedLine(juce::Line<float>(column, static_cast<float>(constants.mTop),
+                                                   column, static_cast<float>(bottom)),
+                                 dashes, 2, s);
             }
         }
         const auto w = static_cast<double>(font.getStringWidthFloat(text));
-        const juce::Rectangle<int> area(ParamEQShared::TruncatedPixel(x + left - w / 2.0), labelY,
-                                        ParamEQShared::TruncatedPixel(w + extra), labelHeight);
+        const int32_t width = ParamEQShared::TruncatedPixel(w + extra);
+        // Inside the widget: the first label is centred on x = 0 and the last near the right
+        // edge, where half of each would be cut off.
+        const int32_t labelX = std::clamp(ParamEQShared::TruncatedPixel(x + left - w / 2.0), 0,
+                                          std::max(0, getWidth() - width));
+        const juce::Rectangle<int> area(labelX, labelY, width, labelHeight);
         g.setColour(mGridColour);
         g.drawText(text, area, juce::Justification::centred, false);
     }
@@ -473,6 +490,9 @@ void ParamEQ::DrawGainGrid(juce::Graphics& g, float s)
         mResponse.FrequencyToX(static_cast<double>(constants.mMaxFrequency)) - 0.5);
     const float dashes[] = {kDash * s, kGap * s};
     g.setFont(juce::Font(kDecibelFontHeight));
+    // At most one line (and its label) per pixel row, as for the frequency lines; the 0 dB line
+    // always shows.
+    double lastRow = std::numeric_limits<double>::quiet_NaN();
     for (int32_t i = -lines; i <= lines; ++i)
     {
         const float value =
@@ -481,10 +501,14 @@ void ParamEQ::DrawGainGrid(juce::Graphics& g, float s)
             std::floor(static_cast<double>(height - constants.mBottom) -
                        static_cast<double>((range / lines) * i + range) *
                            (height - constants.mTop - constants.mBottom) / (2.0 * range));
+        if (i != 0 && y == lastRow)
+            continue;
+        lastRow = y;
         const auto yf = static_cast<float>(y);
         if (plot && i > -lines && i < lines)
         {
             g.setColour(mGridColour);
+            ++mGridLinesDrawn;
             if (i == 0)
             {
                 g.fillRect(juce::Rectangle<float>(static_cast<float>(constants.mLeft), yf,

@@ -109,6 +109,10 @@ public:
 
     juce::Colour GetGridColour() const { return mGridColour; }
 
+    /** The grid lines the last paint drew (frequency and gain): at most one per pixel column and
+        one per pixel row, whatever "freq-lines" and "dB-lines" ask for. */
+    int32_t GetGridLinesDrawn() const { return mGridLinesDrawn; }
+
     // The entries of band k's roles.
     static size_t FrequencyEntry(size_t k);
     static size_t GainEntry(size_t k);
@@ -135,6 +139,7 @@ private:
     int32_t mSelectedBand = 0;
     std::vector<std::unique_ptr<DraggablePoint>> mPoints;
     juce::Colour mGridColour;
+    int32_t mGridLinesDrawn = 0;
     int32_t mReferenceHeight = 0;
     float mQAtPress = 0.0f;
     /** The parameters whose edit gesture the current drag opened. */

@@ -1,5 +1,7 @@
 #include "widgets/curves/ParamEQResponse.h"
 
+#include "lookandfeel/JuceText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
@@ -403,6 +405,6 @@ juce::String ParamEQResponse::FormatFrequency(double value)
     {
         text << 'K';
     }
-    return juce::String(text.str());
+    return ToJuceString(text.str());
 }
 } // namespace Kestavo::JuceKestavoLib

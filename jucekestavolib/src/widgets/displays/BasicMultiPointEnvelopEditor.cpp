@@ -123,7 +123,10 @@ BasicMultiPointEnvelopEditor::BasicMultiPointEnvelopEditor(
     SetMode(3);
 }
 
-BasicMultiPointEnvelopEditor::~BasicMultiPointEnvelopEditor() = default;
+BasicMultiPointEnvelopEditor::~BasicMultiPointEnvelopEditor()
+{
+    mGestures.EndAll();
+}
 
 std::vector<int32_t>
 BasicMultiPointEnvelopEditor::BoundIds(const DeclarativeUI::ParamAttributes& attributes)
@@ -237,11 +240,32 @@ float BasicMultiPointEnvelopEditor::ValueAt(int32_t position, float fallback) co
 
 void BasicMultiPointEnvelopEditor::WriteAt(int32_t position, float value)
 {
-    if (IdAt(position) == -1)
+    const int32_t id = IdAt(position);
+    if (id == -1)
     {
         return;
     }
+    JoinEditGesture(id);
     GetEntry(static_cast<size_t>(position)).mController->SetValue(value, false);
+}
+
+void BasicMultiPointEnvelopEditor::JoinEditGesture(int32_t id)
+{
+    if (mInEditGesture && id != -1)
+    {
+        mGestures.Touch(id);
+    }
+}
+
+void BasicMultiPointEnvelopEditor::EditGestureStarted()
+{
+    mInEditGesture = true;
+}
+
+void BasicMultiPointEnvelopEditor::EditGestureEnded()
+{
+    mInEditGesture = false;
+    mGestures.EndAll();
 }
 
 bool BasicMultiPointEnvelopEditor::IsLoading(int32_t id) const
@@ -996,6 +1020,7 @@ void BasicMultiPointEnvelopEditor::SendEditedPoint()
         values > 1 ? static_cast<float>(mEditedPoint) / static_cast<float>(values - 1) : 0.0f;
     if (v != controller.GetValue())
     {
+        JoinEditGesture(IdAt(mEditedPointRole));
         controller.SetValue(v, false);
     }
     if (IViewControlled::IntSignal* signal = GetDiscreteParameterValueChangedSignal())

@@ -3,6 +3,7 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "DeclarativeUI/components/IViewControlled.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/core/DragGestures.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "widgets/displays/IMultiPointEnvelopeEditor.h"
 
@@ -188,11 +189,19 @@ public:
     DeclarativeUI::SmartComponent::IntSignal mIsFirstPointSelectedSignal;
     DeclarativeUI::SmartComponent::IntSignal mIsLastPointSelectedSignal;
 
+    /** From here to the release, every parameter written opens its host gesture at its first
+        write; the release ends them all. */
+    void EditGestureStarted() override;
+    void EditGestureEnded() override;
+
 protected:
     /** The value of a bound position, else fallback. */
     float ValueAt(int32_t position, float fallback) const;
-    /** Writes a bound position without notification; an unbound one is left alone. */
+    /** Writes a bound position without notification, inside the edit gesture when one runs;
+        an unbound one is left alone. */
     void WriteAt(int32_t position, float value);
+    /** Opens the parameter's host gesture when an edit gesture runs and it has none yet. */
+    void JoinEditGesture(int32_t id);
     /** Whether a load is in progress for the parameter's controller (none: false). */
     bool IsLoading(int32_t id) const;
     /** The preset manager's preset-loading flag; false without a preset manager. */
@@ -214,5 +223,8 @@ private:
     template <class Edit> void AsOneUndoStep(const std::string& name, Edit edit);
 
     bool mLoggedNoPointCount = false;
+    bool mInEditGesture = false;
+    DragGestures mGestures{[this](int32_t id) -> DeclarativeUI::IParameterController&
+                           { return GetController(id); }};
 };
 } // namespace Kestavo::JuceKestavoLib

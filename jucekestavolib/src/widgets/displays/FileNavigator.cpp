@@ -6,6 +6,7 @@
 #include "PathTools.h"
 #include "Utf8Text.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <array>
@@ -72,8 +73,8 @@ bool NativeFileChooser::Launch(const Request& request, Answer answer)
         CLog::Log(kGui, LogLevel::Warning, "[FileNavigator] a file dialog is already open");
         return false;
     }
-    mChooser = std::make_unique<juce::FileChooser>(juce::String(request.mTitle), request.mStart,
-                                                   juce::String(request.mPatterns), true);
+    mChooser = std::make_unique<juce::FileChooser>(ToJuceString(request.mTitle), request.mStart,
+                                                   ToJuceString(request.mPatterns), true);
     mOpen = true;
     // The chooser belongs to this object, which its owner deletes with the widget: the answer
     // then never comes.
@@ -332,7 +333,7 @@ void FileNavigator::UpdateViewFromModel(int32_t id)
         }
         return;
     }
-    mLastFolder = juce::File(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+    mLastFolder = juce::File(ToJuceString(text));
 }
 
 void FileNavigator::UpdateAfterChildrenLoading()

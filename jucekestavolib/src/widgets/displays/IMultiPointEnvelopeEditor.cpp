@@ -115,6 +115,7 @@ void IMultiPointEnvelopeEditor::BendableSegment::mouseDown(const juce::MouseEven
         return;
     }
     mDragging = true;
+    mEditor->EditGestureStarted();
     event.source.enableUnboundedMouseMovement(true);
     mLastDragOffset = std::nearbyint(event.position.y - event.mouseDownPosition.y);
 }
@@ -157,6 +158,7 @@ void IMultiPointEnvelopeEditor::BendableSegment::mouseUp(const juce::MouseEvent&
     mDragging = false;
     if (IsDisabledForEvents())
     {
+        mEditor->EditGestureEnded();
         return;
     }
     RestoreMousePosition(event, localPointToGlobal(getLocalBounds().getCentre()));
@@ -164,6 +166,7 @@ void IMultiPointEnvelopeEditor::BendableSegment::mouseUp(const juce::MouseEvent&
     {
         mEditor->SendTension(mSegmentIndex);
     }
+    mEditor->EditGestureEnded();
     repaint();
 }
 
@@ -981,6 +984,7 @@ void IMultiPointEnvelopeEditor::mouseDown(const juce::MouseEvent& event)
     }
     const int s = FindSegmentAt(event.x);
     const float left = s >= 0 && s < mPointCount - 1 ? mTensions[static_cast<size_t>(s)] : 0.5f;
+    EditGestureStarted();
     mInsertingPoint = InsertPoint(event.x, event.y, left, 0.5f, true);
     if (mInsertingPoint >= 0)
     {
@@ -1008,6 +1012,7 @@ void IMultiPointEnvelopeEditor::mouseUp(const juce::MouseEvent& event)
 {
     if (IsDisabledForEvents())
     {
+        EditGestureEnded();
         return;
     }
     SmartComponent::mouseUp(event);
@@ -1020,6 +1025,7 @@ void IMultiPointEnvelopeEditor::mouseUp(const juce::MouseEvent& event)
         }
         mInsertingPoint = -1;
     }
+    EditGestureEnded();
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -1044,6 +1050,7 @@ void IMultiPointEnvelopeEditor::PointPressed(DraggablePoint& /*point*/, int inde
                                              juce::Point<int> /*position*/,
                                              const juce::MouseEvent& event)
 {
+    EditGestureStarted();
     mSavedEditedPoint = index;
     if (index != 0 && event.mods.isRightButtonDown() && index < mPointCount)
     {
@@ -1064,6 +1071,7 @@ void IMultiPointEnvelopeEditor::PointReleased(DraggablePoint& /*point*/, int ind
         mRemovalPending = false;
         RemovePoint(index, true);
     }
+    EditGestureEnded();
     // A copy: a listener may remove itself.
     const auto listeners = GetListeners();
     for (DeclarativeUI::ISmartComponentListener* listener : listeners)

@@ -114,6 +114,13 @@ public:
 
     virtual bool CanRemoveLastPoint() { return false; }
 
+    /** A press on a point, a segment handle or the editor (adding a point) starts one edit
+        gesture and its release ends it; what the editor writes in between belongs to it.
+        Started again while one runs, it goes on; here nothing. */
+    virtual void EditGestureStarted() {}
+
+    virtual void EditGestureEnded() {}
+
     // Editing.
     /** x, y in pixels; the new point's index, or -1 when the editor is full. */
     virtual int InsertPoint(int x, int y, float leftTension, float rightTension, bool notify);

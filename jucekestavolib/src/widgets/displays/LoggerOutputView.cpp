@@ -1,6 +1,7 @@
 #include "widgets/displays/LoggerOutputView.h"
 
 #include "CLog.h"
+#include "lookandfeel/JuceText.h"
 
 #include <string>
 #include <utility>
@@ -104,7 +105,7 @@ void LoggerOutputView::FlushPendingLines()
     }
     // Inserted at the caret, which follows the end of the log.
     mEditor.moveCaretToEnd(false);
-    mEditor.insertTextAtCaret(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+    mEditor.insertTextAtCaret(ToJuceString(text));
     const int lineCount = mDocument.getNumLines();
     if (lineCount > kMaxLines)
     {

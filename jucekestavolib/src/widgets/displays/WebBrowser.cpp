@@ -2,6 +2,7 @@
 
 #include "CLog.h"
 #include "DeclarativeUI/components/UrlLauncher.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -404,7 +405,7 @@ void WebBrowser::UpdateView()
     if (url != mLoadedUrl)
     {
         mLoadedUrl = url;
-        mView->goToURL(url);
+        mView->goToURL(ToJuceString(url));
     }
 }
 

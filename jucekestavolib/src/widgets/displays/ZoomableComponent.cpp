@@ -6,6 +6,7 @@
 #include "Utils/XMLUtils.h"
 #include "graphics/GLRenderContext.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/displays/ZoomableHeader.h"
 #include "widgets/frame/buttons/Button.h"
 
@@ -70,7 +71,7 @@ ZoomableComponent::ZoomableComponent(const std::string& name, const std::string&
     , ISmartComponentListener(name + "_Listener")
     , mZooming(zooming)
     , mStretchWidth(stretchWidth)
-    , mViewport(juce::String(name + "Viewport"))
+    , mViewport(ToJuceString(name + "Viewport"))
     , mAttachedName(attachedName)
     , mButtonCombos(buttonCombos)
     , mUseKeyboard(useKeyboard)

@@ -5,6 +5,7 @@
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/AColour.h"
 #include "lookandfeel/ALookAndFeel.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/frame/FrameColour.h"
 #include "widgets/frame/buttons/Button.h"
 
@@ -163,7 +164,7 @@ void AWindow::PaintSmartComponent(juce::Graphics& g)
     g.setFont(GetTextPart().GetFont());
     const juce::Rectangle<int> area = GetTitleTextArea();
     const juce::Justification justification(mTitleTextX < 0.0f ? 36 : 33);
-    g.drawText(mTitle, area, justification, true);
+    g.drawText(ToJuceString(mTitle), area, justification, true);
 }
 
 void AWindow::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,

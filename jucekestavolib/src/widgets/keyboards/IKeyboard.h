@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Utils/SharedTexts.h"
+
 #include <cstdint>
+#include <string>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -27,6 +30,18 @@ constexpr bool IsBlackKeyNote(int32_t note)
 {
     const int32_t pitchClass = ((note % 12) + 12) % 12;
     return ((0x54Au >> pitchClass) & 1u) != 0;
+}
+
+/** The name of a MIDI note 0 .. 127: its pitch class's name (sharps only) and the octave
+    note div 12 - 2 ("C-2" for 0, middle C "C3" for 60, "G8" for 127); empty for any other. */
+inline std::string MidiNoteName(int32_t note)
+{
+    if (note < 0 || note > 127)
+    {
+        return {};
+    }
+    return std::string(SharedTexts::kNoteNames[static_cast<size_t>(note % 12)]) +
+           std::to_string(note / 12 - 2);
 }
 
 /** A press position as a share of the key's height, limited to 1/127 .. 1 (what the velocity

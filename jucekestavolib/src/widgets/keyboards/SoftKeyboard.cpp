@@ -5,6 +5,7 @@
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/components/LookAttributes.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/components/TextTooltipManager.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "widgets/frame/buttons/IButton.h"
@@ -348,6 +349,7 @@ void SoftKeyboard::BuildKeys()
         IButton* key = owned.get();
         mKeysContainer->addAndMakeVisible(key, -1);
         CopyKeyLook(*key, keyTemplate);
+        key->GetTooltip() = keyTemplate.GetTooltip();
         key->SetMonostable(true);
         key->AddListener(this);
         key->setBounds(white ? whiteX : blackX, 0, keyTemplate.getWidth() + widen,
@@ -372,6 +374,7 @@ void SoftKeyboard::BuildKeys()
     }
     mWhiteKeyTemplate->HideComponent();
     mBlackKeyTemplate->HideComponent();
+    NameKeys();
 
     // Notes held while the keys were built show at once.
     for (int32_t j = 0; j < static_cast<int32_t>(mKeys.size()); ++j)
@@ -386,9 +389,26 @@ void SoftKeyboard::BuildKeys()
     }
 }
 
+void SoftKeyboard::NameKeys()
+{
+    for (size_t j = 0; j < mKeys.size(); ++j)
+    {
+        IButton* key = mKeys[j];
+        IButton* keyTemplate = IsBlackKeyNote(NoteOfKey(static_cast<int32_t>(j)))
+                                   ? mBlackKeyTemplate
+                                   : mWhiteKeyTemplate;
+        // Keys whose template has a tip of its own keep that text.
+        if (key != nullptr && (keyTemplate == nullptr || keyTemplate->GetTooltip().mText.empty()))
+        {
+            key->GetTooltip().mText = MidiNoteName(NoteOfKey(static_cast<int32_t>(j)));
+        }
+    }
+}
+
 void SoftKeyboard::RegisterKeys(DeclarativeUI::SShared& shared)
 {
     DeclarativeUI::UIBuilder* builder = shared.GetBuilder();
+    auto* texts = dynamic_cast<DeclarativeUI::TextTooltipManager*>(shared.GetTooltipManager());
     for (IButton* key : mKeys)
     {
         if (key == nullptr)
@@ -404,6 +424,20 @@ void SoftKeyboard::RegisterKeys(DeclarativeUI::SShared& shared)
         else
         {
             shared.RegisterComponent(keyName, key);
+        }
+        // The builder hands its tooltip manager the widgets of the description; the keys are
+        // made here and show their tips the same way (watching again does nothing).
+        if (key->GetTooltip().mText.empty())
+        {
+            continue;
+        }
+        if (texts != nullptr)
+        {
+            texts->WatchText(key);
+        }
+        else if (DeclarativeUI::ISmartComponentListener* listener = shared.GetTooltipManager())
+        {
+            key->AddListener(listener);
         }
     }
 }
@@ -638,6 +672,8 @@ void SoftKeyboard::SetStartNoteOffset(int32_t offset)
     }
     mStartNoteOffset = offset;
     mLoggedOutside.clear();
+    // The keys stand for other notes now: their tips say which.
+    NameKeys();
     const bool anyLit =
         std::any_of(mKeys.begin(), mKeys.end(),
                     [](IButton* key) { return key != nullptr && key->GetToggleState(); });

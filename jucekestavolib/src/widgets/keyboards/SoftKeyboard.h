@@ -34,6 +34,9 @@ class IButton;
  * the pointer (a black key where its own hit test passes, else the white key below); writes are
  * notified and open no edit gesture. A key is lit while its parameter is above 0.
  *
+ * Each key takes its template's tip settings; without a tip text of the template's, its tip is
+ * the name of its note ("C3" for 60, "C#1" for 37), which follows the start offset.
+ *
  * The keys are built once the children are; the container that holds them keeps its built size
  * and is scaled to the keyboard's size. A key whose parameter position lies outside the list
  * writes nothing and stays dark. Every key is registered by name in the GUI's table once built
@@ -127,7 +130,10 @@ protected:
 
 private:
     void BuildKeys();
-    /** Every key in the GUI's table of named components, under its name. */
+    /** Each key's tip names the note it stands for, unless its template has a tip text. */
+    void NameKeys();
+    /** Every key in the GUI's table of named components, under its name, and its tip handed to
+        the GUI's tooltip manager. */
     void RegisterKeys(DeclarativeUI::SShared& shared);
     void ForgetKeys();
     /** The note key index stands for: first-midi-note + start-note-offset + index. */

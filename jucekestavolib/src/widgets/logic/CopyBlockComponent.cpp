@@ -8,6 +8,7 @@
 #include "Preset/IUndoSystem.h"
 #include "StringTools.h"
 #include "Utils/XMLUtils.h"
+#include "lookandfeel/JuceText.h"
 
 #include <algorithm>
 #include <limits>
@@ -181,7 +182,7 @@ void CopyBlockComponent::FillCopyMenu(juce::PopupMenu& menu, int32_t firstItemId
             !mMenuItemNames.empty() && static_cast<size_t>(i) <= mMenuItemNames.size()
                 ? mMenuItemNames[static_cast<size_t>(i - 1)]
                 : prefix + mBlockName + " " + GetIndexName(i);
-        menu.addItem(firstItemId + i - 1, juce::String::fromUTF8(text.c_str()), true, false);
+        menu.addItem(firstItemId + i - 1, ToJuceString(text), true, false);
     }
 }
 

@@ -47,6 +47,8 @@ Cursor::Cursor(const std::string& name, DeclarativeUI::IParameterControllerGener
 
 Cursor::~Cursor()
 {
+    // Deleted mid-drag (a rebuilt GUI, a closed panel): the host's gesture still ends.
+    EndGesture();
     if (mSelector != nullptr)
     {
         mSelector->RemoveListener(this);

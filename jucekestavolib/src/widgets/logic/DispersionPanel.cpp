@@ -1,5 +1,6 @@
 #include "widgets/logic/DispersionPanel.h"
 
+#include "AtomicFile.h"
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -209,6 +211,8 @@ DispersionPanel::DispersionPanel(const std::string& name, int32_t voiceCount,
 
 DispersionPanel::~DispersionPanel()
 {
+    // Deleted mid-drag: the host's gesture still ends, while the controllers exist.
+    EditSelectedTarget(false);
     for (SmartComponent* child : BuiltChildren())
     {
         ReleaseSmartChild(child);
@@ -370,21 +374,22 @@ void DispersionPanel::WriteSlidersToTarget()
 
 void DispersionPanel::EditSelectedTarget(bool begin)
 {
+    if (!begin)
+    {
+        if (mEditedEntry >= 0)
+        {
+            const auto entry = static_cast<size_t>(std::exchange(mEditedEntry, -1));
+            GetControllerChecked(entry).EndEdit(0);
+        }
+        return;
+    }
     const int32_t selected = GetSelectedTarget();
-    if (selected < 0)
+    if (selected < 0 || mEditedEntry >= 0)
     {
         return;
     }
-    DeclarativeUI::IParameterController& controller =
-        GetControllerChecked(static_cast<size_t>(selected) + 1);
-    if (begin)
-    {
-        controller.BeginEdit(0);
-    }
-    else
-    {
-        controller.EndEdit(0);
-    }
+    mEditedEntry = selected + 1;
+    GetControllerChecked(static_cast<size_t>(mEditedEntry)).BeginEdit(0);
 }
 
 void DispersionPanel::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
@@ -444,8 +449,7 @@ bool DispersionPanel::ExportToFile(const juce::File& file)
         text += "\n";
     }
     // Written to a temporary file beside it, then renamed: a failed write leaves the old file.
-    return file.replaceWithText(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())),
-                                false, false, "\n");
+    return WriteFileAtomically(file.getFullPathName().toStdString(), text);
 }
 
 bool DispersionPanel::ImportFromFile(const juce::File& file)

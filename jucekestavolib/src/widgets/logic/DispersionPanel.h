@@ -111,7 +111,8 @@ public:
 
     /** The sliders' values as the selected target's block, notified. */
     void WriteSlidersToTarget();
-    /** Opens (true) or closes the edit gesture of the selected target. */
+    /** Opens (true) the edit gesture of the selected target, or closes (false) the one opened,
+        whatever is selected by then; one at a time. */
     void EditSelectedTarget(bool begin);
 
     bool IsUpdating() const { return mUpdating; }
@@ -157,6 +158,8 @@ private:
     std::unique_ptr<Button> mExportButton;
     std::unique_ptr<Button> mImportButton;
     bool mUpdating = false;
+    /** The entry whose gesture is open, -1 for none. */
+    int32_t mEditedEntry = -1;
     bool mChildrenAdded = false;
 };
 } // namespace Kestavo::JuceKestavoLib

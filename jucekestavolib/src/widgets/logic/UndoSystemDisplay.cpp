@@ -63,7 +63,7 @@ std::unique_ptr<UndoSystemDisplay> UndoSystemDisplay::Create(const XmlNode* node
 
 void UndoSystemDisplay::SetMaxTooltipLength(size_t maximum)
 {
-    const size_t ellipsis = juce::String(mEllipsis).length();
+    const size_t ellipsis = ToJuceString(mEllipsis).length();
     mMaxTooltipLength = maximum;
     if (maximum < ellipsis)
     {
@@ -89,7 +89,7 @@ std::string UndoSystemDisplay::CutTooltip(const std::string& text) const
         return whole.toStdString();
     }
     const size_t kept = std::min(length, mCutLength);
-    return (whole.substring(0, static_cast<int>(kept)) + juce::String(mEllipsis)).toStdString();
+    return (whole.substring(0, static_cast<int>(kept)) + ToJuceString(mEllipsis)).toStdString();
 }
 
 void UndoSystemDisplay::UpdateAfterChildrenLoading()

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "DeclarativeUI/core/IParameterController.h"
+#include "DeclarativeUI/core/DragGestures.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <juce_graphics/juce_graphics.h>
 #include <optional>
 #include <vector>
@@ -78,47 +77,5 @@ private:
     juce::Point<int> mLast;
     bool mHorizontal = false;
     bool mVertical = false;
-};
-
-/**
- * The host gestures one drag opens: each parameter's gesture begins at its first write and all
- * of them end together at the release, so a drag that turns from one axis to the other is still
- * one gesture per parameter at the host.
- * @thread message
- */
-class DragGestures
-{
-public:
-    using ControllerOf = std::function<DeclarativeUI::IParameterController&(int32_t)>;
-
-    explicit DragGestures(ControllerOf controllerOf)
-        : mControllerOf(std::move(controllerOf))
-    {
-    }
-
-    /** Opens id's gesture unless this drag already has; returns its controller. */
-    DeclarativeUI::IParameterController& Touch(int32_t id)
-    {
-        DeclarativeUI::IParameterController& controller = mControllerOf(id);
-        if (std::find(mOpen.begin(), mOpen.end(), id) == mOpen.end())
-        {
-            mOpen.push_back(id);
-            controller.BeginEdit(0);
-        }
-        return controller;
-    }
-
-    void EndAll()
-    {
-        for (const int32_t id : mOpen)
-        {
-            mControllerOf(id).EndEdit(0);
-        }
-        mOpen.clear();
-    }
-
-private:
-    ControllerOf mControllerOf;
-    std::vector<int32_t> mOpen;
 };
 } // namespace Kestavo::JuceKestavoLib

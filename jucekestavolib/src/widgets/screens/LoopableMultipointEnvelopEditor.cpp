@@ -81,6 +81,7 @@ void LoopableMultipointEnvelopEditor::WriteIndex(int32_t id, int index)
     {
         return;
     }
+    JoinEditGesture(id);
     static_cast<DeclarativeUI::IViewControlled&>(*this).SetValue(id, IndexValue(index, mMaxPoints),
                                                                  false);
 }
@@ -416,6 +417,7 @@ void LoopableMultipointEnvelopEditor::PinPressed(int pinIndex)
     if (mActivePin == -1)
     {
         mActivePin = pinIndex;
+        EditGestureStarted();
     }
 }
 
@@ -424,6 +426,7 @@ void LoopableMultipointEnvelopEditor::PinReleased(int pinIndex)
     if (mActivePin == pinIndex)
     {
         mActivePin = -1;
+        EditGestureEnded();
     }
 }
 

@@ -82,7 +82,10 @@ SampleMarker::SampleMarker(const std::string& name,
     RegisterSignal("OptimalZoom", &mOptimalZoom);
 }
 
-SampleMarker::~SampleMarker() = default;
+SampleMarker::~SampleMarker()
+{
+    mGestures.EndAll();
+}
 
 std::unique_ptr<SampleMarker> SampleMarker::Create(const XmlNode* node, const std::string& name,
                                                    DeclarativeUI::SShared& shared)
@@ -340,6 +343,10 @@ void SampleMarker::mouseDrag(const juce::MouseEvent& event)
     {
         mPositions[static_cast<size_t>(marker)] = value;
         UpdateMarkerShape(marker);
+        if (const int32_t id = GetParamList()[static_cast<size_t>(marker)]; id != -1)
+        {
+            mGestures.Touch(id);
+        }
         SetMarkerParam(marker, value, false);
     };
     switch (mActive)
@@ -387,6 +394,12 @@ void SampleMarker::mouseDrag(const juce::MouseEvent& event)
     move(mActive, next);
     UpdateKeptLoopLength();
     MarkForGLRedraw();
+}
+
+void SampleMarker::mouseUp(const juce::MouseEvent& event)
+{
+    mGestures.EndAll();
+    SmartComponent::mouseUp(event);
 }
 
 void SampleMarker::mouseDoubleClick(const juce::MouseEvent&)

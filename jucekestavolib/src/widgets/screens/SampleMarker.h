@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/components/IViewControlledWithParamList.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "DeclarativeUI/core/DragGestures.h"
 #include "xml_tools.h"
 
 #include <array>
@@ -95,7 +96,10 @@ public:
     bool hitTest(int x, int y) override;
     void mouseMove(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
+    /** Moves the active marker (and the ones it pushes) inside one gesture per marker
+        parameter, which the release ends. */
     void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
     void mouseDoubleClick(const juce::MouseEvent& event) override;
     void RenderOpenGL() override;
     /** Margin, drawing width and shapes (the base layout does not run). */
@@ -186,5 +190,7 @@ private:
     juce::Colour mHoverColour{0x00FFFFFFu};
     juce::Colour mLoopFillColour{0x00FFFFFFu};
     boost::signals2::signal<void(double, double)> mOptimalZoom;
+    DragGestures mGestures{[this](int32_t id) -> DeclarativeUI::IParameterController&
+                           { return GetController(id); }};
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -52,7 +52,10 @@ TranceGateSequencerEditor::TranceGateSequencerEditor(
     UpdateViewFromModel(-1);
 }
 
-TranceGateSequencerEditor::~TranceGateSequencerEditor() = default;
+TranceGateSequencerEditor::~TranceGateSequencerEditor()
+{
+    mGestures.EndAll();
+}
 
 std::unique_ptr<TranceGateSequencerEditor>
 TranceGateSequencerEditor::Create(const XmlNode* node, const std::string& name,
@@ -243,6 +246,16 @@ void TranceGateSequencerEditor::UpdateViewFromModel(int32_t id)
 
 void TranceGateSequencerEditor::StoreSequence()
 {
+    if (mInGesture)
+    {
+        for (const int32_t role : {kStepsRole, kLinksRole, kLengthRole})
+        {
+            if (const int32_t id = mParamList[role]; id != -1)
+            {
+                mGestures.Touch(id);
+            }
+        }
+    }
     SetValueFromData(mParamList[kStepsRole], mSequence.mSteps.data(), mSequence.mSteps.size(),
                      true);
     SetValueFromData(mParamList[kLinksRole], mSequence.mLinks.data(), mSequence.mLinks.size(),
@@ -507,6 +520,7 @@ void TranceGateSequencerEditor::mouseDown(const juce::MouseEvent& event)
     GuardCallback("mouseDown",
                   [this, &event]
                   {
+                      mInGesture = true;
                       mPressed = StepAt(event.getPosition());
                       mPressedWithLeft = event.mods.isLeftButtonDown();
                       mPressedWasOn = mPressed && mSequence.mSteps[static_cast<size_t>(*mPressed)];
@@ -642,5 +656,7 @@ void TranceGateSequencerEditor::mouseUp(const juce::MouseEvent& event)
                       mDragMode = kNoDrag;
                       mPressed.reset();
                   });
+    mInGesture = false;
+    mGestures.EndAll();
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/components/IViewControlledWithParamList.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "DeclarativeUI/core/DragGestures.h"
 #include "xml_tools.h"
 
 #include <array>
@@ -112,7 +113,8 @@ public:
         linksOnly. */
     void RebuildShapes(bool linksOnly);
     /** Writes steps (parameter 0) and links (1) as 32-byte data and the length as item
-        length - 2 of parameter 2, each with notification. */
+        length - 2 of parameter 2, each with notification; between a press and its release
+        inside one gesture per parameter. */
     void StoreSequence();
     void RotateSequenceLeft();
     void RotateSequenceRight();
@@ -182,5 +184,9 @@ private:
     juce::Colour mHoverOn{0xFF00FFFFu};
     juce::Colour mCurrentOn{0xFFFFC0CBu};
     juce::Colour mCurrentOff{0xFFFFC0CBu};
+    /** Set from a press to its release: the drawing's writes join its gestures. */
+    bool mInGesture = false;
+    DragGestures mGestures{[this](int32_t id) -> DeclarativeUI::IParameterController&
+                           { return GetController(id); }};
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -18,7 +18,10 @@ VocalFilterComponentXY::VocalFilterComponentXY(
 {
 }
 
-VocalFilterComponentXY::~VocalFilterComponentXY() = default;
+VocalFilterComponentXY::~VocalFilterComponentXY()
+{
+    mGestures.EndAll();
+}
 
 std::unique_ptr<VocalFilterComponentXY>
 VocalFilterComponentXY::Create(const XmlNode* node, const std::string& name,
@@ -110,6 +113,7 @@ void VocalFilterComponentXY::mouseDown(const juce::MouseEvent& event)
 void VocalFilterComponentXY::mouseUp(const juce::MouseEvent& event)
 {
     mDragging = false;
+    mGestures.EndAll();
     SmartComponent::mouseUp(event);
 }
 
@@ -142,6 +146,8 @@ void VocalFilterComponentXY::mouseDrag(const juce::MouseEvent& event)
     mX = x / width;
     mY = y / height;
     const float parameterY = 1.0f - mY;
+    mGestures.Touch(mParamIds[0]);
+    mGestures.Touch(mParamIds[1]);
     SetValue(mParamIds[0], mX, false);
     SetValue(mParamIds[1], parameterY, false);
     UpdateViewFromModel(-1);

@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/components/IViewControlled.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "DeclarativeUI/core/DragGestures.h"
 #include "xml_tools.h"
 
 #include <cstdint>
@@ -50,7 +51,8 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
     /** While dragging: the dot under the mouse, pulled onto the circle of radius sqrt(cx cy)
-        from outside it; both parameters written (not notified). */
+        from outside it; both parameters written (not notified) inside one gesture each, which
+        the release ends. */
     void mouseDrag(const juce::MouseEvent& event) override;
     /** Shown again: the dot follows the parameters. */
     void visibilityChanged() override;
@@ -89,5 +91,7 @@ private:
     float mY = 0.5f;
     bool mDragging = false;
     int32_t mHeightAtLoad = 0;
+    DragGestures mGestures{[this](int32_t id) -> DeclarativeUI::IParameterController&
+                           { return GetController(id); }};
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -41,7 +41,10 @@ XYPad::XYPad(const std::string& name, DeclarativeUI::IParameterControllerGenerat
     CheckRequiredParam(kYRole);
 }
 
-XYPad::~XYPad() = default;
+XYPad::~XYPad()
+{
+    mGestures.EndAll();
+}
 
 std::unique_ptr<XYPad> XYPad::Create(const XmlNode* node, const std::string& name,
                                      DeclarativeUI::SShared& shared, IMidiAssignmentManager* midi)
@@ -121,6 +124,8 @@ void XYPad::MovePinTo(float mx, float my)
     // before.
     mX = x;
     mY = y;
+    mGestures.Touch(RoleId(kXRole));
+    mGestures.Touch(RoleId(kYRole));
     SetValue(RoleId(kXRole), x, false);
     SetValue(RoleId(kYRole), y, false);
     UpdatePinPosition();
@@ -233,6 +238,7 @@ void XYPad::mouseDrag(const juce::MouseEvent& event)
 
 void XYPad::mouseUp(const juce::MouseEvent& event)
 {
+    mGestures.EndAll();
     HidePinIfUnlocked();
     SmartComponent::mouseUp(event);
     const bool inside = IsOnPin(event.position);

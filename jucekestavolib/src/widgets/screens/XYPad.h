@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/components/IViewControlledWithParamList.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "DeclarativeUI/core/DragGestures.h"
 #include "xml_tools.h"
 
 #include <cstdint>
@@ -88,7 +89,8 @@ public:
      */
     virtual void MouseToXY(float mx, float my, float& x, float& y);
 
-    /** Writes the values under the mouse to X and Y (not notified), then moves the pin. */
+    /** Writes the values under the mouse to X and Y (not notified) inside the drag's gestures,
+        which the release ends, then moves the pin. */
     void MovePinTo(float mx, float my);
     /** The pin at (trunc((W - pw) X), H - trunc((H - ph) Y) - ph) for the parameters' values. */
     void UpdatePinPosition();
@@ -137,5 +139,8 @@ private:
     bool mForceLock = true;
     bool mDraggingPin = false;
     bool mPinHovered = false;
+    /** The X and Y gestures of the drag under way (a press that jumps the pin opens them). */
+    DragGestures mGestures{[this](int32_t id) -> DeclarativeUI::IParameterController&
+                           { return GetController(id); }};
 };
 } // namespace Kestavo::JuceKestavoLib

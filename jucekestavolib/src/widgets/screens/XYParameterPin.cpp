@@ -50,6 +50,7 @@ XYParameterPin::XYParameterPin(const std::string& name,
 
 XYParameterPin::~XYParameterPin()
 {
+    mGestures.EndAll();
     if (mTimer != nullptr)
     {
         mTimer->stopTimer();
@@ -199,10 +200,18 @@ void XYParameterPin::mouseDrag(const juce::MouseEvent& event)
     }
     // Writing X may call UpdateViewFromModel back, which reads both values again: Y is taken
     // before.
+    mGestures.Touch(XId());
+    mGestures.Touch(YId());
     SetValue(XId(), valueX, false);
     SetValue(YId(), valueY, false);
     UpdatePosition(false);
     SmartComponent::mouseDrag(event);
+}
+
+void XYParameterPin::mouseUp(const juce::MouseEvent& event)
+{
+    mGestures.EndAll();
+    SmartComponent::mouseUp(event);
 }
 
 void XYParameterPin::mouseDoubleClick(const juce::MouseEvent& event)

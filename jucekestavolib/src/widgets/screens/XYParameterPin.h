@@ -3,6 +3,7 @@
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/components/IViewControlledWithParamList.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "DeclarativeUI/core/DragGestures.h"
 #include "xml_tools.h"
 
 #include <cstdint>
@@ -72,9 +73,12 @@ public:
     void mouseExit(const juce::MouseEvent& event) override;
     /** Remembers where the pin was. */
     void mouseDown(const juce::MouseEvent& event) override;
-    /** The remembered position moved by the drag, as values clamped to 0 .. 1 (not notified);
-        a parent no larger than the pin on an axis maps that axis to 0. */
+    /** The remembered position moved by the drag, as values clamped to 0 .. 1 (not notified)
+        inside one gesture per parameter; a parent no larger than the pin on an axis maps that
+        axis to 0. */
     void mouseDrag(const juce::MouseEvent& event) override;
+    /** Ends the drag's gestures. */
+    void mouseUp(const juce::MouseEvent& event) override;
     /** Nothing at all while an assignment mode takes the pin; else, when the X parameter may be
         reset, both parameters back to their defaults (not notified). */
     void mouseDoubleClick(const juce::MouseEvent& event) override;
@@ -151,5 +155,7 @@ private:
     juce::Point<int> mPositionAtMouseDown;
     bool mResetFromParent = false;
     bool mListeningToParent = false;
+    DragGestures mGestures{[this](int32_t id) -> DeclarativeUI::IParameterController&
+                           { return GetController(id); }};
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -224,15 +224,18 @@ void ZoomRuler::PaintSmartComponent(juce::Graphics& g)
     const bool everyTick = t <= step * f;
     const double low = mMaxValue * mStart;
     const double high = mMaxValue * mEnd;
-    const double first = std::floor(low);
-    const double last = std::ceil(high);
+    // The ticks stand on the step's grid from the first multiple of the step in the window, as
+    // the time ruler's do: a panned window starts between two of them.
+    const double first = std::ceil(low / step);
+    const double last = std::floor(high / step);
     // A scale too fine for the ruler's pixels (a huge max value) draws no ticks at all.
-    if ((last - first) / step > getWidth())
+    if (!(last - first <= getWidth()))
     {
         return;
     }
-    for (double v = first; v <= last; v += step)
+    for (double k = first; k <= last; k += 1.0)
     {
+        const double v = k * step;
         if (v < low || v > high)
         {
             continue;

@@ -16,6 +16,7 @@
 #include "GLTestWindow.h"
 #include "GUI/JucedGuiParamController.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "ModalDismisser.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/filters/ActiveFiltersComponent.h"
 #include "PresetBrowser/filters/EditableButton.h"
@@ -280,6 +281,34 @@ void AddTestSavePopup(JucedUIBuilder& builder)
         { return std::make_unique<TestSavePopup>(request.mName); });
 }
 
+/** Records whether the mouse-down events a widget notifies come from a key and carry the widget
+    as their component. */
+class RecordingMouseListener : public JuceKestavoLib::DeclarativeUI::ISmartComponentListener
+{
+public:
+    RecordingMouseListener(bool& fromKey, bool& onTheWidget)
+        : mFromKey(fromKey)
+        , mOnTheWidget(onTheWidget)
+    {
+    }
+
+    void onSmartComponentMouseDown(SmartComponent* component,
+                                   const juce::MouseEvent& event) override
+    {
+        ++mDowns;
+        mFromKey = SmartComponent::IsFromKey(event);
+        mOnTheWidget = event.eventComponent == component && event.originalComponent == component;
+    }
+
+    int mDowns = 0;
+
+private:
+    bool& mFromKey;
+    bool& mOnTheWidget;
+};
+
+struct CataloguedTag;
+
 class JucedUIBuilderTest : public ControllerFixture
 {
 protected:
@@ -298,6 +327,12 @@ protected:
         builder->SetBuildOptions(JucedUIBuilder::kOptionStrictParamNames);
         return builder;
     }
+
+    /** The row's element built under root through the plug-in's builder, in a document of the
+        row's constants and actions (null, with the failure recorded, when it does not build). */
+    std::unique_ptr<JucedUIBuilder> BuildCataloguedRow(const CataloguedTag& row,
+                                                       SmartComponent& root,
+                                                       Kestavo::TestSupport::TempFolder& folder);
 
     static std::string ThrownText(JucedUIBuilder& builder, const std::string& component,
                                   const std::string& name, bool internal)
@@ -1616,6 +1651,32 @@ TEST_F(JucedUIBuilderTest, OnlyThePluginTagsMakeComponents)
     EXPECT_EQ(made, (std::vector<std::string>{"made", "made", "none", "none"}));
 }
 
+std::unique_ptr<JucedUIBuilder>
+JucedUIBuilderTest::BuildCataloguedRow(const CataloguedTag& row, SmartComponent& root,
+                                       Kestavo::TestSupport::TempFolder& folder)
+{
+    auto builder = MakeBuilderFor(root);
+    if (std::string(row.mTag) != "preset-save-popup")
+    {
+        AddTestSavePopup(*builder);
+    }
+    builder->GetCreatorCatalogue().RegisterAction(
+        "localpresetmanager", Kestavo::TestSupport::RecordingLocalPresetManager::Creator());
+    const std::string path = folder.Write(
+        std::string(row.mTag) + "_gui.xml",
+        std::string(R"(<root syntax_version="2">)") +
+            (row.mConstants != nullptr
+                 ? std::string("<constants>") + row.mConstants + "</constants>"
+                 : std::string()) +
+            R"(<components x="0" y="0" w="600" h="400">)" + row.mElement + "</components>" +
+            (row.mActions != nullptr ? std::string("<actions>") + row.mActions + "</actions>"
+                                     : std::string()) +
+            "</root>");
+    const bool built = builder->BuildUI(path, std::string(), std::string(), false, nullptr);
+    EXPECT_TRUE(built) << builder->GetErrorText();
+    return built ? std::move(builder) : nullptr;
+}
+
 TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
 {
     // The rows cover exactly the tags the plug-in registers: a widget library that registers more
@@ -1651,25 +1712,8 @@ TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)
         SmartComponent root("Root");
         root.setBounds(0, 0, 600, 400);
         root.setVisible(true);
-        auto builder = MakeBuilderFor(root);
-        if (std::string(row.mTag) != "preset-save-popup")
-        {
-            AddTestSavePopup(*builder);
-        }
-        builder->GetCreatorCatalogue().RegisterAction(
-            "localpresetmanager", Kestavo::TestSupport::RecordingLocalPresetManager::Creator());
-        const std::string path = folder.Write(
-            std::string(row.mTag) + "_gui.xml",
-            std::string(R"(<root syntax_version="2">)") +
-                (row.mConstants != nullptr
-                     ? std::string("<constants>") + row.mConstants + "</constants>"
-                     : std::string()) +
-                R"(<components x="0" y="0" w="600" h="400">)" + row.mElement + "</components>" +
-                (row.mActions != nullptr ? std::string("<actions>") + row.mActions + "</actions>"
-                                         : std::string()) +
-                "</root>");
-        ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
-            << builder->GetErrorText();
+        auto builder = BuildCataloguedRow(row, root, folder);
+        ASSERT_NE(builder, nullptr);
         const std::string tag(row.mTag);
         const std::map<std::string, std::string> popupNames = {
             {"progressbar-popup", "T ProgressBarPopup"},
@@ -1713,6 +1757,64 @@ TEST_F(JucedUIBuilderTest, CataloguedTagsThisInstrumentCannotServeAreRefusedClea
                 row.mElement + "</components></root>");
         EXPECT_FALSE(builder->BuildUI(path, std::string(), std::string(), false, nullptr));
         EXPECT_THAT(builder->GetErrorText(), ::testing::HasSubstr(row.mError));
+    }
+}
+
+TEST_F(JucedUIBuilderTest, ReturnOnEveryCataloguedWidgetClicksWithAnEventOnTheWidget)
+{
+    // Return clicks a smart component with a synthesized mouse event; a widget's mouse code may
+    // ask that event for its screen position or component (the time ruler does), as of any
+    // pointer's event. Every smart component of every catalogued tag takes Return (a focused
+    // child hands an unused key to its parents, so focusable or not, each may receive it).
+    const StripFolder strips;
+    Kestavo::TestSupport::TempFolder folder;
+    for (const CataloguedTag& row : kCataloguedTags)
+    {
+        SCOPED_TRACE(row.mTag);
+        SmartComponent root("Root");
+        root.setBounds(0, 0, 600, 400);
+        root.setVisible(true);
+        auto builder = BuildCataloguedRow(row, root, folder);
+        ASSERT_NE(builder, nullptr);
+        std::vector<juce::Component::SafePointer<SmartComponent>> widgets;
+        const std::function<void(juce::Component&)> collect = [&](juce::Component& parent)
+        {
+            for (juce::Component* child : parent.getChildren())
+            {
+                if (auto* smart = dynamic_cast<SmartComponent*>(child))
+                    widgets.emplace_back(smart);
+                collect(*child);
+            }
+        };
+        collect(root);
+        ASSERT_FALSE(widgets.empty());
+        // A click may open a menu or a dialog and wait in its modal loop, which runs only on the
+        // message thread itself (the test's access would keep it waiting); nobody answers it.
+        mAccess.reset();
+        Kestavo::TestSupport::ModalDismisser::ClickOnMessageThread(
+            [&widgets]
+            {
+                for (const auto& widget : widgets)
+                {
+                    if (widget == nullptr)
+                        continue;
+                    widget->setVisible(true);
+                    bool fromKey = false;
+                    bool onTheWidget = false;
+                    RecordingMouseListener listener(fromKey, onTheWidget);
+                    widget->AddListener(&listener);
+                    widget->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+                    if (widget != nullptr && listener.mDowns > 0)
+                    {
+                        EXPECT_TRUE(fromKey) << widget->getName().toStdString();
+                        EXPECT_TRUE(onTheWidget) << widget->getName().toStdString();
+                    }
+                    Kestavo::TestSupport::ModalDismisser::DismissAll();
+                }
+            });
+        mAccess = std::make_unique<ScopedMessageThreadAccess>();
+        const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
+        EXPECT_EQ(picture.getWidth(), 600);
     }
 }
 

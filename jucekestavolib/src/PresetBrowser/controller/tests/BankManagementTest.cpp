@@ -304,3 +304,48 @@ TEST_F(RefusedBankRenameTest, ANameTheImageCannotTakeRefusesTheRenameBeforeAnyth
     EXPECT_FALSE(Exists(PathOf("Veltrane V2/User/" + name)));
     EXPECT_TRUE(Exists(PathOf("Veltrane V2/User/Mine")));
 }
+
+namespace
+{
+/** The factory banks' names, as the user may type them. */
+const std::vector<std::string> kReservedBankNames = {"Factory", "factory", "FACTORY",
+                                                     "Dezoviv Ezirizi", "dezoviv ezirizi"};
+
+TEST_F(BankManagementTest, TheNewBankPopupRefusesTheFactoryBanksNames)
+{
+    // A user bank "User/Factory" could not be told from the factory bank, nor deleted.
+    RecordingTextInputPopup popup;
+    mController->ShowNewBankPopup({mCold}, popup, nullptr);
+    const CatalogueFixture::Rows paths = Paths();
+    for (const std::string& name : kReservedBankNames)
+    {
+        EXPECT_FALSE(popup.Confirm(name)) << name;
+        EXPECT_EQ(popup.mTitle, "Cannot create bank");
+        EXPECT_EQ(popup.mMessage, name + " is a reserved bank name");
+        EXPECT_FALSE(Exists(PathOf("Veltrane V2/User/" + name))) << name;
+        EXPECT_EQ(mCatalogue.Scalar("SELECT COUNT(*) FROM Packs WHERE name = '" + name +
+                                    "' AND factory = 0"),
+                  "0")
+            << name;
+    }
+    EXPECT_EQ(Paths(), paths);
+    EXPECT_FALSE(mController->CreateBankFromPopup("Factory", {mCold}, popup));
+    EXPECT_EQ(popup.mMessage, "Factory is a reserved bank name");
+}
+
+TEST_F(RefusedBankRenameTest, AUserBankIsNeverRenamedToAFactoryBanksName)
+{
+    for (const std::string& name : kReservedBankNames)
+    {
+        const Snapshot before = Take();
+        LogCapture capture;
+        EXPECT_FALSE(mController->RenameBank("Mine", name)) << name;
+        EXPECT_TRUE(
+            capture.Contains("preset", LogLevel::Error,
+                             "[RenameBank] `Mine` stays: " + name + " is a reserved bank name"))
+            << capture.Dump();
+        ExpectUnchanged(before);
+        EXPECT_FALSE(Exists(PathOf("Veltrane V2/User/" + name))) << name;
+    }
+}
+} // namespace

@@ -137,7 +137,9 @@ TEST_F(CatalogueFilterControllersTest, SubtypesLoadGroupsByTypeAndFillsTypeWidge
     RecordingFilledComponent pad;
     RecordingFilledComponent list;
     subtypes.RegisterTypeComponent({"Pad", &pad});
+    pad.SetFilterController(&subtypes);
     subtypes.AddFilledComponent(&list);
+    list.SetFilterController(&subtypes);
     const SqlQuery joins(" JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 JOIN Types_V2 t ON "
                          "t.key_id = pi.type_v2 ");
     SqlQuery condition(" WHERE pi.name != ");
@@ -165,6 +167,7 @@ TEST_F(CatalogueFilterControllersTest, CharacteristicsKeepQueryOrderAndSelection
     auto& characteristics = mController->mCharacteristicsController;
     RecordingFilledComponent genres;
     characteristics.RegisterTypeComponent({"Home Genres", &genres});
+    genres.SetFilterController(&characteristics);
     characteristics.SetSelection({"Gone"}, false);
     characteristics.LoadItems(
         SqlQuery("SELECT column1, column2 FROM (VALUES ('zeta', 'Genres'), ('Ambient', 'Genres'), "
@@ -303,8 +306,10 @@ TEST_F(CatalogueFilterControllersTest, BanksOrderAndHomeList)
     RecordingFilledComponent list;
     RecordingFilledComponent home;
     banks.AddFilledComponent(&list);
+    list.SetFilterController(&banks);
     banks.mItems = {"Factory"};
     banks.SetSecondaryComponent(&home);
+    home.SetFilterController(&banks);
     EXPECT_TRUE(home.LastFill().empty());
     banks.RefreshComponents();
     EXPECT_EQ(list.LastFill(), Names{"Factory"});
@@ -364,6 +369,7 @@ TEST_F(CatalogueFilterControllersTest, StoreIconsAreCopiedOnceIntoTheUserFolderO
     RecordingFilledComponent widget;
     widget.mImageFolder = userFolder + "images/";
     banks.AddFilledComponent(&widget);
+    widget.SetFilterController(&banks);
     banks.LoadItems(banks.BuildItemsQuery(SqlQuery(" JOIN Packs p ON p.key_id = pi.pack "),
                                           SqlQuery(), "p", SqlQuery(), ""),
                     false);
@@ -389,6 +395,7 @@ TEST_F(CatalogueFilterControllersTest, StoreIconsAreCopiedOnceIntoTheUserFolderO
     installed.mImageFolder = resources;
     banks.ClearFilledComponents();
     banks.AddFilledComponent(&installed);
+    installed.SetFilterController(&banks);
     banks.GetItemImagePath("Glass");
     EXPECT_FALSE(std::filesystem::exists(resources + "Glass.png"));
 }

@@ -38,6 +38,7 @@ protected:
         settings.alias = "a";
         mFilter.Init(settings, mController.get());
         mFilter.AddFilledComponent(&mWidget);
+        mWidget.SetFilterController(&mFilter);
         mWidget.mFills.clear();
     }
 
@@ -276,12 +277,27 @@ TEST_F(SmartFilledControllerTest, WidgetRegisteredTwiceIsFilledOnce)
     RecordingFilledComponent widget;
     mFilter.mItems = {"a"};
     mFilter.AddFilledComponent(&widget);
+    widget.SetFilterController(&mFilter);
     mFilter.AddFilledComponent(&widget);
     mFilter.AddFilledComponent(nullptr);
     EXPECT_EQ(widget.mFills, std::vector<Names>{{"a"}});
     mFilter.RefreshComponents();
     EXPECT_EQ(widget.mFills.size(), 2u);
     EXPECT_EQ(mFilter.mFilledComponents.size(), 2u);
+}
+
+TEST_F(SmartFilledControllerTest, AWidgetThatGoesFirstLeavesItsController)
+{
+    const size_t before = mFilter.mFilledComponents.size();
+    {
+        RecordingFilledComponent widget;
+        mFilter.AddFilledComponent(&widget);
+        widget.SetFilterController(&mFilter);
+        ASSERT_EQ(mFilter.mFilledComponents.size(), before + 1);
+    }
+    // No pointer to it stays behind for a refresh or the controller's destructor to call.
+    EXPECT_EQ(mFilter.mFilledComponents.size(), before);
+    mFilter.RefreshComponents();
 }
 
 TEST_F(SmartFilledControllerTest, SortIgnoresCaseAndPutsNonAsciiFirst)
@@ -304,8 +320,11 @@ TEST_F(SmartFilledControllerTest, DisplayFlagShowsReducedSelection)
     disabled.mSmart->setVisible(true);
     disabled.mSmart->setEnabled(false);
     mFilter.AddFilledComponent(&shown);
+    shown.SetFilterController(&mFilter);
     mFilter.AddFilledComponent(&disabled);
+    disabled.SetFilterController(&mFilter);
     mFilter.SetSecondaryComponentPointer(&plain);
+    plain.SetFilterController(&mFilter);
 
     mFilter.SetSelection({"a"}, false);
     mFilter.SetDisplayFlag(false);
@@ -339,6 +358,7 @@ TEST_F(SmartFilledControllerTest, ChosenItemAndDescriptionReachTheView)
     RecordingFilledComponent images;
     images.mImageFolder = "/images/";
     mFilter.AddFilledComponent(&images);
+    images.SetFilterController(&mFilter);
     mFilter.mDescriptions["Ann"] = "Strings since 1990";
     juce::TextButton item("Ann");
     item.setButtonText("Ann");

@@ -2,6 +2,7 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "FiltersTestSupport.h"
+#include "InvalidUtf8Cases.h"
 #include "LogCapture.h"
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/filters/FilledComponentSettings.h"
@@ -12,6 +13,7 @@
 #include "TempFolder.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
+#include "Utf8Text.h"
 #include "XmlDocument.h"
 #include "actions/AccessibilityLayersManager.h"
 #include "actions/UiActions.h"
@@ -1034,4 +1036,34 @@ TEST_F(FilledLayerTest, WithoutArrowKeysTabWalksTheItemsAfterTheListAndLeavesThe
     EXPECT_FALSE(list.GetItem(1)->isVisible());
     EXPECT_EQ(Focused(), "After");
 }
+} // namespace
+
+namespace
+{
+// Names from the catalogue that are not UTF-8 (banks, types, designers): a flowing list measures
+// each to size its item, and paints them, each broken sequence as U+FFFD.
+class FilledComponentInvalidUtf8Test
+    : public FilledComponentTest,
+      public ::testing::WithParamInterface<Kestavo::TestSupport::InvalidUtf8Case>
+{
+};
+
+TEST_P(FilledComponentInvalidUtf8Test, ItemsAreMeasuredAndPaintedAsValidText)
+{
+    const Kestavo::TestSupport::InvalidUtf8Case& c = GetParam();
+    auto& list = Build(R"(<simplefilledcomponent title="L" x="0" y="0" w="400" h="20"
+                              item-h="20" padding="2" fontsize="12"/>)");
+    const std::string longer = "Bad " + c.mBytes + std::string(46, 'x');
+    list.FillItems({c.mBytes, longer, "Plain"}, false, true);
+    ASSERT_EQ(list.GetShownCount(), 3);
+    EXPECT_GE(list.GetItem(1)->getWidth(), list.GetItem(2)->getWidth());
+    for (int32_t i = 0; i < list.GetShownCount(); ++i)
+        EXPECT_TRUE(Kestavo::IsValidUtf8(list.GetItem(i)->getTitle().toStdString())) << i;
+    const juce::Image shot = mRoot.createComponentSnapshot(mRoot.getLocalBounds());
+    EXPECT_EQ(shot.getWidth(), 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FilledComponentInvalidUtf8Test,
+                         ::testing::ValuesIn(Kestavo::TestSupport::InvalidUtf8Cases()),
+                         [](const auto& info) { return std::string(info.param.mName); });
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "PageTestSupport.h"
 #include "PathTools.h"
+#include "Preset/SafeFileWrite.h"
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "RecordingBrowserViews.h"
 #include "Resources.h"
@@ -30,6 +31,17 @@ namespace fs = std::filesystem;
 
 namespace
 {
+fs::path gImagesFolder;
+
+/** A write's temporary files in gImagesFolder go (the hook of SafeFileWrite before its rename). */
+void RemoveTemporaryFiles()
+{
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(gImagesFolder, error))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+            fs::remove(entry.path(), error);
+}
+
 std::vector<TestSupport::FixturePreset> BankPresets()
 {
     return {Preset("Violin", "Strings", false, "Strings"),
@@ -510,9 +522,11 @@ TEST_F(BankListTest, FilesThatAreNoUsableImageChangeNothing)
         EXPECT_TRUE(log.Contains("preset", LogLevel::Error, "[ImportBankImage]")) << log.Dump();
         EXPECT_EQ(fs::file_size(ImageOf("Brass")), before) << name;
     }
-    // A write that fails (a folder where the temporary file goes) keeps the old image.
-    fs::create_directory(ImageOf("Brass").string() + ".tmp");
+    // A write that fails (its temporary file gone before the rename) keeps the old image, and
+    // leaves no file of its own beside it.
     WritePng(folder / "good.png", 30, 30);
+    gImagesFolder = ImageOf("Brass").parent_path();
+    JuceKestavoLib::SafeFileWrite::SetBeforeRenameHook(&RemoveTemporaryFiles);
     {
         TestSupport::LogCapture log;
         EXPECT_FALSE(Grid().ImportBankImage(
@@ -521,7 +535,9 @@ TEST_F(BankListTest, FilesThatAreNoUsableImageChangeNothing)
             << log.Dump();
         EXPECT_EQ(fs::file_size(ImageOf("Brass")), before);
     }
-    fs::remove(ImageOf("Brass").string() + ".tmp");
+    JuceKestavoLib::SafeFileWrite::SetBeforeRenameHook(nullptr);
+    for (const fs::directory_entry& entry : fs::directory_iterator(gImagesFolder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     // A cancelled dialog changes nothing either.
     mFiles.AnswerCancel();
     EXPECT_TRUE(RightClick(Grid(), "Brass", "Import image"));
@@ -545,8 +561,11 @@ TEST_F(BankListTest, BankNamesThatAreNoSafeComponentNeverMakeAnImagePath)
         EXPECT_TRUE(log.Contains("preset", LogLevel::Error, "is not one file name")) << log.Dump();
         mMenus.emplace_back();
         ReadMenu(List().BuildBankMenu(name), "", mMenus.back());
-        // The menu shows the text up to a NUL.
-        EXPECT_EQ(MenuTexts().front(), "Delete bank " + std::string(name.c_str()));
+        // The menu shows the name as every outside text reaches JUCE: a NUL as U+FFFD.
+        std::string shown = name;
+        if (const size_t nul = shown.find('\0'); nul != std::string::npos)
+            shown.replace(nul, 1, "\xEF\xBF\xBD");
+        EXPECT_EQ(MenuTexts().front(), "Delete bank " + shown);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(mImages), fs::directory_iterator()), 0);
 }

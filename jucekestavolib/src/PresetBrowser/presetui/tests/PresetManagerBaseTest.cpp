@@ -16,12 +16,14 @@
 #include "RecordingParamWrapper.h"
 #include "StandInUndoSystem.h"
 #include "TempFolder.h"
+#include "Utf8Text.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 namespace Kestavo::JuceKestavoLib
@@ -748,6 +750,28 @@ TEST(BasicPresetManagerTest, OneInstancePerProcessWithItsOwnSoundDesignFlag)
     BasicPresetManager::ReleaseInstance();
     EXPECT_FALSE(BasicPresetManager::HasInstance());
     EXPECT_FALSE(BasicPresetManager::GetInstance().IsSoundDesignMode());
+    BasicPresetManager::ReleaseInstance();
+}
+
+TEST(BasicPresetManagerTest, ASearchOrANameThatIsNotUtf8IsLoggedWithReplacementCharacters)
+{
+    // A search text or a preset name with invalid UTF-8 made the strict JSON dump throw out of
+    // the browser's SetSearchText, which ended the program.
+    BasicPresetManager& manager = BasicPresetManager::GetInstance();
+    TestSupport::CatalogueFixture catalogue(false);
+    PresetBrowserController browser(catalogue.CataloguePath(), &manager,
+                                    std::vector<std::string>{"Veltrane V2"});
+    EXPECT_NO_THROW(browser.SetSearchText("Str\xF0\xFFings"));
+    EXPECT_EQ(browser.mModel.mSearchText, "Str\xF0\xFFings") << "the search itself as typed";
+    PresetDataId identity;
+    identity.name = "Bad \xF0\xFF";
+    EXPECT_NO_THROW(manager.LogUsageEvent("Preset", "Clicked", identity.ToJson(), 1));
+    ASSERT_GE(manager.mUsageEvents.size(), 2u);
+    const std::string search = manager.mUsageEvents[manager.mUsageEvents.size() - 2].mContent;
+    EXPECT_EQ(search, "\"Str\xEF\xBF\xBD\xEF\xBF\xBDings\"");
+    const std::string clicked = manager.mUsageEvents.back().mContent;
+    EXPECT_TRUE(Kestavo::IsValidUtf8(clicked)) << clicked;
+    EXPECT_NE(clicked.find("Bad \xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos) << clicked;
     BasicPresetManager::ReleaseInstance();
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "DeclarativeUI/Signals/RegistryEntry.h"
+#include "InvalidUtf8Cases.h"
 #include "ResultListTestSupport.h"
+#include "Utf8Text.h"
 #include "lookandfeel/AFont.h"
 
 #include <boost/any.hpp>
@@ -735,4 +737,43 @@ TEST_F(ResultListWidgetTest, StyleFailuresNameTheWidgetAndTheAttribute)
                                                    mBuilder->GetShared())
                     .mDisplayTitle);
 }
+} // namespace
+
+namespace
+{
+using Kestavo::TestSupport::InvalidUtf8Case;
+
+// Cells whose bytes are not UTF-8, as the catalogue keeps a preset's, bank's or designer's name:
+// 46 more characters make the text outrun its column (the marquee measures it), selection makes
+// it the list's title, and the painted rows show each broken sequence as U+FFFD.
+class ResultListInvalidUtf8Test : public ResultListWidgetTest,
+                                  public ::testing::WithParamInterface<InvalidUtf8Case>
+{
+};
+
+TEST_P(ResultListInvalidUtf8Test, CellsAreMeasuredPaintedAndTitledAsValidText)
+{
+    const InvalidUtf8Case& c = GetParam();
+    TestList& list = BuildList("", "L", 3);
+    list.mScrollLongText = true;
+    const std::string tail(46, 'x');
+    list.mRows[0].mName = "Bad " + c.mBytes + tail;
+    list.mRows[0].mInfo = c.mBytes;
+    list.mRows[1].mName = c.mBytes;
+    list.RowsChanged();
+    list.mouseMove(MouseAt(list, {10.0f, 10.0f}));
+    ASSERT_EQ(list.GetMarqueeRow(), 0);
+    for (int tick = 0; tick < 3; ++tick)
+        list.timerCallback(ResultList::kMarqueeTimer);
+    list.AddRowToSelection(0);
+    const juce::Image shot = list.createComponentSnapshot({0, 0, 400, 60});
+    EXPECT_EQ(shot.getWidth(), 400);
+    const std::string title = list.getTitle().toStdString();
+    EXPECT_TRUE(IsValidUtf8(title)) << title;
+    EXPECT_EQ(title, "Bad " + c.mJuce + tail + ", " + c.mJuce);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResultListInvalidUtf8Test,
+                         ::testing::ValuesIn(Kestavo::TestSupport::InvalidUtf8Cases()),
+                         [](const auto& info) { return std::string(info.param.mName); });
 } // namespace

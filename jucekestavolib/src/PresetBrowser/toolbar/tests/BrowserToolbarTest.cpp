@@ -1,3 +1,4 @@
+#include "InvalidUtf8Cases.h"
 #include "Preset/PresetData.h"
 #include "PresetBrowser/catalogue/SqliteApi.h"
 #include "PresetBrowser/save/tests/SaveTestSupport.h"
@@ -5,7 +6,9 @@
 #include "PresetBrowser/toolbar/BrowserToolbarWidgets.h"
 #include "PresetBrowser/toolbar/SimpleBrowserToolbarPreset.h"
 #include "TempFolder.h"
+#include "Utf8Text.h"
 #include "graphics/KestavoImageManager.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/frame/buttons/Button.h"
 
 #include <filesystem>
@@ -429,6 +432,44 @@ TEST_F(BrowserToolbarTest, LoadResultsShowTheirMessagesOnlyWhileShown)
     juce::PNGImageFormat().writeImageToStream(shot, stream);
     mPage.Root().removeFromDesktop();
 }
+
+// A current preset whose name is not UTF-8 (a factory "Default" starting with F0 FF, a bank
+// imported from another system): the top bar measures it, cuts it to the button, shows it and
+// makes it the button's title, each broken sequence as U+FFFD.
+class BrowserToolbarInvalidUtf8Test
+    : public BrowserToolbarTest,
+      public ::testing::WithParamInterface<Kestavo::TestSupport::InvalidUtf8Case>
+{
+};
+
+TEST_P(BrowserToolbarInvalidUtf8Test, TheCurrentPresetsNameShowsAsValidText)
+{
+    const Kestavo::TestSupport::InvalidUtf8Case& c = GetParam();
+    BuildPage();
+    LoadByName("Pad 2");
+    for (const std::string& name : {c.mBytes, "Bad " + c.mBytes + std::string(46, 'x')})
+    {
+        SCOPED_TRACE(name.size());
+        PresetData preset = *mPage.Manager().GetCurrentPreset();
+        preset.id.name = name;
+        mPage.Manager().SetCurrentPreset(preset, mPage.Manager().GetCurrentPresetPath(), 0);
+        RunFor(20);
+        mToolbar->RefreshPresetDisplay();
+        const std::string title = ButtonNamed("Toolbar_Preset_Preset").getTitle().toStdString();
+        EXPECT_TRUE(Kestavo::IsValidUtf8(title)) << title;
+        EXPECT_FALSE(title.empty());
+        const std::string shown = mToolbar->GetPresetButtonText();
+        EXPECT_EQ(title, JuceKestavoLib::ToJuceString(shown).toStdString());
+        const juce::Image shot =
+            mPage.Root().createComponentSnapshot(mPage.Root().getLocalBounds());
+        EXPECT_GT(shot.getWidth(), 0);
+    }
+    EXPECT_EQ(ButtonNamed("Toolbar_Preset_Preset").getTitle().toStdString().rfind("Bad ", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrowserToolbarInvalidUtf8Test,
+                         ::testing::ValuesIn(Kestavo::TestSupport::InvalidUtf8Cases()),
+                         [](const auto& info) { return std::string(info.param.mName); });
 
 TEST(BrowserToolbarNameTest, ALongNameKeepsItsLongestFittingHeadInWholeCharacters)
 {

@@ -408,6 +408,39 @@ TEST_F(AnimationTest, MissingStripAtRunTimeIsOnlyLogged)
     EXPECT_EQ(TakeSignals(), (Strings{"AnimationStarted", "AnimationLastStep", "AnimationEnded"}));
 }
 
+TEST_F(AnimationTest, ASlotThatDeletesTheAnimationEndsTheRunThere)
+{
+    // A GUI rebuilt from a slot of each of the three signals: the animation and its target go
+    // during the emission, and nothing of either is touched afterwards (AddressSanitizer reports
+    // any read of the freed animation).
+    for (const char* signal : {"AnimationStarted", "AnimationLastStep", "AnimationEnded"})
+    {
+        SCOPED_TRACE(signal);
+        ASSERT_TRUE(BuildOn(R"(time-ms="90" nb-step="3" type="show" draw-as-image="1")"))
+            << Error();
+        RegistryEntry entry;
+        ASSERT_TRUE(mAnimation->GetSignal(signal, entry));
+        bool deleted = false;
+        boost::any_cast<boost::signals2::signal<void()>*>(entry.value)
+            ->connect(
+                [this, &deleted]
+                {
+                    deleted = true;
+                    mAnimation = nullptr;
+                    mBuilder.reset();
+                    mRoot.reset();
+                });
+        mAnimation->Trigger(true);
+        for (int i = 0; i < 10 && mAnimation != nullptr && mAnimation->isTimerRunning(); ++i)
+        {
+            mAnimation->timerCallback();
+        }
+        EXPECT_TRUE(deleted);
+        EXPECT_EQ(mAnimation, nullptr);
+        TakeSignals();
+    }
+}
+
 TEST_F(AnimationTest, DestroyingMidRunLeavesNothingBehind)
 {
     ASSERT_TRUE(BuildOn(R"(time-ms="90" nb-step="10" type="show")")) << Error();

@@ -465,6 +465,7 @@ TEST_F(ClickAndDragSelectorTest, AChildDeletedMidGestureIsNeverSentAnotherEvent)
     ASSERT_TRUE(mGesture->MoveTo(At(160, 120)));
     ASSERT_EQ(mSelector->GetTouchedSliderCount(), 2u);
     Find("Row").DeleteSmartChild(&Find("F2"));
+    EXPECT_EQ(Calls("EndEdit 12"), 1u) << "the deleted F2 ends its own gesture as it goes";
     EXPECT_EQ(mSelector->GetParent(), nullptr);
     EXPECT_TRUE(mSelector->GetChildren().empty());
     EXPECT_EQ(mSelector->GetTouchedSliderCount(), 1u);
@@ -472,7 +473,7 @@ TEST_F(ClickAndDragSelectorTest, AChildDeletedMidGestureIsNeverSentAnotherEvent)
     ASSERT_TRUE(mGesture->Button(1, false));
     EXPECT_FLOAT_EQ(Value(14), 0.2f) << "drags change nothing after a deletion";
     EXPECT_EQ(Calls("EndEdit 13"), 1u) << "the touched F3 still gets its mouse-up";
-    EXPECT_EQ(Calls("EndEdit 12"), 0u);
+    EXPECT_EQ(Calls("EndEdit 12"), 1u) << "and F2 is sent nothing after it went";
 }
 
 TEST_F(ClickAndDragSelectorTest, TheParentDeletedMidGestureLeavesNothingDangling)

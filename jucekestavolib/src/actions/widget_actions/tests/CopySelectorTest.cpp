@@ -351,7 +351,7 @@ TEST_F(CopySelectorTest, TransactionNames)
     }
 }
 
-TEST_F(CopySelectorTest, ASecondPasteWhileOpenBeginsNoneAndTheNextPasteDoneEndsNone)
+TEST_F(CopySelectorTest, ARepeatedPasteKeepsTheTransactionOpenUntilPasteDoneClosesIt)
 {
     ASSERT_TRUE(BuildSelector(R"(transaction_name="T@")")) << Error();
     Click(1);
@@ -359,11 +359,19 @@ TEST_F(CopySelectorTest, ASecondPasteWhileOpenBeginsNoneAndTheNextPasteDoneEndsN
     EXPECT_EQ(mUndo.Take(), Strings{"Begin T2 reverse"});
     EXPECT_TRUE(Selector().IsTransactionOpen());
     Click(3);
-    EXPECT_TRUE(mUndo.Take().empty());
-    EXPECT_FALSE(Selector().IsTransactionOpen());
+    EXPECT_TRUE(mUndo.Take().empty()) << "the second paste joins the open transaction";
+    EXPECT_TRUE(Selector().IsTransactionOpen());
     EXPECT_EQ(Recorded("P").Take(), (Strings{"void", "void"})) << "both pastes are announced";
     PasteDone();
-    EXPECT_TRUE(mUndo.Take().empty()) << "the history's transaction is not the selector's";
+    EXPECT_EQ(mUndo.Take(), Strings{"End"});
+    EXPECT_FALSE(Selector().IsTransactionOpen());
+    EXPECT_FALSE(mUndo.IsInTransaction()) << "later edits are steps of their own";
+    // The next paste begins a transaction of its own.
+    Click(1);
+    Click(4);
+    EXPECT_EQ(mUndo.Take(), Strings{"Begin T4 reverse"});
+    PasteDone();
+    EXPECT_EQ(mUndo.Take(), Strings{"End"});
 
     // A transaction someone else holds open is left alone as well.
     mUndo.mOpen = true;

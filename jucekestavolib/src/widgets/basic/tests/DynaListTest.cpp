@@ -18,6 +18,7 @@
 #include "widgets/frame/ProgressBar.h"
 #include "widgets/frame/buttons/Button.h"
 
+#include <algorithm>
 #include <boost/signals2/signal.hpp>
 #include <functional>
 #include <gmock/gmock.h>
@@ -285,6 +286,38 @@ TEST_F(DynaListFixture, ResizeDeletesFromTheBackAndEmplaceBackAppends)
     CallSlot<void()>(list, "DeleteBack");
     EXPECT_THAT(ElementNames(), ::testing::ElementsAre("0Row"));
     EXPECT_EQ(list.getHeight(), 28);
+}
+
+TEST_F(DynaListFixture, AResizeAddsOrRemovesEveryElementThenLaysTheListOutOnce)
+{
+    for (const char* display : {"vertical", "grid"})
+    {
+        SCOPED_TRACE(display);
+        DynaList& list =
+            Build(std::string(R"(template-comp="Row" padding="4" display=")") + display + "\"",
+                  RowTemplate(100, 20));
+        std::vector<int> heights;
+        RecordInt(list, "HeightChanged", [&](int height) { heights.push_back(height); });
+        CallSlot<void(int)>(list, "Resize", 200);
+        EXPECT_EQ(list.GetElements().size(), 200u);
+        // One layout: the height is told once or twice (the list's own size, then the flex's
+        // pass), always the final one, never the 199 heights in between.
+        EXPECT_LE(heights.size(), 2u) << ::testing::PrintToString(heights);
+        EXPECT_EQ(std::count(heights.begin(), heights.end(), 4 + 200 * 24),
+                  static_cast<std::ptrdiff_t>(heights.size()))
+            << ::testing::PrintToString(heights);
+        EXPECT_EQ(list.getHeight(), 4 + 200 * 24);
+        EXPECT_LT(Get("198Row").getBottom(), Get("199Row").getY());
+        EXPECT_LE(Get("199Row").getBottom(), 4 + 200 * 24);
+        heights.clear();
+        CallSlot<void(int)>(list, "Resize", 0);
+        EXPECT_TRUE(list.GetElements().empty());
+        EXPECT_LE(heights.size(), 2u) << ::testing::PrintToString(heights);
+        EXPECT_EQ(std::count(heights.begin(), heights.end(), 4),
+                  static_cast<std::ptrdiff_t>(heights.size()))
+            << ::testing::PrintToString(heights);
+        EXPECT_EQ(list.getHeight(), 4);
+    }
 }
 
 TEST_F(DynaListFixture, ANegativeCountIsZeroAndOneAboveTheCapIsRefused)

@@ -164,8 +164,9 @@ TEST_F(DraggableSlotsTest, OrderDataOfAnyLengthIsCheckedAndPositionsStayWithinTh
         size_t mSlots;
     };
 
+    // Empty or short data is the identity order: every slot stays in reach.
     const Case cases[] = {
-        {{}, 0}, {{1, 0}, 2}, {{0, 1, 2, 3, 4, 5}, 4}, {{5, 4, 3, 2, 1, 0}, 4}, {Bytes(255, 0), 4}};
+        {{}, 4}, {{1, 0}, 4}, {{0, 1, 2, 3, 4, 5}, 4}, {{5, 4, 3, 2, 1, 0}, 4}, {Bytes(255, 0), 4}};
     for (const Case& row : cases)
     {
         SCOPED_TRACE(row.mData.size());
@@ -186,6 +187,26 @@ TEST_F(DraggableSlotsTest, OrderDataOfAnyLengthIsCheckedAndPositionsStayWithinTh
     EXPECT_THAT(S().GetOrder(), ElementsAre(5, 4, 3, 2, 1, 0));
     EXPECT_FLOAT_EQ(mModel.Parameter(kPosition0 + 3).mValue, 2.0f / 3.0f);
     EXPECT_FLOAT_EQ(mModel.Parameter(kPosition0 + 2).mValue, 1.0f);
+}
+
+TEST_F(DraggableSlotsTest, EmptyOrShortOrderDataIsTheIdentityOrderAndADragWritesAFullOne)
+{
+    for (const Bytes& data : {Bytes{}, Bytes{2}, Bytes{1, 0, 2}})
+    {
+        SCOPED_TRACE(data.size());
+        ASSERT_TRUE(BuildSlots(true)) << Error();
+        DragOver('A', 'C');
+        ASSERT_EQ(Row(), "BCAD");
+        // As a block reset or cut writes it: through the parameter.
+        S().GetController(kOrder).SetValueFromData(data.data(), data.size(), true);
+        EXPECT_EQ(Row(), "ABCD");
+        EXPECT_EQ(S().GetSlots().size(), 4u);
+        EXPECT_THAT(S().GetOrder(), ElementsAre(0, 1, 2, 3));
+        EXPECT_FLOAT_EQ(mModel.Parameter(kPosition0 + 3).mValue, 1.0f);
+        DragOver('D', 'A');
+        EXPECT_EQ(Row(), "DABC");
+        EXPECT_THAT(OrderData(), ElementsAre(3, 0, 1, 2));
+    }
 }
 
 TEST_F(DraggableSlotsTest, TheIndexSignalFiresOnceAtTheEndOfEachDrag)

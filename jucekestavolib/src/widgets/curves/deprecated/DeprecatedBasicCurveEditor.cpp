@@ -110,8 +110,10 @@ void DeprecatedBasicCurveEditor::AddPoint(float nx, float ny)
     const auto before = static_cast<int32_t>(mPoints.size());
     auto point = std::make_unique<DeprecatedBasicPoint>(
         getName().toStdString() + std::to_string(before), *this, before);
-    point->setBounds(static_cast<int>(std::trunc(static_cast<float>(getWidth() - s) * nx)),
-                     static_cast<int>(std::trunc(static_cast<float>(getHeight() - s) * ny)), s, s);
+    // The nearest pixel: a value read back from its six decimals (a curve file, a parameter)
+    // lands on the pixel it was written from, where truncation may fall one short.
+    point->setBounds(static_cast<int>(std::round(static_cast<float>(getWidth() - s) * nx)),
+                     static_cast<int>(std::round(static_cast<float>(getHeight() - s) * ny)), s, s);
     for (const char* key : {"bg-image", "bg-image-hover"})
     {
         const std::string path = GetImagePath(key);

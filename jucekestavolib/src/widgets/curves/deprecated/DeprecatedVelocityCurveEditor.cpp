@@ -103,10 +103,11 @@ void DeprecatedVelocityCurveEditor::UpdateViewFromModel(int32_t id)
         const int32_t s = ScaledPointSize();
         const float x = unit(mParams.mPoints[2 * point]);
         const float y = unit(mParams.mPoints[2 * point + 1]);
+        // The nearest pixel, as AddPoint places: the value written from a pixel comes back to it.
         const juce::Point<int> target(
-            static_cast<int>(std::trunc(static_cast<float>(std::max(getWidth() - s, 0)) * x)),
+            static_cast<int>(std::round(static_cast<float>(std::max(getWidth() - s, 0)) * x)),
             static_cast<int>(
-                std::trunc(static_cast<float>(std::max(getHeight() - s, 0)) * (1.0f - y))));
+                std::round(static_cast<float>(std::max(getHeight() - s, 0)) * (1.0f - y))));
         if (GetCorner(point) == target)
         {
             return;

@@ -308,6 +308,81 @@ TEST_F(BrowsableVelocityEditorTest, SaveAsWritesTheEditorsCurveUnderTheTypedName
     EXPECT_EQ(mShown.back(), (std::vector<std::string>{"Hard", "Linear", "Hard", "Mine"}));
 }
 
+TEST_F(BrowsableVelocityEditorTest, ACurveSavedLoadedAndSavedAgainKeepsItsBytes)
+{
+    // The editor's room is 160 x 60 pixels (a 40-pixel point in 200 x 100): rows whose saved
+    // heights are sixths printed rounded up (0.816667, 0.916667, 0.666667) among exact ones.
+    const std::vector<std::vector<std::pair<float, float>>> rows = {
+        {{0.0f, 0.0f}, {0.3f, 0.81f}, {0.7f, 0.91f}, {1.0f, 1.0f}},
+        {{0.0f, 0.24f}, {0.4f, 0.52f}, {0.8f, 0.66f}, {1.0f, 0.99f}},
+        {{0.0f, 0.1f}, {0.33f, 0.34f}, {1.0f, 0.5f}},
+    };
+    const auto choose = [](const std::string& name)
+    {
+        return [name](VelocityCurveMenu& menu)
+        {
+            for (size_t i = 0; i < menu.mItems.size(); ++i)
+            {
+                if (menu.mItems[i]->getName().toStdString() == name)
+                {
+                    return static_cast<int>(i) + 1;
+                }
+            }
+            ADD_FAILURE() << "no curve " << name;
+            return 0;
+        };
+    };
+    const auto read = [](const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        SCOPED_TRACE(r);
+        WriteUser("Row.vel", Curve(rows[r]));
+        BrowsableVelocityEditor* widget = Build();
+        ASSERT_NE(widget, nullptr);
+        DeprecatedVelocityCurveEditor& editor = *widget->GetEditor();
+        // The parameters tell the editor of every write, as the plug-in's do.
+        mModel.mOnChange = [&editor](int32_t id) { editor.UpdateViewFromModel(id); };
+        std::string saveAs;
+        widget->SetDialogRunner(
+            [&saveAs](JuceKestavoLib::OkCancelDialog& dialog)
+            {
+                dialog.GetTextField(0).setText(saveAs, true);
+                dialog.buttonClicked(&dialog.GetOkButton());
+                return 0;
+            });
+        const auto saveAsId = [](VelocityCurveMenu& menu) { return menu.GetSaveAsId(); };
+        OpenWith(*widget, {choose("Row")});
+        saveAs = "Once";
+        OpenWith(*widget, {saveAsId});
+        OpenWith(*widget, {choose("Once")});
+        ASSERT_EQ(widget->GetCurrentName(), "Once");
+        saveAs = "Twice";
+        OpenWith(*widget, {saveAsId});
+        const std::string once = read(mUser + "Once.vel");
+        ASSERT_FALSE(once.empty());
+        EXPECT_EQ(read(mUser + "Twice.vel"), once);
+
+        // What the instrument was sent at the second load is what the file holds.
+        std::vector<JuceKestavoLib::VelocityCurveFiles::CurvePoint> saved;
+        std::string error;
+        ASSERT_EQ(JuceKestavoLib::VelocityCurveFiles::Load(mUser + "Once.vel", saved, error),
+                  JuceKestavoLib::VelocityCurveFiles::LoadResult::Loaded);
+        ASSERT_EQ(saved.size(), rows[r].size());
+        for (size_t i = 0; i < saved.size(); ++i)
+        {
+            EXPECT_NEAR(Value(129 + 2 * static_cast<int32_t>(i)), saved[i].first, 1e-6f) << i;
+            EXPECT_NEAR(Value(130 + 2 * static_cast<int32_t>(i)), saved[i].second, 1e-6f) << i;
+        }
+        mModel.mOnChange = nullptr;
+        std::filesystem::remove(mUser + "Once.vel");
+        std::filesystem::remove(mUser + "Twice.vel");
+    }
+}
+
 TEST_F(BrowsableVelocityEditorTest, ACurveWithMorePointsThanTheEditorHoldsIsLoggedAndLeavesTheCurve)
 {
     std::vector<std::pair<float, float>> twelve;

@@ -553,6 +553,33 @@ TEST_F(ParamEQTest, ThreeFrequencyLinesAreDashedAtTheirFrequencies)
               "1.6K");
 }
 
+TEST_F(ParamEQTest, GridLinesAtTheirCapDrawAtMostOnePerPixelColumnAndRow)
+{
+    // 1000 frequency and 1000 gain lines on this 501 x 121 widget once painted 2000 dashed
+    // lines a frame (40 s for one fuzz input under AddressSanitizer).
+    ParamEQ& eq = Build(R"(color="#FFFFFFFF" freq-lines="1000" dB-lines="1000")", 19);
+    const juce::Image picture = eq.createComponentSnapshot(eq.getLocalBounds(), true);
+    const ParamEQResponse& response = eq.GetResponse();
+    ASSERT_GT(response.GetPlotWidth(), 0);
+    EXPECT_GT(eq.GetGridLinesDrawn(), 1);
+    EXPECT_LE(eq.GetGridLinesDrawn(), response.GetPlotWidth() + response.GetPlotHeight() + 2);
+    // The grid still shows: above the curve, most of the plot's columns hold a frequency line.
+    int drawnColumns = 0;
+    for (int x = 0; x < picture.getWidth(); ++x)
+    {
+        bool drawn = false;
+        for (int y = 1; y < 29 && !drawn; ++y)
+            drawn = picture.getPixelAt(x, y).getAlpha() > 25;
+        drawnColumns += drawn ? 1 : 0;
+    }
+    EXPECT_GT(drawnColumns, response.GetPlotWidth() / 2);
+
+    // Three lines as before: every one drawn.
+    ParamEQ& few = Build(R"(color="#FFFFFFFF" freq-lines="3" dB-lines="2")", 19);
+    (void)few.createComponentSnapshot(few.getLocalBounds(), true);
+    EXPECT_EQ(few.GetGridLinesDrawn(), 2 + 3);
+}
+
 TEST_F(ParamEQTest, EveryBandOnDrawsOneCurveWithItsFill)
 {
     ParamEQ& eq =

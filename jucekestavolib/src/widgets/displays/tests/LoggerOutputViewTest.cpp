@@ -3,6 +3,7 @@
 #include "CLog.h"
 #include "LogCapture.h"
 #include "TestUiBuilder.h"
+#include "Utf8Text.h"
 #include "widgets/displays/DisplayWidgets.h"
 
 #include <atomic>
@@ -305,6 +306,40 @@ TEST_F(LoggerOutputViewTest, TheQueueAndTheDocumentStayBounded)
         << "the oldest lines went, the last empty line stays";
     EXPECT_EQ(view.GetDocument().getUndoManager().getNumActionsInCurrentTransaction(), 0);
     EXPECT_FALSE(view.GetDocument().getUndoManager().canUndo());
+}
+
+TEST_F(LoggerOutputViewTest, LinesThatAreNotUtf8ShowAsReplacementCharacters)
+{
+    // Found by fuzzing: JUCE's code editor read past a line that is not UTF-8 when it made the
+    // line's tokens, and a line of FF then a tab grew without end as the editor replaced the tab.
+    LoggerOutputView& view = Build();
+    const std::string r = "\xEF\xBF\xBD";
+    const std::vector<std::pair<std::string, std::string>> lines = {
+        {"\xFF\t\n", r + "\t"},
+        {"error \xF0\xFF in Pack\xF0\xFF\n", "error " + r + r + " in Pack" + r + r},
+        {"\tcut \xE2\x82\n", "\tcut " + r + r},
+        {std::string("nul\0inside\n", 11), "nul" + r + "inside"},
+    };
+    for (const auto& [line, shown] : lines)
+        view.OnLogLine(line);
+    view.FlushPendingLines();
+    std::vector<std::string> expected;
+    for (const auto& [line, shown] : lines)
+        expected.push_back(shown);
+    std::vector<std::string> shownLines;
+    for (int i = 0; i < view.GetDocument().getNumLines(); ++i)
+    {
+        const std::string text = view.GetDocument().getLine(i).toStdString();
+        EXPECT_TRUE(IsValidUtf8(text)) << i;
+        const std::string kept = text.substr(0, text.find_last_not_of("\r\n") + 1);
+        if (!kept.empty())
+            shownLines.push_back(kept);
+    }
+    EXPECT_EQ(shownLines, expected);
+    // Painted: the editor makes each line's tokens and spreads its tabs.
+    const juce::Image picture = mRoot.createComponentSnapshot(mRoot.getLocalBounds());
+    EXPECT_EQ(picture.getWidth(), 400);
+    EXPECT_EQ(view.GetDocument().getNumLines(), 5);
 }
 } // namespace
 } // namespace Kestavo::LoggerOutputViewTest

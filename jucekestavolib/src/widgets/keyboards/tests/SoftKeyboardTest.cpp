@@ -2,6 +2,7 @@
 
 #include "KeyboardsFixture.h"
 #include "LogCapture.h"
+#include "widgets/basic/TooltipManager.h"
 #include "widgets/frame/FrameWidgets.h"
 #include "widgets/frame/buttons/IButton.h"
 
@@ -521,6 +522,47 @@ TEST_F(SoftKeyboardTest, TheKeysFollowTheKeyboardsSizeThroughTheContainersScale)
     EXPECT_EQ(container->getBounds(), juce::Rectangle<int>(0, 0, 280, 100));
     EXPECT_EQ(container->getTransform(), juce::AffineTransform::scale(2.0f, 1.5f));
     EXPECT_EQ(SoftKey(11).getBounds(), juce::Rectangle<int>(240, 0, 40, 100));
+}
+
+TEST_F(SoftKeyboardTest, EachKeyNamesItsNoteInItsTipUnlessItsTemplateHasOne)
+{
+    JuceKestavoLib::TextTooltipManager texts;
+    mBuilder.GetShared().SetTooltipManager(&texts);
+    // The black template has a tip of its own, the white one none.
+    Build(KeyboardXml("", 280, R"(tooltip="Sharp" tooltip-delay-ms="20")"));
+    std::vector<std::string> tips;
+    for (int j = 0; j < 12; ++j)
+    {
+        tips.push_back(SoftKey(j).GetTooltip().mText);
+        EXPECT_TRUE(texts.IsWatched(&SoftKey(j))) << j;
+    }
+    EXPECT_EQ(tips, (std::vector<std::string>{"C3", "Sharp", "D3", "Sharp", "E3", "F3", "Sharp",
+                                              "G3", "Sharp", "A3", "Sharp", "B3"}));
+    EXPECT_EQ(SoftKey(1).GetTooltip().mDelayMs, 20);
+    EXPECT_EQ(SoftKey(0).GetTooltip().mDelayMs,
+              Soft().GetWhiteKeyTemplate()->GetTooltip().mDelayMs);
+    // Hovering a key makes it the tip's widget.
+    SoftKey(4).mouseEnter(MouseAt(SoftKey(4), 5, 5));
+    EXPECT_EQ(texts.GetCurrent(), &SoftKey(4));
+    SoftKey(4).mouseExit(MouseAt(SoftKey(4), 5, 5));
+    // An octave up the keys name the notes they play now.
+    CallOffsetSlot(12);
+    EXPECT_EQ(SoftKey(0).GetTooltip().mText, "C4");
+    EXPECT_EQ(SoftKey(11).GetTooltip().mText, "B4");
+    EXPECT_EQ(SoftKey(1).GetTooltip().mText, "Sharp");
+    mBuilder.GetShared().SetTooltipManager(nullptr);
+}
+
+TEST(MidiNoteNameTest, NamesTheNotesFromCMinus2ToG8)
+{
+    using JuceKestavoLib::MidiNoteName;
+    EXPECT_EQ(MidiNoteName(0), "C-2");
+    EXPECT_EQ(MidiNoteName(36), "C1");
+    EXPECT_EQ(MidiNoteName(37), "C#1");
+    EXPECT_EQ(MidiNoteName(60), "C3");
+    EXPECT_EQ(MidiNoteName(127), "G8");
+    EXPECT_EQ(MidiNoteName(-1), "");
+    EXPECT_EQ(MidiNoteName(128), "");
 }
 
 /** Refused counts and ranges: nothing is made. */

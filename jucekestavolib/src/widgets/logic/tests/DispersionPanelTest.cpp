@@ -267,6 +267,30 @@ TEST_F(DispersionPanelTest, ADragWritesTheWholeBlockAtEachStepInsideOneGesture)
     EXPECT_FLOAT_EQ(Target(0)[7], 1.0f);
 }
 
+TEST_F(DispersionPanelTest, TheGestureEndsOnItsOwnTargetAndWhenThePanelGoesMidDrag)
+{
+    DispersionPanel& panel = BuildPanel(8, 0);
+    Select(panel, 0);
+    DispersionSlider& slider = panel.GetSlider(2);
+    mModel.mCalls.clear();
+    slider.mouseDown(EventOn(slider, {10.0f, 50.0f}, {10.0f, 50.0f}));
+    // Another target chosen while the slider is held: the gesture begun is the one that ends.
+    Select(panel, 1);
+    slider.mouseUp(EventOn(slider, {10.0f, 50.0f}, {10.0f, 50.0f}));
+    EXPECT_EQ(CountCalls("BeginEdit 11"), 1u) << ::testing::PrintToString(mModel.mCalls);
+    EXPECT_EQ(CountCalls("EndEdit 11"), 1u);
+    EXPECT_EQ(CountCalls("EndEdit 12"), 0u);
+
+    // Deleted while a slider is held (a rebuilt GUI): the open gesture still ends.
+    DispersionSlider& held = panel.GetSlider(3);
+    mModel.mCalls.clear();
+    held.mouseDown(EventOn(held, {10.0f, 50.0f}, {10.0f, 50.0f}));
+    ASSERT_EQ(CountCalls("BeginEdit 12"), 1u);
+    mBuilder.reset();
+    mRoot.DeleteAllSmartChildren();
+    EXPECT_EQ(CountCalls("EndEdit 12"), 1u) << ::testing::PrintToString(mModel.mCalls);
+}
+
 TEST_F(DispersionPanelTest, ADoubleClickSetsTheVoiceToZeroAndWritesTheBlock)
 {
     DispersionPanel& panel = BuildPanel(8, 0);

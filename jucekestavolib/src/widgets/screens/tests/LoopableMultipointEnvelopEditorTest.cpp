@@ -873,6 +873,32 @@ TEST_F(LoopableEnvelopeTest, TheStartPinSnapsToTheNearestPointBeforeTheSustain)
     }
 }
 
+TEST_F(LoopableEnvelopeTest, APinDragIsOneGestureOfTheLoopParameterThatTheReleaseEnds)
+{
+    Editor& editor = Build(LoopSetup());
+    mModel.mCalls.clear();
+    // Two points to the right and back one: two writes of the loop start inside one gesture.
+    LooperPin& handle = Pin(editor, 0);
+    const juce::Point<float> down(4.0f, 4.0f);
+    handle.mouseDown(EventOn(handle, down, down));
+    handle.mouseDrag(EventOn(handle, down + juce::Point<float>(120.0f, 3.0f), down));
+    handle.mouseDrag(EventOn(handle, down + juce::Point<float>(60.0f, 3.0f), down));
+    const std::string id = std::to_string(Id(kStart));
+    Strings gestures;
+    for (const std::string& call : mModel.mCalls)
+    {
+        if (call.find("Edit " + id) != std::string::npos)
+        {
+            gestures.push_back(call);
+        }
+    }
+    EXPECT_EQ(gestures, Strings{"BeginEdit " + id}) << "open while the pin is held";
+    ASSERT_GE(Writes(kStart).size(), 1u);
+    handle.mouseUp(EventOn(handle, down, down));
+    ASSERT_FALSE(mModel.mCalls.empty());
+    EXPECT_EQ(mModel.mCalls.back(), "EndEdit " + id);
+}
+
 TEST_F(LoopableEnvelopeTest, TheEndPinStaysAfterTheStartAndBeforeTheLastPoint)
 {
     // The end pin's drag position is its left edge, 14 pixels left of the sustain's centre.

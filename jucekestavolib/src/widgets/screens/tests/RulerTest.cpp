@@ -166,6 +166,39 @@ TEST_F(RulerTest, ZoomRulerLabelsEveryTickOfAFullWindowAtStepFive)
     EXPECT_EQ(ZoomRuler::FormatTickValue(0.125), "0.125");
 }
 
+TEST_F(RulerTest, ZoomRulerTicksOfAPannedWindowStayOnTheStepGrid)
+{
+    // 60 units (6 .. 66 of 100) on 400 pixels: f = 20 / 3, step 5 with labels every 10.
+    const float size = FontSizeFor({{"100.250000", 50}});
+    ASSERT_GT(size, 0.0f);
+    auto& ruler = BuildOne<ZoomRuler>(
+        R"(<zoomruler title="R" x="0" y="0" w="400" h="40" max-value="100" bg-color="#FF000000"
+             text-color="#FFFFFFFF" text-fontsize=")" +
+        std::to_string(size) + R"("/>)");
+    ruler.NewZoom(0.6, 0.06);
+    EXPECT_EQ(ZoomRuler::ChooseSteps(50.0, 20.0 / 3.0), std::make_pair(5.0, 10.0));
+    const juce::Image image = Paint(ruler, "zoomruler-panned");
+    const auto column = [](double value) { return static_cast<int>((value - 6.0) * 20.0 / 3.0); };
+    // Labelled ticks (10 pixels long) at 10, 20 .. 60, short ones (6) at 15, 25 .. 65.
+    for (int value = 10; value <= 65; value += 5)
+    {
+        SCOPED_TRACE(value);
+        const int x = column(value);
+        const bool labelled = value % 10 == 0;
+        EXPECT_GT(LitInRect(image, {x - 1, 2, 3, 2}), 0);
+        EXPECT_EQ(LitInRect(image, {x - 1, 7, 3, 2}) > 0, labelled);
+        if (labelled)
+        {
+            EXPECT_GT(LitInRect(image, {x - 10, 11, 21, 20}), 0) << "its label";
+        }
+    }
+    // Nothing off the grid: no tick at 6 (the window's start), 11 or 16.
+    for (const int value : {6, 11, 16})
+    {
+        EXPECT_EQ(LitInRect(image, {column(value), 0, 1, 6}), 0) << value;
+    }
+}
+
 TEST_F(RulerTest, ZoomRulerZoomsAroundTheMiddleOnlyWithAMaximumFactor)
 {
     for (const bool withFactor : {true, false})

@@ -295,6 +295,39 @@ TEST_F(TranceGateTest, DraggingFromAnOffStepDrawsAndBackwardTiesTieTowardsThePre
     EXPECT_EQ(Held(gate.GetSequence().mLinks), Bytes({4, 5, 6}));
 }
 
+TEST_F(TranceGateTest, ADrawingIsOneGesturePerParameterFromThePressToTheRelease)
+{
+    SetModel({}, {});
+    BuildGate();
+    mModel.mCalls.clear();
+    Press(Step(5));
+    DragTo(Step(6));
+    DragTo(Step(7));
+    Release(Step(7));
+    std::vector<std::string> gestures;
+    for (const std::string& call : mModel.mCalls)
+    {
+        if (call.rfind("BeginEdit", 0) == 0 || call.rfind("EndEdit", 0) == 0)
+        {
+            gestures.push_back(call);
+        }
+    }
+    // Opened by the press's store, closed at the release, whatever number of stores between.
+    EXPECT_EQ(gestures, (std::vector<std::string>{"BeginEdit 30", "BeginEdit 31", "BeginEdit 32",
+                                                  "EndEdit 30", "EndEdit 31", "EndEdit 32"}));
+    ASSERT_FALSE(mModel.mCalls.empty());
+    EXPECT_EQ(mModel.mCalls.front(), "BeginEdit 30");
+    EXPECT_EQ(mModel.mCalls.back(), "EndEdit 32");
+    EXPECT_EQ(ModelBytes(kSteps), Bytes({5, 6, 7}));
+    // A rotation outside a drag opens none.
+    mModel.mCalls.clear();
+    CallSlot<>("RotateRight");
+    for (const std::string& call : mModel.mCalls)
+    {
+        EXPECT_EQ(call.find("Edit "), std::string::npos) << call;
+    }
+}
+
 TEST_F(TranceGateTest, ARightButtonDragErasesStepsAndTheirLinks)
 {
     SetModel({0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5});
@@ -334,17 +367,30 @@ TEST_F(TranceGateTest, PressesSwitchStepsAndEachEditWritesTheWholeSequence)
     TranceGateSequencerEditor& gate = BuildGate();
     mModel.mCalls.clear();
 
+    // The writes of the log, without the gestures around them.
+    const auto writes = [this]
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : mModel.mCalls)
+        {
+            if (call.find("Edit ") == std::string::npos)
+            {
+                calls.push_back(call);
+            }
+        }
+        return calls;
+    };
     // A left press on an off step switches it on at once.
     Press(Step(10));
-    EXPECT_TRUE(IsStore(mModel.mCalls, 0)) << ::testing::PrintToString(mModel.mCalls);
-    EXPECT_EQ(mModel.mCalls.size(), 3u);
+    EXPECT_TRUE(IsStore(writes(), 0)) << ::testing::PrintToString(mModel.mCalls);
+    EXPECT_EQ(writes().size(), 3u);
     Release(Step(10));
     EXPECT_EQ(ModelBytes(kSteps), Bytes({3, 4, 5, 10}));
 
     // A right press on an on step switches it off and unties it from both sides.
     mModel.mCalls.clear();
     Press(Step(4), true);
-    EXPECT_TRUE(IsStore(mModel.mCalls, 0));
+    EXPECT_TRUE(IsStore(writes(), 0));
     Release(Step(4));
     EXPECT_EQ(ModelBytes(kSteps), Bytes({3, 5, 10}));
     EXPECT_EQ(ModelBytes(kLinks), Bytes({2}));
@@ -354,7 +400,7 @@ TEST_F(TranceGateTest, PressesSwitchStepsAndEachEditWritesTheWholeSequence)
     Press(Step(3));
     EXPECT_TRUE(mModel.mCalls.empty());
     Release(Step(3));
-    EXPECT_TRUE(IsStore(mModel.mCalls, 0));
+    EXPECT_TRUE(IsStore(writes(), 0));
     EXPECT_EQ(ModelBytes(kSteps), Bytes({5, 10}));
     EXPECT_EQ(ModelBytes(kLinks), Bytes(std::vector<int>{}));
 

@@ -8,6 +8,7 @@
 #include "widgets/sliders/ISlider.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -21,23 +22,30 @@ int32_t EntryTitled(const DeclarativeUI::ParamAttributes& params, std::string_vi
 }
 
 /**
- * How many parameter-sum writes are under way, over every sum slider of the editor. A write
- * notifies every widget of its parameter at once, other sum sliders included; while one is under
- * way no sum slider writes again, so one change gives one write per parameter that it moves
- * however many sum sliders share the parameters. @thread message
+ * The parameters whose change the sum sliders are carrying out at the moment, over every sum
+ * slider of the editor: the parameter a sum slider reacts to and those it writes. A write
+ * notifies every widget of its parameter at once, other sum sliders included, and each of them
+ * brings its own sum up to date; none writes a parameter that is already under way, so one
+ * change gives one write per parameter that it moves, and sums that share a base and an offset
+ * but have other results all end true. @thread message
  */
-int gSumWritesUnderWay = 0;
+std::vector<int32_t> gParamsUnderWay;
 
-/** Counts one write under way for the lifetime of the object. */
-class ScopedSumWrite
+bool IsUnderWay(int32_t id)
+{
+    return std::find(gParamsUnderWay.begin(), gParamsUnderWay.end(), id) != gParamsUnderWay.end();
+}
+
+/** Marks one parameter under way for the lifetime of the object. */
+class ScopedUnderWay
 {
 public:
-    ScopedSumWrite() { ++gSumWritesUnderWay; }
+    explicit ScopedUnderWay(int32_t id) { gParamsUnderWay.push_back(id); }
 
-    ~ScopedSumWrite() { --gSumWritesUnderWay; }
+    ~ScopedUnderWay() { gParamsUnderWay.pop_back(); }
 
-    ScopedSumWrite(const ScopedSumWrite&) = delete;
-    ScopedSumWrite& operator=(const ScopedSumWrite&) = delete;
+    ScopedUnderWay(const ScopedUnderWay&) = delete;
+    ScopedUnderWay& operator=(const ScopedUnderWay&) = delete;
 };
 } // namespace
 
@@ -103,6 +111,10 @@ float WithParamSum::ToNormalized(int32_t id, float y)
 
 void WithParamSum::Write(int32_t id, float value)
 {
+    if (IsUnderWay(id))
+    {
+        return;
+    }
     ISlider& slider = Slider();
     const float clamped = std::clamp(value, 0.0f, 1.0f);
     const MappingTools::ValueRange& range = slider.GetRangeFor(id, true);
@@ -112,16 +124,18 @@ void WithParamSum::Write(int32_t id, float value)
     {
         return;
     }
-    const ScopedSumWrite writing;
+    const ScopedUnderWay writing(id);
     slider.SetNormalizedValue(slider.mReverse ? 1.0f - clamped : clamped, id, range, false);
 }
 
 void WithParamSum::UpdateViewFromModel(int32_t id)
 {
-    if (gSumWritesUnderWay > 0 || id == -1)
+    if (id == -1)
     {
         return;
     }
+    // What this change moves is written back into it by nobody.
+    const ScopedUnderWay reacting(id);
     ISlider& slider = Slider();
     const int32_t baseId = IdOf(mBaseParamIndex);
     const int32_t offsetId = IdOf(mOffsetParamIndex);

@@ -34,9 +34,10 @@ enum class SumOffsetType : int32_t
  * on the parameters' normalized values (a "reverse" slider mirrors only what it shows) with the
  * offset's sign convention, or with "sum-mapped-values" on the plain values of each parameter's
  * mapping. Written values are clamped to 0 .. 1; a write that would not change its target once
- * rounded as the slider writes it is left out; while any sum slider's write is under way no sum
- * slider writes again (one change, one write per parameter it moves), and nothing is written
- * from a base or result change while the parameter model is busy. @thread message
+ * rounded as the slider writes it is left out; no sum slider writes a parameter whose change
+ * the sum sliders are carrying out already (one change, one write per parameter it moves, and
+ * every sum over the moved parameters ends true), and nothing is written from a base or result
+ * change while the parameter model is busy. @thread message
  */
 class WithParamSum : public SliderFeature
 {

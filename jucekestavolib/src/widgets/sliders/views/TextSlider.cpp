@@ -12,6 +12,7 @@
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/AFont.h"
 #include "lookandfeel/ColourText.h"
+#include "lookandfeel/TextInputFilter.h"
 #include "math/FloatToString.h"
 #include "widgets/sliders/views/ViewAttributeReader.h"
 
@@ -227,7 +228,7 @@ void TextSlider::UpdateAfterChildrenLoading()
     SetEditing(false);
 
     const juce::Colour text = GetTextPart().GetColour();
-    mEditor->setInputRestrictions(kEditorMaxLength, kNumericCharacters);
+    TextInputFilter::Install(*mEditor, kEditorMaxLength, kNumericCharacters);
     mEditor->setColour(juce::TextEditor::backgroundColourId, juce::Colour(kUnsetColour));
     mEditor->setColour(juce::TextEditor::textColourId, text);
     mEditor->setColour(juce::TextEditor::highlightColourId, text);
