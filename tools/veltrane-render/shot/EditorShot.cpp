@@ -317,9 +317,8 @@ bool EditorShot::OtherConnectionsDrained() const
         }
         // The server's socket, in the file system or the abstract namespace (a leading NUL),
         // or an unnamed pair: a toolkit's message queue, one byte a posted message.
-        const size_t length = size > offsetof(sockaddr_un, sun_path)
-                                  ? size - offsetof(sockaddr_un, sun_path)
-                                  : 0;
+        const size_t length =
+            size > offsetof(sockaddr_un, sun_path) ? size - offsetof(sockaddr_un, sun_path) : 0;
         const std::string path(peer.sun_path, std::min(length, sizeof(peer.sun_path)));
         if (!path.empty() && path.find("/.X11-unix/X") == std::string::npos)
         {

@@ -593,9 +593,12 @@ void Keyboard::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
     {
         return;
     }
-    const float ratio = event.position.y / static_cast<float>(key->getHeight());
     const int32_t note = key->GetMidiNote();
-    const int velocity = VelocityOfRatio(IsBlackKeyNote(note) ? 2.0f * ratio : ratio);
+    // Return on a key has no height to read: it plays at full velocity.
+    const float ratio = event.position.y / static_cast<float>(key->getHeight());
+    const int velocity = DeclarativeUI::SmartComponent::IsFromKey(event)
+                             ? 127
+                             : VelocityOfRatio(IsBlackKeyNote(note) ? 2.0f * ratio : ratio);
     NoteOnMouse(note, velocity, note);
     if (mHasBottomParts)
     {

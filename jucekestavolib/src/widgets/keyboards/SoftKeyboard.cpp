@@ -549,10 +549,10 @@ void SoftKeyboard::onSmartComponentMouseDown(DeclarativeUI::SmartComponent* comp
     {
         return;
     }
-    // A press the Return key synthesizes comes from no component: it plays at full velocity,
-    // as a keyboard user cannot choose a height.
+    // A press the Return key synthesizes plays at full velocity, as a keyboard user cannot
+    // choose a height.
     const int velocity =
-        event.eventComponent == nullptr
+        DeclarativeUI::SmartComponent::IsFromKey(event)
             ? 127
             : ComputeVelocity(false, true, event.getPosition().y, component->getHeight());
     mPlayingKeys[index] = index;

@@ -476,6 +476,23 @@ TEST_P(KeyVelocities, AreWrittenAsOneGestureAfterTheLogLine)
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, KeyVelocities, ::testing::ValuesIn(kVelocityCases), NameOfRow());
 
+TEST_F(KeyboardTest, TheReturnKeyPlaysAWhiteOrBlackKeyAtFullVelocityAndReleasesIt)
+{
+    WriteWholeKeys("keys");
+    Build(KeyboardXml("keys"));
+    TakeCalls();
+    for (const int note : {60, 61})
+    {
+        KeyboardKey& key = Key(note);
+        EXPECT_TRUE(key.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+        const int32_t id = KeyId(note);
+        EXPECT_EQ(TakeCalls(), Joined(Write(id, "1.000000"), Write(id, "0.000000"))) << note;
+        EXPECT_EQ(mModel.Parameter(id).mValue, 0.0f);
+        EXPECT_FALSE(key.GetToggleState());
+        EXPECT_TRUE(TheKeyboard().GetPressedKeys().empty());
+    }
+}
+
 TEST_F(KeyboardTest, ComputeVelocityFollowsTheKeyColourUnlessAskedForThePlainRatio)
 {
     WriteWholeKeys("keys");

@@ -418,9 +418,15 @@ TEST_F(SoftKeyboardTest, TheReturnKeyPlaysAKeyAtFullVelocity)
 {
     Build(KeyboardXml());
     (void)TakeCalls();
-    EXPECT_TRUE(SoftKey(4).keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{Write(KeyId(64), 127), Write(KeyId(64), 0)}));
-    EXPECT_TRUE(Lit().empty());
+    // Its press carries the key as its component, at the key's top edge, where a click plays
+    // softly: a white key and a black one.
+    for (const int index : {4, 1})
+    {
+        EXPECT_TRUE(SoftKey(index).keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+        const int32_t id = KeyId(60 + index);
+        EXPECT_EQ(TakeCalls(), (std::vector<std::string>{Write(id, 127), Write(id, 0)})) << index;
+        EXPECT_TRUE(Lit().empty());
+    }
 }
 
 TEST_F(SoftKeyboardTest, AGlideFollowsTheKeysHitTests)
