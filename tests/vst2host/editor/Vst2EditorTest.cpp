@@ -67,7 +67,10 @@ protected:
 
     /**
      * Waits for the editor's picture in the topmost host window (at the screen's origin). The
-     * editor paints on its own thread: the window holds one colour (its black) until then.
+     * editor paints on the plug-in's own message thread, whose toolkit is the module's and not
+     * this program's, so the wait for a painted frame that asks the toolkit of the grabbing
+     * process cannot see it: the window holds one colour (its black) until the first paint, and
+     * the wait ends at the first grab that holds more (up to a minute on a loaded machine).
      */
     static bool ShowsAPicture(int width, int height)
     {
@@ -76,15 +79,15 @@ protected:
         {
             return false;
         }
-        for (int attempt = 0; attempt < 20; ++attempt)
+        for (int attempt = 0; attempt < 240; ++attempt)
         {
-            const auto image = shot.GrabWhenStable(0, 0, width, height, Pause);
+            const auto image = shot.Grab(0, 0, width, height);
             if (image.has_value() &&
                 std::set<uint32_t>(image->mPixels.begin(), image->mPixels.end()).size() > 1)
             {
                 return true;
             }
-            Pause(500);
+            Pause(250);
         }
         return false;
     }

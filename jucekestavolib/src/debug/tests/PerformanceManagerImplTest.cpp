@@ -217,10 +217,13 @@ TEST(PerformanceManagerImplTest, ReportOfARecordingWrittenWhileProducersPush)
     manager.StopRecording();
 
     std::atomic<bool> stop{false};
+    // At most 40 blocks while the report is written: with the recording's 20 they stay inside
+    // the history's first capacity, so the 512-sample blocks are still there after the clear
+    // however long the (synced) write takes on a loaded machine.
     std::thread producer(
         [&]
         {
-            while (!stop.load())
+            for (int pushed = 0; pushed < 40 && !stop.load(); ++pushed)
             {
                 manager.PushAudioStatistics(Block(256, 48000.0f));
                 std::this_thread::sleep_for(100us);
