@@ -10,14 +10,15 @@ namespace Kestavo::JuceKestavoLib
 {
 int LoggerOutputView::CodeTok::readNextToken(juce::CodeDocument::Iterator& source)
 {
-    juce::String line;
+    mLine.clear();
     while (!source.isEOF() && source.peekNextChar() != '\n')
     {
-        line += source.nextChar();
+        const juce::juce_wchar c = source.nextChar();
+        mLine.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     }
     for (size_t type = 0; type < kTypeNames.size(); ++type)
     {
-        if (line.contains(kTypeNames[type]))
+        if (mLine.find(kTypeNames[type]) != std::string::npos)
         {
             mType = static_cast<int>(type);
         }
@@ -42,13 +43,14 @@ LoggerOutputView::LoggerOutputView(const std::string& name)
     , mEditor(mDocument, &mTokeniser)
 {
     addAndMakeVisible(mEditor);
+    startTimer(kFlushIntervalMs);
 }
 
 LoggerOutputView::~LoggerOutputView()
 {
     // Waits for calls in flight on other threads: after it no thread touches this view.
     CLog::GetInstance().RemoveListener(this);
-    cancelPendingUpdate();
+    stopTimer();
 }
 
 std::unique_ptr<LoggerOutputView> LoggerOutputView::Create(const XmlNode* /*node*/,
@@ -71,12 +73,14 @@ void LoggerOutputView::OnLogLine(const std::string& line)
         }
         mPending.push_back(line);
     }
-    triggerAsyncUpdate();
 }
 
-void LoggerOutputView::handleAsyncUpdate()
+void LoggerOutputView::timerCallback()
 {
     FlushPendingLines();
+    // The next beat counts from now: a move that took longer than the beat does not queue
+    // another one straight behind it.
+    startTimer(kFlushIntervalMs);
 }
 
 void LoggerOutputView::FlushPendingLines()

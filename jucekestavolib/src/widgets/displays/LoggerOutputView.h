@@ -24,11 +24,13 @@ class SShared;
  * editor that fills the component, each line coloured by the level word it contains. The view is
  * the logger's line listener while it lives. Lines arrive on whatever thread logs; they wait in a
  * short queue (lines beyond its bound are counted, and the view says how many it missed) and the
- * message thread moves them into the document. The document keeps the last kMaxLines lines.
+ * message thread moves them into the document on a steady beat of kFlushIntervalMs, counted from
+ * the end of the last move: a logger that never pauses cannot keep the message thread in the view.
+ * The document keeps the last kMaxLines lines.
  */
 class LoggerOutputView : public DeclarativeUI::SmartComponent,
                          public ILogListener,
-                         private juce::AsyncUpdater
+                         private juce::Timer
 {
 public:
     /** Colours a document line by line: each line (with its line break) is one token whose type
@@ -48,12 +50,17 @@ public:
 
     private:
         int mType = 0;
+        // The line being read, as far as the level names go (they are ASCII); kept between
+        // lines so that reading a whole document does not allocate per line.
+        std::string mLine;
     };
 
     /** The lines the document keeps; older ones are dropped. */
     static constexpr int kMaxLines = 10000;
     /** The lines that may wait for the message thread; more are counted and dropped. */
     static constexpr size_t kMaxPendingLines = 2000;
+    /** The pause between two moves of the queued lines into the document. */
+    static constexpr int kFlushIntervalMs = 50;
 
     explicit LoggerOutputView(const std::string& name);
     ~LoggerOutputView() override;
@@ -77,7 +84,7 @@ public:
     void LayoutChildren() override;
 
 private:
-    void handleAsyncUpdate() override;
+    void timerCallback() override;
 
     juce::CodeDocument mDocument;
     CodeTok mTokeniser;

@@ -277,6 +277,43 @@ TEST_F(LoggerOutputViewTest, ViewsComeAndGoWhileThreadsLog)
     EXPECT_EQ(CLog::GetInstance().GetListener(), &second);
 }
 
+TEST_F(LoggerOutputViewTest, ThreadsLoggingFlatOutLeaveTheMessageThreadToItsOtherWork)
+{
+    LoggerOutputView& view = Build();
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+    {
+        threads.emplace_back(
+            [&stop]
+            {
+                while (!stop)
+                {
+                    CLog::Log("gui", LogLevel::Info, "flood line");
+                }
+            });
+    }
+    // Other messages of the editor still come through while the log never pauses, and the view
+    // fills to its bound and says how many lines it could not keep up with.
+    bool otherMessageRan = false;
+    juce::MessageManager::callAsync([&otherMessageRan] { otherMessageRan = true; });
+    PumpUntil(
+        [&]
+        {
+            return otherMessageRan &&
+                   view.GetDocument().getNumLines() >= LoggerOutputView::kMaxLines &&
+                   view.GetDocument().getAllContent().contains("log lines were dropped");
+        });
+    stop = true;
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_TRUE(otherMessageRan);
+    EXPECT_LE(view.GetDocument().getNumLines(), LoggerOutputView::kMaxLines + 1);
+    EXPECT_TRUE(view.GetDocument().getAllContent().contains("log lines were dropped"));
+}
+
 TEST_F(LoggerOutputViewTest, TheQueueAndTheDocumentStayBounded)
 {
     LoggerOutputView& view = Build();
