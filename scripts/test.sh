@@ -37,7 +37,9 @@ start_xvfb() {
             exec {claim}>&-
             continue
         fi
-        Xvfb ":${number}" -screen 0 1280x1024x24 +extension GLX -nolisten tcp >/dev/null 2>&1 &
+        # -noreset: a server resets when its last client leaves, and drops the clients that
+        # connect meanwhile (a test then ends on SIGPIPE or cannot open the display).
+        Xvfb ":${number}" -screen 0 1280x1024x24 +extension GLX -nolisten tcp -noreset >/dev/null 2>&1 &
         xvfb_pid=$!
         xvfb_pids+=("$xvfb_pid")
         while kill -0 "$xvfb_pid" 2>/dev/null; do

@@ -50,10 +50,10 @@ OwnXServer::OwnXServer(const std::string& pidFile, const Options& options)
             ::close(claim);
             continue;
         }
-        const std::string command = "Xvfb :" + std::to_string(number) + " -screen 0 " +
-                                    options.mScreen + (options.mGlx ? " +" : " -") +
-                                    "extension GLX -nolisten tcp >/dev/null 2>&1 & echo $! > '" +
-                                    pidFile + "'";
+        const std::string command =
+            "Xvfb :" + std::to_string(number) + " -screen 0 " + options.mScreen +
+            (options.mGlx ? " +" : " -") +
+            "extension GLX -nolisten tcp -noreset >/dev/null 2>&1 & echo $! > '" + pidFile + "'";
         if (std::system(command.c_str()) != 0)
         {
             ::close(claim);

@@ -53,7 +53,7 @@ for number in $(seq "$base" $((base + 199))); do
         exec {claim}>&-
         continue
     fi
-    Xvfb ":${number}" -screen 0 1280x1024x24 +extension GLX -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":${number}" -screen 0 1280x1024x24 +extension GLX -nolisten tcp -noreset >/dev/null 2>&1 &
     server=$!
     while kill -0 "$server" 2>/dev/null; do
         if [ -S "/tmp/.X11-unix/X${number}" ] &&
