@@ -92,6 +92,9 @@ set(VELTRANE_PCH_JUCE_HEADERS
 # between clones and defeat the compiler cache.
 set(VELTRANE_PCH_TEST_HEADERS <gmock/gmock.h> <gtest/gtest.h> <BuildPath.h>)
 
+# Unity batches: several sources of a target in one translation unit.
+include(${CMAKE_CURRENT_LIST_DIR}/VeltraneUnity.cmake)
+
 # veltrane_register_pch(target KIND)
 # KIND: LIBRARY (static libraries and modules) or TEST (GoogleTest programs). Called by the
 # helpers of VeltraneTargets.cmake; the family is chosen at the end of the configuration.

@@ -94,6 +94,7 @@ function(veltrane_add_library)
         target_compile_definitions(${ARG_NAME} PUBLIC ${ARG_DEFINITIONS})
     endif()
     veltrane_register_pch(${ARG_NAME} LIBRARY)
+    veltrane_register_unity(${ARG_NAME})
 endfunction()
 
 # veltrane_add_module(NAME name SOURCES ... DEPS ...)
@@ -111,6 +112,7 @@ function(veltrane_add_module)
         target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
     endif()
     veltrane_register_pch(${ARG_NAME} LIBRARY)
+    veltrane_register_unity(${ARG_NAME})
 endfunction()
 
 # veltrane_add_tool(NAME name SOURCES ... DEPS ...)
@@ -119,6 +121,7 @@ function(veltrane_add_tool)
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_compile_options(${ARG_NAME} PRIVATE ${VELTRANE_WARNINGS})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS})
+    veltrane_register_unity(${ARG_NAME})
 endfunction()
 
 # veltrane_add_tests(NAME name [DIR dir] [SOURCES ...] DEPS ... [TIMEOUT s] [RESOURCE_LOCK name])
@@ -148,6 +151,7 @@ function(veltrane_add_tests)
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock
         testsupport_failure_echo)
     veltrane_register_pch(${ARG_NAME} TEST)
+    veltrane_register_unity(${ARG_NAME})
     set_property(GLOBAL APPEND PROPERTY VELTRANE_TEST_TARGETS ${ARG_NAME})
     target_compile_definitions(${ARG_NAME} PRIVATE
         VELTRANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -155,12 +159,18 @@ function(veltrane_add_tests)
         VELTRANE_TEST_DATA_DIR="${ARG_DIR}/data")
     # Test names without their parameter values: a value printed as raw bytes holds addresses,
     # which differ between the listing and the run.
-    # RESOURCE_LOCK: tests that need the display to themselves run alone (and carry the lock's
-    # name as their label, which scripts/test.sh runs apart): XTest input goes to
-    # whatever window has the X focus, and a screen grab reads whatever window lies over the
-    # editor, so no other test may put a window on the display meanwhile.
+    # RESOURCE_LOCK x_input: tests that drive the display with real X input need a display to
+    # themselves (XTest input goes to whatever window has the X focus, and a screen grab reads
+    # whatever window lies over the editor), so each runs on an X server that no other test uses
+    # meanwhile: tests/support/own-display.sh launches it on the Xvfb of its CTest slot of the
+    # resource "x_display" (scripts/test.sh starts one per slot), else on an Xvfb of its own. They
+    # carry the label x_input. Another lock name keeps its tests alone, one at a time.
     set(test_properties TIMEOUT ${ARG_TIMEOUT})
-    if(ARG_RESOURCE_LOCK)
+    if(ARG_RESOURCE_LOCK STREQUAL "x_input")
+        list(APPEND test_properties RESOURCE_GROUPS "x_display:1" LABELS x_input)
+        set_target_properties(${ARG_NAME} PROPERTIES
+            CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/own-display.sh")
+    elseif(ARG_RESOURCE_LOCK)
         list(APPEND test_properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK} RUN_SERIAL TRUE
              LABELS ${ARG_RESOURCE_LOCK})
     endif()

@@ -38,7 +38,7 @@ if [[ -z "$display" ]]; then
     exit 1
 fi
 
-Xvfb ":$display" -screen 0 2560x1600x24 +extension GLX -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display" -screen 0 2560x1600x24 +extension GLX -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 stop_server() {
     kill "$xvfb_pid" 2>/dev/null || true

@@ -8,7 +8,7 @@ namespace Kestavo::TestSupport
 /**
  * An Xvfb of the test's own on the first free display number of [firstNumber, firstNumber + 50),
  * stopped by its pid when the object goes. GetDisplay() is empty when none could be started.
- * Suites that run at once take apart ranges of numbers.
+ * Tests that run at once each get a number of their own (the number's flock is held meanwhile).
  */
 class OwnXServer
 {
@@ -31,6 +31,8 @@ public:
 
 private:
     pid_t mPid = 0;
+    /** The flock of the display number, or -1. */
+    int mClaim = -1;
     std::string mDisplay;
 };
 } // namespace Kestavo::TestSupport

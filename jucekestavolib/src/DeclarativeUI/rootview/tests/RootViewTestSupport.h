@@ -197,6 +197,12 @@ protected:
 
     juce::ScopedJuceInitialiser_GUI mGui;
     TestSupport::TempFolder mDataRoot;
+    /**
+     * The data root is named before the builder is made: the first builder of the process makes
+     * the resources, which keep the per-user folder they find then. Found later, it would be the
+     * user's own, which every test program running meanwhile shares.
+     */
+    bool mDataRootNamed = setenv(kDataRootVariable, mDataRoot.Path().c_str(), 1) == 0;
     FakeInformation mInformation;
     std::vector<std::string> mOpened;
     /** Outlives the builder, which may keep a controller of it. */
