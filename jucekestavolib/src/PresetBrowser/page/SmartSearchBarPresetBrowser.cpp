@@ -43,6 +43,11 @@ SmartSearchBarPresetBrowser::~SmartSearchBarPresetBrowser()
         mResultDialog->SetSearchBar(nullptr);
 }
 
+SearchResultDialog* SmartSearchBarPresetBrowser::GetResultDialog() const
+{
+    return mResultDialog.getComponent();
+}
+
 std::unique_ptr<SmartSearchBarPresetBrowser>
 SmartSearchBarPresetBrowser::Create(const XmlNode* node, const std::string& name,
                                     DeclarativeUI::SShared& shared, IPresetManager* presetManager)

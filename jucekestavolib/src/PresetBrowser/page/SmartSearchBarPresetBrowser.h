@@ -63,7 +63,7 @@ public:
     /** The key handling of the bar, for its own keys, its editor's and the dialog's. */
     bool HandleKey(const juce::KeyPress& key);
 
-    SearchResultDialog* GetResultDialog() const { return mResultDialog; }
+    SearchResultDialog* GetResultDialog() const;
 
     juce::Component* GetDialogParent() const { return mDialogParent; }
 
@@ -99,7 +99,8 @@ private:
     void EmitValidated();
     void FocusResultList();
 
-    SearchResultDialog* mResultDialog = nullptr;
+    // The shared dialog is another component of the GUI: it may go first when the GUI is torn down.
+    juce::Component::SafePointer<SearchResultDialog> mResultDialog;
     juce::Component* mDialogParent;
     SimpleFilledComponent* mActiveFilters = nullptr;
     PresetBrowserController* mBrowser;

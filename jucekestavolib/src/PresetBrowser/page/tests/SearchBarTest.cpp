@@ -328,6 +328,24 @@ TEST_F(SearchResultTest, EscapeHidesTheResultsThenRestoresTheTextFromBeforeEditi
     EXPECT_FALSE(Dialog().IsShowing());
 }
 
+TEST_F(SearchResultTest, ADialogTornDownBeforeTheBarLeavesTheBarWorkingWithoutIt)
+{
+    Build();
+    Show();
+    // The GUI's teardown order is the document's: the dialog may go before the bar.
+    mPage.Root().DeleteSmartChild(&Dialog());
+    EXPECT_EQ(Bar().GetResultDialog(), nullptr);
+    StartEditing();
+    Type("pad");
+    EXPECT_EQ(Bar().GetEditor().getText(), "pad");
+    // Without results to hide, Escape gives back the text from before editing.
+    Key(juce::KeyPress::escapeKey);
+    EXPECT_EQ(Bar().GetEditor().getText(), "");
+    Type("bass");
+    Key(juce::KeyPress::returnKey);
+    EXPECT_EQ(Bar().GetResultDialog(), nullptr);
+}
+
 TEST_F(SearchResultTest, ANewSearchWhileAResultHasTheFocusMovesItToTheBar)
 {
     Build();
