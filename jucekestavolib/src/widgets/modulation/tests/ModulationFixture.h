@@ -257,7 +257,7 @@ inline std::string ModulationFixture::Widgets()
                 R"(<multiple_params title="mod-amount" param="Amount"/>)" +
                 R"(<multiple_params title="mod-activated" param="Activated"/></softknob>)";
         text += R"(<buttoncontrolled title="S)" + n + R"(" param="CurrentDest" x=")" +
-                std::to_string(200 + 60 * d) + R"(" y="70" w="50" h="20"/>)";
+                std::to_string(200 + 60 * d) + R"(" y="70" w="50" h="20" bg-color="#FF303030"/>)";
     }
     return text;
 }
