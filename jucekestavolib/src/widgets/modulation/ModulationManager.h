@@ -3,8 +3,8 @@
 #include "DeclarativeUI/Signals/Signals.h"
 #include "DeclarativeUI/Signals/Slots.h"
 #include "DeclarativeUI/components/ISmartComponentListener.h"
-#include "DeclarativeUI/components/MenuChooser.h"
 #include "DeclarativeUI/components/IViewControlledWithParamList.h"
+#include "DeclarativeUI/components/MenuChooser.h"
 #include "widgets/modulation/ModulationManagerAttributes.h"
 #include "xml_tools.h"
 

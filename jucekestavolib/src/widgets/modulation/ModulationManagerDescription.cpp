@@ -143,11 +143,11 @@ std::unique_ptr<ModulationManager> ModulationManager::Create(const XmlNode* node
         name, shared.GetParameterControllerGenerator(), params.mTitles, params.mIds, attributes);
     ModulationManager* built = manager.get();
     DeclarativeUI::BuildArrayNodes(
-        node, shared, "slot", [built, &shared](const XmlNode* child)
-        { built->ParseSlotNode(child, shared); }, 0);
+        node, shared, "slot",
+        [built, &shared](const XmlNode* child) { built->ParseSlotNode(child, shared); }, 0);
     DeclarativeUI::BuildArrayNodes(
-        node, shared, "signal", [built, &shared](const XmlNode* child)
-        { built->ParseSignalNode(child, shared); }, 0);
+        node, shared, "signal",
+        [built, &shared](const XmlNode* child) { built->ParseSignalNode(child, shared); }, 0);
     return manager;
 }
 

@@ -59,8 +59,9 @@ ModulationManager::CollectGroupMembers(const std::vector<int32_t>& groups) const
     for (const DestEntry& dest : mDests.Entries())
     {
         DeclarativeUI::SmartComponent* component = dest.mComponent.getComponent();
-        const bool member = std::any_of(dest.mGroups.begin(), dest.mGroups.end(),
-                                        [&groups](int32_t group) { return InGroups(groups, group); });
+        const bool member =
+            std::any_of(dest.mGroups.begin(), dest.mGroups.end(),
+                        [&groups](int32_t group) { return InGroups(groups, group); });
         if (component != nullptr && member)
         {
             members.push_back(component);
@@ -134,8 +135,8 @@ void ModulationManager::ParseSignalNode(const XmlNode* node, DeclarativeUI::SSha
 }
 
 void ModulationManager::AddDeclaredSlot(const std::string& title,
-                                        const std::vector<int32_t>& groups,
-                                        const std::string& slot, DeclaredSlotType type)
+                                        const std::vector<int32_t>& groups, const std::string& slot,
+                                        DeclaredSlotType type)
 {
     static const char* const kKinds[] = {"SignalAllVoid", "SignalAllInt", "SignalAllString"};
     mDispatchers.push_back(std::make_unique<SignalDispatcher>(

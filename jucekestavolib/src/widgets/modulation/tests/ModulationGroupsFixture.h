@@ -14,12 +14,12 @@ namespace Kestavo::ModulationTest
 inline void RegisterRecordingSlots(SmartComponent& component, Strings& log)
 {
     const std::string name = component.getName().toStdString();
-    component.RegisterSlot<void(int)>(
-        "Record", [&log, name](int value) { log.push_back(name + ":" + std::to_string(value)); });
-    component.RegisterSlot<void(const std::string&)>(
-        "RecordText", [&log, name](const std::string& value) { log.push_back(name + ":" + value); });
-    component.RegisterSlot<void()>("RecordVoid",
-                                   [&log, name] { log.push_back(name + ":void"); });
+    component.RegisterSlot<void(int)>("Record", [&log, name](int value)
+                                      { log.push_back(name + ":" + std::to_string(value)); });
+    component.RegisterSlot<void(const std::string&)>("RecordText",
+                                                     [&log, name](const std::string& value)
+                                                     { log.push_back(name + ":" + value); });
+    component.RegisterSlot<void()>("RecordVoid", [&log, name] { log.push_back(name + ":void"); });
 }
 
 /** A test widget ("probe") with the recording slots and an int signal "Level". */
@@ -59,8 +59,7 @@ protected:
             if (tag == "tap")
             {
                 const XmlAttribute* on = node->first_attribute("on");
-                for (const std::string& piece :
-                     SplitString(on != nullptr ? on->value() : "", ","))
+                for (const std::string& piece : SplitString(on != nullptr ? on->value() : "", ","))
                 {
                     if (SmartComponent* component = mBuilder->FindRegisteredComponent(piece))
                     {
@@ -75,14 +74,13 @@ protected:
 
     static std::string GroupWidgets()
     {
-        return Widgets() +
-               R"(<smartcomponent title="Panel" x="0" y="200" w="400" h="100">)"
-               R"(<probe title="P0" x="0" y="0" w="20" h="20"/>)"
-               R"(<probe title="P1" x="30" y="0" w="20" h="20"/>)"
-               R"(<probe title="P2" x="60" y="0" w="20" h="20"/>)"
-               R"(<probe title="P3" x="90" y="0" w="20" h="20"/></smartcomponent>)"
-               R"(<label title="L0" x="300" y="200" w="40" h="20"/>)"
-               R"(<tap title="Tap" on="T0,T1,T2,K0,K1" x="0" y="0" w="1" h="1"/>)";
+        return Widgets() + R"(<smartcomponent title="Panel" x="0" y="200" w="400" h="100">)"
+                           R"(<probe title="P0" x="0" y="0" w="20" h="20"/>)"
+                           R"(<probe title="P1" x="30" y="0" w="20" h="20"/>)"
+                           R"(<probe title="P2" x="60" y="0" w="20" h="20"/>)"
+                           R"(<probe title="P3" x="90" y="0" w="20" h="20"/></smartcomponent>)"
+                           R"(<label title="L0" x="300" y="200" w="40" h="20"/>)"
+                           R"(<tap title="Tap" on="T0,T1,T2,K0,K1" x="0" y="0" w="1" h="1"/>)";
     }
 
     static std::string GroupSections()

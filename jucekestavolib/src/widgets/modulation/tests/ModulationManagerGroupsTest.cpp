@@ -53,17 +53,18 @@ TEST_F(ModulationManagerGroupsTest, MembersComeTitlesFirstThenDestinationsThenMi
 
 TEST_F(ModulationManagerGroupsTest, ADeclaredSlotCallsEveryMemberWithTheSameValue)
 {
-    ASSERT_TRUE(BuildGroups(R"(<slot title="GoInt" transfer-to-group="1" slot="Record" type="int"/>)"
-                            R"(<slot title="GoText" transfer-to-group="1" slot="RecordText")"
-                            R"( type="string"/>)"
-                            R"(<slot title="GoVoid" transfer-to-group="1" slot="RecordVoid")"
-                            R"( type="void"/>)"
-                            R"(<slot title="Both" transfer-to-group="2,5" slot="Record" type="int"/>)"
-                            R"(<slot title="Five" transfer-to-group="5" slot="Record" type="int"/>)"
-                            R"(<slot title="Show" transfer-to-group="6" slot="SetText")"
-                            R"( type="string"/>)",
-                            R"(<recorder title="RT"/>)"
-                            R"(<connect src="L0" signal="TextChanged" slot="Text" dest="RT"/>)"))
+    ASSERT_TRUE(
+        BuildGroups(R"(<slot title="GoInt" transfer-to-group="1" slot="Record" type="int"/>)"
+                    R"(<slot title="GoText" transfer-to-group="1" slot="RecordText")"
+                    R"( type="string"/>)"
+                    R"(<slot title="GoVoid" transfer-to-group="1" slot="RecordVoid")"
+                    R"( type="void"/>)"
+                    R"(<slot title="Both" transfer-to-group="2,5" slot="Record" type="int"/>)"
+                    R"(<slot title="Five" transfer-to-group="5" slot="Record" type="int"/>)"
+                    R"(<slot title="Show" transfer-to-group="6" slot="SetText")"
+                    R"( type="string"/>)",
+                    R"(<recorder title="RT"/>)"
+                    R"(<connect src="L0" signal="TextChanged" slot="Text" dest="RT"/>)"))
         << Error();
     ASSERT_EQ(Manager().GetDispatchers().size(), 6u);
     EXPECT_EQ(TargetsOf(0), (Strings{"T0", "P0"}));
@@ -91,9 +92,10 @@ TEST_F(ModulationManagerGroupsTest, ADeclaredSlotCallsEveryMemberWithTheSameValu
 
 TEST_F(ModulationManagerGroupsTest, SlotValuesReachTheMembersUnchanged)
 {
-    ASSERT_TRUE(BuildGroups(R"(<slot title="GoInt" transfer-to-group="1" slot="Record" type="int"/>)"
-                            R"(<slot title="GoText" transfer-to-group="1" slot="RecordText")"
-                            R"( type="string"/>)"))
+    ASSERT_TRUE(
+        BuildGroups(R"(<slot title="GoInt" transfer-to-group="1" slot="Record" type="int"/>)"
+                    R"(<slot title="GoText" transfer-to-group="1" slot="RecordText")"
+                    R"( type="string"/>)"))
         << Error();
     for (const int value : {INT_MIN, -1, 0, INT_MAX})
     {
@@ -122,9 +124,10 @@ TEST_F(ModulationManagerGroupsTest, ADeclaredSlotWithoutMembersBuildsAndDoesNoth
 
 TEST_F(ModulationManagerGroupsTest, GroupsAreExpressionsTruncatedTowardZero)
 {
-    ASSERT_TRUE(BuildGroups(R"(<slot title="Go" transfer-to-group="3 - 2,,1.9," slot="Record")"
-                            R"( type="int"/>)"
-                            R"(<slot title="Neg" transfer-to-group="-0.5" slot="Record" type="int"/>)"))
+    ASSERT_TRUE(
+        BuildGroups(R"(<slot title="Go" transfer-to-group="3 - 2,,1.9," slot="Record")"
+                    R"( type="int"/>)"
+                    R"(<slot title="Neg" transfer-to-group="-0.5" slot="Record" type="int"/>)"))
         << Error();
     // "3 - 2" is 1 and 1.9 truncates to 1: group 1 twice is one group list of two 1s.
     EXPECT_EQ(TargetsOf(0), (Strings{"T0", "P0"}));
@@ -155,17 +158,13 @@ TEST_F(ModulationManagerGroupsTest, ADeclaredSignalCombinesTheLastValuesOfItsMem
         Strings mAny;
         Strings mAll;
     };
+
+    // The first result is sent whatever it is; an equal result is not sent again; "Or" goes back
+    // to 0 once every last value is 0 or less.
     const std::vector<Step> steps{
-        {"P1", 3, {"1"}, {"0"}}, // the first result is sent, whatever it is
-        {"P2", 0, {}, {}},
-        {"P3", 0, {}, {}},
-        {"P2", 5, {}, {}},
-        {"P3", 1, {}, {"1"}},
-        {"P3", 2, {}, {}}, // an equal result is not sent again
-        {"P1", 0, {}, {"0"}},
-        {"P2", -4, {}, {}},
-        {"P3", 0, {"0"}, {}}, // every last value is 0 or less
-        {"P3", 0, {}, {}},
+        {"P1", 3, {"1"}, {"0"}}, {"P2", 0, {}, {}}, {"P3", 0, {}, {}},    {"P2", 5, {}, {}},
+        {"P3", 1, {}, {"1"}},    {"P3", 2, {}, {}}, {"P1", 0, {}, {"0"}}, {"P2", -4, {}, {}},
+        {"P3", 0, {"0"}, {}},    {"P3", 0, {}, {}},
     };
     for (const Step& step : steps)
     {
@@ -270,13 +269,13 @@ void PrintTo(const DeclarationRefusal& row, std::ostream* out)
 }
 
 const std::vector<DeclarationRefusal> kRefusals{
-    {"SlotTypeDouble",
-     R"(<slot title="Go" transfer-to-group="1" slot="Record" type="double"/>)",
+    {"SlotTypeDouble", R"(<slot title="Go" transfer-to-group="1" slot="Record" type="double"/>)",
      R"(MM: slot "type" must be "string", "int" or "void".)", true},
     {"SignalTypeString",
      R"(<signal title="Sig" from-group="4" signal="Level" type="string" combine="Or"/>)",
      R"(MM: signal "type" only supports "int".)", true},
-    {"CombineXor", R"(<signal title="Sig" from-group="4" signal="Level" type="int" combine="Xor"/>)",
+    {"CombineXor",
+     R"(<signal title="Sig" from-group="4" signal="Level" type="int" combine="Xor"/>)",
      R"(MM: signal "combine" method must be "Or" or "And".)", true},
     {"SlotWithoutGroups", R"(<slot title="Go" slot="Record" type="int"/>)",
      "Go: Attribute (transfer-to-group) required not defined", true},

@@ -219,11 +219,13 @@ TEST_F(ModulationManagerInteractionTest, TheMenuListsTheAssignedSources)
 {
     ShowSection(kSelectors, R"(allow-rm-popup="true")");
     RecordMenus();
+
     struct Row
     {
         std::vector<std::pair<int32_t, float>> mAmounts;
         Strings mMenu;
     };
+
     const std::vector<Row> rows{
         {{}, {"(1) No modulation assigned"}},
         {{{kAmount + 1, 0.7f}},
@@ -280,16 +282,8 @@ const std::vector<MenuChoice> kChoices{
      {0, 2},
      2,
      {"SetValue 1002 0.500000", "SetValue 1008 1.000000"}},
-    {"MuteAll",
-     kEveryBlock,
-     {0, 2},
-     3,
-     {"SetValue 1006 0.000000", "SetValue 1008 0.000000"}},
-    {"UnmuteAll",
-     kEveryBlock,
-     {0, 2},
-     4,
-     {"SetValue 1006 1.000000", "SetValue 1008 1.000000"}},
+    {"MuteAll", kEveryBlock, {0, 2}, 3, {"SetValue 1006 0.000000", "SetValue 1008 0.000000"}},
+    {"UnmuteAll", kEveryBlock, {0, 2}, 4, {"SetValue 1006 1.000000", "SetValue 1008 1.000000"}},
     {"MuteOneWithoutActivated", kSelectors, {1}, 2, {}},
     {"UnmuteWithoutActivated", kSelectors, {0, 1}, 4, {}},
     {"RemoveAll",
@@ -397,8 +391,8 @@ TEST_F(ModulationManagerInteractionTest, DeletedWidgetsLeaveTheListsAndArePassed
     }
     widgets += R"(<smartcomponent title="Panel" x="0" y="0" w="400" h="300">)" + panel +
                "</smartcomponent>";
-    ASSERT_TRUE(Build(widgets, Manager(kSelectors, R"(hover-on-src="true" allow-rm-popup="true")",
-                                       Sections())))
+    ASSERT_TRUE(Build(
+        widgets, Manager(kSelectors, R"(hover-on-src="true" allow-rm-popup="true")", Sections())))
         << Error();
     Show();
     ModulationManager& manager = Manager();

@@ -52,8 +52,7 @@ class ModulationMenuTest : public ModulationInteractionFixture
 
 TEST_F(ModulationMenuTest, TheRealMenuOpensOnARightClickAndIsDismissed)
 {
-    const Strings entries{"first-amount", "current-mod-src", "current-mod-dest",
-                          "first-activated"};
+    const Strings entries{"first-amount", "current-mod-src", "current-mod-dest", "first-activated"};
     ASSERT_TRUE(Build(Widgets(), Manager(entries, R"(allow-rm-popup="true")", Sections())))
         << Error();
     Show();
