@@ -329,7 +329,7 @@ TEST_P(DeclarationRefusalTest, StopsTheBuildWithItsText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Declarations, DeclarationRefusalTest, ::testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(ModulationManagerGroupsTest, LongGroupTextsAreReadOrRefusedWithoutACrash)
 {

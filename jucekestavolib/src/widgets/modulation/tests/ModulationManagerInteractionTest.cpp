@@ -334,7 +334,7 @@ TEST_P(MenuChoiceTest, WritesThePairParametersWithoutNotification)
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, MenuChoiceTest, ::testing::ValuesIn(kChoices),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& row) { return std::string(row.param.mName); });
 
 TEST_F(ModulationManagerInteractionTest, AManagerDeletedWhileItsMenuIsOpenDoesNothing)
 {
