@@ -29,17 +29,18 @@ std::vector<int32_t> ModulationManager::ParseGroups(const std::string& text,
                                                     const DeclarativeUI::SShared& shared) const
 {
     std::vector<int32_t> groups;
-    for (const std::string& piece : SplitString(shared.ResolveConstant(text), ","))
+    // The evaluator's and the constants' refusals do not name the manager: the text does.
+    try
     {
-        try
+        for (const std::string& piece : SplitString(shared.ResolveConstant(text), ","))
         {
             groups.push_back(
                 ArithmeticExpression::EvaluateInteger<int32_t>(piece, shared.GetDoubleConstants()));
         }
-        catch (const std::exception& error)
-        {
-            KESTAVO_THROW(GetName() + ": " + error.what());
-        }
+    }
+    catch (const std::exception& error)
+    {
+        KESTAVO_THROW(GetName() + ": " + error.what());
     }
     return groups;
 }

@@ -291,6 +291,8 @@ const std::vector<DeclarationRefusal> kRefusals{
      "MM: Unexpected end in expression:\n2+"},
     {"GroupOutOfTheIntRange",
      R"(<slot title="Go" transfer-to-group="1e30" slot="Record" type="int"/>)", "MM: "},
+    {"GroupWithAnUnknownConstant",
+     R"(<slot title="Go" transfer-to-group="1,${NOPE}" slot="Record" type="int"/>)", "MM: "},
     {"GroupOfBytes",
      "<slot title=\"Go\" transfer-to-group=\"\xff\xfe,\x01\" slot=\"Record\" type=\"int\"/>",
      "MM: "},

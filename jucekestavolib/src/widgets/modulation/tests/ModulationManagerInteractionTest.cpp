@@ -46,6 +46,7 @@ TEST_F(ModulationManagerInteractionTest, SourceTitlesHoveredInABurstFocusOnlyThe
     ShowSection(kSelectors, R"(hover-on-src="true")");
     SelectSrc(2); // B
     TakeAll();
+    mModel.mCalls.clear();
     for (const char* title : {"T0", "T1", "T2"})
     {
         MoveOver(title);
@@ -55,6 +56,16 @@ TEST_F(ModulationManagerInteractionTest, SourceTitlesHoveredInABurstFocusOnlyThe
     EXPECT_EQ(EntryId("K0", 1), kAmount + 1) << "nothing before the timer";
     ASSERT_TRUE(WaitForTimer(kSrc));
     EXPECT_EQ(Recorded("RF").Take(), Strings{"3"}) << "one focus, the last title's";
+    Strings rebinds;
+    for (const std::string& call : mModel.mCalls)
+    {
+        if (call.rfind("Rebind", 0) == 0)
+        {
+            rebinds.push_back(call);
+        }
+    }
+    EXPECT_EQ(rebinds, (Strings{"Rebind 1001 -> 1002", "Rebind 1004 -> 1005"}))
+        << "one rebinding pass over the destinations";
     EXPECT_EQ(EntryId("K0", 1), kAmount + 2);
     EXPECT_EQ(EntryId("K1", 1), kAmount + 5);
     EXPECT_EQ(Value(kCurrentSrc), 2.0f / 3.0f) << "a preview writes no parameter";
