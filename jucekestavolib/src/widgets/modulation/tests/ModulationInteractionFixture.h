@@ -12,8 +12,8 @@ namespace Kestavo::ModulationTest
 inline const bool kXlibPrepared = TestSupport::PrepareTestDisplay();
 
 /**
- * The usual section on the desktop, driven by mouse events given to its window's peer (moves,
- * left and right clicks), with the manager's menus read by a test chooser.
+ * The usual section on the desktop, driven by the pointer's moves over its widgets and by left
+ * and right clicks given to its window's peer, with the manager's menus read by a test chooser.
  */
 class ModulationInteractionFixture : public ModulationFixture
 {
@@ -34,11 +34,16 @@ protected:
         mRoot->setVisible(true);
     }
 
-    /** The pointer moved to the centre of the widget (enter and exit as a user's move gives). */
-    void MoveOver(const std::string& name) { Send(CentreOf(Widget(name)), juce::ModifierKeys()); }
+    /**
+     * The pointer moved over the widget: the exit from the widget it was over, then the enter,
+     * as the toolkit sends them, given to the widgets themselves. A move through the window's
+     * peer would be undone while the test waits for a timer: the toolkit then polls the
+     * display's own pointer, which is elsewhere.
+     */
+    void MoveOver(const std::string& name) { MoveTo(&Widget(name)); }
 
-    /** The pointer moved to a corner of the root where no widget is. */
-    void MoveAway() { Send({395.0f, 295.0f}, juce::ModifierKeys()); }
+    /** The pointer moved off every widget. */
+    void MoveAway() { MoveTo(nullptr); }
 
     /** A press and a release at the centre of the widget. */
     void Click(const std::string& name, bool right = false) { Click(Widget(name), right); }
@@ -122,6 +127,30 @@ protected:
     std::function<void()> mWhileOpen;
 
 private:
+    void MoveTo(SmartComponent* widget)
+    {
+        if (SmartComponent* previous = mHovered.getComponent())
+        {
+            previous->mouseExit(EventAtCentreOf(*previous));
+        }
+        mHovered = widget;
+        if (widget != nullptr)
+        {
+            widget->mouseEnter(EventAtCentreOf(*widget));
+        }
+    }
+
+    static juce::MouseEvent EventAtCentreOf(SmartComponent& widget)
+    {
+        const juce::Point<float> centre = widget.getLocalBounds().getCentre().toFloat();
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(
+            juce::Desktop::getInstance().getMainMouseSource(), centre, juce::ModifierKeys(),
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, &widget, &widget, now, centre, now, 0, false);
+    }
+
     juce::Point<float> CentreOf(SmartComponent& widget) const
     {
         return mRoot->getLocalPoint(&widget, widget.getLocalBounds().getCentre()).toFloat();
@@ -138,5 +167,7 @@ private:
     }
 
     juce::int64 mTime = juce::Time::currentTimeMillis();
+    /** The widget MoveOver put the pointer on. */
+    juce::Component::SafePointer<SmartComponent> mHovered;
 };
 } // namespace Kestavo::ModulationTest
