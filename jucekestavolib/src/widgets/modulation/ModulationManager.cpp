@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "CLog.h"
 #include "DeclarativeUI/Signals/SignalConnector.h"
+#include "actions/SignalDispatcher.h"
 #include "math/mapping/ValueRange.h"
 
 #include <algorithm>
@@ -56,29 +57,24 @@ std::string ComponentName(const DeclarativeUI::SmartComponent& component)
 }
 } // namespace
 
-template <class Function>
-void ModulationManager::Guarded(const char* what, Function&& function) noexcept
+void ModulationManager::LogFailure(const char* what, const char* detail) const noexcept
 {
     try
     {
-        function();
-    }
-    catch (const std::exception& error)
-    {
-        CLog::Log(kGuiCategory, LogLevel::Error, "[ModulationManager] ", GetName(), ": ", what,
-                  " failed: ", error.what());
+        if (detail != nullptr)
+        {
+            CLog::Log(kGuiCategory, LogLevel::Error, "[ModulationManager] ", GetName(), ": ", what,
+                      " failed: ", detail);
+        }
+        else
+        {
+            CLog::Log(kGuiCategory, LogLevel::Error, "[ModulationManager] ", GetName(), ": ", what,
+                      " failed.");
+        }
     }
     catch (...)
     {
-        CLog::Log(kGuiCategory, LogLevel::Error, "[ModulationManager] ", GetName(), ": ", what,
-                  " failed.");
     }
-}
-
-template <class Signal, class... Args>
-void ModulationManager::Emit(const char* name, Signal& signal, Args... args) noexcept
-{
-    Signals::EmitCatching(GetName(), name, &signal, args...);
 }
 
 const std::vector<std::string>& ModulationManager::GetEntryNames()
@@ -138,6 +134,9 @@ ModulationManager::~ModulationManager()
     {
         stopTimer(timer);
     }
+    mAlive.reset();
+    mDispatchers.clear();
+    mDeclaredSignals.clear();
 }
 
 void ModulationManager::RegisterSignalsAndSlots()
@@ -839,12 +838,6 @@ void ModulationManager::onSmartComponentDeleted(DeclarativeUI::SmartComponent* c
     };
     eraseFirst(mSrcTitles);
     eraseFirst(mSrcAmounts);
-}
-
-void ModulationManager::timerCallback(int timerId)
-{
-    // One-shot; the previews they time come with the hover handling.
-    stopTimer(timerId);
 }
 
 } // namespace Kestavo::JuceKestavoLib

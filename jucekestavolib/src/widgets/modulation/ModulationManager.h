@@ -4,6 +4,7 @@
 #include "DeclarativeUI/Signals/Slots.h"
 #include "DeclarativeUI/components/ISmartComponentListener.h"
 #include "DeclarativeUI/components/IViewControlledWithParamList.h"
+#include "DeclarativeUI/components/MenuChooser.h"
 #include "widgets/modulation/ModulationManagerAttributes.h"
 #include "xml_tools.h"
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
@@ -22,6 +24,8 @@ namespace DeclarativeUI
 {
 class SShared;
 } // namespace DeclarativeUI
+
+class SignalDispatcher;
 
 /**
  * The "modulationmanager" action: runs a modulation section whose state lives in parameters.
@@ -75,6 +79,14 @@ public:
     };
 
     static constexpr int kPreviewDelayMs = 50;
+
+    /** The argument type of a declared slot. */
+    enum DeclaredSlotType : int
+    {
+        kVoidSlot = 0,
+        kIntSlot = 1,
+        kStringSlot = 2,
+    };
 
     /** "first-amount", "current-mod-src", ... in entry order. */
     static const std::vector<std::string>& GetEntryNames();
@@ -136,6 +148,71 @@ public:
 
     // juce::MultiTimer.
     void timerCallback(int timerId) override;
+
+    /**
+     * A "slot" child: a slot "title" of the manager whose every call is passed on to the slot
+     * "slot" of every widget of the groups "transfer-to-group", of type "void", "int" or
+     * "string". Every refusal is a CException naming the manager (or the slot's title).
+     */
+    void ParseSlotNode(const XmlNode* node, DeclarativeUI::SShared& shared);
+
+    /**
+     * A "signal" child: a signal "title" of the manager (type "int") that carries the "Or" or
+     * "And" ("combine") of the int signal "signal" of every widget of the groups "from-group".
+     */
+    void ParseSignalNode(const XmlNode* node, DeclarativeUI::SShared& shared);
+
+    /** The declared slot over an internal dispatcher that sends every call to the members of
+        the groups, in member order; without members a call does nothing. */
+    void AddDeclaredSlot(const std::string& title, const std::vector<int32_t>& groups,
+                         const std::string& slot, DeclaredSlotType type);
+
+    /** The declared signal and its relay slot, fed by an internal "Or" or "And" dispatcher whose
+        inputs are the members' signals; refused (by the dispatcher) without members. */
+    void AddDeclaredSignal(const std::string& title, const std::vector<int32_t>& groups,
+                           const std::string& signal, const std::string& combine);
+
+    /**
+     * The widgets of a group list, in this order: the source title buttons whose group is in it
+     * (source order), the destination title widgets with at least one group in it (declaration
+     * order, each once), the "misc" widgets whose group is in it. Live widgets only.
+     */
+    std::vector<DeclarativeUI::SmartComponent*>
+    CollectGroupMembers(const std::vector<int32_t>& groups) const;
+
+    /** The internal dispatchers of the declared slots and signals, in declaration order. */
+    const std::vector<std::unique_ptr<SignalDispatcher>>& GetDispatchers() const
+    {
+        return mDispatchers;
+    }
+
+    // ISmartComponentListener: hovering previews (timers 0 to 2), a click on a destination title
+    // keeps only the selected source on it, a right click on a select button opens its menu.
+    void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component,
+                                    const juce::MouseEvent& event) override;
+    void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* component,
+                                   const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
+
+    /**
+     * The menu of destination d: one disabled item 1 "No modulation assigned" without assigned
+     * source; else the header "Modulators", "Remove <source>" for each assigned source (ids 1 to
+     * m), "Mute All" m + 1, "Unmute All" m + 2 and, from two sources on, "Remove All" m + 3.
+     * `assigned` receives the assigned sources in source order.
+     */
+    juce::PopupMenu BuildModulationMenu(int64_t dest, std::vector<int64_t>& assigned);
+
+    /**
+     * Builds the menu of destination d with the select component's look-and-feel, shows it
+     * through the menu chooser (a modal loop) and applies the chosen item, then shows the
+     * destination again. Nothing happens when the manager or the select component went while
+     * the menu was open.
+     */
+    void ShowModulationMenu(int64_t dest, DeclarativeUI::SmartComponent* select);
+
+    /** Replaces the modal menu (tests answer an item id); empty restores it. */
+    void SetMenuChooser(DeclarativeUI::MenuChooser chooser) { mMenuChooser = std::move(chooser); }
 
     int64_t GetCurrentSrc() const { return mCurrentSrc; }
 
@@ -217,6 +294,23 @@ private:
     /** Gives source s's title buttons the colour (inactive background) and repaints them. */
     void TintSourceTitles(int64_t src, uint32_t argb);
 
+    /** Writes v to one of the manager's own entries with notify off; nothing without a
+        controller. */
+    void WriteOwnEntry(Entry entry, float value);
+    /** Rebinds the entry to the pair (s, d) of the block and writes v with notify off; nothing
+        for an undeclared block. */
+    void WritePair(Entry entry, int32_t first, int64_t src, int64_t dest, float value);
+    /** The item id chosen in the menu of destination d over its assigned sources. */
+    void ApplyMenuChoice(int64_t dest, const std::vector<int64_t>& assigned, int chosen);
+    /** The source of a title button or an amount widget; -1 when it is none. */
+    int64_t SourceOfTitle(const DeclarativeUI::SmartComponent* component) const;
+    int64_t SourceOfAmount(const DeclarativeUI::SmartComponent* component) const;
+    /** The destination of a title widget or a select component; -1 when it is none. */
+    int64_t DestinationOf(const DeclarativeUI::SmartComponent* component) const;
+    /** The int pieces of a group list: each an arithmetic expression, truncated toward 0. */
+    std::vector<int32_t> ParseGroups(const std::string& text,
+                                     const DeclarativeUI::SShared& shared) const;
+
     void OnSrcAmountChanged(int32_t id, float value);
     void OnSidechainChanged(int32_t first, int32_t id);
     void LockSrc(int32_t src, int32_t locked);
@@ -225,6 +319,8 @@ private:
     /** The manager's own entry points from callbacks: what they throw is logged, never
         passed on. */
     template <class Function> void Guarded(const char* what, Function&& function) noexcept;
+    /** Logs what a guarded entry point threw (null detail: not a std::exception). */
+    void LogFailure(const char* what, const char* detail) const noexcept;
 
     /** Emits a signal, logging what its slots throw. */
     template <class Signal, class... Args>
@@ -255,5 +351,39 @@ private:
     boost::signals2::signal<void(int)> mHoveredDestSignal;
     boost::signals2::signal<void(int, int)> mSrcAssignedToCurrentDst;
     boost::signals2::signal<void(int)> mAtLeastOneSrcAssignedToCurrentDst;
+
+    /** The internal dispatchers of the declared slots and signals; the manager's slots call
+        them by address, so each stays where it was made. */
+    std::vector<std::unique_ptr<SignalDispatcher>> mDispatchers;
+    /** The declared signals by title. */
+    std::unordered_map<std::string, std::unique_ptr<boost::signals2::signal<void(int)>>>
+        mDeclaredSignals;
+
+    DeclarativeUI::MenuChooser mMenuChooser;
+    /** Expires with the manager: the menu's modal loop may outlive it. */
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
+
+template <class Function>
+void ModulationManager::Guarded(const char* what, Function&& function) noexcept
+{
+    try
+    {
+        function();
+    }
+    catch (const std::exception& error)
+    {
+        LogFailure(what, error.what());
+    }
+    catch (...)
+    {
+        LogFailure(what, nullptr);
+    }
+}
+
+template <class Signal, class... Args>
+void ModulationManager::Emit(const char* name, Signal& signal, Args... args) noexcept
+{
+    Signals::EmitCatching(GetName(), name, &signal, args...);
+}
 } // namespace Kestavo::JuceKestavoLib

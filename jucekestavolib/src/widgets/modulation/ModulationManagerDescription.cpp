@@ -1,6 +1,7 @@
 // The GUI XML side of the modulation manager: the "modulationmanager" node, its children "src",
 // "dest" and "misc" (the node's own, then those of its predefined style) and the checks of the
-// description, read into a ModulationManagerAttributes record before the manager is built.
+// description, read into a ModulationManagerAttributes record before the manager is built; the
+// node's "slot" and "signal" children are declared on the built manager.
 
 #include "CException.h"
 #include "DeclarativeUI/components/ParamAttributes.h"
@@ -138,8 +139,16 @@ std::unique_ptr<ModulationManager> ModulationManager::Create(const XmlNode* node
                                  "ambiguous)");
         }
     }
-    return std::make_unique<ModulationManager>(name, shared.GetParameterControllerGenerator(),
-                                               params.mTitles, params.mIds, attributes);
+    auto manager = std::make_unique<ModulationManager>(
+        name, shared.GetParameterControllerGenerator(), params.mTitles, params.mIds, attributes);
+    ModulationManager* built = manager.get();
+    DeclarativeUI::BuildArrayNodes(
+        node, shared, "slot",
+        [built, &shared](const XmlNode* child) { built->ParseSlotNode(child, shared); }, 0);
+    DeclarativeUI::BuildArrayNodes(
+        node, shared, "signal",
+        [built, &shared](const XmlNode* child) { built->ParseSignalNode(child, shared); }, 0);
+    return manager;
 }
 
 void ModulationManager::ParseChildNode(Description& description, const XmlNode* child)

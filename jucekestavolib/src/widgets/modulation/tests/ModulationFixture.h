@@ -131,6 +131,7 @@ protected:
         RegisterBasicWidgets(mBuilder->GetCreatorCatalogue());
         RegisterSliderWidgets(mBuilder->GetCreatorCatalogue());
         RegisterModulationWidgets(mBuilder->GetCreatorCatalogue());
+        mBuilder->mPluginComponents = mPluginComponents;
         const std::string path =
             TestSupport::WriteGuiDocument(mTemp, components, actions, {}, styles);
         return mBuilder->BuildUI(path, std::string(), std::string(), false, nullptr);
@@ -231,6 +232,9 @@ protected:
     TestSupport::TestParameterControllerGenerator mModel;
     std::unique_ptr<SmartComponent> mRoot;
     std::unique_ptr<TestSupport::ActionsTestBuilder> mBuilder;
+    /** The components of tags the builder does not know (the test's own widgets), or null. */
+    std::function<std::unique_ptr<SmartComponent>(const XmlNode*, const std::string&)>
+        mPluginComponents;
 };
 
 inline std::string ModulationFixture::Widgets()
@@ -253,7 +257,7 @@ inline std::string ModulationFixture::Widgets()
                 R"(<multiple_params title="mod-amount" param="Amount"/>)" +
                 R"(<multiple_params title="mod-activated" param="Activated"/></softknob>)";
         text += R"(<buttoncontrolled title="S)" + n + R"(" param="CurrentDest" x=")" +
-                std::to_string(200 + 60 * d) + R"(" y="70" w="50" h="20"/>)";
+                std::to_string(200 + 60 * d) + R"(" y="70" w="50" h="20" bg-color="#FF303030"/>)";
     }
     return text;
 }
