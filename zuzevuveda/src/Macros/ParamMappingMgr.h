@@ -358,6 +358,10 @@ private:
                                std::vector<std::pair<ParamId, float>>& out,
                                MappingAudioScratch& bases, const MappingAudioTable& table,
                                int32_t depth) const noexcept;
+    // The widgets of one list as it is when called; a widget that left the list meanwhile (one
+    // deleted by what another's signal did) is skipped.
+    std::vector<IMappingWidget*> WidgetsOf(uint32_t slot, ParamId source) const;
+    bool HasWidget(uint32_t slot, ParamId source, const IMappingWidget* widget) const;
     void MarkEdited(ParamId id);
     void PublishAudioTable();
     IUndoHistory* Undo() const;

@@ -213,6 +213,22 @@ juce::Image PaintOnBlack(juce::Component& component)
     return shot;
 }
 
+/** Dismisses the open popup menus at its first tick that finds one, and remembers it did. */
+class MenuWatch : public juce::Timer
+{
+public:
+    void timerCallback() override
+    {
+        if (juce::PopupMenu::dismissAllActiveMenus())
+        {
+            mSeen = true;
+            stopTimer();
+        }
+    }
+
+    bool mSeen = false;
+};
+
 struct ArrowCase
 {
     const char* mLabel;
@@ -563,34 +579,52 @@ TEST_F(ParamSelectorTest, ASelectorDeletedWhileItsMenuIsOpenLeavesTheManager)
     EXPECT_EQ(TargetOf("__Macro1"), Id("VerbMix"));
 }
 
+TEST_F(ParamSelectorTest, SelectorsDeletedWhileTheManagerRefreshesAreSkipped)
+{
+    Root();
+    auto* first = new ListedSelector(Manager(), {});
+    auto* second = new ListedSelector(Manager(), {});
+    auto* third = new ListedSelector(Manager(), {});
+    int reached = 0;
+    // The first one's signal deletes itself and the second; the third is still refreshed.
+    SignalOf<void(int)>(*first, "SetParamDefined")
+        .connect(
+            [&](int)
+            {
+                delete second;
+                delete first;
+            });
+    SignalOf<void(int)>(*third, "SetParamDefined").connect([&reached](int) { ++reached; });
+    Manager().AssignTarget(Id("__Macro1"), Id("VerbMix"), 0);
+    EXPECT_EQ(reached, 1);
+    EXPECT_EQ(third->GetText(), Manager().GetTargetText(Id("VerbMix"), false));
+    delete third;
+    Manager().AssignTarget(Id("__Macro1"), Id("VcfCutoff"), 0);
+    Manager().RefreshMappingIndicators();
+}
+
 TEST_F(ParamSelectorTest, TheRealMenuOpensAtTheSelectorAndIsDismissed)
 {
-    JucedUIBuilder& builder = Build(Element(R"(param="__Macro1" mapping-index="0")"));
-    ParamSelector* selector = Selector(builder);
-    ASSERT_NE(selector, nullptr);
-    Manager().AssignTarget(Id("__Macro1"), Id("VcfCutoff"), 0);
-    const std::string before = selector->GetText();
-    const std::vector<PageEntry> candidates = {Candidate("VerbMix")};
-    JucedViewComp& root = *mController->GetRootViewComp();
+    JucedViewComp& root = Root(400, 200);
+    ListedSelector selector(Manager(), {Candidate("VerbMix")});
+    root.addAndMakeVisible(selector);
     root.addToDesktop(0);
     root.setVisible(true);
-    bool opened = false;
-    int chosen = -5;
+    Manager().AssignTarget(Id("__Macro1"), Id("VcfCutoff"), 0);
+    const std::string before = selector.GetText();
+    // Dismisses the menu as soon as it shows (before the helper's own dismissal).
+    MenuWatch watch;
     mAccess.reset();
     Kestavo::TestSupport::ModalDismisser::ClickOnMessageThread(
         [&]
         {
-            juce::PopupMenu menu = ParamSelector::BuildMenu(candidates, before, 0);
-            menu.setLookAndFeel(&selector->getLookAndFeel());
-            juce::PopupMenu::Options options =
-                juce::PopupMenu::Options().withTargetComponent(selector);
-            menu.showMenuAsync(options, [&chosen](int id) { chosen = id; });
-            opened = juce::PopupMenu::dismissAllActiveMenus();
+            watch.startTimer(1);
+            Click(selector);
+            watch.stopTimer();
         });
     mAccess = std::make_unique<ScopedMessageThreadAccess>();
-    EXPECT_TRUE(opened);
-    selector->ActOnChoice(chosen == -5 ? 0 : chosen, candidates);
-    EXPECT_EQ(selector->GetText(), before);
+    EXPECT_TRUE(watch.mSeen);
+    EXPECT_EQ(selector.GetText(), before);
     EXPECT_EQ(TargetOf("__Macro1"), Id("VcfCutoff"));
     root.removeFromDesktop();
 }
