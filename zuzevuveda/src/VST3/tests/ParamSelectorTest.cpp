@@ -96,7 +96,8 @@ protected:
     ParamMappingMgr& Manager() { return *mController->GetMappingManager(); }
 
     /** The components built under the controller's root through its slot-0 builder. */
-    JucedUIBuilder& Build(const std::string& components, SmartComponent* root = nullptr)
+    JucedUIBuilder& Build(const std::string& components, SmartComponent* root = nullptr,
+                          const std::string& head = std::string())
     {
         if (root == nullptr)
         {
@@ -104,8 +105,8 @@ protected:
         }
         JucedUIBuilder& builder = mController->CreateUIBuilderForSlot(0, "", root);
         const std::string path =
-            mFolder.Write("selector_gui.xml", R"(<root syntax_version="2"><components x="0" )"
-                                              R"(y="0" w="800" h="600">)" +
+            mFolder.Write("selector_gui.xml", R"(<root syntax_version="2">)" + head +
+                                                  R"(<components x="0" y="0" w="800" h="600">)" +
                                                   components + "</components></root>");
         EXPECT_TRUE(builder.BuildUI(path, std::string(), std::string(), false, nullptr))
             << builder.GetErrorText() << "\n"
@@ -529,6 +530,28 @@ TEST_F(ParamSelectorTest, ARootOfAnotherKindRefusesTheElementAndTheRestBuilds)
     EXPECT_TRUE(mCapture.Contains("gui", LogLevel::Error,
                                   "[ParamSelector] RootComponent should be a JucedViewComp"));
     mController->CreateUIBuilderForSlot(0, "", &Root());
+}
+
+TEST_F(ParamSelectorTest, AttributesComeFromTheElementElseItsStyleWithTheBuildsConstants)
+{
+    JucedUIBuilder& builder = Build(
+        Element(R"(param="__Macro1" predefined-style="sel" indirection="DEST" show-popup="1")"),
+        nullptr,
+        R"(<constants><double name="DEST" value="3.9"/></constants><predefined-styles>)"
+        R"(<predefined-style title="sel" show-popup="0" show-prefix="1" arrow-color="#ff00ff")"
+        R"( mapping-index="DEST - 1" indirection="7"/></predefined-styles>)");
+    ParamSelector* selector = Selector(builder);
+    ASSERT_NE(selector, nullptr);
+    const ParamSelectorConfig& config = selector->GetConfig();
+    EXPECT_EQ(config.mParamName, "__Macro1");
+    EXPECT_TRUE(config.mShowPopup);
+    EXPECT_TRUE(config.mShowPrefix);
+    EXPECT_EQ(config.mMappingIndex, 2);
+    EXPECT_EQ(config.mIndirection, 3);
+    EXPECT_EQ(config.mArrowColour, juce::Colour(0xffff00ffu));
+    EXPECT_EQ(config.mRoot, mController->GetRootViewComp());
+    EXPECT_TRUE(selector->IsParamDefined());
+    EXPECT_TRUE(selector->IsClickable());
 }
 
 TEST_F(ParamSelectorTest, BadInputIsLoggedRefusedOrClamped)
