@@ -211,7 +211,16 @@ JucedUIBuilder::CreatePluginComponent(const XmlNode* node, const std::string& na
     const auto found = mPluginFactories.find(tag);
     if (found != mPluginFactories.end() && found->second)
     {
-        return found->second(node, name, mMapping);
+        try
+        {
+            return found->second(node, name, mMapping);
+        }
+        catch (const CException& error)
+        {
+            CLog::Log(kGui, LogLevel::Error, "[XML] ", tag, " title = ", name,
+                      " not built: ", error.what());
+            RefuseComponent();
+        }
     }
     return nullptr;
 }

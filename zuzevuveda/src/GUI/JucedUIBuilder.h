@@ -96,6 +96,8 @@ public:
      */
     bool DumpParameterInfoTo(const std::string& path, bool includeMidiHelpers);
 
+    // The component of the tag's factory; a factory's CException is logged on "gui" and the
+    // element left out, the rest of the GUI being built.
     std::unique_ptr<JuceKestavoLib::DeclarativeUI::SmartComponent>
     CreatePluginComponent(const XmlNode* node, const std::string& name) override;
 

@@ -20,5 +20,13 @@ public:
     virtual bool IsAddDestinationOn() const = 0;
     virtual void SetAddDestination(bool on) = 0;
     virtual void RepaintAddDestination() = 0;
+
+    // The panel's signals, emitted for the parameter selector: open the edit view of a part (0
+    // to 2), open the macro panel, close it.
+    virtual void EmitOpenEditViewPanel(int32_t /*part*/) {}
+
+    virtual void EmitOpenMacroPanel() {}
+
+    virtual void EmitCloseMacroPanel() {}
 };
 } // namespace Kestavo::ZuzevuvEda

@@ -12,8 +12,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -135,6 +137,10 @@ public:
 
     void SetMacroPanel(IMacroPanel* panel) { mMacroPanel = panel; }
 
+    // Expires when the manager is destroyed: an editor widget that may outlive it (a view the
+    // host still holds) leaves its lists only while the manager lives.
+    std::weak_ptr<const void> GetLifetime() const { return mLifetime; }
+
     IMacroPanel* GetMacroPanel() const { return mMacroPanel; }
 
     void SwapSlotState(uint32_t slot);
@@ -173,6 +179,15 @@ public:
     void SetMappingChanged() { mMappingChanged.exchange(true); }
 
     bool IsMapAssignMode() const { return mMapAssignMode; }
+
+    // Whether the reserved parameter "MapAssignModeOn" is above 0 now.
+    bool IsMapAssignModeParamOn() const;
+
+    // The id of a name in the instrument the slot holds now, or kNoTarget.
+    ParamId ResolveParamName(uint32_t slot, std::string_view name) const;
+
+    // Whether the id is a macro (a mappable parameter with more than one mapping).
+    bool IsMacroParameter(ParamId id) const;
 
     ParamId GetAssignSource() const { return mAssignSource; }
 
@@ -343,6 +358,10 @@ private:
                                std::vector<std::pair<ParamId, float>>& out,
                                MappingAudioScratch& bases, const MappingAudioTable& table,
                                int32_t depth) const noexcept;
+    // The widgets of one list as it is when called; a widget that left the list meanwhile (one
+    // deleted by what another's signal did) is skipped.
+    std::vector<IMappingWidget*> WidgetsOf(uint32_t slot, ParamId source) const;
+    bool HasWidget(uint32_t slot, ParamId source, const IMappingWidget* widget) const;
     void MarkEdited(ParamId id);
     void PublishAudioTable();
     IUndoHistory* Undo() const;
@@ -374,5 +393,6 @@ private:
     bool mHeldButtonUsed = false;
     std::vector<uint32_t> mHeldButtonKeys;
     MappingAudioTablePublisher mAudioTables;
+    std::shared_ptr<const void> mLifetime = std::make_shared<int>(0);
 };
 } // namespace Kestavo::ZuzevuvEda

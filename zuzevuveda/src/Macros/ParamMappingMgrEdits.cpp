@@ -439,16 +439,6 @@ void ParamMappingMgr::RegisterParamSelector(const std::string& parameterName,
                                             IMappingWidget* selector)
 {
     const ParamId id = mController.ResolveParamName(0, parameterName);
-    if (id != kNoTarget && selector != nullptr)
-    {
-        mSlots[0].mWidgets[id].push_back(selector);
-    }
-}
-
-void ParamMappingMgr::RemoveParamSelector(const std::string& parameterName,
-                                          IMappingWidget* selector)
-{
-    const ParamId id = mController.ResolveParamName(0, parameterName);
     if (id == kNoTarget)
     {
         CLog::Log("parameters", LogLevel::Error,
@@ -456,11 +446,32 @@ void ParamMappingMgr::RemoveParamSelector(const std::string& parameterName,
                   parameterName);
         return;
     }
+    // Only a mappable parameter of part 0 has a widget list; the selector of any other name is
+    // never refreshed and keeps no entry that could outlive it.
     const auto widgets = mSlots[0].mWidgets.find(id);
-    if (widgets != mSlots[0].mWidgets.end())
+    if (selector != nullptr && widgets != mSlots[0].mWidgets.end())
     {
-        auto& list = widgets->second;
-        list.erase(std::remove(list.begin(), list.end(), selector), list.end());
+        widgets->second.push_back(selector);
+    }
+}
+
+void ParamMappingMgr::RemoveParamSelector(const std::string& parameterName,
+                                          IMappingWidget* selector)
+{
+    if (mController.ResolveParamName(0, parameterName) == kNoTarget)
+    {
+        CLog::Log("parameters", LogLevel::Error,
+                  "ParamMappingMgr::RecordParamSelector : No ParamId found for parameter: ",
+                  parameterName);
+    }
+    // Every list of part 0, the pending state's too (a slot swap moves them there): the selector
+    // leaves wherever it was, even when its name no longer resolves.
+    for (SlotMapping* record : {&mSlots[0], &mPendingSlots[0]})
+    {
+        for (auto& [id, list] : record->mWidgets)
+        {
+            list.erase(std::remove(list.begin(), list.end(), selector), list.end());
+        }
     }
 }
 

@@ -65,14 +65,12 @@ void ParamMappingMgr::ParamChangedNotification(ParamId id, const ParamValue& val
         mMapAssignMode = number > 0.0f;
         for (const MappingEntry& entry : CollectMappings())
         {
-            const auto widgets = mSlots[mCurrentSlot].mWidgets.find(entry.source);
-            if (widgets == mSlots[mCurrentSlot].mWidgets.end())
+            for (IMappingWidget* widget : WidgetsOf(mCurrentSlot, entry.source))
             {
-                continue;
-            }
-            for (IMappingWidget* widget : widgets->second)
-            {
-                widget->EmitSetParamDefined(mMapAssignMode || widget->IsParamDefined());
+                if (HasWidget(mCurrentSlot, entry.source, widget))
+                {
+                    widget->EmitSetParamDefined(mMapAssignMode || widget->IsParamDefined());
+                }
             }
         }
         return;
@@ -562,18 +560,28 @@ void ParamMappingMgr::RefreshMappingIndicators()
     {
         return;
     }
-    SlotMapping& record = mSlots[mLoadingSlot];
+    const uint32_t slot = mLoadingSlot;
+    const SlotMapping& record = mSlots[slot];
     for (const MappingEntry& entry : CollectMappings())
     {
-        const auto widgets = record.mWidgets.find(entry.source);
-        if (widgets == record.mWidgets.end())
+        if (record.mWidgets.find(entry.source) == record.mWidgets.end())
         {
             continue;
         }
-        for (IMappingWidget* widget : widgets->second)
+        // Each signal may run GUI XML connections that delete selectors: every step asks
+        // whether the widget is still listed.
+        const auto listed = [&](const IMappingWidget* widget)
+        { return HasWidget(slot, entry.source, widget); };
+        for (IMappingWidget* widget : WidgetsOf(slot, entry.source))
         {
-            widget->EmitSetNbDiscretizationSteps(0);
-            widget->EmitSetBipolar(false);
+            if (listed(widget))
+            {
+                widget->EmitSetNbDiscretizationSteps(0);
+            }
+            if (listed(widget))
+            {
+                widget->EmitSetBipolar(false);
+            }
         }
         if (!mController.HasMidiAssignments(entry.source) || entry.secondTarget == kNoTarget ||
             record.mInstrumentIndex < 0 ||
@@ -587,22 +595,43 @@ void ParamMappingMgr::RefreshMappingIndicators()
         const bool isBipolar =
             std::find(bipolar.begin(), bipolar.end(), second.name) != bipolar.end();
         const bool twoSteps = second.mIsList && second.GetItemList().GetCount() == 2;
-        for (IMappingWidget* widget : widgets->second)
+        for (IMappingWidget* widget : WidgetsOf(slot, entry.source))
         {
-            if (isBipolar)
+            if (isBipolar && listed(widget))
             {
                 widget->EmitSetBipolar(true);
             }
-            if (twoSteps)
+            if (twoSteps && listed(widget))
             {
                 widget->EmitSetNbDiscretizationSteps(2);
             }
-            if (widget->IsClickable())
+            if (listed(widget) && widget->IsClickable())
             {
                 widget->EmitEnableClick(true);
             }
         }
     }
+}
+
+std::vector<IMappingWidget*> ParamMappingMgr::WidgetsOf(uint32_t slot, ParamId source) const
+{
+    if (slot >= kSlotCount)
+    {
+        return {};
+    }
+    const auto found = mSlots[slot].mWidgets.find(source);
+    return found == mSlots[slot].mWidgets.end() ? std::vector<IMappingWidget*>() : found->second;
+}
+
+bool ParamMappingMgr::HasWidget(uint32_t slot, ParamId source, const IMappingWidget* widget) const
+{
+    if (slot >= kSlotCount)
+    {
+        return false;
+    }
+    const auto found = mSlots[slot].mWidgets.find(source);
+    return found != mSlots[slot].mWidgets.end() &&
+           std::find(found->second.begin(), found->second.end(), widget) != found->second.end();
 }
 
 void ParamMappingMgr::UpdateDisplayNames(ParamId id)

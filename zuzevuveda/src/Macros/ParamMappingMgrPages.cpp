@@ -394,16 +394,21 @@ void ParamMappingMgr::RefreshMappingTexts(ParamId source, ParamId target, int32_
         }
         GetTargetDisplayName(target, name, prefix);
     }
-    const auto widgets = mSlots[slot].mWidgets.find(source);
-    if (widgets == mSlots[slot].mWidgets.end())
+    if (mSlots[slot].mWidgets.find(source) == mSlots[slot].mWidgets.end())
     {
         return;
     }
     const ParameterDescriptors& sourceDescriptor = Descriptor(source);
     const bool macro = sourceDescriptor.nb_mapping > 1;
     const ParameterDescriptors& owner = target != kNoTarget ? Descriptor(target) : sourceDescriptor;
-    for (IMappingWidget* widget : widgets->second)
+    // A signal may run GUI XML connections that delete selectors: a widget no longer listed is
+    // left alone.
+    for (IMappingWidget* widget : WidgetsOf(slot, source))
     {
+        if (!HasWidget(slot, source, widget))
+        {
+            continue;
+        }
         const int32_t widgetIndex = widget->GetMappingIndex();
         if (widgetIndex == index || (widgetIndex == -1 && !macro))
         {
@@ -436,7 +441,10 @@ void ParamMappingMgr::RefreshMappingTexts(ParamId source, ParamId target, int32_
                     defined =
                         GetMappedTarget(first + k, MappingFamilyConfig::kAnySlot) != kNoTarget;
                 }
-                widget->EmitSetAssociatedMacroDefined(defined);
+                if (HasWidget(slot, source, widget))
+                {
+                    widget->EmitSetAssociatedMacroDefined(defined);
+                }
             }
         }
     }

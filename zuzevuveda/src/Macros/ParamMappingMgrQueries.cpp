@@ -218,6 +218,22 @@ bool ParamMappingMgr::GetMappingIndexInfo(ParamId source, size_t index, ParamId&
     return false;
 }
 
+bool ParamMappingMgr::IsMapAssignModeParamOn() const
+{
+    const auto id = Reserved("MapAssignModeOn");
+    return id && Value(*id) > 0.0f;
+}
+
+ParamId ParamMappingMgr::ResolveParamName(uint32_t slot, std::string_view name) const
+{
+    return mController.ResolveParamName(slot, name);
+}
+
+bool ParamMappingMgr::IsMacroParameter(ParamId id) const
+{
+    return id != kNoTarget && Descriptor(id).nb_mapping > 1;
+}
+
 bool ParamMappingMgr::IsMappedToMacro(ParamId source) const
 {
     if (FindMappable(source) == nullptr)

@@ -4,6 +4,7 @@
 #include "CLog.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "GUI/JucedUIBuilder.h"
+#include "GUI/ParamSelector.h"
 #include "Preset/IPresetManager.h"
 #include "Resources.h"
 #include "VST3/BaseController.h"
@@ -160,7 +161,21 @@ JucedUIBuilder& BaseController::CreateUIBuilderForSlot(uint32_t slot, const std:
     }
     mSlotBuilders[slot].reset();
     mSlotBuilders[slot] = CreateUIBuilder(slot, name, parent);
-    return *mSlotBuilders[slot];
+    JucedUIBuilder& builder = *mSlotBuilders[slot];
+    // The selector belongs to the editor's root view; the builder owns the factory.
+    builder.SetPluginComponentFactory(
+        "param-selector",
+        [&builder](const XmlNode* node, const std::string& title,
+                   ParamMappingMgr* mapping) -> std::unique_ptr<SmartComponent>
+        {
+            auto* root = dynamic_cast<JucedViewComp*>(builder.GetRootComponent());
+            if (root == nullptr)
+            {
+                KESTAVO_THROW("[ParamSelector] RootComponent should be a JucedViewComp");
+            }
+            return ParamSelector::Create(node, title, mapping, builder, root);
+        });
+    return builder;
 }
 
 JucedUIBuilder& BaseController::GetUIBuilder(uint32_t slot) const

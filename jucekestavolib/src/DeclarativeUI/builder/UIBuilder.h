@@ -120,6 +120,10 @@ public:
     virtual bool CreateSlider(std::unique_ptr<SmartComponent>& slider, const XmlNode* node,
                               const std::string& tag, const std::string& title);
 
+    // A factory that refused the element being built (and logged why) says so: the build goes
+    // on without that component instead of failing.
+    void RefuseComponent() { mComponentRefused = true; }
+
     virtual void PreBuild() {}
 
     virtual bool BuildUIFromXML(const std::string& filePath, const XmlNode* componentsNode);
@@ -474,7 +478,7 @@ private:
     int32_t mSlotIndex;
     IncludeLoader mIncludes;
     CreatorCatalogue mCreators;
-    // Set when the slider factory refused the element being built: the component is left out.
+    // Set when a factory refused the element being built: the component is left out.
     bool mComponentRefused = false;
     std::unique_ptr<RegistryWatcher> mWatcher;
     // Shared components, actions and tabbed groups.

@@ -431,6 +431,27 @@ TEST_F(ParamMappingMgrTest, TargetTextsAndPages)
     mManager->RemoveParamSelector("Knob1", &widget);
 }
 
+TEST_F(ParamMappingMgrTest, SelectorsJoinOnlyTheListsOfPartZerosMappableParameters)
+{
+    LogCapture capture;
+    FakeWidget widget(0);
+    const size_t lists = mManager->GetSlot(0).mWidgets.size();
+    mManager->RegisterParamSelector("NoSuchParameter", &widget);
+    EXPECT_TRUE(capture.Contains(
+        "parameters", LogLevel::Error,
+        "ParamMappingMgr::RecordParamSelector : No ParamId found for parameter: NoSuchParameter"));
+    // A parameter that drives nothing keeps no list, not even an empty one.
+    mManager->RegisterParamSelector("Cutoff", &widget);
+    EXPECT_EQ(mManager->GetSlot(0).mWidgets.size(), lists);
+    EXPECT_EQ(mManager->GetSlot(0).mWidgets.count(Id("Cutoff")), 0u);
+
+    mManager->RegisterParamSelector("Knob1", &widget);
+    EXPECT_EQ(mManager->GetSlot(0).mWidgets.at(Id("Knob1")).size(), 1u);
+    mManager->RemoveParamSelector("Knob1", &widget);
+    EXPECT_TRUE(mManager->GetSlot(0).mWidgets.at(Id("Knob1")).empty());
+    EXPECT_EQ(mManager->GetSlot(0).mWidgets.size(), lists);
+}
+
 TEST_F(ParamMappingMgrTest, AudioSideFollowsTablesPublishedWhileItComputes)
 {
     mManager->SetEditedMacroIndex(0);
