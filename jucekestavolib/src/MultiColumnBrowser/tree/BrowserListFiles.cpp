@@ -79,7 +79,12 @@ private:
 
 std::string GetListFilePath(std::string_view fileName)
 {
-    return Resources::GetInstance().GetResourcesFolder() + "/" + std::string(fileName);
+    std::string folder = Resources::GetInstance().GetResourcesFolder();
+    if (folder.empty() || folder.back() != '/')
+    {
+        folder += '/';
+    }
+    return folder + std::string(fileName);
 }
 
 void ReadLines(const std::string& path, FunctionRef<void(std::string_view)> line)

@@ -51,6 +51,32 @@ bool IsInside(const MCBTreeNode* node, const MCBTreeNode* ancestor)
     }
     return false;
 }
+
+/** The last node of the "/"-separated path that exists below `from` (`from` itself at least). */
+MCBTreeNode* DeepestExisting(MCBTreeNode& from, std::string_view path)
+{
+    MCBTreeNode* current = &from;
+    std::size_t start = 0;
+    while (start <= path.size())
+    {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+        {
+            end = path.size();
+        }
+        if (end > start)
+        {
+            MCBTreeNode* next = current->FindChildByName(path.substr(start, end - start));
+            if (next == nullptr)
+            {
+                break;
+            }
+            current = next;
+        }
+        start = end + 1;
+    }
+    return current;
+}
 } // namespace
 
 std::unique_ptr<MCBTreeNode> MCBTreeNode::TakeChildByName(std::string_view name)
@@ -84,19 +110,16 @@ MCBTreeNode* MCBTreeNode::MoveChild(MCBTreeNode& destinationRoot, MCBTreeNode& s
         }
         return nullptr;
     }
-    MCBTreeNode* target = destinationRoot.FindOrCreatePath(destination);
-    MCBTreeNode* moving = sourceParent.FindChildByName(name);
-    if (moving == nullptr)
-    {
-        return nullptr;
-    }
-    // A destination below the moved node would make it its own ancestor.
-    if (IsInside(target, moving))
+    // A destination below the moved node would make it its own ancestor: refused before any
+    // folder of the destination is made.
+    if (MCBTreeNode* moving = sourceParent.FindChildByName(name);
+        moving != nullptr && IsInside(DeepestExisting(destinationRoot, destination), moving))
     {
         CLog::Log("gui", LogLevel::Warning, "MCBTreeNode::MoveChild: cannot move ", name,
                   " into itself (", destination, ")");
         return nullptr;
     }
+    MCBTreeNode* target = destinationRoot.FindOrCreatePath(destination);
     std::unique_ptr<MCBTreeNode> node = sourceParent.TakeChildByName(name);
     if (!node)
     {
