@@ -228,3 +228,69 @@ TEST(MCBTreeNodeTest, PresetNodeIsALeafOfDepthOneHoldingItsEntry)
     EXPECT_EQ(node.GetDisplayName(), "Warm Pad");
     EXPECT_EQ(node.GetPreset(), entry);
 }
+
+TEST(MCBTreeNodeTest, EveryWalkEndsOnEveryShape)
+{
+    // Small trees of every mix of leaves, empty folders and nested folders, from a fixed seed.
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t below)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    for (int shape = 0; shape < 300; ++shape)
+    {
+        auto root = MakeRoot();
+        std::vector<MCBTreeNode*> folders{root.get()};
+        std::vector<MCBTreeNode*> all;
+        const std::uint32_t size = 1 + next(12);
+        for (std::uint32_t n = 0; n < size; ++n)
+        {
+            MCBTreeNode* parent = folders[next(static_cast<std::uint32_t>(folders.size()))];
+            const bool leaf = next(2) == 0;
+            MCBTreeNode* made = leaf ? Leaf(*parent, "l" + std::to_string(n))
+                                     : Folder(*parent, "f" + std::to_string(n));
+            all.push_back(made);
+            if (!leaf)
+            {
+                folders.push_back(made);
+            }
+        }
+        for (MCBTreeNode* node : all)
+        {
+            for (const bool wrap : {false, true})
+            {
+                for (MCBTreeNode* found : {node->GetNext(wrap), node->GetPrevious(wrap),
+                                           MCBTreeNode::Step(node, 3, true, wrap, true),
+                                           MCBTreeNode::Step(node, 3, false, wrap, true)})
+                {
+                    if (found != nullptr)
+                    {
+                        EXPECT_NE(found, root.get()) << Shape(*root);
+                    }
+                }
+                if (MCBTreeNode* found = node->GetNext(wrap))
+                {
+                    EXPECT_TRUE(found->IsLeaf() || found->GetChildCount() > 0) << Shape(*root);
+                }
+            }
+        }
+    }
+}
+
+TEST(MCBTreeNodeTest, MergeJoinsAnExistingTopFolderOrDropsTheGroupOnATopLeaf)
+{
+    auto root = MakeRoot();
+    MCBTreeNode* pad = root->AddChild(std::make_unique<MCBTreeNode>("Pad", "Pads", false));
+    Leaf(*pad, "Old");
+    MCBTreeNode* bank = Folder(*root, "Bank");
+    Leaf(*bank, "Pad:New");
+    Leaf(*bank, "Solo:Gone");
+    Leaf(*root, "Solo");
+    MCBTreeNode::MergeSimilarChildren(":", *root, *bank);
+    EXPECT_EQ(Shape(*root), "Pad d0 i0 p\n"
+                            "  Old d1 i0 pPads/Old *\n"
+                            "  New d1 i1 pPad:New *\n"
+                            "Bank d0 i1 pBank\n"
+                            "Solo d0 i2 pSolo *\n");
+}
