@@ -119,6 +119,13 @@ MCBTreeNode* MCBTreeNode::MoveChild(MCBTreeNode& destinationRoot, MCBTreeNode& s
                   " into itself (", destination, ")");
         return nullptr;
     }
+    // Nor does a destination that runs into a leaf: a leaf never holds children.
+    if (DeepestExisting(destinationRoot, destination)->IsLeaf())
+    {
+        CLog::Log("gui", LogLevel::Warning, "MCBTreeNode::MoveChild: destination ", destination,
+                  " runs into a leaf; ", name, " stays");
+        return nullptr;
+    }
     MCBTreeNode* target = destinationRoot.FindOrCreatePath(destination);
     std::unique_ptr<MCBTreeNode> node = sourceParent.TakeChildByName(name);
     if (!node)

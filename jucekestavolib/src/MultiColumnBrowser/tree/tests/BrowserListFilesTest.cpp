@@ -197,6 +197,24 @@ TEST_F(BrowserListFilesTest, DestinationsAreTreeNamesAndNeverMakeCycles)
     EXPECT_TRUE(mLog.Contains("gui", LogLevel::Warning, "cannot move Synths into itself"));
 }
 
+TEST_F(BrowserListFilesTest, DestinationThroughALeafLeavesTheEntryWhereItIs)
+{
+    auto root = MakeRoot();
+    MCBTreeNode* bank = Folder(*root, "Bank");
+    Leaf(*bank, "Lead");
+    Leaf(*bank, "Bass_Sub");
+    Leaf(*root, "Solo");
+    BrowserTreeSettings settings;
+    settings.mReorderFile = Write("leaf.txt", "Lead;Bank;Solo/Inner\nLead;Bank;Solo\n");
+    settings.mRegroupAndRenameFile = Write("leaf-regroup.txt", "Bank;Solo;Bass\n");
+    ReshapeBrowserTree(*root, settings);
+    EXPECT_EQ(Shape(*root), "Bank d0 i0 pBank\n"
+                            "  Lead d1 i0 pLead *\n"
+                            "  Bass_Sub d1 i1 pBass_Sub *\n"
+                            "Solo d0 i1 pSolo *\n");
+    EXPECT_EQ(mLog.Count(" runs into a leaf; "), 3u) << mLog.Dump();
+}
+
 TEST_F(BrowserListFilesTest, CapsBoundWhatIsRead)
 {
     std::string many;
