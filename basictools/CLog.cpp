@@ -402,6 +402,21 @@ bool CLog::Assert(const char* text, int line, const char* file)
     return IsEnabled("internal", LogLevel::Assert);
 }
 
+bool CLog::Assert(const char* text, int line, const char* file, std::string_view category,
+                  std::string_view message)
+{
+    if (IsEnabled(category, LogLevel::Error))
+    {
+        Log(category, LogLevel::Error, "assert fail  => ", text, "\n", "at file : ", file, ":",
+            line, "\n", message);
+    }
+    if (IsEnabled(category, LogLevel::Except))
+    {
+        throw std::logic_error(text);
+    }
+    return IsEnabled(category, LogLevel::Assert);
+}
+
 void CLog::CheckCondition(const char* condition, int line, const char* file,
                           std::string_view category)
 {

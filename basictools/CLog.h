@@ -111,6 +111,14 @@ public:
      */
     static bool Assert(const char* text, int line, const char* file);
 
+    /**
+     * As Assert, in the caller's category, with the caller's message on a line of its own after
+     * the source position; throws std::logic_error (the condition) when the category is enabled at
+     * Except.
+     */
+    static bool Assert(const char* text, int line, const char* file, std::string_view category,
+                       std::string_view message);
+
     /** Logs "Condition failed  => ..." in the category at Error when enabled. */
     static void CheckCondition(const char* condition, int line, const char* file,
                                std::string_view category);
@@ -248,6 +256,15 @@ using Kestavo::CLog;
         if (!(condition))                                                                          \
         {                                                                                          \
             Kestavo::CLog::Assert(#condition, __LINE__, __FILE_NAME__);                            \
+        }                                                                                          \
+    } while (false)
+
+#define KESTAVO_ASSERT_MSG(condition, category, message)                                           \
+    do                                                                                             \
+    {                                                                                              \
+        if (!(condition))                                                                          \
+        {                                                                                          \
+            Kestavo::CLog::Assert(#condition, __LINE__, __FILE_NAME__, category, message);         \
         }                                                                                          \
     } while (false)
 

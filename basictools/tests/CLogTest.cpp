@@ -226,6 +226,10 @@ TEST(CLogTest, CaptureSeesMessagesWithoutAnyOutput)
     EXPECT_FALSE(CLog::Assert("x > 0", 7, "File.cpp")) << "a capture never makes asserts throw";
     EXPECT_TRUE(capture.Contains("internal", LogLevel::Error,
                                  "assert fail  => x > 0\nat file : File.cpp:7\n"));
+    EXPECT_FALSE(CLog::Assert("!IsLeaf()", 9, "Node.cpp", "gui", "Node::Add: no children here"));
+    EXPECT_TRUE(capture.Contains("gui", LogLevel::Error,
+                                 "assert fail  => !IsLeaf()\nat file : Node.cpp:9\n"
+                                 "Node::Add: no children here"));
     KESTAVO_CHECK(1 == 2, "gui");
     EXPECT_TRUE(
         capture.Contains("gui", LogLevel::Error, "Condition failed  => 1 == 2\nin file : "));
