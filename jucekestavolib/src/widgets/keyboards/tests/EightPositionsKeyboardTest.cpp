@@ -855,6 +855,21 @@ TEST_F(EightKeyboardTest, AGlideRightOntoAHigherKeyChangesTheNoteAndTheReleaseFo
     EXPECT_TRUE(Eight().GetPressedKeys().empty());
 }
 
+TEST_F(EightKeyboardTest, AGlideOnAScaledKeyboardFindsTheKeyUnderThePointer)
+{
+    WriteEightFolder("eight");
+    Build(EightXml("eight", {}, 60, 5, 2 * kEightWidth, 2 * kKeyHeight));
+    ASSERT_EQ(Eight().GetScale(), 2.0f);
+    EightPositionsKeyboardKey& c = Lower(60);
+    c.mouseDown(At(c, 10, 80));
+    TakeCalls();
+    // At natural (25, 80), keyboard (50, 160): D's lower part.
+    c.mouseDrag(At(c, 25, 80));
+    EXPECT_EQ(TakeCalls(), Joined(Write(KeyId(60), 0.0f), Write(KeyId(62), VelocityValue(101))));
+    c.mouseUp(At(c, 25, 80));
+    EXPECT_EQ(TakeCalls(), Write(KeyId(62), 0.0f));
+}
+
 // D's upper picture, in front of both black keys, reaches over D# in its top 10 rows and leaves
 // a hole over C# in rows 20 .. 39: where pictures overlap, the pointer meets D beside, above and
 // below the black keys.
