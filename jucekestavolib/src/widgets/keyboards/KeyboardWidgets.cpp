@@ -1,6 +1,7 @@
 #include "widgets/keyboards/KeyboardWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/keyboards/EightPositionsKeyboard.h"
 #include "widgets/keyboards/Keyboard.h"
 #include "widgets/keyboards/RangeSelector.h"
 #include "widgets/keyboards/SoftKeyboard.h"
@@ -26,5 +27,6 @@ void RegisterKeyboardWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("keyboard", CreatorOf<Keyboard>());
     catalogue.Register("rangeselector", CreatorOf<RangeSelector>());
     catalogue.Register("soft-keyboard", CreatorOf<SoftKeyboardWithImages>());
+    catalogue.Register("eight-positions-keyboard", CreatorOf<EightPositionsKeyboard>());
 }
 } // namespace Kestavo::JuceKestavoLib

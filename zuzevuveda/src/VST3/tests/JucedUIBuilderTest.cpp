@@ -160,6 +160,8 @@
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/Buttons.h"
 #include "widgets/frame/buttons/IButton.h"
+#include "widgets/keyboards/EightPositionsKeyboard.h"
+#include "widgets/keyboards/EightPositionsKeyboardKey.h"
 #include "widgets/keyboards/Keyboard.h"
 #include "widgets/keyboards/KeyboardKey.h"
 #include "widgets/keyboards/RangeSelector.h"
@@ -577,6 +579,10 @@ const CataloguedTag kCataloguedTags[] = {
     {"keyboard", R"(<keyboard title="T" x="0" y="0" w="580" h="100" param="Key1"
          img-path="images/keys" midi-first="36" nb-keys="49"/>)",
      typeid(JuceKestavoLib::Keyboard), false},
+    // The keys Key1 .. Key5 (notes 36 .. 40) from the position pictures StripFolder writes.
+    {"eight-positions-keyboard", R"(<eight-positions-keyboard title="T" x="0" y="0" w="60"
+         h="100" param="Key1" img-path="images/eightkeys" midi-first="36" nb-keys="5"/>)",
+     typeid(JuceKestavoLib::EightPositionsKeyboard), false},
     // The keys Key1 .. Key12 as buttons cloned from two templates.
     {"soft-keyboard", R"(<soft-keyboard title="T" x="0" y="0" w="280" h="100" param="Key1"
          nb-keys="12" first-midi-note="36">
@@ -1407,8 +1413,10 @@ juce::Colour StripFrameColour(int frame)
  * A resources folder in front of the search list while it lives, holding the slider strips:
  * "images/knob_4.png" (4 frames of 20 x 20), "images/knob_hover_4.png" (24 x 24) and
  * "images/knob_64.png" (64 frames), the frames "images/anim_21.png" and "images/anim_22.png" of
- * an animated image, and the key pictures "images/keys/" of notes 36 .. 84 (white keys 20 x 100,
- * black keys 12 wide over the upper 60 rows of their 100).
+ * an animated image, the key pictures "images/keys/" of notes 36 .. 84 (white keys 20 x 100,
+ * black keys 12 wide over the upper 60 rows of their 100) and the eight-position key folder
+ * "images/eightkeys/" of notes 36 .. 40 (its "info.txt", white keys in an upper and a lower
+ * picture per position, black keys whole in two positions).
  */
 class StripFolder
 {
@@ -1421,6 +1429,7 @@ public:
         Write("images/knob_64", 64, 20);
         Write("images/anim_2", 2, 20);
         WriteKeys();
+        WriteEightPositionKeys();
         Resources::GetInstance().AddNewResourcesPath(mFolder.Path().string() + "/");
         JuceKestavoLib::KestavoImageManager::ReleaseInstance();
     }
@@ -1467,6 +1476,41 @@ private:
                              std::to_string(note) + "_bounds_" + std::to_string(x) + "_" +
                              std::to_string(x + (black ? 12 : 20)) + ".png",
                          image);
+            }
+        }
+    }
+
+    void WriteEightPositionKeys()
+    {
+        mFolder.Write("images/eightkeys/info.txt", "");
+        int whites = 0;
+        for (int note = 36; note <= 40; ++note)
+        {
+            const bool black = ((0x54A >> (note % 12)) & 1) != 0;
+            const int x = black ? whites * 20 - 6 : whites * 20;
+            whites += black ? 0 : 1;
+            const std::string folder = "images/eightkeys/key_" + std::to_string(note) + "/";
+            for (int position = 1; position <= (black ? 2 : 8); ++position)
+            {
+                const juce::Colour colour = juce::Colour::fromHSV(
+                    static_cast<float>(position) / 8.0f, 0.6f, black ? 0.4f : 0.9f, 1.0f);
+                const std::string suffix =
+                    "pos_" + std::to_string(position) + "_x_" + std::to_string(x) + ".png";
+                if (black)
+                {
+                    juce::Image image(juce::Image::ARGB, 12, 60, true, juce::SoftwareImageType());
+                    image.clear(image.getBounds(), colour);
+                    WritePng(folder + suffix, image);
+                    continue;
+                }
+                juce::Image upper(juce::Image::ARGB, 20, 100, true, juce::SoftwareImageType());
+                juce::Image lower(juce::Image::ARGB, 20, 100, true, juce::SoftwareImageType());
+                const bool left = note % 12 != 0 && note % 12 != 5;
+                const bool right = note % 12 != 4 && note % 12 != 11;
+                upper.clear({left ? 6 : 0, 0, 20 - (left ? 6 : 0) - (right ? 6 : 0), 60}, colour);
+                lower.clear({0, 60, 20, 40}, colour.darker(0.3f));
+                WritePng(folder + "upper_" + suffix, upper);
+                WritePng(folder + "lower_" + suffix, lower);
             }
         }
     }
@@ -4751,6 +4795,86 @@ TEST_F(JucedUIBuilderTest, AKeyOfTheKeyboardOfThePluginsBuilderPlaysItsParameter
     EXPECT_EQ(gestures.mEvents,
               (std::vector<std::string>{"begin " + id, "value " + id + " 0.000000", "end " + id}));
     EXPECT_EQ(mController->GetParamValue(key13), 0.0f);
+    mController->SetEditObserver(nullptr);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_FALSE(key->GetToggleState());
+}
+
+TEST_F(JucedUIBuilderTest, AKeyOfTheEightPositionKeyboardOfThePluginsBuilderWritesOneGesture)
+{
+    const StripFolder strips;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("eightkeys_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="400">
+          <eight-positions-keyboard title="Keys" x="0" y="0" w="60" h="100" param="Key1"
+                    img-path="images/eightkeys" midi-first="36" nb-keys="5"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* keyboard = dynamic_cast<JuceKestavoLib::EightPositionsKeyboard*>(
+        builder->FindRegisteredComponent("Keys"));
+    ASSERT_NE(keyboard, nullptr);
+    auto* key = dynamic_cast<JuceKestavoLib::EightPositionsKeyboardKey*>(
+        keyboard->GetTransformed().FindChildByName("Keys_36_Lower", false));
+    ASSERT_NE(key, nullptr);
+    const ParamId key1 = Id("Key1");
+    EXPECT_EQ(static_cast<ParamId>(key->GetParamIdFromIdx(0)), key1);
+
+    struct GestureRecorder : BaseController::IEditObserver
+    {
+        explicit GestureRecorder(BaseController& controller)
+            : mController(controller)
+        {
+        }
+
+        void OnParamValueNotified(ParamId id, void*) override
+        {
+            mEvents.push_back("value " + std::to_string(id) + " " +
+                              FormatFixed(mController.GetParamValue(id), 6));
+        }
+
+        void OnParamGestureBegin(ParamId id, void*) override
+        {
+            mEvents.push_back("begin " + std::to_string(id));
+        }
+
+        void OnParamGestureEnd(ParamId id, void*) override
+        {
+            mEvents.push_back("end " + std::to_string(id));
+        }
+
+        BaseController& mController;
+        std::vector<std::string> mEvents;
+    };
+
+    GestureRecorder gestures(*mController);
+    mController->SetEditObserver(&gestures);
+    const std::string id = std::to_string(key1);
+    // A press 80 of 100 pixels down C's lower part: velocity 101.
+    const juce::Point<float> at(10.0f, 80.0f);
+    const juce::Time now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press(juce::Desktop::getInstance().getMainMouseSource(), at,
+                                 juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, key, key, now, at, now, 1, false);
+    key->mouseDown(press);
+    EXPECT_EQ(gestures.mEvents,
+              (std::vector<std::string>{"begin " + id,
+                                        "value " + id + " " + FormatFixed(101.0f / 127.0f, 6),
+                                        "end " + id}));
+    EXPECT_NEAR(mController->GetParamValue(key1), 101.0f / 127.0f, 1e-6f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_TRUE(key->GetToggleState());
+    EXPECT_EQ(key->GetPosition(), 1);
+    KeepShot(PaintOnBlack(root), "eight-positions-keyboard-key-36-pressed.png");
+
+    gestures.mEvents.clear();
+    key->mouseUp(press);
+    EXPECT_EQ(gestures.mEvents,
+              (std::vector<std::string>{"begin " + id, "value " + id + " 0.000000", "end " + id}));
     mController->SetEditObserver(nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_FALSE(key->GetToggleState());

@@ -1,0 +1,801 @@
+#include "widgets/keyboards/EightPositionsKeyboard.h"
+
+#include "CException.h"
+#include "CLog.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/core/SShared.h"
+#include "Resources.h"
+#include "StringTools.h"
+#include "Utils/XMLUtils.h"
+#include "graphics/KestavoImageManager.h"
+#include "math/FloatToString.h"
+#include "widgets/keyboards/EightPositionsKeyboardKey.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+constexpr const char* kGuiEvent = "gui_event";
+constexpr const char* kGui = "gui";
+constexpr const char* kMidi = "midi";
+constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
+
+int32_t Saturate(int64_t value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(value, kIntMin, kIntMax));
+}
+
+/** A float truncated toward zero into the int range; 0 for no number. */
+int32_t SaturatingTrunc(double value)
+{
+    if (std::isnan(value))
+    {
+        return 0;
+    }
+    return static_cast<int32_t>(
+        std::clamp(std::trunc(value), static_cast<double>(kIntMin), static_cast<double>(kIntMax)));
+}
+
+/** The pieces between the "_" of a name, empty ones dropped. */
+std::vector<std::string> SplitFields(const std::string& text)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t end = text.find('_', start);
+        if (end == std::string::npos)
+        {
+            end = text.size();
+        }
+        if (end > start)
+        {
+            fields.push_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return fields;
+}
+
+/** An attribute of the node itself, constants resolved; missing: the required-attribute text. */
+std::string RequiredText(const XmlNode* node, const char* name, DeclarativeUI::SShared& shared)
+{
+    const XmlAttribute* attribute = FindAttribute(node, name);
+    if (attribute == nullptr)
+    {
+        ThrowRequiredAttribute(name, "");
+    }
+    return shared.ResolveConstant(AttributeText(attribute));
+}
+
+/** A decimal integer attribute; a text without a leading number (or beyond int) is refused. */
+int32_t DecimalAttribute(const std::string& component, const char* name, const std::string& text)
+{
+    try
+    {
+        return std::stoi(text);
+    }
+    catch (const std::logic_error&)
+    {
+        KESTAVO_THROW("EightPositionsKeyboard " + component + ": " + name +
+                      " is not a decimal integer: " + text);
+    }
+}
+
+std::vector<std::filesystem::directory_entry>
+EntriesInNameOrder(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::directory_entry> entries;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+    {
+        entries.push_back(*it);
+    }
+    std::sort(
+        entries.begin(), entries.end(),
+        [](const std::filesystem::directory_entry& a, const std::filesystem::directory_entry& b)
+        { return a.path().filename().native() < b.path().filename().native(); });
+    return entries;
+}
+
+bool IsDirectory(const std::filesystem::directory_entry& entry)
+{
+    std::error_code error;
+    return entry.is_directory(error);
+}
+
+bool IsRegularFile(const std::filesystem::directory_entry& entry)
+{
+    std::error_code error;
+    return entry.is_regular_file(error);
+}
+} // namespace
+
+EightPositionsKeyboard::EightPositionsKeyboard(
+    const std::string& name, const std::string& imagePath, int32_t firstParamId, int32_t midiFirst,
+    int32_t keyCount, DeclarativeUI::IParameterControllerGenerator* generator, float scaleKeysPosX,
+    bool transparency)
+    : DeclarativeUI::SmartComponent(name)
+    , DeclarativeUI::ISmartComponentListener(name + "_Listener")
+    , mGenerator(generator)
+    , mFirstParamId(firstParamId)
+    , mMidiFirst(midiFirst)
+    , mTransparency(transparency)
+    , mScaleKeysPosX(scaleKeysPosX)
+    , mTransformed(name + "_Transformed")
+{
+    if (keyCount < 1 || keyCount > kMaxKeys)
+    {
+        KESTAVO_THROW("EightPositionsKeyboard " + name + ": nb-keys must be between 1 and " +
+                      std::to_string(kMaxKeys));
+    }
+    FillMapKeysInfos(imagePath, keyCount);
+    mPressedKeys.clear();
+    if (static_cast<int64_t>(mKeys.size()) != keyCount)
+    {
+        const size_t found = mKeys.size();
+        mKeys.clear();
+        KESTAVO_THROW("Nb keys in xml (" + std::to_string(keyCount) +
+                      ") is different of nb resources files (" + std::to_string(found) + ")");
+    }
+    SetResizeMode(kResizeScaled);
+}
+
+EightPositionsKeyboard::~EightPositionsKeyboard()
+{
+    for (const auto& [note, info] : mKeys)
+    {
+        for (EightPositionsKeyboardKey* key : {info.mUpperKey, info.mLowerKey})
+        {
+            if (key != nullptr)
+            {
+                key->RemoveListener(this);
+            }
+        }
+    }
+}
+
+std::unique_ptr<EightPositionsKeyboard>
+EightPositionsKeyboard::Create(const XmlNode* node, const std::string& name,
+                               DeclarativeUI::SShared& shared)
+{
+    const DeclarativeUI::ParamAttributes params =
+        DeclarativeUI::ReadParamAttributes(node, name, shared, "param");
+    const int32_t firstParamId = DeclarativeUI::ControlledParamId(params);
+    if (firstParamId == -1)
+    {
+        if (!params.mMainParamName.empty())
+        {
+            KESTAVO_THROW("EightPositionsKeyboard " + name +
+                          ": parameter not found: " + params.mMainParamName);
+        }
+        ThrowRequiredAttribute("param", "");
+    }
+    const std::string imagePath = RequiredText(node, "img-path", shared);
+    const int32_t midiFirst =
+        DecimalAttribute(name, "midi-first", RequiredText(node, "midi-first", shared));
+    const int32_t keyCount =
+        DecimalAttribute(name, "nb-keys", RequiredText(node, "nb-keys", shared));
+    float scale = 1.0f;
+    if (const XmlAttribute* attribute = FindAttribute(node, "scale-keys-pos-x"))
+    {
+        const std::string text = shared.ResolveConstant(AttributeText(attribute));
+        try
+        {
+            scale = ReadFloatText(text);
+        }
+        catch (const std::logic_error&)
+        {
+            KESTAVO_THROW("EightPositionsKeyboard " + name +
+                          ": scale-keys-pos-x is not a number: " + text);
+        }
+    }
+    bool transparency = false;
+    if (const XmlAttribute* attribute = FindAttribute(node, "transparency"))
+    {
+        transparency =
+            DeclarativeUI::LeadingInteger(shared.ResolveConstant(AttributeText(attribute))) > 0;
+    }
+    std::optional<int32_t> blackKeyHeight;
+    if (const XmlAttribute* attribute = FindAttribute(node, "black-key-height"))
+    {
+        blackKeyHeight = DecimalAttribute(name, "black-key-height",
+                                          shared.ResolveConstant(AttributeText(attribute)));
+    }
+    auto keyboard = std::make_unique<EightPositionsKeyboard>(
+        name, imagePath, firstParamId, midiFirst, keyCount,
+        shared.GetParameterControllerGenerator(), scale, transparency);
+    if (blackKeyHeight.has_value())
+    {
+        keyboard->SetBlackKeyHeight(*blackKeyHeight);
+    }
+    return keyboard;
+}
+
+void EightPositionsKeyboard::SetBlackKeyHeight(int32_t height)
+{
+    mBlackKeyHeight = height;
+    mBlackKeyRatioKnown = true;
+}
+
+void EightPositionsKeyboard::FillMapKeysInfos(const std::string& imagePath, int32_t keyCount)
+{
+    const std::string relative =
+        ReplaceAll(imagePath, "__SIZE__", KestavoImageManager::GetInstance().GetSizeFolder());
+    std::string root;
+    if (!Resources::GetInstance().FindFile(relative + "/info.txt", root, true))
+    {
+        KESTAVO_THROW("EightPositionsKeyboard: key folder not found: " + relative);
+    }
+    const std::filesystem::path keyFolder =
+        std::filesystem::path(root + relative + "/info.txt").parent_path();
+    // The stored paths keep "__SIZE__" where the size folder stands, so that they follow a
+    // change of the editor's size.
+    std::string prefix = root + imagePath;
+    while (prefix.size() > 1 && prefix.back() == '/')
+    {
+        prefix.pop_back();
+    }
+
+    mKeys.clear();
+    const int64_t lastNote = static_cast<int64_t>(mMidiFirst) + keyCount - 1;
+    for (const std::filesystem::directory_entry& directory : EntriesInNameOrder(keyFolder))
+    {
+        if (!IsDirectory(directory))
+        {
+            continue;
+        }
+        const std::string directoryName = directory.path().filename().native();
+        const std::vector<std::string> directoryFields = SplitFields(directoryName);
+        if (directoryFields.at(0) != "key")
+        {
+            CLog::Log(kGui, LogLevel::Error,
+                      "Folder found in EightPositionsKeyboard path is not a key : ", directoryName);
+            break;
+        }
+        const int32_t note = std::stoi(directoryFields.at(1));
+        if (note < mMidiFirst || note > lastNote)
+        {
+            continue;
+        }
+        for (const std::filesystem::directory_entry& file : EntriesInNameOrder(directory.path()))
+        {
+            if (!IsRegularFile(file))
+            {
+                continue;
+            }
+            const std::vector<std::string> fields = SplitFields(file.path().stem().native());
+            const bool part = fields.size() >= 5 && fields[1] == "pos" && fields[3] == "x";
+            const bool whole =
+                !part && fields.size() >= 4 && fields[0] == "pos" && fields[2] == "x";
+            const std::string path =
+                prefix + "/" + directoryName + "/" + file.path().filename().native();
+            const auto malformed = [this, &file]
+            {
+                mKeys.clear();
+                KESTAVO_THROW("EightPositionsKeyboard bitmap name not well formed : "
+                              "key_up_MIDI_bounds_POSXSTART_POSXEND " +
+                              file.path().native());
+            };
+            if (!part && !whole)
+            {
+                malformed();
+            }
+            const size_t first = part ? 1 : 0;
+            const int32_t position = std::stoi(fields[first + 1]);
+            const int32_t x = std::stoi(fields[first + 3]);
+            // The eight slots of a key: any other number would index past them.
+            if (position < 1 || position > static_cast<int32_t>(kPositionCount))
+            {
+                malformed();
+            }
+            const auto slot = static_cast<size_t>(position - 1);
+            PositionKeyInfo& info = mKeys[note];
+            if (part && fields[0] == "lower")
+            {
+                info.mLowerPaths[slot] = path;
+            }
+            else
+            {
+                info.mUpperPaths[slot] = path;
+            }
+            info.mPosX[slot] = x;
+        }
+    }
+}
+
+void EightPositionsKeyboard::ForgetKeys()
+{
+    for (auto& [note, info] : mKeys)
+    {
+        info.mUpperKey = nullptr;
+        info.mLowerKey = nullptr;
+    }
+}
+
+void EightPositionsKeyboard::UpdateAfterChildrenLoading()
+{
+    // A keyboard of no height keeps the whole key's height.
+    if (mBlackKeyRatioKnown && getHeight() > 0)
+    {
+        mBlackKeyRatio = static_cast<float>(mBlackKeyHeight) / static_cast<float>(getHeight());
+    }
+}
+
+void EightPositionsKeyboard::InitAsynchronouslyAtTheEnd()
+{
+    ForgetKeys();
+    mPressedKeys.clear();
+    DeleteAllSmartChildren();
+    // Building again replaces the keys.
+    mTransformed.DeleteAllSmartChildren();
+
+    // Made first and owned here, so that a refused key leaves no half-built keyboard.
+    struct Made
+    {
+        int32_t mNote;
+        std::unique_ptr<EightPositionsKeyboardKey> mUpper;
+        std::unique_ptr<EightPositionsKeyboardKey> mLower;
+    };
+
+    std::vector<Made> made;
+    made.reserve(mKeys.size());
+    const std::string name = getName().toStdString();
+    uint32_t rank = 0;
+    for (const auto& [note, info] : mKeys)
+    {
+        // Ids wrap as the controller's unsigned ids do (internal ids have the top bit set).
+        const auto id = static_cast<int32_t>(static_cast<uint32_t>(mFirstParamId) + rank);
+        const std::string keyName = name + "_" + std::to_string(note) + "_";
+        Made entry{note, nullptr, nullptr};
+        if (!IsBlackKeyNote(note) && !info.mLowerPaths[0].empty())
+        {
+            entry.mLower = std::make_unique<EightPositionsKeyboardKey>(keyName + "Lower", note,
+                                                                       mGenerator, id);
+        }
+        entry.mUpper =
+            std::make_unique<EightPositionsKeyboardKey>(keyName + "Upper", note, mGenerator, id);
+        made.push_back(std::move(entry));
+        ++rank;
+    }
+
+    KestavoImageManager& images = KestavoImageManager::GetInstance();
+    int64_t total = 0;
+    for (Made& entry : made)
+    {
+        PositionKeyInfo& info = mKeys[entry.mNote];
+        for (size_t j = 0; j < kPositionCount && !info.mUpperPaths[j].empty(); ++j)
+        {
+            entry.mUpper->AddPositionPath(info.mUpperPaths[j]);
+            int32_t width = 0;
+            int32_t height = 0;
+            // A picture whose size cannot be read keeps the position's previous size.
+            if (images.GetImageSize(entry.mUpper->GetKeyPositionImagePath(static_cast<int>(j)),
+                                    width, height, true))
+            {
+                info.mWidth[j] = width;
+                info.mUpperHeight[j] = height;
+            }
+            total = std::max(total, static_cast<int64_t>(info.mPosX[j]) + info.mWidth[j]);
+            if (!info.mLowerPaths[j].empty() && entry.mLower != nullptr)
+            {
+                entry.mLower->AddPositionPath(info.mLowerPaths[j]);
+                const int index = static_cast<int>(entry.mLower->GetPositionPaths().size()) - 1;
+                if (images.GetImageSize(entry.mLower->GetKeyPositionImagePath(index), width, height,
+                                        true))
+                {
+                    info.mWidth[j] = width;
+                    info.mLowerHeight[j] = height;
+                }
+            }
+        }
+    }
+    mTotalWidth = Saturate(total);
+
+    mTransformed.setVisible(true);
+    addAndMakeVisible(&mTransformed, -1);
+
+    const size_t count = made.size();
+    for (size_t r = 0; r < count; ++r)
+    {
+        PositionKeyInfo& info = mKeys[made[r].mNote];
+        const int zOrder = mTransparency && r < count / 2 ? -1 : 0;
+        const auto place = [this, zOrder](std::unique_ptr<EightPositionsKeyboardKey> owned)
+        {
+            EightPositionsKeyboardKey* key = owned.get();
+            key->AddListener(this);
+            mTransformed.addAndMakeVisible(key, zOrder);
+            mTransformed.AddSmartChild(owned.release());
+            return key;
+        };
+        info.mUpperKey = place(std::move(made[r].mUpper));
+        if (made[r].mLower != nullptr)
+        {
+            info.mLowerKey = place(std::move(made[r].mLower));
+        }
+        UpdateKeyPosition(made[r].mNote);
+    }
+
+    const float renderScale = GetRenderScale();
+    mTransformed.setBounds(
+        0, 0, mTotalWidth,
+        SaturatingTrunc(static_cast<double>(static_cast<float>(getHeight()) / renderScale)));
+    UpdateLayout();
+
+    // The upper parts of the inner keys over their neighbours' lower parts, from both ends
+    // towards the middle, so that every key's visible parts are the ones that take its presses.
+    const auto n = static_cast<int32_t>(count);
+    const int32_t f = mMidiFirst;
+    const auto bothWhite = [](int32_t a, int32_t b)
+    { return !IsBlackKeyNote(a) && !IsBlackKeyNote(b); };
+    for (int32_t i = 0; i < n / 2; ++i)
+    {
+        BringToFront(f + i + 1, false);
+        BringToFront(f + n - 2 - i, false);
+        BringToFront(f + i, true);
+        BringToFront(f + n - 1 - i, true);
+        if (bothWhite(f + i, f + i + 1))
+        {
+            BringToFront(f + i + 1, false);
+        }
+        if (bothWhite(f + n - 1 - i, f + n - 2 - i))
+        {
+            BringToFront(f + n - 2 - i, false);
+        }
+    }
+    if (!IsBlackKeyNote(f + n / 2))
+    {
+        BringToFront(f + n / 2, true);
+    }
+    SetResizeMode(kResizeProportional);
+
+    // Notes held while the keys were built show at once, with their neighbours' positions.
+    for (const auto& [note, info] : mKeys)
+    {
+        for (EightPositionsKeyboardKey* key : {info.mUpperKey, info.mLowerKey})
+        {
+            if (key != nullptr)
+            {
+                key->UpdateViewFromModel(key->GetParamIdFromIdx(0));
+            }
+        }
+    }
+    for (const auto& [note, info] : mKeys)
+    {
+        if (info.mUpperKey != nullptr && info.mUpperKey->GetToggleState())
+        {
+            UpdateNeighbour(note, true);
+        }
+    }
+}
+
+void EightPositionsKeyboard::BringToFront(int32_t note, bool lower)
+{
+    const auto found = mKeys.find(note);
+    if (found == mKeys.end())
+    {
+        return;
+    }
+    EightPositionsKeyboardKey* key = lower ? found->second.mLowerKey : found->second.mUpperKey;
+    if (key != nullptr)
+    {
+        // No focus: building the keyboard must not take the keyboard focus from the editor.
+        key->toFront(false);
+    }
+}
+
+void EightPositionsKeyboard::UpdateKeyPosition(int32_t note)
+{
+    const auto found = mKeys.find(note);
+    if (found == mKeys.end() || found->second.mUpperKey == nullptr)
+    {
+        return;
+    }
+    const PositionKeyInfo& info = found->second;
+    info.mUpperKey->RefreshPosition();
+    if (info.mLowerKey != nullptr)
+    {
+        info.mLowerKey->RefreshPosition();
+    }
+    const auto p = static_cast<size_t>(
+        std::clamp<int32_t>(info.mUpperKey->GetPosition(), 0, kPositionCount - 1));
+    info.mUpperKey->setBounds(info.mPosX[p], 0, info.mWidth[p], info.mUpperHeight[p]);
+    if (info.mLowerKey != nullptr)
+    {
+        info.mLowerKey->setBounds(info.mPosX[p], 0, info.mWidth[p], info.mLowerHeight[p]);
+    }
+}
+
+void EightPositionsKeyboard::UpdateLayout()
+{
+    if (mTotalWidth <= 0)
+    {
+        return;
+    }
+    for (const auto& [note, info] : mKeys)
+    {
+        UpdateKeyPosition(note);
+        for (EightPositionsKeyboardKey* key : {info.mUpperKey, info.mLowerKey})
+        {
+            if (key != nullptr)
+            {
+                key->UpdateImage();
+            }
+        }
+    }
+    mScale = static_cast<float>(getWidth()) / static_cast<float>(mTotalWidth);
+    const float scale = mScale * mScaleKeysPosX;
+    // A keyboard of no width (or a scale of no size) has no picture: no singular transform.
+    if (std::isfinite(scale) && scale > 0.0f)
+    {
+        mTransformed.setTransform(juce::AffineTransform::scale(scale));
+    }
+    mTransformed.repaint();
+    repaint();
+}
+
+void EightPositionsKeyboard::LayoutChildren()
+{
+    UpdateLayout();
+}
+
+void EightPositionsKeyboard::NotifyChildrenUpdated()
+{
+    UpdateLayout();
+}
+
+int EightPositionsKeyboard::ComputeVelocity(bool blackKey, bool plainRatio, const int y,
+                                            const int height)
+{
+    const float ratio = static_cast<float>(y) / static_cast<float>(height);
+    return VelocityOfRatio(blackKey && !plainRatio ? ratio / mBlackKeyRatio : ratio);
+}
+
+void EightPositionsKeyboard::NoteOnMouse(int inKeyNum, int velocity, int inParentKey)
+{
+    const auto found = mKeys.find(inKeyNum);
+    if (found == mKeys.end() || found->second.mUpperKey == nullptr)
+    {
+        CLog::Log(kMidi, LogLevel::Error, "Midi Note sent not enabled on EightPositionsKeyboard",
+                  "\n", "[LOG] ## ", "inKeyNum", " = ", inKeyNum, "\n", "[LOG] ## ", "inParentKey",
+                  " = ", inParentKey);
+        return;
+    }
+    // try_emplace keeps an entry that exists; a new one starts at last position -1, -1.
+    mPressedKeys.try_emplace(inParentKey).first->second.mPlayingNote = inKeyNum;
+    found->second.mUpperKey->SendKeyValue(static_cast<uint32_t>(std::clamp(velocity, 0, 127)));
+}
+
+void EightPositionsKeyboard::NoteOffMouse(int inParentKey)
+{
+    const auto pressed = mPressedKeys.find(inParentKey);
+    const int32_t playing = pressed != mPressedKeys.end() ? pressed->second.mPlayingNote : -1;
+    const auto found = mKeys.find(playing);
+    if (found == mKeys.end() || found->second.mUpperKey == nullptr)
+    {
+        CLog::Log(kMidi, LogLevel::Error, "Midi Note sent not enabled on EightPositionsKeyboard",
+                  "\n", "[LOG] ## ", "key", " = ", playing);
+        return;
+    }
+    found->second.mUpperKey->SendKeyValue(0);
+}
+
+void EightPositionsKeyboard::LearnBlackKeyRatio(const EightPositionsKeyboardKey& key)
+{
+    mBlackKeyRatio = 1.0f;
+    mBlackKeyRatioKnown = true;
+    const juce::Image& image = key.GetKeyImage();
+    if (!image.isValid())
+    {
+        return;
+    }
+    const int width = image.getWidth();
+    const int height = image.getHeight();
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    bool seenOpaque = false;
+    for (int row = 10; row < height; ++row)
+    {
+        bool opaque = false;
+        for (int column = 0; column < width && !opaque; ++column)
+        {
+            opaque = pixels.getPixelColour(column, row).getAlpha() != 0;
+        }
+        if (opaque)
+        {
+            seenOpaque = true;
+        }
+        else if (seenOpaque)
+        {
+            mBlackKeyRatio = static_cast<float>(row) / static_cast<float>(height);
+            return;
+        }
+    }
+}
+
+void EightPositionsKeyboard::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                                     const juce::MouseEvent& event)
+{
+    auto* key = dynamic_cast<EightPositionsKeyboardKey*>(component);
+    if (key == nullptr)
+    {
+        return;
+    }
+    const int32_t note = key->GetMidiNote();
+    const bool black = IsBlackKeyNote(note);
+    if (black && !mBlackKeyRatioKnown)
+    {
+        LearnBlackKeyRatio(*key);
+    }
+    // Return on a key has no height to read: it plays at full velocity.
+    const int velocity = DeclarativeUI::SmartComponent::IsFromKey(event)
+                             ? 127
+                             : ComputeVelocity(black, false, event.y, key->getHeight());
+    const juce::Component::BailOutChecker checker(key);
+    NoteOnMouse(note, velocity, note);
+    if (checker.shouldBailOut())
+    {
+        return;
+    }
+    if (const auto pressed = mPressedKeys.find(note); pressed != mPressedKeys.end())
+    {
+        pressed->second.mLastX = Saturate(static_cast<int64_t>(key->getX()) + event.x);
+        pressed->second.mLastY = Saturate(static_cast<int64_t>(key->getY()) + event.y);
+    }
+}
+
+void EightPositionsKeyboard::onSmartComponentMouseUp(DeclarativeUI::SmartComponent* component,
+                                                     const juce::MouseEvent&)
+{
+    auto* key = dynamic_cast<EightPositionsKeyboardKey*>(component);
+    if (key == nullptr)
+    {
+        return;
+    }
+    const int32_t note = key->GetMidiNote();
+    NoteOffMouse(note);
+    mPressedKeys.erase(note);
+}
+
+void EightPositionsKeyboard::onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component,
+                                                       const juce::MouseEvent& event)
+{
+    auto* source = dynamic_cast<EightPositionsKeyboardKey*>(component);
+    if (source == nullptr)
+    {
+        return;
+    }
+    const int64_t x = static_cast<int64_t>(source->getX()) + event.x;
+    const int64_t y = static_cast<int64_t>(source->getY()) + event.y;
+    const float scale = mScale * mScaleKeysPosX;
+    const juce::Point<int> pointer(
+        SaturatingTrunc(static_cast<double>(static_cast<float>(x) * scale)),
+        SaturatingTrunc(static_cast<double>(static_cast<float>(y) * scale)));
+    auto* target = dynamic_cast<EightPositionsKeyboardKey*>(getComponentAt(pointer));
+    const auto pressed = mPressedKeys.find(source->GetMidiNote());
+    if (target == nullptr || pressed == mPressedKeys.end())
+    {
+        return;
+    }
+    const PressedKey& entry = pressed->second;
+    const int32_t playing = entry.mPlayingNote;
+    const int32_t next = target->GetMidiNote();
+    const int64_t targetY = y - target->getY();
+    const bool nextBlack = IsBlackKeyNote(next);
+    const bool playingBlack = IsBlackKeyNote(playing);
+    const bool change = (next > playing && x > entry.mLastX) ||
+                        (next < playing && x < entry.mLastX) ||
+                        (!nextBlack && playingBlack && targetY > entry.mLastY) ||
+                        (nextBlack && !playingBlack && targetY < entry.mLastY);
+    if (!change)
+    {
+        return;
+    }
+    ChangeNote(*source, *target, playing, Saturate(x), Saturate(y), Saturate(targetY));
+}
+
+void EightPositionsKeyboard::ChangeNote(EightPositionsKeyboardKey& source,
+                                        EightPositionsKeyboardKey& target, int32_t playing,
+                                        int32_t x, int32_t y, int32_t targetY)
+{
+    const int32_t sourceNote = source.GetMidiNote();
+    const int32_t next = target.GetMidiNote();
+    PressedKey& entry = mPressedKeys[sourceNote];
+    entry.mLastX = x;
+    entry.mLastY = y;
+    CLog::Log(kGuiEvent, LogLevel::Notice, "Drag kbd - release note ", playing);
+    const juce::Component::BailOutChecker checker(&target);
+    NoteOffMouse(sourceNote);
+    if (checker.shouldBailOut())
+    {
+        return;
+    }
+    const int velocity = ComputeVelocity(IsBlackKeyNote(next), false, targetY, target.getHeight());
+    CLog::Log(kGuiEvent, LogLevel::Notice, "Drag event from ", sourceNote, " to ", next,
+              "(velo:", velocity, ")");
+    NoteOnMouse(next, velocity, sourceNote);
+}
+
+void EightPositionsKeyboard::UpdateNeighbour(int32_t note, bool state)
+{
+    int32_t neighbour = note + 1;
+    const bool black = IsBlackKeyNote(note);
+    if (!black)
+    {
+        if (mKeys.count(note + 1) == 0)
+        {
+            return;
+        }
+        neighbour = IsBlackKeyNote(note + 1) ? note + 2 : note + 1;
+    }
+    const auto found = mKeys.find(neighbour);
+    if (found == mKeys.end())
+    {
+        return;
+    }
+    for (EightPositionsKeyboardKey* key : {found->second.mUpperKey, found->second.mLowerKey})
+    {
+        if (key == nullptr)
+        {
+            continue;
+        }
+        const bool flag = black ? key->GetLeftBlackPressed() : key->GetLeftWhitePressed();
+        if (flag != state)
+        {
+            if (black)
+            {
+                key->SetLeftBlackPressed(state);
+            }
+            else
+            {
+                key->SetLeftWhitePressed(state);
+            }
+            key->RefreshPosition();
+        }
+    }
+    UpdateKeyPosition(neighbour);
+}
+
+void EightPositionsKeyboard::onSmartComponentStateChanged(DeclarativeUI::SmartComponent* component)
+{
+    auto* key = dynamic_cast<EightPositionsKeyboardKey*>(component);
+    if (key == nullptr)
+    {
+        return;
+    }
+    const int32_t note = key->GetMidiNote();
+    const auto found = mKeys.find(note);
+    if (found == mKeys.end() || (found->second.mUpperKey != key && found->second.mLowerKey != key))
+    {
+        return;
+    }
+    key->RefreshPosition();
+    UpdateKeyPosition(note);
+    UpdateNeighbour(note, key->GetToggleState());
+}
+
+void EightPositionsKeyboard::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)
+{
+    for (auto& [note, info] : mKeys)
+    {
+        if (info.mUpperKey == component)
+        {
+            info.mUpperKey = nullptr;
+        }
+        if (info.mLowerKey == component)
+        {
+            info.mLowerKey = nullptr;
+        }
+    }
+}
+} // namespace Kestavo::JuceKestavoLib
