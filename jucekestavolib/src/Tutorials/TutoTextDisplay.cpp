@@ -169,8 +169,8 @@ void TutoTextDisplay::LayoutBlocks()
             child->SetText(block.mText);
             TextDrawable& text = child->GetTextPart();
             text.SetFont(style.mFont);
-            // A design size: the drawable multiplies it by the render scale it finds.
-            text.SetFontSize(style.mFontSize);
+            // A size at the render scale: the drawable keeps it as a design size.
+            text.SetFontSize(scale * style.mFontSize);
             text.SetJustification(kJustified);
             text.SetDisplayMode(TextDrawable::kMultiLine);
             text.SetColour(style.mColour);
