@@ -4,13 +4,17 @@ namespace Kestavo::JuceKestavoLib
 {
 const std::map<int32_t, std::string>& GetTutoBlockKindNames()
 {
-    static const std::map<int32_t, std::string> names{
-        {kTutoBlockTitle, "title"},         {kTutoBlockHeader, "header"},
-        {kTutoBlockBody, "body"},           {kTutoBlockHeader2, "header2"},
-        {kTutoBlockBody2, "body2"},         {kTutoBlockHeader3, "header3"},
-        {kTutoBlockBody3, "body3"},         {kTutoBlockTips, "tips"},
-        {kTutoBlockImage, "image"},         {kTutoBlockMainTitle, "maintitle"},
-        {kTutoBlockAboveHeader, "above-header"}};
+    static const std::map<int32_t, std::string> names{{kTutoBlockTitle, "title"},
+                                                      {kTutoBlockHeader, "header"},
+                                                      {kTutoBlockBody, "body"},
+                                                      {kTutoBlockHeader2, "header2"},
+                                                      {kTutoBlockBody2, "body2"},
+                                                      {kTutoBlockHeader3, "header3"},
+                                                      {kTutoBlockBody3, "body3"},
+                                                      {kTutoBlockTips, "tips"},
+                                                      {kTutoBlockImage, "image"},
+                                                      {kTutoBlockMainTitle, "maintitle"},
+                                                      {kTutoBlockAboveHeader, "above-header"}};
     return names;
 }
 

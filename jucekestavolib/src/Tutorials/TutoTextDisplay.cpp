@@ -183,7 +183,6 @@ void TutoTextDisplay::LayoutBlocks()
         added->toFront(false);
         AddSmartChild(added);
     }
-    SetHeight(static_cast<int32_t>(
-        std::clamp<int64_t>(y, 0, std::numeric_limits<int32_t>::max())));
+    SetHeight(static_cast<int32_t>(std::clamp<int64_t>(y, 0, std::numeric_limits<int32_t>::max())));
 }
 } // namespace Kestavo::JuceKestavoLib

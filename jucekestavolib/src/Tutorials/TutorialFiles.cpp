@@ -44,9 +44,8 @@ const XmlAttribute* FindAttribute(const XmlNode* node, const char* name)
 int32_t ReadIntegerAttribute(const char* name, const XmlNode* node,
                              const DeclarativeUI::SShared& shared)
 {
-    return ReadOptionalNumberAttribute<int32_t>(name, node, nullptr, 0,
-                                                std::numeric_limits<int32_t>::max(),
-                                                &shared.GetDoubleConstants());
+    return ReadOptionalNumberAttribute<int32_t>(
+        name, node, nullptr, 0, std::numeric_limits<int32_t>::max(), &shared.GetDoubleConstants());
 }
 
 // The value with constants resolved, or empty when the attribute is missing.
@@ -328,17 +327,16 @@ private:
             const auto w = ReadRawAttribute("w", tooltip);
             if (x && y && w)
             {
-                labels.emplace_back(
-                    *id,
-                    juce::Rectangle<int>(ReadTutoCoordinate(*x), ReadTutoCoordinate(*y),
-                                         ReadTutoCoordinate(*w), 1),
-                    label);
+                labels.emplace_back(*id,
+                                    juce::Rectangle<int>(ReadTutoCoordinate(*x),
+                                                         ReadTutoCoordinate(*y),
+                                                         ReadTutoCoordinate(*w), 1),
+                                    label);
                 continue;
             }
-            const bool hasOneWithout =
-                std::any_of(labels.begin(), labels.end(),
-                            [](const TutorialFocusText& existing)
-                            { return existing.mLocatedByName; });
+            const bool hasOneWithout = std::any_of(labels.begin(), labels.end(),
+                                                   [](const TutorialFocusText& existing)
+                                                   { return existing.mLocatedByName; });
             if (hasOneWithout)
             {
                 Fail("Tutorials - This tooltip already has empty coords " + screen.mTitle + " " +
@@ -370,8 +368,7 @@ void ListTutorialFiles(const std::string& folder, std::vector<TutoFileEntry>& en
     {
         return;
     }
-    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied,
-                                        error);
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error))
     {
         const std::string path = it->path().string();
@@ -387,9 +384,9 @@ void ListTutorialFiles(const std::string& folder, std::vector<TutoFileEntry>& en
         {
             continue;
         }
-        const bool listed = std::any_of(entries.begin(), entries.end(),
-                                        [&](const TutoFileEntry& entry)
-                                        { return entry.mPath == path; });
+        const bool listed =
+            std::any_of(entries.begin(), entries.end(),
+                        [&](const TutoFileEntry& entry) { return entry.mPath == path; });
         if (listed)
         {
             continue;
@@ -463,8 +460,7 @@ void ParseTutoSet(const XmlNode* set, std::vector<uint32_t>& paramIds,
 {
     std::vector<std::pair<uint32_t, std::string>> collected;
     DeclarativeUI::BuildArrayNodesWithCallback(
-        set, shared, [&](const XmlNode* child) { CollectSetParams(child, shared, collected); },
-        0);
+        set, shared, [&](const XmlNode* child) { CollectSetParams(child, shared, collected); }, 0);
     for (const auto& [id, title] : collected)
     {
         const size_t colon = title.find(':');

@@ -1,3 +1,5 @@
+#include "Tutorials/TutoTextDisplay.h"
+
 #include "CException.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "LogCapture.h"
@@ -5,7 +7,6 @@
 #include "TempFolder.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
-#include "Tutorials/TutoTextDisplay.h"
 #include "Tutorials/TutorialWidgets.h"
 #include "graphics/GLRenderContext.h"
 #include "graphics/TextDrawable.h"
@@ -246,8 +247,8 @@ TEST_F(TutoTextDisplayTest, StyleChildrenSetTheirKindsLookAndUppercaseDrawsCapit
     EXPECT_FLOAT_EQ(title.mFontSize, 26.0f);
     EXPECT_FLOAT_EQ(title.mSpaceAfter, 8.0f);
 
-    display.SetBlocks({{JuceKestavoLib::kTutoBlockBody, "quiet start"},
-                       {JuceKestavoLib::kTutoBlockTips, "tip"}});
+    display.SetBlocks(
+        {{JuceKestavoLib::kTutoBlockBody, "quiet start"}, {JuceKestavoLib::kTutoBlockTips, "tip"}});
     display.LayoutBlocks();
     const auto& drawn = display.GetSmartChild(0)->GetTextPart();
     EXPECT_EQ(drawn.GetCasedText(), "QUIET START");

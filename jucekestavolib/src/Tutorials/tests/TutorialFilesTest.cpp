@@ -16,8 +16,8 @@ namespace Kestavo::TutorialsTest
 namespace
 {
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using JuceKestavoLib::TutoDescription;
+using ::testing::HasSubstr;
 
 constexpr const char* kNext = R"(<screen cond="next"/>)";
 
@@ -108,8 +108,7 @@ const std::vector<ListCase> kListCases = {
      false},
 };
 
-class TutorialListTest : public TutorialFilesFixture,
-                         public ::testing::WithParamInterface<ListCase>
+class TutorialListTest : public TutorialFilesFixture, public ::testing::WithParamInterface<ListCase>
 {
 };
 
@@ -222,7 +221,8 @@ TEST_F(TutorialFilesFixture, PresetsRelativeToTheUserFolderAndAbsoluteAreKeptAsW
     std::ofstream(user / "Factory" / "p.preset") << "x";
     const std::string absolute = mFolder.Write("abs.preset", "x");
     WriteTuto("a.xml", R"(<screen cond="next" preset="/Factory/p.preset"/>
-      <screen cond="next" preset=")" + absolute + R"("/>)");
+      <screen cond="next" preset=")" +
+                           absolute + R"("/>)");
     const TutoDescription tutorial = ReadOne();
     ASSERT_EQ(tutorial.mSteps.size(), 2u);
     EXPECT_EQ(tutorial.mSteps[0].mAction.mPreset, "/Factory/p.preset");
@@ -329,8 +329,8 @@ TEST_F(TutorialFilesFixture, TheNewsNameStaysWhenNoFileHasANewsScreen)
     read.mNews = "before";
     std::vector<JuceKestavoLib::TutoFileEntry> entries;
     JuceKestavoLib::ListTutorialFiles(TutorialsFolder(), entries);
-    JuceKestavoLib::GetTutosAndParams(entries, read.mTutorials, read.mHasCategories,
-                                      read.mParamIds, read.mNews, mShared);
+    JuceKestavoLib::GetTutosAndParams(entries, read.mTutorials, read.mHasCategories, read.mParamIds,
+                                      read.mNews, mShared);
     EXPECT_EQ(read.mNews, "before");
     EXPECT_EQ(read.mTutorials.size(), 1u);
 }
@@ -369,7 +369,8 @@ const ThrowCase kThrowCases[] = {
      "stoi"},
     {"SkipBeyondTheIntRange", R"(<screen skip="3000000000" cond="next"/>)",
      "attribute skip too big"},
-    {"HideBeyondTheIntRange", R"(<screen cond="next"><body hide="4000000000" style="tips"/></screen>)",
+    {"HideBeyondTheIntRange",
+     R"(<screen cond="next"><body hide="4000000000" style="tips"/></screen>)",
      "attribute hide too big"},
 };
 
@@ -409,8 +410,8 @@ TEST_F(TutorialFilesFixture, FilesThatAreNoXmlEmptyOrTooDeepGiveNoTutorial)
     EXPECT_EQ(read.mTutorials[0].mName, "good");
     EXPECT_TRUE(mLog.Contains("gui", LogLevel::Error,
                               "Tutorials - Error parsing the XML document broken\n"));
-    EXPECT_TRUE(mLog.Contains("gui", LogLevel::Error,
-                              "Tutorials - Error parsing the XML document deep\n"));
+    EXPECT_TRUE(
+        mLog.Contains("gui", LogLevel::Error, "Tutorials - Error parsing the XML document deep\n"));
 }
 
 TEST_F(TutorialFilesFixture, CoordinatesAndValuesReadAsCDoesWithoutUndefinedOverflow)

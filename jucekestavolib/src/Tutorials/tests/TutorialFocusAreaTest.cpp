@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScaleRectangleTest, ::testing::ValuesIn(kScaleC
 
 TEST(TutorialFocusAreaTest, ALabelLocatedByNameKeepsAZeroRectangleWhateverTheScale)
 {
-    for (const float scale : {0.0f, 1.0f, 1.5f, -3.0f, 1e30f, std::nanf(""),
-                              std::numeric_limits<float>::infinity()})
+    for (const float scale :
+         {0.0f, 1.0f, 1.5f, -3.0f, 1e30f, std::nanf(""), std::numeric_limits<float>::infinity()})
     {
         TutorialFocusText label("Z", "Near");
         ScaleRectangle(label, scale);
