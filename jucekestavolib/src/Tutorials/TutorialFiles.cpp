@@ -216,7 +216,13 @@ private:
         }
         if (const auto preset = ReadResolvedAttribute("preset", node, mShared))
         {
-            if (!PathExists(UserPresetsFolderOrEmpty() + *preset) && !PathExists(*preset))
+            // The value itself counts only as an absolute path, never against the working
+            // directory.
+            const std::string userFolder = UserPresetsFolderOrEmpty();
+            const bool inUserFolder = !userFolder.empty() && PathExists(userFolder + *preset);
+            const bool absolute =
+                std::filesystem::path(*preset).is_absolute() && PathExists(*preset);
+            if (!inUserFolder && !absolute)
             {
                 Fail("Tutorials - Preset not found  : " + *preset + " " + name);
                 return false;
@@ -356,7 +362,10 @@ private:
 
 std::string GetTutorialsFolder()
 {
-    return Resources::GetInstance().GetResourcesFolder() + "gui_xml/tutorials";
+    // Without a resources folder there is none: a relative path would name the working
+    // directory.
+    const std::string resources = Resources::GetInstance().GetResourcesFolder();
+    return resources.empty() ? std::string() : resources + "gui_xml/tutorials";
 }
 
 void ListTutorialFiles(const std::string& folder, std::vector<TutoFileEntry>& entries)

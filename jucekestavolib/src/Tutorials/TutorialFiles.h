@@ -22,7 +22,8 @@ class SShared;
 // "offset-y" that is no number are thrown (CException, std::invalid_argument or
 // std::out_of_range) and end the whole read. @thread message
 
-/** The resources folder followed by "gui_xml/tutorials" (read-only bundle content). */
+/** The resources folder followed by "gui_xml/tutorials" (read-only bundle content); empty
+    while no resources folder is known. */
 std::string GetTutorialsFolder();
 
 /**

@@ -229,6 +229,19 @@ TEST_F(TutorialFilesFixture, PresetsRelativeToTheUserFolderAndAbsoluteAreKeptAsW
     EXPECT_EQ(tutorial.mSteps[1].mAction.mPreset, absolute);
 }
 
+TEST_F(TutorialFilesFixture, APresetIsNeverLookedForInTheWorkingDirectory)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(mFolder.Path());
+    mFolder.Write("here.preset", "x");
+    WriteTuto("a.xml", R"(<screen cond="next" preset="here.preset"/>)");
+    const Read read = ReadAll();
+    fs::current_path(previous);
+    EXPECT_TRUE(read.mTutorials.empty());
+    EXPECT_TRUE(
+        mLog.Contains("gui", LogLevel::Error, "Tutorials - Preset not found  : here.preset a"));
+}
+
 TEST_F(TutorialFilesFixture, ZonesAndLabelsAreReadAsWritten)
 {
     WriteTuto("a.xml", R"(<screen cond="next">
