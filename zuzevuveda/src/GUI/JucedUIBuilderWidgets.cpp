@@ -6,6 +6,7 @@
 #include "PresetBrowser/save/BrowserSaveWidgets.h"
 #include "PresetBrowser/toolbar/BrowserToolbarWidgets.h"
 #include "Samples/SampleWidgets.h"
+#include "Tutorials/TutorialWidgets.h"
 #include "actions/UiActions.h"
 #include "actions/widget_actions/WidgetActions.h"
 #include "dialogs/DialogWidgets.h"
@@ -82,5 +83,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The preset toolbars, with the preset manager of the builder that builds them: the top bar's
     // "browser_toolbar_preset" and "simple_browser_toolbar_preset".
     JuceKestavoLib::RegisterBrowserToolbarWidgets(catalogue);
+    // The tutorials: the step text "tuto_text_display".
+    JuceKestavoLib::RegisterTutorialWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

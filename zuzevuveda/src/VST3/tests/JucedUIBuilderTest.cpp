@@ -49,6 +49,7 @@
 #include "SignalRecorder.h"
 #include "TempFolder.h"
 #include "TestRootView.h"
+#include "Tutorials/TutoTextDisplay.h"
 #include "VST3/ChangeSources.h"
 #include "Vocabulary/ProductTable.h"
 #include "XmlDocument.h"
@@ -793,6 +794,11 @@ const CataloguedTag kCataloguedTags[] = {
          <multiple_params title="Loop End" param="LfoDelay"/>
        </samplemarker>)",
      typeid(JuceKestavoLib::SampleMarker), false},
+    // The step text of the tutorials, with a style child (not built as a widget).
+    {"tuto_text_display", R"(<tuto_text_display title="T" x="0" y="0" w="300" h="100">
+         <body font="<Sans-Serif>" fontsize="18" text-color="#FFFFFFFF" text-y="4"/>
+       </tuto_text_display>)",
+     typeid(JuceKestavoLib::TutoTextDisplay), false},
     // The waveform viewer on a data parameter that holds no path: the centre line only.
     {"samplewaveformviewer", R"(<samplewaveformviewer title="T" x="0" y="0" w="300" h="100"
          param="MacroAssignedParamIdChanged" curve-color="#FF40C0FF"/>)",

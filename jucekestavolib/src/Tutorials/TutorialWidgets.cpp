@@ -1,0 +1,18 @@
+#include "Tutorials/TutorialWidgets.h"
+
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "Tutorials/TutoTextDisplay.h"
+
+#include <memory>
+
+namespace Kestavo::JuceKestavoLib
+{
+void RegisterTutorialWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
+{
+    catalogue.Register(
+        "tuto_text_display",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return TutoTextDisplay::Create(request.mNode, request.mName, request.mShared); });
+}
+} // namespace Kestavo::JuceKestavoLib

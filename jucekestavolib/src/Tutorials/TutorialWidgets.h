@@ -1,0 +1,15 @@
+#pragma once
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace DeclarativeUI
+{
+class CreatorCatalogue;
+} // namespace DeclarativeUI
+
+/**
+ * Registers the tutorial widgets with the widget factory: the step text "tuto_text_display".
+ * @thread message
+ */
+void RegisterTutorialWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
+} // namespace Kestavo::JuceKestavoLib
