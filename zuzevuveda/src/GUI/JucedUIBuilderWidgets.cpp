@@ -1,5 +1,6 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "GUI/JucedUIBuilder.h"
+#include "Midi/widgets/MidiWidgets.h"
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/page/BrowserPageWidgets.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
@@ -82,5 +83,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The preset toolbars, with the preset manager of the builder that builds them: the top bar's
     // "browser_toolbar_preset" and "simple_browser_toolbar_preset".
     JuceKestavoLib::RegisterBrowserToolbarWidgets(catalogue);
+    // The MIDI configuration widgets, with the MIDI configuration manager of the builder that
+    // builds them: the settings window's "toolbar_midiconfig".
+    JuceKestavoLib::RegisterMidiWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda
