@@ -14,6 +14,7 @@ namespace Kestavo::JuceKestavoLib
  * of a clearing pass; cc and channel -1 clear the parameter's controller.
  */
 #pragma pack(push, 1)
+
 struct AssignmentDataRecord
 {
     int32_t paramId = -1;
@@ -35,6 +36,7 @@ struct AssignmentDataRecord
         return bytes;
     }
 };
+
 #pragma pack(pop)
 
 static_assert(std::endian::native == std::endian::little,

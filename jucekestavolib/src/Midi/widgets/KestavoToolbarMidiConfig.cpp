@@ -93,10 +93,9 @@ KestavoToolbarMidiConfig::Create(const XmlNode* node, const std::string& name,
     {
         extension = shared.ResolveConstant(extension);
     }
-    return std::make_unique<KestavoToolbarMidiConfig>(name, manager,
-                                                      shared.GetParameterControllerGenerator(),
-                                                      manager->GetMidiAssignmentParameterId(),
-                                                      std::move(extension));
+    return std::make_unique<KestavoToolbarMidiConfig>(
+        name, manager, shared.GetParameterControllerGenerator(),
+        manager->GetMidiAssignmentParameterId(), std::move(extension));
 }
 
 void KestavoToolbarMidiConfig::StopListening()
@@ -212,8 +211,8 @@ void KestavoToolbarMidiConfig::InitAfterAllGUILoaded(DeclarativeUI::SShared& sha
         }
     }
 
-    mMessagePopup = &shared.GetRequiredComponentAs<MessagePopup>(kMessagePopup, context,
-                                                                std::string());
+    mMessagePopup =
+        &shared.GetRequiredComponentAs<MessagePopup>(kMessagePopup, context, std::string());
 
     RefreshConfigName();
     PublishAssignments();
@@ -471,8 +470,8 @@ KestavoToolbarMidiConfig::ConfigMenu KestavoToolbarMidiConfig::BuildConfigMenu()
     const bool factory = current.mFactory;
     const std::string currentName = mManager->GetCurrentMidiConfigName();
     const bool unstored = !factory && !mManager->HasConfig({currentName, false});
-    const int32_t model = MidiControllerModels::GetControllerModelIndex(
-        mManager->GetCurrentFallbackMidiConfigName());
+    const int32_t model =
+        MidiControllerModels::GetControllerModelIndex(mManager->GetCurrentFallbackMidiConfigName());
     const std::string remembered = mManager->GetControllerConfigName(model);
     const bool stored = !factory && !unstored;
     const juce::Component::SafePointer<KestavoToolbarMidiConfig> self(this);
@@ -892,7 +891,17 @@ std::string KestavoToolbarMidiConfig::FilePattern() const
 
 void KestavoToolbarMidiConfig::ImportConfig()
 {
+    // Reading the user file again applies its stored default selection; the current
+    // configuration and its unsaved edits stay as they were.
+    const MidiConfigKey before{mManager->GetCurrentMidiConfigName(), Current().mFactory};
+    const MidiAssignmentConfig working = Current();
     mManager->LoadAllMIDIConfigs(false);
+    if (mManager->GetCurrentMidiConfigName() != before.name)
+    {
+        mManager->SetCurrentMidiConfigName(before);
+        Current() = working;
+        mManager->PublishAudioSnapshot();
+    }
     DeclarativeUI::FileChooserRequest request;
     request.title = "Import MIDI Configuration File ";
     request.filter = ToJuceString(FilePattern());
@@ -922,8 +931,8 @@ void KestavoToolbarMidiConfig::ExportCurrentConfig()
         mLastExportFolder.isEmpty()
             ? juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
             : juce::File(mLastExportFolder);
-    request.start = folder.getChildFile(ToJuceString(mManager->GetCurrentMidiConfigName() + "." +
-                                                   mExtension));
+    request.start =
+        folder.getChildFile(ToJuceString(mManager->GetCurrentMidiConfigName() + "." + mExtension));
     request.flags = juce::FileBrowserComponent::saveMode |
                     juce::FileBrowserComponent::canSelectFiles |
                     juce::FileBrowserComponent::warnAboutOverwriting;

@@ -116,6 +116,16 @@ public:
 
     void OnFallbackMidiConfigChanged() override;
 
+    /** A MIDI-learn edit: the star follows the working copy's modified flag. */
+    void OnMidiAssignmentChanged(int32_t /*paramId*/, int32_t /*cc*/, int32_t /*channel*/,
+                                 float /*min*/, float /*max*/, bool fallbackSet) override
+    {
+        if (!fallbackSet)
+        {
+            RefreshConfigName();
+        }
+    }
+
     // juce::TextEditor::Listener.
     void textEditorReturnKeyPressed(juce::TextEditor& editor) override;
     void textEditorEscapeKeyPressed(juce::TextEditor& editor) override;
