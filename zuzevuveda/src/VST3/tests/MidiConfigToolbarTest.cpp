@@ -4,6 +4,7 @@
 // unsaved-changes, save, delete, import and export roads with scripted menus and file dialogs.
 #include "ControllerFixture.h"
 #include "GUI/JucedUIBuilder.h"
+#include "Midi/MidiControllerModels.h"
 #include "Midi/widgets/AssignmentDataRecord.h"
 #include "Midi/widgets/KestavoToolbarMidiConfig.h"
 #include "PathTools.h"
@@ -13,6 +14,7 @@
 #include "TempFolder.h"
 #include "VST3/JucedViewComp.h"
 #include "dialogs/MessagePopup.h"
+#include "widgets/basic/Combobox.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/frame/buttons/IButton.h"
 
@@ -503,6 +505,79 @@ TEST_F(MidiConfigToolbarTest, ASecondInstanceReadsTheUserConfigurationsAtStart)
     EXPECT_NE(std::find(users.begin(), users.end(), "Mine"), users.end());
     second->terminate();
     second->release();
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+// Rows: the controller selector's items -> the build's error ("" builds) and the order shown.
+struct SelectorCase
+{
+    const char* left;
+    const char* error;
+};
+
+TEST_F(MidiConfigToolbarTest, TheControllerSelectorMustOfferTheKnownModels)
+{
+    const auto& models = JuceKestavoLib::MidiControllerModels::GetModelNames();
+    for (const SelectorCase& row :
+         {SelectorCase{"", ""},
+          SelectorCase{"Ruvelo", "The MIDI Controller expected name Ruvelo defined in "
+                                 "MidiAssignmentManager has not been found on "
+                                 "controllers.pref.xml"},
+          SelectorCase{"Generic MIDI Controller",
+                       "The MIDI Controller expected name Generic MIDI Controller defined"}})
+    {
+        SCOPED_TRACE(row.left);
+        ParamItemList items;
+        // The models in reverse order, one left out.
+        for (auto it = models.rbegin(); it != models.rend(); ++it)
+        {
+            if (std::string(*it) != row.left)
+            {
+                items.mTexts.emplace_back(*it);
+            }
+        }
+        {
+            TestSupport::DescriptorChange change(Id("MIDI Controller"));
+            change->mItemList = &items;
+            change.Commit();
+            const bool built = mController->LoadGUIDescription(false);
+            JucedUIBuilder& builder = mController->GetUIBuilder(0);
+            if (std::string(row.error).empty())
+            {
+                ASSERT_TRUE(built) << builder.GetErrorText();
+                auto* toolbar = dynamic_cast<KestavoToolbarMidiConfig*>(
+                    builder.FindRegisteredComponent("Toolbar_MidiConfig"));
+                ASSERT_NE(toolbar, nullptr);
+                ASSERT_NE(toolbar->GetControllerSelector(), nullptr);
+                const std::vector<int32_t>& shown =
+                    toolbar->GetControllerSelector()->GetDisplayToParam();
+                ASSERT_EQ(shown.size(), items.mTexts.size());
+                std::vector<std::string> names;
+                for (const int32_t item : shown)
+                {
+                    names.push_back(items.mTexts[static_cast<size_t>(item)]);
+                }
+                EXPECT_EQ(names[0], "Generic MIDI Controller");
+                EXPECT_EQ(names[1], "Tessaro mk3");
+                EXPECT_EQ(names[9], "Ruvelo");
+                EXPECT_EQ(names[10], "Quenmark");
+                EXPECT_EQ(names[11], "Dorvane");
+            }
+            else
+            {
+                EXPECT_FALSE(built);
+                EXPECT_THAT(builder.GetErrorText(), ::testing::HasSubstr(row.error));
+            }
+        }
+        mToolbar = nullptr;
+    }
+    // The description as shipped builds again.
+    ASSERT_TRUE(mController->LoadGUIDescription(false));
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
