@@ -532,7 +532,11 @@ TEST_F(MidiConfigToolbarTest, TheControllerSelectorMustOfferTheKnownModels)
                        "The MIDI Controller expected name Generic MIDI Controller defined"}})
     {
         SCOPED_TRACE(row.left);
-        ParamItemList items;
+        // Kept for the process: parameter views made while it was in place may outlive the
+        // change.
+        static std::vector<ParamItemList> kept;
+        kept.reserve(8);
+        ParamItemList& items = kept.emplace_back();
         // The models in reverse order, one left out.
         for (auto it = models.rbegin(); it != models.rend(); ++it)
         {
