@@ -16,6 +16,7 @@
 #include "dialogs/MessagePopup.h"
 #include "widgets/basic/Combobox.h"
 #include "widgets/basic/TextBox.h"
+#include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
 
 #include <chrono>
@@ -582,6 +583,87 @@ TEST_F(MidiConfigToolbarTest, TheControllerSelectorMustOfferTheKnownModels)
     }
     // The description as shipped builds again.
     ASSERT_TRUE(mController->LoadGUIDescription(false));
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+using JuceKestavoLib::MidiAssignable;
+
+TEST_F(MidiConfigToolbarTest, ChoosingAConfigurationRepaintsTheLearnOverlays)
+{
+    const auto overlay = [this](const std::string& knob)
+    {
+        auto* view = dynamic_cast<JuceKestavoLib::DeclarativeUI::IViewControlled*>(
+            mController->GetUIBuilder(0).FindRegisteredComponent(knob));
+        EXPECT_NE(view, nullptr) << knob;
+        return view != nullptr ? view->GetEntry(0).mMidiAssignable.GetLearnOverlayColour().getARGB()
+                               : 0u;
+    };
+    mController->SetMidiLearnModeActive(true);
+    // "Generic" moves the cutoff with CC 74 and leaves the envelope amount alone.
+    EXPECT_EQ(overlay("Knob_VcfCutoff"), MidiAssignable::kAssignedOverlay);
+    EXPECT_EQ(overlay("Knob_VcfEnv"), MidiAssignable::kUnassignedOverlay);
+    ChooseFromMenu("Empty");
+    EXPECT_EQ(NameShown(), "Empty");
+    EXPECT_EQ(overlay("Knob_VcfCutoff"), MidiAssignable::kUnassignedOverlay);
+    EXPECT_EQ(overlay("Knob_VcfEnv"), MidiAssignable::kUnassignedOverlay);
+    ChooseFromMenu("Generic (default)");
+    EXPECT_EQ(overlay("Knob_VcfCutoff"), MidiAssignable::kAssignedOverlay);
+    mController->SetMidiLearnModeActive(false);
+}
+
+TEST_F(MidiConfigToolbarTest, AMainAssignmentWinsOverTheKeyboardsOwn)
+{
+    // A keyboard layout that gives CC 74 of channel 1 to the resonance.
+    const std::string layouts =
+        mData.Write("layouts.xml", R"(<rootnode><midiconfig name="Tessaro" factory="1">
+        <assignment controller="74" paramid="21" channel="0"/>
+        <assignment controller="40" paramid="21" channel="0"/></midiconfig></rootnode>)");
+    ASSERT_TRUE(mController->LoadFallbackMIDIConfigs(layouts, {}, false));
+    mController->SetCurrentFallbackMidiConfigName("Tessaro");
+    ASSERT_EQ(mController->GetCurrentFallbackMidiConfigName(), "Tessaro");
+    EXPECT_EQ(mController->GetAssignment(74, 0, true).paramId,
+              static_cast<int32_t>(Id("VcfCutoff")));
+    EXPECT_EQ(mController->GetAssignment(40, 0, true).paramId, static_cast<int32_t>(Id("VcfRes")));
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+TEST_F(MidiConfigToolbarTest, TheSettingsWindowShowsTheControllerAndTheConfiguration)
+{
+    auto* settings = mController->GetUIBuilder(0).FindRegisteredComponent("Settings");
+    ASSERT_NE(settings, nullptr);
+    settings->ShowComponent();
+    Learn("VcfCutoff", 30);
+    EXPECT_TRUE(mToolbar->isShowing());
+    EXPECT_TRUE(mToolbar->GetMenuButton()->isShowing());
+    EXPECT_TRUE(mToolbar->GetControllerSelector()->isShowing());
+    EXPECT_EQ(NameShown(), "Generic*");
+    const juce::Image window = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
+    EXPECT_GT(window.getWidth(), 0);
+    // The save popup opens over the window.
+    ChooseFromMenu("Save Current Config As... ");
+    EXPECT_TRUE(mToolbar->GetSavePopup()->isShowing());
+    const juce::Image saving = mRoot->createComponentSnapshot(mRoot->getLocalBounds());
+    if (const char* pictures = std::getenv("VELTRANE_TEST_PICTURES"))
+    {
+        for (const auto& [name, picture] :
+             {std::pair{"midi_settings.png", window}, std::pair{"midi_settings_save.png", saving}})
+        {
+            juce::File file(juce::String(pictures) + "/" + name);
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(picture, out);
+        }
+    }
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
