@@ -3,6 +3,7 @@
 // test's own: the configurations the start reads, the name and its star, the menu, the
 // unsaved-changes, save, delete, import and export roads with scripted menus and file dialogs.
 #include "ControllerFixture.h"
+#include "DeclarativeUI/components/SyntheticMouseEvent.h"
 #include "GUI/JucedUIBuilder.h"
 #include "Midi/MidiControllerModels.h"
 #include "Midi/widgets/AssignmentDataRecord.h"
@@ -664,6 +665,55 @@ TEST_F(MidiConfigToolbarTest, TheSettingsWindowShowsTheControllerAndTheConfigura
             juce::PNGImageFormat().writeImageToStream(picture, out);
         }
     }
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+TEST_F(MidiConfigToolbarTest, TheControllerSelectorAsksBeforeThrowingEditsAway)
+{
+    JuceKestavoLib::Combobox* selector = mToolbar->GetControllerSelector();
+    ASSERT_NE(selector, nullptr);
+    // The toolbar opens the selector's menu itself.
+    EXPECT_FALSE(selector->GetShowPopup());
+    int menus = 0;
+    selector->SetPopupRunner(
+        [&menus](juce::PopupMenu& menu, const juce::PopupMenu::Options&)
+        {
+            ++menus;
+            // The first item (the header has no id).
+            for (const MenuEntry& entry : ReadMenu(menu))
+            {
+                if (entry.id > 0)
+                {
+                    return entry.id;
+                }
+            }
+            return 0;
+        });
+    const juce::MouseEvent click =
+        JuceKestavoLib::DeclarativeUI::MakeSyntheticMouseEvent(*selector);
+
+    Learn("VcfCutoff", 30);
+    mToolbar->onSmartComponentClicked(selector, click);
+    EXPECT_EQ(PopupTitle(), "Warning");
+    ClickPopupButton("Cancel");
+    EXPECT_EQ(menus, 0);
+    EXPECT_EQ(NameShown(), "Generic*");
+
+    mToolbar->onSmartComponentClicked(selector, click);
+    ClickPopupButton("Discard");
+    EXPECT_EQ(menus, 0);
+    // The menu opens after the current event; its choice selects the controller's configuration.
+    EXPECT_TRUE(RunMessageThread([&menus] { return menus == 1; }));
+    EXPECT_EQ(NameShown(), "Generic");
+
+    // Without edits the menu opens at once.
+    mToolbar->onSmartComponentClicked(selector, click);
+    EXPECT_EQ(menus, 2);
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
