@@ -86,7 +86,7 @@ protected:
         ::setenv(kDataRootVariable, mData.Path().c_str(), 1);
         // The per-user folder outlives one test: every test starts without user configurations.
         std::error_code error;
-        fs::remove(UserFile(), error);
+        fs::remove_all(UserFile(), error);
         ControllerFixture::SetUp();
         ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
         JucedUIBuilder& builder = mController->GetUIBuilder(0);
@@ -104,14 +104,15 @@ protected:
 
     void TearDown() override
     {
-        if (mRoot != nullptr)
+        // A test that built the GUI again has a new root.
+        if (JucedViewComp* root = mController->GetRootViewComp())
         {
-            mRoot->removeFromDesktop();
+            root->removeFromDesktop();
         }
         mToolbar = nullptr;
         ControllerFixture::TearDown();
         std::error_code error;
-        fs::remove(UserFile(), error);
+        fs::remove_all(UserFile(), error);
         if (mSavedDataRoot.has_value())
         {
             ::setenv(kDataRootVariable, mSavedDataRoot->c_str(), 1);
@@ -714,6 +715,34 @@ TEST_F(MidiConfigToolbarTest, TheControllerSelectorAsksBeforeThrowingEditsAway)
     // Without edits the menu opens at once.
     mToolbar->onSmartComponentClicked(selector, click);
     EXPECT_EQ(menus, 2);
+}
+} // namespace
+} // namespace Kestavo::ZuzevuvEda
+
+namespace Kestavo::ZuzevuvEda
+{
+namespace
+{
+TEST_F(MidiConfigToolbarTest, AFailedSaveIsLoggedWhetherSavingOrDeleting)
+{
+    Learn("VcfCutoff", 30);
+    SaveAs("Mine");
+    ASSERT_TRUE(fs::is_regular_file(UserFile()));
+    // A folder where the user file goes: nothing can be written there.
+    fs::remove(UserFile());
+    fs::create_directory(UserFile());
+    mCapture.Clear();
+    Learn("VcfRes", 31);
+    SaveAs("Other");
+    EXPECT_EQ(NameShown(), "Other");
+    EXPECT_THAT(mCapture.Dump(), ::testing::HasSubstr("gui | error | Cannot save MIDI configs"));
+
+    mCapture.Clear();
+    ChooseFromMenu("Delete Current Config");
+    ClickPopupButton("Ok");
+    EXPECT_FALSE(mController->HasConfig({"Other", false}));
+    EXPECT_THAT(mCapture.Dump(), ::testing::HasSubstr("gui | error | Cannot save MIDI configs"));
+    fs::remove_all(UserFile());
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda
