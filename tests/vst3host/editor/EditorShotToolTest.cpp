@@ -309,7 +309,7 @@ TEST_F(EditorShotToolTest, TheSettingsPlusGrowsThePictureWithTheEditor)
     ASSERT_FALSE(mServer.GetDisplay().empty());
     // The gear, then "+": 100 % becomes 125 %, and the picture is the whole editor at its size.
     const auto run = Shoot("--editor-shot '" + Picture("grown.png") +
-                           "' --resolution 100% --click 1175,24 --click 686,330");
+                           "' --resolution 100% --click 1175,24 --click 686,290");
     ASSERT_EQ(run.mStatus, 0) << run.mOutput;
     const juce::Image shot = Load(Picture("grown.png"));
     EXPECT_EQ(shot.getWidth(), 1500);

@@ -379,13 +379,14 @@ constexpr PanelPoint kBendCentre =
 constexpr PanelPoint kLfoWaveCentre =
     At100(kLfoX + kPad + kCellLfo / 2, kRow2Y + kLine1 + kKnob / 2);
 constexpr PanelPoint kSettingsCentre = At100(kSettingsX + 26, kTopHeight / 2);
-// The settings window (760 x 520, centred): its "-", "+" and "About" buttons.
+// The settings window (760 x 680, centred): its "-", "+" and "About" buttons.
+constexpr double kSettingsHeight = 680;
 constexpr double kSettingsLeft = (2400 - 760) / 2.0;
-constexpr double kSettingsTop = (1350 - 520) / 2.0;
+constexpr double kSettingsTop = (1350 - kSettingsHeight) / 2.0;
 constexpr PanelPoint kZoomOutCentre = At100(kSettingsLeft + 300 + 32, kSettingsTop + 220 + 26);
 constexpr PanelPoint kZoomInCentre = At100(kSettingsLeft + 520 + 32, kSettingsTop + 220 + 26);
 constexpr PanelPoint kAboutCentre =
-    At100(kSettingsLeft + 760 - 44 - 100, kSettingsTop + 520 - 52 - 36 + 26);
+    At100(kSettingsLeft + 760 - 44 - 100, kSettingsTop + kSettingsHeight - 52 - 36 + 26);
 constexpr uint32_t kShippedMenu = 0x202328;    // MENU_BACKGROUND, the look-and-feel's popupmenu-bg
 constexpr uint32_t kShippedUpper = 0xf2b84b;   // C_UPPER: the upper voices lit
 constexpr uint32_t kShippedControl = 0x30343b; // CONTROL: a voice unlit

@@ -1,5 +1,6 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "GUI/JucedUIBuilder.h"
+#include "Midi/widgets/MidiWidgets.h"
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/page/BrowserPageWidgets.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
@@ -85,5 +86,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     JuceKestavoLib::RegisterBrowserToolbarWidgets(catalogue);
     // The tutorials: the step text "tuto_text_display".
     JuceKestavoLib::RegisterTutorialWidgets(catalogue);
+    // The MIDI configuration widgets, with the MIDI configuration manager of the builder that
+    // builds them: the settings window's "toolbar_midiconfig".
+    JuceKestavoLib::RegisterMidiWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -875,8 +875,15 @@ void BaseController::ReloadSlotActions(uint32_t slot)
 
 std::string BaseController::LoadMidiConfigurations()
 {
+    // The factory and user configurations come first, with or without a controllers file; a
+    // main assignment then wins over the connected keyboard's.
+    LoadAllMIDIConfigs(true);
+    SetMainConfigFirst(true);
     if (mControllersPrefMidi.empty())
     {
+        // No keyboard described: the generic controller's remembered configuration, else its
+        // factory layout.
+        SelectConfigForController(std::string());
         return {};
     }
     const int32_t instrumentId = GetSlotInstrumentId(0);

@@ -1,4 +1,5 @@
 #include "CLog.h"
+#include "DeclarativeUI/components/SyntheticMouseEvent.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetNameRules.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
@@ -32,18 +33,6 @@ std::int32_t ReadInstrumentText(const std::string& text)
 bool IsHidden(const PresetDataId& identity)
 {
     return identity.playlistPreset != 0;
-}
-
-/** A mouse event of the main mouse source at the component's origin, as a click makes it. */
-juce::MouseEvent MakeSyntheticMouseEvent(juce::Component& component)
-{
-    const juce::Point<float> origin;
-    const juce::Time now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(
-        juce::Desktop::getInstance().getMainMouseSource(), origin, juce::ModifierKeys(),
-        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-        juce::MouseInputSource::defaultTiltY, &component, &component, now, origin, now, 1, false);
 }
 } // namespace
 
@@ -240,7 +229,7 @@ void PresetBrowserController::ClickToggleButtonIfOff(juce::Button* button)
 {
     if (button == nullptr || button->getToggleState())
         return;
-    const juce::MouseEvent event = MakeSyntheticMouseEvent(*button);
+    const juce::MouseEvent event = DeclarativeUI::MakeSyntheticMouseEvent(*button);
     // Through the component: a button's own mouse handlers are not public.
     juce::Component& component = *button;
     component.mouseDown(event);

@@ -192,6 +192,9 @@ public:
 
     bool GetShowPopup() const { return mShowPopup; }
 
+    /** Whether a press opens the item menu by itself; off where an owner opens it. */
+    void SetShowPopup(bool show) { mShowPopup = show; }
+
     bool GetForceNotify() const { return mForceNotify; }
 
     bool GetUseWheel() const { return mUseWheel; }

@@ -16,6 +16,7 @@
 #include "GLTestWindow.h"
 #include "GUI/JucedGuiParamController.h"
 #include "KestavoProcessor/ProcessDataManager.h"
+#include "Midi/widgets/KestavoToolbarMidiConfig.h"
 #include "ModalDismisser.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/filters/ActiveFiltersComponent.h"
@@ -1284,6 +1285,22 @@ const CataloguedTag kCataloguedTags[] = {
          <button title="Toolbar_Settings_Button" x="290" y="0" w="30" h="30" toggle="1"/>
        </browser_toolbar_preset>)",
      typeid(JuceKestavoLib::BrowserToolbarPreset), false},
+    // The MIDI configuration toolbar with its name, menu button and the shared save and message
+    // popups it requires.
+    {"toolbar_midiconfig", R"(<smartcomponent title="MidiSavePopup" x="0" y="0" w="300" h="200"
+         hide="1"><textbox title="Save MidiConfig Name Editor" x="0" y="0" w="200" h="30"
+         editable="1"/><button title="MidiConfig Save Buttons Ok" x="0" y="40" w="60" h="30"/>
+       </smartcomponent>
+       <message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+         <label title="MessagePopup Title" x="40" y="0" w="200" h="30"/>
+         <label title="MessagePopup Message" x="20" y="50" w="260" h="40"/>
+         <ibutton title="MessagePopup Buttons 1" x="10" y="170" w="80" h="20"/>
+       </message-popup>
+       <toolbar_midiconfig title="T" x="0" y="0" w="400" h="30" extension="prefmidi">
+         <label title="Toolbar_MidiConfig_ConfigName" x="0" y="0" w="300" h="30"/>
+         <button title="Toolbar_MidiConfig_MidiMenu" x="300" y="0" w="30" h="30"/>
+       </toolbar_midiconfig>)",
+     typeid(JuceKestavoLib::KestavoToolbarMidiConfig), false},
     // The instrument has no comb, formant or cluster filter: their roles on its filter and LFO
     // parameters.
     {"filterscreen_comb", R"(<filterscreen_comb title="T" x="0" y="0" w="200" h="80"
@@ -1374,6 +1391,15 @@ struct RefusedTag
 };
 
 const RefusedTag kRefusedTags[] = {
+    // The MIDI configuration toolbar needs the shared save popup, and a message popup of the
+    // message popup's class.
+    {"toolbar_midiconfig", R"(<toolbar_midiconfig title="T" x="0" y="0" w="400" h="30"/>)",
+     "Mandatory component MidiSavePopup not found."},
+    {"toolbar_midiconfig",
+     R"(<smartcomponent title="MidiSavePopup" x="0" y="0" w="300" h="200"/>
+       <smartcomponent title="MessagePopup" x="0" y="0" w="300" h="200"/>
+       <toolbar_midiconfig title="T" x="0" y="0" w="400" h="30"/>)",
+     "Mandatory component MessagePopup has wrong type."},
     // The instrument has no parameter that holds an order of slots: bound to a number, refused.
     {"draggable_slot_container",
      R"(<draggable_slot_container title="T" x="0" y="0" w="200" h="40" param="VcfCutoff"/>)",

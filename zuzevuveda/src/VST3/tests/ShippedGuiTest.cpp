@@ -172,6 +172,13 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
                 EXPECT_EQ(title, "AB_Toggle");
                 continue;
             }
+            // The settings window's MIDI controller model and the MIDI configuration toolbar,
+            // which publishes the configuration's assignments, are the controller's own.
+            if (title == "Midi_Settings_Select_MidiController" || title == "Toolbar_MidiConfig")
+            {
+                EXPECT_NE(static_cast<ParamId>(id) & kInternalParamBit, 0u) << title;
+                continue;
+            }
             const std::string name = EngineNameOf(id);
             EXPECT_EQ(engine.count(name), 1u)
                 << title << " binds " << id << " (" << name << "), no engine parameter";
@@ -435,8 +442,10 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
     for (const auto& [title, component] : builder.GetShared().GetComponents())
     {
         const std::vector<int32_t> ids = BoundIds(*component);
+        // The MIDI configuration toolbar only publishes its parameter; its menu button is its
+        // control.
         if (ids.size() != 1 || IsReadout(*component) || static_cast<ParamId>(ids[0]) == *guiSize ||
-            title == "Light_PresetLoading")
+            title == "Light_PresetLoading" || title == "Toolbar_MidiConfig")
         {
             continue;
         }
@@ -462,8 +471,8 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
         }
     }
     // Every engine parameter but the 49 keys and the loading light, which only shows; and the
-    // A/B toggle.
-    EXPECT_EQ(controls, 154u - 49u - 1u + 1u);
+    // A/B toggle and the MIDI controller selector.
+    EXPECT_EQ(controls, 154u - 49u - 1u + 1u + 1u);
     // The keys are the soft keyboard's, over "Key1" .. "Key49" in note order: each in the
     // keyboard order, announced by its parameter's name.
     auto* keyboard =

@@ -246,8 +246,9 @@ TEST_F(ShippedEditorKeysTest, TheSettingsWindowKeepsTheFocusAndGivesItBackWhenIt
     Settings().OpenComponent();
     ASSERT_TRUE(PumpUntil([&] { return Settings().isShowing(); }));
     Focus("Selector_MidiCh");
-    EXPECT_EQ(Tabs(7, true),
+    EXPECT_EQ(Tabs(9, true),
               (Strings{"Selector_UpperCh", "Selector_BassCh", "Settings_ZoomOut", "Settings_ZoomIn",
+                       "Midi_Settings_Select_MidiController", "Toolbar_MidiConfig_MidiMenu",
                        "Settings_About", "Selector_MidiCh", "Selector_UpperCh"}));
     EXPECT_EQ(Tabs(2, false), (Strings{"Selector_MidiCh", "Settings_About"}));
     Type(kEscape);

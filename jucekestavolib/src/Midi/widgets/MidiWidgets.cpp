@@ -1,0 +1,22 @@
+#include "Midi/widgets/MidiWidgets.h"
+
+#include "DeclarativeUI/builder/UIBuilder.h"
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "Midi/widgets/KestavoToolbarMidiConfig.h"
+
+#include <memory>
+
+namespace Kestavo::JuceKestavoLib
+{
+void RegisterMidiWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
+{
+    catalogue.Register("toolbar_midiconfig",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return KestavoToolbarMidiConfig::Create(
+                               request.mNode, request.mName,
+                               request.mBuilder.GetMidiAssignmentManager(), request.mShared);
+                       });
+}
+} // namespace Kestavo::JuceKestavoLib
