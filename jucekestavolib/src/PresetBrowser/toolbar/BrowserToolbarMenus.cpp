@@ -499,9 +499,10 @@ void BrowserToolbarPreset::AddPlaylistItems(ToolbarMenu& menu, const PresetDataI
         playlists.AddItem(name, true, false,
                           [this, paths, name]
                           {
-                              if (IPlaylistController* controller =
+                              if (PlaylistController* controller =
                                       Browser().mPlaylistController.get())
-                                  controller->AddPresetsToPlaylist(paths, name);
+                                  controller->AddPresetFiles(paths,
+                                                             controller->GetPlaylistRow(name));
                           });
     if (!names.empty())
         playlists.AddSeparator();
