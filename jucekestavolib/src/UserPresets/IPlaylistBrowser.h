@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Json/IPresetFileCatalogue.h"
-
 #include <cstdint>
 #include <string>
 
@@ -20,8 +19,8 @@ class IPlaylistBrowser : public IPresetFileCatalogue
 public:
     /** Asks for an asynchronous load of the preset file; false when the browser refuses (an
         empty path, a preset whose information is being edited). */
-    virtual bool LoadPresetFromPath(std::int32_t option, std::int32_t slot,
-                                    const std::string& path, std::int32_t flags) = 0;
+    virtual bool LoadPresetFromPath(std::int32_t option, std::int32_t slot, const std::string& path,
+                                    std::int32_t flags) = 0;
 
     /** Whether a preset of that identity can be loaded here. */
     virtual bool IsPresetAvailable(const PresetDataId& /*identity*/) const { return true; }

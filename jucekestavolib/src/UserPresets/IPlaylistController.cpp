@@ -1,7 +1,6 @@
 #include "UserPresets/IPlaylistController.h"
 
 #include "CLog.h"
-#include "Json/PlaylistFile.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetDataId.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
@@ -9,6 +8,7 @@
 #include "UserPresets/IPlaylistsMenu.h"
 #include "Vocabulary/ProductTable.h"
 
+#include "Json/PlaylistFile.h"
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -172,8 +172,7 @@ void IPlaylistController::LoadSongPresets(std::vector<PlaylistPresetRecord>& out
     QueryPresets(out, query);
 }
 
-void IPlaylistController::QueryPresets(std::vector<PlaylistPresetRecord>& out,
-                                       const SqlQuery& sql)
+void IPlaylistController::QueryPresets(std::vector<PlaylistPresetRecord>& out, const SqlQuery& sql)
 {
     std::vector<PlaylistPresetRecord> rows;
     model.mCatalogue.execute(sql, &ReadPresetRow, &rows);
@@ -317,15 +316,14 @@ bool IPlaylistController::AddSong(const PlaylistRow& /*playlist*/, const std::st
 }
 
 bool IPlaylistController::RenameSong(const PlaylistRow& /*playlist*/,
-                                     const std::string& /*oldName*/,
-                                     const std::string& /*newName*/, std::string& error)
+                                     const std::string& /*oldName*/, const std::string& /*newName*/,
+                                     std::string& error)
 {
     return RefuseChange("RenameSong", &error);
 }
 
 bool IPlaylistController::RenamePreset(const PlaylistRow& /*playlist*/,
-                                       const std::string& /*oldName*/,
-                                       const std::string& /*uuid*/,
+                                       const std::string& /*oldName*/, const std::string& /*uuid*/,
                                        const std::string& /*newName*/, std::string& error)
 {
     return RefuseChange("RenamePreset", &error);
@@ -439,8 +437,9 @@ void IPlaylistController::RefreshIfCurrentListed()
 {
     if (currentPlaylist.empty())
         return;
-    const bool listed = std::any_of(playlists.begin(), playlists.end(), [this](const PlaylistRow& row)
-                                    { return row.name == currentPlaylist; });
+    const bool listed =
+        std::any_of(playlists.begin(), playlists.end(),
+                    [this](const PlaylistRow& row) { return row.name == currentPlaylist; });
     if (listed)
         PlaylistModified(currentPlaylist);
 }

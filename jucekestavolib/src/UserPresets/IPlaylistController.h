@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Json/PlaylistEntry.h"
 #include "PresetBrowser/catalogue/SqlQuery.h"
 
+#include "Json/PlaylistEntry.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -142,8 +142,8 @@ public:
     }
 
     /** Appends the song's presets in their order (only those whose type and subtype rows exist). */
-    virtual void LoadSongPresets(std::vector<PlaylistPresetRecord>& out, const std::string& playlist,
-                                 int songKey);
+    virtual void LoadSongPresets(std::vector<PlaylistPresetRecord>& out,
+                                 const std::string& playlist, int songKey);
 
     // Not virtual.
 

@@ -1,14 +1,14 @@
 #include "UserPresets/PlaylistController.h"
 
 #include "CLog.h"
-#include "Json/PlaylistFile.h"
-#include "Json/PlaylistPaths.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
 #include "UserPresets/IPlaylistBrowser.h"
 #include "UserPresets/IPlaylistsMenu.h"
 #include "Vocabulary/ProductTable.h"
 
+#include "Json/PlaylistFile.h"
+#include "Json/PlaylistPaths.h"
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -94,8 +94,9 @@ bool PlaylistController::Export(const PlaylistRow& /*playlist*/, const std::stri
 void PlaylistController::AddPresetFiles(const std::vector<std::string>& presetPaths,
                                         const PlaylistRow& playlist)
 {
-    CLog::Log(kCategory, LogLevel::Warning, "[AddPresetsToPlaylist] No playlists here: ",
-              presetPaths.size(), " preset(s) not added to `", playlist.name, "`");
+    CLog::Log(kCategory, LogLevel::Warning,
+              "[AddPresetsToPlaylist] No playlists here: ", presetPaths.size(),
+              " preset(s) not added to `", playlist.name, "`");
 }
 
 void PlaylistController::AddPresetFileToSong(const std::string& presetPath,
@@ -109,8 +110,9 @@ void PlaylistController::AddPresetFilesToSong(const std::vector<std::pair<std::s
                                               const PlaylistRow& playlist,
                                               const std::string& /*songName*/)
 {
-    CLog::Log(kCategory, LogLevel::Warning, "[AddPresetFilesToSong] No playlists here: ",
-              items.size(), " preset(s) not added to `", playlist.name, "`");
+    CLog::Log(kCategory, LogLevel::Warning,
+              "[AddPresetFilesToSong] No playlists here: ", items.size(),
+              " preset(s) not added to `", playlist.name, "`");
 }
 
 void PlaylistController::DeletePresets(const PlaylistRow& /*playlist*/,
@@ -129,8 +131,8 @@ bool PlaylistController::ImportAndWait(const std::string& path)
 void PlaylistController::RemoveOrphanPlaylistRows()
 {
     std::vector<OrphanRow> rows;
-    model.mCatalogue.execute(
-        SqlQuery("SELECT key_id, name, instrument_key FROM Playlists_V2"), &ReadOrphanRow, &rows);
+    model.mCatalogue.execute(SqlQuery("SELECT key_id, name, instrument_key FROM Playlists_V2"),
+                             &ReadOrphanRow, &rows);
     const std::filesystem::path root = browser->GetPresetsRoot();
     for (const OrphanRow& row : rows)
     {

@@ -315,8 +315,8 @@ void IPlaylistController::FocusPreviousSong()
         const PlaylistEntry& entry = entries[static_cast<std::size_t>(i)];
         if (!entry.isSongHeader || entry.song.name == focusedSong || entry.song.presets.empty())
             continue;
-        const bool nextIsHeader = i + 1 >= Count(entries) ||
-                                  entries[static_cast<std::size_t>(i + 1)].isSongHeader;
+        const bool nextIsHeader =
+            i + 1 >= Count(entries) || entries[static_cast<std::size_t>(i + 1)].isSongHeader;
         target = nextIsHeader ? i : i + 1;
         break;
     }
@@ -326,7 +326,8 @@ void IPlaylistController::FocusPreviousSong()
 
 void IPlaylistController::EnsureValidSelection()
 {
-    if (IsValidIndex(current, entries) && !entries[static_cast<std::size_t>(current)].isSongHeader &&
+    if (IsValidIndex(current, entries) &&
+        !entries[static_cast<std::size_t>(current)].isSongHeader &&
         entries[static_cast<std::size_t>(current)].preset.position != -1)
         return;
     if (entries.empty())

@@ -5,7 +5,6 @@
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/IPresetManager.h"
-#include "Json/PlaylistPaths.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "VST3/BaseController.h"
@@ -14,6 +13,7 @@
 #include "VST3/JuceMessageThread.h"
 #include "VST3/StateStream.h"
 
+#include "Json/PlaylistPaths.h"
 #include <sstream>
 #include <stdexcept>
 
@@ -130,8 +130,7 @@ void BaseController::AddReservedStateEntries(PresetData& data) const
     // does not have yet: they are neither written nor expected.
     entries.erase(kPlaylistKey);
     entries.erase(kPlaylistUuidKey);
-    JuceKestavoLib::PresetBrowserController* browser =
-        mPresetManager->GetPresetBrowserController();
+    JuceKestavoLib::PresetBrowserController* browser = mPresetManager->GetPresetBrowserController();
     if (browser != nullptr && browser->mPlaylistController != nullptr &&
         !browser->mPlaylistController->currentUuid.empty())
     {
@@ -462,8 +461,7 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
 void BaseController::RestorePlaylistSelection(const std::string& playlist,
                                               const std::optional<std::string>& uuid)
 {
-    JuceKestavoLib::PresetBrowserController* browser =
-        mPresetManager->GetPresetBrowserController();
+    JuceKestavoLib::PresetBrowserController* browser = mPresetManager->GetPresetBrowserController();
     if (browser == nullptr || browser->mPlaylistController == nullptr)
     {
         return;
@@ -473,8 +471,8 @@ void BaseController::RestorePlaylistSelection(const std::string& playlist,
     if (!JuceKestavoLib::IsValidPlaylistPathComponent(playlist) ||
         !playlists.PlaylistExists(playlist))
     {
-        CLog::Log("state", LogLevel::Notice, "The playlist of the state is not restored: ",
-                  playlist);
+        CLog::Log("state", LogLevel::Notice,
+                  "The playlist of the state is not restored: ", playlist);
         return;
     }
     playlists.SetCurrentPlaylist(playlist);

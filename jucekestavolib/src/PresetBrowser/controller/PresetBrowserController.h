@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Preset/IOutputHWManager.h"
+#include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
 #include "PresetBrowser/catalogue/CatalogueKeyLookups.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
@@ -11,7 +12,6 @@
 #include "PresetBrowser/controller/FilterSubtypesController.h"
 #include "PresetBrowser/controller/FilterTypesController.h"
 #include "PresetBrowser/controller/FilterVariationsController.h"
-#include "UserPresets/PlaylistController.h"
 #include "PresetBrowser/controller/IPresetToolbarView.h"
 #include "PresetBrowser/controller/PacksController.h"
 #include "PresetBrowser/controller/PresetInfoEdit.h"
@@ -20,10 +20,10 @@
 #include "PresetBrowser/controller/Subvisitable.h"
 #include "PresetBrowser/controller/TagsController.h"
 #include "PresetBrowser/controller/UserPresetViews.h"
+#include "UserPresets/IPlaylistBrowser.h"
+#include "UserPresets/PlaylistController.h"
 #include "dialogs/ITextInputPopup.h"
 
-#include "Preset/IPresetManager.h"
-#include "UserPresets/IPlaylistBrowser.h"
 #include <atomic>
 #include <cstdint>
 #include <filesystem>

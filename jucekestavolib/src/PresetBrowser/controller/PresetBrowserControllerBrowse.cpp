@@ -503,10 +503,7 @@ BrowseDisplay PresetBrowserController::BrowseStep(PresetStep step, bool singleSt
         else if (steps < 0)
             playlist.StepSong(false);
         AnnounceToScreenReader(CurrentSongName(playlist));
-        return {playlist.GetFocusedEntryDisplayName(true),
-                CurrentSongName(playlist),
-                {},
-                false};
+        return {playlist.GetFocusedEntryDisplayName(true), CurrentSongName(playlist), {}, false};
     }
     MoveBrowseSelection(steps, 1, singleStep);
     if (steps != 0)

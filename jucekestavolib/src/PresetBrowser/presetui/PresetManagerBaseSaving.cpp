@@ -137,8 +137,9 @@ PresetSaveResult PresetManagerBase::SavePresetFileAndUpdatePresetList(const Pres
     if (data.id.playlistPreset != 0)
     {
         const PlaylistController* playlists =
-            mPresetBrowserController != nullptr ? mPresetBrowserController->mPlaylistController.get()
-                                                : nullptr;
+            mPresetBrowserController != nullptr
+                ? mPresetBrowserController->mPlaylistController.get()
+                : nullptr;
         const std::string songPath =
             playlists != nullptr ? playlists->GetCurrentEntryPath() : std::string();
         if (!songPath.empty() && !IsPathStrictlyInside(songPath, root))

@@ -390,8 +390,7 @@ TEST_F(CataloguePopulationTest, AFillThatThrowsOrThatTheFileRefusesStaysIncomple
 class RecordingPlaylists : public PlaylistController
 {
 public:
-    RecordingPlaylists(PresetBrowserController* owner, bool parses,
-                       std::vector<std::string>& calls)
+    RecordingPlaylists(PresetBrowserController* owner, bool parses, std::vector<std::string>& calls)
         : PlaylistController(owner->mModel, nullptr, owner, true)
         , mParses(parses)
         , mCalls(calls)

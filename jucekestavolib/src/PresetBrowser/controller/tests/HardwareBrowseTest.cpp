@@ -438,8 +438,7 @@ TEST_F(HardwareBrowseTest, InPlaylistModeTheEncoderStepsEntriesOrSongsAndValidat
     browser.BrowseStep({-1, 0.0f}, true);
     browser.mCurrentNode = nullptr;
     EXPECT_EQ(browser.BrowseValidate(true).line1, "2 *S1P2");
-    EXPECT_EQ(LoadedNames(),
-              (std::vector<std::string>{"S1P1", "S1P1", "S2P1", "S1P2", "S1P2"}));
+    EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"S1P1", "S1P1", "S2P1", "S1P2", "S1P2"}));
 
     // Stepping the selection in playlist mode speaks the entry.
     browser.SelectPresetAtStep({1, 0.0f});

@@ -65,7 +65,6 @@ public:
     std::vector<bool> mLikeStates;
 };
 
-
 /** The real controller with the bank images in a folder of the test's own, recording what it
     announces. */
 class LibraryBrowser : public BrowserUnderTest

@@ -43,8 +43,7 @@ public:
 std::unique_ptr<PlaylistController> OneSongPlaylist(PresetBrowserController* browser,
                                                     const std::string& path)
 {
-    auto playlists =
-        std::make_unique<PlaylistController>(browser->mModel, nullptr, browser, true);
+    auto playlists = std::make_unique<PlaylistController>(browser->mModel, nullptr, browser, true);
     PlaylistEntry header;
     header.isSongHeader = true;
     header.song.name = "Song 1";
