@@ -69,13 +69,10 @@ TEST_F(PlaylistControllerTest, PlaylistsLoadInPositionOrderAndEntriesSongBySong)
     MakePlaylist("Gig", {{"Intro", {"Pad"}}, {"Finale", {"Lead", "Bass"}}});
     MakePlaylist("Rehearsal", {{"Song 1", {}}, {"Song 3", {}}});
     MakePlaylist("Tour", {{"Song 1", {}}});
-    ASSERT_EQ(mCatalogue
-                  .Query("UPDATE Playlists_V2 SET idx = CASE name WHEN 'Gig' THEN 2 WHEN "
-                         "'Rehearsal' THEN 0 ELSE 1 END")
-                  .size(),
-              0u);
+    Change("UPDATE Playlists_V2 SET idx = CASE name WHEN 'Gig' THEN 2 WHEN 'Rehearsal' THEN 0 "
+           "ELSE 1 END");
     // A playlist of another instrument is not this instrument's.
-    mCatalogue.Query("INSERT INTO Playlists_V2 (name, instrument_key, idx, last_change) VALUES "
+    Change("INSERT INTO Playlists_V2 (name, instrument_key, idx, last_change) VALUES "
                      "('Other', 40, 0, '0')");
 
     PlaylistController& controller = Controller();
@@ -105,9 +102,8 @@ TEST_F(PlaylistControllerTest, PlaylistsLoadInPositionOrderAndEntriesSongBySong)
     EXPECT_TRUE(std::filesystem::exists(bass.filePath)) << bass.filePath;
     EXPECT_EQ(controller.entries[2].song.presets.size(), 2u) << "a header carries its song";
 
-    // A preset whose type row is gone is not listed.
-    mCatalogue.Query("DELETE FROM Types_V2 WHERE key_id = (SELECT type_v2 FROM Preset_Id WHERE "
-                     "name = 'Lead')");
+    // A preset whose type row is missing is not listed.
+    Change("UPDATE Preset_Id SET type_v2 = 99999 WHERE name = 'Lead'");
     controller.BuildEntries("Gig", controller.songs, controller.entries);
     EXPECT_EQ(Lines(controller.entries),
               (std::vector<std::string>{"H Intro", "P Pad", "H Finale", "P Bass"}));
@@ -121,7 +117,7 @@ class PlaylistInfoTest : public PlaylistControllerTest
 protected:
     void SetLastChange(const std::string& text)
     {
-        mCatalogue.Query("UPDATE Playlists_V2 SET last_change = '" + text + "'");
+        Change("UPDATE Playlists_V2 SET last_change = '" + text + "'");
     }
 };
 
@@ -225,7 +221,7 @@ TEST_F(PlaylistControllerTest, AModifiedCurrentPlaylistIsStampedAndRebuilt)
     RecordingView view;
     controller.views.push_back(&view);
     controller.SetCurrentPlaylist("Gig");
-    mCatalogue.Query("UPDATE Playlists_V2 SET last_change = '5'");
+    Change("UPDATE Playlists_V2 SET last_change = '5'");
     view.mCalls.clear();
     controller.RefreshIfCurrentListed();
     EXPECT_NE(mCatalogue.Scalar("SELECT last_change FROM Playlists_V2 WHERE name = 'Gig'"), "5");
@@ -252,7 +248,7 @@ TEST_F(PlaylistControllerTest, BadNamesAreBoundAndNumbersThatAreNoneReadZero)
     EXPECT_FALSE(controller.PlaylistExists("Bob's"));
 
     // A row whose instrument key or position is no number.
-    mCatalogue.Query("INSERT INTO Playlists_V2 (name, instrument_key, idx, last_change) VALUES "
+    Change("INSERT INTO Playlists_V2 (name, instrument_key, idx, last_change) VALUES "
                      "('Odd', 'twelve', 'first', '0'), ('Odder', 12, 'x9', '0')");
     controller.LoadPlaylistRows();
     ASSERT_EQ(controller.playlists.size(), names.size() + 1);

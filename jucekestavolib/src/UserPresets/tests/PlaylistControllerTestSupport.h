@@ -218,7 +218,13 @@ protected:
         return *mController;
     }
 
-    /** The file names (stems) of the loads asked so far. */
+    /** Runs a statement that changes the catalogue, through the browser's own connection. */
+    void Change(const std::string& sql)
+    {
+        EXPECT_EQ(mBrowser->mModel.mCatalogue.execute(sql), 0) << sql;
+    }
+
+    /** The file names of the loads asked so far. */
     std::vector<std::string> LoadedNames() const
     {
         std::vector<std::string> names;

@@ -278,7 +278,7 @@ TEST_P(PlaylistStepTest, TheCurrentEntryMovesAsTheCaseSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlaylistStepTest, ::testing::ValuesIn(kStepCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PlaylistControllerTest, ALoadTellsTheViewsAndTheKeyboardInOrder)
 {
@@ -383,7 +383,7 @@ TEST_P(EntryDisplayTest, TheNumberAndTheMarkFollowTheKeyboard)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntryDisplayTest, ::testing::ValuesIn(kDisplayCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PlaylistControllerTest, TheFocusMovesWithoutLoading)
 {
@@ -449,7 +449,7 @@ TEST_F(PlaylistControllerTest, AfterARebuildTheCurrentEntryFollowsItsUuid)
     ASSERT_TRUE(controller.SelectEntry(4, true));
     const std::string uuid = controller.currentUuid;
     // Song B moves before song A.
-    mCatalogue.Query("UPDATE Playlist_Songs SET idx = 1 - idx");
+    Change("UPDATE Playlist_Songs SET idx = 1 - idx");
     controller.Rebuild();
     ASSERT_EQ(controller.entries.size(), 5u);
     EXPECT_EQ(controller.current, 1);

@@ -163,7 +163,7 @@ const RestoreCase kRestoreCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlaylistRestoreTest, ::testing::ValuesIn(kRestoreCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(PlaylistStateTest, BankSelectMakesAPlaylistCurrentAndAProgramChangeOutsideDoesNothing)
 {
