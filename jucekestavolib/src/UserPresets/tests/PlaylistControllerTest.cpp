@@ -73,7 +73,7 @@ TEST_F(PlaylistControllerTest, PlaylistsLoadInPositionOrderAndEntriesSongBySong)
            "ELSE 1 END");
     // A playlist of another instrument is not this instrument's.
     Change("INSERT INTO Playlists_V2 (name, instrument_key, idx, last_change) VALUES "
-                     "('Other', 40, 0, '0')");
+           "('Other', 40, 0, '0')");
 
     PlaylistController& controller = Controller();
     EXPECT_EQ(Names(controller.playlists), (std::vector<std::string>{"Rehearsal", "Tour", "Gig"}));
@@ -249,7 +249,7 @@ TEST_F(PlaylistControllerTest, BadNamesAreBoundAndNumbersThatAreNoneReadZero)
 
     // A row whose instrument key or position is no number.
     Change("INSERT INTO Playlists_V2 (name, instrument_key, idx, last_change) VALUES "
-                     "('Odd', 'twelve', 'first', '0'), ('Odder', 12, 'x9', '0')");
+           "('Odd', 'twelve', 'first', '0'), ('Odder', 12, 'x9', '0')");
     controller.LoadPlaylistRows();
     ASSERT_EQ(controller.playlists.size(), names.size() + 1);
     // SQLite orders a position that is text after every number.
