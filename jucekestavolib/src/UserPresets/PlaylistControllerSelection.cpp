@@ -378,12 +378,14 @@ std::string IPlaylistController::GetEntryDisplayName(const PlaylistPresetRecord&
     const bool marked = current == focused;
     std::string text;
     if (marked && pellino)
-        text = "*";
-    if (!numbered)
-        return text + preset.name;
-    text += std::to_string(preset.position + 1) + " ";
-    if (marked && !essential && !pellino)
-        text += "*";
+        text.push_back('*');
+    if (numbered)
+    {
+        text += std::to_string(preset.position + 1);
+        text.push_back(' ');
+        if (marked && !essential && !pellino)
+            text.push_back('*');
+    }
     return text + preset.name;
 }
 
