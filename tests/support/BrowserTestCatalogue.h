@@ -3,6 +3,8 @@
 #include "ControllerTestSupport.h"
 #include "LogCapture.h"
 #include "RecordingBrowserViews.h"
+#include "UserPresets/IPlaylistsMenu.h"
+#include "UserPresets/PlaylistController.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -80,110 +82,82 @@ public:
     bool mSoundDesign = false;
 };
 
-/** A playlist controller with named playlists and nothing else. */
-class NamedPlaylistController : public JuceKestavoLib::NullPlaylistController
+/** Records what the playlist controller asks of the browser's playlists menu. */
+class RecordingPlaylistsMenu : public JuceKestavoLib::IPlaylistsMenu
 {
 public:
-    using NullPlaylistController::NullPlaylistController;
-
-    std::vector<std::string> GetPlaylistNames() const override { return mNames; }
-
-    std::vector<std::string> mNames;
-};
-
-/** A playlist controller in playlist mode with a flat list of entries, recording its calls:
-    entry i is "Entry i" (a song's header at mHeader), the pending song holds mPendingPresets
-    presets, and the playlist marked in the view is kept in mMarks. */
-class RecordingPlaylistController : public JuceKestavoLib::NullPlaylistController
-{
-public:
-    using NullPlaylistController::NullPlaylistController;
-
-    bool IsPlaylistModeActive() const override { return mActive; }
-
-    void SelectNextPreset() override { mCalls.emplace_back("SelectNextPreset"); }
-
-    void SelectPreviousPreset() override { mCalls.emplace_back("SelectPreviousPreset"); }
-
-    void SelectPreviousPresetEntry() override { mCalls.emplace_back("SelectPreviousPresetEntry"); }
-
-    void EnsureValidSelection() override { mCalls.emplace_back("EnsureValidSelection"); }
-
-    void SkipSongHeaders() override { mCalls.emplace_back("SkipSongHeaders"); }
-
-    void SetSelectedEntry(std::int32_t index, bool flag) override
+    void RebuildItems(bool rebuild) override
     {
-        mCalls.push_back("SetSelectedEntry " + std::to_string(index) + " " + std::to_string(flag));
+        mCalls.push_back(std::string("RebuildItems ") + (rebuild ? "1" : "0"));
     }
 
-    bool OpenPlaylistByName(const std::string& name) override
-    {
-        mCalls.push_back("Open " + name);
-        return true;
-    }
+    void SelectedPlaylistChanged(int index) override { mMarks.push_back(index); }
 
-    std::vector<std::string> GetPlaylistNames() const override { return {"Gig", "Rehearsal"}; }
+    void OpenPlaylistsView() override { mCalls.emplace_back("OpenPlaylistsView"); }
 
-    std::int32_t GetSelectedEntryIndex() const override { return mSelected; }
-
-    bool IsSongHeader(std::int32_t index) const override { return index == mHeader; }
-
-    void StepSong(std::int32_t direction) override
-    {
-        mCalls.push_back("StepSong " + std::to_string(direction));
-    }
-
-    void SelectEntry(std::int32_t index, bool skipHeader) override
-    {
-        mCalls.push_back("SelectEntry " + std::to_string(index) + " " + std::to_string(skipHeader));
-    }
-
-    std::int32_t GetSongCount() const override { return mSongs; }
-
-    std::string GetCurrentSongName() const override { return "Song " + std::to_string(mSongs); }
-
-    std::string GetCurrentEntryDisplayName() const override
-    {
-        return "Entry " + std::to_string(mSelected);
-    }
-
-    std::int32_t GetEntryCount() const override { return mEntries; }
-
-    JuceKestavoLib::PresetDataId GetEntryPresetId(std::int32_t index) const override
-    {
-        JuceKestavoLib::PresetDataId identity;
-        if (index != mHeader && index >= 0 && index < mEntries)
-            identity.name = "Entry " + std::to_string(index);
-        return identity;
-    }
-
-    void LoadSelectedEntry() override { mCalls.emplace_back("LoadSelectedEntry"); }
-
-    void LeavePlaylistMode() override
-    {
-        mCalls.emplace_back("LeavePlaylistMode");
-        mActive = false;
-    }
-
-    void SetPendingSongIndex(std::int32_t song) override { mPendingSong = song; }
-
-    bool HasPendingSongPreset(std::int32_t position) const override
-    {
-        return mPendingSong >= 0 && position >= 0 && position < mPendingPresets;
-    }
-
-    void MarkPlaylist(std::int32_t index) override { mMarks.push_back(index); }
-
-    bool mActive = true;
-    std::int32_t mSongs = 1;
-    std::int32_t mSelected = 0;
-    std::int32_t mHeader = -1;
-    std::int32_t mEntries = 0;
-    std::int32_t mPendingSong = -1;
-    std::int32_t mPendingPresets = 0;
     std::vector<std::string> mCalls;
     std::vector<std::int32_t> mMarks;
 };
+
+/** A real playlist controller for the browser, made with its present preset manager (the
+    controller's Init would make one with the manager of that time). */
+inline JuceKestavoLib::PlaylistController&
+InstallPlaylistController(JuceKestavoLib::PresetBrowserController& browser)
+{
+    browser.mPlaylistController = std::make_unique<JuceKestavoLib::PlaylistController>(
+        browser.mModel, browser.mPresetManager, &browser, true);
+    return *browser.mPlaylistController;
+}
+
+/**
+ * Gives the browser's real playlist controller a current playlist "Gig" held in memory (the
+ * catalogue is not asked): one song "Song s" (s from 1) per count, each with that many presets,
+ * preset p of song s named "S<s>P<p>" (both from 1) with the file "/Gig/S<s>P<p>.vstpreset" and
+ * the uuid "u<s>-<p>". The playlists are "Gig" and "Rehearsal"; the menu is registered and
+ * told to show the playlist (playlist mode) unless asked otherwise.
+ */
+inline void FillPlaylistInMemory(JuceKestavoLib::PlaylistController& playlists,
+                                 const std::vector<int>& presetsPerSong,
+                                 JuceKestavoLib::IPlaylistsMenu* menu, bool playlistMode = true)
+{
+    using namespace JuceKestavoLib;
+    playlists.playlists = {{"Gig", 0}, {"Rehearsal", 1}};
+    playlists.currentPlaylist = "Gig";
+    playlists.songs.clear();
+    playlists.entries.clear();
+    for (std::size_t s = 0; s < presetsPerSong.size(); ++s)
+    {
+        PlaylistSongRecord song;
+        song.position = static_cast<std::int32_t>(s);
+        song.key = static_cast<std::int32_t>(s + 1);
+        song.name = "Song " + std::to_string(s + 1);
+        for (int p = 0; p < presetsPerSong[s]; ++p)
+        {
+            PlaylistPresetRecord preset;
+            preset.position = p;
+            preset.songPosition = song.position;
+            preset.songName = song.name;
+            preset.name = "S" + std::to_string(s + 1) + "P" + std::to_string(p + 1);
+            preset.filePath = "/Gig/" + preset.name + ".vstpreset";
+            preset.uuid = "u" + std::to_string(s + 1) + "-" + std::to_string(p + 1);
+            preset.instrumentKey = 12;
+            song.presets.push_back(preset);
+        }
+        playlists.songs.push_back(song);
+        PlaylistEntry header;
+        header.isSongHeader = true;
+        header.song = song;
+        playlists.entries.push_back(header);
+        for (const PlaylistPresetRecord& preset : song.presets)
+        {
+            PlaylistEntry entry;
+            entry.preset = preset;
+            playlists.entries.push_back(entry);
+        }
+    }
+    playlists.playlistsMenu = menu;
+    playlists.menuShowsCurrent = playlistMode;
+}
 
 /** The real controller, counting its refilters; the store view can be made open. */
 class BrowserUnderTest : public JuceKestavoLib::PresetBrowserController

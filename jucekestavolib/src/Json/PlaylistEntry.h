@@ -2,35 +2,79 @@
 
 #include "Preset/PresetData.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
-// What the playlist controller and the catalogue scan hand to the content operations of
-// PlaylistFile: plain records that the callers fill, of which PlaylistFile reads only the fields
-// below.
+// The records in which the playlist controller hands playlists, songs, presets and the flattened
+// entries of a playlist to its views and to the content operations of PlaylistFile. Plain
+// structures, copied by value.
 
-/** One line of the playlist editor: a song header, or a preset of the song above it. */
+/** One playlist of the instrument. */
+struct PlaylistRow
+{
+    std::string name;
+    /** -1 when there is no such playlist. */
+    std::int32_t position = -1;
+
+    bool operator==(const PlaylistRow&) const = default;
+};
+
+/** One preset of a song, as the catalogue lists it. */
+struct PlaylistPresetRecord
+{
+    /** Place in its song (Playlist_Presets.idx); -1 when unset. */
+    std::int32_t position = -1;
+    /** Place of its song (Playlist_Songs.idx); -1 when unset. */
+    std::int32_t songPosition = -1;
+    std::string songName;
+    /** The preset's name (Preset_Id.name). */
+    std::string name;
+    /** The copy's path (Preset_Id.file_path). */
+    std::string filePath;
+    /** This occurrence of the preset in the playlist ("xxxx-xxxx-xxxx-xxxx"). */
+    std::string uuid;
+    std::string typeName;
+    std::string subtypeName;
+    std::int32_t instrumentKey = 0;
+    std::int32_t instrumentKeyPart1 = 0;
+    std::int32_t instrumentKeyPart2 = 0;
+    std::string instrumentVersion;
+    std::string instrumentVersionPart1;
+    std::string instrumentVersionPart2;
+    /** The browser controller's verdict that the preset's identity can be loaded. */
+    bool available = true;
+    /** An empty-slot entry: copies, pastes and deletions pass over it. */
+    bool placeholder = false;
+
+    bool operator==(const PlaylistPresetRecord&) const = default;
+};
+
+/** One song of a playlist with its presets in order. */
+struct PlaylistSongRecord
+{
+    std::int32_t position = -1;
+    /** Playlist_Songs.key_id; -1 when unset. */
+    std::int32_t key = -1;
+    std::string name;
+    std::vector<PlaylistPresetRecord> presets;
+
+    bool operator==(const PlaylistSongRecord&) const = default;
+};
+
+/** One line of the flattened playlist: a song header (with a copy of its song) or a preset of
+    the song above it (with a default song). PlaylistFile reads the header flag, the song's name
+    and the preset's name, path, uuid and placeholder flag. */
 struct PlaylistEntry
 {
     bool isSongHeader = false;
-    /** For a header: the song's name. */
-    std::string songName;
-    /** For a preset: the copy's file name. */
-    std::string presetName;
-    /** For a preset: the copy's full path (UTF-8, "/" separators). */
-    std::string presetPath;
-    /** For a preset: the entry's "xxxx-xxxx-xxxx-xxxx" identity within the playlist. */
-    std::string uuid;
-    /** A line that stands for no preset: skipped. */
-    bool hasNoPreset = false;
-};
+    PlaylistSongRecord song;
+    PlaylistPresetRecord preset;
 
-/** A line removed in the playlist editor: the preset entry it held. */
-struct RemovedPlaylistPreset
-{
-    std::string uuid;
+    bool operator==(const PlaylistEntry&) const = default;
 };
 
 /** A preset to copy into a playlist, with the path of its file; only the path is read. */

@@ -162,7 +162,7 @@ public:
     /** Erases the song's entries whose uuid one of the records names and renumbers the rest;
         the copies and their rows are the caller's to delete (DeletePresetFile). */
     void RemovePresetsOfEntries(JsonData::Song& song,
-                                const std::vector<RemovedPlaylistPreset>& removed);
+                                const std::vector<PlaylistPresetRecord>& removed);
 
     /**
      * Rebuilds every song and entry from the editor's lines in order: a header starts a song

@@ -395,10 +395,10 @@ bool PlaylistFile::UpdateUUID(const std::string& songName, const std::string& ol
 }
 
 void PlaylistFile::RemovePresetsOfEntries(JsonData::Song& song,
-                                          const std::vector<RemovedPlaylistPreset>& removed)
+                                          const std::vector<PlaylistPresetRecord>& removed)
 {
     std::set<std::string> uuids;
-    for (const RemovedPlaylistPreset& record : removed)
+    for (const PlaylistPresetRecord& record : removed)
         uuids.insert(record.uuid);
     std::erase_if(song.presets, [&uuids](const JsonData::PlaylistPreset& entry)
                   { return uuids.count(entry.uuid) != 0; });
@@ -415,14 +415,14 @@ bool PlaylistFile::SetContentFromEntries(const std::vector<PlaylistEntry>& entri
     {
         if (line.isSongHeader)
         {
-            songs.push_back({line.songName, ++songCounter, {}});
+            songs.push_back({line.song.name, ++songCounter, {}});
             presetCounter = -1;
             continue;
         }
-        if (line.hasNoPreset || songs.empty())
+        if (line.preset.placeholder || songs.empty())
             continue;
-        JsonData::PlaylistPreset entry{line.presetName, line.uuid,
-                                       mModel->GetRelativePathKey(line.presetPath),
+        JsonData::PlaylistPreset entry{line.preset.name, line.preset.uuid,
+                                       mModel->GetRelativePathKey(line.preset.filePath),
                                        ++presetCounter};
         // The move is all or nothing: a copy that could not move keeps its path, and the data
         // still says where it is.

@@ -55,6 +55,17 @@ public:
     /** Has the device's browser screens updated under their lock when they exist. */
     virtual void RefreshBrowserScreens() = 0;
 
+    // The playlist line of the device's screen.
+
+    /** Whether a keyboard is connected whose model shows the playlist line. */
+    virtual bool IsPlaylistDisplayActive() const { return false; }
+
+    /** Whether the connected keyboard is a "Tessaro Essential mk3". */
+    virtual bool IsTessaroEssentialMk3() const { return false; }
+
+    /** Whether the connected keyboard is a "Pellino 3". */
+    virtual bool IsPellino3() const { return false; }
+
     // The plug-in controller's side: its hardware events and its undo history.
 
     /** Shows a text on a device that can show text; `keep` makes it the current text. */

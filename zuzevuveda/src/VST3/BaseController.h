@@ -662,6 +662,11 @@ public:
 
     /** Adds the reserved state entries (modified mark, MIDI configuration) to `data`. */
     void AddReservedStateEntries(JuceKestavoLib::PresetData& data) const;
+    /** The playlist of a restored state becomes current and its entry of that uuid selected
+        (without loading), else the first preset of its first song; nothing for a name that is
+        no playlist of this instrument. @thread message */
+    void RestorePlaylistSelection(const std::string& playlist,
+                                  const std::optional<std::string>& uuid);
 
     /** Slot 0's values that the state keeps (option "savedinstate"), by preset key. */
     JuceKestavoLib::PresetData CaptureSlotState(uint32_t slot) const;

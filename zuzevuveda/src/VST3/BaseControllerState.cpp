@@ -5,6 +5,7 @@
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "Params/InstrumentParamDescArray.h"
 #include "Preset/IPresetManager.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/presetui/PresetManagerBase.h"
 #include "VST3/BaseController.h"
 #include "VST3/BaseControllerMessageListener.h"
@@ -12,6 +13,7 @@
 #include "VST3/JuceMessageThread.h"
 #include "VST3/StateStream.h"
 
+#include "Json/PlaylistPaths.h"
 #include <sstream>
 #include <stdexcept>
 
@@ -124,8 +126,17 @@ void BaseController::AddReservedStateEntries(PresetData& data) const
     }
     auto& entries = data.stringParameters;
     entries[kModifiedKey] = mPresetManager->IsPresetModified() ? "1" : "0";
-    // The liked mark, the playlist and the stage view belong to the preset browser, which this
-    // controller does not have yet: they are neither written nor expected.
+    // The liked mark and the stage view belong to the browser's page, which this controller
+    // does not have yet: they are neither written nor expected.
+    entries.erase(kPlaylistKey);
+    entries.erase(kPlaylistUuidKey);
+    JuceKestavoLib::PresetBrowserController* browser = mPresetManager->GetPresetBrowserController();
+    if (browser != nullptr && browser->mPlaylistController != nullptr &&
+        !browser->mPlaylistController->currentUuid.empty())
+    {
+        entries[kPlaylistKey] = browser->mPlaylistController->currentPlaylist;
+        entries[kPlaylistUuidKey] = browser->mPlaylistController->currentUuid;
+    }
     auto& self = const_cast<BaseController&>(*this);
     if (IsStandaloneHost() && !self.GetCurrentConfig(false).mModified)
     {
@@ -393,8 +404,21 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
         loader->ResetRequest();
     }
     mRestoringState.store(true);
-    // The browsing context (liked mark, playlist, stage view) has no browser to go to yet.
+    // The liked mark and the stage view have no page to go to yet. The playlist entries never
+    // reach the preset data: they are the playlist controller's, restored once the load is asked.
     data.stringParameters.erase(kLikedKey);
+    std::optional<std::string> playlist;
+    std::optional<std::string> playlistUuid;
+    if (const auto found = data.stringParameters.find(kPlaylistKey);
+        found != data.stringParameters.end())
+    {
+        playlist = found->second;
+    }
+    if (const auto found = data.stringParameters.find(kPlaylistUuidKey);
+        found != data.stringParameters.end())
+    {
+        playlistUuid = found->second;
+    }
     data.stringParameters.erase(kPlaylistKey);
     data.stringParameters.erase(kPlaylistUuidKey);
     data.stringParameters.erase(kStageViewKey);
@@ -424,10 +448,38 @@ bool BaseController::setStateFromPresetData(PresetData& data, bool honourModifie
     {
         mPresetManager->SetPresetModified(true);
     }
+    if (playlist)
+    {
+        RestorePlaylistSelection(*playlist, playlistUuid);
+    }
     mRestoringState.store(false);
     CLog::Log("state", LogLevel::Info, "Out : ", __FILE_NAME__, ":", __LINE__,
               " [setStateFromPresetData] ");
     return result;
+}
+
+void BaseController::RestorePlaylistSelection(const std::string& playlist,
+                                              const std::optional<std::string>& uuid)
+{
+    JuceKestavoLib::PresetBrowserController* browser = mPresetManager->GetPresetBrowserController();
+    if (browser == nullptr || browser->mPlaylistController == nullptr)
+    {
+        return;
+    }
+    JuceKestavoLib::PlaylistController& playlists = *browser->mPlaylistController;
+    // A name from the host's state names a folder only as a single path component.
+    if (!JuceKestavoLib::IsValidPlaylistPathComponent(playlist) ||
+        !playlists.PlaylistExists(playlist))
+    {
+        CLog::Log("state", LogLevel::Notice,
+                  "The playlist of the state is not restored: ", playlist);
+        return;
+    }
+    playlists.SetCurrentPlaylist(playlist);
+    if (uuid && !playlists.SelectEntryByUuid(*uuid))
+    {
+        playlists.SelectSongPreset(0, 0, true);
+    }
 }
 
 bool BaseController::ApplyPresetValues(const PresetData& data)

@@ -542,18 +542,18 @@ TEST_F(PlaylistFileContentTest, SetContentFromEntriesMovesOnlyThePresetsThatChan
     const auto line = [this](const JsonData::PlaylistPreset& entry)
     {
         PlaylistEntry preset;
-        preset.presetName = entry.name;
-        preset.presetPath = CopyPath(entry);
-        preset.uuid = entry.uuid;
+        preset.preset.name = entry.name;
+        preset.preset.filePath = CopyPath(entry);
+        preset.preset.uuid = entry.uuid;
         return preset;
     };
     PlaylistEntry headerA;
     headerA.isSongHeader = true;
-    headerA.songName = "A";
+    headerA.song.name = "A";
     PlaylistEntry headerB = headerA;
-    headerB.songName = "B";
+    headerB.song.name = "B";
     PlaylistEntry empty;
-    empty.hasNoPreset = true;
+    empty.preset.placeholder = true;
 
     ASSERT_TRUE(live.SetContentFromEntries(
         {line(bass), headerA, line(pad), empty, headerB, line(bass), line(lead)}));
@@ -611,11 +611,11 @@ TEST_F(PlaylistFileContentTest, ACopyThatCannotMoveKeepsItsPlace)
     EXPECT_FALSE(std::filesystem::exists(Folder() / "B" / lead.uuid));
     PlaylistEntry header;
     header.isSongHeader = true;
-    header.songName = "B";
+    header.song.name = "B";
     PlaylistEntry line;
-    line.presetName = lead.name;
-    line.presetPath = leadPath;
-    line.uuid = lead.uuid;
+    line.preset.name = lead.name;
+    line.preset.filePath = leadPath;
+    line.preset.uuid = lead.uuid;
     LogCapture capture;
     EXPECT_FALSE(live.SetContentFromEntries({header, line}));
     EXPECT_TRUE(capture.Contains("playlists", LogLevel::Error,
@@ -706,8 +706,14 @@ TEST_F(PlaylistFileContentTest, RemovePresetsOfEntriesRenumbersAndLeavesTheFiles
     ASSERT_TRUE(live.AddPreset(mSources[3], song, -1));
     const std::vector<JsonData::PlaylistPreset> before = song.presets;
     const Snapshot files = Take();
-    live.RemovePresetsOfEntries(song,
-                                {{before[0].uuid}, {before[2].uuid}, {"ffff-ffff-ffff-ffff"}});
+    const auto removed = [](const std::string& uuid)
+    {
+        PlaylistPresetRecord record;
+        record.uuid = uuid;
+        return record;
+    };
+    live.RemovePresetsOfEntries(
+        song, {removed(before[0].uuid), removed(before[2].uuid), removed("ffff-ffff-ffff-ffff")});
     EXPECT_EQ(Names(song), (std::vector<std::string>{"Lead", "Choir"}));
     EXPECT_EQ(Indexes(song), (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(Take(), files);

@@ -318,13 +318,10 @@ void PresetBrowserController::SetBrowserShown(bool shown)
     mBrowserBanksController.ClearFilledComponents();
 }
 
-std::unique_ptr<IPlaylistController> PresetBrowserController::CreatePlaylistController()
+std::unique_ptr<PlaylistController> PresetBrowserController::CreatePlaylistController()
 {
-    auto playlists = std::make_unique<NullPlaylistController>(this);
-    if (playlists->GetBrowserController() == nullptr)
-        throw std::runtime_error("Creating a PlaylistController without a "
-                                 "PresetBrowserController is not allowed !");
-    playlists->SetSelectedEntry(-1, false);
+    auto playlists = std::make_unique<PlaylistController>(mModel, mPresetManager, this, true);
+    playlists->LoadPlaylistRows();
     return playlists;
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Preset/IOutputHWManager.h"
+#include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
 #include "PresetBrowser/catalogue/CatalogueKeyLookups.h"
 #include "PresetBrowser/catalogue/PresetBrowserModel.h"
@@ -11,7 +12,6 @@
 #include "PresetBrowser/controller/FilterSubtypesController.h"
 #include "PresetBrowser/controller/FilterTypesController.h"
 #include "PresetBrowser/controller/FilterVariationsController.h"
-#include "PresetBrowser/controller/IPlaylistController.h"
 #include "PresetBrowser/controller/IPresetToolbarView.h"
 #include "PresetBrowser/controller/PacksController.h"
 #include "PresetBrowser/controller/PresetInfoEdit.h"
@@ -20,9 +20,10 @@
 #include "PresetBrowser/controller/Subvisitable.h"
 #include "PresetBrowser/controller/TagsController.h"
 #include "PresetBrowser/controller/UserPresetViews.h"
+#include "UserPresets/IPlaylistBrowser.h"
+#include "UserPresets/PlaylistController.h"
 #include "dialogs/ITextInputPopup.h"
 
-#include "Json/IPresetFileCatalogue.h"
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -135,7 +136,9 @@ struct MatchingNameSets
  * catalogue connection of its own and shares only the atomic flags with the message thread.
  * @thread message unless said otherwise
  */
-class PresetBrowserController : public juce::MultiTimer, public IPresetFileCatalogue
+class PresetBrowserController : public juce::MultiTimer,
+                                public IPlaylistBrowser,
+                                public IPresetBrowserMidiTarget
 {
 public:
     /** The "DBUpdate" mark of a population that ran to its end. */
@@ -357,7 +360,7 @@ public:
     /** "My Favorites": "Liked Sounds" and the tags shown in menus. */
     void BuildTagCategory();
     /** "My Playlists", only while the playlist controller has playlists. */
-    void BuildPlaylistCategory();
+    void BuildPlaylistCategory() override;
     /** The shown presets of the mode (0 single, 1 multi, 2 any) and instrument key (a key,
         kAnyInstrument or kInstrumentList), in the model's sort order. */
     std::vector<PresetDataId> GetPresets(std::int32_t mode, std::int32_t instrumentKey);
@@ -423,7 +426,21 @@ public:
         folder); a relative one only there, and never outside it. Flags lose their bit of value
         2; `option` non-zero loads on the loader's worker. True when a request was submitted. */
     bool LoadPresetFromPath(std::int32_t option, std::int32_t slot, const std::string& path,
-                            std::int32_t flags);
+                            std::int32_t flags) override;
+    /** Every identity the catalogue lists can be loaded here. */
+    bool IsPresetAvailable(const PresetDataId& identity) const override;
+    /** The preset manager's hardware keyboard refreshes its browser screens. */
+    void RefreshHardwareDisplay() override;
+
+    // The bank select and program change of the plug-in's MIDI input.
+
+    /** Bank select MSB: the playlist of that index becomes current. */
+    void SelectPlaylist(std::int32_t playlist) override;
+    /** Bank select LSB: the song the program changes count from. */
+    void SelectSong(std::int32_t song) override;
+    /** Program change: in playlist mode the preset at that position from the song; nothing
+        outside it. */
+    void SelectProgram(std::int32_t program) override;
     /** Makes the row current and asks for its load; false for an index outside the rows, a row
         without a path, or without a preset manager. */
     bool LoadResult(std::int32_t row);
@@ -645,7 +662,7 @@ public:
     void CloseFilterPanelFlags();
     /** The playlists of this browser: none until the playlist files land. Throws
         std::runtime_error for a playlist controller without a browser controller. */
-    virtual std::unique_ptr<IPlaylistController> CreatePlaylistController();
+    virtual std::unique_ptr<PlaylistController> CreatePlaylistController();
 
     // The preset library: identity and path look-ups, counts and the default preset.
 
@@ -889,7 +906,7 @@ public:
     bool mCatalogueExisted = true;
     std::unique_ptr<TagsController> mTagMenu;
     bool mLoadingFirstResult = false;
-    std::unique_ptr<IPlaylistController> mPlaylistController;
+    std::unique_ptr<PlaylistController> mPlaylistController;
     /** This instrument's catalogue key (its product id), put into every load request. */
     std::int32_t mInstrumentKey;
     /** Variation names are folder names of the default preset (effects only). */

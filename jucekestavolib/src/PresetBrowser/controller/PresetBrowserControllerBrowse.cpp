@@ -3,6 +3,7 @@
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/controller/IPresetBrowserView.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "UserPresets/IPlaylistsMenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,12 @@ constexpr const char* kTypeCodes[] = {"Piano", "Electric Piano", "Organ",    "Pa
 bool PlaylistModeOn(const PresetBrowserController& controller)
 {
     return controller.mPlaylistController != nullptr &&
-           controller.mPlaylistController->IsPlaylistModeActive();
+           controller.mPlaylistController->menuShowsCurrent;
+}
+
+std::string CurrentSongName(const PlaylistController& playlist)
+{
+    return playlist.GetSongOfEntry(playlist.current).name;
 }
 
 std::int32_t EntryCount(const Subvisitable& node)
@@ -74,9 +80,9 @@ std::string SelectedEntryText(const Subvisitable& node)
 }
 
 /** In playlist mode, an entry is made current when none is. */
-void EnsureCurrentEntry(IPlaylistController& playlist)
+void EnsureCurrentEntry(PlaylistController& playlist)
 {
-    if (playlist.GetSelectedEntryIndex() < 0)
+    if (playlist.current < 0)
         playlist.SelectNextPreset();
 }
 
@@ -118,7 +124,9 @@ void PresetBrowserController::UpdateBrowseHighlight()
         const auto playlists =
             static_cast<std::int64_t>(mPlaylistController->GetPlaylistNames().size());
         const bool marks = node->mKind == kMyPlaylistsKind && node->mSelectedIndex < playlists;
-        mPlaylistController->MarkPlaylist(marks ? std::max(node->mSelectedIndex, -1) : -1);
+        if (mPlaylistController->playlistsMenu != nullptr)
+            mPlaylistController->playlistsMenu->SelectedPlaylistChanged(
+                marks ? static_cast<int>(std::max<std::int64_t>(node->mSelectedIndex, -1)) : -1);
     }
     if (node->mController != nullptr)
         node->mController->SetHoveredIndex(node->mSelectedIndex, 0);
@@ -340,7 +348,7 @@ void PresetBrowserController::OpenBrowseSelection(std::int32_t levelCode, bool a
     }
     if (mCurrentNode != nullptr && mCurrentNode->mKind == kPlaylistKind &&
         mPlaylistController != nullptr)
-        mPlaylistController->OpenPlaylistByName(text);
+        mPlaylistController->SetCurrentPlaylist(text);
 }
 
 void PresetBrowserController::ApplyBrowseItem(bool apply)
@@ -414,8 +422,8 @@ void PresetBrowserController::BrowseEnter()
         EnsureCurrentEntry(*mPlaylistController);
     else if (mPlaylistController != nullptr)
     {
-        mPlaylistController->SetSelectedEntry(-1, false);
-        if (mPlaylistController->IsPlaylistModeActive())
+        mPlaylistController->SelectEntry(-1, true);
+        if (mPlaylistController->menuShowsCurrent)
             mPlaylistController->LeavePlaylistMode();
     }
     mBrowsingFilters = true;
@@ -479,26 +487,23 @@ BrowseDisplay PresetBrowserController::BrowseStep(PresetStep step, bool singleSt
         count, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     if (PlaylistModeOn(*this))
     {
-        IPlaylistController& playlist = *mPlaylistController;
+        PlaylistController& playlist = *mPlaylistController;
         // On a level with entries the encoder steps whole songs (unless the playlist has a
         // single one); outside the tree or at a leaf, single entries.
-        if (playlist.GetSongCount() == 1 || mCurrentNode == nullptr ||
+        if (playlist.songs.size() == 1 || mCurrentNode == nullptr ||
             mCurrentNode->mChildren.empty())
         {
             if (steps < 1)
-                playlist.SelectPreviousPresetEntry();
+                playlist.SelectPreviousPreset();
             else
                 playlist.SelectNextPreset();
         }
         else if (steps > 0)
-            playlist.StepSong(1);
+            playlist.StepSong(true);
         else if (steps < 0)
-            playlist.StepSong(-1);
-        AnnounceToScreenReader(mPlaylistController->GetCurrentSongName());
-        return {mPlaylistController->GetCurrentEntryDisplayName(),
-                mPlaylistController->GetCurrentSongName(),
-                {},
-                false};
+            playlist.StepSong(false);
+        AnnounceToScreenReader(CurrentSongName(playlist));
+        return {playlist.GetFocusedEntryDisplayName(true), CurrentSongName(playlist), {}, false};
     }
     MoveBrowseSelection(steps, 1, singleStep);
     if (steps != 0)
@@ -512,9 +517,9 @@ BrowseDisplay PresetBrowserController::BrowseValidate(bool apply)
 {
     if (PlaylistModeOn(*this))
     {
-        mPlaylistController->LoadSelectedEntry();
-        return {mPlaylistController->GetCurrentEntryDisplayName(),
-                mPlaylistController->GetCurrentSongName(),
+        mPlaylistController->SelectEntry(mPlaylistController->current, false);
+        return {mPlaylistController->GetFocusedEntryDisplayName(true),
+                CurrentSongName(*mPlaylistController),
                 {},
                 false};
     }
@@ -556,8 +561,8 @@ BrowseDisplay PresetBrowserController::GetBrowseDisplay()
     if (PlaylistModeOn(*this))
     {
         EnsureCurrentEntry(*mPlaylistController);
-        display.line1 = mPlaylistController->GetCurrentEntryDisplayName();
-        display.line2 = mPlaylistController->GetCurrentSongName();
+        display.line1 = mPlaylistController->GetFocusedEntryDisplayName(true);
+        display.line2 = CurrentSongName(*mPlaylistController);
         return display;
     }
     if (mCurrentNode == nullptr)

@@ -27,7 +27,7 @@ constexpr float kFractionStepThreshold = 0.55f;
 bool PlaylistModeOn(const PresetBrowserController& controller)
 {
     return controller.mPlaylistController != nullptr &&
-           controller.mPlaylistController->IsPlaylistModeActive();
+           controller.mPlaylistController->menuShowsCurrent;
 }
 
 /** The canonical form of a path whose file exists; empty when it does not or cannot be read. */
@@ -79,33 +79,12 @@ std::filesystem::path ResolveUnderRoot(const std::filesystem::path& root, const 
         return {};
     return resolved;
 }
-
-/** From an entry above the first: to the entry before it, through the playlist's own step
-    when that entry is a song's header. */
-void StepToPreviousEntry(IPlaylistController& playlist)
-{
-    const std::int32_t current = playlist.GetSelectedEntryIndex();
-    if (current <= 0)
-        return;
-    if (playlist.IsSongHeader(current - 1))
-        playlist.SelectPreviousPreset();
-    else
-        playlist.SetSelectedEntry(current - 1, false);
-}
-
-/** The current entry becomes the selected one and its listeners hear of it (and load it). */
-void ActivateCurrentEntry(IPlaylistController& playlist)
-{
-    const std::int32_t current = playlist.GetSelectedEntryIndex();
-    if (current >= 0)
-        playlist.SelectEntry(current, false);
-}
 } // namespace
 
 void PresetBrowserController::SubmitLoadRequest(const PresetLoadRequest& request)
 {
     if (request.mPart == 0 && mPlaylistController != nullptr)
-        mPlaylistController->SetSelectedEntry(-1, false);
+        mPlaylistController->SelectEntry(-1, true);
     OnBeforeLoadRequest(request.mPath);
     if (mPresetManager != nullptr)
         mPresetManager->RequestPresetLoad(request);
@@ -190,7 +169,7 @@ bool PresetBrowserController::LoadResult(std::int32_t row)
     request.mAsync = 1;
     SubmitLoadRequest(request);
     if (mPlaylistController != nullptr)
-        mPlaylistController->SetSelectedEntry(-1, false);
+        mPlaylistController->SelectEntry(-1, true);
     return true;
 }
 
@@ -255,10 +234,10 @@ PresetDataId PresetBrowserController::SelectPresetAtStep(PresetStep step)
         if (step.count >= 1)
             mPlaylistController->SelectNextPreset();
         else if (step.count < 0)
-            mPlaylistController->SelectPreviousPresetEntry();
+            mPlaylistController->SelectPreviousPreset();
         else
             mPlaylistController->EnsureValidSelection();
-        AnnounceToScreenReader(mPlaylistController->GetCurrentEntryDisplayName());
+        AnnounceToScreenReader(mPlaylistController->GetFocusedEntryDisplayName(true));
         return GetSelectedPresetId();
     }
 
@@ -318,7 +297,7 @@ PresetDataId PresetBrowserController::SelectPresetAtStep(PresetStep step)
 void PresetBrowserController::LoadSelectedPreset()
 {
     if (PlaylistModeOn(*this))
-        mPlaylistController->LoadSelectedEntry();
+        mPlaylistController->SelectEntry(mPlaylistController->current, false);
     else
         LoadSelectedResult();
 }
@@ -358,10 +337,21 @@ PresetDataId PresetBrowserController::GetSelectedPresetId()
 {
     if (PlaylistModeOn(*this))
     {
-        const std::int32_t entry = mPlaylistController->GetSelectedEntryIndex();
-        if (entry < 0 || entry >= mPlaylistController->GetEntryCount())
+        const std::int32_t entry = mPlaylistController->current;
+        const std::vector<PlaylistEntry>& entries = mPlaylistController->entries;
+        if (entry < 0 || static_cast<std::size_t>(entry) >= entries.size() ||
+            entries[static_cast<std::size_t>(entry)].isSongHeader)
             return {};
-        return mPlaylistController->GetEntryPresetId(entry);
+        const PlaylistPresetRecord& preset = entries[static_cast<std::size_t>(entry)].preset;
+        PresetDataId identity;
+        identity.name = preset.name;
+        identity.instrumentId = preset.instrumentKey;
+        identity.instrumentPart1 = preset.instrumentKeyPart1;
+        identity.instrumentPart2 = preset.instrumentKeyPart2;
+        identity.instrumentVersion = preset.instrumentVersion;
+        identity.instrumentVersionPart1 = preset.instrumentVersionPart1;
+        identity.instrumentVersionPart2 = preset.instrumentVersionPart2;
+        return identity;
     }
     std::int32_t index = mModel.mPendingRow;
     if (index < 0)
@@ -375,12 +365,11 @@ void PresetBrowserController::SelectPrevious(bool fromHardware)
 {
     if (PlaylistModeOn(*this))
     {
-        IPlaylistController& playlist = *mPlaylistController;
-        if (!mBrowsingFilters || fromHardware || playlist.GetSongCount() < 2)
-            StepToPreviousEntry(playlist);
+        PlaylistController& playlist = *mPlaylistController;
+        if (!mBrowsingFilters || fromHardware || playlist.songs.size() < 2)
+            playlist.SelectPreviousPreset();
         else
-            playlist.StepSong(-1);
-        ActivateCurrentEntry(playlist);
+            playlist.StepSong(false);
         return;
     }
     if (!mBrowsingFilters || fromHardware)
@@ -393,12 +382,11 @@ void PresetBrowserController::SelectNext(bool fromHardware)
 {
     if (PlaylistModeOn(*this))
     {
-        IPlaylistController& playlist = *mPlaylistController;
-        if (!mBrowsingFilters || fromHardware || playlist.GetSongCount() < 2)
-            playlist.SkipSongHeaders();
+        PlaylistController& playlist = *mPlaylistController;
+        if (!mBrowsingFilters || fromHardware || playlist.songs.size() < 2)
+            playlist.SelectNextPreset();
         else
-            playlist.StepSong(1);
-        ActivateCurrentEntry(playlist);
+            playlist.StepSong(true);
         return;
     }
     if (!mBrowsingFilters || fromHardware)
@@ -457,12 +445,12 @@ bool PresetBrowserController::HandlePlaylistKey(std::int32_t keyCode)
         return false;
     if (keyCode == kCursorDownKey)
     {
-        mPlaylistController->SkipSongHeaders();
+        mPlaylistController->SelectNextPreset();
         return true;
     }
     if (keyCode == kCursorUpKey)
     {
-        StepToPreviousEntry(*mPlaylistController);
+        mPlaylistController->SelectPreviousPreset();
         return true;
     }
     return false;
@@ -472,27 +460,58 @@ bool PresetBrowserController::OpenPlaylistAt(std::int32_t index)
 {
     if (mPlaylistController == nullptr || index < 0)
         return false;
-    const std::vector<std::string> names = mPlaylistController->GetPlaylistNames();
-    if (static_cast<std::size_t>(index) >= names.size())
+    const std::vector<PlaylistRow>& playlists = mPlaylistController->playlists;
+    if (static_cast<std::size_t>(index) >= playlists.size())
         return false;
-    mPlaylistController->OpenPlaylistByName(names[static_cast<std::size_t>(index)]);
-    mPlaylistController->SetPendingSongIndex(-1);
+    // Copied: the rows may be read again meanwhile.
+    const std::string name = playlists[static_cast<std::size_t>(index)].name;
+    mPlaylistController->SetCurrentPlaylist(name);
+    mPlaylistController->startSong = -1;
     return true;
 }
 
 bool PresetBrowserController::IsPlaylistEntryAvailable(std::int32_t index) const
 {
-    if (mPlaylistController == nullptr || mPlaylistController->GetEntryCount() <= 0)
+    if (mPlaylistController == nullptr || mPlaylistController->entries.empty())
         return false;
-    return mPlaylistController->HasPendingSongPreset(index);
+    return mPlaylistController->HasPresetAtPosition(index);
 }
 
 bool PresetBrowserController::SetPendingPlaylistIndex(std::int32_t index)
 {
-    if (mPlaylistController == nullptr || index < 0 || index >= mPlaylistController->GetSongCount())
+    if (mPlaylistController == nullptr || index < 0 ||
+        static_cast<std::size_t>(index) >= mPlaylistController->songs.size())
         return false;
-    mPlaylistController->SetPendingSongIndex(index);
+    mPlaylistController->startSong = index;
     return true;
+}
+
+bool PresetBrowserController::IsPresetAvailable(const PresetDataId& /*identity*/) const
+{
+    return true;
+}
+
+void PresetBrowserController::RefreshHardwareDisplay()
+{
+    if (mPresetManager != nullptr)
+        if (IOutputHWManager* hardware = mPresetManager->GetOutputHWManager())
+            hardware->RefreshBrowserScreens();
+}
+
+void PresetBrowserController::SelectPlaylist(std::int32_t playlist)
+{
+    OpenPlaylistAt(playlist);
+}
+
+void PresetBrowserController::SelectSong(std::int32_t song)
+{
+    SetPendingPlaylistIndex(song);
+}
+
+void PresetBrowserController::SelectProgram(std::int32_t program)
+{
+    if (PlaylistModeOn(*this))
+        mPlaylistController->SelectPresetByPosition(program);
 }
 
 PresetDataId PresetBrowserController::GetCurrentPresetId() const

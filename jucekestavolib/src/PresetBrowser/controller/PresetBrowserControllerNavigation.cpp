@@ -141,16 +141,7 @@ std::int32_t PresetBrowserController::SelectPreviousResult(bool wrap)
 {
     if (IsPlaylistModeActive())
     {
-        const std::int32_t entry = mPlaylistController->GetSelectedEntryIndex();
-        if (entry <= 0)
-            return -1;
-        if (mPlaylistController->IsSongHeader(entry - 1))
-        {
-            mPlaylistController->SetSelectedEntry(entry - 1, false);
-            mPlaylistController->SelectPreviousPreset();
-        }
-        else
-            mPlaylistController->SelectEntry(entry - 1, false);
+        mPlaylistController->SelectPreviousPreset();
         return -1;
     }
     const auto rowCount = static_cast<std::int32_t>(mModel.mResultRows.size());
@@ -234,7 +225,7 @@ bool PresetBrowserController::HasAtMostOneSelectedResult()
 
 bool PresetBrowserController::IsPlaylistModeActive()
 {
-    return mPlaylistController != nullptr && mPlaylistController->IsPlaylistModeActive();
+    return mPlaylistController != nullptr && mPlaylistController->menuShowsCurrent;
 }
 
 void PresetBrowserController::AnnounceBrowsing(const BrowsedItem& item)

@@ -374,7 +374,7 @@ void PresetBrowserController::populateDatabase()
                     CLog::Log("init", LogLevel::Error,
                               "[PresetBrowserController::populateDatabase] Couldn't parse legacy "
                               "playlists");
-                mPlaylistController->DropMissingPlaylists();
+                mPlaylistController->RemoveOrphanPlaylistRows();
             }
             RemoveMissingPresetFiles();
             if (mModel.mPresetsRoot.empty())

@@ -421,10 +421,10 @@ void PresetBrowserController::FixRenamedAndUntypedPresets()
 std::string PresetBrowserController::MakeNewSongName(const std::string& playlistName,
                                                      const std::string& instrumentKey)
 {
-    std::string name;
+    // A playlist file asks only while it has no song, so the current playlist's free name is
+    // free there too.
     if (mPlaylistController)
-        name = mPlaylistController->MakeNewSongName(playlistName, instrumentKey);
-    return !name.empty() ? name
-                         : IPresetFileCatalogue::MakeNewSongName(playlistName, instrumentKey);
+        return mPlaylistController->MakeNewSongName();
+    return IPresetFileCatalogue::MakeNewSongName(playlistName, instrumentKey);
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -317,16 +317,19 @@ void PresetInfoViewer::UpdateInfo()
             record.hiddenInBrowser = identity->playlistPreset != 0;
             record.characteristics = identity->characteristics;
         }
-        IPlaylistController* playlists = browser.mPlaylistController.get();
-        const std::int32_t entry = playlists != nullptr ? playlists->GetSelectedEntryIndex() : -1;
-        if (entry >= 0 && !playlists->IsSongHeader(entry))
+        const PlaylistController* playlists = browser.mPlaylistController.get();
+        const std::int32_t entry = playlists != nullptr ? playlists->current : -1;
+        if (entry >= 0 && static_cast<std::size_t>(entry) < playlists->entries.size() &&
+            !playlists->entries[static_cast<std::size_t>(entry)].isSongHeader)
         {
-            const std::string entryName = playlists->GetEntryPresetId(entry).name;
+            const std::string entryName =
+                playlists->entries[static_cast<std::size_t>(entry)].preset.name;
             if (!entryName.empty() && entryName == record.name)
             {
                 record.filePath = playlists->GetCurrentEntryPath();
                 if (mPlaylistTitle != nullptr)
-                    mPlaylistTitle->SetText(playlists->GetCurrentSongName() + ": " + entryName);
+                    mPlaylistTitle->SetText(playlists->GetSongOfEntry(entry).name + ": " +
+                                            entryName);
             }
         }
         mModel.LoadCurrentPreset(record);

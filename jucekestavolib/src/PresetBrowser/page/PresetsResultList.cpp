@@ -568,7 +568,8 @@ void PresetsResultList::ShowContextMenu(const juce::MouseEvent& event)
                       {
                           if (controller->mPlaylistController != nullptr)
                           {
-                              controller->mPlaylistController->AddPresetsToPlaylist(paths, name);
+                              PlaylistController& playlists = *controller->mPlaylistController;
+                              playlists.AddPresetFiles(paths, playlists.GetPlaylistRow(name));
                           }
                       });
         }

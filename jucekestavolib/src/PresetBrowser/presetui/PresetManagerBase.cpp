@@ -762,6 +762,11 @@ IPresetMenuQueries* PresetManagerBase::GetPresetMenuQueries() const
     return mPresetBrowserController != nullptr ? &mMenuQueries : nullptr;
 }
 
+IPresetBrowserMidiTarget* PresetManagerBase::GetPresetBrowserMidiTarget() const
+{
+    return mPresetBrowserController.get();
+}
+
 void PresetManagerBase::SetPresetBrowserController(BrowserControllerPtr controller)
 {
     mPresetBrowserController = std::move(controller);

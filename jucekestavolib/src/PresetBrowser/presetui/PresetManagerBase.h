@@ -260,6 +260,9 @@ public:
         return mPresetBrowserController.get();
     }
 
+    /** The browser controller; null until it is created. */
+    IPresetBrowserMidiTarget* GetPresetBrowserMidiTarget() const override;
+
     /** The menu reads of the browser controller; null while there is none. */
     IPresetMenuQueries* GetPresetMenuQueries() const override;
     /** Takes the browser controller, deleting the previous one. */

@@ -136,11 +136,12 @@ PresetSaveResult PresetManagerBase::SavePresetFileAndUpdatePresetList(const Pres
     bool written = false;
     if (data.id.playlistPreset != 0)
     {
-        IPlaylistController* playlists = mPresetBrowserController != nullptr
-                                             ? mPresetBrowserController->mPlaylistController.get()
-                                             : nullptr;
+        const PlaylistController* playlists =
+            mPresetBrowserController != nullptr
+                ? mPresetBrowserController->mPlaylistController.get()
+                : nullptr;
         const std::string songPath =
-            playlists != nullptr ? playlists->GetCurrentSongPresetPath() : std::string();
+            playlists != nullptr ? playlists->GetCurrentEntryPath() : std::string();
         if (!songPath.empty() && !IsPathStrictlyInside(songPath, root))
         {
             PRESET_LOG_AT(LogLevel::Error,

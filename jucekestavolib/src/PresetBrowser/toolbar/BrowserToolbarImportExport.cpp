@@ -434,7 +434,7 @@ bool BrowserToolbarPreset::Import(const std::string& path)
 
     if (extension == IPlaylistController::kPlaylistExtension)
     {
-        IPlaylistController* playlists = browser.mPlaylistController.get();
+        PlaylistController* playlists = browser.mPlaylistController.get();
         const juce::Component::SafePointer<BrowserToolbarPreset> self(this);
         mImportWaiting = true;
         const bool imported = playlists != nullptr && playlists->ImportAndWait(path);

@@ -496,13 +496,13 @@ void BrowserToolbarPreset::AddPlaylistItems(ToolbarMenu& menu, const PresetDataI
         browser.mModel.GetPlaylistNames(std::to_string(ProductTable::kThisInstrumentId));
     const std::vector<std::string> paths = SelectedPresetPaths(identity);
     for (const std::string& name : names)
-        playlists.AddItem(name, true, false,
-                          [this, paths, name]
-                          {
-                              if (IPlaylistController* controller =
-                                      Browser().mPlaylistController.get())
-                                  controller->AddPresetsToPlaylist(paths, name);
-                          });
+        playlists.AddItem(
+            name, true, false,
+            [this, paths, name]
+            {
+                if (PlaylistController* controller = Browser().mPlaylistController.get())
+                    controller->AddPresetFiles(paths, controller->GetPlaylistRow(name));
+            });
     if (!names.empty())
         playlists.AddSeparator();
     playlists.AddItem("+ New Playlist", true, false, [this] { Emit("CreateNewPlaylist"); });

@@ -2,6 +2,7 @@
 #include "Preset/PresetLoadRequest.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
@@ -422,49 +423,55 @@ TEST_F(BrowserLoadingTest, ResultListModesRequeryAndTellTheLikedIndicator)
     EXPECT_EQ(calls[calls.size() - 2], "SetLikedIndicator 0");
 }
 
+/** The file names of the loads asked of the preset manager since `from`. */
+std::vector<std::string> LoadedNames(const std::vector<PresetLoadRequest>& requests,
+                                     std::size_t from = 0)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = from; i < requests.size(); ++i)
+        names.push_back(std::filesystem::path(requests[i].mPath).stem().string());
+    return names;
+}
+
 TEST_F(BrowserLoadingTest, PlaylistKeysMoveOnlyInPlaylistMode)
 {
-    auto playlist = std::make_unique<RecordingPlaylistController>(mController.get());
-    RecordingPlaylistController& entries = *playlist;
-    mController->mPlaylistController = std::move(playlist);
-
-    entries.mActive = false;
+    PlaylistController& playlists = InstallPlaylistController(*mController);
+    RecordingPlaylistsMenu menu;
+    // Entries: 0 Song 1, 1 S1P1, 2 S1P2, 3 Song 2, 4 S2P1, 5 S2P2.
+    FillPlaylistInMemory(playlists, {2, 2}, &menu, false);
     EXPECT_FALSE(mController->HandlePlaylistKey(65576));
-    EXPECT_TRUE(entries.mCalls.empty());
+    EXPECT_EQ(playlists.current, -1);
 
-    entries.mActive = true;
-    entries.mSelected = 0;
-    EXPECT_TRUE(mController->HandlePlaylistKey(65574));
-    EXPECT_TRUE(entries.mCalls.empty());
-
-    entries.mSelected = 3;
-    EXPECT_TRUE(mController->HandlePlaylistKey(65574));
-    entries.mHeader = 2;
-    EXPECT_TRUE(mController->HandlePlaylistKey(65574));
-    EXPECT_TRUE(mController->HandlePlaylistKey(65576));
+    playlists.menuShowsCurrent = true;
+    for (const std::int32_t key : {65576, 65576, 65576, 65574})
+        EXPECT_TRUE(mController->HandlePlaylistKey(key));
     EXPECT_FALSE(mController->HandlePlaylistKey(13));
-    EXPECT_EQ(entries.mCalls,
-              (std::vector<std::string>{"SetSelectedEntry 2 0", "SelectPreviousPreset",
-                                        "SkipSongHeaders"}));
+    EXPECT_EQ(LoadedNames(mLoads.mRequests),
+              (std::vector<std::string>{"S1P1", "S1P2", "S2P1", "S1P2"}));
+    EXPECT_EQ(playlists.current, 2);
+    EXPECT_EQ(playlists.currentUuid, "u1-2");
 
-    entries.mCalls.clear();
+    const std::size_t before = mLoads.mRequests.size();
     mController->SelectPresetAtStep({1, 0.0f});
     mController->SelectPresetAtStep({-4, 0.0f});
+    EXPECT_EQ(LoadedNames(mLoads.mRequests, before), (std::vector<std::string>{"S2P1", "S1P2"}));
+    playlists.current = 0;
     mController->SelectPresetAtStep({0, 0.0f});
+    EXPECT_EQ(playlists.focused, 1) << "no valid current preset: the focus goes to the first";
     EXPECT_FALSE(mController->OpenPlaylistAt(-1));
     EXPECT_FALSE(mController->OpenPlaylistAt(2));
     EXPECT_TRUE(mController->OpenPlaylistAt(1));
-    EXPECT_EQ(entries.mCalls,
-              (std::vector<std::string>{"SelectNextPreset", "SelectPreviousPresetEntry",
-                                        "EnsureValidSelection", "Open Rehearsal"}));
+    EXPECT_EQ(playlists.currentPlaylist, "Rehearsal");
 
     // A whole-preset load drops the playlist's entry selection.
-    entries.mActive = false;
-    entries.mCalls.clear();
+    FillPlaylistInMemory(playlists, {2, 2}, &menu, false);
+    playlists.current = 2;
+    playlists.currentUuid = "u1-2";
     ASSERT_TRUE(mController->LoadPresetFromPath(0, 1, "", 1));
-    EXPECT_TRUE(entries.mCalls.empty());
+    EXPECT_EQ(playlists.current, 2);
     ASSERT_TRUE(mController->LoadPresetFromPath(0, 0, "/x", 1));
-    EXPECT_EQ(entries.mCalls, std::vector<std::string>{"SetSelectedEntry -1 0"});
+    EXPECT_EQ(playlists.current, -1);
+    EXPECT_EQ(playlists.currentUuid, "");
 }
 
 TEST_F(BrowserLoadingTest, SearchInfoLineAndResultListPreferences)
@@ -500,35 +507,39 @@ namespace
 {
 TEST_F(BrowserLoadingTest, PreviousAndNextInPlaylistModeStepEntriesOrSongs)
 {
-    auto playlist = std::make_unique<RecordingPlaylistController>(mController.get());
-    RecordingPlaylistController& entries = *playlist;
-    mController->mPlaylistController = std::move(playlist);
-    entries.mSelected = 4;
-    entries.mHeader = 3;
+    PlaylistController& playlists = InstallPlaylistController(*mController);
+    RecordingPlaylistsMenu menu;
+    // A single song: entries 0 Song 1, 1 S1P1, 2 S1P2, 3 S1P3.
+    FillPlaylistInMemory(playlists, {3}, &menu);
+    playlists.current = 2;
 
     mController->SelectPrevious(false);
     mController->SelectNext(false);
-    // Browsing the filters on screen with two songs or more: whole songs.
+    // Browsing the filters with a single song: still entries.
     mController->mBrowsingFilters = true;
     mController->SelectNext(false);
     mController->SelectPrevious(true);
-    entries.mSongs = 2;
+    EXPECT_EQ(LoadedNames(mLoads.mRequests),
+              (std::vector<std::string>{"S1P1", "S1P2", "S1P3", "S1P2"}));
+
+    // Two songs or more: whole songs on screen, entries from the hardware.
+    FillPlaylistInMemory(playlists, {2, 2, 1}, &menu);
+    playlists.current = 1;
+    std::size_t before = mLoads.mRequests.size();
+    mController->SelectNext(false);
+    mController->SelectNext(false);
     mController->SelectNext(false);
     mController->SelectPrevious(false);
     mController->SelectNext(true);
-    EXPECT_EQ(entries.mCalls,
-              (std::vector<std::string>{
-                  "SelectPreviousPreset", "SelectEntry 4 0", "SkipSongHeaders", "SelectEntry 4 0",
-                  "SkipSongHeaders", "SelectEntry 4 0", "SelectPreviousPreset", "SelectEntry 4 0",
-                  "StepSong 1", "SelectEntry 4 0", "StepSong -1", "SelectEntry 4 0",
-                  "SkipSongHeaders", "SelectEntry 4 0"}));
-    EXPECT_TRUE(mLoads.mRequests.empty());
+    EXPECT_EQ(LoadedNames(mLoads.mRequests, before),
+              (std::vector<std::string>{"S2P1", "S3P1", "S1P1", "S3P1"}))
+        << "the last hardware step finds no preset after the last one";
 
-    // No selected entry: nothing is activated.
-    entries.mCalls.clear();
-    entries.mSelected = -1;
+    // Nothing is current: Previous finds no entry before it.
+    before = mLoads.mRequests.size();
+    playlists.current = -1;
     mController->SelectPrevious(true);
-    EXPECT_TRUE(entries.mCalls.empty());
+    EXPECT_EQ(mLoads.mRequests.size(), before);
 }
 } // namespace
 
@@ -536,49 +547,47 @@ namespace
 {
 TEST_F(BrowserLoadingTest, PlaylistSlotsFollowThePendingSongAndTheSelectedEntry)
 {
-    auto playlist = std::make_unique<RecordingPlaylistController>(mController.get());
-    RecordingPlaylistController& entries = *playlist;
-    mController->mPlaylistController = std::move(playlist);
-    entries.mSongs = 2;
-    entries.mPendingPresets = 3;
+    PlaylistController& playlists = InstallPlaylistController(*mController);
+    RecordingPlaylistsMenu menu;
+    // Entries: 0 Song 1, 1-3 its presets, 4 Song 2, 5-7 its presets.
+    FillPlaylistInMemory(playlists, {3, 3}, &menu);
 
     // A playlist without entries offers none, whatever song is pending.
+    playlists.entries.clear();
     EXPECT_TRUE(mController->SetPendingPlaylistIndex(1));
     EXPECT_FALSE(mController->IsPlaylistEntryAvailable(0));
 
-    entries.mEntries = 6;
-    entries.mHeader = 0;
+    FillPlaylistInMemory(playlists, {3, 3}, &menu);
     for (const std::int32_t song : {-1, 2, 1000})
         EXPECT_FALSE(mController->SetPendingPlaylistIndex(song)) << song;
-    EXPECT_EQ(entries.mPendingSong, 1) << "a refused index keeps the pending song";
+    EXPECT_EQ(playlists.startSong, 1) << "a refused index keeps the pending song";
     EXPECT_TRUE(mController->IsPlaylistEntryAvailable(2));
     EXPECT_FALSE(mController->IsPlaylistEntryAvailable(3));
     EXPECT_FALSE(mController->IsPlaylistEntryAvailable(-1));
     ASSERT_TRUE(mController->OpenPlaylistAt(0));
-    EXPECT_EQ(entries.mPendingSong, -1);
-    EXPECT_FALSE(mController->IsPlaylistEntryAvailable(0));
+    EXPECT_EQ(playlists.startSong, -1);
+    EXPECT_TRUE(mController->IsPlaylistEntryAvailable(5)) << "positions count from the first song";
+    EXPECT_FALSE(mController->IsPlaylistEntryAvailable(6));
 
     // In playlist mode the selection is the playlist's entry, and so is what loads.
     MakeRows();
     MakeCurrent(4);
-    entries.mSelected = 2;
-    EXPECT_EQ(mController->GetSelectedPresetId().name, "Entry 2");
-    for (const std::int32_t entry : {-1, 0, 6, 99})
+    playlists.current = 2;
+    EXPECT_EQ(mController->GetSelectedPresetId().name, "S1P2");
+    for (const std::int32_t entry : {-1, 0, 8, 99})
     {
-        entries.mSelected = entry;
+        playlists.current = entry;
         EXPECT_EQ(mController->GetSelectedPresetId().name, "") << entry;
     }
-    entries.mSelected = 3;
-    entries.mCalls.clear();
+    playlists.current = 3;
     mController->StepAndLoad(1);
-    EXPECT_EQ(entries.mCalls, (std::vector<std::string>{"SelectNextPreset", "LoadSelectedEntry"}));
-    EXPECT_TRUE(mLoads.mRequests.empty());
+    EXPECT_EQ(LoadedNames(mLoads.mRequests), (std::vector<std::string>{"S2P1", "S2P1"}));
     EXPECT_EQ(mController->mModel.mCurrentRow, 4);
 
     // Outside playlist mode the result rows are back.
-    entries.mActive = false;
+    playlists.menuShowsCurrent = false;
     EXPECT_EQ(mController->GetSelectedPresetId().name, "Row 4");
     mController->LoadSelectedPreset();
-    EXPECT_EQ(mLoads.mRequests.size(), 1u);
+    EXPECT_EQ(mLoads.mRequests.size(), 3u);
 }
 } // namespace

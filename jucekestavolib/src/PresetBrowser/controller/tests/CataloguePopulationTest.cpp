@@ -339,10 +339,13 @@ TEST_F(CataloguePopulationTest, AStopRequestEndsThePassBeforeTheScan)
 }
 
 /** A playlist controller whose legacy import throws, as a failing disk read would. */
-class ThrowingPlaylists : public NullPlaylistController
+class ThrowingPlaylists : public PlaylistController
 {
 public:
-    using NullPlaylistController::NullPlaylistController;
+    explicit ThrowingPlaylists(PresetBrowserController* owner)
+        : PlaylistController(owner->mModel, nullptr, owner, true)
+    {
+    }
 
     bool ImportLegacyPlaylists() override { throw std::runtime_error("disk gone"); }
 };
@@ -384,12 +387,11 @@ TEST_F(CataloguePopulationTest, AFillThatThrowsOrThatTheFileRefusesStaysIncomple
 }
 
 /** A playlist controller that records the population's calls and names new songs. */
-class RecordingPlaylists : public NullPlaylistController
+class RecordingPlaylists : public PlaylistController
 {
 public:
-    RecordingPlaylists(PresetBrowserController* browser, bool parses,
-                       std::vector<std::string>& calls)
-        : NullPlaylistController(browser)
+    RecordingPlaylists(PresetBrowserController* owner, bool parses, std::vector<std::string>& calls)
+        : PlaylistController(owner->mModel, nullptr, owner, true)
         , mParses(parses)
         , mCalls(calls)
     {
@@ -401,13 +403,7 @@ public:
         return mParses;
     }
 
-    void DropMissingPlaylists() override { mCalls.push_back("drop"); }
-
-    std::string MakeNewSongName(const std::string& playlistName,
-                                const std::string& /*instrumentKey*/) const override
-    {
-        return playlistName + " song";
-    }
+    void RemoveOrphanPlaylistRows() override { mCalls.push_back("drop"); }
 
     bool mParses;
     std::vector<std::string>& mCalls;
@@ -428,9 +424,11 @@ TEST_F(CataloguePopulationTest, ThePlaylistControllerImportsAndDropsFirst)
                                    "[PresetBrowserController::populateDatabase] Couldn't parse "
                                    "legacy playlists"),
                   !parses);
-        EXPECT_EQ(controller->MakeNewSongName("Live", "12"), "Live song");
+        // New songs are named by the playlist controller, after the current playlist's songs.
+        controller->mPlaylistController->currentPlaylist = "Live";
+        EXPECT_EQ(controller->MakeNewSongName("Live", "12"), "Song 1");
     }
-    EXPECT_EQ(Controller().MakeNewSongName("Live", "12"), "Song 1") << "the null controller";
+    EXPECT_EQ(Controller().MakeNewSongName("Live", "12"), "Song 1") << "no playlist controller";
 }
 } // namespace
 

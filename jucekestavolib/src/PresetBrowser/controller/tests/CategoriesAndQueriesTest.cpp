@@ -30,19 +30,13 @@ protected:
         return names;
     }
 
-    NamedPlaylistController* InstallPlaylists()
-    {
-        auto playlists = std::make_unique<NamedPlaylistController>(mController.get());
-        NamedPlaylistController* raw = playlists.get();
-        mController->mPlaylistController = std::move(playlists);
-        return raw;
-    }
+    PlaylistController* InstallPlaylists() { return &InstallPlaylistController(*mController); }
 };
 } // namespace
 
 TEST_F(CategoriesAndQueriesTest, CategoriesFollowTheEnabledListsTagsAndPlaylists)
 {
-    NamedPlaylistController* playlists = InstallPlaylists();
+    PlaylistController* playlists = InstallPlaylists();
     mController->mVariationsController.mEnabled = true;
     mController->BuildFilterCategories();
     EXPECT_EQ(ChildNames(mController->mRootNode),
@@ -60,7 +54,7 @@ TEST_F(CategoriesAndQueriesTest, CategoriesFollowTheEnabledListsTagsAndPlaylists
     EXPECT_EQ(types.mChildren[0]->mKind, 2);
     EXPECT_EQ(types.mChildren[0]->mController, &mController->mSubtypesController);
 
-    playlists->mNames = {"Gig", "Rehearsal"};
+    playlists->playlists = {{"Gig", 0}, {"Rehearsal", 1}};
     mController->mVariationsController.mEnabled = false;
     mController->BuildFilterCategories();
     EXPECT_EQ(ChildNames(mController->mRootNode),

@@ -2,6 +2,7 @@
 #include "Preset/PresetLoadRequest.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace Kestavo;
@@ -83,14 +84,25 @@ protected:
         return static_cast<AnnouncingBrowser&>(*mController);
     }
 
-    /** A recording playlist controller, in playlist mode, installed in the controller. */
-    RecordingPlaylistController& InstallPlaylist()
+    /** A real playlist controller with the songs in memory (FillPlaylistInMemory), in
+        playlist mode, installed in the controller. */
+    PlaylistController& InstallPlaylist(const std::vector<int>& presetsPerSong)
     {
-        auto playlist = std::make_unique<RecordingPlaylistController>(mController.get());
-        RecordingPlaylistController& entries = *playlist;
-        mController->mPlaylistController = std::move(playlist);
-        return entries;
+        PlaylistController& playlists = InstallPlaylistController(*mController);
+        FillPlaylistInMemory(playlists, presetsPerSong, &mMenu);
+        return playlists;
     }
+
+    /** The file names of the loads asked since `from`. */
+    std::vector<std::string> LoadedNames(std::size_t from = 0) const
+    {
+        std::vector<std::string> names;
+        for (std::size_t i = from; i < mBrowsing.mRequests.size(); ++i)
+            names.push_back(std::filesystem::path(mBrowsing.mRequests[i]).stem().string());
+        return names;
+    }
+
+    RecordingPlaylistsMenu mMenu;
 
     std::string Path(const std::string& name)
     {
@@ -360,38 +372,29 @@ TEST_F(HardwareBrowseTest, PlaylistModeGivesWayToFilterBrowsingAndToTheTypeButto
 {
     AnnouncingBrowser& browser = UseAnnouncingBrowser();
     browser.filterPresetList("", 0, false, false, 1, false, 3, false);
-    RecordingPlaylistController& entries = InstallPlaylist();
-    entries.mSelected = -1;
-    const auto count = [&](const std::string& call)
-    { return std::count(entries.mCalls.begin(), entries.mCalls.end(), call); };
+    PlaylistController& playlists = InstallPlaylist({2});
 
     // The first press in playlist mode makes an entry current and keeps the mode.
     browser.BrowseEnter();
-    EXPECT_TRUE(entries.mActive);
-    ASSERT_FALSE(entries.mCalls.empty());
-    EXPECT_EQ(entries.mCalls.front(), "SelectNextPreset");
-    EXPECT_EQ(count("LeavePlaylistMode"), 0);
-    EXPECT_EQ(browser.mAnnouncements.back(), "Browsing Song 1, Entry -1");
+    EXPECT_TRUE(playlists.menuShowsCurrent);
+    EXPECT_EQ(playlists.current, 1);
+    EXPECT_EQ(LoadedNames(), std::vector<std::string>{"S1P1"});
+    EXPECT_EQ(browser.mAnnouncements.back(), "Browsing Song 1, 1 *S1P1");
 
     // A press while browsing ends playlist mode and drops the entry selection.
-    entries.mCalls.clear();
     browser.BrowseEnter();
-    EXPECT_FALSE(entries.mActive);
-    ASSERT_GE(entries.mCalls.size(), 2u);
-    EXPECT_EQ(entries.mCalls[0], "SetSelectedEntry -1 0");
-    EXPECT_EQ(entries.mCalls[1], "LeavePlaylistMode");
+    EXPECT_FALSE(playlists.menuShowsCurrent);
+    EXPECT_EQ(playlists.current, -1);
+    EXPECT_EQ(playlists.currentUuid, "");
     browser.BrowseExit(false);
 
     // A type button in playlist mode: the view forgets its selections, the mode ends and a
     // result (not a playlist entry) loads.
-    entries.mActive = true;
-    entries.mCalls.clear();
+    playlists.menuShowsCurrent = true;
     mView.mCalls.clear();
     mBrowsing.mRequests.clear();
     EXPECT_TRUE(browser.SelectTypeByCode(0, 4));
-    EXPECT_FALSE(entries.mActive);
-    EXPECT_EQ(count("LeavePlaylistMode"), 1);
-    EXPECT_EQ(count("LoadSelectedEntry"), 0);
+    EXPECT_FALSE(playlists.menuShowsCurrent);
     ASSERT_GE(mView.mCalls.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(mView.mCalls.begin(), mView.mCalls.begin() + 4),
               (std::vector<std::string>{"ClearSearch", "ClearUserPresetSelection",
@@ -406,13 +409,12 @@ TEST_F(HardwareBrowseTest, PlaylistModeGivesWayToFilterBrowsingAndToTheTypeButto
     mView.mCalls.clear();
     browser.SelectTypeByCode(4, 4);
     EXPECT_EQ(std::count(mView.mCalls.begin(), mView.mCalls.end(), "RepaintPlaylistParts"), 0);
-    EXPECT_EQ(count("LeavePlaylistMode"), 1);
 }
 
 TEST_F(HardwareBrowseTest, InPlaylistModeTheEncoderStepsEntriesOrSongsAndValidationLoads)
 {
     AnnouncingBrowser& browser = UseAnnouncingBrowser();
-    RecordingPlaylistController& entries = InstallPlaylist();
+    PlaylistController& playlists = InstallPlaylist({3});
     Subvisitable root("Root", 5, nullptr, nullptr, nullptr);
     Subvisitable* gig = root.AddChild("Gig", 10, nullptr, nullptr);
     gig->AddChild("Song", 5, nullptr, nullptr);
@@ -420,48 +422,47 @@ TEST_F(HardwareBrowseTest, InPlaylistModeTheEncoderStepsEntriesOrSongsAndValidat
     // Outside a playlist level, or with a single song: one entry per step.
     browser.mCurrentNode = nullptr;
     const BrowseDisplay display = browser.BrowseStep({1, 0.0f}, true);
-    EXPECT_EQ(display, (BrowseDisplay{"Entry 0", "Song 1", "", false}));
+    EXPECT_EQ(display, (BrowseDisplay{"1 *S1P1", "Song 1", "", false}));
     EXPECT_EQ(browser.mAnnouncements.back(), "Song 1");
     browser.BrowseStep({-1, 0.0f}, true);
+    EXPECT_EQ(playlists.current, 0) << "the header before the first preset, nothing loaded";
     browser.mCurrentNode = gig;
     browser.BrowseStep({0, 0.7f}, true);
     // Inside it with two songs: whole songs; a movement short of a step moves nothing.
-    entries.mSongs = 2;
+    FillPlaylistInMemory(playlists, {2, 2}, &mMenu);
+    playlists.current = 1;
     browser.BrowseStep({0, 0.1f}, true);
     browser.BrowseStep({-3, 0.0f}, true);
     browser.BrowseStep({0, 0.0f}, true);
     browser.mCurrentNode = gig->mChildren.front().get();
     browser.BrowseStep({-1, 0.0f}, true);
     browser.mCurrentNode = nullptr;
-    EXPECT_EQ(browser.BrowseValidate(true).line1, "Entry 0");
-    EXPECT_EQ(entries.mCalls,
-              (std::vector<std::string>{"SelectNextPreset", "SelectPreviousPresetEntry",
-                                        "SelectNextPreset", "StepSong -1",
-                                        "SelectPreviousPresetEntry", "LoadSelectedEntry"}));
+    EXPECT_EQ(browser.BrowseValidate(true).line1, "2 *S1P2");
+    EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"S1P1", "S1P1", "S2P1", "S1P2", "S1P2"}));
 
     // Stepping the selection in playlist mode speaks the entry.
     browser.SelectPresetAtStep({1, 0.0f});
-    EXPECT_EQ(browser.mAnnouncements.back(), "Entry 0");
+    EXPECT_EQ(browser.mAnnouncements.back(), "1 *S2P1");
 }
 
 TEST_F(HardwareBrowseTest, TheMyPlaylistsLevelMarksItsSelectedPlaylist)
 {
-    RecordingPlaylistController& entries = InstallPlaylist();
-    entries.mActive = false;
+    PlaylistController& playlists = InstallPlaylist({1});
+    playlists.menuShowsCurrent = false;
     mController->BuildPlaylistCategory();
-    Subvisitable* playlists = Category(9);
-    ASSERT_NE(playlists, nullptr);
-    ASSERT_EQ(playlists->mChildren.size(), 2u);
+    Subvisitable* category = Category(9);
+    ASSERT_NE(category, nullptr);
+    ASSERT_EQ(category->mChildren.size(), 2u);
 
-    mController->mCurrentNode = playlists;
+    mController->mCurrentNode = category;
     for (const std::int32_t index : {1, -1, 2, 0})
     {
-        playlists->mSelectedIndex = index;
+        category->mSelectedIndex = index;
         mController->UpdateBrowseHighlight();
     }
     mController->mCurrentNode = &mController->mRootNode;
     mController->UpdateBrowseHighlight();
     mController->mCurrentNode = nullptr;
-    EXPECT_EQ(entries.mMarks, (std::vector<std::int32_t>{1, -1, -1, 0, -1}));
+    EXPECT_EQ(mMenu.mMarks, (std::vector<std::int32_t>{1, -1, -1, 0, -1}));
 }
 } // namespace

@@ -65,20 +65,6 @@ public:
     std::vector<bool> mLikeStates;
 };
 
-/** A playlist controller whose current entry is a given preset file. */
-class EntryPlaylistController : public JuceKestavoLib::NullPlaylistController
-{
-public:
-    using NullPlaylistController::NullPlaylistController;
-
-    bool IsPlaylistModeActive() const override { return mActive; }
-
-    std::string GetCurrentEntryPath() const override { return mEntryPath; }
-
-    bool mActive = false;
-    std::string mEntryPath;
-};
-
 /** The real controller with the bank images in a folder of the test's own, recording what it
     announces. */
 class LibraryBrowser : public BrowserUnderTest

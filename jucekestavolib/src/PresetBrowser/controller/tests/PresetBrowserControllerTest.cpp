@@ -305,8 +305,8 @@ TEST_F(PresetBrowserControllerTest, InitGivesEveryFilterItsSettings)
         EXPECT_TRUE(filter.filter->mConditionColumn.empty());
     }
     ASSERT_NE(controller->mPlaylistController, nullptr);
-    EXPECT_EQ(controller->mPlaylistController->GetBrowserController(), controller.get());
-    EXPECT_FALSE(controller->mPlaylistController->IsPlaylistModeActive());
+    EXPECT_EQ(controller->mPlaylistController->browser, controller.get());
+    EXPECT_FALSE(controller->mPlaylistController->menuShowsCurrent);
 }
 
 TEST_F(PresetBrowserControllerTest, VariationsFilterFollowsTheInstrumentsVariationTable)

@@ -122,10 +122,10 @@ TEST_F(PresetInfoEditTest, AHiddenPresetIsRewrittenInPlace)
     ASSERT_EQ(mCatalogue.Scalar("SELECT hide_in_browser FROM Preset_Id WHERE key_id = " + key),
               "1");
     // The playlist plays it: it is the current preset.
-    auto playlists = std::make_unique<EntryPlaylistController>(mController.get());
-    playlists->mActive = true;
-    playlists->mEntryPath = path;
-    mController->mPlaylistController = std::move(playlists);
+    PlaylistController& playlists = InstallPlaylistController(*mController);
+    FillPlaylistInMemory(playlists, {1}, nullptr);
+    playlists.entries[1].preset.filePath = path;
+    playlists.current = 1;
     PresetInfoEdit edit = EditOf(path);
     edit.packName = "Other";
 

@@ -1,3 +1,4 @@
+#include "BrowserTestCatalogue.h"
 #include "PageTestSupport.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/frame/buttons/IButton.h"
@@ -112,6 +113,34 @@ TEST_F(PresetsResultListTest, AClickOnTheHeartOfASelectedRowLikesTheWholeSelecti
     nameOnly.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     EXPECT_EQ(nameOnly.GetSelection(), (Rows{3}));
     EXPECT_FALSE(nameOnly.mRows[3].mLiked);
+}
+
+TEST_F(PresetsResultListTest, CursorKeysStepThePlaylistInPlaylistMode)
+{
+    PresetBrowserResultList& list = BuildPage();
+    JuceKestavoLib::PlaylistController& playlists =
+        TestSupport::InstallPlaylistController(mPage.Controller());
+    TestSupport::RecordingPlaylistsMenu menu;
+    // Entries: 0 Song 1, 1 S1P1, 2 Song 2, 3 S2P1, 4 S2P2; each a preset file of the page.
+    TestSupport::FillPlaylistInMemory(playlists, {1, 2}, &menu);
+    for (const std::size_t entry : {1u, 3u, 4u})
+        playlists.entries[entry].preset.filePath = mPage.Model().mResultRows[entry].path;
+    list.SetSelection({2}, false);
+
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(playlists.current, 1);
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(playlists.current, 3) << "the song header is passed";
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_EQ(playlists.current, 1);
+    EXPECT_EQ(list.GetSelection(), (Rows{2})) << "the results do not move meanwhile";
+
+    // Outside playlist mode the keys move the results again.
+    playlists.menuShowsCurrent = false;
+    list.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_EQ(list.GetSelection(), (Rows{3}));
+    EXPECT_EQ(playlists.current, 1);
+    mPage.Controller().mPlaylistController.reset();
 }
 
 TEST_F(PresetsResultListTest, CtrlLFlipsTheSelectionByItsFirstRow)

@@ -38,21 +38,24 @@ public:
     std::vector<bool> mRefilters;
 };
 
-/** Playlists whose current song stands for one preset file. */
-class OneSongPlaylist : public NullPlaylistController
+/** The browser's real playlist controller, its current entry the preset file at `path` (none
+    for an empty path). */
+std::unique_ptr<PlaylistController> OneSongPlaylist(PresetBrowserController* browser,
+                                                    const std::string& path)
 {
-public:
-    OneSongPlaylist(PresetBrowserController* browser, std::string path)
-        : NullPlaylistController(browser)
-        , mPath(std::move(path))
-    {
-    }
-
-    std::string GetCurrentSongPresetPath() const override { return mPath; }
-
-private:
-    std::string mPath;
-};
+    auto playlists = std::make_unique<PlaylistController>(browser->mModel, nullptr, browser, true);
+    PlaylistEntry header;
+    header.isSongHeader = true;
+    header.song.name = "Song 1";
+    header.song.position = 0;
+    PlaylistEntry entry;
+    entry.preset.name = "Glass";
+    entry.preset.position = 0;
+    entry.preset.filePath = path;
+    playlists->entries = {header, entry};
+    playlists->current = path.empty() ? -1 : 1;
+    return playlists;
+}
 
 /** A manager on a test presets root, its mode set by the test and its change bracket recorded. */
 class SavingManager : public PresetManagerBase
@@ -339,20 +342,20 @@ TEST_F(PresetManagerSavingTest, APlaylistPresetGoesToItsSongsFileInsideTheRootOn
     preset.id.playlistPreset = 1;
 
     const fs::path outside = mCatalogue.Folder().Path() / "elsewhere" / "Glass";
-    mBrowser->mPlaylistController = std::make_unique<OneSongPlaylist>(mBrowser, outside.string());
+    mBrowser->mPlaylistController = OneSongPlaylist(mBrowser, outside.string());
     EXPECT_FALSE(mManager.SavePresetFileAndUpdatePresetList(preset, 0, false, false).ok);
     EXPECT_TRUE(mCapture.Contains("preset", LogLevel::Error, "outside the presets root"));
     EXPECT_FALSE(fs::exists(outside.parent_path()));
 
     const fs::path song = Root() / "Veltrane V2/Playlists/Live/Song 1/Glass";
-    mBrowser->mPlaylistController = std::make_unique<OneSongPlaylist>(mBrowser, song.string());
+    mBrowser->mPlaylistController = OneSongPlaylist(mBrowser, song.string());
     const PresetSaveResult saved =
         mManager.SavePresetFileAndUpdatePresetList(preset, 0, false, false);
     ASSERT_TRUE(saved.ok);
     EXPECT_EQ(saved.path, song.generic_string());
     EXPECT_EQ(Read(song).id.playlistPreset, 1);
 
-    mBrowser->mPlaylistController = std::make_unique<OneSongPlaylist>(mBrowser, "");
+    mBrowser->mPlaylistController = OneSongPlaylist(mBrowser, "");
     EXPECT_FALSE(mManager.SavePresetFileAndUpdatePresetList(preset, 0, false, false).ok);
 }
 

@@ -384,10 +384,13 @@ TEST_F(ToolbarImportExportTest, PresetsInErrorAreListedInTheDetails)
 }
 
 /** Playlists that import by running the message loop, calling `mDuringWait` meanwhile. */
-class WaitingPlaylists : public JuceKestavoLib::NullPlaylistController
+class WaitingPlaylists : public JuceKestavoLib::PlaylistController
 {
 public:
-    using NullPlaylistController::NullPlaylistController;
+    explicit WaitingPlaylists(JuceKestavoLib::PresetBrowserController* owner)
+        : PlaylistController(owner->mModel, nullptr, owner, true)
+    {
+    }
 
     bool ImportAndWait(const std::string& path) override
     {
@@ -417,7 +420,7 @@ TEST_F(ToolbarImportExportTest, PlaylistImportsWaitWithTheMenusClosedAndSurviveT
 
     auto owned = std::make_unique<WaitingPlaylists>(&mPage.Controller());
     WaitingPlaylists& playlists = *owned;
-    std::unique_ptr<JuceKestavoLib::IPlaylistController> previous =
+    std::unique_ptr<JuceKestavoLib::PlaylistController> previous =
         std::move(mPage.Controller().mPlaylistController);
     mPage.Controller().mPlaylistController = std::move(owned);
     int menus = 0;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Json/IPresetFileCatalogue.h"
+#include <cstdint>
+#include <string>
+
+namespace Kestavo::JuceKestavoLib
+{
+struct PresetDataId;
+
+/**
+ * What the playlist controller needs of the browser controller that owns it, besides the
+ * catalogue: loading a preset file as a browser click does, the availability of a preset
+ * identity, the hardware keyboard's browser refresh and the "My Playlists" filter refill. The
+ * browser controller implements it. @thread message
+ */
+class IPlaylistBrowser : public IPresetFileCatalogue
+{
+public:
+    /** Asks for an asynchronous load of the preset file; false when the browser refuses (an
+        empty path, a preset whose information is being edited). */
+    virtual bool LoadPresetFromPath(std::int32_t option, std::int32_t slot, const std::string& path,
+                                    std::int32_t flags) = 0;
+
+    /** Whether a preset of that identity can be loaded here. */
+    virtual bool IsPresetAvailable(const PresetDataId& /*identity*/) const { return true; }
+
+    /** Has a connected hardware keyboard refresh its browser screens. */
+    virtual void RefreshHardwareDisplay() {}
+
+    /** Refills the "My Playlists" filter category from the playlist controller's playlists. */
+    virtual void BuildPlaylistCategory() {}
+};
+} // namespace Kestavo::JuceKestavoLib

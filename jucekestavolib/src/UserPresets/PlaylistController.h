@@ -1,0 +1,78 @@
+#pragma once
+
+#include "UserPresets/IPlaylistController.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Kestavo::JuceKestavoLib
+{
+/**
+ * The playlist controller of the browser controller: the catalogue's playlists of this
+ * instrument, selection with preset loading, and the hooks of the catalogue population and the
+ * imports. @thread message unless said otherwise
+ */
+class PlaylistController : public IPlaylistController
+{
+public:
+    /** Throws std::runtime_error without a browser controller. */
+    PlaylistController(PresetBrowserModel& model, IPresetManager* presetManager,
+                       IPlaylistBrowser* browser, bool localPlaylists);
+
+    void ReloadPlaylists() override;
+    bool SetCurrentPlaylist(std::string_view name) override;
+    void ForwardToBrowser(int, int, int) override;
+    bool PasteCopiedElements(int index, const std::string& playlist) override;
+    bool SelectEntry(int index, bool selectOnly) override;
+    bool Export(const PlaylistRow& playlist, const std::string& archivePath,
+                const std::string& nameInArchive) override;
+
+    virtual void AddPresetFiles(const std::vector<std::string>& presetPaths,
+                                const PlaylistRow& playlist);
+    virtual void AddPresetFileToSong(const std::string& presetPath, const PlaylistRow& playlist,
+                                     const std::string& songName);
+    virtual void AddPresetFilesToSong(const std::vector<std::pair<std::string, int>>& items,
+                                      const PlaylistRow& playlist, const std::string& songName);
+    virtual void DeletePresets(const PlaylistRow& playlist,
+                               const std::vector<PlaylistPresetRecord>& presets);
+
+    /** The preset at `offset` counted over the presets of the songs from startSong on (song
+        headers skipped) is loaded; false when there is none. */
+    bool SelectPresetByPosition(int offset);
+    /** SelectPresetByPosition's arithmetic without selecting: whether that preset exists. */
+    bool HasPresetAtPosition(int offset) const;
+
+    /** Deletes the Playlists_V2 rows (of every instrument) whose playlist folder is gone, with
+        their songs and presets. @thread the catalogue population task, or message */
+    virtual void RemoveOrphanPlaylistRows();
+
+    /** The playlists of legacy host projects; nothing to bring in yet: true. @thread the
+        catalogue population task */
+    virtual bool ImportLegacyPlaylists() { return true; }
+
+    /** Imports the playlist archive at `path`, keeping the message loop running; the import is
+        not available yet: logged, false. */
+    virtual bool ImportAndWait(const std::string& path);
+
+    /** The leaving of the playlist view: the menu is no longer told to show the current
+        playlist, and later on the message loop rebuilds its items. */
+    void LeavePlaylistMode();
+
+    /** The preset file of the current preset entry; empty for none or a header. */
+    std::string GetCurrentEntryPath() const;
+
+    /** The row of the playlist of that name; {name, -1} when it is none of the playlists. */
+    PlaylistRow GetPlaylistRow(const std::string& name) const;
+
+    /** The names of the playlists, in position order. */
+    std::vector<std::string> GetPlaylistNames() const;
+
+    /** The song SelectPresetByPosition counts from; -1 until it first runs. */
+    std::int32_t startSong = -1;
+
+private:
+    /** The target entry of SelectPresetByPosition, or -1; h is the start song's header. */
+    int FindPresetByPosition(int offset, int& header) const;
+};
+} // namespace Kestavo::JuceKestavoLib
