@@ -912,8 +912,8 @@ public:
      * A message of the application: 0 a MIDI device connected (its name), 1 a device being
      * closed (its name), 2 start the remote console, 3 its tempo (a float, then a sync byte),
      * 4 focus the first-start message. Texts are read up to their first zero and never past a
-     * non-zero size; other kinds, and any message before initialize or while terminating, do
-     * nothing. @thread message
+     * non-zero size; other kinds, and any message before initialize, while terminating or off
+     * the message thread, do nothing. @thread message
      */
     void OnStandaloneHostMessage(int32_t kind, const void* data, size_t size) override;
     /**
@@ -1581,7 +1581,8 @@ private:
     void StartRemoteConsole();
     void OnStandaloneTempo(const void* data, size_t size);
     void FocusFirstStartMessage();
-    /** Steps 2 on of the attach: ports, pending ids, sample-rate range. */
+    /** What an attaching application hears after its pending messages: ports, pending ids,
+        sample-rate range. */
     void TellStandaloneHostSettings();
     /** The controller's range as whole Hz (kind 17 and 18). */
     void SendSampleRateRangeToHost();

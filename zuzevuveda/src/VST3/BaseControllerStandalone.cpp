@@ -5,6 +5,7 @@
 #include "CLog.h"
 #include "VST3/BaseController.h"
 #include "VST3/InternalParamNames.h"
+#include "VST3/JuceMessageThread.h"
 #include "VST3/JucedBaseView.h"
 #include "VST3/JucedViewComp.h"
 
@@ -63,6 +64,12 @@ void BaseController::OnStandaloneHostMessage(int32_t kind, const void* data, siz
     // The application calls from outside: nothing reaches a controller that is not running.
     if (!IsInitialized() || IsTerminating())
     {
+        return;
+    }
+    if (!JuceMessageThread::IsMessageThreadOrLocked())
+    {
+        CLog::Log("internal", LogLevel::Error, "BaseController::OnStandaloneHostMessage kind ",
+                  kind, " ignored: not called on the message thread");
         return;
     }
     try

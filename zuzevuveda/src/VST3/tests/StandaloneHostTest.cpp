@@ -678,7 +678,7 @@ TEST_F(StandaloneHostTest, ThePluginsOwnConsoleHookKeepsNothing)
     EXPECT_EQ(mController->GetRemoteConsole(), nullptr);
 }
 
-TEST_F(StandaloneHostTest, MessagesOutsideTheControllersLifeDoNothing)
+TEST_F(StandaloneHostTest, MessagesOutsideTheControllersLifeOrThreadDoNothing)
 {
     auto* fresh = new StandaloneController(ModulePath());
     fresh->mCountConsoles = true;
@@ -688,6 +688,10 @@ TEST_F(StandaloneHostTest, MessagesOutsideTheControllersLifeDoNothing)
     fresh->release();
 
     mController->mCountConsoles = true;
+    std::thread([this] { Send(2); }).join();
+    EXPECT_EQ(mController->mConsolesMade, 0) << "from another thread";
+    EXPECT_TRUE(mCapture.Contains("not called on the message thread"));
+
     mController->terminate();
     mTerminated = true;
     Send(2);
