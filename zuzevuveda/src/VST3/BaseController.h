@@ -19,6 +19,7 @@
 #include "VST3/ChangeSources.h"
 #include "VST3/ControllerUndo.h"
 #include "VST3/IRemoteConsole.h"
+#include "VST3/IStandaloneHostListener.h"
 #include "VST3/IUndoSystem.h"
 #include "VST3/IVst2WrappedController.h"
 #include "VST3/NKSColorUpdaterTimer.h"
@@ -106,6 +107,7 @@ class BaseController : public BaseControllerInitFirst,
                        public IUndoSystemGetter,
                        public IVst2WrappedController,
                        public StandaloneHostNotifier,
+                       public IStandaloneHostListener,
                        public Steinberg::Vst::IMidiMapping
 {
 public:
@@ -908,6 +910,35 @@ public:
 
     IRemoteConsole* GetRemoteConsole() const { return mRemoteConsole.get(); }
 
+    // The maker's standalone application (BaseControllerStandalone.cpp): what it asks of the
+    // plug-in, and what the plug-in tells it when it attaches.
+
+    /**
+     * A message of the application: 0 a MIDI device connected (its name), 1 a device being
+     * closed (its name), 2 start the remote console, 3 its tempo (a float, then a sync byte),
+     * 4 focus the first-start message. Texts are read up to their first zero and never past a
+     * non-zero size; other kinds, and any message before initialize, while terminating or off
+     * the message thread, do nothing. @thread message
+     */
+    void OnStandaloneHostMessage(int32_t kind, const void* data, size_t size) override;
+    /**
+     * The notifier's own (store, deliver and clear the pending messages), then the application
+     * hears the MIDI ports to open or leave closed, the pending ids and the engine's sample-rate
+     * range. A null host forgets the host; what can wait becomes pending. @thread message
+     */
+    void SetStandaloneHost(IStandaloneHostListener* host) override;
+
+    /** The MIDI ports of the current hardware controller ("" where none). */
+    struct MidiPortNames
+    {
+        std::string mInput;
+        std::string mOutput;
+    };
+
+    /** Each the configured port when set, else the first the controller's description lists;
+        both empty without a MIDI output manager. */
+    MidiPortNames GetCurrentMidiPortNames() const;
+
     // Controller services for the editor
 
     /**
@@ -1360,6 +1391,10 @@ protected:
     /** Makes the queues between the message thread and the audio thread. */
     virtual std::unique_ptr<ProcessDataManager> CreateProcessDataManager();
 
+    /** The remote console the standalone application asks for: none until the console exists
+        in this plug-in. */
+    virtual std::unique_ptr<IRemoteConsole> CreateRemoteController();
+
     /**
      * The preset manager initialize creates: a minimal one that keeps the current preset and
      * loads presets through ApplyPresetValues.
@@ -1544,6 +1579,18 @@ private:
     Steinberg::tresult Initialize(Steinberg::FUnknown* context);
     void Terminate(Steinberg::tresult& result);
     Steinberg::tresult SetParamNormalized(ParamId tag, double value);
+
+    // The received standalone messages, one per kind (BaseControllerStandalone.cpp).
+    void OnStandaloneDeviceConnected(const std::string& deviceName);
+    void OnStandaloneDeviceClosing(const std::string& deviceName);
+    void StartRemoteConsole();
+    void OnStandaloneTempo(const void* data, size_t size);
+    void FocusFirstStartMessage();
+    /** What an attaching application hears after its pending messages: ports, pending ids,
+        sample-rate range. */
+    void TellStandaloneHostSettings();
+    /** The controller's range as whole Hz (kind 17 and 18). */
+    void SendSampleRateRangeToHost();
 
     SlotRecord& Record(uint32_t slot, bool shadow) { return mSlots[shadow ? 1 : 0][slot]; }
 

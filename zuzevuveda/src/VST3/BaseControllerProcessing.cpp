@@ -198,6 +198,8 @@ void BaseController::ReadSlot0EngineInfo()
     CLog::Log("init", LogLevel::Info, "Engine sample rates ",
               static_cast<int64_t>(mSampleRateMinimum), " to ",
               static_cast<int64_t>(mSampleRateMaximum), " Hz");
+    // Pending until a standalone application attaches.
+    SendSampleRateRangeToHost();
 
     if (info.mInputChannelCount > 0)
     {
