@@ -1,4 +1,5 @@
 #include "ComboboxTestSupport.h"
+#include "MenuCloser.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -22,40 +23,6 @@ protected:
     std::vector<int> mClicks;
 };
 
-/** Dismisses every open menu from the message loop, and tells whether one was open. */
-class MenuCloser : public juce::Timer
-{
-public:
-    explicit MenuCloser(juce::Component& editor)
-        : mEditor(editor)
-    {
-    }
-
-    void timerCallback() override
-    {
-        stopTimer();
-        // The picture of the open menu, for the eyes of whoever runs the test.
-        const char* folder = std::getenv("VELTRANE_SHOT_DIR");
-        juce::Desktop& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); folder != nullptr && --i >= 0;)
-        {
-            juce::Component* window = desktop.getComponent(i);
-            if (window != nullptr && window != &mEditor && window->getWidth() > 0)
-            {
-                juce::File file(juce::String(folder) + "/combobox-menu.png");
-                file.deleteFile();
-                juce::FileOutputStream out(file);
-                juce::PNGImageFormat().writeImageToStream(
-                    window->createComponentSnapshot(window->getLocalBounds()), out);
-                break;
-            }
-        }
-        mDismissed = juce::PopupMenu::dismissAllActiveMenus();
-    }
-
-    juce::Component& mEditor;
-    bool mDismissed = false;
-};
 } // namespace
 
 TEST_F(ComboboxMenuTest, TheRealMenuOpensModallyAndIsDismissed)
@@ -75,7 +42,7 @@ TEST_F(ComboboxMenuTest, TheRealMenuOpensModallyAndIsDismissed)
     Combobox& combobox = Build(R"(uses-icon="1" bg-active-color="#FF3060C0" bg-color="#FF202020"
         text-color="#FFEEEEEE")");
     RecordClicks(combobox);
-    MenuCloser closer(mRoot);
+    TestSupport::MenuCloser closer(mRoot, "combobox-menu");
     closer.startTimer(300);
     TakeCalls();
     EXPECT_EQ(combobox.ShowPopupMenu(), 0);

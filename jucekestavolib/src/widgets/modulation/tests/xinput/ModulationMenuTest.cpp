@@ -3,6 +3,7 @@
 // itself.
 
 #include "../ModulationInteractionFixture.h"
+#include "MenuCloser.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -11,40 +12,6 @@ namespace Kestavo::ModulationTest
 {
 namespace
 {
-/** Dismisses every open menu from the message loop, and tells whether one was open. */
-class MenuCloser : public juce::Timer
-{
-public:
-    explicit MenuCloser(juce::Component& editor)
-        : mEditor(editor)
-    {
-    }
-
-    void timerCallback() override
-    {
-        stopTimer();
-        // The picture of the open menu, for the eyes of whoever runs the test.
-        const char* folder = std::getenv("VELTRANE_SHOT_DIR");
-        juce::Desktop& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); folder != nullptr && --i >= 0;)
-        {
-            juce::Component* window = desktop.getComponent(i);
-            if (window != nullptr && window != &mEditor && window->getWidth() > 0)
-            {
-                juce::File file(juce::String(folder) + "/modulation-menu.png");
-                file.deleteFile();
-                juce::FileOutputStream out(file);
-                juce::PNGImageFormat().writeImageToStream(
-                    window->createComponentSnapshot(window->getLocalBounds()), out);
-                break;
-            }
-        }
-        mDismissed = juce::PopupMenu::dismissAllActiveMenus();
-    }
-
-    juce::Component& mEditor;
-    bool mDismissed = false;
-};
 
 class ModulationMenuTest : public ModulationInteractionFixture
 {
@@ -69,7 +36,7 @@ TEST_F(ModulationMenuTest, TheRealMenuOpensOnARightClickAndIsDismissed)
     Write(kAmount + 1, 0.7f);
     TakePairWrites();
 
-    MenuCloser closer(*mRoot);
+    TestSupport::MenuCloser closer(*mRoot, "modulation-menu");
     closer.startTimer(300);
     Click("S0", true);
     EXPECT_TRUE(closer.mDismissed) << "a menu was open while the click waited";
