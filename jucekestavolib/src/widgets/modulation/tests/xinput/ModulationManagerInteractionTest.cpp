@@ -1,9 +1,11 @@
 // The modulation manager under the mouse: hover previews on its three one-shot timers (through
 // the message loop), the click on a destination title with "only-one-src", the menu of a select
 // button (read by a test chooser) and what its items write, and widgets or the manager deleted
-// while they are used.
+// while they are used. Its windows are on the desktop: on a display shared with other tests, their
+// windows and pointer moves sent real crossings that undid the previews, so this program has the
+// display to itself.
 
-#include "ModulationInteractionFixture.h"
+#include "../ModulationInteractionFixture.h"
 
 #include <gmock/gmock.h>
 
