@@ -2,7 +2,9 @@
 // pitch through the loader's one process call per render call, MIDI mapping and repeated loading.
 #include "CFakeHostVST3.h"
 
+#include "AllocationCounter.h"
 #include "Corvenna_Parameters.h"
+#include "LockCounter.h"
 #include "Vst3TestContext.h"
 
 #include <chrono>
@@ -199,6 +201,28 @@ TEST_F(HostedBundle, EveryRenderCallIsOneBlockOfItsLength)
         EXPECT_EQ(mHost->GetLoader()->GetProcessData().numSamples, frames);
         EXPECT_EQ(out.size(), static_cast<size_t>(frames));
         Render(frames, frames, {Packet(0, 0x80, 60, 0)});
+    }
+}
+
+TEST_F(HostedBundle, TheRenderCallNeitherAllocatesNorLocks)
+{
+    Vst3Test::TestContext context(256);
+    for (int i = 0; i < 4; ++i)
+    {
+        mHost->Process(&context.mContext);
+    }
+    for (int round = 0; round < 4; ++round)
+    {
+        mHost->SetProcessorParameter(1, 0.5);
+        context.mMidi.Add(0, 0x90, static_cast<uint8_t>(60 + round), 100);
+        context.mMidi.Add(5, 0xB0, 1, 30);
+        context.mMidi.GetNodeBuffer();
+        TestSupport::AllocationCounter allocations;
+        TestSupport::LockCounter locks;
+        mHost->Process(&context.mContext);
+        EXPECT_EQ(allocations.Count(), 0);
+        EXPECT_EQ(locks.Count(), 0);
+        context.mMidi.mPackets.clear();
     }
 }
 

@@ -1,8 +1,10 @@
 // The wrapper's VST3 host against a recording plug-in of the tests' own: construction and
 // teardown, the parameter scan and rings, process setup, transport, gestures, restart requests,
 // MIDI and the controller ring.
+#include "AllocationCounter.h"
 #include "CFakeHostVST3.h"
 #include "Corvenna_Parameters.h"
+#include "LockCounter.h"
 #include "LogCapture.h"
 #include "ParameterChangeTransfer.h"
 #include "RecordingPlugin.h"
@@ -38,7 +40,9 @@ protected:
     {
         for (Vst::ParamID id = 0; id < 20; ++id)
         {
-            mPlugin.mParameters.push_back(Parameter(id, Vst::ParameterInfo::kCanAutomate));
+            mPlugin.mParameters.push_back(
+                id == 3 ? Parameter(id, Vst::ParameterInfo::kIsProgramChange, 7)
+                        : Parameter(id, Vst::ParameterInfo::kCanAutomate));
         }
         mPlugin.mMidiMap[1] = 17;
         mPlugin.mMidiMap[Vst::kPitchBend] = 18;
@@ -305,7 +309,7 @@ TEST_F(RecordedHost, RestartRequests)
     CVST3Loader& loader = Loader();
     EXPECT_EQ(loader.restartComponent(1), kResultFalse);
     EXPECT_EQ(loader.restartComponent(8), kResultOk);
-    EXPECT_EQ(mController.mLatencies.back(), 17);
+    EXPECT_EQ(mController.mLatency.load(), 17);
     mPlugin.mMidiMap[2] = 9;
     mPlugin.mValues[4] = 0.5;
     // The parameters object does not own this host here: values need the hosted plug-in.
@@ -436,6 +440,45 @@ TEST_F(RecordedHost, TheTimerTakesTheFirst128ControllerValuesAndSetsTheLastOfThe
     EXPECT_DOUBLE_EQ(mPlugin.mValues[17], 127 / 127.0);
     CHandleMidi::ControllerValue value;
     EXPECT_FALSE(mHost->GetMidi().PopControllerValue(value));
+}
+
+TEST_F(RecordedHost, AProgramChangeFollowsTheStepsOfTheChannelsParameter)
+{
+    Start();
+    EXPECT_EQ(Loader().GetProgramChangeParameter(0), 3);
+    Vst3Test::TestContext context(64);
+    context.mMidi.Add(12, 0xC0, 3, 0);
+    context.mMidi.Add(13, 0xC0, 8, 0);
+    Render(context);
+    ASSERT_EQ(mPlugin.mPoints.size(), 1u);
+    EXPECT_EQ(mPlugin.mPoints[0].mId, 3u);
+    EXPECT_EQ(mPlugin.mPoints[0].mOffset, 12);
+    EXPECT_DOUBLE_EQ(mPlugin.mPoints[0].mValue, 3.0 / 7.0);
+}
+
+TEST_F(RecordedHost, TheRenderPathNeitherAllocatesNorLocks)
+{
+    Start();
+    mPlugin.mRecord = false;
+    Vst3Test::TestContext context(128);
+    Render(context);
+    for (int round = 0; round < 3; ++round)
+    {
+        mHost->SetProcessorParameter(2, 0.25);
+        context.mMidi.Add(0, 0x90, 60, 100);
+        context.mMidi.Add(1, 0xB0, 1, 30);
+        context.mMidi.Add(2, 0xE0, 0, 64);
+        context.mMidi.Add(3, 0xC0, 2, 0);
+        context.mMidi.Add(4, 0x80, 60, 0);
+        context.mMidi.mStream.mBufferSize = static_cast<uint32_t>(context.mMidi.mPackets.size());
+        context.mMidi.mStream.mBuffer = context.mMidi.mPackets.data();
+        TestSupport::AllocationCounter allocations;
+        TestSupport::LockCounter locks;
+        mHost->Process(&context.mContext);
+        EXPECT_EQ(allocations.Count(), 0);
+        EXPECT_EQ(locks.Count(), 0);
+        context.mMidi.mPackets.clear();
+    }
 }
 
 TEST_F(RecordedHost, WithoutAnInputEventBusNotesAreDropped)

@@ -37,6 +37,10 @@ tresult PLUGIN_API RecordingPlugin::queryInterface(const TUID interfaceId, void*
     {
         return offer(static_cast<Vst::IMidiMapping*>(this));
     }
+    if (FUnknownPrivate::iidEqual(interfaceId, Vst::IUnitInfo::iid))
+    {
+        return offer(static_cast<Vst::IUnitInfo*>(this));
+    }
     if (FUnknownPrivate::iidEqual(interfaceId, Vst::IConnectionPoint::iid))
     {
         return offer(static_cast<Vst::IConnectionPoint*>(this));
@@ -105,6 +109,10 @@ tresult PLUGIN_API RecordingPlugin::getState(IBStream* state)
 
 tresult PLUGIN_API RecordingPlugin::process(Vst::ProcessData& data)
 {
+    if (!mRecord)
+    {
+        return kResultOk;
+    }
     mBlockSizes.push_back(data.numSamples);
     if (data.processContext != nullptr)
     {

@@ -11,6 +11,7 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/ivstunits.h"
 
 #include <atomic>
 #include <map>
@@ -23,7 +24,8 @@ class RecordingPlugin : public Steinberg::Vst::IComponent,
                         public Steinberg::Vst::IAudioProcessor,
                         public Steinberg::Vst::IEditController,
                         public Steinberg::Vst::IMidiMapping,
-                        public Steinberg::Vst::IConnectionPoint
+                        public Steinberg::Vst::IConnectionPoint,
+                        public Steinberg::Vst::IUnitInfo
 {
 public:
     struct Point
@@ -39,6 +41,8 @@ public:
     std::map<int, Steinberg::Vst::ParamID> mMidiMap;
     bool mEventInput = true;
     bool mOffersMidiMapping = true;
+    /** Off: process records nothing (and allocates nothing). */
+    bool mRecord = true;
 
     int mInitialised = 0;
     int mTerminated = 0;
@@ -233,6 +237,74 @@ public:
     Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage*) override
     {
         return Steinberg::kResultOk;
+    }
+
+    // IUnitInfo: one unit (id 0) with a program list, on every channel of the event bus.
+    Steinberg::int32 PLUGIN_API getUnitCount() override { return 1; }
+
+    Steinberg::tresult PLUGIN_API getUnitInfo(Steinberg::int32 index,
+                                              Steinberg::Vst::UnitInfo& info) override
+    {
+        info = {};
+        info.id = 0;
+        info.programListId = 1;
+        return index == 0 ? Steinberg::kResultOk : Steinberg::kResultFalse;
+    }
+
+    Steinberg::int32 PLUGIN_API getProgramListCount() override { return 0; }
+
+    Steinberg::tresult PLUGIN_API getProgramListInfo(Steinberg::int32,
+                                                     Steinberg::Vst::ProgramListInfo&) override
+    {
+        return Steinberg::kResultFalse;
+    }
+
+    Steinberg::tresult PLUGIN_API getProgramName(Steinberg::Vst::ProgramListID, Steinberg::int32,
+                                                 Steinberg::Vst::String128) override
+    {
+        return Steinberg::kResultFalse;
+    }
+
+    Steinberg::tresult PLUGIN_API getProgramInfo(Steinberg::Vst::ProgramListID, Steinberg::int32,
+                                                 Steinberg::Vst::CString,
+                                                 Steinberg::Vst::String128) override
+    {
+        return Steinberg::kResultFalse;
+    }
+
+    Steinberg::tresult PLUGIN_API hasProgramPitchNames(Steinberg::Vst::ProgramListID,
+                                                       Steinberg::int32) override
+    {
+        return Steinberg::kResultFalse;
+    }
+
+    Steinberg::tresult PLUGIN_API getProgramPitchName(Steinberg::Vst::ProgramListID,
+                                                      Steinberg::int32, Steinberg::int16,
+                                                      Steinberg::Vst::String128) override
+    {
+        return Steinberg::kResultFalse;
+    }
+
+    Steinberg::Vst::UnitID PLUGIN_API getSelectedUnit() override { return 0; }
+
+    Steinberg::tresult PLUGIN_API selectUnit(Steinberg::Vst::UnitID) override
+    {
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType,
+                                               Steinberg::Vst::BusDirection, Steinberg::int32,
+                                               Steinberg::int32,
+                                               Steinberg::Vst::UnitID& unit) override
+    {
+        unit = 0;
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API setUnitProgramData(Steinberg::int32, Steinberg::int32,
+                                                     Steinberg::IBStream*) override
+    {
+        return Steinberg::kResultFalse;
     }
 
     std::map<Steinberg::Vst::ParamID, int> mControllerSets;

@@ -6,6 +6,7 @@
 #include "aax/AAX_IController.h"
 #include "aax/AAX_IMIDINode.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -29,10 +30,10 @@ public:
 
     AAX_Result GetOutputStemFormat(AAX_EStemFormat*) const override { return AAX_SUCCESS; }
 
+    /** Called by every render call: lock-free, so the render path stays measurable. */
     AAX_Result SetSignalLatency(int32_t frames) override
     {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mLatencies.push_back(frames);
+        mLatency.store(frames);
         return AAX_SUCCESS;
     }
 
@@ -60,7 +61,7 @@ public:
     }
 
     std::mutex mMutex;
-    std::vector<int32_t> mLatencies;
+    std::atomic<int32_t> mLatency{-1};
     std::vector<std::pair<std::string, double>> mValues;
     std::vector<std::string> mTouched;
     std::vector<std::string> mReleased;
