@@ -626,6 +626,8 @@ tresult PLUGIN_API CVST3Loader::endEdit(Vst::ParamID id)
 
 tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
 {
+    // The plug-in asks from its own thread; its controller is called under the one mutex.
+    std::lock_guard<std::recursive_mutex> lock(mControllerMutex);
     bool handled = false;
     if ((flags & Vst::kIoChanged) != 0)
     {

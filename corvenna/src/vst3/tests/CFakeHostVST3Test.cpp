@@ -129,6 +129,8 @@ TEST_F(HostedBundle, AnswersItsIdentityAndParameters)
     const int32_t count = mHost->GetParameterCount();
     ASSERT_GT(count, 0);
     Vst::IEditController* controller = mHost->GetLoader()->GetEditController();
+    // The loader's timer thread calls the controller too.
+    std::lock_guard<std::recursive_mutex> lock(mHost->GetLoader()->GetControllerMutex());
     int shown = 0;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -243,11 +245,16 @@ TEST_F(HostedBundle, AMappedControllerMovesItsParameter)
     const auto id = static_cast<Vst::ParamID>(table[controller]);
     Render(512, 512, {Packet(0, 0xB0, static_cast<uint8_t>(controller), 127)});
     Render(512, 512, {Packet(0, 0xB0, static_cast<uint8_t>(controller), 0)});
+    const auto value = [&]
+    {
+        std::lock_guard<std::recursive_mutex> lock(loader.GetControllerMutex());
+        return loader.GetEditController()->getParamNormalized(id);
+    };
     mHost->OnTimer();
-    EXPECT_DOUBLE_EQ(loader.GetEditController()->getParamNormalized(id), 0.0);
+    EXPECT_DOUBLE_EQ(value(), 0.0);
     Render(512, 512, {Packet(0, 0xB0, static_cast<uint8_t>(controller), 127)});
     mHost->OnTimer();
-    EXPECT_DOUBLE_EQ(loader.GetEditController()->getParamNormalized(id), 1.0);
+    EXPECT_DOUBLE_EQ(value(), 1.0);
 }
 
 TEST_F(HostedBundle, AnEditGestureReachesAaxAndTheProcessor)
