@@ -481,6 +481,29 @@ TEST_F(RecordedHost, TheRenderPathNeitherAllocatesNorLocks)
     }
 }
 
+TEST_F(RecordedHost, AClassTheFactoryCannotCreateLeavesALoaderWithoutObjects)
+{
+    mFactory.mRefuse = true;
+    Start();
+    ASSERT_NE(mHost->GetLoader(), nullptr);
+    EXPECT_EQ(Loader().GetComponent(), nullptr);
+    EXPECT_EQ(mHost->GetParameterCount(), -1);
+    std::string name;
+    float value = 0;
+    bool automatable = false;
+    EXPECT_FALSE(mHost->GetParameterInfo(0, name, value, automatable));
+    mHost->SetupProcessing(true);
+    mHost->SetProcessorParameter(0, 0.5);
+    mHost->SetControllerParameter(0, 0.5);
+    Vst3Test::TestContext context(64);
+    context.mMidi.Add(0, 0x90, 60, 100);
+    context.mMidi.Add(0, 0xB0, 1, 100);
+    Render(context);
+    EXPECT_EQ(mHost->OnTimer(), 0);
+    EXPECT_EQ(Loader().restartComponent(0x3E), kResultOk);
+    EXPECT_EQ(mPlugin.mInitialised, 0);
+}
+
 TEST_F(RecordedHost, WithoutAnInputEventBusNotesAreDropped)
 {
     mPlugin.mEventInput = false;

@@ -221,7 +221,7 @@ tresult PLUGIN_API RecordingFactory::getClassInfo2(int32 index, PClassInfo2* inf
 tresult PLUGIN_API RecordingFactory::createInstance(FIDString cid, FIDString interfaceId,
                                                     void** obj)
 {
-    if (std::memcmp(cid, ModuleId(), sizeof(TUID)) == 0)
+    if (!mRefuse && std::memcmp(cid, ModuleId(), sizeof(TUID)) == 0)
     {
         mCreated.push_back(1);
         return mPlugin.queryInterface(interfaceId, obj);

@@ -345,6 +345,8 @@ public:
                                                  void** obj) override;
 
     std::vector<int> mCreated;
+    /** On: the audio module class cannot be created either. */
+    bool mRefuse = false;
     std::atomic<Steinberg::uint32> mReferences{1};
 
 private:
