@@ -39,6 +39,9 @@ template <typename Interface> Interface* Query(FUnknown* object)
     return static_cast<Interface*>(result);
 }
 
+// Set while this thread is inside a render call of some loader.
+thread_local bool tRendering = false;
+
 template <typename Interface> void Release(Interface*& object)
 {
     if (object != nullptr)
@@ -55,14 +58,14 @@ public:
     explicit RenderExclusion(CVST3Loader& loader)
         : mLoader(loader)
     {
-        mLoader.mBusy.store(true);
+        mLoader.mBusy.fetch_add(1);
         while (mLoader.mInRender.load())
         {
             std::this_thread::yield();
         }
     }
 
-    ~RenderExclusion() { mLoader.mBusy.store(false); }
+    ~RenderExclusion() { mLoader.mBusy.fetch_sub(1); }
 
 private:
     CVST3Loader& mLoader;
@@ -426,16 +429,18 @@ bool CVST3Loader::setupProcessing(bool offline)
 bool CVST3Loader::BeginRender()
 {
     mInRender.store(true);
-    if (mBusy.load())
+    if (mBusy.load() != 0)
     {
         mInRender.store(false);
         return false;
     }
+    tRendering = true;
     return true;
 }
 
 void CVST3Loader::EndRender()
 {
+    tRendering = false;
     mInRender.store(false);
 }
 
@@ -626,6 +631,13 @@ tresult PLUGIN_API CVST3Loader::endEdit(Vst::ParamID id)
 
 tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
 {
+    if (tRendering)
+    {
+        // Asked from inside process: the render thread neither waits for itself nor locks.
+        CLog::LogRealtime("fakehost", LogLevel::Error,
+                          "CVST3Loader::restartComponent refused on the render thread");
+        return kResultFalse;
+    }
     // The plug-in asks from its own thread; its controller is called under the one mutex.
     std::lock_guard<std::recursive_mutex> lock(mControllerMutex);
     bool handled = false;

@@ -186,7 +186,8 @@ private:
     std::atomic<int32_t> mChannelLayout{1};
 
     std::recursive_mutex mControllerMutex;
-    std::atomic<bool> mBusy{false};
+    // Nested exclusions (a restart request inside setupProcessing) count.
+    std::atomic<int32_t> mBusy{0};
     std::atomic<bool> mInRender{false};
 
     std::thread mTimer;

@@ -326,6 +326,17 @@ TEST_F(RecordedHost, RestartRequests)
     mParameters.reset();
 }
 
+TEST_F(RecordedHost, ARestartRequestFromInsideProcessIsRefusedWithoutWaiting)
+{
+    Start();
+    mPlugin.mRestartInProcess = true;
+    Vst3Test::TestContext context(32);
+    Render(context);
+    EXPECT_EQ(mPlugin.mRestartResult, kResultFalse);
+    mPlugin.mRestartInProcess = false;
+    EXPECT_EQ(Loader().restartComponent(Vst::kIoChanged), kResultOk);
+}
+
 TEST_F(RecordedHost, AStateLoadDropsTheChangesQueuedForTheNextBlock)
 {
     Start();

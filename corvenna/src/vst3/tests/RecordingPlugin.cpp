@@ -109,6 +109,10 @@ tresult PLUGIN_API RecordingPlugin::getState(IBStream* state)
 
 tresult PLUGIN_API RecordingPlugin::process(Vst::ProcessData& data)
 {
+    if (mRestartInProcess && mHandler != nullptr)
+    {
+        mRestartResult = mHandler->restartComponent(Vst::kIoChanged);
+    }
     if (!mRecord)
     {
         return kResultOk;

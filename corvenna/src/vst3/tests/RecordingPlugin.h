@@ -43,6 +43,9 @@ public:
     bool mOffersMidiMapping = true;
     /** Off: process records nothing (and allocates nothing). */
     bool mRecord = true;
+    /** Asks for new buses from inside process; the answer lands in mRestartResult. */
+    bool mRestartInProcess = false;
+    Steinberg::tresult mRestartResult = Steinberg::kResultOk;
 
     int mInitialised = 0;
     int mTerminated = 0;
