@@ -11,8 +11,10 @@
 #include "Vst3TestContext.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace Kestavo::Corvenna
 {
@@ -335,6 +337,40 @@ TEST_F(RecordedHost, ARestartRequestFromInsideProcessIsRefusedWithoutWaiting)
     EXPECT_EQ(mPlugin.mRestartResult, kResultFalse);
     mPlugin.mRestartInProcess = false;
     EXPECT_EQ(Loader().restartComponent(Vst::kIoChanged), kResultOk);
+}
+
+TEST_F(RecordedHost, NewBusesAndSetupsWhileARenderThreadPlays)
+{
+    Start();
+    mPlugin.mRecord = false;
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread render(
+        [&]
+        {
+            Vst3Test::TestContext context(64);
+            context.mMidi.Add(0, 0xB0, 1, 10);
+            while (!stop.load())
+            {
+                mHost->Process(&context.mContext);
+                blocks.fetch_add(1);
+            }
+        });
+    while (blocks.load() < 5)
+    {
+        std::this_thread::yield();
+    }
+    for (int i = 0; i < 50; ++i)
+    {
+        EXPECT_EQ(Loader().restartComponent(Vst::kIoChanged | Vst::kMidiCCAssignmentChanged),
+                  kResultOk);
+        mHost->SetupProcessing(i % 2 == 0);
+        mHost->SetProcessorParameter(i % 20, 0.5);
+        mHost->SetControllerParameter(i % 20, 0.5);
+        mHost->OnTimer();
+    }
+    stop.store(true);
+    render.join();
 }
 
 TEST_F(RecordedHost, AStateLoadDropsTheChangesQueuedForTheNextBlock)
