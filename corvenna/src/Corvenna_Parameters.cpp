@@ -60,6 +60,21 @@ void LogBundleInfo()
 }
 } // namespace
 
+namespace
+{
+std::atomic<Corvenna_Parameters::HostMaker> gHostMaker{nullptr};
+} // namespace
+
+void Corvenna_Parameters::SetHostMaker(HostMaker maker)
+{
+    gHostMaker.store(maker);
+}
+
+Corvenna_Parameters::HostMaker Corvenna_Parameters::GetHostMaker()
+{
+    return gHostMaker.load();
+}
+
 AAX_IEffectParameters* Corvenna_Parameters::Create()
 {
     try

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace Kestavo::Corvenna
 {
@@ -43,6 +44,15 @@ public:
     bool IsForwardingHostUpdates() const { return mForwardHostUpdates.load(); }
 
     void SetForwardingHostUpdates(bool forward) { mForwardHostUpdates.store(forward); }
+
+    /** Reads the hosted plug-in's parameter titles again; 0 while there is nothing to read. */
+    int32_t UpdateParameterInfos() { return 0; }
+
+    /** Makes the host of the plug-in module at a path; the module sets it, tests their own. */
+    using HostMaker = std::unique_ptr<IFakeHost> (*)(Corvenna_Parameters* parameters,
+                                                     const std::string& modulePath);
+    static void SetHostMaker(HostMaker maker);
+    static HostMaker GetHostMaker();
 
 private:
     std::unique_ptr<IFakeHost> mHostedPlugin;

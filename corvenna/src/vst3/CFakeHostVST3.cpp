@@ -1,0 +1,381 @@
+#include "CFakeHostVST3.h"
+
+#include "CLog.h"
+#include "Corvenna_Parameters.h"
+#include "LocatedLog.h"
+#include "aax/AAX_IMIDINode.h"
+#include "pluginterfaces/base/ustring.h"
+
+#include <cstring>
+#include <map>
+
+namespace Kestavo::Corvenna
+{
+using namespace Steinberg;
+
+namespace
+{
+constexpr const char* kAudioModuleClass = "Audio Module Class";
+
+using GetFactoryFunction = IPluginFactory* (*)();
+using ModuleEntryFunction = bool (*)(void*);
+
+std::string FixedText(const char* text, size_t size)
+{
+    return std::string(text, strnlen(text, size));
+}
+} // namespace
+
+CFakeHostVST3::CFakeHostVST3(Corvenna_Parameters* parameters, const std::string& modulePath)
+    : IFakeHost(parameters)
+{
+    CORVENNA_LOG_LOCATED("fakehost", LogLevel::Info, "CFakeHostVST3::CFakeHostVST3", "");
+    CLog::Log("bundle", LogLevel::Info, "Load Bundle ", modulePath);
+    mModule = std::make_unique<DynamicLibrary>();
+    if (!mModule->LoadLib(modulePath.c_str()))
+    {
+        CLog::Log("process", LogLevel::Notice, "Library not found - Path = ", modulePath, " (",
+                  mModule->GetLastError(), ")");
+    }
+    else
+    {
+        CLog::Log("process", LogLevel::Notice, "Loaded.");
+    }
+    const auto getFactory = mModule->GetHandle() != nullptr
+                                ? mModule->GetFunction<GetFactoryFunction>("GetPluginFactory")
+                                : nullptr;
+    const auto moduleEntry = mModule->GetHandle() != nullptr
+                                 ? mModule->GetFunction<ModuleEntryFunction>("ModuleEntry")
+                                 : nullptr;
+    bool entered = getFactory != nullptr;
+    if (getFactory != nullptr && moduleEntry != nullptr)
+    {
+        entered = moduleEntry(mModule->GetHandle());
+        if (entered)
+        {
+            mModuleExit = mModule->GetFunction<ModuleExitFunction>("ModuleExit");
+        }
+    }
+    IPluginFactory* factory = entered ? getFactory() : nullptr;
+    if (factory == nullptr)
+    {
+        CORVENNA_LOG_LOCATED("bundle", LogLevel::Error, "CFakeHostVST3::CFakeHostVST3",
+                             "Invalid Module " + modulePath);
+        return;
+    }
+    TakeFactory(factory);
+}
+
+CFakeHostVST3::CFakeHostVST3(Corvenna_Parameters* parameters, IPluginFactory* factory)
+    : IFakeHost(parameters)
+{
+    if (factory != nullptr)
+    {
+        factory->addRef();
+        TakeFactory(factory);
+    }
+}
+
+void CFakeHostVST3::TakeFactory(IPluginFactory* factory)
+{
+    mFactory = factory;
+    const int32 count = mFactory->countClasses();
+    for (int32 i = 0; i < count; ++i)
+    {
+        mFactory->getClassInfo(i, &mClassInfo);
+        if (std::strcmp(mClassInfo.category, kAudioModuleClass) == 0)
+        {
+            break;
+        }
+    }
+    void* factory2 = nullptr;
+    if (mFactory->queryInterface(IPluginFactory2::iid, &factory2) != kResultOk ||
+        factory2 == nullptr)
+    {
+        CLog::Log("fakehost", LogLevel::Info, "VST3 cast to IPluginFactory2 failed...");
+    }
+    else
+    {
+        auto* second = static_cast<IPluginFactory2*>(factory2);
+        for (int32 i = 0; i < count; ++i)
+        {
+            second->getClassInfo2(i, &mClassInfo2);
+            if (std::strcmp(mClassInfo2.category, kAudioModuleClass) == 0)
+            {
+                break;
+            }
+        }
+        second->release();
+    }
+    mFactory->addRef();
+}
+
+CFakeHostVST3::~CFakeHostVST3()
+{
+    CORVENNA_LOG_LOCATED("fakehost", LogLevel::Info, "CFakeHostVST3::~CFakeHostVST3", "");
+    if (mVst3Loader)
+    {
+        // Quit did not come: the objects must go before their module.
+        mVst3Loader.reset();
+    }
+    if (mFactory != nullptr)
+    {
+        mFactory->release();
+        mFactory = nullptr;
+    }
+    if (mModuleExit != nullptr)
+    {
+        mModuleExit();
+    }
+    mModule.reset();
+}
+
+bool CFakeHostVST3::Init()
+{
+    if (mFactory == nullptr)
+    {
+        return false;
+    }
+    mVst3Loader = std::make_unique<CVST3Loader>(mFactory, mClassInfo.cid, mParameters);
+    KESTAVO_ASSERT_MSG(mVst3Loader != nullptr, "bundle", "");
+    mMidi.SetLoader(mVst3Loader.get());
+    return true;
+}
+
+void CFakeHostVST3::Setup()
+{
+    if (mVst3Loader)
+    {
+        mVst3Loader->setupProcessing(mOffline);
+    }
+}
+
+void CFakeHostVST3::Quit()
+{
+    CORVENNA_LOG_LOCATED("fakehost", LogLevel::Info, "CFakeHostVST3::Quit", "");
+    mMidi.SetLoader(nullptr);
+    mVst3Loader.reset();
+}
+
+std::string CFakeHostVST3::GetVendor()
+{
+    if (mFactory == nullptr)
+    {
+        return {};
+    }
+    PFactoryInfo info{};
+    mFactory->getFactoryInfo(&info);
+    return FixedText(info.vendor, sizeof(info.vendor));
+}
+
+std::string CFakeHostVST3::GetVersion()
+{
+    return mFactory != nullptr ? FixedText(mClassInfo2.version, sizeof(mClassInfo2.version))
+                               : std::string();
+}
+
+int32_t CFakeHostVST3::GetParameterCount()
+{
+    if (!mVst3Loader || mVst3Loader->GetEditController() == nullptr)
+    {
+        return -1;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mVst3Loader->GetControllerMutex());
+    return mVst3Loader->GetEditController()->getParameterCount();
+}
+
+bool CFakeHostVST3::GetParameterInfo(int32_t index, std::string& name, float& value,
+                                     bool& automatable)
+{
+    if (!mVst3Loader || mVst3Loader->GetEditController() == nullptr)
+    {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mVst3Loader->GetControllerMutex());
+    Vst::IEditController* controller = mVst3Loader->GetEditController();
+    Vst::ParameterInfo info{};
+    if (controller->getParameterInfo(index, info) != kResultOk)
+    {
+        return false;
+    }
+    value = static_cast<float>(controller->getParamNormalized(info.id));
+    // The title as UTF-8, up to its first zero.
+    std::u16string title;
+    for (size_t i = 0; i < 128 && info.title[i] != 0; ++i)
+    {
+        title.push_back(static_cast<char16_t>(info.title[i]));
+    }
+    name.clear();
+    for (size_t i = 0; i < title.size(); ++i)
+    {
+        uint32_t code = title[i];
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < title.size() && title[i + 1] >= 0xDC00 &&
+            title[i + 1] < 0xE000)
+        {
+            code = 0x10000 + ((code - 0xD800) << 10) + (title[i + 1] - 0xDC00);
+            ++i;
+        }
+        else if (code >= 0xD800 && code < 0xE000)
+        {
+            code = 0xFFFD;
+        }
+        if (code < 0x80)
+        {
+            name.push_back(static_cast<char>(code));
+        }
+        else if (code < 0x800)
+        {
+            name.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            name.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        else if (code < 0x10000)
+        {
+            name.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            name.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            name.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+        else
+        {
+            name.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            name.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            name.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            name.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    if (index != static_cast<int32_t>(info.id))
+    {
+        CLog::Assert(
+            "inParamIndex == (int)info.id", __LINE__, __FILE_NAME__, "fakehost",
+            "Bad access to parameters info\n[LOG] ## inParamIndex = " + std::to_string(index) +
+                "\n[LOG] ## info.id = " + std::to_string(info.id) + "\n[LOG] ## outName = " + name);
+    }
+    automatable = (info.flags & Vst::ParameterInfo::kCanAutomate) != 0;
+    return (info.flags & (Vst::ParameterInfo::kIsReadOnly | 0x400)) == 0;
+}
+
+void CFakeHostVST3::SetProcessorParameter(int32_t index, double value)
+{
+    if (!mVst3Loader)
+    {
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mVst3Loader->GetControllerMutex());
+    mVst3Loader->AddProcessorChange(static_cast<Vst::ParamID>(index), value, 0);
+}
+
+void CFakeHostVST3::SetControllerParameter(int32_t index, double value)
+{
+    if (!mVst3Loader || mVst3Loader->GetEditController() == nullptr)
+    {
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mVst3Loader->GetControllerMutex());
+    mVst3Loader->GetEditController()->setParamNormalized(static_cast<Vst::ParamID>(index), value);
+}
+
+void CFakeHostVST3::SetupProcessing(bool offline)
+{
+    mOffline = offline;
+    if (!mVst3Loader)
+    {
+        return;
+    }
+    Vst::IAudioProcessor* processor = mVst3Loader->GetAudioProcessor();
+    if (processor != nullptr)
+    {
+        processor->setProcessing(false);
+    }
+    mVst3Loader->setupProcessing(offline);
+    if (processor != nullptr)
+    {
+        processor->setProcessing(true);
+    }
+}
+
+void CFakeHostVST3::Process(Corvenna_AlgorithmContext* context)
+{
+    CVST3Loader* loader = mVst3Loader.get();
+    if (loader == nullptr || context == nullptr || !loader->BeginRender())
+    {
+        return;
+    }
+    HostProcessData& data = loader->GetProcessData();
+    if (data.processContext != nullptr)
+    {
+        Vst::ProcessContext& time = *data.processContext;
+        time.state = Vst::ProcessContext::kTimeSigValid | Vst::ProcessContext::kTempoValid |
+                     Vst::ProcessContext::kProjectTimeMusicValid;
+        if (context->mSampleRate != nullptr)
+        {
+            time.sampleRate = *context->mSampleRate;
+        }
+        AAX_ITransport* transport =
+            context->mTransport != nullptr ? context->mTransport->GetTransport() : nullptr;
+        if (transport != nullptr)
+        {
+            transport->GetCurrentTempo(&time.tempo);
+            int32_t numerator = 4;
+            int32_t denominator = 4;
+            transport->GetCurrentMeter(&numerator, &denominator);
+            time.timeSigNumerator = numerator;
+            time.timeSigDenominator = denominator;
+            bool playing = false;
+            transport->IsTransportPlaying(&playing);
+            int64_t samples = 0;
+            transport->GetCurrentNativeSampleLocation(&samples);
+            time.projectTimeSamples = samples;
+            int64_t ticks = 0;
+            if (playing)
+            {
+                time.state |= Vst::ProcessContext::kPlaying;
+                transport->GetCustomTickPosition(&ticks, samples);
+            }
+            else
+            {
+                transport->GetCurrentTickPosition(&ticks);
+            }
+            time.projectTimeMusic = static_cast<double>(ticks) / 960000.0;
+        }
+    }
+    mMidi.PushInputMidiEvents(context->mMidiInput, loader->GetInputEvents(),
+                              loader->GetInputChanges());
+    loader->SetBuffers(context->mInputs, context->mOutputs, context->mSideChain);
+    loader->ProcessBlock(context->mBufferLength != nullptr ? *context->mBufferLength : 0);
+    loader->EndRender();
+}
+
+int32_t CFakeHostVST3::OnTimer()
+{
+    std::map<uint32_t, double> values;
+    CHandleMidi::ControllerValue value;
+    while (mMidi.PopControllerValue(value))
+    {
+        values[value.mId] = value.mValue;
+    }
+    if (!mVst3Loader || mVst3Loader->GetEditController() == nullptr)
+    {
+        return 0;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mVst3Loader->GetControllerMutex());
+    for (const auto& [id, normalized] : values)
+    {
+        mVst3Loader->GetEditController()->setParamNormalized(id, normalized);
+    }
+    return 0;
+}
+
+int32_t CFakeHostVST3::GetInputLayout()
+{
+    return mVst3Loader ? mVst3Loader->GetChannelLayout() : IFakeHost::GetInputLayout();
+}
+
+int32_t CFakeHostVST3::GetBypassParameterIndex()
+{
+    return mVst3Loader ? mVst3Loader->GetBypassParameter() : -1;
+}
+
+std::string CFakeHostVST3::GetBypassParameterId()
+{
+    return mVst3Loader ? mVst3Loader->GetBypassIdentifier() : std::string();
+}
+} // namespace Kestavo::Corvenna

@@ -1,0 +1,351 @@
+// The plug-in bundle hosted in-process by the wrapper's VST3 host: identity, parameters, sound at
+// pitch through the loader's one process call per render call, MIDI mapping and repeated loading.
+#include "CFakeHostVST3.h"
+
+#include "AllocationCounter.h"
+#include "Corvenna_Parameters.h"
+#include "LockCounter.h"
+#include "Vst3TestContext.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+namespace Kestavo::Corvenna
+{
+namespace
+{
+using namespace Steinberg;
+
+std::string ModulePath()
+{
+    return std::string(VELTRANE_BUNDLE_DIR) + "/Contents/x86_64-linux/veltrane_vst3.so";
+}
+
+class HostedBundle : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mParameters = std::make_unique<Corvenna_Parameters>();
+        mParameters->Initialize(&mController);
+        auto host = std::make_unique<CFakeHostVST3>(mParameters.get(), ModulePath());
+        mHost = host.get();
+        ASSERT_EQ(mHost->GetVendor(), "Kestavo");
+        mHost->Init();
+        mHost->Setup();
+        mParameters->AdoptHostedPlugin(std::move(host));
+        ASSERT_NE(mHost->GetLoader(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        mParameters->Uninitialize();
+        mParameters.reset();
+    }
+
+    /** Renders `frames` in render calls of `block` frames; the first brings `packets`. */
+    std::vector<float> Render(int32_t frames, int32_t block,
+                              const std::vector<AAX_CMidiPacket>& packets, int channel = 0)
+    {
+        std::vector<float> out;
+        Vst3Test::TestContext context(block);
+        context.mMidi.mPackets = packets;
+        for (int32_t done = 0; done < frames; done += block)
+        {
+            mHost->Process(&context.mContext);
+            out.insert(out.end(), context.mOut[static_cast<size_t>(channel)].begin(),
+                       context.mOut[static_cast<size_t>(channel)].end());
+            context.mMidi.mPackets.clear();
+        }
+        return out;
+    }
+
+    static AAX_CMidiPacket Packet(uint32_t timestamp, uint8_t status, uint8_t d1, uint8_t d2)
+    {
+        AAX_CMidiPacket packet{};
+        packet.mTimestamp = timestamp;
+        packet.mLength = 3;
+        packet.mData[0] = status;
+        packet.mData[1] = d1;
+        packet.mData[2] = d2;
+        return packet;
+    }
+
+    Vst3Test::RecordingController mController;
+    std::unique_ptr<Corvenna_Parameters> mParameters;
+    CFakeHostVST3* mHost = nullptr;
+};
+
+double Rms(const std::vector<float>& samples, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to && i < samples.size(); ++i)
+    {
+        sum += static_cast<double>(samples[i]) * samples[i];
+    }
+    return std::sqrt(sum / static_cast<double>(std::max<size_t>(to - from, 1)));
+}
+
+/** The fundamental from the lag of the strongest autocorrelation between 300 and 700 Hz. */
+double Fundamental(const std::vector<float>& samples, size_t from, size_t count, double rate)
+{
+    const int minLag = static_cast<int>(rate / 700.0);
+    const int maxLag = static_cast<int>(rate / 300.0);
+    double best = -1.0;
+    int bestLag = minLag;
+    std::vector<double> scores(static_cast<size_t>(maxLag + 2));
+    for (int lag = minLag - 1; lag <= maxLag + 1; ++lag)
+    {
+        double sum = 0.0;
+        for (size_t i = from; i < from + count; ++i)
+        {
+            sum += static_cast<double>(samples[i]) * samples[i + static_cast<size_t>(lag)];
+        }
+        scores[static_cast<size_t>(std::min(lag, maxLag + 1))] = sum;
+        if (lag >= minLag && lag <= maxLag && sum > best)
+        {
+            best = sum;
+            bestLag = lag;
+        }
+    }
+    // Parabolic refinement of the peak between its neighbours.
+    const double a = scores[static_cast<size_t>(bestLag - 1)];
+    const double b = scores[static_cast<size_t>(bestLag)];
+    const double c = scores[static_cast<size_t>(bestLag + 1)];
+    const double shift = (a - 2.0 * b + c) != 0.0 ? 0.5 * (a - c) / (a - 2.0 * b + c) : 0.0;
+    return rate / (bestLag + shift);
+}
+
+TEST_F(HostedBundle, AnswersItsIdentityAndParameters)
+{
+    EXPECT_EQ(mHost->GetUniqueId(), 0);
+    EXPECT_FALSE(mHost->GetVersion().empty());
+    EXPECT_STREQ(mHost->GetClassInfo().category, "Audio Module Class");
+
+    const int32_t count = mHost->GetParameterCount();
+    ASSERT_GT(count, 0);
+    Vst::IEditController* controller = mHost->GetLoader()->GetEditController();
+    // The loader's timer thread calls the controller too.
+    std::lock_guard<std::recursive_mutex> lock(mHost->GetLoader()->GetControllerMutex());
+    int shown = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Vst::ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
+        EXPECT_EQ(static_cast<int32_t>(info.id), i);
+        std::string name;
+        float value = -1.0f;
+        bool automatable = false;
+        const bool visible = mHost->GetParameterInfo(i, name, value, automatable);
+        EXPECT_EQ(visible, (info.flags & (Vst::ParameterInfo::kIsReadOnly | 0x400)) == 0) << i;
+        EXPECT_FLOAT_EQ(value, static_cast<float>(controller->getParamNormalized(info.id)));
+        EXPECT_EQ(automatable, (info.flags & Vst::ParameterInfo::kCanAutomate) != 0);
+        if ((info.flags & 0x800) != 0 && (info.flags & Vst::ParameterInfo::kIsReadOnly) != 0)
+        {
+            EXPECT_FALSE(visible) << "meter " << name;
+        }
+        shown += visible ? 1 : 0;
+    }
+    EXPECT_GT(shown, 0);
+}
+
+TEST_F(HostedBundle, TheVersionIsTheFactoryClassVersion)
+{
+    auto* factory2 = static_cast<IPluginFactory2*>(nullptr);
+    DynamicLibrary library;
+    ASSERT_TRUE(library.LoadLib(ModulePath().c_str()));
+    using GetFactory = IPluginFactory* (*)();
+    IPluginFactory* factory = library.GetFunction<GetFactory>("GetPluginFactory")();
+    ASSERT_NE(factory, nullptr);
+    void* raw = nullptr;
+    ASSERT_EQ(factory->queryInterface(IPluginFactory2::iid, &raw), kResultOk);
+    factory2 = static_cast<IPluginFactory2*>(raw);
+    std::string version;
+    for (int32 i = 0; i < factory2->countClasses(); ++i)
+    {
+        PClassInfo2 info{};
+        factory2->getClassInfo2(i, &info);
+        if (std::strcmp(info.category, "Audio Module Class") == 0)
+        {
+            version = info.version;
+        }
+    }
+    factory2->release();
+    factory->release();
+    EXPECT_EQ(mHost->GetVersion(), version);
+}
+
+TEST_F(HostedBundle, ANotePlaysAtPitchAndItsReleaseDecaysToSilence)
+{
+    constexpr double kRate = 48000.0;
+    const std::vector<float> held =
+        Render(static_cast<int32_t>(kRate), 512, {Packet(10, 0x90, 69, 100)});
+    const std::vector<float> right = Render(512, 512, {}, 1);
+    EXPECT_GT(Rms(right, 0, right.size()), 1e-4);
+    ASSERT_GT(Rms(held, 24000, 48000), 1e-3);
+    const double pitch = Fundamental(held, 24000, 12000, kRate);
+    EXPECT_NEAR(pitch, 440.0, 4.4);
+
+    const std::vector<float> released =
+        Render(static_cast<int32_t>(kRate * 8), 512, {Packet(0, 0x80, 69, 0)});
+    EXPECT_LT(Rms(released, released.size() - 4800, released.size()), 1e-5);
+}
+
+TEST_F(HostedBundle, EveryRenderCallIsOneBlockOfItsLength)
+{
+    for (const int32_t frames : {1, 32, 33, 512, 4096})
+    {
+        const std::vector<float> out = Render(frames, frames, {Packet(0, 0x90, 60, 100)});
+        EXPECT_EQ(mHost->GetLoader()->GetProcessData().numSamples, frames);
+        EXPECT_EQ(out.size(), static_cast<size_t>(frames));
+        Render(frames, frames, {Packet(0, 0x80, 60, 0)});
+    }
+}
+
+TEST_F(HostedBundle, TheRenderCallNeitherAllocatesNorLocks)
+{
+    Vst3Test::TestContext context(256);
+    for (int i = 0; i < 4; ++i)
+    {
+        mHost->Process(&context.mContext);
+    }
+    for (int round = 0; round < 4; ++round)
+    {
+        mHost->SetProcessorParameter(1, 0.5);
+        context.mMidi.Add(0, 0x90, static_cast<uint8_t>(60 + round), 100);
+        context.mMidi.Add(5, 0xB0, 1, 30);
+        context.mMidi.GetNodeBuffer();
+        TestSupport::AllocationCounter allocations;
+        TestSupport::LockCounter locks;
+        mHost->Process(&context.mContext);
+        EXPECT_EQ(allocations.Count(), 0);
+        EXPECT_EQ(locks.Count(), 0);
+        context.mMidi.mPackets.clear();
+    }
+}
+
+TEST_F(HostedBundle, AMappedControllerMovesItsParameter)
+{
+    CVST3Loader& loader = *mHost->GetLoader();
+    const int32_t* table = loader.GetMidiControllerTable(0);
+    ASSERT_NE(table, nullptr);
+    int32_t controller = -1;
+    for (int32_t cc = 0; cc < 128 && controller < 0; ++cc)
+    {
+        if (table[cc] >= 0)
+        {
+            controller = cc;
+        }
+    }
+    ASSERT_GE(controller, 0) << "the plug-in maps no controller";
+    const auto id = static_cast<Vst::ParamID>(table[controller]);
+    Render(512, 512, {Packet(0, 0xB0, static_cast<uint8_t>(controller), 127)});
+    Render(512, 512, {Packet(0, 0xB0, static_cast<uint8_t>(controller), 0)});
+    const auto value = [&]
+    {
+        std::lock_guard<std::recursive_mutex> lock(loader.GetControllerMutex());
+        return loader.GetEditController()->getParamNormalized(id);
+    };
+    mHost->OnTimer();
+    EXPECT_DOUBLE_EQ(value(), 0.0);
+    Render(512, 512, {Packet(0, 0xB0, static_cast<uint8_t>(controller), 127)});
+    mHost->OnTimer();
+    EXPECT_DOUBLE_EQ(value(), 1.0);
+}
+
+TEST_F(HostedBundle, AnEditGestureReachesAaxAndTheProcessor)
+{
+    CVST3Loader& loader = *mHost->GetLoader();
+    loader.beginEdit(5);
+    EXPECT_FALSE(mParameters->IsForwardingHostUpdates());
+    loader.performEdit(5, 0.25);
+    loader.endEdit(5);
+    EXPECT_TRUE(mParameters->IsForwardingHostUpdates());
+    std::lock_guard<std::mutex> lock(mController.mMutex);
+    ASSERT_EQ(mController.mTouched, std::vector<std::string>{"5"});
+    ASSERT_EQ(mController.mReleased, std::vector<std::string>{"5"});
+    ASSERT_FALSE(mController.mValues.empty());
+    EXPECT_EQ(mController.mValues.back(), (std::pair<std::string, double>("5", 0.25)));
+}
+
+TEST_F(HostedBundle, RestartRequestsAnswerAsTheyShould)
+{
+    CVST3Loader& loader = *mHost->GetLoader();
+    EXPECT_EQ(loader.restartComponent(1), kResultFalse);
+    {
+        std::lock_guard<std::mutex> lock(mController.mMutex);
+        mController.mValues.clear();
+    }
+    EXPECT_EQ(loader.restartComponent(0x24), kResultOk);
+    {
+        std::lock_guard<std::mutex> lock(mController.mMutex);
+        EXPECT_EQ(static_cast<int32_t>(mController.mValues.size()), mHost->GetParameterCount());
+    }
+    EXPECT_NE(loader.GetMidiControllerTable(0), nullptr);
+    EXPECT_EQ(loader.restartComponent(8), kResultOk);
+    EXPECT_EQ(loader.restartComponent(16), kResultOk);
+
+    // The buses are prepared again while a render thread plays.
+    std::atomic<bool> stop{false};
+    std::thread render(
+        [&]
+        {
+            Vst3Test::TestContext context(64);
+            while (!stop.load())
+            {
+                mHost->Process(&context.mContext);
+            }
+        });
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_EQ(loader.restartComponent(2), kResultOk);
+        mHost->SetupProcessing(i % 2 == 0);
+    }
+    stop.store(true);
+    render.join();
+}
+
+TEST(HostedBundleLoading, LoadsAndUnloadsTenTimes)
+{
+    for (int i = 0; i < 10; ++i)
+    {
+        Vst3Test::RecordingController controller;
+        auto parameters = std::make_unique<Corvenna_Parameters>();
+        parameters->Initialize(&controller);
+        auto host = std::make_unique<CFakeHostVST3>(parameters.get(), ModulePath());
+        ASSERT_EQ(host->GetVendor(), "Kestavo");
+        host->Init();
+        host->Setup();
+        Vst3Test::TestContext context(256);
+        context.mMidi.Add(0, 0x90, 60, 100);
+        host->Process(&context.mContext);
+        host->Quit();
+        host.reset();
+        parameters->Uninitialize();
+    }
+}
+
+TEST(HostedBundleLoading, AModuleThatCannotBeLoadedLeavesAnEmptyHost)
+{
+    Vst3Test::RecordingController controller;
+    Corvenna_Parameters parameters;
+    parameters.Initialize(&controller);
+    CFakeHostVST3 host(&parameters, "/proc/self/status");
+    EXPECT_EQ(host.GetVendor(), "");
+    EXPECT_EQ(host.GetVersion(), "");
+    EXPECT_FALSE(host.Init());
+    EXPECT_EQ(host.GetParameterCount(), -1);
+    Vst3Test::TestContext context(64);
+    host.Process(&context.mContext);
+    host.SetProcessorParameter(1, 0.5);
+    host.SetControllerParameter(1, 0.5);
+    EXPECT_EQ(host.OnTimer(), 0);
+    host.Quit();
+    parameters.Uninitialize();
+}
+} // namespace
+} // namespace Kestavo::Corvenna
