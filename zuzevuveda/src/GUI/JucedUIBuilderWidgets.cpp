@@ -1,5 +1,6 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "GUI/JucedUIBuilder.h"
+#include "MultiColumnBrowser/FileBrowserWidgets.h"
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/page/BrowserPageWidgets.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
@@ -82,5 +83,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The preset toolbars, with the preset manager of the builder that builds them: the top bar's
     // "browser_toolbar_preset" and "simple_browser_toolbar_preset".
     JuceKestavoLib::RegisterBrowserToolbarWidgets(catalogue);
+    // The multi-column browsers' widgets: the item separator.
+    JuceKestavoLib::RegisterFileBrowserWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda
