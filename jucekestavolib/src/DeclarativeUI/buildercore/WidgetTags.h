@@ -293,8 +293,8 @@ inline constexpr std::array<WidgetTagRow, kWidgetTagCount> kWidgetTags{{
     WidgetTagRow{"regen-drawing_multisegment", "MsegRegenDrawingFeature", WidgetForm::A, true},
     WidgetTagRow{"regen-drawing_loopablemultisegment", "MsegRegenDrawingFeature", WidgetForm::A,
                  true},
-    WidgetTagRow{"mcb-toolbar-browser", "MCBToolbarBrowser", WidgetForm::C, true},
-    WidgetTagRow{"mcb-separator", "MCBSeparator", WidgetForm::A, true},
+    WidgetTagRow{"MCBToolbarPresetBrowser", "MCBToolbarBrowser", WidgetForm::C, true},
+    WidgetTagRow{"MCBItemseparator", "MCBSeparator", WidgetForm::A, true},
     WidgetTagRow{"tuto-zone-selection", "TutoZoneSelection", WidgetForm::A, false},
 }};
 

@@ -18,6 +18,8 @@
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "Midi/widgets/KestavoToolbarMidiConfig.h"
 #include "ModalDismisser.h"
+#include "MultiColumnBrowser/MCBBrowserItem.h"
+#include "MultiColumnBrowser/MCBSeparator.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/filters/ActiveFiltersComponent.h"
 #include "PresetBrowser/filters/EditableButton.h"
@@ -804,6 +806,14 @@ const CataloguedTag kCataloguedTags[] = {
     {"samplewaveformviewer", R"(<samplewaveformviewer title="T" x="0" y="0" w="300" h="100"
          param="MacroAssignedParamIdChanged" curve-color="#FF40C0FF"/>)",
      typeid(JuceKestavoLib::SampleWaveformViewer), false},
+    // A row separator of the multi-column browsers' columns.
+    {"MCBItemseparator", R"(<MCBItemseparator title="T" x="0" y="0" w="100" h="2"
+         list-names="List"/>)",
+     typeid(JuceKestavoLib::MCBSeparator), false},
+    // The item template of a browser's columns.
+    {"MCBBrowsertextitem", R"(<MCBBrowsertextitem title="T" x="0" y="0" w="100" h="40"
+         list-names="List"/>)",
+     typeid(JuceKestavoLib::MCBBrowserItem), false},
     // The 8 bytes of the data parameter give the history size.
     {"feedbacktracer", R"(<feedbacktracer title="T" x="0" y="0" w="200" h="100"
          feedback-color="#FF00FF00" horizontal-grid="16" vertical-grid="4" grid-color="#80FFFFFF"

@@ -1,0 +1,24 @@
+#include "MultiColumnBrowser/FileBrowserWidgets.h"
+
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "MultiColumnBrowser/MCBBrowserItem.h"
+#include "MultiColumnBrowser/MCBSeparator.h"
+
+#include <memory>
+
+namespace Kestavo::JuceKestavoLib
+{
+void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
+{
+    catalogue.Register(
+        "MCBItemseparator",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return MCBSeparator::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "MCBBrowsertextitem",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return MCBBrowserItem::Create(request.mNode, request.mName, request.mShared); });
+}
+} // namespace Kestavo::JuceKestavoLib
