@@ -255,15 +255,6 @@ TEST_F(MacroContentPanelTest, MappedRowsShowTheirTargetsAndUnmappedOnesAreHidden
     EXPECT_EQ(panel->GetControlSets()[1].mMacroKnob->GetParamIdFromIdx(0),
               static_cast<int32_t>(Id("__Macro2")));
     EXPECT_EQ(panel->GetControlSets()[2].mMacroKnob, nullptr) << "absent widgets stay null";
-
-    // A macro with no family in the slot: every row is hidden.
-    const auto edited = Id("Macro Edited");
-    mController->SetParamValue(2, edited, ParamValue(0.99f));
-    ASSERT_EQ(Manager().GetEditedMacroIndex(), 3);
-    Manager().AssignTarget(Id("__Macro4"), Id("VcfRes"), 0);
-    mController->SetParamValue(2, edited, ParamValue(0.0f));
-    panel->RefreshDestinations();
-    EXPECT_TRUE(panel->GetRows()[0].mButton->isVisible());
 }
 
 TEST_F(MacroContentPanelTest, ClicksSelectRowsAsATableOfSequencesSays)
@@ -480,5 +471,47 @@ TEST_F(MacroContentPanelTest, TwoPanelsLeaveTheManagerWithTheLastOneAndClearOnly
     EXPECT_EQ(Manager().GetMacroPanel(), second.get());
     second.reset();
     EXPECT_EQ(Manager().GetMacroPanel(), nullptr);
+}
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+TEST_F(MacroContentPanelTest, UnloadingTheSlotOnShowBindsRowsAndKnobsToSlotZeroAgain)
+{
+    MapFourRows();
+    MacroContentPanel* panel = BuildPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsInitialised());
+    mController->SwitchSlotInstrument(2, BaseController::kOwnInstrumentId);
+    ASSERT_TRUE(Manager().InitializeSlot(2, BaseController::kOwnInstrumentId));
+    Manager().RemapParameter(2, 0); // shows slot 2; false: nothing to remap there
+    ASSERT_EQ(Manager().GetCurrentSlot(), 2u);
+    const auto& families = Manager().GetSlot(2).mFamilies;
+    const auto found = families.find("Macro1_Mapped");
+    ASSERT_NE(found, families.end());
+    panel->RefreshDestinations();
+    const MacroDestinationRow& row = panel->GetRows()[0];
+    EXPECT_EQ(row.mMinSlider->GetParamIdFromIdx(0),
+              static_cast<int32_t>(found->second.minValueIds[0]));
+    EXPECT_EQ(panel->GetControlSets()[0].mMacroKnob->GetParamIdFromIdx(0),
+              static_cast<int32_t>(Manager().GetSlot(2).mMacroIds[0]));
+
+    panel->OnSlotUnloaded(1);
+    EXPECT_EQ(row.mMinSlider->GetParamIdFromIdx(0),
+              static_cast<int32_t>(found->second.minValueIds[0]))
+        << "another slot than the one on show";
+    Manager().UnloadSlot(2, true);
+    EXPECT_EQ(row.mMinSlider->GetParamIdFromIdx(0), static_cast<int32_t>(Family()->minValueIds[0]));
+    EXPECT_EQ(row.mMaxSlider->GetParamIdFromIdx(0), static_cast<int32_t>(Family()->maxValueIds[0]));
+    EXPECT_EQ(panel->GetControlSets()[0].mMacroKnob->GetParamIdFromIdx(0),
+              static_cast<int32_t>(Id("__Macro1")));
+    // The slot on show has no family any more: a refresh hides every row.
+    ASSERT_EQ(Manager().GetCurrentSlot(), 2u);
+    ASSERT_TRUE(Manager().GetSlot(2).mFamilies.empty());
+    panel->RefreshDestinations();
+    for (const MacroDestinationRow& r : panel->GetRows())
+    {
+        EXPECT_FALSE(r.mButton->isVisible());
+    }
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
