@@ -4,6 +4,7 @@
 #include "GUI/JucedUIBuilder.h"
 #include "LogCapture.h"
 #include "Macros/ParamMappingMgr.h"
+#include "Preset/IPresetManager.h"
 #include "TempFolder.h"
 #include "VST3/JucedViewComp.h"
 #include "widgets/displays/BasicMultiPointEnvelopEditor.h"
@@ -513,5 +514,42 @@ TEST_F(MacroContentPanelTest, UnloadingTheSlotOnShowBindsRowsAndKnobsToSlotZeroA
     {
         EXPECT_FALSE(r.mButton->isVisible());
     }
+}
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+TEST_F(MacroContentPanelTest, AMultiPresetPrefixesADestinationInSlotTwo)
+{
+    MapFourRows();
+    mController->SwitchSlotInstrument(2, BaseController::kOwnInstrumentId);
+    ASSERT_TRUE(Manager().InitializeSlot(2, BaseController::kOwnInstrumentId));
+    const ParamId far = Manager().ResolveParamName(2, "VcfCutoff");
+    ASSERT_NE(far, kNoTarget);
+    // Slot 2 on show, its first macro driving a parameter of its own.
+    Manager().RemapParameter(2, 0);
+    ASSERT_EQ(Manager().GetCurrentSlot(), 2u);
+    const ParamId macro = Manager().ResolveParamName(2, "__Macro1");
+    Manager().AssignTarget(macro, far, 0);
+    ParamId target = kNoTarget;
+    ASSERT_TRUE(Manager().GetMapping(macro, target, 0));
+    ASSERT_EQ(target, far);
+    MacroContentPanel* panel = BuildPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsInitialised());
+    const std::string text = Manager().GetTargetText(far, false);
+    ASSERT_FALSE(text.empty());
+    JuceKestavoLib::PresetDataId identity;
+    identity.mode = JuceKestavoLib::PresetDataId::eMode_Multi;
+    identity.instrumentId = 60;
+    identity.instrumentPart1 = BaseController::kOwnInstrumentId;
+    identity.instrumentPart2 = BaseController::kOwnInstrumentId;
+    auto& presets = *mController->GetPresetManager();
+    presets.SetCurrentPreset(JuceKestavoLib::PresetData(identity), "", 0);
+    panel->RefreshDestinations();
+    EXPECT_EQ(panel->GetRows()[0].mButton->GetText(), "P2 " + text);
+    presets.SetCurrentPreset(JuceKestavoLib::PresetData(JuceKestavoLib::PresetDataId()), "", 0);
+    panel->RefreshDestinations();
+    EXPECT_EQ(panel->GetRows()[0].mButton->GetText(), text) << "a single preset";
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
