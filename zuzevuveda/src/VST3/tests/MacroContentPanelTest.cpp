@@ -465,13 +465,17 @@ TEST_F(MacroContentPanelTest, DraggingAnEnvelopePointIsOneGestureOnTheRowMinimum
 
 TEST_F(MacroContentPanelTest, TwoPanelsLeaveTheManagerWithTheLastOneAndClearOnlyTheirOwn)
 {
-    auto first = std::make_unique<MacroContentPanel>("First", Manager());
-    auto second = std::make_unique<MacroContentPanel>("Second", Manager());
-    EXPECT_EQ(Manager().GetMacroPanel(), second.get());
-    first.reset();
-    EXPECT_EQ(Manager().GetMacroPanel(), second.get());
-    second.reset();
-    EXPECT_EQ(Manager().GetMacroPanel(), nullptr);
+    for (const bool firstGoesFirst : {true, false})
+    {
+        SCOPED_TRACE(firstGoesFirst);
+        auto first = std::make_unique<MacroContentPanel>("First", Manager());
+        auto second = std::make_unique<MacroContentPanel>("Second", Manager());
+        EXPECT_EQ(Manager().GetMacroPanel(), second.get());
+        (firstGoesFirst ? first : second).reset();
+        EXPECT_EQ(Manager().GetMacroPanel(), firstGoesFirst ? second.get() : nullptr);
+        (firstGoesFirst ? second : first).reset();
+        EXPECT_EQ(Manager().GetMacroPanel(), nullptr);
+    }
 }
 } // namespace Kestavo::ZuzevuvEda::TestSupport
 
