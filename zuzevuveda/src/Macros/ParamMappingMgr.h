@@ -143,6 +143,12 @@ public:
 
     IMacroPanel* GetMacroPanel() const { return mMacroPanel; }
 
+    // What the macro panel reaches through the manager: the controller's parameters and the
+    // preset side (null before Init).
+    IMappingController& GetMappingController() const { return mController; }
+
+    IMappingPresetSide* GetPresetSide() const { return mPresetManager; }
+
     void SwapSlotState(uint32_t slot);
     bool CollectMacroParameters(SlotMapping& record, uint32_t slot, int32_t instrument,
                                 size_t expectedCount);

@@ -4,6 +4,7 @@
 #include "CLog.h"
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "GUI/JucedUIBuilder.h"
+#include "GUI/MacroContentPanel.h"
 #include "GUI/ParamSelector.h"
 #include "Preset/IPresetManager.h"
 #include "Resources.h"
@@ -174,6 +175,19 @@ JucedUIBuilder& BaseController::CreateUIBuilderForSlot(uint32_t slot, const std:
                 KESTAVO_THROW("[ParamSelector] RootComponent should be a JucedViewComp");
             }
             return ParamSelector::Create(node, title, mapping, builder, root);
+        });
+    builder.SetPluginComponentFactory(
+        "macro-content-panel",
+        [&builder](const XmlNode*, const std::string& title,
+                   ParamMappingMgr* mapping) -> std::unique_ptr<SmartComponent>
+        {
+            if (mapping == nullptr)
+            {
+                KESTAVO_THROW("[MacroContentPanel] no parameter mapping manager");
+            }
+            auto panel = std::make_unique<MacroContentPanel>(title, *mapping);
+            panel->SetPresetManager(builder.GetPresetManager());
+            return panel;
         });
     return builder;
 }
