@@ -1,6 +1,7 @@
 #include "Tutorials/TutoFocusComponent.h"
 
 #include "CException.h"
+#include "CLog.h"
 #include "DeclarativeUI/Signals/SignalConnector.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
@@ -30,6 +31,7 @@ constexpr float kFlatteningTolerance = 0.6f;
 constexpr float kBadgeCorner = 4.0f;
 constexpr int32_t kBadgeShift = 3;
 constexpr const char* kLabelFontFile = "Inter-Regular.otf";
+constexpr const char* kGuiCategory = "GUI";
 
 bool Touches(const juce::Rectangle<int>& a, const juce::Rectangle<int>& b)
 {
@@ -225,7 +227,7 @@ std::unique_ptr<TutoFocusComponent> TutoFocusComponent::Create(const XmlNode* no
         if (auto* zoomable = dynamic_cast<ZoomableComponent*>(component))
         {
             if (!DeclarativeUI::SignalConnector(zoomable, overlay.get())
-                     .ConnectByName("IsScrolling", "ViewportScrolled"))
+                     .ConnectByName("IsScrolling", "ViewportScrolled()"))
             {
                 KESTAVO_THROW(name + ": can't connect to signal IsScrolling of zoomable " +
                               viewportName);
@@ -252,9 +254,19 @@ void TutoFocusComponent::UpdateAfterChildrenLoading()
             mKeyboardColour = mKeyboard->GetCurrentDrawable().GetBackground().GetColour();
         }
     }
-    mLabelFont = AFont::GetInstance().GetFont(kLabelFontFile);
+    try
+    {
+        mLabelFont = AFont::GetInstance().GetFont(kLabelFontFile);
+    }
+    catch (const CException& error)
+    {
+        // The labels still read in JUCE's default face.
+        CLog::Log(kGuiCategory, LogLevel::Error, getName().toStdString(), ": ", error.what());
+    }
+    // The perceived brightness, so that a saturated blue (whose largest component is full)
+    // still gets white text.
     mLabelTextColour =
-        mFocusColour.getBrightness() > 0.9f ? juce::Colours::black : juce::Colours::white;
+        mFocusColour.getPerceivedBrightness() > 0.9f ? juce::Colours::black : juce::Colours::white;
 }
 
 void TutoFocusComponent::RegisterTopLevelComponents(SmartComponent& root)
