@@ -788,7 +788,8 @@ void TutoFocusComponent::PaintSmartComponent(juce::Graphics& g)
 void TutoFocusComponent::RenderOpenGLUnderlay()
 {
     using namespace juce::gl;
-    if (mDirty)
+    // The layout reads the components' bounds: only in a frame that holds the message manager.
+    if (mDirty && juce::MessageManager::existsAndIsLockedByCurrentThread())
     {
         UpdateFocusLayout();
     }
