@@ -8,7 +8,8 @@ class CreatorCatalogue;
 } // namespace DeclarativeUI
 
 /**
- * Registers the tutorial widgets with the widget factory: the step text "tuto_text_display".
+ * Registers the tutorial widgets with the widget factory: the step text "tuto_text_display"
+ * and the focus overlay "tuto_focus_component".
  * @thread message
  */
 void RegisterTutorialWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

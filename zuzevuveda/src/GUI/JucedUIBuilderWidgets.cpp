@@ -85,7 +85,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The preset toolbars, with the preset manager of the builder that builds them: the top bar's
     // "browser_toolbar_preset" and "simple_browser_toolbar_preset".
     JuceKestavoLib::RegisterBrowserToolbarWidgets(catalogue);
-    // The tutorials: the step text "tuto_text_display".
+    // The tutorials: the step text "tuto_text_display" and the overlay "tuto_focus_component".
     JuceKestavoLib::RegisterTutorialWidgets(catalogue);
     // The MIDI configuration widgets, with the MIDI configuration manager of the builder that
     // builds them: the settings window's "toolbar_midiconfig".

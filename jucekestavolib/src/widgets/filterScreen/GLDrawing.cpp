@@ -167,6 +167,35 @@ void DrawEdgeFade(const std::vector<GLPoint>& outline, juce::Colour colourA, juc
     glEnd();
 }
 
+void DrawPolylineBand(const std::vector<GLPoint>& points, juce::Colour colourA,
+                      juce::Colour colourB)
+{
+    const size_t n = points.size();
+    if (n < 3)
+    {
+        return;
+    }
+    const bool closed = points.front() == points.back();
+    glBegin(GL_QUAD_STRIP);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const GLPoint& p = points[i];
+        const GLPoint previous = i > 0 ? points[i - 1] : (closed ? points[n - 2] : points[i]);
+        const GLPoint next = i + 1 < n ? points[i + 1] : (closed ? points[1] : points[i]);
+        const GLPoint in = UnitVector(p.x - previous.x, p.y - previous.y);
+        const GLPoint out = UnitVector(next.x - p.x, next.y - p.y);
+        GLPoint t = UnitVector(in.x + out.x, in.y + out.y);
+        // At a corner the band keeps its width along both edges.
+        const float cosine = t.x * out.x + t.y * out.y;
+        const float width = cosine > 0.2f ? 3.0f / cosine : 3.0f;
+        SetColour(colourA);
+        Vertex(p);
+        SetColour(colourB);
+        glVertex2f(p.x + width * t.y, p.y - width * t.x);
+    }
+    glEnd();
+}
+
 void DrawRing(GLPoint centre, float radiusX, float radiusY, juce::Colour colour, float thickness)
 {
     DrawArray(RingVertices(centre, radiusX, radiusY, thickness), GL_QUAD_STRIP, colour);

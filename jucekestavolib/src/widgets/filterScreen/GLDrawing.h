@@ -53,6 +53,12 @@ void DrawRing(GLPoint centre, float radiusX, float radiusY, juce::Colour colour,
 void FillEllipse(GLPoint centre, float radiusX, float radiusY, juce::Colour colour);
 void FillRectangle(juce::Rectangle<float> rectangle, juce::Colour colour);
 
+/** A quad strip 3 units wide on the left of the polyline's direction of travel (outside a
+    clockwise outline on screen), colour A on the polyline and colour B on the far edge; fewer
+    than 3 points draw nothing. */
+void DrawPolylineBand(const std::vector<GLPoint>& points, juce::Colour colourA,
+                      juce::Colour colourB);
+
 /** Draws the callback only inside the polygon of the vertex list (concave ones too), through the
     stencil buffer; an empty list draws nothing. */
 void StencilFill(const std::vector<float>& vertices, const std::function<void()>& draw);

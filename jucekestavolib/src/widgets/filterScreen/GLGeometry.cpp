@@ -72,6 +72,32 @@ void FlattenPath(const juce::Path& path, std::vector<std::vector<GLPoint>>& poly
     }
 }
 
+std::vector<std::vector<GLPoint>> FlattenPathToPolylines(const juce::Path& path, float tolerance)
+{
+    std::vector<std::vector<GLPoint>> polylines;
+    if (path.isEmpty())
+    {
+        return polylines;
+    }
+    juce::PathFlatteningIterator it(path, juce::AffineTransform(), tolerance);
+    bool startNew = true;
+    while (it.next())
+    {
+        if (startNew)
+        {
+            polylines.emplace_back();
+            polylines.back().push_back({it.x1, it.y1});
+            startNew = false;
+        }
+        polylines.back().push_back({it.x2, it.y2});
+        if (it.closesSubPath)
+        {
+            startNew = true;
+        }
+    }
+    return polylines;
+}
+
 void AppendArcPoints(std::vector<GLPoint>& points, GLPoint centre, float radius, int32_t n,
                      float start, float end)
 {

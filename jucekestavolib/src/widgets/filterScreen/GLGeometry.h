@@ -44,6 +44,10 @@ struct CurveChunk
     with its closing point. An empty path gives nothing. */
 void FlattenPath(const juce::Path& path, std::vector<std::vector<GLPoint>>& polylines);
 
+/** The path flattened with the tolerance, one polyline per sub-path; a closed sub-path ends
+    with its first point. An empty path gives none. */
+std::vector<std::vector<GLPoint>> FlattenPathToPolylines(const juce::Path& path, float tolerance);
+
 /** Appends n + 1 points of the arc from start to end (radians); nothing when start >= end or n is
     not above 0. */
 void AppendArcPoints(std::vector<GLPoint>& points, GLPoint centre, float radius, int32_t n,

@@ -52,6 +52,7 @@
 #include "SignalRecorder.h"
 #include "TempFolder.h"
 #include "TestRootView.h"
+#include "Tutorials/TutoFocusComponent.h"
 #include "Tutorials/TutoTextDisplay.h"
 #include "VST3/ChangeSources.h"
 #include "Vocabulary/ProductTable.h"
@@ -802,6 +803,10 @@ const CataloguedTag kCataloguedTags[] = {
          <body font="<Sans-Serif>" fontsize="18" text-color="#FFFFFFFF" text-y="4"/>
        </tuto_text_display>)",
      typeid(JuceKestavoLib::TutoTextDisplay), false},
+    // The overlay of a running tutorial, following no viewport.
+    {"tuto_focus_component", R"(<tuto_focus_component title="T" x="0" y="0" w="300" h="100"
+         focus-color="#FFFFFF00"/>)",
+     typeid(JuceKestavoLib::TutoFocusComponent), false},
     // The waveform viewer on a data parameter that holds no path: the centre line only.
     {"samplewaveformviewer", R"(<samplewaveformviewer title="T" x="0" y="0" w="300" h="100"
          param="MacroAssignedParamIdChanged" curve-color="#FF40C0FF"/>)",

@@ -149,6 +149,24 @@ TEST_F(GLDrawingTest, AQuadBandFillsBetweenItsPolylinesWithEachLinesColour)
     }
 }
 
+TEST_F(GLDrawingTest, APolylineBandLiesOutsideAClockwiseOutline)
+{
+    // A clockwise square (y grows downwards) from (30, 30) to (90, 70), closed.
+    const std::vector<GLPoint> square{{30, 70}, {30, 30}, {90, 30}, {90, 70}, {30, 70}};
+    const juce::Image pixels = Draw([&] { DrawPolylineBand(square, kRed, kRed); });
+    for (const auto& [x, y] :
+         {std::pair{28, 50}, std::pair{60, 28}, std::pair{91, 50}, std::pair{60, 71}})
+    {
+        const juce::Colour band = pixels.getPixelAt(x, y);
+        EXPECT_GT(band.getRed(), 200) << x << ", " << y << Hex(band);
+    }
+    EXPECT_EQ(pixels.getPixelAt(60, 50).getAlpha(), 0) << "nothing inside";
+    EXPECT_EQ(pixels.getPixelAt(60, 24).getAlpha(), 0) << "3 pixels wide";
+
+    const juce::Image none = Draw([&] { DrawPolylineBand({{30, 70}, {30, 30}}, kRed, kRed); });
+    EXPECT_EQ(none.getPixelAt(28, 50).getAlpha(), 0) << "fewer than 3 points draw nothing";
+}
+
 TEST_F(GLDrawingTest, PendingErrorsAreLoggedWithTheirNames)
 {
     TestSupport::LogCapture capture;
