@@ -207,6 +207,11 @@ TutoFocusComponent::~TutoFocusComponent()
     }
 }
 
+ZoomableComponent* TutoFocusComponent::GetViewport() const
+{
+    return mViewport.getComponent();
+}
+
 std::unique_ptr<TutoFocusComponent> TutoFocusComponent::Create(const XmlNode* node,
                                                                const std::string& name,
                                                                DeclarativeUI::SShared& shared)

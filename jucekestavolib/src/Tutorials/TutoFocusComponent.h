@@ -134,7 +134,7 @@ public:
 
     int32_t GetScrollReference() const { return mScrollReference; }
 
-    ZoomableComponent* GetViewport() const { return mViewport; }
+    ZoomableComponent* GetViewport() const;
 
     bool IsDirty() const { return mDirty; }
 
@@ -175,7 +175,8 @@ private:
     int32_t mScrollReference = 0;
     DeclarativeUI::SmartComponent* mKeyboard = nullptr;
     DeclarativeUI::SmartComponent* mSidePanel = nullptr;
-    ZoomableComponent* mViewport = nullptr;
+    // Another component of the GUI: it may go before the overlay.
+    juce::Component::SafePointer<ZoomableComponent> mViewport;
     DeclarativeUI::SShared* mShared = nullptr;
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -329,6 +329,21 @@ TEST_F(TutoFocusComponentTest, TheWheelScrollsTheViewportsContent)
     EXPECT_GT(View().GetViewport().getViewPositionY(), 0);
 }
 
+TEST_F(TutoFocusComponentTest, AViewportTornDownFirstLeavesTheOverlayWithoutIt)
+{
+    TutoFocusComponent& overlay = Build();
+    mRoot.DeleteSmartChild(&View());
+    EXPECT_EQ(overlay.GetViewport(), nullptr);
+    overlay.UpdateFocusLayout();
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -1.0f;
+    const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(),
+                                 {100.0f, 100.0f}, {}, {}, {}, {}, {}, {}, &overlay, &overlay,
+                                 juce::Time::getCurrentTime(), {100.0f, 100.0f},
+                                 juce::Time::getCurrentTime(), 1, false);
+    overlay.mouseWheelMove(event, wheel);
+}
+
 TEST_F(TutoFocusComponentTest, FocusedComponentsAreHolesAndDropOutWhenDeleted)
 {
     TutoFocusComponent& overlay = Build();
