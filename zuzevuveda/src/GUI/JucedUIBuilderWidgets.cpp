@@ -1,6 +1,7 @@
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "GUI/JucedUIBuilder.h"
 #include "Midi/widgets/MidiWidgets.h"
+#include "MultiColumnBrowser/FileBrowserWidgets.h"
 #include "PresetBrowser/filters/BrowserFilterWidgets.h"
 #include "PresetBrowser/page/BrowserPageWidgets.h"
 #include "PresetBrowser/presetui/PresetWidgets.h"
@@ -89,5 +90,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The MIDI configuration widgets, with the MIDI configuration manager of the builder that
     // builds them: the settings window's "toolbar_midiconfig".
     JuceKestavoLib::RegisterMidiWidgets(catalogue);
+    // The file browsers: the combo box over declared folders "mini_file_browser".
+    JuceKestavoLib::RegisterFileBrowserWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -1,0 +1,22 @@
+#include "MultiColumnBrowser/FileBrowserWidgets.h"
+
+#include "DeclarativeUI/builder/UIBuilder.h"
+#include "DeclarativeUI/builder/WidgetFactory.h"
+#include "MultiColumnBrowser/MiniFileBrowser.h"
+
+#include <memory>
+
+namespace Kestavo::JuceKestavoLib
+{
+void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
+{
+    catalogue.Register("mini_file_browser",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return MiniFileBrowser::Create(request.mNode, request.mName,
+                                                          request.mBuilder.GetCurrentFile(),
+                                                          request.mShared);
+                       });
+}
+} // namespace Kestavo::JuceKestavoLib
