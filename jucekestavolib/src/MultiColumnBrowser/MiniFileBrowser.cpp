@@ -94,19 +94,13 @@ std::string TextUpToNul(std::string text)
 
 bool ReadBool(const XmlNode* node, const char* name, DeclarativeUI::SShared& shared)
 {
-    const std::string text = ReadAttributeOrDefault(name, node, nullptr, "");
-    if (text.empty())
-    {
-        return false;
-    }
-    const std::string resolved = shared.ResolveConstant(text);
-    return resolved == "1" || resolved == "true";
+    return ReadBoolAttribute(name, node, nullptr, false, shared.GetDoubleConstants());
 }
 
 std::string ReadText(const XmlNode* node, const char* name, const std::string& fallback,
-                     DeclarativeUI::SShared& shared)
+                     DeclarativeUI::SShared& shared, const XmlNode* style = nullptr)
 {
-    const std::string text = ReadAttributeOrDefault(name, node, nullptr, "");
+    const std::string text = ReadAttributeOrDefault(name, node, style, "");
     return text.empty() ? fallback : shared.ResolveConstant(text);
 }
 } // namespace
@@ -287,7 +281,8 @@ std::unique_ptr<MiniFileBrowser> MiniFileBrowser::Create(const XmlNode* node,
         widget = std::make_unique<MiniFileBrowser>(name, std::move(entries), std::move(extensions),
                                                    &shared);
     }
-    widget->mEmptySelectionText = ReadText(node, "empty-selection-text", "", shared);
+    widget->mEmptySelectionText =
+        ReadText(node, "empty-selection-text", "", shared, shared.GetPredefinedStyle(node));
     widget->ReadAttributes(node, shared);
     widget->ShowName({});
     return widget;

@@ -1,6 +1,7 @@
 #include "MultiColumnBrowser/MiniFileBrowser.h"
 
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "FolderOnlySamplesManager.h"
 #include "LogCapture.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
 #include "ScriptedFileChooser.h"
@@ -111,6 +112,7 @@ protected:
         mBuilder.reset();
         mRoot.DeleteAllSmartChildren();
         mBuilder = std::make_unique<FileBrowserUiBuilder>(mRoot, mModel);
+        mBuilder->GetShared().SetSamplesManager(mSamples);
         mBuilder->Build("<gui>" + kPopups +
                         R"(<mini_file_browser title="Browser" x="0" y="0" w="200" h="24" )"
                         R"(empty-selection-text="None" )" +
@@ -184,6 +186,7 @@ protected:
     TestSupport::LogCapture mLog;
     Texts mMenu;
     std::string mAnswer;
+    JuceKestavoLib::ISamplesManager* mSamples = nullptr;
 };
 
 TEST_F(MiniFileBrowserTest, MenuListsDefaultFirstWhileSteppingFollowsByteOrder)
@@ -323,6 +326,16 @@ TEST_F(MiniFileBrowserTest, HiddenFolderIsSteppedButNotListed)
     EXPECT_THAT(Press(browser), ElementsAre("Default", "A"));
     Slot(browser, "SetFile", "next");
     EXPECT_EQ(browser.GetCurrentFile(), mFactory + "/F.x");
+}
+
+TEST_F(MiniFileBrowserTest, SampleFoldersLieUnderTheSamplesFolder)
+{
+    TestSupport::FolderOnlySamplesManager samples(mTemp.Path().string());
+    mSamples = &samples;
+    MiniFileBrowser& browser = Build(R"(<folder path="factory" is-sample-path="1"/>)");
+    ASSERT_EQ(browser.GetEntries().size(), 1u);
+    EXPECT_EQ(browser.GetEntries()[0].mText, mFactory);
+    EXPECT_THAT(Press(browser), ElementsAre("F"));
 }
 
 TEST_F(MiniFileBrowserTest, ShowsTheStemOfTheChosenFile)
