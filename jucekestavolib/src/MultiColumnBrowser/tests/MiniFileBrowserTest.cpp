@@ -311,6 +311,38 @@ TEST_F(MiniFileBrowserTest, DeleteClearsTheCurrentFile)
     EXPECT_EQ(browser.GetShownText(), "None");
 }
 
+TEST_F(MiniFileBrowserTest, TheRealPopupStripsBlanksAndStaysOpenOnARefusedName)
+{
+    MiniFileBrowser& browser = Build(Folders("<save_as/>"));
+    auto& text = dynamic_cast<TextInputPopup&>(*mBuilder->Find("TextInputPopup"));
+    JuceKestavoLib::ITextInputPopup& asked = text;
+    Press(browser, "Save as...");
+    ASSERT_TRUE(text.isVisible());
+    asked.SetText("name.");
+    text.GetButtonSlot(0).mCallback();
+    EXPECT_TRUE(text.isVisible());
+    EXPECT_TRUE(mRecorder.mFired.empty());
+    asked.SetText("  New  ");
+    text.GetButtonSlot(0).mCallback();
+    EXPECT_EQ(browser.GetCurrentFile(), mPresets + "/New.x");
+    ASSERT_FALSE(mRecorder.mFired.empty());
+    EXPECT_EQ(mRecorder.mFired.front(), "SaveFile(" + mPresets + "/New.x)");
+}
+
+TEST_F(MiniFileBrowserTest, AFailedRemovalIsLoggedAndClearsTheCurrentFile)
+{
+    std::filesystem::create_directories(mPresets + "/sub.x");
+    MiniFileBrowser& browser = Build(Folders("<delete/>"));
+    auto& message = dynamic_cast<MessagePopup&>(*mBuilder->Find("MessagePopup"));
+    Slot(browser, "SetFilePath", mPresets + "/sub.x");
+    ASSERT_EQ(browser.GetCurrentFile(), mPresets + "/sub.x");
+    Press(browser, "Delete");
+    message.GetButtonSlot(0).mCallback();
+    EXPECT_TRUE(std::filesystem::is_directory(mPresets + "/sub.x"));
+    EXPECT_TRUE(mLog.Contains("Failed to remove file" + mPresets + "/sub.xError code:"));
+    EXPECT_EQ(browser.GetCurrentFile(), "");
+}
+
 TEST_F(MiniFileBrowserTest, ExtensionPieceWithoutDotListsFilesWithoutExtension)
 {
     mTemp.Write("presets/README", "r");
