@@ -219,6 +219,19 @@ std::string GetExtension(std::string_view path)
     return std::string(path.substr(dot));
 }
 
+std::string GetLowerCaseExtension(std::string_view path)
+{
+    std::string extension = GetExtension(path);
+    for (char& c : extension)
+    {
+        if (c >= 'A' && c <= 'Z')
+        {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return extension;
+}
+
 std::string GetDyLibFullPath()
 {
     Dl_info info{};

@@ -52,6 +52,10 @@ std::string RemoveExtension(std::string_view path);
 /** The extension of the last component with its dot, or empty. */
 std::string GetExtension(std::string_view path);
 
+/** GetExtension lower-cased byte by byte in ASCII (bytes above 0x7F are kept): "A/B.WAV" gives
+    ".wav", "d.x/file" gives "". */
+std::string GetLowerCaseExtension(std::string_view path);
+
 /** Absolute, canonical path of the shared object (or executable) that holds this code. */
 std::string GetDyLibFullPath();
 

@@ -12,6 +12,9 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Kestavo;
 using Kestavo::TestSupport::LogCapture;
@@ -111,6 +114,18 @@ TEST(PathToolsTest, PathParts)
         EXPECT_EQ(GetExtension(row.mPath), row.mExtension) << row.mPath;
     }
     EXPECT_EQ(GetPathSeparator(), "/");
+}
+
+TEST(PathToolsTest, LowerCaseExtension)
+{
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"A/B.WAV", ".wav"}, {"d.x/file", ""},     {"a.b.C", ".c"},
+        {".wav", ".wav"},    {"x\\Y.Mp3", ".mp3"}, {"f.\xC3\x89", ".\xC3\x89"},
+    };
+    for (const auto& [path, extension] : rows)
+    {
+        EXPECT_EQ(GetLowerCaseExtension(path), extension) << path;
+    }
 }
 
 TEST(PathToolsTest, DriveLettersAndDataParent)

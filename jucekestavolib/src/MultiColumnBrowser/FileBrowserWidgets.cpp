@@ -1,8 +1,10 @@
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
 
+#include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
 #include "MultiColumnBrowser/MCBSeparator.h"
+#include "MultiColumnBrowser/MiniFileBrowser.h"
 
 #include <memory>
 
@@ -20,5 +22,13 @@ void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return MCBBrowserItem::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("mini_file_browser",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return MiniFileBrowser::Create(request.mNode, request.mName,
+                                                          request.mBuilder.GetCurrentFile(),
+                                                          request.mShared);
+                       });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -9,7 +9,8 @@ class CreatorCatalogue;
 
 /**
  * Registers the multi-column browsers' widgets with the widget factory: the item separator
- * "MCBItemseparator" and the text item "MCBBrowsertextitem".
+ * "MCBItemseparator", the text item "MCBBrowsertextitem" and the mini file browser
+ * "mini_file_browser".
  * @thread message
  */
 void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

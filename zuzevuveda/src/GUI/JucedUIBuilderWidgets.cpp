@@ -90,7 +90,8 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The MIDI configuration widgets, with the MIDI configuration manager of the builder that
     // builds them: the settings window's "toolbar_midiconfig".
     JuceKestavoLib::RegisterMidiWidgets(catalogue);
-    // The multi-column browsers' widgets: the item separator and the plain text item.
+    // The multi-column browsers' widgets: the item separator, the plain text item and the combo
+    // box over declared folders "mini_file_browser".
     JuceKestavoLib::RegisterFileBrowserWidgets(catalogue);
 }
 } // namespace Kestavo::ZuzevuvEda

@@ -20,6 +20,7 @@
 #include "ModalDismisser.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
 #include "MultiColumnBrowser/MCBSeparator.h"
+#include "MultiColumnBrowser/MiniFileBrowser.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/filters/ActiveFiltersComponent.h"
 #include "PresetBrowser/filters/EditableButton.h"
@@ -1316,6 +1317,21 @@ const CataloguedTag kCataloguedTags[] = {
          <button title="Toolbar_MidiConfig_MidiMenu" x="300" y="0" w="30" h="30"/>
        </toolbar_midiconfig>)",
      typeid(JuceKestavoLib::KestavoToolbarMidiConfig), false},
+    // The mini file browser over a folder beside the GUI file, made when first listed, with the
+    // shipped text-input popup its save-as entry requires.
+    {"mini_file_browser", R"(<text-input-popup title="TextInputPopup" x="0" y="0" w="300"
+         h="160">
+         <label title="TextInputPopup Title" x="0" y="0" w="200" h="20"/>
+         <label title="TextInputPopup Message" x="0" y="30" w="200" h="20"/>
+         <textbox title="TextInputPopup Text Entry" x="0" y="60" w="200" h="20" editable="1"/>
+         <ibutton title="TextInputPopup Buttons 1" x="0" y="120" w="80" h="20"/>
+         <ibutton title="TextInputPopup Buttons 2" x="100" y="120" w="80" h="20"/>
+       </text-input-popup>
+       <mini_file_browser title="T" x="0" y="0" w="200" h="24" extension="*.x">
+         <folder path="mini_files" create-if-doesnt-exist="1"/>
+         <save_as/>
+       </mini_file_browser>)",
+     typeid(JuceKestavoLib::MiniFileBrowser), false},
     // The instrument has no comb, formant or cluster filter: their roles on its filter and LFO
     // parameters.
     {"filterscreen_comb", R"(<filterscreen_comb title="T" x="0" y="0" w="200" h="80"
