@@ -1,7 +1,7 @@
 #version 120
 // Vertical box blur of a snapshot drawn while it moves: the mean of the texels within
-// blurSize pixels up and down (at most 129), so a flat picture stays flat; bloom scales the result
-// (1.0 keeps the brightness). height is the texture height in pixels.
+// blurSize pixels up and down (at most 129), so a flat picture stays flat; bloom scales the
+// result (1.0 keeps the brightness). height is the texture height in pixels.
 uniform sampler2D texture0;
 uniform float height;
 uniform float blurSize;
