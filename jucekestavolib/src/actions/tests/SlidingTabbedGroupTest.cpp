@@ -8,6 +8,8 @@
 #include "DeclarativeUI/components/IMotionBlurTarget.h"
 #include "actions/tests/UiActionsFixture.h"
 #include "widgets/frame/buttons/Button.h"
+#include "widgets/keyboards/BlurableComponent.h"
+#include "widgets/keyboards/KeyboardWidgets.h"
 
 #include <boost/any.hpp>
 #include <cstdio>
@@ -59,6 +61,7 @@ protected:
             catalogue.Register(
                 "button", [](const WidgetRequest& request)
                 { return Button::Create(request.mNode, request.mName, request.mShared); });
+            JuceKestavoLib::RegisterKeyboardWidgets(catalogue);
         };
         mPluginComponents = [this](const XmlNode* node,
                                    const std::string& name) -> std::unique_ptr<SmartComponent>
@@ -554,6 +557,45 @@ TEST_F(SlidingTabbedGroupTest, PlainPagesSlideWithoutBlurAndADeletedPageStopsThe
     EXPECT_FALSE(mGroup->isTimerRunning());
     MoveTo(2);
     EXPECT_FALSE(mGroup->isTimerRunning());
+}
+
+TEST_F(SlidingTabbedGroupTest, BlurableComponentPagesBlurWhileTheySlideAndEndSharpAndClickable)
+{
+    using JuceKestavoLib::BlurableComponent;
+    TestSupport::TestParameter& parameter = mModel.AddParameter(kPagesId, "PAGES");
+    parameter.mItems = {"A", "B", "C"};
+    parameter.mValue = 0.0f;
+    ASSERT_TRUE(Build(Components(3, "blurable-component"),
+                      Group(3, R"(horizontal-sliding="1" time-ms="250")")))
+        << Error();
+    mGroup = ActionAs<SlidingTabbedGroupControlled>("G");
+    ASSERT_NE(mGroup, nullptr);
+    auto* leaving = dynamic_cast<BlurableComponent*>(&Page(0));
+    auto* entering = dynamic_cast<BlurableComponent*>(&Page(1));
+    ASSERT_NE(leaving, nullptr);
+    ASSERT_NE(entering, nullptr);
+    leaving->setInterceptsMouseClicks(true, true);
+    MoveTo(1);
+    Tick(2);
+    for (BlurableComponent* page : {leaving, entering})
+    {
+        EXPECT_EQ(page->GetBlurMode(), BlurableComponent::kBlurHorizontal) << page->getName();
+        EXPECT_GT(page->GetBlurSize(), 0.0f);
+        EXPECT_TRUE(page->IsCaptureRequested()) << "no frame came yet";
+    }
+    bool self = true;
+    bool children = true;
+    leaving->getInterceptsMouseClicks(self, children);
+    EXPECT_FALSE(self);
+    EXPECT_FALSE(children);
+    RunSlide();
+    for (BlurableComponent* page : {leaving, entering})
+    {
+        EXPECT_EQ(page->GetBlurMode(), BlurableComponent::kBlurNone) << page->getName();
+    }
+    leaving->getInterceptsMouseClicks(self, children);
+    EXPECT_TRUE(self);
+    EXPECT_TRUE(children);
 }
 } // namespace
 } // namespace Kestavo::UiActionsTest

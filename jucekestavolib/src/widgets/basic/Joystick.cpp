@@ -8,6 +8,7 @@
 #include "Utils/XMLUtils.h"
 #include "math/FloatToString.h"
 #include "math/mapping/PotardMappingUtils.h"
+#include "widgets/sliders/DefaultLinearMapping.h"
 
 #include <algorithm>
 #include <array>
@@ -112,8 +113,8 @@ JoystickAttribute Joystick::ReadAttributes(const XmlNode* node, DeclarativeUI::S
             ThrowRequiredAttribute("mapping-max", "");
         }
         MappingTools::PotardMappingHolder holder;
-        PotardMappingUtils::MakeMappingFromName(holder, mapping != nullptr ? AttributeText(mapping)
-                                                                           : std::string("linear"));
+        PotardMappingUtils::MakeMappingFromName(
+            holder, mapping != nullptr ? AttributeText(mapping) : GetDefaultLinearMapping());
         MappingTools::ValueRange range;
         range.SetMapping(holder);
         range.SetRange(static_cast<float>(ParseLeadingDouble(AttributeText(minimum))),

@@ -13,6 +13,7 @@
 #include "lookandfeel/TextInputFilter.h"
 #include "math/FloatToString.h"
 #include "math/mapping/PotardMappingUtils.h"
+#include "widgets/sliders/DefaultLinearMapping.h"
 
 #include <algorithm>
 #include <charconv>
@@ -315,7 +316,8 @@ void ReadCustomMapping(const SliderAttributeReader& reader, SliderAttribute& rec
     {
         return;
     }
-    const std::string curve = mapping != nullptr ? AttributeText(mapping) : std::string("linear");
+    const std::string curve =
+        mapping != nullptr ? AttributeText(mapping) : GetDefaultLinearMapping();
     for (const char* bound : {"mapping-min", "mapping-max"})
     {
         if (reader.Find(bound) == nullptr)

@@ -1,8 +1,10 @@
 #include "widgets/keyboards/KeyboardWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/keyboards/BlurableComponent.h"
 #include "widgets/keyboards/EightPositionsKeyboard.h"
 #include "widgets/keyboards/Keyboard.h"
+#include "widgets/keyboards/Led.h"
 #include "widgets/keyboards/RangeSelector.h"
 #include "widgets/keyboards/SoftKeyboard.h"
 
@@ -28,5 +30,7 @@ void RegisterKeyboardWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.Register("rangeselector", CreatorOf<RangeSelector>());
     catalogue.Register("soft-keyboard", CreatorOf<SoftKeyboardWithImages>());
     catalogue.Register("eight-positions-keyboard", CreatorOf<EightPositionsKeyboard>());
+    catalogue.Register("led", CreatorOf<Led>());
+    catalogue.Register("blurable-component", CreatorOf<BlurableComponent>());
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -2,9 +2,13 @@
 
 #include "DeclarativeUI/components/IViewControlled.h"
 #include "DeclarativeUI/components/SmartComponent.h"
+#include "DeclarativeUI/core/SShared.h"
+#include "Utils/XMLUtils.h"
 
+#include <boost/signals2/signal.hpp>
 #include <cstdint>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
 #include <string>
 
 namespace Kestavo::JuceKestavoLib
@@ -12,8 +16,9 @@ namespace Kestavo::JuceKestavoLib
 /**
  * A LED bound to one parameter that it never writes: a square of the background colour whose
  * inner square, inset by 0.15 x the width on both axes, takes the foreground colour with an alpha
- * that follows the normalized value (0 at 0 and below, 255 at 1 and above). Nothing is painted
- * before the parameter's first update.
+ * that follows the normalized value (0 at 0 and below, 255 at 1 and above). With an "image" the
+ * ordinary painting comes first and the whole image is then stretched over the LED at an opacity
+ * of the value (at most 1). Nothing is painted before the parameter's first update.
  * @thread message
  */
 class Led : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled
@@ -26,6 +31,14 @@ public:
         int32_t parameterId);
     ~Led() override;
 
+    /** The "led" element: "param" (one parameter) and an optional "image"; an image that does not
+        load throws. */
+    static std::unique_ptr<Led> Create(const XmlNode* node, const std::string& name,
+                                       DeclarativeUI::SShared& shared);
+
+    /** "ParameterValueChanged" (double: the normalized value), made when first asked for. */
+    bool CreateSignalOnDemand(const std::string& name) override;
+
     /** The parameter changed: from now on the LED shows it. */
     void UpdateViewFromModel(int32_t id) override;
 
@@ -36,10 +49,16 @@ public:
     /** The inner square of a LED of that size. */
     static juce::Rectangle<float> GetInnerBounds(float width, float height);
 
-    /** The inner square's alpha for a normalized value. */
+    /** The inner square's alpha for a normalized value; not a number counts as 0. */
     static juce::uint8 GetInnerAlpha(float value);
 
+    /** The image's opacity for a normalized value: within 0 .. 1, not a number counts as 0. */
+    static float GetImageOpacity(float value);
+
 private:
+    float ReadValue();
+
     bool mHasValue = false;
+    std::unique_ptr<boost::signals2::signal<void(double)>> mParameterValueChanged;
 };
 } // namespace Kestavo::JuceKestavoLib

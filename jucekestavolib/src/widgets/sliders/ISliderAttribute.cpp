@@ -5,6 +5,7 @@
 #include "Utils/XMLUtils.h"
 #include "math/FloatToString.h"
 #include "math/mapping/PotardMappingUtils.h"
+#include "widgets/sliders/DefaultLinearMapping.h"
 #include "widgets/sliders/SliderKeywordParsers.h"
 
 #include <charconv>
@@ -188,7 +189,8 @@ void ReadCustomMapping(const SliderAttributeReader& reader, ISliderAttribute& re
     {
         return;
     }
-    const std::string curve = mapping != nullptr ? AttributeText(mapping) : std::string("linear");
+    const std::string curve =
+        mapping != nullptr ? AttributeText(mapping) : GetDefaultLinearMapping();
     for (const char* bound : {"mapping-min", "mapping-max"})
     {
         if (reader.Find(bound) == nullptr)

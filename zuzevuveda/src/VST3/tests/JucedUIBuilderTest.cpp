@@ -166,10 +166,12 @@
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/Buttons.h"
 #include "widgets/frame/buttons/IButton.h"
+#include "widgets/keyboards/BlurableComponent.h"
 #include "widgets/keyboards/EightPositionsKeyboard.h"
 #include "widgets/keyboards/EightPositionsKeyboardKey.h"
 #include "widgets/keyboards/Keyboard.h"
 #include "widgets/keyboards/KeyboardKey.h"
+#include "widgets/keyboards/Led.h"
 #include "widgets/keyboards/RangeSelector.h"
 #include "widgets/keyboards/SoftKeyboard.h"
 #include "widgets/logic/CopyBlockComponent.h"
@@ -589,6 +591,10 @@ const CataloguedTag kCataloguedTags[] = {
     {"eight-positions-keyboard", R"(<eight-positions-keyboard title="T" x="0" y="0" w="60"
          h="100" param="Key1" img-path="images/eightkeys" midi-first="36" nb-keys="5"/>)",
      typeid(JuceKestavoLib::EightPositionsKeyboard), false},
+    {"led", R"(<led title="T" x="0" y="0" w="40" h="20" param="VcfCutoff"/>)",
+     typeid(JuceKestavoLib::Led), false},
+    {"blurable-component", R"(<blurable-component title="T" x="0" y="0" w="200" h="100"/>)",
+     typeid(JuceKestavoLib::BlurableComponent), false},
     // The keys Key1 .. Key12 as buttons cloned from two templates.
     {"soft-keyboard", R"(<soft-keyboard title="T" x="0" y="0" w="280" h="100" param="Key1"
          nb-keys="12" first-midi-note="36">

@@ -479,6 +479,57 @@ TEST_F(SliderDragTest, TheResetGlidesToTheDefaultInTenTicks)
 
 namespace
 {
+struct ShortResetCase
+{
+    const char* mName;
+    const char* mDuration;
+    std::vector<int> mIntervals;
+    std::vector<float> mValues;
+};
+
+class SliderShortResetTest : public SliderDragTest,
+                             public ::testing::WithParamInterface<ShortResetCase>
+{
+};
+
+// The ticks are stepped by hand: each row gives the interval the timer runs before each step
+// (from the release: 10, 11 and 16 ms for 25 ms) and the value each step writes.
+const ShortResetCase kShortResets[] = {
+    {"TwentyFiveMs", R"(automatic-reset-ms="25")", {10, 1, 5}, {2.0f / 3.0f, 1.0f / 3.0f, 0.0f}},
+    {"FiveMs", R"(automatic-reset-ms="5")", {5}, {0.0f}},
+};
+} // namespace
+
+TEST_P(SliderShortResetTest, AShortResetTakesItsStepsAtTheirIntervals)
+{
+    const ShortResetCase& row = GetParam();
+    Slider& slider = Fader(row.mDuration);
+    mParameters.Parameter(kLevelId).mValue = 1.0f;
+    mParameters.mCalls.clear();
+    ButtonTest::Click(slider, 50, 50);
+    auto& timer = slider.GetResetTimer();
+    for (const int interval : row.mIntervals)
+    {
+        ASSERT_TRUE(timer.isTimerRunning());
+        EXPECT_EQ(timer.getTimerInterval(), interval);
+        timer.timerCallback();
+    }
+    EXPECT_FALSE(timer.isTimerRunning());
+    const std::vector<float> written = WrittenValues(kLevelId);
+    ASSERT_EQ(written.size(), row.mValues.size());
+    for (size_t i = 0; i < written.size(); ++i)
+    {
+        EXPECT_NEAR(written[i], row.mValues[i], 1e-5f) << i;
+    }
+    EXPECT_EQ(Value(kLevelId), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Durations, SliderShortResetTest, ::testing::ValuesIn(kShortResets),
+                         [](const ::testing::TestParamInfo<ShortResetCase>& info)
+                         { return std::string(info.param.mName); });
+
+namespace
+{
 class SliderDoubleClickTest : public SliderFixture
 {
 protected:

@@ -1,9 +1,13 @@
 #include "widgets/keyboards/Led.h"
 
+#include "KeyboardsFixture.h"
 #include "TestParameterController.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <limits>
+#include <vector>
 
 namespace Kestavo::KeyboardsTest
 {
@@ -99,5 +103,107 @@ const AlphaCase kAlphaCases[] = {{-0.5f, 0},  {0.0f, 0},   {0.25f, 64},
                                  {0.5f, 128}, {1.0f, 255}, {1.7f, 255}};
 
 INSTANTIATE_TEST_SUITE_P(Values, LedAlphaTest, ::testing::ValuesIn(kAlphaCases));
+
+TEST_F(LedTest, ANonFiniteValueLightsNothing)
+{
+    EXPECT_EQ(Led::GetInnerAlpha(std::numeric_limits<float>::quiet_NaN()), 0);
+    EXPECT_EQ(Led::GetImageOpacity(std::numeric_limits<float>::quiet_NaN()), 0.0f);
+    EXPECT_EQ(Led::GetImageOpacity(std::numeric_limits<float>::infinity()), 1.0f);
+}
+
+const juce::Colour kLit(0xFF00FF00u);
+
+/** "led" elements built through the keyboards' registration, with a green 40 x 20 picture. */
+class LedBuildTest : public KeyboardsFixture
+{
+protected:
+    LedBuildTest()
+    {
+        juce::Image picture(juce::Image::ARGB, 40, 20, true, juce::SoftwareImageType());
+        picture.clear(picture.getBounds(), kLit);
+        WritePicture("leds", "lit.png", picture);
+    }
+
+    Led& TheLed(const std::string& name = "L")
+    {
+        auto* led = dynamic_cast<Led*>(mBuilder.Find(name));
+        if (led == nullptr)
+        {
+            throw std::runtime_error("no led " + name);
+        }
+        return *led;
+    }
+
+    void Show(Led& led, float value)
+    {
+        mModel.Parameter(KeyId(60)).mValue = value;
+        led.UpdateViewFromModel(KeyId(60));
+    }
+
+    static juce::Image Paint(Led& led)
+    {
+        juce::Image image(juce::Image::ARGB, led.getWidth(), led.getHeight(), true);
+        juce::Graphics g(image);
+        g.fillAll(kCanvas);
+        led.paintEntireComponent(g, false);
+        return image;
+    }
+};
+
+TEST_F(LedBuildTest, TheImageIsStretchedOverTheLedWithTheValueAsOpacity)
+{
+    Build(R"(<led title="L" x="0" y="0" w="80" h="40" param="Key60" image="leds/lit.png"/>)");
+    Led& led = TheLed();
+    for (const float value : {0.0f, 0.25f, 1.0f, 1.7f})
+    {
+        Show(led, value);
+        const juce::Image image = Paint(led);
+        const juce::Colour expected = kCanvas.overlaidWith(kLit.withAlpha(std::min(value, 1.0f)));
+        for (const auto& [x, y] : {std::pair{0, 0}, {40, 20}, {79, 39}})
+        {
+            const juce::Colour pixel = image.getPixelAt(x, y);
+            EXPECT_NEAR(pixel.getGreen(), expected.getGreen(), 2) << value << " " << x;
+            EXPECT_NEAR(pixel.getBlue(), expected.getBlue(), 2) << value << " " << x;
+        }
+    }
+}
+
+TEST_F(LedBuildTest, AnImageThatDoesNotLoadStopsTheBuild)
+{
+    const std::string error = BuildError(
+        R"(<led title="L" x="0" y="0" w="40" h="20" param="Key60" image="missing.png"/>)");
+    EXPECT_EQ(error.rfind(
+                  "Can't find image missing.png for Led L(Kestavo::JuceKestavoLib::Led::Create", 0),
+              0u)
+        << error;
+}
+
+TEST_F(LedBuildTest, WithoutImageItPaintsTheSquareAndWithoutParamItIsRefused)
+{
+    Build(R"(<led title="L" x="0" y="0" w="40" h="20" param="Key60" bg-color="#FF000000" )"
+          R"(fg-color="#FFFF0000"/>)");
+    Led& led = TheLed();
+    Show(led, 0.5f);
+    const juce::Image image = Paint(led);
+    EXPECT_EQ(image.getPixelAt(1, 1), kBack);
+    EXPECT_NEAR(image.getPixelAt(20, 10).getRed(), 128, 1);
+    EXPECT_NE(BuildError(R"(<led title="M" x="0" y="0" w="40" h="20"/>)"), "");
+}
+
+TEST_F(LedBuildTest, ParameterValueChangedCarriesTheValueOnEveryUpdate)
+{
+    Build(R"(<led title="L" x="0" y="0" w="40" h="20" param="Key60"/>)");
+    Led& led = TheLed();
+    JuceKestavoLib::DeclarativeUI::RegistryEntry entry;
+    ASSERT_TRUE(led.GetSignal("ParameterValueChanged", entry));
+    auto* signal = boost::any_cast<boost::signals2::signal<void(double)>*>(entry.value);
+    std::vector<double> sent;
+    signal->connect([&sent](double value) { sent.push_back(value); });
+    Show(led, 0.25f);
+    Show(led, 0.75f);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], 0.25);
+    EXPECT_EQ(sent[1], 0.75);
+}
 } // namespace
 } // namespace Kestavo::KeyboardsTest
