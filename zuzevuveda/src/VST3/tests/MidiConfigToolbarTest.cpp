@@ -15,6 +15,7 @@
 #include "TempFolder.h"
 #include "VST3/JucedViewComp.h"
 #include "dialogs/MessagePopup.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/basic/Combobox.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/frame/buttons/Button.h"
@@ -204,7 +205,7 @@ protected:
     {
         ChooseFromMenu("Save Current Config As... ");
         ASSERT_TRUE(mToolbar->GetSavePopup()->isVisible());
-        mToolbar->GetNameEditor()->GetEditor().setText(juce::String::fromUTF8(name.c_str()));
+        mToolbar->GetNameEditor()->GetEditor().setText(JuceKestavoLib::ToJuceString(name));
         mToolbar->textEditorReturnKeyPressed(mToolbar->GetNameEditor()->GetEditor());
     }
 
