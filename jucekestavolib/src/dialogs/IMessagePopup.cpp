@@ -204,6 +204,31 @@ float IMessagePopup::MeasureMessage(std::string_view text) const
     return std::min(layout.getHeight(), kMaximumTextHeight);
 }
 
+void IMessagePopup::Prepare(int32_t type, const std::string& title, const std::string& message)
+{
+    SetType(type);
+    if (!title.empty() && mTitle != nullptr)
+    {
+        mTitle->SetText(title);
+    }
+    if (mMessage != nullptr)
+    {
+        mMessage->setVisible(!message.empty());
+        mMessage->SetText(message);
+    }
+    SetMessage(message);
+    for (ButtonSlot& slot : mButtons)
+    {
+        if (slot.mButton != nullptr)
+        {
+            slot.mButton->SetText("");
+            slot.mButton->setVisible(false);
+        }
+        slot.mCallback = [] { return true; };
+        slot.mCloses = true;
+    }
+}
+
 void IMessagePopup::SetMessage(std::string_view text)
 {
     if (!mAutoResize || mMessage == nullptr)

@@ -70,6 +70,13 @@ public:
     /** With auto-resize, fits the message child's height to the text and moves the buttons
         with the bottom edge; nothing otherwise. */
     void SetMessage(std::string_view text);
+    /**
+     * The order above up to the buttons, as the toolbars' popups take it: SetType, the title
+     * (kept when empty), the message child shown or hidden with the text, SetMessage; then every
+     * button hidden and emptied, its callback one that only closes. The caller shows the buttons
+     * it offers.
+     */
+    void Prepare(int32_t type, const std::string& title, const std::string& message);
     /** A click on a button slot: its callback, then the checkbox callback when it applies, then
         closing when both the callback and the slot say so. A callback that throws is logged on
         "gui" and keeps the popup open. */

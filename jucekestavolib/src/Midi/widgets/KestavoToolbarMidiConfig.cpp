@@ -775,27 +775,7 @@ bool KestavoToolbarMidiConfig::PrepareMessagePopup(int32_t type, const std::stri
     {
         return false;
     }
-    mMessagePopup->SetType(type);
-    if (!title.empty() && mMessagePopup->GetTitle() != nullptr)
-    {
-        mMessagePopup->GetTitle()->SetText(title);
-    }
-    if (DeclarativeUI::SmartComponent* text = mMessagePopup->GetMessage())
-    {
-        text->setVisible(!message.empty());
-        text->SetText(message);
-    }
-    mMessagePopup->SetMessage(message);
-    for (size_t i = 0; i < IMessagePopup::kButtonCount; ++i)
-    {
-        IMessagePopup::ButtonSlot& slot = mMessagePopup->GetButtonSlot(i);
-        if (slot.mButton != nullptr)
-        {
-            slot.mButton->setVisible(false);
-        }
-        slot.mCallback = [] { return true; };
-        slot.mCloses = true;
-    }
+    mMessagePopup->Prepare(type, title, message);
     return true;
 }
 

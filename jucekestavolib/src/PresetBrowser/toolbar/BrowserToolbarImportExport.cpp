@@ -115,17 +115,7 @@ bool BrowserToolbarPreset::PrepareMessagePopup(std::int32_t type, const std::str
 {
     if (mMessagePopup == nullptr)
         return false;
-    mMessagePopup->SetType(type);
-    if (!title.empty() && mMessagePopup->GetTitle() != nullptr)
-        mMessagePopup->GetTitle()->SetText(title);
-    if (DeclarativeUI::SmartComponent* text = mMessagePopup->GetMessage())
-    {
-        text->setVisible(!message.empty());
-        text->SetText(message);
-    }
-    mMessagePopup->SetMessage(message);
-    for (std::size_t i = 0; i < IMessagePopup::kButtonCount; ++i)
-        SetMessageButton(i, "", false, [] { return true; });
+    mMessagePopup->Prepare(type, title, message);
     return true;
 }
 
