@@ -187,7 +187,7 @@ TEST_P(BackgroundFillTest, AShortLivedInstanceLeavesNoPresetOutOfTheCatalogue)
     {
         real = CreateInstance(type);
         juce::OwnedArray<juce::PluginDescription> found;
-        mFormat.findAllTypesForFile(found, juce::String::fromUTF8(VELTRANE_BUNDLE_DIR));
+        mFormat.findAllTypesForFile(found, ToHostPath(VELTRANE_BUNDLE_DIR));
         ASSERT_EQ(found.size(), 1);
     }
     ASSERT_NE(real, nullptr);
@@ -223,7 +223,7 @@ TEST_F(CatalogueStartUpTest, UnknownInstrumentOfTheGuiXmlIsReportedAtStartUp)
     // Reading the plug-in's description already starts an instance: its start-up fails, so the
     // host lists no plug-in in that bundle.
     juce::OwnedArray<juce::PluginDescription> found;
-    mFormat.findAllTypesForFile(found, juce::String::fromUTF8(bundle.c_str()));
+    mFormat.findAllTypesForFile(found, ToHostPath(bundle));
     EXPECT_TRUE(found.isEmpty());
     const std::string log = ReadFile(mLog);
     EXPECT_NE(log.find("Error: Unknown instrument name 'nope' in gui xml. "), std::string::npos)

@@ -17,6 +17,18 @@
 
 namespace Veltrane::HostTest
 {
+/** A path as JUCE takes it: JUCE reads UTF-8 on trust, so it is checked first (empty if not). */
+inline juce::String ToHostPath(const std::string& path)
+{
+    const int length = static_cast<int>(path.size());
+    if (!juce::CharPointer_UTF8::isValidString(path.data(), length))
+    {
+        ADD_FAILURE() << "a path that is not UTF-8: " << path;
+        return {};
+    }
+    return juce::String::fromUTF8(path.data(), length);
+}
+
 /** What a host should see of one parameter, as the plug-in's own description gives it. */
 struct ExpectedParameter
 {
@@ -89,7 +101,7 @@ protected:
     juce::PluginDescription FindPlugin(const std::string& bundle = VELTRANE_BUNDLE_DIR)
     {
         juce::OwnedArray<juce::PluginDescription> found;
-        mFormat.findAllTypesForFile(found, juce::String::fromUTF8(bundle.c_str()));
+        mFormat.findAllTypesForFile(found, ToHostPath(bundle));
         EXPECT_EQ(found.size(), 1);
         return found.isEmpty() ? juce::PluginDescription() : *found[0];
     }

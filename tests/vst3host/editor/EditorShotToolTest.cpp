@@ -62,7 +62,7 @@ protected:
 
     static juce::Image Load(const std::string& path)
     {
-        return juce::ImageFileFormat::loadFrom(juce::File(juce::String::fromUTF8(path.c_str())));
+        return juce::ImageFileFormat::loadFrom(juce::File(ToHostPath(path)));
     }
 
     /** Whether the temporary folder holds anything (a data folder left behind). */
@@ -596,8 +596,8 @@ TEST_F(EditorShotToolTest, TheImageFolderIs100UpTo100PercentAnd200Above)
                                                           {"200%", juce::Colour(0xffc04020)}};
     for (const auto& [folder, colour] : marks)
     {
-        const juce::File file(juce::String::fromUTF8(
-            (bundle / "Contents/Resources/images" / folder / "panel.png").c_str()));
+        const juce::File file(
+            ToHostPath((bundle / "Contents/Resources/images" / folder / "panel.png").string()));
         const juce::Image shipped = juce::ImageFileFormat::loadFrom(file);
         ASSERT_TRUE(shipped.isValid()) << folder;
         juce::Image plain(juce::Image::RGB, shipped.getWidth(), shipped.getHeight(), false);
