@@ -226,9 +226,9 @@ bool IPlaylistController::DeletePlaylist(const std::string& name)
                   "Cleaning an empty playlist. That should not be possible.");
         model.DeletePlaylist(model.GetPlaylistKey("", instrumentKey));
         // Only the file named just ".json" in the instrument's playlists folder.
-        const std::filesystem::path stray =
-            browser->GetPresetsRoot() / std::filesystem::u8path(instrumentName) / "Playlists" /
-            ".json";
+        const std::filesystem::path stray = browser->GetPresetsRoot() /
+                                            std::filesystem::u8path(instrumentName) / "Playlists" /
+                                            ".json";
         std::error_code code;
         if (std::filesystem::is_regular_file(std::filesystem::symlink_status(stray, code)))
             std::filesystem::remove(stray, code);
@@ -307,8 +307,10 @@ void IPlaylistController::MoveSongs(const PlaylistRow& playlist,
               [&moved](const PlaylistSongRecord& song)
               {
                   return std::any_of(moved.begin(), moved.end(),
-                                     [&song](const PlaylistSongRecord& each)
-                                     { return each.position == song.position && each.key == song.key; });
+                                     [&song](const PlaylistSongRecord& each) {
+                                         return each.position == song.position &&
+                                                each.key == song.key;
+                                     });
               });
     PlaylistFile file = OpenPlaylistFile(playlist.name);
     std::vector<JsonData::Song>& fileSongs = file.GetData().songs;
@@ -326,7 +328,8 @@ void IPlaylistController::MoveSongs(const PlaylistRow& playlist,
     }
     // The file lists its songs in their order, as it is read back.
     std::stable_sort(fileSongs.begin(), fileSongs.end(),
-                     [](const JsonData::Song& a, const JsonData::Song& b) { return a.idx < b.idx; });
+                     [](const JsonData::Song& a, const JsonData::Song& b)
+                     { return a.idx < b.idx; });
     file.Save(false);
 }
 
@@ -437,8 +440,8 @@ void IPlaylistController::AddPresets(const std::vector<PlaylistPresetToAdd>& pre
     RefreshIfCurrentListed();
 }
 
-std::vector<PlaylistPresetRecord> IPlaylistController::CollectPresets(
-    const std::set<int>& indices) const
+std::vector<PlaylistPresetRecord>
+IPlaylistController::CollectPresets(const std::set<int>& indices) const
 {
     std::vector<PlaylistPresetRecord> presets;
     for (const int index : indices)
@@ -448,7 +451,8 @@ std::vector<PlaylistPresetRecord> IPlaylistController::CollectPresets(
     return presets;
 }
 
-std::vector<PlaylistSongRecord> IPlaylistController::CollectSongs(const std::set<int>& indices) const
+std::vector<PlaylistSongRecord>
+IPlaylistController::CollectSongs(const std::set<int>& indices) const
 {
     std::vector<PlaylistSongRecord> collected;
     for (const int index : indices)
@@ -463,8 +467,7 @@ void IPlaylistController::DeleteEntries(const std::set<int>& indices)
     const std::vector<PlaylistPresetRecord> deleted = CollectPresets(indices);
     for (const PlaylistPresetRecord& preset : deleted)
         std::erase_if(clipboard,
-                      [&preset](const PlaylistEntry& entry)
-                      {
+                      [&preset](const PlaylistEntry& entry) {
                           return !entry.isSongHeader && !entry.preset.placeholder &&
                                  entry.preset.uuid == preset.uuid;
                       });

@@ -34,8 +34,8 @@ bool PlaylistController::IsKnownPlaylist(const PlaylistRow& playlist, const char
 {
     if (!playlist.name.empty() && PlaylistExists(playlist.name))
         return true;
-    CLog::Log(kCategory, LogLevel::Error, "[PlaylistController::", operation, "] ",
-              "The playlist ", playlist.name, " does not exist: nothing added");
+    CLog::Log(kCategory, LogLevel::Error, "[PlaylistController::", operation, "] ", "The playlist ",
+              playlist.name, " does not exist: nothing added");
     return false;
 }
 
@@ -137,9 +137,9 @@ bool PlaylistController::PasteCopiedElements(int index, const std::string& playl
         if (!IsValidPlaylistPathComponent(preset.songName) ||
             !IsValidPlaylistPathComponent(preset.name))
         {
-            CLog::Log(kCategory, LogLevel::Error, kPasteTag, "Failed to copy file : ",
-                      preset.filePath, " : the song \"", preset.songName, "\" or preset \"",
-                      preset.name, "\" is not a valid file or folder name");
+            CLog::Log(kCategory, LogLevel::Error, kPasteTag,
+                      "Failed to copy file : ", preset.filePath, " : the song \"", preset.songName,
+                      "\" or preset \"", preset.name, "\" is not a valid file or folder name");
             removeEmptySongFolders();
             return false;
         }
@@ -166,9 +166,9 @@ bool PlaylistController::PasteCopiedElements(int index, const std::string& playl
         }
         catch (const std::filesystem::filesystem_error& failure)
         {
-            CLog::Log(kCategory, LogLevel::Error, kPasteTag, "Failed to copy file : ",
-                      preset.filePath, " to ", destination.generic_string(), " : ",
-                      failure.what());
+            CLog::Log(kCategory, LogLevel::Error, kPasteTag,
+                      "Failed to copy file : ", preset.filePath, " to ",
+                      destination.generic_string(), " : ", failure.what());
             if (IsPathStrictlyInside(uuidFolder, playlistFolder))
                 RemoveIfEmpty(uuidFolder);
             removeEmptySongFolders();
@@ -182,8 +182,8 @@ bool PlaylistController::PasteCopiedElements(int index, const std::string& playl
                                       PresetData::eRead_CheckAgainstFileSystem |
                                           PresetData::eRead_UpdateDerived))
         {
-            CLog::Log(kCategory, LogLevel::Error, kPasteTag, "Cannot read the preset copy : ",
-                      preset.filePath);
+            CLog::Log(kCategory, LogLevel::Error, kPasteTag,
+                      "Cannot read the preset copy : ", preset.filePath);
             std::filesystem::remove(destination, code);
             RemoveIfEmpty(uuidFolder);
             removeEmptySongFolders();
@@ -193,8 +193,7 @@ bool PlaylistController::PasteCopiedElements(int index, const std::string& playl
     }
 
     const std::size_t count = targetEntries.size();
-    const std::size_t at =
-        index == -2 ? count : static_cast<std::size_t>(std::max(index, 0)) + 1;
+    const std::size_t at = index == -2 ? count : static_cast<std::size_t>(std::max(index, 0)) + 1;
     if (at > count)
     {
         removeEmptySongFolders();

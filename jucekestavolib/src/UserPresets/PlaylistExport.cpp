@@ -1,5 +1,6 @@
 // The playlist archive: one playlist folder in a zip, every entry below the name in the archive,
 // written to a temporary file beside the target, read back, then renamed onto the target.
+#include "AtomicFile.h"
 #include "CLog.h"
 #include "UserPresets/PlaylistController.h"
 
@@ -15,12 +16,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <stdexcept>
 #include <system_error>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Kestavo::JuceKestavoLib
@@ -40,8 +41,8 @@ Poco::DateTime LastWriteTime(const fs::path& path)
     if (code)
         return Poco::DateTime();
     const auto sinceEpoch = std::chrono::file_clock::to_sys(time).time_since_epoch();
-    return Poco::DateTime(Poco::Timestamp(
-        std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count()));
+    return Poco::DateTime(
+        Poco::Timestamp(std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count()));
 }
 
 /**
@@ -73,8 +74,7 @@ void AddFolderContent(Poco::Zip::Compress& compress, const fs::path& folder,
             written.push_back(name + "/");
             if (entryWritten)
                 entryWritten(name + "/");
-            AddFolderContent(compress, child.path(), name + "/", depth + 1, written,
-                             entryWritten);
+            AddFolderContent(compress, child.path(), name + "/", depth + 1, written, entryWritten);
         }
         else if (fs::is_regular_file(status))
         {
@@ -82,34 +82,42 @@ void AddFolderContent(Poco::Zip::Compress& compress, const fs::path& folder,
             if (!input)
                 throw std::runtime_error("cannot read " + child.path().string());
             const bool empty = fs::file_size(child.path()) == 0;
-            compress.addFile(input, LastWriteTime(child.path()),
-                             Poco::Path(name, Poco::Path::PATH_UNIX),
-                             empty ? Poco::Zip::ZipCommon::CM_STORE
-                                   : Poco::Zip::ZipCommon::CM_DEFLATE,
-                             Poco::Zip::ZipCommon::CL_MAXIMUM);
+            compress.addFile(
+                input, LastWriteTime(child.path()), Poco::Path(name, Poco::Path::PATH_UNIX),
+                empty ? Poco::Zip::ZipCommon::CM_STORE : Poco::Zip::ZipCommon::CM_DEFLATE,
+                Poco::Zip::ZipCommon::CL_MAXIMUM);
             written.push_back(name);
             if (entryWritten)
                 entryWritten(name);
         }
         else
             CLog::Log(kCategory, LogLevel::Info, "[PlaylistFile::Export] Not exported (",
-                      fs::is_symlink(status) ? "a link" : "no file or folder", ") : ",
-                      child.path().string());
+                      fs::is_symlink(status) ? "a link" : "no file or folder",
+                      ") : ", child.path().string());
     }
 }
 
-/** A new empty file beside the target, named after it; empty when none could be made. */
-std::string MakeTemporaryBeside(const fs::path& target)
+/** A new empty file beside the target; empty, with the reason, when none could be made. */
+std::string MakeTemporaryBeside(const fs::path& target, std::string& error)
 {
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int descriptor = mkstemp(pattern.data());
+    fs::path temporary;
+    const int descriptor = CreateTemporaryBeside(target, temporary, error);
     if (descriptor < 0)
         return {};
-    // mkstemp's 0600 would stay on the archive the user shares.
-    fchmod(descriptor, 0644);
     close(descriptor);
-    return pattern;
+    return temporary.string();
+}
+
+/** Flushes the finished archive to disk before it replaces the target. */
+void SyncToDisk(const std::string& path)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw std::runtime_error("cannot open " + path);
+    const bool synced = fsync(descriptor) == 0;
+    close(descriptor);
+    if (!synced)
+        throw std::runtime_error("cannot flush " + path);
 }
 
 void RemoveTemporary(const std::string& path)
@@ -140,10 +148,11 @@ bool PlaylistController::Export(const PlaylistRow& playlist, const std::string& 
         return false;
     }
     const fs::path target = fs::u8path(archivePath);
-    const std::string temporary = MakeTemporaryBeside(target);
+    std::string reason;
+    const std::string temporary = MakeTemporaryBeside(target, reason);
     if (temporary.empty())
     {
-        CLog::Log(kCategory, LogLevel::Error, failure);
+        CLog::Log(kCategory, LogLevel::Error, failure, " : ", reason);
         return false;
     }
     const std::string root = nameInArchive + "/";
@@ -179,6 +188,7 @@ bool PlaylistController::Export(const PlaylistRow& playlist, const std::string& 
         }
         if (found != expected)
             throw std::runtime_error("the archive read back does not hold the entries written");
+        SyncToDisk(temporary);
         fs::rename(temporary, target);
     }
     catch (const Poco::Exception& error)

@@ -26,6 +26,7 @@ TEST_F(PlaylistChangesTest, NewPlaylistNamesAreCheckedAndNumbered)
         bool accepted;
         std::string result;
     };
+
     const Case cases[] = {
         {"Live", true, true, "Live (1)"},
         {"Live", true, true, "Live (2)"},
@@ -68,9 +69,8 @@ TEST_F(PlaylistChangesTest, ANewPlaylistTakesItsPresetsIntoOneSong)
     EXPECT_EQ(PlaylistRows(), Strings{"Gig 0"});
     EXPECT_EQ(SongRows("Gig"), Strings{"Song 1 0: Pad Lead"});
     EXPECT_EQ(JsonSongs("Gig"), Strings{"Song 1 0: Pad Lead"});
-    EXPECT_EQ(Listing("Gig"),
-              (Strings{"Gig.json", "Song 1", "Song 1/U", "Song 1/U", "Song 1/U/Lead",
-                       "Song 1/U/Pad"}));
+    EXPECT_EQ(Listing("Gig"), (Strings{"Gig.json", "Song 1", "Song 1/U", "Song 1/U",
+                                       "Song 1/U/Lead", "Song 1/U/Pad"}));
     ASSERT_EQ(mManager.mEvents.size(), 1u);
     EXPECT_EQ(mManager.mEvents[0].category, "Playlist");
     EXPECT_EQ(mManager.mEvents[0].event, "Add");
@@ -91,6 +91,7 @@ TEST_F(PlaylistChangesTest, DuplicatingChecksItsNamesInOrderThenCopiesEveryPrese
         std::string newName;
         std::string error;
     };
+
     const Case refused[] = {
         {{"Nope", -1}, "Nope", "You must select a different name"},
         {{"Nope", -1}, "New", "This playlist you try to duplicate does not exist"},
@@ -189,8 +190,8 @@ TEST_F(PlaylistChangesTest, RenamingMovesFoldersCopiesAndRowsAndKeepsTheCurrentP
     EXPECT_EQ(Lines(controller.entries), (Strings{"H Intro", "P Pad", "H Finale", "P Lead"}));
     EXPECT_EQ(controller.current, 1) << "found again by its uuid";
     EXPECT_FALSE(std::filesystem::exists(Folder("Gig")));
-    EXPECT_EQ(Listing("Show"), (Strings{"Finale", "Finale/U", "Finale/U/Lead", "Intro",
-                                        "Intro/U", "Intro/U/Pad", "Show.json"}));
+    EXPECT_EQ(Listing("Show"), (Strings{"Finale", "Finale/U", "Finale/U/Lead", "Intro", "Intro/U",
+                                        "Intro/U/Pad", "Show.json"}));
     EXPECT_EQ(PlaylistRows(), Strings{"Show 0"});
     EXPECT_EQ(Json("Show").at("name"), "Show");
     EXPECT_TRUE(std::filesystem::exists(controller.entries[1].preset.filePath));
@@ -267,8 +268,8 @@ TEST_F(PlaylistChangesTest, DeletingAPlaylistMovesTheLaterOnesUp)
     EXPECT_TRUE(capture.Contains("playlists", LogLevel::Error,
                                  "[PlaylistController] Error : GetPlaylist() called with argument "
                                  "Nope which does not exist."));
-    EXPECT_TRUE(
-        capture.Contains("playlists", LogLevel::Warning, "Error: The playlist Nope does not exist"));
+    EXPECT_TRUE(capture.Contains("playlists", LogLevel::Warning,
+                                 "Error: The playlist Nope does not exist"));
 }
 
 TEST_F(PlaylistChangesTest, APlaylistWithAnEmptyNameIsCleanedAway)
@@ -395,8 +396,8 @@ TEST_F(PlaylistChangesTest, SongsAndPresetFilesAreAddedAndDeleted)
     controller.DeleteSongs({"Gig", 0}, {controller.entries[3].song});
     EXPECT_EQ(SongRows("Gig"), Strings{"Intro 0: Organ Pad"});
     EXPECT_EQ(JsonSongs("Gig"), SongRows("Gig"));
-    EXPECT_EQ(Listing("Gig"), (Strings{"Gig.json", "Intro", "Intro/U", "Intro/U", "Intro/U/Organ",
-                                       "Intro/U/Pad"}));
+    EXPECT_EQ(Listing("Gig"),
+              (Strings{"Gig.json", "Intro", "Intro/U", "Intro/U", "Intro/U/Organ", "Intro/U/Pad"}));
 }
 
 TEST_F(PlaylistChangesTest, TheClipboardTakesPresetsAndLosesTheDeletedOnes)

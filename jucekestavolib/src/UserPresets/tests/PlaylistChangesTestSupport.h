@@ -140,8 +140,7 @@ protected:
     {
         std::vector<std::string> lines;
         for (const JuceKestavoLib::PlaylistEntry& entry : list)
-            lines.push_back(entry.isSongHeader ? "H " + entry.song.name
-                                               : "P " + entry.preset.name);
+            lines.push_back(entry.isSongHeader ? "H " + entry.song.name : "P " + entry.preset.name);
         return lines;
     }
 

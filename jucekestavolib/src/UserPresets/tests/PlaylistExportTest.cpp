@@ -38,7 +38,8 @@ protected:
         const std::filesystem::path script = mOut.Path() / "list.py";
         if (!std::filesystem::exists(script))
             std::ofstream(script) << kListScript;
-        const ToolRun run = RunTool("python3", "'" + script.string() + "' '" + archive.string() + "'");
+        const ToolRun run =
+            RunTool("python3", "'" + script.string() + "' '" + archive.string() + "'");
         EXPECT_EQ(run.mStatus, 0) << run.mOutput;
         std::vector<ArchiveEntry> entries;
         std::istringstream lines(run.mOutput);
@@ -201,8 +202,8 @@ TEST_F(PlaylistExportTest, PastedPresetsGetCopiesAndUuidsOfTheirOwn)
     ASSERT_TRUE(controller.PasteCopiedElements(-2, "Set"));
     EXPECT_EQ(SongRows("Set"), (Strings{"Empty 0:", "Main 1: Lead Pad Pad"}));
     EXPECT_EQ(JsonSongs("Set"), SongRows("Set"));
-    EXPECT_EQ(Listing("Set"), (Strings{"Empty", "Main", "Main/U", "Main/U", "Main/U",
-                                       "Main/U/Lead", "Main/U/Pad", "Main/U/Pad", "Set.json"}))
+    EXPECT_EQ(Listing("Set"), (Strings{"Empty", "Main", "Main/U", "Main/U", "Main/U", "Main/U/Lead",
+                                       "Main/U/Pad", "Main/U/Pad", "Set.json"}))
         << "no folder of the source's song is left behind";
     std::vector<PlaylistSongRecord> songList;
     std::vector<PlaylistEntry> list;
@@ -249,10 +250,10 @@ TEST_F(PlaylistExportTest, AFailedCopyStopsThePasteAndLeavesNoFolder)
     {
         LogCapture capture;
         EXPECT_FALSE(controller.PasteCopiedElements(-2, "Set"));
-        EXPECT_TRUE(capture.Contains(
-            "playlists", LogLevel::Error,
-            "[PlaylistController::PasteCopiedElements] Failed to copy file : " +
-                controller.clipboard[1].preset.filePath));
+        EXPECT_TRUE(
+            capture.Contains("playlists", LogLevel::Error,
+                             "[PlaylistController::PasteCopiedElements] Failed to copy file : " +
+                                 controller.clipboard[1].preset.filePath));
     }
     EXPECT_EQ(Bytes(JsonPath("Set")), before);
     EXPECT_EQ(Listing("Set"), (Strings{"Intro", "Intro/U", "Intro/U/Pad", "Main", "Set.json"}))
@@ -264,9 +265,9 @@ TEST_F(PlaylistExportTest, AFailedCopyStopsThePasteAndLeavesNoFolder)
     {
         LogCapture capture;
         EXPECT_FALSE(controller.PasteCopiedElements(-2, "Set"));
-        EXPECT_TRUE(capture.Contains(
-            "playlists", LogLevel::Error,
-            "[PlaylistController::PasteCopiedElements] Failed to copy file : "));
+        EXPECT_TRUE(
+            capture.Contains("playlists", LogLevel::Error,
+                             "[PlaylistController::PasteCopiedElements] Failed to copy file : "));
     }
     EXPECT_EQ(Bytes(JsonPath("Set")), before);
     EXPECT_EQ(Listing("Set"), (Strings{"Intro", "Main", "Set.json"}));

@@ -116,8 +116,8 @@ TEST_F(PresetsResultListMenuTest, TheChosenItemsRunTheirActions)
     ASSERT_EQ(std::distance(std::filesystem::directory_iterator(song),
                             std::filesystem::directory_iterator()),
               1);
-    EXPECT_TRUE(std::filesystem::exists(
-        std::filesystem::directory_iterator(song)->path() / "Pad 2"));
+    EXPECT_TRUE(
+        std::filesystem::exists(std::filesystem::directory_iterator(song)->path() / "Pad 2"));
 
     RightClick(list, pad2, "Copy To Bank/Keys");
     EXPECT_TRUE(std::filesystem::exists(mPage.Library().PathOf("Veltrane V2/User/Keys/Pad 2")));
