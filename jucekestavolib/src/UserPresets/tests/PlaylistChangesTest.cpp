@@ -77,6 +77,7 @@ TEST_F(PlaylistChangesTest, ANewPlaylistTakesItsPresetsIntoOneSong)
     EXPECT_EQ(mManager.mEvents[0].content, "Gig");
     EXPECT_EQ(mManager.mEvents[0].rev, 1);
     EXPECT_EQ(controller.playlists, (std::vector<PlaylistRow>{{"Gig", 0}}));
+    EXPECT_FALSE(controller.GetPresetSlotCount().has_value());
 }
 
 TEST_F(PlaylistChangesTest, DuplicatingChecksItsNamesInOrderThenCopiesEveryPreset)

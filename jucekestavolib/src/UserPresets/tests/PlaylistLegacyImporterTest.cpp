@@ -334,11 +334,12 @@ TEST_F(PlaylistLegacyImporterTest, HostileConcertsReadAndWriteNothingOutside)
     PresetData preset = PresetsRootBuilder::MakePreset("outside", "Mine", false);
     ASSERT_TRUE(PresetData::WritePresetFile(outsideFile, preset));
     WritePreset("Set", "Good");
-    fs::create_directories(PlaylistFolder() / "Set");
+    WritePreset("Set", "Strings/Lush");
+    // Inside the concert, but not inside its "Playlist" folder.
+    ASSERT_TRUE(PresetData::WritePresetFile(mConcert.Path() / "outside.preset", preset));
     fs::create_symlink(outsideFile, PlaylistFolder() / "Set" / "link.preset");
     fs::create_directory_symlink(mOutside.Path(), PlaylistFolder() / "Set" / "away");
-    // The concert folder sits inside the temp folder; the file outside is two levels up from
-    // "Playlist/Set" only through "..".
+    // From "Playlist/Set" up through ".." to the file in the other temp folder.
     const std::string relativeOutside =
         fs::path(outsideFile).lexically_relative(PlaylistFolder() / "Set").generic_string();
 
@@ -346,7 +347,9 @@ TEST_F(PlaylistLegacyImporterTest, HostileConcertsReadAndWriteNothingOutside)
                                                   "<preset path=\"" +
                                                   relativeOutside +
                                                   "\"/>"
+                                                  "<preset path=\"../../outside.preset\"/>"
                                                   "<preset path=\"/etc/hostname\"/>"
+                                                  "<preset path=\"Strings\\Lush\"/>"
                                                   "<preset path=\"link.preset\"/>"
                                                   "<preset path=\"away/outside.preset\"/>"
                                                   "<preset path=\"Good\" name=\"..\"/>"
@@ -356,19 +359,19 @@ TEST_F(PlaylistLegacyImporterTest, HostileConcertsReadAndWriteNothingOutside)
                                                   "<preset path=\"Good\"/>"
                                                   "</playlist></rootnode>");
     ASSERT_EQ(playlists.size(), 1u);
-    ASSERT_EQ(playlists[0].presets.size(), 9u);
+    ASSERT_EQ(playlists[0].presets.size(), 11u);
     LegacyImportTarget target{"Imported", {}};
     LogCapture capture;
     ASSERT_TRUE(PlaylistLegacyImporter::UpdatePathPresetToMove(PlaylistFolder().string(), playlists,
                                                                target));
-    EXPECT_EQ(capture.Count("could not be read"), 8u);
-    EXPECT_EQ(capture.Count("is no file of the concert's folder or no single file name"), 8u);
+    EXPECT_EQ(capture.Count("could not be read"), 10u);
+    EXPECT_EQ(capture.Count("is no file of the concert's folder or no single file name"), 10u);
     ASSERT_EQ(target.moves.size(), 1u);
     EXPECT_EQ(target.moves[0].source, PlaylistFolder().string() + "/Set/Good");
     ASSERT_TRUE(PlaylistLegacyImporter::CopyPlaylists(target.moves));
     const fs::path imported = mUser / "Veltrane V2" / "Playlists" / "Imported";
     EXPECT_EQ(Files(imported),
-              std::vector<std::string>{"Set/" + playlists[0].presets[8].uuid + "/Good"});
+              std::vector<std::string>{"Set/" + playlists[0].presets[10].uuid + "/Good"});
     EXPECT_EQ(Files(mOutside.Path()), std::vector<std::string>{"outside.preset"});
 }
 
