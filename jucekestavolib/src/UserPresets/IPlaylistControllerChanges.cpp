@@ -11,6 +11,7 @@
 #include "Vocabulary/ProductTable.h"
 
 #include "Json/PlaylistFile.h"
+#include "Json/PlaylistPaths.h"
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -218,8 +219,15 @@ bool IPlaylistController::DeletePlaylist(const std::string& name)
         return false;
     }
     const std::int32_t deletedPosition = found->position;
-    if (!name.empty())
+    if (IsValidPlaylistPathComponent(name))
         OpenPlaylistFile(name).Delete();
+    else if (!name.empty())
+    {
+        // A name from an edited catalogue that names no folder of its own: only its rows go.
+        CLog::Log(kCategory, LogLevel::Warning, "Deleting the rows of the playlist ", name,
+                  ", which is no folder name");
+        model.DeletePlaylist(model.GetPlaylistKey(name, instrumentKey));
+    }
     else
     {
         CLog::Log(kCategory, LogLevel::Warning,

@@ -9,6 +9,7 @@
 
 #include "Json/PlaylistFile.h"
 #include "Json/PlaylistPaths.h"
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -114,6 +115,14 @@ bool PlaylistController::PasteCopiedElements(int index, const std::string& playl
     }
     if (!IsValidPlaylistPathComponent(target) || !IsValidPlaylistPathComponent(instrumentName))
         return false;
+    // Presets belong to the song above them: without a song the copies would join nothing.
+    if (std::none_of(targetEntries.begin(), targetEntries.end(),
+                     [](const PlaylistEntry& entry) { return entry.isSongHeader; }))
+    {
+        CLog::Log(kCategory, LogLevel::Error, kPasteTag, "The playlist ", target,
+                  " has no song to paste into");
+        return false;
+    }
 
     const std::filesystem::path playlistFolder = browser->GetPresetsRoot() /
                                                  std::filesystem::u8path(instrumentName) /

@@ -289,6 +289,14 @@ TEST_F(PlaylistChangesTest, APlaylistWithAnEmptyNameIsCleanedAway)
     EXPECT_EQ(PlaylistRows(), Strings{"Gig 0"});
     EXPECT_FALSE(std::filesystem::exists(stray));
     EXPECT_TRUE(std::filesystem::exists(JsonPath("Gig")));
+
+    // A name that is no folder name loses its rows and touches no folder.
+    Change("INSERT INTO Playlists_V2 (name, instrument_key, idx, last_change) VALUES "
+           "('../Gig', 12, 1, '0')");
+    controller.LoadPlaylistRows();
+    EXPECT_TRUE(controller.DeletePlaylist("../Gig"));
+    EXPECT_EQ(PlaylistRows(), Strings{"Gig 0"});
+    EXPECT_TRUE(std::filesystem::exists(JsonPath("Gig")));
 }
 
 TEST_F(PlaylistChangesTest, MovingAPlaylistRenumbersRowsAndFiles)

@@ -233,6 +233,12 @@ TEST_F(PlaylistExportTest, PastedPresetsGetCopiesAndUuidsOfTheirOwn)
     EXPECT_FALSE(controller.PasteCopiedElements(-2, "Nope"));
     EXPECT_FALSE(std::filesystem::exists(Folder("Nope")));
 
+    // A playlist without a song takes no copy.
+    MakePlaylist("Bare", {});
+    controller.LoadPlaylistRows();
+    EXPECT_FALSE(controller.PasteCopiedElements(-2, "Bare"));
+    EXPECT_EQ(Listing("Bare"), Strings{"Bare.json"});
+
     controller.SetCurrentPlaylist("");
     EXPECT_FALSE(controller.PasteCopiedElements(-2, "")) << "no current playlist";
 }
