@@ -4,24 +4,16 @@
 #include "Preset/PresetDataParseHelper.h"
 #include "Preset/PresetLog.h"
 #include "Preset/SafeFileWrite.h"
+#include "QuotedPath.h"
 #include "RegularFile.h"
 
 #include <fstream>
-#include <iomanip>
 #include <sstream>
 
 namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-/** A path as the file-system library streams it: in double quotes, "&" escaping. */
-std::string Quoted(const std::filesystem::path& path)
-{
-    std::ostringstream stream;
-    stream << std::quoted(path.string(), '"', '&');
-    return stream.str();
-}
-
 bool IsTwoPartProduct(std::int32_t instrumentId)
 {
     return instrumentId == 1 || instrumentId == 50 || instrumentId == 60;
@@ -50,11 +42,11 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, const 
         return true;
     if (status == RegularFileStatus::CannotOpen)
         PRESET_LOG(LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", caller, "] ",
-                   "Could not read preset. File not found: ", Quoted(path));
+                   "Could not read preset. File not found: ", QuotedPath(path));
     else
         PRESET_LOG(LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", caller, "] ",
                    "Could not read preset. ",
-                   DescribeFileStatus(status, Quoted(path), PresetData::kMaxPresetFileBytes));
+                   DescribeFileStatus(status, QuotedPath(path), PresetData::kMaxPresetFileBytes));
     return false;
 }
 
@@ -71,13 +63,13 @@ bool ReadOrLog(const char* caller, const std::filesystem::path& path, Read&& rea
     catch (const std::exception& error)
     {
         PRESET_LOG(LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", caller, "] ",
-                   "Invalid preset : could not read data \"", Quoted(path),
+                   "Invalid preset : could not read data \"", QuotedPath(path),
                    "\" with error : ", error.what());
     }
     catch (...)
     {
         PRESET_LOG(LogLevel::Error, __FILE_NAME__, ":", __LINE__, " [", caller, "] ",
-                   "Invalid preset : could not read data \"", Quoted(path), "\"");
+                   "Invalid preset : could not read data \"", QuotedPath(path), "\"");
     }
     return false;
 }
@@ -139,7 +131,7 @@ bool PresetData::ReadPresetBytes(const std::string& bytes, const std::filesystem
             if ((options & eRead_UpdateDerived) != 0)
                 loaded.NormalizeAfterLoad();
             PRESET_LOG(LogLevel::Info, "+ preset ", loaded.id.name, " in bank ", loaded.id.pack,
-                       " from file ", Quoted(path));
+                       " from file ", QuotedPath(path));
             preset = std::move(loaded);
         });
 }
@@ -153,7 +145,7 @@ bool PresetData::WritePresetFile(const std::filesystem::path& path, PresetData& 
     }
     if (PathExists(path))
         PRESET_LOG_AT(LogLevel::Info, "Writing preset to a file that already exists.",
-                      Quoted(path));
+                      QuotedPath(path));
 
     std::string bytes;
     try
@@ -167,7 +159,7 @@ bool PresetData::WritePresetFile(const std::filesystem::path& path, PresetData& 
     }
     catch (const std::exception& error)
     {
-        PRESET_LOG_AT(LogLevel::Error, "Failed to write data to ", Quoted(path),
+        PRESET_LOG_AT(LogLevel::Error, "Failed to write data to ", QuotedPath(path),
                       " with error : ", error.what());
         return false;
     }
@@ -179,7 +171,7 @@ bool PresetData::WritePresetFile(const std::filesystem::path& path, PresetData& 
         PRESET_LOG_AT(
             LogLevel::Error,
             "could not reopen preset for save for error checking permissions: ", path.string());
-        PRESET_LOG_AT(LogLevel::Error, "Failed to write data to ", Quoted(path),
+        PRESET_LOG_AT(LogLevel::Error, "Failed to write data to ", QuotedPath(path),
                       " with error : ", "output stream error");
         return false;
     }
@@ -201,14 +193,14 @@ bool PresetData::WritePresetFile(const std::filesystem::path& path, PresetData& 
     }
     catch (const std::exception& readError)
     {
-        PRESET_LOG_AT(LogLevel::Error, "Failed to check for errors in file ", Quoted(path),
+        PRESET_LOG_AT(LogLevel::Error, "Failed to check for errors in file ", QuotedPath(path),
                       " with error : ", readError.what());
         return false;
     }
 
     if (!write.Commit(error))
     {
-        PRESET_LOG_AT(LogLevel::Error, "Failed to write data to ", Quoted(path),
+        PRESET_LOG_AT(LogLevel::Error, "Failed to write data to ", QuotedPath(path),
                       " with error : ", error);
         return false;
     }

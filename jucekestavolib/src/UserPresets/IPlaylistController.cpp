@@ -240,28 +240,6 @@ void IPlaylistController::ReloadPlaylists()
         });
 }
 
-bool IPlaylistController::RefuseChange(const char* operation, std::string* error) const
-{
-    CLog::Log(kCategory, LogLevel::Warning, "[PlaylistController::", operation,
-              "] Changing playlists is not available yet");
-    if (error != nullptr)
-        *error = "Changing playlists is not available yet.";
-    return false;
-}
-
-bool IPlaylistController::CreatePlaylist(std::string& /*name*/, std::string& error,
-                                         bool /*autoNumber*/,
-                                         const std::vector<PresetData>& /*presets*/)
-{
-    return RefuseChange("CreatePlaylist", &error);
-}
-
-bool IPlaylistController::DuplicatePlaylist(const PlaylistRow& /*source*/,
-                                            const std::string& /*newName*/, std::string& error)
-{
-    return RefuseChange("DuplicatePlaylist", &error);
-}
-
 bool IPlaylistController::SetCurrentPlaylist(std::string_view name)
 {
     if (menuShowsCurrent && name == currentPlaylist)
@@ -286,75 +264,6 @@ bool IPlaylistController::SetCurrentPlaylist(std::string_view name)
             if (controller.playlistsMenu != nullptr)
                 controller.playlistsMenu->RebuildItems(false);
         });
-}
-
-void IPlaylistController::MovePlaylist(int /*position*/, int /*target*/)
-{
-    RefuseChange("MovePlaylist", nullptr);
-}
-
-void IPlaylistController::MovePresets(const PlaylistRow& /*playlist*/,
-                                      std::vector<PlaylistEntry>& /*entries*/,
-                                      const std::vector<PlaylistPresetRecord>& /*moved*/,
-                                      int /*target*/)
-{
-    RefuseChange("MovePresets", nullptr);
-}
-
-void IPlaylistController::MoveSongs(const PlaylistRow& /*playlist*/,
-                                    std::vector<PlaylistSongRecord>& /*songs*/,
-                                    const std::vector<PlaylistSongRecord>& /*moved*/,
-                                    int /*target*/)
-{
-    RefuseChange("MoveSongs", nullptr);
-}
-
-bool IPlaylistController::AddSong(const PlaylistRow& /*playlist*/, const std::string& /*name*/,
-                                  std::string& error, bool /*autoNumber*/)
-{
-    return RefuseChange("AddSong", &error);
-}
-
-bool IPlaylistController::RenameSong(const PlaylistRow& /*playlist*/,
-                                     const std::string& /*oldName*/, const std::string& /*newName*/,
-                                     std::string& error)
-{
-    return RefuseChange("RenameSong", &error);
-}
-
-bool IPlaylistController::RenamePreset(const PlaylistRow& /*playlist*/,
-                                       const std::string& /*oldName*/, const std::string& /*uuid*/,
-                                       const std::string& /*newName*/, std::string& error)
-{
-    return RefuseChange("RenamePreset", &error);
-}
-
-bool IPlaylistController::RenamePlaylist(const PlaylistRow& /*playlist*/,
-                                         const std::string& /*newName*/, std::string& error)
-{
-    return RefuseChange("RenamePlaylist", &error);
-}
-
-bool IPlaylistController::DeletePlaylist(const std::string& /*name*/)
-{
-    return RefuseChange("DeletePlaylist", nullptr);
-}
-
-void IPlaylistController::DeleteSongs(const PlaylistRow& /*playlist*/,
-                                      const std::vector<PlaylistSongRecord>& /*songs*/)
-{
-    RefuseChange("DeleteSongs", nullptr);
-}
-
-void IPlaylistController::AddPresets(const std::vector<PresetData>& /*presets*/,
-                                     const PlaylistRow& /*playlist*/, int /*index*/)
-{
-    RefuseChange("AddPresets", nullptr);
-}
-
-void IPlaylistController::DeleteEntries(const std::set<int>& /*indices*/)
-{
-    RefuseChange("DeleteEntries", nullptr);
 }
 
 void IPlaylistController::RemoveView(IView* view)

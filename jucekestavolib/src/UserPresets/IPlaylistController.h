@@ -23,6 +23,7 @@ namespace Kestavo::JuceKestavoLib
 class IPlaylistBrowser;
 class IPlaylistsMenu;
 class IPresetManager;
+class PlaylistFile;
 class PopupsHelper;
 class PresetBrowserModel;
 
@@ -91,19 +92,28 @@ public:
     /** Reads the playlists again and, later on the message loop, rebuilds the menu's items. */
     virtual void ReloadPlaylists();
 
-    // The change operations. Until they are built they refuse: false, with the reason in
-    // `error` where there is one, logged on "playlists".
+    // The change operations. Each opens the playlist's PlaylistFile, makes one change through it
+    // and saves it (with the Playlist_Presets rows where presets changed). A refusal answers
+    // false with a text for the user in `error`; a folder or file that cannot be moved is logged
+    // on "playlists", answered false with the system's message, and nothing is saved.
 
+    /** Creates the playlist (numbered "name (n)" when asked and the name is taken) with the
+        presets in one song; `name` receives the final name. */
     virtual bool CreatePlaylist(std::string& name, std::string& error, bool autoNumber,
-                                const std::vector<PresetData>& presets);
+                                const std::vector<PlaylistPresetToAdd>& presets);
     virtual bool DuplicatePlaylist(const PlaylistRow& source, const std::string& newName,
                                    std::string& error);
     /** Makes the playlist of that name current; false when it already is and the menu shows
         it, else whether the menu's refresh could be posted. */
     virtual bool SetCurrentPlaylist(std::string_view name);
+    /** Moves the playlist at `position` right after the one at `target` (-1: first). */
     virtual void MovePlaylist(int position, int target);
+    /** Moves the entries of the moved presets (by uuid) right after entry `target` (-1: first);
+        `entries` is left in the new order. */
     virtual void MovePresets(const PlaylistRow& playlist, std::vector<PlaylistEntry>& entries,
                              const std::vector<PlaylistPresetRecord>& moved, int target);
+    /** Moves the moved songs (by position and key) right after song `target` (-1: first);
+        `songs` is left in the new order and numbered. */
     virtual void MoveSongs(const PlaylistRow& playlist, std::vector<PlaylistSongRecord>& songs,
                            const std::vector<PlaylistSongRecord>& moved, int target);
 
@@ -125,13 +135,21 @@ public:
     virtual bool DeletePlaylist(const std::string& name);
     virtual void DeleteSongs(const PlaylistRow& playlist,
                              const std::vector<PlaylistSongRecord>& songs);
-    virtual void AddPresets(const std::vector<PresetData>& presets, const PlaylistRow& playlist,
-                            int index);
+    /** With index -1 appends the presets to the last song (a new one when there is none); any
+        other index adds nothing (callers append, then move: MoveLastPresets). */
+    virtual void AddPresets(const std::vector<PlaylistPresetToAdd>& presets,
+                            const PlaylistRow& playlist, int index);
+    /** Inserts copies of the clipboard's presets after entry `index` (-2: at the end; -1 and 0:
+        after the first header) of the playlist (empty: the current one). */
     virtual bool PasteCopiedElements(int index, const std::string& playlist) = 0;
+    /** Deletes the presets of those entries of the current playlist (copies and rows) and drops
+        them from the clipboard; the caller refreshes. */
     virtual void DeleteEntries(const std::set<int>& indices);
     /** Makes the entry current; loads its preset unless `selectOnly`. -1 clears the current
         entry. False for an index outside the entries, a refused load, or while busy. */
     virtual bool SelectEntry(int index, bool selectOnly) = 0;
+    /** Writes the playlist's folder to a playlist archive at `archivePath`, every entry below
+        `nameInArchive`; false, logged, when no archive was made (an earlier file there stays). */
     virtual bool Export(const PlaylistRow& playlist, const std::string& archivePath,
                         const std::string& nameInArchive) = 0;
 
@@ -162,6 +180,22 @@ public:
     void Rebuild();
     /** "Song n", the first n from 1 that the current playlist has no song of. */
     std::string MakeNewSongName() const;
+    /** Refuses (false, the reason in `error`) an invalid name, or one a playlist has unless
+        `autoNumber`, which makes it "name (n)" for the first free n. */
+    bool ValidateNewPlaylistName(std::string& name, std::string& error, bool autoNumber) const;
+    /** The same for a song of the playlist. */
+    bool ValidateNewSongName(const PlaylistRow& playlist, std::string& name, std::string& error,
+                             bool autoNumber) const;
+    /** The presets of those entries, in index order; headers and indexes outside the entries
+        give nothing. */
+    std::vector<PlaylistPresetRecord> CollectPresets(const std::set<int>& indices) const;
+    /** The songs of those header entries, in index order. */
+    std::vector<PlaylistSongRecord> CollectSongs(const std::set<int>& indices) const;
+    /** The clipboard becomes the preset entries among those, from the current playlist. */
+    void CopyEntries(const std::set<int>& indices);
+    /** After a drop appended `count` presets to the playlist: makes it current and moves them
+        after entry `target`; nothing for target -2. */
+    void MoveLastPresets(const std::string& playlist, int count, int target);
     /** PlaylistModified of the current playlist when it is one of the playlists. */
     void RefreshIfCurrentListed();
     /** The song carried by the nearest header at or before the entry; a default song (position
@@ -238,8 +272,8 @@ protected:
         when it could not be posted. */
     bool PostWhileAlive(std::function<void(IPlaylistController&)> closure);
 
-    /** Logs that a change operation is not available and puts the reason in `error`. */
-    bool RefuseChange(const char* operation, std::string* error) const;
+    /** The playlist's file, read (and registered when it has no row yet). */
+    PlaylistFile OpenPlaylistFile(const std::string& name) const;
 
 private:
     /** Cleared by the destructor; posted closures test it first. */

@@ -80,47 +80,6 @@ void PlaylistController::ForwardToBrowser(int, int, int)
     browser->RefreshHardwareDisplay();
 }
 
-bool PlaylistController::PasteCopiedElements(int /*index*/, const std::string& /*playlist*/)
-{
-    return RefuseChange("PasteCopiedElements", nullptr);
-}
-
-bool PlaylistController::Export(const PlaylistRow& /*playlist*/, const std::string& /*archivePath*/,
-                                const std::string& /*nameInArchive*/)
-{
-    return RefuseChange("Export", nullptr);
-}
-
-void PlaylistController::AddPresetFiles(const std::vector<std::string>& presetPaths,
-                                        const PlaylistRow& playlist)
-{
-    CLog::Log(kCategory, LogLevel::Warning,
-              "[AddPresetsToPlaylist] No playlists here: ", presetPaths.size(),
-              " preset(s) not added to `", playlist.name, "`");
-}
-
-void PlaylistController::AddPresetFileToSong(const std::string& presetPath,
-                                             const PlaylistRow& playlist,
-                                             const std::string& songName)
-{
-    AddPresetFilesToSong({{presetPath, -1}}, playlist, songName);
-}
-
-void PlaylistController::AddPresetFilesToSong(const std::vector<std::pair<std::string, int>>& items,
-                                              const PlaylistRow& playlist,
-                                              const std::string& /*songName*/)
-{
-    CLog::Log(kCategory, LogLevel::Warning,
-              "[AddPresetFilesToSong] No playlists here: ", items.size(),
-              " preset(s) not added to `", playlist.name, "`");
-}
-
-void PlaylistController::DeletePresets(const PlaylistRow& /*playlist*/,
-                                       const std::vector<PlaylistPresetRecord>& /*presets*/)
-{
-    RefuseChange("DeletePresets", nullptr);
-}
-
 bool PlaylistController::ImportAndWait(const std::string& path)
 {
     CLog::Log(kCategory, LogLevel::Warning, "[ImportAndWait] No playlists here: `", path,

@@ -3,6 +3,7 @@
 #include "UserPresets/IPlaylistController.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,17 @@ public:
     bool Export(const PlaylistRow& playlist, const std::string& archivePath,
                 const std::string& nameInArchive) override;
 
+    /** Copies the preset files to the end of the playlist's last song (a new song when it has
+        none). A playlist that does not exist is logged and gets nothing. */
     virtual void AddPresetFiles(const std::vector<std::string>& presetPaths,
                                 const PlaylistRow& playlist);
+    /** Copies the preset file to the end of the song (else of the last song, else of a new
+        one). */
     virtual void AddPresetFileToSong(const std::string& presetPath, const PlaylistRow& playlist,
                                      const std::string& songName);
     virtual void AddPresetFilesToSong(const std::vector<std::pair<std::string, int>>& items,
                                       const PlaylistRow& playlist, const std::string& songName);
+    /** Removes the presets' entries from the playlist and deletes their copies. */
     virtual void DeletePresets(const PlaylistRow& playlist,
                                const std::vector<PlaylistPresetRecord>& presets);
 
@@ -71,7 +77,14 @@ public:
     /** The song SelectPresetByPosition counts from; -1 until it first runs. */
     std::int32_t startSong = -1;
 
+    /** Called by Export after each entry it wrote, with the entry's name; an exception thrown
+        here fails the export like a failed write. */
+    std::function<void(const std::string& entryName)> exportEntryWritten;
+
 private:
+    /** Whether the row names an existing playlist; logged when not. */
+    bool IsKnownPlaylist(const PlaylistRow& playlist, const char* operation) const;
+
     /** The target entry of SelectPresetByPosition, or -1; h is the start song's header. */
     int FindPresetByPosition(int offset, int& header) const;
 };

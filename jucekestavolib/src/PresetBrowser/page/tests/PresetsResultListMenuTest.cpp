@@ -108,14 +108,16 @@ TEST_F(PresetsResultListMenuTest, TheChosenItemsRunTheirActions)
     RightClick(list, pad2, "Add To Playlist/+ New Playlist");
     EXPECT_EQ(signals.mFired, (std::vector<std::string>{"CreateNewPlaylist"}));
 
-    {
-        TestSupport::LogCapture capture;
-        mPage.Model().InsertPlaylist("Gig", "12", 0);
-        RightClick(list, pad2, "Add To Playlist/Gig");
-        EXPECT_TRUE(capture.Contains("playlists", LogLevel::Warning,
-                                     "[AddPresetsToPlaylist] No playlists here: 1 preset(s) not "
-                                     "added to `Gig`"));
-    }
+    // A copy of the preset in a first song of the playlist.
+    mPage.Model().InsertPlaylist("Gig", "12", 0);
+    RightClick(list, pad2, "Add To Playlist/Gig");
+    const std::filesystem::path song = mPage.Library().PathOf("Veltrane V2/Playlists/Gig/Song 1");
+    ASSERT_TRUE(std::filesystem::is_directory(song));
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(song),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_TRUE(
+        std::filesystem::exists(std::filesystem::directory_iterator(song)->path() / "Pad 2"));
 
     RightClick(list, pad2, "Copy To Bank/Keys");
     EXPECT_TRUE(std::filesystem::exists(mPage.Library().PathOf("Veltrane V2/User/Keys/Pad 2")));
