@@ -5,8 +5,11 @@
 #include "LocatedLog.h"
 #include "aax/AAX_IMIDINode.h"
 #include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/vstspeaker.h"
+#include "public.sdk/source/common/memorystream.h"
 
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace Kestavo::Corvenna
@@ -377,5 +380,112 @@ int32_t CFakeHostVST3::GetBypassParameterIndex()
 std::string CFakeHostVST3::GetBypassParameterId()
 {
     return mVst3Loader ? mVst3Loader->GetBypassIdentifier() : std::string();
+}
+
+namespace
+{
+/** The chunk header (56 bytes) and the length field in front of the controller state. */
+constexpr int32_t kStateOverhead = 60;
+} // namespace
+
+void CFakeHostVST3::GetState(int32_t& size, void* data)
+{
+    if (!mVst3Loader || mVst3Loader->GetEditController() == nullptr)
+    {
+        size = kStateOverhead;
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mVst3Loader->GetControllerMutex());
+    CLog::Log("fakehost", LogLevel::Debug, "GetState ", "\n[LOG] ## outpData = ", data);
+    MemoryStream stream;
+    if (mVst3Loader->GetEditController()->getState(&stream) != kResultOk)
+    {
+        CLog::Log("fakehost", LogLevel::Error, "GetState: the controller gave no state");
+    }
+    int64 streamSize = 0;
+    stream.seek(0, IBStream::kIBSeekEnd, &streamSize);
+    if (streamSize < 0 || streamSize > std::numeric_limits<int32_t>::max() - kStateOverhead)
+    {
+        CLog::Log("fakehost", LogLevel::Error, "GetState: a state of ", streamSize,
+                  " bytes cannot be kept");
+        streamSize = 0;
+    }
+    const auto length = static_cast<uint32_t>(streamSize);
+    const int32_t needed = static_cast<int32_t>(length) + kStateOverhead;
+    if (data != nullptr)
+    {
+        if (size < needed)
+        {
+            // The record the host gave is too small for the state as it is now.
+            size = needed;
+            return;
+        }
+        auto* bytes = static_cast<unsigned char*>(data);
+        for (int i = 0; i < 4; ++i)
+        {
+            bytes[i] = static_cast<unsigned char>((length >> (8 * i)) & 0xFF);
+        }
+        if (length > 0)
+        {
+            std::memcpy(bytes + 4, stream.getData(), length);
+        }
+    }
+    size = needed;
+    CLog::Log("fakehost", LogLevel::Debug, "GetState ", "\n[LOG] ## controller_size = ", length);
+}
+
+void CFakeHostVST3::SetState(uint32_t size, const void* data)
+{
+    CLog::Log("fakehost", LogLevel::Debug, "SetState ", "\n[LOG] ## inSize = ", size,
+              "\n[LOG] ## inpData = ", data);
+    if (!mVst3Loader || mVst3Loader->GetEditController() == nullptr)
+    {
+        return;
+    }
+    if (data == nullptr || size < static_cast<uint32_t>(kStateOverhead))
+    {
+        CLog::Log("fakehost", LogLevel::Error, "SetState refused: a chunk of ", size,
+                  " bytes holds no state length");
+        return;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        length |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+    }
+    if (length > size - static_cast<uint32_t>(kStateOverhead))
+    {
+        CLog::Log("fakehost", LogLevel::Error, "SetState refused: the state says ", length,
+                  " bytes, the chunk holds ", size - static_cast<uint32_t>(kStateOverhead));
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mVst3Loader->GetControllerMutex());
+    mVst3Loader->RaiseStateSet();
+    MemoryStream stream(const_cast<unsigned char*>(bytes + 4), static_cast<TSize>(length));
+    stream.seek(0, IBStream::kIBSeekSet, nullptr);
+    if (mVst3Loader->GetEditController()->setState(&stream) != kResultOk)
+    {
+        CLog::Log("fakehost", LogLevel::Error, "SetState: the plug-in refused the state");
+    }
+    CLog::Log("fakehost", LogLevel::Debug, "SetState ", "\n[LOG] ## controller_size = ", length);
+}
+
+bool CFakeHostVST3::ArrangeMonoInput(bool stereoOutput)
+{
+    if (!mVst3Loader)
+    {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mVst3Loader->GetControllerMutex());
+    if (Vst::IAudioProcessor* processor = mVst3Loader->GetAudioProcessor())
+    {
+        Vst::SpeakerArrangement input = Vst::SpeakerArr::kMono;
+        Vst::SpeakerArrangement output =
+            stereoOutput ? Vst::SpeakerArr::kStereo : Vst::SpeakerArr::kMono;
+        processor->setBusArrangements(&input, 1, &output, 1);
+    }
+    mVst3Loader->SetChannelLayout(stereoOutput ? kMonoInStereoOut : kMonoInMonoOut);
+    return true;
 }
 } // namespace Kestavo::Corvenna

@@ -50,9 +50,12 @@ public:
 
     int32_t OnTimer() override;
 
-    void GetState(int32_t& size, void*) override { size = 60; }
-
-    void SetState(uint32_t, const void*) override {}
+    /** The blob: the controller state's length N (32-bit little-endian), then its N bytes;
+        `size` is N + 60. */
+    void GetState(int32_t& size, void* data) override;
+    /** `size` is the chunk's: N must fit in size - 60; a blob that does not is refused. */
+    void SetState(uint32_t size, const void* data) override;
+    bool ArrangeMonoInput(bool stereoOutput) override;
 
     int32_t GetInputLayout() override;
     int32_t GetBypassParameterIndex() override;
