@@ -167,6 +167,92 @@ AAX_Result AAX_CEffectParameters::SetChunk(AAX_CTypeID chunkID, const AAX_SPlugI
     return AAX_SUCCESS;
 }
 
+namespace
+{
+AAX_Result WriteText(const std::string& text, char* out, int32_t size)
+{
+    if (out == nullptr || size <= 0)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    const size_t room = static_cast<size_t>(size) - 1;
+    const size_t length = text.size() < room ? text.size() : room;
+    std::memcpy(out, text.data(), length);
+    out[length] = '\0';
+    return AAX_SUCCESS;
+}
+} // namespace
+
+AAX_Result AAX_CEffectParameters::GetNumberOfParameters(int32_t* count) const
+{
+    if (count == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    *count = mParameterManager.NumParameters();
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterIDFromIndex(int32_t index, char* identifier,
+                                                          int32_t size) const
+{
+    const AAX_CParameter* parameter = mParameterManager.GetParameter(index);
+    return parameter != nullptr ? WriteText(parameter->Identifier(), identifier, size)
+                                : AAX_ERROR_INVALID_PARAMETER_ID;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterName(const char* parameterID, char* name,
+                                                   int32_t size) const
+{
+    const AAX_CParameter* parameter = mParameterManager.GetParameterByID(parameterID);
+    return parameter != nullptr ? WriteText(parameter->Name(), name, size)
+                                : AAX_ERROR_INVALID_PARAMETER_ID;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterNumberOfSteps(const char* parameterID,
+                                                            int32_t* steps) const
+{
+    const AAX_CParameter* parameter = mParameterManager.GetParameterByID(parameterID);
+    if (parameter == nullptr || steps == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    *steps = parameter->GetNumberOfSteps();
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue(const char* parameterID,
+                                                              double* value) const
+{
+    const AAX_CParameter* parameter = mParameterManager.GetParameterByID(parameterID);
+    if (parameter == nullptr || value == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    *value = parameter->GetNormalizedValue();
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterIsAutomatable(const char* parameterID,
+                                                            bool* automatable) const
+{
+    const AAX_CParameter* parameter = mParameterManager.GetParameterByID(parameterID);
+    if (parameter == nullptr || automatable == nullptr)
+    {
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+    *automatable = parameter->Automatable();
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterValueString(const char* parameterID, char* text,
+                                                          int32_t size) const
+{
+    const AAX_CParameter* parameter = mParameterManager.GetParameterByID(parameterID);
+    return parameter != nullptr ? WriteText(parameter->GetValueString(), text, size)
+                                : AAX_ERROR_INVALID_PARAMETER_ID;
+}
+
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedValue(const char* parameterID, double value)
 {
     if (mController == nullptr || parameterID == nullptr)

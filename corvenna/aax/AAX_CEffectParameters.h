@@ -34,6 +34,16 @@ public:
     AAX_Result GetChunkSize(AAX_CTypeID chunkID, uint32_t* size) const override;
     AAX_Result GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) const override;
     AAX_Result SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) override;
+    AAX_Result GetNumberOfParameters(int32_t* count) const override;
+    AAX_Result GetParameterIDFromIndex(int32_t index, char* identifier,
+                                       int32_t size) const override;
+    AAX_Result GetParameterName(const char* parameterID, char* name, int32_t size) const override;
+    AAX_Result GetParameterNumberOfSteps(const char* parameterID, int32_t* steps) const override;
+    AAX_Result GetParameterNormalizedValue(const char* parameterID, double* value) const override;
+    AAX_Result GetParameterIsAutomatable(const char* parameterID,
+                                         bool* automatable) const override;
+    AAX_Result GetParameterValueString(const char* parameterID, char* text,
+                                       int32_t size) const override;
     AAX_Result SetParameterNormalizedValue(const char* parameterID, double value) override;
     AAX_Result TouchParameter(const char* parameterID) override;
     AAX_Result ReleaseParameter(const char* parameterID) override;

@@ -1,5 +1,7 @@
 #include "AaxTestHost.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <dlfcn.h>
 #include <sstream>
@@ -130,13 +132,13 @@ AAX_Result AaxTestInstance::GetSampleRate(float* sampleRate) const
 
 AAX_Result AaxTestInstance::GetInputStemFormat(AAX_EStemFormat* format) const
 {
-    *format = AAX_eStemFormat_Stereo;
+    *format = mOptions.mInput;
     return AAX_SUCCESS;
 }
 
 AAX_Result AaxTestInstance::GetOutputStemFormat(AAX_EStemFormat* format) const
 {
-    *format = AAX_eStemFormat_Stereo;
+    *format = mOptions.mOutput;
     return AAX_SUCCESS;
 }
 
@@ -156,9 +158,117 @@ AAX_Result AaxTestInstance::PostPacket(AAX_CFieldIndex field, const void* data, 
     return AAX_SUCCESS;
 }
 
-AAX_Result AaxTestInstance::SetParameterNormalizedValue(const char*, double)
+AAX_Result AaxTestInstance::SetParameterNormalizedValue(const char* parameterID, double value)
 {
+    if (parameterID == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    std::lock_guard<std::mutex> lock(mRequestMutex);
+    mRequests.emplace_back(parameterID, value);
     return AAX_SUCCESS;
+}
+
+size_t AaxTestInstance::ConfirmRequests()
+{
+    size_t confirmed = 0;
+    // A confirmation may bring new requests (the bypasses follow each other): bounded rounds.
+    for (int round = 0; round < 8; ++round)
+    {
+        std::vector<std::pair<std::string, double>> pending;
+        {
+            std::lock_guard<std::mutex> lock(mRequestMutex);
+            pending.assign(mRequests.begin() + static_cast<std::ptrdiff_t>(mConfirmed),
+                           mRequests.end());
+            mConfirmed = mRequests.size();
+        }
+        if (pending.empty())
+        {
+            break;
+        }
+        for (const auto& [identifier, value] : pending)
+        {
+            mParameters->UpdateParameterNormalizedValue(identifier.c_str(), value,
+                                                        AAX_eUpdateSource_Parameter);
+            ++confirmed;
+        }
+    }
+    return confirmed;
+}
+
+std::vector<std::pair<std::string, double>> AaxTestInstance::Requests() const
+{
+    std::lock_guard<std::mutex> lock(mRequestMutex);
+    return mRequests;
+}
+
+std::vector<AaxTestInstance::ParameterInfo> AaxTestInstance::Parameters() const
+{
+    std::vector<ParameterInfo> parameters;
+    int32_t count = 0;
+    if (mParameters == nullptr || mParameters->GetNumberOfParameters(&count) != AAX_SUCCESS)
+    {
+        return parameters;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        char text[256];
+        ParameterInfo info;
+        if (mParameters->GetParameterIDFromIndex(i, text, sizeof(text)) != AAX_SUCCESS)
+        {
+            continue;
+        }
+        info.mIdentifier = text;
+        if (mParameters->GetParameterName(text, text, sizeof(text)) == AAX_SUCCESS)
+        {
+            info.mName = text;
+        }
+        mParameters->GetParameterNumberOfSteps(info.mIdentifier.c_str(), &info.mSteps);
+        mParameters->GetParameterNormalizedValue(info.mIdentifier.c_str(), &info.mValue);
+        parameters.push_back(info);
+    }
+    return parameters;
+}
+
+std::string AaxTestInstance::FindParameter(const std::string& name) const
+{
+    for (const ParameterInfo& info : Parameters())
+    {
+        if (info.mName == name)
+        {
+            return info.mIdentifier;
+        }
+    }
+    return {};
+}
+
+std::vector<char> AaxTestInstance::SaveChunk(AAX_CTypeID chunkID, AAX_Result* result) const
+{
+    uint32_t size = 0;
+    AAX_Result answer = mParameters->GetChunkSize(chunkID, &size);
+    std::vector<char> record;
+    if (answer == AAX_SUCCESS)
+    {
+        record.assign(std::max<size_t>(size, sizeof(AAX_SPlugInChunk)), '\0');
+        auto* chunk = reinterpret_cast<AAX_SPlugInChunk*>(record.data());
+        chunk->fSize = static_cast<int32_t>(size);
+        answer = mParameters->GetChunk(chunkID, chunk);
+        record.resize(answer == AAX_SUCCESS && chunk->fSize >= 0
+                          ? std::min<size_t>(static_cast<size_t>(chunk->fSize), record.size())
+                          : 0);
+    }
+    if (result != nullptr)
+    {
+        *result = answer;
+    }
+    return record;
+}
+
+AAX_Result AaxTestInstance::RestoreChunk(AAX_CTypeID chunkID, const std::vector<char>& record)
+{
+    std::vector<char> copy = record;
+    copy.resize(std::max<size_t>(copy.size(), sizeof(AAX_SPlugInChunk)), '\0');
+    return mParameters->SetChunk(chunkID, reinterpret_cast<const AAX_SPlugInChunk*>(copy.data()));
 }
 
 AAX_Result AaxTestInstance::TouchParameter(const char*)
@@ -483,10 +593,11 @@ AAX_Result AaxTestHost::HandleAssertFailure(const char* file, int32_t line, cons
     return AAX_SUCCESS;
 }
 
-AaxTestInstance& AaxTestHost::CreateInstance()
+AaxTestInstance& AaxTestHost::CreateInstance(const AaxInstanceOptions& options)
 {
     auto instance = std::make_unique<AaxTestInstance>();
     AaxTestInstance& self = *instance;
+    self.mOptions = options;
     self.mParameters = mCreateParameters != nullptr ? mCreateParameters() : nullptr;
     self.mGui = mCreateGui != nullptr ? mCreateGui() : nullptr;
     if (self.mParameters != nullptr)

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Kestavo::TestSupport
@@ -99,12 +100,30 @@ struct AaxTestViewContainer : AAX_IViewContainer
     std::vector<std::string> mCalls;
 };
 
+/** An instance's stem formats, read by the parameters object while it initialises. */
+struct AaxInstanceOptions
+{
+    AAX_EStemFormat mInput = AAX_eStemFormat_Stereo;
+    AAX_EStemFormat mOutput = AAX_eStemFormat_Stereo;
+};
+
 /**
  * The host's view of one instance: its two objects, its controller and the algorithm context
- * with every block it points to. Audio buffers hold two channels of kMaxFrames.
+ * with every block it points to. Audio buffers hold two channels of kMaxFrames. Value requests
+ * of the plug-in are recorded and wait until ConfirmRequests, as a host confirms them on its own
+ * time; chunks are saved into and restored from the host's own records.
  */
 struct AaxTestInstance : AAX_IController
 {
+    /** One parameter as the host lists it. */
+    struct ParameterInfo
+    {
+        std::string mIdentifier;
+        std::string mName;
+        int32_t mSteps = 0;
+        double mValue = 0.0;
+    };
+
     static constexpr int32_t kMaxFrames = 4096;
     static constexpr int32_t kFieldCount = 11;
 
@@ -117,8 +136,28 @@ struct AaxTestInstance : AAX_IController
     AAX_Result TouchParameter(const char* parameterID) override;
     AAX_Result ReleaseParameter(const char* parameterID) override;
 
+    /** Sends every pending value request back as the host's confirmation; gives how many. */
+    size_t ConfirmRequests();
+
+    /** A copy of the value requests made so far, confirmed or not. */
+    std::vector<std::pair<std::string, double>> Requests() const;
+
+    std::vector<ParameterInfo> Parameters() const;
+
+    /** The identifier of the parameter named `name`; empty when none is. */
+    std::string FindParameter(const std::string& name) const;
+
+    /** The chunk's record as GetChunkSize sized it and GetChunk wrote it; empty on failure. */
+    std::vector<char> SaveChunk(AAX_CTypeID chunkID, AAX_Result* result = nullptr) const;
+
+    AAX_Result RestoreChunk(AAX_CTypeID chunkID, const std::vector<char>& record);
+
     AAX_IEffectParameters* mParameters = nullptr;
     AAX_IEffectGUI* mGui = nullptr;
+    AaxInstanceOptions mOptions;
+    mutable std::mutex mRequestMutex;
+    std::vector<std::pair<std::string, double>> mRequests;
+    size_t mConfirmed = 0;
     float mSampleRate = 48000.0f;
     int32_t mLatency = 0;
     int32_t mBypass = 0;
@@ -173,7 +212,7 @@ public:
     std::vector<AaxAssertion> Assertions() const;
 
     /** Made from procedures 0 and 1 and initialised; its private blocks reset. */
-    AaxTestInstance& CreateInstance();
+    AaxTestInstance& CreateInstance(const AaxInstanceOptions& options = {});
     void DestroyInstances();
 
     /** Whether the last description registered a render callback. */

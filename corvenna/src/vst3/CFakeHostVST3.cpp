@@ -483,7 +483,12 @@ bool CFakeHostVST3::ArrangeMonoInput(bool stereoOutput)
         Vst::SpeakerArrangement input = Vst::SpeakerArr::kMono;
         Vst::SpeakerArrangement output =
             stereoOutput ? Vst::SpeakerArr::kStereo : Vst::SpeakerArr::kMono;
-        processor->setBusArrangements(&input, 1, &output, 1);
+        if (processor->setBusArrangements(&input, 1, &output, 1) != kResultOk)
+        {
+            // The host's channels are mapped onto the buses the plug-in keeps.
+            CLog::Log("fakehost", LogLevel::Info, "The plug-in keeps its bus arrangement for a ",
+                      stereoOutput ? "mono-in stereo-out" : "mono", " host");
+        }
     }
     mVst3Loader->SetChannelLayout(stereoOutput ? kMonoInStereoOut : kMonoInMonoOut);
     return true;
