@@ -88,6 +88,8 @@ protected:
         ASSERT_EQ(mHost.Startup(true), AAX_SUCCESS);
     }
 
+    // No plug-in of the machine's user is found: these instances host nothing.
+    Kestavo::TestSupport::AaxTestHome mHome;
     AaxTestHost mHost{ModulePath()};
 };
 

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sstream>
 
 namespace Kestavo::TestSupport
@@ -711,5 +715,89 @@ void AaxTestHost::RenderLoop()
             return;
         }
     }
+}
+
+namespace
+{
+/** Whether the wrapper would load from this bundle as it stands: owned by us or root, and no
+    folder up to the bundle's, nor the module, writable by others. */
+bool HasTrustedModes(const std::filesystem::path& bundle)
+{
+    const std::filesystem::path module = bundle / "Contents/x86_64-linux/veltrane_vst3.so";
+    for (const std::filesystem::path& part :
+         {module, module.parent_path(), module.parent_path().parent_path(), bundle})
+    {
+        struct stat status{};
+        if (::stat(part.c_str(), &status) != 0 ||
+            (status.st_uid != ::geteuid() && status.st_uid != 0) ||
+            (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+AaxTestHome::AaxTestHome(const std::string& bundle)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "veltrane-aax-home-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+    {
+        return;
+    }
+    mPath = pattern;
+    if (const char* home = std::getenv("HOME"))
+    {
+        mHadHome = true;
+        mOldHome = home;
+    }
+    ::setenv("HOME", mPath.c_str(), 1);
+    if (bundle.empty())
+    {
+        return;
+    }
+    const fs::path source = fs::canonical(bundle);
+    const fs::path target = fs::path(mPath) / ".vst3" / "veltrane_vst3.vst3";
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    if (HasTrustedModes(source))
+    {
+        fs::create_directory_symlink(source, target, error);
+    }
+    else
+    {
+        mCopied = true;
+        fs::copy(source, target, fs::copy_options::recursive, error);
+        for (auto it = fs::recursive_directory_iterator(target, error);
+             !error && it != fs::recursive_directory_iterator(); it.increment(error))
+        {
+            ::chmod(it->path().c_str(), 0755);
+        }
+        ::chmod(target.c_str(), 0755);
+    }
+    if (!error)
+    {
+        mInstalled = target.string();
+    }
+}
+
+AaxTestHome::~AaxTestHome()
+{
+    if (mPath.empty())
+    {
+        return;
+    }
+    if (mHadHome)
+    {
+        ::setenv("HOME", mOldHome.c_str(), 1);
+    }
+    else
+    {
+        ::unsetenv("HOME");
+    }
+    std::error_code error;
+    std::filesystem::remove_all(mPath, error);
 }
 } // namespace Kestavo::TestSupport

@@ -180,6 +180,36 @@ struct AaxTestInstance : AAX_IController
 };
 
 /**
+ * $HOME pointed at a fresh temporary folder while it lives (restored and removed after). Given a
+ * built bundle, it installs it in that home's ".vst3" as a user would: by a link, or, where the
+ * build tree's modes would be refused (a folder writable by its group), by a copy with 0755
+ * folders. @thread test thread, before instances are made
+ */
+class AaxTestHome
+{
+public:
+    explicit AaxTestHome(const std::string& bundle = {});
+    ~AaxTestHome();
+
+    AaxTestHome(const AaxTestHome&) = delete;
+    AaxTestHome& operator=(const AaxTestHome&) = delete;
+
+    const std::string& Path() const { return mPath; }
+
+    /** The installed bundle's path in the home; empty when none was given or it failed. */
+    const std::string& Installed() const { return mInstalled; }
+
+    bool Copied() const { return mCopied; }
+
+private:
+    std::string mPath;
+    std::string mInstalled;
+    bool mCopied = false;
+    bool mHadHome = false;
+    std::string mOldHome;
+};
+
+/**
  * Opens corvenna.so (dlopen RTLD_NOW | RTLD_LOCAL) and plays an AAX host to it. Every description
  * call is recorded in order as one text ("AddAudioIn 5", "AddProperty 11 1265857654", ...).
  * Instances are made through procedures 0 and 1 of the last description; batches render on the
