@@ -305,6 +305,16 @@ TEST_F(HostedBundle, AMonoInputHostKeepsItsChannelsAndTheInstrumentPlays)
     Render(2048, 512, {});
 }
 
+TEST_F(HostedBundle, OfflineNotificationsSwitchTheProcessMode)
+{
+    ASSERT_EQ(mParameters->NotificationReceived(AAX_FourCC("AXof"), nullptr, 0), AAX_SUCCESS);
+    EXPECT_EQ(mHost->GetLoader()->GetProcessMode(), Vst::kOffline);
+    const std::vector<float> played = Render(24000, 512, {Packet(0, 0x90, 69, 100)});
+    EXPECT_GT(Rms(played, 12000, 24000), 1e-3);
+    ASSERT_EQ(mParameters->NotificationReceived(AAX_FourCC("AXox"), nullptr, 0), AAX_SUCCESS);
+    EXPECT_EQ(mHost->GetLoader()->GetProcessMode(), Vst::kRealtime);
+}
+
 TEST(HostedBundleLoading, LoadsAndUnloadsTenTimes)
 {
     for (int i = 0; i < 10; ++i)
