@@ -31,7 +31,11 @@ void PutDouble(std::vector<char>& out, double value)
 class Reader
 {
 public:
-    Reader(const char* data, size_t size) : mData(data), mSize(size) {}
+    Reader(const char* data, size_t size)
+        : mData(data)
+        , mSize(size)
+    {
+    }
 
     size_t Left() const { return mSize - mPosition; }
 

@@ -40,8 +40,7 @@ public:
     AAX_Result GetParameterName(const char* parameterID, char* name, int32_t size) const override;
     AAX_Result GetParameterNumberOfSteps(const char* parameterID, int32_t* steps) const override;
     AAX_Result GetParameterNormalizedValue(const char* parameterID, double* value) const override;
-    AAX_Result GetParameterIsAutomatable(const char* parameterID,
-                                         bool* automatable) const override;
+    AAX_Result GetParameterIsAutomatable(const char* parameterID, bool* automatable) const override;
     AAX_Result GetParameterValueString(const char* parameterID, char* text,
                                        int32_t size) const override;
     AAX_Result SetParameterNormalizedValue(const char* parameterID, double value) override;

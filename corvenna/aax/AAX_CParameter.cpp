@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-std::unique_ptr<AAX_CParameter> AAX_CParameter::MakeSwitch(std::string identifier,
-                                                           std::string name, bool defaultValue,
-                                                           std::string falseText,
+std::unique_ptr<AAX_CParameter> AAX_CParameter::MakeSwitch(std::string identifier, std::string name,
+                                                           bool defaultValue, std::string falseText,
                                                            std::string trueText, bool automatable)
 {
     std::unique_ptr<AAX_CParameter> parameter(new AAX_CParameter());
@@ -27,11 +26,10 @@ std::unique_ptr<AAX_CParameter> AAX_CParameter::MakeSwitch(std::string identifie
     return parameter;
 }
 
-std::unique_ptr<AAX_CParameter> AAX_CParameter::MakeLinear(std::string identifier,
-                                                           std::string name, double defaultValue,
-                                                           double minimum, double maximum,
-                                                           bool snapping, int32_t decimals,
-                                                           bool automatable)
+std::unique_ptr<AAX_CParameter> AAX_CParameter::MakeLinear(std::string identifier, std::string name,
+                                                           double defaultValue, double minimum,
+                                                           double maximum, bool snapping,
+                                                           int32_t decimals, bool automatable)
 {
     std::unique_ptr<AAX_CParameter> parameter(new AAX_CParameter());
     parameter->mIdentifier = std::move(identifier);

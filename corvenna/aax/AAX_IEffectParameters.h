@@ -34,8 +34,7 @@ public:
                                                int32_t size) const = 0;
     virtual AAX_Result GetParameterName(const char* parameterID, char* name,
                                         int32_t size) const = 0;
-    virtual AAX_Result GetParameterNumberOfSteps(const char* parameterID,
-                                                 int32_t* steps) const = 0;
+    virtual AAX_Result GetParameterNumberOfSteps(const char* parameterID, int32_t* steps) const = 0;
     virtual AAX_Result GetParameterNormalizedValue(const char* parameterID,
                                                    double* value) const = 0;
     virtual AAX_Result GetParameterIsAutomatable(const char* parameterID,

@@ -123,8 +123,8 @@ Corvenna_Parameters::Corvenna_Parameters()
     }
     catch (const std::exception& e)
     {
-        CLog::Log(kFakeHostCategory, LogLevel::Error, "The plug-in could not be started: ",
-                  e.what());
+        CLog::Log(kFakeHostCategory, LogLevel::Error,
+                  "The plug-in could not be started: ", e.what());
         mHostedPlugin.reset();
     }
     catch (...)
@@ -268,8 +268,8 @@ int32_t Corvenna_Parameters::IndexFromIdentifier(const char* identifier)
 
 AAX_Result Corvenna_Parameters::EffectInit()
 {
-    auto bypass = AAX_CParameter::MakeSwitch(kMasterBypassID, "Master Bypass", false, "bypass",
-                                             "on", true);
+    auto bypass =
+        AAX_CParameter::MakeSwitch(kMasterBypassID, "Master Bypass", false, "bypass", "on", true);
     bypass->SetNumberOfSteps(2);
     bypass->SetType(AAX_eParameterType_Discrete);
     mParameterManager.AddParameter(std::move(bypass));
@@ -290,8 +290,8 @@ AAX_Result Corvenna_Parameters::EffectInit()
         }
         char identifier[32];
         std::snprintf(identifier, sizeof(identifier), "%d", index);
-        auto parameter = AAX_CParameter::MakeLinear(identifier, name, value, 0.0, 1.0, false, 2,
-                                                    automatable);
+        auto parameter =
+            AAX_CParameter::MakeLinear(identifier, name, value, 0.0, 1.0, false, 2, automatable);
         parameter->SetNumberOfSteps(50);
         const std::string created = parameter->Identifier();
         if (mParameterManager.AddParameter(std::move(parameter)))
@@ -452,15 +452,15 @@ AAX_Result Corvenna_Parameters::GetChunkIDFromIndex(int32_t index, AAX_CTypeID* 
     }
     switch (index)
     {
-    case 0:
-        *chunkID = AAX_CChunkParser::kControlsChunkID;
-        return AAX_SUCCESS;
-    case 1:
-        *chunkID = kStateChunkID;
-        return AAX_SUCCESS;
-    default:
-        *chunkID = 0;
-        return AAX_ERROR_INVALID_CHUNK_INDEX;
+        case 0:
+            *chunkID = AAX_CChunkParser::kControlsChunkID;
+            return AAX_SUCCESS;
+        case 1:
+            *chunkID = kStateChunkID;
+            return AAX_SUCCESS;
+        default:
+            *chunkID = 0;
+            return AAX_ERROR_INVALID_CHUNK_INDEX;
     }
 }
 

@@ -108,7 +108,10 @@ std::vector<std::string> BuildModuleCandidates(const std::string& kind,
         for (const std::string& folder :
              Resources::BuildSearchList(folders.mWrapperModule, "", "corvenna", {}))
         {
-            struct stat status{};
+            struct stat status
+            {
+            };
+
             if (IsUsableFolder(folder) && ::stat((folder + relative).c_str(), &status) == 0)
             {
                 candidates.push_back(folder + relative);
@@ -148,7 +151,11 @@ std::unique_ptr<TrustedModule> TrustedModule::Open(const std::string& candidate,
         reason = errno == ELOOP ? "not a regular file" : "not found";
         return nullptr;
     }
-    struct stat status{};
+
+    struct stat status
+    {
+    };
+
     if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
     {
         ::close(file);
@@ -168,8 +175,13 @@ std::unique_ptr<TrustedModule> TrustedModule::Open(const std::string& candidate,
     for (int level = 0; level < levels; ++level)
     {
         folder = ParentOf(folder);
-        const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat folderStatus{};
+        const int directory =
+            ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+
+        struct stat folderStatus
+        {
+        };
+
         const bool read = directory >= 0 && ::fstat(directory, &folderStatus) == 0;
         if (directory >= 0)
         {
@@ -187,7 +199,8 @@ std::unique_ptr<TrustedModule> TrustedModule::Open(const std::string& candidate,
     {
         OpenModules& modules = GetOpenModules();
         std::lock_guard<std::mutex> lock(modules.mMutex);
-        const auto [it, added] = modules.mFiles.emplace(std::make_pair(status.st_dev, status.st_ino), file);
+        const auto [it, added] =
+            modules.mFiles.emplace(std::make_pair(status.st_dev, status.st_ino), file);
         if (!added)
         {
             // The same file is open already: the module is loaded by that name again.

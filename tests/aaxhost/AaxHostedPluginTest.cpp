@@ -132,8 +132,8 @@ TEST_F(AaxHostedPluginTest, AHostValueOfTheMasterVolumeLowersTheLevel)
               AAX_SUCCESS);
     ASSERT_GT(value, 0.2);
     // The user moves the host's fader: the host confirms the value to the instance.
-    ASSERT_EQ(instance.mParameters->UpdateParameterNormalizedValue(
-                  volume.c_str(), value * 0.5, AAX_eUpdateSource_Parameter),
+    ASSERT_EQ(instance.mParameters->UpdateParameterNormalizedValue(volume.c_str(), value * 0.5,
+                                                                   AAX_eUpdateSource_Parameter),
               AAX_SUCCESS);
     const double quiet = PlayPhrase(instance).first;
     EXPECT_LT(quiet, loud * 0.9) << "loud " << loud << ", quiet " << quiet;
@@ -188,8 +188,8 @@ TEST_F(AaxHostedPluginTest, AMonoInStereoOutInstanceCopiesItsInputToBothOutputsI
         instance.mInputs[0][static_cast<size_t>(frame)] = 0.001f * static_cast<float>(frame % 97);
         instance.mInputs[1][static_cast<size_t>(frame)] = -0.5f;
     }
-    ASSERT_EQ(instance.mParameters->UpdateParameterNormalizedValue(
-                  "MasterBypassID", 1.0, AAX_eUpdateSource_Parameter),
+    ASSERT_EQ(instance.mParameters->UpdateParameterNormalizedValue("MasterBypassID", 1.0,
+                                                                   AAX_eUpdateSource_Parameter),
               AAX_SUCCESS);
     EXPECT_EQ(instance.mBypass, 1);
     mHost.Render({&instance}, kBlock);
@@ -198,8 +198,8 @@ TEST_F(AaxHostedPluginTest, AMonoInStereoOutInstanceCopiesItsInputToBothOutputsI
         ASSERT_EQ(instance.mOutputs[0][frame], instance.mInputs[0][frame]) << frame;
         ASSERT_EQ(instance.mOutputs[1][frame], instance.mInputs[0][frame]) << frame;
     }
-    ASSERT_EQ(instance.mParameters->UpdateParameterNormalizedValue(
-                  "MasterBypassID", 0.0, AAX_eUpdateSource_Parameter),
+    ASSERT_EQ(instance.mParameters->UpdateParameterNormalizedValue("MasterBypassID", 0.0,
+                                                                   AAX_eUpdateSource_Parameter),
               AAX_SUCCESS);
     const std::vector<float> right = [&]
     {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <sstream>
 
 namespace Kestavo::TestSupport
 {
@@ -727,7 +727,10 @@ bool HasTrustedModes(const std::filesystem::path& bundle)
     for (const std::filesystem::path& part :
          {module, module.parent_path(), module.parent_path().parent_path(), bundle})
     {
-        struct stat status{};
+        struct stat status
+        {
+        };
+
         if (::stat(part.c_str(), &status) != 0 ||
             (status.st_uid != ::geteuid() && status.st_uid != 0) ||
             (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)

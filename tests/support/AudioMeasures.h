@@ -23,8 +23,8 @@ inline double Rms(const std::vector<float>& samples, size_t from, size_t to)
  * between `low` and `high` Hz, refined between its neighbours. The samples must reach `from +
  * count + rate / low + 1`.
  */
-inline double Fundamental(const std::vector<float>& samples, size_t from, size_t count,
-                          double rate, double low = 300.0, double high = 700.0)
+inline double Fundamental(const std::vector<float>& samples, size_t from, size_t count, double rate,
+                          double low = 300.0, double high = 700.0)
 {
     const int minLag = static_cast<int>(rate / high);
     const int maxLag = static_cast<int>(rate / low);

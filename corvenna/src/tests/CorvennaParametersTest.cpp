@@ -122,8 +122,7 @@ private:
 /** One instance: the parameters object with its recording plug-in, initialised by the host. */
 struct HostedInstance
 {
-    explicit HostedInstance(bool withPlugin = true,
-                            AAX_EStemFormat input = AAX_eStemFormat_Stereo,
+    explicit HostedInstance(bool withPlugin = true, AAX_EStemFormat input = AAX_eStemFormat_Stereo,
                             AAX_EStemFormat output = AAX_eStemFormat_Stereo)
     {
         mController.mInput = input;
@@ -330,8 +329,8 @@ TEST(CorvennaParametersTest, HostValuesReachThePluginOnceAndTheBypassesFollowEac
     EXPECT_EQ(host.mControllerSets, (Sets{{0, 0.3}}));
     EXPECT_EQ(host.mProcessorSets, (Sets{{0, 0.3}}));
     EXPECT_EQ(parameters.GetNumberOfChanges(), changes + 1);
-    EXPECT_TRUE(capture.Contains("parameters", LogLevel::Debug,
-                                 " Update parameter Master Volume from"));
+    EXPECT_TRUE(
+        capture.Contains("parameters", LogLevel::Debug, " Update parameter Master Volume from"));
 
     // While the plug-in's own editor drags a control, the host's echo is not passed on.
     parameters.SetForwardingHostUpdates(false);
@@ -368,9 +367,9 @@ TEST(CorvennaParametersTest, HostValuesReachThePluginOnceAndTheBypassesFollowEac
     host.mControllerSets.clear();
     for (const char* identifier : {"1", "77", "12x", "-1", "99999999999", ""})
     {
-        EXPECT_EQ(parameters.UpdateParameterNormalizedValue(identifier, 0.4,
-                                                            AAX_eUpdateSource_Parameter),
-                  AAX_ERROR_INVALID_PARAMETER_ID)
+        EXPECT_EQ(
+            parameters.UpdateParameterNormalizedValue(identifier, 0.4, AAX_eUpdateSource_Parameter),
+            AAX_ERROR_INVALID_PARAMETER_ID)
             << identifier;
     }
     EXPECT_TRUE(host.mControllerSets.empty()) << "no index the plug-in can read";
@@ -402,6 +401,7 @@ TEST(CorvennaParametersTest, AMonoInputIsArrangedAndOfflineModeReachesThePlugin)
         std::vector<bool> mArrangements;
         int32_t mLayout;
     };
+
     const Case cases[] = {
         {AAX_eStemFormat_Mono, AAX_eStemFormat_Mono, {false}, IFakeHost::kMonoInMonoOut},
         {AAX_eStemFormat_Mono, AAX_eStemFormat_Stereo, {true}, IFakeHost::kMonoInStereoOut},
@@ -552,12 +552,13 @@ TEST(CorvennaParametersTest, BadControlsChunksAreRefusedOrSkippedAndNeverReadPas
         double mVolume;
         double mCutoff;
     };
+
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         {"empty", "", AAX_ERROR_INCORRECT_CHUNK_SIZE, 0.8, 0.25},
         {"truncated header", U32(1) + "\x01", AAX_ERROR_INCORRECT_CHUNK_SIZE, 0.8, 0.25},
-        {"another version", U32(9) + U32(1) + Entry("0", 0.5), AAX_ERROR_INCORRECT_CHUNK_SIZE,
-         0.8, 0.25},
+        {"another version", U32(9) + U32(1) + Entry("0", 0.5), AAX_ERROR_INCORRECT_CHUNK_SIZE, 0.8,
+         0.25},
         {"count beyond the data", U32(1) + U32(1000000) + Entry("0", 0.5),
          AAX_ERROR_INCORRECT_CHUNK_SIZE, 0.8, 0.25},
         {"truncated entry", U32(1) + U32(2) + Entry("0", 0.5) + Entry("2", 0.5).substr(0, 9),
@@ -566,8 +567,8 @@ TEST(CorvennaParametersTest, BadControlsChunksAreRefusedOrSkippedAndNeverReadPas
          AAX_ERROR_INCORRECT_CHUNK_SIZE, 0.8, 0.25},
         {"unknown identifier skipped", U32(1) + U32(2) + Entry("nope", 0.1) + Entry("0", 0.5),
          AAX_SUCCESS, 0.5, 0.25},
-        {"NaN skipped, out of range clamped",
-         U32(1) + U32(2) + Entry("0", nan) + Entry("2", 1.7), AAX_SUCCESS, 0.8, 1.0},
+        {"NaN skipped, out of range clamped", U32(1) + U32(2) + Entry("0", nan) + Entry("2", 1.7),
+         AAX_SUCCESS, 0.8, 1.0},
         {"below range clamped", U32(1) + U32(1) + Entry("2", -3.0), AAX_SUCCESS, 0.8, 0.0},
     };
     for (const Case& c : cases)
@@ -581,16 +582,16 @@ TEST(CorvennaParametersTest, BadControlsChunksAreRefusedOrSkippedAndNeverReadPas
         EXPECT_NEAR(instance.Parameter("2")->GetNormalizedValue(), c.mCutoff, 1e-6);
         if (c.mResult != AAX_SUCCESS)
         {
-            EXPECT_TRUE(capture.Contains("parameters", LogLevel::Error,
-                                         "controls chunk refused: "));
+            EXPECT_TRUE(
+                capture.Contains("parameters", LogLevel::Error, "controls chunk refused: "));
             EXPECT_TRUE(instance.mController.mRequests.empty());
         }
     }
     HostedInstance instance;
     std::vector<char> header(kAAX_PlugInChunkHeaderSize + 1, '\0');
     reinterpret_cast<AAX_SPlugInChunk*>(header.data())->fSize = 12;
-    EXPECT_EQ(instance.mParameters.SetChunk(
-                  kControls, reinterpret_cast<AAX_SPlugInChunk*>(header.data())),
+    EXPECT_EQ(instance.mParameters.SetChunk(kControls,
+                                            reinterpret_cast<AAX_SPlugInChunk*>(header.data())),
               AAX_ERROR_INCORRECT_CHUNK_SIZE)
         << "a size smaller than the header";
 }

@@ -2,8 +2,9 @@
 // temporary layouts (corvenna's own resources, the user's folder, the two system prefixes), with
 // folders, links, loose modes and foreign owners.
 
-#include "LogCapture.h"
 #include "PluginDiscovery.h"
+
+#include "LogCapture.h"
 #include "TempFolder.h"
 
 #include <climits>
@@ -56,7 +57,8 @@ struct Layout
     {
         const fs::path module = folder / kModule;
         fs::create_directories(module.parent_path());
-        mTemp.Write(fs::relative(module, Root()).string(), "\x7f" "ELF module");
+        mTemp.Write(fs::relative(module, Root()).string(), "\x7f"
+                                                           "ELF module");
         for (fs::path part = module.parent_path(); part != folder; part = part.parent_path())
         {
             ::chmod(part.c_str(), 0755);
@@ -84,11 +86,14 @@ struct DiscoveryCase
 
 const DiscoveryCase kCases[] = {
     {"only in the user's folder", [](Layout& l) { l.PlaceModule(l.Home()); },
-     [](const Layout& l) { return l.Home(); }, [](const Layout&) { return std::vector<fs::path>{}; },
-     ""},
+     [](const Layout& l) { return l.Home(); },
+     [](const Layout&) { return std::vector<fs::path>{}; }, ""},
     {"only below the system prefix", [](Layout& l) { l.PlaceModule(l.System()); },
      [](const Layout& l) { return l.System(); },
-     [](const Layout& l) { return std::vector<fs::path>{l.Home(), l.Local()}; }, ""},
+     [](const Layout& l) {
+         return std::vector<fs::path>{l.Home(), l.Local()};
+     },
+     ""},
     {"in corvenna's own resources, first",
      [](Layout& l)
      {
@@ -106,11 +111,16 @@ const DiscoveryCase kCases[] = {
      [](const Layout& l) { return l.Local(); },
      [](const Layout&) { return std::vector<fs::path>{}; }, "not a regular file"},
     {"nowhere", [](Layout&) {}, [](const Layout&) { return fs::path(); },
-     [](const Layout& l) { return std::vector<fs::path>{l.Home(), l.Local(), l.System()}; }, ""},
+     [](const Layout& l) {
+         return std::vector<fs::path>{l.Home(), l.Local(), l.System()};
+     },
+     ""},
     {"a module writable by its group",
      [](Layout& l) { ::chmod(l.PlaceModule(l.Home()).c_str(), 0664); },
      [](const Layout&) { return fs::path(); },
-     [](const Layout& l) { return std::vector<fs::path>{l.Local(), l.System()}; },
+     [](const Layout& l) {
+         return std::vector<fs::path>{l.Local(), l.System()};
+     },
      "writable by others"},
     {"a bundle folder writable by everyone",
      [](Layout& l)
@@ -119,12 +129,16 @@ const DiscoveryCase kCases[] = {
          ::chmod((l.Home() / "veltrane_vst3.vst3/Contents").c_str(), 0777);
      },
      [](const Layout&) { return fs::path(); },
-     [](const Layout& l) { return std::vector<fs::path>{l.Local(), l.System()}; },
+     [](const Layout& l) {
+         return std::vector<fs::path>{l.Local(), l.System()};
+     },
      "writable by others (" /* the folder follows */},
     {"a module owned by another user",
      [](Layout& l) { EXPECT_EQ(::chown(l.PlaceModule(l.Home()).c_str(), 65534, 65534), 0); },
      [](const Layout&) { return fs::path(); },
-     [](const Layout& l) { return std::vector<fs::path>{l.Local(), l.System()}; },
+     [](const Layout& l) {
+         return std::vector<fs::path>{l.Local(), l.System()};
+     },
      "not owned by you or root", true},
     {"a bundle linked from the user's folder to a build tree",
      [](Layout& l)
@@ -229,11 +243,11 @@ TEST(PluginDiscoveryCandidatesTest, FoldersThatCannotBeResolvedGiveNoCandidate)
               std::vector<std::string>{(layout.System() / kModule).string()});
 
     Layout plain;
-    EXPECT_EQ(BuildModuleCandidates("vst", plain.mFolders),
-              (std::vector<std::string>{plain.mFolders.mHome + "/.vst/veltrane_vst3.so",
-                                        plain.mFolders.mLocalPrefix + "/lib/vst/veltrane_vst3.so",
-                                        plain.mFolders.mSystemPrefix +
-                                            "/lib/vst/veltrane_vst3.so"}));
+    EXPECT_EQ(
+        BuildModuleCandidates("vst", plain.mFolders),
+        (std::vector<std::string>{plain.mFolders.mHome + "/.vst/veltrane_vst3.so",
+                                  plain.mFolders.mLocalPrefix + "/lib/vst/veltrane_vst3.so",
+                                  plain.mFolders.mSystemPrefix + "/lib/vst/veltrane_vst3.so"}));
     EXPECT_TRUE(BuildModuleCandidates("dll", plain.mFolders).empty());
 }
 

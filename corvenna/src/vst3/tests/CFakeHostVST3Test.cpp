@@ -253,6 +253,7 @@ TEST_F(HostedBundle, TheStateBlobRoundTripsAndBadBlobsChangeNothing)
     std::vector<unsigned char> garbage(original.size(), 0x41);
     const uint32_t length = BlobLength(original);
     std::memcpy(garbage.data(), &length, 4);
+
     struct BadBlob
     {
         const char* mName;
@@ -260,6 +261,7 @@ TEST_F(HostedBundle, TheStateBlobRoundTripsAndBadBlobsChangeNothing)
         const std::vector<unsigned char>* mBlob;
         const char* mLog;
     };
+
     const BadBlob bad[] = {
         {"shorter than its length field", 3 + kAAX_PlugInChunkHeaderSize, &original,
          "SetState refused"},
@@ -274,8 +276,7 @@ TEST_F(HostedBundle, TheStateBlobRoundTripsAndBadBlobsChangeNothing)
         EXPECT_EQ(StateBlob(*mHost), original) << "nothing applied";
         if (*blob.mLog != '\0')
         {
-            EXPECT_TRUE(capture.Contains("fakehost", LogLevel::Error, blob.mLog))
-                << capture.Dump();
+            EXPECT_TRUE(capture.Contains("fakehost", LogLevel::Error, blob.mLog)) << capture.Dump();
         }
     }
     const std::vector<float> played = Render(24000, 512, {Packet(0, 0x90, 69, 100)});
