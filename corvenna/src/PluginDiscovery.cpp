@@ -56,8 +56,9 @@ std::string ParentOf(const std::string& path)
     return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-/** The open module files of the process, by file identity: one descriptor per file, kept while
-    the process lives, so that the name a module was loaded by keeps naming it. */
+/** The open module files of the process, by file identity: one descriptor per file, never
+    closed, so that the name a module was loaded by keeps naming it while the module stays in
+    the process (a module may stay after its last unload, and after this wrapper's). */
 struct OpenModules
 {
     std::mutex mMutex;
@@ -66,8 +67,8 @@ struct OpenModules
 
 OpenModules& GetOpenModules()
 {
-    static OpenModules* modules = new OpenModules();
-    return *modules;
+    static OpenModules modules;
+    return modules;
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Corvenna_Parameters.h"
 #include "LocatedLog.h"
 #include "aax/AAX_IMIDINode.h"
+#include "aax/AAX_IViewContainer.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 #include "public.sdk/source/common/memorystream.h"
@@ -156,6 +157,12 @@ void CFakeHostVST3::Setup()
 void CFakeHostVST3::Quit()
 {
     CORVENNA_LOG_LOCATED("fakehost", LogLevel::Info, "CFakeHostVST3::Quit", "");
+    // A host may destroy the instance with its editor still open: no view outlives its
+    // controller.
+    if (mView != nullptr)
+    {
+        CloseGUI();
+    }
     mMidi.SetLoader(nullptr);
     mVst3Loader.reset();
 }
@@ -492,5 +499,207 @@ bool CFakeHostVST3::ArrangeMonoInput(bool stereoOutput)
     }
     mVst3Loader->SetChannelLayout(stereoOutput ? kMonoInStereoOut : kMonoInMonoOut);
     return true;
+}
+
+CPlugFrame::CPlugFrame(AAX_IViewContainer* container)
+    : mContainer(container)
+{
+}
+
+tresult PLUGIN_API CPlugFrame::resizeView(IPlugView*, ViewRect* newSize)
+{
+    if (newSize == nullptr)
+    {
+        return kInvalidArgument;
+    }
+    const int32 width = newSize->right - newSize->left;
+    const int32 height = newSize->bottom - newSize->top;
+    CLog::Log("gui", LogLevel::Info, "Plugin ask to resize width=", width, " height=", height);
+    if (mContainer != nullptr)
+    {
+        AAX_Point size;
+        size.vert = static_cast<float>(height);
+        size.horz = static_cast<float>(width);
+        mContainer->SetViewSize(size);
+    }
+    return kResultOk;
+}
+
+tresult PLUGIN_API CPlugFrame::queryInterface(const TUID queried, void** object)
+{
+    if (object == nullptr)
+    {
+        return kInvalidArgument;
+    }
+    if (FUnknownPrivate::iidEqual(queried, FUnknown::iid) ||
+        FUnknownPrivate::iidEqual(queried, IPlugFrame::iid))
+    {
+        addRef();
+        *object = static_cast<IPlugFrame*>(this);
+        return kResultOk;
+    }
+    *object = nullptr;
+    return kNoInterface;
+}
+
+uint32 PLUGIN_API CPlugFrame::addRef()
+{
+    return ++mReferences;
+}
+
+uint32 PLUGIN_API CPlugFrame::release()
+{
+    const uint32 left = --mReferences;
+    if (left == 0)
+    {
+        delete this;
+    }
+    return left;
+}
+
+void CFakeHostVST3::CreateGUI(AAX_IViewContainer* container)
+{
+    mViewContainer = container;
+    const int32_t type = container != nullptr ? container->GetType() : AAX_eViewContainer_Type_NULL;
+    FIDString platform = nullptr;
+    switch (type)
+    {
+    case AAX_eViewContainer_Type_HWND:
+        CORVENNA_LOG_LOCATED("gui", LogLevel::Debug, "CFakeHostVST3::CreateGUI", "");
+        platform = kPlatformTypeHWND;
+        break;
+    case AAX_eViewContainer_Type_NSView:
+        CORVENNA_LOG_LOCATED("gui", LogLevel::Debug, "CFakeHostVST3::CreateGUI", "");
+        platform = kPlatformTypeNSView;
+        break;
+    case AAX_eViewContainer_Type_HIView:
+        CORVENNA_LOG_LOCATED("gui", LogLevel::Debug, "CFakeHostVST3::CreateGUI", "");
+        CORVENNA_LOG_LOCATED("fakehost", LogLevel::Error, "CFakeHostVST3::CreateGUI", "");
+        platform = kPlatformTypeHIView;
+        break;
+    case AAX_eViewContainer_Type_X11Window:
+        CORVENNA_LOG_LOCATED("gui", LogLevel::Debug, "CFakeHostVST3::CreateGUI", "");
+        platform = kPlatformTypeX11EmbedWindowID;
+        break;
+    case AAX_eViewContainer_Type_NULL:
+        CORVENNA_LOG_LOCATED("gui", LogLevel::Error, "CFakeHostVST3::CreateGUI", "");
+        break;
+    default:
+        CORVENNA_LOG_LOCATED("fakehost", LogLevel::Error, "CFakeHostVST3::CreateGUI", "");
+        break;
+    }
+    if (!mVst3Loader || mVst3Loader->GetEditController() == nullptr)
+    {
+        CLog::Log("gui", LogLevel::Error, "Standard View not created by Controller");
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mVst3Loader->GetControllerMutex());
+    if (mView == nullptr)
+    {
+        mView = mVst3Loader->GetEditController()->createView(Vst::ViewType::kEditor);
+    }
+    void* parent = container != nullptr ? container->GetPtr() : nullptr;
+    if (mView == nullptr || parent == nullptr)
+    {
+        CLog::Log("gui", LogLevel::Error, "Standard View not created by Controller");
+        return;
+    }
+    if (platform == nullptr || mView->isPlatformTypeSupported(platform) != kResultTrue)
+    {
+        CLog::Log("gui", LogLevel::Error, "The editor view does not take a window of type ",
+                  type);
+        return;
+    }
+    if (mView->attached(parent, platform) != kResultOk)
+    {
+        CLog::Log("gui", LogLevel::Error, "The editor view could not be attached to window ",
+                  reinterpret_cast<uintptr_t>(parent));
+        return;
+    }
+    delete mPlugFrame;
+    mPlugFrame = new CPlugFrame(container);
+    mView->setFrame(mPlugFrame);
+    if (auto* notifier = dynamic_cast<ZuzevuvEda::AAXHostNotifier*>(mView))
+    {
+        notifier->SetAAXHost(this);
+    }
+    else
+    {
+        CLog::Log("gui", LogLevel::Error, "The editor view takes no AAX host");
+    }
+}
+
+void CFakeHostVST3::CloseGUI()
+{
+    if (mView != nullptr)
+    {
+        std::unique_lock<std::recursive_mutex> lock;
+        if (mVst3Loader)
+        {
+            lock = std::unique_lock<std::recursive_mutex>(mVst3Loader->GetControllerMutex());
+        }
+        if (auto* notifier = dynamic_cast<ZuzevuvEda::AAXHostNotifier*>(mView))
+        {
+            notifier->SetAAXHost(nullptr);
+        }
+        mView->setFrame(nullptr);
+        delete mPlugFrame;
+        mPlugFrame = nullptr;
+        mView->removed();
+        const uint32 ret = mView->release();
+        if (ret != 0)
+        {
+            CLog::Assert("ret == 0", __LINE__, __FILE_NAME__, "fakehost", " mView not released");
+        }
+    }
+    delete mPlugFrame;
+    mPlugFrame = nullptr;
+    mView = nullptr;
+    mViewContainer = nullptr;
+}
+
+void CFakeHostVST3::GetViewSize(float& width, float& height)
+{
+    if (mView == nullptr)
+    {
+        return;
+    }
+    std::unique_lock<std::recursive_mutex> lock;
+    if (mVst3Loader)
+    {
+        lock = std::unique_lock<std::recursive_mutex>(mVst3Loader->GetControllerMutex());
+    }
+    ViewRect rect{};
+    if (mView->getSize(&rect) == kResultOk)
+    {
+        width = static_cast<float>(rect.right - rect.left);
+        height = static_cast<float>(rect.bottom - rect.top);
+    }
+}
+
+void CFakeHostVST3::HandleParameterMouseEvent(int32_t parameterId, int32_t kind)
+{
+    AAX_IViewContainer* container = mViewContainer;
+    if (container == nullptr)
+    {
+        return;
+    }
+    uint32_t modifiers = 0;
+    container->GetModifiers(&modifiers);
+    const std::string identifier = std::to_string(parameterId);
+    switch (kind)
+    {
+    case kMouseDown:
+        container->HandleParameterMouseDown(identifier.c_str(), modifiers);
+        break;
+    case kMouseUp:
+        container->HandleParameterMouseUp(identifier.c_str(), modifiers);
+        break;
+    case kMouseDrag:
+        container->HandleParameterMouseDrag(identifier.c_str(), modifiers);
+        break;
+    default:
+        break;
+    }
 }
 } // namespace Kestavo::Corvenna
