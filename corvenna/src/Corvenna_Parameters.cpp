@@ -1,6 +1,7 @@
 #include "Corvenna_Parameters.h"
 
 #include "CLog.h"
+#include "CWrapperGUI.h"
 #include "CorvennaConstants.h"
 #include "CorvennaInstances.h"
 #include "LocatedLog.h"
@@ -205,6 +206,13 @@ Corvenna_Parameters::~Corvenna_Parameters()
     try
     {
         CORVENNA_LOG_LOCATED(kCategory, LogLevel::Info, "~Corvenna_Parameters", "");
+        // A host that destroys this object before its editor: the editor forgets it, and Quit
+        // closes the hosted editor before the plug-in goes.
+        if (mEditor != nullptr)
+        {
+            mEditor->OnParametersGone();
+            mEditor = nullptr;
+        }
         if (mHostedPlugin != nullptr)
         {
             mHostedPlugin->Quit();

@@ -10,6 +10,8 @@
 
 namespace Kestavo::Corvenna
 {
+class CWrapperGUI;
+
 /**
  * The AAX parameters object of one instance of the effect: made by the procedure the description
  * registers, owned by the host. Its construction finds the plug-in module in the trusted places,
@@ -46,6 +48,17 @@ public:
 
     /** Null when no plug-in is hosted. @thread any */
     IFakeHost* GetHostedPlugin() const { return mHostedPlugin.get(); }
+
+    /** The editor object that shows this instance; told when this object goes first. */
+    void SetEditor(CWrapperGUI* editor) { mEditor = editor; }
+
+    void ForgetEditor(const CWrapperGUI* editor)
+    {
+        if (mEditor == editor)
+        {
+            mEditor = nullptr;
+        }
+    }
 
     /** Takes a started host as the hosted plug-in (what discovery does once it has one). */
     void AdoptHostedPlugin(std::unique_ptr<IFakeHost> host) { mHostedPlugin = std::move(host); }
@@ -84,6 +97,7 @@ private:
 
     /** The module file the hosted plug-in was loaded from; outlives the host. */
     std::unique_ptr<TrustedModule> mModuleFile;
+    CWrapperGUI* mEditor = nullptr;
     std::unique_ptr<IFakeHost> mHostedPlugin;
     std::atomic<bool> mBusy{false};
     std::atomic<bool> mForwardHostUpdates{true};

@@ -98,12 +98,19 @@ void AaxTestMidiNode::SetPackets(std::vector<AAX_CMidiPacket> packets)
 
 AAX_Result AaxTestViewContainer::GetModifiers(uint32_t* modifiers)
 {
-    *modifiers = mModifiers;
+    *modifiers = mModifiers.load();
     return AAX_SUCCESS;
+}
+
+std::vector<std::string> AaxTestViewContainer::Calls() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mCalls;
 }
 
 AAX_Result AaxTestViewContainer::SetViewSize(AAX_Point& size)
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     mCalls.push_back(Join("SetViewSize", size.horz, size.vert));
     return AAX_SUCCESS;
 }
@@ -111,6 +118,7 @@ AAX_Result AaxTestViewContainer::SetViewSize(AAX_Point& size)
 AAX_Result AaxTestViewContainer::HandleParameterMouseDown(const char* parameterID,
                                                           uint32_t modifiers)
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     mCalls.push_back(Join("MouseDown", parameterID, modifiers));
     return AAX_SUCCESS;
 }
@@ -118,12 +126,14 @@ AAX_Result AaxTestViewContainer::HandleParameterMouseDown(const char* parameterI
 AAX_Result AaxTestViewContainer::HandleParameterMouseDrag(const char* parameterID,
                                                           uint32_t modifiers)
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     mCalls.push_back(Join("MouseDrag", parameterID, modifiers));
     return AAX_SUCCESS;
 }
 
 AAX_Result AaxTestViewContainer::HandleParameterMouseUp(const char* parameterID, uint32_t modifiers)
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     mCalls.push_back(Join("MouseUp", parameterID, modifiers));
     return AAX_SUCCESS;
 }

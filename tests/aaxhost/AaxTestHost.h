@@ -11,6 +11,7 @@
 #include "aax/AAX_IViewContainer.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -81,9 +82,13 @@ struct AaxTestMidiNode : AAX_IMIDINode
     AAX_ITransport* mTransport = nullptr;
 };
 
-/** A view container for an X11 window id; records the mouse gestures and size requests. */
+/** A view container for an X11 window id; records the mouse gestures and size requests, which
+    the plug-in's editor makes from its own message thread. */
 struct AaxTestViewContainer : AAX_IViewContainer
 {
+    /** A copy of the calls recorded so far. @thread any */
+    std::vector<std::string> Calls() const;
+
     int32_t GetType() override { return mType; }
 
     void* GetPtr() override { return mPtr; }
@@ -96,7 +101,8 @@ struct AaxTestViewContainer : AAX_IViewContainer
 
     int32_t mType = AAX_eViewContainer_Type_X11Window;
     void* mPtr = nullptr;
-    uint32_t mModifiers = 0;
+    std::atomic<uint32_t> mModifiers{0};
+    mutable std::mutex mMutex;
     std::vector<std::string> mCalls;
 };
 
