@@ -564,29 +564,29 @@ void CFakeHostVST3::CreateGUI(AAX_IViewContainer* container)
     FIDString platform = nullptr;
     switch (type)
     {
-    case AAX_eViewContainer_Type_HWND:
-        CORVENNA_LOG_LOCATED("gui", LogLevel::Debug, "CFakeHostVST3::CreateGUI", "");
-        platform = kPlatformTypeHWND;
-        break;
-    case AAX_eViewContainer_Type_NSView:
-        CORVENNA_LOG_LOCATED("gui", LogLevel::Debug, "CFakeHostVST3::CreateGUI", "");
-        platform = kPlatformTypeNSView;
-        break;
-    case AAX_eViewContainer_Type_HIView:
-        CORVENNA_LOG_LOCATED("gui", LogLevel::Debug, "CFakeHostVST3::CreateGUI", "");
-        CORVENNA_LOG_LOCATED("fakehost", LogLevel::Error, "CFakeHostVST3::CreateGUI", "");
-        platform = kPlatformTypeHIView;
-        break;
-    case AAX_eViewContainer_Type_X11Window:
-        CORVENNA_LOG_LOCATED("gui", LogLevel::Debug, "CFakeHostVST3::CreateGUI", "");
-        platform = kPlatformTypeX11EmbedWindowID;
-        break;
-    case AAX_eViewContainer_Type_NULL:
-        CORVENNA_LOG_LOCATED("gui", LogLevel::Error, "CFakeHostVST3::CreateGUI", "");
-        break;
-    default:
-        CORVENNA_LOG_LOCATED("fakehost", LogLevel::Error, "CFakeHostVST3::CreateGUI", "");
-        break;
+        case AAX_eViewContainer_Type_HWND:
+            CORVENNA_LOG_LOCATED("gui", LogLevel::Debug, "CFakeHostVST3::CreateGUI", "");
+            platform = kPlatformTypeHWND;
+            break;
+        case AAX_eViewContainer_Type_NSView:
+            CORVENNA_LOG_LOCATED("gui", LogLevel::Debug, "CFakeHostVST3::CreateGUI", "");
+            platform = kPlatformTypeNSView;
+            break;
+        case AAX_eViewContainer_Type_HIView:
+            CORVENNA_LOG_LOCATED("gui", LogLevel::Debug, "CFakeHostVST3::CreateGUI", "");
+            CORVENNA_LOG_LOCATED("fakehost", LogLevel::Error, "CFakeHostVST3::CreateGUI", "");
+            platform = kPlatformTypeHIView;
+            break;
+        case AAX_eViewContainer_Type_X11Window:
+            CORVENNA_LOG_LOCATED("gui", LogLevel::Debug, "CFakeHostVST3::CreateGUI", "");
+            platform = kPlatformTypeX11EmbedWindowID;
+            break;
+        case AAX_eViewContainer_Type_NULL:
+            CORVENNA_LOG_LOCATED("gui", LogLevel::Error, "CFakeHostVST3::CreateGUI", "");
+            break;
+        default:
+            CORVENNA_LOG_LOCATED("fakehost", LogLevel::Error, "CFakeHostVST3::CreateGUI", "");
+            break;
     }
     if (!mVst3Loader || mVst3Loader->GetEditController() == nullptr)
     {
@@ -606,8 +606,7 @@ void CFakeHostVST3::CreateGUI(AAX_IViewContainer* container)
     }
     if (platform == nullptr || mView->isPlatformTypeSupported(platform) != kResultTrue)
     {
-        CLog::Log("gui", LogLevel::Error, "The editor view does not take a window of type ",
-                  type);
+        CLog::Log("gui", LogLevel::Error, "The editor view does not take a window of type ", type);
         return;
     }
     if (mView->attached(parent, platform) != kResultOk)
@@ -689,17 +688,17 @@ void CFakeHostVST3::HandleParameterMouseEvent(int32_t parameterId, int32_t kind)
     const std::string identifier = std::to_string(parameterId);
     switch (kind)
     {
-    case kMouseDown:
-        container->HandleParameterMouseDown(identifier.c_str(), modifiers);
-        break;
-    case kMouseUp:
-        container->HandleParameterMouseUp(identifier.c_str(), modifiers);
-        break;
-    case kMouseDrag:
-        container->HandleParameterMouseDrag(identifier.c_str(), modifiers);
-        break;
-    default:
-        break;
+        case kMouseDown:
+            container->HandleParameterMouseDown(identifier.c_str(), modifiers);
+            break;
+        case kMouseUp:
+            container->HandleParameterMouseUp(identifier.c_str(), modifiers);
+            break;
+        case kMouseDrag:
+            container->HandleParameterMouseDrag(identifier.c_str(), modifiers);
+            break;
+        default:
+            break;
     }
 }
 } // namespace Kestavo::Corvenna

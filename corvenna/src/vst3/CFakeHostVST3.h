@@ -9,7 +9,6 @@
 #include "pluginterfaces/gui/iplugview.h"
 
 #include <atomic>
-
 #include <memory>
 #include <string>
 

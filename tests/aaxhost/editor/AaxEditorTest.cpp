@@ -54,6 +54,15 @@ constexpr int32_t kWindowHeight = 900;
 // The master volume knob of the shipped editor at 100 % (veltrane_constants.xml).
 constexpr int32_t kMasterVolumeX = (2400 - 24 - 52 - 40 - 72 + 36) / 2;
 constexpr int32_t kMasterVolumeY = 96 / 4;
+// The settings button, the settings window's "-" (zoom out) and the keyboard's "Mod" wheel.
+constexpr int32_t kSettingsX = (2400 - 24 - 52 + 26) / 2;
+constexpr int32_t kSettingsY = 96 / 4;
+constexpr int32_t kZoomOutX = ((2400 - 760) / 2 + 300 + 32) / 2;
+constexpr int32_t kZoomOutY = ((1350 - 680) / 2 + 220 + 26) / 2;
+constexpr int32_t kModWheelLeft = 64;
+constexpr int32_t kModWheelTop = 540;
+constexpr int32_t kModWheelWidth = 30;
+constexpr int32_t kModWheelHeight = 100;
 
 void Pause(int32_t milliseconds)
 {
@@ -85,10 +94,9 @@ double MatchingShare(const ShotImage& expected, const ShotImage& actual, int32_t
     size_t matching = 0;
     for (size_t i = 0; i < expected.mPixels.size(); ++i)
     {
-        matching += Veltrane::Render::ColoursMatch(expected.mPixels[i], actual.mPixels[i],
-                                                   tolerance)
-                        ? 1
-                        : 0;
+        matching +=
+            Veltrane::Render::ColoursMatch(expected.mPixels[i], actual.mPixels[i], tolerance) ? 1
+                                                                                              : 0;
     }
     return static_cast<double>(matching) / static_cast<double>(expected.mPixels.size());
 }
@@ -274,6 +282,64 @@ TEST_F(AaxEditorTest, AKnobsGestureReachesTheContainerWithItsParameterAndTheHost
     EXPECT_EQ(Instance().mGui->SetViewContainer(nullptr), AAX_SUCCESS);
 }
 
+TEST_F(AaxEditorTest, AResizeTheEditorAsksForReachesTheContainerAsItsPoint)
+{
+    ASSERT_TRUE(mShot.HasXTest());
+    ASSERT_EQ(Instance().mGui->SetViewContainer(&mContainer), AAX_SUCCESS);
+    const auto [width, height] = ViewSize();
+    ASSERT_TRUE(SettledPicture(width, height).has_value());
+    // The user zooms the editor out from its settings window: the editor asks its frame.
+    ASSERT_TRUE(mShot.Click(kSettingsX, kSettingsY));
+    ASSERT_TRUE(SettledPicture(width, height).has_value());
+    ASSERT_TRUE(mShot.Click(kZoomOutX, kZoomOutY));
+    ASSERT_TRUE(WaitFor([&] { return !CallsStartingWith("SetViewSize").empty(); }))
+        << "the editor asked no new size";
+    const auto [newWidth, newHeight] = ViewSize();
+    EXPECT_LT(newWidth, width);
+    EXPECT_LT(newHeight, height);
+    EXPECT_EQ(CallsStartingWith("SetViewSize").back(),
+              "SetViewSize " + std::to_string(newWidth) + " " + std::to_string(newHeight))
+        << "horizontal then vertical";
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            const std::vector<unsigned long> children = mWindow.Children();
+            return children.size() == 1 &&
+                   mWindow.SizeOf(children[0]) == std::make_pair(newWidth, newHeight);
+        }))
+        << "the editor's window takes the size it asked for";
+    EXPECT_EQ(Instance().mGui->SetViewContainer(nullptr), AAX_SUCCESS);
+}
+
+TEST_F(AaxEditorTest, AMappedControllerMovesItsWheelAtTheNextTimerWakeup)
+{
+    ASSERT_EQ(Instance().mGui->SetViewContainer(&mContainer), AAX_SUCCESS);
+    const auto [width, height] = ViewSize();
+    ASSERT_TRUE(SettledPicture(width, height).has_value());
+    const std::optional<ShotImage> before =
+        mShot.Grab(kModWheelLeft, kModWheelTop, kModWheelWidth, kModWheelHeight);
+    ASSERT_TRUE(before.has_value());
+    AAX_CMidiPacket wheel{};
+    wheel.mLength = 3;
+    wheel.mData[0] = 0xB0;
+    wheel.mData[1] = 1;
+    wheel.mData[2] = 127;
+    Instance().mMidiInput.SetPackets({wheel});
+    mHost.Render({&Instance()}, 512);
+    Instance().mMidiInput.SetPackets({});
+    // The host's idle timer drains the values that came by MIDI into the plug-in's controller.
+    EXPECT_EQ(Instance().mGui->TimerWakeup(), AAX_SUCCESS);
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            const std::optional<ShotImage> now =
+                mShot.Grab(kModWheelLeft, kModWheelTop, kModWheelWidth, kModWheelHeight);
+            return now.has_value() && now->mPixels != before->mPixels;
+        }))
+        << "the wheel stays where it was";
+    EXPECT_EQ(Instance().mGui->SetViewContainer(nullptr), AAX_SUCCESS);
+}
+
 TEST_F(AaxEditorTest, OpeningsAndClosingsAlternateAndAQuitWithTheEditorOpenClosesItFirst)
 {
     std::pair<int32_t, int32_t> first;
@@ -314,17 +380,19 @@ TEST_F(AaxEditorTest, AContainerThatIsNoWindowGetsNoEditor)
     struct Case
     {
         int32_t mType;
-        bool mNullPointer;
+        void* mPtr;
     };
-    for (const Case c : {Case{AAX_eViewContainer_Type_NULL, false},
-                         Case{AAX_eViewContainer_Type_HWND, false},
-                         Case{AAX_eViewContainer_Type_NSView, false}, Case{42, false},
-                         Case{AAX_eViewContainer_Type_X11Window, true}})
+
+    for (const Case c : {Case{AAX_eViewContainer_Type_NULL, mWindow.Id()},
+                         Case{AAX_eViewContainer_Type_HWND, mWindow.Id()},
+                         Case{AAX_eViewContainer_Type_NSView, mWindow.Id()}, Case{42, mWindow.Id()},
+                         Case{AAX_eViewContainer_Type_X11Window, nullptr},
+                         Case{AAX_eViewContainer_Type_X11Window, HostWindow::GoneWindowId()}})
     {
         SCOPED_TRACE(c.mType);
         AaxTestViewContainer container;
         container.mType = c.mType;
-        container.mPtr = c.mNullPointer ? nullptr : mWindow.Id();
+        container.mPtr = c.mPtr;
         EXPECT_EQ(Instance().mGui->SetViewContainer(&container), AAX_SUCCESS);
         EXPECT_TRUE(mWindow.Children().empty());
         Instance().mGui->TimerWakeup();

@@ -8,6 +8,7 @@
 #include "LockCounter.h"
 #include "LogCapture.h"
 #include "Vst3TestContext.h"
+#include "aax/AAX_IViewContainer.h"
 
 #include <chrono>
 #include <cmath>
@@ -314,6 +315,59 @@ TEST_F(HostedBundle, OfflineNotificationsSwitchTheProcessMode)
     EXPECT_GT(Rms(played, 12000, 24000), 1e-3);
     ASSERT_EQ(mParameters->NotificationReceived(AAX_FourCC("AXox"), nullptr, 0), AAX_SUCCESS);
     EXPECT_EQ(mHost->GetLoader()->GetProcessMode(), Vst::kRealtime);
+}
+
+/** A container that records the gestures it is handed. */
+struct GestureContainer : AAX_IViewContainer
+{
+    int32_t GetType() override { return AAX_eViewContainer_Type_X11Window; }
+
+    void* GetPtr() override { return nullptr; }
+
+    AAX_Result GetModifiers(uint32_t* modifiers) override
+    {
+        *modifiers = 3;
+        return AAX_SUCCESS;
+    }
+
+    AAX_Result SetViewSize(AAX_Point&) override { return AAX_SUCCESS; }
+
+    AAX_Result HandleParameterMouseDown(const char* id, uint32_t keys) override
+    {
+        mCalls.push_back("down " + std::string(id) + " " + std::to_string(keys));
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+
+    AAX_Result HandleParameterMouseDrag(const char* id, uint32_t keys) override
+    {
+        mCalls.push_back("drag " + std::string(id) + " " + std::to_string(keys));
+        return AAX_SUCCESS;
+    }
+
+    AAX_Result HandleParameterMouseUp(const char* id, uint32_t keys) override
+    {
+        mCalls.push_back("up " + std::string(id) + " " + std::to_string(keys));
+        return AAX_SUCCESS;
+    }
+
+    std::vector<std::string> mCalls;
+};
+
+TEST_F(HostedBundle, GesturesReachTheContainerAsTheirKindAndIdentifier)
+{
+    mHost->HandleParameterMouseEvent(12, 2); // no container yet: nothing
+    GestureContainer container;
+    mHost->CreateGUI(&container); // no window: no view is attached, the container is kept
+    for (const auto& [index, kind] :
+         std::vector<std::pair<int32_t, int32_t>>{{12, 2}, {12, 0}, {99999, 0}, {12, 1}, {12, 7}})
+    {
+        mHost->HandleParameterMouseEvent(index, kind);
+    }
+    EXPECT_EQ(container.mCalls,
+              (std::vector<std::string>{"drag 12 3", "down 12 3", "down 99999 3", "up 12 3"}));
+    mHost->CloseGUI();
+    mHost->HandleParameterMouseEvent(12, 0);
+    EXPECT_EQ(container.mCalls.size(), 4u) << "closed: no container";
 }
 
 TEST(HostedBundleLoading, LoadsAndUnloadsTenTimes)
