@@ -144,7 +144,7 @@ TEST_F(AaxHostedPluginTest, SavedChunksRestoreIntoAFreshInstanceThatSoundsTheSam
     AaxTestInstance& saved = mHost.CreateInstance();
     const std::string volume = saved.FindParameter("Master Volume");
     ASSERT_FALSE(volume.empty());
-    ASSERT_EQ(saved.mParameters->UpdateParameterNormalizedValue(volume.c_str(), 0.35,
+    ASSERT_EQ(saved.mParameters->UpdateParameterNormalizedValue(volume.c_str(), 0.15,
                                                                 AAX_eUpdateSource_Parameter),
               AAX_SUCCESS);
     AAX_Result result = -1;
@@ -170,10 +170,14 @@ TEST_F(AaxHostedPluginTest, SavedChunksRestoreIntoAFreshInstanceThatSoundsTheSam
     }
     EXPECT_EQ(fresh.SaveChunk(kState), state) << "the plug-in holds the same state";
 
+    // The ensemble's voices drift apart differently at each note, so two renders of one sound
+    // differ by some per cent in level; an instance left at its defaults differs far more.
     const auto [savedLevel, savedPitch] = PlayPhrase(saved);
     const auto [freshLevel, freshPitch] = PlayPhrase(fresh);
+    const double defaultLevel = PlayPhrase(mHost.CreateInstance()).first;
     ASSERT_GT(savedLevel, 1e-4);
-    EXPECT_NEAR(freshLevel / savedLevel, 1.0, 0.05);
+    EXPECT_NEAR(freshLevel / savedLevel, 1.0, 0.2);
+    EXPECT_GT(defaultLevel / savedLevel, 1.5) << "the restored volume is not the default one";
     EXPECT_NEAR(freshPitch, savedPitch, 2.0);
 }
 
