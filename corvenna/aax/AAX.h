@@ -22,6 +22,8 @@ constexpr AAX_Result AAX_ERROR_NULL_OBJECT = -20004;
 constexpr AAX_Result AAX_ERROR_INVALID_CHUNK_INDEX = -20006;
 constexpr AAX_Result AAX_ERROR_INVALID_CHUNK_ID = -20007;
 constexpr AAX_Result AAX_ERROR_INCORRECT_CHUNK_SIZE = -20008;
+/** Ours: a value that is not a number. */
+constexpr AAX_Result AAX_ERROR_INVALID_VALUE = -20098;
 /** Ours: what the layer does not offer (class factories and components of the module). */
 constexpr AAX_Result AAX_ERROR_NOT_SUPPORTED = -20099;
 

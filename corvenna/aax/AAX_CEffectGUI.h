@@ -36,6 +36,9 @@ public:
     AAX_IViewContainer* GetViewContainer() const { return mViewContainer; }
 
 protected:
+    /** The parameters object went first (a host that destroys it before its editor). */
+    void ForgetEffectParameters() { mEffectParameters = nullptr; }
+
     virtual void CreateViewContents() {}
 
     virtual void CreateViewContainer() {}

@@ -46,6 +46,10 @@ CWrapperGUI::~CWrapperGUI()
     catch (...)
     {
     }
+    if (auto* parameters = dynamic_cast<Corvenna_Parameters*>(GetEffectParameters()))
+    {
+        parameters->ForgetEditor(this);
+    }
     mHostedPlugin = nullptr;
     RemoveLiveInstance();
 }
@@ -59,6 +63,10 @@ void CWrapperGUI::CreateViewContainer()
 {
     CLog::Log(kCategory, LogLevel::Debug, "CWrapperGUI::CreateViewContainer");
     auto* parameters = dynamic_cast<Corvenna_Parameters*>(GetEffectParameters());
+    if (parameters != nullptr)
+    {
+        parameters->SetEditor(this);
+    }
     mHostedPlugin = parameters != nullptr ? parameters->GetHostedPlugin() : nullptr;
     if (mHostedPlugin != nullptr)
     {
@@ -73,6 +81,24 @@ void CWrapperGUI::DeleteViewContainer()
     {
         mHostedPlugin->CloseGUI();
     }
+}
+
+AAX_Result CWrapperGUI::Uninitialize()
+{
+    auto* parameters = dynamic_cast<Corvenna_Parameters*>(GetEffectParameters());
+    const AAX_Result result = AAX_CEffectGUI::Uninitialize();
+    if (parameters != nullptr)
+    {
+        parameters->ForgetEditor(this);
+    }
+    mHostedPlugin = nullptr;
+    return result;
+}
+
+void CWrapperGUI::OnParametersGone()
+{
+    mHostedPlugin = nullptr;
+    ForgetEffectParameters();
 }
 
 AAX_Result CWrapperGUI::GetViewSize(AAX_Point* size) const

@@ -21,11 +21,17 @@ public:
     CWrapperGUI();
     ~CWrapperGUI() override;
 
+    /** Tells the parameters object it has no editor any more, then the base's withdrawal. */
+    AAX_Result Uninitialize() override;
     AAX_Result GetViewSize(AAX_Point* size) const override;
     AAX_Result TimerWakeup() override;
 
     /** Not owned; taken when a view container is created. */
     IFakeHost* GetHostedPlugin() const { return mHostedPlugin; }
+
+    /** The instance's parameters object is going: its hosted plug-in and the object itself are
+        forgotten, so nothing later reaches them. */
+    void OnParametersGone();
 
 protected:
     void CreateViewContents() override;

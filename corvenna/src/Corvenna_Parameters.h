@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IFakeHost.h"
+#include "PluginDiscovery.h"
 #include "aax/AAX_CEffectParameters.h"
 
 #include <atomic>
@@ -9,10 +10,14 @@
 
 namespace Kestavo::Corvenna
 {
+class CWrapperGUI;
+
 /**
  * The AAX parameters object of one instance of the effect: made by the procedure the description
- * registers, owned by the host. It owns the hosted plug-in; until discovery of the plug-in module
- * is built, every instance is one without sound, editor or hosted state.
+ * registers, owned by the host. Its construction finds the plug-in module in the trusted places,
+ * has the module's host made, checks the maker and the identifier and starts the plug-in; it owns
+ * that host. The AAX parameters mirror the hosted plug-in's, plus the master bypass; two chunks
+ * keep an instance: the controls ('elck') and the hosted plug-in's state ('Vel2').
  * @thread host's non-real-time side, but for the flags and the hosted-plug-in pointer, which the
  * render callback reads
  */
@@ -26,11 +31,34 @@ public:
     /** Quits and deletes the hosted plug-in. */
     ~Corvenna_Parameters() override;
 
+    /** The base's initialisation, then a mono input adapted for a VST3-hosted plug-in. */
+    AAX_Result Initialize(AAX_IController* controller) override;
+    AAX_Result NotificationReceived(AAX_CTypeID type, const void* data, uint32_t size) override;
+    /** A value the host confirms: forwarded to the hosted plug-in, coupled with its bypass,
+        stored and sent into the algorithm context. */
+    AAX_Result UpdateParameterNormalizedValue(const char* parameterID, double value,
+                                              AAX_EUpdateSource source) override;
     /** Field 10 receives this object; every other field's block is zero-filled. */
     AAX_Result ResetFieldData(AAX_CFieldIndex field, void* block, uint32_t size) const override;
+    AAX_Result GetNumberOfChunks(int32_t* count) const override;
+    AAX_Result GetChunkIDFromIndex(int32_t index, AAX_CTypeID* chunkID) const override;
+    AAX_Result GetChunkSize(AAX_CTypeID chunkID, uint32_t* size) const override;
+    AAX_Result GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) const override;
+    AAX_Result SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk) override;
 
     /** Null when no plug-in is hosted. @thread any */
     IFakeHost* GetHostedPlugin() const { return mHostedPlugin.get(); }
+
+    /** The editor object that shows this instance; told when this object goes first. */
+    void SetEditor(CWrapperGUI* editor) { mEditor = editor; }
+
+    void ForgetEditor(const CWrapperGUI* editor)
+    {
+        if (mEditor == editor)
+        {
+            mEditor = nullptr;
+        }
+    }
 
     /** Takes a started host as the hosted plug-in (what discovery does once it has one). */
     void AdoptHostedPlugin(std::unique_ptr<IFakeHost> host) { mHostedPlugin = std::move(host); }
@@ -45,8 +73,14 @@ public:
 
     void SetForwardingHostUpdates(bool forward) { mForwardHostUpdates.store(forward); }
 
-    /** Reads the hosted plug-in's parameter titles again; 0 while there is nothing to read. */
-    int32_t UpdateParameterInfos() { return 0; }
+    /** Renames the AAX parameters after the hosted plug-in's titles; their automatable flags
+        cannot change. Always 0. */
+    int32_t UpdateParameterInfos();
+
+    /** The hosted index an AAX identifier names: decimal digits only, within int32; -1 else. */
+    static int32_t IndexFromIdentifier(const char* identifier);
+
+    static constexpr const char* kMasterBypassID = "MasterBypassID";
 
     /** Makes the host of the plug-in module at a path; the module sets it, tests their own. */
     using HostMaker = std::unique_ptr<IFakeHost> (*)(Corvenna_Parameters* parameters,
@@ -54,7 +88,16 @@ public:
     static void SetHostMaker(HostMaker maker);
     static HostMaker GetHostMaker();
 
+protected:
+    AAX_Result EffectInit() override;
+
 private:
+    /** Discovery, host creation and the maker and identifier checks. */
+    void FindAndStartPlugin();
+
+    /** The module file the hosted plug-in was loaded from; outlives the host. */
+    std::unique_ptr<TrustedModule> mModuleFile;
+    CWrapperGUI* mEditor = nullptr;
     std::unique_ptr<IFakeHost> mHostedPlugin;
     std::atomic<bool> mBusy{false};
     std::atomic<bool> mForwardHostUpdates{true};

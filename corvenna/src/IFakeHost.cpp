@@ -32,6 +32,11 @@ int32_t IFakeHost::GetBypassParameterIndex()
     return -1;
 }
 
+bool IFakeHost::ArrangeMonoInput(bool)
+{
+    return false;
+}
+
 std::string IFakeHost::GetBypassParameterId()
 {
     return mBypassParameterId;

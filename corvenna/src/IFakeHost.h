@@ -58,7 +58,11 @@ public:
     virtual void GetViewSize(float& width, float& height) = 0;
     /** Always 0. */
     virtual int32_t OnTimer();
-    /** Without `data` only the size: the state bytes plus the 56-byte chunk header and 4. */
+    /**
+     * Without `data` only the size: the state bytes plus the 56-byte chunk header and 4. With
+     * `data`, `size` comes in as the room the chunk record has: the state is written only when
+     * it fits, and `size` goes out as what it needs.
+     */
     virtual void GetState(int32_t& size, void* data) = 0;
     virtual void SetState(uint32_t size, const void* data) = 0;
     /** @thread audio */
@@ -66,6 +70,12 @@ public:
     /** -1 when the plug-in has no bypass parameter of its own. @thread audio */
     virtual int32_t GetBypassParameterIndex();
     virtual std::string GetBypassParameterId();
+    /**
+     * A host with one mono input: gives the wrapped processor one mono input bus and a mono or a
+     * stereo output bus, and reports the layout from then on. False when this host cannot (only
+     * the VST3 host can).
+     */
+    virtual bool ArrangeMonoInput(bool stereoOutput);
 
     Corvenna_Parameters* GetParameters() const { return mParameters; }
 

@@ -88,6 +88,8 @@ protected:
         ASSERT_EQ(mHost.Startup(true), AAX_SUCCESS);
     }
 
+    // No plug-in of the machine's user is found: these instances host nothing.
+    Kestavo::TestSupport::AaxTestHome mHome;
     AaxTestHost mHost{ModulePath()};
 };
 
@@ -473,7 +475,7 @@ TEST_F(AaxHostTest, AnInstanceWithoutAPluginRendersNothingAndBlocksUnloading)
         EXPECT_EQ(instance.mGui->TimerWakeup(), AAX_SUCCESS);
         EXPECT_EQ(instance.mGui->SetViewContainer(nullptr), AAX_SUCCESS);
     }
-    EXPECT_TRUE(container.mCalls.empty());
+    EXPECT_TRUE(container.Calls().empty());
 
     mHost.DestroyInstances();
     EXPECT_EQ(mHost.CanUnloadNow(), 1);

@@ -1,8 +1,14 @@
 #include "AaxTestHost.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Kestavo::TestSupport
 {
@@ -92,12 +98,19 @@ void AaxTestMidiNode::SetPackets(std::vector<AAX_CMidiPacket> packets)
 
 AAX_Result AaxTestViewContainer::GetModifiers(uint32_t* modifiers)
 {
-    *modifiers = mModifiers;
+    *modifiers = mModifiers.load();
     return AAX_SUCCESS;
+}
+
+std::vector<std::string> AaxTestViewContainer::Calls() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mCalls;
 }
 
 AAX_Result AaxTestViewContainer::SetViewSize(AAX_Point& size)
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     mCalls.push_back(Join("SetViewSize", size.horz, size.vert));
     return AAX_SUCCESS;
 }
@@ -105,6 +118,7 @@ AAX_Result AaxTestViewContainer::SetViewSize(AAX_Point& size)
 AAX_Result AaxTestViewContainer::HandleParameterMouseDown(const char* parameterID,
                                                           uint32_t modifiers)
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     mCalls.push_back(Join("MouseDown", parameterID, modifiers));
     return AAX_SUCCESS;
 }
@@ -112,12 +126,14 @@ AAX_Result AaxTestViewContainer::HandleParameterMouseDown(const char* parameterI
 AAX_Result AaxTestViewContainer::HandleParameterMouseDrag(const char* parameterID,
                                                           uint32_t modifiers)
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     mCalls.push_back(Join("MouseDrag", parameterID, modifiers));
     return AAX_SUCCESS;
 }
 
 AAX_Result AaxTestViewContainer::HandleParameterMouseUp(const char* parameterID, uint32_t modifiers)
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     mCalls.push_back(Join("MouseUp", parameterID, modifiers));
     return AAX_SUCCESS;
 }
@@ -130,13 +146,13 @@ AAX_Result AaxTestInstance::GetSampleRate(float* sampleRate) const
 
 AAX_Result AaxTestInstance::GetInputStemFormat(AAX_EStemFormat* format) const
 {
-    *format = AAX_eStemFormat_Stereo;
+    *format = mOptions.mInput;
     return AAX_SUCCESS;
 }
 
 AAX_Result AaxTestInstance::GetOutputStemFormat(AAX_EStemFormat* format) const
 {
-    *format = AAX_eStemFormat_Stereo;
+    *format = mOptions.mOutput;
     return AAX_SUCCESS;
 }
 
@@ -156,9 +172,117 @@ AAX_Result AaxTestInstance::PostPacket(AAX_CFieldIndex field, const void* data, 
     return AAX_SUCCESS;
 }
 
-AAX_Result AaxTestInstance::SetParameterNormalizedValue(const char*, double)
+AAX_Result AaxTestInstance::SetParameterNormalizedValue(const char* parameterID, double value)
 {
+    if (parameterID == nullptr)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+    std::lock_guard<std::mutex> lock(mRequestMutex);
+    mRequests.emplace_back(parameterID, value);
     return AAX_SUCCESS;
+}
+
+size_t AaxTestInstance::ConfirmRequests()
+{
+    size_t confirmed = 0;
+    // A confirmation may bring new requests (the bypasses follow each other): bounded rounds.
+    for (int round = 0; round < 8; ++round)
+    {
+        std::vector<std::pair<std::string, double>> pending;
+        {
+            std::lock_guard<std::mutex> lock(mRequestMutex);
+            pending.assign(mRequests.begin() + static_cast<std::ptrdiff_t>(mConfirmed),
+                           mRequests.end());
+            mConfirmed = mRequests.size();
+        }
+        if (pending.empty())
+        {
+            break;
+        }
+        for (const auto& [identifier, value] : pending)
+        {
+            mParameters->UpdateParameterNormalizedValue(identifier.c_str(), value,
+                                                        AAX_eUpdateSource_Parameter);
+            ++confirmed;
+        }
+    }
+    return confirmed;
+}
+
+std::vector<std::pair<std::string, double>> AaxTestInstance::Requests() const
+{
+    std::lock_guard<std::mutex> lock(mRequestMutex);
+    return mRequests;
+}
+
+std::vector<AaxTestInstance::ParameterInfo> AaxTestInstance::Parameters() const
+{
+    std::vector<ParameterInfo> parameters;
+    int32_t count = 0;
+    if (mParameters == nullptr || mParameters->GetNumberOfParameters(&count) != AAX_SUCCESS)
+    {
+        return parameters;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        char text[256];
+        ParameterInfo info;
+        if (mParameters->GetParameterIDFromIndex(i, text, sizeof(text)) != AAX_SUCCESS)
+        {
+            continue;
+        }
+        info.mIdentifier = text;
+        if (mParameters->GetParameterName(text, text, sizeof(text)) == AAX_SUCCESS)
+        {
+            info.mName = text;
+        }
+        mParameters->GetParameterNumberOfSteps(info.mIdentifier.c_str(), &info.mSteps);
+        mParameters->GetParameterNormalizedValue(info.mIdentifier.c_str(), &info.mValue);
+        parameters.push_back(info);
+    }
+    return parameters;
+}
+
+std::string AaxTestInstance::FindParameter(const std::string& name) const
+{
+    for (const ParameterInfo& info : Parameters())
+    {
+        if (info.mName == name)
+        {
+            return info.mIdentifier;
+        }
+    }
+    return {};
+}
+
+std::vector<char> AaxTestInstance::SaveChunk(AAX_CTypeID chunkID, AAX_Result* result) const
+{
+    uint32_t size = 0;
+    AAX_Result answer = mParameters->GetChunkSize(chunkID, &size);
+    std::vector<char> record;
+    if (answer == AAX_SUCCESS)
+    {
+        record.assign(std::max<size_t>(size, sizeof(AAX_SPlugInChunk)), '\0');
+        auto* chunk = reinterpret_cast<AAX_SPlugInChunk*>(record.data());
+        chunk->fSize = static_cast<int32_t>(size);
+        answer = mParameters->GetChunk(chunkID, chunk);
+        record.resize(answer == AAX_SUCCESS && chunk->fSize >= 0
+                          ? std::min<size_t>(static_cast<size_t>(chunk->fSize), record.size())
+                          : 0);
+    }
+    if (result != nullptr)
+    {
+        *result = answer;
+    }
+    return record;
+}
+
+AAX_Result AaxTestInstance::RestoreChunk(AAX_CTypeID chunkID, const std::vector<char>& record)
+{
+    std::vector<char> copy = record;
+    copy.resize(std::max<size_t>(copy.size(), sizeof(AAX_SPlugInChunk)), '\0');
+    return mParameters->SetChunk(chunkID, reinterpret_cast<const AAX_SPlugInChunk*>(copy.data()));
 }
 
 AAX_Result AaxTestInstance::TouchParameter(const char*)
@@ -483,10 +607,11 @@ AAX_Result AaxTestHost::HandleAssertFailure(const char* file, int32_t line, cons
     return AAX_SUCCESS;
 }
 
-AaxTestInstance& AaxTestHost::CreateInstance()
+AaxTestInstance& AaxTestHost::CreateInstance(const AaxInstanceOptions& options)
 {
     auto instance = std::make_unique<AaxTestInstance>();
     AaxTestInstance& self = *instance;
+    self.mOptions = options;
     self.mParameters = mCreateParameters != nullptr ? mCreateParameters() : nullptr;
     self.mGui = mCreateGui != nullptr ? mCreateGui() : nullptr;
     if (self.mParameters != nullptr)
@@ -600,5 +725,92 @@ void AaxTestHost::RenderLoop()
             return;
         }
     }
+}
+
+namespace
+{
+/** Whether the wrapper would load from this bundle as it stands: owned by us or root, and no
+    folder up to the bundle's, nor the module, writable by others. */
+bool HasTrustedModes(const std::filesystem::path& bundle)
+{
+    const std::filesystem::path module = bundle / "Contents/x86_64-linux/veltrane_vst3.so";
+    for (const std::filesystem::path& part :
+         {module, module.parent_path(), module.parent_path().parent_path(), bundle})
+    {
+        struct stat status
+        {
+        };
+
+        if (::stat(part.c_str(), &status) != 0 ||
+            (status.st_uid != ::geteuid() && status.st_uid != 0) ||
+            (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+AaxTestHome::AaxTestHome(const std::string& bundle)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "veltrane-aax-home-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+    {
+        return;
+    }
+    mPath = pattern;
+    if (const char* home = std::getenv("HOME"))
+    {
+        mHadHome = true;
+        mOldHome = home;
+    }
+    ::setenv("HOME", mPath.c_str(), 1);
+    if (bundle.empty())
+    {
+        return;
+    }
+    const fs::path source = fs::canonical(bundle);
+    const fs::path target = fs::path(mPath) / ".vst3" / "veltrane_vst3.vst3";
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    if (HasTrustedModes(source))
+    {
+        fs::create_directory_symlink(source, target, error);
+    }
+    else
+    {
+        mCopied = true;
+        fs::copy(source, target, fs::copy_options::recursive, error);
+        for (auto it = fs::recursive_directory_iterator(target, error);
+             !error && it != fs::recursive_directory_iterator(); it.increment(error))
+        {
+            ::chmod(it->path().c_str(), 0755);
+        }
+        ::chmod(target.c_str(), 0755);
+    }
+    if (!error)
+    {
+        mInstalled = target.string();
+    }
+}
+
+AaxTestHome::~AaxTestHome()
+{
+    if (mPath.empty())
+    {
+        return;
+    }
+    if (mHadHome)
+    {
+        ::setenv("HOME", mOldHome.c_str(), 1);
+    }
+    else
+    {
+        ::unsetenv("HOME");
+    }
+    std::error_code error;
+    std::filesystem::remove_all(mPath, error);
 }
 } // namespace Kestavo::TestSupport

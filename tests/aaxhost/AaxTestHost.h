@@ -11,12 +11,14 @@
 #include "aax/AAX_IViewContainer.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Kestavo::TestSupport
@@ -80,9 +82,13 @@ struct AaxTestMidiNode : AAX_IMIDINode
     AAX_ITransport* mTransport = nullptr;
 };
 
-/** A view container for an X11 window id; records the mouse gestures and size requests. */
+/** A view container for an X11 window id; records the mouse gestures and size requests, which
+    the plug-in's editor makes from its own message thread. */
 struct AaxTestViewContainer : AAX_IViewContainer
 {
+    /** A copy of the calls recorded so far. @thread any */
+    std::vector<std::string> Calls() const;
+
     int32_t GetType() override { return mType; }
 
     void* GetPtr() override { return mPtr; }
@@ -95,16 +101,35 @@ struct AaxTestViewContainer : AAX_IViewContainer
 
     int32_t mType = AAX_eViewContainer_Type_X11Window;
     void* mPtr = nullptr;
-    uint32_t mModifiers = 0;
+    std::atomic<uint32_t> mModifiers{0};
+    mutable std::mutex mMutex;
     std::vector<std::string> mCalls;
+};
+
+/** An instance's stem formats, read by the parameters object while it initialises. */
+struct AaxInstanceOptions
+{
+    AAX_EStemFormat mInput = AAX_eStemFormat_Stereo;
+    AAX_EStemFormat mOutput = AAX_eStemFormat_Stereo;
 };
 
 /**
  * The host's view of one instance: its two objects, its controller and the algorithm context
- * with every block it points to. Audio buffers hold two channels of kMaxFrames.
+ * with every block it points to. Audio buffers hold two channels of kMaxFrames. Value requests
+ * of the plug-in are recorded and wait until ConfirmRequests, as a host confirms them on its own
+ * time; chunks are saved into and restored from the host's own records.
  */
 struct AaxTestInstance : AAX_IController
 {
+    /** One parameter as the host lists it. */
+    struct ParameterInfo
+    {
+        std::string mIdentifier;
+        std::string mName;
+        int32_t mSteps = 0;
+        double mValue = 0.0;
+    };
+
     static constexpr int32_t kMaxFrames = 4096;
     static constexpr int32_t kFieldCount = 11;
 
@@ -117,8 +142,28 @@ struct AaxTestInstance : AAX_IController
     AAX_Result TouchParameter(const char* parameterID) override;
     AAX_Result ReleaseParameter(const char* parameterID) override;
 
+    /** Sends every pending value request back as the host's confirmation; gives how many. */
+    size_t ConfirmRequests();
+
+    /** A copy of the value requests made so far, confirmed or not. */
+    std::vector<std::pair<std::string, double>> Requests() const;
+
+    std::vector<ParameterInfo> Parameters() const;
+
+    /** The identifier of the parameter named `name`; empty when none is. */
+    std::string FindParameter(const std::string& name) const;
+
+    /** The chunk's record as GetChunkSize sized it and GetChunk wrote it; empty on failure. */
+    std::vector<char> SaveChunk(AAX_CTypeID chunkID, AAX_Result* result = nullptr) const;
+
+    AAX_Result RestoreChunk(AAX_CTypeID chunkID, const std::vector<char>& record);
+
     AAX_IEffectParameters* mParameters = nullptr;
     AAX_IEffectGUI* mGui = nullptr;
+    AaxInstanceOptions mOptions;
+    mutable std::mutex mRequestMutex;
+    std::vector<std::pair<std::string, double>> mRequests;
+    size_t mConfirmed = 0;
     float mSampleRate = 48000.0f;
     int32_t mLatency = 0;
     int32_t mBypass = 0;
@@ -138,6 +183,36 @@ struct AaxTestInstance : AAX_IController
     AaxTestMidiNode mMidiInput;
     AaxTestMidiNode mMidiOutput;
     AaxTestMidiNode mTransportNode;
+};
+
+/**
+ * $HOME pointed at a fresh temporary folder while it lives (restored and removed after). Given a
+ * built bundle, it installs it in that home's ".vst3" as a user would: by a link, or, where the
+ * build tree's modes would be refused (a folder writable by its group), by a copy with 0755
+ * folders. @thread test thread, before instances are made
+ */
+class AaxTestHome
+{
+public:
+    explicit AaxTestHome(const std::string& bundle = {});
+    ~AaxTestHome();
+
+    AaxTestHome(const AaxTestHome&) = delete;
+    AaxTestHome& operator=(const AaxTestHome&) = delete;
+
+    const std::string& Path() const { return mPath; }
+
+    /** The installed bundle's path in the home; empty when none was given or it failed. */
+    const std::string& Installed() const { return mInstalled; }
+
+    bool Copied() const { return mCopied; }
+
+private:
+    std::string mPath;
+    std::string mInstalled;
+    bool mCopied = false;
+    bool mHadHome = false;
+    std::string mOldHome;
 };
 
 /**
@@ -173,7 +248,7 @@ public:
     std::vector<AaxAssertion> Assertions() const;
 
     /** Made from procedures 0 and 1 and initialised; its private blocks reset. */
-    AaxTestInstance& CreateInstance();
+    AaxTestInstance& CreateInstance(const AaxInstanceOptions& options = {});
     void DestroyInstances();
 
     /** Whether the last description registered a render callback. */

@@ -2,6 +2,8 @@
 
 #include "CException.h"
 
+#include <cstring>
+
 namespace Kestavo::Corvenna
 {
 void RecordingFakeHost::Process(Corvenna_AlgorithmContext* context)
@@ -23,5 +25,29 @@ void RecordingFakeHost::Process(Corvenna_AlgorithmContext* context)
     {
         context->mOutputs[0][frame] = mRenderValue;
     }
+}
+
+void RecordingFakeHost::GetState(int32_t& size, void* data)
+{
+    const int32_t needed = static_cast<int32_t>(mState.size()) + 60;
+    if (data == nullptr)
+    {
+        size = needed;
+        mState.append(mStateGrowth, 'g');
+        return;
+    }
+    if (size < needed)
+    {
+        size = needed;
+        return;
+    }
+    auto* bytes = static_cast<unsigned char*>(data);
+    const auto length = static_cast<uint32_t>(mState.size());
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes[i] = static_cast<unsigned char>((length >> (8 * i)) & 0xFF);
+    }
+    std::memcpy(bytes + 4, mState.data(), mState.size());
+    size = needed;
 }
 } // namespace Kestavo::Corvenna

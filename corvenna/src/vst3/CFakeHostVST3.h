@@ -6,12 +6,37 @@
 #include "IAAXHost.h"
 #include "IFakeHost.h"
 #include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/gui/iplugview.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
 namespace Kestavo::Corvenna
 {
+/**
+ * The frame the hosted editor view resizes itself through: a resize request becomes the AAX
+ * container's SetViewSize. It answers only FUnknown and IPlugFrame, so the plug-in keeps its own
+ * message thread.
+ */
+class CPlugFrame : public Steinberg::IPlugFrame
+{
+public:
+    explicit CPlugFrame(AAX_IViewContainer* container);
+    virtual ~CPlugFrame() = default;
+
+    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view,
+                                             Steinberg::ViewRect* newSize) override;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID queried,
+                                                 void** object) override;
+    Steinberg::uint32 PLUGIN_API addRef() override;
+    Steinberg::uint32 PLUGIN_API release() override;
+
+private:
+    std::atomic<Steinberg::uint32> mReferences{1};
+    AAX_IViewContainer* mContainer;
+};
+
 /**
  * The hosted plug-in as a VST3 module: loads the module file (ModuleEntry before the factory,
  * ModuleExit before it is freed), picks the class of category "Audio Module Class" and leaves the
@@ -42,23 +67,30 @@ public:
     void SetProcessorParameter(int32_t index, double value) override;
     void SetControllerParameter(int32_t index, double value) override;
 
-    void CloseGUI() override {}
-
-    void CreateGUI(AAX_IViewContainer*) override {}
-
-    void GetViewSize(float&, float&) override {}
+    /** Detaches and releases the view; reports a view still referenced after its release. */
+    void CloseGUI() override;
+    /** Opens the plug-in's editor in the container's window (an X11 window id). */
+    void CreateGUI(AAX_IViewContainer* container) override;
+    void GetViewSize(float& width, float& height) override;
 
     int32_t OnTimer() override;
 
-    void GetState(int32_t& size, void*) override { size = 60; }
-
-    void SetState(uint32_t, const void*) override {}
+    /** The blob: the controller state's length N (32-bit little-endian), then its N bytes;
+        `size` is N + 60. */
+    void GetState(int32_t& size, void* data) override;
+    /** `size` is the chunk's: N must fit in size - 60; a blob that does not is refused. */
+    void SetState(uint32_t size, const void* data) override;
+    bool ArrangeMonoInput(bool stereoOutput) override;
 
     int32_t GetInputLayout() override;
     int32_t GetBypassParameterIndex() override;
     std::string GetBypassParameterId() override;
 
-    void HandleParameterMouseEvent(int32_t, int32_t) override {}
+    /** The editor's gesture on parameter `parameterId` to the container's mouse handlers. */
+    void HandleParameterMouseEvent(int32_t parameterId, int32_t kind) override;
+
+    /** The open editor's view; null while closed. */
+    Steinberg::IPlugView* GetView() const { return mView; }
 
     CVST3Loader* GetLoader() const { return mVst3Loader.get(); }
 
@@ -80,5 +112,8 @@ private:
     Steinberg::PClassInfo2 mClassInfo2{};
     bool mOffline = false;
     CHandleMidi mMidi;
+    AAX_IViewContainer* mViewContainer = nullptr;
+    Steinberg::IPlugView* mView = nullptr;
+    CPlugFrame* mPlugFrame = nullptr;
 };
 } // namespace Kestavo::Corvenna

@@ -32,8 +32,8 @@ extern "C" __attribute__((visibility("default"))) const char* __tsan_default_sup
 
 namespace
 {
+using Kestavo::TestSupport::HostWindow;
 using Veltrane::Render::EditorShot;
-using Veltrane::Vst2Test::HostWindow;
 using Veltrane::Vst2Test::Vst2TestHost;
 
 void Pause(int32_t milliseconds)

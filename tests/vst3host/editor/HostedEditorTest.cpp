@@ -171,27 +171,7 @@ std::optional<ShotImage> GrabShowing(const PluginEditorWindow& window, const Edi
 /** A binary PPM file as EditorShot writes it. */
 std::optional<ShotImage> ReadPpm(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::string magic;
-    ShotImage image;
-    int maximum = 0;
-    if (!(file >> magic >> image.mWidth >> image.mHeight >> maximum) || magic != "P6" ||
-        image.mWidth <= 0 || image.mHeight <= 0 || image.mWidth > 4096 || image.mHeight > 4096)
-    {
-        return std::nullopt;
-    }
-    file.get();
-    image.mPixels.resize(static_cast<size_t>(image.mWidth) * static_cast<size_t>(image.mHeight));
-    for (uint32_t& pixel : image.mPixels)
-    {
-        unsigned char rgb[3] = {};
-        if (!file.read(reinterpret_cast<char*>(rgb), 3))
-        {
-            return std::nullopt;
-        }
-        pixel = (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
-    }
-    return image;
+    return Veltrane::Render::EditorShot::ReadPpm(path);
 }
 
 class HostedEditorTest : public Vst3HostTest

@@ -144,6 +144,9 @@ public:
     /** A binary PPM file of the image; false when it cannot be written. */
     static bool WritePpm(const ShotImage& image, const std::string& path);
 
+    /** A binary PPM as WritePpm writes it (8 bits, at most 4096 x 4096); none when it is not. */
+    static std::optional<ShotImage> ReadPpm(const std::string& path);
+
 private:
     /** The viewable windows over the area that paint the editor: those below a host window's
         own children, or every window below the root. */

@@ -3,9 +3,12 @@
 #include "CFakeHostVST3.h"
 
 #include "AllocationCounter.h"
+#include "AudioMeasures.h"
 #include "Corvenna_Parameters.h"
 #include "LockCounter.h"
+#include "LogCapture.h"
 #include "Vst3TestContext.h"
+#include "aax/AAX_IViewContainer.h"
 
 #include <chrono>
 #include <cmath>
@@ -80,104 +83,8 @@ protected:
     CFakeHostVST3* mHost = nullptr;
 };
 
-double Rms(const std::vector<float>& samples, size_t from, size_t to)
-{
-    double sum = 0.0;
-    for (size_t i = from; i < to && i < samples.size(); ++i)
-    {
-        sum += static_cast<double>(samples[i]) * samples[i];
-    }
-    return std::sqrt(sum / static_cast<double>(std::max<size_t>(to - from, 1)));
-}
-
-/** The fundamental from the lag of the strongest autocorrelation between 300 and 700 Hz. */
-double Fundamental(const std::vector<float>& samples, size_t from, size_t count, double rate)
-{
-    const int minLag = static_cast<int>(rate / 700.0);
-    const int maxLag = static_cast<int>(rate / 300.0);
-    double best = -1.0;
-    int bestLag = minLag;
-    std::vector<double> scores(static_cast<size_t>(maxLag + 2));
-    for (int lag = minLag - 1; lag <= maxLag + 1; ++lag)
-    {
-        double sum = 0.0;
-        for (size_t i = from; i < from + count; ++i)
-        {
-            sum += static_cast<double>(samples[i]) * samples[i + static_cast<size_t>(lag)];
-        }
-        scores[static_cast<size_t>(std::min(lag, maxLag + 1))] = sum;
-        if (lag >= minLag && lag <= maxLag && sum > best)
-        {
-            best = sum;
-            bestLag = lag;
-        }
-    }
-    // Parabolic refinement of the peak between its neighbours.
-    const double a = scores[static_cast<size_t>(bestLag - 1)];
-    const double b = scores[static_cast<size_t>(bestLag)];
-    const double c = scores[static_cast<size_t>(bestLag + 1)];
-    const double shift = (a - 2.0 * b + c) != 0.0 ? 0.5 * (a - c) / (a - 2.0 * b + c) : 0.0;
-    return rate / (bestLag + shift);
-}
-
-TEST_F(HostedBundle, AnswersItsIdentityAndParameters)
-{
-    EXPECT_EQ(mHost->GetUniqueId(), 0);
-    EXPECT_FALSE(mHost->GetVersion().empty());
-    EXPECT_STREQ(mHost->GetClassInfo().category, "Audio Module Class");
-
-    const int32_t count = mHost->GetParameterCount();
-    ASSERT_GT(count, 0);
-    Vst::IEditController* controller = mHost->GetLoader()->GetEditController();
-    // The loader's timer thread calls the controller too.
-    std::lock_guard<std::recursive_mutex> lock(mHost->GetLoader()->GetControllerMutex());
-    int shown = 0;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        Vst::ParameterInfo info{};
-        ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
-        EXPECT_EQ(static_cast<int32_t>(info.id), i);
-        std::string name;
-        float value = -1.0f;
-        bool automatable = false;
-        const bool visible = mHost->GetParameterInfo(i, name, value, automatable);
-        EXPECT_EQ(visible, (info.flags & (Vst::ParameterInfo::kIsReadOnly | 0x400)) == 0) << i;
-        EXPECT_FLOAT_EQ(value, static_cast<float>(controller->getParamNormalized(info.id)));
-        EXPECT_EQ(automatable, (info.flags & Vst::ParameterInfo::kCanAutomate) != 0);
-        if ((info.flags & 0x800) != 0 && (info.flags & Vst::ParameterInfo::kIsReadOnly) != 0)
-        {
-            EXPECT_FALSE(visible) << "meter " << name;
-        }
-        shown += visible ? 1 : 0;
-    }
-    EXPECT_GT(shown, 0);
-}
-
-TEST_F(HostedBundle, TheVersionIsTheFactoryClassVersion)
-{
-    auto* factory2 = static_cast<IPluginFactory2*>(nullptr);
-    DynamicLibrary library;
-    ASSERT_TRUE(library.LoadLib(ModulePath().c_str()));
-    using GetFactory = IPluginFactory* (*)();
-    IPluginFactory* factory = library.GetFunction<GetFactory>("GetPluginFactory")();
-    ASSERT_NE(factory, nullptr);
-    void* raw = nullptr;
-    ASSERT_EQ(factory->queryInterface(IPluginFactory2::iid, &raw), kResultOk);
-    factory2 = static_cast<IPluginFactory2*>(raw);
-    std::string version;
-    for (int32 i = 0; i < factory2->countClasses(); ++i)
-    {
-        PClassInfo2 info{};
-        factory2->getClassInfo2(i, &info);
-        if (std::strcmp(info.category, "Audio Module Class") == 0)
-        {
-            version = info.version;
-        }
-    }
-    factory2->release();
-    factory->release();
-    EXPECT_EQ(mHost->GetVersion(), version);
-}
+using TestSupport::Fundamental;
+using TestSupport::Rms;
 
 TEST_F(HostedBundle, ANotePlaysAtPitchAndItsReleaseDecaysToSilence)
 {
@@ -307,6 +214,160 @@ TEST_F(HostedBundle, RestartRequestsAnswerAsTheyShould)
     }
     stop.store(true);
     render.join();
+}
+
+/** The blob as the AAX chunk's data area holds it, written into a record of its own size. */
+std::vector<unsigned char> StateBlob(CFakeHostVST3& host)
+{
+    int32_t size = 0;
+    host.GetState(size, nullptr);
+    std::vector<unsigned char> blob(static_cast<size_t>(size) - kAAX_PlugInChunkHeaderSize);
+    int32_t written = size;
+    host.GetState(written, blob.data());
+    EXPECT_EQ(written, size) << "the same size with and without data";
+    return blob;
+}
+
+uint32_t BlobLength(const std::vector<unsigned char>& blob)
+{
+    return static_cast<uint32_t>(blob[0]) | (static_cast<uint32_t>(blob[1]) << 8) |
+           (static_cast<uint32_t>(blob[2]) << 16) | (static_cast<uint32_t>(blob[3]) << 24);
+}
+
+TEST_F(HostedBundle, TheStateBlobRoundTripsAndBadBlobsChangeNothing)
+{
+    const std::vector<unsigned char> original = StateBlob(*mHost);
+    ASSERT_GE(original.size(), 4u);
+    EXPECT_EQ(BlobLength(original), original.size() - 4) << "N, then the N bytes";
+    ASSERT_GT(BlobLength(original), 0u);
+
+    // A record too small for the state is left as it was.
+    std::vector<unsigned char> small(original.size(), 0xEE);
+    int32_t room = static_cast<int32_t>(original.size() + kAAX_PlugInChunkHeaderSize) - 1;
+    mHost->GetState(room, small.data());
+    EXPECT_EQ(room, static_cast<int32_t>(original.size() + kAAX_PlugInChunkHeaderSize));
+    EXPECT_EQ(small, std::vector<unsigned char>(original.size(), 0xEE));
+
+    const auto size = static_cast<uint32_t>(original.size() + kAAX_PlugInChunkHeaderSize);
+    std::vector<unsigned char> beyond = original;
+    beyond[0] = static_cast<unsigned char>(beyond[0] + 1);
+    std::vector<unsigned char> garbage(original.size(), 0x41);
+    const uint32_t length = BlobLength(original);
+    std::memcpy(garbage.data(), &length, 4);
+
+    struct BadBlob
+    {
+        const char* mName;
+        uint32_t mSize;
+        const std::vector<unsigned char>* mBlob;
+        const char* mLog;
+    };
+
+    const BadBlob bad[] = {
+        {"shorter than its length field", 3 + kAAX_PlugInChunkHeaderSize, &original,
+         "SetState refused"},
+        {"a length beyond the chunk", size, &beyond, "SetState refused"},
+        {"a state the plug-in refuses", size, &garbage, ""},
+    };
+    for (const BadBlob& blob : bad)
+    {
+        SCOPED_TRACE(blob.mName);
+        TestSupport::LogCapture capture;
+        mHost->SetState(blob.mSize, blob.mBlob->data());
+        EXPECT_EQ(StateBlob(*mHost), original) << "nothing applied";
+        if (*blob.mLog != '\0')
+        {
+            EXPECT_TRUE(capture.Contains("fakehost", LogLevel::Error, blob.mLog)) << capture.Dump();
+        }
+    }
+    const std::vector<float> played = Render(24000, 512, {Packet(0, 0x90, 69, 100)});
+    EXPECT_GT(Rms(played, 12000, 24000), 1e-3) << "the instance plays on";
+
+    // An empty state reaches the plug-in as an empty stream.
+    const std::vector<unsigned char> empty(4, 0);
+    mHost->SetState(kAAX_PlugInChunkHeaderSize + 4, empty.data());
+    mHost->SetState(size, original.data());
+    EXPECT_EQ(StateBlob(*mHost), original);
+}
+
+TEST_F(HostedBundle, AMonoInputHostKeepsItsChannelsAndTheInstrumentPlays)
+{
+    // The instrument has no audio input and only stereo outputs: it keeps its buses, and the
+    // host's channels are mapped onto them.
+    TestSupport::LogCapture capture;
+    ASSERT_TRUE(mHost->ArrangeMonoInput(true));
+    EXPECT_EQ(mHost->GetInputLayout(), IFakeHost::kMonoInStereoOut);
+    EXPECT_TRUE(capture.Contains("fakehost", LogLevel::Info, "The plug-in keeps its bus"));
+    const std::vector<float> left = Render(24000, 512, {Packet(0, 0x90, 69, 100)});
+    const std::vector<float> right = Render(512, 512, {}, 1);
+    EXPECT_GT(Rms(left, 12000, 24000), 1e-3);
+    EXPECT_GT(Rms(right, 0, right.size()), 1e-4) << "both outputs of a stereo host";
+    ASSERT_TRUE(mHost->ArrangeMonoInput(false));
+    EXPECT_EQ(mHost->GetInputLayout(), IFakeHost::kMonoInMonoOut);
+    Render(2048, 512, {});
+}
+
+TEST_F(HostedBundle, OfflineNotificationsSwitchTheProcessMode)
+{
+    ASSERT_EQ(mParameters->NotificationReceived(AAX_FourCC("AXof"), nullptr, 0), AAX_SUCCESS);
+    EXPECT_EQ(mHost->GetLoader()->GetProcessMode(), Vst::kOffline);
+    const std::vector<float> played = Render(24000, 512, {Packet(0, 0x90, 69, 100)});
+    EXPECT_GT(Rms(played, 12000, 24000), 1e-3);
+    ASSERT_EQ(mParameters->NotificationReceived(AAX_FourCC("AXox"), nullptr, 0), AAX_SUCCESS);
+    EXPECT_EQ(mHost->GetLoader()->GetProcessMode(), Vst::kRealtime);
+}
+
+/** A container that records the gestures it is handed. */
+struct GestureContainer : AAX_IViewContainer
+{
+    int32_t GetType() override { return AAX_eViewContainer_Type_X11Window; }
+
+    void* GetPtr() override { return nullptr; }
+
+    AAX_Result GetModifiers(uint32_t* modifiers) override
+    {
+        *modifiers = 3;
+        return AAX_SUCCESS;
+    }
+
+    AAX_Result SetViewSize(AAX_Point&) override { return AAX_SUCCESS; }
+
+    AAX_Result HandleParameterMouseDown(const char* id, uint32_t keys) override
+    {
+        mCalls.push_back("down " + std::string(id) + " " + std::to_string(keys));
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    }
+
+    AAX_Result HandleParameterMouseDrag(const char* id, uint32_t keys) override
+    {
+        mCalls.push_back("drag " + std::string(id) + " " + std::to_string(keys));
+        return AAX_SUCCESS;
+    }
+
+    AAX_Result HandleParameterMouseUp(const char* id, uint32_t keys) override
+    {
+        mCalls.push_back("up " + std::string(id) + " " + std::to_string(keys));
+        return AAX_SUCCESS;
+    }
+
+    std::vector<std::string> mCalls;
+};
+
+TEST_F(HostedBundle, GesturesReachTheContainerAsTheirKindAndIdentifier)
+{
+    mHost->HandleParameterMouseEvent(12, 2); // no container yet: nothing
+    GestureContainer container;
+    mHost->CreateGUI(&container); // no window: no view is attached, the container is kept
+    for (const auto& [index, kind] :
+         std::vector<std::pair<int32_t, int32_t>>{{12, 2}, {12, 0}, {99999, 0}, {12, 1}, {12, 7}})
+    {
+        mHost->HandleParameterMouseEvent(index, kind);
+    }
+    EXPECT_EQ(container.mCalls,
+              (std::vector<std::string>{"drag 12 3", "down 12 3", "down 99999 3", "up 12 3"}));
+    mHost->CloseGUI();
+    mHost->HandleParameterMouseEvent(12, 0);
+    EXPECT_EQ(container.mCalls.size(), 4u) << "closed: no container";
 }
 
 TEST(HostedBundleLoading, LoadsAndUnloadsTenTimes)

@@ -4,7 +4,7 @@
 
 #include <X11/Xlib.h>
 
-namespace Veltrane::Vst2Test
+namespace Kestavo::TestSupport
 {
 namespace
 {
@@ -16,7 +16,7 @@ Display* AsDisplay(void* display)
 
 HostWindow::HostWindow(int32_t width, int32_t height)
 {
-    Kestavo::TestSupport::PrepareTestDisplay();
+    PrepareTestDisplay();
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
     {
@@ -81,4 +81,4 @@ void* HostWindow::GoneWindowId()
     }
     return id;
 }
-} // namespace Veltrane::Vst2Test
+} // namespace Kestavo::TestSupport

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-namespace Veltrane::Vst2Test
+namespace Kestavo::TestSupport
 {
 /**
- * A top-level window of the test host at (0, 0) of the suite's X server, mapped, with a
+ * A top-level window of a test host at (0, 0) of the suite's X server, mapped, with a
  * connection of its own; the window goes with the object. Xlib stays inside its source file (its
  * macros clash with GoogleTest's names).
  */
@@ -22,7 +22,7 @@ public:
 
     bool IsOpen() const { return mDisplay != nullptr; }
 
-    /** The window id as effEditOpen takes it. */
+    /** The window id as a host hands it to an editor (effEditOpen, an X11 view container). */
     void* Id() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(mWindow)); }
 
     /** The windows the plug-in placed in this one. */
@@ -38,4 +38,4 @@ private:
     void* mDisplay = nullptr;
     unsigned long mWindow = 0;
 };
-} // namespace Veltrane::Vst2Test
+} // namespace Kestavo::TestSupport
