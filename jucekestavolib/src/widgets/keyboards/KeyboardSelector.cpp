@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace Kestavo::JuceKestavoLib
 {
@@ -233,6 +234,12 @@ KeyboardSelector::KeyboardSelector(const std::string& name,
         if (ids.empty() || ids.back() != first)
         {
             KESTAVO_THROW(name + ": NotePressed must be the last parameter.");
+        }
+        // The block's ids are computed from the first: they must all be ids.
+        if (first < 0 || static_cast<int64_t>(first) + mNbKeys - 1 >
+                             std::numeric_limits<int32_t>::max())
+        {
+            KESTAVO_THROW(name + ": NotePressed block out of the parameter ids");
         }
         std::vector<int32_t> block;
         for (int32_t key = 1; key < mNbKeys; ++key)
