@@ -22,7 +22,7 @@ constexpr const char* kGui = "gui";
 
 /** The cursor move from a note to the next black key above, in white pitches, by the pitch
     class of the note it leaves. */
-constexpr std::array<float, 12> kBlackStep = {0.95f, 1.1f, 1.05f, 1.85f, 1.9f, 0.9f,
+constexpr std::array<float, 12> kBlackStep = {0.95f, 1.1f, 1.05f, 1.85f, 1.9f,  0.9f,
                                               1.1f,  1.0f, 1.1f,  1.1f,  1.85f, 1.95f};
 
 /** The next black key above a note: two notes up from a black key (three from D# and A#), the
@@ -62,8 +62,8 @@ juce::Rectangle<int> Enclosing(float x, float y, float width, float height)
         .getSmallestIntegerContainer();
 }
 
-void ExcludeKeys(const KeyboardSelector& selector, juce::Graphics& g, uint8_t first,
-                 uint8_t last, bool insideZone)
+void ExcludeKeys(const KeyboardSelector& selector, juce::Graphics& g, uint8_t first, uint8_t last,
+                 bool insideZone)
 {
     if (first > last)
     {
@@ -116,10 +116,10 @@ KeyboardSelectorAttributes KeyboardSelectorAttributes::Read(const XmlNode* node,
         KESTAVO_THROW(name + ": attribute nb-keys out of range: " + std::to_string(keyCount));
     }
     attributes.mNbKeys = static_cast<uint8_t>(keyCount);
-    attributes.mFirstKey = CheckAttributeMax("first-key", node, style, uint8_t{0}, uint8_t{127},
-                                             constants);
-    attributes.mBlackHReduc = CheckAttributeMax("black-h-reduc", node, style, uint8_t{1},
-                                                uint8_t{255}, constants);
+    attributes.mFirstKey =
+        CheckAttributeMax("first-key", node, style, uint8_t{0}, uint8_t{127}, constants);
+    attributes.mBlackHReduc =
+        CheckAttributeMax("black-h-reduc", node, style, uint8_t{1}, uint8_t{255}, constants);
 
     attributes.mWhiteInactive = ReadColourAttribute("white-inactive", node, style, shared, name);
     attributes.mWhiteActive = ReadColourAttribute("white-active", node, style, shared, name);
@@ -194,8 +194,8 @@ void KeyboardSelectorAttributes::CheckKeys(const std::string& name,
 
 const std::vector<std::string>& KeyboardSelector::RoleNames()
 {
-    static const std::vector<std::string> names = {"FirstNote",  "LastNote",   "RootNote",
-                                                    "LowFading", "HighFading", "NotePressed"};
+    static const std::vector<std::string> names = {"FirstNote", "LastNote",   "RootNote",
+                                                   "LowFading", "HighFading", "NotePressed"};
     return names;
 }
 
@@ -236,8 +236,8 @@ KeyboardSelector::KeyboardSelector(const std::string& name,
             KESTAVO_THROW(name + ": NotePressed must be the last parameter.");
         }
         // The block's ids are computed from the first: they must all be ids.
-        if (first < 0 || static_cast<int64_t>(first) + mNbKeys - 1 >
-                             std::numeric_limits<int32_t>::max())
+        if (first < 0 ||
+            static_cast<int64_t>(first) + mNbKeys - 1 > std::numeric_limits<int32_t>::max())
         {
             KESTAVO_THROW(name + ": NotePressed block out of the parameter ids");
         }
@@ -314,21 +314,21 @@ void KeyboardSelector::RegisterSignalsAndSlots()
                                                            repaint();
                                                        });
                                            });
-    RegisterSlot<void(const std::string&)>(
-        "SetAllPressedColor",
-        [this, guarded](const std::string& text)
-        {
-            guarded("SetAllPressedColor",
-                    [&]
-                    {
-                        const juce::Colour colour = ColourFromHexText(text);
-                        mWhitePressedActive = colour;
-                        mWhitePressedInactive = colour;
-                        mBlackPressedActive = colour;
-                        mBlackPressedInactive = colour;
-                        repaint();
-                    });
-        });
+    RegisterSlot<void(const std::string&)>("SetAllPressedColor",
+                                           [this, guarded](const std::string& text)
+                                           {
+                                               guarded("SetAllPressedColor",
+                                                       [&]
+                                                       {
+                                                           const juce::Colour colour =
+                                                               ColourFromHexText(text);
+                                                           mWhitePressedActive = colour;
+                                                           mWhitePressedInactive = colour;
+                                                           mBlackPressedActive = colour;
+                                                           mBlackPressedInactive = colour;
+                                                           repaint();
+                                                       });
+                                           });
 }
 
 uint8_t KeyboardSelector::DecodeNote(float value)
@@ -552,8 +552,8 @@ void KeyboardSelector::ComputeKeyBounds()
         {
             break;
         }
-        mKeyBounds[static_cast<size_t>(note)] = Enclosing(
-            centre - blackWidth * 0.5f, 0.0f, blackWidth, keysHeight * mBlackHeight);
+        mKeyBounds[static_cast<size_t>(note)] =
+            Enclosing(centre - blackWidth * 0.5f, 0.0f, blackWidth, keysHeight * mBlackHeight);
     }
 }
 
@@ -595,8 +595,7 @@ void KeyboardSelector::ComputeRootMarkerBounds()
         y = (mFadeBarFraction * keysHeight + mBlackHeight * keysHeight - height) / 2.0f;
         if (!IsBlackKeyNote(mRootNote))
         {
-            const int32_t left =
-                mRootNote > mFirstKey ? mKeyBounds[mRootNote - 1u].getRight() : 0;
+            const int32_t left = mRootNote > mFirstKey ? mKeyBounds[mRootNote - 1u].getRight() : 0;
             const int32_t right = mRootNote + 1 < mFirstKey + mNbKeys
                                       ? mKeyBounds[mRootNote + 1u].getX()
                                       : getWidth();
@@ -632,8 +631,8 @@ void KeyboardSelector::PaintSmartComponent(juce::Graphics& g)
     }
     {
         const juce::Graphics::ScopedSaveState state(g);
-        g.addTransform(juce::AffineTransform::translation(
-            0.0f, static_cast<float>(getHeight()) * mFadeBarFraction));
+        g.addTransform(juce::AffineTransform::translation(0.0f, static_cast<float>(getHeight()) *
+                                                                    mFadeBarFraction));
         g.excludeClipRegion({0, -2, getWidth(), 2});
         PaintBlackKeys(g);
         PaintWhiteKeys(g);
@@ -664,10 +663,9 @@ void KeyboardSelector::PaintBlackKeys(juce::Graphics& g)
         {
             g.setColour(inZone ? mBlackActive : mBlackInactive);
             g.drawRect(bounds, 1);
-            const juce::Rectangle<int> inside(
-                bounds.getX() + 1, bounds.getY() + mBlackHReduc,
-                std::max(0, bounds.getWidth() - 2),
-                std::max(0, bounds.getHeight() - 2 * mBlackHReduc));
+            const juce::Rectangle<int> inside(bounds.getX() + 1, bounds.getY() + mBlackHReduc,
+                                              std::max(0, bounds.getWidth() - 2),
+                                              std::max(0, bounds.getHeight() - 2 * mBlackHReduc));
             g.setColour(pressed ? pressedColour : (inZone ? mWhiteActive : mWhiteInactive));
             g.fillRect(inside);
         }
@@ -677,15 +675,15 @@ void KeyboardSelector::PaintBlackKeys(juce::Graphics& g)
     {
         return;
     }
+
     struct Contour
     {
         int32_t mKey;
         bool mRemovePrevious;
     };
-    const Contour contours[] = {{mRangeStart - 1, true},
-                                {mRangeStart, false},
-                                {mRangeEnd, true},
-                                {mRangeEnd + 1, false}};
+
+    const Contour contours[] = {
+        {mRangeStart - 1, true}, {mRangeStart, false}, {mRangeEnd, true}, {mRangeEnd + 1, false}};
     for (const Contour& contour : contours)
     {
         const int32_t key = contour.mKey;
@@ -882,8 +880,8 @@ void KeyboardSelector::PaintRootMarker(juce::Graphics& g)
     g.excludeClipRegion(mRootMarkerBounds);
 }
 
-void KeyboardSelector::ExcludeKeysOutsideZone(const KeyboardSelector& selector,
-                                              juce::Graphics& g, uint8_t first, uint8_t last)
+void KeyboardSelector::ExcludeKeysOutsideZone(const KeyboardSelector& selector, juce::Graphics& g,
+                                              uint8_t first, uint8_t last)
 {
     ExcludeKeys(selector, g, first, last, false);
 }

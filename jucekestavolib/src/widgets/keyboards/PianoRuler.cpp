@@ -51,18 +51,18 @@ void PianoRuler::SetAttributes(const XmlNode* node, const XmlNode* style,
     {
         mZoomableName = shared.ResolveConstant(AttributeText(zoomable));
     }
-    const int32_t minimum = ReadOptionalNumberAttribute<int32_t>(
-        "minimum-midi-note", node, style, mMinimumNote, kIntMax, &constants);
-    const int32_t count =
-        ReadOptionalNumberAttribute<int32_t>("nb-notes", node, style, mNoteCount, kIntMax, &constants);
+    const int32_t minimum = ReadOptionalNumberAttribute<int32_t>("minimum-midi-note", node, style,
+                                                                 mMinimumNote, kIntMax, &constants);
+    const int32_t count = ReadOptionalNumberAttribute<int32_t>("nb-notes", node, style, mNoteCount,
+                                                               kIntMax, &constants);
     if (count < 1 || count > 128 || minimum < 0 || minimum + count > 128)
     {
         KESTAVO_THROW("PianoRuler " + getName().toStdString() + ": bad note range");
     }
     mMinimumNote = minimum;
     mNoteCount = count;
-    mMaxZoom =
-        ReadOptionalNumberAttribute<float>("max-zoom", node, style, mMaxZoom, kLargestFloat, &constants);
+    mMaxZoom = ReadOptionalNumberAttribute<float>("max-zoom", node, style, mMaxZoom, kLargestFloat,
+                                                  &constants);
     mBlackKeysColour =
         ReadColourAttributeOrDefault("black-keys-color", node, style, mBlackKeysColour, shared);
     mWhiteKeysColour =
@@ -120,8 +120,8 @@ void PianoRuler::mouseDrag(const juce::MouseEvent& event)
                       }
                       if (std::abs(dy) >= std::abs(dxLeft))
                       {
-                          zoomable->ScrollBy(0, static_cast<int>(std::clamp<int64_t>(
-                                                    dy, -kIntMax, kIntMax)));
+                          zoomable->ScrollBy(
+                              0, static_cast<int>(std::clamp<int64_t>(dy, -kIntMax, kIntMax)));
                       }
                       else
                       {
@@ -142,10 +142,9 @@ void PianoRuler::Zoom(int32_t dxLeft, float y)
     }
     const double height = content->getHeight();
     auto* smart = dynamic_cast<DeclarativeUI::SmartComponent*>(content);
-    const double declared =
-        smart != nullptr && smart->GetDeclaredBounds().getHeight() > 0
-            ? smart->GetDeclaredBounds().getHeight()
-            : height;
+    const double declared = smart != nullptr && smart->GetDeclaredBounds().getHeight() > 0
+                                ? smart->GetDeclaredBounds().getHeight()
+                                : height;
     const double limit = static_cast<double>(GetRenderScale()) * declared * mMaxZoom / height;
     double factor = std::min(1.0 - static_cast<double>(dxLeft) * 0.01, limit);
     // Below the view's height the content no longer covers it: a long drag to the left stops
@@ -200,9 +199,8 @@ void PianoRuler::PaintSmartComponent(juce::Graphics& g)
     juce::Rectangle<int> hoveredBox;
     if (mHoveredNote >= 0)
     {
-        const int32_t y =
-            Trunc((static_cast<double>(mMinimumNote) - mHoveredNote + mNoteCount) * rowHeight +
-                  0.5);
+        const int32_t y = Trunc(
+            (static_cast<double>(mMinimumNote) - mHoveredNote + mNoteCount) * rowHeight + 0.5);
         const std::string label = MidiNoteName(mHoveredNote);
         hoveredBox = LabelBox(font, label, y);
         g.setColour(text.withAlpha(kHoveredAlpha));

@@ -74,8 +74,7 @@ private:
     /** Vertical zoom of the view's content by a drag dxLeft pixels leftwards at y. */
     void Zoom(int32_t dxLeft, float y);
     /** The box a label of that text takes, ending one pixel above the line at y. */
-    juce::Rectangle<int> LabelBox(const juce::Font& font, const std::string& text,
-                                  int32_t y) const;
+    juce::Rectangle<int> LabelBox(const juce::Font& font, const std::string& text, int32_t y) const;
 
     /** Null until the GUI is loaded, and again once the view is gone. */
     juce::Component::SafePointer<ZoomableComponent> mZoomable;

@@ -4996,9 +4996,8 @@ TEST_F(JucedUIBuilderTest, DraggingTheKeyboardSelectorsZoneStartWritesTheInstrum
     const auto at = [selector](int note)
     {
         // Below the black keys, right of a white key's centre.
-        const float x = static_cast<float>(selector->GetKeyBounds(static_cast<uint8_t>(note))
-                                               .getCentreX() +
-                                           1);
+        const float x =
+            static_cast<float>(selector->GetKeyBounds(static_cast<uint8_t>(note)).getCentreX() + 1);
         const juce::Point<float> point(x, 80.0f);
         const juce::Time now = juce::Time::getCurrentTime();
         return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), point,

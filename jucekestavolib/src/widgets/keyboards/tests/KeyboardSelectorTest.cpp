@@ -1,7 +1,8 @@
+#include "widgets/keyboards/KeyboardSelector.h"
+
 #include "ActionsTestBuilder.h"
 #include "KeyboardsFixture.h"
 #include "SignalRecorder.h"
-#include "widgets/keyboards/KeyboardSelector.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -126,10 +127,7 @@ protected:
         Selector().UpdateViewFromModel(id);
     }
 
-    void Press(int note, bool pressed)
-    {
-        SetValue(kNoteBase + note - 36, pressed ? 1.0f : 0.0f);
-    }
+    void Press(int note, bool pressed) { SetValue(kNoteBase + note - 36, pressed ? 1.0f : 0.0f); }
 
     float Value(int32_t id) { return mModel.Parameter(id).mValue; }
 
@@ -172,9 +170,11 @@ protected:
     std::vector<std::string>& RecordSignals()
     {
         SignalOf<void(int, int)>(Selector(), "ActiveZoneDragged")
-            ->connect([this](int first, int last)
-                      { mSignals.push_back("zone " + std::to_string(first) + "," +
-                                           std::to_string(last)); });
+            ->connect(
+                [this](int first, int last) {
+                    mSignals.push_back("zone " + std::to_string(first) + "," +
+                                       std::to_string(last));
+                });
         SignalOf<void(int)>(Selector(), "RootNoteDragged")
             ->connect([this](int root) { mSignals.push_back("root " + std::to_string(root)); });
         return mSignals;
@@ -281,10 +281,12 @@ TEST_F(KeyboardSelectorTest, OptionalColoursDefaultToBlendsOfTheRequiredOnes)
     KeyboardSelector& k = BuildSelector("", "");
     const juce::Colour whiteInactive(kWhiteInactive);
     const juce::Colour blackInactive(kBlackInactive);
-    EXPECT_EQ(k.mWhitePressedActive, whiteInactive.interpolatedWith(juce::Colour(kWhiteActive), 0.7f));
+    EXPECT_EQ(k.mWhitePressedActive,
+              whiteInactive.interpolatedWith(juce::Colour(kWhiteActive), 0.7f));
     EXPECT_EQ(k.mWhitePressedInactive,
               whiteInactive.interpolatedWith(juce::Colour(kWhiteActive), 0.3f));
-    EXPECT_EQ(k.mBlackPressedActive, blackInactive.interpolatedWith(juce::Colour(kBlackActive), 0.7f));
+    EXPECT_EQ(k.mBlackPressedActive,
+              blackInactive.interpolatedWith(juce::Colour(kBlackActive), 0.7f));
     EXPECT_EQ(k.mBlackPressedInactive,
               blackInactive.interpolatedWith(juce::Colour(kBlackActive), 0.3f));
     EXPECT_EQ(k.mRootInactive.getARGB(), kWhiteActive);
@@ -311,6 +313,7 @@ TEST(KeyboardSelectorEncoding, NotesReadAndWriteAsNormalizedValues)
         float mValue;
         int mNote;
     };
+
     const Row rows[] = {{1.0f, 127},
                         {0.5f, 64},
                         {64.0f / 127.0f, 64},
@@ -355,8 +358,8 @@ TEST_F(KeyboardSelectorTest, AFadeInWiderThanTheZoneIsCutBackSilently)
     TakeCalls();
     SetNote(kLowFade, 30);
     EXPECT_EQ(k.GetLowFadeEnd(), 68);
-    EXPECT_EQ(TakeWrites(), (std::vector<std::string>{
-                                Write(kLowFade, KeyboardSelector::EncodeNote(20), false)}));
+    EXPECT_EQ(TakeWrites(),
+              (std::vector<std::string>{Write(kLowFade, KeyboardSelector::EncodeNote(20), false)}));
     EXPECT_EQ(NoteOf(kLowFade), 20);
 }
 
@@ -479,8 +482,7 @@ TEST_P(KeyboardSelectorKeyColourTest, AKeyTakesTheColourOfItsZoneAndState)
     SetNote(kFirst, 48);
     Press(row.mNote, row.mPressed);
     const juce::Image image = Paint();
-    EXPECT_EQ(KeyColour(image, row.mNote), row.mColour)
-        << std::hex << KeyColour(image, row.mNote);
+    EXPECT_EQ(KeyColour(image, row.mNote), row.mColour) << std::hex << KeyColour(image, row.mNote);
 }
 
 INSTANTIATE_TEST_SUITE_P(Painting, KeyboardSelectorKeyColourTest, ::testing::ValuesIn(kKeyColours),
@@ -547,8 +549,9 @@ TEST_F(KeyboardSelectorTest, FadesAreShadedUnderTheirBar)
 TEST_F(KeyboardSelectorTest, AWholePictureForTheEye)
 {
     // Written to $VELTRANE_SHOT_DIR/keyboard-selector.png when that names a folder.
-    KeyboardSelector& k = BuildSelector(std::string(kMoreColours) + R"( c-border-color="#FFC08000")",
-                                        kZoneParams + kRootParam + kFadeParams + kNoteParam);
+    KeyboardSelector& k =
+        BuildSelector(std::string(kMoreColours) + R"( c-border-color="#FFC08000")",
+                      kZoneParams + kRootParam + kFadeParams + kNoteParam);
     SetNote(kLast, 72);
     SetNote(kFirst, 48);
     SetNote(kLowFade, 5);
@@ -729,7 +732,7 @@ std::ostream& operator<<(std::ostream& out, const MouseCase& row)
 
 // The zone 60 .. 72.
 const MouseCase kMouseCases[] = {
-    {"BelowTheZone", 50, 0, 15}, {"AboveTheZone", 80, 1, 14},  {"NearItsStart", 61, 0, 15},
+    {"BelowTheZone", 50, 0, 15}, {"AboveTheZone", 80, 1, 14}, {"NearItsStart", 61, 0, 15},
     {"NearItsEnd", 70, 1, 14},   {"InItsMiddle", 66, 7, 11},
 };
 
@@ -747,8 +750,7 @@ TEST_P(KeyboardSelectorMouseTest, ThePointerPicksWhatItHandles)
     k.mouseMove(PointerAt(k, static_cast<float>(at.x), static_cast<float>(at.y), false));
     EXPECT_EQ(k.GetMouseState(), row.mState);
     EXPECT_TRUE(k.getMouseCursor() ==
-                juce::MouseCursor(
-                    static_cast<juce::MouseCursor::StandardCursorType>(row.mCursor)));
+                juce::MouseCursor(static_cast<juce::MouseCursor::StandardCursorType>(row.mCursor)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Mouse, KeyboardSelectorMouseTest, ::testing::ValuesIn(kMouseCases),
@@ -802,6 +804,7 @@ TEST_F(KeyboardSelectorTest, DraggingTheZoneMovesBothEndsWithinTheNotes)
         int mNewStart;
         int mNewEnd;
     };
+
     const Row rows[] = {{"Up", 60, 72, 66, 70, 64, 76},
                         {"CappedAt127", 60, 120, 70, 96, 67, 127},
                         {"CappedAt0", 5, 70, 50, 36, 0, 65}};
@@ -821,8 +824,8 @@ TEST_F(KeyboardSelectorTest, DraggingTheZoneMovesBothEndsWithinTheNotes)
         EXPECT_EQ(k.GetRangeStart(), row.mNewStart);
         EXPECT_EQ(k.GetRangeEnd(), row.mNewEnd);
         ASSERT_EQ(signals.size(), 2u);
-        EXPECT_EQ(signals.back(), "zone " + std::to_string(row.mNewStart) + "," +
-                                      std::to_string(row.mNewEnd));
+        EXPECT_EQ(signals.back(),
+                  "zone " + std::to_string(row.mNewStart) + "," + std::to_string(row.mNewEnd));
         TakeCalls();
         k.mouseDrag(PointerAt(k, XOf(row.mTo), 80.0f, true));
         EXPECT_TRUE(TakeWrites().empty()) << "no note moved: nothing written";
@@ -871,10 +874,9 @@ TEST_F(KeyboardSelectorTest, SlidingOverRealKeysReleasesEachBeforePressingTheNex
     k.mouseDrag(PointerAt(k, XOf(61), 20.0f, true));
     k.mouseDrag(PointerAt(k, XOf(62), 80.0f, true));
     k.mouseUp(PointerAt(k, XOf(62), 80.0f, false));
-    EXPECT_EQ(TakeWrites(),
-              (std::vector<std::string>{Write(id(60), 1.0f), Write(id(60), 0.0f),
-                                        Write(id(61), 1.0f), Write(id(61), 0.0f),
-                                        Write(id(62), 1.0f), Write(id(62), 0.0f)}));
+    EXPECT_EQ(TakeWrites(), (std::vector<std::string>{Write(id(60), 1.0f), Write(id(60), 0.0f),
+                                                      Write(id(61), 1.0f), Write(id(61), 0.0f),
+                                                      Write(id(62), 1.0f), Write(id(62), 0.0f)}));
     EXPECT_EQ(k.GetRealKeyPressed(), KeyboardSelector::kNone);
 }
 
@@ -887,8 +889,7 @@ TEST_F(KeyboardSelectorTest, BeyondTheLastRealKeyNothingIsPressed)
     k.mouseDrag(PointerAt(k, 740.0f, 80.0f, true));
     EXPECT_EQ(k.GetRealKeyPressed(), KeyboardSelector::kNone);
     k.mouseUp(PointerAt(k, 740.0f, 80.0f, false));
-    EXPECT_EQ(TakeWrites(),
-              (std::vector<std::string>{Write(last, 1.0f), Write(last, 0.0f)}));
+    EXPECT_EQ(TakeWrites(), (std::vector<std::string>{Write(last, 1.0f), Write(last, 0.0f)}));
 }
 
 // Slots ------------------------------------------------------------------------------------------
@@ -903,12 +904,13 @@ TEST_F(KeyboardSelectorTest, ZoneSlotsTakeTheLowBytesOfTheirArguments)
         int mStart;
         int mEnd;
     };
-    const Row rows[] = {{"NoteOf300", 300, -1, 44, 44},
-                        {"Zone300To72", 300, 72, 44, 72},
-                        {"EmptyZone", 200, 400, 127, 0},
-                        {"Negative", -1, -200, 127, 56},
-                        {"Extremes", std::numeric_limits<int>::min(),
-                         std::numeric_limits<int>::max(), 0, 0}};
+
+    const Row rows[] = {
+        {"NoteOf300", 300, -1, 44, 44},
+        {"Zone300To72", 300, 72, 44, 72},
+        {"EmptyZone", 200, 400, 127, 0},
+        {"Negative", -1, -200, 127, 56},
+        {"Extremes", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0, 0}};
     // Unbound zone parameters: the zone is the slot's alone.
     KeyboardSelector& k = BuildSelector(kMoreColours, "");
     for (const Row& row : rows)
@@ -948,9 +950,8 @@ TEST_F(KeyboardSelectorTest, ColourSlotsParseHexadecimalOrGiveTransparentWhite)
     {
         EXPECT_EQ(colour.getARGB(), 0xFF00FF00u);
     }
-    for (const std::string& text :
-         {std::string("not a number"), std::string(), std::string(5000, 'F'),
-          std::string("\xFF\x00\x80", 3)})
+    for (const std::string& text : {std::string("not a number"), std::string(),
+                                    std::string(5000, 'F'), std::string("\xFF\x00\x80", 3)})
     {
         EXPECT_NO_THROW(pressed(text));
         EXPECT_EQ(k.mBlackPressedInactive.getARGB(), 0x00FFFFFFu);

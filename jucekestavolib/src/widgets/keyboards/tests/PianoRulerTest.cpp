@@ -1,8 +1,9 @@
+#include "widgets/keyboards/PianoRuler.h"
+
 #include "KeyboardsFixture.h"
 #include "SignalRecorder.h"
 #include "widgets/displays/DisplayWidgets.h"
 #include "widgets/displays/ZoomableComponent.h"
-#include "widgets/keyboards/PianoRuler.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -111,7 +112,8 @@ protected:
     /** The label box above a line: the left half, as high as the font and one more. */
     juce::Rectangle<int> LabelAbove(int y)
     {
-        const int h = juce::roundToInt(R().GetCurrentDrawable().GetTextPart().GetFont().getHeight());
+        const int h =
+            juce::roundToInt(R().GetCurrentDrawable().GetTextPart().GetFont().getHeight());
         return {0, y - (h + 1), 20, h + 1};
     }
 
@@ -299,6 +301,7 @@ TEST_F(PianoRulerTest, BadNoteRangesAreRefused)
         const char* mAttributes;
         bool mBuilds;
     };
+
     const Row rows[] = {{R"(minimum-midi-note="0" nb-notes="128")", true},
                         {R"(minimum-midi-note="127" nb-notes="1")", true},
                         {R"(minimum-midi-note="0" nb-notes="0")", false},
