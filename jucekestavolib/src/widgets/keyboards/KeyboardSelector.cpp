@@ -294,41 +294,29 @@ void KeyboardSelector::RegisterSignalsAndSlots()
                                  { guarded("SetActiveZone", [&] { SetZone(low, high); }); });
     RegisterSlot<void(int)>("SetActiveNote", [this, guarded](int note)
                             { guarded("SetActiveNote", [&] { SetZone(note, note); }); });
-    RegisterSlot<void(const std::string&)>("SetBlackActiveColor",
-                                           [this, guarded](const std::string& text)
-                                           {
-                                               guarded("SetBlackActiveColor",
-                                                       [&]
-                                                       {
-                                                           mBlackActive = ColourFromHexText(text);
-                                                           repaint();
-                                                       });
-                                           });
-    RegisterSlot<void(const std::string&)>("SetWhiteActiveColor",
-                                           [this, guarded](const std::string& text)
-                                           {
-                                               guarded("SetWhiteActiveColor",
-                                                       [&]
-                                                       {
-                                                           mWhiteActive = ColourFromHexText(text);
-                                                           repaint();
-                                                       });
-                                           });
-    RegisterSlot<void(const std::string&)>("SetAllPressedColor",
-                                           [this, guarded](const std::string& text)
-                                           {
-                                               guarded("SetAllPressedColor",
-                                                       [&]
-                                                       {
-                                                           const juce::Colour colour =
-                                                               ColourFromHexText(text);
-                                                           mWhitePressedActive = colour;
-                                                           mWhitePressedInactive = colour;
-                                                           mBlackPressedActive = colour;
-                                                           mBlackPressedInactive = colour;
-                                                           repaint();
-                                                       });
-                                           });
+    const auto colourSlot = [this, guarded](const char* slot, auto apply)
+    {
+        RegisterSlot<void(const std::string&)>(slot,
+                                               [this, guarded, slot, apply](const std::string& text)
+                                               {
+                                                   guarded(slot,
+                                                           [&]
+                                                           {
+                                                               apply(ColourFromHexText(text));
+                                                               repaint();
+                                                           });
+                                               });
+    };
+    colourSlot("SetBlackActiveColor", [this](juce::Colour colour) { mBlackActive = colour; });
+    colourSlot("SetWhiteActiveColor", [this](juce::Colour colour) { mWhiteActive = colour; });
+    colourSlot("SetAllPressedColor",
+               [this](juce::Colour colour)
+               {
+                   mWhitePressedActive = colour;
+                   mWhitePressedInactive = colour;
+                   mBlackPressedActive = colour;
+                   mBlackPressedInactive = colour;
+               });
 }
 
 uint8_t KeyboardSelector::DecodeNote(float value)
