@@ -4,7 +4,9 @@
 #include "widgets/keyboards/BlurableComponent.h"
 #include "widgets/keyboards/EightPositionsKeyboard.h"
 #include "widgets/keyboards/Keyboard.h"
+#include "widgets/keyboards/KeyboardSelector.h"
 #include "widgets/keyboards/Led.h"
+#include "widgets/keyboards/PianoRuler.h"
 #include "widgets/keyboards/RangeSelector.h"
 #include "widgets/keyboards/SoftKeyboard.h"
 
@@ -28,8 +30,12 @@ void RegisterKeyboardWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
 {
     catalogue.Register("keyboard", CreatorOf<Keyboard>());
     catalogue.Register("rangeselector", CreatorOf<RangeSelector>());
+    // The factory's own steps: parameter attributes, attributes, constructor, then the check
+    // that the zone's two notes are bound together.
+    catalogue.Register("keyboardselector", CreatorOf<KeyboardSelector>());
     catalogue.Register("soft-keyboard", CreatorOf<SoftKeyboardWithImages>());
     catalogue.Register("eight-positions-keyboard", CreatorOf<EightPositionsKeyboard>());
+    catalogue.Register("pianoruler", CreatorOf<PianoRuler>());
     catalogue.Register("led", CreatorOf<Led>());
     catalogue.Register("blurable-component", CreatorOf<BlurableComponent>());
 }

@@ -9,8 +9,10 @@ class CreatorCatalogue;
 
 /**
  * Registers the keyboards' widgets with the widget factory: the bitmap keyboard "keyboard", the
- * soft keyboard "soft-keyboard", the eight-position keyboard "eight-positions-keyboard" and the
- * range selector "rangeselector". Every keyboard or piano
+ * soft keyboard "soft-keyboard", the eight-position keyboard "eight-positions-keyboard", the
+ * range selector "rangeselector", the colour-drawn keyboard selector "keyboardselector" and the
+ * piano ruler "pianoruler" beside a zoomable view.
+ * Every keyboard or piano
  * roll of this library registers its tag here.
  * @thread message
  */

@@ -171,7 +171,9 @@
 #include "widgets/keyboards/EightPositionsKeyboardKey.h"
 #include "widgets/keyboards/Keyboard.h"
 #include "widgets/keyboards/KeyboardKey.h"
+#include "widgets/keyboards/KeyboardSelector.h"
 #include "widgets/keyboards/Led.h"
+#include "widgets/keyboards/PianoRuler.h"
 #include "widgets/keyboards/RangeSelector.h"
 #include "widgets/keyboards/SoftKeyboard.h"
 #include "widgets/logic/CopyBlockComponent.h"
@@ -608,6 +610,21 @@ const CataloguedTag kCataloguedTags[] = {
            img-path="images/keys" midi-first="36" nb-keys="49"/>
        </rangeselector>)",
      typeid(JuceKestavoLib::RangeSelector), false},
+    // A zone of notes 36 .. 96 kept in two of the instrument's normalized parameters.
+    {"keyboardselector", R"(<keyboardselector title="T" x="0" y="0" w="580" h="100"
+         first-key="36" nb-keys="61" white-inactive="#FF808080" white-active="#FFFFFFFF"
+         black-inactive="#FF000000" black-active="#FF0000FF">
+         <multiple_params param="VcfCutoff" title="FirstNote"/>
+         <multiple_params param="VcfRes" title="LastNote"/>
+       </keyboardselector>)",
+     typeid(JuceKestavoLib::KeyboardSelector), false},
+    // Notes 36 .. 59 beside the zoomable view it scrolls and zooms.
+    {"pianoruler", R"(<zoomablecomponent title="TZ" x="40" y="0" w="200" h="240"
+         attached_comp="TContent"><component title="TContent" x="0" y="0" w="200" h="480"/>
+       </zoomablecomponent>
+       <pianoruler title="T" x="0" y="0" w="40" h="240" zoomable-comp="TZ"
+         minimum-midi-note="36" nb-notes="24"/>)",
+     typeid(JuceKestavoLib::PianoRuler), false},
     // The overlay has one name; its row finds it by that name.
     {"highlight_overlay",
      R"(<highlight_overlay title="Highlight Overlay" x="0" y="0" w="600" h="400"/>)",
@@ -4947,6 +4964,102 @@ TEST_F(JucedUIBuilderTest, AKeyOfTheEightPositionKeyboardOfThePluginsBuilderWrit
     mController->SetEditObserver(nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_FALSE(key->GetToggleState());
+}
+
+TEST_F(JucedUIBuilderTest, DraggingTheKeyboardSelectorsZoneStartWritesTheInstrumentsParameter)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("selector_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="400">
+          <keyboardselector title="Zone" x="0" y="0" w="580" h="100" first-key="36" nb-keys="61"
+              white-inactive="#FF808080" white-active="#FFFFFFFF" black-inactive="#FF000000"
+              black-active="#FF0000FF">
+            <multiple_params param="VcfCutoff" title="FirstNote"/>
+            <multiple_params param="VcfRes" title="LastNote"/>
+          </keyboardselector>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* selector =
+        dynamic_cast<JuceKestavoLib::KeyboardSelector*>(builder->FindRegisteredComponent("Zone"));
+    ASSERT_NE(selector, nullptr);
+    const ParamId first = Id("VcfCutoff");
+    const ParamId last = Id("VcfRes");
+    selector->SetZone(60, 72);
+    EXPECT_NEAR(mController->GetParamValue(first), 60.0f / 127.0f, 1e-6f);
+    EXPECT_NEAR(mController->GetParamValue(last), 72.0f / 127.0f, 1e-6f);
+
+    const auto at = [selector](int note)
+    {
+        // Below the black keys, right of a white key's centre.
+        const float x =
+            static_cast<float>(selector->GetKeyBounds(static_cast<uint8_t>(note)).getCentreX() + 1);
+        const juce::Point<float> point(x, 80.0f);
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), point,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, selector, selector, now, point, now, 1, false);
+    };
+    selector->mouseDown(at(50));
+    EXPECT_EQ(selector->GetMouseState(), 0);
+    EXPECT_NEAR(mController->GetParamValue(first), 50.0f / 127.0f, 1e-6f);
+    selector->mouseDrag(at(55));
+    EXPECT_NEAR(mController->GetParamValue(first), 55.0f / 127.0f, 1e-6f);
+    selector->mouseUp(at(55));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(selector->GetRangeStart(), 55);
+    EXPECT_EQ(selector->GetRangeEnd(), 72);
+    EXPECT_NEAR(mController->GetParamValue(last), 72.0f / 127.0f, 1e-6f);
+    KeepShot(PaintOnBlack(root), "keyboard-selector-zone-55-72.png");
+}
+
+TEST_F(JucedUIBuilderTest, DraggingThePianoRulerScrollsAndZoomsTheViewBesideIt)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    root.setVisible(true);
+    auto builder = MakeBuilderFor(root);
+    Kestavo::TestSupport::TempFolder folder;
+    const std::string path = folder.Write("ruler_gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="600" h="400">
+          <zoomablecomponent title="Roll" x="40" y="0" w="200" h="240" attached_comp="Notes">
+            <component title="Notes" x="0" y="0" w="200" h="480"/>
+          </zoomablecomponent>
+          <pianoruler title="Ruler" x="0" y="0" w="40" h="240" zoomable-comp="Roll"
+              minimum-midi-note="36" nb-notes="24"/>
+        </components></root>)");
+    ASSERT_TRUE(builder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << builder->GetErrorText();
+    auto* ruler =
+        dynamic_cast<JuceKestavoLib::PianoRuler*>(builder->FindRegisteredComponent("Ruler"));
+    ASSERT_NE(ruler, nullptr);
+    SmartComponent* notes = builder->FindRegisteredComponent("Notes");
+    ASSERT_NE(notes, nullptr);
+    ASSERT_EQ(ruler->GetZoomable(), builder->FindRegisteredComponent("Roll"));
+    ruler->GetZoomable()->resized();
+
+    const auto at = [ruler](float x, float y)
+    {
+        const juce::Point<float> point(x, y);
+        const juce::Time now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), point,
+                                juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, ruler, ruler, now, point, now, 1, false);
+    };
+    const float scale = ruler->GetRenderScale();
+    ASSERT_EQ(scale, 1.0f);
+    ruler->mouseDown(at(20.0f, 100.0f));
+    ruler->mouseDrag(at(30.0f, 100.0f));
+    EXPECT_EQ(notes->getBounds(), juce::Rectangle<int>(0, -10, 200, 528));
+    ruler->mouseDrag(at(31.0f, 80.0f));
+    EXPECT_EQ(notes->getY(), -30);
+    ruler->mouseDrag(at(31.0f, 180.0f));
+    EXPECT_EQ(notes->getY(), 0);
+    KeepShot(PaintOnBlack(root), "piano-ruler.png");
 }
 
 TEST_F(JucedUIBuilderTest, AMagneticKnobOfThePluginsBuilderHoldsTheRealParameterOnItsMagnet)
