@@ -227,7 +227,7 @@ BaseController::~BaseController()
         // After the preset manager, which hands the hardware manager to its browser.
         ReplaceOutputHWManager(nullptr);
         mOutputMidiManager.reset();
-        mRemoteConsole.reset();
+        SetRemoteConsole(nullptr);
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
         {
             ClearSlotParameters(slot, false);
