@@ -681,6 +681,8 @@ void BaseController::Terminate(tresult& result)
     TraceLine("exit", __LINE__, "terminate");
     result = kResultFalse;
     mTerminating.exchange(true);
+    // The console's commands reach into everything below: it and its socket go first.
+    SetRemoteConsole(nullptr);
     mNksColorTimer.reset(); // it speaks to the NKS host, which goes below
     UnloadSecondarySlotUIs();
     if (mPlugView == nullptr)
