@@ -325,6 +325,33 @@ TEST_F(RemoteConsoleRoadTest, TheEnginesNotesAreThePlayingKeys)
     EXPECT_EQ(Console()->GetPlayingKeys(), (std::array<uint64_t, 2>{uint64_t{1} << 60, 1}));
 }
 
+/** A console that records which slots' names it was told to drop. */
+class RecordingConsole : public IRemoteConsole
+{
+public:
+    explicit RecordingConsole(std::vector<uint32_t>& cleared)
+        : mCleared(cleared)
+    {
+    }
+
+    void SetNoteHeld(int32_t, bool) override {}
+
+    void ClearParamNameSet(uint32_t slot) override { mCleared.push_back(slot); }
+
+private:
+    std::vector<uint32_t>& mCleared;
+};
+
+TEST_F(RemoteConsoleRoadTest, ASlotsInstrumentSwitchDropsTheConsolesNamesOfThatSlot)
+{
+    std::vector<uint32_t> cleared;
+    mController->SetRemoteConsole(std::make_unique<RecordingConsole>(cleared));
+    mController->SwitchSlotInstrument(1, 0);
+    mController->SwitchSlotInstrument(2, 0);
+    mController->SwitchSlotInstrument(3, 0);
+    EXPECT_EQ(cleared, (std::vector<uint32_t>{1, 2}));
+}
+
 TEST_F(RemoteConsoleRoadTest, TerminateWhileAClientKeepsSendingEndsAndRunsNothingAfterwards)
 {
     mController->mStandIns = true;
