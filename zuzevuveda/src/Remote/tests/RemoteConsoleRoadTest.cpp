@@ -31,8 +31,8 @@ using Kestavo::TestSupport::LogCapture;
 using Kestavo::TestSupport::TempFolder;
 using namespace RemoteTesting;
 
-/** A console whose "next" throws, whose "noteplayed" counts its runs and whose "set" completion
-    shows the tokens and the index it was given. */
+/** A console whose "next" throws, whose "noteplayed" counts its runs and tells whether it ran on
+    the message thread, and whose "set" completion shows the tokens and the index it was given. */
 class StandInConsole : public RemoteController
 {
 public:
@@ -45,7 +45,9 @@ public:
                        [&runs](const Tokens&)
                        {
                            ++runs;
-                           return std::string("ran");
+                           return std::string(juce::MessageManager::existsAndIsCurrentThread()
+                                                  ? "ran"
+                                                  : "off the message thread");
                        });
         ReplaceCompletion("set", [](const Tokens& tokens, std::size_t index)
                           { return Joined(tokens.All()) + "|" + std::to_string(index); });
