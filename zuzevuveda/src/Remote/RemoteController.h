@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/Signals/Signals.h"
+#include "Params/ParamIds.h"
 #include "Remote/IRemoteConsole.h"
 #include "Remote/ipc/IPCServer.h"
 
@@ -37,6 +38,8 @@ class RemoteController : public JuceKestavoLib::DeclarativeUI::Signals, public I
 public:
     /** The name the controller gives its console (and so the socket "Kestavo." + name). */
     static constexpr const char* kConsoleName = "Veltrane V2.control";
+    /** The instrument of this plug-in, whose table show_macro looks names up in. */
+    static constexpr int32_t kOwnInstrumentId = 12;
     /** Processor slots with a parameter-name set of their own. */
     static constexpr std::size_t kNameSetCount = 3;
 
@@ -139,6 +142,32 @@ public:
 
     IPC::IMessageServer& GetServer() { return mServer; }
 
+    // Parameters by name. Slot 0 is the main slot, 1 and 2 the Parts; in slot 0 a name
+    // "_Slot<n>_<name>" addresses slot n's parameter <name>. Numbers print as "%f" and read as
+    // strtof reads them, both in the C locale whatever LC_NUMERIC says.
+
+    /** Sets one parameter from its mapped value, its normalized value ("0.5n") or its data. */
+    std::string SetParamFromText(uint32_t slot, const std::string& name, const std::string& value);
+
+    /** "name: mapped(normalized)\n", or the data bytes, or the refusal. */
+    std::string GetParamAsText(uint32_t slot, const std::string& name) const;
+
+    /** The slot's parameter names that begin with `prefix` in any case, one per line. */
+    std::string CompleteParamName(uint32_t slot, const std::string& prefix);
+
+    /** "Range:<min>...<max>\nCurrent:<value>" of a float parameter; empty otherwise. */
+    std::string CompleteParamValue(uint32_t slot, const std::string& name) const;
+
+    /** The display names of every parameter that drives mappings, each once. */
+    std::vector<std::string> GetMappedParamNames() const;
+
+    /** The descriptor's name, with "_Slot<n>_" before it for slots other than 0. */
+    std::string GetParamDisplayName(ParamId id) const;
+
+    /** Appends the parameter's line and, down to `depth` levels, those of its targets. */
+    void PrintMappingTree(std::string& text, ParamId id, int32_t depth,
+                          const std::string& indent) const;
+
     // IRemoteConsole
 
     void SetNoteHeld(int32_t note, bool held) override;
@@ -187,6 +216,13 @@ private:
     };
 
     void RegisterCommands();
+
+    std::string SetParamsCommand(const Tokens& tokens);
+    std::string SetParamsCompletion(const Tokens& tokens, std::size_t index);
+    std::string GetParamsCommand(const Tokens& tokens) const;
+    std::string GetParamsCompletion(const Tokens& tokens, std::size_t index);
+    std::string ShowMacroCommand(const Tokens& tokens) const;
+    std::string ShowMacroCompletion(const Tokens& tokens, std::size_t index) const;
 
     std::unique_ptr<boost::signals2::signal<void()>> mPreActionSignal;
     Registry mCommands;

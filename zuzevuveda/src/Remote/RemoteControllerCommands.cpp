@@ -179,6 +179,25 @@ void RemoteController::RegisterCommands()
         command.mDetails = std::move(text.mDetails);
         mCommands.emplace(text.mName, std::move(command));
     }
+    for (const char* name : {"set", "set1", "set2"})
+    {
+        Command& set = mCommands.at(name);
+        set.mHandler = [this](const Tokens& tokens) { return SetParamsCommand(tokens); };
+        set.mCompletion = [this](const Tokens& tokens, std::size_t index)
+        { return SetParamsCompletion(tokens, index); };
+    }
+    for (const char* name : {"get", "get1", "get2"})
+    {
+        Command& get = mCommands.at(name);
+        get.mHandler = [this](const Tokens& tokens) { return GetParamsCommand(tokens); };
+        get.mCompletion = [this](const Tokens& tokens, std::size_t index)
+        { return GetParamsCompletion(tokens, index); };
+    }
+    Command& showMacro = mCommands.at("show_macro");
+    showMacro.mHandler = [this](const Tokens& tokens) { return ShowMacroCommand(tokens); };
+    showMacro.mCompletion = [this](const Tokens& tokens, std::size_t index)
+    { return ShowMacroCompletion(tokens, index); };
+
     Command& help = mCommands.at("help");
     help.mHandler = [this](const Tokens& tokens) { return Help(tokens.Get(1)); };
     help.mCompletion = [this](const Tokens& tokens, std::size_t index)

@@ -4,7 +4,8 @@
 #include <vector>
 
 // The console's replies to the frame's edge cases, for a console with a controller and the
-// registry's own handlers (help only; every other command not implemented).
+// registry's own handlers (help, and set, get and show_macro, which find no parameter named
+// "a"; the others are not implemented).
 namespace Kestavo::ZuzevuvEda::RemoteTesting
 {
 /** The registry's names in byte order, as "help" lists them. */
@@ -52,7 +53,8 @@ inline std::vector<ExecuteCase> FrameCases()
         {"", "Error: empty command"},
         {" help ", listing, true},
         {"he\"lp\"", listing, true},
-        {"set a  b", "Error: Command 'set' not implemented."},
+        {"set a  b", "Error: incorrect number of arguments in command 'set'.\n"
+                     "usage: set param value [param value ...] :"},
         {"\"\"", NotFound("")},
         {"help x\\", "Error: can't parse command: cannot end with escape"},
         {"help \\q", "Error: can't parse command: unknown escape sequence"},
@@ -72,7 +74,7 @@ inline std::vector<ExecuteCase> FrameCases()
         {"set a --complete 2147483648", kAutocompletion},
         {"set a --complete 99999999999999999999", kAutocompletion},
         {"set a --complete 2", ""},
-        {"set a --complete 3", ""},
+        {"set a --complete 3", "Error: internal autocompletion error"},
         {"set a --complete \" 2x\"", ""},
         {"help --complete 1", Joined(kNames)},
         {"--complete 1 help", Joined(kNames)},
