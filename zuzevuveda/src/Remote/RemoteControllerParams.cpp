@@ -29,6 +29,7 @@ namespace
 /** The source the controller gives its own programmatic changes; the console's edits are such. */
 constexpr int32_t kConsoleChangeSource = 2;
 constexpr const char* kSlotPrefix = "_Slot";
+constexpr const char* kNoController = "Error: no access to controller.";
 /** Mappings nest a few levels (macro, slot macro, parameter): a deeper tree is a cycle. */
 constexpr int32_t kMaxMappingDepth = 16;
 
@@ -154,6 +155,10 @@ std::optional<FoundParam> FindParam(const IRemoteControllerHost& controller, uin
 std::string RemoteController::SetParamFromText(uint32_t slot, const std::string& name,
                                                const std::string& value)
 {
+    if (mController == nullptr)
+    {
+        return kNoController;
+    }
     if (name.empty() || value.empty())
     {
         return "Error: empty argument.\n";
@@ -230,6 +235,10 @@ std::string RemoteController::SetParamFromText(uint32_t slot, const std::string&
 
 std::string RemoteController::GetParamAsText(uint32_t slot, const std::string& name) const
 {
+    if (mController == nullptr)
+    {
+        return kNoController;
+    }
     if (name.empty())
     {
         return "Error: empty argument.\n";
@@ -268,6 +277,10 @@ std::string RemoteController::GetParamAsText(uint32_t slot, const std::string& n
 
 std::string RemoteController::CompleteParamName(uint32_t slot, const std::string& prefix)
 {
+    if (mController == nullptr)
+    {
+        return {};
+    }
     if (slot >= kNameSetCount)
     {
         return {};
@@ -304,6 +317,10 @@ std::string RemoteController::CompleteParamName(uint32_t slot, const std::string
 
 std::string RemoteController::CompleteParamValue(uint32_t slot, const std::string& name) const
 {
+    if (mController == nullptr)
+    {
+        return {};
+    }
     const std::optional<FoundParam> found = FindParam(*mController, slot, name);
     if (!found || found->mDescriptor->mDefaultValue.IsData())
     {
@@ -324,6 +341,10 @@ std::string RemoteController::CompleteParamValue(uint32_t slot, const std::strin
 
 std::vector<std::string> RemoteController::GetMappedParamNames() const
 {
+    if (mController == nullptr)
+    {
+        return {};
+    }
     std::vector<std::string> names;
     const ParamMappingMgr* mappings = mController->GetParamMappingMgr();
     if (mappings == nullptr)
@@ -348,6 +369,10 @@ std::vector<std::string> RemoteController::GetMappedParamNames() const
 
 std::string RemoteController::GetParamDisplayName(ParamId id) const
 {
+    if (mController == nullptr)
+    {
+        return {};
+    }
     const std::string& name = mController->GetParamManager().GetParamDescriptor(id).name;
     const uint32_t slot = (id & ~kInternalParamBit) / kParamSlotStride;
     return slot == 0 ? name : kSlotPrefix + std::to_string(slot) + "_" + name;
@@ -356,6 +381,10 @@ std::string RemoteController::GetParamDisplayName(ParamId id) const
 void RemoteController::PrintMappingTree(std::string& text, ParamId id, int32_t depth,
                                         const std::string& indent) const
 {
+    if (mController == nullptr)
+    {
+        return;
+    }
     text += GetParamDisplayName(id) + " (" + Real(mController->GetParamValue(id)) + "n)";
     depth = std::min(depth, kMaxMappingDepth);
     if (depth <= 0)
