@@ -140,6 +140,10 @@ public:
 
     const Registry& GetCommands() const { return mCommands; }
 
+    /**
+     * The console's server. Not for commands: while one runs, the server's listener waits for
+     * it holding its session table, which GetClientCount and IsAcceptingClients take.
+     */
     IPC::IMessageServer& GetServer() { return mServer; }
 
     // Parameters by name. Slot 0 is the main slot, 1 and 2 the Parts; in slot 0 a name
