@@ -64,8 +64,8 @@ public:
     virtual std::vector<std::string> GetInstrumentKeys() const = 0;
 
     /**
-     * The instrument loaded in processor slot 0 to 3 (1 and 2 are the Parts): from the set the
-     * calling thread works on, so a preset loader's worker sees the instrument it prepares.
+     * The instrument loaded in processor slot 0 to 3 (1 and 2 are Part 1 and Part 2): from the set
+     * the calling thread works on, so a preset loader's worker sees the instrument it prepares.
      */
     virtual int32_t GetSlotInstrumentId(uint32_t slot) const = 0;
 

@@ -309,9 +309,9 @@ std::string RemoteController::Execute(const std::string& request)
     const auto found = mCommands.find(name);
     if (found == mCommands.end())
     {
-        return completion ? std::string()
-                          : "Error: command '" + name +
-                                "' not found. Type 'help' for a list of commands.";
+        return completion
+                   ? std::string()
+                   : "Error: command '" + name + "' not found. Type 'help' for a list of commands.";
     }
     const Command& command = found->second;
     if (completion)
@@ -425,8 +425,7 @@ bool RemoteController::IsKeyPlaying(int32_t key) const
     {
         return false;
     }
-    return (mPlayingKeys[static_cast<std::size_t>(key) / 64] >>
-            (static_cast<uint32_t>(key) % 64)) &
+    return (mPlayingKeys[static_cast<std::size_t>(key) / 64] >> (static_cast<uint32_t>(key) % 64)) &
            1u;
 }
 

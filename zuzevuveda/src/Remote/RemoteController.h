@@ -146,7 +146,7 @@ public:
      */
     IPC::IMessageServer& GetServer() { return mServer; }
 
-    // Parameters by name. Slot 0 is the main slot, 1 and 2 the Parts; in slot 0 a name
+    // Parameters by name. Slot 0 is the main slot, 1 and 2 are Part 1 and Part 2; in slot 0 a name
     // "_Slot<n>_<name>" addresses slot n's parameter <name>. Numbers print as "%f" and read as
     // strtof reads them, both in the C locale whatever LC_NUMERIC says.
 

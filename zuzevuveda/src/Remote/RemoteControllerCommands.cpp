@@ -52,8 +52,8 @@ std::vector<CommandText> CommandTexts()
     return {
         {"help", "help [command] :",
          "this help. Type 'help <command>' for more info on a specific commmand.", ""},
-        {"cc", "cc channel number value [number value ...] :",
-         "send one or more MIDI CCs on a channel.",
+        {"cc",
+         "cc channel number value [number value ...] :", "send one or more MIDI CCs on a channel.",
          "    channel: 0..15, number: 0..127, value: 0..127\n"
          "    This command accepts as many pairs number/value as you want.\n"
          "    Ex: cc 0 64 127 // activate Sustain\n"
@@ -73,8 +73,8 @@ std::vector<CommandText> CommandTexts()
          "    Ex: midi 90 3c 40 // note on C3 velo 64\n"
          "    Ex: midi b0007f // CC 0 (mod wheel) to 127\n"
          "    Ex: midi f0 ... f7 // sysex \n"},
-        {"set", "set param value [param value ...] :",
-         "set a parameter's value in the main slot.", SetDetails("set")},
+        {"set", "set param value [param value ...] :", "set a parameter's value in the main slot.",
+         SetDetails("set")},
         {"set1", "set1 param value [param value ...] :", "set a parameter's value in Part 1.",
          SetDetails("set1")},
         {"set2", "set2 param value [param value ...] :", "set a parameter's value in Part 2.",
@@ -95,8 +95,8 @@ std::vector<CommandText> CommandTexts()
          LoadDetails("load2")},
         {"is_loading_preset", "is_loading_preset:",
          "Returns 'true' if we are currently loading a preset or its samples.", ""},
-        {"smooth_preset_transition", "smooth_preset_transition on|off:",
-         "Enabled or disables smooth preset transitions.", ""},
+        {"smooth_preset_transition",
+         "smooth_preset_transition on|off:", "Enabled or disables smooth preset transitions.", ""},
         {"list", "list [factory_only]:", "List all presets, with their bank and instrument.", ""},
         {"list_presets", "list_presets [factory|user|all] [bank] [instrument]",
          "List all presets, with their bank and instrument, with filtering.", ""},
@@ -149,8 +149,7 @@ std::vector<CommandText> CommandTexts()
          "        // load a few presets\n"
          "        perf stop\n"
          "        perf dump \"preset change.json\" no_named_dps\n"},
-        {"debug_repaint", "debug_repaint [0|1] :", "Enable or disable showing repaint zones.",
-         ""},
+        {"debug_repaint", "debug_repaint [0|1] :", "Enable or disable showing repaint zones.", ""},
         {"deletebank", "deletebank bank :", "Delete a bank in the Preset Browser.", ""},
         {"mouse", "mouse up|down component :\nmouse hover true|false component :",
          "Simulate a mouse event on a component.", ""},
@@ -163,8 +162,8 @@ std::vector<CommandText> CommandTexts()
          " Only works with for signals without arguments."},
         {"logs", "logs category level :", "Update the current log level for a given category.",
          "Check log.conf for the list of categories and levels."},
-        {"noteplayed", "noteplayed :",
-         "Returns the index of the last note played by the audio engine", ""},
+        {"noteplayed",
+         "noteplayed :", "Returns the index of the last note played by the audio engine", ""},
     };
 }
 } // namespace

@@ -45,9 +45,8 @@ std::optional<float> ReadLeadingFloat(const std::string& text)
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     const char* begin = text.c_str();
     char* end = nullptr;
-    const float value = cLocale != static_cast<locale_t>(nullptr)
-                            ? strtof_l(begin, &end, cLocale)
-                            : std::strtof(begin, &end);
+    const float value = cLocale != static_cast<locale_t>(nullptr) ? strtof_l(begin, &end, cLocale)
+                                                                  : std::strtof(begin, &end);
     if (end == begin)
     {
         return std::nullopt;
@@ -212,11 +211,10 @@ std::string RemoteController::SetParamFromText(uint32_t slot, const std::string&
         const double index = std::trunc(static_cast<double>(typed));
         if (index < 0.0 || index >= static_cast<double>(count))
         {
-            return "Error: bad discrete value for param " + name + ": " + value +
-                   ".\nParam has " + std::to_string(count) + " values.\n";
+            return "Error: bad discrete value for param " + name + ": " + value + ".\nParam has " +
+                   std::to_string(count) + " values.\n";
         }
-        normalized =
-            count > 1 ? static_cast<float>(index / static_cast<double>(count - 1)) : 0.0f;
+        normalized = count > 1 ? static_cast<float>(index / static_cast<double>(count - 1)) : 0.0f;
     }
     else
     {

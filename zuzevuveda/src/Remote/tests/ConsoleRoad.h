@@ -46,8 +46,9 @@ public:
                                                   ? "ran"
                                                   : "off the message thread");
                        });
-        ReplaceCompletion("set", [](const Tokens& tokens, std::size_t index)
-                          { return RemoteTesting::Joined(tokens.All()) + "|" + std::to_string(index); });
+        ReplaceCompletion(
+            "set", [](const Tokens& tokens, std::size_t index)
+            { return RemoteTesting::Joined(tokens.All()) + "|" + std::to_string(index); });
     }
 };
 

@@ -9,16 +9,42 @@
 namespace Kestavo::ZuzevuvEda::RemoteTesting
 {
 /** The registry's names in byte order, as "help" lists them. */
-inline const std::vector<std::string> kNames = {
-    "cc",          "click",      "debug_repaint", "deletebank",
-    "export",      "get",        "get1",          "get2",
-    "get_preset",  "get_preset1", "get_preset2",  "help",
-    "import",      "is_loading_preset", "list",   "list_presets",
-    "load",        "load1",      "load2",         "logs",
-    "midi",        "mouse",      "next",          "note",
-    "noteplayed",  "perf",       "prev",          "save",
-    "saveas",      "saveto",     "set",           "set1",
-    "set2",        "show_macro", "signal",        "smooth_preset_transition"};
+inline const std::vector<std::string> kNames = {"cc",
+                                                "click",
+                                                "debug_repaint",
+                                                "deletebank",
+                                                "export",
+                                                "get",
+                                                "get1",
+                                                "get2",
+                                                "get_preset",
+                                                "get_preset1",
+                                                "get_preset2",
+                                                "help",
+                                                "import",
+                                                "is_loading_preset",
+                                                "list",
+                                                "list_presets",
+                                                "load",
+                                                "load1",
+                                                "load2",
+                                                "logs",
+                                                "midi",
+                                                "mouse",
+                                                "next",
+                                                "note",
+                                                "noteplayed",
+                                                "perf",
+                                                "prev",
+                                                "save",
+                                                "saveas",
+                                                "saveto",
+                                                "set",
+                                                "set1",
+                                                "set2",
+                                                "show_macro",
+                                                "signal",
+                                                "smooth_preset_transition"};
 
 inline std::string Joined(const std::vector<std::string>& names)
 {

@@ -1,6 +1,6 @@
 // The console's parameter commands over the socket: set, get and show_macro by parameter name in
-// the main slot and the Parts, with slot prefixes, data parameters, the completion of names and
-// values, the mapping trees of the macros, a German LC_NUMERIC and a completion racing a
+// the main slot, Part 1 and Part 2, with slot prefixes, data parameters, the completion of names
+// and values, the mapping trees of the macros, a German LC_NUMERIC and a completion racing a
 // processor switch. Values are read back from the controller.
 
 #include "ConsoleRoad.h"
@@ -87,8 +87,7 @@ protected:
             [&]
             {
                 const ParamValue& value = mController->FindParamOrNull(id)->GetValue();
-                return std::string(reinterpret_cast<const char*>(value.GetData()),
-                                   value.GetSize());
+                return std::string(reinterpret_cast<const char*>(value.GetData()), value.GetSize());
             });
     }
 
@@ -115,6 +114,7 @@ TEST_F(RemoteConsoleParamsTest, FloatParametersTakeMappedAndNormalizedValues)
     const ParamId single = Id("ConsoleSingle");
     const float m1500 = Range(cutoff).ToNormalized(1500.0f);
     const float m12 = Range(resonance).ToNormalized(12.0f);
+
     struct Case
     {
         std::string mRequest;
@@ -122,6 +122,7 @@ TEST_F(RemoteConsoleParamsTest, FloatParametersTakeMappedAndNormalizedValues)
         ParamId mId;
         float mValue; // read back afterwards; NaN: unchanged
     };
+
     const float kept = std::numeric_limits<float>::quiet_NaN();
     const std::vector<Case> cases = {
         {"set VcfCutoff 0.5n", "\"VcfCutoff\" -> 0.500000n\n", cutoff, 0.5f},
@@ -129,8 +130,8 @@ TEST_F(RemoteConsoleParamsTest, FloatParametersTakeMappedAndNormalizedValues)
          m1500},
         {"set VcfCutoff 1.5n", "Error: bad normalized value for param VcfCutoff: 1.5n\n", cutoff,
          kept},
-        {"set VcfCutoff -0.1n", "Error: bad normalized value for param VcfCutoff: -0.1n\n",
-         cutoff, kept},
+        {"set VcfCutoff -0.1n", "Error: bad normalized value for param VcfCutoff: -0.1n\n", cutoff,
+         kept},
         {"set VcfCutoff abc", "Error: incorrect value for param VcfCutoff: abc\n", cutoff, kept},
         {"set VcfCutoff inf", "Error: incorrect value for param VcfCutoff: inf\n", cutoff, kept},
         {"set VcfCutoff nan", "Error: incorrect value for param VcfCutoff: nan\n", cutoff, kept},
@@ -148,8 +149,7 @@ TEST_F(RemoteConsoleParamsTest, FloatParametersTakeMappedAndNormalizedValues)
          "Should be between 20.000000 and 20000.000000.\n",
          cutoff, kept},
         {"set VcfRes 12abc", "\"VcfRes\" -> 12.000000 (" + Real(m12) + "n)\n", resonance, m12},
-        {"set VcfRes \" +12e0\"", "\"VcfRes\" -> 12.000000 (" + Real(m12) + "n)\n", resonance,
-         m12},
+        {"set VcfRes \" +12e0\"", "\"VcfRes\" -> 12.000000 (" + Real(m12) + "n)\n", resonance, m12},
         {"set Arp 2", "\"Arp\" -> 2.000000 (1.000000n)\n", arp, 1.0f},
         {"set Arp 0", "\"Arp\" -> 0.000000 (0.000000n)\n", arp, 0.0f},
         {"set Arp 2.9", "\"Arp\" -> 2.900000 (1.000000n)\n", arp, 1.0f},
@@ -261,8 +261,7 @@ TEST_F(RemoteConsoleParamsTest, ArgumentCountsAndPairs)
     const std::string setUsage = "set param value [param value ...] :";
     EXPECT_EQ(Ask("set VcfCutoff"), UsageError("set", setUsage));
     EXPECT_EQ(Ask("set VcfCutoff 1 VcfRes"), UsageError("set", setUsage));
-    EXPECT_EQ(Ask("set1 VcfCutoff"),
-              UsageError("set1", "set1 param value [param value ...] :"));
+    EXPECT_EQ(Ask("set1 VcfCutoff"), UsageError("set1", "set1 param value [param value ...] :"));
     EXPECT_EQ(Ask("get"), UsageError("get", "get param [param ...] :"));
     EXPECT_EQ(Ask("get2"), UsageError("get2", "get2 param [param ...] :"));
     // A refused pair does not stop the next one.
@@ -276,8 +275,7 @@ TEST_F(RemoteConsoleParamsTest, ArgumentCountsAndPairs)
 
 TEST_F(RemoteConsoleParamsTest, NamesCompleteInAnyCaseAndTheSetIsMadeOncePerProcessorSwitch)
 {
-    const std::string filter =
-        "VcfAttack\nVcfCutoff\nVcfEnv\nVcfMod\nVcfRelease\nVcfRes";
+    const std::string filter = "VcfAttack\nVcfCutoff\nVcfEnv\nVcfMod\nVcfRelease\nVcfRes";
     testing::internal::CaptureStdout();
     EXPECT_EQ(Ask("set Vcf --complete 1"), filter);
     EXPECT_EQ(Ask("set vCF --complete 1"), filter);
@@ -333,12 +331,10 @@ TEST_F(RemoteConsoleParamsTest, ValuesCompleteWithTheRangeAndTheCurrentValue)
 {
     const ParamId cutoff = Id("VcfCutoff");
     Ask("set VcfCutoff 0.5n Arp 1");
-    EXPECT_EQ(Ask("set VcfCutoff --complete 2"),
-              "Range:20.000000...20000.000000\nCurrent:" +
-                  Real(Range(cutoff).FromNormalized(0.5f)));
-    EXPECT_EQ(Ask("set VcfCutoff x --complete 2"),
-              "Range:20.000000...20000.000000\nCurrent:" +
-                  Real(Range(cutoff).FromNormalized(0.5f)));
+    EXPECT_EQ(Ask("set VcfCutoff --complete 2"), "Range:20.000000...20000.000000\nCurrent:" +
+                                                     Real(Range(cutoff).FromNormalized(0.5f)));
+    EXPECT_EQ(Ask("set VcfCutoff x --complete 2"), "Range:20.000000...20000.000000\nCurrent:" +
+                                                       Real(Range(cutoff).FromNormalized(0.5f)));
     EXPECT_EQ(Ask("set Arp --complete 2"), "Range:0...2\nCurrent:1");
     EXPECT_EQ(Ask("set ConsoleData --complete 2"), "");
     EXPECT_EQ(Ask("set nosuch --complete 2"), "");

@@ -130,7 +130,8 @@ TEST_F(RemoteConsoleRoadTest, MalformedAndOversizedMessagesLeaveTheConsoleServin
     EXPECT_EQ(Ask(client, std::string(room - room % 2, '"')), NotFound(""));
     EXPECT_EQ(Ask(client, std::string(room - room % 2, '\\')),
               NotFound(std::string((room - room % 2) / 2, '\\')));
-    EXPECT_EQ(Ask(client, std::string("\xff\x00\xfe", 3)), NotFound(std::string("\xff\x00\xfe", 3)));
+    EXPECT_EQ(Ask(client, std::string("\xff\x00\xfe", 3)),
+              NotFound(std::string("\xff\x00\xfe", 3)));
     EXPECT_EQ(Ask(client, "help").substr(0, 20), "Available commands: ");
 }
 

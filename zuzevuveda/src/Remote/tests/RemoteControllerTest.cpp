@@ -2,10 +2,11 @@
 // help texts, the replies of a console without controller and of one in a process that never
 // made a JUCE message manager, and requests of any bytes.
 
+#include "Remote/RemoteController.h"
+
 #include "ConsoleTestClient.h"
 #include "FrameCases.h"
 #include "Remote/IRemoteControllerHost.h"
-#include "Remote/RemoteController.h"
 #include "ServerFixture.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +41,7 @@ public:
         throw std::logic_error("no performance manager");
     }
 
-    JuceKestavoLib::IPlaylistController* GetPlaylistController() const override
-    {
-        return nullptr;
-    }
+    JuceKestavoLib::IPlaylistController* GetPlaylistController() const override { return nullptr; }
 
     std::vector<std::string> GetInstrumentKeys() const override { return {"12"}; }
 
@@ -75,6 +73,7 @@ TEST_F(RemoteControllerTest, TokensSplitAtSpacesOutsideQuotesWithTheFourEscapes)
         std::string mText;
         std::vector<std::string> mTokens;
     };
+
     const std::vector<Case> cases = {
         {"set a  b", {"set", "a", "", "b"}},
         {"a\"b c\"d", {"ab cd"}},
@@ -214,9 +213,9 @@ TEST_F(RemoteControllerTest, CompletionFilterKeepsTheGivenOrderAndFallsBackWhenA
     EXPECT_EQ(RemoteController::CompleteFromCandidates(channels, "x", true), "0\n1\n2\n10\n11\n15");
     EXPECT_EQ(RemoteController::CompleteFromCandidates(channels, "", false), "0\n1\n2\n10\n11\n15");
     EXPECT_EQ(RemoteController::CompleteFromCandidates({"On", "off", "o"}, "OF", false), "off");
-    EXPECT_EQ(RemoteController::CompleteFromCandidates({"\xC3\xA9t\xC3\xA9", "e"}, "\xC3\xA9",
-                                                       false),
-              "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(
+        RemoteController::CompleteFromCandidates({"\xC3\xA9t\xC3\xA9", "e"}, "\xC3\xA9", false),
+        "\xC3\xA9t\xC3\xA9");
     EXPECT_EQ(RemoteController::CompleteFromCandidates({}, "a", true), "");
 }
 
