@@ -227,7 +227,7 @@ BaseController::~BaseController()
         // After the preset manager, which hands the hardware manager to its browser.
         ReplaceOutputHWManager(nullptr);
         mOutputMidiManager.reset();
-        mRemoteConsole.reset();
+        SetRemoteConsole(nullptr);
         for (uint32_t slot = 0; slot < kSlotCount; ++slot)
         {
             ClearSlotParameters(slot, false);
@@ -681,6 +681,8 @@ void BaseController::Terminate(tresult& result)
     TraceLine("exit", __LINE__, "terminate");
     result = kResultFalse;
     mTerminating.exchange(true);
+    // The console's commands reach into everything below: it and its socket go first.
+    SetRemoteConsole(nullptr);
     mNksColorTimer.reset(); // it speaks to the NKS host, which goes below
     UnloadSecondarySlotUIs();
     if (mPlugView == nullptr)

@@ -14,11 +14,12 @@
 #include "Params/ParameterNotifier.h"
 #include "Preset/IOutputHWManager.h"
 #include "Preset/PresetData.h"
+#include "Remote/IRemoteConsole.h"
+#include "Remote/IRemoteControllerHost.h"
 #include "VST3/BaseControllerActions.h"
 #include "VST3/BaseControllerInitFirst.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/ControllerUndo.h"
-#include "VST3/IRemoteConsole.h"
 #include "VST3/IStandaloneHostListener.h"
 #include "VST3/IUndoSystem.h"
 #include "VST3/IVst2WrappedController.h"
@@ -108,6 +109,7 @@ class BaseController : public BaseControllerInitFirst,
                        public IVst2WrappedController,
                        public StandaloneHostNotifier,
                        public IStandaloneHostListener,
+                       public IRemoteControllerHost,
                        public Steinberg::Vst::IMidiMapping
 {
 public:
@@ -357,7 +359,7 @@ public:
     bool RegisterSlotParameters(uint32_t slot, int32_t instrumentId, bool shadow = false);
 
     /** The float value; -1.0 for -1, an unknown id or a data value. */
-    float GetParamValue(ParamId id) const;
+    float GetParamValue(ParamId id) const override;
 
     struct ParamData
     {
@@ -905,10 +907,29 @@ public:
     /** The manager of the hardware screens and lights; null without one. */
     JuceKestavoLib::IOutputHWManager* GetOutputHWManager() const { return mOutputHWManager.get(); }
 
-    /** The remote console the controller tells the held notes (null: none runs). */
+    /**
+     * The remote console the controller tells the held notes (null: none runs). The one it had
+     * is destroyed after the exchange, outside the console lock: its destructor waits for a
+     * command running on the message thread, which may switch a slot.
+     */
     void SetRemoteConsole(std::unique_ptr<IRemoteConsole> console);
 
     IRemoteConsole* GetRemoteConsole() const { return mRemoteConsole.get(); }
+
+    // IRemoteControllerHost, the rest of what the console reads (BaseControllerStandalone.cpp).
+
+    const EngineCache* GetMainEngineCache() const override;
+    JuceKestavoLib::IPlaylistController* GetPlaylistController() const override;
+    std::vector<std::string> GetInstrumentKeys() const override;
+
+    IParamManager& GetParamManager() override { return *this; }
+
+    IStandaloneHostListener* GetStandaloneApplication() const override
+    {
+        return GetStandaloneHost();
+    }
+
+    JucedUIBuilder* GetMainUIBuilder() const override;
 
     // The maker's standalone application (BaseControllerStandalone.cpp): what it asks of the
     // plug-in, and what the plug-in tells it when it attaches.
@@ -1002,7 +1023,7 @@ public:
 
     // Processing state
 
-    PlugInsManager* GetPlugInsManager() const { return mPlugInsManager.get(); }
+    PlugInsManager* GetPlugInsManager() const override { return mPlugInsManager.get(); }
 
     PlugInsMixer* GetMixer() const { return mMixer.get(); }
 
@@ -1066,9 +1087,9 @@ public:
     }
 
     /** The mapping manager (null before initialize and after terminate). */
-    ParamMappingMgr* GetParamMappingMgr() const { return mMappingManager.get(); }
+    ParamMappingMgr* GetParamMappingMgr() const override { return mMappingManager.get(); }
 
-    JuceKestavoLib::Performance::IPerformanceManager& GetPerformanceManager() const;
+    JuceKestavoLib::Performance::IPerformanceManager& GetPerformanceManager() const override;
     /** Where the processor host's handlers report engine timings: the performance recorder. */
     IPerformanceManager& GetEngineTimingSink() const;
 
@@ -1266,7 +1287,7 @@ public:
         performance recorder. */
     virtual void CreateRootViewComp();
 
-    JucedViewComp* GetRootViewComp() const { return mRootViewComp.get(); }
+    JucedViewComp* GetRootViewComp() const override { return mRootViewComp.get(); }
 
     /** A builder for the slot under `parent`, stored in the slot (the previous one deleted);
         `name` is not used. */
@@ -1391,8 +1412,8 @@ protected:
     /** Makes the queues between the message thread and the audio thread. */
     virtual std::unique_ptr<ProcessDataManager> CreateProcessDataManager();
 
-    /** The remote console the standalone application asks for: none until the console exists
-        in this plug-in. */
+    /** The remote console the standalone application asks for: the text command console
+        "Veltrane V2.control" on its socket. */
     virtual std::unique_ptr<IRemoteConsole> CreateRemoteController();
 
     /**
@@ -1802,6 +1823,9 @@ private:
     std::unique_ptr<IOutputMidiManager> mOutputMidiManager;
     std::unique_ptr<JuceKestavoLib::IOutputHWManager> mOutputHWManager;
     std::unique_ptr<IRemoteConsole> mRemoteConsole;
+    // Held while the console pointer changes and while a slot switch, which may run on the preset
+    // loader's worker, tells the console; never while a console is destroyed.
+    mutable std::mutex mRemoteConsoleLock;
     // Held by the calls the controller posts for later; they find it expired once it is gone.
     std::shared_ptr<bool> mAliveToken = std::make_shared<bool>(true);
 

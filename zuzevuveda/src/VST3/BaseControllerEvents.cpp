@@ -528,7 +528,11 @@ void BaseController::RefreshMidiLockDisplay()
 
 void BaseController::SetRemoteConsole(std::unique_ptr<IRemoteConsole> console)
 {
-    mRemoteConsole = std::move(console);
+    {
+        std::lock_guard<std::mutex> lock(mRemoteConsoleLock);
+        std::swap(mRemoteConsole, console);
+    }
+    console.reset();
 }
 
 void BaseController::ReplaceOutputHWManager(

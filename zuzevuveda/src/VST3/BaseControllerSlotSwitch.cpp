@@ -128,6 +128,14 @@ void BaseController::SwitchSlotInstrument(uint32_t slot, int32_t instrumentId)
     {
         return;
     }
+    {
+        // The console's parameter names of this slot are made again for what it takes now.
+        std::lock_guard<std::mutex> lock(mRemoteConsoleLock);
+        if (mRemoteConsole != nullptr)
+        {
+            mRemoteConsole->ClearParamNameSet(slot);
+        }
+    }
     const bool shadow = IsShadowSetSelected();
     SlotRecord& chosen = Record(slot, shadow);
     const int32_t old = Record(slot, false).mInstrumentId;

@@ -3,6 +3,8 @@
 // the controller tells it when it attaches (the MIDI ports to open or leave closed, the pending
 // ids and the engine's sample-rate range).
 #include "CLog.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
+#include "Remote/RemoteController.h"
 #include "VST3/BaseController.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/JuceMessageThread.h"
@@ -161,13 +163,41 @@ void BaseController::StartRemoteConsole()
 {
     // The console serves a socket of a fixed name: the old one lets it go before the new one
     // takes it.
-    mRemoteConsole.reset();
-    mRemoteConsole = CreateRemoteController();
+    SetRemoteConsole(nullptr);
+    SetRemoteConsole(CreateRemoteController());
 }
 
 std::unique_ptr<IRemoteConsole> BaseController::CreateRemoteController()
 {
-    return nullptr;
+    return std::make_unique<RemoteController>(this, RemoteController::kConsoleName);
+}
+
+const EngineCache* BaseController::GetMainEngineCache() const
+{
+    return mSlotActions[0].mEngineCache.get();
+}
+
+JuceKestavoLib::IPlaylistController* BaseController::GetPlaylistController() const
+{
+    JuceKestavoLib::PresetBrowserController* browser =
+        mPresetManager != nullptr ? mPresetManager->GetPresetBrowserController() : nullptr;
+    return browser != nullptr ? browser->mPlaylistController.get() : nullptr;
+}
+
+std::vector<std::string> BaseController::GetInstrumentKeys() const
+{
+    const JuceKestavoLib::PresetBrowserController* browser =
+        mPresetManager != nullptr ? mPresetManager->GetPresetBrowserController() : nullptr;
+    if (browser != nullptr && !browser->mModel.mInstrumentKeys.empty())
+    {
+        return browser->mModel.mInstrumentKeys;
+    }
+    return {std::to_string(kOwnInstrumentId)};
+}
+
+JucedUIBuilder* BaseController::GetMainUIBuilder() const
+{
+    return HasUIBuilder(0) ? &GetUIBuilder(0) : nullptr;
 }
 
 void BaseController::OnStandaloneTempo(const void* data, size_t size)

@@ -671,13 +671,6 @@ TEST_F(StandaloneHostTest, TheRemoteConsoleIsStartedAgainNotTwice)
     EXPECT_NE(mController->GetRemoteConsole(), nullptr);
 }
 
-TEST_F(StandaloneHostTest, ThePluginsOwnConsoleHookKeepsNothing)
-{
-    Send(2);
-    Send(2);
-    EXPECT_EQ(mController->GetRemoteConsole(), nullptr);
-}
-
 TEST_F(StandaloneHostTest, MessagesOutsideTheControllersLifeOrThreadDoNothing)
 {
     auto* fresh = new StandaloneController(ModulePath());
