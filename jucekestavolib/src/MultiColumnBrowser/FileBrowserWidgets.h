@@ -8,8 +8,8 @@ class CreatorCatalogue;
 } // namespace DeclarativeUI
 
 /**
- * Registers the multi-column browsers' widgets with the widget factory: the item separator
- * "MCBItemseparator", the text item "MCBBrowsertextitem" and the mini file browser
+ * Registers the multi-column browsers' widgets with the widget factory: the column
+ * "MCBBrowserlistcontainer", the item separator "MCBItemseparator", the text item "MCBBrowsertextitem" and the mini file browser
  * "mini_file_browser".
  * @thread message
  */

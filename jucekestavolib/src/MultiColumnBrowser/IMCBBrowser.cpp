@@ -1,0 +1,898 @@
+#include "MultiColumnBrowser/IMCBBrowser.h"
+
+#include "CException.h"
+#include "CLog.h"
+#include "DeclarativeUI/builder/UIBuilder.h"
+#include "DeclarativeUI/components/ParamAttributes.h"
+#include "DeclarativeUI/core/IParameterController.h"
+#include "DeclarativeUI/core/SShared.h"
+#include "MultiColumnBrowser/IMCBBrowserItem.h"
+#include "MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "MultiColumnBrowser/MCBSeparator.h"
+#include "MultiColumnBrowser/tree/BrowserListFiles.h"
+#include "Utils/XMLUtils.h"
+#include "actions/easing/Easing.h"
+#include "dialogs/MessagePopup.h"
+#include "graphics/ADrawable.h"
+#include "widgets/containers/Flex.h"
+#include "widgets/displays/ZoomableComponent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Kestavo::JuceKestavoLib
+{
+namespace
+{
+constexpr const char* kGuiCategory = "gui";
+constexpr int64_t kNanosPerMs = 1000000;
+
+std::vector<std::string> ParamNames(const std::vector<std::string>& extra)
+{
+    std::vector<std::string> names{"selected-item", "pre-selected-item", "selected-item-name",
+                                   "pre-selected-item-name", "legacy-activated"};
+    names.insert(names.end(), extra.begin(), extra.end());
+    return names;
+}
+
+bool IsBrowserItem(DeclarativeUI::SmartComponent* component)
+{
+    return dynamic_cast<IMCBBrowserItem*>(component) != nullptr;
+}
+} // namespace
+
+IMCBBrowser::IMCBBrowser(const XmlNode* node, const std::string& name,
+                         DeclarativeUI::SShared& shared,
+                         const DeclarativeUI::ParamAttributes& params,
+                         const std::vector<std::string>& extraParamNames)
+    : SmartComponent(name)
+    , IViewControlledWithParamList(shared.GetParameterControllerGenerator(), this,
+                                   ParamNames(extraParamNames),
+                                   kBaseParamCount + extraParamNames.size(), params.mTitles,
+                                   params.mIds)
+    , mShared(&shared)
+{
+    const XmlNode* style = shared.GetPredefinedStyle(node);
+    const DoubleConstantMap& constants = shared.GetDoubleConstants();
+    const auto flag = [&](std::string_view attribute, bool fallback)
+    { return ReadBoolAttribute(attribute, node, style, fallback, constants); };
+    const auto text = [&](std::string_view attribute)
+    { return ReadAttributeOrDefault(attribute, node, style, ""); };
+    const auto constantText = [&](std::string_view attribute, std::string_view fallback)
+    { return shared.ResolveConstant(ReadAttributeOrDefault(attribute, node, style, fallback)); };
+
+    mDefaultItem = text("default-item");
+    mUseBrowsingRotation = flag("use-browsing-rotation", false);
+    mPreSelection = flag("pre-selection", true);
+    mCloseOnClick = flag("close-on-click", true);
+    mCloseOnDoubleClick = flag("close-on-double-click", true);
+    mCloseOnReturn = flag("close-on-return", true);
+    mCloseOnEscape = flag("close-on-escape", true);
+    mUsesFactoryUserPath = flag("uses-factory-user-path", true);
+    mNotifyParamChange = flag("notify-param-change", true);
+    mRandomRestrictionFile = text("random-restriction-file");
+    mMergeDelimiter = text("merge-similar-node-delimiter");
+    mReorderFile = constantText("reorder-file", "");
+    mRegroupAndRenameFile = text("regroup-and-rename-file");
+    mReorderUnlistedContent = text("reorder-unlisted-content");
+    mUnlistedContentCategory =
+        mReorderUnlistedContent.empty()
+            ? text("unlisted-content-category")
+            : shared.GetRequiredAttribute("unlisted-content-category", node, style, name);
+    mSelectOnClick = flag("select-on-click", true);
+    mDummyItem = text("dummy-item");
+    mZoomableName = constantText("zoomable-component", "");
+    mListContainerName = constantText("list-container", "");
+    mListTemplateName = constantText("list-template", "");
+    mItemTemplateName = constantText("item-template", "");
+    mSeparatorTemplateName = constantText("separator-template", "");
+    mAnimationDurationMs = std::max(
+        0, ReadOptionalNumberAttribute<int32_t>("animation-duration-ms", node, style,
+                                                kDefaultAnimationMs,
+                                                std::numeric_limits<int32_t>::max(), &constants));
+    mEasingType = ParseEasingFunction(constantText("easing", "InQuad"));
+    mLeafIconText = constantText("leaf-icon-text", "");
+    mLeafIconTextActive = constantText("leaf-icon-text-active", "");
+    mNodeIconText = constantText("node-icon-text", "");
+    mNodeIconTextActive = constantText("node-icon-text-active", "");
+
+    const auto emitter = [this](std::unique_ptr<TextSignal>& signal)
+    {
+        return [&signal](const std::string& value)
+        {
+            if (signal != nullptr)
+            {
+                (*signal)(value);
+            }
+        };
+    };
+    mSignalEmitters.emplace("ItemNameChanged", emitter(mItemNameChanged));
+    mSignalEmitters.emplace("ParentItemNameChanged", emitter(mParentItemNameChanged));
+    mSignalEmitters.emplace("FirstColumnItemNameChanged", emitter(mFirstColumnItemNameChanged));
+    mSignalEmitters.emplace("ItemPathChanged", emitter(mItemPathChanged));
+}
+
+IMCBBrowser::~IMCBBrowser()
+{
+    stopTimer();
+    if (mListenedRoot != nullptr)
+    {
+        mListenedRoot->RemoveListener(this);
+    }
+    // Columns and their items outlive this body in the component tree: none may reach back.
+    for (auto* columns : {&mColumns, &mPendingColumns})
+    {
+        for (MCBBrowserListContainer* column : *columns)
+        {
+            column->SetBrowser(nullptr);
+        }
+    }
+    mCurrentNode = nullptr;
+    mPreSelectedNode = nullptr;
+    mRoot.reset();
+}
+
+MCBItemInfo IMCBBrowser::GetItemInfo(uint64_t columnIndex, uint64_t row)
+{
+    const MCBTreeNode* node = FindNodeAt(columnIndex, row);
+    if (node == nullptr)
+    {
+        return {true, true, true, std::string()};
+    }
+    return {node->IsFactory(), node->IsLeaf(), true, node->GetDisplayName()};
+}
+
+void IMCBBrowser::AskDeleteItem(MCBTreeNode* node)
+{
+    (void)node;
+}
+
+void IMCBBrowser::SelectNode(MCBTreeNode* node, bool preSelect)
+{
+    if (node == nullptr)
+    {
+        return;
+    }
+    mPreSelectedNode = node;
+    if (!preSelect)
+    {
+        mCurrentNode = node;
+    }
+    SetVisibleColumnCount(node->GetDepth() + (node->IsLeaf() ? 1 : 2));
+    mLastColumnIndex = node->GetDepth();
+    RefreshColumns();
+}
+
+void IMCBBrowser::ValidateSelection()
+{
+    if (mPreSelection)
+    {
+        if (mPreSelectedNode != nullptr && mPreSelectedNode->IsLeaf())
+        {
+            mCurrentNode = mPreSelectedNode;
+            SelectNode(mCurrentNode, false);
+        }
+    }
+    else if (mCurrentNode != nullptr && mCurrentNode->IsLeaf())
+    {
+        SelectNode(mCurrentNode, false);
+    }
+}
+
+bool IMCBBrowser::OnItemClicked(uint64_t columnIndex, uint64_t row)
+{
+    MCBTreeNode* start = mPreSelection ? mPreSelectedNode : mCurrentNode;
+    if (start == nullptr)
+    {
+        return false;
+    }
+    const std::vector<uint64_t> before = start->GetPathFromRoot();
+    MCBTreeNode* entry = columnIndex < mColumns.size() ? FindNodeAt(columnIndex, row) : nullptr;
+    if (entry != nullptr)
+    {
+        const bool leafClick = entry->IsLeaf() && (mCloseOnClick || mSelectOnClick);
+        SelectNode(entry, !leafClick && mPreSelection);
+    }
+    if (mSelectOnClick)
+    {
+        ValidateSelection();
+    }
+    MCBTreeNode* after = mPreSelection ? mPreSelectedNode : mCurrentNode;
+    if (mCloseOnClick && after != nullptr && after->IsLeaf())
+    {
+        HideComponent();
+    }
+    return after == nullptr || after->GetPathFromRoot() != before;
+}
+
+void IMCBBrowser::OnItemDoubleClicked(bool close)
+{
+    ValidateSelection();
+    if (close && mCloseOnDoubleClick &&
+        (!mPreSelection || (mPreSelectedNode != nullptr && mPreSelectedNode->IsLeaf())))
+    {
+        HideComponent();
+    }
+}
+
+void IMCBBrowser::CollectColumns(DeclarativeUI::SmartComponent& parent)
+{
+    for (size_t i = 0; i < parent.GetSmartChildCount(); ++i)
+    {
+        DeclarativeUI::SmartComponent* child = parent.GetSmartChild(i);
+        if (child == nullptr)
+        {
+            continue;
+        }
+        if (auto* column = dynamic_cast<MCBBrowserListContainer*>(child))
+        {
+            mColumns.push_back(column);
+            continue;
+        }
+        CollectColumns(*child);
+    }
+}
+
+void IMCBBrowser::UpdateAfterChildrenLoading()
+{
+    const std::string& name = GetName();
+    if (!mZoomableName.empty())
+    {
+        mZoomable = GetRequiredChildAs<ZoomableComponent*>(mZoomableName, true);
+    }
+    mListContainer =
+        mListContainerName.empty() ? nullptr : FindChildByName(mListContainerName, true);
+
+    const auto takeTemplate = [this](const std::string& templateName, const char* kind,
+                                     const auto* typeTag)
+    {
+        using T = std::remove_const_t<std::remove_pointer_t<decltype(typeTag)>>;
+        std::unique_ptr<DeclarativeUI::SmartComponent> child;
+        if (dynamic_cast<T*>(FindChildByName(templateName, true)) != nullptr)
+        {
+            child = DetachChildByName(templateName, true);
+        }
+        if (child == nullptr)
+        {
+            KESTAVO_THROW(std::string("The declared ") + kind + " template " + templateName +
+                          " could not be found !");
+        }
+        return std::unique_ptr<T>(static_cast<T*>(child.release()));
+    };
+    if (!mItemTemplateName.empty())
+    {
+        mItemTemplate = takeTemplate(mItemTemplateName, "item",
+                                     static_cast<const IMCBBrowserItem*>(nullptr));
+    }
+    if (!mListTemplateName.empty())
+    {
+        mListTemplate = takeTemplate(mListTemplateName, "list",
+                                     static_cast<const MCBBrowserListContainer*>(nullptr));
+    }
+    if (!mSeparatorTemplateName.empty())
+    {
+        mSeparatorTemplate = takeTemplate(mSeparatorTemplateName, "separator",
+                                          static_cast<const MCBSeparator*>(nullptr));
+    }
+
+    mColumns.clear();
+    CollectColumns(*this);
+    for (size_t i = 0; i < mColumns.size(); ++i)
+    {
+        mColumns[i]->SetBrowser(this);
+        mColumns[i]->SetColumnIndex(i);
+    }
+    mLastColumnIndex = mColumns.empty() ? 0 : mColumns.size() - 1;
+
+    BuildTree();
+    SelectInitialNode();
+
+    const auto columnsNamed = [this](const std::string& columnName)
+    {
+        std::vector<MCBBrowserListContainer*> found;
+        for (MCBBrowserListContainer* column : mColumns)
+        {
+            if (column->GetName() == columnName)
+            {
+                found.push_back(column);
+            }
+        }
+        return found;
+    };
+    // The per-column models leave the view; the browser keeps them.
+    std::vector<DeclarativeUI::SmartComponent*> items;
+    std::vector<MCBSeparator*> separators;
+    for (size_t i = 0; i < GetSmartChildCount(); ++i)
+    {
+        DeclarativeUI::SmartComponent* child = GetSmartChild(i);
+        if (IsBrowserItem(child))
+        {
+            items.push_back(child);
+        }
+        else if (auto* separator = dynamic_cast<MCBSeparator*>(child))
+        {
+            separators.push_back(separator);
+        }
+    }
+    for (DeclarativeUI::SmartComponent* child : items)
+    {
+        auto& item = static_cast<IMCBBrowserItem&>(*child);
+        for (const std::string& listName : item.GetListNames())
+        {
+            for (MCBBrowserListContainer* column : columnsNamed(listName))
+            {
+                std::unique_ptr<IMCBBrowserItem> model = item.Clone("Template_Item");
+                model->SetProtected(false);
+                model->InitFromTemplate(item, -1, {0, 0});
+                column->SetItemTemplate(std::move(model));
+            }
+        }
+        removeChildComponent(child);
+    }
+    for (MCBBrowserListContainer* column : mColumns)
+    {
+        if (column->GetItemTemplate() != nullptr)
+        {
+            continue;
+        }
+        if (mItemTemplate == nullptr)
+        {
+            KESTAVO_THROW("List " + column->GetName() +
+                          " has no dedicated item template, and there is no default item "
+                          "template in browser");
+        }
+        std::unique_ptr<IMCBBrowserItem> model = mItemTemplate->Clone("Template_Item");
+        model->SetProtected(false);
+        model->InitFromTemplate(*mItemTemplate, -1, {0, 0});
+        column->SetItemTemplate(std::move(model));
+    }
+    for (MCBSeparator* separator : separators)
+    {
+        for (const std::string& listName : separator->GetListNames())
+        {
+            for (MCBBrowserListContainer* column : columnsNamed(listName))
+            {
+                std::unique_ptr<MCBSeparator> model = MCBSeparator::Clone(*separator);
+                model->InitFromTemplate(*separator, -1, 0, 0, -1);
+                if (separator->IsVertical())
+                {
+                    column->SetColumnSeparatorTemplate(std::move(model));
+                }
+                else
+                {
+                    column->SetRowSeparatorTemplate(std::move(model));
+                }
+            }
+        }
+        removeChildComponent(separator);
+    }
+    for (MCBBrowserListContainer* column : mColumns)
+    {
+        if (column->GetItemTemplate() == nullptr)
+        {
+            KESTAVO_THROW("smartcomponent " + column->GetName() +
+                          " has no specified IMCBBrowserItem defined.");
+        }
+        if (column->GetItemHeight() + column->GetSeparatorHeight() <= 0)
+        {
+            KESTAVO_THROW("List " + column->GetName() + " of browser " + name +
+                          " : its rows have no height (item template " +
+                          column->GetItemTemplate()->GetName() + " without separator)");
+        }
+    }
+    if (mItemTemplate != nullptr && mItemTemplate->getHeight() <= 0 && mListTemplate != nullptr &&
+        mListTemplate->GetRowSeparatorTemplate() == nullptr)
+    {
+        KESTAVO_THROW("List template " + mListTemplate->GetName() + " of browser " + name +
+                      " : its rows have no height (item template " + mItemTemplate->GetName() +
+                      " without separator)");
+    }
+}
+
+void IMCBBrowser::InitAfterAllGUILoaded(DeclarativeUI::SShared& shared)
+{
+    mMessagePopup = &shared.GetRequiredComponentAs<MessagePopup>("MessagePopup", GetName(), "");
+    DeclarativeUI::UIBuilder* builder = shared.GetBuilder();
+    DeclarativeUI::SmartComponent* root =
+        builder != nullptr ? builder->GetRootComponent() : nullptr;
+    if (root != nullptr && root != mListenedRoot.getComponent())
+    {
+        if (mListenedRoot != nullptr)
+        {
+            mListenedRoot->RemoveListener(this);
+        }
+        root->AddListener(this);
+        mListenedRoot = root;
+    }
+}
+
+void IMCBBrowser::onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&)
+{
+    grabKeyboardFocus();
+    if (mListener != nullptr)
+    {
+        mListener->OnBrowserActivated(this);
+    }
+}
+
+void IMCBBrowser::mouseEnter(const juce::MouseEvent& event)
+{
+    if (!hasKeyboardFocus(false))
+    {
+        grabKeyboardFocus();
+    }
+    SmartComponent::mouseEnter(event);
+}
+
+bool IMCBBrowser::keyPressed(const juce::KeyPress& key)
+{
+    if (!mKeyboardEnabled)
+    {
+        return false;
+    }
+    return SmartComponent::keyPressed(key);
+}
+
+void IMCBBrowser::ShowComponent()
+{
+    setVisible(true);
+    ClearTree();
+    if (!hasKeyboardFocus(false))
+    {
+        setWantsKeyboardFocus(true);
+        grabKeyboardFocus();
+    }
+}
+
+void IMCBBrowser::HideComponent()
+{
+    setWantsKeyboardFocus(false);
+    if (mListener != nullptr)
+    {
+        mListener->OnBrowserClosing(this);
+        return;
+    }
+    setVisible(false);
+}
+
+void IMCBBrowser::UpdateViewFromModel(int32_t id)
+{
+    if (mParamList.size() <= kLegacyActivated || mParamList[kLegacyActivated] == -1 ||
+        id != mParamList[kLegacyActivated] || mRoot == nullptr)
+    {
+        return;
+    }
+    mLegacyActivated = GetController(id).GetItemIndex() >= 1;
+    ClearTree();
+}
+
+void IMCBBrowser::BuildTree()
+{
+    mCurrentNode = nullptr;
+    mPreSelectedNode = nullptr;
+    mRoot.reset();
+    CreateDataTree();
+    if (mRoot == nullptr)
+    {
+        return;
+    }
+    BrowserTreeSettings settings;
+    settings.mDummyItemPath = mDummyItem;
+    settings.mMergeDelimiter = mMergeDelimiter;
+    settings.mReorderFile = mReorderFile;
+    settings.mUnlistedContentFile = mReorderUnlistedContent;
+    settings.mUnlistedContentCategory = mUnlistedContentCategory;
+    settings.mRegroupAndRenameFile = mRegroupAndRenameFile;
+    settings.mLegacyActivated = mLegacyActivated;
+    settings.mNodeFilter = mNodeFilter;
+    ReshapeBrowserTree(*mRoot, settings);
+    AfterTreeBuilt();
+}
+
+void IMCBBrowser::ClearTree()
+{
+    mCurrentNode = nullptr;
+    mPreSelectedNode = nullptr;
+    mRoot.reset();
+    BuildTree();
+    SelectInitialNode();
+    if (mCurrentNode == nullptr)
+    {
+        RemovePendingColumns();
+        return;
+    }
+    mLastColumnIndex = mCurrentNode->GetDepth();
+    RefreshColumns();
+}
+
+void IMCBBrowser::SelectInitialNode()
+{
+    mCurrentNode = nullptr;
+    MCBTreeNode* node = mRoot != nullptr ? FindInitialNode() : nullptr;
+    mCurrentNode = node;
+    if (mPreSelection)
+    {
+        mPreSelectedNode = node;
+    }
+    if (node != nullptr)
+    {
+        SetVisibleColumnCount(node->GetDepth() + (node->IsLeaf() ? 1 : 2));
+    }
+}
+
+void IMCBBrowser::RefreshColumns()
+{
+    if (!isVisible() || !isShowing())
+    {
+        return;
+    }
+    if (mRoot != nullptr && mCurrentNode != nullptr)
+    {
+        const std::vector<uint64_t> path = mCurrentNode->GetPathFromRoot();
+        const MCBTreeNode* parent = mRoot.get();
+        for (size_t level = 0; level < path.size(); ++level)
+        {
+            MCBTreeNode* entry = parent != nullptr ? parent->GetChildAt(path[level]) : nullptr;
+            MCBBrowserListContainer& column = GetOrCreateColumn(level);
+            if (entry == nullptr)
+            {
+                parent = nullptr;
+                continue;
+            }
+            const uint64_t row = path[level];
+            column.ClearAndResize(static_cast<int64_t>(parent->GetChildCount()));
+            column.SelectItem(row, true);
+            if (IMCBBrowserItem* item = column.GetItem(row))
+            {
+                const int64_t rowHeight = column.GetItemHeight() + column.GetSeparatorHeight();
+                const int64_t y = item->getY() + rowHeight * (column.GetRowsThatFit() / 2 + 1);
+                column.AutoScrollTo(0, static_cast<int>(std::min<int64_t>(y, INT32_MAX)), 0,
+                                    column.GetContent() != nullptr
+                                        ? column.GetContent()->getHeight()
+                                        : 0);
+                column.repaint();
+            }
+            column.SetHoveredItem(row);
+            parent = entry;
+        }
+    }
+    else
+    {
+        SetVisibleColumnCount(0);
+    }
+    for (MCBBrowserListContainer* column : mColumns)
+    {
+        column->UpdateItems();
+    }
+}
+
+MCBBrowserListContainer& IMCBBrowser::GetOrCreateColumn(uint64_t index)
+{
+    if (index < mColumns.size())
+    {
+        return *mColumns[index];
+    }
+    const auto missing = [index](const char* what, const char* attribute)
+    {
+        KESTAVO_THROW("New list for index " + std::to_string(index) +
+                      " requested, but there is no " + what + " (see attribute \"" + attribute +
+                      "\")");
+    };
+    if (mListTemplate == nullptr)
+    {
+        missing("list template", "list-template");
+    }
+    if (mItemTemplate == nullptr)
+    {
+        missing("item template", "item-template");
+    }
+    if (mListContainer != nullptr)
+    {
+        RemovePendingColumns();
+    }
+    for (uint64_t i = mColumns.size(); i <= index; ++i)
+    {
+        std::unique_ptr<MCBBrowserListContainer> column =
+            mListTemplate->Clone("List #" + std::to_string(i));
+        std::unique_ptr<IMCBBrowserItem> model = mItemTemplate->Clone("tmp");
+        model->CopySettingsFrom(*mItemTemplate);
+        model->UpdateAfterChildrenLoading();
+        column->SetItemTemplate(std::move(model));
+        if (MCBSeparator* separator = mListTemplate->GetRowSeparatorTemplate())
+        {
+            auto copy = MCBSeparator::Clone(*separator);
+            copy->InitFromTemplate(*separator, -1, 0, 0, -1);
+            column->SetRowSeparatorTemplate(std::move(copy));
+        }
+        column->SetBrowser(this);
+        column->SetGLContext(GetGLContext() != nullptr ? GetGLContext() : FindGLContext());
+        column->SetColumnIndex(i);
+        column->ClearAndResize(0);
+        column->UpdateAfterChildrenLoading();
+        MCBBrowserListContainer* raw = column.get();
+        if (mListContainer != nullptr)
+        {
+            mListContainer->addAndMakeVisible(column.release());
+            mListContainer->AddSmartChild(raw);
+        }
+        else
+        {
+            mOwnedColumns.push_back(std::move(column));
+        }
+        mColumns.push_back(raw);
+        if (mListContainer != nullptr)
+        {
+            mListContainer->UpdateAfterChildrenLoading();
+            if (mZoomable != nullptr)
+            {
+                mZoomable->UpdateAfterChildrenLoading();
+            }
+        }
+    }
+    return *mColumns[index];
+}
+
+void IMCBBrowser::SetVisibleColumnCount(uint64_t count)
+{
+    int64_t target = static_cast<int64_t>(std::min<uint64_t>(count, INT64_MAX));
+    if (count < mColumns.size() && mListTemplate != nullptr)
+    {
+        mPendingColumns.insert(mPendingColumns.end(), mColumns.begin() + static_cast<long>(count),
+                               mColumns.end());
+        mColumns.resize(count);
+        target -= 1;
+    }
+    if (target >= 0)
+    {
+        ScrollToColumn(static_cast<uint64_t>(target));
+    }
+}
+
+void IMCBBrowser::SetViewX(int x)
+{
+    if (mZoomable != nullptr)
+    {
+        mZoomable->GetViewport().setViewPosition(x, 0);
+    }
+}
+
+void IMCBBrowser::ScrollToColumn(uint64_t index)
+{
+    if (index == mColumns.size() && index > 0)
+    {
+        index -= 1;
+    }
+    if (index >= mColumns.size() || mColumns[index] == nullptr || mZoomable == nullptr)
+    {
+        return;
+    }
+    const MCBBrowserListContainer& column = *mColumns[index];
+    const MCBBrowserListContainer* next =
+        index + 1 < mColumns.size() ? mColumns[index + 1] : nullptr;
+    const bool nextCounts = next != nullptr && next->isVisible() && next->GetSlotCount() > 0;
+    const int right = nextCounts ? next->getRight() : column.getRight();
+    const int target = std::min(column.getX(), right - mZoomable->getWidth());
+    if (mAnimationDurationMs <= 0)
+    {
+        mScrollTarget = target;
+        SetViewX(target);
+        return;
+    }
+    mScrollTarget = target;
+    if (!mAnimating)
+    {
+        mScrollStart = mZoomable->GetViewport().getViewPositionX();
+        mStartTimeNs = AnimationClock::Now();
+        mEndTimeNs = mStartTimeNs + static_cast<int64_t>(mAnimationDurationMs) * kNanosPerMs;
+        mAnimating = true;
+        startTimer(kSlideTimerMs);
+    }
+}
+
+void IMCBBrowser::timerCallback()
+{
+    if (!mAnimating)
+    {
+        stopTimer();
+        return;
+    }
+    const int64_t now = AnimationClock::Now();
+    if (now > mEndTimeNs)
+    {
+        mAnimating = false;
+        SetViewX(mScrollTarget);
+        stopTimer();
+        if (mListContainer != nullptr)
+        {
+            RemovePendingColumns();
+        }
+        return;
+    }
+    if (now < mStartTimeNs)
+    {
+        return;
+    }
+    const double elapsedMs = static_cast<double>(now - mStartTimeNs) / kNanosPerMs;
+    const auto progress = static_cast<float>(elapsedMs / mAnimationDurationMs);
+    const double value = ApplyEasing(progress, mEasingType);
+    const double x = mScrollStart + value * (mScrollTarget - mScrollStart);
+    SetViewX(static_cast<int>(std::floor(x)));
+}
+
+void IMCBBrowser::RemovePendingColumns()
+{
+    std::vector<MCBBrowserListContainer*> pending;
+    pending.swap(mPendingColumns);
+    for (MCBBrowserListContainer* column : pending)
+    {
+        column->SetBrowser(nullptr);
+        const auto owned = std::find_if(mOwnedColumns.begin(), mOwnedColumns.end(),
+                                        [column](const auto& held) { return held.get() == column; });
+        if (owned != mOwnedColumns.end())
+        {
+            mOwnedColumns.erase(owned);
+            continue;
+        }
+        if (auto* parent = dynamic_cast<DeclarativeUI::SmartComponent*>(
+                column->getParentComponent()))
+        {
+            parent->removeChildComponent(column);
+            parent->DeleteSmartChild(column);
+        }
+    }
+    if (mListContainer != nullptr && !pending.empty())
+    {
+        mListContainer->LayoutChildren();
+    }
+}
+
+MCBTreeNode* IMCBBrowser::FindNodeAt(uint64_t columnIndex, uint64_t row) const
+{
+    const MCBTreeNode* node = mRoot.get();
+    if (node == nullptr)
+    {
+        return nullptr;
+    }
+    for (const MCBBrowserListContainer* column : mColumns)
+    {
+        if (column->GetColumnIndex() == columnIndex)
+        {
+            break;
+        }
+        const uint64_t index =
+            mPreSelection ? column->GetPreSelectedIndex() : column->GetSelectedIndex();
+        node = node->GetChildAt(index);
+        if (node == nullptr)
+        {
+            return nullptr;
+        }
+    }
+    return node->GetChildAt(row);
+}
+
+void IMCBBrowser::EmitBrowserSignal(const std::string& name, const std::string& text)
+{
+    const auto found = mSignalEmitters.find(name);
+    if (found == mSignalEmitters.end())
+    {
+        CLog::Log(kGuiCategory, LogLevel::Error, "Signal not found for browser ", GetName(), " : ",
+                  name);
+        return;
+    }
+    found->second(text);
+    if (mListener != nullptr)
+    {
+        mListener->OnBrowserSignal(this, name, text);
+    }
+}
+
+void IMCBBrowser::SetItemsBGActiveColor(const std::string& text)
+{
+    const juce::Colour colour = ColourFromHexText(text);
+    if (mListTemplate != nullptr)
+    {
+        mListTemplate->SetItemsBGActiveColor(text);
+    }
+    for (MCBBrowserListContainer* column : mColumns)
+    {
+        column->SetItemsBGActiveColor(text);
+        column->repaint();
+    }
+    if (mItemTemplate != nullptr)
+    {
+        mItemTemplate->SetBackgroundColourActive(colour);
+        if (mItemTemplate->GetToggleState())
+        {
+            mItemTemplate->ApplyStateColours(true);
+        }
+    }
+}
+
+bool IMCBBrowser::CreateSignalOnDemand(const std::string& name)
+{
+    std::unique_ptr<TextSignal>* holder = nullptr;
+    if (name == "ItemNameChanged")
+    {
+        holder = &mItemNameChanged;
+    }
+    else if (name == "ParentItemNameChanged")
+    {
+        holder = &mParentItemNameChanged;
+    }
+    else if (name == "FirstColumnItemNameChanged")
+    {
+        holder = &mFirstColumnItemNameChanged;
+    }
+    else if (name == "ItemPathChanged")
+    {
+        holder = &mItemPathChanged;
+    }
+    if (holder == nullptr)
+    {
+        return SmartComponent::CreateSignalOnDemand(name);
+    }
+    if (*holder == nullptr)
+    {
+        *holder = std::make_unique<TextSignal>();
+    }
+    RegisterSignal(name, holder->get());
+    return true;
+}
+
+bool IMCBBrowser::CreateSlotOnDemand(const std::string& name)
+{
+    if (name == "CloseBrowser")
+    {
+        RegisterSlot<void()>(name, [this] { HideComponent(); });
+        return true;
+    }
+    if (name == "OpenBrowser")
+    {
+        RegisterSlot<void()>(name, [this] { ShowComponent(); });
+        return true;
+    }
+    if (name == "ToggleVisibleBrowser")
+    {
+        RegisterSlot<void()>(name,
+                             [this]
+                             {
+                                 if (isVisible())
+                                 {
+                                     HideComponent();
+                                 }
+                                 else
+                                 {
+                                     ShowComponent();
+                                 }
+                             });
+        return true;
+    }
+    if (name == "RefreshData")
+    {
+        RegisterSlot<void()>(name, [this] { ClearTree(); });
+        return true;
+    }
+    if (name == "Validate")
+    {
+        RegisterSlot<void()>(name, [this] { ValidateSelection(); });
+        return true;
+    }
+    if (name == "SetItemsBGActiveColor")
+    {
+        RegisterSlot<void(const std::string&)>(name, [this](const std::string& text)
+                                               { SetItemsBGActiveColor(text); });
+        return true;
+    }
+    for (const char* navigation :
+         {"Previous", "Next", "NavigateToPrevious", "NavigateToNext", "Back", "SelectRandom"})
+    {
+        if (name == navigation)
+        {
+            RegisterSlot<void()>(name, [this, name] { OnNavigationSlot(name); });
+            return true;
+        }
+    }
+    return SmartComponent::CreateSlotOnDemand(name);
+}
+} // namespace Kestavo::JuceKestavoLib
