@@ -154,14 +154,101 @@ void IMCBBrowser::SelectNode(MCBTreeNode* node, bool preSelect)
     {
         return;
     }
-    mPreSelectedNode = node;
-    if (!preSelect)
+    GetOrCreateColumn(node->GetDepth());
+    RevealNode(node, preSelect);
+    const bool shallow = node->IsLeaf() || node->GetChildCount() == 0;
+    SetVisibleColumnCount(node->GetDepth() + (shallow ? 1 : 2));
+    if (node->HasIndex() && node->GetDepth() < mColumns.size())
+    {
+        MCBBrowserListContainer& column = *mColumns[node->GetDepth()];
+        const uint64_t row = node->GetIndex();
+        if (preSelect)
+        {
+            mPreSelectedNode = node;
+            if (IMCBBrowserItem* item = column.GetItem(row))
+            {
+                column.AutoScrollTo(0, item->getY(), 0, column.getHeight());
+                column.SetHoveredItem(row);
+            }
+        }
+        else
+        {
+            mCurrentNode = node;
+            column.SelectItem(row, true);
+            if (node->IsLeaf())
+            {
+                if (MCBTreeNode* parent = node->GetParent())
+                {
+                    EmitBrowserSignal("ParentItemNameChanged", parent->GetDisplayName());
+                    MCBTreeNode* top = parent->GetParent() == nullptr
+                                           ? node
+                                           : parent->GetTopLevelAncestor();
+                    EmitBrowserSignal("FirstColumnItemNameChanged", top->GetDisplayName());
+                }
+                EmitBrowserSignal("ItemNameChanged", node->GetDisplayName());
+                EmitBrowserSignal("ItemPathChanged", node->GetFullPath());
+            }
+        }
+    }
+    if (!preSelect && mCurrentNode != nullptr && mCurrentNode->GetDepth() > 0)
+    {
+        const std::vector<uint64_t> path = mCurrentNode->GetPathFromRoot();
+        for (size_t level = 0; level < path.size() && level < mColumns.size(); ++level)
+        {
+            mColumns[level]->SelectItem(path[level], false);
+        }
+    }
+    for (MCBBrowserListContainer* column : mColumns)
+    {
+        column->UpdateItems();
+    }
+}
+
+void IMCBBrowser::RevealNode(MCBTreeNode* node, bool preSelect)
+{
+    if (node == nullptr || !node->HasIndex())
+    {
+        return;
+    }
+    const uint64_t depth = node->GetDepth();
+    const uint64_t row = node->GetIndex();
+    MCBBrowserListContainer& column = GetOrCreateColumn(depth);
+    if (column.GetSlotCount() == 0 && node->GetParent() != nullptr)
+    {
+        column.ClearAndResize(static_cast<int64_t>(node->GetParent()->GetChildCount()));
+    }
+    if (mPreSelection || preSelect)
+    {
+        mPreSelectedNode = node;
+        if (column.GetItem(row) == nullptr)
+        {
+            column.LayoutItems(static_cast<int64_t>(row));
+        }
+        column.SetHoveredItem(row);
+    }
+    else
     {
         mCurrentNode = node;
+        column.SelectItem(row, true);
+        column.UpdateItems();
     }
-    SetVisibleColumnCount(node->GetDepth() + (node->IsLeaf() ? 1 : 2));
-    mLastColumnIndex = node->GetDepth();
-    RefreshColumns();
+    if (!node->IsLeaf() && node->GetChildCount() > 0)
+    {
+        MCBBrowserListContainer& next = GetOrCreateColumn(depth + 1);
+        next.ClearAndResize(static_cast<int64_t>(node->GetChildCount()));
+        next.SelectItem(MCBBrowserListContainer::kNone, true);
+        for (const MCBTreeNode* onPath = mCurrentNode; onPath != nullptr;
+             onPath = onPath->GetParent())
+        {
+            if (onPath->GetParent() == node)
+            {
+                next.SelectItem(onPath->GetIndex(), true);
+                break;
+            }
+        }
+    }
+    MCBTreeNode* last = mPreSelection ? mPreSelectedNode : mCurrentNode;
+    mLastColumnIndex = last != nullptr ? last->GetDepth() : depth;
 }
 
 void IMCBBrowser::ValidateSelection()

@@ -94,7 +94,8 @@ public:
     /** The removal's confirmation; nothing in the base. */
     virtual void AskDeleteItem(MCBTreeNode* node);
     virtual bool DeleteItem(MCBTreeNode* node) = 0;
-    /** Moves the pre-selection (preSelect) or the current entry to the node and shows its path. */
+    /** Pre-selects (preSelect) or validates the node: its column shows it, a folder's children
+        fill the next column, and a validated leaf emits the four signals. */
     virtual void SelectNode(MCBTreeNode* node, bool preSelect);
     virtual void Save() = 0;
     virtual void AfterTreeBuilt() {}
@@ -134,6 +135,9 @@ public:
     /** Slides (or, with a duration of 0, jumps) so that the column and the next one show. */
     void ScrollToColumn(uint64_t index);
     void RemovePendingColumns();
+    /** Shows the node in its column (hovered with pre-selection, else selected) and a folder's
+        children in the next column. */
+    void RevealNode(MCBTreeNode* node, bool preSelect);
     /** The entry at the row of the column along the selected (or pre-selected) path. */
     MCBTreeNode* FindNodeAt(uint64_t columnIndex, uint64_t row) const;
     /** Emits one of the four text signals and tells the listener; other names are logged. */

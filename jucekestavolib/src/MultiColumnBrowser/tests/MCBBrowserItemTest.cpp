@@ -2,6 +2,7 @@
 
 #include "LogCapture.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
+#include "MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "TestRootView.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
@@ -38,7 +39,9 @@ constexpr const char* kTemplate =
          bg-active-color="FF0000FF" text-color-active="FFFFFFFF" bg-color-pre-selected="FF00FF00">
          <component title="T_SubMenuIcon" x="80" y="10" w="10" h="10"/>
          <component title="T_DeleteIcon" x="60" y="10" w="10" h="10"/>
-       </MCBBrowsertextitem></gui>)";
+       </MCBBrowsertextitem>
+       <MCBBrowserlistcontainer title="Grid" x="0" y="0" w="200" h="400" number-of-column="2"/>
+       </gui>)";
 
 class MCBBrowserItemTest : public ::testing::Test
 {
@@ -49,7 +52,8 @@ protected:
         mBuilder = std::make_unique<ItemBuilder>(mRoot);
         mBuilder->Build(kTemplate);
         mTemplate = dynamic_cast<MCBBrowserItem*>(mBuilder->Find("T"));
-        if (mTemplate == nullptr)
+        mGrid = dynamic_cast<JuceKestavoLib::MCBBrowserListContainer*>(mBuilder->Find("Grid"));
+        if (mTemplate == nullptr || mGrid == nullptr)
         {
             throw std::runtime_error("no template");
         }
@@ -68,7 +72,7 @@ protected:
         auto clone = mTemplate->Clone("Entry " + std::to_string(row));
         clone->SetRow(row);
         clone->SetProtected(isProtected);
-        clone->SetItemColumnCount(itemColumns);
+        clone->SetColumn(itemColumns > 1 ? mGrid : nullptr);
         clone->InitFromTemplate(*mTemplate, row, {0, 0});
         clone->SetLabel("Folder/Entry " + std::to_string(row));
         clone->ApplyTemplate(*mTemplate, false, true);
@@ -89,6 +93,7 @@ protected:
     SmartTest::TestRootView mRoot;
     std::unique_ptr<ItemBuilder> mBuilder;
     MCBBrowserItem* mTemplate = nullptr;
+    JuceKestavoLib::MCBBrowserListContainer* mGrid = nullptr;
     std::vector<std::unique_ptr<IMCBBrowserItem>> mClones;
     TestSupport::LogCapture mLog;
 };

@@ -1,0 +1,501 @@
+#include "MultiColumnBrowser/IMCBBrowser.h"
+
+#include "CException.h"
+#include "LogCapture.h"
+#include "MultiColumnBrowser/FileBrowserWidgets.h"
+#include "MultiColumnBrowser/IMCBBrowserItem.h"
+#include "MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "MultiColumnBrowser/MCBSeparator.h"
+#include "SignalRecorder.h"
+#include "TestMCBBrowser.h"
+#include "TestRootView.h"
+#include "TestUiBuilder.h"
+#include "TestXDisplay.h"
+#include "actions/easing/Easing.h"
+#include "dialogs/DialogWidgets.h"
+#include "widgets/basic/BasicWidgets.h"
+#include "widgets/containers/ContainerWidgets.h"
+#include "widgets/containers/Flex.h"
+#include "widgets/displays/DisplayWidgets.h"
+#include "widgets/displays/ZoomableComponent.h"
+#include "widgets/frame/FrameWidgets.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kestavo::MultiColumnBrowserTest
+{
+namespace
+{
+using JuceKestavoLib::IMCBBrowser;
+using JuceKestavoLib::IMCBBrowserItem;
+using JuceKestavoLib::MCBBrowserListContainer;
+using JuceKestavoLib::MCBSeparator;
+using ::testing::HasSubstr;
+
+const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
+
+int64_t gNowNs = 0;
+
+int64_t TestNow()
+{
+    return gNowNs;
+}
+
+std::string PopupChildren(const std::string& name)
+{
+    return R"(<label title=")" + name + R"( Title" x="20" y="10" w="360" h="30"/>)" +
+           R"(<label title=")" + name + R"( Message" x="20" y="50" w="360" h="30"/>)" +
+           R"(<ibutton title=")" + name + R"( Buttons 1" x="280" y="150" w="100" h="30"/>)" +
+           R"(<ibutton title=")" + name + R"( Buttons 2" x="160" y="150" w="100" h="30"/>)";
+}
+
+const std::string kPopup = R"(<message-popup title="MessagePopup" x="50" y="50" w="400" h="200">)" +
+                           PopupChildren("MessagePopup") + "</message-popup>";
+
+/** Placeholders: ATTRS (browser attributes), COLUMN (the declared column's attributes), ITEM
+    (the item template's attributes), EXTRA (more browser children). */
+const std::string kBrowser =
+    R"(<test-mcb-browser title="Browser" x="0" y="0" w="500" h="400"
+           zoomable-component="Zoom" list-container="Lists" item-template="Item" ATTRS>
+         <zoomablecomponent title="Zoom" x="0" y="0" w="500" h="400" attached_comp="Lists"
+             show-scrollbar="0">
+           <flex-horizontal title="Lists" x="0" y="0" w="210" h="400"
+               adapt-to-children-length="1">
+             <MCBBrowserlistcontainer title="List #0" x="0" y="0" w="200" h="400" COLUMN/>
+           </flex-horizontal>
+         </zoomablecomponent>
+         <MCBBrowserlistcontainer title="ListTemplate" x="0" y="0" w="200" h="400"/>
+         <MCBBrowsertextitem title="Item" x="0" y="0" w="200" h="40" ITEM
+             bg-active-color="FF0000FF" bg-color-pre-selected="FF00FF00" bg-color="FF202020">
+           <component title="Item_SubMenuIcon" x="180" y="10" w="10" h="10"/>
+           <component title="Item_DeleteIcon" x="160" y="10" w="10" h="10"/>
+         </MCBBrowsertextitem>
+         EXTRA
+       </test-mcb-browser>)";
+
+std::string Replace(std::string text, const std::map<std::string, std::string>& values)
+{
+    for (const auto& [key, value] : values)
+    {
+        const size_t at = text.find(key);
+        if (at != std::string::npos)
+        {
+            text.replace(at, key.size(), value);
+        }
+    }
+    return text;
+}
+
+class BrowserBuilder : public TestSupport::TestUiBuilder
+{
+public:
+    explicit BrowserBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root)
+        : TestUiBuilder(root)
+    {
+        JuceKestavoLib::RegisterFrameWidgets(GetCreatorCatalogue());
+        JuceKestavoLib::RegisterBasicWidgets(GetCreatorCatalogue());
+        JuceKestavoLib::RegisterDialogWidgets(GetCreatorCatalogue());
+        JuceKestavoLib::RegisterContainerWidgets(GetCreatorCatalogue());
+        JuceKestavoLib::RegisterDisplayWidgets(GetCreatorCatalogue());
+        JuceKestavoLib::RegisterFileBrowserWidgets(GetCreatorCatalogue());
+        AddFactory("test-mcb-browser", &TestMCBBrowser::Create);
+    }
+};
+
+class IMCBBrowserTest : public ::testing::Test
+{
+protected:
+    IMCBBrowserTest()
+    {
+        mRoot.setSize(800, 600);
+        mRoot.addToDesktop(0);
+        mRoot.setVisible(true);
+    }
+
+    ~IMCBBrowserTest() override
+    {
+        JuceKestavoLib::AnimationClock::SetSource(nullptr);
+        mBuilder.reset();
+        mRoot.DeleteAllSmartChildren();
+        mRoot.removeFromDesktop();
+    }
+
+    TestMCBBrowser& Build(const std::string& attributes, const std::string& column = "",
+                          const std::string& extra = "",
+                          const std::string& item = R"(list-names="")")
+    {
+        mBuilder = std::make_unique<BrowserBuilder>(mRoot);
+        mBuilder->Build("<gui>" + kPopup +
+                        Replace(kBrowser, {{"ATTRS", attributes},
+                                           {"COLUMN", column},
+                                           {"EXTRA", extra},
+                                           {"ITEM", item}}) +
+                        "</gui>");
+        mBrowser = dynamic_cast<TestMCBBrowser*>(mBuilder->Find("Browser"));
+        if (mBrowser == nullptr)
+        {
+            throw std::runtime_error("no browser");
+        }
+        return *mBrowser;
+    }
+
+    /** The build's error text, empty when it succeeded. */
+    std::string BuildError(const std::string& attributes, const std::string& column = "",
+                           const std::string& extra = "",
+                           const std::string& item = R"(list-names="")")
+    {
+        try
+        {
+            Build(attributes, column, extra, item);
+        }
+        catch (const CException& error)
+        {
+            return error.what();
+        }
+        return {};
+    }
+
+    int ViewX() const { return mBrowser->GetZoomable()->GetViewport().getViewPositionX(); }
+
+    /** Press and release on the item, as the first click of a sequence. */
+    static void Click(IMCBBrowserItem& item)
+    {
+        item.mouseDown(Event(item));
+        item.mouseUp(Event(item));
+    }
+
+    static juce::MouseEvent Event(juce::Component& component, int clicks = 1)
+    {
+        const juce::Point<float> position(5.0f, 5.0f);
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, {},
+                                1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                                juce::Time::getCurrentTime(), position,
+                                juce::Time::getCurrentTime(), clicks, false);
+    }
+
+    juce::ScopedJuceInitialiser_GUI mGui;
+    SmartTest::TestRootView mRoot;
+    std::unique_ptr<BrowserBuilder> mBuilder;
+    TestMCBBrowser* mBrowser = nullptr;
+    TestSupport::LogCapture mLog;
+};
+
+TEST_F(IMCBBrowserTest, BuildsColumnsAlongTheInitialEntry)
+{
+    TestMCBBrowser& browser = Build(R"(list-template="ListTemplate")");
+    ASSERT_NE(browser.GetCurrentNode(), nullptr);
+    EXPECT_EQ(browser.GetCurrentNode()->GetName(), "Bass 1");
+    EXPECT_EQ(browser.GetItemTemplate()->GetName(), "Item");
+    EXPECT_EQ(browser.GetListTemplate()->GetName(), "ListTemplate");
+    EXPECT_EQ(browser.FindChildByName("Item", true), nullptr);
+    browser.ShowComponent();
+    ASSERT_GE(browser.GetColumns().size(), 2u);
+    MCBBrowserListContainer& first = *browser.GetColumns()[0];
+    EXPECT_EQ(first.GetSlotCount(), 4u);
+    EXPECT_EQ(first.GetSelectedIndex(), 0u);
+    ASSERT_NE(first.GetItem(1), nullptr);
+    EXPECT_EQ(first.GetItem(1)->GetText(), "Keys");
+    EXPECT_EQ(first.GetItem(1)->GetName(), "Item_1");
+    MCBBrowserListContainer& second = *browser.GetColumns()[1];
+    EXPECT_EQ(second.GetName(), "List #1");
+    EXPECT_EQ(second.GetSlotCount(), 2u);
+    EXPECT_EQ(second.GetSelectedIndex(), 0u);
+    EXPECT_EQ(browser.FindNodeAt(1, 1), browser.At({"Bass", "Bass 2"}));
+    EXPECT_EQ(browser.FindNodeAt(0, 3), browser.At({"Solo"}));
+    EXPECT_EQ(browser.FindNodeAt(0, 4), nullptr);
+    const JuceKestavoLib::MCBItemInfo info = browser.GetItemInfo(0, 1);
+    EXPECT_FALSE(info.mIsLeaf);
+    EXPECT_EQ(info.mName, "Keys");
+}
+
+TEST_F(IMCBBrowserTest, WithoutListTemplateTheDeclaredColumnsStay)
+{
+    // The undeclared template is one more column here.
+    TestMCBBrowser& browser = Build("");
+    ASSERT_EQ(browser.GetColumns().size(), 2u);
+    EXPECT_EQ(browser.GetColumns()[1]->GetName(), "ListTemplate");
+    try
+    {
+        browser.GetOrCreateColumn(2);
+        FAIL() << "no error";
+    }
+    catch (const CException& error)
+    {
+        EXPECT_THAT(error.what(), HasSubstr("New list for index 2 requested, but there is no list "
+                                            "template (see attribute \"list-template\")"));
+    }
+    browser.SetVisibleColumnCount(0);
+    EXPECT_EQ(browser.GetColumns().size(), 2u);
+}
+
+TEST_F(IMCBBrowserTest, AskingColumnThreeMakesTheMissingOnes)
+{
+    TestMCBBrowser& browser = Build(R"(list-template="ListTemplate")");
+    browser.SetVisibleColumnCount(0);
+    browser.RemovePendingColumns();
+    browser.GetOrCreateColumn(3);
+    ASSERT_EQ(browser.GetColumns().size(), 4u);
+    for (uint64_t i = 1; i <= 3; ++i)
+    {
+        EXPECT_EQ(browser.GetColumns()[i]->GetName(), "List #" + std::to_string(i));
+        EXPECT_EQ(browser.GetColumns()[i]->GetColumnIndex(), i);
+        EXPECT_EQ(browser.GetColumns()[i]->GetBrowser(), &browser);
+        EXPECT_EQ(browser.GetColumns()[i]->getParentComponent(), browser.GetListContainer());
+    }
+    EXPECT_EQ(&browser.GetOrCreateColumn(2), browser.GetColumns()[2]);
+}
+
+TEST_F(IMCBBrowserTest, VisibleColumnCountOfAllColumnsCutsNothing)
+{
+    TestMCBBrowser& browser = Build(R"(list-template="ListTemplate" animation-duration-ms="0")");
+    browser.GetOrCreateColumn(3);
+    browser.GetListContainer()->LayoutChildren();
+    for (MCBBrowserListContainer* column : browser.GetColumns())
+    {
+        column->ClearAndResize(2);
+    }
+    browser.SetVisibleColumnCount(browser.GetColumns().size());
+    EXPECT_TRUE(browser.GetPendingColumns().empty());
+    EXPECT_EQ(browser.GetColumns().size(), 4u);
+    const MCBBrowserListContainer& last = *browser.GetColumns()[3];
+    EXPECT_GT(last.getX(), browser.GetColumns()[2]->getX());
+    EXPECT_EQ(browser.GetScrollTarget(), last.getRight() - 500);
+    EXPECT_EQ(ViewX(), last.getRight() - 500);
+}
+
+TEST_F(IMCBBrowserTest, RebuildWithoutCurrentEntryDropsQueuedColumnsAtOnce)
+{
+    TestMCBBrowser& browser = Build(R"(list-template="ListTemplate")");
+    browser.GetOrCreateColumn(3);
+    browser.SetVisibleColumnCount(1);
+    EXPECT_EQ(browser.GetColumns().size(), 1u);
+    EXPECT_EQ(browser.GetPendingColumns().size(), 3u);
+    browser.mNoInitialNode = true;
+    TestSupport::SlotOf<void()>(browser, "RefreshData")();
+    EXPECT_EQ(browser.GetCurrentNode(), nullptr);
+    EXPECT_TRUE(browser.GetPendingColumns().empty());
+    EXPECT_EQ(browser.GetListContainer()->GetSmartChildCount(), 1u);
+}
+
+TEST_F(IMCBBrowserTest, SlideWithoutDurationJumps)
+{
+    TestMCBBrowser& browser = Build(R"(list-template="ListTemplate" animation-duration-ms="0")");
+    browser.GetOrCreateColumn(4);
+    browser.GetListContainer()->LayoutChildren();
+    browser.ScrollToColumn(3);
+    EXPECT_FALSE(browser.IsAnimating());
+    EXPECT_EQ(ViewX(), browser.GetColumns()[3]->getRight() - 500);
+    EXPECT_GT(ViewX(), 0);
+}
+
+TEST_F(IMCBBrowserTest, NewTargetDuringASlideChangesOnlyTheDestination)
+{
+    JuceKestavoLib::AnimationClock::SetSource(&TestNow);
+    gNowNs = 1'000'000'000;
+    TestMCBBrowser& browser =
+        Build(R"(list-template="ListTemplate" animation-duration-ms="100 + 150" easing="InQuad")");
+    EXPECT_EQ(browser.GetAnimationDurationMs(), 250);
+    EXPECT_EQ(browser.GetEasingType(), JuceKestavoLib::ParseEasingFunction("InQuad"));
+    browser.GetOrCreateColumn(5);
+    browser.GetListContainer()->LayoutChildren();
+    browser.timerCallback();
+    browser.GetZoomable()->GetViewport().setViewPosition(0, 0);
+    ASSERT_FALSE(browser.IsAnimating());
+
+    // Empty next columns do not count: the target puts the column's right edge at the view's.
+    const int third = browser.GetColumns()[3]->getRight() - 500;
+    const int fourth = browser.GetColumns()[4]->getRight() - 500;
+    ASSERT_GT(third, 100);
+    browser.ScrollToColumn(3);
+    ASSERT_TRUE(browser.IsAnimating());
+    EXPECT_EQ(browser.GetScrollTarget(), third);
+    gNowNs += 100'000'000;
+    browser.timerCallback();
+    const float eased = JuceKestavoLib::ApplyEasing(0.4f, 1);
+    EXPECT_EQ(ViewX(), static_cast<int>(std::floor(eased * third)));
+    EXPECT_LT(ViewX(), third * 4 / 10);
+
+    browser.ScrollToColumn(4);
+    EXPECT_EQ(browser.GetScrollTarget(), fourth);
+    gNowNs += 100'000'000;
+    browser.timerCallback();
+    const float later = JuceKestavoLib::ApplyEasing(0.8f, 1);
+    EXPECT_EQ(ViewX(), static_cast<int>(std::floor(later * fourth)));
+    gNowNs += 50'000'001;
+    browser.timerCallback();
+    EXPECT_FALSE(browser.IsAnimating());
+    EXPECT_EQ(ViewX(), fourth);
+}
+
+TEST_F(IMCBBrowserTest, EmitsItsFourSignalsAndLogsOthers)
+{
+    TestMCBBrowser& browser = Build("");
+    std::vector<std::string> fired;
+    TestSupport::SignalOf<void(const std::string&)>(browser, "ItemPathChanged")
+        ->connect([&fired](const std::string& text) { fired.push_back(text); });
+    browser.EmitBrowserSignal("ItemPathChanged", "Bass/Bass 1");
+    browser.EmitBrowserSignal("ItemNameChanged", "nobody listens");
+    browser.EmitBrowserSignal("Unknown", "x");
+    EXPECT_EQ(fired, std::vector<std::string>{"Bass/Bass 1"});
+    EXPECT_TRUE(
+        mLog.Contains("gui", LogLevel::Error, "Signal not found for browser Browser : Unknown"));
+}
+
+TEST_F(IMCBBrowserTest, ItemsBackgroundColourSlot)
+{
+    TestMCBBrowser& browser = Build("");
+    browser.ShowComponent();
+    MCBBrowserListContainer& column = *browser.GetColumns()[0];
+    TestSupport::SlotOf<void(const std::string&)>(browser, "SetItemsBGActiveColor")("FF112233");
+    EXPECT_EQ(column.GetItem(0)->GetBackgroundActive(), juce::Colour(0xFF112233u));
+    EXPECT_EQ(browser.GetItemTemplate()->GetBackgroundActive(), juce::Colour(0xFF112233u));
+    browser.SetItemsBGActiveColor("not a colour");
+    EXPECT_EQ(column.GetItem(0)->GetBackgroundActive(),
+              JuceKestavoLib::ColourFromHexText("not a colour"));
+}
+
+TEST_F(IMCBBrowserTest, ClicksReachTheBrowser)
+{
+    TestMCBBrowser& browser = Build(R"(list-template="ListTemplate" close-on-click="0")");
+    browser.ShowComponent();
+    IMCBBrowserItem* keys = browser.GetColumns()[0]->GetItem(1);
+    ASSERT_NE(keys, nullptr);
+    keys->mouseDown(Event(*keys));
+    keys->mouseUp(Event(*keys));
+    EXPECT_EQ(browser.GetPreSelectedNode(), browser.At({"Keys"}));
+    EXPECT_EQ(browser.GetCurrentNode(), browser.At({"Bass", "Bass 1"}));
+    ASSERT_GE(browser.GetColumns().size(), 2u);
+    IMCBBrowserItem* piano = browser.GetColumns()[1]->GetItem(0);
+    ASSERT_NE(piano, nullptr);
+    EXPECT_EQ(piano->GetText(), "Piano");
+    piano->mouseDown(Event(*piano));
+    piano->mouseUp(Event(*piano));
+    EXPECT_EQ(browser.GetCurrentNode(), browser.At({"Keys", "Piano"}));
+    EXPECT_TRUE(browser.isVisible());
+    piano = browser.GetColumns()[1]->GetItem(0);
+    piano->mouseDoubleClick(Event(*piano, 2));
+    EXPECT_FALSE(browser.isVisible());
+}
+
+TEST_F(IMCBBrowserTest, DeleteIconClickAsksTheBrowser)
+{
+    TestMCBBrowser& browser = Build(R"(list-template="ListTemplate")");
+    browser.ShowComponent();
+    MCBBrowserListContainer& column = *browser.GetColumns()[0];
+    // The first-level entries are factory content: protected, no delete icon.
+    EXPECT_EQ(column.GetItem(0)->GetDeleteIcon(), nullptr);
+    Click(*column.GetItem(2));
+    MCBBrowserListContainer& pads = *browser.GetColumns()[1];
+    EXPECT_EQ(pads.GetSlotCount(), 50u);
+    IMCBBrowserItem* pad = pads.GetItem(1);
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NE(pad->GetDeleteIcon(), nullptr);
+    EXPECT_EQ(pads.GetItem(0)->GetDeleteIcon(), nullptr);
+    juce::Component& icon = *pad->GetDeleteIcon();
+    pad->mouseDown(Event(icon));
+    pad->mouseUp(Event(icon));
+    ASSERT_EQ(browser.mDeleteRequests.size(), 1u);
+    EXPECT_EQ(browser.mDeleteRequests[0], browser.At({"Pads", "Pad 1"}));
+    EXPECT_EQ(browser.GetCurrentNode(), browser.At({"Bass", "Bass 1"}));
+}
+
+struct BadBrowser
+{
+    const char* mAttributes;
+    const char* mColumn;
+    const char* mExtra;
+    const char* mItem;
+    const char* mError;
+};
+
+const BadBrowser kBadBrowsers[] = {
+    {R"(list-template="Nope")", "", "", R"(list-names="")",
+     "The declared list template Nope could not be found !"},
+    {R"(separator-template="Nope")", "", "", R"(list-names="")",
+     "The declared separator template Nope could not be found !"},
+    {R"(list-template="Item")", "", "", R"(list-names="")",
+     "The declared list template Item could not be found !"},
+    {R"(item-template="Zoom")", "", "", R"(list-names="")",
+     "The declared item template Zoom could not be found !"},
+    {"", R"(number-of-column="0")", "", R"(list-names="")", "List #0"},
+    {"", R"(number-of-column="2147483648")", "", R"(list-names="")", "List #0"},
+    {"", "", R"(<MCBBrowsertextitem title="Flat" x="0" y="0" w="200" h="0" list-names="List #0"/>)",
+     R"(list-names="")", "List List #0 of browser Browser : its rows have no height"},
+    {R"(reorder-unlisted-content="top.txt")", "", "", R"(list-names="")",
+     "unlisted-content-category"},
+};
+
+class IMCBBrowserBadInputTest : public IMCBBrowserTest,
+                                public ::testing::WithParamInterface<BadBrowser>
+{
+};
+
+TEST_P(IMCBBrowserBadInputTest, RefusedWithItsText)
+{
+    const BadBrowser& row = GetParam();
+    EXPECT_THAT(BuildError(row.mAttributes, row.mColumn, row.mExtra, row.mItem),
+                HasSubstr(row.mError));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, IMCBBrowserBadInputTest, ::testing::ValuesIn(kBadBrowsers));
+
+TEST_F(IMCBBrowserTest, ColumnWithoutDefaultItemTemplateIsRefused)
+{
+    mBuilder = std::make_unique<BrowserBuilder>(mRoot);
+    std::string xml = Replace(kBrowser, {{"ATTRS", ""}, {"COLUMN", ""}, {"EXTRA", ""},
+                                         {"ITEM", R"(list-names="Other")"}});
+    xml = Replace(xml, {{R"(item-template="Item")", ""}});
+    try
+    {
+        mBuilder->Build("<gui>" + kPopup + xml + "</gui>");
+        FAIL() << "no error";
+    }
+    catch (const CException& error)
+    {
+        EXPECT_THAT(error.what(), HasSubstr("List List #0 has no dedicated item template, and there "
+                                            "is no default item template in browser"));
+    }
+}
+
+TEST_F(IMCBBrowserTest, PictureOfTheOpenBrowser)
+{
+    TestMCBBrowser& browser = Build(
+        R"(list-template="ListTemplate" animation-duration-ms="0" close-on-click="0")", "",
+        R"(<MCBItemseparator title="Sep" list-names="List #0"
+                                             x="0" y="0" w="200" h="2" bg-color="FFFFFFFF"/>)",
+        R"(list-names="" text-color="FFE0E0E0" text-color-active="FFFFFF00" fontsize="16")");
+    browser.ShowComponent();
+    Click(*browser.GetColumns()[0]->GetItem(1));
+    Click(*browser.GetColumns()[1]->GetItem(1));
+    Click(*browser.GetColumns()[2]->GetItem(0));
+    EXPECT_EQ(browser.GetCurrentNode(), browser.At({"Keys", "Sub", "Deep 1"}));
+    EXPECT_TRUE(browser.isVisible());
+    const juce::Image shot = mRoot.createComponentSnapshot({0, 0, 500, 400}, true, 1.0f);
+    if (const char* folder = std::getenv("MCB_BROWSER_SHOT"))
+    {
+        juce::FileOutputStream out(juce::File(folder).getChildFile("browser.png"));
+        out.setPosition(0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream(shot, out);
+    }
+    ASSERT_EQ(browser.GetColumns().size(), 3u);
+    // The view slid so that the third column ends at its right edge: the first column is cut.
+    const int first = browser.GetColumns()[0]->getRight() - ViewX();
+    const int third = browser.GetColumns()[2]->getX() - ViewX();
+    EXPECT_EQ(ViewX(), browser.GetColumns()[2]->getRight() - 500);
+    // "Keys" selected in row 1, below the 2-pixel separator; "Deep 1" selected in the third.
+    EXPECT_EQ(shot.getPixelAt(first - 5, 42 + 5), juce::Colour(0xFF0000FFu));
+    EXPECT_EQ(shot.getPixelAt(first - 5, 41), juce::Colour(0xFFFFFFFFu));
+    EXPECT_EQ(shot.getPixelAt(first - 5, 84 + 5), juce::Colour(0xFF202020u));
+    EXPECT_EQ(shot.getPixelAt(third + 5, 5), juce::Colour(0xFF0000FFu));
+}
+} // namespace
+} // namespace Kestavo::MultiColumnBrowserTest
