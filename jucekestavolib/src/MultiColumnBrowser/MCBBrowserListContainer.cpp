@@ -292,12 +292,15 @@ void MCBBrowserListContainer::CreateItem(uint64_t index)
                                  ? mBrowser->GetItemInfo(mColumnIndex, index)
                                  : MCBItemInfo{true, true, true, std::string()};
     std::unique_ptr<IMCBBrowserItem> item = mItemTemplate->Clone(info.mName);
+    // The grid's gaps: beside an item the column separator's width (the row separator spans a
+    // whole item, its width is no gap), below a line the row separator's height.
     const float scale = GetRenderScale();
-    const juce::Point<int> gaps =
-        mRowSeparatorTemplate == nullptr
-            ? juce::Point<int>()
-            : juce::Point<int>(FloorScaled(mRowSeparatorTemplate->getWidth(), scale),
-                               FloorScaled(mRowSeparatorTemplate->getHeight(), scale));
+    const juce::Point<int> gaps(
+        mColumnSeparatorTemplate == nullptr || mColumnCount < 2
+            ? 0
+            : FloorScaled(mColumnSeparatorTemplate->getWidth(), scale),
+        mRowSeparatorTemplate == nullptr ? 0
+                                         : FloorScaled(mRowSeparatorTemplate->getHeight(), scale));
     item->SetParentDrawable(GetParentDrawable());
     item->SetColumn(this);
     item->SetRow(static_cast<int64_t>(index));
