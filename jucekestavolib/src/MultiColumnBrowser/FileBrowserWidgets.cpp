@@ -18,13 +18,11 @@ void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return MCBSeparator::Create(request.mNode, request.mName, request.mShared); });
-    catalogue.Register("MCBBrowserlistcontainer",
-                       [](const DeclarativeUI::WidgetRequest& request)
-                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
-                       {
-                           return MCBBrowserListContainer::Create(request.mNode, request.mName,
-                                                                  request.mShared);
-                       });
+    catalogue.Register(
+        "MCBBrowserlistcontainer",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return MCBBrowserListContainer::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register(
         "MCBBrowsertextitem",
         [](const DeclarativeUI::WidgetRequest& request)

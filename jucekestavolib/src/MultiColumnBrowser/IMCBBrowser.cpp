@@ -47,10 +47,9 @@ IMCBBrowser::IMCBBrowser(const XmlNode* node, const std::string& name,
                          const DeclarativeUI::ParamAttributes& params,
                          const std::vector<std::string>& extraParamNames)
     : SmartComponent(name)
-    , IViewControlledWithParamList(shared.GetParameterControllerGenerator(), this,
-                                   ParamNames(extraParamNames),
-                                   kBaseParamCount + extraParamNames.size(), params.mTitles,
-                                   params.mIds)
+    , IViewControlledWithParamList(
+          shared.GetParameterControllerGenerator(), this, ParamNames(extraParamNames),
+          kBaseParamCount + extraParamNames.size(), params.mTitles, params.mIds)
     , mShared(&shared)
 {
     const XmlNode* style = shared.GetPredefinedStyle(node);
@@ -87,10 +86,10 @@ IMCBBrowser::IMCBBrowser(const XmlNode* node, const std::string& name,
     mListTemplateName = constantText("list-template", "");
     mItemTemplateName = constantText("item-template", "");
     mSeparatorTemplateName = constantText("separator-template", "");
-    mAnimationDurationMs = std::max(
-        0, ReadOptionalNumberAttribute<int32_t>("animation-duration-ms", node, style,
-                                                kDefaultAnimationMs,
-                                                std::numeric_limits<int32_t>::max(), &constants));
+    mAnimationDurationMs =
+        std::max(0, ReadOptionalNumberAttribute<int32_t>(
+                        "animation-duration-ms", node, style, kDefaultAnimationMs,
+                        std::numeric_limits<int32_t>::max(), &constants));
     mEasingType = ParseEasingFunction(constantText("easing", "InQuad"));
     mLeafIconText = constantText("leaf-icon-text", "");
     mLeafIconTextActive = constantText("leaf-icon-text-active", "");
@@ -180,9 +179,8 @@ void IMCBBrowser::SelectNode(MCBTreeNode* node, bool preSelect)
                 if (MCBTreeNode* parent = node->GetParent())
                 {
                     EmitBrowserSignal("ParentItemNameChanged", parent->GetDisplayName());
-                    MCBTreeNode* top = parent->GetParent() == nullptr
-                                           ? node
-                                           : parent->GetTopLevelAncestor();
+                    MCBTreeNode* top =
+                        parent->GetParent() == nullptr ? node : parent->GetTopLevelAncestor();
                     EmitBrowserSignal("FirstColumnItemNameChanged", top->GetDisplayName());
                 }
                 EmitBrowserSignal("ItemNameChanged", node->GetDisplayName());
@@ -331,8 +329,8 @@ void IMCBBrowser::UpdateAfterChildrenLoading()
     mListContainer =
         mListContainerName.empty() ? nullptr : FindChildByName(mListContainerName, true);
 
-    const auto takeTemplate = [this](const std::string& templateName, const char* kind,
-                                     const auto* typeTag)
+    const auto takeTemplate =
+        [this](const std::string& templateName, const char* kind, const auto* typeTag)
     {
         using T = std::remove_const_t<std::remove_pointer_t<decltype(typeTag)>>;
         std::unique_ptr<DeclarativeUI::SmartComponent> child;
@@ -349,8 +347,8 @@ void IMCBBrowser::UpdateAfterChildrenLoading()
     };
     if (!mItemTemplateName.empty())
     {
-        mItemTemplate = takeTemplate(mItemTemplateName, "item",
-                                     static_cast<const IMCBBrowserItem*>(nullptr));
+        mItemTemplate =
+            takeTemplate(mItemTemplateName, "item", static_cast<const IMCBBrowserItem*>(nullptr));
     }
     if (!mListTemplateName.empty())
     {
@@ -634,10 +632,9 @@ void IMCBBrowser::RefreshColumns()
             {
                 const int64_t rowHeight = column.GetItemHeight() + column.GetSeparatorHeight();
                 const int64_t y = item->getY() + rowHeight * (column.GetRowsThatFit() / 2 + 1);
-                column.AutoScrollTo(0, static_cast<int>(std::min<int64_t>(y, INT32_MAX)), 0,
-                                    column.GetContent() != nullptr
-                                        ? column.GetContent()->getHeight()
-                                        : 0);
+                column.AutoScrollTo(
+                    0, static_cast<int>(std::min<int64_t>(y, INT32_MAX)), 0,
+                    column.GetContent() != nullptr ? column.GetContent()->getHeight() : 0);
                 column.repaint();
             }
             column.SetHoveredItem(row);
@@ -814,15 +811,16 @@ void IMCBBrowser::RemovePendingColumns()
     for (MCBBrowserListContainer* column : pending)
     {
         column->SetBrowser(nullptr);
-        const auto owned = std::find_if(mOwnedColumns.begin(), mOwnedColumns.end(),
-                                        [column](const auto& held) { return held.get() == column; });
+        const auto owned =
+            std::find_if(mOwnedColumns.begin(), mOwnedColumns.end(),
+                         [column](const auto& held) { return held.get() == column; });
         if (owned != mOwnedColumns.end())
         {
             mOwnedColumns.erase(owned);
             continue;
         }
-        if (auto* parent = dynamic_cast<DeclarativeUI::SmartComponent*>(
-                column->getParentComponent()))
+        if (auto* parent =
+                dynamic_cast<DeclarativeUI::SmartComponent*>(column->getParentComponent()))
         {
             parent->removeChildComponent(column);
             parent->DeleteSmartChild(column);

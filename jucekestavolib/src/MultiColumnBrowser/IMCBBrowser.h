@@ -98,7 +98,9 @@ public:
         fill the next column, and a validated leaf emits the four signals. */
     virtual void SelectNode(MCBTreeNode* node, bool preSelect);
     virtual void Save() = 0;
+
     virtual void AfterTreeBuilt() {}
+
     virtual MCBTreeNode* FindInitialNode() = 0;
     /** Makes mRoot. */
     virtual void CreateDataTree() = 0;
@@ -117,7 +119,9 @@ public:
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
                                  const juce::MouseEvent& event) override;
     void UpdateViewFromModel(int32_t id) override;
+
     void handleMessage(const juce::Message&) override {}
+
     /** One step of the column slide. */
     void timerCallback() override;
 

@@ -30,8 +30,9 @@ uint64_t ReadColumnCount(const std::string& name, const XmlNode* node,
     int32_t count = 1;
     try
     {
-        count = GetIntAttributeInRange("number-of-column", node, style, 1,
-                                       static_cast<int32_t>(MCBBrowserListContainer::kMaxColumnCount));
+        count =
+            GetIntAttributeInRange("number-of-column", node, style, 1,
+                                   static_cast<int32_t>(MCBBrowserListContainer::kMaxColumnCount));
     }
     catch (const CException& error)
     {
@@ -288,19 +289,18 @@ void MCBBrowserListContainer::CreateSeparatorAfter(uint64_t itemIndex)
 
 void MCBBrowserListContainer::CreateItem(uint64_t index)
 {
-    const MCBItemInfo info = mBrowser != nullptr
-                                 ? mBrowser->GetItemInfo(mColumnIndex, index)
-                                 : MCBItemInfo{true, true, true, std::string()};
+    const MCBItemInfo info = mBrowser != nullptr ? mBrowser->GetItemInfo(mColumnIndex, index)
+                                                 : MCBItemInfo{true, true, true, std::string()};
     std::unique_ptr<IMCBBrowserItem> item = mItemTemplate->Clone(info.mName);
     // The grid's gaps: beside an item the column separator's width (the row separator spans a
     // whole item, its width is no gap), below a line the row separator's height.
     const float scale = GetRenderScale();
-    const juce::Point<int> gaps(
-        mColumnSeparatorTemplate == nullptr || mColumnCount < 2
-            ? 0
-            : FloorScaled(mColumnSeparatorTemplate->getWidth(), scale),
-        mRowSeparatorTemplate == nullptr ? 0
-                                         : FloorScaled(mRowSeparatorTemplate->getHeight(), scale));
+    const juce::Point<int> gaps(mColumnSeparatorTemplate == nullptr || mColumnCount < 2
+                                    ? 0
+                                    : FloorScaled(mColumnSeparatorTemplate->getWidth(), scale),
+                                mRowSeparatorTemplate == nullptr
+                                    ? 0
+                                    : FloorScaled(mRowSeparatorTemplate->getHeight(), scale));
     item->SetParentDrawable(GetParentDrawable());
     item->SetColumn(this);
     item->SetRow(static_cast<int64_t>(index));

@@ -124,7 +124,8 @@ private:
     void ClearItems();
     void CreateSeparatorAfter(uint64_t itemIndex);
     void CreateItem(uint64_t index);
-    void EmitText(std::unique_ptr<TextSignal>& signal, const char* name, const IMCBBrowserItem& item);
+    void EmitText(std::unique_ptr<TextSignal>& signal, const char* name,
+                  const IMCBBrowserItem& item);
     int32_t GetRowHeight() const;
 
     DeclarativeUI::Flex* mContent = nullptr;

@@ -52,8 +52,9 @@ inline std::string PopupChildren(const std::string& name)
            R"(<ibutton title=")" + name + R"( Buttons 2" x="160" y="150" w="100" h="30"/>)";
 }
 
-inline const std::string kPopup = R"(<message-popup title="MessagePopup" x="50" y="50" w="400" h="200">)" +
-                           PopupChildren("MessagePopup") + "</message-popup>";
+inline const std::string kPopup =
+    R"(<message-popup title="MessagePopup" x="50" y="50" w="400" h="200">)" +
+    PopupChildren("MessagePopup") + "</message-popup>";
 
 /** Placeholders: ATTRS (browser attributes), COLUMN (the declared column's attributes), ITEM
     (the item template's attributes), EXTRA (more browser children). */
@@ -128,12 +129,11 @@ protected:
                           const std::string& item = R"(list-names="")")
     {
         mBuilder = std::make_unique<BrowserBuilder>(mRoot);
-        mBuilder->Build("<gui>" + kPopup +
-                        Replace(kBrowser, {{"ATTRS", attributes},
-                                           {"COLUMN", column},
-                                           {"EXTRA", extra},
-                                           {"ITEM", item}}) +
-                        "</gui>");
+        mBuilder->Build(
+            "<gui>" + kPopup +
+            Replace(kBrowser,
+                    {{"ATTRS", attributes}, {"COLUMN", column}, {"EXTRA", extra}, {"ITEM", item}}) +
+            "</gui>");
         mBrowser = dynamic_cast<TestMCBBrowser*>(mBuilder->Find("Browser"));
         if (mBrowser == nullptr)
         {

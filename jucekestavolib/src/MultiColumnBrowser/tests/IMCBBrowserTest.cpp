@@ -1,7 +1,6 @@
 #include "MultiColumnBrowser/IMCBBrowser.h"
 
 #include "BrowserFixture.h"
-
 #include "CException.h"
 #include "LogCapture.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
@@ -285,7 +284,8 @@ const BadBrowser kBadBrowsers[] = {
      "The declared separator template Item could not be found !"},
     {"", R"(number-of-column="0")", "", R"(list-names="")", "List #0"},
     {"", R"(number-of-column="2147483648")", "", R"(list-names="")", "List #0"},
-    {"", "", R"(<MCBBrowsertextitem title="Flat" x="0" y="0" w="200" h="0.5" list-names="List #0"/>)",
+    {"", "",
+     R"(<MCBBrowsertextitem title="Flat" x="0" y="0" w="200" h="0.5" list-names="List #0"/>)",
      R"(list-names="")", "List List #0 of browser Browser : its rows have no height"},
     {R"(reorder-unlisted-content="top.txt")", "", "", R"(list-names="")",
      "unlisted-content-category"},
@@ -308,8 +308,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, IMCBBrowserBadInputTest, ::testing::ValuesIn(kBad
 TEST_F(IMCBBrowserTest, ColumnWithoutDefaultItemTemplateIsRefused)
 {
     mBuilder = std::make_unique<BrowserBuilder>(mRoot);
-    std::string xml = Replace(kBrowser, {{"ATTRS", ""}, {"COLUMN", ""}, {"EXTRA", ""},
-                                         {"ITEM", R"(list-names="Other")"}});
+    std::string xml =
+        Replace(kBrowser,
+                {{"ATTRS", ""}, {"COLUMN", ""}, {"EXTRA", ""}, {"ITEM", R"(list-names="Other")"}});
     xml = Replace(xml, {{R"(item-template="Item")", ""}});
     try
     {
@@ -318,18 +319,19 @@ TEST_F(IMCBBrowserTest, ColumnWithoutDefaultItemTemplateIsRefused)
     }
     catch (const CException& error)
     {
-        EXPECT_THAT(error.what(), HasSubstr("List List #0 has no dedicated item template, and there "
-                                            "is no default item template in browser"));
+        EXPECT_THAT(error.what(),
+                    HasSubstr("List List #0 has no dedicated item template, and there "
+                              "is no default item template in browser"));
     }
 }
 
 TEST_F(IMCBBrowserTest, PictureOfTheOpenBrowser)
 {
-    TestMCBBrowser& browser = Build(
-        R"(list-template="ListTemplate" animation-duration-ms="0" close-on-click="0")", "",
-        R"(<MCBItemseparator title="Sep" list-names="List #0"
+    TestMCBBrowser& browser =
+        Build(R"(list-template="ListTemplate" animation-duration-ms="0" close-on-click="0")", "",
+              R"(<MCBItemseparator title="Sep" list-names="List #0"
                                              x="0" y="0" w="200" h="2" bg-color="FFFFFFFF"/>)",
-        R"(list-names="" text-color="FFE0E0E0" text-color-active="FFFFFF00" fontsize="16")");
+              R"(list-names="" text-color="FFE0E0E0" text-color-active="FFFFFF00" fontsize="16")");
     browser.ShowComponent();
     Click(*browser.GetColumns()[0]->GetItem(1));
     Click(*browser.GetColumns()[1]->GetItem(1));

@@ -18,8 +18,7 @@ const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
 class MCBBrowserListContainerTest : public BrowserFixture
 {
 protected:
-    MCBBrowserListContainer& Column(const std::string& extra = "",
-                                    const std::string& column = "")
+    MCBBrowserListContainer& Column(const std::string& extra = "", const std::string& column = "")
     {
         TestMCBBrowser& browser = Build(R"(animation-duration-ms="0")", column, extra);
         return *browser.GetColumns()[0];
@@ -105,10 +104,10 @@ TEST_F(MCBBrowserListContainerTest, TwoSubColumnsSeparateByKind)
     // (200 + 6) * 2 wide; 4 items of 40 and 3 row separators of 4, on two lines.
     EXPECT_EQ(content.getWidth(), 412);
     EXPECT_EQ(content.getHeight(), (4 * 40 + 3 * 4) / 2);
-    auto* afterFirst = dynamic_cast<JuceKestavoLib::MCBSeparator*>(
-        content.FindChildByName("ColSep_0", false));
-    auto* afterSecond = dynamic_cast<JuceKestavoLib::MCBSeparator*>(
-        content.FindChildByName("RowSep_1", false));
+    auto* afterFirst =
+        dynamic_cast<JuceKestavoLib::MCBSeparator*>(content.FindChildByName("ColSep_0", false));
+    auto* afterSecond =
+        dynamic_cast<JuceKestavoLib::MCBSeparator*>(content.FindChildByName("RowSep_1", false));
     ASSERT_NE(afterFirst, nullptr);
     ASSERT_NE(afterSecond, nullptr);
     EXPECT_EQ(content.FindChildByName("RowSep_0", false), nullptr);
