@@ -264,6 +264,74 @@ TEST_F(IMCBBrowserTest, DeleteIconClickAsksTheBrowser)
     EXPECT_EQ(browser.GetCurrentNode(), browser.At({"Bass", "Bass 1"}));
 }
 
+/** Records what the browser tells the dispatcher; closing hides the browser. */
+struct RecordingListener : IMCBBrowser::Listener
+{
+    void OnBrowserSignal(IMCBBrowser*, const std::string& signal, const std::string& text) override
+    {
+        mEvents.push_back(signal + "(" + text + ")");
+    }
+
+    void OnBrowserActivated(IMCBBrowser*) override { mEvents.push_back("activated"); }
+
+    void OnBrowserClosing(IMCBBrowser* browser) override
+    {
+        mEvents.push_back("closing");
+        browser->setVisible(false);
+    }
+
+    std::vector<std::string> mEvents;
+};
+
+TEST_F(IMCBBrowserTest, TheListenerDecidesTheClosing)
+{
+    TestMCBBrowser& browser = Build(R"(list-template="ListTemplate")");
+    RecordingListener listener;
+    browser.SetListener(&listener);
+    const int builds = browser.mBuildCount;
+    TestSupport::SlotOf<void()>(browser, "OpenBrowser")();
+    EXPECT_TRUE(browser.isVisible());
+    EXPECT_EQ(browser.mBuildCount, builds + 1);
+    // A click anywhere in the root reaches the browser, which takes the keyboard.
+    mRoot.addAndMakeVisible(mRoot.GetSmartChild(0));
+    browser.onSmartComponentClicked(&mRoot, Event(mRoot));
+    Click(*browser.GetColumns()[0]->GetItem(3));
+    // The leaf click validates, then "select-on-click" validates once more.
+    const std::vector<std::string> validated{"ParentItemNameChanged(root)",
+                                             "FirstColumnItemNameChanged(Solo)",
+                                             "ItemNameChanged(Solo)", "ItemPathChanged(Solo)"};
+    std::vector<std::string> expected{"activated"};
+    expected.insert(expected.end(), validated.begin(), validated.end());
+    expected.insert(expected.end(), validated.begin(), validated.end());
+    expected.push_back("closing");
+    EXPECT_EQ(listener.mEvents, expected);
+    EXPECT_FALSE(browser.isVisible());
+    TestSupport::SlotOf<void()>(browser, "ToggleVisibleBrowser")();
+    EXPECT_TRUE(browser.isVisible());
+    browser.SetListener(nullptr);
+    TestSupport::SlotOf<void()>(browser, "CloseBrowser")();
+    EXPECT_FALSE(browser.isVisible());
+}
+
+TEST_F(IMCBBrowserTest, DeletedDuringASlideLeavesNothingBehind)
+{
+    JuceKestavoLib::AnimationClock::SetSource(&TestNow);
+    gNowNs = 5'000'000'000;
+    TestMCBBrowser& browser = Build(R"(list-template="ListTemplate")");
+    browser.ShowComponent();
+    browser.GetOrCreateColumn(4);
+    browser.SetVisibleColumnCount(2);
+    ASSERT_TRUE(browser.IsAnimating());
+    ASSERT_FALSE(browser.GetPendingColumns().empty());
+    gNowNs += 10'000'000;
+    browser.timerCallback();
+    mBuilder.reset();
+    mRoot.DeleteAllSmartChildren();
+    // The message loop runs the timers that might still point at the deleted widgets.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(mRoot.GetSmartChildCount(), 0u);
+}
+
 struct BadBrowser
 {
     const char* mAttributes;

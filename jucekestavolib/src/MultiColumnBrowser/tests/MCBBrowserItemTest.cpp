@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
 #include "MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "Preset/IPresetManager.h"
 #include "TestRootView.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
@@ -23,11 +24,31 @@ using JuceKestavoLib::MCBBrowserItem;
 
 const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
 
+/** Only the sound-design marker matters to the items. */
+class MarkerPresets : public JuceKestavoLib::IPresetManager
+{
+public:
+    void AddListener(IListener*) override {}
+
+    void RemoveListener(IListener*) override {}
+
+    bool IsLoadingPreset() const override { return false; }
+
+    std::string GetInstrumentName(std::int32_t) const override { return {}; }
+
+    void NotifyParamModified(std::uint32_t, std::uint32_t, std::int32_t) override {}
+
+    bool IsSoundDesignMarkerPresent() const override { return mMarker; }
+
+    bool mMarker = false;
+};
+
 class ItemBuilder : public TestSupport::TestUiBuilder
 {
 public:
-    explicit ItemBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root)
-        : TestUiBuilder(root)
+    ItemBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root,
+                JuceKestavoLib::IPresetManager* presets)
+        : TestUiBuilder(root, nullptr, presets)
     {
         JuceKestavoLib::RegisterFileBrowserWidgets(GetCreatorCatalogue());
     }
@@ -36,7 +57,8 @@ public:
 // A template "T" of 100 x 40 with a sub-menu and a delete icon child.
 constexpr const char* kTemplate =
     R"(<gui><MCBBrowsertextitem title="T" x="0" y="0" w="100" h="40" list-names="List"
-         bg-active-color="FF0000FF" text-color-active="FFFFFFFF" bg-color-pre-selected="FF00FF00">
+         bg-active-color="FF0000FF" text-color-active="FFFFFFFF" bg-color-pre-selected="FF00FF00"
+         fontsize="14">
          <component title="T_SubMenuIcon" x="80" y="10" w="10" h="10"/>
          <component title="T_DeleteIcon" x="60" y="10" w="10" h="10"/>
        </MCBBrowsertextitem>
@@ -49,7 +71,7 @@ protected:
     MCBBrowserItemTest()
     {
         mRoot.setSize(400, 400);
-        mBuilder = std::make_unique<ItemBuilder>(mRoot);
+        mBuilder = std::make_unique<ItemBuilder>(mRoot, &mPresets);
         mBuilder->Build(kTemplate);
         mTemplate = dynamic_cast<MCBBrowserItem*>(mBuilder->Find("T"));
         mGrid = dynamic_cast<JuceKestavoLib::MCBBrowserListContainer*>(mBuilder->Find("Grid"));
@@ -90,6 +112,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI mGui;
+    MarkerPresets mPresets;
     SmartTest::TestRootView mRoot;
     std::unique_ptr<ItemBuilder> mBuilder;
     MCBBrowserItem* mTemplate = nullptr;
@@ -135,6 +158,25 @@ TEST_F(MCBBrowserItemTest, ProtectedItemNeverShowsItsDeleteIcon)
     EXPECT_EQ(row.GetDeleteIcon(), nullptr);
     ASSERT_NE(row.GetSubMenuIcon(), nullptr);
     EXPECT_FALSE(row.GetSubMenuIcon()->isVisible());
+}
+
+TEST_F(MCBBrowserItemTest, SoundDesignMarkerShowsDeleteIconsOnFactoryContent)
+{
+    mPresets.mMarker = true;
+    IMCBBrowserItem& row = Row(0, true);
+    ASSERT_NE(row.GetDeleteIcon(), nullptr);
+    row.mouseEnter(Event(row, {5.0f, 5.0f}));
+    EXPECT_TRUE(row.GetDeleteIcon()->isVisible());
+}
+
+TEST_F(MCBBrowserItemTest, LabelFontFollowsTheItemsHeight)
+{
+    const float declared = mTemplate->GetTextPart().GetResolvedFont().getHeight();
+    ASSERT_GT(declared, 0.0f);
+    auto clone = mTemplate->Clone("Tall");
+    clone->setSize(100, 80);
+    clone->CopySettingsFrom(*mTemplate);
+    EXPECT_FLOAT_EQ(clone->GetTextPart().GetResolvedFont().getHeight(), declared * 2.0f);
 }
 
 TEST_F(MCBBrowserItemTest, DeleteIconStaysWhileTheMouseIsOnIt)

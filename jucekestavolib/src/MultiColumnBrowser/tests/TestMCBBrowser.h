@@ -47,7 +47,7 @@ public:
 
     void CreateDataTree() override
     {
-        mRoot = std::make_unique<Node>("root", false);
+        mRoot = std::make_unique<Node>("root", "", false);
         mRoot->SetDepth(Node::kNone);
         Node* bass = mRoot->AddChild(std::make_unique<Node>("Bass", false));
         bass->AddChild(std::make_unique<Node>("Bass 1", true));
