@@ -129,6 +129,10 @@ protected:
                           const std::string& item = R"(list-names="")")
     {
         mBuilder = std::make_unique<BrowserBuilder>(mRoot);
+        if (mModel != nullptr)
+        {
+            mBuilder->SetParameterModel(*mModel);
+        }
         mBuilder->Build(
             "<gui>" + kPopup +
             Replace(kBrowser,
@@ -180,6 +184,9 @@ protected:
     SmartTest::TestRootView mRoot;
     std::unique_ptr<BrowserBuilder> mBuilder;
     TestMCBBrowser* mBrowser = nullptr;
+    /** The parameters of the next build (mParameters, say); none when null. */
+    TestSupport::TestParameterControllerGenerator* mModel = nullptr;
+    TestSupport::TestParameterControllerGenerator mParameters;
     TestSupport::LogCapture mLog;
 };
 

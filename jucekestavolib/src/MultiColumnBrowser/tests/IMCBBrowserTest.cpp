@@ -332,6 +332,26 @@ TEST_F(IMCBBrowserTest, DeletedDuringASlideLeavesNothingBehind)
     EXPECT_EQ(mRoot.GetSmartChildCount(), 0u);
 }
 
+TEST_F(IMCBBrowserTest, LegacyParameterRebuildsTheTree)
+{
+    TestSupport::TestParameterControllerGenerator& model = mParameters;
+    model.AddParameter(7, "Legacy").mItems = {"Off", "On"};
+    model.AddParameter(8, "Path").mIsData = true;
+    mModel = &model;
+    TestMCBBrowser& browser = Build("", "",
+                                    R"(<multiple_params title="legacy-activated" param="Legacy"/>
+           <multiple_params title="selected-item" param="Path"/>)");
+    EXPECT_EQ(browser.GetParamList(), (std::vector<int32_t>{8, -1, -1, -1, 7}));
+    const int builds = browser.mBuildCount;
+    browser.UpdateViewFromModel(8);
+    EXPECT_EQ(browser.mBuildCount, builds);
+    model.Parameter(7).mValue = 1.0f;
+    browser.UpdateViewFromModel(7);
+    EXPECT_TRUE(browser.IsLegacyActivated());
+    EXPECT_EQ(browser.mBuildCount, builds + 1);
+    EXPECT_EQ(browser.GetCurrentNode(), browser.At({"Bass", "Bass 1"}));
+}
+
 struct BadBrowser
 {
     const char* mAttributes;
