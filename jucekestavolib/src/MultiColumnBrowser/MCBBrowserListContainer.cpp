@@ -119,11 +119,13 @@ void MCBBrowserListContainer::SetColumnSeparatorTemplate(std::unique_ptr<MCBSepa
 void MCBBrowserListContainer::UpdateAfterChildrenLoading()
 {
     ZoomableComponent::UpdateAfterChildrenLoading();
+    SetCheckBounds(false);
     mAdaptToChildrenHeight = false;
     mAdaptToChildrenWidth = false;
     mContent->SetAdaptToChildrenLength(true);
     mContent->SetDirection(juce::FlexBox::Direction::column);
     mContent->SetBackgroundColour(juce::Colour(kContentBackground));
+    mContent->SetCheckBounds(true);
     GetViewport().SetScrollBarsShown(true, false, true, false);
     ClearItems();
 }
