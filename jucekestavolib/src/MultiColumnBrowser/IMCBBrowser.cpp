@@ -16,9 +16,11 @@
 #include "graphics/ADrawable.h"
 #include "widgets/containers/Flex.h"
 #include "widgets/displays/ZoomableComponent.h"
+#include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace Kestavo::JuceKestavoLib
@@ -144,7 +146,126 @@ MCBItemInfo IMCBBrowser::GetItemInfo(uint64_t columnIndex, uint64_t row)
 
 void IMCBBrowser::AskDeleteItem(MCBTreeNode* node)
 {
-    (void)node;
+    if (node == nullptr || mMessagePopup == nullptr)
+    {
+        return;
+    }
+    mMessagePopup->SetType(IMessagePopup::kTypeDelete);
+    const std::string message = "Are you sure you want to remove this file ?";
+    if (DeclarativeUI::SmartComponent* text = mMessagePopup->GetMessage())
+    {
+        text->SetText(message);
+    }
+    mMessagePopup->SetMessage(message);
+    for (size_t i = 0; i < IMessagePopup::kButtonCount; ++i)
+    {
+        IMessagePopup::ButtonSlot& slot = mMessagePopup->GetButtonSlot(i);
+        slot.mCallback = [] { return true; };
+        slot.mCloses = true;
+        if (slot.mButton != nullptr)
+        {
+            slot.mButton->setVisible(i < 2);
+            if (i < 2)
+            {
+                slot.mButton->SetText(i == 0 ? "Ok" : "Cancel");
+            }
+        }
+    }
+    // The popup may stay open across a rebuild of the tree: the action finds the entry again by
+    // its path and acts only on the same entry.
+    const juce::Component::SafePointer<IMCBBrowser> self(this);
+    mMessagePopup->GetButtonSlot(0).mCallback =
+        [self, path = node->GetPathFromRoot(), fullPath = node->GetFullPath()]
+    {
+        if (self == nullptr)
+        {
+            return true;
+        }
+        MCBTreeNode* found = self->FindByIndexPath(path);
+        if (found == nullptr || found->GetFullPath() != fullPath)
+        {
+            return true;
+        }
+        return self->DeleteNodeAndRefresh(found);
+    };
+    mMessagePopup->OpenComponent();
+}
+
+MCBTreeNode* IMCBBrowser::FindByIndexPath(const std::vector<uint64_t>& path) const
+{
+    MCBTreeNode* node = mRoot.get();
+    for (size_t i = 0; node != nullptr && i < path.size(); ++i)
+    {
+        node = node->GetChildAt(path[i]);
+    }
+    return path.empty() ? nullptr : node;
+}
+
+bool IMCBBrowser::DeleteNodeAndRefresh(MCBTreeNode* node)
+{
+    if (node == nullptr)
+    {
+        return false;
+    }
+    for (const MCBTreeNode* above = mCurrentNode != nullptr ? mCurrentNode->GetParent() : nullptr;
+         above != nullptr; above = above->GetParent())
+    {
+        if (above == node)
+        {
+            mCurrentNode = nullptr;
+            break;
+        }
+    }
+    if (!DeleteItem(node))
+    {
+        return false;
+    }
+    if (node == mCurrentNode)
+    {
+        const uint64_t depth = node->GetDepth();
+        if (depth < mColumns.size())
+        {
+            if (mColumns[depth]->GetSlotCount() > 1)
+            {
+                Navigate(1, false, true, false);
+            }
+            else
+            {
+                Navigate(-1, false, false, false);
+            }
+            if (mCurrentNode == node)
+            {
+                mCurrentNode = nullptr;
+            }
+        }
+        else
+        {
+            mCurrentNode = nullptr;
+        }
+    }
+    if (mPreSelectedNode == node)
+    {
+        mPreSelectedNode = nullptr;
+    }
+    RemoveNode(node);
+    mPreSelectedNode = mCurrentNode;
+    RefreshColumns();
+    return true;
+}
+
+void IMCBBrowser::RemoveNode(MCBTreeNode* node)
+{
+    if (node == nullptr)
+    {
+        return;
+    }
+    MCBTreeNode* found = FindByIndexPath(node->GetPathFromRoot());
+    if (found == nullptr || !found->HasIndex() || found->GetParent() == nullptr)
+    {
+        return;
+    }
+    found->ClearChildren();
+    found->GetParent()->RemoveChildAt(found->GetIndex());
 }
 
 void IMCBBrowser::SelectNode(MCBTreeNode* node, bool preSelect)
@@ -187,6 +308,10 @@ void IMCBBrowser::SelectNode(MCBTreeNode* node, bool preSelect)
                 EmitBrowserSignal("ItemPathChanged", node->GetFullPath());
             }
         }
+    }
+    if (mNotifyParamChange && node->IsLeaf())
+    {
+        WriteEntryParameters(*node, preSelect);
     }
     if (!preSelect && mCurrentNode != nullptr && mCurrentNode->GetDepth() > 0)
     {
@@ -249,6 +374,24 @@ void IMCBBrowser::RevealNode(MCBTreeNode* node, bool preSelect)
     mLastColumnIndex = last != nullptr ? last->GetDepth() : depth;
 }
 
+void IMCBBrowser::WriteEntryParameters(const MCBTreeNode& node, bool preSelect)
+{
+    const size_t pathRole = preSelect ? kPreSelectedItem : kSelectedItem;
+    const size_t nameRole = preSelect ? kPreSelectedItemName : kSelectedItemName;
+    const std::string path = node.IsDummy() ? std::string() : node.GetFullPath();
+    const std::string name = node.IsDummy() ? std::string() : node.GetDisplayName();
+    if (pathRole < mParamList.size() && mParamList[pathRole] != -1)
+    {
+        SetValueFromData(mParamList[pathRole], reinterpret_cast<const uint8_t*>(path.data()),
+                         path.size(), true);
+    }
+    if (nameRole < mParamList.size() && mParamList[nameRole] != -1)
+    {
+        SetValueFromData(mParamList[nameRole], reinterpret_cast<const uint8_t*>(name.data()),
+                         name.size(), true);
+    }
+}
+
 void IMCBBrowser::ValidateSelection()
 {
     if (mPreSelection)
@@ -273,11 +416,21 @@ bool IMCBBrowser::OnItemClicked(uint64_t columnIndex, uint64_t row)
         return false;
     }
     const std::vector<uint64_t> before = start->GetPathFromRoot();
-    MCBTreeNode* entry = columnIndex < mColumns.size() ? FindNodeAt(columnIndex, row) : nullptr;
-    if (entry != nullptr)
+    if (columnIndex < mColumns.size())
     {
-        const bool leafClick = entry->IsLeaf() && (mCloseOnClick || mSelectOnClick);
-        SelectNode(entry, !leafClick && mPreSelection);
+        // One level per column before the clicked one: the start's path while it lasts, then
+        // the first child of each folder.
+        const MCBTreeNode* folder = mRoot.get();
+        for (uint64_t level = 0; folder != nullptr && level < columnIndex; ++level)
+        {
+            folder = folder->GetChildAt(level < before.size() ? before[level] : 0);
+        }
+        MCBTreeNode* entry = folder != nullptr ? folder->GetChildAt(row) : nullptr;
+        if (entry != nullptr)
+        {
+            const bool leafClick = entry->IsLeaf() && (mCloseOnClick || mSelectOnClick);
+            SelectNode(entry, !leafClick && mPreSelection);
+        }
     }
     if (mSelectOnClick)
     {
@@ -299,6 +452,175 @@ void IMCBBrowser::OnItemDoubleClicked(bool close)
     {
         HideComponent();
     }
+}
+
+void IMCBBrowser::SelectCurrentRowIn(MCBBrowserListContainer& column, const MCBTreeNode& folder,
+                                     bool validating)
+{
+    for (const MCBTreeNode* onPath = mCurrentNode; onPath != nullptr; onPath = onPath->GetParent())
+    {
+        if (onPath->GetParent() == &folder)
+        {
+            column.SelectItem(onPath->GetIndex(), validating);
+            return;
+        }
+    }
+}
+
+bool IMCBBrowser::Navigate(int64_t step, bool preSelect, bool forcedWrap, bool toLeaf)
+{
+    MCBTreeNode* start = preSelect ? mPreSelectedNode : mCurrentNode;
+    if (start == nullptr)
+    {
+        return false;
+    }
+    const auto count = static_cast<uint64_t>(step < 0 ? -step : step);
+    MCBTreeNode* target =
+        MCBTreeNode::Step(start, count, step >= 0, mUseBrowsingRotation || forcedWrap, toLeaf);
+    if (target == nullptr)
+    {
+        return false;
+    }
+    const std::vector<uint64_t> from = start->GetPathFromRoot();
+    const std::vector<uint64_t> to = target->GetPathFromRoot();
+    const bool sameFolder =
+        from.size() == to.size() && std::equal(from.begin(), from.end() - 1, to.begin());
+    if (!sameFolder)
+    {
+        const MCBTreeNode* folder = mRoot.get();
+        for (size_t level = 0; folder != nullptr && level < to.size(); ++level)
+        {
+            MCBTreeNode* entry = folder->GetChildAt(to[level]);
+            if (entry == nullptr)
+            {
+                break;
+            }
+            MCBBrowserListContainer& column = GetOrCreateColumn(level);
+            column.ClearAndResize(static_cast<int64_t>(folder->GetChildCount()));
+            RevealNode(entry, false);
+            const bool backward = level >= from.size() || to[level] < from[level];
+            column.ScrollToPreSelected(false, backward);
+            column.UpdateItems();
+            column.repaint();
+            SelectCurrentRowIn(column, *folder, !preSelect);
+            folder = entry;
+        }
+        SetVisibleColumnCount(to.size());
+    }
+    mLastColumnIndex = to.empty() ? 0 : to.size() - 1;
+    SelectNode(target, preSelect);
+    if (mLastColumnIndex < mColumns.size() && !to.empty())
+    {
+        const size_t compared = std::min(from.size(), to.size()) - 1;
+        const bool backward = !from.empty() && to[compared] < from[compared];
+        mColumns[mLastColumnIndex]->ScrollToPreSelected(false, backward);
+    }
+    if (!target->IsLeaf() && target->GetChildCount() > 0)
+    {
+        uint64_t shown = to.size();
+        for (const MCBTreeNode* w = target->GetChildAt(0); w != nullptr;
+             w = w->IsLeaf() || w->GetChildCount() == 0 ? nullptr : w->GetChildAt(0))
+        {
+            MCBBrowserListContainer& column = GetOrCreateColumn(w->GetDepth());
+            column.ClearAndResize(static_cast<int64_t>(w->GetParent()->GetChildCount()));
+            SelectCurrentRowIn(column, *w->GetParent(), !preSelect);
+            shown = w->GetDepth() + 1;
+        }
+        SetVisibleColumnCount(shown);
+    }
+    return true;
+}
+
+bool IMCBBrowser::GoToParent(bool preSelect)
+{
+    MCBTreeNode* entry = preSelect ? mPreSelectedNode : mCurrentNode;
+    if (entry == nullptr || entry->GetParent() == nullptr || mLastColumnIndex == 0 ||
+        mLastColumnIndex >= mColumns.size() || !entry->HasIndex() ||
+        entry->GetParent() == mRoot.get())
+    {
+        return false;
+    }
+    MCBBrowserListContainer& column = *mColumns[mLastColumnIndex];
+    if (IMCBBrowserItem* item = column.GetItem(entry->GetIndex()))
+    {
+        item->SetDisplayState(*column.GetItemTemplate(), 0,
+                              static_cast<int64_t>(entry->GetIndex()));
+    }
+    column.setWantsKeyboardFocus(false);
+    SelectNode(entry->GetParent(), preSelect);
+    if (mLastColumnIndex < mColumns.size())
+    {
+        MCBBrowserListContainer& now = *mColumns[mLastColumnIndex];
+        now.setWantsKeyboardFocus(true);
+        if (!now.hasKeyboardFocus(false) && now.isShowing())
+        {
+            now.grabKeyboardFocus();
+        }
+    }
+    return true;
+}
+
+bool IMCBBrowser::GoToChild(bool preSelect)
+{
+    MCBTreeNode* entry = preSelect ? mPreSelectedNode : mCurrentNode;
+    if (entry == nullptr || entry->IsLeaf() || mLastColumnIndex + 1 >= mColumns.size() ||
+        entry->GetDepth() + 1 >= mColumns.size())
+    {
+        return false;
+    }
+    mColumns[mLastColumnIndex]->setWantsKeyboardFocus(false);
+    MCBTreeNode* child = entry->GetChildAt(0);
+    if (child == nullptr)
+    {
+        return true;
+    }
+    SelectNode(child, preSelect);
+    if (mLastColumnIndex < mColumns.size())
+    {
+        MCBBrowserListContainer& now = *mColumns[mLastColumnIndex];
+        now.setWantsKeyboardFocus(true);
+        if (!now.hasKeyboardFocus(false) && now.isShowing())
+        {
+            now.grabKeyboardFocus();
+        }
+        if (IMCBBrowserItem* item = now.GetItem(now.GetPreSelectedIndex()))
+        {
+            const int64_t rowHeight = now.GetItemHeight() + now.GetSeparatorHeight();
+            const int64_t y = item->getY() + rowHeight * (now.GetRowsThatFit() / 2 + 1);
+            now.AutoScrollTo(0, static_cast<int>(std::min<int64_t>(y, INT32_MAX)), 0,
+                             now.GetContent()->getHeight());
+            now.repaint();
+        }
+    }
+    return true;
+}
+
+void IMCBBrowser::SelectRandom()
+{
+    MCBTreeNode* current = mPreSelection ? mPreSelectedNode : mCurrentNode;
+    if (current == nullptr || mRoot == nullptr)
+    {
+        return;
+    }
+    std::vector<MCBTreeNode*> starts;
+    if (!mRandomRestrictionFile.empty() && mCurrentNode != nullptr)
+    {
+        starts =
+            ReadRandomRestriction(GetListFilePath(mRandomRestrictionFile), *mRoot, *mCurrentNode);
+    }
+    if (starts.empty())
+    {
+        starts.push_back(mRoot.get());
+    }
+    const std::vector<MCBTreeNode*> leaves = CollectLeaves(starts);
+    if (leaves.empty())
+    {
+        return;
+    }
+    // The GUI's random pick, as the C library gives it.
+    MCBTreeNode* picked = leaves[static_cast<size_t>(std::rand()) % leaves.size()];
+    RevealNode(picked, false);
+    ValidateSelection();
 }
 
 void IMCBBrowser::CollectColumns(DeclarativeUI::SmartComponent& parent)
@@ -516,7 +838,42 @@ bool IMCBBrowser::keyPressed(const juce::KeyPress& key)
     {
         return false;
     }
-    return SmartComponent::keyPressed(key);
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::returnKey)
+    {
+        ValidateSelection();
+        if (mCloseOnReturn)
+        {
+            HideComponent();
+        }
+        return true;
+    }
+    if (code == juce::KeyPress::escapeKey)
+    {
+        if (!mCloseOnEscape)
+        {
+            return false;
+        }
+        HideComponent();
+        return true;
+    }
+    if (code == juce::KeyPress::leftKey)
+    {
+        return GoToParent(mPreSelection);
+    }
+    if (code == juce::KeyPress::upKey)
+    {
+        return Navigate(-1, mPreSelection, false, false);
+    }
+    if (code == juce::KeyPress::rightKey)
+    {
+        return GoToChild(mPreSelection);
+    }
+    if (code == juce::KeyPress::downKey)
+    {
+        return Navigate(1, mPreSelection, false, false);
+    }
+    return false;
 }
 
 void IMCBBrowser::ShowComponent()
@@ -960,7 +1317,18 @@ bool IMCBBrowser::CreateSlotOnDemand(const std::string& name)
     }
     if (name == "Validate")
     {
-        RegisterSlot<void()>(name, [this] { ValidateSelection(); });
+        RegisterSlot<void()>(name,
+                             [this]
+                             {
+                                 if (mPreSelectedNode == nullptr || !mPreSelectedNode->IsLeaf())
+                                 {
+                                     GoToChild(true);
+                                 }
+                                 else
+                                 {
+                                     ValidateSelection();
+                                 }
+                             });
         return true;
     }
     if (name == "SetItemsBGActiveColor")
@@ -969,14 +1337,42 @@ bool IMCBBrowser::CreateSlotOnDemand(const std::string& name)
                                                { SetItemsBGActiveColor(text); });
         return true;
     }
-    for (const char* navigation :
-         {"Previous", "Next", "NavigateToPrevious", "NavigateToNext", "Back", "SelectRandom"})
+    const auto step = [this](int64_t direction)
     {
-        if (name == navigation)
-        {
-            RegisterSlot<void()>(name, [this, name] { OnNavigationSlot(name); });
-            return true;
-        }
+        const bool preSelect = mPreSelection && isVisible() && isShowing() && !mSelectOnClick;
+        Navigate(direction, preSelect, false, true);
+    };
+    if (name == "Previous" || name == "Next")
+    {
+        const int64_t direction = name == "Next" ? 1 : -1;
+        RegisterSlot<void()>(name, [step, direction] { step(direction); });
+        return true;
+    }
+    if (name == "NavigateToPrevious" || name == "NavigateToNext")
+    {
+        const int64_t direction = name == "NavigateToNext" ? 1 : -1;
+        RegisterSlot<void()>(name, [this, direction]
+                             { Navigate(direction, mPreSelection, false, false); });
+        return true;
+    }
+    if (name == "Back")
+    {
+        RegisterSlot<void()>(name,
+                             [this]
+                             {
+                                 MCBTreeNode* entry =
+                                     mPreSelection ? mPreSelectedNode : mCurrentNode;
+                                 if (entry != nullptr && entry->GetParent() != nullptr)
+                                 {
+                                     GoToParent(mPreSelection);
+                                 }
+                             });
+        return true;
+    }
+    if (name == "SelectRandom")
+    {
+        RegisterSlot<void()>(name, [this] { SelectRandom(); });
+        return true;
     }
     return SmartComponent::CreateSlotOnDemand(name);
 }

@@ -91,7 +91,8 @@ public:
     /** The base: true, true, true and an empty name without an entry there, else the entry's
         factory flag, leaf flag, true and display name. */
     virtual MCBItemInfo GetItemInfo(uint64_t columnIndex, uint64_t row);
-    /** The removal's confirmation; nothing in the base. */
+    /** The removal's confirmation in the shared message popup: "Ok" removes the entry (found
+        again by its path, when it is still the same entry), "Cancel" changes nothing. */
     virtual void AskDeleteItem(MCBTreeNode* node);
     virtual bool DeleteItem(MCBTreeNode* node) = 0;
     /** Pre-selects (preSelect) or validates the node: its column shows it, a folder's children
@@ -142,6 +143,23 @@ public:
     /** Shows the node in its column (hovered with pre-selection, else selected) and a folder's
         children in the next column. */
     void RevealNode(MCBTreeNode* node, bool preSelect);
+    /** DeleteItem, then steps the current entry away from the node and drops it from the tree;
+        false when DeleteItem refuses. */
+    bool DeleteNodeAndRefresh(MCBTreeNode* node);
+    /** The node found again by its path from the root loses its children and its place. */
+    void RemoveNode(MCBTreeNode* node);
+    /** The entry at the index path from the root; null for an empty or broken path. */
+    MCBTreeNode* FindByIndexPath(const std::vector<uint64_t>& path) const;
+    /** |step| entries on from the pre-selected (preSelect) or current entry, wrapping with
+        "use-browsing-rotation" or forcedWrap, down to a leaf with toLeaf; false when none. */
+    bool Navigate(int64_t step, bool preSelect, bool forcedWrap, bool toLeaf);
+    /** Up to the entry's folder; false in the first column. */
+    bool GoToParent(bool preSelect);
+    /** Into the folder's first child; false for a leaf or without a next column. */
+    bool GoToChild(bool preSelect);
+    /** A leaf picked with rand() below the root, or below the top-level folders that the
+        "random-restriction-file" names for the current entry; then validated. */
+    void SelectRandom();
     /** The entry at the row of the column along the selected (or pre-selected) path. */
     MCBTreeNode* FindNodeAt(uint64_t columnIndex, uint64_t row) const;
     /** Emits one of the four text signals and tells the listener; other names are logged. */
@@ -212,10 +230,6 @@ protected:
     bool CreateSignalOnDemand(const std::string& name) override;
     bool CreateSlotOnDemand(const std::string& name) override;
 
-    /** The stepping slots ("Previous", "Next", "NavigateToPrevious", "NavigateToNext", "Back",
-        "SelectRandom"); nothing in the base. */
-    virtual void OnNavigationSlot(const std::string& name) { (void)name; }
-
     /** With pre-selection, a pre-selected leaf becomes the current entry; the current leaf is
         then selected. */
     void ValidateSelection();
@@ -230,6 +244,12 @@ private:
     using TextSignal = boost::signals2::signal<void(const std::string&)>;
 
     void SetViewX(int x);
+    /** "selected-item" and "selected-item-name" (or the pre-selected pair): the full path and the
+        display name, empty for the dummy entry. */
+    void WriteEntryParameters(const MCBTreeNode& node, bool preSelect);
+    /** The row of the current entry's path in the column showing the folder's children. */
+    void SelectCurrentRowIn(MCBBrowserListContainer& column, const MCBTreeNode& folder,
+                            bool validating);
     void CollectColumns(DeclarativeUI::SmartComponent& parent);
 
     // Attributes.
