@@ -35,6 +35,31 @@ int FloorScaled(int value, double scale)
 }
 } // namespace
 
+const AttributeList& IMCBBrowserItem::GetClassAttributeList()
+{
+    static const AttributeList table = []
+    {
+        using I = IMCBBrowserItem;
+        AttributeList list = Button::GetClassAttributeList();
+        list.SetName("button");
+        using Member = std::optional<juce::Colour> PreSelectedColours::*;
+        for (auto [name, member] :
+             {std::pair<const char*, Member>{"text-color-pre-selected", &PreSelectedColours::mText},
+              {"bg-color-pre-selected", &PreSelectedColours::mBackground},
+              {"border-color-pre-selected", &PreSelectedColours::mBorder}})
+        {
+            list.AddColourAccessors<I>(
+                name,
+                [member = member](const I& item)
+                { return (item.mPreSelectedColours.*member).value_or(juce::Colour(0x00FFFFFFu)); },
+                [member = member](I& item, juce::Colour colour)
+                { item.mPreSelectedColours.*member = colour; });
+        }
+        return list;
+    }();
+    return table;
+}
+
 IMCBBrowserItem::IMCBBrowserItem(const std::string& name, DeclarativeUI::SShared& shared)
     : Button(name, true)
     , mShared(&shared)

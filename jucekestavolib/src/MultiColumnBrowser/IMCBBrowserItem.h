@@ -77,6 +77,12 @@ public:
     DeclarativeUI::SmartComponent* CloneIcon(const std::string& suffix,
                                              const DeclarativeUI::SmartComponent& iconTemplate);
 
+    /** The button's table ("button") and the three pre-selection colours; setting a colour
+        does not switch the pre-selected look on. */
+    static const AttributeList& GetClassAttributeList();
+
+    const AttributeList& GetAttributeList() const override { return GetClassAttributeList(); }
+
     void UpdateAfterChildrenLoading() override;
     void mouseEnter(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
@@ -110,6 +116,8 @@ public:
     const std::vector<std::string>& GetListNames() const { return mListNames; }
 
     const PreSelectedColours& GetPreSelectedColours() const { return mPreSelectedColours; }
+
+    DeclarativeUI::SShared* GetShared() const { return mShared; }
 
     DeclarativeUI::SmartComponent* GetDeleteIcon() const { return mDeleteIcon; }
 

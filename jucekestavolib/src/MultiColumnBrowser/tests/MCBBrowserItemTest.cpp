@@ -236,5 +236,21 @@ TEST_F(MCBBrowserItemTest, SelectedAndPreSelectedRowsShowTheirBackgrounds)
     EXPECT_NE(shot.getPixelAt(10, 100), juce::Colour(0xFF0000FFu));
     EXPECT_NE(shot.getPixelAt(10, 100), juce::Colour(0xFF00FF00u));
 }
+
+TEST_F(MCBBrowserItemTest, AttributeTableAddsThePreSelectionColours)
+{
+    const JuceKestavoLib::AttributeList& table = IMCBBrowserItem::GetClassAttributeList();
+    EXPECT_EQ(table.GetName(), "button");
+    EXPECT_EQ(table.Size(), JuceKestavoLib::Button::GetClassAttributeList().Size() + 3);
+    const auto* background = table.Find("bg-color-pre-selected");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->mGetter(*mTemplate).ToColour(), JuceKestavoLib::ArgbColour(0xFF00FF00u));
+    auto plain = std::make_unique<MCBBrowserItem>("Plain", *mTemplate->GetShared(), "Plain");
+    table.Find("text-color-pre-selected")
+        ->mSetter(*plain, JuceKestavoLib::AttributeValue(JuceKestavoLib::ArgbColour(0xFF112233u)));
+    EXPECT_EQ(plain->GetPreSelectedColours().mText, juce::Colour(0xFF112233u));
+    EXPECT_FALSE(plain->GetPreSelectedColours().mEnabled);
+}
+
 } // namespace
 } // namespace Kestavo::MultiColumnBrowserTest
