@@ -30,6 +30,7 @@ public:
     /** The item base's table and "image-folder", "image-extension", "image-is-background",
         "icon-folder", "item-conversion-file", "use-default-factory-icon". */
     static const AttributeList& GetClassAttributeList();
+
     const AttributeList& GetAttributeList() const override { return GetClassAttributeList(); }
 
     /** The base's attributes, then the six of the table from the node or its style. */
