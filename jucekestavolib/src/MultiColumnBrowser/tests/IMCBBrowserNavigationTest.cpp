@@ -1,5 +1,7 @@
 #include "BrowserFixture.h"
 #include "MultiColumnBrowser/IMCBBrowser.h"
+#include "Resources.h"
+#include "TempFolder.h"
 #include "dialogs/MessagePopup.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +37,12 @@ protected:
         mModel = &mParameters;
         const std::string shape =
             attributes.find("test-shape") == std::string::npos ? R"(test-shape="small" )" : "";
-        TestMCBBrowser& browser = Build(
-            R"(list-template="ListTemplate" animation-duration-ms="0" )" + shape + attributes, "",
-            R"(<multiple_params title="selected-item" param="Selected"/>
+        const std::string duration = attributes.find("animation-duration-ms") == std::string::npos
+                                         ? R"(animation-duration-ms="0" )"
+                                         : "";
+        TestMCBBrowser& browser =
+            Build(R"(list-template="ListTemplate" )" + duration + shape + attributes, "",
+                  R"(<multiple_params title="selected-item" param="Selected"/>
                <multiple_params title="pre-selected-item" param="PreSelected"/>
                <multiple_params title="selected-item-name" param="SelectedName"/>)");
         browser.ShowComponent();
@@ -190,6 +195,24 @@ TEST_F(IMCBBrowserNavigationTest, RandomPickValidatesALeaf)
     EXPECT_EQ(Data(kSelected), browser.GetCurrentNode()->GetFullPath());
 }
 
+TEST_F(IMCBBrowserNavigationTest, RandomPickStaysBelowTheRestrictionsFolders)
+{
+    TestSupport::TempFolder resources;
+    resources.Write("random.txt", "A\nB;Solo\n");
+    Resources& known = Resources::GetInstance();
+    const std::string before = known.GetResourcesFolder();
+    known.SetResourcesFolder(resources.Path().string());
+    TestMCBBrowser& browser = Open(R"(random-restriction-file="random.txt" close-on-click="0")");
+    for (unsigned seed = 1; seed <= 16; ++seed)
+    {
+        std::srand(seed);
+        TestSupport::SlotOf<void()>(browser, "SelectRandom")();
+        ASSERT_NE(browser.GetCurrentNode(), nullptr);
+        EXPECT_EQ(browser.GetCurrentNode()->GetParent(), browser.At({"A"}));
+    }
+    known.SetResourcesFolder(before);
+}
+
 /** The removal through the shared popup, on the current entry "A/a2". */
 class IMCBBrowserRemovalTest : public IMCBBrowserNavigationTest
 {
@@ -270,5 +293,25 @@ TEST_F(IMCBBrowserRemovalTest, BrowserDeletedWithThePopupOpen)
     mRoot.DeleteSmartChild(&browser);
     EXPECT_TRUE(popup.GetButtonSlot(0).mCallback());
 }
+
+TEST_F(IMCBBrowserRemovalTest, RemovalDuringASlide)
+{
+    JuceKestavoLib::AnimationClock::SetSource(&TestNow);
+    gNowNs = 9'000'000'000;
+    TestMCBBrowser& browser = Open(R"(test-initial="A/a2" animation-duration-ms="250")");
+    browser.mUsePopup = true;
+    browser.mAllowDelete = true;
+    browser.GetOrCreateColumn(3);
+    browser.SetVisibleColumnCount(2);
+    ASSERT_TRUE(browser.IsAnimating());
+    browser.AskDeleteItem(browser.At({"A", "a2"}));
+    EXPECT_TRUE(Press(0));
+    gNowNs += 300'000'000;
+    browser.timerCallback();
+    EXPECT_FALSE(browser.IsAnimating());
+    EXPECT_TRUE(browser.GetPendingColumns().empty());
+    EXPECT_EQ(browser.GetCurrentNode(), browser.At({"A", "a1"}));
+}
+
 } // namespace
 } // namespace Kestavo::MultiColumnBrowserTest

@@ -86,7 +86,8 @@ protected:
                         root + R"(/images" image-extension=".png" icon-folder=")" + root +
                         R"(/icons" item-conversion-file=")" + root + R"(/conversion.txt" )" +
                         attributes + R"(>
-             <component title="T_ItemIcon" x="4" y="10" w="20" h="20"/>
+             <component title="T_ItemIcon" x="4" y="10" w="20" h="20" text-color="FF0000FF"
+                 hover-text-color="FF00FF00" disable-text-color="FFFF0000"/>
              <component title="T_SelectedIcon" x="4" y="10" w="20" h="20"/>
            </MCBBrowsertextitem></gui>)");
         return dynamic_cast<MCBBrowserItem&>(*mBuilder->Find("T"));
@@ -234,5 +235,27 @@ TEST_F(MCBBrowserItemImagesTest, AttributeTable)
     EXPECT_EQ(typed.mIconFolder, model.mIconFolder);
     EXPECT_EQ(typed.GetIconNames().size(), model.GetIconNames().size());
 }
+
+TEST_F(MCBBrowserItemImagesTest, IconColoursFollowTheDisplayState)
+{
+    MCBBrowserItem& model = Build("");
+    MCBBrowserItem& piano = Row(model, "Piano", false);
+    JuceKestavoLib::DeclarativeUI::SmartComponent& icon = *piano.GetItemIcon();
+    const auto colours = [&icon]
+    {
+        return std::pair(icon.GetNormalLook().GetTextPart().GetColour(),
+                         icon.GetHoverLook().GetTextPart().GetColour());
+    };
+    const juce::Colour normal(0xFF0000FFu);
+    const juce::Colour hover(0xFF00FF00u);
+    const juce::Colour disabled(0xFFFF0000u);
+    piano.SetDisplayState(model, 0, 0);
+    EXPECT_EQ(colours(), std::pair(disabled, hover));
+    piano.SetDisplayState(model, 1, 0);
+    EXPECT_EQ(colours(), std::pair(disabled, disabled));
+    piano.SetDisplayState(model, 3, 0);
+    EXPECT_EQ(colours(), std::pair(normal, normal));
+}
+
 } // namespace
 } // namespace Kestavo::MultiColumnBrowserTest
