@@ -139,13 +139,14 @@ std::string MCBBrowserItem::ResolveConversionFilePath() const
     {
         // No shared folder on this machine: the variables stand for nothing.
     }
-    while (!shared.empty() && shared.back() == '/')
+    // The shared folder ends with "/": "__SHARED__" followed by a file name is that file.
+    if (!shared.empty() && shared.back() != '/')
     {
-        shared.pop_back();
+        shared += '/';
     }
     // Ascending name order, as the variables are replaced.
     const std::map<std::string, std::string> variables{
-        {kSharedImagesVariable, shared + "/quillet8_images/"}, {kSharedVariable, shared}};
+        {kSharedImagesVariable, shared + "quillet8_images/"}, {kSharedVariable, shared}};
     const auto whole = [&variables](const std::string& text) -> std::optional<std::string>
     {
         const auto found = variables.find(text);

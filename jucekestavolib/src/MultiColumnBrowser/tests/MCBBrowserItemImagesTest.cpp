@@ -1,11 +1,13 @@
 #include "LogCapture.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
+#include "Resources.h"
 #include "TempFolder.h"
 #include "TestRootView.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -255,6 +257,36 @@ TEST_F(MCBBrowserItemImagesTest, IconColoursFollowTheDisplayState)
     EXPECT_EQ(colours(), std::pair(disabled, disabled));
     piano.SetDisplayState(model, 3, 0);
     EXPECT_EQ(colours(), std::pair(normal, normal));
+}
+
+TEST_F(MCBBrowserItemImagesTest, ConversionFileInTheSharedFolder)
+{
+    // The shared data roots are read when asked: the temp folder stands for the machine's.
+    const char* before = std::getenv("XDG_DATA_DIRS");
+    const std::string saved = before != nullptr ? before : "";
+    TestSupport::TempFolder data;
+    data.Write("Kestavo/Shared/shared_conversion.txt", "piano;grand;grand_icon\n");
+    setenv("XDG_DATA_DIRS", data.Path().string().c_str(), 1);
+    std::string shared;
+    try
+    {
+        shared = Resources::GetInstance().GetSharedFolder();
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    if (shared.rfind(data.Path().string(), 0) != 0)
+    {
+        before != nullptr ? setenv("XDG_DATA_DIRS", saved.c_str(), 1) : unsetenv("XDG_DATA_DIRS");
+        GTEST_SKIP() << "a shared folder of this machine comes first: " << shared;
+    }
+    mBuilder = std::make_unique<ItemsBuilder>(mRoot);
+    mBuilder->Build(R"(<gui><MCBBrowsertextitem title="T" x="0" y="0" w="100" h="40"
+         list-names="List" item-conversion-file="__SHARED__shared_conversion.txt"/></gui>)");
+    const auto& model = dynamic_cast<MCBBrowserItem&>(*mBuilder->Find("T"));
+    EXPECT_EQ(model.ResolveConversionFilePath(), shared + "shared_conversion.txt");
+    EXPECT_EQ(model.GetImageNames().at("piano"), "grand");
+    before != nullptr ? setenv("XDG_DATA_DIRS", saved.c_str(), 1) : unsetenv("XDG_DATA_DIRS");
 }
 
 } // namespace
