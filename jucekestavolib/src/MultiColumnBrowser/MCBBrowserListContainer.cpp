@@ -7,6 +7,7 @@
 #include "MultiColumnBrowser/MCBSeparator.h"
 #include "Utils/XMLUtils.h"
 #include "graphics/ADrawable.h"
+#include "lookandfeel/JuceText.h"
 #include "widgets/containers/Flex.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ void MCBBrowserListContainer::MakeContent(bool fetchAsChild)
     const std::string contentName = GetName() + "_viewport";
     auto content = std::make_unique<DeclarativeUI::Flex>(contentName, false);
     content->setBounds(0, 0, getWidth(), 100);
-    content->setName(contentName);
+    content->setName(ToJuceString(contentName));
     content->SetParentDrawable(GetParentDrawable());
     DeclarativeUI::Flex* raw = content.release();
     AddSmartChild(raw);
