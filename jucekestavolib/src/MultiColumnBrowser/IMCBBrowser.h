@@ -292,8 +292,6 @@ private:
     std::unique_ptr<MCBBrowserListContainer> mListTemplate;
     std::unique_ptr<IMCBBrowserItem> mItemTemplate;
     std::unique_ptr<MCBSeparator> mSeparatorTemplate;
-    /** Per-column models handed out in UpdateAfterChildrenLoading, kept out of view. */
-    std::vector<std::unique_ptr<DeclarativeUI::SmartComponent>> mColumnModels;
     MessagePopup* mMessagePopup = nullptr;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mListenedRoot;
     Listener* mListener = nullptr;
