@@ -3,6 +3,7 @@
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
+#include "MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "MultiColumnBrowser/MCBSeparator.h"
 #include "MultiColumnBrowser/MiniFileBrowser.h"
 
@@ -17,6 +18,11 @@ void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
         [](const DeclarativeUI::WidgetRequest& request)
             -> std::unique_ptr<DeclarativeUI::SmartComponent>
         { return MCBSeparator::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register(
+        "MCBBrowserlistcontainer",
+        [](const DeclarativeUI::WidgetRequest& request)
+            -> std::unique_ptr<DeclarativeUI::SmartComponent>
+        { return MCBBrowserListContainer::Create(request.mNode, request.mName, request.mShared); });
     catalogue.Register(
         "MCBBrowsertextitem",
         [](const DeclarativeUI::WidgetRequest& request)

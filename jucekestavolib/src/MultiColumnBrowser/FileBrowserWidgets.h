@@ -8,9 +8,9 @@ class CreatorCatalogue;
 } // namespace DeclarativeUI
 
 /**
- * Registers the multi-column browsers' widgets with the widget factory: the item separator
- * "MCBItemseparator", the text item "MCBBrowsertextitem" and the mini file browser
- * "mini_file_browser".
+ * Registers the multi-column browsers' widgets with the widget factory: the column
+ * "MCBBrowserlistcontainer", the item separator "MCBItemseparator", the text item
+ * "MCBBrowsertextitem" and the mini file browser "mini_file_browser".
  * @thread message
  */
 void RegisterFileBrowserWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

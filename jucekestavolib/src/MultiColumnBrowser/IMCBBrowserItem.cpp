@@ -1,7 +1,11 @@
 #include "MultiColumnBrowser/IMCBBrowserItem.h"
 
 #include "CLog.h"
+#include "DeclarativeUI/core/IParameterControllerGenerator.h"
 #include "DeclarativeUI/core/SShared.h"
+#include "MultiColumnBrowser/IMCBBrowser.h"
+#include "MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "Preset/IPresetManager.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
 #include "lookandfeel/JuceText.h"
@@ -31,6 +35,31 @@ int FloorScaled(int value, double scale)
 }
 } // namespace
 
+const AttributeList& IMCBBrowserItem::GetClassAttributeList()
+{
+    static const AttributeList table = []
+    {
+        using I = IMCBBrowserItem;
+        AttributeList list = Button::GetClassAttributeList();
+        list.SetName("button");
+        using Member = std::optional<juce::Colour> PreSelectedColours::*;
+        for (auto [name, member] :
+             {std::pair<const char*, Member>{"text-color-pre-selected", &PreSelectedColours::mText},
+              {"bg-color-pre-selected", &PreSelectedColours::mBackground},
+              {"border-color-pre-selected", &PreSelectedColours::mBorder}})
+        {
+            list.AddColourAccessors<I>(
+                name,
+                [member = member](const I& item)
+                { return (item.mPreSelectedColours.*member).value_or(juce::Colour(0x00FFFFFFu)); },
+                [member = member](I& item, juce::Colour colour)
+                { item.mPreSelectedColours.*member = colour; });
+        }
+        return list;
+    }();
+    return table;
+}
+
 IMCBBrowserItem::IMCBBrowserItem(const std::string& name, DeclarativeUI::SShared& shared)
     : Button(name, true)
     , mShared(&shared)
@@ -42,6 +71,38 @@ IMCBBrowserItem::~IMCBBrowserItem()
     if (mDeleteIcon != nullptr)
     {
         mDeleteIcon->removeMouseListener(this);
+    }
+}
+
+int64_t IMCBBrowserItem::GetItemColumnCount() const
+{
+    if (mColumn == nullptr)
+    {
+        return 1;
+    }
+    const uint64_t count = mColumn->GetColumnCount();
+    return count < 1 ? 1 : static_cast<int64_t>(count);
+}
+
+bool IMCBBrowserItem::IsSoundDesignMode() const
+{
+    const DeclarativeUI::IParameterControllerGenerator* generator =
+        mShared->GetParameterControllerGenerator();
+    const IPresetManager* manager = generator != nullptr ? generator->GetPresetManager() : nullptr;
+    return manager != nullptr && manager->IsSoundDesignMarkerPresent();
+}
+
+void IMCBBrowserItem::SetIconTexts(const std::string& normal, const std::string& active)
+{
+    if (!normal.empty())
+    {
+        SetIconText(normal);
+        mNormalIconText = normal;
+    }
+    if (!active.empty())
+    {
+        mToggleAttributes.mIconTextActive = active;
+        SetToggleAttributes(mToggleAttributes);
     }
 }
 
@@ -105,7 +166,7 @@ void IMCBBrowserItem::PlaceInColumn(const IMCBBrowserItem& model, juce::Point<in
     const int width = FloorScaled(declared.getWidth(), scale);
     const int height = FloorScaled(declared.getHeight(), scale);
     const int64_t row = mRow < 0 ? 0 : mRow;
-    const int64_t columns = mItemColumnCount;
+    const int64_t columns = GetItemColumnCount();
     int64_t x = FloorScaled(declared.getX(), scale);
     int64_t y = row * (height + gaps.y);
     if (columns > 1)
@@ -152,6 +213,13 @@ void IMCBBrowserItem::CopySettingsFrom(const IMCBBrowserItem& model)
     SetBackgroundColourInactive(model.GetBackgroundInactive());
     SetBackgroundColourActive(model.GetBackgroundActive());
     mPreSelectedColours = model.mPreSelectedColours;
+    const juce::Font font = model.GetTextPart().GetResolvedFont();
+    if (model.getHeight() > 0 && font.getHeight() > 0.0f)
+    {
+        // The template's font at the template's height, rescaled for this item's height.
+        const float ratio = static_cast<float>(getHeight()) / static_cast<float>(model.getHeight());
+        GetTextPart().SetFont(font.withHeight(font.getHeight() * ratio));
+    }
     mSubMenuIconTemplate = model.mSubMenuIconTemplate;
     mDeleteIconTemplate = model.mDeleteIconTemplate;
     Button::UpdateAfterChildrenLoading();
@@ -281,9 +349,54 @@ void IMCBBrowserItem::mouseExit(const juce::MouseEvent& event)
 
 void IMCBBrowserItem::mouseDown(const juce::MouseEvent& event)
 {
+    if (event.eventComponent == mDeleteIcon && mDeleteIcon != nullptr)
+    {
+        return;
+    }
     if (event.getNumberOfClicks() < 2)
     {
         Button::mouseDown(event);
+    }
+}
+
+void IMCBBrowserItem::mouseUp(const juce::MouseEvent& event)
+{
+    IMCBBrowser* browser = mColumn != nullptr ? mColumn->GetBrowser() : nullptr;
+    if (event.eventComponent == mDeleteIcon && mDeleteIcon != nullptr)
+    {
+        if (browser != nullptr && !event.mouseWasDraggedSinceMouseDown())
+        {
+            browser->AskDeleteItem(
+                browser->FindNodeAt(mColumn->GetColumnIndex(), static_cast<uint64_t>(mRow)));
+        }
+        return;
+    }
+    const juce::Component::SafePointer<IMCBBrowserItem> alive(this);
+    DeclarativeUI::SmartComponent::mouseUp(event);
+    if (alive == nullptr || event.getNumberOfClicks() >= 2)
+    {
+        return;
+    }
+    if (!ApplyToggleState(true) || alive == nullptr)
+    {
+        return;
+    }
+    if (browser != nullptr && mRow >= 0)
+    {
+        // The browser may rebuild the column, and this item with it.
+        browser->OnItemClicked(mColumn->GetColumnIndex(), static_cast<uint64_t>(mRow));
+    }
+}
+
+void IMCBBrowserItem::mouseDoubleClick(const juce::MouseEvent& event)
+{
+    if (event.eventComponent == mDeleteIcon && mDeleteIcon != nullptr)
+    {
+        return;
+    }
+    if (mColumn != nullptr && mColumn->GetBrowser() != nullptr)
+    {
+        mColumn->GetBrowser()->OnItemDoubleClicked(true);
     }
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -15,6 +15,7 @@ namespace DeclarativeUI
 {
 class SShared;
 } // namespace DeclarativeUI
+class MCBBrowserListContainer;
 
 /**
  * The row widget of a multi-column browser: a button showing one entry of a column, with the
@@ -76,17 +77,32 @@ public:
     DeclarativeUI::SmartComponent* CloneIcon(const std::string& suffix,
                                              const DeclarativeUI::SmartComponent& iconTemplate);
 
+    /** The button's table ("button") and the three pre-selection colours; setting a colour
+        does not switch the pre-selected look on. */
+    static const AttributeList& GetClassAttributeList();
+
+    const AttributeList& GetAttributeList() const override { return GetClassAttributeList(); }
+
     void UpdateAfterChildrenLoading() override;
     void mouseEnter(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;
     void mouseDown(const juce::MouseEvent& event) override;
+    /** The first click of a sequence goes to the browser's OnItemClicked; a click on the delete
+        icon that did not move asks the browser to remove the entry. */
+    void mouseUp(const juce::MouseEvent& event) override;
+    void mouseDoubleClick(const juce::MouseEvent& event) override;
 
     void SetRow(int64_t row) { mRow = row; }
 
     int64_t GetRow() const { return mRow; }
 
+    /** The column that shows the item (not owned); null for templates. */
+    void SetColumn(MCBBrowserListContainer* column) { mColumn = column; }
+
+    MCBBrowserListContainer* GetColumn() const { return mColumn; }
+
     /** The number of item columns of the column that shows the item (1 outside a column). */
-    void SetItemColumnCount(int64_t count) { mItemColumnCount = count < 1 ? 1 : count; }
+    int64_t GetItemColumnCount() const;
 
     void SetProtected(bool isProtected) { mProtected = isProtected; }
 
@@ -94,13 +110,14 @@ public:
 
     bool IsSelected() const { return mSelected; }
 
-    /** Whether the sound-design mode of the preset manager is on (delete icons on factory
-        content). */
-    void SetSoundDesignMode(bool on) { mSoundDesignMode = on; }
+    /** The preset manager's sound-design marker: delete icons on factory content too. */
+    bool IsSoundDesignMode() const;
 
     const std::vector<std::string>& GetListNames() const { return mListNames; }
 
     const PreSelectedColours& GetPreSelectedColours() const { return mPreSelectedColours; }
+
+    DeclarativeUI::SShared* GetShared() const { return mShared; }
 
     DeclarativeUI::SmartComponent* GetDeleteIcon() const { return mDeleteIcon; }
 
@@ -111,14 +128,17 @@ public:
     /** The text the column gave the item for its normal look. */
     void SetNormalIconText(const std::string& text) { mNormalIconText = text; }
 
+    /** The column's icon texts: a non-empty normal text becomes the current and normal icon
+        text, a non-empty active one the on-state icon text. */
+    void SetIconTexts(const std::string& normal, const std::string& active);
+
 protected:
     DeclarativeUI::SShared* mShared;
     int64_t mOwnIndex = -1;
     int64_t mRow = -1;
-    int64_t mItemColumnCount = 1;
+    MCBBrowserListContainer* mColumn = nullptr;
     bool mSelected = false;
     bool mProtected = true;
-    bool mSoundDesignMode = false;
     DeclarativeUI::SmartComponent* mDeleteIcon = nullptr;
     DeclarativeUI::SmartComponent* mSubMenuIcon = nullptr;
     const DeclarativeUI::SmartComponent* mSubMenuIconTemplate = nullptr;
@@ -129,6 +149,6 @@ protected:
     std::string mNormalIconText;
 
 private:
-    bool DeleteIconAllowed() const { return !mProtected || mSoundDesignMode; }
+    bool DeleteIconAllowed() const { return !mProtected || IsSoundDesignMode(); }
 };
 } // namespace Kestavo::JuceKestavoLib

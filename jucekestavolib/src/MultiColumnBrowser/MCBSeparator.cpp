@@ -11,6 +11,7 @@ namespace Kestavo::JuceKestavoLib
 namespace
 {
 constexpr const char* kGuiCategory = "GUI";
+constexpr const char* kBackgroundImage = "bg-image";
 } // namespace
 
 MCBSeparator::MCBSeparator(const std::string& name, DeclarativeUI::SShared& shared)
@@ -55,10 +56,26 @@ void MCBSeparator::InitFromTemplate(const MCBSeparator& model, int64_t index, in
     // inherits from its own parents becomes the clone's own value.
     auto& source = const_cast<MCBSeparator&>(model).GetCurrentDrawable();
     auto& target = GetCurrentDrawable();
+    // Every side when the template's chain resolves no border style.
     const int32_t borderStyle = source.GetBorderStyle();
     if (target.GetBorderStyle() != borderStyle)
     {
         target.SetBorderStyle(borderStyle);
+    }
+    const std::string imagePath = model.GetImagePath(kBackgroundImage);
+    if (!imagePath.empty() && GetImagePath(kBackgroundImage) != imagePath)
+    {
+        SetImage(kBackgroundImage, imagePath, false);
+    }
+    const bool ellipsize = source.GetTextPart().GetEllipsize();
+    if (target.GetTextPart().GetEllipsize() != ellipsize)
+    {
+        target.GetTextPart().SetEllipsize(ellipsize);
+    }
+    const juce::Font font = source.GetTextPart().GetResolvedFont();
+    if (target.GetTextPart().GetResolvedFont() != font)
+    {
+        target.GetTextPart().SetFont(font);
     }
     if (target.GetBackground().GetColour() != source.GetBackground().GetColour())
     {

@@ -2,6 +2,8 @@
 
 #include "LogCapture.h"
 #include "MultiColumnBrowser/FileBrowserWidgets.h"
+#include "MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "Preset/IPresetManager.h"
 #include "TestRootView.h"
 #include "TestUiBuilder.h"
 #include "TestXDisplay.h"
@@ -22,11 +24,31 @@ using JuceKestavoLib::MCBBrowserItem;
 
 const bool kDisplayPrepared = TestSupport::PrepareTestDisplay();
 
+/** Only the sound-design marker matters to the items. */
+class MarkerPresets : public JuceKestavoLib::IPresetManager
+{
+public:
+    void AddListener(IListener*) override {}
+
+    void RemoveListener(IListener*) override {}
+
+    bool IsLoadingPreset() const override { return false; }
+
+    std::string GetInstrumentName(std::int32_t) const override { return {}; }
+
+    void NotifyParamModified(std::uint32_t, std::uint32_t, std::int32_t) override {}
+
+    bool IsSoundDesignMarkerPresent() const override { return mMarker; }
+
+    bool mMarker = false;
+};
+
 class ItemBuilder : public TestSupport::TestUiBuilder
 {
 public:
-    explicit ItemBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root)
-        : TestUiBuilder(root)
+    ItemBuilder(JuceKestavoLib::DeclarativeUI::SmartComponent& root,
+                JuceKestavoLib::IPresetManager* presets)
+        : TestUiBuilder(root, nullptr, presets)
     {
         JuceKestavoLib::RegisterFileBrowserWidgets(GetCreatorCatalogue());
     }
@@ -35,10 +57,13 @@ public:
 // A template "T" of 100 x 40 with a sub-menu and a delete icon child.
 constexpr const char* kTemplate =
     R"(<gui><MCBBrowsertextitem title="T" x="0" y="0" w="100" h="40" list-names="List"
-         bg-active-color="FF0000FF" text-color-active="FFFFFFFF" bg-color-pre-selected="FF00FF00">
+         bg-active-color="FF0000FF" text-color-active="FFFFFFFF" bg-color-pre-selected="FF00FF00"
+         fontsize="14">
          <component title="T_SubMenuIcon" x="80" y="10" w="10" h="10"/>
          <component title="T_DeleteIcon" x="60" y="10" w="10" h="10"/>
-       </MCBBrowsertextitem></gui>)";
+       </MCBBrowsertextitem>
+       <MCBBrowserlistcontainer title="Grid" x="0" y="0" w="200" h="400" number-of-column="2"/>
+       </gui>)";
 
 class MCBBrowserItemTest : public ::testing::Test
 {
@@ -46,10 +71,11 @@ protected:
     MCBBrowserItemTest()
     {
         mRoot.setSize(400, 400);
-        mBuilder = std::make_unique<ItemBuilder>(mRoot);
+        mBuilder = std::make_unique<ItemBuilder>(mRoot, &mPresets);
         mBuilder->Build(kTemplate);
         mTemplate = dynamic_cast<MCBBrowserItem*>(mBuilder->Find("T"));
-        if (mTemplate == nullptr)
+        mGrid = dynamic_cast<JuceKestavoLib::MCBBrowserListContainer*>(mBuilder->Find("Grid"));
+        if (mTemplate == nullptr || mGrid == nullptr)
         {
             throw std::runtime_error("no template");
         }
@@ -68,7 +94,7 @@ protected:
         auto clone = mTemplate->Clone("Entry " + std::to_string(row));
         clone->SetRow(row);
         clone->SetProtected(isProtected);
-        clone->SetItemColumnCount(itemColumns);
+        clone->SetColumn(itemColumns > 1 ? mGrid : nullptr);
         clone->InitFromTemplate(*mTemplate, row, {0, 0});
         clone->SetLabel("Folder/Entry " + std::to_string(row));
         clone->ApplyTemplate(*mTemplate, false, true);
@@ -86,9 +112,11 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI mGui;
+    MarkerPresets mPresets;
     SmartTest::TestRootView mRoot;
     std::unique_ptr<ItemBuilder> mBuilder;
     MCBBrowserItem* mTemplate = nullptr;
+    JuceKestavoLib::MCBBrowserListContainer* mGrid = nullptr;
     std::vector<std::unique_ptr<IMCBBrowserItem>> mClones;
     TestSupport::LogCapture mLog;
 };
@@ -130,6 +158,25 @@ TEST_F(MCBBrowserItemTest, ProtectedItemNeverShowsItsDeleteIcon)
     EXPECT_EQ(row.GetDeleteIcon(), nullptr);
     ASSERT_NE(row.GetSubMenuIcon(), nullptr);
     EXPECT_FALSE(row.GetSubMenuIcon()->isVisible());
+}
+
+TEST_F(MCBBrowserItemTest, SoundDesignMarkerShowsDeleteIconsOnFactoryContent)
+{
+    mPresets.mMarker = true;
+    IMCBBrowserItem& row = Row(0, true);
+    ASSERT_NE(row.GetDeleteIcon(), nullptr);
+    row.mouseEnter(Event(row, {5.0f, 5.0f}));
+    EXPECT_TRUE(row.GetDeleteIcon()->isVisible());
+}
+
+TEST_F(MCBBrowserItemTest, LabelFontFollowsTheItemsHeight)
+{
+    const float declared = mTemplate->GetTextPart().GetResolvedFont().getHeight();
+    ASSERT_GT(declared, 0.0f);
+    auto clone = mTemplate->Clone("Tall");
+    clone->setSize(100, 80);
+    clone->CopySettingsFrom(*mTemplate);
+    EXPECT_FLOAT_EQ(clone->GetTextPart().GetResolvedFont().getHeight(), declared * 2.0f);
 }
 
 TEST_F(MCBBrowserItemTest, DeleteIconStaysWhileTheMouseIsOnIt)
@@ -189,5 +236,21 @@ TEST_F(MCBBrowserItemTest, SelectedAndPreSelectedRowsShowTheirBackgrounds)
     EXPECT_NE(shot.getPixelAt(10, 100), juce::Colour(0xFF0000FFu));
     EXPECT_NE(shot.getPixelAt(10, 100), juce::Colour(0xFF00FF00u));
 }
+
+TEST_F(MCBBrowserItemTest, AttributeTableAddsThePreSelectionColours)
+{
+    const JuceKestavoLib::AttributeList& table = IMCBBrowserItem::GetClassAttributeList();
+    EXPECT_EQ(table.GetName(), "button");
+    EXPECT_EQ(table.Size(), JuceKestavoLib::Button::GetClassAttributeList().Size() + 3);
+    const auto* background = table.Find("bg-color-pre-selected");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->mGetter(*mTemplate).ToColour(), JuceKestavoLib::ArgbColour(0xFF00FF00u));
+    auto plain = std::make_unique<MCBBrowserItem>("Plain", *mTemplate->GetShared(), "Plain");
+    table.Find("text-color-pre-selected")
+        ->mSetter(*plain, JuceKestavoLib::AttributeValue(JuceKestavoLib::ArgbColour(0xFF112233u)));
+    EXPECT_EQ(plain->GetPreSelectedColours().mText, juce::Colour(0xFF112233u));
+    EXPECT_FALSE(plain->GetPreSelectedColours().mEnabled);
+}
+
 } // namespace
 } // namespace Kestavo::MultiColumnBrowserTest

@@ -140,5 +140,31 @@ TEST_F(MCBSeparatorTest, TakesOverTheDrawingValuesItResolves)
     clone->InitFromTemplate(model, 1, 40, 100, 1);
     EXPECT_EQ(clone->GetCurrentDrawable().GetBackground().GetColour(), juce::Colour(0xFF112233u));
 }
+
+TEST_F(MCBSeparatorTest, CloneTakesOverWhatTheTemplateInherits)
+{
+    mBuilder = std::make_unique<SeparatorBuilder>(mRoot);
+    mBuilder->Build(R"(<gui><component title="Browser" x="0" y="0" w="200" h="200"
+                         fontsize="20" ellipsize="1" bg-color="FF336699" text-color="FF00FF00">
+                         <MCBItemseparator title="Sep" x="0" y="0" w="100" h="2"
+                             list-names="List"/>
+                       </component></gui>)");
+    auto& model = dynamic_cast<MCBSeparator&>(*mBuilder->Find("Sep"));
+    // Drawn under the browser, the template inherits its look.
+    model.SetParentDrawable(mBuilder->Find("Browser"));
+    ASSERT_TRUE(model.GetTextPart().GetEllipsize());
+    std::unique_ptr<MCBSeparator> clone = MCBSeparator::Clone(model);
+    clone->InitFromTemplate(model, 3, 40, 100, 1);
+    EXPECT_EQ(clone->GetName(), "Sep_3");
+    EXPECT_EQ(clone->GetParentDrawable(), nullptr);
+    EXPECT_TRUE(clone->GetTextPart().GetEllipsize());
+    EXPECT_EQ(clone->GetTextPart().GetResolvedFont().getHeight(),
+              model.GetTextPart().GetResolvedFont().getHeight());
+    EXPECT_EQ(clone->GetBackground().GetColour(), juce::Colour(0xFF336699u));
+    EXPECT_EQ(clone->GetTextPart().GetColour(), juce::Colour(0xFF00FF00u));
+    // Every side when no look of the chain names a border style.
+    EXPECT_EQ(clone->GetBorderStyle(), 15);
+}
+
 } // namespace
 } // namespace Kestavo::MultiColumnBrowserTest

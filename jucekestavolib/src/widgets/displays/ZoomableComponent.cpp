@@ -408,6 +408,13 @@ int ZoomableComponent::FitToContent()
 
 void ZoomableComponent::UpdateAfterChildrenLoading()
 {
+    // Run again after children were added (the browsers add columns): the attached child is in
+    // the viewport already.
+    if (juce::Component* viewed = mViewport.getViewedComponent();
+        viewed != nullptr && viewed->getName().toStdString() == mAttachedName)
+    {
+        return;
+    }
     SmartComponent* attached = nullptr;
     for (juce::Component* child : getChildren())
     {

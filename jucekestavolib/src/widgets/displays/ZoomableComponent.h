@@ -62,8 +62,9 @@ public:
 
     /** Axis 0 vertical, 1 horizontal: moves the content, kept inside the frame. */
     void ScrollBy(int axis, int delta);
-    /** juce::Viewport::autoScroll towards a point in content coordinates. */
-    void AutoScrollTo(int x, int y, int border, int speed);
+    /** juce::Viewport::autoScroll towards a point in content coordinates; a frame that fills
+        its content lazily does so first. */
+    virtual void AutoScrollTo(int x, int y, int border, int speed);
     /** Scales the content on one axis around the anchor (frame coordinates); never smaller than
         the frame. */
     void ZoomAround(int axis, float factor, juce::Point<int> anchor);

@@ -19,6 +19,7 @@
 #include "Midi/widgets/KestavoToolbarMidiConfig.h"
 #include "ModalDismisser.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
+#include "MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "MultiColumnBrowser/MCBSeparator.h"
 #include "MultiColumnBrowser/MiniFileBrowser.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
@@ -839,6 +840,10 @@ const CataloguedTag kCataloguedTags[] = {
     {"MCBItemseparator", R"(<MCBItemseparator title="T" x="0" y="0" w="100" h="2"
          list-names="List"/>)",
      typeid(JuceKestavoLib::MCBSeparator), false},
+    // A column of a browser, in two sub-columns, empty until its browser fills it.
+    {"MCBBrowserlistcontainer", R"(<MCBBrowserlistcontainer title="T" x="0" y="0" w="200"
+         h="300" number-of-column="2"/>)",
+     typeid(JuceKestavoLib::MCBBrowserListContainer), false},
     // The item template of a browser's columns.
     {"MCBBrowsertextitem", R"(<MCBBrowsertextitem title="T" x="0" y="0" w="100" h="40"
          list-names="List"/>)",
