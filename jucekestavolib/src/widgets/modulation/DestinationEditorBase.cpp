@@ -45,11 +45,14 @@ DeclarativeUI::IParameterController* FirstController(IViewControlled& view)
     return view.GetEntry(0).mController.get();
 }
 
-/** Entry 0 of the view rebound to the parameter and shown. */
+/** Entry 0 of the view rebound to the parameter and shown; -1 only releases the entry. */
 void Bind(IViewControlled& view, int32_t id)
 {
     view.SetParamIdForIndex(0, id);
-    view.UpdateViewFromModel(id);
+    if (id != -1)
+    {
+        view.UpdateViewFromModel(id);
+    }
 }
 
 std::string Trimmed(const std::string& text)
@@ -331,12 +334,9 @@ void DestinationEditorBase::UpdateSidechainDisplay(const DestinationRowWidgets& 
     {
         return;
     }
+    // An unbound selector (a row without sidechain parameters) shows no sidechain.
     DeclarativeUI::IParameterController* selector = FirstController(*widgets.mSidechainSource);
-    if (selector == nullptr)
-    {
-        return;
-    }
-    const float value = selector->GetValue();
+    const float value = selector != nullptr ? selector->GetValue() : 0.0f;
     const int32_t shown = value > 0.0f ? 1 : 0;
     widgets.mSidechainAmount->ShowOrHide(shown);
     if (widgets.mSidechainAmountBorder != nullptr)
@@ -344,7 +344,7 @@ void DestinationEditorBase::UpdateSidechainDisplay(const DestinationRowWidgets& 
         widgets.mSidechainAmountBorder->ShowOrHide(shown);
     }
     SourceEditorBase* editor = GetSourceEditor();
-    if (editor == nullptr)
+    if (editor == nullptr || selector == nullptr)
     {
         return;
     }
