@@ -222,6 +222,7 @@
 #include "widgets/screens/XYParameterPin.h"
 #include "widgets/screens/ZarizuvAzurodOduviz.h"
 #include "widgets/screens/ZoomRuler.h"
+#include "widgets/modulation/DestinationEditors.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithMagnetism.h"
@@ -1417,6 +1418,29 @@ const CataloguedTag kCataloguedTags[] = {
              h="40" item-h="20"/>
        </preset-viewer>)",
      typeid(JuceKestavoLib::PresetInfoViewer), false},
+    // The modulation popups over real parameters: a slot whose amount is "VcfMod" and whose
+    // source selector is "LfoWave", and a matrix whose amount block starts at "VcfCutoff".
+    {"destination-editor-with-slots",
+     R"(<destination-editor-with-slots title="T" x="0" y="0" w="200" h="40" hide="1" nb-src="2"
+         nb-dest="1" src-limit="1" dest-names="Cutoff">
+         <multiple_params title="dest0-amount-first" param="VcfMod"/>
+         <multiple_params title="dest0-src-first" param="LfoWave"/>
+         <smartcomponent title="T Dest 1 Container" x="0" y="0" w="200" h="30">
+           <label title="T Dest 1 Text" x="0" y="0" w="80" h="30"/>
+           <softbar title="T Dest 1 Amount" x="90" y="5" w="100" h="20" param="VcfMod"/>
+         </smartcomponent>
+       </destination-editor-with-slots>)",
+     typeid(JuceKestavoLib::DestinationEditorWithSlots), true},
+    {"destination-editor-with-matrix",
+     R"(<destination-editor-with-matrix title="T" x="0" y="0" w="200" h="40" hide="1" nb-src="1"
+         nb-dest="1" dest-names="Cutoff" allow-hiding-dests="1">
+         <multiple_params title="first-amount" param="VcfCutoff"/>
+         <smartcomponent title="T Dest 1 Container" x="0" y="0" w="200" h="30">
+           <label title="T Dest 1 Text" x="0" y="0" w="80" h="30"/>
+           <softbar title="T Dest 1 Amount" x="90" y="5" w="100" h="20" param="VcfCutoff"/>
+         </smartcomponent>
+       </destination-editor-with-matrix>)",
+     typeid(JuceKestavoLib::DestinationEditorWithMatrix), true},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
