@@ -1,11 +1,13 @@
 #include "widgets/modulation/SourceEditorBase.h"
 
 #include "CException.h"
+#include "DeclarativeUI/core/BasicShared.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Utils/XMLUtils.h"
 #include "lookandfeel/ColourText.h"
 
 #include <charconv>
+#include <exception>
 #include <limits>
 
 namespace Kestavo::JuceKestavoLib
@@ -57,6 +59,10 @@ SourceEditorAttributes::SourceEditorAttributes(const XmlNode* node, uint32_t sou
     mSpaceBetweenKnobs = ReadSize("space-between-knobs", node, style, mSpaceBetweenKnobs, shared);
     mMaxKnobPerRow = CheckAttributeMax("max-knob-per-row", node, style, mMaxKnobPerRow,
                                        uint8_t{255}, shared.GetDoubleConstants());
+    if (mMaxKnobPerRow == 0)
+    {
+        ThrowAttributeError("[SourceEditorBase] max-knob-per-row must be at least 1");
+    }
     mBackgroundMargin = ReadSize("bg-margin", node, style, mBackgroundMargin, shared);
     mMargin = ReadSize("margin", node, style, mMargin, shared);
     for (const std::string& text : shared.SplitAttributeList("src-colors", node, style, ","))
@@ -106,7 +112,52 @@ SourceEditorBase::SourceEditorBase(const XmlNode* node, const std::string& name,
                                    DeclarativeUI::SShared& shared)
     : IModulationEditor(node, name, shared)
     , SourceEditorAttributes(node, mNbSrc, shared)
+    , mColourTable(std::make_unique<DeclarativeUI::BasicShared>())
 {
+    mColourTable->SetSyntaxVersion(shared.GetSyntaxVersion());
+    for (const auto& [constant, value] : shared.GetStringConstants())
+    {
+        mColourTable->SetStringConstant(constant, value);
+    }
+    for (const auto& [constant, value] : shared.GetColorConstants())
+    {
+        mColourTable->SetColorConstant(constant, value);
+    }
+    RegisterSlot<void(int, int)>("SetSrcIsBipolar",
+                                 [this](int source, int on)
+                                 {
+                                     if (static_cast<uint32_t>(source) < mSrcBipolar.size())
+                                     {
+                                         mSrcBipolar[static_cast<size_t>(source)] = on != 0;
+                                     }
+                                 });
+    RegisterSlot<void(const std::string&, int)>(
+        "SetSrcTooltip",
+        [this](const std::string& text, int source)
+        {
+            if (static_cast<uint32_t>(source) < mSrcTooltips.size())
+            {
+                mSrcTooltips[static_cast<size_t>(source)] = text;
+            }
+        });
+    RegisterSlot<void(const std::string&, int)>(
+        "SetSrcColor", [this](const std::string& text, int source) { SetSrcColour(text, source); });
+}
+
+void SourceEditorBase::SetSrcColour(const std::string& text, int source)
+{
+    if (static_cast<uint32_t>(source) >= mNbSrc || static_cast<uint32_t>(source) >= mSrcColours.size())
+    {
+        return;
+    }
+    try
+    {
+        mSrcColours[static_cast<size_t>(source)] = ParseColourValue(*mColourTable, text);
+    }
+    catch (const std::exception& error)
+    {
+        LogFailure("SetSrcColor", error.what());
+    }
 }
 
 SourceEditorBase::~SourceEditorBase() = default;

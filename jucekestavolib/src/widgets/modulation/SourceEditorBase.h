@@ -4,16 +4,23 @@
 
 #include <cstdint>
 #include <juce_graphics/juce_graphics.h>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Kestavo::JuceKestavoLib
 {
+namespace DeclarativeUI
+{
+class BasicShared;
+} // namespace DeclarativeUI
+
 /**
  * The source editor's attributes, read after the popup's sizes (unscaled pixels; every use
  * multiplies them by the render scale). Checks, in this order, each a CException of
  * SourceEditorAttributes::SourceEditorAttributes: one "src-colors" colour per source, "src-tooltips"
- * empty or one per source, every "src-bipolar" index below the source count.
+ * empty or one per source, every "src-bipolar" index below the source count; "max-knob-per-row"
+ * (at most 255 by its reader) must be at least 1, since the layout divides by it.
  */
 struct SourceEditorAttributes
 {
@@ -39,7 +46,12 @@ struct SourceEditorAttributes
 /**
  * The popup shown over a modulation destination, one amount knob per modulation that reaches it,
  * coloured by its source. The destination editor reaches it by name for the source colours and
- * for the targets of a destination. @thread message
+ * for the targets of a destination.
+ *
+ * Slots: "SetSrcIsBipolar" (source, on), "SetSrcTooltip" (text, source) and "SetSrcColor"
+ * (colour text, source), the colour parsed with the GUI's colour and text constants as they were
+ * when the editor was built; a source index out of range (negative ones too) changes nothing.
+ * @thread message
  */
 class SourceEditorBase : public IModulationEditor, public SourceEditorAttributes
 {
@@ -48,6 +60,8 @@ public:
     ~SourceEditorBase() override;
 
     const std::vector<juce::Colour>& GetSourceColours() const { return mSrcColours; }
+
+    const std::vector<std::string>& GetSourceTooltips() const { return mSrcTooltips; }
 
     /** Whether the source's bit of the bipolar set is on (false beyond the set). */
     bool IsSourceBipolar(uint32_t source) const;
@@ -58,5 +72,11 @@ public:
 
     /** Hides the targets of the destination's drag destinations. */
     virtual void HideTargetsForDestination(uint32_t destination);
+
+private:
+    void SetSrcColour(const std::string& text, int source);
+
+    /** The GUI's constants, copied at construction for the colour slot. */
+    std::unique_ptr<DeclarativeUI::BasicShared> mColourTable;
 };
 } // namespace Kestavo::JuceKestavoLib
