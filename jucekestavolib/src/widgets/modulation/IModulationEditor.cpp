@@ -70,6 +70,17 @@ void IModulationEditor::SetOwner(OwnerComp* owner)
     startTimer(kShowTimer, kPopupDelayMs);
 }
 
+void IModulationEditor::AttachOwner(OwnerComp* owner)
+{
+    mOwner = owner;
+    mOwnerComponent = owner != nullptr ? owner->GetComponent() : nullptr;
+    if (owner != nullptr)
+    {
+        mOwnerIndex = owner->GetIndex();
+        mOwnerBounds = owner->GetBounds();
+    }
+}
+
 void IModulationEditor::OnMouseEnterGroup(const juce::MouseEvent& /*event*/)
 {
     mHovered = true;

@@ -81,6 +81,10 @@ public:
         emits "OwnerChanged"); its index and bounds are stored and the show timer starts. */
     void SetOwner(OwnerComp* owner);
 
+    /** Attaches the popup to the owner (its index and bounds) without hiding, signalling or
+        timing anything: a drag entering the owner. */
+    void AttachOwner(OwnerComp* owner);
+
     /** Rebuilds, places and shows the popup for the current owner. */
     virtual void Refresh() = 0;
 

@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "widgets/modulation/DestinationEditors.h"
+#include "widgets/modulation/ModulationDragDest.h"
 #include "widgets/modulation/ModulationManager.h"
 
 namespace Kestavo::JuceKestavoLib
@@ -16,6 +17,12 @@ void RegisterModulationWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            -> std::unique_ptr<DeclarativeUI::SmartComponent> {
                            return DestinationEditorWithSlots::Create(request.mNode, request.mName,
                                                                      request.mShared);
+                       });
+    catalogue.Register("modulation_drag_dest",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+                           return ModulationDragDestComponent::Create(request.mNode, request.mName,
+                                                                      request.mShared);
                        });
     catalogue.Register("destination-editor-with-matrix",
                        [](const DeclarativeUI::WidgetRequest& request)

@@ -17,12 +17,15 @@
 #include "widgets/modulation/SourceEditorBase.h"
 #include "widgets/sliders/SliderFactory.h"
 #include "widgets/sliders/views/SoftBar.h"
+#include "widgets/sliders/views/SoftKnob.h"
 
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -76,25 +79,90 @@ public:
     int32_t mIndex = 0;
 };
 
-/** A source editor that records which destinations it was asked to show targets on. */
+/** A source editor over a modulation list the test sets, recording what it is asked to create,
+    remove and show. */
 class TestSourceEditor : public SourceEditorBase
 {
 public:
     using SourceEditorBase::SourceEditorBase;
 
-    void Refresh() override {}
+    std::vector<ModulationEntry> GetModulations(uint32_t destination) override
+    {
+        mAskedDestinations.push_back(destination);
+        return mModulations;
+    }
+
+    std::optional<int32_t> CreateModulation(uint8_t source, uint32_t destination) override
+    {
+        mCalls.push_back("create " + std::to_string(source) + "," + std::to_string(destination));
+        if (mCreatedId)
+        {
+            ModulationEntry entry;
+            entry.mSource = source;
+            entry.mAmountParam = *mCreatedId;
+            mModulations.push_back(entry);
+        }
+        return mCreatedId;
+    }
+
+    std::optional<int32_t> CreateSidechain(uint8_t source, uint32_t destination,
+                                           uint8_t sidechainSource,
+                                           std::optional<int32_t> zoneParam) override
+    {
+        mCalls.push_back("sidechain " + std::to_string(source) + "," +
+                         std::to_string(destination) + "," + std::to_string(sidechainSource) +
+                         "," + (zoneParam ? std::to_string(*zoneParam) : "none"));
+        return mSidechainId;
+    }
+
+    void RemoveModulation(int32_t amountParam) override
+    {
+        mCalls.push_back("remove " + std::to_string(amountParam));
+        for (size_t i = 0; i < mModulations.size(); ++i)
+        {
+            if (mModulations[i].mAmountParam == amountParam)
+            {
+                mModulations.erase(mModulations.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    }
+
+    void RemoveSidechain(int32_t paramId, std::optional<int32_t> /*zoneParam*/) override
+    {
+        mCalls.push_back("remove sidechain " + std::to_string(paramId));
+    }
+
+    void CleanUpSidechain(uint8_t source, uint32_t destination,
+                          std::optional<int32_t> /*zoneParam*/) override
+    {
+        mCalls.push_back("clean " + std::to_string(source) + "," + std::to_string(destination));
+    }
 
     void ShowTargetsForDestination(uint32_t destination, int32_t source, int32_t paramId) override
     {
         mTargets.push_back("show " + std::to_string(destination) + "," + std::to_string(source) +
                            "," + std::to_string(paramId));
+        SourceEditorBase::ShowTargetsForDestination(destination, source, paramId);
     }
 
     void HideTargetsForDestination(uint32_t destination) override
     {
         mTargets.push_back("hide " + std::to_string(destination));
+        SourceEditorBase::HideTargetsForDestination(destination);
     }
 
+    bool IsModulationActive(uint8_t source, uint32_t /*destination*/) override
+    {
+        return mInactive.count(source) == 0;
+    }
+
+    std::vector<ModulationEntry> mModulations;
+    std::set<uint8_t> mInactive;
+    std::optional<int32_t> mCreatedId;
+    std::optional<int32_t> mSidechainId;
+    std::vector<uint32_t> mAskedDestinations;
+    Strings mCalls;
     Strings mTargets;
 };
 

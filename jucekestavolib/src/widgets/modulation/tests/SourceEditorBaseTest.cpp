@@ -68,7 +68,7 @@ TEST_F(SourceEditorBaseTest, DefaultsAndLists)
     EXPECT_EQ(editor.mSidechainKnobSize, 30);
     EXPECT_EQ(editor.mSpaceBetweenKnobs, 0);
     EXPECT_EQ(editor.mMaxKnobPerRow, 4);
-    EXPECT_EQ(editor.mBackgroundMargin, 15);
+    EXPECT_EQ(editor.mBackgroundMargin, 0) << "no background: no margin";
     EXPECT_EQ(editor.mMargin, 10);
     EXPECT_EQ(editor.mSidechainZoneColour, juce::Colour(0xff2b2b2bu));
     EXPECT_THAT(editor.mSrcDisplayed, ElementsAre(0, 1, 2));
