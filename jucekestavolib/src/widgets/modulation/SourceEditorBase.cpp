@@ -68,11 +68,14 @@ void PlaceChild(DeclarativeUI::SmartComponent& child, int x, int y, int width, i
     }
 }
 
-/** Entry 0 of the knob rebound to the parameter and shown. */
+/** Entry 0 of the knob rebound to the parameter and shown; -1 only releases the entry. */
 void BindKnob(SoftKnob& knob, int32_t id)
 {
     knob.SetParamIdForIndex(0, id);
-    knob.UpdateViewFromModel(id);
+    if (id != -1)
+    {
+        knob.UpdateViewFromModel(id);
+    }
 }
 
 int32_t ReadSize(const char* name, const XmlNode* node, const XmlNode* style, int32_t fallback,

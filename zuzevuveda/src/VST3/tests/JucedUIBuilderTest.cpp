@@ -223,6 +223,7 @@
 #include "widgets/screens/ZarizuvAzurodOduviz.h"
 #include "widgets/screens/ZoomRuler.h"
 #include "widgets/modulation/DestinationEditors.h"
+#include "widgets/modulation/ModulationDragDest.h"
 #include "widgets/sliders/ISlider.h"
 #include "widgets/sliders/ModulationManagerDest.h"
 #include "widgets/sliders/features/WithMagnetism.h"
@@ -1441,6 +1442,16 @@ const CataloguedTag kCataloguedTags[] = {
          </smartcomponent>
        </destination-editor-with-matrix>)",
      typeid(JuceKestavoLib::DestinationEditorWithMatrix), true},
+    // A drag destination around a modulation knob of the cutoff; its source editor is a popup
+    // the instrument's GUI does not declare, so it stays unlinked (and says so in the log).
+    {"modulation_drag_dest",
+     R"(<modulation_drag_dest title="T" x="0" y="0" w="60" h="60" dest-index="0"
+         source-editor-name="Source Editor">
+         <softknob title="Cutoff" type="modulation" x="0" y="0" w="60" h="60" param="VcfCutoff">
+           <multiple_params title="mod-amount" param="VcfMod"/>
+         </softknob>
+       </modulation_drag_dest>)",
+     typeid(JuceKestavoLib::ModulationDragDestComponent), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */
