@@ -345,3 +345,83 @@ TEST_F(ModulationDragTest, DraggingOverAZoneGivesTheModulationAProvisionalSidech
 }
 } // namespace
 } // namespace Kestavo::ModulationTest
+
+namespace Kestavo::ModulationTest
+{
+namespace
+{
+TEST_F(ModulationDragTest, HoveringAKnobShowsItsModulationOnTheOwnersTargets100MsLater)
+{
+    BuildDrag();
+    TestSourceEditor& editor = Editor();
+    editor.mModulations = {Entry(0, SlotId(kSlotAmount, 0, 0)), Entry(2, SlotId(kSlotAmount, 3, 0))};
+    Strings edited;
+    TestSupport::SignalOf<void(int, int)>(editor, "SrcIsEdited")
+        ->connect([&edited](int a, int b)
+                  { edited.push_back(std::to_string(a) + "," + std::to_string(b)); });
+    Dest().OnMouseEnterGroup(EventAt(Dest(), {5, 5}));
+    ASSERT_TRUE(WaitFor([&editor] { return editor.isVisible(); }));
+    EXPECT_THAT(edited, ::testing::IsSupersetOf({"1,0", "0,1", "1,2"}));
+    SmartComponent& knob = Widget("S Amount 2");
+    knob.mouseEnter(EventAt(knob, {30, 30}));
+    auto& view = WidgetAs<IViewControlled>("K");
+    auto& display = WidgetAs<WithModulationDisplay>("K");
+    EXPECT_NE(view.GetParamIdFromIdx(display.GetAmountParamIndex()), SlotId(kSlotAmount, 3, 0));
+    ASSERT_TRUE(WaitFor([&editor] { return !editor.isTimerRunning(SourceEditorBase::kTargetsTimer); }));
+    EXPECT_EQ(view.GetParamIdFromIdx(display.GetAmountParamIndex()), SlotId(kSlotAmount, 3, 0));
+    EXPECT_EQ(display.GetModColour(), juce::Colour(0xFF0000FFu)) << "source 2's colour";
+    mRoot->setVisible(true);
+    Picture("source-editor-knob-hovered");
+}
+
+TEST_F(ModulationDragTest, ASidechainReservesSpaceOnEveryRowDuringADragAndOnlyOnItsRowAfter)
+{
+    BuildDrag();
+    TestSourceEditor& editor = Editor();
+    editor.mModulations = {Entry(0, SlotId(kSlotAmount, 0, 0))};
+    editor.mModulations[0].mHasSidechain = true;
+    editor.mModulations[0].mSidechainSource = 1;
+    editor.mModulations[0].mSidechainAmountParam = kScAmount;
+    editor.mCreatedId = SlotId(kSlotAmount, 1, 0);
+    TestDragSource drag(2);
+    drag.mOver = &Dest();
+    Dest().itemDragEnter(Details(drag));
+    ASSERT_EQ(editor.GetDisplayedModulations().size(), 2u);
+    EXPECT_EQ(editor.getHeight(), 60 + 30 + 20 + 30) << "one row, its sidechain row";
+    EXPECT_FALSE(editor.GetDropZones()[0]->isVisible()) << "it has a sidechain";
+    Dest().itemDropped(Details(drag));
+    EXPECT_EQ(editor.getHeight(), 60 + 30 + 20 + 30) << "the first modulation keeps its row";
+    EXPECT_FALSE(editor.mDragOverOwner);
+
+    // Without any sidechain the drag reserves a row, the drop gives it back.
+    editor.mModulations = {Entry(0, SlotId(kSlotAmount, 0, 0)), Entry(1, SlotId(kSlotAmount, 2, 0))};
+    editor.mCreatedId = SlotId(kSlotAmount, 4, 0);
+    Dest().itemDragEnter(Details(drag));
+    EXPECT_EQ(editor.getHeight(), 60 + 30 + 20 + 30);
+    for (int i = 0; i < 2; ++i)
+    {
+        SidechainDropZone& zone = *editor.GetDropZones()[static_cast<size_t>(i)];
+        EXPECT_TRUE(zone.isVisible()) << i;
+        EXPECT_EQ(zone.GetZoneChild()->GetBorderPart().GetColour(), juce::Colour(0xFF0000FFu))
+            << "the dragged source's colour";
+    }
+    Dest().itemDropped(Details(drag));
+    EXPECT_EQ(editor.getHeight(), 60 + 20 + 30);
+}
+
+TEST_F(ModulationDragTest, DragsFromOtherComponentsAreIgnoredEverywhere)
+{
+    BuildDrag();
+    SmartComponent plain("Plain");
+    const auto details = Details(plain);
+    EXPECT_FALSE(Dest().isInterestedInDragSource(details));
+    EXPECT_FALSE(Editor().isInterestedInDragSource(details));
+    EXPECT_FALSE(Editor().GetDropZones()[0]->isInterestedInDragSource(details));
+    Editor().GetDropZones()[0]->itemDragEnter(details);
+    Editor().itemDragExit(details);
+    Dest().itemDragExit(details);
+    Dest().itemDropped(details);
+    EXPECT_TRUE(Editor().mCalls.empty());
+}
+} // namespace
+} // namespace Kestavo::ModulationTest
