@@ -128,7 +128,8 @@ void DestinationEditorBase::ReadGroup(const XmlNode* group, uint32_t counter,
 {
     const uint8_t id = CheckAttributeMax("id", group, nullptr, static_cast<uint8_t>(counter),
                                          uint8_t{255}, shared.GetDoubleConstants());
-    const std::string name = shared.ResolveConstant(ReadAttributeOrDefault("name", group, nullptr, ""));
+    const std::string name =
+        shared.ResolveConstant(ReadAttributeOrDefault("name", group, nullptr, ""));
     std::vector<uint32_t> destinations;
     for (const std::string& piece : shared.SplitAttributeList("dests", group, nullptr, ","))
     {
@@ -146,7 +147,8 @@ void DestinationEditorBase::ReadGroup(const XmlNode* group, uint32_t counter,
     for (uint32_t range = 1;; ++range)
     {
         const std::string suffix = range == 1 ? std::string() : std::to_string(range);
-        const int32_t from = GetIntAttributeInRange("dest-from" + suffix, group, nullptr, -1, bound);
+        const int32_t from =
+            GetIntAttributeInRange("dest-from" + suffix, group, nullptr, -1, bound);
         const int32_t to = GetIntAttributeInRange("dest-to" + suffix, group, nullptr, -1, bound);
         if (!(from >= 0 && from < to))
         {
@@ -158,8 +160,8 @@ void DestinationEditorBase::ReadGroup(const XmlNode* group, uint32_t counter,
         }
     }
     mGroupNames.emplace(id, name);
-    const int32_t parent = GetIntAttributeInRange("parent", group, nullptr, -1,
-                                                  std::numeric_limits<int32_t>::max());
+    const int32_t parent =
+        GetIntAttributeInRange("parent", group, nullptr, -1, std::numeric_limits<int32_t>::max());
     for (const uint32_t destination : destinations)
     {
         std::set<uint8_t>& groups = mGroupsByDest[destination];
@@ -196,13 +198,15 @@ void DestinationEditorBase::UpdateAfterChildrenLoading()
         DestinationRowWidgets widgets;
         widgets.mContainer = container;
         widgets.mText = container->FindChildByName(prefix + "Text", false);
-        widgets.mAmount = dynamic_cast<SoftBar*>(container->FindChildByName(prefix + "Amount", false));
-        if (auto* button = dynamic_cast<ButtonBase*>(container->FindChildByName(prefix + "OffOn", false)))
+        widgets.mAmount =
+            dynamic_cast<SoftBar*>(container->FindChildByName(prefix + "Amount", false));
+        if (auto* button =
+                dynamic_cast<ButtonBase*>(container->FindChildByName(prefix + "OffOn", false)))
         {
             widgets.mOnOff = dynamic_cast<IViewControlled*>(button);
         }
-        widgets.mSidechainSource =
-            dynamic_cast<IViewControlled*>(container->FindChildByName(prefix + "Sidechain Source", false));
+        widgets.mSidechainSource = dynamic_cast<IViewControlled*>(
+            container->FindChildByName(prefix + "Sidechain Source", false));
         widgets.mSidechainAmount =
             dynamic_cast<SoftBar*>(container->FindChildByName(prefix + "Sidechain Amount", false));
         widgets.mSidechainAmountBorder =
@@ -451,8 +455,7 @@ void DestinationEditorBase::HoverAmount(SmartComponent* component, int flag)
             {
                 if (flag != 0)
                 {
-                    editor->ShowTargetsForDestination(destination, mOwnerIndex,
-                                                      row.mAmountParamId);
+                    editor->ShowTargetsForDestination(destination, mOwnerIndex, row.mAmountParamId);
                 }
                 else
                 {

@@ -15,8 +15,7 @@ namespace
 constexpr float kNeutralAmount = 0.5f;
 } // namespace
 
-DestinationEditorWithSlots::DestinationEditorWithSlots(const XmlNode* node,
-                                                       const std::string& name,
+DestinationEditorWithSlots::DestinationEditorWithSlots(const XmlNode* node, const std::string& name,
                                                        DeclarativeUI::SShared& shared,
                                                        const std::vector<std::string>& titles,
                                                        const std::vector<int32_t>& ids)
@@ -84,7 +83,8 @@ DestinationEditorWithSlots::GetModulationsOfSource(int32_t source)
 
 int32_t DestinationEditorWithSlots::GetSourceActivatedParamId(int32_t source)
 {
-    if (!mActivated || source < 0 || static_cast<uint32_t>(source) >= ModulationSlotsParamController::mNbSrc)
+    if (!mActivated || source < 0 ||
+        static_cast<uint32_t>(source) >= ModulationSlotsParamController::mNbSrc)
     {
         return -1;
     }

@@ -15,22 +15,19 @@ constexpr const char* kOwnerChanged = "OwnerChanged";
 uint32_t ReadCount(const char* name, const XmlNode* node, const XmlNode* style,
                    const std::string& component, DeclarativeUI::SShared& shared)
 {
-    return ReadRequiredNumberAttribute<uint32_t>(name, node, style, component,
-                                                 kMaxModulationCount,
+    return ReadRequiredNumberAttribute<uint32_t>(name, node, style, component, kMaxModulationCount,
                                                  &shared.GetDoubleConstants());
 }
 } // namespace
 
-ModulationEditorAttributes::ModulationEditorAttributes(const XmlNode* node,
-                                                       const std::string& name,
+ModulationEditorAttributes::ModulationEditorAttributes(const XmlNode* node, const std::string& name,
                                                        DeclarativeUI::SShared& shared)
 {
     const XmlNode* style = shared.GetPredefinedStyle(node);
     mNbSrc = ReadCount("nb-src", node, style, name, shared);
     mNbDest = ReadCount("nb-dest", node, style, name, shared);
-    mSrcLimit = ReadOptionalNumberAttribute<uint32_t>("src-limit", node, style, mNbSrc,
-                                                      kMaxModulationCount,
-                                                      &shared.GetDoubleConstants());
+    mSrcLimit = ReadOptionalNumberAttribute<uint32_t>(
+        "src-limit", node, style, mNbSrc, kMaxModulationCount, &shared.GetDoubleConstants());
 }
 
 IModulationEditor::IModulationEditor(const XmlNode* node, const std::string& name,
@@ -146,7 +143,8 @@ void IModulationEditor::LogFailure(const char* what, const char* text) const noe
 {
     try
     {
-        CLog::Log("gui", LogLevel::Error, "[", getName().toStdString(), "] ", what, " failed: ", text);
+        CLog::Log("gui", LogLevel::Error, "[", getName().toStdString(), "] ", what,
+                  " failed: ", text);
     }
     catch (...)
     {

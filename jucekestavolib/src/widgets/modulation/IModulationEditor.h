@@ -25,8 +25,9 @@ inline constexpr uint32_t kMaxModulationCount = 4096;
 /**
  * The sizes every modulation popup reads from its node (or the node's predefined style): "nb-src"
  * and "nb-dest" (required) and "src-limit" (the number of modulations one destination holds,
- * "nb-src" by default), each an unsigned 32-bit number of at most kMaxModulationCount. Filled before the component
- * part of the editor exists. Throws the readers' CException texts (missing, negative, too big).
+ * "nb-src" by default), each an unsigned 32-bit number of at most kMaxModulationCount. Filled
+ * before the component part of the editor exists. Throws the readers' CException texts (missing,
+ * negative, too big).
  */
 struct ModulationEditorAttributes
 {
@@ -73,8 +74,7 @@ public:
     static constexpr int kHideTimer = 1;
     static constexpr int kPopupDelayMs = 50;
 
-    IModulationEditor(const XmlNode* node, const std::string& name,
-                      DeclarativeUI::SShared& shared);
+    IModulationEditor(const XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared);
     ~IModulationEditor() override;
 
     /** Called by an owner when the pointer enters it: a new owner hides the popup first (and

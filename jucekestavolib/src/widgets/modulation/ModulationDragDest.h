@@ -65,9 +65,12 @@ public:
 
     bool isInterestedInDragSource(const SourceDetails& details) override;
     void itemDragEnter(const SourceDetails& details) override;
+
     void itemDragMove(const SourceDetails& /*details*/) override {}
+
     void itemDragExit(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
+
     bool shouldDrawDragImageWhenOver() override { return true; }
 
     /** Null when none was found, it is of another kind, or it was deleted. */

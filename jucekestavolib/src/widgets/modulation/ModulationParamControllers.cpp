@@ -11,8 +11,9 @@ namespace Kestavo::JuceKestavoLib
 {
 namespace
 {
-constexpr const char* kExpectedNamesOrigin = "Kestavo::JuceKestavoLib::ModulationSlotsParamController::"
-                                             "GetParamAttributesWithExpectedNames";
+constexpr const char* kExpectedNamesOrigin =
+    "Kestavo::JuceKestavoLib::ModulationSlotsParamController::"
+    "GetParamAttributesWithExpectedNames";
 
 /** id + offset, or -1 for no id or past the 32-bit ids. */
 int32_t Offset(int32_t id, uint64_t offset)
@@ -140,10 +141,15 @@ int32_t ModulationSlotsParamController::EntryId(size_t entry) const
 
 const std::vector<std::string>& ModulationMatrixParamController::GetExpectedNames()
 {
-    static const std::vector<std::string> kNames{
-        "first-amount",    "first-activated", "first-curve",
-        "first-source-activated", "first-min-range", "first-max-range",
-        "dest-names",      "preset-loading",  "__internal-param-getter__"};
+    static const std::vector<std::string> kNames{"first-amount",
+                                                 "first-activated",
+                                                 "first-curve",
+                                                 "first-source-activated",
+                                                 "first-min-range",
+                                                 "first-max-range",
+                                                 "dest-names",
+                                                 "preset-loading",
+                                                 "__internal-param-getter__"};
     return kNames;
 }
 

@@ -42,8 +42,8 @@ public:
     ModulationSlotsParamController(DeclarativeUI::IParameterControllerGenerator* generator,
                                    DeclarativeUI::SmartComponent* owner,
                                    const std::vector<std::string>& titles,
-                                   const std::vector<int32_t>& ids, uint32_t nbDest,
-                                   uint32_t nbSrc, uint32_t srcLimit);
+                                   const std::vector<int32_t>& ids, uint32_t nbDest, uint32_t nbSrc,
+                                   uint32_t srcLimit);
     ~ModulationSlotsParamController() override;
 
     /** The activation flag, the expected names, and the declared titles and ids with those of

@@ -76,7 +76,8 @@ void SidechainDropZone::itemDragEnter(const SourceDetails& details)
     }
     if (dragged < mSourceColours.size() && mZoneChild != nullptr)
     {
-        mZoneChild->SetBackgroundColour(mSourceColours[dragged].withAlpha(static_cast<uint8_t>(128)));
+        mZoneChild->SetBackgroundColour(
+            mSourceColours[dragged].withAlpha(static_cast<uint8_t>(128)));
     }
 }
 

@@ -321,7 +321,8 @@ void SourceEditorBase::UpdateAfterChildrenLoading()
             mAmountKnobs.push_back(knob);
             knob->AddListener(this);
         }
-        if (auto* knob = dynamic_cast<SoftKnob*>(FindChildByName(own + " Sidechain " + index, true)))
+        if (auto* knob =
+                dynamic_cast<SoftKnob*>(FindChildByName(own + " Sidechain " + index, true)))
         {
             mSidechainKnobs.push_back(knob);
             knob->AddListener(this);

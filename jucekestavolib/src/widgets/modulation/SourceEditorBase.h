@@ -27,9 +27,10 @@ class SmartComponent;
 /**
  * The source editor's attributes, read after the popup's sizes (unscaled pixels; every use
  * multiplies them by the render scale). Checks, in this order, each a CException of
- * SourceEditorAttributes::SourceEditorAttributes: one "src-colors" colour per source, "src-tooltips"
- * empty or one per source, every "src-bipolar" index below the source count; "max-knob-per-row"
- * (at most 255 by its reader) must be at least 1, since the layout divides by it.
+ * SourceEditorAttributes::SourceEditorAttributes: one "src-colors" colour per source,
+ * "src-tooltips" empty or one per source, every "src-bipolar" index below the source count;
+ * "max-knob-per-row" (at most 255 by its reader) must be at least 1, since the layout divides by
+ * it.
  */
 struct SourceEditorAttributes
 {
@@ -185,10 +186,14 @@ public:
                                    const juce::MouseEvent& event) override;
 
     bool isInterestedInDragSource(const SourceDetails& details) override;
+
     void itemDragEnter(const SourceDetails& /*details*/) override {}
+
     void itemDragMove(const SourceDetails& /*details*/) override {}
+
     void itemDragExit(const SourceDetails& details) override;
     void itemDropped(const SourceDetails& details) override;
+
     bool shouldDrawDragImageWhenOver() override { return true; }
 
     const std::vector<SoftKnob*>& GetAmountKnobs() const { return mAmountKnobs; }
@@ -197,10 +202,7 @@ public:
 
     const std::vector<SidechainDropZone*>& GetDropZones() const { return mDropZones; }
 
-    const std::vector<DisplayedModulation>& GetDisplayedModulations() const
-    {
-        return mDisplayed;
-    }
+    const std::vector<DisplayedModulation>& GetDisplayedModulations() const { return mDisplayed; }
 
     DeclarativeUI::SmartComponent* GetBackground() const { return mBackground; }
 

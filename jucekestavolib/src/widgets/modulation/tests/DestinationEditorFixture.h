@@ -109,9 +109,9 @@ public:
                                            uint8_t sidechainSource,
                                            std::optional<int32_t> zoneParam) override
     {
-        mCalls.push_back("sidechain " + std::to_string(source) + "," +
-                         std::to_string(destination) + "," + std::to_string(sidechainSource) +
-                         "," + (zoneParam ? std::to_string(*zoneParam) : "none"));
+        mCalls.push_back("sidechain " + std::to_string(source) + "," + std::to_string(destination) +
+                         "," + std::to_string(sidechainSource) + "," +
+                         (zoneParam ? std::to_string(*zoneParam) : "none"));
         return mSidechainId;
     }
 
@@ -212,7 +212,8 @@ protected:
         {
             for (int j = 0; j < 3; ++j)
             {
-                const std::string suffix = std::to_string(k) + (j == 0 ? "" : "_" + std::to_string(j));
+                const std::string suffix =
+                    std::to_string(k) + (j == 0 ? "" : "_" + std::to_string(j));
                 mModel.AddParameter(SlotId(kSlotAmount, k, j), "Amount" + suffix).mValue = 0.5f;
                 mModel.AddParameter(SlotId(kSlotSource, k, j), "Source" + suffix).mItems = {
                     "None", "A", "B", "C"};
@@ -256,16 +257,17 @@ protected:
         RegisterDisplayWidgets(mBuilder->GetCreatorCatalogue());
         RegisterContainerWidgets(mBuilder->GetCreatorCatalogue());
         RegisterModulationWidgets(mBuilder->GetCreatorCatalogue());
-        mBuilder->AddFactory("testowner", [](const XmlNode*, const std::string& name, SShared&)
-                             -> SmartComponent* { return new TestOwner(name); });
-        mBuilder->AddFactory("testsourceeditor",
-                             [](const XmlNode* node, const std::string& name, SShared& shared)
-                                 -> SmartComponent
-                                 * { return new TestSourceEditor(node, name, shared); });
-        mBuilder->AddFactory("testdestinationeditor",
-                             [](const XmlNode* node, const std::string& name, SShared& shared)
-                                 -> SmartComponent
-                                 * { return new TestDestinationEditor(node, name, shared); });
+        mBuilder->AddFactory("testowner",
+                             [](const XmlNode*, const std::string& name,
+                                SShared&) -> SmartComponent* { return new TestOwner(name); });
+        mBuilder->AddFactory(
+            "testsourceeditor",
+            [](const XmlNode* node, const std::string& name, SShared& shared) -> SmartComponent*
+            { return new TestSourceEditor(node, name, shared); });
+        mBuilder->AddFactory(
+            "testdestinationeditor",
+            [](const XmlNode* node, const std::string& name, SShared& shared) -> SmartComponent*
+            { return new TestDestinationEditor(node, name, shared); });
         mBuilder->AddFactory(
             "recordingmatrixeditor",
             [](const XmlNode* node, const std::string& name, SShared& shared) -> SmartComponent*
@@ -329,13 +331,16 @@ protected:
     /** Records the editor's four signals as "Name(a,b)". */
     void Record(SmartComponent& editor)
     {
-        for (const char* name : {"DestIsEdited", "GrouptIsEdited", "DestSwitchModId", "AmountIsHovered"})
+        for (const char* name :
+             {"DestIsEdited", "GrouptIsEdited", "DestSwitchModId", "AmountIsHovered"})
         {
             const std::string text = name;
             TestSupport::SignalOf<void(int, int)>(editor, text)
-                ->connect([this, text](int a, int b)
-                          { mSignals.push_back(text + "(" + std::to_string(a) + "," +
-                                               std::to_string(b) + ")"); });
+                ->connect(
+                    [this, text](int a, int b) {
+                        mSignals.push_back(text + "(" + std::to_string(a) + "," +
+                                           std::to_string(b) + ")");
+                    });
         }
     }
 
@@ -396,7 +401,8 @@ protected:
         std::string text = R"(<smartcomponent title=")" + p + R"(Container" x="5" y=")" +
                            std::to_string(5 + 30 * (i - 1)) +
                            R"(" w="190" h="28" bg-color="#FF303840" )" + extra + ">";
-        text += R"(<label title=")" + p + R"(Text" x="4" y="4" w="60" h="20" text-color="#FFE0E0E0"/>)";
+        text +=
+            R"(<label title=")" + p + R"(Text" x="4" y="4" w="60" h="20" text-color="#FFE0E0E0"/>)";
         text += R"(<softbar title=")" + p +
                 R"(Amount" param="Amount0" x="70" y="4" w="60" h="20" fg-color="#FFFFC000"/>)";
         text += R"(<buttoncontrolled title=")" + p +
@@ -405,10 +411,12 @@ protected:
         {
             text += R"(<softknob title=")" + p +
                     R"(Sidechain Source" param="ScSource" x="160" y="4" w="10" h="20"/>)";
-            text += R"(<smartcomponent title=")" + p +
-                    R"(Sidechain Amount Border" x="172" y="2" w="16" h="24" border="1" border-color="#FF808080"/>)";
-            text += R"(<softbar title=")" + p +
-                    R"(Sidechain Amount" param="ScAmount" x="174" y="4" w="12" h="20" fg-color="#FF808080"/>)";
+            text +=
+                R"(<smartcomponent title=")" + p +
+                R"(Sidechain Amount Border" x="172" y="2" w="16" h="24" border="1" border-color="#FF808080"/>)";
+            text +=
+                R"(<softbar title=")" + p +
+                R"(Sidechain Amount" param="ScAmount" x="174" y="4" w="12" h="20" fg-color="#FF808080"/>)";
         }
         return text + "</smartcomponent>";
     }
@@ -438,11 +446,14 @@ protected:
         for (int k = 0; k < d; ++k)
         {
             const std::string n = std::to_string(k);
-            text += R"(<multiple_params title="dest)" + n + R"(-amount-first" param="Amount)" + n + R"("/>)";
-            text += R"(<multiple_params title="dest)" + n + R"(-src-first" param="Source)" + n + R"("/>)";
+            text += R"(<multiple_params title="dest)" + n + R"(-amount-first" param="Amount)" + n +
+                    R"("/>)";
+            text += R"(<multiple_params title="dest)" + n + R"(-src-first" param="Source)" + n +
+                    R"("/>)";
             if (activation)
             {
-                text += R"(<multiple_params title="dest)" + n + R"(-activated-first" param="DestOn)" + n + R"("/>)";
+                text += R"(<multiple_params title="dest)" + n +
+                        R"(-activated-first" param="DestOn)" + n + R"("/>)";
             }
         }
         return text;

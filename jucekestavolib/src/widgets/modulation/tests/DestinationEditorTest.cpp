@@ -94,7 +94,8 @@ TEST_F(DestinationEditorTest, ThePopupShowsAfterItsOwnerTookItAndHidesAfterThePo
 
     // The show timer shows nothing while neither the owner nor the popup has the pointer.
     editor.SetOwner(&TheOwner());
-    ASSERT_TRUE(WaitFor([&editor] { return !editor.isTimerRunning(IModulationEditor::kShowTimer); }));
+    ASSERT_TRUE(
+        WaitFor([&editor] { return !editor.isTimerRunning(IModulationEditor::kShowTimer); }));
     EXPECT_FALSE(editor.isVisible());
     // A hovered popup shows for its owner.
     editor.OnMouseEnterGroup(EventAt(editor, {10, 10}));
@@ -118,8 +119,7 @@ TEST_F(DestinationEditorTest, LeavingThePopupIntoItsOwnersBoundsKeepsIt)
 
 TEST_F(DestinationEditorTest, ANewOwnerHidesThePopupAndEmitsOwnerChangedOnlyWhenAskedFor)
 {
-    Build(Owner() + Owner(R"(x="200" y="20" w="60" h="20")", "P") +
-          SlotEditor({}, Rows(3)));
+    Build(Owner() + Owner(R"(x="200" y="20" w="60" h="20")", "P") + SlotEditor({}, Rows(3)));
     auto& editor = WidgetAs<DestinationEditorWithSlots>("E");
     auto& other = WidgetAs<TestOwner>("P");
     other.mIndex = 1;
@@ -256,12 +256,12 @@ TEST_F(DestinationEditorTest, ThePopupSitsUnderItsOwnerInsideItsParent)
 
 TEST_F(DestinationEditorTest, AZoomableAroundTheRowsTakesTheHeightOfTheShownRows)
 {
-    DestinationEditorWithSlots& editor = BuildSlots(
-        {}, R"(<zoomablecomponent title="E Zoom" x="0" y="0" w="200" h="100")"
-            R"( attached_comp="E Rows" adapt-to-children-height="1" max-height="300">)"
-            R"(<flex-vertical title="E Rows" x="0" y="0" w="200" h="90")"
-            R"( adapt-to-children-length="1">)" +
-                Rows(3) + "</flex-vertical></zoomablecomponent>");
+    DestinationEditorWithSlots& editor =
+        BuildSlots({}, R"(<zoomablecomponent title="E Zoom" x="0" y="0" w="200" h="100")"
+                       R"( attached_comp="E Rows" adapt-to-children-height="1" max-height="300">)"
+                       R"(<flex-vertical title="E Rows" x="0" y="0" w="200" h="90")"
+                       R"( adapt-to-children-length="1">)" +
+                           Rows(3) + "</flex-vertical></zoomablecomponent>");
     ASSERT_EQ(editor.GetZoomables().size(), 1u);
     ASSERT_EQ(editor.GetRowWidgets().size(), 3u) << "found inside the zoomable";
     auto& zoomable = WidgetAs<ZoomableComponent>("E Zoom");
@@ -296,8 +296,7 @@ TEST_F(DestinationEditorTest, DestinationGroupsComeFromTheContentNodes)
     EXPECT_EQ(editor.GetGroupsByDest(),
               (Groups{{0, {0, 44}}, {1, {1, 9}}, {2, {0, 44}}, {3, {0, 44}}, {4, {0, 44}}}));
     // The second content numbers from 0 again: its group 0 keeps the first name.
-    EXPECT_EQ(editor.GetGroupNames(),
-              (std::map<uint8_t, std::string>{{0, "G"}, {1, ""}, {9, ""}}));
+    EXPECT_EQ(editor.GetGroupNames(), (std::map<uint8_t, std::string>{{0, "G"}, {1, ""}, {9, ""}}));
     EXPECT_THAT(BuildError(R"(<testdestinationeditor title="E" nb-src="1" nb-dest="1")"
                            R"( dest-names="D"><content><dest-group id="256"/></content>)"
                            R"(</testdestinationeditor>)"),
@@ -306,10 +305,10 @@ TEST_F(DestinationEditorTest, DestinationGroupsComeFromTheContentNodes)
 
 TEST_F(DestinationEditorTest, SignalsTellWhatIsEditedOnShowHideAndAmountHover)
 {
-    TestDestinationEditor& editor = BuildTestEditor(
-        R"(<content><dest-group id="3" name="G" dests="0,2" parent="300"/>)"
-        R"(<dest-group dest-from="1" dest-to="2"/></content>)" +
-        Rows(3));
+    TestDestinationEditor& editor =
+        BuildTestEditor(R"(<content><dest-group id="3" name="G" dests="0,2" parent="300"/>)"
+                        R"(<dest-group dest-from="1" dest-to="2"/></content>)" +
+                        Rows(3));
     editor.mReported = {RowOf(120, 2), RowOf(100, 0)};
     auto& sources = WidgetAs<TestSourceEditor>("S");
     ASSERT_TRUE(ShowAtOwner(editor));
@@ -329,22 +328,21 @@ TEST_F(DestinationEditorTest, SignalsTellWhatIsEditedOnShowHideAndAmountHover)
     // The pointer enters the second row's amount bar, then leaves it.
     SmartComponent& bar = Widget("E Dest 2 Amount");
     bar.mouseEnter(EventAt(bar, {5, 5}));
-    EXPECT_THAT(TakeSignals(), ElementsAre("GrouptIsEdited(0,1)", "GrouptIsEdited(0,3)",
-                                           "AmountIsHovered(1,0)", "GrouptIsEdited(1,3)",
-                                           "GrouptIsEdited(1,44)"));
+    EXPECT_THAT(TakeSignals(),
+                ElementsAre("GrouptIsEdited(0,1)", "GrouptIsEdited(0,3)", "AmountIsHovered(1,0)",
+                            "GrouptIsEdited(1,3)", "GrouptIsEdited(1,44)"));
     EXPECT_THAT(std::exchange(sources.mTargets, {}), ElementsAre("hide 2", "show 0,0,100"));
     bar.mouseExit(EventAt(bar, {5, 5}));
-    EXPECT_THAT(TakeSignals(), ElementsAre("GrouptIsEdited(0,1)", "GrouptIsEdited(0,3)",
-                                           "AmountIsHovered(0,0)", "GrouptIsEdited(1,3)",
-                                           "GrouptIsEdited(1,44)"));
+    EXPECT_THAT(TakeSignals(),
+                ElementsAre("GrouptIsEdited(0,1)", "GrouptIsEdited(0,3)", "AmountIsHovered(0,0)",
+                            "GrouptIsEdited(1,3)", "GrouptIsEdited(1,44)"));
     EXPECT_THAT(std::exchange(sources.mTargets, {}), ElementsAre("hide 2", "hide 0"));
 
     editor.HideComponent();
     EXPECT_THAT(TakeSignals(),
                 ElementsAre("DestIsEdited(0,0)", "DestIsEdited(0,1)", "DestIsEdited(0,2)",
                             "DestIsEdited(0,3)", "DestIsEdited(0,4)", "GrouptIsEdited(0,1)",
-                            "GrouptIsEdited(0,3)", "AmountIsHovered(0,2)",
-                            "AmountIsHovered(0,0)"));
+                            "GrouptIsEdited(0,3)", "AmountIsHovered(0,2)", "AmountIsHovered(0,0)"));
     EXPECT_THAT(sources.mTargets, ElementsAre("hide 2", "hide 0"));
 }
 
@@ -386,8 +384,9 @@ TEST_F(DestinationEditorTest, ASidechainRowShowsItsBarInTheSelectedSourcesColour
 
 TEST_F(DestinationEditorTest, WithoutItsSourceEditorTheSidechainKeepsItsColours)
 {
-    Build(Owner() + R"(<testdestinationeditor title="E" x="0" y="0" w="200" h="100" hide="1")"
-                    R"( nb-src="3" nb-dest="1" dest-names="D0" source-editor-name="O">)" +
+    Build(Owner() +
+          R"(<testdestinationeditor title="E" x="0" y="0" w="200" h="100" hide="1")"
+          R"( nb-src="3" nb-dest="1" dest-names="D0" source-editor-name="O">)" +
           Row(1, true) + "</testdestinationeditor>");
     auto& editor = WidgetAs<TestDestinationEditor>("E");
     EXPECT_EQ(editor.GetSourceEditor(), nullptr) << "a component of another kind";
@@ -411,15 +410,17 @@ struct RefusalCase
 
 TEST_F(DestinationEditorTest, GuiFaultsAreRefusedWithTheirTexts)
 {
-    const std::string editor = R"(<testdestinationeditor title="E" x="0" y="0" w="200" h="100" nb-src="3" )";
+    const std::string editor =
+        R"(<testdestinationeditor title="E" x="0" y="0" w="200" h="100" nb-src="3" )";
     const RefusalCase cases[] = {
         {editor + R"(nb-dest="1" dest-names="D0"><smartcomponent title="E Dest 1 Container")"
                   R"( x="0" y="0" w="10" h="10"><softbar title="E Dest 1 Amount" param="Amount0")"
                   R"( x="0" y="0" w="5" h="5"/></smartcomponent></testdestinationeditor>)",
          "[DestinationEditorBase] must define a Text component and an Amount Slider"},
-        {editor + R"(nb-dest="1" dest-names="D0"><smartcomponent title="E Dest 1 Container")"
-                  R"( x="0" y="0" w="10" h="10"><label title="E Dest 1 Text" x="0" y="0" w="5" h="5"/></smartcomponent>)"
-                  R"(</testdestinationeditor>)",
+        {editor +
+             R"(nb-dest="1" dest-names="D0"><smartcomponent title="E Dest 1 Container")"
+             R"( x="0" y="0" w="10" h="10"><label title="E Dest 1 Text" x="0" y="0" w="5" h="5"/></smartcomponent>)"
+             R"(</testdestinationeditor>)",
          "[DestinationEditorBase] must define a Text component and an Amount Slider"},
         {editor + R"(nb-dest="3" dest-names="D0,D1"/>)",
          "[DestinationEditorBase] dest-names: Must declare 3 destination names. Only 2 "
@@ -428,7 +429,8 @@ TEST_F(DestinationEditorTest, GuiFaultsAreRefusedWithTheirTexts)
          "[DestinationEditorBase] wrong number of destination names defined 0 (param) vs 2 (gui "
          "attribute)"},
         {editor + R"(nb-dest="4097"/>)", "attribute nb-dest too big: 4097 (max 4096)"},
-        {R"(<testdestinationeditor title="E" x="0" y="0" w="9" h="9" nb-dest="1"/>)", "Attribute (nb-src) required"},
+        {R"(<testdestinationeditor title="E" x="0" y="0" w="9" h="9" nb-dest="1"/>)",
+         "Attribute (nb-src) required"},
     };
     for (const RefusalCase& row : cases)
     {
@@ -456,8 +458,9 @@ TEST_F(DestinationEditorTest, SetDestNameReplacesANameAndLogsAnInvalidIndex)
     TestSupport::LogCapture log;
     slot("x", 7);
     slot("y", -1);
-    EXPECT_TRUE(log.Contains("gui", LogLevel::Error,
-                             "[DestinationEditorBase] Slot SetDestNameused with an invalid index 7"));
+    EXPECT_TRUE(
+        log.Contains("gui", LogLevel::Error,
+                     "[DestinationEditorBase] Slot SetDestNameused with an invalid index 7"));
     EXPECT_TRUE(log.Contains("invalid index -1"));
     EXPECT_EQ(editor.GetDestNames().size(), 5u);
 }

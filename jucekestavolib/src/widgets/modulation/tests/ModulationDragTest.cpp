@@ -90,10 +90,7 @@ protected:
               R"(</smartcomponent></testsourceeditor>)");
     }
 
-    ModulationDragDestComponent& Dest() const
-    {
-        return WidgetAs<ModulationDragDestComponent>("D");
-    }
+    ModulationDragDestComponent& Dest() const { return WidgetAs<ModulationDragDestComponent>("D"); }
 
     TestSourceEditor& Editor() const { return WidgetAs<TestSourceEditor>("S"); }
 
@@ -117,8 +114,9 @@ TEST_F(ModulationDragTest, ConstructionAndLinking)
     try
     {
         mBuilder->AddFactory(
-            "nullownerdest", [](const XmlNode* node, const std::string& name, SShared& shared)
-                                 -> SmartComponent* { return new NullOwnerDest(node, name, shared); });
+            "nullownerdest",
+            [](const XmlNode* node, const std::string& name, SShared& shared) -> SmartComponent*
+            { return new NullOwnerDest(node, name, shared); });
         Build(R"(<nullownerdest title="N" x="0" y="0" w="9" h="9" source-editor-name="S"/>)");
     }
     catch (const CException& error)
@@ -160,7 +158,8 @@ TEST_F(ModulationDragTest, ADestinationWithoutModulationDisplaysNeverRegistersBu
     Editor().mModulations = {Entry(0, SlotId(kSlotAmount, 0, 0))};
     Editor().ShowTargetsForDestination(2, 0, 100); // nothing registered: no crash, no target
     int over = -1;
-    TestSupport::SignalOf<void(int)>(Dest(), "MouseIsOverGroup")->connect([&over](int v) { over = v; });
+    TestSupport::SignalOf<void(int)>(Dest(), "MouseIsOverGroup")
+        ->connect([&over](int v) { over = v; });
     Dest().OnMouseEnterGroup(EventAt(Dest(), {5, 5}));
     EXPECT_EQ(over, 1);
     EXPECT_TRUE(Dest().IsMouseOver());
@@ -253,7 +252,8 @@ TEST_F(ModulationDragTest, ADragCreatesAPendingModulationThatLeavingRemovesAndDr
     editor.itemDropped(Details(drag));
     EXPECT_FALSE(editor.mDragMovedIntoEditor);
     EXPECT_FALSE(editor.mDragOverOwner);
-    EXPECT_THAT(editor.mModulations, ::testing::SizeIs(1)) << "dropping on the popup assigns nothing";
+    EXPECT_THAT(editor.mModulations, ::testing::SizeIs(1))
+        << "dropping on the popup assigns nothing";
 
     // Dropping on the destination keeps it; the popup refreshes without the pending mark.
     drag.mOver = &Dest();
@@ -298,7 +298,8 @@ TEST_F(ModulationDragTest, DraggingOverAZoneGivesTheModulationAProvisionalSidech
 {
     BuildDrag();
     TestSourceEditor& editor = Editor();
-    editor.mModulations = {Entry(0, SlotId(kSlotAmount, 0, 0)), Entry(1, SlotId(kSlotAmount, 1, 0))};
+    editor.mModulations = {Entry(0, SlotId(kSlotAmount, 0, 0)),
+                           Entry(1, SlotId(kSlotAmount, 1, 0))};
     editor.mModulations[1].mHasSidechain = true;
     editor.mModulations[1].mSidechainSource = 0;
     editor.mModulations[1].mSidechainAmountParam = kScAmount;
@@ -354,7 +355,8 @@ TEST_F(ModulationDragTest, HoveringAKnobShowsItsModulationOnTheOwnersTargets100M
 {
     BuildDrag();
     TestSourceEditor& editor = Editor();
-    editor.mModulations = {Entry(0, SlotId(kSlotAmount, 0, 0)), Entry(2, SlotId(kSlotAmount, 3, 0))};
+    editor.mModulations = {Entry(0, SlotId(kSlotAmount, 0, 0)),
+                           Entry(2, SlotId(kSlotAmount, 3, 0))};
     Strings edited;
     TestSupport::SignalOf<void(int, int)>(editor, "SrcIsEdited")
         ->connect([&edited](int a, int b)
@@ -367,7 +369,8 @@ TEST_F(ModulationDragTest, HoveringAKnobShowsItsModulationOnTheOwnersTargets100M
     auto& view = WidgetAs<IViewControlled>("K");
     auto& display = WidgetAs<WithModulationDisplay>("K");
     EXPECT_NE(view.GetParamIdFromIdx(display.GetAmountParamIndex()), SlotId(kSlotAmount, 3, 0));
-    ASSERT_TRUE(WaitFor([&editor] { return !editor.isTimerRunning(SourceEditorBase::kTargetsTimer); }));
+    ASSERT_TRUE(
+        WaitFor([&editor] { return !editor.isTimerRunning(SourceEditorBase::kTargetsTimer); }));
     EXPECT_EQ(view.GetParamIdFromIdx(display.GetAmountParamIndex()), SlotId(kSlotAmount, 3, 0));
     EXPECT_EQ(display.GetModColour(), juce::Colour(0xFF0000FFu)) << "source 2's colour";
     mRoot->setVisible(true);
@@ -394,7 +397,8 @@ TEST_F(ModulationDragTest, ASidechainReservesSpaceOnEveryRowDuringADragAndOnlyOn
     EXPECT_FALSE(editor.mDragOverOwner);
 
     // Without any sidechain the drag reserves a row, the drop gives it back.
-    editor.mModulations = {Entry(0, SlotId(kSlotAmount, 0, 0)), Entry(1, SlotId(kSlotAmount, 2, 0))};
+    editor.mModulations = {Entry(0, SlotId(kSlotAmount, 0, 0)),
+                           Entry(1, SlotId(kSlotAmount, 2, 0))};
     editor.mCreatedId = SlotId(kSlotAmount, 4, 0);
     Dest().itemDragEnter(Details(drag));
     EXPECT_EQ(editor.getHeight(), 60 + 30 + 20 + 30);

@@ -90,9 +90,8 @@ TEST_F(ModulationParamControllersTest, NineParametersTurnTheActivationOn)
 {
     DestinationEditorWithSlots& editor = BuildSlots(2, 2, SlotParams(2, true));
     EXPECT_TRUE(editor.IsActivationUsed());
-    EXPECT_THAT(editor.GetParamList(),
-                ElementsAre(400, 401, 402, 100, 200, 300, 110, 210, 310, 101, 201, 301, 111, 211,
-                            311));
+    EXPECT_THAT(editor.GetParamList(), ElementsAre(400, 401, 402, 100, 200, 300, 110, 210, 310, 101,
+                                                   201, 301, 111, 211, 311));
     const SlotParamAttributes attributes =
         ModulationSlotsParamController::GetParamAttributesWithExpectedNames(
             Strings(9, "x"), std::vector<int32_t>(9, 1), 2, 3, 2);
@@ -158,10 +157,12 @@ TEST_F(ModulationParamControllersTest, OversizedLayoutsAreRefusedBeforeAnyListIs
         }
         return std::string("accepted");
     };
-    EXPECT_THAT(refused(4097, 3, 2), HasSubstr("[ModulationSlotsParamController] too many modulation slots"));
+    EXPECT_THAT(refused(4097, 3, 2),
+                HasSubstr("[ModulationSlotsParamController] too many modulation slots"));
     EXPECT_THAT(refused(2, 5000, 2), HasSubstr("too many modulation slots"));
     EXPECT_THAT(refused(4096, 3, 4096), HasSubstr("too many modulation slots"));
-    EXPECT_THAT(refused(0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu), HasSubstr("too many modulation slots"));
+    EXPECT_THAT(refused(0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu),
+                HasSubstr("too many modulation slots"));
     EXPECT_THAT(refused(2, 3, 2), HasSubstr("Must declare 4 or  9")) << "sizes accepted";
     const char* readers[][2] = {
         {R"(nb-src="5000" nb-dest="2")", "attribute nb-src too big: 5000 (max 4096)"},
@@ -215,13 +216,12 @@ TEST_F(ModulationParamControllersTest, MatrixIdsAndRows)
     EXPECT_EQ(editor.GetParamId(-1, 0, 0), -1);
     EXPECT_EQ(editor.GetParamId(0x7FFFFFF8, 3, 2), -1) << "past the 32-bit ids";
 
-    Write(kMatrixAmount + 2 + 4 * 1, 0.8f);  // source 2 on destination 1
-    Write(kMatrixAmount + 2 + 4 * 2, 0.1f);  // and on destination 2
-    Write(kMatrixAmount + 1 + 4 * 0, 0.7f);  // source 1 on destination 0
+    Write(kMatrixAmount + 2 + 4 * 1, 0.8f); // source 2 on destination 1
+    Write(kMatrixAmount + 2 + 4 * 2, 0.1f); // and on destination 2
+    Write(kMatrixAmount + 1 + 4 * 0, 0.7f); // source 1 on destination 0
     EXPECT_THAT(DestNames(editor.GetModulationsOfSource(2)),
                 ElementsAre("Level:1006:1106", "Pan:1010:1110"));
-    EXPECT_EQ(editor.GetParamIdFromIdx(ModulationMatrixParamController::kInternalParamGetter),
-              1010)
+    EXPECT_EQ(editor.GetParamIdFromIdx(ModulationMatrixParamController::kInternalParamGetter), 1010)
         << "the getter entry holds the last id read";
     EXPECT_EQ(editor.GetSourceActivatedParamId(2), kMatrixSourceOn + 2);
     editor.mDestNames.resize(2);
@@ -250,8 +250,8 @@ TEST_F(ModulationParamControllersTest, TheMatrixEditorRequiresItsFirstAmount)
 
 TEST_F(ModulationParamControllersTest, HideDestHidesDestinationsFromTheNextRefresh)
 {
-    DestinationEditorWithMatrix& editor = BuildMatrix(
-        MatrixParams(), R"(dest-names="Cutoff,Level,Pan" allow-hiding-dests="1")");
+    DestinationEditorWithMatrix& editor =
+        BuildMatrix(MatrixParams(), R"(dest-names="Cutoff,Level,Pan" allow-hiding-dests="1")");
     EXPECT_THAT(editor.GetHiddenFlags(), ElementsAre(0, 0, 0));
     for (int d = 0; d < 3; ++d)
     {

@@ -62,8 +62,8 @@ TEST_F(SourceEditorBaseTest, AttributesAreCheckedInTheirOrder)
 
 TEST_F(SourceEditorBaseTest, DefaultsAndLists)
 {
-    TestSourceEditor& editor =
-        BuildEditor(std::string(kThreeColours) + R"(src-tooltips="LFO 1,LFO 2,Env" src-bipolar="2")");
+    TestSourceEditor& editor = BuildEditor(std::string(kThreeColours) +
+                                           R"(src-tooltips="LFO 1,LFO 2,Env" src-bipolar="2")");
     EXPECT_EQ(editor.mKnobSize, 60);
     EXPECT_EQ(editor.mSidechainKnobSize, 30);
     EXPECT_EQ(editor.mSpaceBetweenKnobs, 0);

@@ -40,8 +40,9 @@ protected:
                          R"( bg-color="#FF303030">)" +
                              knobs + "</smartcomponent>"
                        : knobs;
-        Build(Owner(owner) + R"(<testsourceeditor title="E" x="0" y="0" w="10" h="10" hide="1")"
-                             R"( nb-src="3" nb-dest="5" src-limit="6" )" +
+        Build(Owner(owner) +
+              R"(<testsourceeditor title="E" x="0" y="0" w="10" h="10" hide="1")"
+              R"( nb-src="3" nb-dest="5" src-limit="6" )" +
               std::string(kColours) + " " + attributes + ">" + content + "</testsourceeditor>");
         auto& editor = WidgetAs<TestSourceEditor>("E");
         WidgetAs<TestOwner>("O").mIndex = 2;
@@ -151,7 +152,7 @@ TEST_F(SourceEditorLayoutTest, ThePopupStaysInsideItsParentBesideItsOwner)
 {
     const PlaceCase cases[] = {
         {R"(x="200" y="20" w="60" h="20")", {145, 24}},
-        {R"(x="380" y="20" w="20" h="20")", {230, 24}},  // 400 - 170
+        {R"(x="380" y="20" w="20" h="20")", {230, 24}}, // 400 - 170
         {R"(x="0" y="20" w="20" h="20")", {0, 24}},
         {R"(x="200" y="250" w="60" h="20")", {145, 141}}, // above: 250 - 110 + 1
     };
@@ -179,8 +180,8 @@ TEST_F(SourceEditorLayoutTest, WithoutABackgroundThePopupIsTheContentSize)
 
 TEST_F(SourceEditorLayoutTest, KnobColoursAndTooltips)
 {
-    TestSourceEditor& editor = BuildEditor(R"(x="200" y="20" w="60" h="20")",
-                                           R"(src-tooltips="LFO 1,LFO 2,Env")");
+    TestSourceEditor& editor =
+        BuildEditor(R"(x="200" y="20" w="60" h="20")", R"(src-tooltips="LFO 1,LFO 2,Env")");
     editor.mModulations = Modulations(3);
     editor.mModulations[2].mHasSidechain = true;
     editor.mModulations[2].mSidechainSource = 7; // past the colours
@@ -232,19 +233,22 @@ TEST_F(SourceEditorLayoutTest, ThePointerOverAKnobHighlightsItsSources)
     editor.mModulations[1].mSidechainAmountParam = kScAmount;
     ASSERT_TRUE(Show(editor));
     Strings seen;
-    for (const char* name : {"SrcAssignedToCurrentDst", "EditedModAmountId", "EditedModAmountDestId",
-                             "SrcIsEdited"})
+    for (const char* name :
+         {"SrcAssignedToCurrentDst", "EditedModAmountId", "EditedModAmountDestId", "SrcIsEdited"})
     {
         const std::string text = name;
-        TestSupport::SignalOf<void(int, int)>(editor, text)->connect(
-            [&seen, text](int a, int b)
-            { seen.push_back(text + "(" + std::to_string(a) + "," + std::to_string(b) + ")"); });
+        TestSupport::SignalOf<void(int, int)>(editor, text)
+            ->connect(
+                [&seen, text](int a, int b) {
+                    seen.push_back(text + "(" + std::to_string(a) + "," + std::to_string(b) + ")");
+                });
     }
     for (const char* name : {"OneAmountIsHovered", "EditedModAmountSrc"})
     {
         const std::string text = name;
-        TestSupport::SignalOf<void(int)>(editor, text)->connect(
-            [&seen, text](int a) { seen.push_back(text + "(" + std::to_string(a) + ")"); });
+        TestSupport::SignalOf<void(int)>(editor, text)
+            ->connect([&seen, text](int a)
+                      { seen.push_back(text + "(" + std::to_string(a) + ")"); });
     }
     SmartComponent& knob = Widget("E Amount 2");
     knob.mouseEnter(EventAt(knob, {30, 30}));
@@ -263,12 +267,13 @@ TEST_F(SourceEditorLayoutTest, ThePointerOverAKnobHighlightsItsSources)
     WidgetAs<TestOwner>("O").mMouseOver = false;
     editor.OnMouseEnterGroup(EventAt(editor, {5, 5}));
     editor.OnMouseExitGroup(EventAt(editor, {-50, 200}));
-    ASSERT_TRUE(WaitFor([&seen] { return !seen.empty() && seen.back() == "OneAmountIsHovered(0)"; }));
+    ASSERT_TRUE(
+        WaitFor([&seen] { return !seen.empty() && seen.back() == "OneAmountIsHovered(0)"; }));
     ASSERT_TRUE(WaitFor([&editor] { return !editor.isVisible(); }));
     // The sidechain clean-up when the pointer left, and again when the popup hid 50 ms later.
     EXPECT_THAT(editor.mCalls, ElementsAre("clean 1,2", "clean 1,2"));
-    EXPECT_THAT(seen, ::testing::IsSupersetOf({"SrcIsEdited(0,0)", "SrcIsEdited(0,1)",
-                                               "SrcIsEdited(0,2)"}));
+    EXPECT_THAT(seen, ::testing::IsSupersetOf(
+                          {"SrcIsEdited(0,0)", "SrcIsEdited(0,1)", "SrcIsEdited(0,2)"}));
 }
 } // namespace
 } // namespace Kestavo::ModulationTest

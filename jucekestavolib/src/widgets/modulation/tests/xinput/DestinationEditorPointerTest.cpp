@@ -63,8 +63,9 @@ protected:
 TEST_F(DestinationEditorPointerTest, ThePopupFollowsTheRealPointerOverItsOwnerAndItself)
 {
     ASSERT_TRUE(kXlibPrepared);
-    mBuilder->AddFactory("hoverowner", [](const XmlNode*, const std::string& name, SShared&)
-                         -> SmartComponent* { return new HoverOwner(name); });
+    mBuilder->AddFactory("hoverowner",
+                         [](const XmlNode*, const std::string& name, SShared&) -> SmartComponent*
+                         { return new HoverOwner(name); });
     Build(R"(<hoverowner title="O" x="40" y="20" w="60" h="20" bg-color="#FF6060A0"/>)" +
           SlotEditor(R"(offset-x-from-source="10")", Rows(3)));
     auto& editor = WidgetAs<DestinationEditorWithSlots>("E");
@@ -88,8 +89,7 @@ TEST_F(DestinationEditorPointerTest, ThePopupFollowsTheRealPointerOverItsOwnerAn
 
     const juce::Point<int> origin = mRoot->getScreenPosition();
     std::optional<Veltrane::Render::ShotImage> shot = mGesture->GetShot().GrabWhenStable(
-        origin.x, origin.y, 400, 300,
-        [](int32_t ms) { TestSupport::PointerGesture::Pump(ms); });
+        origin.x, origin.y, 400, 300, [](int32_t ms) { TestSupport::PointerGesture::Pump(ms); });
     ASSERT_TRUE(shot.has_value());
     juce::Image picture(juce::Image::RGB, shot->mWidth, shot->mHeight, false);
     for (int y = 0; y < shot->mHeight; ++y)
