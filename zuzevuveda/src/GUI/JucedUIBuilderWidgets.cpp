@@ -52,7 +52,7 @@ void JucedUIBuilder::RegisterWidgetLibraries(
     // The slider factory: "slider", "softknob" and the other slider view elements.
     JuceKestavoLib::RegisterSliderWidgets(catalogue);
     // The modulation family: the "modulationmanager" action over the sliders' modulation
-    // display and the modulable buttons.
+    // display and the modulable buttons, and the destination editors on slots or a matrix.
     JuceKestavoLib::RegisterModulationWidgets(catalogue);
     // The preset widgets: "presetloader" and "presetmultiloader", with the preset manager of the
     // builder that builds them, the multi loader also with the builder's processor slot.

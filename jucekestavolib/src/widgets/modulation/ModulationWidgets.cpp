@@ -1,6 +1,8 @@
 #include "widgets/modulation/ModulationWidgets.h"
 
 #include "DeclarativeUI/builder/WidgetFactory.h"
+#include "widgets/modulation/DestinationEditors.h"
+#include "widgets/modulation/ModulationDragDest.h"
 #include "widgets/modulation/ModulationManager.h"
 
 namespace Kestavo::JuceKestavoLib
@@ -10,5 +12,23 @@ void RegisterModulationWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
     catalogue.RegisterAction(
         "modulationmanager", [](const DeclarativeUI::ActionRequest& request)
         { return ModulationManager::Create(request.mNode, request.mName, request.mShared); });
+    catalogue.Register("destination-editor-with-slots",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+                           return DestinationEditorWithSlots::Create(request.mNode, request.mName,
+                                                                     request.mShared);
+                       });
+    catalogue.Register("modulation_drag_dest",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+                           return ModulationDragDestComponent::Create(request.mNode, request.mName,
+                                                                      request.mShared);
+                       });
+    catalogue.Register("destination-editor-with-matrix",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent> {
+                           return DestinationEditorWithMatrix::Create(request.mNode, request.mName,
+                                                                      request.mShared);
+                       });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -7,7 +7,8 @@ namespace DeclarativeUI
 class CreatorCatalogue;
 } // namespace DeclarativeUI
 
-/** Registers the modulation family's tags: the action "modulationmanager" (ModulationManager).
-    @thread message */
+/** Registers the modulation family's tags: the action "modulationmanager" (ModulationManager)
+    the destination editors "destination-editor-with-slots" and "destination-editor-with-matrix"
+    and the drag destination "modulation_drag_dest". @thread message */
 void RegisterModulationWidgets(DeclarativeUI::CreatorCatalogue& catalogue);
 } // namespace Kestavo::JuceKestavoLib

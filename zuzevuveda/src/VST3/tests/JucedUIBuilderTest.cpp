@@ -188,6 +188,8 @@
 #include "widgets/logic/UndoSystemDisplay.h"
 #include "widgets/logic/UndoSystemDisplayList.h"
 #include "widgets/logic/WindowResizerButton.h"
+#include "widgets/modulation/DestinationEditors.h"
+#include "widgets/modulation/ModulationDragDest.h"
 #include "widgets/screens/CircularBandsViewer.h"
 #include "widgets/screens/ClusterFilterScreen.h"
 #include "widgets/screens/CombFilterScreen.h"
@@ -1439,6 +1441,39 @@ const CataloguedTag kCataloguedTags[] = {
              h="40" item-h="20"/>
        </preset-viewer>)",
      typeid(JuceKestavoLib::PresetInfoViewer), false},
+    // The modulation popups over real parameters: a slot whose amount is "VcfMod" and whose
+    // source selector is "LfoWave", and a matrix whose amount block starts at "VcfCutoff".
+    {"destination-editor-with-slots",
+     R"(<destination-editor-with-slots title="T" x="0" y="0" w="200" h="40" hide="1" nb-src="2"
+         nb-dest="1" src-limit="1" dest-names="Cutoff">
+         <multiple_params title="dest0-amount-first" param="VcfMod"/>
+         <multiple_params title="dest0-src-first" param="LfoWave"/>
+         <smartcomponent title="T Dest 1 Container" x="0" y="0" w="200" h="30">
+           <label title="T Dest 1 Text" x="0" y="0" w="80" h="30"/>
+           <softbar title="T Dest 1 Amount" x="90" y="5" w="100" h="20" param="VcfMod"/>
+         </smartcomponent>
+       </destination-editor-with-slots>)",
+     typeid(JuceKestavoLib::DestinationEditorWithSlots), true},
+    {"destination-editor-with-matrix",
+     R"(<destination-editor-with-matrix title="T" x="0" y="0" w="200" h="40" hide="1" nb-src="1"
+         nb-dest="1" dest-names="Cutoff" allow-hiding-dests="1">
+         <multiple_params title="first-amount" param="VcfCutoff"/>
+         <smartcomponent title="T Dest 1 Container" x="0" y="0" w="200" h="30">
+           <label title="T Dest 1 Text" x="0" y="0" w="80" h="30"/>
+           <softbar title="T Dest 1 Amount" x="90" y="5" w="100" h="20" param="VcfCutoff"/>
+         </smartcomponent>
+       </destination-editor-with-matrix>)",
+     typeid(JuceKestavoLib::DestinationEditorWithMatrix), true},
+    // A drag destination around a modulation knob of the cutoff; its source editor is a popup
+    // the instrument's GUI does not declare, so it stays unlinked (and says so in the log).
+    {"modulation_drag_dest",
+     R"(<modulation_drag_dest title="T" x="0" y="0" w="60" h="60" dest-index="0"
+         source-editor-name="Source Editor">
+         <softknob title="Cutoff" type="modulation" x="0" y="0" w="60" h="60" param="VcfCutoff">
+           <multiple_params title="mod-amount" param="VcfMod"/>
+         </softknob>
+       </modulation_drag_dest>)",
+     typeid(JuceKestavoLib::ModulationDragDestComponent), false},
 };
 
 /** A catalogued tag this instrument's description cannot serve, and the build's refusal. */

@@ -467,6 +467,16 @@ void WithModulationDisplay::SetDestIndex(int64_t destIndex)
     SetFeedbackDestIndex(destIndex);
 }
 
+void WithModulationDisplay::SetModColour(juce::Colour colour)
+{
+    if (mModColour == colour.getARGB())
+    {
+        return;
+    }
+    mModColour = colour.getARGB();
+    Slider().repaint();
+}
+
 void WithModulationDisplay::SetAmountBipolar(bool on)
 {
     if (on == mAmountBipolar)

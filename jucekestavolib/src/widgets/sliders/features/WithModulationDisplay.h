@@ -97,6 +97,9 @@ public:
 
     juce::Colour GetModColour() const { return juce::Colour(mModColour); }
 
+    /** The modulation colour, repainted when it changes: the typed form of "SetModColor". */
+    void SetModColour(juce::Colour colour);
+
     juce::Colour GetModHoverColour() const { return juce::Colour(mHoverColour); }
 
     int32_t GetAmountClick() const { return mAmountClick; }

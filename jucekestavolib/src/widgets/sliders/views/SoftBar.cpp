@@ -88,6 +88,16 @@ SoftBar::SoftBar(const std::string& name, const ISliderAttribute& attributes,
 
 SoftBar::~SoftBar() = default;
 
+void SoftBar::SetBarColour(juce::Colour colour)
+{
+    if (GetForeground().HasOwnColour() && GetForeground().GetColour() == colour)
+    {
+        return;
+    }
+    GetForeground().SetColour(colour);
+    repaint();
+}
+
 void SoftBar::SetViewAttributes(const XmlNode* node, DeclarativeUI::SShared& shared)
 {
     const std::string title = getName().toStdString();

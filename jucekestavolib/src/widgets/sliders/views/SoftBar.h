@@ -124,6 +124,10 @@ public:
 
     juce::Colour GetBorderHoverColour() const { return mBorderHoverColour; }
 
+    /** The view's own colour (the bar, its foreground fill), repainted when it changes: the
+        typed form of the colour that its attributes and named slots set. */
+    void SetBarColour(juce::Colour colour);
+
     juce::Colour GetBarHoverColour() const { return mBarHoverColour; }
 
     int32_t GetHoverBehavior() const { return mHoverBehavior; }

@@ -84,6 +84,16 @@ SoftKnob::SoftKnob(const std::string& name, const ISliderAttribute& attributes,
 
 SoftKnob::~SoftKnob() = default;
 
+void SoftKnob::SetKnobColour(juce::Colour colour)
+{
+    if (GetForeground().HasOwnColour() && GetForeground().GetColour() == colour)
+    {
+        return;
+    }
+    GetForeground().SetColour(colour);
+    repaint();
+}
+
 void SoftKnob::SetViewAttributes(const XmlNode* node, DeclarativeUI::SShared& shared)
 {
     const KnobReader read(node, shared, getName().toStdString());

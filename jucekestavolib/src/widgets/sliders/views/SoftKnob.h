@@ -166,6 +166,10 @@ public:
 
     juce::Colour GetBorderHoverColour() const { return mBorderHoverColour; }
 
+    /** The view's own colour (the ring, its foreground fill), repainted when it changes: the
+        typed form of the colour that its attributes and named slots set. */
+    void SetKnobColour(juce::Colour colour);
+
     juce::Colour GetRingHoverColour() const { return mRingHoverColour; }
 
     juce::Colour GetCenterTextColour() const { return mCenterTextColour; }
