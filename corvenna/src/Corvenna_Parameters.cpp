@@ -153,7 +153,7 @@ void Corvenna_Parameters::FindAndStartPlugin()
         // The module's maker knows the hosts it links; a kind it has no host for gives none.
         if (maker != nullptr)
         {
-            mHostedPlugin = maker(this, loadPath);
+            mHostedPlugin = maker(this, kind, loadPath);
         }
     }
     else

@@ -82,8 +82,10 @@ public:
 
     static constexpr const char* kMasterBypassID = "MasterBypassID";
 
-    /** Makes the host of the plug-in module at a path; the module sets it, tests their own. */
+    /** Makes the host of a kind ("vst3", "vst") for the plug-in module at a path; null for a
+        kind it has no host for. The module sets it, tests their own. */
     using HostMaker = std::unique_ptr<IFakeHost> (*)(Corvenna_Parameters* parameters,
+                                                     const std::string& kind,
                                                      const std::string& modulePath);
     static void SetHostMaker(HostMaker maker);
     static HostMaker GetHostMaker();

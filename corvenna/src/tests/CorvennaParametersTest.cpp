@@ -193,7 +193,8 @@ struct MakerRecipe
 
 MakerRecipe gRecipe;
 
-std::unique_ptr<IFakeHost> MakeRecordingHost(Corvenna_Parameters* parameters, const std::string&)
+std::unique_ptr<IFakeHost> MakeRecordingHost(Corvenna_Parameters* parameters, const std::string&,
+                                             const std::string&)
 {
     auto host = std::make_unique<RecordingFakeHost>(parameters);
     host->mVendor = gRecipe.mVendor;
