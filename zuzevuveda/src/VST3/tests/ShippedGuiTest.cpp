@@ -9,6 +9,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "EngineParameters.h"
 #include "GUI/JucedUIBuilder.h"
+#include "GUI/MacroContentPanel.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/JucedViewComp.h"
@@ -75,6 +76,23 @@ bool IsReadout(SmartComponent& component)
     return dynamic_cast<JuceKestavoLib::ParamTextDisplay*>(&component) != nullptr;
 }
 
+/** A widget that takes no mouse only shows its parameter (the macro's position on each
+    destination row of the macros window). */
+bool OnlyShows(SmartComponent& component)
+{
+    bool self = false;
+    bool children = false;
+    component.getInterceptsMouseClicks(self, children);
+    return !self;
+}
+
+/** Whether the widget is one of the macros window's, which control the macros' parameters. */
+bool InMacroPopup(JucedUIBuilder& builder, const SmartComponent& component)
+{
+    const SmartComponent* popup = builder.FindRegisteredComponent("MacroPopup");
+    return popup != nullptr && popup->isParentOf(&component);
+}
+
 class ShippedGuiTest : public ControllerFixture
 {
 protected:
@@ -130,9 +148,17 @@ TEST_F(ShippedGuiTest, BuildsWithoutErrorThroughThePluginsOwnWidgets)
             << tag << " has no creator";
     }
     EXPECT_GE(tags, 10u);
-    // Nothing comes from the plug-in's own hook: the top bar's preset toolbar is the catalogue's.
+    // The plug-in's own hook makes the macros window's destination rows; the top bar's preset
+    // toolbar is the catalogue's.
     EXPECT_EQ(used.count("param-selector"), 0u);
-    EXPECT_EQ(used.count("macro-content-panel"), 0u);
+    EXPECT_EQ(used.count("macro-content-panel"), 1u);
+    auto* macros =
+        dynamic_cast<MacroContentPanel*>(builder.FindRegisteredComponent("MacroContent"));
+    ASSERT_NE(macros, nullptr);
+    EXPECT_TRUE(macros->IsInitialised());
+    // A row for each destination the description gives a macro.
+    EXPECT_EQ(macros->GetRows().size(), 8u);
+    EXPECT_EQ(macros->GetControlSets().size(), 4u);
     EXPECT_EQ(used.count("browser_toolbar_preset"), 1u);
     EXPECT_NE(dynamic_cast<JuceKestavoLib::BrowserToolbarPreset*>(
                   builder.FindRegisteredComponent("PresetBar")),
@@ -156,11 +182,27 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
 
     std::map<std::string, std::vector<std::string>> controls; // engine name -> widget titles
     std::map<std::string, std::vector<std::string>> readouts;
+    std::map<std::string, std::vector<std::string>> macroControls; // macro -> widget titles
     std::set<std::string> screen;
     for (const auto& [title, component] : builder.GetShared().GetComponents())
     {
         for (const int32_t id : BoundIds(*component))
         {
+            // The macros window drives the macros and their destinations' ranges and curves,
+            // none of them an engine parameter.
+            if (InMacroPopup(builder, *component))
+            {
+                const ParameterDescriptors& descriptor =
+                    mController->GetParamDescriptor(static_cast<ParamId>(id));
+                EXPECT_EQ(descriptor.parent_group_name, "Macros") << title << " binds "
+                                                                  << descriptor.name;
+                EXPECT_EQ(engine.count(EngineNameOf(id)), 0u) << title;
+                if (descriptor.name.rfind("__Macro", 0) == 0 && !OnlyShows(*component))
+                {
+                    macroControls[descriptor.name].push_back(title);
+                }
+                continue;
+            }
             if (static_cast<ParamId>(id) == *guiSize)
             {
                 EXPECT_TRUE(IsReadout(*component)) << title << " writes the GUI Size";
@@ -204,6 +246,15 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
         bound += titles.empty() ? 0u : 1u;
     }
     EXPECT_EQ(bound, 154u);
+    // Each macro has its knob and its name; the destination rows' views only show them.
+    for (const char* macro : {"1", "2", "3", "4"})
+    {
+        const std::string name = std::string("__Macro") + macro;
+        EXPECT_EQ(macroControls[name], std::vector<std::string>{"Macro " + std::string(macro) +
+                                                                " Knob"});
+        EXPECT_EQ(macroControls[name + "_Name"],
+                  std::vector<std::string>{"Macro " + std::string(macro) + " Name"});
+    }
     EXPECT_EQ(screen, (std::set<std::string>{"LfoRate", "LfoWave", "VcfCutoff", "VcfRes"}));
     // The preset bar's steps are the two preset parameters.
     EXPECT_EQ(controls["PrevPreset"], std::vector<std::string>{"Toolbar_Preset_Previous"});
@@ -257,8 +308,16 @@ TEST_F(ShippedGuiTest, KnobsAndFadersResetOnADoubleClickAndTakeTheWheel)
         {
             continue;
         }
+        // The macros window's knobs have the names its destination panel finds them by; the
+        // rows' views of the macro take no mouse.
+        const bool macro = InMacroPopup(builder, *component);
+        if (macro && OnlyShows(*component))
+        {
+            continue;
+        }
         const bool wheel = title.rfind("Wheel_", 0) == 0;
-        EXPECT_TRUE(wheel || title.rfind("Knob_", 0) == 0 || title.rfind("Fader_", 0) == 0)
+        EXPECT_TRUE(wheel || (macro && title.rfind("Macro ", 0) == 0) ||
+                    title.rfind("Knob_", 0) == 0 || title.rfind("Fader_", 0) == 0)
             << title;
         if (wheel)
         {
@@ -397,16 +456,17 @@ TEST_F(ShippedGuiTest, TheMainLayerHoldsTheRegionsInThePanelsOrder)
     }
     EXPECT_EQ(layers, (std::vector<std::string>{"TopBar Layer", "Strings Layer", "Modulation Layer",
                                                 "Effects Layer", "Keyboard Layer", "Browser Layer",
-                                                "Settings Layer"}));
+                                                "Settings Layer", "Macros Layer"}));
     std::vector<std::string> order;
     Walk(*main, order);
-    ASSERT_GE(order.size(), 15u);
-    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 15),
+    ASSERT_GE(order.size(), 16u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 16),
               (std::vector<std::string>{
                   "Toolbar_Preset_Preset", "Toolbar_Preset_Lib", "Undo", "Redo", "ShowHistory",
                   "UndoHistoryList", "Toolbar_Preset_Favorite", "Toolbar_Preset_Previous",
-                  "Toolbar_Preset_Next", "AB_Toggle", "AB_Copy", "Momentary_VST3_CtrlAllNotesOff",
-                  "Momentary_VST3_CtrlAllSoundsOff", "Knob_MasterVol", "SettingsButton"}));
+                  "Toolbar_Preset_Next", "AB_Toggle", "AB_Copy", "MacrosButton",
+                  "Momentary_VST3_CtrlAllNotesOff", "Momentary_VST3_CtrlAllSoundsOff",
+                  "Knob_MasterVol", "SettingsButton"}));
     // Each row's strips follow each other, left to right.
     const auto at = [&](const std::string& name)
     { return std::find(order.begin(), order.end(), name) - order.begin(); };
@@ -444,8 +504,10 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
         const std::vector<int32_t> ids = BoundIds(*component);
         // The MIDI configuration toolbar only publishes its parameter; its menu button is its
         // control.
+        const bool macro = InMacroPopup(builder, *component);
         if (ids.size() != 1 || IsReadout(*component) || static_cast<ParamId>(ids[0]) == *guiSize ||
-            title == "Light_PresetLoading" || title == "Toolbar_MidiConfig")
+            title == "Light_PresetLoading" || title == "Toolbar_MidiConfig" ||
+            (macro && OnlyShows(*component)))
         {
             continue;
         }
@@ -453,8 +515,18 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
         EXPECT_EQ(declared.count(title), 1u) << title << " is not in the keyboard order";
         const ParameterDescriptors& descriptor =
             mController->GetParamDescriptor(static_cast<ParamId>(ids[0]));
-        const std::string display =
+        std::string display =
             descriptor.display_name.empty() ? descriptor.name : descriptor.display_name;
+        // The destination rows' range knobs follow the edited macro: they are named by row.
+        for (const char* end : {"Min", "Max"})
+        {
+            const std::string prefix = std::string("Macro ") + end + " ";
+            if (macro && title.rfind(prefix, 0) == 0)
+            {
+                display = (end == std::string("Min") ? "Minimum " : "Maximum ") +
+                          title.substr(prefix.size(), title.size() - prefix.size() - 5);
+            }
+        }
         // What the widget's accessibility handler announces.
         EXPECT_EQ(component->getTitle().toStdString(), display) << title;
         EXPECT_EQ(component->getDescription().toStdString(), descriptor.text_desc) << title;
@@ -470,9 +542,11 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
                 << title << " has no hover tip";
         }
     }
-    // Every engine parameter but the 49 keys and the loading light, which only shows; and the
-    // A/B toggle and the MIDI controller selector.
-    EXPECT_EQ(controls, 154u - 49u - 1u + 1u + 1u);
+    // Every engine parameter but the 49 keys and the loading light, which only shows; the A/B
+    // toggle and the MIDI controller selector; the macros window's four knobs (the host
+    // parameters "__Macro1" to "__Macro4") and names, its edited macro and its eight rows' two
+    // range knobs.
+    EXPECT_EQ(controls, 154u - 49u - 1u + 1u + 1u + 4u + 4u + 1u + 8u * 2u);
     // The keys are the soft keyboard's, over "Key1" .. "Key49" in note order: each in the
     // keyboard order, announced by its parameter's name.
     auto* keyboard =
