@@ -10,6 +10,7 @@
 #include "EngineParameters.h"
 #include "GUI/JucedUIBuilder.h"
 #include "GUI/MacroContentPanel.h"
+#include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/JucedViewComp.h"
@@ -21,6 +22,7 @@
 #include "widgets/basic/ParamTextDisplay.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/basic/TooltipManager.h"
+#include "widgets/frame/ATopLevelComponent.h"
 #include "widgets/frame/MessageManager.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
@@ -958,5 +960,106 @@ INSTANTIATE_TEST_SUITE_P(
                       LfoRow{0.3f, JuceKestavoLib::LfoShapeScreen::kRamp, "Ramp Up"},
                       LfoRow{0.5f, JuceKestavoLib::LfoShapeScreen::kSaw, "Ramp Down"},
                       LfoRow{0.95f, JuceKestavoLib::LfoShapeScreen::kSampleAndHold, "Random"}));
+} // namespace
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+namespace
+{
+/** The texts of the macros window's destination rows; "-" for a hidden row. */
+std::vector<std::string> RowTexts(const MacroContentPanel& panel)
+{
+    std::vector<std::string> texts;
+    for (const MacroDestinationRow& row : panel.GetRows())
+    {
+        texts.push_back(row.mButton->isVisible() ? row.mButton->GetText() : "-");
+    }
+    return texts;
+}
+
+TEST_F(ShippedGuiTest, TheTopBarsMacrosButtonOpensTheEditedMacrosDestinations)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    ASSERT_EQ(builder.GetErrorText(), "");
+    SmartComponent* popup = builder.FindRegisteredComponent("MacroPopup");
+    SmartComponent* button = builder.FindRegisteredComponent("MacrosButton");
+    auto* panel =
+        dynamic_cast<MacroContentPanel*>(builder.FindRegisteredComponent("MacroContent"));
+    ASSERT_TRUE(popup != nullptr && button != nullptr && panel != nullptr);
+    ASSERT_TRUE(panel->IsInitialised()) << mCapture.Dump();
+    EXPECT_FALSE(popup->isVisible()) << "hidden until it opens";
+    // On the screen, as in a host: the rows are shown as the window shows.
+    SmartComponent& root = *builder.GetRootComponent();
+    root.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    root.setVisible(true);
+    ClickOn(*button);
+    ASSERT_TRUE(popup->isShowing());
+    // The default content: "Brightness" moves three parameters; the other rows are hidden.
+    EXPECT_EQ(RowTexts(*panel), (std::vector<std::string>{"Cutoff", "Envelope to Cutoff",
+                                                          "Band 3 Gain", "-", "-", "-", "-",
+                                                          "-"}));
+    const std::pair<const char*, const char*> names[] = {{"Macro 1 Name", "Brightness"},
+                                                         {"Macro 2 Name", "Ensemble"},
+                                                         {"Macro 3 Name", "Space"},
+                                                         {"Macro 4 Name", "Motion"}};
+    for (const auto& [title, name] : names)
+    {
+        auto* box = dynamic_cast<JuceKestavoLib::TextBox*>(builder.FindRegisteredComponent(title));
+        ASSERT_NE(box, nullptr) << title;
+        EXPECT_EQ(box->GetBoxText(), name) << title;
+    }
+    ParamMappingMgr& manager = *mController->GetMappingManager();
+    const auto family = [&manager](const char* name)
+    { return &manager.GetSlot(0).mFamilies.at(name); };
+    EXPECT_EQ(panel->GetRows()[0].mMinSlider->GetParamIdFromIdx(0),
+              static_cast<int32_t>(family("Macro1_Mapped")->minValueIds[0]));
+
+    // Each row's curve as the mapping has it: "Brightness" moves the cutoff along a straight
+    // line, the two others along three points.
+    std::vector<int> points;
+    for (size_t r = 0; r < 3; ++r)
+    {
+        points.push_back(panel->GetRows()[r].mMacroEnv->GetModelPointCount());
+    }
+    EXPECT_EQ(points, (std::vector<int>{2, 3, 3}));
+
+    SmartComponent& picture = *builder.GetRootComponent();
+    const juce::Image image = picture.createComponentSnapshot(picture.getLocalBounds());
+    juce::File out = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                         .getSiblingFile("shipped_macro_popup.png");
+    out.deleteFile();
+    juce::FileOutputStream stream(out);
+    EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+
+    // A click on a row selects it.
+    ClickOn(*panel->GetRows()[1].mButton);
+    EXPECT_FALSE(panel->GetRows()[0].mButton->GetToggleState());
+    EXPECT_TRUE(panel->GetRows()[1].mButton->GetToggleState());
+
+    // The second macro chosen: its rows, bound to its parameters.
+    const ParamId edited = Id("Macro Edited");
+    const int32_t source = mController->RegisterController(edited, nullptr);
+    mController->SetParamValue(source, edited, ParamValue(1.0f / 3.0f));
+    ASSERT_EQ(manager.GetEditedMacroIndex(), 1);
+    // Its first destination is the phaser's depth while the first effect is the phaser.
+    EXPECT_EQ(RowTexts(*panel), (std::vector<std::string>{"Phaser Depth 1", "Effect 1 Mix",
+                                                          "Vibrato", "-", "-", "-", "-", "-"}));
+    EXPECT_EQ(panel->GetRows()[0].mMinSlider->GetParamIdFromIdx(0),
+              static_cast<int32_t>(family("Macro2_Mapped")->minValueIds[0]));
+
+    // "Add destination" starts assign mode; closing the window ends it.
+    SmartComponent* add = builder.FindRegisteredComponent("Panel Macro Add Destination");
+    ASSERT_NE(add, nullptr);
+    ClickOn(*add);
+    EXPECT_TRUE(manager.IsMapAssignMode());
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("MapAssignModeOn")), 1.0f);
+    dynamic_cast<JuceKestavoLib::ATopLevelComponent&>(*popup).CloseComponent();
+    EXPECT_FALSE(popup->isShowing());
+    EXPECT_FALSE(manager.IsMapAssignMode());
+    EXPECT_FALSE(panel->IsAddDestinationOn());
+    root.removeFromDesktop();
+}
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport
