@@ -197,6 +197,10 @@ public:
     /** Whether the sound designers' tools are on. @thread message */
     virtual bool IsSoundDesignMode() const { return false; }
 
+    /** The ids of processor slot 0's parameters as the manager's parameter wrapper reports them,
+        in its order; empty without a wrapper. @thread message */
+    virtual std::vector<std::uint32_t> GetParameterList() const { return {}; }
+
     /** The product ids of the instrument record; no value when the manager keeps no record.
         @thread message */
     virtual std::optional<std::vector<std::int32_t>> GetInstrumentList() const

@@ -177,6 +177,22 @@ TEST_F(EditorShotToolTest, AClickOnCelloShowsItUnlit)
     EXPECT_LT(std::abs(unlit.getPixelAt(95, 85).getRed() - unlit.getPixelAt(95, 85).getBlue()), 20);
 }
 
+TEST_F(EditorShotToolTest, TheTopBarsMacrosButtonOpensTheFirstMacrosDestinations)
+{
+    ASSERT_FALSE(mServer.GetDisplay().empty());
+    const auto run = Shoot("--editor-shot '" + Picture("macros.png") + "' --click 829,24");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    const juce::Image macros = Load(Picture("macros.png"));
+    ASSERT_TRUE(macros.isValid());
+    constexpr uint32_t kWindow = 0x262a30; // POPUP_BACKGROUND
+    constexpr uint32_t kRow = 0x30343b;    // CONTROL: a destination row
+    // The window over the panel's strips, the first of the default content's three rows, and
+    // the fourth row hidden.
+    EXPECT_EQ(Rgb(macros, 600, 450), kWindow) << std::hex << Rgb(macros, 600, 450);
+    EXPECT_EQ(Rgb(macros, 400, 233), kRow) << std::hex << Rgb(macros, 400, 233);
+    EXPECT_EQ(Rgb(macros, 400, 371), kWindow) << std::hex << Rgb(macros, 400, 371);
+}
+
 TEST_F(EditorShotToolTest, TheBrowserPageSearchedAndLoadedShowsItsRowsOverThePanel)
 {
     ASSERT_FALSE(mServer.GetDisplay().empty());

@@ -3,6 +3,7 @@
 #include "DeclarativeUI/builder/UIBuilder.h"
 #include "DeclarativeUI/builder/WidgetFactory.h"
 #include "Midi/widgets/KestavoToolbarMidiConfig.h"
+#include "Midi/widgets/MidiAssignmentResultListHeader.h"
 
 #include <memory>
 
@@ -17,6 +18,13 @@ void RegisterMidiWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            return KestavoToolbarMidiConfig::Create(
                                request.mNode, request.mName,
                                request.mBuilder.GetMidiAssignmentManager(), request.mShared);
+                       });
+    catalogue.Register("midiassignmentresultlistheader",
+                       [](const DeclarativeUI::WidgetRequest& request)
+                           -> std::unique_ptr<DeclarativeUI::SmartComponent>
+                       {
+                           return MidiAssignmentResultListHeader::Create(
+                               request.mNode, request.mName, request.mShared);
                        });
 }
 } // namespace Kestavo::JuceKestavoLib

@@ -108,6 +108,13 @@ public:
     /** Tells the listeners (OnPresetModifiedChanged) when the mark changes. */
     void SetPresetModified(bool modified) override;
 
+    /** The wrapper's ids of slot 0 (its main set); empty without a wrapper. */
+    std::vector<std::uint32_t> GetParameterList() const override
+    {
+        return mPresetParamWrapper != nullptr ? mPresetParamWrapper->GetParameterIds(0, 0)
+                                              : std::vector<std::uint32_t>();
+    }
+
     // The current preset
 
     void SetCurrentPreset(const PresetData& preset, const std::string& path,

@@ -143,10 +143,17 @@ void BasicMultiPointEnvelopEditor::ReadRequestAttributes(
     const DeclarativeUI::WidgetRequest& request, const DeclarativeUI::ParamAttributes& attributes)
 {
     std::vector<std::string> names;
+    const bool titled = attributes.mTitles.size() == GetEntryCount();
     for (size_t i = 0; i < GetEntryCount(); ++i)
     {
         const IParameterController* controller = GetEntry(i).mController.get();
         names.push_back(controller != nullptr ? controller->GetName() : std::string());
+        // A description that numbers its point counts (one per curve) names the role by the
+        // entry's title instead.
+        if (titled && attributes.mTitles[i] == kPointCountName)
+        {
+            names.back() = kPointCountName;
+        }
     }
     ReadAttributes(names, request.mNode, request.mShared);
     DeclarativeUI::ApplyParamAttributes(request.mNode, request.mName, request.mShared, attributes,

@@ -22,7 +22,8 @@ class IUndoSystem;
  * The multi-segment envelope editor of the GUI XML ("multisegment"), bound to parameters by
  * position: point i's x at 2i and y at 2i + 1 (x at i "without-level"), segment i's tension at
  * 2 x max points + i; the random amounts and the roles (point count, edited point and its x and
- * y, bipolar, first-last link, snapping, zoom, playhead) are found by name anywhere in the list.
+ * y, bipolar, first-last link, snapping, zoom, playhead) are found by name anywhere in the list
+ * (the point count also by the title of its entry).
  * Every write is a normalized value without notification; adding or removing a point is one undo
  * step of the preset manager's history when there is one. Stacked editors take a display mode
  * (0 .. 3) from the "Status" slot; only mode 3 is edited. A grid, magnetic snapping to it and a

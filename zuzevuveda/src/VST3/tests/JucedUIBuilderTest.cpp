@@ -17,6 +17,8 @@
 #include "GUI/JucedGuiParamController.h"
 #include "KestavoProcessor/ProcessDataManager.h"
 #include "Midi/widgets/KestavoToolbarMidiConfig.h"
+#include "Midi/widgets/MidiAssignmentColumns.h"
+#include "Midi/widgets/MidiAssignmentResultListHeader.h"
 #include "ModalDismisser.h"
 #include "MultiColumnBrowser/MCBBrowserItem.h"
 #include "MultiColumnBrowser/MCBBrowserListContainer.h"
@@ -948,6 +950,14 @@ const CataloguedTag kCataloguedTags[] = {
          <button title="T Featured Button" x="100" y="10" w="20" h="20" toggle="1"/>
        </presetbrowserresultlistheader>)",
      typeid(JuceKestavoLib::PresetBrowserResultListHeader), false},
+    // The MIDI assignment list's column titles, without the title band it is given.
+    {"midiassignmentresultlistheader", R"(<midiassignmentresultlistheader title="T" x="0" y="0"
+         w="400" h="30" title-color="#FF101010" header-color="#FF202020" bar-color="#FF303030"
+         font="Inter-Regular.otf" fontsize-title="16" fontsize="14" scrollbar-width="8"
+         row-height="20" bg-hover-color="#FF4060A0" bg-active-color="#FFA04040"
+         text-hover-color="#FFFFFF00" text-active-color="#FF00FFFF" text-color-grey="#FF808080"
+         display-title="1"/>)",
+     typeid(JuceKestavoLib::MidiAssignmentResultListHeader), false},
     // The search bar's results: eight rows, each a flex row in its zone; hidden until a search.
     {"search-result-dialog", R"(<search-result-dialog title="T" x="0" y="0" w="200" h="160"
          item-bg-color="#FF203040" item-text-color="#FFD0D0D0" item-text-color-active="#FFFF8000"
@@ -1845,6 +1855,43 @@ JucedUIBuilderTest::BuildCataloguedRow(const CataloguedTag& row, SmartComponent&
     const bool built = builder->BuildUI(path, std::string(), std::string(), false, nullptr);
     EXPECT_TRUE(built) << builder->GetErrorText();
     return built ? std::move(builder) : nullptr;
+}
+
+TEST_F(JucedUIBuilderTest, TheMidiAssignmentHeaderHasTheFiveColumnsAndNoTitleBand)
+{
+    const auto* row = std::find_if(std::begin(kCataloguedTags), std::end(kCataloguedTags),
+                                   [](const CataloguedTag& r)
+                                   { return std::string(r.mTag) == "midiassignmentresultlistheader"; });
+    ASSERT_NE(row, std::end(kCataloguedTags));
+    Kestavo::TestSupport::TempFolder folder;
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 600, 400);
+    auto builder = BuildCataloguedRow(*row, root, folder);
+    ASSERT_NE(builder, nullptr);
+    auto* header = dynamic_cast<JuceKestavoLib::MidiAssignmentResultListHeader*>(
+        builder->FindRegisteredComponent("T"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_FALSE(header->mDisplayTitle) << "its display-title=\"1\" is overridden";
+    std::vector<std::string> titles;
+    std::vector<float> ratios;
+    std::vector<int32_t> justifications;
+    for (const JuceKestavoLib::ResultListColumn& column : header->mColumns)
+    {
+        titles.push_back(column.mName);
+        ratios.push_back(column.mWidthRatio);
+        justifications.push_back(column.mJustification);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Ch", "CC", "Control", "Min", "Max"}));
+    EXPECT_EQ(ratios, (std::vector<float>{0.1f, 0.15f, 0.35f, 0.2f, 0.2f}));
+    EXPECT_EQ(justifications, (std::vector<int32_t>{36, 36, 33, 33, 33}));
+    // The list takes its own justifications from the same table.
+    std::vector<int32_t> list;
+    for (const JuceKestavoLib::MidiAssignmentColumn& column :
+         JuceKestavoLib::MidiAssignmentColumns())
+    {
+        list.push_back(column.mListJustification);
+    }
+    EXPECT_EQ(list, (std::vector<int32_t>{36, 36, 33, 36, 36}));
 }
 
 TEST_F(JucedUIBuilderTest, EveryCataloguedTagBuildsThroughThePluginsBuilder)

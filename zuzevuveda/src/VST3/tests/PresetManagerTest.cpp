@@ -110,6 +110,26 @@ TEST_F(PresetManagerTest, TheControllerRunsThePresetManager)
     EXPECT_EQ(manager.GetInstrumentName(0), JuceKestavoLib::GetInstrumentName(12, true));
 }
 
+TEST_F(PresetManagerTest, TheParameterListIsSlotZerosAsTheWrapperOrdersIt)
+{
+    PresetManager& manager = Manager();
+    ASSERT_NE(manager.GetPresetParamWrapper(), nullptr);
+    const std::vector<uint32_t> list = manager.GetParameterList();
+    EXPECT_EQ(list, manager.GetPresetParamWrapper()->GetParameterIds(0, 0));
+    EXPECT_NE(std::find(list.begin(), list.end(), Id("VcfCutoff")), list.end());
+    EXPECT_NE(std::find(list.begin(), list.end(), Id("__Macro1")), list.end());
+    // A manager without the list's source answers none.
+    struct Bare : JuceKestavoLib::IPresetManager
+    {
+        void AddListener(IListener*) override {}
+        void RemoveListener(IListener*) override {}
+        bool IsLoadingPreset() const override { return false; }
+        std::string GetInstrumentName(std::int32_t) const override { return {}; }
+        void NotifyParamModified(std::uint32_t, std::uint32_t, std::int32_t) override {}
+    };
+    EXPECT_TRUE(Bare().GetParameterList().empty());
+}
+
 TEST_F(PresetManagerTest, TheBrowsersResultListChoicesAreKeptAmongThePreferences)
 {
     PresetManager& manager = Manager();

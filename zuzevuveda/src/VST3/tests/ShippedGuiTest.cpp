@@ -9,6 +9,8 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "EngineParameters.h"
 #include "GUI/JucedUIBuilder.h"
+#include "GUI/MacroContentPanel.h"
+#include "widgets/displays/BasicMultiPointEnvelopEditor.h"
 #include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "VST3/ChangeSources.h"
 #include "VST3/JucedViewComp.h"
@@ -20,6 +22,7 @@
 #include "widgets/basic/ParamTextDisplay.h"
 #include "widgets/basic/TextBox.h"
 #include "widgets/basic/TooltipManager.h"
+#include "widgets/frame/ATopLevelComponent.h"
 #include "widgets/frame/MessageManager.h"
 #include "widgets/frame/buttons/Button.h"
 #include "widgets/frame/buttons/IButton.h"
@@ -73,6 +76,23 @@ std::vector<int32_t> BoundIds(SmartComponent& component)
 bool IsReadout(SmartComponent& component)
 {
     return dynamic_cast<JuceKestavoLib::ParamTextDisplay*>(&component) != nullptr;
+}
+
+/** A widget that takes no mouse only shows its parameter (the macro's position on each
+    destination row of the macros window). */
+bool OnlyShows(SmartComponent& component)
+{
+    bool self = false;
+    bool children = false;
+    component.getInterceptsMouseClicks(self, children);
+    return !self;
+}
+
+/** Whether the widget is one of the macros window's, which control the macros' parameters. */
+bool InMacroPopup(JucedUIBuilder& builder, const SmartComponent& component)
+{
+    const SmartComponent* popup = builder.FindRegisteredComponent("MacroPopup");
+    return popup != nullptr && popup->isParentOf(&component);
 }
 
 class ShippedGuiTest : public ControllerFixture
@@ -130,9 +150,17 @@ TEST_F(ShippedGuiTest, BuildsWithoutErrorThroughThePluginsOwnWidgets)
             << tag << " has no creator";
     }
     EXPECT_GE(tags, 10u);
-    // Nothing comes from the plug-in's own hook: the top bar's preset toolbar is the catalogue's.
+    // The plug-in's own hook makes the macros window's destination rows; the top bar's preset
+    // toolbar is the catalogue's.
     EXPECT_EQ(used.count("param-selector"), 0u);
-    EXPECT_EQ(used.count("macro-content-panel"), 0u);
+    EXPECT_EQ(used.count("macro-content-panel"), 1u);
+    auto* macros =
+        dynamic_cast<MacroContentPanel*>(builder.FindRegisteredComponent("MacroContent"));
+    ASSERT_NE(macros, nullptr);
+    EXPECT_TRUE(macros->IsInitialised());
+    // A row for each destination the description gives a macro.
+    EXPECT_EQ(macros->GetRows().size(), 8u);
+    EXPECT_EQ(macros->GetControlSets().size(), 4u);
     EXPECT_EQ(used.count("browser_toolbar_preset"), 1u);
     EXPECT_NE(dynamic_cast<JuceKestavoLib::BrowserToolbarPreset*>(
                   builder.FindRegisteredComponent("PresetBar")),
@@ -156,11 +184,27 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
 
     std::map<std::string, std::vector<std::string>> controls; // engine name -> widget titles
     std::map<std::string, std::vector<std::string>> readouts;
+    std::map<std::string, std::vector<std::string>> macroControls; // macro -> widget titles
     std::set<std::string> screen;
     for (const auto& [title, component] : builder.GetShared().GetComponents())
     {
         for (const int32_t id : BoundIds(*component))
         {
+            // The macros window drives the macros and their destinations' ranges and curves,
+            // none of them an engine parameter.
+            if (InMacroPopup(builder, *component))
+            {
+                const ParameterDescriptors& descriptor =
+                    mController->GetParamDescriptor(static_cast<ParamId>(id));
+                EXPECT_EQ(descriptor.parent_group_name, "Macros") << title << " binds "
+                                                                  << descriptor.name;
+                EXPECT_EQ(engine.count(EngineNameOf(id)), 0u) << title;
+                if (descriptor.name.rfind("__Macro", 0) == 0 && !OnlyShows(*component))
+                {
+                    macroControls[descriptor.name].push_back(title);
+                }
+                continue;
+            }
             if (static_cast<ParamId>(id) == *guiSize)
             {
                 EXPECT_TRUE(IsReadout(*component)) << title << " writes the GUI Size";
@@ -204,6 +248,15 @@ TEST_F(ShippedGuiTest, EveryEngineParameterHasExactlyOneControl)
         bound += titles.empty() ? 0u : 1u;
     }
     EXPECT_EQ(bound, 154u);
+    // Each macro has its knob and its name; the destination rows' views only show them.
+    for (const char* macro : {"1", "2", "3", "4"})
+    {
+        const std::string name = std::string("__Macro") + macro;
+        EXPECT_EQ(macroControls[name], std::vector<std::string>{"Macro " + std::string(macro) +
+                                                                " Knob"});
+        EXPECT_EQ(macroControls[name + "_Name"],
+                  std::vector<std::string>{"Macro " + std::string(macro) + " Name"});
+    }
     EXPECT_EQ(screen, (std::set<std::string>{"LfoRate", "LfoWave", "VcfCutoff", "VcfRes"}));
     // The preset bar's steps are the two preset parameters.
     EXPECT_EQ(controls["PrevPreset"], std::vector<std::string>{"Toolbar_Preset_Previous"});
@@ -257,8 +310,16 @@ TEST_F(ShippedGuiTest, KnobsAndFadersResetOnADoubleClickAndTakeTheWheel)
         {
             continue;
         }
+        // The macros window's knobs have the names its destination panel finds them by; the
+        // rows' views of the macro take no mouse.
+        const bool macro = InMacroPopup(builder, *component);
+        if (macro && OnlyShows(*component))
+        {
+            continue;
+        }
         const bool wheel = title.rfind("Wheel_", 0) == 0;
-        EXPECT_TRUE(wheel || title.rfind("Knob_", 0) == 0 || title.rfind("Fader_", 0) == 0)
+        EXPECT_TRUE(wheel || (macro && title.rfind("Macro ", 0) == 0) ||
+                    title.rfind("Knob_", 0) == 0 || title.rfind("Fader_", 0) == 0)
             << title;
         if (wheel)
         {
@@ -397,16 +458,17 @@ TEST_F(ShippedGuiTest, TheMainLayerHoldsTheRegionsInThePanelsOrder)
     }
     EXPECT_EQ(layers, (std::vector<std::string>{"TopBar Layer", "Strings Layer", "Modulation Layer",
                                                 "Effects Layer", "Keyboard Layer", "Browser Layer",
-                                                "Settings Layer"}));
+                                                "Settings Layer", "Macros Layer"}));
     std::vector<std::string> order;
     Walk(*main, order);
-    ASSERT_GE(order.size(), 15u);
-    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 15),
+    ASSERT_GE(order.size(), 16u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 16),
               (std::vector<std::string>{
                   "Toolbar_Preset_Preset", "Toolbar_Preset_Lib", "Undo", "Redo", "ShowHistory",
                   "UndoHistoryList", "Toolbar_Preset_Favorite", "Toolbar_Preset_Previous",
-                  "Toolbar_Preset_Next", "AB_Toggle", "AB_Copy", "Momentary_VST3_CtrlAllNotesOff",
-                  "Momentary_VST3_CtrlAllSoundsOff", "Knob_MasterVol", "SettingsButton"}));
+                  "Toolbar_Preset_Next", "AB_Toggle", "AB_Copy", "MacrosButton",
+                  "Momentary_VST3_CtrlAllNotesOff", "Momentary_VST3_CtrlAllSoundsOff",
+                  "Knob_MasterVol", "SettingsButton"}));
     // Each row's strips follow each other, left to right.
     const auto at = [&](const std::string& name)
     { return std::find(order.begin(), order.end(), name) - order.begin(); };
@@ -444,8 +506,10 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
         const std::vector<int32_t> ids = BoundIds(*component);
         // The MIDI configuration toolbar only publishes its parameter; its menu button is its
         // control.
+        const bool macro = InMacroPopup(builder, *component);
         if (ids.size() != 1 || IsReadout(*component) || static_cast<ParamId>(ids[0]) == *guiSize ||
-            title == "Light_PresetLoading" || title == "Toolbar_MidiConfig")
+            title == "Light_PresetLoading" || title == "Toolbar_MidiConfig" ||
+            (macro && OnlyShows(*component)))
         {
             continue;
         }
@@ -453,8 +517,18 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
         EXPECT_EQ(declared.count(title), 1u) << title << " is not in the keyboard order";
         const ParameterDescriptors& descriptor =
             mController->GetParamDescriptor(static_cast<ParamId>(ids[0]));
-        const std::string display =
+        std::string display =
             descriptor.display_name.empty() ? descriptor.name : descriptor.display_name;
+        // The destination rows' range knobs follow the edited macro: they are named by row.
+        for (const char* end : {"Min", "Max"})
+        {
+            const std::string prefix = std::string("Macro ") + end + " ";
+            if (macro && title.rfind(prefix, 0) == 0)
+            {
+                display = (end == std::string("Min") ? "Minimum " : "Maximum ") +
+                          title.substr(prefix.size(), title.size() - prefix.size() - 5);
+            }
+        }
         // What the widget's accessibility handler announces.
         EXPECT_EQ(component->getTitle().toStdString(), display) << title;
         EXPECT_EQ(component->getDescription().toStdString(), descriptor.text_desc) << title;
@@ -470,9 +544,11 @@ TEST_F(ShippedGuiTest, EveryControlIsInTheKeyboardOrderNamedAsItsParameter)
                 << title << " has no hover tip";
         }
     }
-    // Every engine parameter but the 49 keys and the loading light, which only shows; and the
-    // A/B toggle and the MIDI controller selector.
-    EXPECT_EQ(controls, 154u - 49u - 1u + 1u + 1u);
+    // Every engine parameter but the 49 keys and the loading light, which only shows; the A/B
+    // toggle and the MIDI controller selector; the macros window's four knobs (the host
+    // parameters "__Macro1" to "__Macro4") and names, its edited macro and its eight rows' two
+    // range knobs.
+    EXPECT_EQ(controls, 154u - 49u - 1u + 1u + 1u + 4u + 4u + 1u + 8u * 2u);
     // The keys are the soft keyboard's, over "Key1" .. "Key49" in note order: each in the
     // keyboard order, announced by its parameter's name.
     auto* keyboard =
@@ -884,5 +960,106 @@ INSTANTIATE_TEST_SUITE_P(
                       LfoRow{0.3f, JuceKestavoLib::LfoShapeScreen::kRamp, "Ramp Up"},
                       LfoRow{0.5f, JuceKestavoLib::LfoShapeScreen::kSaw, "Ramp Down"},
                       LfoRow{0.95f, JuceKestavoLib::LfoShapeScreen::kSampleAndHold, "Random"}));
+} // namespace
+} // namespace Kestavo::ZuzevuvEda::TestSupport
+
+namespace Kestavo::ZuzevuvEda::TestSupport
+{
+namespace
+{
+/** The texts of the macros window's destination rows; "-" for a hidden row. */
+std::vector<std::string> RowTexts(const MacroContentPanel& panel)
+{
+    std::vector<std::string> texts;
+    for (const MacroDestinationRow& row : panel.GetRows())
+    {
+        texts.push_back(row.mButton->isVisible() ? row.mButton->GetText() : "-");
+    }
+    return texts;
+}
+
+TEST_F(ShippedGuiTest, TheTopBarsMacrosButtonOpensTheEditedMacrosDestinations)
+{
+    ASSERT_TRUE(mController->LoadGUIDescription(false)) << mCapture.Dump();
+    JucedUIBuilder& builder = mController->GetUIBuilder(0);
+    ASSERT_EQ(builder.GetErrorText(), "");
+    SmartComponent* popup = builder.FindRegisteredComponent("MacroPopup");
+    SmartComponent* button = builder.FindRegisteredComponent("MacrosButton");
+    auto* panel =
+        dynamic_cast<MacroContentPanel*>(builder.FindRegisteredComponent("MacroContent"));
+    ASSERT_TRUE(popup != nullptr && button != nullptr && panel != nullptr);
+    ASSERT_TRUE(panel->IsInitialised()) << mCapture.Dump();
+    EXPECT_FALSE(popup->isVisible()) << "hidden until it opens";
+    // On the screen, as in a host: the rows are shown as the window shows.
+    SmartComponent& root = *builder.GetRootComponent();
+    root.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    root.setVisible(true);
+    ClickOn(*button);
+    ASSERT_TRUE(popup->isShowing());
+    // The default content: "Brightness" moves three parameters; the other rows are hidden.
+    EXPECT_EQ(RowTexts(*panel), (std::vector<std::string>{"Cutoff", "Envelope to Cutoff",
+                                                          "Band 3 Gain", "-", "-", "-", "-",
+                                                          "-"}));
+    const std::pair<const char*, const char*> names[] = {{"Macro 1 Name", "Brightness"},
+                                                         {"Macro 2 Name", "Ensemble"},
+                                                         {"Macro 3 Name", "Space"},
+                                                         {"Macro 4 Name", "Motion"}};
+    for (const auto& [title, name] : names)
+    {
+        auto* box = dynamic_cast<JuceKestavoLib::TextBox*>(builder.FindRegisteredComponent(title));
+        ASSERT_NE(box, nullptr) << title;
+        EXPECT_EQ(box->GetBoxText(), name) << title;
+    }
+    ParamMappingMgr& manager = *mController->GetMappingManager();
+    const auto family = [&manager](const char* name)
+    { return &manager.GetSlot(0).mFamilies.at(name); };
+    EXPECT_EQ(panel->GetRows()[0].mMinSlider->GetParamIdFromIdx(0),
+              static_cast<int32_t>(family("Macro1_Mapped")->minValueIds[0]));
+
+    // Each row's curve as the mapping has it: "Brightness" moves the cutoff along a straight
+    // line, the two others along three points.
+    std::vector<int> points;
+    for (size_t r = 0; r < 3; ++r)
+    {
+        points.push_back(panel->GetRows()[r].mMacroEnv->GetModelPointCount());
+    }
+    EXPECT_EQ(points, (std::vector<int>{2, 3, 3}));
+
+    SmartComponent& picture = *builder.GetRootComponent();
+    const juce::Image image = picture.createComponentSnapshot(picture.getLocalBounds());
+    juce::File out = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                         .getSiblingFile("shipped_macro_popup.png");
+    out.deleteFile();
+    juce::FileOutputStream stream(out);
+    EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+
+    // A click on a row selects it.
+    ClickOn(*panel->GetRows()[1].mButton);
+    EXPECT_FALSE(panel->GetRows()[0].mButton->GetToggleState());
+    EXPECT_TRUE(panel->GetRows()[1].mButton->GetToggleState());
+
+    // The second macro chosen: its rows, bound to its parameters.
+    const ParamId edited = Id("Macro Edited");
+    const int32_t source = mController->RegisterController(edited, nullptr);
+    mController->SetParamValue(source, edited, ParamValue(1.0f / 3.0f));
+    ASSERT_EQ(manager.GetEditedMacroIndex(), 1);
+    // Its first destination is the phaser's depth while the first effect is the phaser.
+    EXPECT_EQ(RowTexts(*panel), (std::vector<std::string>{"Phaser Depth 1", "Effect 1 Mix",
+                                                          "Vibrato", "-", "-", "-", "-", "-"}));
+    EXPECT_EQ(panel->GetRows()[0].mMinSlider->GetParamIdFromIdx(0),
+              static_cast<int32_t>(family("Macro2_Mapped")->minValueIds[0]));
+
+    // "Add destination" starts assign mode; closing the window ends it.
+    SmartComponent* add = builder.FindRegisteredComponent("Panel Macro Add Destination");
+    ASSERT_NE(add, nullptr);
+    ClickOn(*add);
+    EXPECT_TRUE(manager.IsMapAssignMode());
+    EXPECT_FLOAT_EQ(mController->GetParamValue(Id("MapAssignModeOn")), 1.0f);
+    dynamic_cast<JuceKestavoLib::ATopLevelComponent&>(*popup).CloseComponent();
+    EXPECT_FALSE(popup->isShowing());
+    EXPECT_FALSE(manager.IsMapAssignMode());
+    EXPECT_FALSE(panel->IsAddDestinationOn());
+    root.removeFromDesktop();
+}
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport

@@ -389,6 +389,36 @@ TEST_F(BasicEnvelopeTest, TheParametersPlaceThePoints)
     Snapshot(mRoot, "six-points");
 }
 
+TEST_F(BasicEnvelopeTest, APointCountNamedByItsEntrysTitleCountsThePoints)
+{
+    // One count per curve in the description: "Curve2_Points", found by its entry's title; no
+    // tensions, so the count sits right after the points.
+    const Strings names = Parameters(8, {"Curve2_Points"});
+    FourPoints();
+    TestSupport::TestParameter& count = mModel.Parameter(Id("Curve2_Points"));
+    count.mItems.assign(8, "item");
+    count.mValue = 2.0f / 7.0f;
+    std::string xml;
+    for (int i = 0; i < 16; ++i)
+    {
+        xml += "<multiple_params title=\"P" + std::to_string(i) + "\" param=\"" +
+               names[static_cast<size_t>(i)] + "\"/>";
+    }
+    xml += std::string("<multiple_params title=\"") + Editor::kPointCountName +
+           "\" param=\"Curve2_Points\"/>";
+    mBuilder.reset();
+    mRoot.DeleteAllSmartChildren();
+    mBuilder = std::make_unique<EnvelopeBuilder>(mRoot, mModel, &mPresets);
+    mBuilder->Build("<gui><multisegment title=\"E\" x=\"0\" y=\"0\" w=\"400\" h=\"200\" "
+                    "widgets-scale=\"0.25\" segment-color=\"#FF40C0FF\" max-points=\"8\" "
+                    "has-tension=\"0\">" +
+                    xml + "</multisegment></gui>");
+    Editor& editor = Find("E");
+    EXPECT_EQ(editor.mPointCount, 3);
+    HostSets(editor, "Curve2_Points", 1.0f / 7.0f);
+    EXPECT_EQ(editor.mPointCount, 2);
+}
+
 TEST_F(BasicEnvelopeTest, WithALinkTheFirstPointFollowsTheLast)
 {
     Editor& editor = BuildStandard("link-first-last=\"true\"");

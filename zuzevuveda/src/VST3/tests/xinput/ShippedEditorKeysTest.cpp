@@ -199,13 +199,14 @@ TEST_F(ShippedEditorKeysTest, TabWalksThePanelInOrderShiftTabWalksBackAltPFindsT
 
     // The top bar: the Browse button, the history button (Undo and Redo are passed over while
     // there is nothing to undo or redo), the preset's heart and arrows, the A/B buttons, the
-    // panic buttons.
-    EXPECT_EQ(Tabs(9, true),
+    // macros button, the panic buttons.
+    EXPECT_EQ(Tabs(10, true),
               (Strings{"Toolbar_Preset_Lib", "ShowHistory", "Toolbar_Preset_Favorite",
                        "Toolbar_Preset_Previous", "Toolbar_Preset_Next", "AB_Toggle", "AB_Copy",
-                       "Momentary_VST3_CtrlAllNotesOff", "Momentary_VST3_CtrlAllSoundsOff"}));
-    EXPECT_EQ(Tabs(9, false),
-              (Strings{"Momentary_VST3_CtrlAllNotesOff", "AB_Copy", "AB_Toggle",
+                       "MacrosButton", "Momentary_VST3_CtrlAllNotesOff",
+                       "Momentary_VST3_CtrlAllSoundsOff"}));
+    EXPECT_EQ(Tabs(10, false),
+              (Strings{"Momentary_VST3_CtrlAllNotesOff", "MacrosButton", "AB_Copy", "AB_Toggle",
                        "Toolbar_Preset_Next", "Toolbar_Preset_Previous", "Toolbar_Preset_Favorite",
                        "ShowHistory", "Toolbar_Preset_Lib", "Toolbar_Preset_Preset"}));
 
@@ -263,6 +264,29 @@ TEST_F(ShippedEditorKeysTest, TheSettingsWindowKeepsTheFocusAndGivesItBackWhenIt
     Type(kEscape);
     EXPECT_TRUE(PumpUntil([&] { return !Settings().isVisible(); }));
     EXPECT_EQ(Focused(), "Toolbar_Preset_Preset");
+}
+
+TEST_F(ShippedEditorKeysTest, TheMacrosWindowKeepsTheFocusOnItsShownControls)
+{
+    auto& macros = dynamic_cast<JuceKestavoLib::ATopLevelComponent&>(C("MacroPopup"));
+    Focus("Knob_VcfCutoff");
+    macros.OpenComponent();
+    ASSERT_TRUE(PumpUntil([&] { return macros.isShowing(); }));
+    Focus("Macro 1 Knob");
+    // The four macros, the edited macro and "Add destination", then the range of each of the
+    // default first macro's three destinations (the hidden rows are passed over), and round.
+    // A name box gives the focus to its text editor.
+    EXPECT_EQ(Tabs(17, true),
+              (Strings{"Macro 1 Name TextEditor", "Macro 2 Knob", "Macro 2 Name TextEditor",
+                       "Macro 3 Knob", "Macro 3 Name TextEditor", "Macro 4 Knob",
+                       "Macro 4 Name TextEditor", "Selector_Macro Edited",
+                       "Panel Macro Add Destination", "Macro Min 1 Knob", "Macro Max 1 Knob",
+                       "Macro Min 2 Knob", "Macro Max 2 Knob", "Macro Min 3 Knob",
+                       "Macro Max 3 Knob", "Macro 1 Knob", "Macro 1 Name TextEditor"}));
+    EXPECT_EQ(Tabs(2, false), (Strings{"Macro 1 Knob", "Macro Max 3 Knob"}));
+    Type(kEscape);
+    EXPECT_TRUE(PumpUntil([&] { return !macros.isVisible(); }));
+    EXPECT_EQ(Focused(), "Knob_VcfCutoff");
 }
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport
