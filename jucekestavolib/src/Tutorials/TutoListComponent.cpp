@@ -246,6 +246,21 @@ void TutoListComponent::SetCategory(const std::string& name, const std::vector<s
     }
 }
 
+void TutoListComponent::RetainCategories(const std::vector<std::string>& names)
+{
+    for (auto entry = mCategories.begin(); entry != mCategories.end();)
+    {
+        if (std::find(names.begin(), names.end(), entry->mName) != names.end())
+        {
+            ++entry;
+            continue;
+        }
+        DeleteCategory(*entry);
+        DeleteSmartChild(entry->mHeader);
+        entry = mCategories.erase(entry);
+    }
+}
+
 juce::Colour TutoListComponent::ListBackgroundColour()
 {
     return GetCurrentDrawable().GetBackground().GetColour();

@@ -78,6 +78,9 @@ public:
     void SetCategory(const std::string& category, const std::vector<std::string>& names);
     void LayoutList();
 
+    /** Deletes the categories whose names are not among these (a reload dropped them). */
+    void RetainCategories(const std::vector<std::string>& names);
+
     /** The height of the text laid out at that width, whitespace included. */
     static float MeasureTextHeight(const std::string& text, const juce::Font& font, float width);
 

@@ -430,7 +430,15 @@ void TutorialAction::ReloadTutorials(DeclarativeUI::SShared& shared)
     mCurrentTutorial = nullptr;
     if (mList != nullptr)
     {
-        for (const auto& [category, names] : GroupTutosByCategory())
+        const auto groups = GroupTutosByCategory();
+        // A category whose tutorials are all gone leaves the list.
+        std::vector<std::string> kept;
+        for (const auto& [category, names] : groups)
+        {
+            kept.push_back(category);
+        }
+        mList->RetainCategories(kept);
+        for (const auto& [category, names] : groups)
         {
             mList->SetCategory(category, names);
         }
