@@ -201,7 +201,8 @@ std::string Gui(const std::string& actionAttributes, const std::string& panelExt
         </tuto-list>
         <smartcomponent title="Tutorial_Main" x="480" y="0" w="320" h="600" bg-color="#FF101418"
                         hide="1">
-          <smartcomponent title="Tutorial_Title" x="10" y="10" w="300" h="30"/>
+          <smartcomponent title="Tutorial_Title" x="10" y="10" w="300" h="30"
+                           font="&lt;Sans-Serif&gt;" fontsize="16" text-color="#FFFFFFFF"/>
           <zoomablecomponent title="Tuto Text Viewport" x="10" y="50" w="300" h="280"
                              attached_comp="Tutorial_TextDisplay" show-scrollbar="vertical"
                              scroll-x-on-drag="false">
@@ -211,11 +212,12 @@ std::string Gui(const std::string& actionAttributes, const std::string& panelExt
             </tuto_text_display>
           </zoomablecomponent>
           <smartcomponent title="tuto_TextBox" x="10" y="340" w="300" h="40" bg-color="#FF202830">
-            <smartcomponent title="tuto_TextBox_Steps" x="0" y="0" w="60" h="40"/>
+            <smartcomponent title="tuto_TextBox_Steps" x="0" y="0" w="60" h="40"
+                             font="&lt;Sans-Serif&gt;" fontsize="16" text-color="#FFFFFFFF"/>
             <button title="tuto_TextBox_Prev" x="70" y="0" w="70" h="40" text="Prev"
-                    bg-color="#FF303840"/>
+                    bg-color="#FF303840" font="&lt;Sans-Serif&gt;" fontsize="16" text-color="#FFFFFFFF"/>
             <button title="tuto_TextBox_Next" x="150" y="0" w="70" h="40" text="Next"
-                    bg-color="#FF303840"/>
+                    bg-color="#FF303840" font="&lt;Sans-Serif&gt;" fontsize="16" text-color="#FFFFFFFF"/>
             )" + panelExtra +
            R"(
           </smartcomponent>
@@ -238,7 +240,7 @@ std::string Gui(const std::string& actionAttributes, const std::string& panelExt
 
 constexpr const char* kClose =
     R"(<button title="tuto_TextBox_Close" x="230" y="0" w="70" h="40" text="X"
-                    bg-color="#FF303840"/>)";
+                    bg-color="#FF303840" font="&lt;Sans-Serif&gt;" fontsize="16" text-color="#FFFFFFFF"/>)";
 
 class TutorialActionTest : public ControllerFixture
 {
@@ -831,7 +833,7 @@ TEST_F(TutorialActionTest, APanelWithoutNextFailsTheGuiLoad)
     mBuilder = std::make_unique<TutorialTestBuilder>(&mManager, *mController, mRoot, mModel);
     std::string gui = Gui(R"(param="Host")", kClose);
     const std::string next = R"(<button title="tuto_TextBox_Next" x="150" y="0" w="70" h="40" text="Next"
-                    bg-color="#FF303840"/>)";
+                    bg-color="#FF303840" font="&lt;Sans-Serif&gt;" fontsize="16" text-color="#FFFFFFFF"/>)";
     gui.replace(gui.find(next), next.size(), "");
     const std::string path = mFolder.Write("gui.xml", gui);
     EXPECT_FALSE(mBuilder->BuildUI(path, std::string(), std::string(), false, nullptr));
