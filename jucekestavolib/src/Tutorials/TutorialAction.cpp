@@ -291,33 +291,50 @@ TutorialAction::TutorialAction(Settings settings)
     RegisterSignal<void()>("TutoLaunchedVoid", &mTutoLaunchedVoid);
     RegisterSignal<void()>("TutoHelpLaunched", &mTutoHelpLaunched);
     RegisterSignal<void()>("TutoClosedVoid", &mTutoClosedVoid);
-    RegisterSlot<void()>("LoadTutoHelp",
-                         [this]
-                         {
-                             const int32_t id = GetTutoIdFromName(mHostName);
-                             if (id != -1 && id != mCurrentTutoId)
-                             {
-                                 CloseTuto();
-                                 LoadTuto(id);
-                             }
-                         });
-    RegisterSlot<void()>("CloseTutoHelp",
-                         [this]
-                         {
-                             const int32_t id = GetTutoIdFromName(mHostName);
-                             if (id != -1 && id == mCurrentTutoId)
-                             {
-                                 CloseTuto();
-                             }
-                         });
-    RegisterSlot<void()>("CloseTuto",
-                         [this]
-                         {
-                             if (mCurrentTutorial != nullptr || mCurrentTutoId != -1)
-                             {
-                                 CloseTuto();
-                             }
-                         });
+    // Slots run from other widgets' signals: a failure of what they start ends there, logged.
+    const auto guarded = [this](const char* slot, auto body)
+    {
+        return std::function<void()>(
+            [this, slot, body]
+            {
+                try
+                {
+                    body();
+                }
+                catch (const std::exception& error)
+                {
+                    CLog::Log(kGui, LogLevel::Error, "Tutorials - [", slot, "] ", error.what());
+                }
+            });
+    };
+    RegisterSlot<void()>("LoadTutoHelp", guarded("LoadTutoHelp",
+                                                 [this]
+                                                 {
+                                                     const int32_t id = GetTutoIdFromName(mHostName);
+                                                     if (id != -1 && id != mCurrentTutoId)
+                                                     {
+                                                         CloseTuto();
+                                                         LoadTuto(id);
+                                                     }
+                                                 }));
+    RegisterSlot<void()>("CloseTutoHelp", guarded("CloseTutoHelp",
+                                                  [this]
+                                                  {
+                                                      const int32_t id = GetTutoIdFromName(mHostName);
+                                                      if (id != -1 && id == mCurrentTutoId)
+                                                      {
+                                                          CloseTuto();
+                                                      }
+                                                  }));
+    RegisterSlot<void()>("CloseTuto", guarded("CloseTuto",
+                                              [this]
+                                              {
+                                                  if (mCurrentTutorial != nullptr ||
+                                                      mCurrentTutoId != -1)
+                                                  {
+                                                      CloseTuto();
+                                                  }
+                                              }));
 }
 
 TutorialAction::~TutorialAction() = default;
@@ -378,12 +395,35 @@ void TutorialAction::onAllGUILoaded()
     }
 }
 
+TutoFocusComponent* TutorialAction::GetFocusOverlay() const
+{
+    return mFocus.getComponent();
+}
+
+TutoListComponent* TutorialAction::GetList() const
+{
+    return mList.getComponent();
+}
+
 void TutorialAction::UpdateViewFromModel(int32_t id)
 {
     if (mHostParamId == -1 || id != mHostParamId)
     {
         return;
     }
+    // A parameter notification: nothing may leave it.
+    try
+    {
+        RefreshHostName();
+    }
+    catch (const std::exception& error)
+    {
+        CLog::Log(kGui, LogLevel::Error, "Tutorials - [UpdateViewFromModel] ", error.what());
+    }
+}
+
+void TutorialAction::RefreshHostName()
+{
     DeclarativeUI::IParameterController& host = GetController(mHostParamId);
     const std::vector<std::string> items = host.GetItemNames();
     const size_t index = host.GetItemIndex();
@@ -557,7 +597,9 @@ bool TutorialAction::ShowStep(bool forward)
     }
     mTextViewport->GetViewport().setViewPosition(0, 0);
     // The overlay's top-level components: the step's screen starts with none of them open.
-    for (SmartComponent* component : mFocus->GetTopLevelComponents())
+    // A copy: closing a panel may reach the overlay's listener.
+    const std::set<SmartComponent*> topLevel = mFocus->GetTopLevelComponents();
+    for (SmartComponent* component : topLevel)
     {
         if (component != nullptr && component->isVisible())
         {

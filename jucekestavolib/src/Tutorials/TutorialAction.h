@@ -9,6 +9,7 @@
 
 #include <array>
 #include <boost/signals2/signal.hpp>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -167,13 +168,14 @@ public:
 
     const std::vector<MultipleStepComponentAnimator*>& GetAnimators() const { return mAnimators; }
 
-    TutoFocusComponent* GetFocusOverlay() const { return mFocus; }
+    TutoFocusComponent* GetFocusOverlay() const;
 
-    TutoListComponent* GetList() const { return mList; }
+    TutoListComponent* GetList() const;
 
 private:
     void SetAnimatorsImmediate(bool immediate);
     void RefillRoutingHelp();
+    void RefreshHostName();
     bool LoadPreset(const std::string& preset);
 
     std::vector<TutoDescription> mTutorials;
@@ -186,12 +188,13 @@ private:
     int32_t mCurrentTutoId = -1;
     std::string mNewsTutoName;
     DeclarativeUI::SShared* mShared;
-    TutoFocusComponent* mFocus = nullptr;
-    DeclarativeUI::SmartComponent* mMain = nullptr;
-    TutoListComponent* mList = nullptr;
-    TutoTextDisplay* mTextDisplay = nullptr;
-    DeclarativeUI::SmartComponent* mTitle = nullptr;
-    ZoomableComponent* mTextViewport = nullptr;
+    // Widgets of the component tree, which may go before the action.
+    juce::Component::SafePointer<TutoFocusComponent> mFocus;
+    juce::Component::SafePointer<DeclarativeUI::SmartComponent> mMain;
+    juce::Component::SafePointer<TutoListComponent> mList;
+    juce::Component::SafePointer<TutoTextDisplay> mTextDisplay;
+    juce::Component::SafePointer<DeclarativeUI::SmartComponent> mTitle;
+    juce::Component::SafePointer<ZoomableComponent> mTextViewport;
     std::vector<MultipleStepComponentAnimator*> mAnimators;
     IPresetManager* mPresetManager;
     boost::signals2::signal<void(int)> mTutoLaunched;
