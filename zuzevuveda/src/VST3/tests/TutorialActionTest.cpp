@@ -18,6 +18,7 @@
 #include "ScopedLocale.h"
 #include "TempFolder.h"
 #include "TestParameterController.h"
+#include "TutorialTestSupport.h"
 #include "Tutorials/TutoFocusComponent.h"
 #include "Tutorials/TutoListComponent.h"
 #include "Tutorials/TutoTextDisplay.h"
@@ -55,192 +56,6 @@ using JuceKestavoLib::DeclarativeUI::IViewControlled;
 using JuceKestavoLib::DeclarativeUI::RegistryEntry;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 using Strings = std::vector<std::string>;
-
-constexpr int32_t kHost = 900;
-constexpr int32_t kFiveItems = 901;
-constexpr int32_t kOneItem = 902;
-constexpr int32_t kCutoff = 903;
-constexpr int32_t kLevel = 904;
-
-int64_t gNow = 1'000'000'000;
-
-/** The browser controller of the recording preset manager: loads are recorded, refused for the
-    paths in mRefused. */
-class RecordingBrowser : public JuceKestavoLib::PresetBrowserController
-{
-public:
-    using PresetBrowserController::PresetBrowserController;
-
-    bool LoadPresetFromPath(int32_t option, int32_t slot, const std::string& path,
-                            int32_t flags) override
-    {
-        mLoads.push_back(std::to_string(option) + " " + std::to_string(slot) + " " + path + " " +
-                         std::to_string(flags));
-        return mRefused.count(path) == 0;
-    }
-
-    Strings mLoads;
-    std::set<std::string> mRefused;
-};
-
-/** Preferences kept in a map (each write recorded with its save flag) and a browser
-    controller that records loads. */
-class RecordingPresetManager : public JuceKestavoLib::IPresetManager
-{
-public:
-    void AddListener(IListener*) override {}
-
-    void RemoveListener(IListener*) override {}
-
-    bool IsLoadingPreset() const override { return false; }
-
-    std::string GetInstrumentName(int32_t) const override { return "Veltrane V2"; }
-
-    void NotifyParamModified(uint32_t, uint32_t, int32_t) override {}
-
-    bool IsPresetModified() const override { return mModified; }
-
-    JuceKestavoLib::PresetBrowserController* GetPresetBrowserController() const override
-    {
-        return mBrowser.get();
-    }
-
-    bool HasPresetBrowserController() const override { return mBrowser != nullptr; }
-
-    bool GetPreferenceValue(const std::string& name, std::string& value, int32_t) const override
-    {
-        const auto found = mPreferences.find(name);
-        if (found == mPreferences.end())
-        {
-            return false;
-        }
-        value = found->second;
-        return true;
-    }
-
-    void SetPreferenceValue(const std::string& name, const std::string& value,
-                            bool saveNow) override
-    {
-        mPreferences[name] = value;
-        mWrites.push_back(name + "=" + value + (saveNow ? " saved" : ""));
-    }
-
-    std::map<std::string, std::string> mPreferences;
-    Strings mWrites;
-    bool mModified = false;
-    std::unique_ptr<RecordingBrowser> mBrowser;
-};
-
-/** The plug-in's builder with every parameter taken from the test model. */
-class TutorialTestBuilder : public JucedUIBuilder
-{
-public:
-    TutorialTestBuilder(JuceKestavoLib::IPresetManager* manager, TestController& controller,
-                        SmartComponent& root, Kestavo::TestSupport::TestParameterControllerGenerator& model)
-        : JucedUIBuilder(manager, &controller, &root, 0, controller,
-                         controller.GetActionController(), controller.GetMappingManager())
-        , mModel(model)
-    {
-    }
-
-    using JucedUIBuilder::CreateParameterController;
-
-    std::unique_ptr<IParameterController> CreateParameterController(int32_t id, SmartComponent* owner,
-                                                                    IViewControlled* view) override
-    {
-        return mModel.CreateParameterController(id, owner, view);
-    }
-
-    void RebindParameterController(IParameterController& controller, int32_t id,
-                                   IViewControlled* view) override
-    {
-        mModel.RebindParameterController(controller, id, view);
-    }
-
-    bool ParameterExists(uint32_t id) const override { return mModel.ParameterExists(id); }
-
-    int32_t GetParamIdFromName(const std::string&, const std::string& name,
-                               bool& isInternal) override
-    {
-        isInternal = false;
-        const uint32_t id = mModel.Lookup(name);
-        return id == JuceKestavoLib::DeclarativeUI::SShared::kNoParameter ? -1
-                                                                         : static_cast<int32_t>(id);
-    }
-
-private:
-    Kestavo::TestSupport::TestParameterControllerGenerator& mModel;
-};
-
-/** Style children of the text display and the list (the list's with "text-x"). */
-std::string Styles(bool indent)
-{
-    const std::string x = indent ? R"( text-x="12")" : "";
-    return R"(<maintitle font="&lt;Sans-Serif&gt;" fontsize="22" text-color="#FFFFFFFF" text-y="10")" +
-           x + R"(/>
-        <title font="&lt;Sans-Serif&gt;" fontsize="22" text-color="#FFFFC040" text-y="10")" +
-           x + R"(/>
-        <header font="&lt;Sans-Serif&gt;" fontsize="18" text-color="#FFFFC040" text-y="6")" +
-           x + R"(/>
-        <body font="&lt;Sans-Serif&gt;" fontsize="15" text-color="#FFE0E0E0" text-y="4")" +
-           (indent ? std::string(R"( text-x="24")") : std::string()) + "/>";
-}
-
-/** The editor of the tests: a knob, a slot sink and a top-level popup on a panel of 800 x 600,
-    the tutorial panel (hidden), the list, the overlay (hidden), the action and an animator. */
-std::string Gui(const std::string& actionAttributes, const std::string& panelExtra)
-{
-    return R"(<root syntax_version="2">
-      <components x="0" y="0" w="800" h="600" bg-color="#FF304860">
-        <smartcomponent title="Knob" x="80" y="60" w="80" h="60" bg-color="#FFC08040"/>
-        <smartcomponent title="Sink" x="200" y="400" w="40" h="40" bg-color="#FF405040"/>
-        <toplevel title="Popup" x="240" y="200" w="120" h="60" bg-color="#FF808080"/>
-        <tuto-list title="Tuto_List" x="10" y="150" w="300" h="100" bg-color="#FF182028">
-          )" + Styles(true) +
-           R"(
-        </tuto-list>
-        <smartcomponent title="Tutorial_Main" x="480" y="0" w="320" h="600" bg-color="#FF101418"
-                        hide="1">
-          <smartcomponent title="Tutorial_Title" x="10" y="10" w="300" h="30"
-                           font="&lt;Sans-Serif&gt;" fontsize="16" text-color="#FFFFFFFF"/>
-          <zoomablecomponent title="Tuto Text Viewport" x="10" y="50" w="300" h="280"
-                             attached_comp="Tutorial_TextDisplay" show-scrollbar="vertical"
-                             scroll-x-on-drag="false">
-            <tuto_text_display title="Tutorial_TextDisplay" x="0" y="0" w="290" h="40">
-              )" + Styles(false) +
-           R"(
-            </tuto_text_display>
-          </zoomablecomponent>
-          <smartcomponent title="tuto_TextBox" x="10" y="340" w="300" h="40" bg-color="#FF202830">
-            <smartcomponent title="tuto_TextBox_Steps" x="0" y="0" w="60" h="40"
-                             font="&lt;Sans-Serif&gt;" fontsize="16" text-color="#FFFFFFFF"/>
-            <button title="tuto_TextBox_Prev" x="70" y="0" w="70" h="40" text="Prev"
-                    bg-color="#FF303840" font="&lt;Sans-Serif&gt;" fontsize="16" text-color="#FFFFFFFF"/>
-            <button title="tuto_TextBox_Next" x="150" y="0" w="70" h="40" text="Next"
-                    bg-color="#FF303840" font="&lt;Sans-Serif&gt;" fontsize="16" text-color="#FFFFFFFF"/>
-            )" + panelExtra +
-           R"(
-          </smartcomponent>
-        </smartcomponent>
-        <tuto_focus_component title="Tutorial_Focus" x="0" y="0" w="800" h="600" hide="1"/>
-      </components>
-      <actions>
-        <tuto_action title="Tutorial" )" +
-           actionAttributes + R"(/>
-        <ms-component-animator title="Anim">
-          <smartcomponent title="Knob">
-            <step initial-pos-x="0.1" initial-pos-y="0.1" initial-width="0.1" initial-height="0.1"
-                  final-pos-x="0.5" final-pos-y="0.1" final-width="0.1" final-height="0.1"
-                  time-ms="100"/>
-          </smartcomponent>
-        </ms-component-animator>
-      </actions>
-    </root>)";
-}
-
-constexpr const char* kClose =
-    R"(<button title="tuto_TextBox_Close" x="230" y="0" w="70" h="40" text="X"
-                    bg-color="#FF303840" font="&lt;Sans-Serif&gt;" fontsize="16" text-color="#FFFFFFFF"/>)";
 
 class TutorialActionTest : public ControllerFixture
 {
@@ -930,5 +745,25 @@ TEST_F(TutorialActionTest, AStepSettingAParameterFirstMetInAReloadFailsAtTheClic
     EXPECT_TRUE(mAction->GetCurrentStep() != nullptr);
     EXPECT_NE(Counter(), "1/1") << "its screen is not shown";
 }
+TEST_F(TutorialActionTest, AGuiThatToleratesMissingPartsBuildsWithoutTheWidgets)
+{
+    WriteStandardTutorials();
+    mBuilder = std::make_unique<TutorialTestBuilder>(&mManager, *mController, mRoot, mModel);
+    mBuilder->GetShared().SetToleratingMissingParts(true);
+    const std::string path = mFolder.Write("gui.xml", R"(<root syntax_version="2">
+        <components x="0" y="0" w="400" h="300"/>
+        <actions><tuto_action title="Tutorial"/></actions></root>)");
+    ASSERT_TRUE(mBuilder->BuildUI(path, std::string(), std::string(), false, nullptr))
+        << mBuilder->GetErrorText();
+    auto* action = dynamic_cast<TutorialAction*>(mBuilder->GetShared().FindAction("Tutorial"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->GetHostParamId(), 0) << "parameter 0 stands in for the host's";
+    EXPECT_EQ(action->GetParamIdFromIdx(0), 0);
+    EXPECT_EQ(action->GetFocusOverlay(), nullptr);
+    // Nothing to show a step in: the steps are not entered.
+    EXPECT_FALSE(action->LoadTuto(0));
+    EXPECT_TRUE(action->CloseTuto());
+}
+
 } // namespace
 } // namespace Kestavo::ZuzevuvEda::TestSupport
