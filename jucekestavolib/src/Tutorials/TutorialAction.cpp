@@ -8,6 +8,7 @@
 #include "DeclarativeUI/components/SmartComponent.h"
 #include "DeclarativeUI/core/SShared.h"
 #include "Preset/IPresetManager.h"
+#include "Preset/PresetData.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "StringTools.h"
 #include "Tutorials/TutoFocusComponent.h"
@@ -15,7 +16,10 @@
 #include "Tutorials/TutoTextDisplay.h"
 #include "Tutorials/TutorialFiles.h"
 #include "Utils/XMLUtils.h"
+#include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "actions/MultipleStepComponentAnimator.h"
+#include "dialogs/MessagePopup.h"
+#include "widgets/frame/buttons/IButton.h"
 #include "math/mapping/ValueRange.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/buttons/Button.h"
@@ -36,6 +40,22 @@ using DeclarativeUI::SmartComponent;
 
 constexpr const char* kGui = "gui";
 constexpr const char* kLaunchPreference = "StartTutoOnLaunch";
+constexpr const char* kNewsPreference = "StartNewsTuto";
+constexpr const char* kFirstStartPopup = "First Start MessagePopup";
+constexpr const char* kSharedPopup = "MessagePopup";
+constexpr const char* kToolbar = "ToolbarPreset";
+constexpr const char* kLibraryButton = "Toolbar_Preset_Lib";
+// The icon font's glyph U+E900.
+constexpr const char* kTourGlyph = "\xEE\xA4\x80";
+constexpr const char* kWelcomeText =
+    "Hello! Thank you for installing this Kestavo plugin. \n"
+    " Would you like to take a quick tour of some of its features?";
+constexpr const char* kUpdateText =
+    "Hello! This update brings exciting new features and improvements to enhance your musical "
+    "adventures. \n Would you like a quick tour of the latest features? ";
+constexpr const char* kLaunchWarning =
+    "Launching tutorial will override your current preset. Make sure you have saved your "
+    "modifications before continuing.";
 constexpr const char* kRoutingHelp = "Routing Help";
 // A preset load as a browser click asks for it.
 constexpr int32_t kPresetLoadFlags = 3;
@@ -393,6 +413,152 @@ void TutorialAction::onAllGUILoaded()
             mFocus->RegisterTopLevelComponents(*root);
         }
     }
+    ShowFirstStartPrompt();
+}
+
+float TutorialAction::ReadPreference(const std::string& key) const
+{
+    std::string text;
+    if (mPresetManager == nullptr || !mPresetManager->GetPreferenceValue(key, text, 0))
+    {
+        return 0.0f;
+    }
+    // The preferences file's text: a value that is no number counts as absent.
+    try
+    {
+        return ParseNumber<float>(text, "stof");
+    }
+    catch (const std::exception&)
+    {
+        return 0.0f;
+    }
+}
+
+MessagePopup& TutorialAction::RequiredPopup(const std::string& name) const
+{
+    auto* popup = mShared != nullptr ? dynamic_cast<MessagePopup*>(mShared->FindComponent(name))
+                                     : nullptr;
+    if (popup == nullptr)
+    {
+        throw std::runtime_error("Mandatory component " + name + " not found");
+    }
+    return *popup;
+}
+
+namespace
+{
+// Configures the popup for a message: type (title and icon), the text, the offered buttons
+// (each closes the popup after its action), modal or closing at a click beside the buttons.
+void PreparePopup(MessagePopup& popup, int32_t type, const std::string& title,
+                  const std::string& message, bool modal,
+                  const std::vector<std::pair<std::string, std::function<void()>>>& buttons)
+{
+    popup.Prepare(type, title, message);
+    const uint8_t flags = popup.GetFlags();
+    popup.SetFlags(modal ? static_cast<uint8_t>(flags & ~ATopLevelComponent::kCloseOnClick)
+                         : static_cast<uint8_t>(flags | ATopLevelComponent::kCloseOnClick));
+    for (size_t i = 0; i < buttons.size() && i < IMessagePopup::kButtonCount; ++i)
+    {
+        IMessagePopup::ButtonSlot& slot = popup.GetButtonSlot(i);
+        if (slot.mButton == nullptr)
+        {
+            continue;
+        }
+        slot.mButton->SetText(buttons[i].first);
+        slot.mButton->ShowComponent();
+        slot.mButton->setVisible(true);
+        const std::function<void()> action = buttons[i].second;
+        slot.mCallback = [action]
+        {
+            if (action)
+            {
+                action();
+            }
+            return true;
+        };
+        slot.mCloses = true;
+    }
+}
+} // namespace
+
+void TutorialAction::ShowFirstStartPrompt()
+{
+    const float launchValue = ReadPreference(kLaunchPreference);
+    const float newsValue = ReadPreference(kNewsPreference);
+    const JuceKestavoLib::PresetData* current =
+        mPresetManager != nullptr ? mPresetManager->GetCurrentPreset() : nullptr;
+    const bool restored = current != nullptr && current->id.fromHostState;
+    const bool welcome = launchValue > 0.0f && !restored;
+    // Truncated, as an int would be, without converting a huge or undefined value.
+    const bool news = !mNewsTutoName.empty() && std::trunc(newsValue) != 2.0f;
+    if (!welcome && !news)
+    {
+        return;
+    }
+    MessagePopup& popup = RequiredPopup(kFirstStartPopup);
+    PreparePopup(popup, IMessagePopup::kTypeInfo, welcome ? "Welcome" : "Thank You For Updating!",
+                 welcome ? kWelcomeText : kUpdateText, false,
+                 {{"Yes", [this, welcome, news] { AcceptTour(welcome, news); }}, {"No", {}}});
+    if (SmartComponent* icon = popup.GetTitleIcon())
+    {
+        icon->SetText(kTourGlyph);
+    }
+    SmartComponent* ancestor = nullptr;
+    for (juce::Component* parent = popup.getParentComponent(); parent != nullptr;
+         parent = parent->getParentComponent())
+    {
+        if ((ancestor = dynamic_cast<SmartComponent*>(parent)) != nullptr)
+        {
+            break;
+        }
+    }
+    if (ancestor == nullptr)
+    {
+        return;
+    }
+    mPresetManager->SetPreferenceValue(kLaunchPreference, PreferenceText(0.0f), true);
+    mPresetManager->SetPreferenceValue(kNewsPreference, PreferenceText(2.0f), true);
+    popup.OpenComponent();
+    const int32_t x = (ancestor->getWidth() - popup.getWidth()) / 2;
+    const int32_t y = (ancestor->getHeight() - popup.getHeight()) / 2;
+    popup.setBounds(x, y, popup.getWidth(), popup.getHeight());
+    ancestor->UpdateChildEntryBounds(&popup, x, y, popup.getWidth(), popup.getHeight());
+}
+
+void TutorialAction::AcceptTour(bool welcome, bool news)
+{
+    auto* toolbar = mShared != nullptr
+                        ? dynamic_cast<BrowserToolbarPreset*>(mShared->FindComponent(kToolbar))
+                        : nullptr;
+    if (toolbar == nullptr)
+    {
+        return;
+    }
+    DeclarativeUI::RegistryEntry entry;
+    if (toolbar->GetSignal("TutoClicked", entry))
+    {
+        Signals::Emit(boost::any_cast<Signal<void()>*>(entry.value));
+    }
+    if (welcome || !news)
+    {
+        return;
+    }
+    const int32_t id = GetTutoIdFromName(mNewsTutoName);
+    if (id != -1 && id != mCurrentTutoId)
+    {
+        CloseTuto();
+        LoadTuto(id);
+    }
+}
+
+void TutorialAction::SwitchLibraryOff()
+{
+    if (auto* button = mShared != nullptr
+                           ? dynamic_cast<Button*>(mShared->FindComponent(kLibraryButton))
+                           : nullptr)
+    {
+        button->SetToggleState(false);
+    }
 }
 
 TutoFocusComponent* TutorialAction::GetFocusOverlay() const
@@ -535,13 +701,34 @@ void TutorialAction::LaunchTutoByName(const std::string& name)
     if (id != -1)
     {
         RequestLaunchTuto(id);
+        return;
     }
+    MessagePopup& popup = RequiredPopup(kSharedPopup);
+    PreparePopup(popup, IMessagePopup::kTypeError, std::string(),
+                 "Error while loading Tutorial: " + name, true,
+                 {{"Ok", [this] { SwitchLibraryOff(); }}});
+    popup.OpenComponent();
 }
 
 void TutorialAction::RequestLaunchTuto(int32_t id)
 {
-    CloseTuto();
-    LoadTuto(id);
+    if (mPresetManager == nullptr || !mPresetManager->IsPresetModified())
+    {
+        CloseTuto();
+        LoadTuto(id);
+        return;
+    }
+    MessagePopup& popup = RequiredPopup(kSharedPopup);
+    PreparePopup(popup, IMessagePopup::kTypeWarning, std::string(), kLaunchWarning, true,
+                 {{"Ok",
+                   [this, id]
+                   {
+                       SwitchLibraryOff();
+                       CloseTuto();
+                       LoadTuto(id);
+                   }},
+                  {"Cancel", {}}});
+    popup.OpenComponent();
 }
 
 bool TutorialAction::LoadPreset(const std::string& preset)

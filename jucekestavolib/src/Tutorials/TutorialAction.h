@@ -25,6 +25,7 @@ class SmartComponent;
 } // namespace DeclarativeUI
 
 class IPresetManager;
+class MessagePopup;
 class MultipleStepComponentAnimator;
 class TutoFocusComponent;
 class TutoListComponent;
@@ -116,9 +117,11 @@ public:
     /** The first tutorial of exactly that name; -1 (logged) when there is none. */
     int32_t GetTutoIdFromName(const std::string& name) const;
 
-    /** A list click: the tutorial of that name starts (the running one closed first); an
-        unknown name does nothing more than GetTutoIdFromName's line. */
+    /** A list click: the tutorial of that name is asked for; an unknown name shows the error
+        popup "Error while loading Tutorial: " + name. A missing popup throws. */
     void LaunchTutoByName(const std::string& name);
+    /** Starts the tutorial (the running one closed first) at once, or, while the current
+        preset has unsaved changes, after the warning popup's "Ok". */
     void RequestLaunchTuto(int32_t id);
 
     /** Starts tutorial id at its first step; false when id names none, its preset is refused
@@ -176,6 +179,14 @@ private:
     void SetAnimatorsImmediate(bool immediate);
     void RefillRoutingHelp();
     void RefreshHostName();
+    // The offer of a tour after an installation or an update (the last step of onAllGUILoaded).
+    void ShowFirstStartPrompt();
+    float ReadPreference(const std::string& key) const;
+    MessagePopup& RequiredPopup(const std::string& name) const;
+    // The preset library's button off, when there is one.
+    void SwitchLibraryOff();
+    // The "Yes" of the first-start popup.
+    void AcceptTour(bool welcome, bool news);
     bool LoadPreset(const std::string& preset);
 
     std::vector<TutoDescription> mTutorials;

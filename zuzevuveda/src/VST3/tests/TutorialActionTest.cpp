@@ -24,6 +24,8 @@
 #include "Tutorials/TutoTextDisplay.h"
 #include "Tutorials/TutorialAction.h"
 #include "actions/MultipleStepComponentAnimator.h"
+#include "dialogs/MessagePopup.h"
+#include "widgets/frame/buttons/IButton.h"
 #include "actions/easing/Easing.h"
 #include "graphics/GLRenderContext.h"
 #include "math/mapping/ValueRange.h"
@@ -68,6 +70,8 @@ protected:
         JuceKestavoLib::AnimationClock::SetSource([] { return gNow; });
         mManager.mBrowser = std::make_unique<RecordingBrowser>(
             mFolder.File("db.db3"), &mManager, std::vector<std::string>{"Veltrane V2"});
+        // Past the first start: no prompt (the prompts' own tests choose theirs).
+        mManager.mPreferences["StartTutoOnLaunch"] = "0";
         mModel.AddParameter(kHost, "Host").mItems = {"Ableton Live 11 Suite", "Bitwig Studio",
                                                      "Cakewalk by BandLab"};
         mModel.AddParameter(kFiveItems, "Five").mItems = {"a", "b", "c", "d", "e"};
@@ -247,7 +251,6 @@ TEST_F(TutorialActionTest, AThreeStepTourCountsItsStepsAndItsLastNextCloses)
     WriteStandardTutorials();
     ASSERT_TRUE(Build()) << mBuilder->GetErrorText() << mCapture.Dump();
     EXPECT_EQ(mAction->GetListTitle(), "Explore The Instrument");
-    EXPECT_EQ(mManager.mWrites, Strings{"StartTutoOnLaunch=1"});
     EXPECT_EQ(List().GetNextCaption(), "Next");
     Find("Popup").setVisible(true);
 
@@ -699,6 +702,7 @@ TEST_F(TutorialActionTest, AnimatorsJumpWhileATutorialRunsAndEaseAfterIt)
 TEST_F(TutorialActionTest, NoHostParameterBindsNoneAndTheHostNameStaysEmpty)
 {
     WriteStandardTutorials();
+    mManager.mPreferences.clear();
     ASSERT_TRUE(Build(R"(launch-first-time="0")")) << mBuilder->GetErrorText() << mCapture.Dump();
     EXPECT_EQ(mAction->GetHostParamId(), -1);
     EXPECT_EQ(mAction->GetEntryCount(), 4u);
@@ -763,6 +767,208 @@ TEST_F(TutorialActionTest, AGuiThatToleratesMissingPartsBuildsWithoutTheWidgets)
     // Nothing to show a step in: the steps are not entered.
     EXPECT_FALSE(action->LoadTuto(0));
     EXPECT_TRUE(action->CloseTuto());
+}
+
+// The prompts: the first-start and update offers, the launch warning and the error.
+class TutorialPromptTest : public TutorialActionTest
+{
+protected:
+    static std::string Popups()
+    {
+        return Popup("First Start MessagePopup") + Popup("MessagePopup") +
+               R"(<button title="Toolbar_Preset_Lib" x="700" y="560" w="90" h="30" toggle="1"
+                          bg-color="#FF303840"/>)";
+    }
+
+    bool BuildWithPopups(const std::string& actionAttributes = R"(param="Host" launch-first-time="1")",
+                         const std::string& extra = {})
+    {
+        mBuilder.reset();
+        mRoot.DeleteAllSmartChildren();
+        mBuilder = std::make_unique<TutorialTestBuilder>(&mManager, *mController, mRoot, mModel);
+        const std::string path =
+            mFolder.Write("gui.xml", Gui(actionAttributes, kClose, Popups() + extra));
+        const bool built = mBuilder->BuildUI(path, std::string(), std::string(), false, nullptr);
+        mAction = dynamic_cast<TutorialAction*>(mBuilder->GetShared().FindAction("Tutorial"));
+        return built && mAction != nullptr;
+    }
+
+    JuceKestavoLib::MessagePopup& PopupNamed(const std::string& name)
+    {
+        return dynamic_cast<JuceKestavoLib::MessagePopup&>(Find(name));
+    }
+
+    static std::string TitleOf(JuceKestavoLib::MessagePopup& popup)
+    {
+        return popup.GetTitle()->GetTextPart().GetText();
+    }
+
+    static void ClickPopupButton(JuceKestavoLib::MessagePopup& popup, const std::string& text)
+    {
+        for (size_t i = 0; i < JuceKestavoLib::IMessagePopup::kButtonCount; ++i)
+        {
+            auto* button = popup.GetButtonSlot(i).mButton;
+            if (button != nullptr && button->isVisible() && button->GetText() == text)
+            {
+                popup.HandleButtonClick(button);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no popup button " << text;
+    }
+
+    void WriteNews()
+    {
+        WriteTuto("09_News", R"(<screen title="New" cond="next" text="What's new" is-news-tuto="1"/>)");
+    }
+};
+
+TEST_F(TutorialPromptTest, AFreshInstallWelcomesOnceCentredAndMarksThePreferences)
+{
+    WriteStandardTutorials();
+    mManager.mPreferences.clear();
+    ASSERT_TRUE(BuildWithPopups()) << mBuilder->GetErrorText() << mCapture.Dump();
+    JuceKestavoLib::MessagePopup& popup = PopupNamed("First Start MessagePopup");
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(TitleOf(popup), "Welcome");
+    EXPECT_EQ(popup.GetTitleIcon()->GetTextPart().GetText(), "\xEE\xA4\x80");
+    EXPECT_EQ(popup.GetMessage()->GetTextPart().GetText(),
+              "Hello! Thank you for installing this Kestavo plugin. \n Would you like to take a "
+              "quick tour of some of its features?");
+    EXPECT_EQ(mManager.mWrites, (Strings{"StartTutoOnLaunch=1", "StartTutoOnLaunch=0 saved",
+                                         "StartNewsTuto=2 saved"}));
+    // Centred at its own size (the message sets its height).
+    EXPECT_EQ(popup.getX(), (800 - popup.getWidth()) / 2);
+    EXPECT_EQ(popup.getY(), (600 - popup.getHeight()) / 2);
+    EXPECT_EQ(popup.getWidth(), 300);
+    EXPECT_TRUE(popup.HasFlag(JuceKestavoLib::ATopLevelComponent::kCloseOnClick)) << "not modal";
+    Shot("tutorial_welcome.png");
+    // "Yes" without the preset toolbar does nothing: no tutorial starts.
+    ClickPopupButton(popup, "Yes");
+    EXPECT_EQ(mAction->GetCurrentTutoId(), -1);
+    EXPECT_FALSE(popup.isVisible());
+
+    mManager.mWrites.clear();
+    ASSERT_TRUE(BuildWithPopups()) << mBuilder->GetErrorText();
+    EXPECT_FALSE(PopupNamed("First Start MessagePopup").isVisible()) << "once only";
+    EXPECT_TRUE(mManager.mWrites.empty());
+}
+
+struct PromptCase
+{
+    const char* mLabel;
+    std::map<std::string, std::string> mPreferences;
+    bool mRestored;
+    bool mNewsTutorial;
+    const char* mTitle; // null: no popup
+};
+
+const PromptCase kPromptCases[] = {
+    {"update", {{"StartTutoOnLaunch", "0"}}, false, true, "Thank You For Updating!"},
+    {"restored project, update due", {{"StartTutoOnLaunch", "1"}}, true, true,
+     "Thank You For Updating!"},
+    {"restored project, nothing new", {{"StartTutoOnLaunch", "1"}}, true, false, nullptr},
+    {"update shown already", {{"StartTutoOnLaunch", "0"}, {"StartNewsTuto", "2"}}, false, true,
+     nullptr},
+    {"update mark truncated", {{"StartTutoOnLaunch", "0"}, {"StartNewsTuto", "2.75"}}, false,
+     true, nullptr},
+    {"welcome before news", {{"StartTutoOnLaunch", "3"}}, false, true, "Welcome"},
+    {"no number", {{"StartTutoOnLaunch", "abc"}, {"StartNewsTuto", "xyz"}}, false, false,
+     nullptr},
+    {"huge", {{"StartTutoOnLaunch", "-1e30"}, {"StartNewsTuto", "1e38"}}, false, true,
+     "Thank You For Updating!"},
+};
+
+TEST_F(TutorialPromptTest, ThePreferencesAndTheRestoredPresetChooseThePrompt)
+{
+    for (const PromptCase& row : kPromptCases)
+    {
+        SCOPED_TRACE(row.mLabel);
+        std::filesystem::remove_all(mFolder.File("res/gui_xml/tutorials"));
+        WriteStandardTutorials();
+        if (row.mNewsTutorial)
+        {
+            WriteNews();
+        }
+        mManager.mPreferences = row.mPreferences;
+        mManager.mCurrent.reset();
+        if (row.mRestored)
+        {
+            mManager.mCurrent.emplace();
+            mManager.mCurrent->id.fromHostState = true;
+        }
+        ASSERT_TRUE(BuildWithPopups()) << mBuilder->GetErrorText() << mCapture.Dump();
+        JuceKestavoLib::MessagePopup& popup = PopupNamed("First Start MessagePopup");
+        EXPECT_EQ(popup.isVisible(), row.mTitle != nullptr);
+        if (row.mTitle != nullptr)
+        {
+            EXPECT_EQ(TitleOf(popup), row.mTitle);
+            EXPECT_EQ(mManager.mPreferences["StartTutoOnLaunch"], "0");
+            EXPECT_EQ(mManager.mPreferences["StartNewsTuto"], "2");
+        }
+    }
+}
+
+TEST_F(TutorialPromptTest, UnsavedChangesAskBeforeATutorialReplacesThePreset)
+{
+    WriteStandardTutorials();
+    mManager.mPreferences = {{"StartTutoOnLaunch", "0"}};
+    ASSERT_TRUE(BuildWithPopups()) << mBuilder->GetErrorText() << mCapture.Dump();
+    auto& library = dynamic_cast<Button&>(Find("Toolbar_Preset_Lib"));
+    library.SetToggleState(true);
+    mManager.mModified = true;
+    JuceKestavoLib::MessagePopup& popup = PopupNamed("MessagePopup");
+    Click(*TutorialButton("01_Tour"));
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(TitleOf(popup), "Warning");
+    EXPECT_EQ(popup.GetMessage()->GetTextPart().GetText(),
+              "Launching tutorial will override your current preset. Make sure you have saved "
+              "your modifications before continuing.");
+    EXPECT_FALSE(popup.HasFlag(JuceKestavoLib::ATopLevelComponent::kCloseOnClick)) << "modal";
+    EXPECT_EQ(mAction->GetCurrentTutoId(), -1);
+    ClickPopupButton(popup, "Cancel");
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(mAction->GetCurrentTutoId(), -1);
+    EXPECT_TRUE(library.GetToggleState());
+
+    Click(*TutorialButton("01_Tour"));
+    ClickPopupButton(popup, "Ok");
+    EXPECT_FALSE(library.GetToggleState());
+    EXPECT_EQ(mAction->GetCurrentTutoId(), 0);
+    EXPECT_EQ(Counter(), "1/3");
+}
+
+TEST_F(TutorialPromptTest, ANameThatNoLongerExistsShowsTheError)
+{
+    WriteStandardTutorials();
+    mManager.mPreferences = {{"StartTutoOnLaunch", "0"}};
+    ASSERT_TRUE(BuildWithPopups()) << mBuilder->GetErrorText() << mCapture.Dump();
+    mAction->LaunchTutoByName("01_Gone");
+    JuceKestavoLib::MessagePopup& popup = PopupNamed("MessagePopup");
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(TitleOf(popup), "Error");
+    EXPECT_EQ(popup.GetMessage()->GetTextPart().GetText(), "Error while loading Tutorial: 01_Gone");
+    ClickPopupButton(popup, "Ok");
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(mAction->GetCurrentTutoId(), -1);
+}
+
+TEST_F(TutorialPromptTest, AMissingPopupIsAMandatoryComponent)
+{
+    WriteStandardTutorials();
+    // The list's click catches it and logs it.
+    ASSERT_TRUE(Build()) << mBuilder->GetErrorText() << mCapture.Dump();
+    EXPECT_THROW(mAction->LaunchTutoByName("Nothing"), std::runtime_error);
+    // The first-start prompt needs its popup: the GUI does not load without it.
+    mManager.mPreferences.clear();
+    mBuilder.reset();
+    mRoot.DeleteAllSmartChildren();
+    mBuilder = std::make_unique<TutorialTestBuilder>(&mManager, *mController, mRoot, mModel);
+    const std::string path = mFolder.Write("gui.xml", Gui(R"(launch-first-time="1")", kClose));
+    EXPECT_FALSE(mBuilder->BuildUI(path, std::string(), std::string(), false, nullptr));
+    EXPECT_NE(mBuilder->GetErrorText().find("Mandatory component First Start MessagePopup not found"),
+              std::string::npos)
+        << mBuilder->GetErrorText();
 }
 
 } // namespace

@@ -9,12 +9,14 @@
 #include "DeclarativeUI/core/SShared.h"
 #include "GUI/JucedUIBuilder.h"
 #include "Preset/IPresetManager.h"
+#include "Preset/PresetData.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "TestParameterController.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +69,11 @@ public:
 
     bool IsPresetModified() const override { return mModified; }
 
+    const JuceKestavoLib::PresetData* GetCurrentPreset() const override
+    {
+        return mCurrent ? &*mCurrent : nullptr;
+    }
+
     JuceKestavoLib::PresetBrowserController* GetPresetBrowserController() const override
     {
         return mBrowser.get();
@@ -95,6 +102,7 @@ public:
     std::map<std::string, std::string> mPreferences;
     TutorialStrings mWrites;
     bool mModified = false;
+    std::optional<JuceKestavoLib::PresetData> mCurrent;
     std::unique_ptr<RecordingBrowser> mBrowser;
 };
 
@@ -159,7 +167,8 @@ inline std::string Styles(bool indent)
 /** The editor of the tests: a knob, a slot sink and a top-level popup on a panel of 800 x 600,
     the list, the overlay (hidden), the tutorial panel above it (hidden), the action and an
     animator. */
-inline std::string Gui(const std::string& actionAttributes, const std::string& panelExtra)
+inline std::string Gui(const std::string& actionAttributes, const std::string& panelExtra,
+                       const std::string& rootExtra = {})
 {
     return R"(<root syntax_version="2">
       <components x="0" y="0" w="800" h="600" bg-color="#FF304860">
@@ -170,6 +179,7 @@ inline std::string Gui(const std::string& actionAttributes, const std::string& p
           )" + Styles(true) +
            R"(
         </tuto-list>
+        )" + rootExtra + R"(
         <tuto_focus_component title="Tutorial_Focus" x="0" y="0" w="800" h="600" hide="1"/>
         <smartcomponent title="Tutorial_Main" x="480" y="0" w="320" h="600" bg-color="#FF101418"
                         hide="1">
@@ -207,6 +217,23 @@ inline std::string Gui(const std::string& actionAttributes, const std::string& p
         </ms-component-animator>
       </actions>
     </root>)";
+}
+
+/** A message popup of that name with its title, icon, message and two buttons. */
+inline std::string Popup(const std::string& name)
+{
+    return R"(<message-popup title=")" + name + R"(" x="0" y="0" w="300" h="200"
+                   bg-color="#FF404858">
+          <smartcomponent title=")" + name + R"( Title" x="40" y="0" w="200" h="30"
+                          font="&lt;Sans-Serif&gt;" fontsize="18" text-color="#FFFFFFFF"/>
+          <smartcomponent title=")" + name + R"( Title Icon" x="0" y="0" w="30" h="30"/>
+          <smartcomponent title=")" + name + R"( Message" x="20" y="50" w="260" h="80"
+                          font="&lt;Sans-Serif&gt;" fontsize="14" text-color="#FFE0E0E0"/>
+          <ibutton title=")" + name + R"( Buttons 1" x="10" y="170" w="80" h="20"
+                   bg-color="#FF303840"/>
+          <ibutton title=")" + name + R"( Buttons 2" x="110" y="170" w="80" h="20"
+                   bg-color="#FF303840"/>
+        </message-popup>)";
 }
 
 inline constexpr const char* kClose =
