@@ -198,9 +198,8 @@ void TutoListComponent::DeleteCategory(Category& category)
 
 void TutoListComponent::SetCategory(const std::string& name, const std::vector<std::string>& names)
 {
-    auto entry =
-        std::find_if(mCategories.begin(), mCategories.end(), [&](const Category& category)
-                     { return category.mName == name; });
+    auto entry = std::find_if(mCategories.begin(), mCategories.end(),
+                              [&](const Category& category) { return category.mName == name; });
     if (entry == mCategories.end())
     {
         Category created;
@@ -320,8 +319,8 @@ void TutoListComponent::LayoutList()
     AddSmartChild(title.release());
     mTitle->SetText(titleText);
     ApplyStyle(*mTitle, mainTitle.mText, s);
-    int32_t h = Truncated(
-        s * MeasureTextHeight(titleText, MeasuringFont(mainTitle.mText), measureWidth));
+    int32_t h =
+        Truncated(s * MeasureTextHeight(titleText, MeasuringFont(mainTitle.mText), measureWidth));
     mTitle->setBounds(Truncated(s * mainTitle.mIndent), 0, width, h);
     int64_t y = h + Truncated(static_cast<double>(s) * mainTitle.mText.mSpaceAfter);
 
@@ -337,7 +336,8 @@ void TutoListComponent::LayoutList()
     {
         if (categories)
         {
-            h = Truncated(s * MeasureTextHeight(category.mName, MeasuringFont(header.mText), measureWidth));
+            h = Truncated(
+                s * MeasureTextHeight(category.mName, MeasuringFont(header.mText), measureWidth));
             ApplyStyle(*category.mHeader, header.mText, s);
             category.mHeader->setBounds(Truncated(s * header.mIndent), top(), width, h);
             y += Truncated(static_cast<double>(s) * header.mText.mSpaceAfter) + h;
@@ -350,8 +350,8 @@ void TutoListComponent::LayoutList()
             button->ApplyStateColours(button->GetToggleState());
             TextDrawable& text = button->GetTextPart();
             text.SetFont(body.mText.mFont);
-            h = Truncated(s * MeasureTextHeight(text.GetText(), MeasuringFont(body.mText),
-                                                measureWidth));
+            h = Truncated(
+                s * MeasureTextHeight(text.GetText(), MeasuringFont(body.mText), measureWidth));
             button->setBounds(Truncated(s * body.mIndent), top(), width, h);
             text.SetFontSize(s * body.mText.mFontSize);
             y += h + Truncated(static_cast<double>(s) * body.mText.mSpaceAfter);

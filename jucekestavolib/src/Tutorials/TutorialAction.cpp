@@ -10,23 +10,23 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
+#include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "StringTools.h"
 #include "Tutorials/TutoFocusComponent.h"
 #include "Tutorials/TutoListComponent.h"
 #include "Tutorials/TutoTextDisplay.h"
 #include "Tutorials/TutorialFiles.h"
 #include "Utils/XMLUtils.h"
-#include "PresetBrowser/toolbar/BrowserToolbarPreset.h"
 #include "actions/MultipleStepComponentAnimator.h"
 #include "dialogs/MessagePopup.h"
-#include "widgets/frame/buttons/IButton.h"
 #include "math/mapping/ValueRange.h"
 #include "widgets/displays/ZoomableComponent.h"
 #include "widgets/frame/buttons/Button.h"
+#include "widgets/frame/buttons/IButton.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <limits>
 #include <set>
 #include <stdexcept>
@@ -154,8 +154,8 @@ template <typename T> T ParseNumber(const std::string& text, const char* functio
     {
         long long wide = 0;
         result = std::from_chars(first, last, wide, 10);
-        if (result.ec == std::errc() && (wide < std::numeric_limits<T>::min() ||
-                                         wide > std::numeric_limits<T>::max()))
+        if (result.ec == std::errc() &&
+            (wide < std::numeric_limits<T>::min() || wide > std::numeric_limits<T>::max()))
         {
             result.ec = std::errc::result_out_of_range;
         }
@@ -212,6 +212,7 @@ bool ConnectEmitDisconnect(TutorialAction& action, DeclarativeUI::Slots& slots,
                   signalName);
         return false;
     }
+
     // The connection goes however the slot ends.
     struct Parting
     {
@@ -221,6 +222,7 @@ bool ConnectEmitDisconnect(TutorialAction& action, DeclarativeUI::Slots& slots,
 
         ~Parting() { mConnector.Disconnect(mSignal, mSlot); }
     } parting{connector, signalName, slotName};
+
     if (signal != nullptr)
     {
         (*signal)(std::forward<Args>(args)...);
@@ -330,7 +332,8 @@ TutorialAction::TutorialAction(Settings settings)
     RegisterSlot<void()>("LoadTutoHelp", guarded("LoadTutoHelp",
                                                  [this]
                                                  {
-                                                     const int32_t id = GetTutoIdFromName(mHostName);
+                                                     const int32_t id =
+                                                         GetTutoIdFromName(mHostName);
                                                      if (id != -1 && id != mCurrentTutoId)
                                                      {
                                                          CloseTuto();
@@ -340,29 +343,30 @@ TutorialAction::TutorialAction(Settings settings)
     RegisterSlot<void()>("CloseTutoHelp", guarded("CloseTutoHelp",
                                                   [this]
                                                   {
-                                                      const int32_t id = GetTutoIdFromName(mHostName);
+                                                      const int32_t id =
+                                                          GetTutoIdFromName(mHostName);
                                                       if (id != -1 && id == mCurrentTutoId)
                                                       {
                                                           CloseTuto();
                                                       }
                                                   }));
-    RegisterSlot<void()>("CloseTuto", guarded("CloseTuto",
-                                              [this]
-                                              {
-                                                  if (mCurrentTutorial != nullptr ||
-                                                      mCurrentTutoId != -1)
-                                                  {
-                                                      CloseTuto();
-                                                  }
-                                              }));
+    RegisterSlot<void()>("CloseTuto",
+                         guarded("CloseTuto",
+                                 [this]
+                                 {
+                                     if (mCurrentTutorial != nullptr || mCurrentTutoId != -1)
+                                     {
+                                         CloseTuto();
+                                     }
+                                 }));
 }
 
 TutorialAction::~TutorialAction() = default;
 
 void TutorialAction::GetTutosAndParams(std::vector<TutoFileEntry> entries,
-                                       std::vector<TutoDescription>& tutorials,
-                                       bool& hasCategories, std::vector<uint32_t>& paramIds,
-                                       std::string& newsTutoName, DeclarativeUI::SShared& shared)
+                                       std::vector<TutoDescription>& tutorials, bool& hasCategories,
+                                       std::vector<uint32_t>& paramIds, std::string& newsTutoName,
+                                       DeclarativeUI::SShared& shared)
 {
     JuceKestavoLib::GetTutosAndParams(std::move(entries), tutorials, hasCategories, paramIds,
                                       newsTutoName, shared);
@@ -436,8 +440,8 @@ float TutorialAction::ReadPreference(const std::string& key) const
 
 MessagePopup& TutorialAction::RequiredPopup(const std::string& name) const
 {
-    auto* popup = mShared != nullptr ? dynamic_cast<MessagePopup*>(mShared->FindComponent(name))
-                                     : nullptr;
+    auto* popup =
+        mShared != nullptr ? dynamic_cast<MessagePopup*>(mShared->FindComponent(name)) : nullptr;
     if (popup == nullptr)
     {
         throw std::runtime_error("Mandatory component " + name + " not found");
@@ -628,8 +632,7 @@ void TutorialAction::ReloadTutorials(DeclarativeUI::SShared& shared)
     ListTutorialFiles(mTutorialsFolder, files);
     std::vector<uint32_t> discarded;
     bool hasCategories = false;
-    GetTutosAndParams(std::move(files), tutorials, hasCategories, discarded, mNewsTutoName,
-                      shared);
+    GetTutosAndParams(std::move(files), tutorials, hasCategories, discarded, mNewsTutoName, shared);
     mTutorials = std::move(tutorials);
     mHasCategories = hasCategories;
     // It pointed into the tutorials just replaced; the running steps are a copy of their own.
@@ -737,8 +740,8 @@ bool TutorialAction::LoadPreset(const std::string& preset)
     {
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
     }
-    return mPresetManager->GetPresetBrowserControllerOrThrow().LoadPresetFromPath(
-        0, 0, preset, kPresetLoadFlags);
+    return mPresetManager->GetPresetBrowserControllerOrThrow().LoadPresetFromPath(0, 0, preset,
+                                                                                  kPresetLoadFlags);
 }
 
 bool TutorialAction::LoadTuto(int32_t id)
@@ -825,10 +828,9 @@ bool TutorialAction::ShowStep(bool forward)
         return false;
     }
     const TutoScreen& screen = mCurrentStep->mScreen;
-    SmartComponent* root =
-        mShared != nullptr && mShared->GetBuilder() != nullptr
-            ? mShared->GetBuilder()->GetRootComponent()
-            : nullptr;
+    SmartComponent* root = mShared != nullptr && mShared->GetBuilder() != nullptr
+                               ? mShared->GetBuilder()->GetRootComponent()
+                               : nullptr;
     mFocus->SetStepZones(screen.mZones, screen.mZoneLabels, root);
     std::set<SmartComponent*> focused;
     for (const std::string& componentName : SplitString(screen.mFocusedComponents, ";"))
@@ -978,12 +980,13 @@ bool TutorialAction::SendPreSignal(const TutoPreSignal& preSignal)
         DeclarativeUI::RegistryEntry slot;
         if (!slots.GetSlot(preSignal.mSlot, slot))
         {
-            CLog::Log(kGui, LogLevel::Error, "Tutorials - [SendPreSignal] slot doesn't exist : ",
-                      preSignal.mSlot);
+            CLog::Log(kGui, LogLevel::Error,
+                      "Tutorials - [SendPreSignal] slot doesn't exist : ", preSignal.mSlot);
             return false;
         }
-        const auto kind = std::find_if(kPreSignalKinds.begin(), kPreSignalKinds.end(),
-                                       [&](const PreSignalKind& k) { return k.mSlotKind == slot.kind; });
+        const auto kind =
+            std::find_if(kPreSignalKinds.begin(), kPreSignalKinds.end(),
+                         [&](const PreSignalKind& k) { return k.mSlotKind == slot.kind; });
         if (kind == kPreSignalKinds.end())
         {
             // A slot kind without pre-signal: nothing to call.
@@ -991,9 +994,8 @@ bool TutorialAction::SendPreSignal(const TutoPreSignal& preSignal)
         }
         const size_t index = static_cast<size_t>(kind - kPreSignalKinds.begin());
         const int32_t wanted = kind->mArguments;
-        const bool countRefused =
-            (wanted > 0 && arguments.size() != static_cast<size_t>(wanted)) ||
-            (wanted == kAtLeastOne && arguments.empty());
+        const bool countRefused = (wanted > 0 && arguments.size() != static_cast<size_t>(wanted)) ||
+                                  (wanted == kAtLeastOne && arguments.empty());
         const std::string refusal = "Tutorials - [SendPreSignal] Couldn't send signal to";
         if (countRefused)
         {
@@ -1092,8 +1094,8 @@ bool TutorialAction::SendPreSignal(const TutoPreSignal& preSignal)
     }
     catch (const std::exception& error)
     {
-        CLog::Log(kGui, LogLevel::Error, "Tutorials - [SendPreSignal] Slot destination doesn't exist ",
-                  error.what());
+        CLog::Log(kGui, LogLevel::Error,
+                  "Tutorials - [SendPreSignal] Slot destination doesn't exist ", error.what());
         return false;
     }
 }
@@ -1106,10 +1108,10 @@ std::string TutorialAction::GetTutoDisplayName(const std::string& name)
         return name;
     }
     const std::string& first = tokens.front();
-    const bool numbered = !first.empty() && (std::isdigit(static_cast<unsigned char>(first[0])) != 0 ||
-                                             ((first[0] == '-' || first[0] == '+') &&
-                                              first.size() > 1 &&
-                                              std::isdigit(static_cast<unsigned char>(first[1])) != 0));
+    const bool numbered =
+        !first.empty() && (std::isdigit(static_cast<unsigned char>(first[0])) != 0 ||
+                           ((first[0] == '-' || first[0] == '+') && first.size() > 1 &&
+                            std::isdigit(static_cast<unsigned char>(first[1])) != 0));
     if (numbered)
     {
         return tokens.size() > 1 ? tokens[1] : name;

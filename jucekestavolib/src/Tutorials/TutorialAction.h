@@ -9,8 +9,8 @@
 
 #include <array>
 #include <boost/signals2/signal.hpp>
-#include <juce_gui_basics/juce_gui_basics.h>
 #include <cstdint>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include <string>
 #include <utility>
@@ -138,6 +138,7 @@ public:
     /** The name's second "_" token when the first is a number, else its first; the whole name
         when it has no such token. */
     static std::string GetTutoDisplayName(const std::string& name);
+
     static std::string GetTutoDisplayName(const TutoDescription& tutorial)
     {
         return GetTutoDisplayName(tutorial.mName);

@@ -32,13 +32,13 @@ void RegisterTutorialWidgets(DeclarativeUI::CreatorCatalogue& catalogue)
                            return TutoListComponent::Create(request.mNode, request.mName,
                                                             request.mShared);
                        });
-    catalogue.RegisterAction(
-        "tuto_action",
-        [](const DeclarativeUI::ActionRequest& request)
-            -> std::unique_ptr<DeclarativeUI::ISmartComponentListener>
-        {
-            return TutorialAction::Create(request.mNode, request.mName,
-                                          request.mBuilder.GetPresetManager(), request.mShared);
-        });
+    catalogue.RegisterAction("tuto_action",
+                             [](const DeclarativeUI::ActionRequest& request)
+                                 -> std::unique_ptr<DeclarativeUI::ISmartComponentListener>
+                             {
+                                 return TutorialAction::Create(request.mNode, request.mName,
+                                                               request.mBuilder.GetPresetManager(),
+                                                               request.mShared);
+                             });
 }
 } // namespace Kestavo::JuceKestavoLib

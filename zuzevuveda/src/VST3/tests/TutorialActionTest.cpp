@@ -4,6 +4,8 @@
 // around them. Clicks go through the buttons' own mouse handling; the running tutorial is looked
 // at in a picture of the editor.
 
+#include "Tutorials/TutorialAction.h"
+
 #include "CLog.h"
 #include "ControllerFixture.h"
 #include "DeclarativeUI/Signals/Signals.h"
@@ -22,14 +24,13 @@
 #include "Tutorials/TutoFocusComponent.h"
 #include "Tutorials/TutoListComponent.h"
 #include "Tutorials/TutoTextDisplay.h"
-#include "Tutorials/TutorialAction.h"
 #include "actions/MultipleStepComponentAnimator.h"
-#include "dialogs/MessagePopup.h"
-#include "widgets/frame/buttons/IButton.h"
 #include "actions/easing/Easing.h"
+#include "dialogs/MessagePopup.h"
 #include "graphics/GLRenderContext.h"
 #include "math/mapping/ValueRange.h"
 #include "widgets/frame/buttons/Button.h"
+#include "widgets/frame/buttons/IButton.h"
 
 #include <boost/any.hpp>
 #include <clocale>
@@ -170,7 +171,10 @@ protected:
 
     TutoListComponent& List() { return dynamic_cast<TutoListComponent&>(Find("Tuto_List")); }
 
-    TutoFocusComponent& Focus() { return dynamic_cast<TutoFocusComponent&>(Find("Tutorial_Focus")); }
+    TutoFocusComponent& Focus()
+    {
+        return dynamic_cast<TutoFocusComponent&>(Find("Tutorial_Focus"));
+    }
 
     /** Press and release in the middle of the button, as the user's click reaches it. */
     static void Click(SmartComponent& button)
@@ -320,9 +324,15 @@ TEST_F(TutorialActionTest, AThreeStepTourCountsItsStepsAndItsLastNextCloses)
 
 TEST(TutorialActionNames, TheListShowsTheNamesToken)
 {
-    const std::pair<const char*, const char*> rows[] = {
-        {"02_Filter", "Filter"}, {"Filter_Env", "Filter"}, {"3D_View", "View"}, {"12", "12"},
-        {"01_Presets", "Presets"}, {"Presets", "Presets"}, {"", ""}, {"__", "__"}, {"7_", "7_"}};
+    const std::pair<const char*, const char*> rows[] = {{"02_Filter", "Filter"},
+                                                        {"Filter_Env", "Filter"},
+                                                        {"3D_View", "View"},
+                                                        {"12", "12"},
+                                                        {"01_Presets", "Presets"},
+                                                        {"Presets", "Presets"},
+                                                        {"", ""},
+                                                        {"__", "__"},
+                                                        {"7_", "7_"}};
     for (const auto& [name, shown] : rows)
     {
         EXPECT_EQ(TutorialAction::GetTutoDisplayName(name), shown) << name;
@@ -372,8 +382,8 @@ TEST_F(TutorialActionTest, StepValuesAreSetNormalizedWithoutTellingTheHost)
     EXPECT_EQ(mAction->GetParamIdFromIdx(1), kFiveItems);
     mModel.mCalls.clear();
     Click(*TutorialButton("02_Values"));
-    const float cutoff = MappingTools::ValueRange(20.0f, 20000.0f, 4, std::log(1000.0f))
-                             .ToNormalized(440.0f);
+    const float cutoff =
+        MappingTools::ValueRange(20.0f, 20000.0f, 4, std::log(1000.0f)).ToNormalized(440.0f);
     EXPECT_FLOAT_EQ(mModel.Parameter(kFiveItems).mValue, 0.5f);
     EXPECT_FLOAT_EQ(mModel.Parameter(kOneItem).mValue, 0.0f);
     EXPECT_FLOAT_EQ(mModel.Parameter(kLevel).mValue, 0.25f);
@@ -472,13 +482,22 @@ const PreSignalCase kPreSignalCases[] = {
     {"IntInt", "4||7", {"IntInt 4 7"}, true, nullptr},
     {"IntInt", "4", {}, false, "Tutorials - [SendPreSignal] Couldn't send signal toSink"},
     {"Int", "", {}, false, "Tutorials - [SendPreSignal] Couldn't send signal toSink"},
-    {"Int", "99999999999", {}, false,
+    {"Int",
+     "99999999999",
+     {},
+     false,
      "Tutorials - [SendPreSignal] Slot destination doesn't exist stoi"},
     {"Text", "a|b", {"Text a|b"}, true, nullptr},
-    {"TextInt", "x|abc", {}, false,
+    {"TextInt",
+     "x|abc",
+     {},
+     false,
      "Tutorials - [SendPreSignal] Slot destination doesn't exist stoi"},
     {"TextInt", "x|3", {"TextInt x 3"}, true, nullptr},
-    {"Double", "1e999", {}, false,
+    {"Double",
+     "1e999",
+     {},
+     false,
      "Tutorials - [SendPreSignal] Slot destination doesn't exist stod"},
     {"IntFloat", "2|0.5", {"IntFloat 2 0.500000"}, true, nullptr},
     {"DoubleInt", "0.25|3", {"DoubleInt 0.250000 3"}, true, nullptr},
@@ -493,20 +512,21 @@ TEST_F(TutorialActionTest, PreSignalsCallTheirSlotOnceWithTheValuesArguments)
     SmartComponent& sink = Find("Sink");
     Strings calls;
     sink.RegisterSlot<void()>("Void", [&] { calls.push_back("Void"); });
-    sink.RegisterSlot<void(int)>("Int", [&](int a) { calls.push_back("Int " + std::to_string(a)); });
+    sink.RegisterSlot<void(int)>("Int",
+                                 [&](int a) { calls.push_back("Int " + std::to_string(a)); });
     sink.RegisterSlot<void(int, int)>(
         "IntInt", [&](int a, int b)
         { calls.push_back("IntInt " + std::to_string(a) + " " + std::to_string(b)); });
     sink.RegisterSlot<void(int, float)>(
         "IntFloat", [&](int a, float b)
         { calls.push_back("IntFloat " + std::to_string(a) + " " + std::to_string(b)); });
-    sink.RegisterSlot<void(const std::string&)>(
-        "Text", [&](const std::string& a) { calls.push_back("Text " + a); });
+    sink.RegisterSlot<void(const std::string&)>("Text", [&](const std::string& a)
+                                                { calls.push_back("Text " + a); });
     sink.RegisterSlot<void(const std::string&, int)>(
         "TextInt", [&](const std::string& a, int b)
         { calls.push_back("TextInt " + a + " " + std::to_string(b)); });
-    sink.RegisterSlot<void(double)>("Double",
-                                    [&](double a) { calls.push_back("Double " + std::to_string(a)); });
+    sink.RegisterSlot<void(double)>("Double", [&](double a)
+                                    { calls.push_back("Double " + std::to_string(a)); });
     sink.RegisterSlot<void(double, int)>(
         "DoubleInt", [&](double a, int b)
         { calls.push_back("DoubleInt " + std::to_string(a) + " " + std::to_string(b)); });
@@ -552,8 +572,10 @@ TEST_F(TutorialActionTest, PreSignalNumbersAreReadInTheCLocale)
     WriteStandardTutorials();
     ASSERT_TRUE(Build()) << mBuilder->GetErrorText() << mCapture.Dump();
     std::vector<double> received;
-    Find("Sink").RegisterSlot<void(double, double)>("Pair", [&](double a, double b)
-                                                    { received = {a, b}; });
+    Find("Sink").RegisterSlot<void(double, double)>("Pair",
+                                                    [&](double a, double b) {
+                                                        received = {a, b};
+                                                    });
     EXPECT_TRUE(mAction->SendPreSignal({"Sink", "Pair", "0.5|-1.25e1"}));
     EXPECT_EQ(received, (std::vector<double>{0.5, -12.5}));
 }
@@ -650,7 +672,8 @@ TEST_F(TutorialActionTest, APanelWithoutNextFailsTheGuiLoad)
     mRoot.DeleteAllSmartChildren();
     mBuilder = std::make_unique<TutorialTestBuilder>(&mManager, *mController, mRoot, mModel);
     std::string gui = Gui(R"(param="Host")", kClose);
-    const std::string next = R"(<button title="tuto_TextBox_Next" x="150" y="0" w="70" h="40" text="Next"
+    const std::string next =
+        R"(<button title="tuto_TextBox_Next" x="150" y="0" w="70" h="40" text="Next"
                     bg-color="#FF303840" font="&lt;Sans-Serif&gt;" fontsize="16" text-color="#FFFFFFFF"/>)";
     gui.replace(gui.find(next), next.size(), "");
     const std::string path = mFolder.Write("gui.xml", gui);
@@ -738,8 +761,8 @@ TEST_F(TutorialActionTest, AStepSettingAParameterFirstMetInAReloadFailsAtTheClic
     WriteTuto("01_Tour", Screen("One"));
     ASSERT_TRUE(Build()) << mBuilder->GetErrorText() << mCapture.Dump();
     mModel.AddParameter(905, "Later");
-    WriteTuto("00_Later", R"(<set><multiple_params param="Later" title="SetTo:0.5"/></set>)" +
-                              Screen("Later"));
+    WriteTuto("00_Later",
+              R"(<set><multiple_params param="Later" title="SetTo:0.5"/></set>)" + Screen("Later"));
     mAction->ReloadTutorials(mBuilder->GetShared());
     ASSERT_NE(TutorialButton("00_Later"), nullptr);
     Click(*TutorialButton("00_Later"));
@@ -749,6 +772,7 @@ TEST_F(TutorialActionTest, AStepSettingAParameterFirstMetInAReloadFailsAtTheClic
     EXPECT_TRUE(mAction->GetCurrentStep() != nullptr);
     EXPECT_NE(Counter(), "1/1") << "its screen is not shown";
 }
+
 TEST_F(TutorialActionTest, AGuiThatToleratesMissingPartsBuildsWithoutTheWidgets)
 {
     WriteStandardTutorials();
@@ -780,8 +804,9 @@ protected:
                           bg-color="#FF303840"/>)";
     }
 
-    bool BuildWithPopups(const std::string& actionAttributes = R"(param="Host" launch-first-time="1")",
-                         const std::string& extra = {})
+    bool
+    BuildWithPopups(const std::string& actionAttributes = R"(param="Host" launch-first-time="1")",
+                    const std::string& extra = {})
     {
         mBuilder.reset();
         mRoot.DeleteAllSmartChildren();
@@ -819,7 +844,8 @@ protected:
 
     void WriteNews()
     {
-        WriteTuto("09_News", R"(<screen title="New" cond="next" text="What's new" is-news-tuto="1"/>)");
+        WriteTuto("09_News",
+                  R"(<screen title="New" cond="next" text="What's new" is-news-tuto="1"/>)");
     }
 };
 
@@ -865,17 +891,28 @@ struct PromptCase
 
 const PromptCase kPromptCases[] = {
     {"update", {{"StartTutoOnLaunch", "0"}}, false, true, "Thank You For Updating!"},
-    {"restored project, update due", {{"StartTutoOnLaunch", "1"}}, true, true,
+    {"restored project, update due",
+     {{"StartTutoOnLaunch", "1"}},
+     true,
+     true,
      "Thank You For Updating!"},
     {"restored project, nothing new", {{"StartTutoOnLaunch", "1"}}, true, false, nullptr},
-    {"update shown already", {{"StartTutoOnLaunch", "0"}, {"StartNewsTuto", "2"}}, false, true,
+    {"update shown already",
+     {{"StartTutoOnLaunch", "0"}, {"StartNewsTuto", "2"}},
+     false,
+     true,
      nullptr},
-    {"update mark truncated", {{"StartTutoOnLaunch", "0"}, {"StartNewsTuto", "2.75"}}, false,
-     true, nullptr},
+    {"update mark truncated",
+     {{"StartTutoOnLaunch", "0"}, {"StartNewsTuto", "2.75"}},
+     false,
+     true,
+     nullptr},
     {"welcome before news", {{"StartTutoOnLaunch", "3"}}, false, true, "Welcome"},
-    {"no number", {{"StartTutoOnLaunch", "abc"}, {"StartNewsTuto", "xyz"}}, false, false,
-     nullptr},
-    {"huge", {{"StartTutoOnLaunch", "-1e30"}, {"StartNewsTuto", "1e38"}}, false, true,
+    {"no number", {{"StartTutoOnLaunch", "abc"}, {"StartNewsTuto", "xyz"}}, false, false, nullptr},
+    {"huge",
+     {{"StartTutoOnLaunch", "-1e30"}, {"StartNewsTuto", "1e38"}},
+     false,
+     true,
      "Thank You For Updating!"},
 };
 
@@ -966,8 +1003,9 @@ TEST_F(TutorialPromptTest, AMissingPopupIsAMandatoryComponent)
     mBuilder = std::make_unique<TutorialTestBuilder>(&mManager, *mController, mRoot, mModel);
     const std::string path = mFolder.Write("gui.xml", Gui(R"(launch-first-time="1")", kClose));
     EXPECT_FALSE(mBuilder->BuildUI(path, std::string(), std::string(), false, nullptr));
-    EXPECT_NE(mBuilder->GetErrorText().find("Mandatory component First Start MessagePopup not found"),
-              std::string::npos)
+    EXPECT_NE(
+        mBuilder->GetErrorText().find("Mandatory component First Start MessagePopup not found"),
+        std::string::npos)
         << mBuilder->GetErrorText();
 }
 

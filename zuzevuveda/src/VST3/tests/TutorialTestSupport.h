@@ -142,8 +142,9 @@ public:
     {
         isInternal = false;
         const uint32_t id = mModel.Lookup(name);
-        return id == JuceKestavoLib::DeclarativeUI::SShared::kNoParameter ? -1
-                                                                         : static_cast<int32_t>(id);
+        return id == JuceKestavoLib::DeclarativeUI::SShared::kNoParameter
+                   ? -1
+                   : static_cast<int32_t>(id);
     }
 
 private:
@@ -176,10 +177,12 @@ inline std::string Gui(const std::string& actionAttributes, const std::string& p
         <smartcomponent title="Sink" x="200" y="400" w="40" h="40" bg-color="#FF405040"/>
         <toplevel title="Popup" x="240" y="200" w="120" h="60" bg-color="#FF808080"/>
         <tuto-list title="Tuto_List" x="10" y="150" w="300" h="100" bg-color="#FF182028">
-          )" + Styles(true) +
+          )" +
+           Styles(true) +
            R"(
         </tuto-list>
-        )" + rootExtra + R"(
+        )" +
+           rootExtra + R"(
         <tuto_focus_component title="Tutorial_Focus" x="0" y="0" w="800" h="600" hide="1"/>
         <smartcomponent title="Tutorial_Main" x="480" y="0" w="320" h="600" bg-color="#FF101418"
                         hide="1">
@@ -189,7 +192,8 @@ inline std::string Gui(const std::string& actionAttributes, const std::string& p
                              attached_comp="Tutorial_TextDisplay" show-scrollbar="vertical"
                              scroll-x-on-drag="false">
             <tuto_text_display title="Tutorial_TextDisplay" x="0" y="0" w="290" h="40">
-              )" + Styles(false) +
+              )" +
+           Styles(false) +
            R"(
             </tuto_text_display>
           </zoomablecomponent>
@@ -200,7 +204,8 @@ inline std::string Gui(const std::string& actionAttributes, const std::string& p
                     bg-color="#FF303840" font="&lt;Sans-Serif&gt;" fontsize="16" text-color="#FFFFFFFF"/>
             <button title="tuto_TextBox_Next" x="150" y="0" w="70" h="40" text="Next"
                     bg-color="#FF303840" font="&lt;Sans-Serif&gt;" fontsize="16" text-color="#FFFFFFFF"/>
-            )" + panelExtra +
+            )" +
+           panelExtra +
            R"(
           </smartcomponent>
         </smartcomponent>
@@ -224,14 +229,19 @@ inline std::string Popup(const std::string& name)
 {
     return R"(<message-popup title=")" + name + R"(" x="0" y="0" w="300" h="200"
                    bg-color="#FF404858">
-          <smartcomponent title=")" + name + R"( Title" x="40" y="0" w="200" h="30"
+          <smartcomponent title=")" +
+           name + R"( Title" x="40" y="0" w="200" h="30"
                           font="&lt;Sans-Serif&gt;" fontsize="18" text-color="#FFFFFFFF"/>
-          <smartcomponent title=")" + name + R"( Title Icon" x="0" y="0" w="30" h="30"/>
-          <smartcomponent title=")" + name + R"( Message" x="20" y="50" w="260" h="80"
+          <smartcomponent title=")" +
+           name + R"( Title Icon" x="0" y="0" w="30" h="30"/>
+          <smartcomponent title=")" +
+           name + R"( Message" x="20" y="50" w="260" h="80"
                           font="&lt;Sans-Serif&gt;" fontsize="14" text-color="#FFE0E0E0"/>
-          <ibutton title=")" + name + R"( Buttons 1" x="10" y="170" w="80" h="20"
+          <ibutton title=")" +
+           name + R"( Buttons 1" x="10" y="170" w="80" h="20"
                    bg-color="#FF303840"/>
-          <ibutton title=")" + name + R"( Buttons 2" x="110" y="170" w="80" h="20"
+          <ibutton title=")" +
+           name + R"( Buttons 2" x="110" y="170" w="80" h="20"
                    bg-color="#FF303840"/>
         </message-popup>)";
 }

@@ -20,8 +20,8 @@ namespace Kestavo::ZuzevuvEda::TestSupport
 {
 namespace
 {
-using JuceKestavoLib::TutorialAction;
 using JuceKestavoLib::TutoListComponent;
+using JuceKestavoLib::TutorialAction;
 using JuceKestavoLib::DeclarativeUI::SmartComponent;
 using Kestavo::TestSupport::PointerGesture;
 
@@ -51,8 +51,8 @@ protected:
     /** A real click in the middle of the component. */
     static bool ClickOn(PointerGesture& gesture, const juce::Component& component)
     {
-        const juce::Point<int> middle =
-            PointerGesture::OnScreen(component, component.getWidth() / 2, component.getHeight() / 2);
+        const juce::Point<int> middle = PointerGesture::OnScreen(
+            component, component.getWidth() / 2, component.getHeight() / 2);
         return gesture.MoveTo(middle) && gesture.Button(1, true) && gesture.Button(1, false);
     }
 
@@ -82,8 +82,7 @@ TEST_F(TutorialClicksTest, TheListStartsATourThatNextWalksToItsEnd)
     const std::string path = mFolder.Write("gui.xml", Gui(R"(param="Host")", kClose));
     ASSERT_TRUE(mBuilder->BuildUI(path, std::string(), std::string(), false, nullptr))
         << mBuilder->GetErrorText();
-    auto* action =
-        dynamic_cast<TutorialAction*>(mBuilder->GetShared().FindAction("Tutorial"));
+    auto* action = dynamic_cast<TutorialAction*>(mBuilder->GetShared().FindAction("Tutorial"));
     ASSERT_NE(action, nullptr);
     auto& list = dynamic_cast<TutoListComponent&>(*mBuilder->FindRegisteredComponent("Tuto_List"));
     ASSERT_EQ(list.GetCategories().size(), 1u);
