@@ -3284,6 +3284,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "signal_dispatcher",
         "sliding_tabbed_group",
         "tabbed_group",
+        "tuto_action",
         "unisonpolyconstrainer",
         "view_linked",
         "view_linked_controlled",
