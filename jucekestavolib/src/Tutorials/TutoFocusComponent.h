@@ -116,6 +116,12 @@ public:
 
     const std::vector<Zone>& GetZones() const { return mZones; }
 
+    /** The top-level components RegisterTopLevelComponents found. */
+    const std::set<DeclarativeUI::SmartComponent*>& GetTopLevelComponents() const
+    {
+        return mTopLevelComponents;
+    }
+
     const std::map<std::string, std::vector<Label>>& GetLabels() const { return mLabels; }
 
     juce::Colour GetFocusColour() const { return mFocusColour; }

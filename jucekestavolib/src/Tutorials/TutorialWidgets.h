@@ -8,8 +8,9 @@ class CreatorCatalogue;
 } // namespace DeclarativeUI
 
 /**
- * Registers the tutorial widgets with the widget factory: the step text "tuto_text_display"
- * and the focus overlay "tuto_focus_component".
+ * Registers the tutorial widgets with the widget factory: the step text "tuto_text_display",
+ * the focus overlay "tuto_focus_component" and the list "tuto-list" (children not built); and
+ * the tutorials' controller "tuto_action" with the action factory.
  * @thread message
  */
 void RegisterTutorialWidgets(DeclarativeUI::CreatorCatalogue& catalogue);

@@ -376,7 +376,7 @@ void MultipleStepComponentAnimator::AnimateComponent(SmartComponent* component, 
         return;
     }
     const std::vector<AnimatorStep>& steps = mSteps.at(component);
-    if (mDisabled)
+    if (mDisabled || mImmediate)
     {
         PlaceAtStep(component, d != 0 ? static_cast<uint32_t>(steps.size() - 1) : 0, d);
         return;
@@ -470,7 +470,7 @@ void MultipleStepComponentAnimator::AdvanceComponent(SmartComponent* component,
 
 void MultipleStepComponentAnimator::timerCallback()
 {
-    if (mDisabled)
+    if (mDisabled || mImmediate)
     {
         stopTimer();
         mIsRunning(0);
@@ -507,6 +507,34 @@ void MultipleStepComponentAnimator::StopAndReport()
     stopTimer();
     mIsRunning(0);
     mEnded();
+}
+
+void MultipleStepComponentAnimator::SetImmediateMode(bool immediate)
+{
+    mImmediate = immediate;
+    if (!immediate || mRunning.empty())
+    {
+        return;
+    }
+    // A sequence under way ends on the rectangle it was heading for.
+    const std::map<SmartComponent*, AnimatorStepState> running = mRunning;
+    mRunning.clear();
+    for (const auto& [component, state] : running)
+    {
+        const auto steps = mSteps.find(component);
+        if (steps == mSteps.end() || steps->second.empty())
+        {
+            continue;
+        }
+        const int32_t d = state.mDirection != 0 ? 1 : 0;
+        PlaceAtStep(component, d != 0 ? static_cast<uint32_t>(steps->second.size() - 1) : 0, d);
+        if (steps->second.front().mDrawAsImage)
+        {
+            component->SetFrozen(false);
+            component->repaint();
+        }
+    }
+    StopAndReport();
 }
 
 void MultipleStepComponentAnimator::Interrupt()

@@ -133,6 +133,13 @@ public:
 
     void SetOneWay(bool oneWay) { mOneWay = oneWay; }
 
+    /** While set (a tutorial runs), every request shows its end state at once, without easing,
+        as while the disable parameter is on; clearing it lets requests animate again. Setting
+        it during a sequence ends that sequence where it was going. */
+    void SetImmediateMode(bool immediate);
+
+    bool IsImmediateMode() const { return mImmediate; }
+
     /** Starts every sequence in direction d (above 0 forward) and runs the first tick. */
     void AnimateAll(int32_t d);
     /** Stops where everything is: only "mscompanim_isrunning"(0), and only when it ran. */
@@ -200,6 +207,7 @@ private:
     bool mDisabled = false;
     bool mGuiLoaded = false;
     bool mOneWay = false;
+    bool mImmediate = false;
     uint8_t mDirection = 0;
     mutable bool mReportedNotFinite = false;
     // Ordered by pointer: every loop visits the components in that order.

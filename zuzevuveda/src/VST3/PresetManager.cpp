@@ -8,12 +8,14 @@
 #include "Preset/SafeFileWrite.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Resources.h"
+#include "StringTools.h"
 #include "VST3/AsyncPresetLoader.h"
 #include "VST3/BaseController.h"
 #include "VST3/InternalParamNames.h"
 #include "VST3/JuceMessageThread.h"
 #include "VST3/PresetParamWrapper.h"
 #include "Vocabulary/ProductTable.h"
+#include "math/FloatToString.h"
 
 #include <algorithm>
 #include <chrono>
@@ -680,12 +682,19 @@ bool IsResultListPreference(const std::string& name)
            name == "Pref_presetbrowserresultlist_favorites" ||
            name == "Pref_presetbrowserresultlist_featured";
 }
+
+// The tutorials' first-start and update prompts: kept as floats, given as C-locale text.
+bool IsTutorialPreference(const std::string& name)
+{
+    return name == "StartTutoOnLaunch" || name == "StartNewsTuto";
+}
 } // namespace
 
 bool PresetManager::GetPreferenceValue(const std::string& name, std::string& value,
                                        std::int32_t) const
 {
-    if (mController == nullptr || !IsResultListPreference(name))
+    const bool tutorial = IsTutorialPreference(name);
+    if (mController == nullptr || (!IsResultListPreference(name) && !tutorial))
     {
         return false;
     }
@@ -694,21 +703,26 @@ bool PresetManager::GetPreferenceValue(const std::string& name, std::string& val
     {
         return false;
     }
-    value = std::to_string(static_cast<int>(*stored));
+    value = tutorial ? FormatGeneral(*stored) : std::to_string(static_cast<int>(*stored));
     return true;
 }
 
 void PresetManager::SetPreferenceValue(const std::string& name, const std::string& value,
                                        bool saveNow)
 {
-    if (mController == nullptr || !IsResultListPreference(name))
+    if (mController == nullptr || (!IsResultListPreference(name) && !IsTutorialPreference(name)))
     {
         return;
     }
     float number = 0.0f;
     try
     {
-        number = std::stof(value);
+        // The C locale's point whatever the host set (std::stof would read LC_NUMERIC's).
+        if (!StringIsFloat(value))
+        {
+            throw std::invalid_argument(value);
+        }
+        number = ReadFloatText(value);
     }
     catch (const std::exception&)
     {

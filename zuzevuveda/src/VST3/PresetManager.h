@@ -135,8 +135,10 @@ public:
     bool IsSoundDesignMode() const override { return mSoundDesignMode; }
 
     /** The browser page's three result-list choices ("Pref_presetbrowserresultlist_column2_type",
-        "..._favorites", "..._featured"), kept as numbers among slot 0's preferences; any other
-        name is no preference of this instrument. */
+        "..._favorites", "..._featured", read as integers) and the tutorials' prompt marks
+        ("StartTutoOnLaunch", "StartNewsTuto", read as C-locale floats), kept as numbers among
+        slot 0's preferences; any other name is no preference of this instrument. A value that
+        is not one float in the C locale is refused. */
     bool GetPreferenceValue(const std::string& name, std::string& value,
                             std::int32_t slot) const override;
     void SetPreferenceValue(const std::string& name, const std::string& value,

@@ -167,6 +167,13 @@ public:
 
     bool GetDialogFlag() const { return mDialogFlag; }
 
+    // Set: missing mandatory parts are tolerated (a GUI being edited); the tutorial action then
+    // binds parameter 0 for a missing host parameter and does without missing widgets. The
+    // plug-in's editor never sets it.
+    void SetToleratingMissingParts(bool tolerating) { mToleratingMissingParts = tolerating; }
+
+    bool IsToleratingMissingParts() const { return mToleratingMissingParts; }
+
     // Not owned; null when the build has no parameter tooltips.
     void SetParamTooltipManager(ParamTooltipManager* manager) { mParamTooltipManager = manager; }
 
@@ -397,6 +404,7 @@ private:
     bool mBoundsChecking = false;
     bool mStrictParamIds = false;
     bool mDialogFlag = false;
+    bool mToleratingMissingParts = false;
     ParamTooltipManager* mParamTooltipManager = nullptr;
     SmartComponent* mMessageManager = nullptr;
     ISmartComponentListener* mTooltipManager = nullptr;

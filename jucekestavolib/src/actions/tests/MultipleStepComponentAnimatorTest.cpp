@@ -372,6 +372,33 @@ TEST_F(MultipleStepComponentAnimatorTest, DisabledShowsTheEndAtOnceAndStopsAtThe
     EXPECT_TRUE(mAnimator->isTimerRunning());
 }
 
+// While a tutorial runs the animator shows every request's end at once; cleared, it eases again.
+TEST_F(MultipleStepComponentAnimatorTest, ImmediateModeShowsTheEndAtOnceUntilCleared)
+{
+    ASSERT_TRUE(BuildAB()) << Error();
+    mAnimator->SetImmediateMode(true);
+    EXPECT_TRUE(mAnimator->IsImmediateMode());
+    CallSlot("animateVoid");
+    EXPECT_TRUE(Near(Shown(), kBFinal)) << Shown();
+    EXPECT_FALSE(mAnimator->isTimerRunning());
+    EXPECT_FALSE(Component().IsFrozen());
+    CallSlot("animate", 0);
+    EXPECT_TRUE(Near(Shown(), kBounds)) << Shown();
+
+    mAnimator->SetImmediateMode(false);
+    CallSlot("animateVoid");
+    EXPECT_TRUE(mAnimator->isTimerRunning());
+    Tick(50);
+    EXPECT_FALSE(Near(Shown(), kAFinal)) << "half way through the first step";
+
+    // Set during a sequence: it ends where it was going.
+    mAnimator->SetImmediateMode(true);
+    EXPECT_TRUE(Near(Shown(), kBFinal)) << Shown();
+    EXPECT_FALSE(mAnimator->isTimerRunning());
+    EXPECT_TRUE(mAnimator->GetRunning().empty());
+    EXPECT_FALSE(Component().IsFrozen());
+}
+
 // The roles of a parameter list: by the titles of "multiple_params".
 struct RoleCase
 {

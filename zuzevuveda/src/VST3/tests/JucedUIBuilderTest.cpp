@@ -57,6 +57,7 @@
 #include "TempFolder.h"
 #include "TestRootView.h"
 #include "Tutorials/TutoFocusComponent.h"
+#include "Tutorials/TutoListComponent.h"
 #include "Tutorials/TutoTextDisplay.h"
 #include "VST3/ChangeSources.h"
 #include "Vocabulary/ProductTable.h"
@@ -836,6 +837,11 @@ const CataloguedTag kCataloguedTags[] = {
     {"tuto_focus_component", R"(<tuto_focus_component title="T" x="0" y="0" w="300" h="100"
          focus-color="#FFFFFF00"/>)",
      typeid(JuceKestavoLib::TutoFocusComponent), false},
+    // The tutorial list with a style child (not built as a widget); inert without a "Tutorial".
+    {"tuto-list", R"(<tuto-list title="T" x="0" y="0" w="300" h="100">
+         <body font="<Sans-Serif>" fontsize="18" text-color="#FFFFFFFF" text-y="4" text-x="8"/>
+       </tuto-list>)",
+     typeid(JuceKestavoLib::TutoListComponent), false},
     // The waveform viewer on a data parameter that holds no path: the centre line only.
     {"samplewaveformviewer", R"(<samplewaveformviewer title="T" x="0" y="0" w="300" h="100"
          param="MacroAssignedParamIdChanged" curve-color="#FF40C0FF"/>)",
@@ -3382,6 +3388,7 @@ TEST_F(JucedUIBuilderTest, ExpressionsAndPathFormattersBuildThroughThePluginsBui
         "signal_dispatcher",
         "sliding_tabbed_group",
         "tabbed_group",
+        "tuto_action",
         "unisonpolyconstrainer",
         "view_linked",
         "view_linked_controlled",

@@ -163,7 +163,7 @@ TEST_F(ShippedGuiTest, BuildsWithoutErrorThroughThePluginsOwnWidgets)
     EXPECT_EQ(macros->GetControlSets().size(), 4u);
     EXPECT_EQ(used.count("browser_toolbar_preset"), 1u);
     EXPECT_NE(dynamic_cast<JuceKestavoLib::BrowserToolbarPreset*>(
-                  builder.FindRegisteredComponent("PresetBar")),
+                  builder.FindRegisteredComponent("ToolbarPreset")),
               nullptr);
     EXPECT_FALSE(mCapture.Contains("gui", LogLevel::Error, "")) << mCapture.Dump();
 }

@@ -62,7 +62,7 @@ protected:
         mRoot->addToDesktop(0);
         mRoot->setVisible(true);
         mToolbar =
-            dynamic_cast<BrowserToolbarPreset*>(builder.FindRegisteredComponent("PresetBar"));
+            dynamic_cast<BrowserToolbarPreset*>(builder.FindRegisteredComponent("ToolbarPreset"));
         ASSERT_NE(mToolbar, nullptr);
         ASSERT_NE(Browser(), nullptr);
         ASSERT_FALSE(Rows().empty()) << mCapture.Dump();
