@@ -44,6 +44,10 @@ public:
 
     JuceKestavoLib::TextBox* GetSearchBox() const override { return mSearchBox; }
 
+    void RepaintBrowsePanes() override { ++mBrowsePaneRepaints; }
+
+    void UpdateBrowsingDisplay() override { ++mBrowsingDisplayUpdates; }
+
     /** What GetSelectedResultRows answers. */
     std::vector<std::int32_t> mSelectedRows;
     /** Every SetSelectedResult, in order. */
@@ -54,6 +58,8 @@ public:
     int mResultMarkRefreshes = 0;
     int mResultListFocusRequests = 0;
     int mPanelClosings = 0;
+    int mBrowsePaneRepaints = 0;
+    int mBrowsingDisplayUpdates = 0;
     /** What GetSearchBox answers. */
     JuceKestavoLib::TextBox* mSearchBox = nullptr;
 };
@@ -70,6 +76,11 @@ public:
     void ExportBank(const std::string& bank) override { mExportedBanks.push_back(bank); }
 
     void Save(JuceKestavoLib::SaveRequest request) override { mSaves.push_back(request); }
+
+    bool IsPopupShown() const override { return mPopupShown; }
+
+    /** What IsPopupShown answers. */
+    bool mPopupShown = false;
 
     int mPresetDisplayRefreshes = 0;
     int mStepDisplayRefreshes = 0;
@@ -167,6 +178,29 @@ public:
         mCalls.push_back("UpdateUndoRedoLed " + Flag(undo) + " " + Flag(pressed));
     }
 
+    bool HandleBrowseStep(std::int32_t count, float fraction) override
+    {
+        mCalls.push_back("HandleBrowseStep " + std::to_string(count) + " " +
+                         std::to_string(fraction));
+        return mHandlesBrowsing;
+    }
+
+    bool HandleValidate(bool pressed) override
+    {
+        mCalls.push_back("HandleValidate " + Flag(pressed));
+        return mHandlesBrowsing;
+    }
+
+    bool ShowLikeState(bool liked) override
+    {
+        mCalls.push_back("ShowLikeState " + Flag(liked));
+        return mShowsLikeState;
+    }
+
+    void RefreshBrowseScreen() override { mCalls.emplace_back("RefreshBrowseScreen"); }
+
+    void SelectLiveTab() override { mCalls.emplace_back("SelectLiveTab"); }
+
     JuceKestavoLib::IUndoSystem::Listener* GetUndoListener() override { return this; }
 
     void OnUndoSystemChanged() override { ++mUndoNotifications; }
@@ -181,6 +215,10 @@ public:
 
     std::vector<std::string> mCalls;
     int mUndoNotifications = 0;
+    /** What HandleBrowseStep and HandleValidate answer (the device's own browser took it). */
+    bool mHandlesBrowsing = false;
+    /** What ShowLikeState answers. */
+    bool mShowsLikeState = false;
 
 private:
     static std::string Flag(bool flag) { return flag ? "1" : "0"; }

@@ -97,5 +97,24 @@ public:
     /** The listener the controller registers with its undo history (the lights follow it);
         null for none. */
     virtual IUndoSystem::Listener* GetUndoListener() { return nullptr; }
+
+    // Browsing from the device: its own browse screens and the entry-level keyboard's browse
+    // states take an encoder step or a validate press first; what they leave is the browser's.
+
+    /** An encoder step of whole steps and a fraction; true when the device handled it. */
+    virtual bool HandleBrowseStep(std::int32_t /*count*/, float /*fraction*/) { return false; }
+
+    /** The validate button pressed or released; true when the device handled it. */
+    virtual bool HandleValidate(bool /*pressed*/) { return false; }
+
+    /** Shows the browsed preset's new like state; false when the device cannot show it (the
+        browser then shows the selection). */
+    virtual bool ShowLikeState(bool /*liked*/) { return false; }
+
+    /** Redraws the browse screen after Shift is released. */
+    virtual void RefreshBrowseScreen() {}
+
+    /** Selects the "Live" map tab and refreshes the part lights. */
+    virtual void SelectLiveTab() {}
 };
 } // namespace Kestavo::JuceKestavoLib

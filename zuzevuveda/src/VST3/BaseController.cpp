@@ -950,14 +950,6 @@ IPerformanceManager& BaseController::GetEngineTimingSink() const
     return *mEngineTimingSink;
 }
 
-void BaseController::OnValidateLongPress(bool fired)
-{
-    if (fired && mMessageListener != nullptr)
-    {
-        mMessageListener->stopTimer(BaseControllerMessageListener::kValidateLongPressTimer);
-    }
-}
-
 void BaseController::OnEditorFocusTimer()
 {
     if (mRootViewComp == nullptr)

@@ -626,6 +626,19 @@ bool PresetBrowserController::SelectTypeByCode(std::int32_t previous, std::int32
     return true;
 }
 
+void PresetBrowserController::ApplyHardwareBrowseSettings(const HardwareBrowseSettings& settings)
+{
+    mHardwareSettings = settings;
+    mBrowseStopAtFirst = settings.lockInCategory;
+    mBrowseBackItem = settings.addBackButtonInCategory;
+    mValidateLoadsFirst = settings.selectFirstPresetOnCategoryChange;
+    // "All" leads the type and subtype entries; only on the device when so described.
+    const bool allItem =
+        settings.includeAllTypeSubtype || settings.includeAllTypeSubtypeOnlyOnController;
+    mTypesController.SetAllItem(allItem, settings.includeAllTypeSubtypeOnlyOnController);
+    mSubtypesController.SetAllItem(allItem, settings.includeAllTypeSubtypeOnlyOnController);
+}
+
 void PresetBrowserController::SelectCurrentPresetRow()
 {
     // A copy: selecting a row replaces the model's current path.
