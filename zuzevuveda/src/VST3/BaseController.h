@@ -1200,6 +1200,8 @@ public:
     /** The MIDI output manager drives the named controller; a controller that keeps a single
         instance is linked to this one, except in hosts of kinds 7 and 11. */
     void SelectMidiControllerForOutput(const std::string& name);
+    /** "MidiControllerName" := the name's bytes, zero-padded or cut to its size. */
+    void StoreMidiControllerName(const std::string& name, int32_t source);
     /** The browser's mode; mode 2 locks the MIDI controller ("MIDI Controller Lock" 1.0),
         modes 0 and 1 release it (0.0), others leave it. */
     void SetBrowserMode(int32_t mode);

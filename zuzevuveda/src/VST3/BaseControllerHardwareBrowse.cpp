@@ -617,6 +617,19 @@ void BaseController::RefreshBrowserView()
     browser->RefreshResults(false, false);
 }
 
+void BaseController::StoreMidiControllerName(const std::string& name, int32_t source)
+{
+    if (const std::optional<ParamId> stored =
+            GetReservedInternalParamId(kMidiControllerNameIndex, 0))
+    {
+        // The name as bytes, zero-padded or cut to the parameter's size.
+        const size_t size = GetParamDescriptor(*stored).mDefaultValue.GetSize();
+        std::vector<uint8_t> bytes(size, 0);
+        std::copy_n(name.begin(), std::min(size, name.size()), bytes.begin());
+        SetParamValue(source, *stored, ParamValue(bytes.data(), bytes.size()));
+    }
+}
+
 void BaseController::SelectMidiControllerForOutput(const std::string& name)
 {
     if (mOutputMidiManager == nullptr)
@@ -642,15 +655,7 @@ BaseController::EventOutcome BaseController::OnMidiControllerSelection(const Con
     SetCurrentFallbackMidiConfigName(name);
     SelectMidiControllerForOutput(name);
 
-    if (const std::optional<ParamId> stored =
-            GetReservedInternalParamId(kMidiControllerNameIndex, 0))
-    {
-        // The name as bytes, zero-padded or cut to the parameter's size.
-        const size_t size = GetParamDescriptor(*stored).mDefaultValue.GetSize();
-        std::vector<uint8_t> bytes(size, 0);
-        std::copy_n(name.begin(), std::min(size, name.size()), bytes.begin());
-        SetParamValue(event.mSource, *stored, ParamValue(bytes.data(), bytes.size()));
-    }
+    StoreMidiControllerName(name, event.mSource);
 
     // Only the host's choice switches the configuration, and only over one without edits that
     // would be lost.

@@ -79,6 +79,12 @@ void BaseController::SelectMidiController(const std::string& name)
     {
         SetParamValue(kControllerSource, *id, ParamValue(*value));
     }
+    else
+    {
+        // The selector stays at its first item; the state keeps the name it was given (a
+        // restored state reads back as it was written).
+        StoreMidiControllerName(name, kControllerSource);
+    }
     // The browser keeps the name as given, size group and all. A state restored before the
     // catalogue exists has no browser to tell.
     if (mPresetManager != nullptr)

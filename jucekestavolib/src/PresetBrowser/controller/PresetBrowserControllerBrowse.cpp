@@ -635,8 +635,13 @@ void PresetBrowserController::ApplyHardwareBrowseSettings(const HardwareBrowseSe
     // "All" leads the type and subtype entries; only on the device when so described.
     const bool allItem =
         settings.includeAllTypeSubtype || settings.includeAllTypeSubtypeOnlyOnController;
-    mTypesController.SetAllItem(allItem, settings.includeAllTypeSubtypeOnlyOnController);
-    mSubtypesController.SetAllItem(allItem, settings.includeAllTypeSubtypeOnlyOnController);
+    // Taken away first: a shown entry becomes a hidden one (SetAllItem keeps an entry present).
+    for (SmartFilledController* list : {static_cast<SmartFilledController*>(&mTypesController),
+                                        static_cast<SmartFilledController*>(&mSubtypesController)})
+    {
+        list->SetAllItem(false, false);
+        list->SetAllItem(allItem, settings.includeAllTypeSubtypeOnlyOnController);
+    }
 }
 
 void PresetBrowserController::SelectCurrentPresetRow()

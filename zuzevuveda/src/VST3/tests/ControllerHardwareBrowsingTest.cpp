@@ -148,7 +148,7 @@ std::vector<FixturePreset> FivePresets()
     return presets;
 }
 
-class HardwareBrowseTest : public ::testing::Test
+class ControllerHardwareBrowsingTest : public ::testing::Test
 {
 protected:
     /** The shipped description with "MIDI Controller Lock", which it leaves out; one bundle per
@@ -393,20 +393,20 @@ protected:
     std::unique_ptr<ScopedMessageThreadAccess> mAccess;
 };
 
-class BrowseWithoutManagersTest : public HardwareBrowseTest
+class ControllerBrowsingWithoutManagersTest : public ControllerHardwareBrowsingTest
 {
 protected:
     bool WithManagers() const override { return false; }
 };
 
-class EmptyCatalogueBrowseTest : public HardwareBrowseTest
+class ControllerBrowsingEmptyCatalogueTest : public ControllerHardwareBrowsingTest
 {
 protected:
     bool WithPresets() const override { return false; }
 };
 } // namespace
 
-TEST_F(HardwareBrowseTest, TheSelectPresetTimeoutLoadsTheNextPresetAndCentresAgain)
+TEST_F(ControllerHardwareBrowsingTest, TheSelectPresetTimeoutLoadsTheNextPresetAndCentresAgain)
 {
     const std::string before = CurrentPresetName();
     for (const float still : {kCentre, 0.0f})
@@ -422,7 +422,7 @@ TEST_F(HardwareBrowseTest, TheSelectPresetTimeoutLoadsTheNextPresetAndCentresAga
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("Select Preset Timeout")), kCentre);
 }
 
-TEST_F(HardwareBrowseTest, TheTessaroMk2FilterSelectsTheEntryOfItsOddValues)
+TEST_F(ControllerHardwareBrowsingTest, TheTessaroMk2FilterSelectsTheEntryOfItsOddValues)
 {
     const std::string before = CurrentPresetName();
     // k = value × 128: 0 and 0.0078 are both k = 0, an even k.
@@ -447,7 +447,7 @@ TEST_F(HardwareBrowseTest, TheTessaroMk2FilterSelectsTheEntryOfItsOddValues)
     EXPECT_NE(before, "Amber");
 }
 
-TEST_F(HardwareBrowseTest, AQuickValidateLoadsAndAHeldOneLikesInstead)
+TEST_F(ControllerHardwareBrowsingTest, AQuickValidateLoadsAndAHeldOneLikesInstead)
 {
     JuceKestavoLib::SetAccessibilityAnnouncementsEnabled(true);
     mController->BrowsePreset({1, 0.0f});
@@ -488,7 +488,7 @@ TEST_F(HardwareBrowseTest, AQuickValidateLoadsAndAHeldOneLikesInstead)
     EXPECT_TRUE(WaitForLoad(liked)) << CurrentPresetName();
 }
 
-TEST_F(HardwareBrowseTest, ThePresetAlreadyPlayingInTheTargetedPartSwitchesToTheLiveTab)
+TEST_F(ControllerHardwareBrowsingTest, ThePresetAlreadyPlayingInTheTargetedPartSwitchesToTheLiveTab)
 {
     mController->BrowsePreset({2, 0.0f});
     const PresetDataId selected = mBrowser->GetSelectedPresetId();
@@ -511,7 +511,7 @@ TEST_F(HardwareBrowseTest, ThePresetAlreadyPlayingInTheTargetedPartSwitchesToThe
     EXPECT_TRUE(WaitForLoad(selected.name));
 }
 
-TEST_F(HardwareBrowseTest, TheBrowseEncoderStepsThroughTheHardwareManagerToTheBrowser)
+TEST_F(ControllerHardwareBrowsingTest, TheBrowseEncoderStepsThroughTheHardwareManagerToTheBrowser)
 {
     const std::string before = CurrentPresetName();
     Set("Browse Preset", kOneUp);
@@ -535,7 +535,8 @@ TEST_F(HardwareBrowseTest, TheBrowseEncoderStepsThroughTheHardwareManagerToTheBr
     EXPECT_EQ(CurrentPresetName(), before) << "browsing loads nothing";
 }
 
-TEST_F(BrowseWithoutManagersTest, WithoutAHardwareManagerTheBrowseAndValidateRowsDoNothing)
+TEST_F(ControllerBrowsingWithoutManagersTest,
+       WithoutAHardwareManagerTheBrowseAndValidateRowsDoNothing)
 {
     const std::string before = CurrentPresetName();
     Set("Browse Preset", kOneUp);
@@ -546,7 +547,7 @@ TEST_F(BrowseWithoutManagersTest, WithoutAHardwareManagerTheBrowseAndValidateRow
     EXPECT_EQ(CurrentPresetName(), before);
 }
 
-TEST_F(HardwareBrowseTest, WithShiftHeldNextStepsTheFilterEntryOnAControllerThatCan)
+TEST_F(ControllerHardwareBrowsingTest, WithShiftHeldNextStepsTheFilterEntryOnAControllerThatCan)
 {
     SetCurrentControllerFlags(D::kCanSelectFilteringMode);
     Set("Browse Filter", kOneUp);
@@ -578,7 +579,8 @@ TEST_F(HardwareBrowseTest, WithShiftHeldNextStepsTheFilterEntryOnAControllerThat
     EXPECT_NE(std::find(calls.begin(), calls.end(), "DisplayText " + loaded + " 0"), calls.end());
 }
 
-TEST_F(HardwareBrowseTest, AControllerWithFixedBrowsingParametersBrowsesFiltersWithShift)
+TEST_F(ControllerHardwareBrowsingTest,
+       AControllerWithFixedBrowsingParametersBrowsesFiltersWithShift)
 {
     SetCurrentControllerFlags(D::kFixBrowsingParams);
     mBrowser->mBrowserView = &mView;
@@ -605,7 +607,7 @@ TEST_F(HardwareBrowseTest, AControllerWithFixedBrowsingParametersBrowsesFiltersW
     EXPECT_TRUE(WaitForLoad(browsed)) << CurrentPresetName();
 }
 
-TEST_F(HardwareBrowseTest, BlockedSourcesAndAnOpenToolbarPopupChangeNothing)
+TEST_F(ControllerHardwareBrowsingTest, BlockedSourcesAndAnOpenToolbarPopupChangeNothing)
 {
     struct Row
     {
@@ -668,7 +670,7 @@ TEST_F(HardwareBrowseTest, BlockedSourcesAndAnOpenToolbarPopupChangeNothing)
     mBrowser->ClearToolbar(&toolbar);
 }
 
-TEST_F(HardwareBrowseTest, WhileMidiLearnIsArmedBrowsingStopsButTheControllerIsSelected)
+TEST_F(ControllerHardwareBrowsingTest, WhileMidiLearnIsArmedBrowsingStopsButTheControllerIsSelected)
 {
     Set("MIDI Assign", 1.0f, ChangeSource::kController);
     Set("Browse Preset", kOneUp);
@@ -679,7 +681,7 @@ TEST_F(HardwareBrowseTest, WhileMidiLearnIsArmedBrowsingStopsButTheControllerIsS
     Set("MIDI Assign", 0.0f, ChangeSource::kController);
 }
 
-TEST_F(HardwareBrowseTest, SelectingAControllerSetsUpEveryoneThatBrowsesWithIt)
+TEST_F(ControllerHardwareBrowsingTest, SelectingAControllerSetsUpEveryoneThatBrowsesWithIt)
 {
     PortNameHost host;
     mController->SetStandaloneHost(&host);
@@ -725,7 +727,7 @@ TEST_F(HardwareBrowseTest, SelectingAControllerSetsUpEveryoneThatBrowsesWithIt)
     mController->ClearStandaloneHost();
 }
 
-TEST_F(HardwareBrowseTest, TheBrowserModeLocksTheMidiControllerForModeTwoOnly)
+TEST_F(ControllerHardwareBrowsingTest, TheBrowserModeLocksTheMidiControllerForModeTwoOnly)
 {
     const ParamId lock = Id("MIDI Controller Lock");
     mController->SetBrowserMode(2);
@@ -744,7 +746,7 @@ TEST_F(HardwareBrowseTest, TheBrowserModeLocksTheMidiControllerForModeTwoOnly)
     EXPECT_EQ(mBrowser->GetControllerName(), "Tessaro 49 mk3");
 }
 
-TEST_F(HardwareBrowseTest, TheFilterButtonsEnterLeaveClearAndGoBack)
+TEST_F(ControllerHardwareBrowsingTest, TheFilterButtonsEnterLeaveClearAndGoBack)
 {
     Set("Active Filter Category", 1.0f);
     EXPECT_TRUE(mBrowser->mBrowsingFilters);
@@ -786,7 +788,7 @@ TEST_F(HardwareBrowseTest, TheFilterButtonsEnterLeaveClearAndGoBack)
     EXPECT_FLOAT_EQ(mController->GetParamValue(Id("Select Multi Filter")), 0.0f);
 }
 
-TEST_F(HardwareBrowseTest, EncoderValuesThatAreNoValuesGiveNoStep)
+TEST_F(ControllerHardwareBrowsingTest, EncoderValuesThatAreNoValuesGiveNoStep)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
@@ -812,7 +814,7 @@ TEST_F(HardwareBrowseTest, EncoderValuesThatAreNoValuesGiveNoStep)
     }
 }
 
-TEST_F(EmptyCatalogueBrowseTest, AnEmptyCatalogueMakesEveryRowANoOp)
+TEST_F(ControllerBrowsingEmptyCatalogueTest, AnEmptyCatalogueMakesEveryRowANoOp)
 {
     const std::string before = CurrentPresetName();
     const char* names[] = {"Select Preset Timeout",
@@ -848,7 +850,7 @@ TEST_F(EmptyCatalogueBrowseTest, AnEmptyCatalogueMakesEveryRowANoOp)
     EXPECT_EQ(CurrentPresetName(), before);
 }
 
-TEST_F(HardwareBrowseTest, WithoutABrowserControllerTheRowsAndTheLongPressLogTheError)
+TEST_F(ControllerHardwareBrowsingTest, WithoutABrowserControllerTheRowsAndTheLongPressLogTheError)
 {
     // Pressed with the browser: the long-press timer runs.
     Set("Validate Preset", 1.0f);
