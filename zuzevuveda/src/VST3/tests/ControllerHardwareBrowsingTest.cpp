@@ -488,6 +488,24 @@ TEST_F(ControllerHardwareBrowsingTest, AQuickValidateLoadsAndAHeldOneLikesInstea
     EXPECT_TRUE(WaitForLoad(liked)) << CurrentPresetName();
 }
 
+TEST_F(ControllerHardwareBrowsingTest, ALongValidateFilterPressSpendsItselfAtItsOwnRelease)
+{
+    mController->BrowsePreset({3, 0.0f});
+    const std::string browsed = RowName(3);
+    Set("Validate Filter", 1.0f);
+    EXPECT_TRUE(WaitOnMessageThread([this] { return mController->IsValidateLongPressFired(); }));
+    EXPECT_TRUE(LikedInFile(PathOf(browsed)));
+    // Its own release still validates the filter entry, and clears the mark.
+    Set("Validate Filter", 0.0f);
+    EXPECT_FALSE(mController->IsValidateLongPressFired());
+    EXPECT_EQ(HardwareEventNames().back(), "Validate Filter");
+    // So the next quick Validate Preset loads.
+    const std::string selected = mBrowser->GetSelectedPresetId().name;
+    ASSERT_FALSE(selected.empty());
+    Click("Validate Preset");
+    EXPECT_TRUE(WaitForLoad(selected)) << CurrentPresetName();
+}
+
 TEST_F(ControllerHardwareBrowsingTest, ThePresetAlreadyPlayingInTheTargetedPartSwitchesToTheLiveTab)
 {
     mController->BrowsePreset({2, 0.0f});
@@ -724,6 +742,8 @@ TEST_F(ControllerHardwareBrowsingTest, SelectingAControllerSetsUpEveryoneThatBro
     std::vector<uint8_t> high(32, 0);
     std::memcpy(high.data(), kHighBytes.data(), kHighBytes.size());
     EXPECT_EQ(mController->GetParamDataCopy(stored), high);
+    mController->StoreMidiControllerName("", ChangeSource::kController);
+    EXPECT_EQ(mController->GetParamDataCopy(stored), std::vector<uint8_t>(32, 0));
     mController->ClearStandaloneHost();
 }
 
