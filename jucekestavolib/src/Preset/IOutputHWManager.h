@@ -116,5 +116,34 @@ public:
 
     /** Selects the "Live" map tab and refreshes the part lights. */
     virtual void SelectLiveTab() {}
+
+    // The parts of a two-part preset on the device's screens.
+
+    /** A part's transposition (part 1 or 2), in semitones or octaves, after a step of delta. */
+    virtual void ShowPartTranspose(std::int32_t /*part*/, const std::string& /*text*/,
+                                   bool /*semitones*/, std::int32_t /*delta*/)
+    {
+    }
+
+    /** The part being edited with its MIDI channel text. */
+    virtual void ShowEditingPart(std::int32_t /*part*/, const std::string& /*text*/) {}
+
+    /** The split and key ranges screen at a range page (0 to 3). */
+    virtual void ShowSplitAndRanges(std::int32_t /*page*/, bool /*flag*/) {}
+
+    /** The split point setting screen, when the device has one. */
+    virtual void ShowSplitPointSetting() {}
+
+    /** Returns the mapping to a map tab (0 "Live") and clears the browser's part target. */
+    virtual void SelectMapTab(std::int32_t /*tab*/) {}
+
+    virtual void ShowMessage(const std::string& /*title*/, const std::string& /*text*/) {}
+
+    /** Whether the device edits a part now, which one (0 or 1) and its range page (0 to 3). */
+    virtual bool IsEditingPart() const { return false; }
+
+    virtual std::int32_t GetEditedPartIndex() const { return 0; }
+
+    virtual std::int32_t GetRangePage() const { return 0; }
 };
 } // namespace Kestavo::JuceKestavoLib

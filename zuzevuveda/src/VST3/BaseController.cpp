@@ -975,10 +975,6 @@ void BaseController::OnEditorFocusTimer()
     }
 }
 
-void BaseController::OnMapTabLongPress()
-{
-}
-
 void BaseController::StartPreview(bool play)
 {
     if (mPreviewPlayer == nullptr)

@@ -1209,6 +1209,24 @@ public:
     /** A validate long press fired and its release has not come yet. */
     bool IsValidateLongPressFired() const { return mValidateLongPressFired; }
 
+    // Parts and transposition from the hardware (BaseControllerParts.cpp). @thread message
+
+    /** Steps the transposition of part 1 or 2 by delta items (semitones or octaves). */
+    void StepPartTransposition(int32_t part, int32_t delta, bool semitones);
+    /** Steps the MIDI channel of part 1 or 2 by delta items. */
+    void StepPartMidiChannel(int32_t part, int32_t delta);
+    /** Steps the key-range boundary of the hardware's range page; needs a hardware manager. */
+    void StepRangeBoundary(int32_t delta);
+    /** An edit while a part tab is active: the parameter's twins of the active parts toggle,
+        once per editing pass, and the hardware shows it. */
+    void ApplyEditToParts(ParamId id, const ParamValue& value);
+    /** The next map tab ("Live", "Part 1", "Part 2", "Live") becomes the only active one; a
+        two-part preset's "MapControllerTab" follows (tab / 3, source 2). */
+    void CycleMapTab();
+
+    /** A map-tab long press fired and its release has not come yet. */
+    bool IsMapTabLongPressFired() const { return mMapTabLongPressFired; }
+
     /** Gives the editor's root the keyboard focus; stops timer 2 once the root or a component
         inside it has it. Nothing without a root. */
     virtual void OnEditorFocusTimer();
@@ -1511,11 +1529,8 @@ protected:
         standalone application and the browser. */
     virtual EventOutcome OnMidiControllerSelection(const ControlEvent& event);
 
-    /** A part or transposition control from the hardware: nothing yet. */
-    virtual EventOutcome OnPartControl(PartControl /*control*/, const ControlEvent& /*event*/)
-    {
-        return EventOutcome::kDone;
-    }
+    /** A part or transposition control from the hardware (BaseControllerParts.cpp). */
+    virtual EventOutcome OnPartControl(PartControl control, const ControlEvent& event);
 
     /** After the audio thread exchanged a slot's engines. @thread audio */
     virtual void OnSlotEngineChanged(uint32_t /*slot*/) noexcept {}
@@ -1594,8 +1609,12 @@ protected:
     /** The RPN value mode of the hardware controller in use: 0 signed, 1 unsigned. */
     virtual int32_t GetRpnValueMode() const { return 1; }
 
-    /** Presses or releases an on-screen key. */
-    virtual void SetKeyboardNote(int32_t /*note*/, bool /*on*/, bool /*fromUi*/) {}
+    /**
+     * Presses (100/127) or releases (0) key `note` through "KeyboardNote1" + note, as one host
+     * gesture of source 2; a key already off is released only with `force`. Notes outside 0 to
+     * 127 are refused.
+     */
+    virtual void SetKeyboardNote(int32_t note, bool on, bool force);
 
     /** The name of the hardware MIDI controller in use ("" when none). */
     virtual std::string GetCurrentMidiControllerName() const { return {}; }
@@ -1688,6 +1707,8 @@ private:
     JuceKestavoLib::PresetBrowserController* HardwareBrowser() const;
     /** The hardware's usage event (category "HW"). */
     void LogHardwareEvent(const std::string& name, int64_t value);
+    /** Speaks the text when announcements are on (through the browser when there is one). */
+    void Announce(const std::string& text);
     void ResetDataParameters();
     bool RebindSlotEngine(uint32_t slot);
     void ClearSlotParameters(uint32_t slot, bool shadow);
@@ -1844,6 +1865,7 @@ private:
     bool mValidateLongPressFired = false; // timer 1 fired; the next release only clears it
     bool mFilterPresetHeld = false;       // "Active Filter Preset" at least 0.5
     bool mFilterCategoryHeld = false;     // "Active Filter Category" at least 0.5
+    bool mMapTabLongPressFired = false;   // timer 3 fired; the release only clears it
 
     // The hardware managers (created by initialize; none in this plug-in yet) and the remote
     // console (none until it is started).
