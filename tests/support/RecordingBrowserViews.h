@@ -201,6 +201,41 @@ public:
 
     void SelectLiveTab() override { mCalls.emplace_back("SelectLiveTab"); }
 
+    void ShowPartTranspose(std::int32_t part, const std::string& text, bool semitones,
+                           std::int32_t delta) override
+    {
+        mCalls.push_back("ShowPartTranspose " + std::to_string(part) + " " + text + " " +
+                         Flag(semitones) + " " + std::to_string(delta));
+    }
+
+    void ShowEditingPart(std::int32_t part, const std::string& text) override
+    {
+        mCalls.push_back("ShowEditingPart " + std::to_string(part) + " " + text);
+    }
+
+    void ShowSplitAndRanges(std::int32_t page, bool flag) override
+    {
+        mCalls.push_back("ShowSplitAndRanges " + std::to_string(page) + " " + Flag(flag));
+    }
+
+    void ShowSplitPointSetting() override { mCalls.emplace_back("ShowSplitPointSetting"); }
+
+    void SelectMapTab(std::int32_t tab) override
+    {
+        mCalls.push_back("SelectMapTab " + std::to_string(tab));
+    }
+
+    void ShowMessage(const std::string& title, const std::string& text) override
+    {
+        mCalls.push_back("ShowMessage " + title + " / " + text);
+    }
+
+    bool IsEditingPart() const override { return mEditingPart; }
+
+    std::int32_t GetEditedPartIndex() const override { return mEditedPartIndex; }
+
+    std::int32_t GetRangePage() const override { return mRangePage; }
+
     JuceKestavoLib::IUndoSystem::Listener* GetUndoListener() override { return this; }
 
     void OnUndoSystemChanged() override { ++mUndoNotifications; }
@@ -219,6 +254,10 @@ public:
     bool mHandlesBrowsing = false;
     /** What ShowLikeState answers. */
     bool mShowsLikeState = false;
+    /** The part editing the device reports: its flag, part index (0, 1) and range page. */
+    bool mEditingPart = false;
+    std::int32_t mEditedPartIndex = 0;
+    std::int32_t mRangePage = 0;
 
 private:
     static std::string Flag(bool flag) { return flag ? "1" : "0"; }

@@ -239,7 +239,8 @@ void BaseController::OnMapTabLongPress()
         mMessageListener->stopTimer(BaseControllerMessageListener::kMapTabLongPressTimer);
     }
     mMapTabLongPressFired = true;
-    if (mOutputHWManager != nullptr && mOutputHWManager->IsTessaroEssentialMk3() &&
+    if (mOutputHWManager != nullptr && mOutputMidiManager != nullptr &&
+        mOutputMidiManager->GetCurrentControllerName() == "Tessaro Essential mk3" &&
         IsTwoPartPreset(mPresetManager.get()))
     {
         mOutputHWManager->ShowSplitPointSetting();
