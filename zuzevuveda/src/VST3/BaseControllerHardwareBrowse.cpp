@@ -142,12 +142,6 @@ ParamId BaseController::RemapFixedBrowsingParam(ParamId id) const
     {
         return id;
     }
-    const std::optional<MidiControllerDescription> controller =
-        mOutputMidiManager->FindController(mOutputMidiManager->GetCurrentControllerName());
-    if (!controller || !controller->Has(MidiControllerDescription::kFixBrowsingParams))
-    {
-        return id;
-    }
     const auto idOf = [this](std::string_view name) -> std::optional<ParamId>
     {
         const std::optional<uint32_t> index = IndexIn(N::kController, name);
@@ -157,7 +151,16 @@ ParamId BaseController::RemapFixedBrowsingParam(ParamId id) const
     const std::optional<ParamId> browsePreset = idOf("Browse Preset");
     const std::optional<ParamId> validateFilter = idOf("Validate Filter");
     const std::optional<ParamId> validatePreset = idOf("Validate Preset");
-    if (!browseFilter || !browsePreset || !validateFilter || !validatePreset)
+    if (!browseFilter || !browsePreset || !validateFilter || !validatePreset ||
+        (id != *browseFilter && id != *browsePreset && id != *validateFilter &&
+         id != *validatePreset))
+    {
+        return id;
+    }
+    // Only then the description: every change of every parameter passes here.
+    const std::optional<MidiControllerDescription> controller =
+        mOutputMidiManager->FindController(mOutputMidiManager->GetCurrentControllerName());
+    if (!controller || !controller->Has(MidiControllerDescription::kFixBrowsingParams))
     {
         return id;
     }
