@@ -44,6 +44,10 @@ public:
 
     JuceKestavoLib::TextBox* GetSearchBox() const override { return mSearchBox; }
 
+    void RepaintBrowsePanes() override { ++mBrowsePaneRepaints; }
+
+    void UpdateBrowsingDisplay() override { ++mBrowsingDisplayUpdates; }
+
     /** What GetSelectedResultRows answers. */
     std::vector<std::int32_t> mSelectedRows;
     /** Every SetSelectedResult, in order. */
@@ -54,6 +58,8 @@ public:
     int mResultMarkRefreshes = 0;
     int mResultListFocusRequests = 0;
     int mPanelClosings = 0;
+    int mBrowsePaneRepaints = 0;
+    int mBrowsingDisplayUpdates = 0;
     /** What GetSearchBox answers. */
     JuceKestavoLib::TextBox* mSearchBox = nullptr;
 };
@@ -70,6 +76,11 @@ public:
     void ExportBank(const std::string& bank) override { mExportedBanks.push_back(bank); }
 
     void Save(JuceKestavoLib::SaveRequest request) override { mSaves.push_back(request); }
+
+    bool IsPopupShown() const override { return mPopupShown; }
+
+    /** What IsPopupShown answers. */
+    bool mPopupShown = false;
 
     int mPresetDisplayRefreshes = 0;
     int mStepDisplayRefreshes = 0;
@@ -167,6 +178,64 @@ public:
         mCalls.push_back("UpdateUndoRedoLed " + Flag(undo) + " " + Flag(pressed));
     }
 
+    bool HandleBrowseStep(std::int32_t count, float fraction) override
+    {
+        mCalls.push_back("HandleBrowseStep " + std::to_string(count) + " " +
+                         std::to_string(fraction));
+        return mHandlesBrowsing;
+    }
+
+    bool HandleValidate(bool pressed) override
+    {
+        mCalls.push_back("HandleValidate " + Flag(pressed));
+        return mHandlesBrowsing;
+    }
+
+    bool ShowLikeState(bool liked) override
+    {
+        mCalls.push_back("ShowLikeState " + Flag(liked));
+        return mShowsLikeState;
+    }
+
+    void RefreshBrowseScreen() override { mCalls.emplace_back("RefreshBrowseScreen"); }
+
+    void SelectLiveTab() override { mCalls.emplace_back("SelectLiveTab"); }
+
+    void ShowPartTranspose(std::int32_t part, const std::string& text, bool semitones,
+                           std::int32_t delta) override
+    {
+        mCalls.push_back("ShowPartTranspose " + std::to_string(part) + " " + text + " " +
+                         Flag(semitones) + " " + std::to_string(delta));
+    }
+
+    void ShowEditingPart(std::int32_t part, const std::string& text) override
+    {
+        mCalls.push_back("ShowEditingPart " + std::to_string(part) + " " + text);
+    }
+
+    void ShowSplitAndRanges(std::int32_t page, bool flag) override
+    {
+        mCalls.push_back("ShowSplitAndRanges " + std::to_string(page) + " " + Flag(flag));
+    }
+
+    void ShowSplitPointSetting() override { mCalls.emplace_back("ShowSplitPointSetting"); }
+
+    void SelectMapTab(std::int32_t tab) override
+    {
+        mCalls.push_back("SelectMapTab " + std::to_string(tab));
+    }
+
+    void ShowMessage(const std::string& title, const std::string& text) override
+    {
+        mCalls.push_back("ShowMessage " + title + " / " + text);
+    }
+
+    bool IsEditingPart() const override { return mEditingPart; }
+
+    std::int32_t GetEditedPartIndex() const override { return mEditedPartIndex; }
+
+    std::int32_t GetRangePage() const override { return mRangePage; }
+
     JuceKestavoLib::IUndoSystem::Listener* GetUndoListener() override { return this; }
 
     void OnUndoSystemChanged() override { ++mUndoNotifications; }
@@ -181,6 +250,14 @@ public:
 
     std::vector<std::string> mCalls;
     int mUndoNotifications = 0;
+    /** What HandleBrowseStep and HandleValidate answer (the device's own browser took it). */
+    bool mHandlesBrowsing = false;
+    /** What ShowLikeState answers. */
+    bool mShowsLikeState = false;
+    /** The part editing the device reports: its flag, part index (0, 1) and range page. */
+    bool mEditingPart = false;
+    std::int32_t mEditedPartIndex = 0;
+    std::int32_t mRangePage = 0;
 
 private:
     static std::string Flag(bool flag) { return flag ? "1" : "0"; }

@@ -80,9 +80,9 @@ public:
         mCalls.push_back("LockController " + name);
     }
 
-    void SelectForOutput(const std::string& name) override
+    void SelectForOutput(const std::string& name, bool linkDevice) override
     {
-        mCalls.push_back("SelectForOutput " + name);
+        mCalls.push_back("SelectForOutput " + name + (linkDevice ? " linked" : ""));
     }
 
     ZuzevuvEda::IMidiDeviceLink* GetDeviceLink() const override { return mLink; }

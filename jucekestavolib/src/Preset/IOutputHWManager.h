@@ -97,5 +97,53 @@ public:
     /** The listener the controller registers with its undo history (the lights follow it);
         null for none. */
     virtual IUndoSystem::Listener* GetUndoListener() { return nullptr; }
+
+    // Browsing from the device: its own browse screens and the entry-level keyboard's browse
+    // states take an encoder step or a validate press first; what they leave is the browser's.
+
+    /** An encoder step of whole steps and a fraction; true when the device handled it. */
+    virtual bool HandleBrowseStep(std::int32_t /*count*/, float /*fraction*/) { return false; }
+
+    /** The validate button pressed or released; true when the device handled it. */
+    virtual bool HandleValidate(bool /*pressed*/) { return false; }
+
+    /** Shows the browsed preset's new like state; false when the device cannot show it (the
+        browser then shows the selection). */
+    virtual bool ShowLikeState(bool /*liked*/) { return false; }
+
+    /** Redraws the browse screen after Shift is released. */
+    virtual void RefreshBrowseScreen() {}
+
+    /** Selects the "Live" map tab and refreshes the part lights. */
+    virtual void SelectLiveTab() {}
+
+    // The parts of a two-part preset on the device's screens.
+
+    /** A part's transposition (part 1 or 2), in semitones or octaves, after a step of delta. */
+    virtual void ShowPartTranspose(std::int32_t /*part*/, const std::string& /*text*/,
+                                   bool /*semitones*/, std::int32_t /*delta*/)
+    {
+    }
+
+    /** The part being edited with its MIDI channel text. */
+    virtual void ShowEditingPart(std::int32_t /*part*/, const std::string& /*text*/) {}
+
+    /** The split and key ranges screen at a range page (0 to 3). */
+    virtual void ShowSplitAndRanges(std::int32_t /*page*/, bool /*flag*/) {}
+
+    /** The split point setting screen, when the device has one. */
+    virtual void ShowSplitPointSetting() {}
+
+    /** Returns the mapping to a map tab (0 "Live") and clears the browser's part target. */
+    virtual void SelectMapTab(std::int32_t /*tab*/) {}
+
+    virtual void ShowMessage(const std::string& /*title*/, const std::string& /*text*/) {}
+
+    /** Whether the device edits a part now, which one (0 or 1) and its range page (0 to 3). */
+    virtual bool IsEditingPart() const { return false; }
+
+    virtual std::int32_t GetEditedPartIndex() const { return 0; }
+
+    virtual std::int32_t GetRangePage() const { return 0; }
 };
 } // namespace Kestavo::JuceKestavoLib

@@ -194,6 +194,12 @@ public:
     {
     }
 
+    /** Forgets the category a hardware controller browsed; nothing: no category is kept. */
+    virtual void ResetCategoryBrowsing(bool /*flag*/) {}
+
+    /** The filtering mode of hardware browsing: 0.0 categories, 1.0 presets; nothing here. */
+    virtual void SetFilteringMode(float /*value*/) {}
+
     /** Whether the sound designers' tools are on. @thread message */
     virtual bool IsSoundDesignMode() const { return false; }
 

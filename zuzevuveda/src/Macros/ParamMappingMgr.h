@@ -8,6 +8,7 @@
 #include "Params/IParamListener.h"
 #include "Params/InstrumentParamDesc.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -199,6 +200,55 @@ public:
 
     uint32_t GetCurrentSlot() const { return mCurrentSlot; }
 
+    // The map tabs of the hardware parts: 0 "Live", 1 "Part 1", 2 "Part 2" ("Live" active at
+    // start). While a part tab is active, the controller hands edited parameters over to the
+    // part through their twins, each twin once per editing pass: the pass ends whenever the set
+    // of active tabs changes and after each ReloadSlots. @thread message
+    static constexpr int32_t kMapTabCount = 3;
+
+    bool IsMapTabActive(int32_t tab) const
+    {
+        return tab >= 0 && tab < kMapTabCount && mMapTabs[static_cast<size_t>(tab)];
+    }
+
+    /** A tab outside 0 to 2 is ignored. */
+    void SetMapTabActive(int32_t tab, bool active)
+    {
+        if (tab < 0 || tab >= kMapTabCount || mMapTabs[static_cast<size_t>(tab)] == active)
+        {
+            return;
+        }
+        mMapTabs[static_cast<size_t>(tab)] = active;
+        mToggledTwins.clear();
+    }
+
+    /** The first active tab; -1 when none is. */
+    int32_t GetActiveMapTab() const
+    {
+        for (int32_t tab = 0; tab < kMapTabCount; ++tab)
+        {
+            if (mMapTabs[static_cast<size_t>(tab)])
+            {
+                return tab;
+            }
+        }
+        return -1;
+    }
+
+    void SetPartsChanged(bool changed) { mPartsChanged = changed; }
+
+    bool IsPartsChanged() const { return mPartsChanged; }
+
+    /** The twins toggled in this editing pass. */
+    const std::vector<uint32_t>& GetToggledTwins() const { return mToggledTwins; }
+
+    bool IsTwinToggled(uint32_t id) const
+    {
+        return std::find(mToggledTwins.begin(), mToggledTwins.end(), id) != mToggledTwins.end();
+    }
+
+    void AddToggledTwin(uint32_t id) { mToggledTwins.push_back(id); }
+
     uint32_t GetLoadingSlot() const { return mLoadingSlot; }
 
     const SlotMapping& GetSlot(uint32_t slot) const { return mSlots[slot]; }
@@ -380,6 +430,9 @@ private:
     bool mMapAssignMode = false;
     ParamId mAssignSource = kNoTarget;
     uint32_t mCurrentSlot = 0;
+    std::array<bool, kMapTabCount> mMapTabs{true, false, false};
+    bool mPartsChanged = false;
+    std::vector<uint32_t> mToggledTwins;
     uint32_t mLoadingSlot = 0;
     bool mSelectingSlot = false;
     bool mReloadingForController = false;

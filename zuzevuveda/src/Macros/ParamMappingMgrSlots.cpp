@@ -287,6 +287,15 @@ void ParamMappingMgr::ReloadSlots(int32_t partIndex, const std::function<void(ui
         return;
     }
     const ReloadScope scope(mReloadBusy, mReloading);
+
+    // A reload ends the editing pass of the part twins, whatever way it leaves.
+    struct TwinPassEnd
+    {
+        std::vector<uint32_t>& mTwins;
+
+        ~TwinPassEnd() { mTwins.clear(); }
+    } const twinPassEnd{mToggledTwins};
+
     bool keepCurrent = false;
     if (partIndex != 0)
     {

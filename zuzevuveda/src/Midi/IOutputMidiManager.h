@@ -96,8 +96,9 @@ public:
     virtual void ResendAllToCurrentController() = 0;
     /** Keeps the controller selection on the named controller. */
     virtual void LockController(const std::string& name) = 0;
-    /** Sends this instance's output to the named controller. */
-    virtual void SelectForOutput(const std::string& name) = 0;
+    /** Sends this instance's output to the named controller; `linkDevice` also links this
+        instance to the controller's device (a controller that serves one instance at a time). */
+    virtual void SelectForOutput(const std::string& name, bool linkDevice) = 0;
 
     /** The link to the connected device; null when there is none. */
     virtual IMidiDeviceLink* GetDeviceLink() const = 0;

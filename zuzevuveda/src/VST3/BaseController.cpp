@@ -952,14 +952,6 @@ IPerformanceManager& BaseController::GetEngineTimingSink() const
     return *mEngineTimingSink;
 }
 
-void BaseController::OnValidateLongPress(bool fired)
-{
-    if (fired && mMessageListener != nullptr)
-    {
-        mMessageListener->stopTimer(BaseControllerMessageListener::kValidateLongPressTimer);
-    }
-}
-
 void BaseController::OnEditorFocusTimer()
 {
     if (mRootViewComp == nullptr)
@@ -983,10 +975,6 @@ void BaseController::OnEditorFocusTimer()
     {
         mRootViewComp->grabKeyboardFocus();
     }
-}
-
-void BaseController::OnMapTabLongPress()
-{
 }
 
 void BaseController::StartPreview(bool play)

@@ -50,7 +50,8 @@
 namespace Kestavo::JuceKestavoLib
 {
 class IPresetManager;
-}
+class PresetBrowserController;
+} // namespace Kestavo::JuceKestavoLib
 
 namespace Kestavo::JuceKestavoLib::Performance
 {
@@ -1189,8 +1190,64 @@ public:
 
     /** Runs pending processor-slot work; stops timer 0 when none is left. */
     virtual void ProcessPendingSlotSwaps();
-    /** The validate long press of the hardware browser. */
+    /**
+     * The validate long press of the hardware browser: the browsed preset's like mark toggles
+     * and the hardware shows it; `fired` (timer 1) also stops the timer and marks the press as
+     * spent, so that its release loads nothing. Throws std::runtime_error when the preset
+     * manager has no browser controller.
+     */
     virtual void OnValidateLongPress(bool fired);
+
+    // Preset browsing from the hardware (BaseControllerHardwareBrowse.cpp). Each needs the
+    // preset browser controller when a preset manager exists (std::runtime_error otherwise) and
+    // does nothing without a preset manager. None waits for the catalogue. @thread message
+
+    /** Whether a browsing event of that source is dropped: while the preset toolbar shows a
+        popup, and for every source but 0, 5 and 11. */
+    bool IsHardwareBrowsingBlocked(int32_t source) const;
+    /** Moves the browsed preset by the step without loading it and shows it on the device. */
+    void BrowsePreset(RelativeStep step);
+    /** The Validate Preset button: a press starts the long-press timer, a short press's release
+        loads the browsed preset. */
+    void ValidatePreset(bool pressed);
+    /** Steps the browsed filter entry (filter browsing starts with the first step). */
+    void BrowseFilter(RelativeStep step, bool presetsOnly);
+    /** The Validate Filter button: its release applies the browsed filter entry. */
+    void ValidateFilter(bool pressed);
+    /** The device shows the browser's current preset, when it has one. */
+    void ShowCurrentPresetOnDevice();
+    /** The browser page refreshes its results when it shows. */
+    void RefreshBrowserView();
+    /** The MIDI output manager drives the named controller; a controller that keeps a single
+        instance is linked to this one, except in hosts of kinds 7 and 11. */
+    void SelectMidiControllerForOutput(const std::string& name);
+    /** "MidiControllerName" := the name's bytes, zero-padded or cut to its size. */
+    void StoreMidiControllerName(const std::string& name, int32_t source);
+    /** The browser's mode; mode 2 locks the MIDI controller ("MIDI Controller Lock" 1.0),
+        modes 0 and 1 release it (0.0), others leave it. */
+    void SetBrowserMode(int32_t mode);
+
+    /** A validate long press fired and its release has not come yet. */
+    bool IsValidateLongPressFired() const { return mValidateLongPressFired; }
+
+    // Parts and transposition from the hardware (BaseControllerParts.cpp). @thread message
+
+    /** Steps the transposition of part 1 or 2 by delta items (semitones or octaves). */
+    void StepPartTransposition(int32_t part, int32_t delta, bool semitones);
+    /** Steps the MIDI channel of part 1 or 2 by delta items. */
+    void StepPartMidiChannel(int32_t part, int32_t delta);
+    /** Steps the key-range boundary of the hardware's range page; needs a hardware manager. */
+    void StepRangeBoundary(int32_t delta);
+    /** An edit while a part tab is active: the parameter's twins of the active parts toggle,
+        once per editing pass, and the hardware shows it. */
+    void ApplyEditToParts(ParamId id, const ParamValue& value);
+    /** The next map tab ("Live", "Part 1", "Part 2", "Live") becomes the only active one; a
+        two-part preset's "MapControllerTab" follows (tab / 3, source 2). */
+    void CycleMapTab();
+
+    /** A map-tab long press fired and its release has not come yet. */
+    bool IsMapTabLongPressFired() const { return mMapTabLongPressFired; }
+
     /** Gives the editor's root the keyboard focus; stops timer 2 once the root or a component
         inside it has it. Nothing without a root. */
     virtual void OnEditorFocusTimer();
@@ -1483,24 +1540,18 @@ protected:
         kMapTab,
     };
 
-    /** A browsing control from the hardware: nothing yet. */
-    virtual EventOutcome OnHardwareBrowsingControl(BrowsingControl /*control*/,
-                                                   const ControlEvent& /*event*/)
-    {
-        return EventOutcome::kDone;
-    }
+    /** A browsing control from the hardware (BaseControllerHardwareBrowse.cpp). Throws
+        std::runtime_error when the preset manager has no browser controller. */
+    virtual EventOutcome OnHardwareBrowsingControl(BrowsingControl control,
+                                                   const ControlEvent& event);
 
-    /** "MIDI Controller" (any source, also while MIDI learn is armed): nothing yet. */
-    virtual EventOutcome OnMidiControllerSelection(const ControlEvent& /*event*/)
-    {
-        return EventOutcome::kDone;
-    }
+    /** "MIDI Controller" (any source, also while MIDI learn is armed): the hardware controller
+        of the selected item is selected for the configurations, the output, the state, the
+        standalone application and the browser. */
+    virtual EventOutcome OnMidiControllerSelection(const ControlEvent& event);
 
-    /** A part or transposition control from the hardware: nothing yet. */
-    virtual EventOutcome OnPartControl(PartControl /*control*/, const ControlEvent& /*event*/)
-    {
-        return EventOutcome::kDone;
-    }
+    /** A part or transposition control from the hardware (BaseControllerParts.cpp). */
+    virtual EventOutcome OnPartControl(PartControl control, const ControlEvent& event);
 
     /** After the audio thread exchanged a slot's engines. @thread audio */
     virtual void OnSlotEngineChanged(uint32_t /*slot*/) noexcept {}
@@ -1579,8 +1630,12 @@ protected:
     /** The RPN value mode of the hardware controller in use: 0 signed, 1 unsigned. */
     virtual int32_t GetRpnValueMode() const { return 1; }
 
-    /** Presses or releases an on-screen key. */
-    virtual void SetKeyboardNote(int32_t /*note*/, bool /*on*/, bool /*fromUi*/) {}
+    /**
+     * Presses (100/127) or releases (0) key `note` through "KeyboardNote1" + note, as one host
+     * gesture of source 2; a key already off is released only with `force`. Notes outside 0 to
+     * 127 are refused.
+     */
+    virtual void SetKeyboardNote(int32_t note, bool on, bool force);
 
     /** The name of the hardware MIDI controller in use ("" when none). */
     virtual std::string GetCurrentMidiControllerName() const { return {}; }
@@ -1666,6 +1721,15 @@ private:
     EventOutcome OnHardwareBackControl(const ControlEvent& event);
     EventOutcome OnSendValuesToMidiController(const ControlEvent& event);
     EventOutcome OnMidiTakeoverMode(const ControlEvent& event);
+    /** A controller with fixed browsing parameters: Shift held makes the preset browse and
+        validate controls the filter ones, Shift released the reverse; other ids stay. */
+    ParamId RemapFixedBrowsingParam(ParamId id) const;
+    /** The browser controller; null without a preset manager, throws without a browser. */
+    JuceKestavoLib::PresetBrowserController* HardwareBrowser() const;
+    /** The hardware's usage event (category "HW"). */
+    void LogHardwareEvent(const std::string& name, int64_t value);
+    /** Speaks the text when announcements are on (through the browser when there is one). */
+    void Announce(const std::string& text);
     void ResetDataParameters();
     bool RebindSlotEngine(uint32_t slot);
     void ClearSlotParameters(uint32_t slot, bool shadow);
@@ -1817,6 +1881,12 @@ private:
     int32_t mMpeSlideController = 74;
     std::atomic<bool> mMidiAssignFlag{false}; // MIDI learn armed ("MIDI Assign" >= 0.5)
     bool mLatencyUpdated = false;             // "LatencyUpdated" above 0.5 last time
+
+    // Preset browsing from the hardware (message thread).
+    bool mValidateLongPressFired = false; // timer 1 fired; the next release only clears it
+    bool mFilterPresetHeld = false;       // "Active Filter Preset" at least 0.5
+    bool mFilterCategoryHeld = false;     // "Active Filter Category" at least 0.5
+    bool mMapTabLongPressFired = false;   // timer 3 fired; the release only clears it
 
     // The hardware managers (created by initialize; none in this plug-in yet) and the remote
     // console (none until it is started).

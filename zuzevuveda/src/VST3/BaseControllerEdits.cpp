@@ -210,12 +210,26 @@ bool BaseController::PerformEdit(int32_t source, ParamId id, const ParamValue& v
         mMappingManager->OnParameterEdited(source, id, stored);
     }
 
-    if (stored.IsFloat())
+    // The map tabs of the hardware parts, for the user's edits only: a preset load, the engine,
+    // a restored state or a twin's own write never hand a parameter over.
+    const bool userEdit = source == ChangeSource::kHost ||
+                          source == ChangeSource::kMidiController || source == 10 || source >= 11;
+    if (userEdit)
     {
-        for (const auto& [linkedId, linkedValue] :
-             GetLinkedParameterValues(slot, id, stored.GetFloat()))
+        const ParamMappingMgr* tabs = mMappingManager.get();
+        const bool live = tabs != nullptr && tabs->IsMapTabActive(0);
+        const bool parts = tabs != nullptr && (tabs->IsMapTabActive(1) || tabs->IsMapTabActive(2));
+        if (!live && parts)
         {
-            SetParamValue(source, linkedId, ParamValue(linkedValue));
+            ApplyEditToParts(id, stored);
+        }
+        else if (!live && stored.IsFloat())
+        {
+            for (const auto& [linkedId, linkedValue] :
+                 GetLinkedParameterValues(slot, id, stored.GetFloat()))
+            {
+                SetParamValue(source, linkedId, ParamValue(linkedValue));
+            }
         }
     }
 

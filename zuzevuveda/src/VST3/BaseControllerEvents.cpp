@@ -323,6 +323,8 @@ void BaseController::DispatchParamChange(ParamId id, const ParamValue& value, in
         }
         return;
     }
+    // A controller with fixed browsing parameters: Shift decides what its encoder browses.
+    id = RemapFixedBrowsingParam(id);
 
     for (const EventRow& row : kRows)
     {

@@ -141,4 +141,9 @@ bool BaseControllerMappingSide::IsPresetLoadingOrApplyingState() const
 {
     return mController.IsPresetLoading() || mController.IsRestoringState();
 }
+
+bool BaseControllerMappingSide::HasBrowserController() const
+{
+    return mController.HasPresetBrowserController();
+}
 } // namespace Kestavo::ZuzevuvEda

@@ -52,7 +52,8 @@ public:
 
     std::optional<int32_t> GetPartStatus(size_t /*part*/) const override { return std::nullopt; }
 
-    bool HasBrowserController() const override { return false; }
+    /** The controller's: the map tabs follow the browser's slot once there is one. */
+    bool HasBrowserController() const override;
 
     void SetBrowserCurrentSlot(uint32_t /*slot*/) override {}
 

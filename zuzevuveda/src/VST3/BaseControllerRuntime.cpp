@@ -2,6 +2,8 @@
 // opened, and the state dump files written while the "state" category logs at debug level.
 #include "AtomicFile.h"
 #include "CLog.h"
+#include "Preset/IPresetManager.h"
+#include "PresetBrowser/controller/PresetBrowserController.h"
 #include "Resources.h"
 #include "VST3/BaseController.h"
 #include "VST3/InternalParamNames.h"
@@ -76,6 +78,44 @@ void BaseController::SelectMidiController(const std::string& name)
             FindMidiControllerValue(GetParamDescriptor(*id).GetItemList().mTexts, name))
     {
         SetParamValue(kControllerSource, *id, ParamValue(*value));
+    }
+    else
+    {
+        // The selector stays at its first item; the state keeps the name it was given (a
+        // restored state reads back as it was written).
+        StoreMidiControllerName(name, kControllerSource);
+    }
+    // The browser keeps the name as given, size group and all. A state restored before the
+    // catalogue exists has no browser to tell.
+    if (mPresetManager != nullptr)
+    {
+        if (JuceKestavoLib::PresetBrowserController* browser =
+                mPresetManager->GetPresetBrowserController())
+        {
+            browser->SetControllerName(name);
+        }
+    }
+}
+
+void BaseController::SetBrowserMode(int32_t mode)
+{
+    if (mPresetManager != nullptr)
+    {
+        mPresetManager->GetPresetBrowserControllerOrThrow().SetBrowserMode(mode);
+    }
+    if (mode != 0 && mode != 1 && mode != 2)
+    {
+        return;
+    }
+    const auto& names = InternalParamNames::kGeneral;
+    const auto found = std::find(names.begin(), names.end(), "MIDI Controller Lock");
+    if (found == names.end())
+    {
+        return;
+    }
+    if (const auto lock = GetMandatoryParamId(static_cast<uint32_t>(found - names.begin()), 0))
+    {
+        SetParamValue(kControllerSource, *lock, ParamValue(mode == 2 ? 1.0f : 0.0f));
     }
 }
 

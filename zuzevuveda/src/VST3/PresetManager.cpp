@@ -532,6 +532,25 @@ void PresetManager::UpdatePresetModeParam(std::int32_t slot)
     mController->SetParamValue(2, *id, ParamValue(multi ? 1.0f : 0.0f));
 }
 
+void PresetManager::SetHardwareFilterMode(float value)
+{
+    if (mController == nullptr)
+    {
+        return;
+    }
+    const auto& names = InternalParamNames::kSystem;
+    const auto found = std::find(names.begin(), names.end(), "Hardware TessaroMk2 Filter Mode");
+    if (found == names.end())
+    {
+        return;
+    }
+    if (const auto id = mController->GetReservedInternalParamId(
+            static_cast<std::uint32_t>(found - names.begin()), 0))
+    {
+        mController->SetParamValue(2, *id, ParamValue(value));
+    }
+}
+
 void PresetManager::RecordUsageTime()
 {
     if (mController == nullptr || !mController->IsInitialized())

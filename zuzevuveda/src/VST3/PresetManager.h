@@ -171,6 +171,11 @@ public:
         controller). */
     JuceKestavoLib::IOutputHWManager* GetOutputHWManager() const override;
 
+    /** The hardware's filtering mode: "Hardware TessaroMk2 Filter Mode" of slot 0 (source 2). */
+    void SetFilteringMode(float value) override { SetHardwareFilterMode(value); }
+
+    void SetHardwareFilterMode(float value);
+
     /** Closes the preset-change bracket a conversion opened: its step is recorded. */
     void CommitUndoStep() override { EndPresetLoadUndo(); }
 

@@ -157,5 +157,13 @@ public:
     virtual void ShowMidiController(const std::string& /*name*/, bool /*showLinkButton*/) {}
 
     virtual void ShowMidiFocusState(std::int32_t /*state*/) {}
+
+    /** Shift released on a hardware controller: a showing view repaints its filter and result
+        panes and remembers that it shows. */
+    virtual void RepaintBrowsePanes() {}
+
+    /** Shift released on a hardware controller: the browsing display shows the browse state
+        afresh. */
+    virtual void UpdateBrowsingDisplay() {}
 };
 } // namespace Kestavo::JuceKestavoLib

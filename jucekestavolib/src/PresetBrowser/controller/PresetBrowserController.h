@@ -24,6 +24,7 @@
 #include "UserPresets/PlaylistController.h"
 #include "dialogs/ITextInputPopup.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -75,6 +76,27 @@ struct PresetStep
 {
     std::int32_t count = 0;
     float fraction = 0.0f;
+};
+
+/**
+ * What a hardware controller's description says of browsing, copied by the plug-in controller
+ * whenever a controller is selected (the description's flag word, bits 1 to 9). Lock in
+ * category, the back button and the first preset on a category change set the browse options;
+ * the two "All" entries set the type and subtype lists; the rest is kept for the hardware
+ * manager.
+ */
+struct HardwareBrowseSettings
+{
+    bool canSelectFilteringMode = false;
+    bool lockInCategory = false;
+    bool addBackButtonInCategory = false;
+    bool selectFirstPresetOnCategoryChange = false;
+    bool dontDisplayLikeAnimation = false;
+    bool includeAllTypeSubtype = false;
+    bool includeAllTypeSubtypeOnlyOnController = false;
+    bool singleInstanceLink = false;
+
+    bool operator==(const HardwareBrowseSettings&) const = default;
 };
 
 /** One answer of FindPresetFiles: a preset file and the instrument it belongs to. */
@@ -527,6 +549,41 @@ public:
     /** Clicks the node's button unless it is already on. */
     void ClickItemButton(Subvisitable* node);
 
+    // The hardware controller's side of browsing (its buttons' hold flags, its settings).
+
+    /** The multi-filter button; the plain browser has none: false, not handled. */
+    virtual bool SelectMultiFilter(bool /*pressed*/) { return false; }
+
+    /** The part a hardware browse loads into: 0 none, 1 or 2; the plain browser has none. */
+    virtual std::int32_t GetPartTarget() const { return 0; }
+
+    /** Updates the browser from a validated browse state; nothing in the plain browser. */
+    virtual void ApplyBrowseState(const BrowseDisplay& /*state*/) {}
+
+    /** Remembers the hardware controller's name. */
+    void SetControllerName(const std::string& name) { mHardwareControllerName = name; }
+
+    const std::string& GetControllerName() const { return mHardwareControllerName; }
+
+    /** Keeps the settings and applies their browse options and "All" entries. */
+    void ApplyHardwareBrowseSettings(const HardwareBrowseSettings& settings);
+
+    const HardwareBrowseSettings& GetHardwareBrowseSettings() const { return mHardwareSettings; }
+
+    /** The browser mode the plug-in controller sets (0, 1 or 2: 2 locks the MIDI controller). */
+    void SetBrowserMode(std::int32_t mode) { mBrowserMode = mode; }
+
+    std::int32_t GetBrowserMode() const { return mBrowserMode; }
+
+    // Set while the hardware's buttons are down; the device's display reads them.
+    bool mPreviousHeld = false;
+    bool mNextHeld = false;
+    bool mValidateHeld = false;
+    /** Also the filter-browsing state of the encoder and of Previous and Next. */
+    bool mShiftHeld = false;
+    /** The "Live", "Part 1" and "Part 2" tab buttons. */
+    std::array<bool, 3> mTabHeld{};
+
     // Forwards to the hardware-controller manager; nothing without one.
 
     void HWShowCurrentPreset(bool flag);
@@ -865,6 +922,9 @@ public:
     bool mBrowserAttached = false;
     bool mBrowserBindPending = false;
     std::string mMidiControllerName;
+    std::string mHardwareControllerName;
+    HardwareBrowseSettings mHardwareSettings;
+    std::int32_t mBrowserMode = 0;
     bool mMidiLinkButtonShown = false;
     std::int32_t mMidiFocusState = 0;
     std::string mDatabasePath;

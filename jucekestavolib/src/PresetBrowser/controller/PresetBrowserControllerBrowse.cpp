@@ -626,6 +626,24 @@ bool PresetBrowserController::SelectTypeByCode(std::int32_t previous, std::int32
     return true;
 }
 
+void PresetBrowserController::ApplyHardwareBrowseSettings(const HardwareBrowseSettings& settings)
+{
+    mHardwareSettings = settings;
+    mBrowseStopAtFirst = settings.lockInCategory;
+    mBrowseBackItem = settings.addBackButtonInCategory;
+    mValidateLoadsFirst = settings.selectFirstPresetOnCategoryChange;
+    // "All" leads the type and subtype entries; only on the device when so described.
+    const bool allItem =
+        settings.includeAllTypeSubtype || settings.includeAllTypeSubtypeOnlyOnController;
+    // Taken away first: a shown entry becomes a hidden one (SetAllItem keeps an entry present).
+    for (SmartFilledController* list : {static_cast<SmartFilledController*>(&mTypesController),
+                                        static_cast<SmartFilledController*>(&mSubtypesController)})
+    {
+        list->SetAllItem(false, false);
+        list->SetAllItem(allItem, settings.includeAllTypeSubtypeOnlyOnController);
+    }
+}
+
 void PresetBrowserController::SelectCurrentPresetRow()
 {
     // A copy: selecting a row replaces the model's current path.

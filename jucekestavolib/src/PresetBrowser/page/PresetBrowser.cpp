@@ -135,6 +135,24 @@ void PresetBrowser::ShowMidiFocusState(std::int32_t state)
     Raise("ChangeMidiFocusBtnState", mIntSignals["ChangeMidiFocusBtnState"], state);
 }
 
+void PresetBrowser::RepaintBrowsePanes()
+{
+    mShowingAtBrowseRepaint = isShowing();
+    if (!mShowingAtBrowseRepaint)
+        return;
+    UpdateBrowsingDisplay();
+    if (mResultList != nullptr)
+        mResultList->repaint();
+}
+
+void PresetBrowser::UpdateBrowsingDisplay()
+{
+    for (juce::Component* panel : {static_cast<juce::Component*>(mGridFilterPanel),
+                                   static_cast<juce::Component*>(mAnimatedFilterPanel)})
+        if (panel != nullptr)
+            panel->repaint();
+}
+
 void PresetBrowser::OpenExplorePage()
 {
     const auto shownOn = [](Button* button)

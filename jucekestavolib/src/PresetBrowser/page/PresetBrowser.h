@@ -128,6 +128,13 @@ public:
     void OpenExplorePage() override;
     void ShowMidiController(const std::string& name, bool showLinkButton) override;
     void ShowMidiFocusState(std::int32_t state) override;
+    /** Repaints the filter panels and the result list when the page shows. */
+    void RepaintBrowsePanes() override;
+    /** The filter panels are the page's browsing display: they repaint. */
+    void UpdateBrowsingDisplay() override;
+
+    /** Whether the page showed at the last RepaintBrowsePanes. */
+    bool WasShowingAtBrowseRepaint() const { return mShowingAtBrowseRepaint; }
 
     void ClearSearchField() override { ClearSearch(); }
 
@@ -183,6 +190,7 @@ private:
     bool mNotifyingSelection = false;
     bool mLoading = false;
     bool mSkipNextSearchFocus = false;
+    bool mShowingAtBrowseRepaint = false;
     DeclarativeUI::SmartComponent* mLoadingSpinner = nullptr;
     PresetBrowserResultList* mResultList = nullptr;
     PresetBrowserResultListHeader* mHeader = nullptr;

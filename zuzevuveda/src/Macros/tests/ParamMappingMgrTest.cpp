@@ -146,6 +146,30 @@ TEST_F(ParamMappingMgrTest, DefaultMacrosMapResolvedDestinationsAndKeepTargetVal
     EXPECT_FLOAT_EQ(Get("Width"), 0.6f);
 }
 
+TEST_F(ParamMappingMgrTest, TheMapTabsEndAnEditingPassWhenTheyChangeAndAtEachReload)
+{
+    EXPECT_EQ(mManager->GetActiveMapTab(), 0) << "\"Live\" at start";
+    for (const int32_t outside : {-1, 3})
+    {
+        mManager->SetMapTabActive(outside, true);
+        EXPECT_FALSE(mManager->IsMapTabActive(outside));
+    }
+    mManager->AddToggledTwin(7);
+    mManager->SetMapTabActive(0, true);
+    EXPECT_TRUE(mManager->IsTwinToggled(7)) << "no change, the pass goes on";
+    mManager->SetMapTabActive(1, true);
+    EXPECT_TRUE(mManager->GetToggledTwins().empty());
+    EXPECT_EQ(mManager->GetActiveMapTab(), 0);
+    mManager->SetMapTabActive(0, false);
+    EXPECT_EQ(mManager->GetActiveMapTab(), 1);
+
+    mManager->AddToggledTwin(9);
+    Reload();
+    EXPECT_FALSE(mManager->IsTwinToggled(9));
+    mManager->SetPartsChanged(true);
+    EXPECT_TRUE(mManager->IsPartsChanged());
+}
+
 TEST_F(ParamMappingMgrTest, DestinationWithoutMatchingConditionKeepsItsOwnName)
 {
     Reload(); // Mode at step 0

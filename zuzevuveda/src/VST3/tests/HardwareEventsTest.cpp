@@ -707,7 +707,9 @@ TEST_F(HardwareEventsTest, TheControllerLockLocksTheDeviceAndItsReleaseComesLate
 {
     mLink.mLinked = true;
     Set("MIDI Controller Lock", 1.0f, ChangeSource::kHost);
-    EXPECT_EQ(mMidi->TakeCalls(), std::vector<std::string>{"LockController Tessaro 61"});
+    // The selection goes to its first item first, and that item is selected for the output.
+    EXPECT_EQ(mMidi->TakeCalls(),
+              (std::vector<std::string>{"SelectForOutput None", "LockController Tessaro 61"}));
     // "MIDI Controller" went to 0 first, as the controller's own change.
     ASSERT_FALSE(mController->mSelections.empty());
     EXPECT_EQ(mController->mSelections.front(), std::make_pair(0.0f, ChangeSource::kController));

@@ -12,6 +12,7 @@
 #include "PresetBrowser/filters/EditableButton.h"
 #include "PresetBrowser/filters/SimpleFilledComponent.h"
 #include "PresetBrowser/filters/SmartFilledBank.h"
+#include "PresetBrowser/page/PresetBrowser.h"
 #include "PresetBrowser/page/PresetInfoViewer.h"
 #include "PresetBrowser/page/PresetsResultList.h"
 #include "PresetBrowser/page/PresetsResultListHeader.h"
@@ -559,4 +560,32 @@ TEST_F(ShippedBrowserPageTest, ARenamedBankKeepsItsChipItsFilterAndTheInfoPanel)
     EXPECT_TRUE(fs::exists(mController->GetPresetManager()->GetCurrentPresetFilePath()));
 }
 } // namespace
+
+TEST_F(ShippedBrowserPageTest, ReleasingTheHardwaresShiftRepaintsThePageWhileItShows)
+{
+    Start(kSmallLibrary, false);
+    auto& page = dynamic_cast<JuceKestavoLib::PresetBrowser&>(Page());
+    ASSERT_EQ(Browser().mBrowserView, static_cast<JuceKestavoLib::IPresetBrowserView*>(&page));
+    const ParamId shift = Id("HW Controller Shift");
+    const auto press = [this, shift](float value)
+    { mController->SetParamValue(ChangeSource::kMidiController, shift, ParamValue(value)); };
+
+    // The page is the preset toolbar's popup: while it is open the hardware does not browse.
+    press(1.0f);
+    EXPECT_FALSE(Browser().mShiftHeld);
+    // The page repaints its panes when it shows, as the controller asks at Shift's release.
+    page.RepaintBrowsePanes();
+    EXPECT_TRUE(page.WasShowingAtBrowseRepaint());
+
+    // Closed, the hardware browses; the release finds the page hidden and remembers it.
+    auto& popup = Named<JuceKestavoLib::ATopLevelComponent>("PresetToolbarPopup Container");
+    popup.CloseComponent();
+    ASSERT_FALSE(page.isShowing());
+    press(1.0f);
+    EXPECT_TRUE(Browser().mShiftHeld);
+    press(0.0f);
+    EXPECT_FALSE(Browser().mShiftHeld);
+    EXPECT_FALSE(page.WasShowingAtBrowseRepaint());
+    popup.OpenComponent();
+}
 } // namespace Kestavo::ZuzevuvEda

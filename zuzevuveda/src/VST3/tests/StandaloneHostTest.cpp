@@ -548,10 +548,14 @@ TEST_F(StandaloneHostTest, AConnectedDeviceSelectsItsControllerAsTheHostWould)
         SCOPED_TRACE(row.mDevice.substr(0, 20) + " / " + row.mCurrent);
         mController->SetParamValue(ChangeSource::kController, id, ParamValue(0.5f));
         listener.mHeard.clear();
+        mMidi->TakeCalls(); // the output follows that selection
         mMidi->mCurrentName = row.mCurrent;
         SendText(0, row.mDevice);
-        EXPECT_EQ(mMidi->TakeCalls(),
-                  std::vector<std::string>{"SelectControllerByDeviceName " + row.mDevice});
+        const std::vector<std::string> calls = mMidi->TakeCalls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "SelectControllerByDeviceName " + row.mDevice);
+        // A controller the selector lists is then selected for the output too.
+        EXPECT_EQ(calls.size(), row.mExpected ? 2u : 1u);
         if (!row.mExpected)
         {
             EXPECT_TRUE(listener.mHeard.empty());

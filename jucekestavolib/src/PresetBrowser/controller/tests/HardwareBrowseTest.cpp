@@ -205,6 +205,54 @@ TEST_F(HardwareBrowseTest, BackItemAndLeavingTheTypes)
     EXPECT_EQ(mController->mCurrentNode, nullptr);
 }
 
+TEST_F(HardwareBrowseTest, AControllersSettingsSetTheBrowseOptionsAndTheAllEntries)
+{
+    struct Row
+    {
+        HardwareBrowseSettings mSettings;
+        bool mAllShown; // "All" leads the type list's items
+    };
+
+    HardwareBrowseSettings locked;
+    locked.lockInCategory = true;
+    locked.addBackButtonInCategory = true;
+    locked.selectFirstPresetOnCategoryChange = true;
+    HardwareBrowseSettings all;
+    all.includeAllTypeSubtype = true;
+    HardwareBrowseSettings onlyOnDevice;
+    onlyOnDevice.includeAllTypeSubtypeOnlyOnController = true;
+    HardwareBrowseSettings kept;
+    kept.canSelectFilteringMode = true;
+    kept.dontDisplayLikeAnimation = true;
+    kept.singleInstanceLink = true;
+    const Row rows[] = {{locked, false}, {all, true}, {onlyOnDevice, false}, {kept, false}};
+    for (const Row& row : rows)
+    {
+        const HardwareBrowseSettings& settings = row.mSettings;
+        mController->ApplyHardwareBrowseSettings(settings);
+        EXPECT_EQ(mController->GetHardwareBrowseSettings(), settings);
+        EXPECT_EQ(mController->mBrowseStopAtFirst, settings.lockInCategory);
+        EXPECT_EQ(mController->mBrowseBackItem, settings.addBackButtonInCategory);
+        EXPECT_EQ(mController->mValidateLoadsFirst, settings.selectFirstPresetOnCategoryChange);
+        const bool present =
+            settings.includeAllTypeSubtype || settings.includeAllTypeSubtypeOnlyOnController;
+        for (const SmartFilledController* list :
+             {static_cast<const SmartFilledController*>(&mController->mTypesController),
+              static_cast<const SmartFilledController*>(&mController->mSubtypesController)})
+        {
+            EXPECT_EQ(list->mHasAllItem, present);
+            const bool shown =
+                !list->mItems.empty() && list->mItems.front() == SmartFilledController::kAllItem;
+            EXPECT_EQ(shown, row.mAllShown);
+        }
+    }
+    // The plain browser's answers for the hardware.
+    EXPECT_FALSE(mController->SelectMultiFilter(true));
+    EXPECT_EQ(mController->GetPartTarget(), 0);
+    mController->SetControllerName("Tessaro mk3");
+    EXPECT_EQ(mController->GetControllerName(), "Tessaro mk3");
+}
+
 TEST_F(HardwareBrowseTest, MovingInACategoryWithEveryItemFilteredOutKeepsTheText)
 {
     mController->SetCurrentFilterCategory(3);
