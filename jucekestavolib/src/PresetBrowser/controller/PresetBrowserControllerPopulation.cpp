@@ -8,6 +8,7 @@
 #include "PresetBrowser/catalogue/SqlQuery.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/controller/ScanNameSets.h"
+#include "UserPresets/PlaylistLegacyImporter.h"
 #include "Resources.h"
 #include "Vocabulary/InstrumentVariationTable.h"
 
@@ -370,10 +371,15 @@ void PresetBrowserController::populateDatabase()
         {
             if (mPlaylistController)
             {
-                if (!mPlaylistController->ImportLegacyPlaylists())
+                // The legacy host's projects come in once, before the scan below takes in
+                // their preset copies.
+                LegacyPlaylistMap legacy;
+                if (!PlaylistLegacyImporter::ImportLegacyCalvenorV(legacy))
                     CLog::Log("init", LogLevel::Error,
                               "[PresetBrowserController::populateDatabase] Couldn't parse legacy "
                               "playlists");
+                else if (!legacy.empty())
+                    mPlaylistController->SaveLegacyPlaylists(legacy);
                 mPlaylistController->RemoveOrphanPlaylistRows();
             }
             RemoveMissingPresetFiles();
