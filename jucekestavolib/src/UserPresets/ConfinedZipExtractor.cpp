@@ -149,7 +149,7 @@ void WriteEntry(std::istream& archive, const Poco::Zip::ZipLocalFileHeader& head
             }
         }
         if (input.bad())
-            throw Refusal("entry " + entry + " cannot be inflated");
+            throw Refusal("entry " + entry + " cannot be inflated or fails its CRC check");
         if (!input.crcValid())
             throw Refusal("entry " + entry + " fails its CRC check");
         if (close(descriptor) != 0)

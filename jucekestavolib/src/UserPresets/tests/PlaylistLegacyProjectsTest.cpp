@@ -458,7 +458,7 @@ const HostileCase kHostile[] = {
     {"link", "link", "/etc/hostname", "Live.cvconcert/Playlist/plugin.concert.xml"},
     {"many entries", "many", "", "more than 10000 entries"},
     {"bomb", "bomb", "", "big"},
-    {"crc", "crc", "", "data.txt"},
+    {"crc", "crc", "", "entry \"data.txt\" cannot be inflated or fails its CRC check"},
 };
 
 class HostileArchiveTest : public PlaylistLegacyProjectsTest,
