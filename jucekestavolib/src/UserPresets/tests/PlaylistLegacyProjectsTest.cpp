@@ -359,6 +359,28 @@ TEST_F(PlaylistLegacyProjectsTest, ProjectsBecomePlaylistsOnceWithABackupOfTheFo
     EXPECT_EQ(Snapshot(mData), after);
 }
 
+TEST_F(PlaylistLegacyProjectsTest, ThePopulationTaskImportsUnlessStopped)
+{
+    WriteMarker();
+    WriteProject("Show", {{"Verse", {"Lush"}}});
+    const auto before = Snapshot(Projects());
+    mBrowser->mPlaylistController =
+        std::make_unique<PlaylistController>(mBrowser->mModel, &mManager, mBrowser.get(), true);
+    mBrowser->mStopRequested = true;
+    mBrowser->populateDatabase();
+    EXPECT_EQ(Snapshot(Projects()), before) << "a stop skips the import";
+
+    mBrowser->mStopRequested = false;
+    mBrowser->Init(true);
+    ASSERT_TRUE(mBrowser->mPopulationTask.valid());
+    mBrowser->mPopulationTask.wait();
+    EXPECT_FALSE(fs::exists(Projects()));
+    EXPECT_TRUE(fs::exists(PlaylistsFolder() / "Show" / "Show.json"));
+    EXPECT_EQ(Rows("SELECT count(*) FROM Playlist_Presets r JOIN Playlists_V2 p ON "
+                   "r.playlist_key = p.key_id WHERE p.name = 'Show'"),
+              1);
+}
+
 TEST_F(PlaylistLegacyProjectsTest, ATakenNameGetsANumber)
 {
     WriteMarker();
