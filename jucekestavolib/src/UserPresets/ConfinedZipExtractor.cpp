@@ -83,8 +83,8 @@ bool IsSymbolicLink(const Poco::Zip::ZipFileInfo& info)
  * Walks down from the (canonical) folder through `parts`, creating the missing folders. Never
  * passes through a link or a file: a part that exists must be a real folder.
  */
-fs::path MakeFolders(const fs::path& root, const std::vector<std::string>& parts,
-                     std::size_t count, const std::string& entry)
+fs::path MakeFolders(const fs::path& root, const std::vector<std::string>& parts, std::size_t count,
+                     const std::string& entry)
 {
     fs::path current = root;
     for (std::size_t index = 0; index < count; ++index)
@@ -138,8 +138,8 @@ void WriteEntry(std::istream& archive, const Poco::Zip::ZipLocalFileHeader& head
                               " bytes at entry " + entry);
             for (std::streamsize done = 0; done < got;)
             {
-                const ssize_t step = write(descriptor, buffer.data() + done,
-                                           static_cast<std::size_t>(got - done));
+                const ssize_t step =
+                    write(descriptor, buffer.data() + done, static_cast<std::size_t>(got - done));
                 if (step < 0 && errno == EINTR)
                     continue;
                 if (step <= 0)
@@ -225,8 +225,8 @@ bool ConfinedZipExtractor::Extract(const fs::path& archive, const fs::path& fold
                 throw Refusal("entry " + shown + " is no plain relative name");
             if (IsSymbolicLink(info->second))
             {
-                CLog::Log("init", LogLevel::Warning, "[ConfinedZipExtractor] Link entry ", shown, " of ",
-                          archive.generic_string(), " not extracted");
+                CLog::Log("init", LogLevel::Warning, "[ConfinedZipExtractor] Link entry ", shown,
+                          " of ", archive.generic_string(), " not extracted");
                 continue;
             }
             if (info->second.isEncrypted())

@@ -216,6 +216,7 @@ bool PlaylistController::PasteCopiedElements(int index, const std::string& playl
     removeEmptySongFolders();
     return true;
 }
+
 void PlaylistController::SaveLegacyPlaylists(const LegacyPlaylistMap& legacyMap)
 {
     for (const auto& [name, legacyPlaylists] : legacyMap)

@@ -193,8 +193,8 @@ std::string RenameToFreeName(const std::string& temporary, const fs::path& zipPa
         const fs::path candidate =
             number == 0 ? zipPath
                         : folder / (stem + " (" + std::to_string(number) + ")" + extension);
-        if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, candidate.c_str(),
-                      RENAME_NOREPLACE) == 0)
+        if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) ==
+            0)
             return candidate.generic_string();
         if (errno != EEXIST)
             throw std::system_error(errno, std::generic_category(),
@@ -273,8 +273,8 @@ bool PlaylistLegacyImporter::UnzipAndRenameProject(const std::string& projectNam
         if (code)
         {
             CLog::Log(kCategory, LogLevel::Notice, kUnzipTag,
-                      "Cannot rename imported project folder from ", from.generic_string(),
-                      " to ", to.generic_string(), code.message());
+                      "Cannot rename imported project folder from ", from.generic_string(), " to ",
+                      to.generic_string(), code.message());
             return false;
         }
     }

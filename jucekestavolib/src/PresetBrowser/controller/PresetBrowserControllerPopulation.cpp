@@ -8,8 +8,8 @@
 #include "PresetBrowser/catalogue/SqlQuery.h"
 #include "PresetBrowser/controller/PresetBrowserController.h"
 #include "PresetBrowser/controller/ScanNameSets.h"
-#include "UserPresets/PlaylistLegacyImporter.h"
 #include "Resources.h"
+#include "UserPresets/PlaylistLegacyImporter.h"
 #include "Vocabulary/InstrumentVariationTable.h"
 
 #include "Json/PlaylistFile.h"

@@ -121,8 +121,8 @@ protected:
         mUser = fs::path(GetUserPresetsFolder());
         Clean();
         fs::create_directories(mUser);
-        mBrowser = std::make_unique<PresetBrowserController>(
-            (mUser / "db.db3").string(), &mManager, std::vector<std::string>{kInstrument});
+        mBrowser = std::make_unique<PresetBrowserController>((mUser / "db.db3").string(), &mManager,
+                                                             std::vector<std::string>{kInstrument});
         std::ofstream(mScripts.Path() / "make.py") << kMakeArchive;
     }
 
@@ -241,8 +241,8 @@ TEST_F(PlaylistLegacyProjectsTest, AMarkerWithoutProjectsKeepsTheFolderAndThePop
         EXPECT_FALSE(PlaylistLegacyImporter::ImportLegacyCalvenorV(map));
         EXPECT_TRUE(map.empty());
     }
-    EXPECT_TRUE(capture.Contains("init", LogLevel::Error,
-                                 "No project detected " + Projects().string()));
+    EXPECT_TRUE(
+        capture.Contains("init", LogLevel::Error, "No project detected " + Projects().string()));
     EXPECT_TRUE(fs::exists(Projects() / "project_info.xml"));
     EXPECT_TRUE(fs::exists(Projects() / "notes.txt"));
 
@@ -309,8 +309,8 @@ TEST_F(PlaylistLegacyProjectsTest, ProjectsBecomePlaylistsOnceWithABackupOfTheFo
             for (std::size_t entry = 0; entry < songs[index].second.size(); ++entry)
             {
                 const auto& preset = data.songs[index].presets[entry];
-                const fs::path copy = PlaylistsFolder() / name / songs[index].first /
-                                      preset.uuid / songs[index].second[entry];
+                const fs::path copy = PlaylistsFolder() / name / songs[index].first / preset.uuid /
+                                      songs[index].second[entry];
                 // Entries keep their path below the presets root.
                 EXPECT_EQ(fs::path(preset.path).generic_string(),
                           "/" + copy.lexically_relative(mUser).generic_string());
@@ -339,8 +339,7 @@ TEST_F(PlaylistLegacyProjectsTest, ProjectsBecomePlaylistsOnceWithABackupOfTheFo
     ASSERT_TRUE(fs::exists(backup));
     EXPECT_EQ(RunTool("unzip", "-tq '" + backup.string() + "'").mStatus, 0);
     TempFolder unpacked;
-    ASSERT_EQ(RunTool("unzip", "-q '" + backup.string() + "' -d '" + unpacked.Path().string() +
-                                   "'")
+    ASSERT_EQ(RunTool("unzip", "-q '" + backup.string() + "' -d '" + unpacked.Path().string() + "'")
                   .mStatus,
               0);
     auto restored = Snapshot(unpacked.Path() / "projects");
@@ -457,7 +456,8 @@ TEST_F(PlaylistLegacyProjectsTest, ALinkInTheFolderIsNeitherArchivedNorFollowed)
     ASSERT_TRUE(PlaylistLegacyImporter::ImportLegacyCalvenorV(map));
     EXPECT_FALSE(fs::exists(fs::symlink_status(Projects())));
     EXPECT_EQ(Bytes(elsewhere.Path() / "keep" / "me.txt"), "mine");
-    const ToolRun listing = RunTool("unzip", "-l '" + (mData / "ProjectsBackup.zip").string() + "'");
+    const ToolRun listing =
+        RunTool("unzip", "-l '" + (mData / "ProjectsBackup.zip").string() + "'");
     EXPECT_EQ(listing.mOutput.find("projects/link"), std::string::npos) << listing.mOutput;
     EXPECT_NE(listing.mOutput.find("projects/Show.kplst"), std::string::npos);
 }
